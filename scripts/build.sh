@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures (once) and builds the project into ./build with Ninja. Extra arguments are passed
+# to the build (for example target names).
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${INSTR_BUILD_DIR:-$top/build}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_BASEDIR="$top"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-Debug}" >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" -- "$@"

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs the simulated instrument: installs what is missing, builds, makes a fresh instrument root
+# under the build folder, starts a private session bus and every program that exists, and stops
+# them all on Ctrl-C.
+#
+# Programs join through scripts/run.d/: each file there is a bash snippet, run in name order,
+# that calls `start_program NAME [ARGUMENTS...]` (a program of build/bin, or a command) and may
+# prepare the instrument root first ($INSTR_ROOT).
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${INSTR_BUILD_DIR:-$top/build}"
+bash "$top/scripts/setup.sh"
+bash "$top/scripts/build.sh"
+
+export INSTR_ROOT="$build/instrument-root"
+rm -rf "$INSTR_ROOT"
+mkdir -p "$INSTR_ROOT/var/log" "$INSTR_ROOT/var/tmp" "$INSTR_ROOT/dev" "$INSTR_ROOT/norv/data" \
+         "$INSTR_ROOT/norv/cal" "$INSTR_ROOT/media"
+logs="$INSTR_ROOT/var/log"
+export PATH="$build/bin:$PATH"
+export LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+pids=()
+names=()
+stopping=0
+stop_all() {
+  [ "$stopping" = 1 ] && return
+  stopping=1
+  echo
+  echo "instrument: stopping"
+  local i
+  for ((i=${#pids[@]}-1; i>=0; i--)); do
+    kill -TERM "${pids[$i]}" 2>/dev/null || true
+  done
+  for ((i=0; i<50; i++)); do
+    local alive=0 p
+    for p in "${pids[@]}"; do [ -n "$p" ] && kill -0 "$p" 2>/dev/null && alive=1; done
+    [ "$alive" = 0 ] && break
+    sleep 0.1
+  done
+  for p in "${pids[@]}"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  echo "instrument: stopped"
+}
+trap 'stop_all; exit 0' INT TERM
+trap 'stop_all' EXIT
+
+# Private session bus of the instrument.
+bus_out="$(mktemp)"
+dbus-daemon --session --nofork --nopidfile --print-address=1 >"$bus_out" 2>"$logs/dbus-daemon.log" &
+pids+=("$!"); names+=("dbus-daemon")
+for ((i=0; i<100; i++)); do [ -s "$bus_out" ] && break; sleep 0.05; done
+export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_out")"
+rm -f "$bus_out"
+
+start_program() {
+  local name="$1"; shift
+  local log="$logs/$(basename "$name").log"
+  "$name" "$@" >>"$log" 2>&1 &
+  pids+=("$!"); names+=("$name")
+  echo "instrument: started $name (pid $!, log $log)"
+}
+
+for snippet in "$top"/scripts/run.d/*.sh; do
+  [ -f "$snippet" ] || continue
+  # shellcheck source=/dev/null
+  source "$snippet"
+done
+
+echo "instrument: session bus  $DBUS_SESSION_BUS_ADDRESS"
+echo "instrument: root         $INSTR_ROOT"
+echo "instrument: logs         $logs"
+echo "instrument: running ${#pids[@]} processes; Ctrl-C stops them"
+echo "instrument: to reach the bus: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS'"
+while true; do
+  sleep 1 &
+  wait $! || true
+  # a program that ended by itself is reported once
+  for ((i=0; i<${#pids[@]}; i++)); do
+    if [ -n "${pids[$i]}" ] && ! kill -0 "${pids[$i]}" 2>/dev/null; then
+      echo "instrument: ${names[$i]} ended"
+      pids[$i]=""
+    fi
+  done
+done

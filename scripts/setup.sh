@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the simulated instrument need.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential g++ cmake ninja-build ccache git pkg-config
+  # Qt 5.15 and KDE Frameworks
+  qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev libqt5serialport5-dev libqt5svg5-dev
+  libqt5xmlpatterns5-dev qtscript5-dev libqt5x11extras5-dev qttools5-dev qttools5-dev-tools
+  libqt5sql5-sqlite libkf5networkmanagerqt-dev
+  qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
+  qml-module-qtquick-layouts qml-module-qttest qml-module-qtqml-models2
+  # other libraries
+  zlib1g-dev libexpat1-dev libpng-dev libjpeg-dev libx11-dev libxml2-dev libcpp-httplib-dev
+  # run and test time
+  dbus dbus-x11 xvfb x11-utils python3 python3-dbusmock python3-dbus python3-gi
+  python3-scipy python3-numpy python3-pil imagemagick pngcheck libxml2-utils curl procps psmisc
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test under a private session bus.
+# ctest's summary is the last thing printed; the exit status is ctest's.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${INSTR_BUILD_DIR:-$top/build}"
+bash "$top/scripts/setup.sh"
+bash "$top/scripts/build.sh"
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+exec dbus-run-session -- ctest --output-on-failure -j "$(nproc)" "$@"

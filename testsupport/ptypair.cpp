@@ -1,0 +1,90 @@
+#include "ptypair.h"
+
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+PtyPair::PtyPair()
+{
+    masterFd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (masterFd < 0)
+        return;
+    if (grantpt(masterFd) != 0 || unlockpt(masterFd) != 0) {
+        ::close(masterFd);
+        masterFd = -1;
+        return;
+    }
+    slave = QString::fromLocal8Bit(ptsname(masterFd));
+    ::fcntl(masterFd, F_SETFL, ::fcntl(masterFd, F_GETFL) | O_NONBLOCK);
+    // Raw mode on the line so bytes pass through unchanged in both directions.
+    keepOpenFd = ::open(slave.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (keepOpenFd >= 0) {
+        termios t;
+        if (tcgetattr(keepOpenFd, &t) == 0) {
+            cfmakeraw(&t);
+            tcsetattr(keepOpenFd, TCSANOW, &t);
+        }
+    }
+}
+
+PtyPair::~PtyPair()
+{
+    if (keepOpenFd >= 0)
+        ::close(keepOpenFd);
+    if (masterFd >= 0)
+        ::close(masterFd);
+}
+
+bool PtyPair::write(const QByteArray &data)
+{
+    qint64 done = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (done < data.size() && timer.elapsed() < 2000) {
+        const ssize_t n = ::write(masterFd, data.constData() + done, size_t(data.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        } else {
+            pollfd p{masterFd, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+        }
+    }
+    return done == data.size();
+}
+
+QByteArray PtyPair::read(int timeoutMs)
+{
+    QByteArray out;
+    pollfd p{masterFd, POLLIN, 0};
+    int wait = timeoutMs;
+    while (::poll(&p, 1, wait) > 0 && (p.revents & POLLIN)) {
+        char buf[4096];
+        const ssize_t n = ::read(masterFd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out.append(buf, int(n));
+        wait = 20; // rest of the burst
+    }
+    return out;
+}
+
+QByteArray PtyPair::readUntil(const QByteArray &terminator, int timeoutMs)
+{
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (!out.contains(terminator)) {
+        const int left = timeoutMs - int(timer.elapsed());
+        if (left <= 0)
+            break;
+        out += read(left);
+    }
+    return out;
+}

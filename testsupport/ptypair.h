@@ -1,0 +1,35 @@
+#ifndef PTYPAIR_H
+#define PTYPAIR_H
+
+#include <QByteArray>
+#include <QString>
+
+// A pseudo-terminal pair for serial-protocol tests: the code under test opens slavePath() with
+// QSerialPort, the test plays the peer on the master side.
+class PtyPair
+{
+public:
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair &) = delete;
+    PtyPair &operator=(const PtyPair &) = delete;
+
+    bool isValid() const { return masterFd >= 0; }
+    QString slavePath() const { return slave; }
+    int masterDescriptor() const { return masterFd; }
+
+    // Writes to the peer side; returns false when not everything was written.
+    bool write(const QByteArray &data);
+    // Reads what has arrived from the code under test, waiting up to timeoutMs for the first
+    // byte (and a little longer for the rest of a burst).
+    QByteArray read(int timeoutMs = 1000);
+    // Reads until `terminator` was received or the time is up; returns everything read.
+    QByteArray readUntil(const QByteArray &terminator, int timeoutMs = 2000);
+
+private:
+    int masterFd = -1;
+    int keepOpenFd = -1; // keeps the slave side alive between opens by the code under test
+    QString slave;
+};
+
+#endif

@@ -1,0 +1,165 @@
+#include "commandstubs.h"
+#include "instrroot.h"
+#include "messagecapture.h"
+#include "ptypair.h"
+#include "tempinstrumentroot.h"
+#include "xvfbserver.h"
+
+#include <QProcess>
+#include <QSerialPort>
+#include <QtTest>
+
+class tst_TestSupport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void instrumentRoot_resolve_data();
+    void instrumentRoot_resolve();
+    void instrumentRoot_unsetIsRealRoot();
+    void tempRoot_restoresEnvironment();
+    void pty_serialPortTalksToPeer();
+    void stubs_recordArgumentsAndAnswer();
+    void messageCapture_exactTexts();
+    void xvfb_startsDisplay();
+};
+
+void tst_TestSupport::instrumentRoot_resolve_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected"); // "@" stands for the root
+    QTest::newRow("plain") << "/var/log/x.log" << "@/var/log/x.log";
+    QTest::newRow("root itself") << "/" << "@/";
+    QTest::newRow("double slash") << "//norv//data/" << "@/norv/data/";
+    QTest::newRow("dot-dot cannot leave") << "/../../etc/passwd" << "@/etc/passwd";
+    QTest::newRow("inner dot-dot") << "/media/usb/../sda1/./f" << "@/media/sda1/f";
+    QTest::newRow("relative untouched") << "relative/x" << "relative/x";
+    QTest::newRow("empty untouched") << "" << "";
+    QTest::newRow("already resolved") << "@/dev/mcu" << "@/dev/mcu";
+    QTest::newRow("resolved, dot-dot") << "@/dev/../../../etc" << "@/etc";
+}
+
+void tst_TestSupport::instrumentRoot_resolve()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    TempInstrumentRoot root;
+    QVERIFY(root.isValid());
+    input.replace(QLatin1Char('@'), root.root());
+    expected.replace(QLatin1Char('@'), root.root());
+    QCOMPARE(InstrumentRoot::path(input), expected);
+}
+
+void tst_TestSupport::instrumentRoot_unsetIsRealRoot()
+{
+    const QByteArray saved = qgetenv("INSTR_ROOT");
+    qunsetenv("INSTR_ROOT");
+    QCOMPARE(InstrumentRoot::path("/var/log/a"), QString("/var/log/a"));
+    qputenv("INSTR_ROOT", "/");
+    QCOMPARE(InstrumentRoot::path("/var/log/a"), QString("/var/log/a"));
+    if (!saved.isNull())
+        qputenv("INSTR_ROOT", saved);
+    else
+        qunsetenv("INSTR_ROOT");
+}
+
+void tst_TestSupport::tempRoot_restoresEnvironment()
+{
+    qputenv("INSTR_ROOT", "/somewhere");
+    {
+        TempInstrumentRoot root;
+        QVERIFY(root.writeFile("/norv/data/a/b.txt", "hello"));
+        QCOMPARE(root.readFile("/norv/data/a/b.txt"), QByteArray("hello"));
+        QVERIFY(QFile::exists(root.root() + "/norv/data/a/b.txt"));
+    }
+    QCOMPARE(qgetenv("INSTR_ROOT"), QByteArray("/somewhere"));
+    qunsetenv("INSTR_ROOT");
+}
+
+void tst_TestSupport::pty_serialPortTalksToPeer()
+{
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    QSerialPort port;
+    port.setPortName(pty.slavePath());
+    QVERIFY2(port.open(QIODevice::ReadWrite), qPrintable(port.errorString()));
+    QVERIFY(port.setBaudRate(QSerialPort::Baud115200));
+
+    QVERIFY(port.write("PING\r") == 5);
+    QVERIFY(port.waitForBytesWritten(1000));
+    QCOMPARE(pty.readUntil("\r"), QByteArray("PING\r"));
+
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        binary += char(i);
+    QVERIFY(pty.write(binary));
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (got.size() < binary.size() && t.elapsed() < 3000) {
+        if (port.waitForReadyRead(100))
+            got += port.readAll();
+    }
+    QCOMPARE(got, binary);
+}
+
+void tst_TestSupport::stubs_recordArgumentsAndAnswer()
+{
+    CommandStubs stubs;
+    stubs.add("df", "Filesystem 1K-blocks\n/dev/x 100\n", 0);
+    stubs.add("mount", QByteArray(), 32, "mount: failed\n");
+
+    QProcess p;
+    p.start("df", {"-k", "/norv/data", "two words", ""});
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("Filesystem 1K-blocks\n/dev/x 100\n"));
+
+    p.start("df", QStringList());
+    QVERIFY(p.waitForFinished(5000));
+
+    p.start("mount", {"-o", "ro;rm -rf /", "/dev/sda1"});
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 32);
+    QCOMPARE(p.readAllStandardError(), QByteArray("mount: failed\n"));
+
+    QCOMPARE(stubs.calls("df"), (QList<QStringList>() << QStringList{"-k", "/norv/data", "two words", ""}
+                                                       << QStringList()));
+    QCOMPARE(stubs.calls("mount"), (QList<QStringList>() << QStringList{"-o", "ro;rm -rf /", "/dev/sda1"}));
+    stubs.clearCalls("df");
+    QVERIFY(stubs.calls("df").isEmpty());
+    QVERIFY(stubs.calls("never").isEmpty());
+}
+
+void tst_TestSupport::messageCapture_exactTexts()
+{
+    MessageCapture capture;
+    qDebug() << "MeasApp::start()" << 3;
+    qWarning("(ERR) %s", "no device");
+    QVERIFY(capture.contains("MeasApp::start() 3"));
+    QVERIFY(capture.contains("(ERR) no device"));
+    QCOMPARE(capture.matching("(ERR)").size(), 1);
+    QCOMPARE(capture.typedMessages().at(1).first, QtWarningMsg);
+    capture.clear();
+    QVERIFY(capture.messages().isEmpty());
+}
+
+void tst_TestSupport::xvfb_startsDisplay()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    XvfbServer x;
+    QVERIFY(x.start());
+    QVERIFY(!x.display().isEmpty());
+    QCOMPARE(qgetenv("DISPLAY"), x.display().toLatin1());
+    if (!QStandardPaths::findExecutable("xdpyinfo").isEmpty()) {
+        QProcess p;
+        p.start("xdpyinfo", QStringList());
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().contains("320x240"));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_TestSupport)
+#include "tst_testsupport.moc"
