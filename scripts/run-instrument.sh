@@ -27,8 +27,8 @@ stopping=0
 stop_all() {
   [ "$stopping" = 1 ] && return
   stopping=1
-  echo
-  echo "instrument: stopping"
+  trap '' PIPE  # the terminal or a pipe may be gone already: still stop everything
+  echo "instrument: stopping" || true
   local i
   for ((i=${#pids[@]}-1; i>=0; i--)); do
     kill -TERM "${pids[$i]}" 2>/dev/null || true
@@ -41,7 +41,7 @@ stop_all() {
   done
   for p in "${pids[@]}"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  echo "instrument: stopped"
+  echo "instrument: stopped" || true
 }
 trap 'stop_all; exit 0' INT TERM
 trap 'stop_all' EXIT
