@@ -1,0 +1,257 @@
+#include "devdatamgr.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QFile>
+
+namespace {
+const QByteArray kMagic("NORV_WYX");
+const quint32 kBaseAreaSize = 348;
+}
+
+DevDataMgr::DevDataMgr(const QString &fileName)
+    : configFileName(fileName)
+{
+    addToParamTable(QStringLiteral("VersionNumber"), 8, 4, UINT32);
+    addToParamTable(QStringLiteral("FamilyName"), 12, 12, string);
+    addToParamTable(QStringLiteral("FamilyNumber"), 24, 12, string);
+    addToParamTable(QStringLiteral("SerialNumb"), 36, 8, string);
+    addToParamTable(QStringLiteral("ManufactDate"), 44, 14, string);
+    addToParamTable(QStringLiteral("CalDate"), 58, 14, string);
+    addToParamTable(QStringLiteral("CalStat"), 72, 2, UINT16);
+    addToParamTable(QStringLiteral("HwVariant"), 74, 32, string);
+    addToParamTable(QStringLiteral("vfl"), 106, 2, UINT16);
+    addToParamTable(QStringLiteral("instRev"), 108, 4, UINT32);
+    configFileSize = kBaseAreaSize;
+    configFile = new QFile(configFileName);
+
+    if (!configFile->exists()) {
+        if (configFile->open(QIODevice::WriteOnly)) {
+            configFile->resize(configFileSize);
+            configFile->seek(0);
+            configFile->write(kMagic);
+            configFile->close();
+        } else {
+            qDebug() << "Unable to open configuration file " << configFileName;
+        }
+    }
+
+    QByteArray head;
+    if (configFile->open(QIODevice::ReadOnly)) {
+        head = configFile->read(8);
+        configFile->close();
+    }
+    if (head != kMagic)
+        qCritical("Critical: %s has no valid magic number!", qPrintable(configFileName));
+}
+
+DevDataMgr::~DevDataMgr()
+{
+    delete configFile;
+}
+
+bool DevDataMgr::addToParamTable(const QString &name, quint32 offset, quint32 size, devDataType type)
+{
+    if (paramTable.contains(name)) {
+        qDebug() << "Warning: " << name << " already exists in param map!";
+        return false;
+    }
+    paramInfo info;
+    info.offset = offset;
+    info.size = size;
+    info.type = type;
+    paramTable.insert(name, info);
+    return true;
+}
+
+qint64 DevDataMgr::getOffset(char const *name) const
+{
+    const auto it = paramTable.constFind(QString::fromLatin1(name));
+    return it == paramTable.constEnd() ? -1 : qint64(it->offset);
+}
+
+quint32 DevDataMgr::getSize(char const *name) const
+{
+    const auto it = paramTable.constFind(QString::fromLatin1(name));
+    return it == paramTable.constEnd() ? 0 : it->size;
+}
+
+DevDataMgr::devDataType DevDataMgr::getType(char const *name) const
+{
+    const auto it = paramTable.constFind(QString::fromLatin1(name));
+    return it == paramTable.constEnd() ? unknownType : it->type;
+}
+
+QVariant DevDataMgr::getValue(char const *name)
+{
+    const qint32 offset = qint32(getOffset(name));
+    switch (getType(name)) {
+    case UINT8:
+        qDebug() << "DevDataMgr::getValue() for UINT8 not yet implemented";
+        return QVariant();
+    case INT8:
+        qDebug() << "DevDataMgr::getValue() for INT8 not yet implemented";
+        return QVariant();
+    case UINT16:
+        return QVariant(int(readConfigUInt16(offset)));
+    case INT16:
+        return QVariant(int(readConfigInt16(offset)));
+    case UINT32:
+        return QVariant(uint(readConfigUInt32(offset)));
+    case INT32:
+        return QVariant(int(readConfigInt32(offset)));
+    case UINT64:
+        return QVariant(qulonglong(readConfigUInt64(offset)));
+    case INT64:
+        return QVariant(qlonglong(readConfigInt64(offset)));
+    case DOUBLE:
+        return QVariant(readConfigDouble(offset));
+    case string:
+        return QVariant(readConfigString(offset, getSize(name)));
+    default:
+        qDebug() << "Unknown Type in DevDataMgr::getValue()";
+        return QVariant();
+    }
+}
+
+bool DevDataMgr::setValue(char const *name, QVariant value)
+{
+    const qint32 offset = qint32(getOffset(name));
+    bool ok = false;
+    switch (getType(name)) {
+    case UINT8:
+        qDebug() << "DevDataMgr::setValue() for UINT8 not yet implemented";
+        return false;
+    case INT8:
+        qDebug() << "DevDataMgr::setValue() for INT8 not yet implemented";
+        return false;
+    case UINT16: {
+        const uint v = value.toUInt(&ok);
+        return ok && writeConfigUInt16(quint16(v & 0xFFFFu), offset);
+    }
+    case INT16: {
+        const int v = value.toInt(&ok);
+        return ok && writeConfigInt16(qint16(quint16(uint(v) & 0xFFFFu)), offset);
+    }
+    case UINT32: {
+        const uint v = value.toUInt(&ok);
+        return ok && writeConfigUInt32(v, offset);
+    }
+    case INT32: {
+        const int v = value.toInt(&ok);
+        return ok && writeConfigInt32(v, offset);
+    }
+    case UINT64: {
+        const qulonglong v = value.toULongLong(&ok);
+        return ok && writeConfigUInt64(v, offset);
+    }
+    case INT64: {
+        const qlonglong v = value.toLongLong(&ok);
+        return ok && writeConfigInt64(v, offset);
+    }
+    case DOUBLE: {
+        const double v = value.toDouble(&ok);
+        return ok && writeConfigDouble(v, offset);
+    }
+    case string: {
+        QString text = value.toString();
+        return writeConfigString(text, offset, getSize(name));
+    }
+    default:
+        qDebug() << "Unknown Type in DevDataMgr::setValue()";
+        return false;
+    }
+}
+
+bool DevDataMgr::openConfigFile(int offset, QIODevice::OpenModeFlag mode)
+{
+    if (offset == -1)
+        return false;
+    if (!configFile->open(mode))
+        return false;
+    if (!configFile->seek(offset)) {
+        configFile->close();
+        return false;
+    }
+    return true;
+}
+
+template<typename T> T DevDataMgr::readNumber(qint32 offset)
+{
+    T value = 0;
+    if (!openConfigFile(offset, QIODevice::ReadOnly))
+        return value;
+    QDataStream in(configFile);
+    in >> value;
+    configFile->close();
+    if (in.status() != QDataStream::Ok)
+        return T(0);
+    return value;
+}
+
+template<typename T> bool DevDataMgr::writeNumber(T value, qint32 offset)
+{
+    if (!openConfigFile(offset, QIODevice::ReadWrite))
+        return false;
+    QDataStream out(configFile);
+    out << value;
+    configFile->close();
+    return true;
+}
+
+qint16 DevDataMgr::readConfigInt16(qint32 offset) { return readNumber<qint16>(offset); }
+quint16 DevDataMgr::readConfigUInt16(qint32 offset) { return readNumber<quint16>(offset); }
+qint32 DevDataMgr::readConfigInt32(qint32 offset) { return readNumber<qint32>(offset); }
+quint32 DevDataMgr::readConfigUInt32(qint32 offset) { return readNumber<quint32>(offset); }
+qint64 DevDataMgr::readConfigInt64(qint32 offset) { return readNumber<qint64>(offset); }
+quint64 DevDataMgr::readConfigUInt64(qint32 offset) { return readNumber<quint64>(offset); }
+double DevDataMgr::readConfigDouble(qint32 offset) { return readNumber<double>(offset); }
+
+bool DevDataMgr::writeConfigInt16(qint16 value, qint32 offset) { return writeNumber(value, offset); }
+bool DevDataMgr::writeConfigUInt16(quint16 value, qint32 offset) { return writeNumber(value, offset); }
+bool DevDataMgr::writeConfigInt32(qint32 value, qint32 offset) { return writeNumber(value, offset); }
+bool DevDataMgr::writeConfigUInt32(quint32 value, qint32 offset) { return writeNumber(value, offset); }
+bool DevDataMgr::writeConfigInt64(qint64 value, qint32 offset) { return writeNumber(value, offset); }
+bool DevDataMgr::writeConfigUInt64(quint64 value, qint32 offset) { return writeNumber(value, offset); }
+bool DevDataMgr::writeConfigDouble(double value, qint32 offset) { return writeNumber(value, offset); }
+
+QString DevDataMgr::readConfigString(qint32 offset, quint32 size)
+{
+    if (!openConfigFile(offset, QIODevice::ReadOnly))
+        return QString();
+    QByteArray data = configFile->read(size);
+    configFile->close();
+    const int pad = data.indexOf('\x03');
+    if (pad >= 0)
+        data.truncate(pad);
+    const int nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    return QString::fromLatin1(data);
+}
+
+bool DevDataMgr::writeConfigString(QString &text, qint32 offset, quint32 size)
+{
+    if (quint32(text.length()) > size)
+        return false;
+    QByteArray data = text.toLatin1();
+    fillUp(data, int(size));
+    return writeToConfigFile(offset, data);
+}
+
+void DevDataMgr::fillUp(QByteArray &data, int size)
+{
+    if (data.size() > size)
+        data.truncate(size);
+    while (data.size() < size)
+        data.append('\x03');
+}
+
+bool DevDataMgr::writeToConfigFile(int offset, QByteArray &data)
+{
+    if (!openConfigFile(offset, QIODevice::ReadWrite))
+        return false;
+    const qint64 written = configFile->write(data);
+    configFile->close();
+    return written == data.size();
+}

@@ -1,0 +1,138 @@
+#include "devdatamgr.h"
+
+#include "instrroot.h"
+#include "messagecapture.h"
+#include "tempinstrumentroot.h"
+
+#include <QtTest>
+
+class tst_DevDataMgr : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void constructor_createsBaseArea();
+    void setValue_roundTrips_data();
+    void setValue_roundTrips();
+    void setValue_uint16KeepsLowBits();
+    void setValue_refusesUnconvertible();
+    void strings_padAndRefuseOverlong();
+    void unknownAndByteTypes_logAndFail();
+
+private:
+    QString fileName() const { return InstrumentRoot::path("/norv/calibfs/ConfigFile_test.dat"); }
+    TempInstrumentRoot *root = nullptr;
+};
+
+void tst_DevDataMgr::init()
+{
+    root = new TempInstrumentRoot;
+    QVERIFY(root->mkpath("/norv/calibfs"));
+}
+
+void tst_DevDataMgr::cleanup()
+{
+    delete root;
+    root = nullptr;
+}
+
+void tst_DevDataMgr::constructor_createsBaseArea()
+{
+    DevDataMgr mgr(fileName());
+    const QByteArray content = root->readFile("/norv/calibfs/ConfigFile_test.dat");
+    QCOMPARE(content.size(), 348);
+    QCOMPARE(content.left(8), QByteArray("NORV_WYX"));
+    QCOMPARE(content.mid(8), QByteArray(340, '\0'));
+    QCOMPARE(mgr.getValue("FamilyName"), QVariant(QString("")));
+    QCOMPARE(mgr.getValue("CalStat"), QVariant(0));
+}
+
+void tst_DevDataMgr::setValue_roundTrips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("INT16 negative") << "i16" << int(DevDataMgr::INT16) << QVariant(-2) << QVariant(-2);
+    QTest::newRow("UINT32") << "u32" << int(DevDataMgr::UINT32) << QVariant(4000000000u)
+                            << QVariant(4000000000u);
+    QTest::newRow("INT32 from text") << "i32" << int(DevDataMgr::INT32) << QVariant("-7")
+                                     << QVariant(-7);
+    QTest::newRow("UINT64") << "u64" << int(DevDataMgr::UINT64)
+                            << QVariant(qulonglong(1) << 40) << QVariant(qulonglong(1) << 40);
+    QTest::newRow("INT64") << "i64" << int(DevDataMgr::INT64) << QVariant(qlonglong(-5))
+                           << QVariant(qlonglong(-5));
+    QTest::newRow("DOUBLE") << "d" << int(DevDataMgr::DOUBLE) << QVariant(-12.25)
+                            << QVariant(-12.25);
+}
+
+void tst_DevDataMgr::setValue_roundTrips()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    DevDataMgr mgr(fileName());
+    QVERIFY(mgr.addToParamTable(name, 348, 8, DevDataMgr::devDataType(type)));
+    const QByteArray key = name.toLatin1();
+    QVERIFY(mgr.setValue(key.constData(), value));
+    const QVariant read = mgr.getValue(key.constData());
+    QCOMPARE(read.userType(), expected.userType());
+    QCOMPARE(read, expected);
+}
+
+void tst_DevDataMgr::setValue_uint16KeepsLowBits()
+{
+    DevDataMgr mgr(fileName());
+    QVERIFY(mgr.setValue("CalStat", 70000));
+    QCOMPARE(mgr.getValue("CalStat"), QVariant(4464));
+    const QByteArray content = root->readFile("/norv/calibfs/ConfigFile_test.dat");
+    QCOMPARE(content.mid(72, 2), QByteArray("\x11\x70", 2));  // big-endian
+}
+
+void tst_DevDataMgr::setValue_refusesUnconvertible()
+{
+    DevDataMgr mgr(fileName());
+    QVERIFY(mgr.setValue("CalStat", 3));
+    QVERIFY(!mgr.setValue("CalStat", "three"));
+    QCOMPARE(mgr.getValue("CalStat"), QVariant(3));
+}
+
+void tst_DevDataMgr::strings_padAndRefuseOverlong()
+{
+    DevDataMgr mgr(fileName());
+    QVERIFY(mgr.setValue("SerialNumb", "12345678"));  // exactly the field size
+    QCOMPARE(mgr.getValue("SerialNumb"), QVariant(QString("12345678")));
+    QVERIFY(mgr.setValue("SerialNumb", "AB"));
+    QCOMPARE(root->readFile("/norv/calibfs/ConfigFile_test.dat").mid(36, 8),
+             QByteArray("AB\x03\x03\x03\x03\x03\x03"));
+    QCOMPARE(mgr.getValue("SerialNumb"), QVariant(QString("AB")));
+    QVERIFY(!mgr.setValue("SerialNumb", "123456789"));
+    QCOMPARE(mgr.getValue("SerialNumb"), QVariant(QString("AB")));
+}
+
+void tst_DevDataMgr::unknownAndByteTypes_logAndFail()
+{
+    DevDataMgr mgr(fileName());
+    mgr.addToParamTable("b", 348, 1, DevDataMgr::UINT8);
+    mgr.addToParamTable("sb", 349, 1, DevDataMgr::INT8);
+    MessageCapture capture;
+    QVERIFY(!mgr.getValue("nope").isValid());
+    QVERIFY(!mgr.setValue("nope", 1));
+    QVERIFY(!mgr.getValue("b").isValid());
+    QVERIFY(!mgr.setValue("b", 1));
+    QVERIFY(!mgr.getValue("sb").isValid());
+    QVERIFY(!mgr.setValue("sb", 1));
+    QCOMPARE(capture.messages(), QStringList()
+             << "Unknown Type in DevDataMgr::getValue()"
+             << "Unknown Type in DevDataMgr::setValue()"
+             << "DevDataMgr::getValue() for UINT8 not yet implemented"
+             << "DevDataMgr::setValue() for UINT8 not yet implemented"
+             << "DevDataMgr::getValue() for INT8 not yet implemented"
+             << "DevDataMgr::setValue() for INT8 not yet implemented");
+}
+
+QTEST_APPLESS_MAIN(tst_DevDataMgr)
+#include "tst_devdatamgr.moc"
