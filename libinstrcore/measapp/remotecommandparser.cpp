@@ -1,12 +1,38 @@
 #include "remotecommandparser.h"
 
-#include <QDebug>
+#include "instrroot.h"
 
-int RemoteCommandParser::maxNumberOfCharacters = 150;
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QTextStream>
+#include <QUrl>
+
+// The library only refers to the program's table; a program that defines none (a test of some
+// other part of the library) still loads, with an empty table.
+extern const remoteCommandEntry_t RemoteCommandSet[] __attribute__((weak));
+
 QList<QChar> RemoteCommandParser::notAllowedFileNameChars;
 QStringList RemoteCommandParser::reservedWindowsFileNames;
 
-RemoteCommandParser::RemoteCommandParser()
+namespace {
+
+const QString listSeparator = QStringLiteral("\",\"");
+
+const char *typeWord(int code)
+{
+    static const char *const words[] = {nullptr, "string", "bool", "enum", "char", "int",
+                                        "double", "uint64", "pname", "tpname", "fname",
+                                        "ename", "tename", "elist", "json"};
+    if (code <= 0 || code > JSON_DATA)
+        return nullptr;
+    return words[code];
+}
+
+} // namespace
+
+RemoteCommandParser::RemoteCommandParser(const QString &appId)
 {
     const QString forbidden = QStringLiteral("<>?:\"'|\\/*;^`");
     for (const QChar c : forbidden)
@@ -19,15 +45,191 @@ RemoteCommandParser::RemoteCommandParser()
         reservedWindowsFileNames << QStringLiteral("COM%1").arg(n);
         reservedWindowsFileNames << QStringLiteral("LPT%1").arg(n);
     }
+
+    if (appId.isEmpty())
+        return;
+
+    // The command description file: one line per table row with the words of its parameters.
+    const QString path = InstrumentRoot::path(QStringLiteral("/var/log/ExtendedRcCommands.") + appId.toLower());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream out(&file);
+        out.setCodec("UTF-8");
+        for (const remoteCommandEntry_t *e = RemoteCommandSet; e && e->header && *e->header; ++e) {
+            QStringList words;
+            for (int n = 0; n < 4; ++n) {
+                if (const char *w = typeWord(e->paramType[n]))
+                    words << QString::fromLatin1(w);
+            }
+            out << e->header << '{' << words.join(',') << "};\n";
+        }
+        file.close();
+    }
+    qDebug() << "All available Extended Remote Commands are stored to file: " << path;
 }
 
 RemoteCommandParser::~RemoteCommandParser() = default;
 
-bool RemoteCommandParser::evaluateFileName(QString name)
+bool RemoteCommandParser::parseCommand(QString &pmh, QVector<QString> &params)
+{
+    commandHeader.clear();
+    parserError = 0;
+
+    const remoteCommandEntry_t *entry = nullptr;
+    for (const remoteCommandEntry_t *e = RemoteCommandSet; e && e->header && *e->header; ++e) {
+        if (pmh == QLatin1String(e->header)) {
+            entry = e;
+            break;
+        }
+    }
+    if (!entry) {
+        parserError = 1;
+        return false;
+    }
+    commandHeader = pmh;
+
+    for (int n = 0; n < 4; ++n) {
+        const QString text = n < params.size() ? params.at(n) : QString();
+        const int type = entry->paramType[n];
+        if (type != NO_PARAM && type != STRING_DATA && text.isEmpty()) {
+            parserError = 3;
+            return false;
+        }
+        bool ok = true;
+        switch (type) {
+        case NO_PARAM:
+            if (!text.isEmpty()) {
+                parserError = 2;
+                return false;
+            }
+            break;
+        case STRING_DATA:
+        case ENUM_DATA:
+            parameters[n] = text;
+            break;
+        case BOOL_DATA: {
+            const QString upper = text.toUpper();
+            if (upper == "0" || upper == "OFF" || upper == "FALSE")
+                parameters[n] = false;
+            else if (upper == "1" || upper == "ON" || upper == "TRUE")
+                parameters[n] = true;
+            else
+                ok = false;
+            break;
+        }
+        case CHAR_DATA:
+            parameters[n] = text.at(0);
+            break;
+        case INT_DATA: {
+            const int v = text.startsWith("0x") ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok, 10);
+            if (ok)
+                parameters[n] = v;
+            break;
+        }
+        case DOUBLE_DATA: {
+            const double v = text.toDouble(&ok);
+            if (ok)
+                parameters[n] = v;
+            break;
+        }
+        case UINT64_DATA: {
+            const qulonglong v = text.startsWith("0x") ? text.mid(2).toULongLong(&ok, 16)
+                                                       : text.toULongLong(&ok, 10);
+            if (ok)
+                parameters[n] = v;
+            break;
+        }
+        case PNAME_DATA:
+        case TPNAME_DATA: {
+            const QString name = type == TPNAME_DATA ? text.trimmed() : text;
+            ok = isFileNameDataAllowed(name, projectNameMaxCharacters);
+            if (ok)
+                parameters[n] = name;
+            break;
+        }
+        case FNAME_DATA:
+            ok = isFileNameDataAllowed(text, fileNameMaxCharacters);
+            if (ok)
+                parameters[n] = text;
+            break;
+        case ENAME_DATA:
+        case TENAME_DATA: {
+            QString name = type == TENAME_DATA ? text.trimmed() : text;
+            ok = createFileNameFromPlwkLabel(name, fileNameMaxCharacters);
+            if (ok)
+                parameters[n] = name;
+            break;
+        }
+        case ELIST_DATA: {
+            QString list = text;
+            ok = createFileNameList(list, fileNameMaxCharacters);
+            if (ok)
+                parameters[n] = list;
+            break;
+        }
+        case JSON_DATA:
+            ok = isJsonFormat(text);
+            if (ok)
+                parameters[n] = text;
+            break;
+        default:
+            parserError = 5;
+            return false;
+        }
+        if (!ok) {
+            parserError = 4;
+            return false;
+        }
+    }
+
+    if (entry->handler) {
+        entry->handler();
+    } else {
+        // A row without a handler did nothing: answer that, never the reply of an earlier command.
+        qDebug() << "No valid function pointer for PMH: " << commandHeader;
+        reply = QStringLiteral("Parser Error: -100");
+    }
+    return true;
+}
+
+QVariant RemoteCommandParser::GetParameter(int n) const
+{
+    if (n < 0 || n > 3)
+        return QVariant();
+    return parameters[n];
+}
+
+QString RemoteCommandParser::getParserErrorMessage() const
+{
+    switch (parserError) {
+    case 0: return QString();
+    case 1: return QStringLiteral("Parser Error: -113");
+    case 2: return QStringLiteral("Parser Error: -108");
+    case 3: return QStringLiteral("Parser Error: -109");
+    case 4: return QStringLiteral("Parser Error: -220");
+    default: return QStringLiteral("Parser Error: ");
+    }
+}
+
+bool RemoteCommandParser::isJsonFormat(QString text)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug() << " JSON string parse error: " << error.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool RemoteCommandParser::evaluateFileName(QString name, int maxChars)
 {
     QStringList errors;
 
-    if (name.length() > maxNumberOfCharacters)
+    if (name.isEmpty())
+        errors << QStringLiteral("Name is empty!");
+
+    if (name.length() > maxChars)
         errors << QStringLiteral("Filename too long!");
 
     if (name == QLatin1String("~") || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -44,6 +246,13 @@ bool RemoteCommandParser::evaluateFileName(QString name)
     if (!found.isEmpty())
         errors << QStringLiteral("Invalid characters detected ") + found;
 
+    for (const QChar c : qAsConst(name)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            errors << QStringLiteral("Control characters detected!");
+            break;
+        }
+    }
+
     if (reservedWindowsFileNames.contains(name.toUpper()))
         errors << name + QStringLiteral(" is reserved name!");
 
@@ -52,4 +261,98 @@ bool RemoteCommandParser::evaluateFileName(QString name)
 
     qDebug() << "Evaluation failed for file name: " << name << " / detected errors: " << errors;
     return false;
+}
+
+bool RemoteCommandParser::containsInvalidCharacters(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    for (int i = 0; i < bytes.size(); ++i) {
+        const quint8 b = quint8(bytes.at(i));
+        if (b < 0x20 || b > 0x7e) {
+            qDebug() << "Detected: " << QString::number(b, 16) << " at position " << i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RemoteCommandParser::createEncodedFileName(QString &name, int maxChars)
+{
+    name = QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArray(), QByteArray("~")));
+    return evaluateFileName(name, maxChars);
+}
+
+bool RemoteCommandParser::createDecodedLabelName(QString &name)
+{
+    name = QUrl::fromPercentEncoding(name.toLatin1());
+    return true;
+}
+
+QStringList RemoteCommandParser::splitNameList(QString text)
+{
+    if (text.startsWith('"') && text.endsWith('"'))
+        text = text.size() >= 2 ? text.mid(1, text.size() - 2) : QString();
+    return text.split(listSeparator, Qt::SkipEmptyParts);
+}
+
+bool RemoteCommandParser::isFileNameDataAllowed(QString names, int maxChars)
+{
+    const QStringList parts = splitNameList(names);
+    for (const QString &part : parts) {
+        if (containsInvalidCharacters(part))
+            return false;
+    }
+    for (const QString &part : parts) {
+        if (!evaluateFileName(part, maxChars)) {
+            qDebug() << "Parameter name check failed: " << part;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RemoteCommandParser::createFileNameFromPlwkLabel(QString &label, int maxChars)
+{
+    if (label.startsWith('"') && label.endsWith('"'))
+        label = label.size() >= 2 ? label.mid(1, label.size() - 2) : QString();
+    const QStringList parts = label.split(listSeparator, Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (containsInvalidCharacters(part)) {
+            qDebug() << "ENAME_DATA parameter contains invalid characters: " << part;
+            return false;
+        }
+    }
+    bool result = true;
+    for (const QString &part : parts) {
+        QString encoded = part;
+        if (!createEncodedFileName(encoded, maxChars)) {
+            qDebug() << "ENAME_DATA check failed: " << encoded;
+            result = false;
+            break;
+        }
+        label = encoded;
+    }
+    return result;
+}
+
+bool RemoteCommandParser::createFileNameList(QString &list, int maxChars)
+{
+    const QStringList parts = splitNameList(list);
+    for (const QString &part : parts) {
+        if (containsInvalidCharacters(part) || part.size() > fileNameMaxCharacters)
+            return false;
+    }
+    QString result = QStringLiteral("\"");
+    for (const QString &part : parts) {
+        QString encoded = part;
+        if (!createEncodedFileName(encoded, maxChars)) {
+            qDebug() << "Encoding of: " << encoded << " failed!";
+            return false;
+        }
+        result += encoded + listSeparator;
+    }
+    result.chop(3);
+    result += '"';
+    list = result;
+    return true;
 }

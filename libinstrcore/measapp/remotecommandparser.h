@@ -7,23 +7,94 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 
-// Parser of the remote commands of a measurement process. The file-name rules are class-wide so
-// that any part of the process can check a name.
+// Parameter type codes of a command table row; the words in quotes are those of the command
+// description file.
+enum remoteParamType_t {
+    NO_PARAM = 0,      // only an empty text
+    STRING_DATA = 1,   // "string": any text, also empty
+    BOOL_DATA = 2,     // "bool": 0/OFF/FALSE or 1/ON/TRUE, any letter case
+    ENUM_DATA = 3,     // "enum": any non-empty text
+    CHAR_DATA = 4,     // "char": first character of a non-empty text
+    INT_DATA = 5,      // "int": 32-bit, "0x" prefix for hexadecimal
+    DOUBLE_DATA = 6,   // "double": C-locale notation
+    UINT64_DATA = 7,   // "uint64": "0x" prefix for hexadecimal
+    PNAME_DATA = 8,    // "pname": project name(s), at most 60 characters
+    TPNAME_DATA = 9,   // "tpname": as pname, trimmed first
+    FNAME_DATA = 10,   // "fname": file name(s), at most 235 characters
+    ENAME_DATA = 11,   // "ename": label turned into an encoded file name
+    TENAME_DATA = 12,  // "tename": as ename, trimmed first
+    ELIST_DATA = 13,   // "elist": quoted list of names, each encoded
+    JSON_DATA = 14     // "json": a JSON document
+};
+
+// One row of a program's command table.
+struct remoteCommandEntry_t
+{
+    const char *header;       // as the client sends it; "" ends the table
+    int paramType[4];         // remoteParamType_t of parameter slots 0..3
+    void (*handler)();        // reads the parser's parameters and sets its reply
+};
+
+// The command table of the program. Every program that links the framework defines it
+// (its own rows, then the MeasApp rows, then the common rows, ended by a row with an empty
+// header) and exports it from the executable; the library binds to it when the program is
+// loaded (executables link with ENABLE_EXPORTS / -rdynamic). A program without a table answers
+// every command with "undefined header".
+extern const remoteCommandEntry_t RemoteCommandSet[];
+
+// Parser of the remote commands of a measurement process: looks a header up in
+// RemoteCommandSet, checks and converts the four parameter texts and calls the row's handler.
+// The file-name rules are class-wide so that any part of the process can check a name.
 class INSTRCORE_EXPORT RemoteCommandParser
 {
 public:
-    // Fills the class-wide lists of forbidden characters and reserved names.
-    RemoteCommandParser();
-    virtual ~RemoteCommandParser();
+    // Name limits in characters: names checked without a limit of their own, project names,
+    // and file names and labels.
+    static const int maxNumberOfCharacters = 150;
+    static const int projectNameMaxCharacters = 60;
+    static const int fileNameMaxCharacters = 235;
 
-    // True when the text is acceptable as a file name; logs the failed rules otherwise.
-    static bool evaluateFileName(QString name);
+    // Fills the class-wide lists of forbidden characters and reserved names and, when an
+    // application id is given, writes the command description file
+    // /var/log/ExtendedRcCommands.<id>.
+    explicit RemoteCommandParser(const QString &appId = QString());
+    ~RemoteCommandParser();
 
-    // Longest allowed name in characters; 150 at program start.
-    static int maxNumberOfCharacters;
+    // Looks the header up, converts the parameters (params holds at least four texts) and
+    // calls the handler. False when the header is unknown or a parameter is refused; the
+    // reason is in parserError.
+    bool parseCommand(QString &pmh, QVector<QString> &params);
+    // Converted value of parameter slot n (0..3); invalid for any other n.
+    QVariant GetParameter(int n) const;
+    // "Parser Error: " and the SCPI number of parserError; empty after success.
+    QString getParserErrorMessage() const;
+    // True when the text (as UTF-8) is a JSON document.
+    bool isJsonFormat(QString text);
+
+    // File-name rules. The length limit is passed with every check.
+    static bool evaluateFileName(QString name, int maxChars = maxNumberOfCharacters);
+    static bool containsInvalidCharacters(const QString &text);
+    static bool createEncodedFileName(QString &name, int maxChars = maxNumberOfCharacters);
+    static bool createDecodedLabelName(QString &name);
+    bool isFileNameDataAllowed(QString names, int maxChars);
+    bool createFileNameFromPlwkLabel(QString &label, int maxChars = fileNameMaxCharacters);
+    bool createFileNameList(QString &list, int maxChars = fileNameMaxCharacters);
+
     static QList<QChar> notAllowedFileNameChars;
     static QStringList reservedWindowsFileNames;
+
+    // 0 success, 1 unknown header, 2 parameter not allowed, 3 parameter missing,
+    // 4 parameter refused, 5 unknown type code.
+    int parserError = 0;
+    QString commandHeader;
+    QVariant parameters[4];
+    QString reply;
+
+private:
+    static QStringList splitNameList(QString text);
 };
 
 #endif
