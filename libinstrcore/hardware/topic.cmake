@@ -1,11 +1,16 @@
-# Hardware access: the driver base and the device-data files.
+# Hardware access and signal analysis: driver base, device data, serial links to the MCUs and the
+# FPGA, the kernel-driver nodes, the instrument's common data and the signal analysers.
 target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/hwdriverinterface.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/devdatamgr.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/devdatamgr.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fftanalyzer.cpp
+)
 target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
-instr_add_test(tst_hwdriverinterface
-               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_hwdriverinterface.cpp
+set(_hw_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+instr_add_test(tst_hwdriverinterface SOURCES ${_hw_tests}/tst_hwdriverinterface.cpp
                LIBS instr::core NO_BUS)
-instr_add_test(tst_devdatamgr SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_devdatamgr.cpp
+instr_add_test(tst_devdatamgr SOURCES ${_hw_tests}/tst_devdatamgr.cpp
+               LIBS instr::core instr::testsupport NO_BUS)
+instr_add_test(tst_fftanalyzer SOURCES ${_hw_tests}/tst_fftanalyzer.cpp
                LIBS instr::core instr::testsupport NO_BUS)
