@@ -4,6 +4,7 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/hwdriverinterface.cpp
     ${CMAKE_CURRENT_LIST_DIR}/devdatamgr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fftanalyzer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cseriallambdamanager.cpp
 )
 target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -13,4 +14,6 @@ instr_add_test(tst_hwdriverinterface SOURCES ${_hw_tests}/tst_hwdriverinterface.
 instr_add_test(tst_devdatamgr SOURCES ${_hw_tests}/tst_devdatamgr.cpp
                LIBS instr::core instr::testsupport NO_BUS)
 instr_add_test(tst_fftanalyzer SOURCES ${_hw_tests}/tst_fftanalyzer.cpp
+               LIBS instr::core instr::testsupport NO_BUS)
+instr_add_test(tst_cseriallambdamanager SOURCES ${_hw_tests}/tst_cseriallambdamanager.cpp
                LIBS instr::core instr::testsupport NO_BUS)
