@@ -1,0 +1,3 @@
+#include "setupboolinterface.h"
+
+SetupBoolInterface::~SetupBoolInterface() = default;

@@ -1,0 +1,3 @@
+#include "setupenuminterface.h"
+
+SetupEnumInterface::~SetupEnumInterface() = default;

@@ -1,0 +1,3 @@
+#include "setupintinterface.h"
+
+SetupIntInterface::~SetupIntInterface() = default;

@@ -1,0 +1,3 @@
+#include "setupstringinterface.h"
+
+SetupStringInterface::~SetupStringInterface() = default;

@@ -1,0 +1,62 @@
+#ifndef SERVICEFIXTURE_H
+#define SERVICEFIXTURE_H
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+// Runs a bus service as a second process on the test's private session bus and waits until
+// its name is registered. The process is stopped (and waited for) when the fixture goes.
+class ServiceProcess
+{
+public:
+    ServiceProcess() = default;
+    ~ServiceProcess() { stop(); }
+    ServiceProcess(const ServiceProcess &) = delete;
+    ServiceProcess &operator=(const ServiceProcess &) = delete;
+
+    bool start(const QString &program, const QString &serviceName,
+               const QStringList &extraArgs = QStringList())
+    {
+        stop();
+        QDBusServiceWatcher watcher(serviceName, QDBusConnection::sessionBus(),
+                                    QDBusServiceWatcher::WatchForRegistration);
+        QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(program, QStringList{serviceName} + extraArgs);
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        for (int waited = 0; waited < 10000; waited += 50) {
+            if (bus->isServiceRegistered(serviceName))
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            registered.wait(50);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool waitForExit(int ms = 5000) { return m_process.waitForFinished(ms); }
+
+private:
+    QProcess m_process;
+};
+
+#endif
