@@ -3,6 +3,9 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QFile>
+#include <QMap>
+
+#include "instrroot.h"
 
 namespace {
 const QByteArray kMagic("NORV_WYX");
@@ -10,7 +13,7 @@ const quint32 kBaseAreaSize = 348;
 }
 
 DevDataMgr::DevDataMgr(const QString &fileName)
-    : configFileName(fileName)
+    : configFileName(InstrumentRoot::path(fileName))
 {
     addToParamTable(QStringLiteral("VersionNumber"), 8, 4, UINT32);
     addToParamTable(QStringLiteral("FamilyName"), 12, 12, string);
@@ -126,12 +129,17 @@ bool DevDataMgr::setValue(char const *name, QVariant value)
         qDebug() << "DevDataMgr::setValue() for INT8 not yet implemented";
         return false;
     case UINT16: {
-        const uint v = value.toUInt(&ok);
-        return ok && writeConfigUInt16(quint16(v & 0xFFFFu), offset);
+        // A value that does not fit 16 bits is refused rather than cut to its low bits.
+        const qlonglong v = value.toLongLong(&ok);
+        if (!ok || v < 0 || v > 0xFFFF)
+            return false;
+        return writeConfigUInt16(quint16(v), offset);
     }
     case INT16: {
-        const int v = value.toInt(&ok);
-        return ok && writeConfigInt16(qint16(quint16(uint(v) & 0xFFFFu)), offset);
+        const qlonglong v = value.toLongLong(&ok);
+        if (!ok || v < -32768 || v > 32767)
+            return false;
+        return writeConfigInt16(qint16(v), offset);
     }
     case UINT32: {
         const uint v = value.toUInt(&ok);
@@ -254,4 +262,98 @@ bool DevDataMgr::writeToConfigFile(int offset, QByteArray &data)
     const qint64 written = configFile->write(data);
     configFile->close();
     return written == data.size();
+}
+
+QString DevDataMgr::getSystemConfigFileName()
+{
+    return QStringLiteral("/norv/calibfs/ConfigFile_system.dat");
+}
+
+quint32 DevDataMgr::getConfigVersionNumber()
+{
+    return readConfigUInt32(qint32(getOffset("VersionNumber")));
+}
+
+bool DevDataMgr::setConfigVersionNumber(quint32 version)
+{
+    return writeConfigUInt32(version, qint32(getOffset("VersionNumber")));
+}
+
+QString DevDataMgr::readSystemField(char const *name) const
+{
+    const qint64 offset = getOffset(name);
+    if (offset < 0)
+        return QString();
+    QFile file(InstrumentRoot::path(getSystemConfigFileName()));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return QString();
+    return textField(file.read(getSize(name)));
+}
+
+QString DevDataMgr::textField(QByteArray data)
+{
+    const int pad = data.indexOf('\x03');
+    if (pad >= 0)
+        data.truncate(pad);
+    const int nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    return QString::fromLatin1(data);
+}
+
+QString DevDataMgr::getSerialNumber()
+{
+    return readSystemField("SerialNumb");
+}
+
+QString DevDataMgr::getCalibrationDate()
+{
+    return readSystemField("CalDate");
+}
+
+QString DevDataMgr::getHardwareVersion()
+{
+    return readSystemField("HwVariant");
+}
+
+QString DevDataMgr::getIdnString(char separator)
+{
+    QFile system(InstrumentRoot::path(getSystemConfigFileName()));
+    if (!system.open(QIODevice::ReadOnly))
+        return QString();
+    QString idn;
+    const char *fields[] = {"FamilyName", "FamilyNumber", "SerialNumb"};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            idn += QLatin1Char(separator);
+        QByteArray data;
+        if (system.seek(getOffset(fields[i])))
+            data = system.read(getSize(fields[i]));
+        idn += textField(data);
+    }
+    system.close();
+    idn += QLatin1Char(separator);
+    QFile version(InstrumentRoot::path(QStringLiteral("/var/tmp/version.txt")));
+    if (version.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QByteArray content = version.readAll();
+        const int nul = content.indexOf('\0');
+        if (nul >= 0)
+            content.truncate(nul);
+        idn += QString::fromUtf8(content);
+    } else {
+        qCritical("Unable to open file /var/tmp/version.txt");
+    }
+    return idn;
+}
+
+QString DevDataMgr::getCfgFileMap()
+{
+    QMap<qint32, QString> byOffset;
+    for (auto it = paramTable.constBegin(); it != paramTable.constEnd(); ++it)
+        byOffset.insert(qint32(it->offset), it.key());
+    QString text;
+    for (auto it = byOffset.constBegin(); it != byOffset.constEnd(); ++it)
+        text += it.value() + QLatin1Char(':') + QString::number(it.key()) + QLatin1Char(',');
+    text.chop(1);
+    return text;
 }

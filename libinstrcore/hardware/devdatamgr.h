@@ -49,6 +49,20 @@ public:
     quint32 getSize(char const *name) const;
     devDataType getType(char const *name) const;
 
+    // The system process's file, as an instrument path.
+    static QString getSystemConfigFileName();
+    quint32 getConfigVersionNumber();
+    bool setConfigVersionNumber(quint32 version);
+
+    // Identity of the instrument, read from the system file whichever file this manager keeps.
+    QString getSerialNumber();
+    QString getCalibrationDate();
+    QString getHardwareVersion();
+    // FamilyName, FamilyNumber, SerialNumb and the software version, joined by `separator`.
+    QString getIdnString(char separator);
+    // "name:offset,..." in ascending offset order.
+    QString getCfgFileMap();
+
     QVariant getValue(char const *name);
     bool setValue(char const *name, QVariant value);
 
@@ -76,6 +90,9 @@ public:
     bool openConfigFile(int offset, QIODevice::OpenModeFlag mode);
 
 protected:
+    QString readSystemField(char const *name) const;
+    // A text field's value: the bytes before the 0x03 padding and before a NUL byte, as Latin-1.
+    static QString textField(QByteArray data);
     template<typename T> T readNumber(qint32 offset);
     template<typename T> bool writeNumber(T value, qint32 offset);
 

@@ -5,6 +5,8 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/devdatamgr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fftanalyzer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cseriallambdamanager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kvx410commondata.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mcutempcontrol.cpp
 )
 target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -16,4 +18,6 @@ instr_add_test(tst_devdatamgr SOURCES ${_hw_tests}/tst_devdatamgr.cpp
 instr_add_test(tst_fftanalyzer SOURCES ${_hw_tests}/tst_fftanalyzer.cpp
                LIBS instr::core instr::testsupport NO_BUS)
 instr_add_test(tst_cseriallambdamanager SOURCES ${_hw_tests}/tst_cseriallambdamanager.cpp
+               LIBS instr::core instr::testsupport NO_BUS)
+instr_add_test(tst_commondata SOURCES ${_hw_tests}/tst_commondata.cpp
                LIBS instr::core instr::testsupport NO_BUS)

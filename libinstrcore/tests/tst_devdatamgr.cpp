@@ -16,7 +16,11 @@ private slots:
     void constructor_createsBaseArea();
     void setValue_roundTrips_data();
     void setValue_roundTrips();
-    void setValue_uint16KeepsLowBits();
+    void setValue_16bitRange_data();
+    void setValue_16bitRange();
+    void identity_comesFromSystemFile();
+    void identity_withoutSystemFile_isEmpty();
+    void cfgFileMap_andVersionNumber();
     void setValue_refusesUnconvertible();
     void strings_padAndRefuseOverlong();
     void unknownAndByteTypes_logAndFail();
@@ -83,13 +87,84 @@ void tst_DevDataMgr::setValue_roundTrips()
     QCOMPARE(read, expected);
 }
 
-void tst_DevDataMgr::setValue_uint16KeepsLowBits()
+void tst_DevDataMgr::setValue_16bitRange_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QByteArray>("bytes");
+    //                                   type                      value           accepted  file bytes
+    QTest::newRow("u16 max") << int(DevDataMgr::UINT16) << QVariant(65535) << true << QByteArray("\xff\xff", 2);
+    QTest::newRow("u16 max+1") << int(DevDataMgr::UINT16) << QVariant(65536) << false << QByteArray();
+    QTest::newRow("u16 70000") << int(DevDataMgr::UINT16) << QVariant(70000) << false << QByteArray();
+    QTest::newRow("u16 -1") << int(DevDataMgr::UINT16) << QVariant(-1) << false << QByteArray();
+    QTest::newRow("u16 text 4464") << int(DevDataMgr::UINT16) << QVariant("4464") << true << QByteArray("\x11\x70", 2);
+    QTest::newRow("i16 min") << int(DevDataMgr::INT16) << QVariant(-32768) << true << QByteArray("\x80\x00", 2);
+    QTest::newRow("i16 min-1") << int(DevDataMgr::INT16) << QVariant(-32769) << false << QByteArray();
+    QTest::newRow("i16 max") << int(DevDataMgr::INT16) << QVariant(32767) << true << QByteArray("\x7f\xff", 2);
+    QTest::newRow("i16 max+1") << int(DevDataMgr::INT16) << QVariant(32768) << false << QByteArray();
+}
+
+// A value that does not fit the 16-bit field is refused and the field keeps its old value.
+void tst_DevDataMgr::setValue_16bitRange()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, bytes);
+    DevDataMgr mgr(fileName());
+    QVERIFY(mgr.addToParamTable("p16", 348, 2, DevDataMgr::devDataType(type)));
+    QVERIFY(mgr.writeConfigUInt16(0x0102, 348));
+    QCOMPARE(mgr.setValue("p16", value), accepted);
+    const QByteArray content = root->readFile("/norv/calibfs/ConfigFile_test.dat");
+    QCOMPARE(content.mid(348, 2), accepted ? bytes : QByteArray("\x01\x02", 2));
+}
+
+void tst_DevDataMgr::identity_comesFromSystemFile()
+{
+    {
+        DevDataMgr system(DevDataMgr::getSystemConfigFileName());
+        QVERIFY(system.setValue("FamilyName", "FOT-930"));
+        QVERIFY(system.setValue("FamilyNumber", "4820/12"));
+        QVERIFY(system.setValue("SerialNumb", "12345678"));
+        QVERIFY(system.setValue("CalDate", "2026-01-02"));
+        QVERIFY(system.setValue("HwVariant", "4820-7003 rev B"));
+    }
+    DevDataMgr app(fileName());
+    QVERIFY(app.setValue("FamilyName", "other"));
+    QCOMPARE(app.getSerialNumber(), QStringLiteral("12345678"));
+    QCOMPARE(app.getCalibrationDate(), QStringLiteral("2026-01-02"));
+    QCOMPARE(app.getHardwareVersion(), QStringLiteral("4820-7003 rev B"));
+
+    MessageCapture capture;
+    QCOMPARE(app.getIdnString(','), QStringLiteral("FOT-930,4820/12,12345678,"));
+    QVERIFY(capture.contains("Unable to open file /var/tmp/version.txt"));
+    QVERIFY(root->writeFile("/var/tmp/version.txt", "1.2.3\n"));
+    QCOMPARE(app.getIdnString(';'), QStringLiteral("FOT-930;4820/12;12345678;1.2.3\n"));
+}
+
+void tst_DevDataMgr::identity_withoutSystemFile_isEmpty()
+{
+    DevDataMgr app(fileName());
+    QCOMPARE(app.getIdnString(','), QString());
+    QCOMPARE(app.getSerialNumber(), QString());
+}
+
+void tst_DevDataMgr::cfgFileMap_andVersionNumber()
 {
     DevDataMgr mgr(fileName());
-    QVERIFY(mgr.setValue("CalStat", 70000));
-    QCOMPARE(mgr.getValue("CalStat"), QVariant(4464));
-    const QByteArray content = root->readFile("/norv/calibfs/ConfigFile_test.dat");
-    QCOMPARE(content.mid(72, 2), QByteArray("\x11\x70", 2));  // big-endian
+    QCOMPARE(mgr.getCfgFileMap(),
+             QStringLiteral("VersionNumber:8,FamilyName:12,FamilyNumber:24,SerialNumb:36,ManufactDate:44,"
+                            "CalDate:58,CalStat:72,HwVariant:74,vfl:106,instRev:108"));
+    QVERIFY(mgr.addToParamTable("gr1", 348, 8, DevDataMgr::DOUBLE));
+    QVERIFY(mgr.getCfgFileMap().endsWith(",instRev:108,gr1:348"));
+    QVERIFY(mgr.setValue("FamilyName", "NAME"));
+    for (quint32 v : {0u, 1u, 0x80000000u, 0xFFFFFFFFu}) {
+        QVERIFY(mgr.setConfigVersionNumber(v));
+        QCOMPARE(mgr.getConfigVersionNumber(), v);
+    }
+    QCOMPARE(mgr.getValue("FamilyName"), QVariant(QStringLiteral("NAME")));
+    QCOMPARE(DevDataMgr::getSystemConfigFileName(), QStringLiteral("/norv/calibfs/ConfigFile_system.dat"));
 }
 
 void tst_DevDataMgr::setValue_refusesUnconvertible()
