@@ -1,0 +1,98 @@
+// Numeric building blocks of the image core: table square roots, Euclidean lengths, base-2
+// logarithm, row sizes, bit cursors of packed 1-bit rows and the union-find pixel sets of the
+// pixel-count filters.
+#pragma once
+
+#include "ferrulix_export.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstddef>
+#include <map>
+#include <vector>
+
+// A failure raised inside an image operation; caught at the operation's edge.
+struct FERRULIX_EXPORT CImageStatus
+{
+    int32_t status;
+};
+[[noreturn]] FERRULIX_EXPORT void ThrowImageStatus(int32_t status);
+
+FERRULIX_EXPORT double FastSqrt(double x);
+FERRULIX_EXPORT double FastHypot(double a, double b);
+FERRULIX_EXPORT uint16_t Sqrt(uint16_t v);
+FERRULIX_EXPORT uint16_t Sqrt(uint32_t v);
+FERRULIX_EXPORT uint16_t Hypot(int16_t a, int16_t b);
+FERRULIX_EXPORT uint16_t Hypot(int32_t a, int32_t b);
+FERRULIX_EXPORT uint32_t Hypot(float a, float b);
+FERRULIX_EXPORT float Hypot(double a, double b);
+FERRULIX_EXPORT double Log2(double x);
+// 0 when x is two to a whole power k (which may be negative), 1 otherwise.
+FERRULIX_EXPORT int32_t IsPowerOfTwo(double x, int32_t &k);
+FERRULIX_EXPORT int RoundHalfUp(double x);
+inline int32_t RoundToLong(double x) { return RoundHalfUp(x); }
+// Bytes per pixel for a bit count: 1, 2, 4 or 8; more than 64 bits raises 0x80004005.
+FERRULIX_EXPORT int BytesPerPixel(int bits);
+FERRULIX_EXPORT int AlignedRowBytes(int a, int b);
+inline int AlignedRowBytes(int a, int b, int) { return AlignedRowBytes(a, b); }
+FERRULIX_EXPORT void NextBitPosition(unsigned char *&pointer, unsigned char &mask);
+FERRULIX_EXPORT void PreviousBitPosition(unsigned char *&pointer, unsigned char &mask);
+
+// Disjoint pixel sets over packed locations x | (y << 11), x below 2048.
+class FERRULIX_EXPORT CPixelSets
+{
+public:
+    CPixelSets();
+    CPixelSets(int32_t width, int32_t height, int32_t area);
+    ~CPixelSets();
+    CPixelSets(const CPixelSets &) = delete;
+    CPixelSets &operator=(const CPixelSets &) = delete;
+
+    void Init(int32_t width, int32_t height, int32_t area);
+    void ZeroDad();
+    static int32_t XYToLocation(int32_t x, int32_t y) { return x | (y << 11); }
+    static void LocationToXY(int32_t location, int32_t *x, int32_t *y)
+    {
+        *x = location & 0x7FF;
+        *y = location >> 11;
+    }
+    void MakeSet(int32_t location) { m_dad[location] = -1; }
+    int32_t FindRoot(int32_t location);
+    void UnionSameHeight(int32_t location, int32_t root);
+    void UnionDiffHeight(int32_t location, int32_t root);
+
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    int32_t EntryCount() const { return m_entries; }
+    int32_t Area() const { return m_area; }
+    int32_t &Entry(int32_t location) { return m_dad[location]; }
+
+private:
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_entries = 0;
+    int32_t *m_dad = nullptr;
+    int32_t m_area = -1;
+};
+
+// Union-find over 1-based locations x + y * width + 1 for the attribute filters; A is the
+// attribute kept per root.
+template <class A, class T>
+class CAttributePixelSets
+{
+public:
+    CAttributePixelSets(int32_t width, int32_t height, double lambda)
+        : m_width(width), m_height(height), m_lambda(lambda)
+    {
+        m_dad.resize(size_t(width) * size_t(height) + 1);
+        ZeroDad();
+    }
+    int32_t XYToLocation(int32_t x, int32_t y) const { return x + y * m_width + 1; }
+    void ZeroDad() { std::fill(m_dad.begin(), m_dad.end(), 0); }
+
+    std::map<int32_t, A> m_attributes;
+    int32_t m_width;
+    int32_t m_height;
+    std::vector<int32_t> m_dad;
+    double m_lambda;
+};

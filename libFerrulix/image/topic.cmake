@@ -1,0 +1,11 @@
+# Image core: typed images of four pixel types, pixel access, display mapping, histograms,
+# point operations, the PNG codec and the BMP reader.
+target_sources(Ferrulix PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/imagemath.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/histogramcore.cpp
+)
+target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
+instr_add_test(tst_imagemath SOURCES ${ferrulix_tests}/tst_imagemath.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_histogram SOURCES ${ferrulix_tests}/tst_histogram.cpp LIBS instr::ferrulix NO_BUS)
