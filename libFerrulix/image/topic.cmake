@@ -3,9 +3,13 @@
 target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagemath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/histogramcore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imagereport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngcore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chunk.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_imagemath SOURCES ${ferrulix_tests}/tst_imagemath.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_histogram SOURCES ${ferrulix_tests}/tst_histogram.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_pngchunk SOURCES ${ferrulix_tests}/tst_pngchunk.cpp LIBS instr::ferrulix NO_BUS)
