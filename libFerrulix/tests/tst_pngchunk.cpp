@@ -182,14 +182,14 @@ void tst_PngChunk::scal_texts()
 {
     CChunk c;
     c.PutsCAL(0.5);
-    QCOMPARE(dataOf(c), std::string("\x01" "5e-07\0" "5e-07", 13));
+    QCOMPARE(dataOf(c), std::string("\x01" "5e-07\0" "5e-07", 12));
     uint8_t unit = 0;
     double w = 0, h = 0;
     QCOMPARE(c.GetsCAL(&unit, &w, &h), 0);
     QCOMPARE(w, 5e-07);
     QCOMPARE(c.PutsCAL("0"), 1);
     QCOMPARE(c.PutsCAL("n/a"), 1);
-    QCOMPARE(dataOf(c), std::string("\x01" "5e-07\0" "5e-07", 13));
+    QCOMPARE(dataOf(c), std::string("\x01" "5e-07\0" "5e-07", 12));
     QCOMPARE(c.PutsCAL("2.5"), 0);
     QCOMPARE(dataOf(c), std::string("\x01" "2.5e-06\0" "2.5e-06", 16));
     c.Set("sCAL", reinterpret_cast<const unsigned char *>("\x01" "3"), 2);
