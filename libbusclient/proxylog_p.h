@@ -3,6 +3,9 @@
 
 #include <QDBusError>
 #include <QString>
+#include <QVariant>
+
+class QDBusAbstractInterface;
 
 namespace BusClientLog {
 
@@ -10,6 +13,23 @@ namespace BusClientLog {
 // " / Error:" and the error's message, every string value quoted by the debug stream.
 void callFailed(const char *literal, const QString &service, const QString &path,
                 const QDBusError &error);
+
+// A value-style call of a method that answers a list of variants (composite lists, array
+// values): the list, or an empty list after one debug line of `prefix` (quoted, when not
+// empty), `literal`, the service, " / ", the path, " / Error:" and the error's message.
+QList<QVariant> listCall(QDBusAbstractInterface *proxy, const QString &method,
+                         const QVariantList &args, const QString &prefix, const char *literal,
+                         const QString &service, const QString &path);
+
+// A value-style call of a method that answers one variant: the value inside, or an invalid
+// variant after one pattern-A line.
+QVariant variantCall(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args,
+                     const char *literal, const QString &service, const QString &path);
+
+// A value-style call of a method that answers a text: the text, or an empty text after one
+// pattern-A line.
+QString stringCall(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args,
+                   const char *literal, const QString &service, const QString &path);
 
 } // namespace BusClientLog
 

@@ -382,6 +382,103 @@ void makeString(const QString &path, QObject *parent)
     o->on("setToDefault", "", [s, set](const QDBusMessage &, QVariantList &) { set(s->def); return true; });
 }
 
+// ----- scalar results --------------------------------------------------------------------
+
+struct Recorded {
+    QVariant value;
+    int status = 0;
+    QDateTime time;
+};
+
+// kind: 'i' int, 'd' double, 'b' bool. Set a value with "testSet"(v value, i second).
+void makeResult(const QString &path, char kind, const QVariant &lower, const QVariant &upper,
+                QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    struct State {
+        char kind;
+        QVariant lower, upper;
+        Recorded current, min, max;
+        bool evaluating = true;
+    };
+    auto s = std::make_shared<State>();
+    s->kind = kind;
+    s->lower = lower;
+    s->upper = upper;
+    s->current.value = lower;
+    auto text = [s](const QVariant &value) {
+        if (s->kind == 'b')
+            return QString(value.toBool() ? "TRUE" : "FALSE");
+        if (s->kind == 'd')
+            return QString::number(value.toDouble(), 'g', 6);
+        return QString::number(value.toInt());
+    };
+    auto reset = [s] {
+        // A boolean result's minimum reads false and its maximum true.
+        s->min = Recorded{s->kind == 'b' ? s->lower : s->upper, 0, QDateTime()};
+        s->max = Recorded{s->kind == 'b' ? s->upper : s->lower, 0, QDateTime()};
+    };
+    reset();
+    o->on("testSet", "vi", [s](const QDBusMessage &m, QVariantList &) {
+        const QVariant value = unwrap(m.arguments().at(0));
+        const QDateTime time = stamp(m.arguments().at(1).toInt());
+        int status = 1;
+        if (s->kind != 'b') {
+            if (value.toDouble() < s->lower.toDouble())
+                status = 2;
+            else if (value.toDouble() > s->upper.toDouble())
+                status = 3;
+        }
+        s->current = Recorded{value, status, time};
+        if (s->evaluating) {
+            const bool lowerThanMin = s->kind == 'b' ? !value.toBool() : value.toDouble() < s->min.value.toDouble();
+            const bool higherThanMax = s->kind == 'b' ? value.toBool() : value.toDouble() > s->max.value.toDouble();
+            if (s->min.status == 0 ? (s->kind != 'b' || lowerThanMin) : lowerThanMin)
+                s->min = s->current;
+            if (s->max.status == 0 ? (s->kind != 'b' || higherThanMax) : higherThanMax)
+                s->max = s->current;
+        }
+        return true;
+    });
+    auto plain = [](const Recorded &r) {
+        return QVariantList{r.value, r.status, QVariant(r.time)};
+    };
+    auto asText = [text](const Recorded &r) {
+        return QVariantList{text(r.value), r.status, QVariant(r.time)};
+    };
+    auto reply = [o](const char *name, std::function<QVariant()> f) {
+        o->on(name, "", [f](const QDBusMessage &, QVariantList &out) { out << f(); return true; });
+    };
+    reply("getLowerLimit", [s] { return s->lower; });
+    reply("getUpperLimit", [s] { return s->upper; });
+    reply("getValue", [s] { return s->current.value; });
+    reply("getString", [s, text] { return QVariant(text(s->current.value)); });
+    reply("getMinValue", [s] { return s->min.value; });
+    reply("getMaxValue", [s] { return s->max.value; });
+    reply("getMinString", [s, text] { return QVariant(text(s->min.value)); });
+    reply("getMaxString", [s, text] { return QVariant(text(s->max.value)); });
+    reply("getValueComp", [s, plain] { return QVariant(plain(s->current)); });
+    reply("getMinValueComp", [s, plain] { return QVariant(plain(s->min)); });
+    reply("getMaxValueComp", [s, plain] { return QVariant(plain(s->max)); });
+    reply("getStringComp", [s, asText] { return QVariant(asText(s->current)); });
+    reply("getMinStringComp", [s, asText] { return QVariant(asText(s->min)); });
+    reply("getMaxStringComp", [s, asText] { return QVariant(asText(s->max)); });
+    o->on("resetMinMaxValues", "", [reset](const QDBusMessage &, QVariantList &) { reset(); return true; });
+    o->on("stopMinMaxEval", "", [s](const QDBusMessage &, QVariantList &) { s->evaluating = false; return true; });
+    o->on("continueMinMaxEval", "", [s](const QDBusMessage &, QVariantList &) { s->evaluating = true; return true; });
+}
+
+void makeEnumResult(const QString &path, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    o->on("getValue", "", [](const QDBusMessage &, QVariantList &out) { out << 2; return true; });
+    o->on("getString", "", [](const QDBusMessage &, QVariantList &out) { out << QStringLiteral("C"); return true; });
+    o->on("getValueComp", "", [](const QDBusMessage &, QVariantList &out) {
+        out << QVariant(QVariantList{2, QStringLiteral("C"), 1, QVariant(stamp(7))});
+        return true;
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -399,6 +496,10 @@ int main(int argc, char **argv)
     makeDouble(QStringLiteral("/DBL_SET"), &root);
     makeEnum(QStringLiteral("/LANG"), &root);
     makeString(QStringLiteral("/STR_SET"), &root);
+    makeResult(QStringLiteral("/RES_INT"), 'i', 0, 100, &root);
+    makeResult(QStringLiteral("/RES_DBL"), 'd', -50.0, 10.0, &root);
+    makeResult(QStringLiteral("/RES_BOOL"), 'b', false, true, &root);
+    makeEnumResult(QStringLiteral("/RES_ENUM"), &root);
 
     // The name last, so a test that sees it registered finds every object in place.
     if (!QDBusConnection::sessionBus().registerService(service))
