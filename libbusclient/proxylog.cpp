@@ -51,4 +51,16 @@ QString stringCall(QDBusAbstractInterface *proxy, const QString &method, const Q
     return reply.value();
 }
 
+QMap<QString, QVariant> mapCall(QDBusAbstractInterface *proxy, const QString &method,
+                                const QVariantList &args, const char *literal,
+                                const QString &service, const QString &path)
+{
+    const QDBusReply<QVariantMap> reply = proxy->callWithArgumentList(QDBus::Block, method, args);
+    if (!reply.isValid()) {
+        callFailed(literal, service, path, reply.error());
+        return QVariantMap();
+    }
+    return reply.value();
+}
+
 } // namespace BusClientLog

@@ -31,6 +31,12 @@ QVariant variantCall(QDBusAbstractInterface *proxy, const QString &method, const
 QString stringCall(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args,
                    const char *literal, const QString &service, const QString &path);
 
+// A value-style call of a method that answers a dictionary of string to variant: the map, or
+// an empty map after one pattern-A line.
+QMap<QString, QVariant> mapCall(QDBusAbstractInterface *proxy, const QString &method,
+                                const QVariantList &args, const char *literal,
+                                const QString &service, const QString &path);
+
 } // namespace BusClientLog
 
 #endif

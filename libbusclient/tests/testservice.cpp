@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -479,6 +480,228 @@ void makeEnumResult(const QString &path, QObject *parent)
     });
 }
 
+// ----- array, map and map-list settings ---------------------------------------------------
+
+void makeArray(const QString &path, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    struct State {
+        QVariantList values{1, 2, 3, 4};
+        QVariantList defaults{1, 2, 3, 4};
+    };
+    auto s = std::make_shared<State>();
+    auto rangeOk = [s](int start, int end) {
+        const int n = s->values.size();
+        return start >= 0 && start < n && end < n && end >= -1 && (end == -1 || end >= start);
+    };
+    auto store = [o, s](const QVariantList &values) {
+        if (values != s->values) {
+            s->values = values;
+            o->emitSignal("setupChanged");
+        }
+    };
+    o->on("setValue", "vii", [s, rangeOk, store](const QDBusMessage &m, QVariantList &out) {
+        const QVariant value = unwrap(m.arguments().at(0));
+        const int start = m.arguments().at(1).toInt();
+        const int end = m.arguments().at(2).toInt();
+        if (value.userType() != QMetaType::Int || !rangeOk(start, end)) {
+            out << false;
+            return true;
+        }
+        QVariantList values = s->values;
+        for (int i = start; i <= (end == -1 ? values.size() - 1 : end); ++i)
+            values[i] = value;
+        store(values);
+        out << true;
+        return true;
+    });
+    o->on("setValue", "av", [s, store](const QDBusMessage &m, QVariantList &out) {
+        const QVariantList values = toList(m.arguments().at(0));
+        bool ok = values.size() == s->values.size();
+        for (const QVariant &value : values)
+            ok = ok && value.userType() == QMetaType::Int;
+        if (ok)
+            store(values);
+        out << ok;
+        return true;
+    });
+    o->on("getValue", "ii", [s, rangeOk](const QDBusMessage &m, QVariantList &out) {
+        const int start = m.arguments().at(0).toInt();
+        const int end = m.arguments().at(1).toInt();
+        QVariantList values;
+        if (rangeOk(start, end))
+            values = s->values.mid(start, end == -1 ? -1 : end - start + 1);
+        out << QVariant(values);
+        return true;
+    });
+    o->on("getString", "", [s](const QDBusMessage &, QVariantList &out) {
+        QStringList texts;
+        for (const QVariant &value : s->values)
+            texts << value.toString();
+        out << texts.join(QLatin1Char(','));
+        return true;
+    });
+    o->on("size", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->values.size()); return true; });
+    o->on("isChangeable", "", [](const QDBusMessage &, QVariantList &out) { out << true; return true; });
+    o->on("setToDefault", "", [s, store](const QDBusMessage &, QVariantList &) { store(s->defaults); return true; });
+}
+
+void makeMap(const QString &path, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    auto map = std::make_shared<SettingsMap>();
+    o->on("setValue", "sv", [o, map](const QDBusMessage &m, QVariantList &out) {
+        const QVariant value = unwrap(m.arguments().at(1));
+        if (value.userType() != QMetaType::Int) {
+            out << false;
+            return true;
+        }
+        map->insert(m.arguments().at(0).toString(), value);
+        o->emitSignal("setupChanged");
+        out << true;
+        return true;
+    });
+    o->on("getAllKeys", "", [map](const QDBusMessage &, QVariantList &out) { out << QVariant(map->keys()); return true; });
+    o->on("isKeyAvailable", "s", [map](const QDBusMessage &m, QVariantList &out) {
+        out << map->contains(m.arguments().at(0).toString());
+        return true;
+    });
+    o->on("isChangeable", "", [](const QDBusMessage &, QVariantList &out) { out << true; return true; });
+    o->on("getValue", "s", [map](const QDBusMessage &m, QVariantList &out) {
+        out << v(map->value(m.arguments().at(0).toString(), QStringLiteral("Key not in map!")));
+        return true;
+    });
+    o->on("getBaseElement", "", [](const QDBusMessage &, QVariantList &out) { out << v(0); return true; });
+    o->on("getString", "", [map](const QDBusMessage &, QVariantList &out) {
+        QStringList texts;
+        for (auto it = map->cbegin(); it != map->cend(); ++it)
+            texts << it.key() + QLatin1Char(':') + it.value().toString();
+        out << texts.join(QLatin1Char(','));
+        return true;
+    });
+    o->on("size", "", [map](const QDBusMessage &, QVariantList &out) { out << int(map->size()); return true; });
+    o->on("removeItem", "s", [o, map](const QDBusMessage &m, QVariantList &out) {
+        const int removed = map->remove(m.arguments().at(0).toString());
+        if (removed)
+            o->emitSignal("setupChanged");
+        out << removed;
+        return true;
+    });
+    o->on("setToDefault", "", [o, map](const QDBusMessage &, QVariantList &) {
+        map->clear();
+        o->emitSignal("setupChanged");
+        return true;
+    });
+}
+
+void makeMapList(const QString &path, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    using Entry = QPair<QString, SettingsMap>;
+    struct State {
+        QList<Entry> list;
+        QList<Entry> defaults{{"Default", {{"Wavelength", 1310}, {"Name", "A"}}}};
+    };
+    auto s = std::make_shared<State>();
+    s->list = s->defaults;
+    auto at = [s](int position) -> SettingsMap * {
+        return position >= 0 && position < s->list.size() ? &s->list[position].second : nullptr;
+    };
+    o->on("setValue", "sa{sv}", [o, s](const QDBusMessage &m, QVariantList &out) {
+        const QString name = m.arguments().at(0).toString();
+        for (const Entry &e : s->list) {
+            if (e.first == name) {
+                out << false;
+                return true;
+            }
+        }
+        s->list << Entry{name, toMap(m.arguments().at(1))};
+        std::sort(s->list.begin(), s->list.end(), [](const Entry &a, const Entry &b) { return a.first < b.first; });
+        o->emitSignal("setupChanged");
+        out << true;
+        return true;
+    });
+    o->on("setValue", "isv", [o, at](const QDBusMessage &m, QVariantList &out) {
+        SettingsMap *map = at(m.arguments().at(0).toInt());
+        if (map) {
+            map->insert(m.arguments().at(1).toString(), unwrap(m.arguments().at(2)));
+            o->emitSignal("setupChanged");
+        }
+        out << bool(map);
+        return true;
+    });
+    o->on("getAllKeys", "", [s](const QDBusMessage &, QVariantList &out) {
+        QStringList names;
+        for (const Entry &e : s->list)
+            names << e.first;
+        out << names;
+        return true;
+    });
+    auto position = [s](const QString &name) {
+        for (int i = 0; i < s->list.size(); ++i)
+            if (s->list.at(i).first == name)
+                return i;
+        return -1;
+    };
+    o->on("isKeyAvailable", "s", [position](const QDBusMessage &m, QVariantList &out) {
+        out << (position(m.arguments().at(0).toString()) >= 0);
+        return true;
+    });
+    o->on("getKeyPosition", "s", [position](const QDBusMessage &m, QVariantList &out) {
+        out << position(m.arguments().at(0).toString());
+        return true;
+    });
+    o->on("isChangeable", "", [](const QDBusMessage &, QVariantList &out) { out << true; return true; });
+    o->on("getValue", "i", [at](const QDBusMessage &m, QVariantList &out) {
+        SettingsMap *map = at(m.arguments().at(0).toInt());
+        out << QVariant(map ? *map : SettingsMap());
+        return true;
+    });
+    o->on("getValue", "is", [at](const QDBusMessage &m, QVariantList &out) {
+        SettingsMap *map = at(m.arguments().at(0).toInt());
+        const QString item = m.arguments().at(1).toString();
+        out << v(map && map->contains(item) ? map->value(item) : QVariant(QStringLiteral("Item not in map!")));
+        return true;
+    });
+    o->on("getStringValue", "is", [at](const QDBusMessage &m, QVariantList &out) {
+        SettingsMap *map = at(m.arguments().at(0).toInt());
+        out << (map ? map->value(m.arguments().at(1).toString()).toString() : QString());
+        return true;
+    });
+    o->on("getString", "i", [at](const QDBusMessage &m, QVariantList &out) {
+        SettingsMap *map = at(m.arguments().at(0).toInt());
+        out << (map ? JsonFormatter::getJson(*map) : QString());
+        return true;
+    });
+    // Only the item "Wavelength" has bounds.
+    o->on("getMin", "is", [](const QDBusMessage &m, QVariantList &out) {
+        out << v(m.arguments().at(1).toString() == QLatin1String("Wavelength") ? QVariant(800.0)
+                                                                               : QVariant(QStringLiteral("Key not in map!")));
+        return true;
+    });
+    o->on("getMax", "is", [](const QDBusMessage &m, QVariantList &out) {
+        out << v(m.arguments().at(1).toString() == QLatin1String("Wavelength") ? QVariant(1700.0)
+                                                                               : QVariant(QStringLiteral("Key not in map!")));
+        return true;
+    });
+    o->on("size", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->list.size()); return true; });
+    o->on("removeItem", "i", [o, s](const QDBusMessage &m, QVariantList &out) {
+        const int position = m.arguments().at(0).toInt();
+        const bool ok = position >= 0 && position < s->list.size() && s->list.size() > 1;
+        if (ok) {
+            s->list.removeAt(position);
+            o->emitSignal("setupChanged");
+        }
+        out << ok;
+        return true;
+    });
+    o->on("setToDefault", "", [o, s](const QDBusMessage &, QVariantList &) {
+        s->list = s->defaults;
+        o->emitSignal("setupChanged");
+        return true;
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -500,6 +723,9 @@ int main(int argc, char **argv)
     makeResult(QStringLiteral("/RES_DBL"), 'd', -50.0, 10.0, &root);
     makeResult(QStringLiteral("/RES_BOOL"), 'b', false, true, &root);
     makeEnumResult(QStringLiteral("/RES_ENUM"), &root);
+    makeArray(QStringLiteral("/ARR_SET"), &root);
+    makeMap(QStringLiteral("/WIN_ID_MAP"), &root);
+    makeMapList(QStringLiteral("/MAP_LIST"), &root);
 
     // The name last, so a test that sees it registered finds every object in place.
     if (!QDBusConnection::sessionBus().registerService(service))
