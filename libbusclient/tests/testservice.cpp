@@ -702,6 +702,216 @@ void makeMapList(const QString &path, QObject *parent)
     });
 }
 
+// ----- map of maps ------------------------------------------------------------------------
+
+void makeMapMap(const QString &path, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    struct State {
+        QMap<QString, SettingsMap> map;
+        QMap<QString, SettingsMap> defaults;
+        QMap<QString, QVariantList> validators{
+            {"Length", {"Integer", 0, 100}},
+            {"Loss", {"Double", 0.0, 10.0}},
+            {"Mode", {"Enum", "A", "B"}}};
+        bool changeable = true;
+    };
+    auto s = std::make_shared<State>();
+    auto valid = [s](const QString &secondKey, const QVariant &value) {
+        const QVariantList rule = s->validators.value(secondKey);
+        if (rule.isEmpty())
+            return true;
+        const QString kind = rule.at(0).toString();
+        if (kind == QLatin1String("Enum"))
+            return rule.mid(1).contains(QVariant(value.toString()));
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok && number >= rule.at(1).toDouble() && number <= rule.at(2).toDouble();
+    };
+    auto changedPart = [o](const QString &p, const QString &k, const QVariant &value, bool deleted) {
+        o->emitSignal("setupChanged");
+        o->emitSignal("setupChangedPart", {p, k, v(value), deleted});
+    };
+    // Stores one inner map; false when a value is refused.
+    auto setInner = [s, valid](const QString &primaryKey, const SettingsMap &inner, bool &changed) {
+        for (auto it = inner.cbegin(); it != inner.cend(); ++it)
+            if (!valid(it.key(), it.value()))
+                return false;
+        changed = s->map.value(primaryKey) != inner || !s->map.contains(primaryKey);
+        s->map.insert(primaryKey, inner);
+        return true;
+    };
+    auto fromJson = [](const SettingsMap &wire) {
+        QMap<QString, SettingsMap> maps;
+        for (auto it = wire.cbegin(); it != wire.cend(); ++it)
+            maps.insert(it.key(), JsonFormatter::getSettingsMap(it.value().toString()));
+        return maps;
+    };
+    o->on("setValue", "sa{sv}", [s, setInner, changedPart](const QDBusMessage &m, QVariantList &out) {
+        bool changed = false;
+        const QString primaryKey = m.arguments().at(0).toString();
+        const bool ok = s->changeable && setInner(primaryKey, toMap(m.arguments().at(1)), changed);
+        if (ok && changed)
+            changedPart(primaryKey, QString(), 0, false);
+        out << ok;
+        return true;
+    });
+    auto setEntry = [s, valid, changedPart](const QString &p, const QString &k, const QVariant &value) {
+        if (!s->changeable || !valid(k, value))
+            return false;
+        if (s->map.contains(p) && s->map[p].contains(k) && s->map[p].value(k) == value)
+            return true;
+        s->map[p].insert(k, value);
+        changedPart(p, k, value, false);
+        return true;
+    };
+    o->on("setValue", "ssv", [setEntry](const QDBusMessage &m, QVariantList &out) {
+        out << setEntry(m.arguments().at(0).toString(), m.arguments().at(1).toString(), unwrap(m.arguments().at(2)));
+        return true;
+    });
+    o->on("setValue", "sss", [setEntry](const QDBusMessage &m, QVariantList &out) {
+        out << setEntry(m.arguments().at(0).toString(), m.arguments().at(1).toString(), m.arguments().at(2));
+        return true;
+    });
+    o->on("setValue", "a{sv}", [s, setInner, fromJson, changedPart](const QDBusMessage &m, QVariantList &out) {
+        if (!s->changeable) {
+            out << false;
+            return true;
+        }
+        const QMap<QString, SettingsMap> maps = fromJson(toMap(m.arguments().at(0)));
+        const bool wasEmpty = s->map.isEmpty();
+        s->map.clear();
+        bool answer = false;
+        bool stored = false;
+        for (auto it = maps.cbegin(); it != maps.cend(); ++it) {
+            bool changed = false;
+            answer = setInner(it.key(), it.value(), changed);
+            if (!answer)
+                break;
+            stored = true;
+        }
+        if (!wasEmpty || stored)
+            changedPart(QString(), QString(), 0, false);
+        out << answer;
+        return true;
+    });
+    o->on("setDefaultMap", "a{sv}", [s, fromJson](const QDBusMessage &m, QVariantList &out) {
+        s->defaults = fromJson(toMap(m.arguments().at(0)));
+        out << true;
+        return true;
+    });
+    o->on("setDefaultMap", "sa{sv}", [s](const QDBusMessage &m, QVariantList &out) {
+        s->defaults.insert(m.arguments().at(0).toString(), toMap(m.arguments().at(1)));
+        out << true;
+        return true;
+    });
+    auto merge = [s](const QString &primaryKey) {
+        const SettingsMap def = s->defaults.value(primaryKey);
+        SettingsMap &inner = s->map[primaryKey];
+        for (auto it = def.cbegin(); it != def.cend(); ++it)
+            if (!inner.contains(it.key()))
+                inner.insert(it.key(), it.value());
+    };
+    o->on("mergeFromDefaultMap", "s", [s, merge](const QDBusMessage &m, QVariantList &out) {
+        const QString primaryKey = m.arguments().at(0).toString();
+        const bool ok = s->defaults.contains(primaryKey);
+        if (ok)
+            merge(primaryKey);
+        out << ok;
+        return true;
+    });
+    o->on("mergeFromDefaultMap", "", [s, merge](const QDBusMessage &, QVariantList &out) {
+        for (const QString &key : s->defaults.keys())
+            merge(key);
+        out << !s->defaults.isEmpty();
+        return true;
+    });
+    o->on("getAllKeys", "", [s](const QDBusMessage &, QVariantList &out) { out << QVariant(QStringList(s->map.keys())); return true; });
+    o->on("getAllKeys", "s", [s](const QDBusMessage &m, QVariantList &out) {
+        out << QVariant(QStringList(s->map.value(m.arguments().at(0).toString()).keys()));
+        return true;
+    });
+    o->on("isKeyAvailable", "s", [s](const QDBusMessage &m, QVariantList &out) {
+        out << s->map.contains(m.arguments().at(0).toString());
+        return true;
+    });
+    o->on("isChangeable", "", [s](const QDBusMessage &, QVariantList &out) { out << s->changeable; return true; });
+    o->on("getValue", "s", [s](const QDBusMessage &m, QVariantList &out) {
+        out << QVariant(s->map.value(m.arguments().at(0).toString()));
+        return true;
+    });
+    o->on("getValue", "ss", [s](const QDBusMessage &m, QVariantList &out) {
+        const SettingsMap inner = s->map.value(m.arguments().at(0).toString());
+        const QString key = m.arguments().at(1).toString();
+        out << v(inner.contains(key) ? inner.value(key) : QVariant(QStringLiteral("Key not in map!")));
+        return true;
+    });
+    o->on("getStringValue", "ss", [s](const QDBusMessage &m, QVariantList &out) {
+        out << s->map.value(m.arguments().at(0).toString()).value(m.arguments().at(1).toString()).toString();
+        return true;
+    });
+    auto bound = [s](const QString &secondKey, int index) {
+        const QVariantList rule = s->validators.value(secondKey);
+        if (rule.size() == 3 && (rule.at(0) == QVariant("Integer") || rule.at(0) == QVariant("Double")))
+            return rule.at(index);
+        return QVariant(QStringLiteral("Key not in map!"));
+    };
+    o->on("getMin", "ss", [bound](const QDBusMessage &m, QVariantList &out) { out << v(bound(m.arguments().at(1).toString(), 1)); return true; });
+    o->on("getMax", "ss", [bound](const QDBusMessage &m, QVariantList &out) { out << v(bound(m.arguments().at(1).toString(), 2)); return true; });
+    o->on("getEnums", "ss", [s](const QDBusMessage &m, QVariantList &out) {
+        QStringList texts;
+        for (const QVariant &value : s->validators.value(m.arguments().at(1).toString()).mid(1))
+            texts << value.toString();
+        out << texts;
+        return true;
+    });
+    o->on("getBaseElement", "", [](const QDBusMessage &, QVariantList &out) { out << QVariant(SettingsMap()); return true; });
+    o->on("getString", "", [s](const QDBusMessage &, QVariantList &out) {
+        QStringList keys = s->map.keys();
+        out << keys.join(QLatin1Char(';'));
+        return true;
+    });
+    o->on("getString", "s", [s](const QDBusMessage &m, QVariantList &out) {
+        const SettingsMap inner = s->map.value(m.arguments().at(0).toString());
+        QStringList entries;
+        for (auto it = inner.cbegin(); it != inner.cend(); ++it) {
+            const QString value = it.value().userType() == QMetaType::QString
+                ? QLatin1Char('"') + it.value().toString() + QLatin1Char('"') : it.value().toString();
+            entries << QStringLiteral("{\"%1\",%2}").arg(it.key(), value);
+        }
+        out << entries.join(QLatin1Char(','));
+        return true;
+    });
+    o->on("size", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->map.size()); return true; });
+    o->on("removeItem", "s", [o, s](const QDBusMessage &m, QVariantList &out) {
+        const QString primaryKey = m.arguments().at(0).toString();
+        const int removed = s->changeable ? s->map.remove(primaryKey) : 0;
+        if (removed) {
+            o->emitSignal("setupChanged");
+            o->emitSignal("setupChangedPart", {primaryKey, QString(), v(0), true});
+            o->emitSignal("mapEntryRemoved", {primaryKey});
+        }
+        out << removed;
+        return true;
+    });
+    o->on("removeItem", "ss", [o, s](const QDBusMessage &m, QVariantList &out) {
+        const QString primaryKey = m.arguments().at(0).toString();
+        const QString secondKey = m.arguments().at(1).toString();
+        const int removed = s->changeable && s->map.contains(primaryKey) ? s->map[primaryKey].remove(secondKey) : 0;
+        if (removed) {
+            o->emitSignal("setupChanged");
+            o->emitSignal("setupChangedPart", {primaryKey, secondKey, v(0), true});
+        }
+        out << removed;
+        return true;
+    });
+    o->on("setToDefault", "", [s, changedPart](const QDBusMessage &, QVariantList &) {
+        s->map = s->defaults;
+        changedPart(QString(), QString(), 0, false);
+        return true;
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -726,6 +936,7 @@ int main(int argc, char **argv)
     makeArray(QStringLiteral("/ARR_SET"), &root);
     makeMap(QStringLiteral("/WIN_ID_MAP"), &root);
     makeMapList(QStringLiteral("/MAP_LIST"), &root);
+    makeMapMap(QStringLiteral("/PROJ_LIST"), &root);
 
     // The name last, so a test that sees it registered finds every object in place.
     if (!QDBusConnection::sessionBus().registerService(service))
