@@ -3,6 +3,14 @@
 target_sources(Ferrulix PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ids.cpp
     ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bstr.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/variant.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cstring.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platformshims.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ctime.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filestream.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/persistendian.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/propertybag.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -11,3 +19,11 @@ instr_add_test(tst_comobject SOURCES ${ferrulix_tests}/tst_comobject.cpp ${ferru
 instr_add_test(tst_interfaceptr SOURCES ${ferrulix_tests}/tst_interfaceptr.cpp ${ferrulix_tests}/testobjects.cpp
                LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_vectorfast SOURCES ${ferrulix_tests}/tst_vectorfast.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_strings SOURCES ${ferrulix_tests}/tst_strings.cpp ${ferrulix_tests}/testobjects.cpp
+               LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_platformshims SOURCES ${ferrulix_tests}/tst_platformshims.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_streams SOURCES ${ferrulix_tests}/tst_streams.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_persistendian SOURCES ${ferrulix_tests}/tst_persistendian.cpp ${ferrulix_tests}/persistobjects.cpp
+               ${ferrulix_tests}/testobjects.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_propertybag SOURCES ${ferrulix_tests}/tst_propertybag.cpp ${ferrulix_tests}/persistobjects.cpp
+               ${ferrulix_tests}/testobjects.cpp LIBS instr::ferrulix NO_BUS)
