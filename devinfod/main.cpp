@@ -1,0 +1,64 @@
+// devinfod: answers HTTP requests on the loopback interface with the instrument's device
+// description, assembled anew for every request from the fragments in /etc/vexdeviced.d.
+
+#include "connectionthreads.h"
+#include "devicedescription.h"
+#include "instrroot.h"
+
+#include <httplib.h>
+#include <libxml/parser.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+
+namespace {
+
+constexpr const char *Host = "127.0.0.1";
+constexpr int Port = 43500;
+
+} // namespace
+
+int main()
+{
+    httplib::Server server;
+    // A client that closes its connection early must not end the service.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Set up the XML library once; parallel requests share its global state.
+    xmlInitParser();
+
+    const std::string directory = InstrumentRoot::resolve(devinfod::FragmentDirectory);
+    server.Get(R"(/device\.xml)", [directory](const httplib::Request &, httplib::Response &response) {
+        const devinfod::Description description = devinfod::buildDescription(directory, stdout);
+        if (description.created) {
+            response.set_content(description.xml, "text/xml");
+        } else {
+            response.status = 500;
+            response.set_content("The device description could not be created.\n", "text/plain");
+        }
+    });
+    server.Get("/", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content("Device_D Version 1.0", "text/plain");
+    });
+
+    // The port belongs to one service at a time: no SO_REUSEPORT sharing with a second instance.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Wait for a new connection at most 100 ms at a time; one thread per connection.
+    server.set_idle_interval(0, 100000);
+    server.new_task_queue = [] { return new devinfod::ConnectionThreads; };
+
+    errno = 0;
+    if (!server.bind_to_port(Host, Port)) {
+        const int error = errno;
+        std::fprintf(stderr, "devinfod: cannot listen on %s:%d%s%s\n", Host, Port, error ? ": " : "",
+                     error ? std::strerror(error) : "");
+        return 1;
+    }
+    server.listen_after_bind();
+    return 0;
+}
