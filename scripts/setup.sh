@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the simulated instrument need.
-# Idempotent: when everything is present it only checks and returns.
+# Idempotent: when everything is present it only checks and returns. With --bench it also
+# installs what bench/ needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -19,6 +20,11 @@ PACKAGES=(
   python3-scipy python3-numpy python3-pil imagemagick pngcheck libxml2-utils curl procps psmisc
   clang libclang-rt-14-dev
 )
+# Only for the benchmarks (bash scripts/setup.sh --bench): the load generator and the reference
+# web server of bench/bench_devinfod.sh.
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES+=(wrk nginx)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
