@@ -17,6 +17,7 @@
 #include <QDBusVirtualObject>
 #include <QDateTime>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -912,6 +913,189 @@ void makeMapMap(const QString &path, QObject *parent)
     });
 }
 
+// ----- threshold manager and device data -------------------------------------------------
+
+void makeThresholds(const QString &path, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    struct Element {
+        double value, min, max;
+        int attributes; // bit 0: editable
+    };
+    struct State {
+        QMap<QString, Element> elements{
+            {"DEFAULT.1490.LOW", {-28.0, -50.0, 10.0, 0}},
+            {"DEFAULT.1490.UPP", {-8.0, -50.0, 10.0, 0}},
+            {"SITE1.1490.LOW", {-30.0, -50.0, 10.0, 1}},
+            {"SITE1.1490.UPP", {-10.0, -50.0, 10.0, 1}}};
+        QMap<QString, QString> descriptions{{"DEFAULT", "Factory"}, {"SITE1", ""}};
+        QStringList locked{"DEFAULT"};
+    };
+    auto s = std::make_shared<State>();
+    const auto defaults = *s;
+    auto text = [](double value) { return QString::number(value, 'g', 6); };
+    auto locationOf = [](const QString &key) { return key.section(QLatin1Char('.'), 0, 0); };
+    auto locations = [s, locationOf] {
+        QStringList names;
+        for (const QString &key : s->elements.keys())
+            if (!names.contains(locationOf(key)))
+                names << locationOf(key);
+        return names;
+    };
+    auto validName = [](const QString &name) {
+        static const QRegularExpression allowed(QStringLiteral("^[A-Z0-9_]+$"));
+        return name.size() <= 12 && allowed.match(name).hasMatch();
+    };
+    auto listed = [s, text](const QString &prefix) {
+        QStringList parts;
+        for (auto it = s->elements.cbegin(); it != s->elements.cend(); ++it)
+            if (prefix.isEmpty() || it.key().startsWith(prefix + QLatin1Char('.')))
+                parts << QStringLiteral("\"%1\",%2").arg(it.key(), text(it.value().value));
+        return parts.join(QLatin1Char(','));
+    };
+    o->on("setValue", "sd", [o, s](const QDBusMessage &m, QVariantList &out) {
+        const QString key = m.arguments().at(0).toString();
+        const double value = m.arguments().at(1).toDouble();
+        QString partner = key;
+        const QString last = key.section(QLatin1Char('.'), -1);
+        partner.chop(last.size());
+        partner += last == QLatin1String("LOW") ? QStringLiteral("UPP") : QStringLiteral("LOW");
+        if (!s->elements.contains(key) || !s->elements.contains(partner) || !(s->elements[key].attributes & 1)) {
+            out << false;
+            return true;
+        }
+        const double other = s->elements[partner].value;
+        if ((last == QLatin1String("LOW") && value > other) || (last == QLatin1String("UPP") && value < other)) {
+            out << false;
+            return true;
+        }
+        if (s->elements[key].value != value) {
+            s->elements[key].value = value;
+            o->emitSignal("setupChanged");
+            o->emitSignal("setupChanged", {key, value});
+        }
+        out << true;
+        return true;
+    });
+    o->on("getAllThresholdElements", "", [listed](const QDBusMessage &, QVariantList &out) { out << listed(QString()); return true; });
+    o->on("getThresholdElementsForLocation", "s", [listed](const QDBusMessage &m, QVariantList &out) {
+        out << listed(m.arguments().at(0).toString());
+        return true;
+    });
+    o->on("getAttributes", "s", [s](const QDBusMessage &m, QVariantList &out) {
+        out << s->elements.value(m.arguments().at(0).toString(), Element{0, 0, 0, 0}).attributes;
+        return true;
+    });
+    o->on("getMaxLocationDescriptionCharacterCount", "", [](const QDBusMessage &, QVariantList &out) { out << 60; return true; });
+    o->on("getMaxLocationNameCharacterCount", "", [](const QDBusMessage &, QVariantList &out) { out << 12; return true; });
+    o->on("getMaxValue", "s", [s](const QDBusMessage &m, QVariantList &out) { out << s->elements.value(m.arguments().at(0).toString()).max; return true; });
+    o->on("getMinValue", "s", [s](const QDBusMessage &m, QVariantList &out) { out << s->elements.value(m.arguments().at(0).toString()).min; return true; });
+    o->on("getValue", "s", [s](const QDBusMessage &m, QVariantList &out) {
+        const QString key = m.arguments().at(0).toString();
+        out << (s->elements.contains(key) ? s->elements.value(key).value : 9.91e37);
+        return true;
+    });
+    o->on("getString", "s", [s, text](const QDBusMessage &m, QVariantList &out) {
+        const QString key = m.arguments().at(0).toString();
+        out << text(s->elements.contains(key) ? s->elements.value(key).value : 9.91e37);
+        return true;
+    });
+    o->on("getLocationNames", "", [locations](const QDBusMessage &, QVariantList &out) { out << QVariant(locations()); return true; });
+    o->on("getLocationDescription", "s", [s](const QDBusMessage &m, QVariantList &out) { out << s->descriptions.value(m.arguments().at(0).toString()); return true; });
+    o->on("isLocationEditable", "s", [s, locations](const QDBusMessage &m, QVariantList &out) {
+        const QString name = m.arguments().at(0).toString();
+        out << (locations().contains(name) && !s->locked.contains(name));
+        return true;
+    });
+    o->on("size", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->elements.size()); return true; });
+    o->on("isChangeable", "", [](const QDBusMessage &, QVariantList &out) { out << true; return true; });
+    o->on("setLocationDescription", "ss", [o, s, locations](const QDBusMessage &m, QVariantList &out) {
+        const QString name = m.arguments().at(0).toString();
+        const QString description = m.arguments().at(1).toString();
+        const bool ok = description.size() <= 60 && locations().contains(name);
+        if (ok) {
+            s->descriptions[name] = description;
+            o->emitSignal("setupChanged");
+        }
+        out << ok;
+        return true;
+    });
+    o->on("setToDefault", "", [o, s, defaults](const QDBusMessage &, QVariantList &) {
+        *s = defaults;
+        o->emitSignal("setupChanged");
+        return true;
+    });
+    o->on("createLocation", "ss", [o, s, locations, validName](const QDBusMessage &m, QVariantList &out) {
+        const QString name = m.arguments().at(0).toString();
+        const QString source = m.arguments().at(1).toString();
+        if (!validName(name) || locations().contains(name)) {
+            out << false;
+            return true;
+        }
+        const auto elements = s->elements;
+        for (auto it = elements.cbegin(); it != elements.cend(); ++it) {
+            if (it.key().startsWith(source + QLatin1Char('.'))) {
+                Element copy = it.value();
+                copy.attributes |= 1;
+                s->elements.insert(name + it.key().mid(source.size()), copy);
+            }
+        }
+        s->descriptions[name] = s->descriptions.value(source);
+        o->emitSignal("locationsChanged");
+        o->emitSignal("setupChanged");
+        out << true;
+        return true;
+    });
+    o->on("deleteLocation", "s", [o, s](const QDBusMessage &m, QVariantList &out) {
+        const QString name = m.arguments().at(0).toString();
+        if (s->locked.contains(name)) {
+            out << false;
+            return true;
+        }
+        for (const QString &key : s->elements.keys())
+            if (key.startsWith(name + QLatin1Char('.')))
+                s->elements.remove(key);
+        o->emitSignal("setupChanged");
+        o->emitSignal("locationsChanged");
+        out << true;
+        return true;
+    });
+    o->on("renameLocation", "ss", [o, s, locations, validName](const QDBusMessage &m, QVariantList &out) {
+        const QString from = m.arguments().at(0).toString();
+        const QString to = m.arguments().at(1).toString();
+        if (!validName(to) || !locations().contains(from) || s->locked.contains(from) || locations().contains(to)) {
+            out << false;
+            return true;
+        }
+        for (const QString &key : s->elements.keys())
+            if (key.startsWith(from + QLatin1Char('.')))
+                s->elements.insert(to + key.mid(from.size()), s->elements.take(key));
+        o->emitSignal("setupChanged");
+        o->emitSignal("locationNameChanged", {from, to});
+        out << true;
+        return true;
+    });
+}
+
+// A device-data item; the store accepts ints and texts only.
+void makeDevData(const QString &path, const QVariant &initial, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    auto value = std::make_shared<QVariant>(initial);
+    o->on("setValue", "v", [o, value](const QDBusMessage &m, QVariantList &out) {
+        const QVariant wanted = unwrap(m.arguments().at(0));
+        const bool accepted = wanted.userType() == QMetaType::Int || wanted.userType() == QMetaType::QString;
+        if (accepted && wanted != *value) {
+            *value = wanted;
+            o->emitSignal("setupChanged", {v(wanted)});
+        }
+        out << accepted;
+        return true;
+    });
+    o->on("getValue", "", [value](const QDBusMessage &, QVariantList &out) { out << v(*value); return true; });
+    o->on("getString", "", [value](const QDBusMessage &, QVariantList &out) { out << value->toString(); return true; });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -937,6 +1121,9 @@ int main(int argc, char **argv)
     makeMap(QStringLiteral("/WIN_ID_MAP"), &root);
     makeMapList(QStringLiteral("/MAP_LIST"), &root);
     makeMapMap(QStringLiteral("/PROJ_LIST"), &root);
+    makeThresholds(QStringLiteral("/THRS_MGR"), &root);
+    makeDevData(QStringLiteral("/DEV_INSTR_NR"), 123456, &root);
+    makeDevData(QStringLiteral("/DEV_HW_REV"), QStringLiteral("B2"), &root);
 
     // The name last, so a test that sees it registered finds every object in place.
     if (!QDBusConnection::sessionBus().registerService(service))
