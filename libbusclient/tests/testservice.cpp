@@ -1096,6 +1096,65 @@ void makeDevData(const QString &path, const QVariant &initial, QObject *parent)
     o->on("getString", "", [value](const QDBusMessage &, QVariantList &out) { out << value->toString(); return true; });
 }
 
+// ----- array results ----------------------------------------------------------------------
+
+void makeIntArrayResult(const QString &path, const QVariantList &values, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    o->on("getValues", "", [values](const QDBusMessage &, QVariantList &out) { out << QVariant(values); return true; });
+    o->on("getString", "", [values](const QDBusMessage &, QVariantList &out) {
+        QStringList texts;
+        for (const QVariant &value : values)
+            texts << QString::number(value.toInt());
+        out << texts.join(QLatin1Char(','));
+        return true;
+    });
+    o->on("size", "", [values](const QDBusMessage &, QVariantList &out) { out << int(values.size()); return true; });
+    o->on("getResultStatus", "", [](const QDBusMessage &, QVariantList &out) { out << 1; return true; });
+    o->on("getTimeStamp", "", [](const QDBusMessage &, QVariantList &out) { out << QVariant(stamp(30)); return true; });
+}
+
+// Twelve doubles; elements 3 and 7 are under range. Without limits the limits read "Invalid type!".
+void makeVarArrayResult(const QString &path, bool withLimits, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    QVariantList values;
+    QVariantList statuses;
+    for (int i = 0; i < 12; ++i) {
+        values << -20.0 - i;
+        statuses << ((i == 3 || i == 7) ? 2 : 1);
+    }
+    o->on("getValues", "", [values](const QDBusMessage &, QVariantList &out) { out << QVariant(values); return true; });
+    o->on("getValuesStatus", "", [statuses](const QDBusMessage &, QVariantList &out) { out << QVariant(statuses); return true; });
+    o->on("getValueComp", "", [values, statuses](const QDBusMessage &, QVariantList &out) {
+        QVariantList comp{QStringLiteral("double"), int(values.size())};
+        comp << values << statuses << 2 << QVariant(stamp(31));
+        out << QVariant(comp);
+        return true;
+    });
+    o->on("getValue", "i", [values](const QDBusMessage &m, QVariantList &out) {
+        const int pos = m.arguments().at(0).toInt();
+        out << v(pos >= 0 && pos < values.size() ? values.at(pos) : QVariant(QStringLiteral("Item not in map!")));
+        return true;
+    });
+    o->on("getValueStatus", "i", [statuses](const QDBusMessage &m, QVariantList &out) {
+        const int pos = m.arguments().at(0).toInt();
+        out << (pos >= 0 && pos < statuses.size() ? statuses.at(pos).toInt() : 0);
+        return true;
+    });
+    o->on("getLowerLimit", "", [withLimits](const QDBusMessage &, QVariantList &out) {
+        out << v(withLimits ? QVariant(-25.0) : QVariant(QStringLiteral("Invalid type!")));
+        return true;
+    });
+    o->on("getUpperLimit", "", [withLimits](const QDBusMessage &, QVariantList &out) {
+        out << v(withLimits ? QVariant(-5.0) : QVariant(QStringLiteral("Invalid type!")));
+        return true;
+    });
+    o->on("size", "", [values](const QDBusMessage &, QVariantList &out) { out << int(values.size()); return true; });
+    o->on("getResultStatus", "", [](const QDBusMessage &, QVariantList &out) { out << 2; return true; });
+    o->on("getTimeStamp", "", [](const QDBusMessage &, QVariantList &out) { out << QVariant(stamp(31)); return true; });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1124,6 +1183,10 @@ int main(int argc, char **argv)
     makeThresholds(QStringLiteral("/THRS_MGR"), &root);
     makeDevData(QStringLiteral("/DEV_INSTR_NR"), 123456, &root);
     makeDevData(QStringLiteral("/DEV_HW_REV"), QStringLiteral("B2"), &root);
+    makeIntArrayResult(QStringLiteral("/RES_IARR"), QVariantList{3, -1, 40}, &root);
+    makeIntArrayResult(QStringLiteral("/RES_IARR_EMPTY"), QVariantList(), &root);
+    makeVarArrayResult(QStringLiteral("/RES_VARR"), true, &root);
+    makeVarArrayResult(QStringLiteral("/RES_VARR_NOLIMIT"), false, &root);
 
     // The name last, so a test that sees it registered finds every object in place.
     if (!QDBusConnection::sessionBus().registerService(service))
