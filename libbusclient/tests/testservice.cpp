@@ -1155,6 +1155,61 @@ void makeVarArrayResult(const QString &path, bool withLimits, QObject *parent)
     o->on("getTimeStamp", "", [](const QDBusMessage &, QVariantList &out) { out << QVariant(stamp(31)); return true; });
 }
 
+// ----- stored-results list ------------------------------------------------------------------
+
+void makeStorageList(const QString &path, QObject *parent)
+{
+    auto *o = makeObject(path, parent);
+    struct State {
+        QList<QPair<QString, int>> stored{{"Fiber_B", 2}, {"Fiber_A", 1}, {"Fiber_C", 3}}; // name, time
+        QString order = QStringLiteral("RevTime");
+    };
+    auto s = std::make_shared<State>();
+    auto sorted = [s] {
+        auto list = s->stored;
+        std::sort(list.begin(), list.end(), [s](const QPair<QString, int> &a, const QPair<QString, int> &b) {
+            if (s->order == QLatin1String("AZ"))
+                return a.first < b.first;
+            if (s->order == QLatin1String("ZA"))
+                return a.first > b.first;
+            if (s->order == QLatin1String("Time"))
+                return a.second < b.second;
+            return a.second > b.second;
+        });
+        QStringList names;
+        for (const auto &entry : list)
+            names << entry.first;
+        return names;
+    };
+    auto reread = [o, sorted] { o->emitSignal("setupChanged", {QStringLiteral("update"), 0, 0, sorted()}); };
+    o->on("getValues", "", [sorted](const QDBusMessage &, QVariantList &out) { out << sorted(); return true; });
+    o->on("count", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->stored.size()); return true; });
+    o->on("getSortOrder", "", [s](const QDBusMessage &, QVariantList &out) { out << s->order; return true; });
+    o->on("setSortOrder", "s", [o, s, reread](const QDBusMessage &m, QVariantList &) {
+        const QString order = m.arguments().at(0).toString();
+        if (order != s->order) {
+            s->order = order;
+            o->emitSignal("sortOrderChanged", {order});
+            reread();
+        }
+        return true;
+    });
+    o->on("setToDefault", "", [o, s, reread](const QDBusMessage &, QVariantList &) {
+        if (s->order != QLatin1String("RevTime")) {
+            s->order = QStringLiteral("RevTime");
+            o->emitSignal("sortOrderChanged", {s->order});
+        }
+        reread();
+        return true;
+    });
+    o->on("testAdd", "si", [o, s, sorted](const QDBusMessage &m, QVariantList &) {
+        const QString name = m.arguments().at(0).toString();
+        s->stored << qMakePair(name, m.arguments().at(1).toInt());
+        o->emitSignal("setupChanged", {QStringLiteral("add"), int(sorted().indexOf(name)), 1, QStringList{name}});
+        return true;
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1187,6 +1242,7 @@ int main(int argc, char **argv)
     makeIntArrayResult(QStringLiteral("/RES_IARR_EMPTY"), QVariantList(), &root);
     makeVarArrayResult(QStringLiteral("/RES_VARR"), true, &root);
     makeVarArrayResult(QStringLiteral("/RES_VARR_NOLIMIT"), false, &root);
+    makeStorageList(QStringLiteral("/STOR_NAMES"), &root);
 
     // The name last, so a test that sees it registered finds every object in place.
     if (!QDBusConnection::sessionBus().registerService(service))

@@ -1,0 +1,3 @@
+#include "storageelemsmapinterface.h"
+
+StorageElemsMapInterface::~StorageElemsMapInterface() = default;
