@@ -11,6 +11,8 @@ target_sources(Ferrulix PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/filestream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/persistendian.cpp
     ${CMAKE_CURRENT_LIST_DIR}/propertybag.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/configlocation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/productid.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -27,3 +29,6 @@ instr_add_test(tst_persistendian SOURCES ${ferrulix_tests}/tst_persistendian.cpp
                ${ferrulix_tests}/testobjects.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_propertybag SOURCES ${ferrulix_tests}/tst_propertybag.cpp ${ferrulix_tests}/persistobjects.cpp
                ${ferrulix_tests}/testobjects.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_configlocation SOURCES ${ferrulix_tests}/tst_configlocation.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_expatimpl SOURCES ${ferrulix_tests}/tst_expatimpl.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_matrixandmatching SOURCES ${ferrulix_tests}/tst_matrixandmatching.cpp LIBS instr::ferrulix NO_BUS)
