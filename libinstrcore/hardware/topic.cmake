@@ -7,8 +7,14 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/cseriallambdamanager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kvx410commondata.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mcutempcontrol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/devicenode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/buzzerdriver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mpoplatformdriver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/firmwareversion.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mcuinterface.cpp
 )
 target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(instrcore PUBLIC Qt5::SerialPort)
 
 set(_hw_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 instr_add_test(tst_hwdriverinterface SOURCES ${_hw_tests}/tst_hwdriverinterface.cpp
@@ -21,3 +27,5 @@ instr_add_test(tst_cseriallambdamanager SOURCES ${_hw_tests}/tst_cseriallambdama
                LIBS instr::core instr::testsupport NO_BUS)
 instr_add_test(tst_commondata SOURCES ${_hw_tests}/tst_commondata.cpp
                LIBS instr::core instr::testsupport NO_BUS)
+instr_add_test(tst_mcuinterface SOURCES ${_hw_tests}/tst_mcuinterface.cpp
+               LIBS instr::core instr::testsupport platform::mcupeer NO_BUS)

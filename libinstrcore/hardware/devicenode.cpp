@@ -1,0 +1,123 @@
+#include "devicenode.h"
+
+#include "devicenodeprotocol.h"
+#include "instrroot.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+// Longest wait for the simulated driver's answer to one request.
+const int SimulatedReplyTimeoutMs = 2000;
+}
+
+DeviceNode::DeviceNode(const QString &instrumentPath)
+    : m_path(instrumentPath)
+{
+}
+
+DeviceNode::~DeviceNode()
+{
+    close();
+}
+
+bool DeviceNode::open()
+{
+    if (m_fd >= 0)
+        return true;
+    const QByteArray resolved = QFile::encodeName(InstrumentRoot::path(m_path));
+    struct stat st;
+    if (::stat(resolved.constData(), &st) == 0 && S_ISSOCK(st.st_mode)) {
+        sockaddr_un addr;
+        std::memset(&addr, 0, sizeof(addr));
+        addr.sun_family = AF_UNIX;
+        if (resolved.size() >= int(sizeof(addr.sun_path))) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::memcpy(addr.sun_path, resolved.constData(), resolved.size());
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
+            const int e = errno;
+            ::close(fd);
+            errno = e;
+            return false;
+        }
+        m_fd = fd;
+        m_simulated = true;
+        return true;
+    }
+    m_fd = ::open(resolved.constData(), O_RDWR | O_CLOEXEC);
+    m_simulated = false;
+    return m_fd >= 0;
+}
+
+void DeviceNode::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+int DeviceNode::ioctl(unsigned long request, void *arg)
+{
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (m_simulated)
+        return simulatedIoctl(request, arg);
+    return ::ioctl(m_fd, request, arg);
+}
+
+int DeviceNode::simulatedIoctl(unsigned long request, void *arg)
+{
+    using namespace DeviceNodeProtocol;
+    const uint32_t code = uint32_t(request);
+    const uint32_t size = argumentSize(code);
+    const uint32_t dir = direction(code);
+    if (size > MaxArgumentSize || (size > 0 && !arg)) {
+        errno = EFAULT;
+        return -1;
+    }
+    QByteArray message(sizeof(Request), '\0');
+    Request head{code, (dir & DirWrite) ? size : 0u};
+    std::memcpy(message.data(), &head, sizeof(head));
+    if (dir & DirWrite)
+        message.append(static_cast<const char *>(arg), int(size));
+    if (::send(m_fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL) != message.size()) {
+        errno = EIO;
+        return -1;
+    }
+    pollfd pfd{m_fd, POLLIN, 0};
+    if (::poll(&pfd, 1, SimulatedReplyTimeoutMs) != 1) {
+        errno = ETIMEDOUT;
+        return -1;
+    }
+    char buffer[sizeof(Reply) + MaxArgumentSize];
+    const ssize_t got = ::recv(m_fd, buffer, sizeof(buffer), 0);
+    if (got < ssize_t(sizeof(Reply))) {
+        errno = EIO;
+        return -1;
+    }
+    Reply reply;
+    std::memcpy(&reply, buffer, sizeof(reply));
+    if (reply.result < 0) {
+        errno = reply.error;
+        return -1;
+    }
+    if ((dir & DirRead) && reply.size == size && got == ssize_t(sizeof(Reply) + size))
+        std::memcpy(arg, buffer + sizeof(Reply), size);
+    return reply.result;
+}

@@ -1,0 +1,171 @@
+#include "kernelsimulator.h"
+
+#include "devicenodeprotocol.h"
+#include "instrroot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+KernelSimulator::KernelSimulator(QObject *parent)
+    : QObject(parent)
+{
+}
+
+KernelSimulator::~KernelSimulator()
+{
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it)
+        ::close(it.key());
+    for (auto &l : m_listeners) {
+        ::close(l->fd);
+        QFile::remove(l->path);
+    }
+}
+
+void KernelSimulator::addHandler(std::unique_ptr<DriverHandler> handler)
+{
+    m_handlers.push_back(std::move(handler));
+}
+
+bool KernelSimulator::start(QString *error)
+{
+    for (auto &h : m_handlers)
+        if (!listenOn(QStringLiteral("/dev/") + h->nodeName(), h.get(), error))
+            return false;
+    return listenOn(controlSocketPath(), nullptr, error);
+}
+
+bool KernelSimulator::listenOn(const QString &instrumentPath, DriverHandler *handler, QString *error)
+{
+    const QString path = InstrumentRoot::path(instrumentPath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path); // a socket left behind by an earlier run
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un addr;
+    std::memset(&addr, 0, sizeof(addr));
+    addr.sun_family = AF_UNIX;
+    if (name.size() >= int(sizeof(addr.sun_path))) {
+        *error = QStringLiteral("socket path too long: ") + path;
+        return false;
+    }
+    std::memcpy(addr.sun_path, name.constData(), name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0 || ::listen(fd, 16) != 0) {
+        *error = QStringLiteral("cannot listen on %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    auto listener = std::make_unique<Listener>();
+    listener->fd = fd;
+    listener->handler = handler;
+    listener->path = path;
+    listener->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    Listener *raw = listener.get();
+    connect(listener->notifier, &QSocketNotifier::activated, this, [this, raw] { accept(raw); });
+    m_listeners.push_back(std::move(listener));
+    return true;
+}
+
+void KernelSimulator::accept(Listener *listener)
+{
+    const int fd = ::accept4(listener->fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    Connection c;
+    c.client.fd = fd;
+    ucred cred;
+    socklen_t len = sizeof(cred);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0) {
+        c.client.pid = cred.pid;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(cred.pid));
+        if (comm.open(QIODevice::ReadOnly))
+            c.client.program = QString::fromLocal8Bit(comm.readAll().trimmed());
+    }
+    c.handler = listener->handler;
+    c.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(c.notifier, &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
+    m_connections.insert(fd, c);
+    if (c.handler)
+        c.handler->opened(m_connections[fd].client);
+}
+
+void KernelSimulator::readFrom(int fd)
+{
+    auto it = m_connections.find(fd);
+    if (it == m_connections.end())
+        return;
+    char buffer[65536];
+    const ssize_t got = ::recv(fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+        drop(fd);
+        return;
+    }
+    if (got < 0)
+        return;
+    const QByteArray message(buffer, int(got));
+    if (it->handler)
+        serveIoctl(*it, message);
+    else
+        serveControl(*it, message);
+}
+
+void KernelSimulator::drop(int fd)
+{
+    auto it = m_connections.find(fd);
+    if (it == m_connections.end())
+        return;
+    if (it->handler)
+        it->handler->closed(it->client);
+    it->notifier->setEnabled(false);
+    it->notifier->deleteLater();
+    ::close(fd);
+    m_connections.erase(it);
+}
+
+void KernelSimulator::serveIoctl(Connection &connection, const QByteArray &message)
+{
+    using namespace DeviceNodeProtocol;
+    Reply reply{-1, EINVAL, 0};
+    QByteArray arg;
+    uint32_t code = 0;
+    if (message.size() >= int(sizeof(Request))) {
+        Request request;
+        std::memcpy(&request, message.constData(), sizeof(request));
+        code = request.request;
+        const uint32_t size = argumentSize(code);
+        const bool writes = direction(code) & DirWrite;
+        if (request.size == (writes ? size : 0u) && message.size() == int(sizeof(Request) + request.size)) {
+            arg = writes ? message.mid(sizeof(Request)) : QByteArray(int(size), '\0');
+            const int rc = connection.handler->ioctl(connection.client, code, arg);
+            reply.result = rc < 0 ? -1 : rc;
+            reply.error = rc < 0 ? -rc : 0;
+        }
+    }
+    QByteArray out(sizeof(Reply), '\0');
+    if (reply.result >= 0 && (direction(code) & DirRead)) {
+        arg.resize(int(argumentSize(code)));
+        reply.size = uint32_t(arg.size());
+        out.append(arg);
+    }
+    std::memcpy(out.data(), &reply, sizeof(reply));
+    ::send(connection.client.fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+void KernelSimulator::serveControl(Connection &connection, const QByteArray &message)
+{
+    const QStringList words = QString::fromUtf8(message).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString answer = QStringLiteral("ERR unknown node");
+    for (auto &h : m_handlers)
+        if (h->nodeName() == words.value(0))
+            answer = h->control(words.mid(1));
+    const QByteArray out = answer.toUtf8();
+    ::send(connection.client.fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+}

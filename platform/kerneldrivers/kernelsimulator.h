@@ -1,0 +1,59 @@
+#ifndef KERNELSIMULATOR_H
+#define KERNELSIMULATOR_H
+
+#include "driverhandler.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+// Serves one socket per driver node in the instrument root's /dev and the control socket, in
+// one process, so every program that opens a node sees the same driver state.
+class KernelSimulator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KernelSimulator(QObject *parent = nullptr);
+    ~KernelSimulator() override;
+
+    void addHandler(std::unique_ptr<DriverHandler> handler);
+    // Creates the sockets; false (with `error`) when one cannot be made.
+    bool start(QString *error);
+
+    // The control socket, as an instrument path.
+    static QString controlSocketPath() { return QStringLiteral("/var/run/kerneldrvsim.sock"); }
+
+private:
+    struct Listener
+    {
+        int fd = -1;
+        DriverHandler *handler = nullptr; // null: the control socket
+        QString path;
+        QSocketNotifier *notifier = nullptr;
+    };
+    struct Connection
+    {
+        DriverClient client;
+        DriverHandler *handler = nullptr;
+        QSocketNotifier *notifier = nullptr;
+    };
+
+    bool listenOn(const QString &instrumentPath, DriverHandler *handler, QString *error);
+    void accept(Listener *listener);
+    void readFrom(int fd);
+    void drop(int fd);
+    void serveIoctl(Connection &connection, const QByteArray &message);
+    void serveControl(Connection &connection, const QByteArray &message);
+
+    std::vector<std::unique_ptr<DriverHandler>> m_handlers;
+    std::vector<std::unique_ptr<Listener>> m_listeners;
+    QHash<int, Connection> m_connections;
+};
+
+#endif

@@ -1,0 +1,48 @@
+// kerneldrvsim: the instrument's kernel drivers for the simulated instrument. Serves a socket
+// per driver node in $INSTR_ROOT/dev and a control socket in $INSTR_ROOT/var/run, and prints
+// "kerneldrvsim: ready" once all of them accept connections.
+#include "buzzerhandler.h"
+#include "kernelsimulator.h"
+#include "mpoplatformhandler.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2] = {-1, -1};
+void onSignal(int)
+{
+    const char c = 1;
+    (void)!::write(signalPipe[1], &c, 1);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    KernelSimulator simulator;
+    simulator.addHandler(std::make_unique<BuzzerHandler>());
+    simulator.addHandler(std::make_unique<MpoPlatformHandler>());
+
+    // SIGTERM and SIGINT end the event loop, so the sockets are removed on the way out.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+        auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    }
+
+    QString error;
+    QTextStream out(stdout);
+    if (!simulator.start(&error)) {
+        QTextStream(stderr) << "kerneldrvsim: " << error << Qt::endl;
+        return 1;
+    }
+    out << "kerneldrvsim: ready" << Qt::endl;
+    return app.exec();
+}

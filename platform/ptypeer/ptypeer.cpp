@@ -1,0 +1,132 @@
+#include "ptypeer.h"
+
+#include "instrroot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+PtyPeer::PtyPeer() = default;
+
+PtyPeer::~PtyPeer()
+{
+    // Derived peers stop in their own destructor; this is the last line of defence.
+    stop();
+}
+
+bool PtyPeer::start()
+{
+    char name[256] = {};
+    termios raw;
+    ::cfmakeraw(&raw);
+    if (::openpty(&m_master, &m_slave, name, &raw, nullptr) != 0)
+        return false;
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    m_slavePath = QString::fromLocal8Bit(name);
+    if (::pipe2(m_wake, O_CLOEXEC) != 0)
+        return false;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void PtyPeer::stop()
+{
+    if (m_thread.joinable()) {
+        const char c = 1;
+        (void)!::write(m_wake[1], &c, 1);
+        m_thread.join();
+    }
+    for (int *fd : {&m_master, &m_slave, &m_wake[0], &m_wake[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    if (!m_link.isEmpty())
+        QFile::remove(m_link);
+    m_link.clear();
+}
+
+bool PtyPeer::linkAs(const QString &instrumentPath)
+{
+    const QString link = InstrumentRoot::path(instrumentPath);
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    QFile::remove(link);
+    if (::symlink(QFile::encodeName(m_slavePath).constData(), QFile::encodeName(link).constData()) != 0)
+        return false;
+    m_link = link;
+    return true;
+}
+
+bool PtyPeer::send(const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+QList<QByteArray> PtyPeer::receivedLines() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lines;
+}
+
+void PtyPeer::clearReceived()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines.clear();
+}
+
+bool PtyPeer::waitForLines(int count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_lines.size() >= count; });
+}
+
+void PtyPeer::run()
+{
+    for (;;) {
+        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents)
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(m_master, buffer, sizeof(buffer));
+        if (n <= 0)
+            continue;
+        m_pending.append(buffer, int(n));
+        int end;
+        while ((end = m_pending.indexOf(m_lineEnd)) >= 0) {
+            const QByteArray line = m_pending.left(end);
+            m_pending.remove(0, end + 1);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_lines << line;
+            }
+            m_changed.notify_all();
+            handleLine(line);
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#ifndef PTYPEER_H
+#define PTYPEER_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// The device end of a serial line, on a pseudo-terminal: the program under test opens the slave
+// (through a link in the instrument root's /dev), the peer answers on the master side from a
+// thread of its own, so it keeps answering while the program blocks in a serial wait.
+class PtyPeer
+{
+public:
+    PtyPeer();
+    virtual ~PtyPeer();
+    PtyPeer(const PtyPeer &) = delete;
+    PtyPeer &operator=(const PtyPeer &) = delete;
+
+    bool start();
+    void stop();
+    QString slavePath() const { return m_slavePath; }
+    // Makes the instrument path (for example /dev/ttymxc1) a link to the slave.
+    bool linkAs(const QString &instrumentPath);
+
+    // Writes to the program under test; callable from any thread.
+    bool send(const QByteArray &bytes);
+    // Every line received so far, without its line end.
+    QList<QByteArray> receivedLines() const;
+    void clearReceived();
+    // Waits until at least `count` lines have been received.
+    bool waitForLines(int count, int timeoutMs = 5000) const;
+
+protected:
+    // Called on the peer's thread for every line received (line end removed).
+    virtual void handleLine(const QByteArray &line) = 0;
+    // Bytes that end a received line.
+    void setLineEnd(char c) { m_lineEnd = c; }
+
+private:
+    void run();
+
+    int m_master = -1;
+    int m_slave = -1; // kept open so the line stays up between opens of the program
+    int m_wake[2] = {-1, -1};
+    QString m_slavePath;
+    QString m_link;
+    char m_lineEnd = '\r';
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    QList<QByteArray> m_lines;
+    QByteArray m_pending;
+};
+
+#endif
