@@ -18,7 +18,7 @@ target_link_libraries(instrcore PUBLIC Qt5::SerialPort)
 
 set(_hw_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 instr_add_test(tst_hwdriverinterface SOURCES ${_hw_tests}/tst_hwdriverinterface.cpp
-               LIBS instr::core NO_BUS)
+               LIBS instr::core instr::testsupport platform::kerneldrvsim platform::mcupeer NO_BUS)
 instr_add_test(tst_devdatamgr SOURCES ${_hw_tests}/tst_devdatamgr.cpp
                LIBS instr::core instr::testsupport NO_BUS)
 instr_add_test(tst_fftanalyzer SOURCES ${_hw_tests}/tst_fftanalyzer.cpp
