@@ -6,23 +6,25 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString device = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("ttymxc1");
+    // block the stop signals before the peer's thread starts, so only sigwait below sees them
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
     McuPeer peer;
     if (!peer.start() || !peer.linkAs(QStringLiteral("/dev/") + device)) {
         QTextStream(stderr) << "mcusim: cannot serve /dev/" << device << Qt::endl;
         return 1;
     }
     QTextStream(stdout) << "mcusim: ready on /dev/" << device << " (" << peer.slavePath() << ")" << Qt::endl;
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    sigprocmask(SIG_BLOCK, &set, nullptr);
     int sig = 0;
     sigwait(&set, &sig);
     peer.stop();

@@ -1,0 +1,9 @@
+# The simulated hardware: the kernel drivers (one process serving every /dev node) and the peer on
+# the serial line ttymxc1. Which peer sits on the line depends on the instrument's optics:
+# INSTR_SERIAL_PEER=mcu (default, the power-meter and source platform), mpomcu or fpga.
+start_program kerneldrvsim
+for _i in $(seq 1 50); do [ -S "$INSTR_ROOT/var/run/kerneldrvsim.sock" ] && break; sleep 0.1; done
+case "${INSTR_SERIAL_PEER:-mcu}" in
+  mcu) start_program mcusim ttymxc1 ;;
+  *) echo "instrument: unknown INSTR_SERIAL_PEER '${INSTR_SERIAL_PEER}'" ;;
+esac
