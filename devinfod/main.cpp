@@ -50,6 +50,9 @@ int main()
     });
     // Wait for a new connection at most 100 ms at a time; one thread per connection.
     server.set_idle_interval(0, 100000);
+    // Headers and body go out in separate writes: without this every answer on a kept-alive
+    // connection waits for the client's delayed acknowledgement (about 40 ms).
+    server.set_tcp_nodelay(true);
     server.new_task_queue = [] { return new devinfod::ConnectionThreads; };
 
     errno = 0;
