@@ -5,5 +5,6 @@ start_program kerneldrvsim
 for _i in $(seq 1 50); do [ -S "$INSTR_ROOT/var/run/kerneldrvsim.sock" ] && break; sleep 0.1; done
 case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
+  fpga) start_program fpgasim ttymxc1 ;;
   *) echo "instrument: unknown INSTR_SERIAL_PEER '${INSTR_SERIAL_PEER}'" ;;
 esac

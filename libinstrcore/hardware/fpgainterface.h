@@ -1,0 +1,54 @@
+#ifndef FPGAINTERFACE_H
+#define FPGAINTERFACE_H
+
+#include "instrcore_export.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+class QSerialPort;
+
+// Host side of the FPGA register link: one text command per register access ("w <addr> <value>",
+// "r <addr>", "r <addr> <count>", hexadecimal, ended by CR), answered by the echo of the command
+// and the register values. Every access waits for its answer.
+class INSTRCORE_EXPORT FpgaInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const char *const FPGA_WRITE;     // "w "
+    static const char *const FPGA_READ;      // "r "
+    static const char TERM_CHAR = '\r';
+    static const char *const FPGA_FLASH_CMD; // "/norv/bin/fpgaPSflash"
+
+    // Error bits of one exchange.
+    enum : int { WriteTimeout = 1, ResponseTimeout = 2, EchoMismatch = 4, BadValue = 8 };
+
+    // `ttyName` is the device name below /dev ("ttymxc1").
+    FpgaInterface(const QString &ttyName, QObject *parent = nullptr);
+    ~FpgaInterface() override;
+
+    bool open();
+    void close();
+
+    int sendCommandAndGetResponse(const QString &command, QVector<unsigned int> &values);
+    void write(qint32 address, quint32 value);
+    quint32 read(qint32 address, quint32 mask);
+    int readBlock(qint32 address, quint32 count, quint32 mask, QVector<unsigned int> &values);
+    quint32 readRamBlock16WideCyclic(quint32 minAddress, quint32 maxAddress, quint32 readAddress, int count,
+                                     QVector<quint16> &out);
+    quint32 readRamBlock16Wide(quint32 minAddress, quint32 maxAddress, quint32 readAddress, quint32 count,
+                               QVector<quint16> &out);
+    // Loads an FPGA image with the flash tool; answers whether the tool succeeded.
+    bool load(const QString &imagePath);
+
+    int lastError() const { return m_lastError; }
+
+private:
+    QSerialPort *serialPort = nullptr;
+    QString m_ttyName;
+    int m_lastError = 0;
+};
+
+#endif
