@@ -59,6 +59,17 @@ bool ferrulix::RegisterClassFactory(const _GUID& clsid, FX_CREATE_FUNCTION creat
     return false;
 }
 
+const _GUID* const* ferrulix::RegistryClassIds()
+{
+    static const _GUID* ids[32] = {nullptr};
+    if (!ids[0]) {
+        int n = 0;
+        for (RegistryEntry* entry = registryTable(); entry->clsid; ++entry)
+            ids[n++] = entry->clsid;
+    }
+    return ids;
+}
+
 FX_CREATE_FUNCTION ferrulix::RegisteredClassFactory(const _GUID& clsid)
 {
     for (RegistryEntry* entry = registryTable(); entry->clsid; ++entry)

@@ -29,6 +29,8 @@ namespace ferrulix {
 // Hands the creation function of a creatable class to the registry. Returns false when clsid
 // is not one of the registry's class ids (the function is then never called).
 FERRULIX_EXPORT bool RegisterClassFactory(const _GUID& clsid, FX_CREATE_FUNCTION create);
+// The registry's class ids in the order they are compared, ending with a null entry.
+FERRULIX_EXPORT const _GUID* const* RegistryClassIds();
 // The creation function registered for clsid, or null.
 FERRULIX_EXPORT FX_CREATE_FUNCTION RegisteredClassFactory(const _GUID& clsid);
 

@@ -32,3 +32,4 @@ instr_add_test(tst_propertybag SOURCES ${ferrulix_tests}/tst_propertybag.cpp ${f
 instr_add_test(tst_configlocation SOURCES ${ferrulix_tests}/tst_configlocation.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_expatimpl SOURCES ${ferrulix_tests}/tst_expatimpl.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_matrixandmatching SOURCES ${ferrulix_tests}/tst_matrixandmatching.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_classregistry SOURCES ${ferrulix_tests}/tst_classregistry.cpp LIBS instr::ferrulix NO_BUS)

@@ -42,6 +42,25 @@ protected:
     ~IContainedObject() = default;
 };
 
+// Interfaces the library passes along as argument types but never implements or calls: only
+// their ids and their IUnknown part exist here. Asked for them, an object answers 0x80004003.
+class IDisplay : public IUnknown {
+protected:
+    ~IDisplay() = default;
+};
+class IPictureEx : public IUnknown {
+protected:
+    ~IPictureEx() = default;
+};
+class IPictureExEvents : public IUnknown {
+protected:
+    ~IPictureExEvents() = default;
+};
+class IErrorLog : public IUnknown {
+protected:
+    ~IErrorLog() = default;
+};
+
 // Answers InterfaceSupportsErrorInfo from a constant list of interface ids (compared by value).
 // The list ends with a null entry.
 FERRULIX_EXPORT int32_t SupportsErrorInfoFromList(const _GUID* const* list, const _GUID& iid);
