@@ -6,7 +6,10 @@
 
 #include <NetworkManagerQt/Settings>
 
+#include <QHostAddress>
 #include <QSignalSpy>
+
+#include <arpa/inet.h>
 #include <QtTest>
 
 using namespace NetworkManager;
@@ -28,22 +31,20 @@ private:
     {
         return settings.value(QStringLiteral("ipv4")).value(QStringLiteral("method")).toString();
     }
-    // "ip/prefix gateway" of every address stored in the profile's address-data / gateway
+    // "ip/prefix gateway" of every address stored in the profile (ipv4 "addresses": ip, prefix
+    // and gateway, the addresses in network byte order)
     static QStringList ipv4Addresses(const NMVariantMapMap &settings)
     {
         QStringList list;
-        const QVariantMap ipv4 = settings.value(QStringLiteral("ipv4"));
-        const QDBusArgument data = ipv4.value(QStringLiteral("address-data")).value<QDBusArgument>();
-        if (data.currentType() == QDBusArgument::ArrayType) {
-            data.beginArray();
-            while (!data.atEnd()) {
-                QVariantMap entry;
-                data >> entry;
-                list << entry.value(QStringLiteral("address")).toString() + QLatin1Char('/')
-                            + entry.value(QStringLiteral("prefix")).toString() + QLatin1Char(' ')
-                            + ipv4.value(QStringLiteral("gateway")).toString();
-            }
-            data.endArray();
+        const QVariant addresses = settings.value(QStringLiteral("ipv4")).value(QStringLiteral("addresses"));
+        if (!addresses.isValid())
+            return list;
+        const QList<QList<uint>> entries = qdbus_cast<QList<QList<uint>>>(addresses);
+        for (const QList<uint> &entry : entries) {
+            if (entry.size() != 3)
+                continue;
+            list << QHostAddress(ntohl(entry[0])).toString() + QLatin1Char('/') + QString::number(entry[1])
+                        + QLatin1Char(' ') + QHostAddress(ntohl(entry[2])).toString();
         }
         return list;
     }
@@ -123,6 +124,182 @@ private Q_SLOTS:
         QTRY_COMPARE(NetworkManager::listConnections().size(), 4);
         QCOMPARE(added.count(), 0);
         QVERIFY(nm.wiredDefaultConnectionExists());
+    }
+
+    void noEthernetDevice_givesNoDeviceResults()
+    {
+        sim.addWifi();
+        QTRY_COMPARE(NetworkManager::networkInterfaces().size(), 1);
+        MessageCapture log;
+        NetworkManagement nm;
+        QSignalSpy added(&nm, &NetworkManagement::wiredDefaultConnectionAdded);
+        nm.initWiredNetwork();
+        nm.activateWiredConnection();
+        nm.setWiredConnectionSettings({{QStringLiteral("Method"), QStringLiteral("Manual")}});
+        QVERIFY(!nm.carrier());
+        QVERIFY(!nm.wiredConnected());
+        QVERIFY(log.contains(QStringLiteral("NetworkManagement::wiredConnected(): ethDevice is null")));
+        const QMap<QString, QString> expected{{QStringLiteral("Method"), QString()},
+                                              {QStringLiteral("IpAddress"), QString()},
+                                              {QStringLiteral("Netmask"), QString()},
+                                              {QStringLiteral("Gateway"), QString()}};
+        QCOMPARE(nm.getWiredActiveConnectionSettings(), expected);
+        QVERIFY(log.contains(QStringLiteral("NetworkManagement::getWiredActiveConnectionSettings(): ethDevice is null")));
+        QVERIFY(log.contains(
+            QStringLiteral("NetworkManagement::getWiredActiveConnectionSettings() : No Active Connection on Wired")));
+        QCoreApplication::processEvents();
+        QCOMPARE(added.count(), 0);
+        QVERIFY(!nm.wiredDefaultConnectionExists());
+        QVERIFY(sim.connections().isEmpty());
+    }
+
+    void setWiredConnectionSettings_data()
+    {
+        QTest::addColumn<QStringList>("keysAndValues");
+        QTest::addColumn<QString>("method");     // stored ipv4 method
+        QTest::addColumn<QStringList>("addresses");
+        //                                  settings map                                          method    addresses
+        QTest::newRow("Manual")
+            << QStringList{"Method", "Manual", "IpAddress", "192.168.7.20", "Netmask", "255.255.255.0",
+                           "Gateway", "192.168.7.1"}
+            << "manual" << QStringList{"192.168.7.20/24 192.168.7.1"};
+        QTest::newRow("Manual, /16 without gateway")
+            << QStringList{"Method", "Manual", "IpAddress", "172.16.4.2", "Netmask", "255.255.0.0"}
+            << "manual" << QStringList{"172.16.4.2/16 0.0.0.0"};
+        QTest::newRow("Manual without addresses")
+            << QStringList{"Method", "Manual"} << "manual" << QStringList{"0.0.0.0/0 0.0.0.0"};
+        QTest::newRow("manual in lower case") << QStringList{"Method", "manual", "IpAddress", "192.168.7.20"}
+                                              << "auto" << QStringList();
+        QTest::newRow("Shared") << QStringList{"Method", "Shared"} << "auto" << QStringList();
+        QTest::newRow("Automatic") << QStringList{"Method", "Automatic"} << "auto" << QStringList();
+        QTest::newRow("empty map") << QStringList() << "auto" << QStringList();
+    }
+
+    void setWiredConnectionSettings()
+    {
+        QFETCH(QStringList, keysAndValues);
+        QFETCH(QString, method);
+        QFETCH(QStringList, addresses);
+        QMap<QString, QString> map;
+        for (int i = 0; i + 1 < keysAndValues.size(); i += 2)
+            map.insert(keysAndValues[i], keysAndValues[i + 1]);
+
+        const QString eth = sim.addEthernet();
+        QTRY_VERIFY(NetworkManager::findNetworkInterface(eth));
+        NetworkManagement nm;
+        startWired(nm);
+        // start from a static address, so that switching away from "Manual" shows what is kept
+        nm.setWiredConnectionSettings({{QStringLiteral("Method"), QStringLiteral("Manual")},
+                                       {QStringLiteral("IpAddress"), QStringLiteral("10.0.0.9")},
+                                       {QStringLiteral("Netmask"), QStringLiteral("255.0.0.0")},
+                                       {QStringLiteral("Gateway"), QStringLiteral("10.0.0.1")}});
+        QTRY_COMPARE(ipv4Addresses(defaultProfile()), QStringList{"10.0.0.9/8 10.0.0.1"});
+
+        nm.setWiredConnectionSettings(map);
+        QTRY_COMPARE(ipv4Method(defaultProfile()), method);
+        QTRY_COMPARE(ipv4Addresses(defaultProfile()), addresses);
+        // re-activated on the wired device with the new settings
+        QTRY_VERIFY(nm.wiredConnected());
+        QCOMPARE(nm.getWiredActiveConnectionSettings().value(QStringLiteral("Method")),
+                 method == QLatin1String("manual") ? QStringLiteral("Manual") : QStringLiteral("Automatic"));
+    }
+
+    void setWiredConnectionSettings_refusesInvalidAddresses_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("octet above 255") << "IpAddress" << "192.168.1.256";
+        QTest::newRow("word") << "IpAddress" << "printer";
+        QTest::newRow("three octets") << "IpAddress" << "192.168.1";
+        QTest::newRow("IPv6") << "IpAddress" << "fe80::1";
+        QTest::newRow("netmask with a hole") << "Netmask" << "255.0.255.0";
+        QTest::newRow("prefix length as netmask") << "Netmask" << "24";
+        QTest::newRow("gateway with trailing dot") << "Gateway" << "192.168.1.1.";
+    }
+
+    void setWiredConnectionSettings_refusesInvalidAddresses()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QString eth = sim.addEthernet();
+        QTRY_VERIFY(NetworkManager::findNetworkInterface(eth));
+        NetworkManagement nm;
+        startWired(nm);
+        QMap<QString, QString> map{{QStringLiteral("Method"), QStringLiteral("Manual")},
+                                   {QStringLiteral("IpAddress"), QStringLiteral("192.168.1.20")},
+                                   {QStringLiteral("Netmask"), QStringLiteral("255.255.255.0")},
+                                   {QStringLiteral("Gateway"), QStringLiteral("192.168.1.1")}};
+        map.insert(key, value);
+        MessageCapture log;
+        nm.setWiredConnectionSettings(map);
+        QVERIFY(!log.matching(QStringLiteral("invalid address")).isEmpty());
+        // a valid change that follows arrives alone: the refused one sent nothing
+        nm.setWiredConnectionSettings({{QStringLiteral("Method"), QStringLiteral("Automatic")}});
+        QTRY_COMPARE(ipv4Method(defaultProfile()), QStringLiteral("auto"));
+        QCOMPARE(ipv4Addresses(defaultProfile()), QStringList());
+    }
+
+    void activeSettings_methodFromProfileAddressFromDevice()
+    {
+        const QString eth = sim.addEthernet();
+        QTRY_VERIFY(NetworkManager::findNetworkInterface(eth));
+        NetworkManagement nm;
+        startWired(nm);
+        QTRY_VERIFY(nm.wiredConnected());
+        // active, no address yet: the method alone
+        QMap<QString, QString> expected{{QStringLiteral("Method"), QStringLiteral("Automatic")}};
+        QCOMPARE(nm.getWiredActiveConnectionSettings(), expected);
+
+        QSignalSpy configChanged(&nm, &NetworkManagement::wiredIpV4ConfigChanged);
+        sim.setDeviceIp4(eth, QStringLiteral("192.168.10.57"), 24, QStringLiteral("192.168.10.1"));
+        QVERIFY(configChanged.wait(5000));
+        expected.insert(QStringLiteral("IpAddress"), QStringLiteral("192.168.10.57"));
+        expected.insert(QStringLiteral("Netmask"), QStringLiteral("255.255.255.0"));
+        expected.insert(QStringLiteral("Gateway"), QStringLiteral("192.168.10.1"));
+        QCOMPARE(nm.getWiredActiveConnectionSettings(), expected);
+    }
+
+    void wiredDeviceSignals_areRelayed()
+    {
+        const QString eth = sim.addEthernet();
+        QTRY_VERIFY(NetworkManager::findNetworkInterface(eth));
+        NetworkManagement nm;
+        startWired(nm);
+        QVERIFY(!nm.carrier());
+
+        QSignalSpy carrier(&nm, &NetworkManagement::carrierChanged);
+        sim.setObjectProperty(eth, QStringLiteral("org.freedesktop.NetworkManager.Device.Wired"),
+                              QStringLiteral("Carrier"), true);
+        QVERIFY(carrier.wait(5000));
+        QCOMPARE(carrier.first().first().toBool(), true);
+        QVERIFY(nm.carrier());
+
+        QSignalSpy state(&nm, &NetworkManagement::wiredStateChanged);
+        sim.setDeviceActive(eth, QStringLiteral("/"));
+        QVERIFY(state.wait(5000));
+        // new state activated (100), old state as the device had it, reason 1
+        QCOMPARE(state.last().at(0).toInt(), 100);
+        QCOMPARE(state.last().at(2).toInt(), 1);
+    }
+
+    void wiredTest_removesEveryProfile()
+    {
+        const QString eth = sim.addEthernet();
+        QTRY_VERIFY(NetworkManager::findNetworkInterface(eth));
+        sim.addConnection(NmSim::wifiProfile(QStringLiteral("Lab"), "Lab"));
+        sim.addConnection(NmSim::wiredProfile(QStringLiteral("Office"), false));
+        NetworkManagement nm;
+        startWired(nm);
+        QTRY_COMPARE(NetworkManager::listConnections().size(), 3);
+        MessageCapture log;
+        nm.wiredTest();
+        QCOMPARE(log.matching(QStringLiteral("Delete Connection path")).size(), 3);
+        QTRY_VERIFY(sim.connections().isEmpty());
+        // the default profile is gone: changes find nothing to change, the flag stays
+        nm.setWiredConnectionSettings({{QStringLiteral("Method"), QStringLiteral("Manual")}});
+        nm.activateWiredConnection();
+        QVERIFY(nm.wiredDefaultConnectionExists());
+        QVERIFY(sim.connections().isEmpty());
     }
 };
 
