@@ -234,6 +234,15 @@ def add_instrument_scene(bus):
     main.AddAccessPoint(wlan, 'ap3', 'Splice-Van', '00:1b:2c:3d:4e:04', infra, dbus.UInt32(2462), dbus.UInt32(54000), dbus.Byte(23), psk)
 
 
+def die_with_parent():
+    """Children get SIGTERM when nmsim itself ends, even by SIGKILL."""
+    try:
+        import ctypes
+        ctypes.CDLL('libc.so.6', use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    except OSError:
+        pass
+
+
 def wait_for(predicate, timeout):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -273,7 +282,8 @@ def main():
         with open(config, 'w', encoding='utf-8') as f:
             f.write(BUS_CONFIG.format(socket=os.path.join(workdir, 'system_bus_socket')))
         daemon = subprocess.Popen(['dbus-daemon', '--config-file=' + config, '--nofork', '--nopidfile',
-                                   '--print-address=1'], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+                                   '--print-address=1'], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL,
+                                  preexec_fn=die_with_parent)
         children.append(daemon)
         address = daemon.stdout.readline().decode().strip()
         if not address:
@@ -281,7 +291,8 @@ def main():
         env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=address)
         mock = subprocess.Popen([sys.executable, '-m', 'dbusmock', '--template', 'networkmanager',
                                  '--parameters', '{"Version": "1.42.4"}'],
-                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+                                env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                preexec_fn=die_with_parent)
         children.append(mock)
 
         bus = dbus.bus.BusConnection(address)
