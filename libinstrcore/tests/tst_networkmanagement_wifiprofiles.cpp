@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(complete.wait(5000));
         QTRY_COMPARE(NetworkManager::listConnections().size(), 1);
         QCOMPARE(sim.connectionsWithId(QStringLiteral("Lab")).size(), 1);
-        QVERIFY(nm.wifiProfileExists(QStringLiteral("Lab")));
+        QTRY_VERIFY(nm.wifiProfileExists(QStringLiteral("Lab")));
     }
 
     void change_setsAddressAndSecurityOnly()

@@ -84,6 +84,7 @@ private Q_SLOTS:
 
         MessageCapture log;
         NetworkManagement nm;
+        QSignalSpy activeConnections(&nm, &NetworkManagement::activeConnectionsChanged);
         startWired(nm);
 
         // one fresh default profile, active on the first Ethernet device
@@ -110,6 +111,7 @@ private Q_SLOTS:
                      .path(),
                  QStringLiteral("/"));
         QTRY_VERIFY(nm.wiredConnected());
+        QVERIFY(activeConnections.count() > 0);
 
         // the other wired profile stays, without autoconnect; the Wi-Fi profile is untouched
         QTRY_VERIFY(!sim.connectionSettings(office).value(QStringLiteral("connection"))
