@@ -27,9 +27,9 @@ public:
     // not answer.
     QString getMeasAppStatus(const QString &appId) const;
 
+private:
     static QString serviceName(const QString &appId);
 
-private:
     DBusInterfaceManager() = default;
     ~DBusInterfaceManager() = default;
     DBusInterfaceManager(const DBusInterfaceManager &) = delete;

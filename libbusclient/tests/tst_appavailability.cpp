@@ -36,13 +36,12 @@ void tst_AppAvailability::connector_handsOutConnectedSessionBus()
 
 void tst_AppAvailability::connector_releaseGivesFreshInstance()
 {
-    DBusConnector *first = DBusConnector::getInstance();
+    DBusConnector::getInstance()->getDBusConnection();
     DBusConnector::releaseInstance();
     DBusConnector::releaseInstance(); // a second release is harmless
     DBusConnector *second = DBusConnector::getInstance();
     QVERIFY(second);
     QVERIFY(second->getDBusConnection().isConnected());
-    Q_UNUSED(first);
 
     DBusInterfaceManager *manager = DBusInterfaceManager::getInstance();
     QCOMPARE(DBusInterfaceManager::getInstance(), manager);
