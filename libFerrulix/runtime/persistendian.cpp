@@ -213,7 +213,7 @@ int32_t SysStringRead(IStream* stream, BSTR* s)
     if (ferrulix::StreamBytesLeft(stream, &left)) {
         if (static_cast<uint64_t>(n) * 2 > left)
             throw E_FAIL;
-    } else if (n > (1u << 28)) {
+    } else if (n > (1u << 24)) {
         throw E_FAIL;
     }
     std::vector<int16_t> units;

@@ -47,10 +47,6 @@ FERRULIX_EXPORT int IsBadWritePtr(void* pointer, uint32_t n);
 inline uint8_t GetRValue(uint32_t colour) { return static_cast<uint8_t>(colour & 0xFF); }
 inline uint8_t GetGValue(uint32_t colour) { return static_cast<uint8_t>((colour >> 8) & 0xFF); }
 inline uint8_t GetBValue(uint32_t colour) { return static_cast<uint8_t>((colour >> 16) & 0xFF); }
-inline uint32_t RGB(uint8_t r, uint8_t g, uint8_t b)
-{
-    return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
-}
 
 // Writes "<expression> File:<file> (Line <line>)" to standard error; the program goes on.
 FERRULIX_EXPORT void _Myassert(const char* expression, const char* file, unsigned line);
