@@ -1,0 +1,72 @@
+#ifndef RESULTBOOL_H
+#define RESULTBOOL_H
+
+#include "adaptorsupport.h"
+#include "resultcomponent.h"
+
+// A yes/no result. Its minimum is always false and its maximum always true; the records tell
+// whether and when they occurred.
+class INSTRCORE_EXPORT ResultBool : public ResultComponent
+{
+    Q_OBJECT
+
+public:
+    explicit ResultBool(const QString &name);
+
+public slots:
+    virtual void setValue(bool value);
+    virtual bool getLowerLimit();
+    virtual bool getUpperLimit();
+    virtual bool getValue();
+    virtual bool getMinValue();
+    virtual bool getMaxValue();
+    virtual QString getString();
+    virtual QString getMinString();
+    virtual QString getMaxString();
+    QList<QVariant> getValueComp() override;
+    virtual QList<QVariant> getMinValueComp();
+    virtual QList<QVariant> getMaxValueComp();
+    virtual QList<QVariant> getStringComp();
+    virtual QList<QVariant> getMinStringComp();
+    virtual QList<QVariant> getMaxStringComp();
+    void resetMinMaxValues();
+    void stopMinMaxEval();
+    void continueMinMaxEval();
+
+private:
+    bool value = false;
+    ResultStatus minStatus = INVALID;
+    ResultStatus maxStatus = INVALID;
+    QDateTime minTimeStamp;
+    QDateTime maxTimeStamp;
+};
+
+class INSTRCORE_EXPORT ResultBoolAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", COMPONENT_BUS_INTERFACE)
+
+public:
+    explicit ResultBoolAdaptor(QObject *parent);
+
+public slots:
+    bool getLowerLimit();
+    bool getUpperLimit();
+    bool getValue();
+    bool getMinValue();
+    bool getMaxValue();
+    QString getString();
+    QString getMinString();
+    QString getMaxString();
+    QList<QVariant> getValueComp();
+    QList<QVariant> getMinValueComp();
+    QList<QVariant> getMaxValueComp();
+    QList<QVariant> getStringComp();
+    QList<QVariant> getMinStringComp();
+    QList<QVariant> getMaxStringComp();
+    void resetMinMaxValues();
+    void stopMinMaxEval();
+    void continueMinMaxEval();
+};
+
+#endif

@@ -1,0 +1,62 @@
+#ifndef RESULTCOMPONENT_H
+#define RESULTCOMPONENT_H
+
+#include "instrcore_export.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class HWDriverInterface;
+
+// Base of every result of a process: a named read-only value with a status, a time stamp and
+// a min/max evaluation switch, offered on the bus at path = name. Results never signal; clients
+// poll.
+class INSTRCORE_EXPORT ResultComponent : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ResultStatus { INVALID = 0, IN_RANGE = 1, UNDER_RANGE = 2, OVER_RANGE = 3 };
+
+    explicit ResultComponent(const QString &name);
+    ~ResultComponent() override;
+
+    virtual void setResultStatus(ResultComponent::ResultStatus status);
+    virtual void setResultStatus(int status);
+    virtual QString getResultDataAsString();
+
+    static QString getResultStatusAsString(ResultComponent::ResultStatus status);
+    // Text of one element of a composite list.
+    static QString variantText(const QVariant &value);
+
+    QString getName() const { return name; }
+    QString getType() const { return type; }
+    ResultStatus getStatus() const { return status; }
+
+    // Display format selector; applications assign it right after construction.
+    int formatter = 0;
+
+public slots:
+    QDateTime getTimeStamp();
+    virtual QList<QVariant> getValueComp() = 0;
+
+protected:
+    // Enters the registry, takes the driver and registers the bus object; a failed bus
+    // registration is logged at critical level with the kind's name.
+    void registerComponent(const char *kindName);
+
+    QString name;
+    QString type;
+    HWDriverInterface *hwDriver = nullptr;
+    ResultStatus status = INVALID;
+    QDateTime timeStamp;
+    bool minMaxEvalActive = true;
+
+private:
+    bool busRegistered = false;
+};
+
+#endif

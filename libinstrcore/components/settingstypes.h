@@ -1,0 +1,22 @@
+#ifndef SETTINGSTYPES_H
+#define SETTINGSTYPES_H
+
+#include "instrcore_export.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+// Map types of the map-valued settings. The slot signatures of the settings and the adaptors
+// use these names, so a by-name call through the meta-object finds the slot.
+typedef QMap<QString, QVariant> SettingsMap;         // on the bus a{sv}
+typedef QMap<QString, QString> SettingsStringMap;    // on the bus a{ss}
+typedef QMap<QString, SettingsMap> SettingsMapMap;   // never on the bus as such
+
+namespace SettingsTypes {
+// Registers the type names above with Qt's meta-type system and the two bus maps with the bus
+// type system. Safe to call any number of times.
+INSTRCORE_EXPORT void registerTypes();
+}
+
+#endif

@@ -1,0 +1,107 @@
+#include "setupbool.h"
+
+#include <QDebug>
+#include <QTextStream>
+
+SetupBool::SetupBool(const QString &name, bool defaultValue, bool changeable, bool saveable)
+    : SetupComponent(name)
+    , value(defaultValue)
+    , defaultValue(defaultValue)
+{
+    this->changeable = changeable;
+    this->saveable = saveable;
+    new SetupBoolAdaptor(this);
+    registerComponent("SetupBool");
+    type = QStringLiteral("Bool");
+    SetupBool::updateHardware();
+}
+
+bool SetupBool::setValue(bool newValue)
+{
+    if (!changeable || !isRelevant())
+        return false;
+    if (newValue == value)
+        return true;
+    value = newValue;
+    updateHardware();
+    emit setupChanged(value);
+    notifyObservers();
+    return true;
+}
+
+bool SetupBool::getValue()
+{
+    return value;
+}
+
+QString SetupBool::getString()
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+void SetupBool::store(QTextStream &stream)
+{
+    if (!saveable)
+        return;
+    stream << getName() << Qt::endl;
+    stream << (value ? "1" : "0") << Qt::endl;
+}
+
+void SetupBool::restore(QString &valueStr)
+{
+    if (!changeable)
+        return;
+    value = valueStr != QLatin1String("0");
+    updateHardware();
+}
+
+void SetupBool::setToDefault()
+{
+    if (value == defaultValue || !changeable || inhibitDefault)
+        return;
+    value = defaultValue;
+    updateHardware();
+    emit setupChanged(value);
+    notifyObservers();
+}
+
+void SetupBool::slotUpdate(SetupComponent *setupComponent)
+{
+    logSlotUpdate(setupComponent);
+}
+
+bool SetupBool::updateHardware()
+{
+    return sendToHardware(value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+SetupBoolAdaptor::SetupBoolAdaptor(QObject *parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+bool SetupBoolAdaptor::setValue(bool val)
+{
+    FORWARD_RESULT(bool, "setValue", Q_ARG(bool, val));
+}
+
+bool SetupBoolAdaptor::getValue()
+{
+    FORWARD_RESULT(bool, "getValue");
+}
+
+QString SetupBoolAdaptor::getString()
+{
+    FORWARD_RESULT(QString, "getString");
+}
+
+void SetupBoolAdaptor::setToDefault()
+{
+    FORWARD_VOID("setToDefault");
+}
+
+bool SetupBoolAdaptor::isChangeable()
+{
+    FORWARD_RESULT(bool, "isChangeable");
+}

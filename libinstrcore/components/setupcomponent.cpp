@@ -1,0 +1,128 @@
+#include "setupcomponent.h"
+
+#include "hwdriverinterface.h"
+#include "setupcomponentmanager.h"
+
+#include <QDBusConnection>
+#include <QDebug>
+#include <cmath>
+
+SetupComponent::SetupComponent(const QString &name)
+    : QObject(nullptr)
+    , name(name)
+{
+}
+
+SetupComponent::~SetupComponent()
+{
+    if (busRegistered)
+        QDBusConnection::sessionBus().unregisterObject(name);
+    // Only the setting that holds the name gives it up (see ResultComponent).
+    SetupComponentManager *registry = SetupComponentManager::getInstance();
+    if (registry->getSetupItemPtr(name) == this)
+        registry->removeSetupItem(name);
+}
+
+QString SetupComponent::getName()
+{
+    return name;
+}
+
+bool SetupComponent::attach(QObject const *observer)
+{
+    if (!observer)
+        return false;
+    return bool(connect(this, SIGNAL(signalNotify(SetupComponent*)), observer,
+                        SLOT(slotUpdate(SetupComponent*)), Qt::AutoConnection));
+}
+
+bool SetupComponent::detach(QObject const *observer)
+{
+    if (!observer)
+        return false;
+    return disconnect(this, SIGNAL(signalNotify(SetupComponent*)), observer,
+                      SLOT(slotUpdate(SetupComponent*)));
+}
+
+void SetupComponent::notifyObservers()
+{
+    emit signalNotify(this);
+}
+
+void SetupComponent::setFormatter(SetupComponent::t_SetupFormatterType formatterType)
+{
+    formatter = formatterType;
+}
+
+void SetupComponent::setSaveable(bool value)
+{
+    saveable = value;
+}
+
+void SetupComponent::setChangable(bool value)
+{
+    changeable = value;
+}
+
+void SetupComponent::setInhibitDefault(bool inhibit)
+{
+    inhibitDefault = inhibit;
+}
+
+void SetupComponent::setSetupRelevance(SetupRelevance *relevance)
+{
+    setupRelevance = relevance;
+}
+
+void SetupComponent::lockSetup(bool lock)
+{
+    changeable = !lock;
+}
+
+bool SetupComponent::updateHardware()
+{
+    return true;
+}
+
+bool SetupComponent::isChangeable()
+{
+    return changeable;
+}
+
+double SetupComponent::roundTwoDecimals(double value)
+{
+    const double y = value * 100;
+    if (y > 0)
+        return std::floor(y + 0.5) / 100;
+    return std::ceil(y - 0.5) / 100;
+}
+
+void SetupComponent::registerComponent(const char *kindName)
+{
+    SetupComponentManager *registry = SetupComponentManager::getInstance();
+    registry->addSetupItem(name, this);
+    hwDriver = registry->getHWDriverInterface();
+    busRegistered = QDBusConnection::sessionBus().registerObject(name, this,
+                                                                 QDBusConnection::ExportAdaptors);
+    if (!busRegistered)
+        qCritical() << (QString::fromLatin1(kindName) + QLatin1String(": ")).toLatin1().constData()
+                    << name << " D-Bus Registration failed!";
+}
+
+bool SetupComponent::sendToHardware(const QString &valueText)
+{
+    if (!hwDriver)
+        return false;
+    return hwDriver->updateSettings(valueText + separator + name);
+}
+
+bool SetupComponent::isRelevant()
+{
+    return !setupRelevance || setupRelevance->getEnableValue();
+}
+
+void SetupComponent::logSlotUpdate(SetupComponent *source)
+{
+    qDebug() << "The slotUpdate method has been called for: " << name;
+    qDebug() << "slotUpdate forced by: " << (source ? source->getName() : QString());
+}

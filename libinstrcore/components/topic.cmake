@@ -1,0 +1,18 @@
+# Setup and result components: typed settings and read-only results exported as bus objects,
+# their registries, the setup file and the result overview file.
+file(GLOB instrcore_component_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+target_sources(instrcore PRIVATE ${instrcore_component_sources})
+target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+set(component_tests
+    tst_setupcomponent
+    tst_setupfile
+    tst_setupbool
+    tst_resultcomponent
+)
+foreach(t ${component_tests})
+  instr_add_test(${t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/tests/componenttestsupport.h
+                 LIBS instr::core instr::testsupport)
+  target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+endforeach()
