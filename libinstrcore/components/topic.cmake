@@ -9,6 +9,10 @@ set(component_tests
     tst_setupfile
     tst_setupbool
     tst_resultcomponent
+    tst_setupint
+    tst_setupdouble
+    tst_setupenum
+    tst_resultnumeric
 )
 foreach(t ${component_tests})
   instr_add_test(${t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}.cpp

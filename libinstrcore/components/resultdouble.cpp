@@ -1,0 +1,175 @@
+#include "resultdouble.h"
+
+#include "measapp.h"
+
+#include <QDebug>
+#include <cmath>
+
+ResultDouble::ResultDouble(const QString &name, double lower, double upper)
+    : ResultComponent(name)
+    , value(lower)
+    , minValue(upper)
+    , maxValue(lower)
+    , lowerLimit(lower)
+    , upperLimit(upper)
+{
+    new ResultDoubleAdaptor(this);
+    registerComponent("ResultDouble");
+    timeStamp = MeasApp::measTimestamp;
+    type = QStringLiteral("Double");
+}
+
+ResultComponent::ResultStatus ResultDouble::judge(double v) const
+{
+    if (v > upperLimit)
+        return OVER_RANGE;
+    if (v < lowerLimit)
+        return UNDER_RANGE;
+    return IN_RANGE;
+}
+
+void ResultDouble::record(double v)
+{
+    if (!minMaxEvalActive)
+        return;
+    if (v > maxValue) {
+        maxValue = v;
+        maxStatus = status;
+        maxTimeStamp = timeStamp;
+    }
+    if (v < minValue) {
+        minValue = v;
+        minStatus = status;
+        minTimeStamp = timeStamp;
+    }
+}
+
+void ResultDouble::setValue(double v)
+{
+    value = formatValue(v);
+    timeStamp = MeasApp::measTimestamp;
+    status = judge(v);
+    record(v);
+}
+
+double ResultDouble::getLowerLimit() { return lowerLimit; }
+double ResultDouble::getUpperLimit() { return upperLimit; }
+
+void ResultDouble::setLowerLimit(double v)
+{
+    if (v == lowerLimit)
+        return;
+    lowerLimit = v;
+    setResultStatus(INVALID);
+}
+
+void ResultDouble::setUpperLimit(double v)
+{
+    if (v == upperLimit)
+        return;
+    upperLimit = v;
+    setResultStatus(INVALID);
+}
+
+double ResultDouble::getValue() { return value; }
+double ResultDouble::getMinValue() { return minValue; }
+double ResultDouble::getMaxValue() { return maxValue; }
+
+QString ResultDouble::text(double v) const
+{
+    return QString::number(v, 'g', 6);
+}
+
+QString ResultDouble::getString() { return text(value); }
+QString ResultDouble::getMinString() { return text(minValue); }
+QString ResultDouble::getMaxString() { return text(maxValue); }
+
+QList<QVariant> ResultDouble::getValueComp()
+{
+    return {QVariant(value), QVariant(int(status)), QVariant(timeStamp)};
+}
+
+QList<QVariant> ResultDouble::getMinValueComp()
+{
+    return {QVariant(minValue), QVariant(int(minStatus)), QVariant(minTimeStamp)};
+}
+
+QList<QVariant> ResultDouble::getMaxValueComp()
+{
+    return {QVariant(maxValue), QVariant(int(maxStatus)), QVariant(maxTimeStamp)};
+}
+
+QList<QVariant> ResultDouble::getStringComp()
+{
+    return {QVariant(text(value)), QVariant(int(status)), QVariant(timeStamp)};
+}
+
+QList<QVariant> ResultDouble::getMinStringComp()
+{
+    return {QVariant(text(minValue)), QVariant(int(minStatus)), QVariant(minTimeStamp)};
+}
+
+QList<QVariant> ResultDouble::getMaxStringComp()
+{
+    return {QVariant(text(maxValue)), QVariant(int(maxStatus)), QVariant(maxTimeStamp)};
+}
+
+void ResultDouble::resetMinMaxValues()
+{
+    minValue = upperLimit;
+    maxValue = lowerLimit;
+    minStatus = INVALID;
+    maxStatus = INVALID;
+}
+
+void ResultDouble::stopMinMaxEval() { minMaxEvalActive = false; }
+void ResultDouble::continueMinMaxEval() { minMaxEvalActive = true; }
+
+double ResultDouble::round(double v, unsigned int decimals)
+{
+    const double f = std::pow(10.0, double(decimals));
+    const double s = v * f;
+    if (s > 0)
+        return std::floor(s + 0.5) / f;
+    return std::ceil(s - 0.5) / f;
+}
+
+double ResultDouble::formatValue(double v)
+{
+    switch (formatter) {
+    case 0:
+    case 1:
+        return v;
+    case 2:
+        return round(v, 1);
+    case 3:
+        return round(v, 2);
+    default:
+        qDebug() << "resultDouble " << name << " don't know how to handle formatter " << formatter;
+        return v;
+    }
+}
+
+ResultDoubleAdaptor::ResultDoubleAdaptor(QObject *parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+double ResultDoubleAdaptor::getLowerLimit() { FORWARD_RESULT(double, "getLowerLimit"); }
+double ResultDoubleAdaptor::getUpperLimit() { FORWARD_RESULT(double, "getUpperLimit"); }
+double ResultDoubleAdaptor::getValue() { FORWARD_RESULT(double, "getValue"); }
+double ResultDoubleAdaptor::getMinValue() { FORWARD_RESULT(double, "getMinValue"); }
+double ResultDoubleAdaptor::getMaxValue() { FORWARD_RESULT(double, "getMaxValue"); }
+QString ResultDoubleAdaptor::getString() { FORWARD_RESULT(QString, "getString"); }
+QString ResultDoubleAdaptor::getMinString() { FORWARD_RESULT(QString, "getMinString"); }
+QString ResultDoubleAdaptor::getMaxString() { FORWARD_RESULT(QString, "getMaxString"); }
+QList<QVariant> ResultDoubleAdaptor::getValueComp() { FORWARD_RESULT(QList<QVariant>, "getValueComp"); }
+QList<QVariant> ResultDoubleAdaptor::getMinValueComp() { FORWARD_RESULT(QList<QVariant>, "getMinValueComp"); }
+QList<QVariant> ResultDoubleAdaptor::getMaxValueComp() { FORWARD_RESULT(QList<QVariant>, "getMaxValueComp"); }
+QList<QVariant> ResultDoubleAdaptor::getStringComp() { FORWARD_RESULT(QList<QVariant>, "getStringComp"); }
+QList<QVariant> ResultDoubleAdaptor::getMinStringComp() { FORWARD_RESULT(QList<QVariant>, "getMinStringComp"); }
+QList<QVariant> ResultDoubleAdaptor::getMaxStringComp() { FORWARD_RESULT(QList<QVariant>, "getMaxStringComp"); }
+void ResultDoubleAdaptor::resetMinMaxValues() { FORWARD_VOID("resetMinMaxValues"); }
+void ResultDoubleAdaptor::stopMinMaxEval() { FORWARD_VOID("stopMinMaxEval"); }
+void ResultDoubleAdaptor::continueMinMaxEval() { FORWARD_VOID("continueMinMaxEval"); }

@@ -1,0 +1,86 @@
+#ifndef RESULTDOUBLE_H
+#define RESULTDOUBLE_H
+
+#include "adaptorsupport.h"
+#include "resultcomponent.h"
+
+// A floating-point result judged against its limits, with a record of the smallest and largest
+// value; the stored value is rounded as `formatter` says (2: one decimal, 3: two decimals).
+class INSTRCORE_EXPORT ResultDouble : public ResultComponent
+{
+    Q_OBJECT
+
+public:
+    ResultDouble(const QString &name, double lowerLimit, double upperLimit);
+
+    // value rounded to `decimals` places, halves away from zero.
+    static double round(double value, unsigned int decimals);
+    double formatValue(double value);
+
+public slots:
+    virtual void setValue(double value);
+    virtual double getLowerLimit();
+    virtual void setLowerLimit(double value);
+    virtual double getUpperLimit();
+    virtual void setUpperLimit(double value);
+    virtual double getValue();
+    virtual double getMinValue();
+    virtual double getMaxValue();
+    virtual QString getString();
+    virtual QString getMinString();
+    virtual QString getMaxString();
+    QList<QVariant> getValueComp() override;
+    virtual QList<QVariant> getMinValueComp();
+    virtual QList<QVariant> getMaxValueComp();
+    virtual QList<QVariant> getStringComp();
+    virtual QList<QVariant> getMinStringComp();
+    virtual QList<QVariant> getMaxStringComp();
+    virtual void resetMinMaxValues();
+    virtual void stopMinMaxEval();
+    virtual void continueMinMaxEval();
+
+protected:
+    QString text(double v) const;
+    ResultStatus judge(double v) const;
+    void record(double v);
+
+    double value;
+    double minValue;
+    double maxValue;
+    ResultStatus minStatus = INVALID;
+    ResultStatus maxStatus = INVALID;
+    QDateTime minTimeStamp;
+    QDateTime maxTimeStamp;
+    double lowerLimit;
+    double upperLimit;
+};
+
+class INSTRCORE_EXPORT ResultDoubleAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", COMPONENT_BUS_INTERFACE)
+
+public:
+    explicit ResultDoubleAdaptor(QObject *parent);
+
+public slots:
+    double getLowerLimit();
+    double getUpperLimit();
+    double getValue();
+    double getMinValue();
+    double getMaxValue();
+    QString getString();
+    QString getMinString();
+    QString getMaxString();
+    QList<QVariant> getValueComp();
+    QList<QVariant> getMinValueComp();
+    QList<QVariant> getMaxValueComp();
+    QList<QVariant> getStringComp();
+    QList<QVariant> getMinStringComp();
+    QList<QVariant> getMaxStringComp();
+    void resetMinMaxValues();
+    void stopMinMaxEval();
+    void continueMinMaxEval();
+};
+
+#endif

@@ -1,0 +1,81 @@
+#ifndef RESULTINT_H
+#define RESULTINT_H
+
+#include "adaptorsupport.h"
+#include "resultcomponent.h"
+
+// An integer result judged against its limits, with a record of the smallest and largest value.
+class INSTRCORE_EXPORT ResultInt : public ResultComponent
+{
+    Q_OBJECT
+
+public:
+    ResultInt(const QString &name, int lowerLimit, int upperLimit);
+
+public slots:
+    void setValue(int value);
+    virtual int getLowerLimit();
+    void setLowerLimit(int value);
+    virtual int getUpperLimit();
+    void setUpperLimit(int value);
+    virtual int getValue();
+    virtual int getMinValue();
+    virtual int getMaxValue();
+    virtual QString getString();
+    virtual QString getMinString();
+    virtual QString getMaxString();
+    QList<QVariant> getValueComp() override;
+    virtual QList<QVariant> getMinValueComp();
+    virtual QList<QVariant> getMaxValueComp();
+    virtual QList<QVariant> getStringComp();
+    virtual QList<QVariant> getMinStringComp();
+    virtual QList<QVariant> getMaxStringComp();
+    void resetMinMaxValues();
+    void stopMinMaxEval();
+    void continueMinMaxEval();
+
+protected:
+    QString text(int v) const;
+    ResultStatus judge(int v) const;
+    void record(int v);
+
+    int value;
+    int minValue;
+    int maxValue;
+    ResultStatus minStatus = INVALID;
+    ResultStatus maxStatus = INVALID;
+    QDateTime minTimeStamp;
+    QDateTime maxTimeStamp;
+    int lowerLimit;
+    int upperLimit;
+};
+
+class INSTRCORE_EXPORT ResultIntAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", COMPONENT_BUS_INTERFACE)
+
+public:
+    explicit ResultIntAdaptor(QObject *parent);
+
+public slots:
+    int getLowerLimit();
+    int getUpperLimit();
+    int getValue();
+    int getMinValue();
+    int getMaxValue();
+    QString getString();
+    QString getMinString();
+    QString getMaxString();
+    QList<QVariant> getValueComp();
+    QList<QVariant> getMinValueComp();
+    QList<QVariant> getMaxValueComp();
+    QList<QVariant> getStringComp();
+    QList<QVariant> getMinStringComp();
+    QList<QVariant> getMaxStringComp();
+    void resetMinMaxValues();
+    void stopMinMaxEval();
+    void continueMinMaxEval();
+};
+
+#endif
