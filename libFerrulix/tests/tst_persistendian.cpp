@@ -318,6 +318,32 @@ private slots:
         QVERIFY(viaVariant);
     }
 
+    void smartPointerRecord_convertsByQuery()
+    {
+        TestPersistRegistration registration;
+        typedef InterfacePtr<IPropertyBag, &IID_IPropertyBag> BagPtr;
+        typedef InterfacePtr<ITestA, &IID_ITestA> TestAPtr;
+        BagPtr bag(CLSID_FiberPolygon);
+        QVERIFY(bag);
+        StreamPtr m = memoryStream();
+        CPersistLittleEndianSP<BagPtr>::Write(m, bag);
+        QCOMPARE(uint32_t(contents(m).size()), CPersistLittleEndianSP<BagPtr>::GetSize(bag) + 28);
+        BagPtr bagBack;
+        CPersistLittleEndianSP<BagPtr>::Read(m, bagBack);
+        QVERIFY(bagBack);
+        // An object without the requested interface leaves the pointer empty.
+        m->Seek(CLARGE_INTEGER(0), 0, nullptr);
+        TestAPtr other;
+        CPersistLittleEndianSP<TestAPtr>::Read(m, other);
+        QVERIFY(!other);
+        // A pointer whose object is not persistable is written as an empty record.
+        CComObject<CTestObject>* plain = CTestObject::New();
+        TestAPtr notPersistable(static_cast<ITestA*>(plain));
+        StreamPtr n = memoryStream();
+        CPersistLittleEndianSP<TestAPtr>::Write(n, notPersistable);
+        QCOMPARE(contents(n), QByteArray(16, '\0'));
+    }
+
     void objectRecord_unknownClassFails()
     {
         StreamPtr m = memoryStream();
