@@ -3,6 +3,7 @@
 target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagemath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/histogramcore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/histogram.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imagereport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngcore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chunk.cpp

@@ -1,6 +1,8 @@
 // Histogram counts, bin geometry, statistics, trimming, smoothing, decomposition and the
 // automatic thresholds.
+#include "histogram.h"
 #include "histogramcore.h"
+#include "interfaceptr.h"
 #include "stdoutcapture.h"
 
 #include <QtTest>
@@ -49,6 +51,7 @@ private slots:
     void maximizeEntropy_splitsTwoModes();
     void exponential_ends();
     void normalTable();
+    void object_createdByClassIdAndCopied();
 };
 
 void tst_Histogram::binGeometry_data()
@@ -321,6 +324,31 @@ void tst_Histogram::normalTable()
     QCOMPARE(CHistogramCore::NormalAreaFromZero(3.05), 0.5);
     QCOMPARE(CHistogramCore::NormalAreaFromZero(9.0), 0.5);
     QVERIFY(std::fabs(CHistogramCore::NormalAreaFromZero(0.025) - 0.00997) < 1e-12);
+}
+
+void tst_Histogram::object_createdByClassIdAndCopied()
+{
+    InterfacePtr<IHistogram, &IID_IHistogram> h(CLSID_FiberHistogram);
+    QVERIFY(h);
+    QCOMPARE(h->Create(4, 0, 3), 0);
+    int32_t *b = nullptr;
+    h->get_Bins(&b);
+    b[1] = 3;
+    b[3] = 1;
+    InterfacePtr<IHistogram, &IID_IHistogram> copy(CLSID_FiberHistogram);
+    QCOMPARE(copy->CreateFromHistogram(h), 0);
+    double mean = 0;
+    QCOMPARE(copy->get_Mean(&mean), 0);
+    QCOMPARE(mean, 1.5);
+    QCOMPARE(copy->CreateFromHistogram(copy), 1);
+    InterfacePtr<ISupportErrorInfo, &IID_ISupportErrorInfo> info(h);
+    QVERIFY(info);
+    QCOMPARE(info->InterfaceSupportsErrorInfo(IID_IHistogram), 0);
+    QCOMPARE(info->InterfaceSupportsErrorInfo(IID_IImageVPA), 1);
+    StdoutCapture out;
+    InterfacePtr<IHistogram, &IID_IHistogram> empty(CLSID_FiberHistogram);
+    QCOMPARE(empty->get_Mean(&mean), kFail);
+    QCOMPARE(out.text(), std::string("Error: IHistogram::get_Mean: empty histogram\n"));
 }
 
 QTEST_APPLESS_MAIN(tst_Histogram)
