@@ -4,18 +4,13 @@
 
 #include "ferrulix_export.h"
 #include "pngcore.h"
+#include "records.h"
+#include "stream.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct tagRGBQUAD
-{
-    uint8_t rgbBlue;
-    uint8_t rgbGreen;
-    uint8_t rgbRed;
-    uint8_t rgbReserved;
-};
 
 enum ColorModeType { ColorModeGrey = 0, ColorModeTruecolor = 2, ColorModeIndexed = 3, ColorModeGreyAlpha = 4,
                      ColorModeTruecolorAlpha = 6 };
@@ -30,6 +25,9 @@ public:
     int32_t IsValid() const;
     // 1 when the first four bytes are 137 'P' 'N' 'G'.
     static int32_t IsPng(const char *bytes);
+    // Reads 8 bytes: 0 when they are the signature, 1 when not, 0x80004005 on a short stream.
+    int32_t Read(IStream *stream);
+    int32_t Write(IStream *stream);
     unsigned char m_bytes[8];
 };
 
@@ -96,6 +94,20 @@ public:
     int32_t StartIDATAccumulate();
     int32_t AccumulateIDAT();
     int32_t InverseFilter(int32_t rowBytes, int32_t rows, int32_t bytesPerPixel, unsigned char *data);
+
+    // Stream framing: length, type, data and CRC, big-endian. Read returns 0, 1 for a CRC
+    // mismatch, 0x80004005 for a stream failure, a short stream or a length above kMaxLength.
+    int32_t Read(IStream *stream);
+    int32_t Write(IStream *stream);
+    int32_t PutzbIn(const char *keyword, IStream *data);
+    int32_t PutzbIn(const class CzbIn &entry);
+    int32_t GetzbIn(class CzbIn &entry);
+    int32_t PuttEXt(const class CtEXt &entry);
+    int32_t GettEXt(class CtEXt &entry);
+    // Encodes the bound bands of the image (all when band is -1) as one IDAT chunk.
+    int32_t PutIDAT(class IImageVPA *image, int32_t band, int32_t shift);
+    // Decodes the gathered image data into the image, created beforehand with the header's size.
+    int32_t GetIDAT(InterlaceMethodType interlace, int bitDepth, class IImageVPA *image, int32_t shift);
 
     // Sets type and data directly (used by the writers and the tests).
     void Set(const char type[4], const unsigned char *data, size_t size);
