@@ -6,7 +6,7 @@
 
 void ThrowImageStatus(int32_t status)
 {
-    throw CImageStatus{status};
+    throw status;
 }
 
 double FastSqrt(double x)

@@ -11,11 +11,7 @@
 #include <map>
 #include <vector>
 
-// A failure raised inside an image operation; caught at the operation's edge.
-struct FERRULIX_EXPORT CImageStatus
-{
-    int32_t status;
-};
+// Raises a status; image operations catch it at their edge.
 [[noreturn]] FERRULIX_EXPORT void ThrowImageStatus(int32_t status);
 
 FERRULIX_EXPORT double FastSqrt(double x);

@@ -533,7 +533,7 @@ int32_t CImageBase<T, A, B>::CreateFromBmp(IStream *stream)
             }
         } else {
             const int32_t rowBytes = AlignedRowBytes(width, bands);
-            std::vector<unsigned char> row(size_t(rowBytes));
+            std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
             for (int32_t r = 0; r < rows; ++r) {
                 imageio::ReadExact(stream, row.data(), uint32_t(rowBytes));
                 const int32_t y = height > 0 ? rows - 1 - r : r;

@@ -7,6 +7,14 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagereport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngcore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chunk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/chunkio.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pngentries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/graymeasurements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imagebase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imageprocess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imagepng.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imagestream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -14,3 +22,4 @@ set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_imagemath SOURCES ${ferrulix_tests}/tst_imagemath.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_histogram SOURCES ${ferrulix_tests}/tst_histogram.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_pngchunk SOURCES ${ferrulix_tests}/tst_pngchunk.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_image SOURCES ${ferrulix_tests}/tst_image.cpp LIBS instr::ferrulix NO_BUS)

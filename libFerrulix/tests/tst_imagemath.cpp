@@ -115,8 +115,8 @@ void tst_ImageMath::bytesPerPixel()
     int got = -1;
     try {
         got = BytesPerPixel(bits);
-    } catch (const CImageStatus &s) {
-        QCOMPARE(uint32_t(s.status), 0x80004005u);
+    } catch (int32_t status) {
+        QCOMPARE(uint32_t(status), 0x80004005u);
     }
     QCOMPARE(got, bytes);
 }
