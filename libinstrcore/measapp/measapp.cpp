@@ -1,11 +1,640 @@
 #include "measapp.h"
 
-QString MeasApp::theSoftwareVersion = QStringLiteral("---");
-QDateTime MeasApp::measTimestamp = QDateTime::currentDateTime();
+#include "commoncmdexec.h"
+#include "devdatamgr.h"
+#include "hwdriverinterface.h"
+#include "instrroot.h"
+#include "measappbus_p.h"
+#include "remotecommandparser.h"
+#include "measappkinds_p.h"
+#include "setupenuminterface.h"
+#include "setupmapiteminterface.h"
+#include "setupmapmapiteminterface.h"
+#include "setupstringinterface.h"
+#include "storageelemsmap.h"
 
-MeasApp::MeasApp(QObject *parent)
-    : QObject(parent)
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTimer>
+#include <cmath>
+
+MeasApp *MeasApp::appInstance = nullptr;
+QDateTime MeasApp::measTimestamp = QDateTime::currentDateTime();
+qint64 MeasApp::measFrameCounter = 0;
+QString MeasApp::theSoftwareVersion = QStringLiteral("---");
+QString MeasApp::remoteLockOwner = QStringLiteral("NONE");
+QString MeasApp::storSuffix;
+DevDataMgr *MeasApp::deviceDataMgr = nullptr;
+
+namespace {
+
+const char *const storageRoot = "/norv/datafs/external/storage";
+const char *const accessSettingsFile = "/norv/datafs/settings/remote_access.conf";
+
+#if MEASAPP_HAVE_RESULTENUM
+const EnumStrTable testResultTable[] = {{0, "PASS"}, {1, "FAIL"}};
+#endif
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction, tick, lifecycle
+
+MeasApp::MeasApp(QString appId)
+    : QObject(nullptr)
+    , m_appId(appId)
+    , m_status(QStringLiteral("Initializing"))
+    , m_bufferedNames(2)
+{
+    m_serviceName = QStringLiteral("com.norv.wyx.app.") + m_appId;
+    m_setupFilePath = QStringLiteral("/norv/datafs/WYX-AppDir/settings/SetupStoreFile_.txt");
+    m_setupFilePath.replace(QStringLiteral(".txt"), m_appId + QStringLiteral(".txt"));
+
+    QDir().mkpath(InstrumentRoot::path(QString::fromLatin1(storageRoot) + QStringLiteral("/default")));
+
+    if (!QDBusConnection::sessionBus().registerService(m_serviceName))
+        qWarning() << "D-Bus Service Name registration failed for: " << m_serviceName;
+
+    m_parser = new RemoteCommandParser(m_appId);
+
+    m_measTimer = new QTimer(this);
+    m_measTimer->setSingleShot(false);
+    m_measTimer->setInterval(200);
+    connect(m_measTimer, &QTimer::timeout, this, &MeasApp::processTimerTick);
+
+    appInstance = this;
+}
+
+MeasApp::~MeasApp()
+{
+    delete m_parser;
+    m_parser = nullptr;
+    MeasApp::storeSetups(m_setupFilePath);
+    SetupComponentManager::releaseInstance();
+    ResultComponentManager::releaseInstance();
+    delete m_devTypeIf;
+    delete m_projNameIf;
+    delete m_projListIf;
+    delete m_labelProjIf;
+    delete m_testCfgListProjIf;
+    delete m_testIdIf;
+    delete m_cableSetListsIf;
+    delete m_labelListsIf;
+    delete m_testProfileListIf;
+    delete m_storLinkCountIf;
+    delete m_storLinkCountSyncIf;
+    delete m_testResultInfoIf;
+    delete m_testResultInfoSyncIf;
+    QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/MEAS_APPL_OBJ"));
+    QDBusConnection::sessionBus().unregisterService(m_serviceName);
+    if (appInstance == this)
+        appInstance = nullptr;
+}
+
+void MeasApp::startMeasTimer()
+{
+    m_measTimer->start();
+}
+
+void MeasApp::stopMeasTimer()
+{
+    m_measTimer->stop();
+}
+
+void MeasApp::setMeasTimerInterval(int intervalMs)
+{
+    m_measTimer->stop();
+    m_measTimer->setInterval(intervalMs);
+}
+
+void MeasApp::processTimerTick()
+{
+    measTimestamp = QDateTime::currentDateTime();
+    ++measFrameCounter;
+    updateResults();
+}
+
+QString MeasApp::getMeasApplicationStatus() const
+{
+    return m_status;
+}
+
+void MeasApp::terminateMeasApplication()
+{
+    qDebug() << "Terminating application: " << m_appId;
+    m_status = QStringLiteral("Terminating");
+    QCoreApplication::quit();
+}
+
+void MeasApp::prepareToStandby()
+{
+    qDebug() << m_appId << " : prepareToStandby()";
+    storeSetups(m_setupFilePath);
+    m_status = QStringLiteral("ReadyForStandby");
+}
+
+void MeasApp::resumeFromStandby()
+{
+    qDebug() << m_appId << " :resumeFromStandby()";
+    m_status = QStringLiteral("Running");
+}
+
+void MeasApp::instStartupComplete()
+{
+    qDebug() << "MeasApp::instStartupComplete()";
+}
+
+void MeasApp::activateMeasApplication(bool)
 {
 }
 
-MeasApp::~MeasApp() = default;
+// ---------------------------------------------------------------------------------------------
+// Setups
+
+void MeasApp::storeSetups(QString fileName)
+{
+    if (fileName.isEmpty())
+        fileName = m_setupFilePath;
+    qDebug() << "MeasApp::storeSetups():" << m_appId << " storeSetups to file: " << fileName;
+    const QString path = InstrumentRoot::path(fileName);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    SetupComponentManager::getInstance()->store(path);
+}
+
+void MeasApp::restoreSetups(QString fileName)
+{
+    if (!fileName.isEmpty()) {
+        qDebug() << m_appId << " restoreSetups from file: " << fileName;
+        SetupComponentManager::getInstance()->restore(InstrumentRoot::path(fileName));
+    }
+    updateLinkCountMap();
+}
+
+void MeasApp::setToDefault()
+{
+    SetupComponentManager::getInstance()->setToDefault();
+}
+
+void MeasApp::restoreHardwareSettings(QVector<SetupComponent *> &components)
+{
+    for (SetupComponent *component : components) {
+        if (!component)
+            continue;
+        qDebug() << "Restore: " << component->getName();
+        component->updateHardware();
+    }
+}
+
+void MeasApp::addChildMapName(QString name)
+{
+    qDebug() << "Add " << name << " to child map names list.";
+    m_childMapNames << name;
+}
+
+void MeasApp::synchronizeChildMaps()
+{
+#if MEASAPP_HAVE_SETUPMAPMAPITEM
+    for (const QString &name : qAsConst(m_childMapNames)) {
+        auto *map = qobject_cast<SetupMapMapItem *>(SetupComponentManager::getInstance()->getSetupItemPtr(name));
+        if (map)
+            map->mergeFromDefaultMap();
+    }
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void MeasApp::registerDriver(HWDriverInterface *driver)
+{
+    qDebug() << QStringLiteral("MeasApp::registerDriver(): ") + (driver ? driver->driverName() : QString()) + '\n';
+    SetupComponentManager::getInstance()->setHWDriverInterface(driver);
+    ResultComponentManager::getInstance()->setHWDriverInterface(driver);
+}
+
+void MeasApp::registerDevDataManager(DevDataMgr *manager)
+{
+    deviceDataMgr = manager;
+    SetupComponentManager::getInstance()->setDeviceDataInterface(manager);
+}
+
+void MeasApp::reloadRegisterDevDataManager(DevDataMgr *manager)
+{
+    SetupComponentManager::getInstance()->reloadDevDataManager(manager);
+}
+
+void MeasApp::checkAppDirectories(QString appDir)
+{
+    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/datafs") + appDir + QStringLiteral("/settings")));
+}
+
+void MeasApp::checkDeviceDriver(const QFileInfo &node)
+{
+    if (QFileInfo::exists(InstrumentRoot::path(node.filePath())))
+        return;
+    const QString frame(68, QLatin1Char('!'));
+    qDebug().noquote() << frame;
+    qCritical() << "PANIC: Linux device driver " << node.filePath() << "doesn't exist!";
+    qDebug().noquote() << frame;
+}
+
+void MeasApp::printApplInfo()
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+
+double MeasApp::roundDblValue(double value, unsigned int decimals)
+{
+    const double s = std::pow(10.0, double(decimals));
+    const double y = value * s;
+    return y > 0 ? std::floor(y + 0.5) / s : std::ceil(y - 0.5) / s;
+}
+
+double MeasApp::convertDbmToMilliWatt(double dbm)
+{
+    return std::pow(10.0, dbm / 10.0);
+}
+
+double MeasApp::convertMilliWattToDbm(double milliWatt)
+{
+    return 10.0 * std::log10(milliWatt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard components and system links
+
+void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEnabled)
+{
+#if MEASAPP_HAVE_SETUPSTRING
+    m_appIdSetup = new SetupString(QStringLiteral("/APP_ID"), m_appId.toUpper(), false, false);
+#endif
+    m_devTypeIf = new SetupEnumInterface(MeasAppBus::systemService(), QStringLiteral("/DEV_TYPE"),
+                                         QDBusConnection::sessionBus(), nullptr);
+#if MEASAPP_HAVE_RESULTENUM
+    m_testResult = new ResultEnum(QStringLiteral("/TEST_RSLT"), testResultTable, 2);
+    m_testResultComp = m_testResult->getValueComp();
+#endif
+#if MEASAPP_HAVE_SETUPMAPMAPITEM
+    m_settUi = new SetupMapMapItem(QStringLiteral("/SETT_UI"), true, true);
+    m_settUiTmp = new SetupMapMapItem(QStringLiteral("/SETT_UI_TMP"), true, false);
+#endif
+#if MEASAPP_HAVE_SETUPSTRING
+    const QString idn = deviceDataMgr ? deviceDataMgr->getIdnString(',') : QString();
+    m_locIdnInfo = new SetupString(QStringLiteral("/LOC_IDN_INFO"), idn, false, false);
+#endif
+
+    createProjectComponents();
+    createStorageComponents(suffix, resultSizeKb, storageEnabled);
+    createSetupComponents();
+    createResultComponents();
+}
+
+void MeasApp::createProjectComponents()
+{
+    const QString system = MeasAppBus::systemService();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    m_projNameIf = new SetupStringInterface(system, QStringLiteral("/PROJ_NAME"), bus, nullptr);
+    m_projListIf = new SetupMapMapItemInterface(system, QStringLiteral("/PROJ_LIST"), bus, nullptr);
+    m_labelProjIf = new SetupStringInterface(system, QStringLiteral("/LBL_PROJ"), bus, nullptr);
+    connect(m_projListIf, SIGNAL(setupChanged()), this, SLOT(updateLinkCountMap()));
+    connect(m_labelProjIf, SIGNAL(setupChanged(QString)), this, SLOT(updateLinkCountMap()));
+    m_testCfgListProjIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_CFG_LIST_PROJ"), bus, nullptr);
+    connect(m_testCfgListProjIf, SIGNAL(setupChanged()), this, SLOT(fetchTestConfig()));
+    m_testIdIf = new SetupStringInterface(system, QStringLiteral("/TEST_ID"), bus, nullptr);
+    m_cableSetListsIf = new SetupMapMapItemInterface(system, QStringLiteral("/CBL_SET_LISTS"), bus, nullptr);
+    m_labelListsIf = new SetupMapMapItemInterface(system, QStringLiteral("/LBL_LISTS"), bus, nullptr);
+    m_testProfileListIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_PRF_LIST"), bus, nullptr);
+}
+
+void MeasApp::createDBusIfcConnections()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), this,
+                            QDBusConnection::ExportAllSlots))
+        qDebug() << "D-Bus registration of " << "/MEAS_APPL_OBJ" << " failed";
+
+    const QString system = MeasAppBus::systemService();
+    const QString path = QStringLiteral("/MEAS_APPL_OBJ");
+    const QString iface = MeasAppBus::interfaceName();
+    bus.connect(system, path, iface, QStringLiteral("standbyRequested"), this, SLOT(prepareToStandby()));
+    bus.connect(system, path, iface, QStringLiteral("resumeFromStandby"), this, SLOT(resumeFromStandby()));
+    bus.connect(system, path, iface, QStringLiteral("updateFirmware"), this, SLOT(updateFirmware()));
+    bus.connect(system, path, iface, QStringLiteral("instStartComplete"), this, SLOT(instStartupComplete()));
+    bus.connect(system, path, iface, QStringLiteral("importPictureACMComplete"), this,
+                SLOT(updateStorageElementsMap()));
+
+    m_measAppShared = new SetupBoolMeasStat(QStringLiteral("/MEAS_APP_SHARED"), false);
+    m_measAppRstDone = new SetupBoolMeasStat(QStringLiteral("/MEAS_APP_RST_DONE"), true);
+}
+
+QString MeasApp::getMeasAppObjPathInfo()
+{
+    return SetupComponentManager::getInstance()->getSetupComponentInfo() + QLatin1Char(',')
+           + ResultComponentManager::getInstance()->getResultComponentInfo();
+}
+
+void MeasApp::changeMeasApplicationMode(QString newMode)
+{
+    emit measModeChanged(newMode);
+}
+
+void MeasApp::updateLinkCountMap()
+{
+    qDebug() << "(DEV)" << "virtual void MeasApp::updateLinkCountMap()" << ":";
+    if (!m_storageEnabled)
+        return;
+
+    const QString project = MeasAppBus::call(m_projNameIf, QStringLiteral("getValue")).toString();
+    QString label;
+    const QString type = MeasAppBus::call(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("type")}).toString();
+    if (type == QLatin1String("TEST_TOOL")) {
+        label = MeasAppBus::call(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("idPrefix")}).toString()
+                + QString::number(MeasAppBus::call(m_projListIf, QStringLiteral("getValue"),
+                                                   {project, QStringLiteral("idIndex")}).toInt());
+    } else {
+        label = MeasAppBus::call(m_labelProjIf, QStringLiteral("getValue")).toString();
+    }
+    RemoteCommandParser::createEncodedFileName(label, RemoteCommandParser::fileNameMaxCharacters);
+
+    int count = 0;
+    // A project name from the system process is a single path component.
+    if (!project.isEmpty() && !project.contains(QLatin1Char('/')) && project != QLatin1String("..")) {
+        const QDir dir(InstrumentRoot::path(QString::fromLatin1(storageRoot) + QLatin1Char('/') + project));
+        const QStringList entries =
+            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            if (!entry.endsWith(storSuffix))
+                continue;
+            const QString stem = entry.left(entry.size() - storSuffix.size());
+            const int dot = stem.lastIndexOf(QLatin1Char('.'));
+            if (dot >= 0 && stem.left(dot) == label)
+                ++count;
+        }
+    }
+    MeasAppBus::call(m_storLinkCountIf, QStringLiteral("setValue"),
+                     {m_appId.toUpper(), QVariant::fromValue(QDBusVariant(count))});
+}
+
+void MeasApp::resetMeasApplication()
+{
+    const QString service = QStringLiteral("com.norv.wyx.app.") + m_appId;
+    SetupMapItemInterface rstMap(MeasAppBus::systemService(), QStringLiteral("/RST_AVLB_APPS"),
+                                 QDBusConnection::sessionBus(), nullptr);
+    const int sharing = MeasAppBus::call(&rstMap, QStringLiteral("getValue"), {service}).toInt();
+    if (sharing == 1)
+        activateMeasApplication(true);
+    setToDefault();
+    activateMeasApplication(false);
+    removeApplicationFromRstMap();
+}
+
+void MeasApp::removeApplicationFromRstMap()
+{
+    const QString service = QStringLiteral("com.norv.wyx.app.") + m_appId;
+    qDebug() << "Remove entry " << service << " from :RST:AVLB:APPS";
+    SetupMapItemInterface rstMap(MeasAppBus::systemService(), QStringLiteral("/RST_AVLB_APPS"),
+                                 QDBusConnection::sessionBus(), nullptr);
+    MeasAppBus::call(&rstMap, QStringLiteral("removeItem"), {service});
+}
+
+void MeasApp::updateFirmware()
+{
+    SetupMapItemInterface fwMap(MeasAppBus::systemService(), QStringLiteral("/APP_FW_UPD_MAP"),
+                                QDBusConnection::sessionBus(), nullptr);
+    MeasAppBus::call(&fwMap, QStringLiteral("removeItem"), {m_appId});
+}
+
+QString MeasApp::getFullInstrumentNumber()
+{
+    SetupStringInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_INST_NUMB"),
+                                QDBusConnection::sessionBus(), nullptr);
+    return MeasAppBus::call(&proxy, QStringLiteral("getString")).toString();
+}
+
+QString MeasApp::getBaseInstrumentNumber()
+{
+    const QString full = getFullInstrumentNumber();
+    const int slash = full.indexOf(QLatin1Char('/'));
+    return slash < 0 ? full : full.left(slash);
+}
+
+int MeasApp::getDeviceHwRevision(QString &revision)
+{
+    SetupStringInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_DEV_HW_REV"),
+                                QDBusConnection::sessionBus(), nullptr);
+    revision = MeasAppBus::call(&proxy, QStringLiteral("getString")).toString();
+    bool ok = false;
+    const uint number = revision.mid(4).toUInt(&ok, 10);
+    return ok ? int(number) : -1;
+}
+
+QStringList MeasApp::getRegisteredWyxApps()
+{
+    QStringList apps;
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return apps;
+    const QDBusReply<QStringList> names = bus->registeredServiceNames();
+    if (!names.isValid())
+        return apps;
+    for (const QString &name : names.value()) {
+        if (name.startsWith(QLatin1String("com.norv.wyx.app.")))
+            apps << name;
+    }
+    return apps;
+}
+
+QString MeasApp::getAvailableZelApplications()
+{
+    QStringList ids;
+    for (const QString &service : getRegisteredWyxApps())
+        ids << service.mid(int(qstrlen("com.norv.wyx.app."))).toUpper();
+    return ids.join(QLatin1Char(','));
+}
+
+void MeasApp::setActiveLed(QString appId, int state)
+{
+    MeasAppBus::broadcast(QStringLiteral("setActiveLed"), {appId, state});
+}
+
+void MeasApp::setLaserLed(QString appId, int state)
+{
+    MeasAppBus::broadcast(QStringLiteral("setLaserLed"), {appId, state});
+}
+
+void MeasApp::measResultsStored(QString appId, QStringList fileNames)
+{
+    MeasAppBus::broadcast(QStringLiteral("measResultsStored"), {appId, fileNames});
+}
+
+void MeasApp::measResultsDeleted(QString project, QString appId, QStringList names)
+{
+    qDebug() << "MeasApp::measResultsDeleted()";
+    MeasAppBus::broadcast(QStringLiteral("measResultsDeleted"), {project, appId, names});
+}
+
+void MeasApp::sendProjectChangedSignal(int value, QString text)
+{
+    MeasAppBus::broadcast(QStringLiteral("projDirChanged"), {value, text});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Common commands that need the process
+
+QString MeasApp::calibrationResetWord()
+{
+    QSettings settings(InstrumentRoot::path(QString::fromLatin1(accessSettingsFile)), QSettings::IniFormat);
+    return settings.value(QStringLiteral("calibrationResetWord"), QStringLiteral("NRV-Cal")).toString();
+}
+
+QString MeasApp::lockOverrideWord()
+{
+    QSettings settings(InstrumentRoot::path(QString::fromLatin1(accessSettingsFile)), QSettings::IniFormat);
+    return settings.value(QStringLiteral("lockOverrideWord"), QStringLiteral("UNLCK")).toString();
+}
+
+QString MeasApp::saveConfiguration()
+{
+    if (appInstance)
+        appInstance->storeSetups(appInstance->m_setupFilePath);
+    return QString();
+}
+
+bool MeasApp::deleteCalibrationFile(QString &code, bool *removed)
+{
+    if (removed)
+        *removed = false;
+    if (!appInstance || code != calibrationResetWord())
+        return false;
+    const bool ok = QFile::remove(InstrumentRoot::path(QStringLiteral("/norv/calibfs/ConfigFile_")
+                                                       + appInstance->m_appId + QStringLiteral(".dat")));
+    if (removed)
+        *removed = ok;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remote-command dispatch
+
+QString MeasApp::executeRemoteCommand(QString pmh, QString par1, QString par2, QString par3, QString par4)
+{
+    QVector<QString> params{par1, par2, par3, par4};
+    if (m_parser->parseCommand(pmh, params))
+        return m_parser->reply;
+    return m_parser->getParserErrorMessage();
+}
+
+RemoteCommandParser *MeasApp::getParser()
+{
+    return m_parser;
+}
+
+void MeasApp::performCommonCommand()
+{
+    RemoteCommandParser *parser = appInstance->m_parser;
+    const QString header = parser->commandHeader;
+    QString reply;
+    if (header == QLatin1String("*RST")) {
+        MeasAppBus::broadcast(QStringLiteral("rstInstrument"), {});
+    } else {
+        CommonCmdExec *exec = new CommonCmdExec(deviceDataMgr);
+        reply = exec->executeCommonCommand(header, parser->GetParameter(0), parser->GetParameter(1),
+                                           parser->GetParameter(2), parser->GetParameter(3));
+        delete exec;
+    }
+    parser->reply = reply;
+}
+
+void MeasApp::createCommandError(QString &reply)
+{
+    reply = QStringLiteral("Parser Error: -100");
+}
+
+void MeasApp::createSettingsConflictError(QString &reply)
+{
+    reply = QStringLiteral("Parser Error: -221");
+}
+
+void MeasApp::createParameterError(QString &reply)
+{
+    reply = QStringLiteral("Parser Error: -220");
+}
+
+void MeasApp::createMediaFullError(QString &reply)
+{
+    reply = QStringLiteral("Parser Error: -254");
+}
+
+void MeasApp::createMemoryUseError(QString &reply)
+{
+    reply = QStringLiteral("Parser Error: -290");
+}
+
+void MeasApp::createIllegalParamValueError(QString &reply)
+{
+    reply = QStringLiteral("Parser Error: -224");
+}
+
+QString MeasApp::prepareForStringSplit(QString &text)
+{
+    if (text.contains(QLatin1Char('"'))) {
+        text = text.mid(1, text.size() - 2);
+        return QStringLiteral("\",\"");
+    }
+    return QStringLiteral(",");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Test configurations
+
+bool MeasApp::fetchTestConfig()
+{
+#if MEASAPP_HAVE_SETUPSTRING
+    const QString key = m_appIdSetup ? m_appIdSetup->getValue() : m_appId.toUpper();
+#else
+    const QString key = m_appId.toUpper();
+#endif
+    if (!MeasAppBus::call(m_testCfgListProjIf, QStringLiteral("isKeyAvailable"), {key}).toBool())
+        return false;
+    const QVariantMap config = MeasAppBus::call(m_testCfgListProjIf, QStringLiteral("getValue"), {key}).toMap();
+    if (!validateTestConfig(config))
+        return false;
+    return importTestConfig(config);
+}
+
+bool MeasApp::validateTestConfig(QVariantMap)
+{
+    qDebug() << "MeasApp::validateTestConfig() not implemented for " << m_appId.toUpper();
+    return true;
+}
+
+bool MeasApp::importTestConfig(QVariantMap)
+{
+    qDebug() << "MeasApp::importTestConfig() not implemented for " << m_appId.toUpper();
+    return true;
+}
+
+void MeasApp::execTestConfigFetch()
+{
+    QString reply;
+    if (!appInstance->fetchTestConfig())
+        createSettingsConflictError(reply);
+    appInstance->m_parser->reply = reply;
+}
+
+void MeasApp::execTestConfigValidation()
+{
+    RemoteCommandParser *parser = appInstance->m_parser;
+    const QJsonDocument doc = QJsonDocument::fromJson(parser->GetParameter(0).toString().toUtf8());
+    const QVariantMap config = doc.isObject() ? doc.toVariant().toMap() : QVariantMap();
+    parser->reply = appInstance->validateTestConfig(config) ? QStringLiteral("VALID") : QStringLiteral("INVALID");
+}

@@ -4,25 +4,275 @@
 #include "instrcore_export.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
 
-// Skeleton of every measurement process. Holds the process-wide values that the component
-// model reads: the running software version and the time stamp of the current measurement
-// tick.
+class DevDataMgr;
+class HWDriverInterface;
+class QTimer;
+class RemoteCommandParser;
+class ResultEnum;
+class SetupBoolMeasStat;
+class SetupComponent;
+class SetupEnumInterface;
+class SetupMapItemInterface;
+class SetupMapMapItem;
+class SetupMapMapItemInterface;
+class SetupString;
+class SetupStringInterface;
+class StorageElemsMap;
+
+// Skeleton of every measurement process: the session-bus service "com.norv.wyx.app.<id>", the
+// process object /MEAS_APPL_OBJ with its lifecycle slots, the 200 ms measurement tick, the
+// setup store file, the remote-command parser and dispatch, the standard components of every
+// process and the storage of results in project directories.
+//
+// Start-up order of a program: constructor (device-data manager registered) -> initApp()
+// (driver registered, createComponents, setups restored, child maps merged, bus links made,
+// status "Running") -> measInit() (tick started) -> event loop -> destructor (setups stored).
 class INSTRCORE_EXPORT MeasApp : public QObject
 {
     Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
-    explicit MeasApp(QObject *parent = nullptr);
+    // Disk usage of the data file system, in 1024-byte blocks.
+    struct diskUsageData_t
+    {
+        bool valid = false;
+        double totalKb = 0;
+        double usedKb = 0;
+        double availableKb = 0;
+    };
+
+    explicit MeasApp(QString appId);
     ~MeasApp() override;
 
+    // The process object; set at the end of the constructor.
+    static MeasApp *appInstance;
+    // Time of the current tick; every result value is stamped with it.
+    static QDateTime measTimestamp;
+    static qint64 measFrameCounter;
     // Software version of the running program; "---" until the program sets it.
     static QString theSoftwareVersion;
-    // Time of the current measurement tick; the local time when the library was loaded until
-    // the first tick. Every result value is stamped with it.
-    static QDateTime measTimestamp;
+    // Owner of the application lock of the common commands; "NONE" when free.
+    static QString remoteLockOwner;
+    // Suffix (with its dot) of this application's result files.
+    static QString storSuffix;
+    static DevDataMgr *deviceDataMgr;
+
+    // --- tick
+    void startMeasTimer();
+    void stopMeasTimer();
+    void setMeasTimerInterval(int intervalMs);
+
+    // --- registration
+    void registerDriver(HWDriverInterface *driver);
+    void registerDevDataManager(DevDataMgr *manager);
+    void reloadRegisterDevDataManager(DevDataMgr *manager);
+    void checkAppDirectories(QString appDir);
+    static void checkDeviceDriver(const QFileInfo &node);
+    void printApplInfo();
+
+    // --- numbers
+    double roundDblValue(double value, unsigned int decimals);
+    static double convertDbmToMilliWatt(double dbm);
+    static double convertMilliWattToDbm(double milliWatt);
+
+    // --- queries of the system process
+    static QString getFullInstrumentNumber();
+    static QString getBaseInstrumentNumber();
+    int getDeviceHwRevision(QString &revision);
+    static QStringList getRegisteredWyxApps();
+    static QString getAvailableZelApplications();
+
+    // --- broadcasts
+    static void setActiveLed(QString appId, int state);
+    static void setLaserLed(QString appId, int state);
+    static void measResultsStored(QString appId, QStringList fileNames);
+    static void measResultsDeleted(QString project, QString appId, QStringList names);
+    static void sendProjectChangedSignal(int value, QString text);
+
+    // --- common commands
+    static QString saveConfiguration();
+    static bool deleteCalibrationFile(QString &code, bool *removed = nullptr);
+    // The access words of the calibration reset and the lock override: settings of the
+    // instrument (/norv/datafs/settings/remote_access.conf), never logged.
+    static QString calibrationResetWord();
+    static QString lockOverrideWord();
+
+    // --- remote-command handlers of the MeasApp rows and the common rows
+    static void performCommonCommand();
+    static void storeNamesSync();
+    static void storeDelete();
+    static void storeDeleteMultiple();
+    static void storeDeleteAll();
+    static void storeQRead();
+    static void storeQReadSel();
+    static void storeWrite();
+    static void storeImmediate();
+    static void storeImmediateRename();
+    static void storeQResultCount();
+    static void storeQResultSize();
+    static void storeQRsltSpaceSize();
+    static void execTestConfigFetch();
+    static void execTestConfigValidation();
+
+    static void createCommandError(QString &reply);
+    static void createSettingsConflictError(QString &reply);
+    static void createParameterError(QString &reply);
+    static void createMediaFullError(QString &reply);
+    static void createMemoryUseError(QString &reply);
+    static void createIllegalParamValueError(QString &reply);
+    static QString prepareForStringSplit(QString &text);
+
+    // --- storage area
+    static QString getStoragePath();
+    static bool checkDiskFree(QString path, int neededKb);
+    static diskUsageData_t getDiskUsageInfo();
+    static QString numberOfStorageElements();
+    static QString sizeOfStorageElements();
+    static QString getResultStorageSpaceSize(int mode);
+    static bool syncData();
+
+    // --- result files
+    void writeResultFileHeader(QTextStream &stream, QString version, QString resources, bool useStoredTimestamp);
+    static QString readResultFile(QString &path);
+    static void removeDependentFiles(QString path);
+    // The dependent files that a result file names in its RESOURCES line (names only).
+    static QStringList dependentFileNames(const QString &path, bool *readable = nullptr);
+
+    // --- store, rename, delete
+    static QString storeImmediateFile(QString project, QString newName, QString suffix, int neededKb);
+    static QStringList moveImmediateResults(QString projectDir, QStringList immediateFiles, QString &newName,
+                                            QString suffix);
+    static QStringList immediateResultsAvailable(QString suffix);
+    static void cleanImmediateStorage(QString suffix);
+    void bufferProjectAndFileName(QVariant project, QVariant fileName);
+    static unsigned int getNextInternalId(QString project, QString label);
+    static void prependLeadingZeros(QString &number);
+    static QStringList getFilesInProject(QString project, QString suffix);
+    QString storeFileDelete(QString project, QString name);
+    QString storeMultipleFileDelete(QString project, QString labels, QString numbers);
+    QString storeAllFileDelete(QString project);
+
+    // --- accessors for programs and tests
+    QString appId() const { return m_appId; }
+    QString setupFilePath() const { return m_setupFilePath; }
+    QTimer *measTimer() const { return m_measTimer; }
+    StorageElemsMap *storageElemsMap() const { return m_storNames; }
+    SetupBoolMeasStat *storAvailable() const { return m_storAvailable; }
+    SetupBoolMeasStat *storWriteBusy() const { return m_storWriteBusy; }
+    SetupBoolMeasStat *storFull() const { return m_storFull; }
+    ResultEnum *testResult() const { return m_testResult; }
+
+signals:
+    void updateResultsFinished();
+    void measModeChanged(QString newMode);
+
+public slots:
+    virtual void updateStorageElementsMap();
+    virtual void storeSetups(QString fileName);
+    virtual void restoreSetups(QString fileName);
+    virtual void storeResults(QString filename);
+    virtual void setToDefault();
+    virtual QString getGeneralInfo() = 0;
+    virtual void processTimerTick();
+    virtual void terminateMeasApplication();
+    virtual void resetMeasApplication();
+    virtual void removeApplicationFromRstMap();
+    virtual void activateMeasApplication(bool activate);
+    virtual void prepareToStandby();
+    virtual void resumeFromStandby();
+    virtual void updateFirmware();
+    virtual void instStartupComplete();
+    virtual QString getMeasApplicationStatus() const;
+    virtual void changeMeasApplicationMode(QString newMode);
+    QString getMeasAppObjPathInfo();
+    QString executeRemoteCommand(QString pmh, QString par1, QString par2, QString par3, QString par4);
+    virtual void updateLinkCountMap();
+    virtual void retriggerStoreImmediateRename();
+    virtual bool fetchTestConfig();
+    virtual bool importTestConfig(QVariantMap testConfig);
+    virtual bool validateTestConfig(QVariantMap testConfig);
+    RemoteCommandParser *getParser();
+
+public:
+    virtual void initApp() = 0;
+    virtual void updateResults() = 0;
+    virtual void createDBusIfcConnections();
+    virtual void measInit() = 0;
+    virtual void measTask() = 0;
+    virtual void actCalibrationData() = 0;
+    virtual QString getApplicationStorageSpace(int mode, diskUsageData_t usage);
+    virtual void addChildMapName(QString name);
+    virtual void synchronizeChildMaps();
+    virtual void restoreHardwareSettings(QVector<SetupComponent *> &components);
+    virtual void createSetupComponents() = 0;
+    virtual void createResultComponents() = 0;
+    virtual void verifyDeviceDriver() = 0;
+    virtual void createComponents(QString suffix, int resultSizeKb, bool storageEnabled);
+    virtual void createProjectComponents();
+    virtual void createStorageComponents(QString suffix, int resultSizeKb, bool storageEnabled);
+    virtual void createStorageHideComponents();
+    virtual bool prepareDataStoring();
+
+protected:
+    // Status texts of the application.
+    void setStatus(const QString &status) { m_status = status; }
+
+    int m_measInterval = 0;
+    QString m_appId;
+    QTimer *m_measTimer = nullptr;
+    RemoteCommandParser *m_parser = nullptr;
+    QStringList m_childMapNames;
+    QString m_headerTimestamp;
+    SetupString *m_appIdSetup = nullptr;
+    QString m_status;
+    QString m_appDataDir;
+    QString m_setupFilePath;
+    SetupStringInterface *m_projNameIf = nullptr;
+    SetupMapMapItemInterface *m_projListIf = nullptr;
+    SetupStringInterface *m_labelProjIf = nullptr;
+    SetupMapMapItemInterface *m_cableSetListsIf = nullptr;
+    SetupMapMapItemInterface *m_labelListsIf = nullptr;
+    SetupMapMapItemInterface *m_testProfileListIf = nullptr;
+    SetupStringInterface *m_testIdIf = nullptr;
+    SetupMapMapItemInterface *m_testCfgListProjIf = nullptr;
+    SetupEnumInterface *m_devTypeIf = nullptr;
+    SetupMapMapItemInterface *m_testResultInfoIf = nullptr;
+    SetupMapMapItemInterface *m_testResultInfoSyncIf = nullptr;
+    QString m_storeFileName;
+    QString m_storeDir;
+    bool m_immediateStore = false;
+    SetupBoolMeasStat *m_storAvailable = nullptr;
+    SetupBoolMeasStat *m_storWriteBusy = nullptr;
+    SetupBoolMeasStat *m_storFull = nullptr;
+    StorageElemsMap *m_storNames = nullptr;
+    SetupMapItemInterface *m_storLinkCountIf = nullptr;
+    SetupMapItemInterface *m_storLinkCountSyncIf = nullptr;
+    SetupMapMapItem *m_settUi = nullptr;
+    SetupMapMapItem *m_settUiTmp = nullptr;
+    SetupBoolMeasStat *m_measAppShared = nullptr;
+    SetupBoolMeasStat *m_measAppRstDone = nullptr;
+    ResultEnum *m_testResult = nullptr;
+    QVariantList m_testResultComp;
+    SetupString *m_locIdnInfo = nullptr;
+    QVector<QString> m_bufferedNames;
+    bool m_renamePending = false;
+    bool m_storageEnabled = false;
+    int m_defaultResultSize = 0;
+
+private:
+    QString storeImmediateRenameRun();
+    QString m_serviceName;
 };
 
 #endif

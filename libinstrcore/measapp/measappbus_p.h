@@ -1,0 +1,65 @@
+#ifndef MEASAPPBUS_P_H
+#define MEASAPPBUS_P_H
+
+#include <QDBusAbstractInterface>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QVariant>
+#include <QVariantList>
+
+// Small helpers of MeasApp for its calls to the system process and its broadcasts.
+namespace MeasAppBus {
+
+inline QString interfaceName()
+{
+    return QStringLiteral("com.norv.wyx.MeasApplInterface");
+}
+
+inline QString systemService()
+{
+    return QStringLiteral("com.norv.wyx.app.system");
+}
+
+// A plain Qt value of a reply argument (variants unwrapped, a{sv} as a QVariantMap).
+inline QVariant plainValue(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        return plainValue(value.value<QDBusVariant>().variant());
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument arg = value.value<QDBusArgument>();
+        if (arg.currentType() == QDBusArgument::MapType) {
+            QVariantMap map = qdbus_cast<QVariantMap>(arg);
+            for (auto it = map.begin(); it != map.end(); ++it)
+                it.value() = plainValue(it.value());
+            return map;
+        }
+    }
+    return value;
+}
+
+// A blocking call through a proxy; the first reply argument, or an invalid variant when the
+// call failed (the service is absent, for instance).
+inline QVariant call(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args = {})
+{
+    if (!proxy)
+        return QVariant();
+    const QDBusMessage reply = proxy->callWithArgumentList(QDBus::Block, method, args);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    return plainValue(reply.arguments().first());
+}
+
+// Sends a bus signal from /MEAS_APPL_OBJ; nobody is waited for.
+inline void broadcast(const QString &member, const QVariantList &args)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/MEAS_APPL_OBJ"), interfaceName(), member);
+    signal.setArguments(args);
+    QDBusConnection::sessionBus().send(signal);
+}
+
+} // namespace MeasAppBus
+
+#endif

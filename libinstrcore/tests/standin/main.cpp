@@ -1,0 +1,17 @@
+#include "systemstandin.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+// Test-only program: the stand-in for the system process on the session bus. Exits with 1
+// when the service cannot be registered.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    SystemStandIn standIn;
+    if (!standIn.start()) {
+        qWarning() << "system stand-in: unable to register com.norv.wyx.app.system";
+        return 1;
+    }
+    return app.exec();
+}

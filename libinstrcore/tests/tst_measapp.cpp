@@ -1,0 +1,545 @@
+#include "commandstubs.h"
+#include "commoncmdexec.h"
+#include "messagecapture.h"
+#include "remotecommandparser.h"
+#include "standinclient.h"
+#include "tempinstrumentroot.h"
+#include "testapp.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QTimer>
+#include <QtTest>
+
+// The process skeleton, its standard components and system links, the remote-command dispatch,
+// the common commands and the test-configuration hooks, against the system stand-in.
+class tst_MeasApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void construction_initialState();
+    void tick_countsFramesAndStamps();
+    void numbers_data();
+    void numbers();
+    void components_standardSetAndPathInfo();
+    void lifecycle_standbyResumeAndTerminate();
+    void setups_storeAndRestore();
+    void linkCount_data();
+    void linkCount();
+    void linkCount_storageDisabledWritesNothing();
+    void systemQueries();
+    void reset_data();
+    void reset();
+    void firmwareSignal_removesOwnEntry();
+    void broadcasts_reachSystem();
+    void dispatch_data();
+    void dispatch();
+    void rst_sendsSignal();
+    void errorTexts();
+    void prepareForStringSplit();
+    void systDate_runsToolsWithArguments();
+    void systDate_toolErrorIsCommandError();
+    void appLock_sequence();
+    void calDataRst_data();
+    void calDataRst();
+    void extCmdDscr_readsDescriptionOfAnyApp();
+    void testConfig_fetch_data();
+    void testConfig_fetch();
+    void testConfig_mapChangeFetchesAgain();
+    void commonExec_idnAndLists();
+
+private:
+    QString command(const QString &header, const QStringList &params = {});
+    static QVariant busValue(const QString &path, const QString &method, const QVariantList &args = {});
+
+    TempInstrumentRoot root;
+    StandInClient standIn;
+    TestApp *app = nullptr;
+};
+
+void tst_MeasApp::initTestCase()
+{
+    QVERIFY(root.mkpath("/var/log"));
+    QVERIFY(standIn.start());
+}
+
+void tst_MeasApp::init()
+{
+    standIn.setQuiet("/PROJ_NAME", "", "default");
+    app = new TestApp;
+}
+
+void tst_MeasApp::cleanup()
+{
+    delete app;
+    app = nullptr;
+    MeasApp::remoteLockOwner = QStringLiteral("NONE");
+    standIn.clearCalls();
+}
+
+QString tst_MeasApp::command(const QString &header, const QStringList &params)
+{
+    QStringList p = params;
+    while (p.size() < 4)
+        p << QString();
+    return app->executeRemoteCommand(header, p.at(0), p.at(1), p.at(2), p.at(3));
+}
+
+QVariant tst_MeasApp::busValue(const QString &path, const QString &method, const QVariantList &args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.tapp", path, "com.norv.wyx.MeasApplInterface", method);
+    m.setArguments(args);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+    return reply.arguments().value(0);
+}
+
+void tst_MeasApp::construction_initialState()
+{
+    QCOMPARE(app->getMeasApplicationStatus(), QString("Initializing"));
+    QVERIFY(!app->measTimer()->isActive());
+    QCOMPARE(app->measTimer()->interval(), 200);
+    QCOMPARE(MeasApp::appInstance, app);
+    QCOMPARE(app->setupFilePath(), QString("/norv/datafs/WYX-AppDir/settings/SetupStoreFile_tapp.txt"));
+    QVERIFY(QFileInfo(root.path("/norv/datafs/external/storage/default")).isDir());
+    QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered("com.norv.wyx.app.tapp"));
+}
+
+void tst_MeasApp::tick_countsFramesAndStamps()
+{
+    const qint64 frames = MeasApp::measFrameCounter;
+    app->setMeasTimerInterval(20);
+    QVERIFY(!app->measTimer()->isActive());
+    app->startMeasTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(app->updates >= 3, 5000);
+    app->stopMeasTimer();
+    QCOMPARE(MeasApp::measFrameCounter - frames, qint64(app->updates));
+    QVERIFY(qAbs(MeasApp::measTimestamp.msecsTo(QDateTime::currentDateTime())) < 1000);
+    // A changed interval stops the tick until it is started again.
+    app->startMeasTimer();
+    app->setMeasTimerInterval(500);
+    QVERIFY(!app->measTimer()->isActive());
+    QCOMPARE(app->measTimer()->interval(), 500);
+}
+
+void tst_MeasApp::numbers_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("expected");
+    //                              op  value     decimals expected
+    QTest::newRow("round 2.5")   << 0 << 2.5     << 0 << 3.0;
+    QTest::newRow("round -2.5")  << 0 << -2.5    << 0 << -3.0;
+    QTest::newRow("round -1.25") << 0 << -1.25   << 1 << -1.3;
+    QTest::newRow("round pi")    << 0 << 3.14159 << 2 << 3.14;
+    QTest::newRow("dBm 0")       << 1 << 0.0     << 0 << 1.0;
+    QTest::newRow("dBm -10")     << 1 << -10.0   << 0 << 0.1;
+    QTest::newRow("mW 1")        << 2 << 1.0     << 0 << 0.0;
+    QTest::newRow("mW 0.001")    << 2 << 0.001   << 0 << -30.0;
+}
+
+void tst_MeasApp::numbers()
+{
+    QFETCH(int, op);
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(double, expected);
+    const double r = op == 0 ? app->roundDblValue(value, unsigned(decimals))
+                   : op == 1 ? MeasApp::convertDbmToMilliWatt(value)
+                             : MeasApp::convertMilliWattToDbm(value);
+    QVERIFY2(qAbs(r - expected) < 1e-12, qPrintable(QString::number(r, 'g', 17)));
+}
+
+void tst_MeasApp::components_standardSetAndPathInfo()
+{
+    app->initApp();
+    QCOMPARE(app->getMeasApplicationStatus(), QString("Running"));
+    QCOMPARE(app->m_testResultComp.value(1).toString(), QString("PASS"));
+    const QString info = busValue("/MEAS_APPL_OBJ", "getMeasAppObjPathInfo").toString();
+    for (const char *path : {"/STOR_AVLB,", "/STOR_WR_BUSY,", "/STOR_FULL,", "/STOR_NAMES,", "/MEAS_APP_SHARED,",
+                             "/MEAS_APP_RST_DONE,", "/TEST_RSLT,"})
+        QVERIFY2(info.contains(path), path);
+#if __has_include("setupstring.h")
+    QCOMPARE(busValue("/APP_ID", "getValue").toString(), QString("TAPP"));
+    QCOMPARE(busValue("/LOC_IDN_INFO", "getValue").toString().split(',').size(), 4);
+    for (const char *path : {"/APP_ID,", "/LOC_IDN_INFO,", "/STOR_NOTE,"})
+        QVERIFY2(info.contains(path), path);
+#endif
+#if __has_include("setupmapmapitem.h")
+    for (const char *path : {"/SETT_UI,", "/SETT_UI_TMP,"})
+        QVERIFY2(info.contains(path), path);
+#endif
+    QVERIFY(info.contains(",r_"));
+    QCOMPARE(busValue("/MEAS_APPL_OBJ", "getGeneralInfo").toString(), QString("TestApp / Version: 1.00"));
+}
+
+void tst_MeasApp::lifecycle_standbyResumeAndTerminate()
+{
+    app->initApp();
+    const QString setupFile = root.path("/norv/datafs/external/TAPP/settings/SetupStoreFile_tapp.txt");
+    QFile::remove(setupFile);
+    standIn.emitSystemSignal("standbyRequested");
+    QTRY_COMPARE(app->getMeasApplicationStatus(), QString("ReadyForStandby"));
+    QVERIFY(QFile::exists(setupFile));
+    standIn.emitSystemSignal("resumeFromStandby");
+    QTRY_COMPARE(app->getMeasApplicationStatus(), QString("Running"));
+
+    QCOMPARE(busValue("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
+    app->terminateMeasApplication();
+    QCOMPARE(app->getMeasApplicationStatus(), QString("Terminating"));
+}
+
+void tst_MeasApp::setups_storeAndRestore()
+{
+    app->initApp();
+    const QString setupFile = root.path(app->setupFilePath());
+    QFile::remove(setupFile);
+    app->storeSetups(QString());
+    QVERIFY(QFile::exists(setupFile));
+    QVERIFY(root.readFile(app->setupFilePath()).startsWith("Software Version\n1.00\n"));
+
+    standIn.clearCalls();
+    app->restoreSetups(QString());
+    // Even without a file the link count follows.
+    QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue").size(), 1);
+
+    QFile::remove(setupFile);
+    QCOMPARE(command(":SAVE:CFG"), QString());
+    QVERIFY(QFile::exists(setupFile));
+}
+
+void tst_MeasApp::linkCount_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("labelProj");
+    QTest::addColumn<int>("count");
+    QTest::newRow("test tool label from prefix and index") << "TEST_TOOL" << "Other" << 2;
+    QTest::newRow("workflow label from LBL_PROJ") << "WORKFLOW" << "F7" << 2;
+    QTest::newRow("label with blank, encoded") << "WORKFLOW" << "Fiber 1" << 1;
+    QTest::newRow("no file of the label") << "WORKFLOW" << "Nope" << 0;
+}
+
+void tst_MeasApp::linkCount()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, labelProj);
+    QFETCH(int, count);
+    for (const char *name : {"F7.1.tap", "F7.2.tap", "F7.tap", "F70.1.tap", "F7.3.pow", "Fiber%201.000001.tap"})
+        QVERIFY(root.writeFile(QString("/norv/datafs/external/storage/P1/") + name, "x"));
+    standIn.setQuiet("/PROJ_NAME", "", "P1");
+    standIn.setQuiet("/LBL_PROJ", "", labelProj);
+    standIn.setQuiet("/PROJ_LIST", "P1", QVariantMap{{"type", type}, {"idPrefix", "F"}, {"idIndex", 7}});
+    app->initApp();
+    standIn.clearCalls();
+    app->updateLinkCountMap();
+    QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue"),
+             QStringList{QString("/STOR_LNK_CNT setValue(TAPP, %1)").arg(count)});
+}
+
+void tst_MeasApp::linkCount_storageDisabledWritesNothing()
+{
+    app->storage = false;
+    app->initApp();
+    standIn.clearCalls();
+    MessageCapture capture;
+    app->updateLinkCountMap();
+    QVERIFY(capture.contains("(DEV) virtual void MeasApp::updateLinkCountMap() :"));
+    QVERIFY(standIn.callsMatching("/STOR_LNK_CNT").isEmpty());
+}
+
+void tst_MeasApp::systemQueries()
+{
+    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "123456/789");
+    QCOMPARE(MeasApp::getFullInstrumentNumber(), QString("123456/789"));
+    QCOMPARE(MeasApp::getBaseInstrumentNumber(), QString("123456"));
+    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "123456");
+    QCOMPARE(MeasApp::getBaseInstrumentNumber(), QString("123456"));
+
+    QString revision;
+    standIn.setQuiet("/DEV_DATA_DEV_HW_REV", "", "REV 12");
+    QCOMPARE(app->getDeviceHwRevision(revision), 12);
+    QCOMPARE(revision, QString("REV 12"));
+    standIn.setQuiet("/DEV_DATA_DEV_HW_REV", "", "REV ");
+    QCOMPARE(app->getDeviceHwRevision(revision), -1);
+    QCOMPARE(revision, QString("REV "));
+
+    const QStringList ids = MeasApp::getAvailableZelApplications().split(',');
+    QVERIFY(ids.contains("SYSTEM"));
+    QVERIFY(ids.contains("TAPP"));
+}
+
+void tst_MeasApp::reset_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QList<bool>>("activations");
+    QTest::newRow("no sharing") << 0 << QList<bool>{false};
+    QTest::newRow("shared inactive") << 1 << QList<bool>{true, false};
+    QTest::newRow("shared active") << 2 << QList<bool>{false};
+}
+
+void tst_MeasApp::reset()
+{
+    QFETCH(int, entry);
+    QFETCH(QList<bool>, activations);
+    app->initApp();
+    standIn.setQuiet("/RST_AVLB_APPS", "com.norv.wyx.app.tapp", entry);
+    standIn.clearCalls();
+    QVERIFY(busValue("/MEAS_APPL_OBJ", "resetMeasApplication").isNull());
+    QCOMPARE(app->activations, activations);
+    QCOMPARE(standIn.callsMatching("/RST_AVLB_APPS removeItem"),
+             QStringList{"/RST_AVLB_APPS removeItem(com.norv.wyx.app.tapp)"});
+    QCOMPARE(standIn.call("/RST_AVLB_APPS", "isKeyAvailable", {"com.norv.wyx.app.tapp"}).toBool(), false);
+}
+
+void tst_MeasApp::firmwareSignal_removesOwnEntry()
+{
+    app->initApp();
+    standIn.clearCalls();
+    standIn.emitSystemSignal("updateFirmware");
+    QTRY_COMPARE(standIn.callsMatching("/APP_FW_UPD_MAP"), QStringList{"/APP_FW_UPD_MAP removeItem(tapp)"});
+}
+
+void tst_MeasApp::broadcasts_reachSystem()
+{
+    MeasApp::setActiveLed("TAPP", 1);
+    MeasApp::setLaserLed("TAPP", 2);
+    MeasApp::measResultsStored("tapp", {"a.000001.tap", "b.000001.tap"});
+    MeasApp::measResultsDeleted("P1", "tapp", {"a.000001"});
+    QTRY_COMPARE(standIn.callsMatching("signal "),
+                 (QStringList{"signal setActiveLed -> updateActiveLed(TAPP, 1)",
+                              "signal setLaserLed -> setLaserLed(TAPP, 2)",
+                              "signal measResultsStored -> callNewResultsSaved(tapp, [\"a.000001.tap\",\"b.000001.tap\"])",
+                              "signal measResultsDeleted -> callResultsDeleted(P1, tapp, [\"a.000001\"])"}));
+}
+
+void tst_MeasApp::dispatch_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("unknown header") << ":NO:SUCH" << QStringList() << "Parser Error: -113";
+    QTest::newRow("lower case header") << "*idn?" << QStringList() << "Parser Error: -113";
+    QTest::newRow("*RST with parameter") << "*RST" << QStringList{"x"} << "Parser Error: -108";
+    QTest::newRow("validation without json") << ":TEST:CFG:VLDT?" << QStringList() << "Parser Error: -109";
+    QTest::newRow("validation of no json") << ":TEST:CFG:VLDT?" << QStringList{"{"} << "Parser Error: -220";
+    QTest::newRow("validation of empty object") << ":TEST:CFG:VLDT?" << QStringList{"{}"} << "VALID";
+    QTest::newRow("own row before common row") << "*IDN?" << QStringList() << "own idn";
+    QTest::newRow("eval CON") << ":EVAL:FILE:NAME?" << QStringList{"CON"} << "false";
+    QTest::newRow("eval Trace01") << ":EVAL:FILE:NAME?" << QStringList{"Trace01"} << "true";
+    QTest::newRow("eval empty") << ":EVAL:FILE:NAME?" << QStringList{""} << "false";
+    QTest::newRow("dscr never ran") << ":EXT:CMD:DSCR?" << QStringList{"neverran"} << "";
+    QTest::newRow("dscr id with path") << ":EXT:CMD:DSCR?" << QStringList{"../../etc/x"} << "Parser Error: -220";
+    QTest::newRow("date 2024-2-30") << ":SYST:DATE" << QStringList{"2024", "2", "30"} << "Parser Error: -220";
+    QTest::newRow("time 24:00:00") << ":SYST:TIME" << QStringList{"24", "0", "0"} << "Parser Error: -220";
+    QTest::newRow("lock owner free") << ":APP:LOCK:OWN?" << QStringList() << "NONE";
+    QTest::newRow("common storage row not reached") << ":STOR:RD?" << QStringList{"nop", "x", "000001"}
+                                                     << "Parser Error: -100";
+}
+
+void tst_MeasApp::dispatch()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, params);
+    QFETCH(QString, reply);
+    app->initApp();
+    QCOMPARE(command(header, params), reply);
+}
+
+void tst_MeasApp::rst_sendsSignal()
+{
+    app->initApp();
+    QCOMPARE(command("*RST"), QString());
+    QTRY_COMPARE(standIn.callsMatching("rstInstrument"),
+                 QStringList{"signal rstInstrument -> performInstrumentReset()"});
+}
+
+void tst_MeasApp::errorTexts()
+{
+    QString reply = "earlier reply";
+    MeasApp::createMediaFullError(reply);
+    QCOMPARE(reply, QString("Parser Error: -254"));
+    MeasApp::createSettingsConflictError(reply);
+    QCOMPARE(reply, QString("Parser Error: -221"));
+    MeasApp::createMemoryUseError(reply);
+    QCOMPARE(reply, QString("Parser Error: -290"));
+    MeasApp::createIllegalParamValueError(reply);
+    QCOMPARE(reply, QString("Parser Error: -224"));
+    MeasApp::createParameterError(reply);
+    QCOMPARE(reply, QString("Parser Error: -220"));
+    MeasApp::createCommandError(reply);
+    QCOMPARE(reply, QString("Parser Error: -100"));
+}
+
+void tst_MeasApp::prepareForStringSplit()
+{
+    QString quoted = "\"a b\",\"c\"";
+    QCOMPARE(MeasApp::prepareForStringSplit(quoted), QString("\",\""));
+    QCOMPARE(quoted.split("\",\""), (QStringList{"a b", "c"}));
+    QString plain = "a,b";
+    QCOMPARE(MeasApp::prepareForStringSplit(plain), QString(","));
+    QCOMPARE(plain, QString("a,b"));
+}
+
+void tst_MeasApp::systDate_runsToolsWithArguments()
+{
+    CommandStubs stubs;
+    stubs.add("date");
+    stubs.add("hwclock");
+    app->initApp();
+    QCOMPARE(command(":SYST:DATE", {"2024", "2", "29"}), QString());
+    const QList<QStringList> dateCalls = stubs.calls("date");
+    QCOMPARE(dateCalls.size(), 1);
+    QCOMPARE(dateCalls.first().size(), 2);
+    QCOMPARE(dateCalls.first().at(0), QString("--set"));
+    QVERIFY(QRegularExpression("^2024-2-29 \\d\\d:\\d\\d:\\d\\d$").match(dateCalls.first().at(1)).hasMatch());
+    QCOMPARE(stubs.calls("hwclock"), QList<QStringList>{QStringList{"--systohc"}});
+
+    QCOMPARE(command(":SYST:TIME", {"23", "5", "9"}), QString());
+    QCOMPARE(stubs.calls("date").last(), (QStringList{"--set", "23:5:9"}));
+}
+
+void tst_MeasApp::systDate_toolErrorIsCommandError()
+{
+    CommandStubs stubs;
+    stubs.add("date", QByteArray(), 1, "date: cannot set date: Operation not permitted\n");
+    stubs.add("hwclock");
+    app->initApp();
+    QCOMPARE(command(":SYST:DATE", {"2024", "3", "5"}), QString("Parser Error: -100"));
+    QVERIFY(stubs.calls("hwclock").isEmpty());
+    QCOMPARE(command(":SYST:DATE?"), QDate::currentDate().toString("yyyy,MM,dd"));
+    QVERIFY(QRegularExpression("^\\d\\d,\\d\\d,\\d\\d$").match(command(":SYST:TIME?")).hasMatch());
+}
+
+void tst_MeasApp::appLock_sequence()
+{
+    app->initApp();
+    QCOMPARE(command(":APP:LOCK:REL", {"NONE"}), QString());
+    QCOMPARE(command(":APP:LOCK", {"A"}), QString());
+    QCOMPARE(command(":APP:LOCK", {"B"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":APP:LOCK", {"A"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":APP:LOCK:OWN?"), QString("A"));
+    QCOMPARE(command(":APP:LOCK:REL", {"B"}), QString("Parser Error: -100"));
+    MessageCapture capture;
+    QCOMPARE(command(":APP:LOCK:REL", {MeasApp::lockOverrideWord()}), QString());
+    QCOMPARE(command(":APP:LOCK:OWN?"), QString("NONE"));
+    for (const QString &line : capture.messages())
+        QVERIFY(!line.contains(MeasApp::lockOverrideWord()));
+    // The override word is a setting of the instrument.
+    QVERIFY(root.writeFile("/norv/datafs/settings/remote_access.conf", "[General]\nlockOverrideWord=OTHER\n"));
+    QCOMPARE(command(":APP:LOCK", {"A"}), QString());
+    QCOMPARE(command(":APP:LOCK:REL", {"UNLCK"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":APP:LOCK:REL", {"OTHER"}), QString());
+    QFile::remove(root.path("/norv/datafs/settings/remote_access.conf"));
+}
+
+void tst_MeasApp::calDataRst_data()
+{
+    QTest::addColumn<bool>("rightWord");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("fileAfter");
+    QTest::newRow("wrong word") << false << true << "Parser Error: -220" << true;
+    QTest::newRow("right word") << true << true << "" << false;
+    QTest::newRow("right word, no file") << true << false << "Parser Error: -100" << false;
+}
+
+void tst_MeasApp::calDataRst()
+{
+    QFETCH(bool, rightWord);
+    QFETCH(bool, fileThere);
+    QFETCH(QString, reply);
+    QFETCH(bool, fileAfter);
+    app->initApp();
+    const QString calFile = root.path("/norv/calibfs/ConfigFile_tapp.dat");
+    if (!fileThere)
+        QFile::remove(calFile);
+    QCOMPARE(QFile::exists(calFile), fileThere);
+    MessageCapture capture;
+    const QString word = MeasApp::calibrationResetWord();
+    QCOMPARE(word.size(), 7);
+    QCOMPARE(command(":CAL:DATA:RST", {rightWord ? word : QString("ABC-Xyz")}), reply);
+    QCOMPARE(QFile::exists(calFile), fileAfter);
+    for (const QString &line : capture.messages())
+        QVERIFY(!line.contains(word));
+}
+
+void tst_MeasApp::extCmdDscr_readsDescriptionOfAnyApp()
+{
+    app->initApp();
+    QVERIFY(root.writeFile("/var/log/ExtendedRcCommands.other", ":A{int};\n:B?{};\n"));
+    QCOMPARE(command(":EXT:CMD:DSCR?", {"OTHER"}), QString(":A{int};:B?{};"));
+    const QString own = command(":EXT:CMD:DSCR?", {"tapp"});
+    QVERIFY(own.startsWith("*IDN?{};:STOR:NAMES:SYNC{};:STOR:DEL{pname,ename,fname};"));
+    QVERIFY(own.contains(":SYST:DATE{int,int,int};:SYST:DATE?{};"));
+}
+
+void tst_MeasApp::testConfig_fetch_data()
+{
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("validations");
+    QTest::addColumn<int>("imports");
+    QTest::newRow("no entry") << false << true << "Parser Error: -221" << 0 << 0;
+    QTest::newRow("entry, base hooks") << true << true << "" << 1 << 1;
+    QTest::newRow("entry, invalid") << true << false << "Parser Error: -221" << 1 << 0;
+}
+
+void tst_MeasApp::testConfig_fetch()
+{
+    QFETCH(bool, entry);
+    QFETCH(bool, valid);
+    QFETCH(QString, reply);
+    QFETCH(int, validations);
+    QFETCH(int, imports);
+    if (entry)
+        standIn.setQuiet("/TEST_CFG_LIST_PROJ", "TAPP", QVariantMap{{"wl", 1310}});
+    else
+        standIn.call("/TEST_CFG_LIST_PROJ", "removeItem", {"TAPP"});
+    app->initApp();
+    app->validateResult = valid;
+    MessageCapture capture;
+    QCOMPARE(command(":TEST:CFG:FTCH"), reply);
+    QCOMPARE(app->validated.size(), validations);
+    QCOMPARE(app->imported.size(), imports);
+    if (imports) {
+        QCOMPARE(app->imported.first().value("wl").toInt(), 1310);
+        const QStringList lines = capture.matching("not implemented for");
+        QCOMPARE(lines, (QStringList{"MeasApp::validateTestConfig() not implemented for  \"TAPP\"",
+                                     "MeasApp::importTestConfig() not implemented for  \"TAPP\""}));
+    }
+}
+
+void tst_MeasApp::testConfig_mapChangeFetchesAgain()
+{
+    app->initApp();
+    QCOMPARE(command(":TEST:CFG:VLDT?", {"[1, 2]"}), QString("VALID"));
+    QCOMPARE(app->validated.size(), 1);
+    QVERIFY(app->validated.first().isEmpty());
+    app->validated.clear();
+    standIn.call("/TEST_CFG_LIST_PROJ", "setValue", {"TAPP", "wl", QVariant::fromValue(QDBusVariant(1550))});
+    QTRY_COMPARE(app->imported.size(), 1);
+    QCOMPARE(app->imported.first().value("wl").toInt(), 1550);
+}
+
+void tst_MeasApp::commonExec_idnAndLists()
+{
+    app->initApp();
+    CommonCmdExec exec(MeasApp::deviceDataMgr);
+    QCOMPARE(exec.ExecQIdn(), "Norvatec," + MeasApp::deviceDataMgr->getIdnString(','));
+    QCOMPARE(exec.ExecQUserCmdList(), app->getMeasAppObjPathInfo());
+    MessageCapture capture;
+    QCOMPARE(exec.executeCommonCommand(":NOT:COMMON", {}, {}, {}, {}), QString());
+    QVERIFY(capture.contains("CommonCmdExec: Command  \":NOT:COMMON\"  not found!"));
+    QCOMPARE(exec.executeCommonCommand(":STOR:DEL", "p", "l", "000001", {}), QString());
+}
+
+QTEST_GUILESS_MAIN(tst_MeasApp)
+#include "tst_measapp.moc"

@@ -1,0 +1,560 @@
+#include "commandstubs.h"
+#include "jsonformatter.h"
+#include "messagecapture.h"
+#include "remotecommandparser.h"
+#include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
+#if __has_include("setupstring.h")
+#include "setupstring.h"
+#define HAVE_SETUPSTRING 1
+#endif
+#include "standinclient.h"
+#include "storageelemsmap.h"
+#include "tempinstrumentroot.h"
+#include "testapp.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// The storage area, the result-file header and readers, and the store, rename and delete
+// commands, with "df" and "sync" stood in for.
+class tst_MeasAppStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void diskFree_data();
+    void diskFree();
+    void spaceQueries_data();
+    void spaceQueries();
+    void countAndSize_onlyOwnSuffix();
+    void namesSync_storageDisabled();
+    void header_resourcesAndLabel_data();
+    void header_resourcesAndLabel();
+    void header_fields();
+    void readResultFile_data();
+    void readResultFile();
+    void readSelection();
+    void numbering_data();
+    void numbering();
+    void leadingZeros_data();
+    void leadingZeros();
+    void storeWrite_storesAndAnnounces();
+    void storeWrite_refusals();
+    void storeImmediate_andRenameWithDependents();
+    void storeImmediate_renameWaitsForBusyStore();
+    void storeImmediate_t1ktvResources();
+    void delete_single();
+    void delete_resultFirst();
+    void delete_multiple_data();
+    void delete_multiple();
+    void delete_multipleReportsFailure();
+    void delete_all();
+    void dependentFiles_stayInProject();
+
+private:
+    QString command(const QString &header, const QStringList &params = {});
+    void dfReports(qlonglong totalKb, qlonglong usedKb, qlonglong availableKb);
+    void writeResult(const QString &project, const QString &name, const QByteArray &content);
+    QString project(const QString &name) const { return root.path("/norv/datafs/external/storage/" + name); }
+
+    TempInstrumentRoot root;
+    StandInClient standIn;
+    CommandStubs stubs;
+    TestApp *app = nullptr;
+};
+
+void tst_MeasAppStorage::initTestCase()
+{
+    QVERIFY(root.mkpath("/var/log"));
+    QVERIFY(root.mkpath("/var/tmp"));
+    QVERIFY(standIn.start());
+    stubs.add("sync");
+}
+
+void tst_MeasAppStorage::init()
+{
+    dfReports(100000, 1000, 99000);
+    standIn.setQuiet("/PROJ_NAME", "", "P1");
+    QDir(root.path("/norv/datafs/external/storage")).removeRecursively();
+    QDir(root.path("/var/tmp")).removeRecursively();
+    QVERIFY(root.mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(root.mkpath("/var/tmp"));
+    app = new TestApp;
+    app->initApp();
+    app->storageElemsMap()->changeActDir("P1");
+    app->storAvailable()->forceSetValue(true);
+    standIn.clearCalls();
+}
+
+void tst_MeasAppStorage::cleanup()
+{
+    delete app;
+    app = nullptr;
+}
+
+QString tst_MeasAppStorage::command(const QString &header, const QStringList &params)
+{
+    QStringList p = params;
+    while (p.size() < 4)
+        p << QString();
+    return app->executeRemoteCommand(header, p.at(0), p.at(1), p.at(2), p.at(3));
+}
+
+void tst_MeasAppStorage::dfReports(qlonglong totalKb, qlonglong usedKb, qlonglong availableKb)
+{
+    const int percent = totalKb ? int(usedKb * 100 / totalKb) : 0;
+    stubs.add("df", QString("Filesystem     1K-blocks  Used Available Use%% Mounted on\n"
+                            "ubi2:data %1 %2 %3 %4% /norv/datafs\n")
+                        .arg(totalKb).arg(usedKb).arg(availableKb).arg(percent).replace("%%", "%").toUtf8());
+}
+
+void tst_MeasAppStorage::writeResult(const QString &projectName, const QString &name, const QByteArray &content)
+{
+    QVERIFY(root.writeFile("/norv/datafs/external/storage/" + projectName + "/" + name, content));
+}
+
+void tst_MeasAppStorage::diskFree_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("neededKb");
+    QTest::addColumn<bool>("enough");
+    const QByteArray head = "Filesystem 1K-blocks Used Available Use% Mounted on\n";
+    QTest::newRow("300 available, 100 needed") << head + "ubi2:data 1000 700 300 70% /norv/datafs\n" << 100 << true;
+    QTest::newRow("299 available, 100 needed") << head + "ubi2:data 1000 701 299 70% /norv/datafs\n" << 100 << false;
+    QTest::newRow("no data file system") << head + "/dev/sda1 1000 1 999 1% /\n" << 100 << true;
+    QTest::newRow("unexpected layout") << head + "ubi2:data\n 1000 1 999 1% /norv/datafs extra\n" << 100 << false;
+    QTest::newRow("available not a number") << head + "ubi2:data 1000 1 x 1% /norv/datafs\n" << 100 << false;
+}
+
+void tst_MeasAppStorage::diskFree()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(int, neededKb);
+    QFETCH(bool, enough);
+    stubs.add("df", output);
+    stubs.clearCalls("df");
+    MessageCapture capture;
+    QCOMPARE(MeasApp::checkDiskFree("/norv/datafs/external/storage", neededKb), enough);
+    QCOMPARE(stubs.calls("df"), (QList<QStringList>{QStringList{"-k", root.path("/norv/datafs/external/storage")}}));
+    if (QByteArray(QTest::currentDataTag()).startsWith("299"))
+        QCOMPARE(capture.matching("full. Usage:").size(), 1);
+}
+
+void tst_MeasAppStorage::spaceQueries_data()
+{
+    QTest::addColumn<qlonglong>("total");
+    QTest::addColumn<qlonglong>("used");
+    QTest::addColumn<qlonglong>("available");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("mode 0") << 1000LL << 750LL << 250LL << "0" << "25.0";
+    QTest::newRow("mode 1") << 1000LL << 740LL << 260LL << "1" << "74.0";
+    QTest::newRow("mode 2, no result yet") << 4096LL << 2048LL << 2048LL << "2" << "419";
+    QTest::newRow("mode 3") << 1000LL << 0LL << 1000LL << "3" << "0";
+    QTest::newRow("mode 4") << 1000LL << 0LL << 1000LL << "4" << "Parser Error: -100";
+    QTest::newRow("mode -1") << 1000LL << 0LL << 1000LL << "-1" << "Parser Error: -100";
+}
+
+void tst_MeasAppStorage::spaceQueries()
+{
+    QFETCH(qlonglong, total);
+    QFETCH(qlonglong, used);
+    QFETCH(qlonglong, available);
+    QFETCH(QString, mode);
+    QFETCH(QString, reply);
+    dfReports(total, used, available);
+    QCOMPARE(command(":STOR:RSLT:SPCE:SIZE?", {mode}), reply);
+}
+
+void tst_MeasAppStorage::countAndSize_onlyOwnSuffix()
+{
+    writeResult("P1", "a.000001.tap", "12345");
+    writeResult("P2", "b.000001.tap", "123");
+    writeResult("P2", ".hidden.000001.tap", "1");
+    writeResult("P1", "c.000001.pow", "1234567");
+    QCOMPARE(command(":STOR:RSLT:CNT?"), QString("3"));
+    QCOMPARE(command(":STOR:RSLT:SIZE?"), QString("9"));
+    dfReports(10000, 0, 10000);
+    QCOMPARE(command(":STOR:RSLT:SPCE:SIZE?", {"3"}), QString("3"));
+    QCOMPARE(command(":STOR:RSLT:SPCE:SIZE?", {"2"}), QString::number(10000LL * 1024 / 3));
+}
+
+void tst_MeasAppStorage::namesSync_storageDisabled()
+{
+    QCOMPARE(command(":STOR:NAMES:SYNC"), QString());
+    delete app;
+    app = new TestApp;
+    app->storage = false;
+    app->initApp();
+    QCOMPARE(command(":STOR:NAMES:SYNC"), QString("Parser Error: -100"));
+}
+
+void tst_MeasAppStorage::header_resourcesAndLabel_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("resources");
+    QTest::addColumn<QString>("resourcesLine");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("path") << ".pow" << "/x/default/Fiber1.000003.pow" << "\"Fiber1.000003.pow\"" << "Fiber1";
+    QTest::newRow("path, one dot") << ".pow" << "/x/default/Fiber1.pow" << "\"Fiber1.pow\"" << "";
+    QTest::newRow("path, dotted label") << ".pow" << "/x/default/A.B.000007.pow" << "\"A.B.000007.pow\"" << "A.B";
+    QTest::newRow("path, label not decoded") << ".pow" << "/x/A%20B.000001.pow" << "\"A%20B.000001.pow\"" << "A%20B";
+    QTest::newRow("list, decoded from suffix entry")
+        << ".t1ktv" << "\"A%20B.000001.t1ktv\",\"A%20B.000001.png\"" << "\"A%20B.000001.t1ktv\",\"A%20B.000001.png\""
+        << "A B";
+    QTest::newRow("list without suffix entry") << ".t1ktv" << "\"x.y.000001.png\",\"z.png\""
+                                               << "\"x.y.000001.png\",\"z.png\"" << "x.y";
+}
+
+void tst_MeasAppStorage::header_resourcesAndLabel()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, resources);
+    QFETCH(QString, resourcesLine);
+    QFETCH(QString, label);
+    const QString saved = MeasApp::storSuffix;
+    MeasApp::storSuffix = suffix;
+    QString text;
+    QTextStream out(&text);
+    app->writeResultFileHeader(out, "1.00", resources, false);
+    MeasApp::storSuffix = saved;
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.at(6), QString("RESOURCES"));
+    QCOMPARE(lines.at(7), resourcesLine);
+    QCOMPARE(lines.at(8), QString("LABEL"));
+    QCOMPARE(lines.at(9), label);
+}
+
+void tst_MeasAppStorage::header_fields()
+{
+    standIn.setQuiet("/TEST_ID", "", "T-42");
+#ifdef HAVE_SETUPSTRING
+    auto *note = qobject_cast<SetupString *>(SetupComponentManager::getInstance()->getSetupItemPtr("/STOR_NOTE"));
+    QVERIFY(note);
+    note->setValue("a, \"b\"");
+    const QString noteLine = "\"a, \"b\"\"";
+#else
+    const QString noteLine = "\"\"";
+#endif
+    app->m_headerTimestamp = "2020-01-02T03:04:05";
+    QString text;
+    QTextStream out(&text);
+    app->writeResultFileHeader(out, "2.10", "/p/L.000001.tap", true);
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.size(), 23);
+    const QStringList keys{"APPNAME", "VERSION", "TIMESTAMP", "RESOURCES", "LABEL", "SERIALNUMBER", "CALIBRATED",
+                           "/LOC_IDN_INFO", "/TEST_RSLT", "/STOR_NOTE", "/TEST_ID"};
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(lines.at(2 * i), keys.at(i));
+    QCOMPARE(lines.at(1), QString("tapp"));
+    QCOMPARE(lines.at(3), QString("2.10"));
+    QCOMPARE(lines.at(5), QString("2020-01-02T03:04:05"));
+    QCOMPARE(lines.at(11), app->devData->getSerialNumber());
+    QCOMPARE(lines.at(13), app->devData->getCalibrationDate());
+    QCOMPARE(lines.at(15), app->devData->getIdnString(','));
+    QVERIFY(lines.at(17).startsWith("0,PASS,"));
+    QCOMPARE(lines.at(19), noteLine);
+    QCOMPARE(lines.at(21), QString("T-42"));
+
+    text.clear();
+    app->writeResultFileHeader(out, "2.10", "/p/L.000001.tap", false);
+    const QDateTime written = QDateTime::fromString(text.split('\n').at(5), Qt::ISODate);
+    QVERIFY(written.isValid());
+    QVERIFY(qAbs(written.secsTo(QDateTime::currentDateTime())) < 5);
+}
+
+void tst_MeasAppStorage::readResultFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("header form") << QByteArray("APPNAME\nbbpow\nRESOURCES\n\"x.000001.pow\"\nLABEL\nx\n")
+                                 << "APPNAME,bbpow;RESOURCES,\"x.000001.pow\";LABEL,\"x\"";
+    QTest::newRow("unquoted resources") << QByteArray("RESOURCES\na.pow,b.png\n") << "RESOURCES,\"a.pow\",\"b.png\"";
+    QTest::newRow("trailing comma, key without value") << QByteArray("A\n1,2,\nB\n") << "A,1,2;B,";
+}
+
+void tst_MeasAppStorage::readResultFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reply);
+    writeResult("P1", "x.000001.tap", content);
+    QCOMPARE(command(":STOR:RD?", {"P1", "x", "000001"}), reply);
+    QCOMPARE(command(":STOR:RD?", {"P1", "x", "000002"}), QString("Parser Error: -100"));
+}
+
+void tst_MeasAppStorage::readSelection()
+{
+    writeResult("P1", "A%20B.000001.tap", "LABEL\nA B\nSERIALNUMBER\n123\nX\n1\n");
+    const QString reply = command(":STOR:RD:SEL?", {"P1", "A B", "000001", "{\"LABEL\": 0, \"SERIALNUMBER\": 0, \"NOPE\": 0}"});
+    QCOMPARE(JsonFormatter::getSettingsMap(reply), (QVariantMap{{"LABEL", "A B"}, {"SERIALNUMBER", "123"}}));
+    QCOMPARE(JsonFormatter::getSettingsMap(command(":STOR:RD:SEL?", {"P1", "A B", "000001", "{\"NOPE\": 0}"})),
+             QVariantMap());
+    QCOMPARE(command(":STOR:RD:SEL?", {"P1", "Z", "000001", "{}"}), QString("Parser Error: -100"));
+}
+
+void tst_MeasAppStorage::numbering_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<uint>("highest");
+    QTest::newRow("gap") << QStringList{"Fiber1.000001.tap", "Fiber1.000004.tap"} << "Fiber1" << 4u;
+    QTest::newRow("other labels") << QStringList{"Fiber1.pow", "Fiber10.000003.pow"} << "Fiber1" << 0u;
+    QTest::newRow("dependent files count") << QStringList{"F.000002_scan.png", "F.000001.tap"} << "F" << 1u;
+    QTest::newRow("none") << QStringList() << "F" << 0u;
+}
+
+void tst_MeasAppStorage::numbering()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, label);
+    QFETCH(uint, highest);
+    for (const QString &f : files)
+        writeResult("P1", f, "x");
+    QCOMPARE(MeasApp::getNextInternalId("P1", label), highest);
+}
+
+void tst_MeasAppStorage::leadingZeros_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("padded");
+    QTest::newRow("7") << "7" << "000007";
+    QTest::newRow("123456") << "123456" << "123456";
+    QTest::newRow("1234567") << "1234567" << "1234567";
+    QTest::newRow("empty") << "" << "00000";
+}
+
+void tst_MeasAppStorage::leadingZeros()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, padded);
+    MeasApp::prependLeadingZeros(number);
+    QCOMPARE(number, padded);
+}
+
+void tst_MeasAppStorage::storeWrite_storesAndAnnounces()
+{
+    writeResult("P1", "Fiber1.000004.tap", "x");
+    app->storageElemsMap()->readStorageDir(false);
+    QSignalSpy changes(app->storageElemsMap(), SIGNAL(setupChanged(QString, int, int, QStringList)));
+    QCOMPARE(command(":STOR:WR", {"P1", "Fiber1"}), QString());
+    QVERIFY(QFile::exists(project("P1/Fiber1.000005.tap")));
+    QVERIFY(!app->storWriteBusy()->getValue());
+    QVERIFY(!app->storFull()->getValue());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().at(0).toString(), QString("add"));
+    QCOMPARE(changes.first().at(3).toStringList(), QStringList{"Fiber1.000005"});
+    // The link count follows the map.
+    QTRY_VERIFY(!standIn.callsMatching("/STOR_LNK_CNT setValue").isEmpty());
+}
+
+void tst_MeasAppStorage::storeWrite_refusals()
+{
+    QSignalSpy busy(app->storWriteBusy(), SIGNAL(setupChanged(bool)));
+    QCOMPARE(command(":STOR:WR", {"NoSuchProject", "F"}), QString("Parser Error: -100"));
+    QCOMPARE(busy.size(), 2);
+    QVERIFY(!app->storWriteBusy()->getValue());
+
+    app->storeHook = [](TestApp *) { return false; };
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString("Parser Error: -100"));
+    QVERIFY(!app->storWriteBusy()->getValue());
+    app->storeHook = nullptr;
+
+    dfReports(1000, 801, 199);
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString("Parser Error: -254"));
+    QVERIFY(app->storFull()->getValue());
+    QVERIFY(!app->storWriteBusy()->getValue());
+    dfReports(1000, 0, 1000);
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString());
+    QVERIFY(!app->storFull()->getValue());
+
+    app->storAvailable()->forceSetValue(false);
+    const int stores = app->stores;
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":STOR:IMM"), QString("Parser Error: -100"));
+    QCOMPARE(app->stores, stores);
+    QCOMPARE(command(":STOR:WR", {"../x", "F"}), QString("Parser Error: -220"));
+}
+
+void tst_MeasAppStorage::storeImmediate_andRenameWithDependents()
+{
+    // A leftover of an earlier immediate store goes first.
+    QVERIFY(root.writeFile("/var/tmp/old_imm.000001.tap", "old"));
+    app->storeHook = [this](TestApp *a) {
+        const bool ok = a->writeNow("/TAPP_VAL", "1", "\"tapp_imm.000001.tap\",\"tapp_imm.000001_scan.png\"");
+        root.writeFile("/var/tmp/tapp_imm.000001_scan.png", "png");
+        return ok;
+    };
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QVERIFY(!QFile::exists(root.path("/var/tmp/old_imm.000001.tap")));
+    QVERIFY(QFile::exists(root.path("/var/tmp/tapp_imm.000001.tap")));
+
+    QVERIFY(root.mkpath("/norv/datafs/external/storage/Empty"));
+    QCOMPARE(command(":STOR:IMM:REN", {"Empty", " Span 1 "}), QString());
+    QVERIFY(QFile::exists(project("Empty/Span%201.000001.tap")));
+    QVERIFY(QFile::exists(project("Empty/Span%201.000001_scan.png")));
+    QVERIFY(!QFile::exists(root.path("/var/tmp/tapp_imm.000001.tap")));
+    const QStringList lines = QString::fromUtf8(root.readFile("/norv/datafs/external/storage/Empty/Span%201.000001.tap")).split('\n');
+    QCOMPARE(lines.at(7), QString("\"Span%201.000001.tap\",\"Span%201.000001_scan.png\""));
+    QCOMPARE(lines.at(9), QString("Span 1"));
+    QTRY_COMPARE(standIn.callsMatching("measResultsStored"),
+                 QStringList{"signal measResultsStored -> callNewResultsSaved(tapp, [\"Span%201.000001.tap\"])"});
+
+    // Nothing left to rename, a missing project, too little space: command error, files stay.
+    QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QCOMPARE(command(":STOR:IMM:REN", {"Missing", "X"}), QString("Parser Error: -100"));
+    dfReports(1000, 900, 100);
+    QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -100"));
+    QVERIFY(QFile::exists(root.path("/var/tmp/tapp_imm.000001.tap")));
+}
+
+void tst_MeasAppStorage::storeImmediate_renameWaitsForBusyStore()
+{
+    app->keepBusy = true;
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QVERIFY(app->storWriteBusy()->getValue());
+    QCOMPARE(command(":STOR:IMM"), QString("Parser Error: -100"));
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", "First"}), QString());
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", "Second"}), QString());
+    QVERIFY(!QFile::exists(project("P1/First.000001.tap")));
+    app->storWriteBusy()->forceSetValue(false);
+    QVERIFY(QFile::exists(project("P1/First.000001.tap")));
+    QVERIFY(!QFile::exists(project("P1/Second.000001.tap")));
+}
+
+void tst_MeasAppStorage::storeImmediate_t1ktvResources()
+{
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(root.writeFile(QString("/var/tmp/tapp_imm.00000%1.t1ktv").arg(i),
+                               "APPNAME\ntapp\nRESOURCES\n\"x\"\nLABEL\nx\n"));
+    QString name = "Link";
+    const QStringList moved = MeasApp::moveImmediateResults(project("P1"),
+                                                            MeasApp::immediateResultsAvailable(".t1ktv"), name, ".t1ktv");
+    QCOMPARE(moved, (QStringList{"Link.000001.t1ktv", "Link.000002.t1ktv", "Link.000003.t1ktv"}));
+    for (const QString &file : moved)
+        QCOMPARE(QString::fromUtf8(root.readFile("/norv/datafs/external/storage/P1/" + file)).split('\n').at(3),
+                 QString("\"Link.000001.t1ktv\",\"Link.000002.t1ktv\",\"Link.000003.t1ktv\""));
+}
+
+void tst_MeasAppStorage::delete_single()
+{
+    writeResult("P1", "F.000001.tap", "RESOURCES\n\"F.000001.tap\",\"F.000001_a.png\",\"F.000001_b.png\"\n");
+    writeResult("P1", "F.000001_a.png", "a");
+    writeResult("P1", "F.000001_b.png", "b");
+    writeResult("P2", "G%20H.000002.tap", "x");
+    app->storageElemsMap()->readStorageDir(false);
+    QSignalSpy changes(app->storageElemsMap(), SIGNAL(setupChanged(QString, int, int, QStringList)));
+    MessageCapture capture;
+    QCOMPARE(command(":STOR:DEL", {"P1", "F", "000001"}), QString());
+    QVERIFY(!QFile::exists(project("P1/F.000001.tap")));
+    QVERIFY(!QFile::exists(project("P1/F.000001_a.png")));
+    QVERIFY(!QFile::exists(project("P1/F.000001_b.png")));
+    QCOMPARE(capture.matching("Deleting").size(), 2);
+    QCOMPARE(changes.size(), 1);
+    // Another project than the active one: deleted and announced, the map stays.
+    QCOMPARE(command(":STOR:DEL", {"P2", "G H", "000002"}), QString());
+    QVERIFY(!QFile::exists(project("P2/G%20H.000002.tap")));
+    QCOMPARE(changes.size(), 1);
+    QTRY_COMPARE(standIn.callsMatching("measResultsDeleted").size(), 2);
+    QCOMPARE(standIn.callsMatching("measResultsDeleted").last(),
+             QString("signal measResultsDeleted -> callResultsDeleted(P2, tapp, [\"G%20H.000002\"])"));
+    QCOMPARE(command(":STOR:DEL", {"P1", "F", "000001"}), QString("Parser Error: -100"));
+}
+
+void tst_MeasAppStorage::delete_resultFirst()
+{
+    // A result whose file cannot be removed keeps its dependent files.
+    writeResult("P1", "R.000001.tap", "RESOURCES\n\"R.000001.tap\",\"R.000001_a.png\"\n");
+    writeResult("P1", "R.000001_a.png", "a");
+    QVERIFY(QFile::setPermissions(project("P1"), QFile::ReadOwner | QFile::ExeOwner));
+    const QString reply = command(":STOR:DEL", {"P1", "R", "000001"});
+    QFile::setPermissions(project("P1"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (QFile::exists(project("P1/R.000001.tap"))) {
+        QCOMPARE(reply, QString("Parser Error: -100"));
+        QVERIFY(QFile::exists(project("P1/R.000001_a.png")));
+    } else {
+        QSKIP("running with rights that ignore directory permissions");
+    }
+}
+
+void tst_MeasAppStorage::delete_multiple_data()
+{
+    QTest::addColumn<QString>("labels");
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("two, empty number part dropped") << "\"A\",\"B C\"" << "000001,,000002" << ""
+                                                    << QStringList{"D.000001.tap"};
+    QTest::newRow("three numbers for two labels") << "\"A\",\"B C\"" << "000001,000002,000003"
+                                                  << "Parser Error: -220"
+                                                  << QStringList{"A.000001.tap", "B%20C.000002.tap", "D.000001.tap"};
+    QTest::newRow("one missing, nothing deleted") << "\"A\",\"D\"" << "000001,000009" << "Parser Error: -100"
+                                                  << QStringList{"A.000001.tap", "B%20C.000002.tap", "D.000001.tap"};
+    QTest::newRow("number with path") << "\"A\"" << "../000001" << "Parser Error: -220"
+                                      << QStringList{"A.000001.tap", "B%20C.000002.tap", "D.000001.tap"};
+}
+
+void tst_MeasAppStorage::delete_multiple()
+{
+    QFETCH(QString, labels);
+    QFETCH(QString, numbers);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, left);
+    for (const char *f : {"A.000001.tap", "B%20C.000002.tap", "D.000001.tap"})
+        writeResult("P1", f, "x");
+    app->storageElemsMap()->readStorageDir(false);
+    QCOMPARE(command(":STOR:DEL:MLTP", {"P1", labels, numbers}), reply);
+    QStringList files = QDir(project("P1")).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, left);
+    QCOMPARE(app->storageElemsMap()->count(), left.size());
+}
+
+void tst_MeasAppStorage::delete_multipleReportsFailure()
+{
+    // A "result" that is a directory cannot be removed as a file: reported, the others go.
+    writeResult("P1", "A.000001.tap", "x");
+    QVERIFY(root.mkpath("/norv/datafs/external/storage/P1/B.000001.tap"));
+    QCOMPARE(command(":STOR:DEL:MLTP", {"P1", "\"A\",\"B\"", "000001,000001"}), QString("Parser Error: -100"));
+    QVERIFY(!QFile::exists(project("P1/A.000001.tap")));
+    QTRY_COMPARE(standIn.callsMatching("measResultsDeleted"),
+                 QStringList{"signal measResultsDeleted -> callResultsDeleted(P1, tapp, [\"A.000001\"])"});
+}
+
+void tst_MeasAppStorage::delete_all()
+{
+    writeResult("P1", "A.000001.tap", "RESOURCES\n\"A.000001.tap\",\"A.000001_x.png\"\n");
+    writeResult("P1", "A.000001_x.png", "x");
+    writeResult("P1", ".h.000001.tap", "x");
+    writeResult("P1", "O.000001.pow", "x");
+    QCOMPARE(command(":STOR:DEL:ALL", {"P1"}), QString());
+    QCOMPARE(QDir(project("P1")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"A.000001_x.png", "O.000001.pow"}));
+    QCOMPARE(command(":STOR:DEL:ALL", {"Missing"}), QString());
+    QTRY_COMPARE(standIn.callsMatching("measResultsDeleted").size(), 2);
+    QCOMPARE(standIn.callsMatching("measResultsDeleted").last(),
+             QString("signal measResultsDeleted -> callResultsDeleted(Missing, tapp, [])"));
+
+    QVERIFY(root.mkpath("/norv/datafs/external/storage/P1/Dir.000001.tap"));
+    writeResult("P1", "B.000001.tap", "x");
+    QCOMPARE(command(":STOR:DEL:ALL", {"P1"}), QString());
+}
+
+void tst_MeasAppStorage::dependentFiles_stayInProject()
+{
+    QVERIFY(root.writeFile("/norv/datafs/external/outside.png", "keep"));
+    writeResult("P1", "E.000001.tap", "RESOURCES\n\"E.000001.tap\",\"../outside.png\",\"..\",\"E.000001_ok.png\"\n");
+    writeResult("P1", "E.000001_ok.png", "x");
+    MessageCapture capture;
+    QCOMPARE(command(":STOR:DEL", {"P1", "E", "000001"}), QString());
+    QVERIFY(QFile::exists(root.path("/norv/datafs/external/outside.png")));
+    QVERIFY(!QFile::exists(project("P1/E.000001_ok.png")));
+    QCOMPARE(capture.matching("refused").size(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_MeasAppStorage)
+#include "tst_measappstorage.moc"
