@@ -325,10 +325,9 @@ QString MeasApp::storeImmediateRenameRun()
     if (!m_renamePending)
         bufferProjectAndFileName(m_parser->GetParameter(0), m_parser->GetParameter(1));
     if (m_storWriteBusy->getValue()) {
-        if (!m_renamePending)
-            connect(m_storWriteBusy, SIGNAL(setupChanged(bool)), this, SLOT(retriggerStoreImmediateRename()),
-                    Qt::UniqueConnection);
         m_renamePending = true;
+        connect(m_storWriteBusy, SIGNAL(setupChanged(bool)), this, SLOT(retriggerStoreImmediateRename()),
+                Qt::UniqueConnection);
         return QString();
     }
     m_renamePending = false;
