@@ -7,6 +7,7 @@
 #include "measappbus_p.h"
 #include "remotecommandparser.h"
 #include "measappkinds_p.h"
+#include "setupdevdatainterface.h"
 #include "setupenuminterface.h"
 #include "setupmapiteminterface.h"
 #include "setupmapmapiteminterface.h"
@@ -415,9 +416,9 @@ void MeasApp::updateFirmware()
 
 QString MeasApp::getFullInstrumentNumber()
 {
-    SetupStringInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_INST_NUMB"),
+    SetupDevDataInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_INST_NUMB"),
                                 QDBusConnection::sessionBus(), nullptr);
-    return MeasAppBus::call(&proxy, QStringLiteral("getString")).toString();
+    return proxy.getString();
 }
 
 QString MeasApp::getBaseInstrumentNumber()
@@ -429,9 +430,9 @@ QString MeasApp::getBaseInstrumentNumber()
 
 int MeasApp::getDeviceHwRevision(QString &revision)
 {
-    SetupStringInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_DEV_HW_REV"),
+    SetupDevDataInterface proxy(MeasAppBus::systemService(), QStringLiteral("/DEV_DATA_DEV_HW_REV"),
                                 QDBusConnection::sessionBus(), nullptr);
-    revision = MeasAppBus::call(&proxy, QStringLiteral("getString")).toString();
+    revision = proxy.getString();
     bool ok = false;
     const uint number = revision.mid(4).toUInt(&ok, 10);
     return ok ? int(number) : -1;

@@ -2,6 +2,7 @@
 #include "resultdoubleinterface.h"
 #include "setupboolinterface.h"
 #include "standinclient.h"
+#include "storageelemsmapinterface.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -113,6 +114,8 @@ void tst_MeasProcess::storesResultIntoProject()
     QVERIFY(reply.startsWith("APPNAME,exmp;VERSION,1.00;"));
     QVERIFY(reply.contains("RESOURCES,\"Trace1.000001.exm\";LABEL,\"Trace1\";"));
     QCOMPARE(remote->executeCommand(":STOR:RSLT:CNT?", {}, &ok), QString("1"));
+    StorageElemsMapInterface names("com.norv.wyx.app.exmp", "/STOR_NAMES", QDBusConnection::sessionBus());
+    QCOMPARE(names.getValues().value(), QStringList{"Trace1.000001"});
     QTRY_VERIFY(!standIn.callsMatching("/STOR_LNK_CNT setValue(EXMP").isEmpty());
 }
 
