@@ -41,7 +41,7 @@ bool FileBuilder::createFileFromData(const QString &data, const QString &fileNam
 
     QByteArray bytes;
     if (count > 0) {
-        bytes.reserve(count);
+        bytes.reserve(qMin(count, data.size()));
         int pos = sepPos + 1;
         for (int i = 0; i < count; ++i, pos += step) {
             if (pos + digits > data.size()) {
