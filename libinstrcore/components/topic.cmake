@@ -13,6 +13,9 @@ set(component_tests
     tst_setupdouble
     tst_setupenum
     tst_resultnumeric
+    tst_setupmapitem
+    tst_setupstring
+    tst_setupmapmapitem
 )
 foreach(t ${component_tests})
   instr_add_test(${t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}.cpp

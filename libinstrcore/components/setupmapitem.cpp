@@ -1,0 +1,354 @@
+#include "setupmapitem.h"
+
+#include "setupboolmeasstat.h"
+#include "setupint.h"
+
+#include <QDebug>
+#include <QTextStream>
+#include <new>
+
+SetupMapItem::SetupMapItem(const QString &name, QMap<QString, QVariant> &defaults,
+                           QVariant baseElement, bool changeable, bool saveable)
+    : SetupComponent(name)
+    , map(defaults)
+    , defaultMap(defaults)
+    , baseElement(baseElement)
+    , mapName(name)
+{
+    this->changeable = changeable;
+    this->saveable = saveable;
+    new SetupMapItemAdaptor(this);
+    registerComponent("SetupMapItem");
+    type = QStringLiteral("MapItem");
+    SetupMapItem::updateHardware();
+}
+
+bool SetupMapItem::evaluateKey(const QString &key) const
+{
+    if (keyExpr.isEmpty())
+        return true;
+    const QString rule = keyExpr.first();
+    if (rule == QLatin1String("intMap")) {
+        if (keyExpr.size() != 3)
+            return false;
+        const int k = key.toInt();
+        return k >= keyExpr.at(1).toInt() && k <= keyExpr.at(2).toInt();
+    }
+    if (rule == QLatin1String("uchgDefMap"))
+        return !defaultMap.contains(key);
+    return false;
+}
+
+bool SetupMapItem::setValue(QString key, QVariant value)
+{
+    if (!changeable)
+        return false;
+    return updateMap(key, value);
+}
+
+bool SetupMapItem::forceSetValue(QString key, QVariant value)
+{
+    return updateMap(key, value);
+}
+
+bool SetupMapItem::updateMap(QString &key, QVariant &value)
+{
+    if (!evaluateKey(key))
+        return false;
+    if (value.userType() != baseElement.userType()) {
+        qDebug() << "Type mismatch for SetupMapItem  " << mapName << " : New value has type: "
+                 << value.typeName() << " / expected type: " << baseElement.typeName();
+        return false;
+    }
+    auto it = map.constFind(key);
+    if (it != map.constEnd() && it.value() == value)
+        return true;
+    map.insert(key, value);
+    updateHardware();
+    announce();
+    return true;
+}
+
+void SetupMapItem::announce()
+{
+    emit setupChanged();
+    notifyObservers();
+}
+
+int SetupMapItem::getMapSize()
+{
+    return map.size();
+}
+
+int SetupMapItem::size()
+{
+    return map.size();
+}
+
+QMap<int, QString> SetupMapItem::valueOrder()
+{
+    QMap<int, QString> order;
+    if (sortOrder != SORT_BY_VALUE)
+        return order;
+    if (baseElement.userType() != QMetaType::Int) {
+        qCritical() << "SetupMapItem doesn't support" << baseElement.typeName();
+        return order;
+    }
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        order.insert(it.value().toInt(), it.key());
+    return order;
+}
+
+QStringList SetupMapItem::getAllKeys()
+{
+    QStringList keys = valueOrder().values();
+    if (keys.isEmpty())
+        keys = map.keys();
+    return keys;
+}
+
+bool SetupMapItem::isKeyAvailable(QString key)
+{
+    return map.contains(key);
+}
+
+QVariant SetupMapItem::getValue(QString key)
+{
+    return map.value(key);
+}
+
+QMap<QString, QVariant> SetupMapItem::getMap()
+{
+    return map;
+}
+
+int SetupMapItem::removeItem(QString key)
+{
+    if (!changeable)
+        return 0;
+    return SetupMapItem::forceRemoveItem(key);
+}
+
+int SetupMapItem::forceRemoveItem(QString key)
+{
+    if (!map.remove(key))
+        return 0;
+    updateHardware();
+    announce();
+    return 1;
+}
+
+QString SetupMapItem::getString()
+{
+    QString text;
+    const QMap<int, QString> order = valueOrder();
+    for (auto it = order.constBegin(); it != order.constEnd(); ++it)
+        text += QString::number(it.key()) + QLatin1Char(',') + it.value() + QLatin1Char(',');
+    if (text.isEmpty()) {
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            text += it.key() + QLatin1Char(',') + it.value().toString() + QLatin1Char(',');
+    }
+    text.chop(1);
+    return text;
+}
+
+void SetupMapItem::store(QTextStream &stream)
+{
+    if (!saveable)
+        return;
+    const int typeCode = map.isEmpty() ? 0 : int(map.first().type());
+    bool compressed = false;
+    for (const QVariant &v : qAsConst(map)) {
+        if (v.toString().contains(QLatin1Char(','))) {
+            compressed = true;
+            break;
+        }
+    }
+    QString line = QString::number(compressed ? typeCode + 512 : typeCode) + QLatin1Char(',')
+                   + QString::number(map.size()) + QLatin1Char(',');
+    if (typeCode != 0) {
+        QStringList parts;
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            parts << it.key();
+            if (compressed)
+                parts << QString::fromLatin1(qCompress(it.value().toString().toLatin1()).toBase64());
+            else
+                parts << it.value().toString();
+        }
+        line += parts.join(QLatin1Char(','));
+    }
+    stream << getName() << Qt::endl;
+    stream << line << Qt::endl;
+}
+
+void SetupMapItem::decode(QString &text)
+{
+    const QByteArray raw = qUncompress(QByteArray::fromBase64(text.toLatin1()));
+    const int nul = raw.indexOf('\0');
+    text = QString::fromLatin1(nul >= 0 ? raw.left(nul) : raw);
+}
+
+void SetupMapItem::restore(QString &valueStr)
+{
+    if (!changeable)
+        return;
+    const QStringList parts = valueStr.split(QLatin1Char(','));
+    bool ok = false;
+    int code = parts.value(0).toInt(&ok, 10);
+    if (!ok) {
+        qDebug("SetupMapItem::restore() unable to convert type!");
+        return;
+    }
+    const bool compressed = code > 512;
+    if (compressed)
+        code -= 512;
+    const int count = parts.value(1).toInt(&ok, 10);
+    if (parts.size() < 2 || !ok) {
+        qDebug("SetupMapItem::restore() unable to convert size!");
+        return;
+    }
+    map.clear();
+    bool conversionError = false;
+    // A count that promises more pairs than the line holds stops at the last pair there is.
+    for (int i = 0; i < count && 3 + 2 * i < parts.size(); ++i) {
+        const QString key = parts.at(2 + 2 * i);
+        QString text = parts.at(3 + 2 * i);
+        bool converted = true;
+        switch (code) {
+        case QVariant::Bool:  // written as "true"/"false", read like an integer
+        case QVariant::Int:
+            map.insert(key, text.toInt(&converted, 10));
+            break;
+        case QVariant::Double:
+            map.insert(key, text.toDouble(&converted));
+            break;
+        case QVariant::String:
+            if (compressed)
+                decode(text);
+            map.insert(key, text);
+            break;
+        default:
+            qDebug("SetupMapItem::restore() unknown data type!");
+            break;
+        }
+        if (!converted)
+            conversionError = true;
+    }
+    if (conversionError)
+        qDebug("SetupMapItem::restore() data conversion Error!");
+    updateHardware();
+}
+
+void SetupMapItem::setToDefault()
+{
+    if (!changeable || inhibitDefault)
+        return;
+    map = defaultMap;
+    updateHardware();
+    announce();
+}
+
+void SetupMapItem::slotUpdate(SetupComponent *setupComponent)
+{
+    logSlotUpdate(setupComponent);
+}
+
+QVariant SetupMapItem::getBaseElement()
+{
+    return baseElement;
+}
+
+bool SetupMapItem::updateHardware()
+{
+    return sendToHardware(getString());
+}
+
+void SetupMapItem::forceClearMap(bool notify)
+{
+    if (map.isEmpty())
+        return;
+    map.clear();
+    if (notify)
+        announce();
+}
+
+void SetupMapItem::forceSetMap(QMap<QString, QVariant> &newMap)
+{
+    map = newMap;
+    updateHardware();
+    announce();
+}
+
+void SetupMapItem::setKeyExpr(QStringList expr)
+{
+    keyExpr = expr;
+}
+
+void SetupMapItem::setSortOrder(SetupMapItem::t_MapSortType order)
+{
+    sortOrder = order;
+}
+
+// ---- SetupWlenMap ----
+
+SetupWlenMap::SetupWlenMap(const QString &name, QMap<QString, QVariant> &defaults,
+                           QVariant baseElement, SetupInt *wlenSetup,
+                           SetupBoolMeasStat *measStatus, bool changeable, bool saveable)
+    : SetupMapItem(name, defaults, baseElement, changeable, saveable)
+    , wlenSetup(wlenSetup)
+    , measStatus(measStatus)
+{
+    if (!wlenSetup || !measStatus)
+        throw std::bad_alloc();
+}
+
+int SetupWlenMap::removeItem(QString key)
+{
+    if (!changeable || getMapSize() <= 1)
+        return 0;
+    if (measStatus->getValue() && wlenSetup->getString() == key)
+        return 0;
+    return SetupMapItem::removeItem(key);
+}
+
+// ---- SetupMapItemAdaptor ----
+
+SetupMapItemAdaptor::SetupMapItemAdaptor(QObject *parent)
+    : QDBusAbstractAdaptor(parent)
+{
+    setAutoRelaySignals(true);
+}
+
+bool SetupMapItemAdaptor::setValue(const QString &key, const QDBusVariant &value)
+{
+    FORWARD_RESULT(bool, "setValue", Q_ARG(QString, key), Q_ARG(QVariant, value.variant()));
+}
+
+QStringList SetupMapItemAdaptor::getAllKeys() { FORWARD_RESULT(QStringList, "getAllKeys"); }
+bool SetupMapItemAdaptor::isKeyAvailable(const QString &key) { FORWARD_RESULT(bool, "isKeyAvailable", Q_ARG(QString, key)); }
+bool SetupMapItemAdaptor::isChangeable() { FORWARD_RESULT(bool, "isChangeable"); }
+
+QDBusVariant SetupMapItemAdaptor::getValue(const QString &key)
+{
+    QVariant value;
+    QMetaObject::invokeMethod(parent(), "getValue", Qt::DirectConnection,
+                              Q_RETURN_ARG(QVariant, value), Q_ARG(QString, key));
+    if (!value.isValid())
+        value = QStringLiteral("Key not in map!");
+    return QDBusVariant(value);
+}
+
+QDBusVariant SetupMapItemAdaptor::getBaseElement()
+{
+    QVariant value;
+    QMetaObject::invokeMethod(parent(), "getBaseElement", Qt::DirectConnection,
+                              Q_RETURN_ARG(QVariant, value));
+    if (!value.isValid())
+        value = QStringLiteral("Invalid type");
+    return QDBusVariant(value);
+}
+
+QString SetupMapItemAdaptor::getString() { FORWARD_RESULT(QString, "getString"); }
+int SetupMapItemAdaptor::size() { FORWARD_RESULT(int, "size"); }
+int SetupMapItemAdaptor::removeItem(const QString &key) { FORWARD_RESULT(int, "removeItem", Q_ARG(QString, key)); }
+void SetupMapItemAdaptor::setToDefault() { FORWARD_VOID("setToDefault"); }
