@@ -37,6 +37,8 @@ public:
         storSuffix = QStringLiteral(".tap");
         QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
         devData = new DevDataMgr(InstrumentRoot::path(QStringLiteral("/norv/calibfs/ConfigFile_tapp.dat")));
+        // The identification string is read from the system file: create it as well.
+        DevDataMgr systemFile(InstrumentRoot::path(DevDataMgr::getSystemConfigFileName()));
         registerDevDataManager(devData);
     }
     ~TestApp() override { delete devData; }
