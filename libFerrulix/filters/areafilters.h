@@ -1,0 +1,278 @@
+// Area opening and closing by pixel count within the region of interest (8-connected grey-level
+// structures smaller than the area are flattened into their surroundings), and the alternating
+// filter of openings and closings of growing area. The union phase of the opening and closing is
+// cached in the source's cache and reused by a later call for the same source pixels, region
+// and area.
+#pragma once
+
+#include "filterimage.h"
+#include "imagemath.h"
+#include "median.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace filters {
+
+// The pre-calculated pixel sets of one direction and what they were computed from. The sets
+// are reused only when every part of the key matches: the area, the source size and the
+// region's pixels with their grey values (as a hash of the sorted list).
+struct FERRULIX_EXPORT AreaCache {
+    std::unique_ptr<CPixelSets> sets;
+    int32_t area = -1;
+    int32_t width = -1, height = -1;
+    size_t count = 0;
+    uint64_t hash = 0;
+
+    bool Matches(int32_t a, int32_t w, int32_t h, size_t n, uint64_t k) const
+    {
+        return sets && area == a && width == w && height == h && count == n && hash == k;
+    }
+    void Invalidate() { area = -1; }
+};
+
+template <class T>
+uint64_t HashPixels(const std::vector<CPixel<T>> &list)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const CPixel<T> &p : list) {
+        uint64_t v = 0;
+        static_assert(sizeof(T) <= 4, "pixel fits 32 bits");
+        std::memcpy(&v, &p.value, sizeof(T));
+        v = (v << 32) ^ uint32_t(p.index);
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+template <class T>
+class AreaFilters
+{
+public:
+    typedef std::vector<CPixel<T>> List;
+
+    static int32_t PixelCountOpen(ImageView &dst, const ImageView &src, int32_t srcBand, int32_t area,
+                                  AreaCache *cache)
+    {
+        return OpenClose("PixelCountOpen", false, dst, src, srcBand, area, cache);
+    }
+    static int32_t PixelCountClose(ImageView &dst, const ImageView &src, int32_t srcBand, int32_t area,
+                                   AreaCache *cache)
+    {
+        return OpenClose("PixelCountClose", true, dst, src, srcBand, area, cache);
+    }
+
+    // The union phase of the opening over the sorted list, within mask (row-major, source size).
+    static void PreCalcOpen(const Plane<T> &s, CPixelSets &sets, const uint8_t *mask, const List &list)
+    {
+        const int32_t W = s.width, H = s.height;
+        for (const CPixel<T> &p : list) {
+            sets.MakeSet(p.index);
+            int32_t x, y;
+            CPixelSets::LocationToXY(p.index, &x, &y);
+            const int32_t y0 = y > 0 ? y - 1 : 0, y1 = y < H - 1 ? y + 1 : H - 1;
+            const int32_t x0 = x > 0 ? x - 1 : 0, x1 = x < W - 1 ? x + 1 : W - 1;
+            for (int32_t j = y0; j <= y1; ++j)
+                for (int32_t i = x0; i <= x1; ++i) {
+                    if ((i == x && j == y) || !mask[size_t(j) * size_t(W) + size_t(i)])
+                        continue;
+                    const T v = s.Get(i, j);
+                    const int32_t q = CPixelSets::XYToLocation(i, j);
+                    if (v == p.value && q < p.index)
+                        sets.UnionSameHeight(q, p.index);
+                    else if (v > p.value)
+                        sets.UnionDiffHeight(q, p.index);
+                }
+        }
+    }
+    static void PreCalcClose(const Plane<T> &s, CPixelSets &sets, const uint8_t *mask, const List &list)
+    {
+        const int32_t W = s.width, H = s.height;
+        for (size_t k = list.size(); k-- > 0;) {
+            const CPixel<T> &p = list[k];
+            sets.MakeSet(p.index);
+            int32_t x, y;
+            CPixelSets::LocationToXY(p.index, &x, &y);
+            const int32_t y0 = y > 0 ? y - 1 : 0, y1 = y < H - 1 ? y + 1 : H - 1;
+            const int32_t x0 = x > 0 ? x - 1 : 0, x1 = x < W - 1 ? x + 1 : W - 1;
+            for (int32_t j = y1; j >= y0; --j)
+                for (int32_t i = x1; i >= x0; --i) {
+                    if ((i == x && j == y) || !mask[size_t(j) * size_t(W) + size_t(i)])
+                        continue;
+                    const T v = s.Get(i, j);
+                    const int32_t q = CPixelSets::XYToLocation(i, j);
+                    if (v == p.value && q > p.index)
+                        sets.UnionSameHeight(q, p.index);
+                    else if (v < p.value)
+                        sets.UnionDiffHeight(q, p.index);
+                }
+        }
+    }
+
+    static int32_t PixelCountAlternatingFilter(ImageView &dst, const ImageView &src, int32_t srcBand, int32_t largest)
+    {
+        const char *op = "PixelCountAlternatingFilter";
+        return Guarded([&]() -> int32_t {
+            BandPlan plan;
+            if (CheckAll(op, dst, src, srcBand, &plan) != S_OK)
+                return E_FAIL;
+            const Plane<T> s = src.Band<T>(plan.srcFirst);
+            const Plane<T> d = dst.Band<T>(plan.dstFirst);
+            const int32_t W = dst.width, H = dst.height;
+            List list;
+            list.reserve(65536);
+            std::vector<uint8_t> mask(size_t(W) * size_t(H), 0);
+            WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                for (int32_t x = x0; x <= x1; ++x) {
+                    mask[size_t(y) * size_t(W) + size_t(x)] = 1;
+                    const T v = s.Get(x, y);
+                    list.push_back(CPixel<T>{CPixelSets::XYToLocation(x, y), v});
+                    d.At(x, y) = v;
+                }
+            });
+            auto bit = [&](int32_t x, int32_t y) {
+                return x >= 0 && y >= 0 && x < W && y < H && mask[size_t(y) * size_t(W) + size_t(x)];
+            };
+            CPixelSets sets(W, H, 0);
+            auto resolve = [&](CPixel<T> &p) {
+                const int32_t parent = sets.Entry(p.index);
+                if (parent >= 0) {
+                    int32_t px, py, qx, qy;
+                    CPixelSets::LocationToXY(p.index, &px, &py);
+                    CPixelSets::LocationToXY(parent, &qx, &qy);
+                    d.At(px, py) = d.Get(qx, qy);
+                    p.value = d.Get(qx, qy);
+                }
+            };
+            for (int32_t k = 2; k <= largest;) {
+                // opening with area k
+                sets.Init(W, H, k);
+                std::sort(list.begin(), list.end());
+                sets.ZeroDad();
+                for (CPixel<T> &p : list) {
+                    sets.MakeSet(p.index);
+                    int32_t x, y;
+                    CPixelSets::LocationToXY(p.index, &x, &y);
+                    for (int32_t dy = -1; dy <= 1; ++dy)
+                        for (int32_t dx = -1; dx <= 1; ++dx) {
+                            if ((dx == 0 && dy == 0) || !bit(x + dx, y + dy))
+                                continue;
+                            const T v = d.Get(x + dx, y + dy);
+                            const int32_t q = CPixelSets::XYToLocation(x + dx, y + dy);
+                            if (v > p.value)
+                                sets.UnionDiffHeight(q, p.index);
+                            else if (v == p.value && p.index > q)
+                                sets.UnionSameHeight(q, p.index);
+                        }
+                }
+                for (size_t i = list.size(); i-- > 0;)
+                    resolve(list[i]);
+                if (++k > largest)
+                    break;
+                // closing, with the threshold of the opening
+                std::sort(list.begin(), list.end());
+                sets.ZeroDad();
+                for (size_t i = list.size(); i-- > 0;) {
+                    CPixel<T> &p = list[i];
+                    sets.MakeSet(p.index);
+                    int32_t x, y;
+                    CPixelSets::LocationToXY(p.index, &x, &y);
+                    for (int32_t dy = 1; dy >= -1; --dy)
+                        for (int32_t dx = 1; dx >= -1; --dx) {
+                            if ((dx == 0 && dy == 0) || !bit(x + dx, y + dy))
+                                continue;
+                            const T v = d.Get(x + dx, y + dy);
+                            const int32_t q = CPixelSets::XYToLocation(x + dx, y + dy);
+                            if (v < p.value)
+                                sets.UnionDiffHeight(q, p.index);
+                            else if (v == p.value && p.index < q)
+                                sets.UnionSameHeight(q, p.index);
+                        }
+                }
+                for (CPixel<T> &p : list)
+                    resolve(p);
+                ++k;
+            }
+            return S_OK;
+        });
+    }
+
+private:
+    static int32_t CheckAll(const char *op, ImageView &dst, const ImageView &src, int32_t srcBand, BandPlan *plan)
+    {
+        if (CheckFrame(op, dst, src, srcBand, kFrameMonochrome | kFrameSameSize | kFrameRegion, plan) != S_OK)
+            return E_FAIL;
+        // locations pack the column into 11 bits
+        if (dst.width > 2048)
+            return ReportFailure(op, "images wider than 2048 pixels are not supported.");
+        return S_OK;
+    }
+
+    static int32_t OpenClose(const char *op, bool close, ImageView &dst, const ImageView &src, int32_t srcBand,
+                             int32_t area, AreaCache *cache)
+    {
+        return Guarded([&]() -> int32_t {
+            BandPlan plan;
+            if (CheckAll(op, dst, src, srcBand, &plan) != S_OK)
+                return E_FAIL;
+            // a negative area would turn the size threshold into a parent location
+            if (area < 0)
+                return ReportFailure(op, "area cannot be negative.");
+            const Plane<T> s = src.Band<T>(plan.srcFirst);
+            const Plane<T> d = dst.Band<T>(plan.dstFirst);
+            const int32_t W = dst.width, H = dst.height;
+            List list;
+            list.reserve(65536);
+            std::vector<uint8_t> mask(size_t(W) * size_t(H), 0);
+            WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                for (int32_t x = x0; x <= x1; ++x) {
+                    mask[size_t(y) * size_t(W) + size_t(x)] = 1;
+                    list.push_back(CPixel<T>{CPixelSets::XYToLocation(x, y), s.Get(x, y)});
+                }
+            });
+            SortVS(list);
+            const uint64_t key = HashPixels(list);
+            AreaCache local;
+            AreaCache &c = cache ? *cache : local;
+            if (!c.Matches(area, s.width, s.height, list.size(), key)) {
+                c.Invalidate();
+                if (!c.sets)
+                    c.sets.reset(new CPixelSets(s.width, s.height, area));
+                else
+                    c.sets->Init(s.width, s.height, area);
+                if (close)
+                    PreCalcClose(s, *c.sets, mask.data(), list);
+                else
+                    PreCalcOpen(s, *c.sets, mask.data(), list);
+                c.area = area;
+                c.width = s.width;
+                c.height = s.height;
+                c.count = list.size();
+                c.hash = key;
+            }
+            CPixelSets &sets = *c.sets;
+            auto resolve = [&](const CPixel<T> &p) {
+                const int32_t parent = sets.Entry(p.index);
+                if (parent >= 0) {
+                    int32_t px, py, qx, qy;
+                    CPixelSets::LocationToXY(p.index, &px, &py);
+                    CPixelSets::LocationToXY(parent, &qx, &qy);
+                    d.At(px, py) = d.Get(qx, qy);
+                }
+            };
+            if (close)
+                for (const CPixel<T> &p : list)
+                    resolve(p);
+            else
+                for (size_t i = list.size(); i-- > 0;)
+                    resolve(list[i]);
+            return S_OK;
+        });
+    }
+};
+
+} // namespace filters

@@ -1,0 +1,16 @@
+# Image filters and morphology: neighbourhood and median filters, rectangle and
+# structuring-element morphology with their line filters, local statistics, distance transform,
+# roughness detection and the connected (area and attribute) filters.
+target_sources(Ferrulix PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/filterimage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/structuringelement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/entropytables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filters.cpp
+)
+target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
+foreach(t tst_neighbourhoodfilters)
+  instr_add_test(${t} SOURCES ${ferrulix_tests}/${t}.cpp LIBS instr::ferrulix NO_BUS)
+  target_compile_definitions(${t} PRIVATE FILTER_FIXTURES="${ferrulix_tests}/data/filters")
+endforeach()
