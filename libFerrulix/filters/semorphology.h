@@ -219,11 +219,16 @@ private:
             const Plane<T> d = dst.Band<T>(plan.dstFirst);
             int32_t minX, minY, maxX, maxY;
             element->GetExtent(&minX, &minY, &maxX, &maxY);
-            const int32_t w = maxX - minX + 1, h = maxY - minY + 1;
+            const int64_t w64 = int64_t(maxX) - minX + 1, h64 = int64_t(maxY) - minY + 1;
             if (close)
                 restore.Translate(-minX, -minY);
             else
                 restore.Translate(-maxX, -maxY);
+            // the padded temporary must stay addressable with 32-bit coordinates: it cannot
+            // be made otherwise (the element is put back on the way out)
+            if (w64 + s.width > (int64_t(1) << 30) || h64 + s.height > (int64_t(1) << 30))
+                return E_FAIL;
+            const int32_t w = int32_t(w64), h = int32_t(h64);
             Buffer<T> temporary(s.width + w - 1, s.height + h - 1);
             const Plane<T> t = temporary.Band();
             const SElement *el;
