@@ -71,60 +71,68 @@ Buffer<T> OffsetExtremum(const Buffer<T> &s, const std::vector<std::pair<int32_t
 // Area opening by definition: each pixel of the mask takes the highest grey level h at which
 // the 8-connected set of mask pixels at h or brighter that holds it has at least area pixels,
 // or the lowest level of its 8-connected part of the mask when even that part is smaller.
-// close: the same for dark structures.
+// close: the same for dark structures. One labelling of the mask per grey level.
 template <class T>
 Buffer<T> AreaOpenClose(const Buffer<T> &s, const std::vector<uint8_t> &mask, int32_t area, bool close)
 {
     const int32_t W = s.Width(), H = s.Height();
     Buffer<T> d = s;
-    std::vector<int32_t> label(size_t(W) * size_t(H));
-    auto inside = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < W && y < H && mask[size_t(y * W + x)]; };
     auto passes = [&](T v, T h) { return close ? v <= h : v >= h; };
-    // the component of (x, y) among mask pixels passing level h
-    auto component = [&](int32_t x0, int32_t y0, T h, std::vector<int32_t> &members) {
-        members.clear();
-        std::vector<uint8_t> seen(size_t(W) * size_t(H), 0);
-        std::vector<int32_t> stack{y0 * W + x0};
-        seen[size_t(y0 * W + x0)] = 1;
-        while (!stack.empty()) {
-            const int32_t p = stack.back();
-            stack.pop_back();
-            members.push_back(p);
-            const int32_t px = p % W, py = p / W;
-            for (int32_t dy = -1; dy <= 1; ++dy)
-                for (int32_t dx = -1; dx <= 1; ++dx) {
-                    const int32_t qx = px + dx, qy = py + dy;
-                    if (!inside(qx, qy) || seen[size_t(qy * W + qx)] || !passes(s(qx, qy), h))
-                        continue;
-                    seen[size_t(qy * W + qx)] = 1;
-                    stack.push_back(qy * W + qx);
-                }
+    std::vector<int32_t> label(size_t(W) * size_t(H));
+    std::vector<int32_t> sizes;
+    std::vector<T> extreme;
+    // labels the mask pixels passing level h (all of them when all is set)
+    auto labelLevel = [&](T h, bool all) {
+        std::fill(label.begin(), label.end(), -1);
+        sizes.clear();
+        extreme.clear();
+        std::vector<int32_t> stack;
+        for (int32_t p0 = 0; p0 < W * H; ++p0) {
+            if (!mask[size_t(p0)] || label[size_t(p0)] >= 0 || !(all || passes(s(p0 % W, p0 / W), h)))
+                continue;
+            const int32_t id = int32_t(sizes.size());
+            sizes.push_back(0);
+            extreme.push_back(s(p0 % W, p0 / W));
+            label[size_t(p0)] = id;
+            stack.push_back(p0);
+            while (!stack.empty()) {
+                const int32_t p = stack.back();
+                stack.pop_back();
+                ++sizes[size_t(id)];
+                const T v = s(p % W, p / W);
+                if (close ? v > extreme[size_t(id)] : v < extreme[size_t(id)])
+                    extreme[size_t(id)] = v;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const int32_t qx = p % W + dx, qy = p / W + dy;
+                        if (qx < 0 || qy < 0 || qx >= W || qy >= H)
+                            continue;
+                        const int32_t q = qy * W + qx;
+                        if (!mask[size_t(q)] || label[size_t(q)] >= 0 || !(all || passes(s(qx, qy), h)))
+                            continue;
+                        label[size_t(q)] = id;
+                        stack.push_back(q);
+                    }
+            }
         }
     };
-    std::vector<int32_t> members;
-    for (int32_t y = 0; y < H; ++y)
-        for (int32_t x = 0; x < W; ++x) {
-            if (!mask[size_t(y * W + x)])
-                continue;
-            // candidate levels: the values of the pixel's part of the mask, from its own value outward
-            component(x, y, close ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest(), members);
-            std::vector<T> levels;
-            for (int32_t p : members)
-                levels.push_back(s(p % W, p / W));
-            std::sort(levels.begin(), levels.end());
-            if (close)
-                std::reverse(levels.begin(), levels.end());
-            T result = levels.front();
-            for (T h : levels) {
-                if (!passes(s(x, y), h))
-                    break;
-                std::vector<int32_t> c;
-                component(x, y, h, c);
-                if (int32_t(c.size()) >= area)
-                    result = h;
-            }
-            d(x, y) = result;
+    labelLevel(T(), true);
+    std::vector<T> levels;
+    for (int32_t p = 0; p < W * H; ++p)
+        if (mask[size_t(p)]) {
+            d(p % W, p / W) = extreme[size_t(label[size_t(p)])];
+            levels.push_back(s(p % W, p / W));
         }
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    if (close)
+        std::reverse(levels.begin(), levels.end());
+    for (T h : levels) {
+        labelLevel(h, false);
+        for (int32_t p = 0; p < W * H; ++p)
+            if (label[size_t(p)] >= 0 && sizes[size_t(label[size_t(p)])] >= area)
+                d(p % W, p / W) = h;
+    }
     return d;
 }
 
