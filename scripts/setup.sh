@@ -21,9 +21,10 @@ PACKAGES=(
   clang libclang-rt-14-dev
 )
 # Only for the benchmarks (bash scripts/setup.sh --bench): the load generator and the reference
-# web server of bench/bench_devinfod.sh.
+# web server of bench/bench_devinfod.sh; Google Benchmark and OpenCV for bench/bench_filters.cpp
+# (OpenCV is never linked into the project's own libraries).
 if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(wrk nginx)
+  PACKAGES+=(wrk nginx libbenchmark-dev libopencv-dev)
 fi
 
 missing=()
