@@ -1,5 +1,8 @@
-// A small bus service that speaks the methods and signals of a measurement process's
-// components and process object, for the proxy tests. It runs as a process of its own:
+// A small bus service for the proxy tests, run as a process of its own. It stands in for the
+// component kinds the framework does not offer yet (array, map-list, threshold-manager and
+// device-data settings, array results, the stored-results list), for a process object
+// ("/MEAS_APPL_OBJ": status texts and remote commands), and plays the peers of the failure
+// paths: a setting that counts the calls reaching it, one that answers late.
 //
 //     busclient_testservice <service name>
 //
@@ -34,30 +37,30 @@ namespace {
 
 const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
 
-[[maybe_unused]] QVariant v(const QVariant &value) { return QVariant::fromValue(QDBusVariant(value)); }
+QVariant v(const QVariant &value) { return QVariant::fromValue(QDBusVariant(value)); }
 
-[[maybe_unused]] QVariant unwrap(const QVariant &arg)
+QVariant unwrap(const QVariant &arg)
 {
     if (arg.userType() == qMetaTypeId<QDBusVariant>())
         return arg.value<QDBusVariant>().variant();
     return arg;
 }
 
-[[maybe_unused]] QVariantList toList(const QVariant &arg)
+QVariantList toList(const QVariant &arg)
 {
     if (arg.userType() == qMetaTypeId<QDBusArgument>())
         return qdbus_cast<QVariantList>(arg.value<QDBusArgument>());
     return arg.toList();
 }
 
-[[maybe_unused]] SettingsMap toMap(const QVariant &arg)
+SettingsMap toMap(const QVariant &arg)
 {
     if (arg.userType() == qMetaTypeId<QDBusArgument>())
         return qdbus_cast<SettingsMap>(arg.value<QDBusArgument>());
     return arg.toMap();
 }
 
-[[maybe_unused]] QDateTime stamp(int second)
+QDateTime stamp(int second)
 {
     return QDateTime(QDate(2024, 5, 17), QTime(10, 20, second), Qt::UTC);
 }
@@ -185,35 +188,6 @@ struct Scalar : CallCounter {
     bool changeable = true;
 };
 
-void makeBool(const QString &path, QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    auto s = std::make_shared<Scalar<bool>>();
-    s->value = s->def = false;
-    addCounter(o, s);
-    auto set = [o, s](bool value) {
-        if (!s->changeable)
-            return false;
-        if (value != s->value) {
-            s->value = value;
-            o->emitSignal("setupChanged", {value});
-        }
-        return true;
-    };
-    o->on("setValue", "b", [s, set](const QDBusMessage &m, QVariantList &out) {
-        ++s->setValueCalls;
-        out << set(m.arguments().at(0).toBool());
-        return true;
-    });
-    o->on("getValue", "", [s](const QDBusMessage &, QVariantList &out) { out << s->value; return true; });
-    o->on("getString", "", [s](const QDBusMessage &, QVariantList &out) {
-        out << QString(s->value ? "TRUE" : "FALSE");
-        return true;
-    });
-    o->on("isChangeable", "", [s](const QDBusMessage &, QVariantList &out) { out << s->changeable; return true; });
-    o->on("setToDefault", "", [s, set](const QDBusMessage &, QVariantList &) { set(s->def); return true; });
-}
-
 void makeInt(const QString &path, bool changeable, int delayMs, QObject *parent)
 {
     auto *o = makeObject(path, parent);
@@ -297,191 +271,9 @@ void makeDouble(const QString &path, QObject *parent)
     });
 }
 
-void makeEnum(const QString &path, QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    struct State : CallCounter {
-        QList<QPair<int, QString>> entries{{0, "en_US"}, {1, "de_DE"}, {2, "fr_FR"}};
-        int value = 0;
-    };
-    auto s = std::make_shared<State>();
-    addCounter(o, s);
-    auto text = [s](int value) {
-        for (const auto &e : s->entries)
-            if (e.first == value)
-                return e.second;
-        return QString();
-    };
-    auto set = [o, s, text](int value) {
-        if (text(value).isEmpty())
-            return false;
-        if (value != s->value) {
-            s->value = value;
-            o->emitSignal("setupChanged", {value, text(value)});
-        }
-        return true;
-    };
-    o->on("setValue", "i", [s, set](const QDBusMessage &m, QVariantList &out) {
-        ++s->setValueCalls;
-        out << set(m.arguments().at(0).toInt());
-        return true;
-    });
-    o->on("setValue", "s", [s, set](const QDBusMessage &m, QVariantList &out) {
-        ++s->setValueCalls;
-        const QString wanted = m.arguments().at(0).toString();
-        bool taken = false;
-        for (const auto &e : s->entries)
-            if (e.second == wanted)
-                taken = set(e.first);
-        out << taken;
-        return true;
-    });
-    o->on("getValueList", "", [s](const QDBusMessage &, QVariantList &out) {
-        QStringList list;
-        for (const auto &e : s->entries)
-            list << QStringLiteral("%1:%2").arg(e.first).arg(e.second);
-        out << list.join(QLatin1Char(','));
-        return true;
-    });
-    o->on("getValue", "", [s](const QDBusMessage &, QVariantList &out) { out << s->value; return true; });
-    o->on("getString", "", [s, text](const QDBusMessage &, QVariantList &out) { out << text(s->value); return true; });
-    o->on("getStringRepresentation", "i", [text](const QDBusMessage &m, QVariantList &out) {
-        out << text(m.arguments().at(0).toInt());
-        return true;
-    });
-    o->on("getQuantity", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->entries.size()); return true; });
-    o->on("getMinValue", "", [](const QDBusMessage &, QVariantList &out) { out << 0; return true; });
-    o->on("getMaxValue", "", [](const QDBusMessage &, QVariantList &out) { out << 2; return true; });
-    o->on("execute", "", [s, set](const QDBusMessage &, QVariantList &) {
-        set((s->value + 1) % int(s->entries.size()));
-        return true;
-    });
-    o->on("isChangeable", "", [](const QDBusMessage &, QVariantList &out) { out << true; return true; });
-    o->on("setToDefault", "", [set](const QDBusMessage &, QVariantList &) { set(0); return true; });
-}
-
-void makeString(const QString &path, QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    auto s = std::make_shared<Scalar<QString>>();
-    s->value = s->def = QStringLiteral("Project1");
-    addCounter(o, s);
-    auto set = [o, s](const QString &value) {
-        if (value != s->value) {
-            s->value = value;
-            o->emitSignal("setupChanged", {value});
-        }
-        return true;
-    };
-    o->on("setValue", "s", [s, set](const QDBusMessage &m, QVariantList &out) {
-        ++s->setValueCalls;
-        out << set(m.arguments().at(0).toString());
-        return true;
-    });
-    o->on("getValue", "", [s](const QDBusMessage &, QVariantList &out) { out << s->value; return true; });
-    o->on("getString", "", [s](const QDBusMessage &, QVariantList &out) { out << s->value; return true; });
-    o->on("isChangeable", "", [](const QDBusMessage &, QVariantList &out) { out << true; return true; });
-    o->on("setToDefault", "", [s, set](const QDBusMessage &, QVariantList &) { set(s->def); return true; });
-}
-
-// ----- scalar results --------------------------------------------------------------------
-
-struct Recorded {
-    QVariant value;
-    int status = 0;
-    QDateTime time;
-};
 
 // kind: 'i' int, 'd' double, 'b' bool. Set a value with "testSet"(v value, i second).
-void makeResult(const QString &path, char kind, const QVariant &lower, const QVariant &upper,
-                QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    struct State {
-        char kind;
-        QVariant lower, upper;
-        Recorded current, min, max;
-        bool evaluating = true;
-    };
-    auto s = std::make_shared<State>();
-    s->kind = kind;
-    s->lower = lower;
-    s->upper = upper;
-    s->current.value = lower;
-    auto text = [s](const QVariant &value) {
-        if (s->kind == 'b')
-            return QString(value.toBool() ? "TRUE" : "FALSE");
-        if (s->kind == 'd')
-            return QString::number(value.toDouble(), 'g', 6);
-        return QString::number(value.toInt());
-    };
-    auto reset = [s] {
-        // A boolean result's minimum reads false and its maximum true.
-        s->min = Recorded{s->kind == 'b' ? s->lower : s->upper, 0, QDateTime()};
-        s->max = Recorded{s->kind == 'b' ? s->upper : s->lower, 0, QDateTime()};
-    };
-    reset();
-    o->on("testSet", "vi", [s](const QDBusMessage &m, QVariantList &) {
-        const QVariant value = unwrap(m.arguments().at(0));
-        const QDateTime time = stamp(m.arguments().at(1).toInt());
-        int status = 1;
-        if (s->kind != 'b') {
-            if (value.toDouble() < s->lower.toDouble())
-                status = 2;
-            else if (value.toDouble() > s->upper.toDouble())
-                status = 3;
-        }
-        s->current = Recorded{value, status, time};
-        if (s->evaluating) {
-            const bool lowerThanMin = s->kind == 'b' ? !value.toBool() : value.toDouble() < s->min.value.toDouble();
-            const bool higherThanMax = s->kind == 'b' ? value.toBool() : value.toDouble() > s->max.value.toDouble();
-            if (s->min.status == 0 ? (s->kind != 'b' || lowerThanMin) : lowerThanMin)
-                s->min = s->current;
-            if (s->max.status == 0 ? (s->kind != 'b' || higherThanMax) : higherThanMax)
-                s->max = s->current;
-        }
-        return true;
-    });
-    auto plain = [](const Recorded &r) {
-        return QVariantList{r.value, r.status, QVariant(r.time)};
-    };
-    auto asText = [text](const Recorded &r) {
-        return QVariantList{text(r.value), r.status, QVariant(r.time)};
-    };
-    auto reply = [o](const char *name, std::function<QVariant()> f) {
-        o->on(name, "", [f](const QDBusMessage &, QVariantList &out) { out << f(); return true; });
-    };
-    reply("getLowerLimit", [s] { return s->lower; });
-    reply("getUpperLimit", [s] { return s->upper; });
-    reply("getValue", [s] { return s->current.value; });
-    reply("getString", [s, text] { return QVariant(text(s->current.value)); });
-    reply("getMinValue", [s] { return s->min.value; });
-    reply("getMaxValue", [s] { return s->max.value; });
-    reply("getMinString", [s, text] { return QVariant(text(s->min.value)); });
-    reply("getMaxString", [s, text] { return QVariant(text(s->max.value)); });
-    reply("getValueComp", [s, plain] { return QVariant(plain(s->current)); });
-    reply("getMinValueComp", [s, plain] { return QVariant(plain(s->min)); });
-    reply("getMaxValueComp", [s, plain] { return QVariant(plain(s->max)); });
-    reply("getStringComp", [s, asText] { return QVariant(asText(s->current)); });
-    reply("getMinStringComp", [s, asText] { return QVariant(asText(s->min)); });
-    reply("getMaxStringComp", [s, asText] { return QVariant(asText(s->max)); });
-    o->on("resetMinMaxValues", "", [reset](const QDBusMessage &, QVariantList &) { reset(); return true; });
-    o->on("stopMinMaxEval", "", [s](const QDBusMessage &, QVariantList &) { s->evaluating = false; return true; });
-    o->on("continueMinMaxEval", "", [s](const QDBusMessage &, QVariantList &) { s->evaluating = true; return true; });
-}
-
-void makeEnumResult(const QString &path, QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    o->on("getValue", "", [](const QDBusMessage &, QVariantList &out) { out << 2; return true; });
-    o->on("getString", "", [](const QDBusMessage &, QVariantList &out) { out << QStringLiteral("C"); return true; });
-    o->on("getValueComp", "", [](const QDBusMessage &, QVariantList &out) {
-        out << QVariant(QVariantList{2, QStringLiteral("C"), 1, QVariant(stamp(7))});
-        return true;
-    });
-}
-
-// ----- array, map and map-list settings ---------------------------------------------------
+// ----- array and map-list settings ---------------------------------------------------
 
 void makeArray(const QString &path, QObject *parent)
 {
@@ -545,54 +337,6 @@ void makeArray(const QString &path, QObject *parent)
     o->on("size", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->values.size()); return true; });
     o->on("isChangeable", "", [](const QDBusMessage &, QVariantList &out) { out << true; return true; });
     o->on("setToDefault", "", [s, store](const QDBusMessage &, QVariantList &) { store(s->defaults); return true; });
-}
-
-void makeMap(const QString &path, QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    auto map = std::make_shared<SettingsMap>();
-    o->on("setValue", "sv", [o, map](const QDBusMessage &m, QVariantList &out) {
-        const QVariant value = unwrap(m.arguments().at(1));
-        if (value.userType() != QMetaType::Int) {
-            out << false;
-            return true;
-        }
-        map->insert(m.arguments().at(0).toString(), value);
-        o->emitSignal("setupChanged");
-        out << true;
-        return true;
-    });
-    o->on("getAllKeys", "", [map](const QDBusMessage &, QVariantList &out) { out << QVariant(map->keys()); return true; });
-    o->on("isKeyAvailable", "s", [map](const QDBusMessage &m, QVariantList &out) {
-        out << map->contains(m.arguments().at(0).toString());
-        return true;
-    });
-    o->on("isChangeable", "", [](const QDBusMessage &, QVariantList &out) { out << true; return true; });
-    o->on("getValue", "s", [map](const QDBusMessage &m, QVariantList &out) {
-        out << v(map->value(m.arguments().at(0).toString(), QStringLiteral("Key not in map!")));
-        return true;
-    });
-    o->on("getBaseElement", "", [](const QDBusMessage &, QVariantList &out) { out << v(0); return true; });
-    o->on("getString", "", [map](const QDBusMessage &, QVariantList &out) {
-        QStringList texts;
-        for (auto it = map->cbegin(); it != map->cend(); ++it)
-            texts << it.key() + QLatin1Char(':') + it.value().toString();
-        out << texts.join(QLatin1Char(','));
-        return true;
-    });
-    o->on("size", "", [map](const QDBusMessage &, QVariantList &out) { out << int(map->size()); return true; });
-    o->on("removeItem", "s", [o, map](const QDBusMessage &m, QVariantList &out) {
-        const int removed = map->remove(m.arguments().at(0).toString());
-        if (removed)
-            o->emitSignal("setupChanged");
-        out << removed;
-        return true;
-    });
-    o->on("setToDefault", "", [o, map](const QDBusMessage &, QVariantList &) {
-        map->clear();
-        o->emitSignal("setupChanged");
-        return true;
-    });
 }
 
 void makeMapList(const QString &path, QObject *parent)
@@ -699,216 +443,6 @@ void makeMapList(const QString &path, QObject *parent)
     o->on("setToDefault", "", [o, s](const QDBusMessage &, QVariantList &) {
         s->list = s->defaults;
         o->emitSignal("setupChanged");
-        return true;
-    });
-}
-
-// ----- map of maps ------------------------------------------------------------------------
-
-void makeMapMap(const QString &path, QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    struct State {
-        QMap<QString, SettingsMap> map;
-        QMap<QString, SettingsMap> defaults;
-        QMap<QString, QVariantList> validators{
-            {"Length", {"Integer", 0, 100}},
-            {"Loss", {"Double", 0.0, 10.0}},
-            {"Mode", {"Enum", "A", "B"}}};
-        bool changeable = true;
-    };
-    auto s = std::make_shared<State>();
-    auto valid = [s](const QString &secondKey, const QVariant &value) {
-        const QVariantList rule = s->validators.value(secondKey);
-        if (rule.isEmpty())
-            return true;
-        const QString kind = rule.at(0).toString();
-        if (kind == QLatin1String("Enum"))
-            return rule.mid(1).contains(QVariant(value.toString()));
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        return ok && number >= rule.at(1).toDouble() && number <= rule.at(2).toDouble();
-    };
-    auto changedPart = [o](const QString &p, const QString &k, const QVariant &value, bool deleted) {
-        o->emitSignal("setupChanged");
-        o->emitSignal("setupChangedPart", {p, k, v(value), deleted});
-    };
-    // Stores one inner map; false when a value is refused.
-    auto setInner = [s, valid](const QString &primaryKey, const SettingsMap &inner, bool &changed) {
-        for (auto it = inner.cbegin(); it != inner.cend(); ++it)
-            if (!valid(it.key(), it.value()))
-                return false;
-        changed = s->map.value(primaryKey) != inner || !s->map.contains(primaryKey);
-        s->map.insert(primaryKey, inner);
-        return true;
-    };
-    auto fromJson = [](const SettingsMap &wire) {
-        QMap<QString, SettingsMap> maps;
-        for (auto it = wire.cbegin(); it != wire.cend(); ++it)
-            maps.insert(it.key(), JsonFormatter::getSettingsMap(it.value().toString()));
-        return maps;
-    };
-    o->on("setValue", "sa{sv}", [s, setInner, changedPart](const QDBusMessage &m, QVariantList &out) {
-        bool changed = false;
-        const QString primaryKey = m.arguments().at(0).toString();
-        const bool ok = s->changeable && setInner(primaryKey, toMap(m.arguments().at(1)), changed);
-        if (ok && changed)
-            changedPart(primaryKey, QString(), 0, false);
-        out << ok;
-        return true;
-    });
-    auto setEntry = [s, valid, changedPart](const QString &p, const QString &k, const QVariant &value) {
-        if (!s->changeable || !valid(k, value))
-            return false;
-        if (s->map.contains(p) && s->map[p].contains(k) && s->map[p].value(k) == value)
-            return true;
-        s->map[p].insert(k, value);
-        changedPart(p, k, value, false);
-        return true;
-    };
-    o->on("setValue", "ssv", [setEntry](const QDBusMessage &m, QVariantList &out) {
-        out << setEntry(m.arguments().at(0).toString(), m.arguments().at(1).toString(), unwrap(m.arguments().at(2)));
-        return true;
-    });
-    o->on("setValue", "sss", [setEntry](const QDBusMessage &m, QVariantList &out) {
-        out << setEntry(m.arguments().at(0).toString(), m.arguments().at(1).toString(), m.arguments().at(2));
-        return true;
-    });
-    o->on("setValue", "a{sv}", [s, setInner, fromJson, changedPart](const QDBusMessage &m, QVariantList &out) {
-        if (!s->changeable) {
-            out << false;
-            return true;
-        }
-        const QMap<QString, SettingsMap> maps = fromJson(toMap(m.arguments().at(0)));
-        const bool wasEmpty = s->map.isEmpty();
-        s->map.clear();
-        bool answer = false;
-        bool stored = false;
-        for (auto it = maps.cbegin(); it != maps.cend(); ++it) {
-            bool changed = false;
-            answer = setInner(it.key(), it.value(), changed);
-            if (!answer)
-                break;
-            stored = true;
-        }
-        if (!wasEmpty || stored)
-            changedPart(QString(), QString(), 0, false);
-        out << answer;
-        return true;
-    });
-    o->on("setDefaultMap", "a{sv}", [s, fromJson](const QDBusMessage &m, QVariantList &out) {
-        s->defaults = fromJson(toMap(m.arguments().at(0)));
-        out << true;
-        return true;
-    });
-    o->on("setDefaultMap", "sa{sv}", [s](const QDBusMessage &m, QVariantList &out) {
-        s->defaults.insert(m.arguments().at(0).toString(), toMap(m.arguments().at(1)));
-        out << true;
-        return true;
-    });
-    auto merge = [s](const QString &primaryKey) {
-        const SettingsMap def = s->defaults.value(primaryKey);
-        SettingsMap &inner = s->map[primaryKey];
-        for (auto it = def.cbegin(); it != def.cend(); ++it)
-            if (!inner.contains(it.key()))
-                inner.insert(it.key(), it.value());
-    };
-    o->on("mergeFromDefaultMap", "s", [s, merge](const QDBusMessage &m, QVariantList &out) {
-        const QString primaryKey = m.arguments().at(0).toString();
-        const bool ok = s->defaults.contains(primaryKey);
-        if (ok)
-            merge(primaryKey);
-        out << ok;
-        return true;
-    });
-    o->on("mergeFromDefaultMap", "", [s, merge](const QDBusMessage &, QVariantList &out) {
-        for (const QString &key : s->defaults.keys())
-            merge(key);
-        out << !s->defaults.isEmpty();
-        return true;
-    });
-    o->on("getAllKeys", "", [s](const QDBusMessage &, QVariantList &out) { out << QVariant(QStringList(s->map.keys())); return true; });
-    o->on("getAllKeys", "s", [s](const QDBusMessage &m, QVariantList &out) {
-        out << QVariant(QStringList(s->map.value(m.arguments().at(0).toString()).keys()));
-        return true;
-    });
-    o->on("isKeyAvailable", "s", [s](const QDBusMessage &m, QVariantList &out) {
-        out << s->map.contains(m.arguments().at(0).toString());
-        return true;
-    });
-    o->on("isChangeable", "", [s](const QDBusMessage &, QVariantList &out) { out << s->changeable; return true; });
-    o->on("getValue", "s", [s](const QDBusMessage &m, QVariantList &out) {
-        out << QVariant(s->map.value(m.arguments().at(0).toString()));
-        return true;
-    });
-    o->on("getValue", "ss", [s](const QDBusMessage &m, QVariantList &out) {
-        const SettingsMap inner = s->map.value(m.arguments().at(0).toString());
-        const QString key = m.arguments().at(1).toString();
-        out << v(inner.contains(key) ? inner.value(key) : QVariant(QStringLiteral("Key not in map!")));
-        return true;
-    });
-    o->on("getStringValue", "ss", [s](const QDBusMessage &m, QVariantList &out) {
-        out << s->map.value(m.arguments().at(0).toString()).value(m.arguments().at(1).toString()).toString();
-        return true;
-    });
-    auto bound = [s](const QString &secondKey, int index) {
-        const QVariantList rule = s->validators.value(secondKey);
-        if (rule.size() == 3 && (rule.at(0) == QVariant("Integer") || rule.at(0) == QVariant("Double")))
-            return rule.at(index);
-        return QVariant(QStringLiteral("Key not in map!"));
-    };
-    o->on("getMin", "ss", [bound](const QDBusMessage &m, QVariantList &out) { out << v(bound(m.arguments().at(1).toString(), 1)); return true; });
-    o->on("getMax", "ss", [bound](const QDBusMessage &m, QVariantList &out) { out << v(bound(m.arguments().at(1).toString(), 2)); return true; });
-    o->on("getEnums", "ss", [s](const QDBusMessage &m, QVariantList &out) {
-        QStringList texts;
-        for (const QVariant &value : s->validators.value(m.arguments().at(1).toString()).mid(1))
-            texts << value.toString();
-        out << texts;
-        return true;
-    });
-    o->on("getBaseElement", "", [](const QDBusMessage &, QVariantList &out) { out << QVariant(SettingsMap()); return true; });
-    o->on("getString", "", [s](const QDBusMessage &, QVariantList &out) {
-        QStringList keys = s->map.keys();
-        out << keys.join(QLatin1Char(';'));
-        return true;
-    });
-    o->on("getString", "s", [s](const QDBusMessage &m, QVariantList &out) {
-        const SettingsMap inner = s->map.value(m.arguments().at(0).toString());
-        QStringList entries;
-        for (auto it = inner.cbegin(); it != inner.cend(); ++it) {
-            const QString value = it.value().userType() == QMetaType::QString
-                ? QLatin1Char('"') + it.value().toString() + QLatin1Char('"') : it.value().toString();
-            entries << QStringLiteral("{\"%1\",%2}").arg(it.key(), value);
-        }
-        out << entries.join(QLatin1Char(','));
-        return true;
-    });
-    o->on("size", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->map.size()); return true; });
-    o->on("removeItem", "s", [o, s](const QDBusMessage &m, QVariantList &out) {
-        const QString primaryKey = m.arguments().at(0).toString();
-        const int removed = s->changeable ? s->map.remove(primaryKey) : 0;
-        if (removed) {
-            o->emitSignal("setupChanged");
-            o->emitSignal("setupChangedPart", {primaryKey, QString(), v(0), true});
-            o->emitSignal("mapEntryRemoved", {primaryKey});
-        }
-        out << removed;
-        return true;
-    });
-    o->on("removeItem", "ss", [o, s](const QDBusMessage &m, QVariantList &out) {
-        const QString primaryKey = m.arguments().at(0).toString();
-        const QString secondKey = m.arguments().at(1).toString();
-        const int removed = s->changeable && s->map.contains(primaryKey) ? s->map[primaryKey].remove(secondKey) : 0;
-        if (removed) {
-            o->emitSignal("setupChanged");
-            o->emitSignal("setupChangedPart", {primaryKey, secondKey, v(0), true});
-        }
-        out << removed;
-        return true;
-    });
-    o->on("setToDefault", "", [s, changedPart](const QDBusMessage &, QVariantList &) {
-        s->map = s->defaults;
-        changedPart(QString(), QString(), 0, false);
         return true;
     });
 }
@@ -1220,21 +754,10 @@ int main(int argc, char **argv)
                                      : QStringLiteral("com.norv.wyx.app.testapp");
     QObject root;
     makeProcessObject(&root);
-    makeBool(QStringLiteral("/BOOL_SET"), &root);
-    makeInt(QStringLiteral("/INT_SET"), true, 0, &root);
-    makeInt(QStringLiteral("/LOCKED_INT"), false, 0, &root);
     makeInt(QStringLiteral("/SLOW_INT"), true, 400, &root);
     makeDouble(QStringLiteral("/DBL_SET"), &root);
-    makeEnum(QStringLiteral("/LANG"), &root);
-    makeString(QStringLiteral("/STR_SET"), &root);
-    makeResult(QStringLiteral("/RES_INT"), 'i', 0, 100, &root);
-    makeResult(QStringLiteral("/RES_DBL"), 'd', -50.0, 10.0, &root);
-    makeResult(QStringLiteral("/RES_BOOL"), 'b', false, true, &root);
-    makeEnumResult(QStringLiteral("/RES_ENUM"), &root);
     makeArray(QStringLiteral("/ARR_SET"), &root);
-    makeMap(QStringLiteral("/WIN_ID_MAP"), &root);
     makeMapList(QStringLiteral("/MAP_LIST"), &root);
-    makeMapMap(QStringLiteral("/PROJ_LIST"), &root);
     makeThresholds(QStringLiteral("/THRS_MGR"), &root);
     makeDevData(QStringLiteral("/DEV_INSTR_NR"), 123456, &root);
     makeDevData(QStringLiteral("/DEV_HW_REV"), QStringLiteral("B2"), &root);

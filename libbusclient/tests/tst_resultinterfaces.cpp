@@ -53,7 +53,7 @@ private:
 
 void tst_ResultInterfaces::initTestCase()
 {
-    QVERIFY(m_app.start(QStringLiteral(TESTSERVICE_PATH), appService));
+    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
 }
 
 void tst_ResultInterfaces::cleanupTestCase()
@@ -64,9 +64,10 @@ void tst_ResultInterfaces::cleanupTestCase()
 
 void tst_ResultInterfaces::setResult(const QString &path, const QVariant &value, int second)
 {
-    QDBusInterface control(appService, path, QStringLiteral("com.norv.wyx.MeasApplInterface"), bus());
-    QDBusMessage answer = control.call(QStringLiteral("testSet"), QVariant::fromValue(QDBusVariant(value)), second);
-    QCOMPARE(answer.type(), QDBusMessage::ReplyMessage);
+    QDBusInterface control(appService, QStringLiteral("/TEST_CTRL"), QStringLiteral("com.norv.wyx.TestControl"), bus());
+    QDBusReply<bool> answer = control.call(QStringLiteral("setResult"), path, QVariant::fromValue(QDBusVariant(value)), second);
+    QVERIFY(answer.isValid());
+    QVERIFY(answer.value());
 }
 
 void tst_ResultInterfaces::composite_absentServiceLogsOneLine_data()
@@ -232,6 +233,7 @@ void tst_ResultInterfaces::boolResult_fixedLimitsAndMinMax()
 
 void tst_ResultInterfaces::enumResult_indexTextStatusTime()
 {
+    setResult(QStringLiteral("/RES_ENUM"), 2, 7);
     ResultEnumInterface proxy(appService, QStringLiteral("/RES_ENUM"), bus());
     QCOMPARE(proxy.getValue().value(), 2);
     QCOMPARE(proxy.getString().value(), QStringLiteral("C"));

@@ -14,7 +14,10 @@
 #include <limits>
 
 namespace {
+// The framework's own settings.
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
+// A stand-in that counts the calls reaching it, changes its bounds on request and answers late.
+const QString peerService = QStringLiteral("com.norv.wyx.app.peer");
 const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
 }
 
@@ -45,22 +48,25 @@ private:
     int setValueCalls(const QString &path);
     QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
     ServiceProcess m_app;
+    ServiceProcess m_peer;
 };
 
 void tst_ScalarSetupInterfaces::initTestCase()
 {
-    QVERIFY(m_app.start(QStringLiteral(TESTSERVICE_PATH), appService));
+    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
+    QVERIFY(m_peer.start(QStringLiteral(TESTSERVICE_PATH), peerService));
 }
 
 void tst_ScalarSetupInterfaces::cleanupTestCase()
 {
     m_app.stop();
+    m_peer.stop();
     DBusConnector::releaseInstance();
 }
 
 int tst_ScalarSetupInterfaces::setValueCalls(const QString &path)
 {
-    QDBusInterface probe(appService, path, QStringLiteral("com.norv.wyx.MeasApplInterface"), bus());
+    QDBusInterface probe(peerService, path, QStringLiteral("com.norv.wyx.MeasApplInterface"), bus());
     QDBusReply<int> count = probe.call(QStringLiteral("testCallCount"));
     return count.isValid() ? count.value() : -1;
 }
@@ -198,7 +204,7 @@ void tst_ScalarSetupInterfaces::readers_answerRemoteValues()
 
 void tst_ScalarSetupInterfaces::doubleSetValue_nanNeverReachesTheBus()
 {
-    SetupDoubleInterface proxy(appService, QStringLiteral("/DBL_SET"), bus());
+    SetupDoubleInterface proxy(peerService, QStringLiteral("/DBL_SET"), bus());
     const int before = setValueCalls(QStringLiteral("/DBL_SET"));
     QVERIFY(before >= 0);
 
@@ -216,7 +222,7 @@ void tst_ScalarSetupInterfaces::doubleSetValue_nanNeverReachesTheBus()
 
 void tst_ScalarSetupInterfaces::doubleSetValue_infinityIsSent()
 {
-    SetupDoubleInterface proxy(appService, QStringLiteral("/DBL_SET"), bus());
+    SetupDoubleInterface proxy(peerService, QStringLiteral("/DBL_SET"), bus());
     const int before = setValueCalls(QStringLiteral("/DBL_SET"));
     QDBusReply<bool> reply = proxy.setValue(std::numeric_limits<double>::infinity());
     QVERIFY(reply.isValid());
@@ -243,9 +249,9 @@ void tst_ScalarSetupInterfaces::doubleSetToDefault_silentOnFailure()
 
 void tst_ScalarSetupInterfaces::doubleBoundsChanged_relayed()
 {
-    SetupDoubleInterface proxy(appService, QStringLiteral("/DBL_SET"), bus());
+    SetupDoubleInterface proxy(peerService, QStringLiteral("/DBL_SET"), bus());
     QSignalSpy bounds(&proxy, &SetupDoubleInterface::setupBoundsChanged);
-    QDBusInterface control(appService, QStringLiteral("/DBL_SET"),
+    QDBusInterface control(peerService, QStringLiteral("/DBL_SET"),
                            QStringLiteral("com.norv.wyx.MeasApplInterface"), bus());
     control.call(QStringLiteral("testSetBounds"), -20.0, 20.0);
     QVERIFY(bounds.wait(2000));
@@ -291,7 +297,7 @@ void tst_ScalarSetupInterfaces::stringAsyncChangeArrivesAsSignal()
 
 void tst_ScalarSetupInterfaces::slowService_blockingCallWaitsForAnswer()
 {
-    SetupIntInterface proxy(appService, QStringLiteral("/SLOW_INT"), bus());
+    SetupIntInterface proxy(peerService, QStringLiteral("/SLOW_INT"), bus());
     QElapsedTimer timer;
     timer.start();
     QDBusReply<int> reply = proxy.getValue(); // the service answers after 400 ms

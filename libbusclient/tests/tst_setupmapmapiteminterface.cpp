@@ -43,7 +43,7 @@ private:
 
 void tst_SetupMapMapItemInterface::initTestCase()
 {
-    QVERIFY(m_app.start(QStringLiteral(TESTSERVICE_PATH), appService));
+    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
 }
 
 void tst_SetupMapMapItemInterface::cleanupTestCase()
