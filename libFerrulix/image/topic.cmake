@@ -23,3 +23,6 @@ instr_add_test(tst_imagemath SOURCES ${ferrulix_tests}/tst_imagemath.cpp LIBS in
 instr_add_test(tst_histogram SOURCES ${ferrulix_tests}/tst_histogram.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_pngchunk SOURCES ${ferrulix_tests}/tst_pngchunk.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_image SOURCES ${ferrulix_tests}/tst_image.cpp LIBS instr::ferrulix NO_BUS)
+find_package(PNG REQUIRED)
+instr_add_test(tst_imagefiles SOURCES ${ferrulix_tests}/tst_imagefiles.cpp LIBS instr::ferrulix PNG::PNG NO_BUS)
+target_compile_definitions(tst_imagefiles PRIVATE FIXTURE_SCRIPT="${ferrulix_tests}/data/make_image_fixtures.py")

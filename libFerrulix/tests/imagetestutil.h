@@ -73,3 +73,11 @@ void fillRamp(IImageVPA *image, int step = 1)
             for (int32_t x = 0; x < w; ++x)
                 setPixel<T>(image, b, x, y, T((b * 100 + y * w + x) * step));
 }
+
+// The typed part behind an image front (the class of its data type).
+template <class Typed>
+Typed *typedOf(IUnknown *front)
+{
+    ProcessPtr process(front);
+    return static_cast<Typed *>(static_cast<IFiberImageProcess *>(process));
+}
