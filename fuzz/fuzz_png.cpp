@@ -1,0 +1,23 @@
+// Fuzz target: the PNG reader through the image front object, and the text and private-data
+// readers.
+#include "fuzz_common.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    quietStdout();
+    // Files that declare huge images only exercise the allocator.
+    if (size >= 24) {
+        const uint64_t w = (uint64_t(data[16]) << 24) | (data[17] << 16) | (data[18] << 8) | data[19];
+        const uint64_t h = (uint64_t(data[20]) << 24) | (data[21] << 16) | (data[22] << 8) | data[23];
+        if (w * h > kFuzzPixelLimit)
+            return 0;
+    }
+    FuzzImagePtr image(CLSID_FiberImage);
+    image->CreateFromStream(streamOfBytes(data, size));
+    InterfacePtr<IPortableNetworkGraphicEx, &IID_IPortableNetworkGraphicEx> png(image);
+    if (png) {
+        StreamPtr out(static_cast<IStream *>(CMemoryStream::CreateOutputStream()));
+        png->SaveToPng(out);
+    }
+    return 0;
+}
