@@ -177,8 +177,10 @@ void CImageBase<T, A, B>::CheckGeometry(int32_t width, int32_t height, int32_t b
     }
     const int64_t rowBytes = int64_t(width) * *bpp;
     const int64_t aligned = (rowBytes + 3) / 4 * 4;
-    const int64_t total = aligned * height * bands;
-    if (aligned > 0x7FFFFFFF || total > 0x7FFFFFFF || int64_t(std::max(width, height)) + 2 * kVpaBorder > 0x7FFFFFFF) {
+    // Each product is checked before the next, so that none leaves 64 bits.
+    const int64_t plane = aligned <= 0x7FFFFFFF ? aligned * height : INT64_MAX;
+    const int64_t total = plane <= 0x7FFFFFFF ? plane * bands : INT64_MAX;
+    if (total > 0x7FFFFFFF || int64_t(std::max(width, height)) + 2 * kVpaBorder > 0x7FFFFFFF) {
         std::string text = std::string(op) + ": the image is too large.";
         Raise(text.c_str());
     }

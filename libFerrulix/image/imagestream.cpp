@@ -165,7 +165,10 @@ int32_t CImageBase<T, A, B>::PersistStreamInitLoad(IStream *stream)
             if (bands < 1 || width < 1 || height < 1 || bpp != int32_t(sizeof(T)))
                 return E_FAIL;
             const int64_t alignedRow = (int64_t(width) * bpp + 3) / 4 * 4;
-            const int64_t total = alignedRow * height * bands;
+            const int64_t plane = alignedRow * height; // both factors below 2^34
+            if (plane > 0x7FFFFFFF)
+                return E_FAIL;
+            const int64_t total = plane * bands;
             if (stride != alignedRow || total != bytes || total > 0x7FFFFFFF
                 || int64_t(entries) != int64_t(std::max(width, height)) + 2 * kVpaBorder)
                 return E_FAIL;

@@ -30,3 +30,4 @@ target_compile_definitions(tst_imagefiles PRIVATE FIXTURE_SCRIPT="${ferrulix_tes
 # Writes the seed image streams of fuzz/corpus/fuzz_imagestream (run by hand).
 add_executable(fuzz_make_stream_seeds EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/fuzz/make_stream_seeds.cpp)
 target_link_libraries(fuzz_make_stream_seeds PRIVATE instr::ferrulix)
+instr_add_test(tst_imageprocess SOURCES ${ferrulix_tests}/tst_imageprocess.cpp LIBS instr::ferrulix NO_BUS)
