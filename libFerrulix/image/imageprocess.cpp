@@ -2,6 +2,7 @@
 // grey measurements of the typed image.
 #include "imagebase_p.h"
 
+#include "bitmap.h"
 #include "histogram.h"
 
 #include <cstdio>
@@ -852,25 +853,96 @@ int32_t CImageBase<T, A, B>::GetPixInfo(double x, double y, BSTR *text)
     }
 }
 
+// mode 0: threshold; 1: local maxima; 2: local minima.
 template <class T, class A, class B>
-int32_t CImageBase<T, A, B>::Threshold(double, double, int32_t, IBitmap **bitmap)
+int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, double lower, double upper, int32_t inside,
+                                             int32_t radius, IBitmap **out)
 {
-    *bitmap = nullptr;
-    return E_NOTIMPL;
+    *out = nullptr;
+    try {
+        int32_t first, last;
+        BandRange(m_bandToProcess, &first, &last);
+        if (first != last)
+            Raise(message);
+        if (mode != 0 && (radius < 0 || radius > kVpaBorder)) {
+            // the neighbourhood reads through the offset table, which ends 200 pixels beyond
+            // each edge
+            Raise(mode == 1 ? "IImageProcess::get_LocalMaxima: radius is out of range."
+                            : "IImageProcess::get_LocalMinima: radius is out of range.");
+        }
+        InterfacePtr<IBitmap, &IID_IBitmap> bitmap(static_cast<IBitmap *>(CBITMAP::New()));
+        if (!bitmap || !m_data || bitmap->Create(this->m_width, this->m_height, 1) != S_OK)
+            return E_FAIL;
+        InterfacePtr<IBitmapProcess, &IID_IBitmapProcess> bits(static_cast<IUnknown *>(bitmap));
+        if (!bits)
+            return E_FAIL;
+        T lo = T(0), hi = T(0);
+        if (mode == 0) {
+            if (!(lower <= upper)) {
+                bitmap->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(out));
+                Error("IImageProcess::Threshold: Lower cannot be larger than Upper.", GUID_NULL, 0);
+                return E_FAIL;
+            }
+            lo = Ceil(lower);
+            hi = Floor(upper);
+        }
+        T *band = BandData(first);
+        WalkRegion([&](int32_t y, int32_t x0, int32_t x1) {
+            unsigned char *byte = nullptr;
+            unsigned char mask = 0;
+            if (bits->GetWriteBitPtr(x0, y, &byte, &mask) != S_OK)
+                throw E_FAIL;
+            for (int32_t x = x0; x <= x1; ++x) {
+                const T v = Pixel(band, x, y);
+                bool set;
+                if (mode == 0) {
+                    set = inside ? (lo <= v && v <= hi) : (v < lo || v > hi);
+                } else {
+                    T maximum = m_lumLow, minimum = m_lumHigh;
+                    for (int32_t k = y - radius; k <= y + radius; ++k)
+                        for (int32_t l = x - radius; l <= x + radius; ++l) {
+                            const T w = Pixel(band, l, k);
+                            if (w > maximum)
+                                maximum = w;
+                            if (w < minimum)
+                                minimum = w;
+                        }
+                    set = mode == 1 ? v == maximum : v == minimum;
+                }
+                if (set)
+                    *byte |= mask;
+                NextBitPosition(byte, mask);
+            }
+        });
+        return bitmap->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(out));
+    } catch (...) {
+        if (*out) {
+            (*out)->Release();
+            *out = nullptr;
+        }
+        return E_FAIL;
+    }
 }
 
 template <class T, class A, class B>
-int32_t CImageBase<T, A, B>::get_LocalMaxima(int32_t, IBitmap **bitmap)
+int32_t CImageBase<T, A, B>::Threshold(double lower, double upper, int32_t inside, IBitmap **bitmap)
 {
-    *bitmap = nullptr;
-    return E_NOTIMPL;
+    return BitmapOperation("IImageProcess::Threshold: multiband thresholding is not supported.", 0, lower, upper,
+                           inside, 0, bitmap);
 }
 
 template <class T, class A, class B>
-int32_t CImageBase<T, A, B>::get_LocalMinima(int32_t, IBitmap **bitmap)
+int32_t CImageBase<T, A, B>::get_LocalMaxima(int32_t radius, IBitmap **bitmap)
 {
-    *bitmap = nullptr;
-    return E_NOTIMPL;
+    return BitmapOperation("IImageProcess::get_LocalMaxima: multiband thresholding is not supported.", 1, 0, 0, 0,
+                           radius, bitmap);
+}
+
+template <class T, class A, class B>
+int32_t CImageBase<T, A, B>::get_LocalMinima(int32_t radius, IBitmap **bitmap)
+{
+    return BitmapOperation("IImageProcess::get_LocalMinima: multiband thresholding is not supported.", 2, 0, 0, 0,
+                           radius, bitmap);
 }
 
 FX_IMAGE_INSTANTIATE

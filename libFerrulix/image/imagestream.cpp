@@ -165,7 +165,9 @@ int32_t CImageBase<T, A, B>::PersistStreamInitLoad(IStream *stream)
             if (bands < 1 || width < 1 || height < 1 || bpp != int32_t(sizeof(T)))
                 return E_FAIL;
             const int64_t alignedRow = (int64_t(width) * bpp + 3) / 4 * 4;
-            const int64_t plane = alignedRow * height; // both factors below 2^34
+            if (alignedRow > 0x7FFFFFFF)
+                return E_FAIL;
+            const int64_t plane = alignedRow * height; // both factors below 2^31
             if (plane > 0x7FFFFFFF)
                 return E_FAIL;
             const int64_t total = plane * bands;

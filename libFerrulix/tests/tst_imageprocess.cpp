@@ -1,5 +1,6 @@
 // Point operations, conversions, display and luminance mapping, histograms and tables, grey
 // measurements and the pixel-information text of the typed image.
+#include "bitmap.h"
 #include "histogram.h"
 #include "imagetestutil.h"
 #include "stdoutcapture.h"
@@ -68,6 +69,10 @@ private slots:
     void pixInfo_data();
     void pixInfo();
     void indexedPixels();
+    void threshold_data();
+    void threshold();
+    void threshold_refusals();
+    void localExtrema();
 };
 
 void tst_ImageProcess::defaults_data()
@@ -521,6 +526,105 @@ void tst_ImageProcess::indexedPixels()
     QCOMPARE(cx, 1);
     QCOMPARE(cy, 1);
     QCOMPARE(t->GetIndexedPixel(6, &cx, &cy), int32_t(0x80070057));
+}
+
+namespace {
+
+// The set bits of a bitmap as a string of 0 and 1, rows joined by '/'.
+std::string bitsOf(IBitmap *bitmap)
+{
+    int32_t w = 0, h = 0;
+    bitmap->get_Width(&w);
+    bitmap->get_Height(&h);
+    std::string s;
+    for (int y = 0; y < h; ++y) {
+        if (y)
+            s += '/';
+        for (int x = 0; x < w; ++x) {
+            int32_t v = 0;
+            bitmap->get_Bit(x, y, &v);
+            s += v ? '1' : '0';
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+void tst_ImageProcess::threshold_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<int>("inside");
+    QTest::addColumn<double>("rangeHigh");
+    QTest::addColumn<QString>("bits");
+    // pixels: 0 10 11 20 21 49 50 100 101 255
+    QTest::newRow("10.2..20.7 inside") << 8 << 10.2 << 20.7 << 1 << 255.0 << "0011000000";
+    QTest::newRow("10.2..20.7 outside") << 8 << 10.2 << 20.7 << 0 << 255.0 << "1100111111";
+    QTest::newRow("50..100") << 8 << 50.0 << 100.0 << 1 << 255.0 << "0000001100";
+    QTest::newRow("range to 100") << 8 << 50.0 << 300.0 << 1 << 100.0 << "0000001100";
+    QTest::newRow("-10..300 outside") << 8 << -10.0 << 300.0 << 0 << 255.0 << "0000000000";
+    QTest::newRow("300..400 clamps to 255") << 8 << 300.0 << 400.0 << 1 << 255.0 << "0000000001";
+    QTest::newRow("u16 same") << 16 << 50.0 << 100.0 << 1 << 65535.0 << "0000001100";
+    QTest::newRow("float 0.5 exact") << 1056 << 0.5 << 0.5 << 1 << 1024.0 << "0000000000";
+}
+
+void tst_ImageProcess::threshold()
+{
+    QFETCH(int, type);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    QFETCH(int, inside);
+    QFETCH(double, rangeHigh);
+    QFETCH(QString, bits);
+    ImagePtr image = imageOf(type, 10, 1, {0, 10, 11, 20, 21, 49, 50, 100, 101, 255});
+    ProcessPtr p(image);
+    double low, high;
+    p->GetLuminanceRange(&low, &high);
+    p->PutLuminanceRange(low, rangeHigh);
+    InterfacePtr<IBitmap, &IID_IBitmap> bitmap;
+    QCOMPARE(p->Threshold(lower, upper, inside, &bitmap), 0);
+    QCOMPARE(QString::fromStdString(bitsOf(bitmap)), bits);
+}
+
+void tst_ImageProcess::threshold_refusals()
+{
+    ImagePtr image = imageOf(8, 3, 1, {1, 2, 3}, 3);
+    ProcessPtr p(image);
+    IBitmap *bitmap = reinterpret_cast<IBitmap *>(1);
+    StdoutCapture out;
+    QCOMPARE(p->Threshold(0, 10, 1, &bitmap), kFail);
+    QVERIFY(!bitmap);
+    QCOMPARE(p->get_LocalMaxima(1, &bitmap), kFail);
+    p->put_BandToProcess(0);
+    QCOMPARE(p->Threshold(5, 4, 1, &bitmap), kFail);
+    QVERIFY(bitmap); // the empty bitmap is still handed out
+    QCOMPARE(bitsOf(bitmap), std::string("000"));
+    bitmap->Release();
+    QCOMPARE(p->get_LocalMinima(201, &bitmap), kFail);
+    QCOMPARE(p->get_LocalMaxima(200, &bitmap), 0);
+    bitmap->Release();
+    QCOMPARE(out.text(), std::string("Error: IImageProcess::Threshold: multiband thresholding is not supported.\n"
+                                     "Error: IImageProcess::get_LocalMaxima: multiband thresholding is not supported.\n"
+                                     "Error: IImageProcess::Threshold: Lower cannot be larger than Upper.\n"
+                                     "Error: IImageProcess::get_LocalMinima: radius is out of range.\n"));
+}
+
+void tst_ImageProcess::localExtrema()
+{
+    ImagePtr image = imageOf(8, 3, 3, {1, 1, 1, 1, 9, 1, 1, 1, 1});
+    ProcessPtr p(image);
+    InterfacePtr<IBitmap, &IID_IBitmap> maxima, minima;
+    QCOMPARE(p->get_LocalMaxima(1, &maxima), 0);
+    QCOMPARE(bitsOf(maxima), std::string("000/010/000"));
+    QCOMPARE(p->get_LocalMinima(1, &minima), 0);
+    QCOMPARE(bitsOf(minima), std::string("111/101/111"));
+    QCOMPARE(p->get_LocalMaxima(0, &maxima), 0);
+    QCOMPARE(bitsOf(maxima), std::string("111/111/111"));
+    ImagePtr flat = imageOf(8, 7, 1, {5, 5, 5, 5, 5, 5, 5});
+    QCOMPARE(ProcessPtr(flat)->get_LocalMaxima(1, &maxima), 0);
+    QCOMPARE(bitsOf(maxima), std::string("1111111"));
 }
 
 QTEST_APPLESS_MAIN(tst_ImageProcess)
