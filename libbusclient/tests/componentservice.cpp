@@ -4,8 +4,14 @@
 //     busclient_componentservice <service name>
 //
 // Results send nothing on the bus and take no values from it; the test sets them through the
-// object "/TEST_CTRL" (interface "com.norv.wyx.TestControl").
+// object "/TEST_CTRL" (interface "com.norv.wyx.TestControl"). With INSTR_ROOT set, the list of
+// stored results "/STOR_NAMES" follows the result files (suffix ".exm") of the project "Proj1"
+// under the root's /norv/datafs/external/storage, and the device-data items "/DEV_INSTR_NR"
+// (INT32, 123456 at start) and "/DEV_HW_REV" (text, "B2") live in the root's
+// /norv/calibfs/ConfigFile_test.dat.
 
+#include "devdatamgr.h"
+#include "instrroot.h"
 #include "measapp.h"
 #include "resultbool.h"
 #include "resultcomponentmanager.h"
@@ -14,17 +20,20 @@
 #include "resultint.h"
 #include "setupbool.h"
 #include "setupcomponentmanager.h"
+#include "setupdevdata.h"
 #include "setupdouble.h"
 #include "setupenum.h"
 #include "setupint.h"
 #include "setupmapitem.h"
 #include "setupmapmapitem.h"
 #include "setupstring.h"
+#include "storageelemsmap.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QDateTime>
+#include <QDir>
 
 namespace {
 const EnumStrTable languages[] = {{0, "en_US"}, {1, "de_DE"}, {2, "fr_FR"}};
@@ -57,6 +66,16 @@ public slots:
             return false;
         return true;
     }
+
+    // Compares the list of stored results with its directory and reports the difference.
+    void rescanStorage()
+    {
+        if (m_storage)
+            m_storage->updateStorageElemsMap();
+    }
+
+public:
+    StorageElemsMap *m_storage = nullptr;
 };
 
 int main(int argc, char **argv)
@@ -86,6 +105,23 @@ int main(int argc, char **argv)
     new ResultEnum(QStringLiteral("/RES_ENUM"), letters, 3);
 
     TestControl control;
+    DevDataMgr *devData = nullptr;
+    if (qEnvironmentVariableIsSet("INSTR_ROOT")) {
+        QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
+        devData = new DevDataMgr(InstrumentRoot::path(QStringLiteral("/norv/calibfs/ConfigFile_test.dat")));
+        devData->addToParamTable(QStringLiteral("InstrNr"), 348, 4, DevDataMgr::INT32);
+        devData->addToParamTable(QStringLiteral("HwRev"), 352, 8, DevDataMgr::string);
+        devData->setValue("InstrNr", 123456);
+        devData->setValue("HwRev", QStringLiteral("B2"));
+        SetupComponentManager::getInstance()->setDeviceDataInterface(devData);
+        new SetupDevData(QStringLiteral("/DEV_INSTR_NR"), "InstrNr");
+        new SetupDevData(QStringLiteral("/DEV_HW_REV"), "HwRev");
+
+        control.m_storage = new StorageElemsMap(QStringLiteral("/STOR_NAMES"),
+                                                QStringLiteral("/norv/datafs/external/storage"),
+                                                QStringLiteral(".exm"));
+        control.m_storage->changeActDir(QStringLiteral("Proj1"));
+    }
     QDBusConnection::sessionBus().registerObject(QStringLiteral("/TEST_CTRL"), &control,
                                                  QDBusConnection::ExportAllSlots);
     if (!QDBusConnection::sessionBus().registerService(service))
@@ -93,6 +129,7 @@ int main(int argc, char **argv)
     const int rc = app.exec();
     SetupComponentManager::releaseInstance();
     ResultComponentManager::releaseInstance();
+    delete devData;
     return rc;
 }
 

@@ -1,6 +1,6 @@
 // A small bus service for the proxy tests, run as a process of its own. It stands in for the
-// component kinds the framework does not offer yet (array, map-list, threshold-manager and
-// device-data settings, array results, the stored-results list), for a process object
+// component kinds the framework does not offer yet (array, map-list and threshold-manager
+// settings, array results), for a process object
 // ("/MEAS_APPL_OBJ": status texts and remote commands), and plays the peers of the failure
 // paths: a setting that counts the calls reaching it, one that answers late.
 //
@@ -447,7 +447,7 @@ void makeMapList(const QString &path, QObject *parent)
     });
 }
 
-// ----- threshold manager and device data -------------------------------------------------
+// ----- threshold manager -------------------------------------------------
 
 void makeThresholds(const QString &path, QObject *parent)
 {
@@ -611,25 +611,6 @@ void makeThresholds(const QString &path, QObject *parent)
     });
 }
 
-// A device-data item; the store accepts ints and texts only.
-void makeDevData(const QString &path, const QVariant &initial, QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    auto value = std::make_shared<QVariant>(initial);
-    o->on("setValue", "v", [o, value](const QDBusMessage &m, QVariantList &out) {
-        const QVariant wanted = unwrap(m.arguments().at(0));
-        const bool accepted = wanted.userType() == QMetaType::Int || wanted.userType() == QMetaType::QString;
-        if (accepted && wanted != *value) {
-            *value = wanted;
-            o->emitSignal("setupChanged", {v(wanted)});
-        }
-        out << accepted;
-        return true;
-    });
-    o->on("getValue", "", [value](const QDBusMessage &, QVariantList &out) { out << v(*value); return true; });
-    o->on("getString", "", [value](const QDBusMessage &, QVariantList &out) { out << value->toString(); return true; });
-}
-
 // ----- array results ----------------------------------------------------------------------
 
 void makeIntArrayResult(const QString &path, const QVariantList &values, QObject *parent)
@@ -689,61 +670,6 @@ void makeVarArrayResult(const QString &path, bool withLimits, QObject *parent)
     o->on("getTimeStamp", "", [](const QDBusMessage &, QVariantList &out) { out << QVariant(stamp(31)); return true; });
 }
 
-// ----- stored-results list ------------------------------------------------------------------
-
-void makeStorageList(const QString &path, QObject *parent)
-{
-    auto *o = makeObject(path, parent);
-    struct State {
-        QList<QPair<QString, int>> stored{{"Fiber_B", 2}, {"Fiber_A", 1}, {"Fiber_C", 3}}; // name, time
-        QString order = QStringLiteral("RevTime");
-    };
-    auto s = std::make_shared<State>();
-    auto sorted = [s] {
-        auto list = s->stored;
-        std::sort(list.begin(), list.end(), [s](const QPair<QString, int> &a, const QPair<QString, int> &b) {
-            if (s->order == QLatin1String("AZ"))
-                return a.first < b.first;
-            if (s->order == QLatin1String("ZA"))
-                return a.first > b.first;
-            if (s->order == QLatin1String("Time"))
-                return a.second < b.second;
-            return a.second > b.second;
-        });
-        QStringList names;
-        for (const auto &entry : list)
-            names << entry.first;
-        return names;
-    };
-    auto reread = [o, sorted] { o->emitSignal("setupChanged", {QStringLiteral("update"), 0, 0, sorted()}); };
-    o->on("getValues", "", [sorted](const QDBusMessage &, QVariantList &out) { out << sorted(); return true; });
-    o->on("count", "", [s](const QDBusMessage &, QVariantList &out) { out << int(s->stored.size()); return true; });
-    o->on("getSortOrder", "", [s](const QDBusMessage &, QVariantList &out) { out << s->order; return true; });
-    o->on("setSortOrder", "s", [o, s, reread](const QDBusMessage &m, QVariantList &) {
-        const QString order = m.arguments().at(0).toString();
-        if (order != s->order) {
-            s->order = order;
-            o->emitSignal("sortOrderChanged", {order});
-            reread();
-        }
-        return true;
-    });
-    o->on("setToDefault", "", [o, s, reread](const QDBusMessage &, QVariantList &) {
-        if (s->order != QLatin1String("RevTime")) {
-            s->order = QStringLiteral("RevTime");
-            o->emitSignal("sortOrderChanged", {s->order});
-        }
-        reread();
-        return true;
-    });
-    o->on("testAdd", "si", [o, s, sorted](const QDBusMessage &m, QVariantList &) {
-        const QString name = m.arguments().at(0).toString();
-        s->stored << qMakePair(name, m.arguments().at(1).toInt());
-        o->emitSignal("setupChanged", {QStringLiteral("add"), int(sorted().indexOf(name)), 1, QStringList{name}});
-        return true;
-    });
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -759,13 +685,10 @@ int main(int argc, char **argv)
     makeArray(QStringLiteral("/ARR_SET"), &root);
     makeMapList(QStringLiteral("/MAP_LIST"), &root);
     makeThresholds(QStringLiteral("/THRS_MGR"), &root);
-    makeDevData(QStringLiteral("/DEV_INSTR_NR"), 123456, &root);
-    makeDevData(QStringLiteral("/DEV_HW_REV"), QStringLiteral("B2"), &root);
     makeIntArrayResult(QStringLiteral("/RES_IARR"), QVariantList{3, -1, 40}, &root);
     makeIntArrayResult(QStringLiteral("/RES_IARR_EMPTY"), QVariantList(), &root);
     makeVarArrayResult(QStringLiteral("/RES_VARR"), true, &root);
     makeVarArrayResult(QStringLiteral("/RES_VARR_NOLIMIT"), false, &root);
-    makeStorageList(QStringLiteral("/STOR_NAMES"), &root);
 
     // The name last, so a test that sees it registered finds every object in place.
     if (!QDBusConnection::sessionBus().registerService(service))

@@ -2,15 +2,20 @@
 #include "messagecapture.h"
 #include "servicefixture.h"
 #include "storageelemsmapinterface.h"
+#include "tempinstrumentroot.h"
 
 #include <QDBusInterface>
+#include <QFile>
 #include <QtTest>
 
 namespace {
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
 const QString storagePath = QStringLiteral("/STOR_NAMES");
+const QString projectDir = QStringLiteral("/norv/datafs/external/storage/Proj1");
 }
 
+// The list of stored results of the framework, served by a second process over a project
+// directory of a temporary instrument root.
 class tst_StorageElemsMapInterface : public QObject
 {
     Q_OBJECT
@@ -27,13 +32,32 @@ private slots:
     void absentService_invalidReplies();
 
 private:
+    bool writeResult(const QString &name, int minutesAgo);
     QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
+    TempInstrumentRoot m_root;
     ServiceProcess m_app;
 };
 
+bool tst_StorageElemsMapInterface::writeResult(const QString &name, int minutesAgo)
+{
+    const QString file = projectDir + QLatin1Char('/') + name + QStringLiteral(".exm");
+    if (!m_root.writeFile(file, "APPNAME\nexmp\n"))
+        return false;
+    QFile result(m_root.path(file));
+    if (!result.open(QIODevice::ReadWrite))
+        return false;
+    return result.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo),
+                              QFileDevice::FileModificationTime);
+}
+
 void tst_StorageElemsMapInterface::initTestCase()
 {
-    QVERIFY(m_app.start(QStringLiteral(TESTSERVICE_PATH), appService));
+    QVERIFY(m_root.mkpath(projectDir));
+    QVERIFY(writeResult(QStringLiteral("Fiber_A.000001"), 30));
+    QVERIFY(writeResult(QStringLiteral("Fiber_B.000001"), 20));
+    QVERIFY(writeResult(QStringLiteral("Fiber_C.000001"), 10));
+    // The service process inherits the instrument root.
+    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
 }
 
 void tst_StorageElemsMapInterface::cleanupTestCase()
@@ -54,9 +78,9 @@ void tst_StorageElemsMapInterface::sortOrder_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<QStringList>("entries");
 
-    QTest::newRow("AZ")   << "AZ"   << QStringList{"Fiber_A", "Fiber_B", "Fiber_C"};
-    QTest::newRow("ZA")   << "ZA"   << QStringList{"Fiber_C", "Fiber_B", "Fiber_A"};
-    QTest::newRow("Time") << "Time" << QStringList{"Fiber_A", "Fiber_B", "Fiber_C"};
+    QTest::newRow("AZ")   << "AZ"   << QStringList{"Fiber_A.000001", "Fiber_B.000001", "Fiber_C.000001"};
+    QTest::newRow("ZA")   << "ZA"   << QStringList{"Fiber_C.000001", "Fiber_B.000001", "Fiber_A.000001"};
+    QTest::newRow("Time") << "Time" << QStringList{"Fiber_A.000001", "Fiber_B.000001", "Fiber_C.000001"};
 }
 
 void tst_StorageElemsMapInterface::sortOrder()
@@ -70,7 +94,8 @@ void tst_StorageElemsMapInterface::sortOrder()
             [&](const QString &o) { seen << "sortOrderChanged " + o; });
     connect(&proxy, &StorageElemsMapInterface::setupChanged, this,
             [&](const QString &action, int index, int count, const QStringList &list) {
-                seen << QStringLiteral("setupChanged %1 %2 %3 %4").arg(action).arg(index).arg(count).arg(list.join(','));
+                Q_UNUSED(list); // the list's text is the serving process's own
+                seen << QStringLiteral("setupChanged %1 %2 %3").arg(action).arg(index).arg(count);
             });
 
     QVERIFY(proxy.setSortOrder(order).isValid());
@@ -78,8 +103,7 @@ void tst_StorageElemsMapInterface::sortOrder()
     QCOMPARE(proxy.getValues().value(), entries);
     QCOMPARE(proxy.count().value(), entries.size());
     QTRY_COMPARE(seen.size(), 2);
-    QCOMPARE(seen, (QStringList{"sortOrderChanged " + order,
-                                "setupChanged update 0 0 " + entries.join(',')}));
+    QCOMPARE(seen, (QStringList{"sortOrderChanged " + order, "setupChanged update 0 0"}));
 }
 
 void tst_StorageElemsMapInterface::sameSortOrder_announcesNothing()
@@ -104,22 +128,25 @@ void tst_StorageElemsMapInterface::setToDefaultAsync_changesArriveLater()
     QSignalSpy changed(&proxy, &StorageElemsMapInterface::setupChanged);
     proxy.setToDefaultAsync();
     QCOMPARE(order.count(), 0); // nothing yet: the call did not wait
-    QVERIFY(changed.wait(2000));
+    QTRY_VERIFY(!changed.isEmpty());
     QCOMPARE(order.count(), 1);
     QCOMPARE(order.at(0).at(0).toString(), QStringLiteral("RevTime"));
-    QCOMPARE(changed.at(0).at(3).toStringList(), (QStringList{"Fiber_C", "Fiber_B", "Fiber_A"}));
+    const QVariantList update = changed.last();
+    QCOMPARE(update.at(0).toString(), QStringLiteral("update"));
+    QCOMPARE(proxy.getValues().value(), (QStringList{"Fiber_C.000001", "Fiber_B.000001", "Fiber_A.000001"}));
 }
 
 void tst_StorageElemsMapInterface::addedEntry_followsList()
 {
     StorageElemsMapInterface proxy(appService, storagePath, bus());
     QSignalSpy changed(&proxy, &StorageElemsMapInterface::setupChanged);
-    QDBusInterface control(appService, storagePath, QStringLiteral("com.norv.wyx.MeasApplInterface"), bus());
-    control.call(QStringLiteral("testAdd"), QStringLiteral("Fiber_D"), 4);
+    QVERIFY(writeResult(QStringLiteral("Fiber_D.000001"), 0));
+    QDBusInterface control(appService, QStringLiteral("/TEST_CTRL"), QStringLiteral("com.norv.wyx.TestControl"), bus());
+    QCOMPARE(control.call(QStringLiteral("rescanStorage")).type(), QDBusMessage::ReplyMessage);
     QVERIFY(changed.wait(2000));
-    QCOMPARE(changed.at(0), (QVariantList{"add", 0, 1, QStringList{"Fiber_D"}}));
+    QCOMPARE(changed.at(0), (QVariantList{"add", 0, 1, QStringList{"Fiber_D.000001"}}));
     QCOMPARE(proxy.count().value(), proxy.getValues().value().size());
-    QCOMPARE(proxy.getValues().value().first(), QStringLiteral("Fiber_D"));
+    QCOMPARE(proxy.getValues().value().first(), QStringLiteral("Fiber_D.000001"));
 }
 
 void tst_StorageElemsMapInterface::absentService_invalidReplies()

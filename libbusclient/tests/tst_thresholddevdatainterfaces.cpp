@@ -3,12 +3,16 @@
 #include "servicefixture.h"
 #include "setupdevdatainterface.h"
 #include "setupthresholdmanagerinterface.h"
+#include "tempinstrumentroot.h"
 
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
+// Stand-in of the threshold manager.
+const QString peerService = QStringLiteral("com.norv.wyx.app.peer");
+// The framework's device-data items over a device-data file of a temporary instrument root.
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
 const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
 const QString thresholdPath = QStringLiteral("/THRS_MGR");
@@ -49,29 +53,33 @@ private slots:
 
 private:
     QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
+    TempInstrumentRoot m_root;
     ServiceProcess m_app;
+    ServiceProcess m_peer;
 };
 
 void tst_ThresholdDevDataInterfaces::initTestCase()
 {
-    QVERIFY(m_app.start(QStringLiteral(TESTSERVICE_PATH), appService));
+    QVERIFY(m_peer.start(QStringLiteral(TESTSERVICE_PATH), peerService));
+    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
 }
 
 void tst_ThresholdDevDataInterfaces::cleanupTestCase()
 {
     m_app.stop();
+    m_peer.stop();
     DBusConnector::releaseInstance();
 }
 
 void tst_ThresholdDevDataInterfaces::init()
 {
-    SetupThresholdManagerInterface proxy(appService, thresholdPath, bus());
+    SetupThresholdManagerInterface proxy(peerService, thresholdPath, bus());
     proxy.setToDefault(); // waits for the object, answer dropped
 }
 
 void tst_ThresholdDevDataInterfaces::thresholdReaders()
 {
-    SetupThresholdManagerInterface proxy(appService, thresholdPath, bus());
+    SetupThresholdManagerInterface proxy(peerService, thresholdPath, bus());
     MessageCapture log;
     QCOMPARE(proxy.getMaxLocationNameCharacterCount().value(), 12);
     QCOMPARE(proxy.getMaxLocationDescriptionCharacterCount().value(), 60);
@@ -118,7 +126,7 @@ void tst_ThresholdDevDataInterfaces::thresholdSetValue()
     QFETCH(bool, accepted);
     QFETCH(bool, signalled);
 
-    SetupThresholdManagerInterface proxy(appService, thresholdPath, bus());
+    SetupThresholdManagerInterface proxy(peerService, thresholdPath, bus());
     QSignalSpy plain(&proxy, QOverload<>::of(&SetupThresholdManagerInterface::setupChanged));
     QSignalSpy keyed(&proxy, QOverload<const QString &, double>::of(&SetupThresholdManagerInterface::setupChanged));
     QDBusReply<bool> reply = proxy.setValue(key, value);
@@ -136,7 +144,7 @@ void tst_ThresholdDevDataInterfaces::thresholdSetValue()
 
 void tst_ThresholdDevDataInterfaces::thresholdLocations()
 {
-    SetupThresholdManagerInterface proxy(appService, thresholdPath, bus());
+    SetupThresholdManagerInterface proxy(peerService, thresholdPath, bus());
     QSignalSpy locations(&proxy, &SetupThresholdManagerInterface::locationsChanged);
     QSignalSpy renamed(&proxy, &SetupThresholdManagerInterface::locationNameChanged);
 
@@ -172,7 +180,7 @@ void tst_ThresholdDevDataInterfaces::thresholdLocations()
 
 void tst_ThresholdDevDataInterfaces::thresholdVirtualSlots_reachOverride()
 {
-    LocalLimits proxy(appService, thresholdPath, bus());
+    LocalLimits proxy(peerService, thresholdPath, bus());
     QDBusReply<int> viaMetaObject;
     QVERIFY(QMetaObject::invokeMethod(&proxy, "getMaxLocationNameCharacterCount", Qt::DirectConnection,
                                       Q_RETURN_ARG(QDBusReply<int>, viaMetaObject)));
@@ -212,7 +220,9 @@ void tst_ThresholdDevDataInterfaces::devData_valuesAndSignal()
     QDBusReply<bool> same = number.setValue(123456);
     QVERIFY(same.isValid());
     QVERIFY(same.value());
-    QVERIFY(!number.setValue(1.5).value()); // the store takes no doubles
+    QDBusReply<bool> refused = number.setValue(QStringLiteral("many")); // not a number
+    QVERIFY(refused.isValid());
+    QVERIFY(!refused.value());
     QVERIFY(number.setValue(654321).value());
     QVERIFY(changed.wait(2000));
     QCOMPARE(changed.count(), 1); // the unchanged write sent nothing
