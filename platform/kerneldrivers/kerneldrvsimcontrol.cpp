@@ -6,7 +6,9 @@
 #include <QFile>
 
 #include <cstring>
+#include <csignal>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -40,6 +42,11 @@ QString KernelDriverSimulator::control(const QString &command, int timeoutMs)
     }
     ::close(fd);
     return answer;
+}
+
+void KernelDriverSimulatorProcess::ChildProcess::setupChildProcess()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
 KernelDriverSimulatorProcess::~KernelDriverSimulatorProcess()

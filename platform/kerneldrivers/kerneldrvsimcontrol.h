@@ -26,7 +26,13 @@ public:
     void stop();
 
 private:
-    QProcess m_process;
+    // Ends the simulator with the test process, even when the test dies.
+    class ChildProcess : public QProcess
+    {
+    protected:
+        void setupChildProcess() override;
+    };
+    ChildProcess m_process;
 };
 
 #endif

@@ -6,5 +6,6 @@ for _i in $(seq 1 50); do [ -S "$INSTR_ROOT/var/run/kerneldrvsim.sock" ] && brea
 case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
   fpga) start_program fpgasim ttymxc1 ;;
+  mpomcu) start_program mpomcusim ttymxc1 ;;
   *) echo "instrument: unknown INSTR_SERIAL_PEER '${INSTR_SERIAL_PEER}'" ;;
 esac

@@ -1,0 +1,573 @@
+#include "mpomcuinterface.h"
+
+#include "commandrunner.h"
+#include "firmwareversion.h"
+#include "instrroot.h"
+#include "mpoplatformdriver.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QSerialPort>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+const char *const PortName = "ttymxc1";
+const char *const ResponseError = "Error in MpoMcuInterface::processResponse(): ";
+// Longest run of the flash tool.
+const int FlashTimeoutMs = 300000;
+
+struct Template
+{
+    int number;
+    const char *text;
+};
+
+const Template commonTemplates[] = {{0, "S@T%"}, {1, "S@E%"}};
+const Template transmitterTemplates[] = {
+    {31, "L@A%"}, {32, "L@X%"}, {33, "L@G%"}, {34, "L@S%"}, {35, "L@C%"}, {36, "L@L%"}, {37, "L@R%"},
+    {38, "G@W%"}, {39, "G@R%"}, {40, "G@E%"}, {41, "G@M%"}, {42, "G@T+"}, {43, "G@t%"},
+};
+const Template receiverTemplates[] = {
+    {3, "P@D%"},  {4, "P@N%"},  {5, "P@P%"},  {6, "P@M+"},  {7, "P@G+"},  {8, "P@m+"},  {9, "P@F+"},
+    {10, "P@L%"}, {11, "P@V%"}, {12, "P@A%"}, {13, "P@R%"}, {14, "P@E%"}, {15, "P@a%"}, {16, "P@O%"},
+    {17, "P@T%"}, {18, "P@B%"}, {19, "P@W%"}, {20, "P@w%"}, {21, "P@J%"}, {22, "P@S%"}, {23, "P@K+"},
+    {24, "P@k%"}, {25, "P@C+"}, {26, "P@r%"}, {27, "P@c%"}, {28, "P@Z%"}, {29, "P@Y%"}, {30, "P@H+"},
+    {34, "L@S%"}, {44, "P@Q+"}, {45, "P@q%"},
+};
+
+QByteArray upToNul(QByteArray data)
+{
+    const int nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    return data;
+}
+
+// Reads a hexadecimal number the way the C conversion %x does: leading white space, an optional
+// sign and an optional 0x; stops at the first character that is no hexadecimal digit.
+bool scanHex(const QByteArray &piece, int &value)
+{
+    const QByteArray text = piece + '\0';
+    char *end = nullptr;
+    const long long v = std::strtoll(text.constData(), &end, 16);
+    if (end == text.constData())
+        return false;
+    value = int(quint32(quint64(v)));
+    return true;
+}
+
+} // namespace
+
+MpoMcuInterface::MpoMcuInterface(QString deviceDriver, QString applicationId, mpoMcuInterfaceType_t type)
+    : QObject(nullptr)
+    , m_deviceDriver(std::move(deviceDriver))
+    , m_driver(std::make_unique<MpoPlatformDriver>(m_deviceDriver))
+{
+    const bool transmitter = type == MPO_MCU_TX;
+    m_firmwareFilePrefix = firmwareDirectory() + (transmitter ? QStringLiteral("mcu_mtv410tx_") : QStringLiteral("mcu_mtv410rx_"));
+
+    const QString device = InstrumentRoot::path(serialDevice());
+    if (QFileInfo::exists(device)) {
+        qDebug() << "-> " << QStringLiteral("stty -F ") + serialDevice() + QStringLiteral(" 921600 -echo");
+        CommandRunner::run(QStringLiteral("stty"),
+                           {QStringLiteral("-F"), device, QStringLiteral("921600"), QStringLiteral("-echo")}, 5000);
+        m_mcuPort = new QSerialPort(this);
+        m_mcuPort->setPortName(device);
+    } else {
+        qDebug() << "Serial device " << serialDevice() << "doesn't exist!";
+    }
+
+    if (!m_driver->open()) {
+        qDebug() << "---> Unable to open Linux device driver: " << m_deviceDriver;
+        m_driverHandle = -1;
+    } else {
+        m_driverHandle = m_driver->handle();
+        if (!QFileInfo::exists(InstrumentRoot::path(statusFileName()))) {
+            // A failed flash leaves no status file, so the next start checks again.
+            if (updateMcuFirmware())
+                writeStatusFile(applicationId);
+        }
+    }
+
+    for (const Template &t : commonTemplates)
+        m_commandTable.insert(t.number, QString::fromLatin1(t.text));
+    if (transmitter)
+        for (const Template &t : transmitterTemplates)
+            m_commandTable.insert(t.number, QString::fromLatin1(t.text));
+    else
+        for (const Template &t : receiverTemplates)
+            m_commandTable.insert(t.number, QString::fromLatin1(t.text));
+
+    m_busyLineTimer = new QTimer(this);
+    m_busyLineTimer->setInterval(BusyLinePollMs);
+    connect(m_busyLineTimer, &QTimer::timeout, this, &MpoMcuInterface::observeBusyLine);
+}
+
+MpoMcuInterface::~MpoMcuInterface()
+{
+    m_driver->close();
+    delete m_mcuPort;
+}
+
+bool MpoMcuInterface::openMcuPort()
+{
+    if (!m_mcuPort) {
+        qDebug() << "Unable to open MCU port: " << QString::fromLatin1(PortName) << " / error code: "
+                 << int(QSerialPort::DeviceNotFoundError);
+        return false;
+    }
+    if (m_mcuPort->isOpen()) {
+        qDebug() << "MCU serial port: " << QString::fromLatin1(PortName) << " is already open";
+        return true;
+    }
+    qDebug() << "Open MPO MCU serial port: " << QString::fromLatin1(PortName);
+    m_mcuPort->clearError();
+    if (!m_mcuPort->open(QIODevice::ReadWrite)) {
+        qDebug() << "Unable to open MCU port: " << QString::fromLatin1(PortName) << " / error code: "
+                 << int(m_mcuPort->error());
+        return false;
+    }
+    // the speed is set explicitly: a pseudo-terminal keeps no stty setting across opens
+    m_mcuPort->setBaudRate(921600);
+    qDebug() << "Serial port " << QString::fromLatin1(PortName) << " successfully opened.";
+    qDebug() << "Baudrate TX: " << m_mcuPort->baudRate(QSerialPort::Output);
+    qDebug() << "Baudrate RX: " << m_mcuPort->baudRate(QSerialPort::Input);
+    return true;
+}
+
+void MpoMcuInterface::closeMcuPort()
+{
+    qDebug() << "Close MCU serial port: " << QString::fromLatin1(PortName);
+    if (m_mcuPort)
+        m_mcuPort->close();
+}
+
+bool MpoMcuInterface::isMcuPortOpen() const
+{
+    return m_mcuPort && m_mcuPort->isOpen();
+}
+
+void MpoMcuInterface::prepareToStandby()
+{
+    qDebug() << "MpoMcuInterface::prepareToStandby()";
+    m_busyLineTimer->stop();
+    m_cmdQueue.clear();
+    closeMcuPort();
+}
+
+bool MpoMcuInterface::resumeFromStandby()
+{
+    m_driver->wakeUp();
+    return openMcuPort();
+}
+
+bool MpoMcuInterface::isBusyLineActive()
+{
+    quint8 busy = 0;
+    m_driver->readBusyLine(busy);
+    return busy != 0;
+}
+
+bool MpoMcuInterface::isMcuBusy()
+{
+    return isBusyLineActive() || m_busyLineTimer->isActive();
+}
+
+int MpoMcuInterface::readMcuStatusLines()
+{
+    quint32 status = 0;
+    m_driver->readStatusLines(status);
+    return int(status);
+}
+
+void MpoMcuInterface::sendBreak()
+{
+}
+
+bool MpoMcuInterface::isAtomicCommand(mpoMcuCommand_t command) const
+{
+    const auto it = m_commandTable.constFind(int(command));
+    return it != m_commandTable.constEnd() && it->endsWith(QLatin1Char('%'));
+}
+
+void MpoMcuInterface::addCommandToQueue(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)
+{
+    m_cmdQueue.append({command, params, objectId});
+}
+
+void MpoMcuInterface::processQueuedCommand()
+{
+    if (m_cmdQueue.isEmpty())
+        return;
+    const mpoMcuCommanddStruct_t entry = m_cmdQueue.takeFirst();
+    sendCommand(entry.command, entry.params, entry.objectId);
+}
+
+QByteArray MpoMcuInterface::readAvailable()
+{
+    while (m_mcuPort->waitForReadyRead(0)) {
+    }
+    return m_mcuPort->readAll();
+}
+
+bool MpoMcuInterface::canReadLine() const
+{
+    if (!m_mcuPort)
+        return false;
+    while (m_mcuPort->waitForReadyRead(0)) {
+    }
+    return m_mcuPort->canReadLine();
+}
+
+bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)
+{
+    if (!isMcuPortOpen()) {
+        qDebug().noquote() << "MpoMcuInterface::sendCommand(): " << PortName << " is not open!";
+        return false;
+    }
+    if (isMcuBusy()) {
+        addCommandToQueue(command, params, objectId);
+        return true;
+    }
+    if (!m_commandTable.contains(int(command)) || objectId > 99 || params.size() > 4095) {
+        qDebug() << "MpoMcuInterface::sendCommand() - method called with invalid parameters.";
+        qDebug() << " -> Command: " << int(command) << " / number of parameters: " << params.size()
+                 << " / object Id: " << int(objectId);
+        return false;
+    }
+    QString text = m_commandTable.value(int(command));
+    text.replace(QLatin1Char('@'), QString::number(objectId).rightJustified(2, QLatin1Char('0')));
+    m_cmdTypeId = text.at(text.size() - 1);
+    text.chop(1);
+    text += QString::number(params.size(), 16).toUpper().rightJustified(3, QLatin1Char('0'));
+    m_cmdHeader = text;
+    for (int p : params)
+        text += QLatin1Char(',') + QString::number(quint32(p), 16);
+    text += QLatin1Char('\r');
+    convertCommand(text);
+
+    m_mcuPort->clear(QSerialPort::Input);
+    m_mcuPort->write(text.toLatin1());
+    m_mcuPort->flush();
+    m_lineRetries = 0;
+    m_inFlight.start();
+
+    if (m_cmdTypeId == QLatin1Char('%')) {
+        m_busyLineTimer->start();
+        return true;
+    }
+    if (m_cmdTypeId == QLatin1Char('+')) {
+        bool accepted = false;
+        if (m_mcuPort->waitForReadyRead(55)) {
+            // the whole response line, if it follows within the guaranteed time
+            QElapsedTimer line;
+            line.start();
+            while (!m_mcuPort->canReadLine() && line.elapsed() < 55 && m_mcuPort->waitForReadyRead(5)) {
+            }
+            accepted = processResponse();
+        }
+        m_busyLineTimer->start();
+        if (!accepted) {
+            qDebug() << "Trigger command response error!";
+            return false;
+        }
+        return true;
+    }
+    qDebug().noquote() << "Unknown Command Type Id: " << QStringLiteral("'%1'").arg(m_cmdTypeId);
+    return false;
+}
+
+bool MpoMcuInterface::processResponse()
+{
+    m_resultVector.clear();
+    m_ackReceived = false;
+    if (!m_mcuPort)
+        return false;
+    const QByteArray data = upToNul(readAvailable());
+    const QString prefix = QString::fromLatin1(ResponseError);
+    if (data.size() < 7) {
+        qDebug() << prefix << "Too few characters in header.";
+        return false;
+    }
+    bool parseError = false;
+    const char status = data.at(3);
+    if (status == 'A') {
+        m_ackReceived = true;
+    } else if (status == 'N') {
+        qDebug() << "NACK in MCU response!";
+    } else {
+        qDebug() << " Unexpected status: " << status;
+        parseError = true;
+    }
+    bool ok = false;
+    const int count = data.mid(4, 3).toInt(&ok, 16);
+    if (!ok) {
+        qDebug() << prefix << "Header NOP conversion failed";
+        parseError = true;
+    }
+    if (!data.endsWith('\n')) {
+        qDebug() << prefix << "Missing end character";
+        return false;
+    }
+    if (parseError)
+        return false;
+    if (count == 0)
+        return true;
+    const QList<QByteArray> pieces = data.mid(8, data.size() - 9).split(',');
+    if (pieces.size() != count) {
+        qDebug() << prefix << "Parameter count mismatch - expected: " << count << " / available: " << pieces.size();
+        m_resultVector.clear();
+        return false;
+    }
+    for (int i = 0; i < pieces.size(); ++i) {
+        int value = 0;
+        if (!scanHex(pieces.at(i), value))
+            qDebug() << prefix << "Parameter " << QString::fromLatin1(pieces.at(i)) << " at position: " << i;
+        m_resultVector.append(value);
+    }
+    convertResultVector();
+    return true;
+}
+
+void MpoMcuInterface::finishInFlight(bool timedOut)
+{
+    m_busyLineTimer->stop();
+    if (m_cmdTypeId == QLatin1Char('%')) {
+        if (timedOut || !processResponse()) {
+            if (timedOut) {
+                m_resultVector.clear();
+                m_ackReceived = false;
+            }
+            qDebug() << "Atomic command response error!";
+        }
+        emit atomicCommandFinished(m_cmdHeader);
+    } else if (m_cmdTypeId == QLatin1Char('+')) {
+        emit triggerCommandFinished(m_cmdHeader);
+    } else {
+        qDebug().noquote() << "Unexpected command type: " << QStringLiteral("'%1'").arg(m_cmdTypeId);
+    }
+}
+
+void MpoMcuInterface::observeBusyLine()
+{
+    const bool timedOut = m_inFlight.isValid() && m_inFlight.elapsed() > m_busyLineTimeoutMs;
+    if (isBusyLineActive() && !timedOut)
+        return;
+    if (timedOut) {
+        // The busy line never dropped: give the command up instead of polling for ever.
+        qDebug() << "MpoMcuInterface::observeBusyLine(): busy line time-out after" << m_busyLineTimeoutMs
+                 << "ms, command" << m_cmdHeader;
+        finishInFlight(true);
+        return;
+    }
+    m_busyLineTimer->stop();
+    if (m_cmdTypeId == QLatin1Char('%') && !canReadLine() && m_lineRetries < MaxLineRetries) {
+        qDebug() << "---> Line not yet ready, try it later!";
+        ++m_lineRetries;
+        QTimer::singleShot(LineRetryMs, this, &MpoMcuInterface::observeBusyLine);
+        return;
+    }
+    finishInFlight(false);
+}
+
+void MpoMcuInterface::convertCommand(QString &command)
+{
+    if (m_conversionMode != 1 || !command.startsWith(QLatin1Char('P')) || command.size() < 4)
+        return;
+    const QChar letter = command.at(3);
+    if (letter != QLatin1Char('R') && letter != QLatin1Char('O') && letter != QLatin1Char('M') && letter != QLatin1Char('m'))
+        return;
+    const QString id = command.mid(1, 2);
+    if (id == QLatin1String("05"))
+        command[2] = QLatin1Char('9');
+    else if (id == QLatin1String("09"))
+        command[2] = QLatin1Char('5');
+}
+
+void MpoMcuInterface::convertResultVector()
+{
+    if (m_conversionMode != 1 || !m_cmdHeader.startsWith(QLatin1Char('P')) || m_cmdHeader.size() < 4)
+        return;
+    auto swap = [this](int a, int b) {
+        if (a < m_resultVector.size() && b < m_resultVector.size())
+            std::swap(m_resultVector[a], m_resultVector[b]);
+    };
+    switch (m_cmdHeader.at(3).toLatin1()) {
+    case 'D':
+        swap(4, 8);
+        break;
+    case 'V':
+        swap(12, 24);
+        swap(13, 25);
+        swap(14, 26);
+        break;
+    case 'k':
+        swap(16, 32);
+        swap(17, 33);
+        swap(18, 34);
+        swap(19, 35);
+        break;
+    case 'N':
+        qDebug() << "No implementation for: " << m_cmdHeader;
+        break;
+    default:
+        qDebug() << "(DEV)" << "void MpoMcuInterface::convertResultVector()" << ":"
+                 << "No result conversion available / necessary for command: " << m_cmdHeader;
+    }
+}
+
+QString MpoMcuInterface::processTestCommand(QString command)
+{
+    QString result = QStringLiteral("Error: ");
+    m_testCmdResponse.clear();
+    if (!isMcuPortOpen())
+        return result + QStringLiteral("MCU Port is not open!");
+    if (isBusyLineActive() || m_busyLineTimer->isActive())
+        return result + QStringLiteral("MCU is BUSY!");
+    command += QLatin1Char('\r');
+    m_mcuPort->clear(QSerialPort::Input);
+    const qint64 written = m_mcuPort->write(command.toLatin1());
+    if (written < 0 || !m_mcuPort->flush())
+        return result + QStringLiteral("Writing command to MCU failed!");
+    if (m_mcuPort->waitForReadyRead(5000)) {
+        m_testLineRetries = 0;
+        readTestCommandResponse();
+    } else {
+        result += QStringLiteral("Ready read timeout!");
+    }
+    // wait until the MCU has finished, but not for ever
+    QElapsedTimer busy;
+    busy.start();
+    while (isBusyLineActive()) {
+        if (busy.elapsed() > m_busyLineTimeoutMs) {
+            result += QStringLiteral("Busy line timeout!");
+            break;
+        }
+        QThread::msleep(5);
+    }
+    return result;
+}
+
+void MpoMcuInterface::readTestCommandResponse()
+{
+    if (!m_mcuPort)
+        return;
+    if (!canReadLine() && m_testLineRetries < MaxLineRetries) {
+        ++m_testLineRetries;
+        QTimer::singleShot(LineRetryMs, this, &MpoMcuInterface::readTestCommandResponse);
+        return;
+    }
+    QByteArray data = upToNul(readAvailable());
+    if (data.endsWith('\n'))
+        data.chop(1);
+    m_testCmdResponse += QString::fromLatin1(data);
+}
+
+QString MpoMcuInterface::getSwVersion()
+{
+    QString version = QStringLiteral("NA");
+    const QString command = QStringLiteral("S01V000");
+    if (openMcuPort()) {
+        m_mcuPort->clear(QSerialPort::Input);
+        m_mcuPort->write((command + QLatin1Char('\r')).toLatin1());
+        if (!m_mcuPort->flush()) {
+            qDebug() << "Failed to write command " << command;
+        } else if (!m_mcuPort->waitForReadyRead(55)) {
+            qDebug() << "MpoMcuInterface::getSwVersion():  No response within guaranteeed response time.";
+        } else {
+            QElapsedTimer line;
+            line.start();
+            while (!m_mcuPort->canReadLine() && line.elapsed() < 55 && m_mcuPort->waitForReadyRead(5)) {
+            }
+            const QString answer = QString::fromLatin1(upToNul(readAvailable())).simplified();
+            qDebug() << "MpoMcuInterface::getSwVersion(): " << answer;
+            if (answer.startsWith(QLatin1String("S01A"))) {
+                const QStringList parts = answer.split(QLatin1Char(','), Qt::SkipEmptyParts);
+                if (parts.size() == 2)
+                    version = parts.at(1);
+            } else {
+                qDebug() << "Command " << command << " caused unexpected response: " << answer;
+            }
+        }
+    }
+    closeMcuPort();
+    return version;
+}
+
+bool MpoMcuInterface::updateMcuFirmware()
+{
+    const QString mcuVersion = getSwVersion();
+    m_mcuSwVersion = mcuVersion;
+    const bool noVersion = mcuVersion == QLatin1String("NA");
+
+    QStringList versions;
+    QDir dir(InstrumentRoot::path(firmwareDirectory()));
+    if (dir.exists()) {
+        const QString suffix = QStringLiteral(".hex");
+        for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+            const QString path = firmwareDirectory() + name;
+            if (path.startsWith(m_firmwareFilePrefix) && path.endsWith(suffix)
+                && path.size() >= m_firmwareFilePrefix.size() + suffix.size())
+                versions << path.mid(m_firmwareFilePrefix.size(), path.size() - m_firmwareFilePrefix.size() - suffix.size());
+        }
+    } else {
+        qDebug().noquote() << "No firmware directory " << firmwareDirectory() << " available!";
+    }
+    if (versions.isEmpty()) {
+        qCritical() << "No FIRMWARE file for MPO MCU available!";
+        return true;
+    }
+    // the newest file by version number ("V1.10" after "V1.9"), not by character order
+    const QString latest = FirmwareVersion::newest(versions);
+    qDebug() << "Current MCU SW: " << mcuVersion << " / latest version in firmware directory: " << latest;
+    if (latest == mcuVersion && !noVersion)
+        return true;
+
+    const QString file = m_firmwareFilePrefix + latest + QStringLiteral(".hex");
+    m_driver->setBootLine(1);
+    const QString commandLine = QStringLiteral("/norv/bin/stm32flash -b 115200 -v -w ") + file + QLatin1Char(' ') + serialDevice();
+    qDebug() << "Firmware change required: " << commandLine;
+    const CommandResult result = CommandRunner::run(
+        InstrumentRoot::path(QStringLiteral("/norv/bin/stm32flash")),
+        {QStringLiteral("-b"), QStringLiteral("115200"), QStringLiteral("-v"), QStringLiteral("-w"),
+         InstrumentRoot::path(file), InstrumentRoot::path(serialDevice())},
+        FlashTimeoutMs);
+    m_driver->setBootLine(0);
+    QThread::msleep(50);
+    if (!result.succeeded()) {
+        qWarning() << "MPO MCU firmware update failed:" << commandLine << "exit code" << result.exitCode
+                   << (result.started ? "" : "(not started)") << (result.timedOut ? "(time-out)" : "");
+        return false;
+    }
+    m_mcuSwVersion = latest;
+    return true;
+}
+
+void MpoMcuInterface::writeStatusFile(const QString &applicationId)
+{
+    const QString path = statusFileName();
+    QSaveFile file(InstrumentRoot::path(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        qDebug() << "Unable to open status file " << path;
+        return;
+    }
+    qDebug() << "Write status file: " << path;
+    const QString date = QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd MMM d hh:mm:ss yyyy"));
+    const QStringList lines{QStringLiteral("[DATE]"), date,
+                            QStringLiteral("[APPLICATION]"), applicationId,
+                            QStringLiteral("[SERIAL_DEVICE]"), serialDevice(),
+                            QStringLiteral("[DEVICE_DRIVER]"), m_deviceDriver,
+                            QStringLiteral("[DRIVER HANDLE]"), QString::number(m_driverHandle),
+                            QStringLiteral("[SW VERSION]"), m_mcuSwVersion};
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+    if (!file.commit())
+        qDebug() << "Unable to open status file " << path;
+}

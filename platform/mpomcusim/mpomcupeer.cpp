@@ -1,0 +1,115 @@
+#include "mpomcupeer.h"
+
+#include "kerneldrvsimcontrol.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+
+MpoMcuPeer::MpoMcuPeer() = default;
+
+MpoMcuPeer::~MpoMcuPeer()
+{
+    stop();
+}
+
+void MpoMcuPeer::setFirmwareVersion(const QByteArray &version)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_version = version;
+}
+
+void MpoMcuPeer::setWorkMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_workMs = ms;
+}
+
+void MpoMcuPeer::setHangBusy(bool hang)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_hangBusy = hang;
+}
+
+void MpoMcuPeer::endBusy()
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    if (!m_hangBusy)
+        setBusy(false);
+}
+
+void MpoMcuPeer::setResponder(Responder responder)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_responder = std::move(responder);
+}
+
+bool MpoMcuPeer::isTrigger(char object, char command)
+{
+    return (object == 'P' && QByteArray("MGmFKCHQ").contains(command)) || (object == 'G' && command == 'T');
+}
+
+void MpoMcuPeer::setBusy(bool busy)
+{
+    KernelDriverSimulator::control(busy ? QStringLiteral("mtv410_drv set busy 1") : QStringLiteral("mtv410_drv set busy 0"));
+}
+
+void MpoMcuPeer::handleLine(const QByteArray &line)
+{
+    Responder responder;
+    QByteArray version;
+    int workMs;
+    {
+        std::lock_guard<std::mutex> lock(m_configMutex);
+        responder = m_responder;
+        version = m_version;
+        workMs = m_workMs;
+    }
+    const auto work = [workMs] { std::this_thread::sleep_for(std::chrono::milliseconds(workMs)); };
+    QByteArray answer;
+    if (responder && responder(line, answer)) {
+        setBusy(true);
+        work();
+        if (!answer.isEmpty())
+            send(answer);
+        endBusy();
+        return;
+    }
+    if (line == "S01V000") {
+        send("S01A000," + version + '\n');
+        return;
+    }
+    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
+    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
+    if (!m.hasMatch()) {
+        setBusy(true);
+        work();
+        send("OK " + line + '\n');
+        endBusy();
+        return;
+    }
+    const char object = m.captured(1).at(0).toLatin1();
+    const char command = m.captured(3).at(0).toLatin1();
+    const int id = m.captured(2).toInt();
+    // values of the response: per position readings for the receiver's measurement reads
+    int count = 0;
+    if (object == 'P' && command == 'D')
+        count = 12;
+    else if (object == 'P' && command == 'V')
+        count = 36;
+    else if (object == 'S' && command == 'T')
+        count = 1;
+    QByteArray response = line.left(3) + 'A' + QByteArray::number(count, 16).toUpper().rightJustified(3, '0');
+    for (int i = 0; i < count; ++i)
+        response += ',' + QByteArray::number(100 * (i + 1) + id, 16);
+    response += '\n';
+    setBusy(true);
+    if (isTrigger(object, command)) {
+        send(response);
+        work();
+    } else {
+        work();
+        send(response);
+    }
+    endBusy();
+}

@@ -1,0 +1,45 @@
+#ifndef MPOMCUPEER_H
+#define MPOMCUPEER_H
+
+#include "ptypeer.h"
+
+#include <functional>
+
+// The MPO platform's microcontroller on ttymxc1. A command "<obj><id:2><cmd><count:3 hex>[,p...]"
+// raises the busy line (through the simulated MPO kernel driver), is worked on, answered with
+// "<obj><id>A<count>[,v...]" + LF, and the busy line drops; trigger commands (P: M G m F K C H Q,
+// G: T) are answered first and stay busy afterwards. "S01V000" answers with the firmware
+// version. Any other line is a test command, answered with "OK <line>".
+class MpoMcuPeer : public PtyPeer
+{
+public:
+    // A scripted answer: return true with `answer` set to send it instead of the normal one
+    // (an empty answer sends nothing).
+    using Responder = std::function<bool(const QByteArray &line, QByteArray &answer)>;
+
+    MpoMcuPeer();
+    ~MpoMcuPeer() override;
+
+    void setFirmwareVersion(const QByteArray &version);
+    void setWorkMs(int ms);
+    void setResponder(Responder responder);
+    // A hung MCU: the busy line stays up after the answer.
+    void setHangBusy(bool hang);
+
+    static bool isTrigger(char object, char command);
+
+protected:
+    void handleLine(const QByteArray &line) override;
+
+private:
+    static void setBusy(bool busy);
+    void endBusy();
+
+    std::mutex m_configMutex;
+    QByteArray m_version = "V2.1";
+    int m_workMs = 15;
+    Responder m_responder;
+    bool m_hangBusy = false;
+};
+
+#endif
