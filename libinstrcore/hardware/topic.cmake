@@ -14,6 +14,7 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/mcuinterface.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fpgainterface.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mpomcuinterface.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/couplerpowerprocessor.cpp
 )
 target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(instrcore PUBLIC Qt5::SerialPort)
@@ -35,3 +36,5 @@ instr_add_test(tst_fpgainterface SOURCES ${_hw_tests}/tst_fpgainterface.cpp
                LIBS instr::core instr::testsupport platform::fpgapeer NO_BUS)
 instr_add_test(tst_mpomcuinterface SOURCES ${_hw_tests}/tst_mpomcuinterface.cpp
                LIBS instr::core instr::testsupport platform::mpomcupeer platform::kerneldrvsim NO_BUS)
+instr_add_test(tst_couplerpowerprocessor SOURCES ${_hw_tests}/tst_couplerpowerprocessor.cpp
+               LIBS instr::core instr::testsupport)
