@@ -5,6 +5,7 @@
 
 #include <QtTest>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 const int32_t kFail = int32_t(0x80004005);
@@ -33,6 +34,11 @@ private slots:
     void sizeMax_matchesSaveAndFollowsPixelChanges();
     void load_refusesInconsistentGeometry_data();
     void load_refusesInconsistentGeometry();
+    void load_olderVersionSkipsLaterFields();
+    void front_persistenceFlags();
+    void accessors_andIterators();
+    void textReaders_appendAndReset();
+    void saveToPath_unwritableDirectory();
 };
 
 void tst_Image::create_layout_data()
@@ -478,6 +484,159 @@ void tst_Image::load_refusesInconsistentGeometry()
     QCOMPARE(width, 3);
     std::memcpy(&bytes[size_t(offset)], &value, 4);
     QCOMPARE(PersistPtr(newImage())->Load(streamOf(bytes)), kFail);
+}
+
+void tst_Image::load_olderVersionSkipsLaterFields()
+{
+    // a version 1.0 stream: a rectangle of four longs in place of the view values, then the
+    // text list; no private list and no property bag
+    ImagePtr image = newImage();
+    image->Create(2, 1, 1, 8, 1);
+    setPixel<unsigned char>(image, 0, 1, 0, 77);
+    StreamPtr stream = newStream();
+    PersistPtr(image)->Save(stream, 0);
+    std::vector<unsigned char> bytes = bytesOf(stream);
+    const double v10 = 1.0;
+    std::memcpy(&bytes[20], &v10, 8);
+    // the tail after the background colour: 3 doubles, text count (0), private count (0), bag (0)
+    const size_t tail = 3 * 8 + 4 + 4 + 4;
+    bytes.resize(bytes.size() - tail);
+    const unsigned char rect[16] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0};
+    bytes.insert(bytes.end(), rect, rect + 16);
+    bytes.insert(bytes.end(), {0, 0, 0, 0}); // no text entries
+    ImagePtr loaded = newImage();
+    PngPtr(loaded)->PushzbIn("Kept", nullptr);
+    QCOMPARE(PersistPtr(loaded)->Load(streamOf(bytes)), 0);
+    QCOMPARE(int(pixelAt<unsigned char>(loaded, 0, 1, 0)), 77);
+    int32_t count = 0;
+    PngPtr(loaded)->get_NumberOfzbIn(&count);
+    QCOMPARE(count, 1); // older streams leave the private list as it was
+}
+
+void tst_Image::front_persistenceFlags()
+{
+    ImagePtr image = newImage();
+    PersistPtr persist(image);
+    QCOMPARE(persist->InitNew(), 0);
+    QCOMPARE(persist->InitNew(), kFail);
+    QCOMPARE(persist->Load(newStream()), kFail);
+    image->Create(4, 4, 1, 16, 1);
+    QCOMPARE(persist->IsDirty(), 0);
+    QCOMPARE(persist->Save(newStream(), 0), 0);
+    QCOMPARE(persist->IsDirty(), 0);
+    QCOMPARE(persist->Save(newStream(), 1), 0);
+    QCOMPARE(persist->IsDirty(), 1);
+    _ULARGE_INTEGER front, part;
+    persist->GetSizeMax(&front);
+    CImageBase16 *t = typedOf<CImageBase16>(image);
+    t->GetSizeMax(&part);
+    QCOMPARE(front.QuadPart, part.QuadPart + 16);
+    // a load naming another data type replaces the part
+    ImagePtr other = newImage();
+    other->Create(2, 2, 1, 1056, 1);
+    StreamPtr stream = newStream();
+    PersistPtr(other)->Save(stream, 0);
+    imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
+    ImagePtr target = newImage();
+    target->Create(3, 3, 1, 8, 1);
+    QCOMPARE(PersistPtr(target)->Load(stream), 0);
+    int32_t type = 0;
+    target->DataType(0, &type);
+    QCOMPARE(type, 1056);
+}
+
+void tst_Image::accessors_andIterators()
+{
+    ImagePtr image = newImage();
+    image->Create(6, 9, 3, 8, 1);
+    fillRamp<unsigned char>(image);
+    TraverseImage::CImageVPA<unsigned char> vpa(VpaPtr(image), -1);
+    QCOMPARE(vpa.m_first, 0);
+    QCOMPARE(vpa.m_last, 2);
+    QCOMPARE(vpa.SetBand(2), 0);
+    QCOMPARE(vpa.SetBand(3), int32_t(0x80070057));
+    vpa.SetBand(0);
+    CImageVPAIterator<unsigned char> &row = vpa.GetRowIterator(1);
+    QCOMPARE(int(row[-2]), 6 + 2);
+    QCOMPARE(int(row[6]), 6 + 4);
+    QCOMPARE(int(vpa.GetPixelE(-7, 9 + 3)), 8 * 6);
+    CImageVPAIterator<unsigned char> &range = vpa.GetRowIterator(2, 2, 4);
+    QCOMPARE(range.Length(), 3);
+    QCOMPARE(int(range[-1]), 12 + 1);
+    QCOMPARE(int(range[3]), 12 + 5);
+    CImageVPAIterator<unsigned char> &column = vpa.GetColIterator(3);
+    column.Put(5);
+    QCOMPARE(int(column[4]), 4 * 6 + 5);
+    CImageVPAIterator<unsigned char> &part = vpa.GetColIterator(1, 2, 5);
+    QCOMPARE(part.Length(), 4);
+    QCOMPARE(int(part[0]), 2 * 6 + 1);
+    CImageVPAIterator<unsigned char> copy;
+    copy = row;
+    QVERIFY(copy == row);
+    CImageVPAIterator<float> own(1);
+    QCOMPARE(own.m_entries[-200].x, 0);
+    QCOMPARE(own.m_entries[200].x, 0);
+    CImageVPA<unsigned char> plain(VpaPtr(image), 0);
+    QCOMPARE(int(plain.GetPixelZ(-1, 0)), 0);
+    QCOMPARE(int(plain.GetPixel(-1, 0)), 1);
+    plain.PutPixel(-1, 2, 99); // a border write lands on the mirrored pixel
+    QCOMPARE(int(plain.GetPixel(1, 2)), 99);
+    CImageVPAExPlus<unsigned char> runs(image, 0);
+    unsigned char *b = nullptr, *e = nullptr;
+    runs.GetRun(0, 4, 3, &b, &e);
+    QVERIFY(!b && !e);
+    runs.GetRun(0, 2, 2, &b, &e);
+    QCOMPARE(e - b, ptrdiff_t(1));
+    ImagePtr thin = newImage();
+    thin->Create(1, 2, 1, 8, 1);
+    CImageVPAExPlus<unsigned char> one(thin, 0);
+    one.GetRow(1, &b, &e);
+    QCOMPARE(e - b, ptrdiff_t(1));
+}
+
+void tst_Image::textReaders_appendAndReset()
+{
+    ImagePtr image = newImage();
+    image->Create(2, 2, 1, 8, 1);
+    PngPtr png(image);
+    png->PushtEXt("A", "1");
+    const std::string file = QDir::tempPath().toStdString() + "/tst_image_text_" + std::to_string(::getpid()) + ".png";
+    BSTR path = SysAllocString(file.c_str());
+    QCOMPARE(png->SaveToPng(path), 0);
+    ImagePtr reader = newImage();
+    reader->Create(1, 1, 1, 8, 1);
+    CImageBase8 *t = typedOf<CImageBase8>(reader);
+    StreamPtr in(static_cast<IStream *>(CFileStream::CreateInputStream(file.c_str())));
+    QCOMPARE(t->ReadtEXtFromPng(static_cast<IStream *>(in)), 0);
+    imageio::SeekTo(in, 0, STREAM_SEEK_SET);
+    QCOMPARE(t->ReadtEXtFromPng(static_cast<IStream *>(in)), 0);
+    int32_t count = 0;
+    t->get_NumberOftEXt(&count);
+    QCOMPARE(count, 4); // Software and A, twice
+    QCOMPARE(t->ReadtEXtFromPng(path), 0);
+    t->get_NumberOftEXt(&count);
+    QCOMPARE(count, 2);
+    QCOMPARE(t->ReadzbInFromPng(path), 0);
+    t->get_NumberOfzbIn(&count);
+    QCOMPARE(count, 0);
+    BSTR k = nullptr, v = nullptr;
+    QCOMPARE(t->GettEXtVB(1, &k, &v), 0);
+    QCOMPARE(*k + "=" + *v, std::string("A=1"));
+    SysFreeString(k);
+    SysFreeString(v);
+    SysFreeString(path);
+    std::remove(file.c_str());
+}
+
+void tst_Image::saveToPath_unwritableDirectory()
+{
+    ImagePtr image = newImage();
+    image->Create(2, 2, 1, 8, 1);
+    BSTR path = SysAllocString("/nonexistent-dir/out.png");
+    StdoutCapture out;
+    QCOMPARE(uint32_t(PngPtr(image)->SaveToPng(path)), 0x80070005u);
+    SysFreeString(path);
+    QCOMPARE(out.text(), std::string("Error: IPortableNetworkGraphic::SaveToPng: the output file could not be opened.\n"));
 }
 
 QTEST_APPLESS_MAIN(tst_Image)
