@@ -34,7 +34,7 @@ public:
     }
     int32_t FinishInitial()
     {
-        const int32_t half = m_count / 2;
+        const int64_t half = m_count / 2;
         m_below = 0;
         int32_t i = 0;
         while (i < m_bins && m_below + m_counts[i] <= half)
@@ -64,7 +64,7 @@ public:
     }
     int32_t get_Median(T *out)
     {
-        const int32_t half = m_count / 2;
+        const int64_t half = m_count / 2;
         int32_t j = int32_t(m_median - m_low);
         if (half < m_below) {
             for (--j; j >= 0; --j) {
@@ -88,9 +88,10 @@ private:
     int32_t *m_base = nullptr;
     T m_low, m_high;
     int32_t m_bins = 0;
-    int32_t m_count = 0;
+    // 64-bit so that the compiler knows the counter array cannot alias them
+    int64_t m_count = 0;
     T m_median = T(0);
-    int32_t m_below = 0;
+    int64_t m_below = 0;
 };
 
 // Median of a sliding window kept sorted: additions and removals are gathered and merged into

@@ -285,6 +285,30 @@ int32_t Gaussian5x5(ImageView &dst, const ImageView &src, int32_t srcBand)
     return PixelPass<T>("Gaussian5x5", dst, src, srcBand, Kernels<T>::Gaussian5x5);
 }
 
+// The interior of a run, separate source and destination rows: the restrict pointers and the
+// local range let the compiler vectorise it.
+template <class T>
+void GaussRow(const T *__restrict a, const T *__restrict b, const T *__restrict c, T *__restrict o, int32_t x0,
+              int32_t x1, const LumRange<T> &range)
+{
+    typedef typename PixelTraits<T>::W1 W1;
+    if constexpr (std::is_integral<W1>::value) {
+        const W1 lo = W1(range.low), hi = W1(range.high);
+        for (int32_t x = x0; x <= x1; ++x) {
+            const int32_t sum = int32_t(a[x - 1]) + 2 * int32_t(a[x]) + int32_t(a[x + 1]) + 2 * int32_t(b[x - 1]) +
+                                4 * int32_t(b[x]) + 2 * int32_t(b[x + 1]) + int32_t(c[x - 1]) + 2 * int32_t(c[x]) +
+                                int32_t(c[x + 1]);
+            const W1 v = W1(sum / 16);
+            o[x] = T(v < lo ? lo : (v > hi ? hi : v));
+        }
+    } else {
+        const LumRange<T> local = range;
+        for (int32_t x = x0; x <= x1; ++x)
+            o[x] = Kernels<T>::Gauss3At(a[x - 1], a[x], a[x + 1], b[x - 1], b[x], b[x + 1], c[x - 1], c[x], c[x + 1],
+                                        local);
+    }
+}
+
 // Inside a row the columns x - 1 .. x + 1 of an interior pixel are contiguous, so the run's
 // interior reads the three row pointers directly; its ends go through the table.
 template <class T>
@@ -304,9 +328,9 @@ int32_t Gaussian3x3(ImageView &dst, const ImageView &src, int32_t srcBand)
                              if (!inPlace) {
                                  const T *pa = a + e[0].x, *pb = b + e[0].x, *pc = c + e[0].x;
                                  T *po = out + d.entries[0].x;
-                                 for (; x <= hi; ++x)
-                                     po[x] = Kernels<T>::Gauss3At(pa[x - 1], pa[x], pa[x + 1], pb[x - 1], pb[x],
-                                                                  pb[x + 1], pc[x - 1], pc[x], pc[x + 1], r);
+                                 if (x <= hi)
+                                     GaussRow(pa, pb, pc, po, x, hi, r);
+                                 x = x <= hi ? hi + 1 : x;
                              }
                              for (; x <= x1; ++x)
                                  out[d.entries[x].x] = Kernels<T>::Gauss3(a, b, c, e, x, r);
