@@ -1,5 +1,6 @@
 // Every filter for the four pixel types, compiled once into the library.
 #include "areafilters.h"
+#include "attributefilters.h"
 #include "median.h"
 #include "neighbourhood.h"
 #include "rectmorphology.h"
@@ -23,7 +24,8 @@ namespace filters {
     template int32_t DistanceTransform<T>(ImageView &, IBitmap *);                                 \
     template class RectMorphology<T>;                                                              \
     template class SEMorphology<T>;                                                                \
-    template class AreaFilters<T>;
+    template class AreaFilters<T>;                                                                 \
+    template class AttributeFilters<T>;
 
 FX_FILTERS_FOR(uint8_t)
 FX_FILTERS_FOR(uint16_t)

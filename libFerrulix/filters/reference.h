@@ -68,12 +68,13 @@ Buffer<T> OffsetExtremum(const Buffer<T> &s, const std::vector<std::pair<int32_t
     return d;
 }
 
-// Area opening by definition: each pixel of the mask takes the highest grey level h at which
-// the 8-connected set of mask pixels at h or brighter that holds it has at least area pixels,
-// or the lowest level of its 8-connected part of the mask when even that part is smaller.
-// close: the same for dark structures. One labelling of the mask per grey level.
-template <class T>
-Buffer<T> AreaOpenClose(const Buffer<T> &s, const std::vector<uint8_t> &mask, int32_t area, bool close)
+// Connected opening by an increasing criterion, by definition: each pixel of the mask takes the
+// highest grey level h at which the 8-connected set of mask pixels at h or brighter that holds
+// it meets the criterion (given the set's pixel indexes y * width + x), or the lowest level of
+// its 8-connected part of the mask when no such set does. close: the same for dark structures.
+// One labelling of the mask per grey level.
+template <class T, class Criterion>
+Buffer<T> ConnectedOpenClose(const Buffer<T> &s, const std::vector<uint8_t> &mask, Criterion meets, bool close)
 {
     const int32_t W = s.Width(), H = s.Height();
     Buffer<T> d = s;
@@ -129,11 +130,50 @@ Buffer<T> AreaOpenClose(const Buffer<T> &s, const std::vector<uint8_t> &mask, in
         std::reverse(levels.begin(), levels.end());
     for (T h : levels) {
         labelLevel(h, false);
+        std::vector<std::vector<int32_t>> members(sizes.size());
         for (int32_t p = 0; p < W * H; ++p)
-            if (label[size_t(p)] >= 0 && sizes[size_t(label[size_t(p)])] >= area)
+            if (label[size_t(p)] >= 0)
+                members[size_t(label[size_t(p)])].push_back(p);
+        std::vector<uint8_t> passing(sizes.size());
+        for (size_t k = 0; k < members.size(); ++k)
+            passing[k] = meets(members[k]) ? 1 : 0;
+        for (int32_t p = 0; p < W * H; ++p)
+            if (label[size_t(p)] >= 0 && passing[size_t(label[size_t(p)])])
                 d(p % W, p / W) = h;
     }
     return d;
+}
+
+// Area opening and closing: sets of at least area pixels.
+template <class T>
+Buffer<T> AreaOpenClose(const Buffer<T> &s, const std::vector<uint8_t> &mask, int32_t area, bool close)
+{
+    return ConnectedOpenClose(
+        s, mask, [area](const std::vector<int32_t> &m) { return int32_t(m.size()) >= area; }, close);
+}
+
+// Moment-of-inertia opening and closing: sets whose sum of squared distances from their centroid
+// is at least t.
+template <class T>
+Buffer<T> MomentOpenClose(const Buffer<T> &s, const std::vector<uint8_t> &mask, double t, bool close)
+{
+    const int32_t W = s.Width();
+    return ConnectedOpenClose(
+        s, mask,
+        [W, t](const std::vector<int32_t> &m) {
+            double cx = 0, cy = 0;
+            for (int32_t p : m) {
+                cx += p % W;
+                cy += p / W;
+            }
+            cx /= double(m.size());
+            cy /= double(m.size());
+            double moment = 0;
+            for (int32_t p : m)
+                moment += (p % W - cx) * (p % W - cx) + (p / W - cy) * (p / W - cy);
+            return moment >= t;
+        },
+        close);
 }
 
 } // namespace reference

@@ -10,7 +10,7 @@ target_sources(Ferrulix PRIVATE
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
-foreach(t tst_neighbourhoodfilters tst_morphology tst_areafilters tst_localstatistics)
+foreach(t tst_neighbourhoodfilters tst_morphology tst_areafilters tst_localstatistics tst_attributefilters)
   instr_add_test(${t} SOURCES ${ferrulix_tests}/${t}.cpp LIBS instr::ferrulix NO_BUS)
   target_compile_definitions(${t} PRIVATE FILTER_FIXTURES="${ferrulix_tests}/data/filters")
 endforeach()
