@@ -45,6 +45,9 @@ bool SetupString::forceSetValue(QString text)
         return true;
     if (validator && !validator->isValid(text))
         return false;
+    // The setup file keeps a text on one line: a line break cannot be stored.
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return false;
     value = text;
     updateHardware();
     emit setupChanged(value);
@@ -78,8 +81,8 @@ void SetupString::store(QTextStream &stream)
 {
     if (!saveable)
         return;
-    // The entry is one line: a line break would split it and corrupt the file, so the value
-    // line ends at the first one.
+    // The entry is one line: a line break (only the process can set one, through
+    // initializeValues) would split it and corrupt the file, so the value line ends there.
     QString line = value;
     const int lineEnd = line.indexOf(QRegExp(QStringLiteral("[\r\n]")));
     if (lineEnd >= 0)

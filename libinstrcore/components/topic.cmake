@@ -16,6 +16,12 @@ set(component_tests
     tst_setupmapitem
     tst_setupstring
     tst_setupmapmapitem
+    tst_resultarrays
+    tst_setuparrayitem
+    tst_setupmaplist
+    tst_setupthresholdmanager
+    tst_setuplength
+    tst_setupchildmap
 )
 foreach(t ${component_tests})
   instr_add_test(${t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}.cpp

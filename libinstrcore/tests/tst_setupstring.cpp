@@ -165,7 +165,9 @@ void tst_SetupString::string_storeKeepsOneLine()
 {
     ComponentFixture f;
     SetupString *s = new SetupString("/S", "", true, true);
-    QVERIFY(s->setValue("first\nsecond"));
+    QVERIFY(!s->setValue("first\nsecond"));  // cannot be kept in the file: refused
+    QCOMPARE(s->getValue(), QString(""));
+    s->initializeValues("first\nsecond");  // the process may; the file keeps the first line
     QString stored;
     QTextStream stream(&stored);
     s->store(stream);
