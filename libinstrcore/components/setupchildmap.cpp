@@ -45,6 +45,10 @@ bool SetupChildMap::setValue(QString key, QVariant value)
     auto it = map.find(key);
     if (it == map.end() || it.value() == value)
         return false;
+    // Text values are written unescaped between commas on one line of the setup file.
+    if (value.userType() == QMetaType::QString
+        && value.toString().contains(QRegExp(QStringLiteral("[,\r\n]"))))
+        return false;
     it.value() = value;
     announce();
     return true;

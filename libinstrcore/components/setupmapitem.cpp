@@ -51,9 +51,25 @@ bool SetupMapItem::forceSetValue(QString key, QVariant value)
     return updateMap(key, value);
 }
 
+namespace {
+// The setup file keeps the map on one line with "," between keys and values: a key holding ","
+// and any key or text value holding a line break could not be read back.
+bool storable(const QString &key, const QVariant &value)
+{
+    if (key.contains(QLatin1Char(',')) || key.contains(QLatin1Char('\n'))
+        || key.contains(QLatin1Char('\r')))
+        return false;
+    if (value.userType() == QMetaType::QString) {
+        const QString text = value.toString();
+        return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    }
+    return true;
+}
+}
+
 bool SetupMapItem::updateMap(QString &key, QVariant &value)
 {
-    if (!evaluateKey(key))
+    if (!evaluateKey(key) || !storable(key, value))
         return false;
     if (value.userType() != baseElement.userType()) {
         qDebug() << "Type mismatch for SetupMapItem  " << mapName << " : New value has type: "

@@ -65,6 +65,7 @@ void tst_SetupChildMap::setValueRules()
     QVERIFY(!child->setValue("1310", 0.0));
     QVERIFY(child->setValue("1310", 1.0));
     QCOMPARE(changed.count(), 1);
+    QVERIFY(!child->setValue("1550", QString("a,b")));  // not storable on the one file line
     QCOMPARE(child->removeItem("1310"), 0);
     QCOMPARE(child->size(), 2);
 }

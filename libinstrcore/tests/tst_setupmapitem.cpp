@@ -54,6 +54,9 @@ void tst_SetupMapItem::keyExpr_data()
     QTest::newRow("two elements") << QStringList{"intMap", "1000"} << "1310" << false;
     QTest::newRow("other rule") << QStringList{"other"} << "1310" << false;
     QTest::newRow("empty") << QStringList() << "anything" << true;
+    // Keys the one-line file entry cannot hold.
+    QTest::newRow("comma in key") << QStringList() << "a,b" << false;
+    QTest::newRow("line break in key") << QStringList() << "a\nb" << false;
 }
 
 void tst_SetupMapItem::keyExpr()
