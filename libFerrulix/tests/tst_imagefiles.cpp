@@ -297,6 +297,20 @@ void tst_ImageFiles::ownPng_roundTripKeepsState()
     data->Release();
     QCOMPARE(n, 4u);
     QCOMPARE(int(got[3]), 6);
+    // colour table and background travel with the file
+    CImageBase8 *source = typedOf<CImageBase8>(image);
+    source->put_ColorTable(7, 0x00123456);
+    source->SetBackground(0x00ABCDEF);
+    StreamPtr second = newStream();
+    QCOMPARE(PngExPtr(image)->SaveToPng(second), 0);
+    imageio::SeekTo(second, 0, STREAM_SEEK_SET);
+    ImagePtr indexed = newImage();
+    QCOMPARE(indexed->CreateFromStream(second), 0);
+    uint32_t colour = 0;
+    typedOf<CImageBase8>(indexed)->get_ColorTable(7, &colour);
+    QCOMPARE(colour, 0x00123456u);
+    QCOMPARE(typedOf<CImageBase8>(indexed)->Background(), 0x00ABCDEFu);
+    QCOMPARE(typedOf<CImageBase8>(indexed)->IsIdentityColorTable(), 1);
     // the file carries sCAL with 2.5e-06 metres
     const std::vector<unsigned char> bytes = bytesOf(stream);
     const std::string all(bytes.begin(), bytes.end());
@@ -340,6 +354,11 @@ void tst_ImageFiles::sixteenBit_significantBitsFit()
     QCOMPARE(loaded->CreateFromFile(&p), 0);
     QCOMPARE(int(pixelAt<unsigned short>(loaded, 0, 3, 0)), top);
     QCOMPARE(int(pixelAt<unsigned short>(loaded, 0, 1, 0)), 1);
+    // the decoder's range (the largest sample rounded up to 2^k - 1) replaces the stored one
+    double low = -1, high = -1;
+    ProcessPtr(loaded)->GetLuminanceRange(&low, &high);
+    QCOMPARE(low, 0.0);
+    QCOMPARE(high, top >= 32768 ? 65535.0 : top >= 4096 ? 8191.0 : top >= 2048 ? 4095.0 : double(top));
 }
 
 void tst_ImageFiles::png_chunkOrderOfOwnFile()

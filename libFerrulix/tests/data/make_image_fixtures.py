@@ -88,6 +88,15 @@ img.putpalette([(i * 7) % 256 for i in range(768)])
 img.putdata(indices)
 img.save(out / "pil_palette8.png")
 expect("pil_palette8", w, h, 1, 1, indices)
+# ImageMagick palette PNG: the indices it chose are read back with PIL
+tmp = out / "palette.source.png"
+img.save(tmp)
+subprocess.run(["convert", str(tmp), "-define", "png:color-type=3", "-define", "png:bit-depth=8",
+                f"PNG:{out / 'im_palette8.png'}"], check=True)
+tmp.unlink()
+back = Image.open(out / "im_palette8.png")
+assert back.mode == "P", back.mode
+expect("im_palette8", w, h, 1, 1, list(back.getdata()))
 rgb = [tuple(randoms(3, 255)) for _ in range(w * h)]
 img = Image.new("RGB", (w, h))
 img.putdata(rgb)
