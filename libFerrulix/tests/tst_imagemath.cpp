@@ -1,5 +1,6 @@
 // Square roots, lengths, logarithm, row sizes, bit cursors and pixel sets of the image core.
 #include "imagemath.h"
+#include "pixelsort.h"
 
 #include <QtTest>
 #include <cmath>
@@ -22,6 +23,7 @@ private slots:
     void pixelSets_locationPacking();
     void pixelSets_unions();
     void attributeSets_oneBasedLocations();
+    void sortVS_matchesPixelOrder();
 };
 
 void tst_ImageMath::sqrt16_data()
@@ -193,6 +195,38 @@ void tst_ImageMath::attributeSets_oneBasedLocations()
     QCOMPARE(sets.XYToLocation(5, 3), 306);
     QCOMPARE(sets.m_dad.size(), size_t(401));
     QCOMPARE(sets.m_dad[400], 0);
+}
+
+namespace {
+
+template <class T>
+void checkSort(int values, bool ascendingInput)
+{
+    CVectorFast<CPixel<T>, 1024> pixels;
+    std::vector<CPixel<T>> reference;
+    uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const CPixel<T> p{ascendingInput ? i : int32_t((seed >> 8) % 100000), T((seed >> 16) % uint32_t(values))};
+        pixels.push_back(p);
+        reference.push_back(p);
+    }
+    std::stable_sort(reference.begin(), reference.end());
+    SortVS<T>(pixels);
+    for (int i = 0; i < 3000; ++i) {
+        QCOMPARE(pixels[i].value, reference[size_t(i)].value);
+        QCOMPARE(pixels[i].location, reference[size_t(i)].location);
+    }
+}
+
+} // namespace
+
+void tst_ImageMath::sortVS_matchesPixelOrder()
+{
+    checkSort<unsigned char>(256, true);
+    checkSort<unsigned char>(256, false);
+    checkSort<unsigned short>(4000, false);
+    checkSort<float>(50, false);
 }
 
 QTEST_APPLESS_MAIN(tst_ImageMath)
