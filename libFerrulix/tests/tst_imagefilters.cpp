@@ -1,0 +1,269 @@
+// The filters run on image objects: binding of the destination's band, region, luminance range
+// and display flag and of the source through its IImageVPA, against the same filters on plain
+// buffers and the scipy fixtures.
+#include "filtertestutil.h"
+#include "imagefilters.h"
+#include "imagetestutil.h"
+#include "reference.h"
+#include "registry.h"
+#include "stdoutcapture.h"
+
+#include <QTest>
+
+using namespace filters;
+using filtertest::Difference;
+using filtertest::Fixture;
+
+namespace {
+
+typedef CImageFilters<unsigned char, int16_t, int32_t> Filters8;
+typedef CImageFilters<unsigned short, int32_t, float> Filters16;
+
+// A region of interest given as a mask.
+class MaskRegion : public IRegionOfInterest
+{
+public:
+    MaskRegion(const std::vector<uint8_t> &mask, int32_t w, int32_t h) : m_w(w), m_h(h)
+    {
+        for (int32_t y = 0; y < h; ++y) {
+            std::vector<SRun> runs;
+            for (int32_t x = 0; x < w;) {
+                if (!mask[size_t(y * w + x)]) {
+                    ++x;
+                    continue;
+                }
+                SRun r = {x, x, {0, 0, 0, 0, 0}};
+                while (x < w && mask[size_t(y * w + x)])
+                    r.last = x++;
+                runs.push_back(r);
+            }
+            m_rows.push_back(runs);
+        }
+    }
+    virtual ~MaskRegion() = default;
+    int32_t QueryInterface(const _GUID &iid, void **out) override
+    {
+        *out = nullptr;
+        if (&iid == &IID_IRegionOfInterest || &iid == &IID_IUnknown) {
+            *out = static_cast<IRegionOfInterest *>(this);
+            AddRef();
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++m_count; }
+    uint32_t Release() override
+    {
+        const uint32_t n = --m_count;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    int32_t get_Width(int32_t *w) override
+    {
+        *w = m_w;
+        return S_OK;
+    }
+    int32_t get_Height(int32_t *h) override
+    {
+        *h = m_h;
+        return S_OK;
+    }
+    int32_t get_BoundingBox(tagRECT *box) override
+    {
+        *box = {0, 0, m_w - 1, m_h - 1};
+        return S_OK;
+    }
+    int32_t GetRowRuns(int32_t y, SRun **begin, SRun **end) override
+    {
+        *begin = *end = nullptr;
+        if (y < 0 || y >= m_h || m_rows[size_t(y)].empty())
+            return S_FALSE;
+        *begin = m_rows[size_t(y)].data();
+        *end = *begin + m_rows[size_t(y)].size();
+        return S_OK;
+    }
+
+private:
+    int32_t m_w, m_h;
+    uint32_t m_count = 0;
+    std::vector<std::vector<SRun>> m_rows;
+};
+
+template <class T>
+ImagePtr ImageOf(const Buffer<T> &b, int32_t dataType)
+{
+    ImagePtr image = newImage();
+    image->Create(b.Width(), b.Height(), 1, dataType, 1);
+    for (int32_t y = 0; y < b.Height(); ++y)
+        for (int32_t x = 0; x < b.Width(); ++x)
+            setPixel<T>(image, 0, x, y, b(x, y));
+    return image;
+}
+
+template <class T>
+Buffer<T> BufferOf(IImageVPA *image)
+{
+    int32_t bands, w, h;
+    image->Dimensions(&bands, &w, &h);
+    Buffer<T> b(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            b(x, y) = pixelAt<T>(image, 0, x, y);
+    return b;
+}
+
+} // namespace
+
+class tst_ImageFilters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filtersOnImages();
+    void checksOnImages();
+    void regionOfInterestOnImages();
+    void connectedFiltersOnImages();
+    void bitmapsOnImages();
+};
+
+void tst_ImageFilters::filtersOnImages()
+{
+    const Buffer<uint8_t> src = Fixture<uint8_t>("u8_source");
+    ImagePtr in = ImageOf(src, 8);
+    ImagePtr out = newImage();
+    out->Create(src.Width(), src.Height(), 1, 8, 1);
+    CImageBase8 *dst = typedOf<CImageBase8>(out);
+    dst->put_DisplayDirty(0);
+    QCOMPARE(Filters8::Gaussian3x3(dst, in, 0), S_OK);
+    QCOMPARE(Difference(BufferOf<uint8_t>(out), Fixture<uint8_t>("u8_gaussian3x3")), QString());
+    int32_t dirty = 0;
+    dst->get_DisplayDirty(&dirty);
+    QCOMPARE(dirty, 1);
+    // a filter that leaves the flag alone
+    dst->put_DisplayDirty(0);
+    QCOMPARE(Filters8::MedianRectangle(dst, in, 0, 5, 5), S_OK);
+    QCOMPARE(Difference(BufferOf<uint8_t>(out), Fixture<uint8_t>("u8_median5x5")), QString());
+    dst->get_DisplayDirty(&dirty);
+    QCOMPARE(dirty, 0);
+    IStructuringElement *disk = nullptr;
+    CoCreateInstance(CLSID_FiberStructuringElement, IID_IStructuringElement, reinterpret_cast<void **>(&disk));
+    disk->CreateDisk(3);
+    QCOMPARE(Filters8::Close(dst, in, 0, disk), S_OK);
+    QCOMPARE(Difference(BufferOf<uint8_t>(out), Fixture<uint8_t>("u8_closedisk3")), QString());
+    disk->Release();
+    QCOMPARE(Filters8::DilateRectangle(dst, in, 0, 5, 3, 2, 1), S_OK);
+    QCOMPARE(Difference(BufferOf<uint8_t>(out), Fixture<uint8_t>("u8_dilate5x3")), QString());
+    // the luminance range of the destination clips
+    dst->PutLuminanceRange(0, 100);
+    QCOMPARE(Filters8::SharpenMedium(dst, in, 0), S_OK);
+    const Buffer<uint8_t> sharp = BufferOf<uint8_t>(out);
+    const Buffer<uint8_t> expected = Fixture<uint8_t>("u8_sharpenmedium");
+    for (int32_t y = 0; y < src.Height(); ++y)
+        for (int32_t x = 0; x < src.Width(); ++x)
+            QCOMPARE(sharp(x, y), std::min<uint8_t>(expected(x, y), 100));
+}
+
+void tst_ImageFilters::checksOnImages()
+{
+    ImagePtr in16 = newImage(), out = newImage();
+    in16->Create(6, 5, 1, 16, 1);
+    out->Create(6, 5, 1, 8, 1);
+    CImageBase8 *dst = typedOf<CImageBase8>(out);
+    {
+        StdoutCapture capture;
+        QCOMPARE(Filters8::Laplacian(dst, in16, 0), E_FAIL);
+        QCOMPARE(capture.text(), std::string("Error: IImageProcess::Laplacian: data type mismatch.\n"));
+    }
+    {
+        StdoutCapture capture;
+        QCOMPARE(Filters8::Sobel(dst, nullptr, 0), E_FAIL);
+        QCOMPARE(capture.text(), std::string("Error: IImageProcess::Sobel: no source image.\n"));
+    }
+    // band to process 1 of a two-band destination from band 2 of a three-band source
+    ImagePtr three = newImage(), two = newImage();
+    three->Create(4, 4, 3, 8, 1);
+    two->Create(4, 4, 2, 8, 1);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 4; ++x)
+            setPixel<uint8_t>(three, 2, x, y, 60);
+    CImageBase8 *twoTyped = typedOf<CImageBase8>(two);
+    twoTyped->put_BandToProcess(1);
+    QCOMPARE(Filters8::Median3x3(twoTyped, three, 2), S_OK);
+    QCOMPARE(pixelAt<uint8_t>(two, 1, 2, 2), uint8_t(60));
+    QCOMPARE(pixelAt<uint8_t>(two, 0, 2, 2), uint8_t(0));
+}
+
+void tst_ImageFilters::regionOfInterestOnImages()
+{
+    const Buffer<uint8_t> src = Fixture<uint8_t>("u8_source");
+    const int32_t W = src.Width(), H = src.Height();
+    std::vector<uint8_t> mask(size_t(W * H), 0);
+    for (int32_t y = 3; y < 12; ++y)
+        for (int32_t x = 2; x < 19; ++x)
+            mask[size_t(y * W + x)] = (x + y) % 4 != 0;
+    ImagePtr in = ImageOf(src, 8);
+    ImagePtr out = ImageOf(Buffer<uint8_t>(W, H, 1, 7), 8);
+    CImageBase8 *dst = typedOf<CImageBase8>(out);
+    dst->put_RegionOfInterest(new MaskRegion(mask, W, H));
+    QCOMPARE(Filters8::Gaussian5x5(dst, in, 0), S_OK);
+    const Buffer<uint8_t> result = BufferOf<uint8_t>(out), expected = Fixture<uint8_t>("u8_gaussian5x5");
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            QCOMPARE(result(x, y), mask[size_t(y * W + x)] ? expected(x, y) : uint8_t(7));
+    dst->put_RegionOfInterest(nullptr);
+}
+
+void tst_ImageFilters::connectedFiltersOnImages()
+{
+    // the inspection engines' way: a copy of the camera image filtered from the camera image
+    const Buffer<uint8_t> src = Fixture<uint8_t>("u8_source");
+    ImagePtr camera = ImageOf(src, 8);
+    ImagePtr copy = newImage();
+    copy->CreateFromImage(camera, 0);
+    CImageBase8 *dst = typedOf<CImageBase8>(copy);
+    QCOMPARE(Filters8::PixelCountOpen(dst, camera, 0, 9), S_OK);
+    const std::vector<uint8_t> all(size_t(src.Width() * src.Height()), 1);
+    QCOMPARE(Difference(BufferOf<uint8_t>(copy), reference::AreaOpenClose(src, all, 9, false)), QString());
+    // the camera image changes: the cached union phase is not taken for it
+    Buffer<uint8_t> changed = src;
+    for (int32_t x = 0; x < 10; ++x)
+        changed(x, 8) = 255;
+    for (int32_t x = 0; x < 10; ++x)
+        setPixel<uint8_t>(camera, 0, x, 8, 255);
+    copy->CreateFromImage(camera, 0);
+    QCOMPARE(Filters8::PixelCountOpen(dst, camera, 0, 9), S_OK);
+    QCOMPARE(Difference(BufferOf<uint8_t>(copy), reference::AreaOpenClose(changed, all, 9, false)), QString());
+    copy->CreateFromImage(camera, 0);
+    QCOMPARE(Filters8::AttributeThin(dst, camera, 0, 1.5), S_OK);
+    QCOMPARE(Filters8::AttributeClose(dst, camera, 0, 4.37), S_OK);
+    QCOMPARE(Difference(BufferOf<uint8_t>(copy), reference::MomentOpenClose(changed, all, 4.37, true)), QString());
+}
+
+void tst_ImageFilters::bitmapsOnImages()
+{
+    CComObject<CBITMAP> *bits = CBITMAP::New();
+    bits->AddRef();
+    bits->Create(5, 1, 1);
+    bits->DrawHorizontalLine(0, 1, 4, DrawSet);
+    ImagePtr distance = newImage();
+    distance->Create(5, 1, 1, 16, 1);
+    QCOMPARE(Filters16::DistanceTransform(typedOf<CImageBase16>(distance), bits), S_OK);
+    QCOMPARE(pixelAt<uint16_t>(distance, 0, 4, 0), uint16_t(20));
+    ImagePtr bytes = newImage();
+    bytes->Create(5, 1, 1, 8, 1);
+    {
+        StdoutCapture capture;
+        QCOMPARE(Filters8::DistanceTransform(typedOf<CImageBase8>(bytes), bits), E_NOTIMPL);
+    }
+    bits->Release();
+    IBitmap *rough = nullptr;
+    QCOMPARE(Filters8::IdentifyRough(typedOf<CImageBase8>(bytes), 1, 0.40, &rough), S_OK);
+    int32_t bit = 0;
+    rough->get_Bit(2, 0, &bit);
+    QCOMPARE(bit, 1);
+    rough->Release();
+}
+
+QTEST_APPLESS_MAIN(tst_ImageFilters)
+#include "tst_imagefilters.moc"
