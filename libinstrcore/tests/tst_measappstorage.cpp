@@ -33,6 +33,7 @@ private slots:
     void spaceQueries();
     void countAndSize_onlyOwnSuffix();
     void namesSync_storageDisabled();
+    void importSignal_refreshesMap();
     void header_resourcesAndLabel_data();
     void header_resourcesAndLabel();
     void header_fields();
@@ -192,6 +193,15 @@ void tst_MeasAppStorage::namesSync_storageDisabled()
     app->storage = false;
     app->initApp();
     QCOMPARE(command(":STOR:NAMES:SYNC"), QString("Parser Error: -100"));
+}
+
+void tst_MeasAppStorage::importSignal_refreshesMap()
+{
+    QSignalSpy changes(app->storageElemsMap(), SIGNAL(setupChanged(QString, int, int, QStringList)));
+    writeResult("P1", "Imported%20A.000001.tap", "x");
+    standIn.emitSystemSignal("importPictureACMComplete");
+    QTRY_COMPARE(changes.size(), 1);
+    QCOMPARE(changes.first(), (QVariantList{"add", 0, 1, QStringList{"Imported A.000001"}}));
 }
 
 void tst_MeasAppStorage::header_resourcesAndLabel_data()
