@@ -3,28 +3,11 @@
 #include "resultbool.h"
 #include "resultcomponent.h"
 #include "resultcomponentmanager.h"
-
-// Result kinds that the library provides.
-#if __has_include("resultdouble.h")
 #include "resultdouble.h"
-#define DEMO_HAVE_DOUBLE 1
-#endif
-#if __has_include("resultenum.h")
 #include "resultenum.h"
-#define DEMO_HAVE_ENUM 1
-#endif
-#if __has_include("resultint.h")
 #include "resultint.h"
-#define DEMO_HAVE_INT 1
-#endif
-#if __has_include("resultintarray.h")
 #include "resultintarray.h"
-#define DEMO_HAVE_INTARRAY 1
-#endif
-#if __has_include("resultvararray.h")
 #include "resultvararray.h"
-#define DEMO_HAVE_VARARRAY 1
-#endif
 
 #include <QDebug>
 #include <QFile>
@@ -98,29 +81,21 @@ void DemoGenerator::updateDemoResults()
         const QString text = sequence.at(int(m_tickCount % quint32(sequence.size())));
         const QString kind = component->getType();
         bool ok = false;
-        Q_UNUSED(ok)
 
         if (kind == QLatin1String("Bool")) {
             static_cast<ResultBool *>(component)->setValue(text == QLatin1String("true"));
-#ifdef DEMO_HAVE_ENUM
         } else if (kind == QLatin1String("Enum")) {
             const int v = text.toInt(&ok, 10);
             if (ok)
                 static_cast<ResultEnum *>(component)->setValue(v);
-#endif
-#ifdef DEMO_HAVE_INT
         } else if (kind == QLatin1String("Int")) {
             const int v = text.toInt(&ok, 10);
             if (ok)
                 static_cast<ResultInt *>(component)->setValue(v);
-#endif
-#ifdef DEMO_HAVE_DOUBLE
         } else if (kind == QLatin1String("Double")) {
             const double v = text.toDouble(&ok);
             if (ok)
                 static_cast<ResultDouble *>(component)->setValue(v);
-#endif
-#ifdef DEMO_HAVE_INTARRAY
         } else if (kind == QLatin1String("IntArray")) {
             auto *array = static_cast<ResultIntArray *>(component);
             const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -139,8 +114,6 @@ void DemoGenerator::updateDemoResults()
             array->terminateWrite();
             if (!set)
                 qDebug() << "DemoGenerator: Setting values for IntArray " << path << " failed!";
-#endif
-#ifdef DEMO_HAVE_VARARRAY
         } else if (kind == QLatin1String("VarArray")) {
             auto *array = static_cast<ResultVarArray *>(component);
             const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -171,7 +144,6 @@ void DemoGenerator::updateDemoResults()
             }
             if (!array->setValues(numbers))
                 qDebug() << "DemoGenerator: Setting values for VarArray " << path << " failed!";
-#endif
         } else {
             qDebug() << "DemoGenerator: Unknown result type!";
         }

@@ -39,9 +39,7 @@ namespace {
 const char *const storageRoot = "/norv/datafs/external/storage";
 const char *const accessSettingsFile = "/norv/datafs/settings/remote_access.conf";
 
-#if MEASAPP_HAVE_RESULTENUM
 const EnumStrTable testResultTable[] = {{0, "PASS"}, {1, "FAIL"}};
-#endif
 
 } // namespace
 
@@ -201,13 +199,11 @@ void MeasApp::addChildMapName(QString name)
 
 void MeasApp::synchronizeChildMaps()
 {
-#if MEASAPP_HAVE_SETUPMAPMAPITEM
     for (const QString &name : qAsConst(m_childMapNames)) {
         auto *map = qobject_cast<SetupMapMapItem *>(SetupComponentManager::getInstance()->getSetupItemPtr(name));
         if (map)
             map->mergeFromDefaultMap();
     }
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,23 +271,15 @@ double MeasApp::convertMilliWattToDbm(double milliWatt)
 
 void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEnabled)
 {
-#if MEASAPP_HAVE_SETUPSTRING
     m_appIdSetup = new SetupString(QStringLiteral("/APP_ID"), m_appId.toUpper(), false, false);
-#endif
     m_devTypeIf = new SetupEnumInterface(MeasAppBus::systemService(), QStringLiteral("/DEV_TYPE"),
                                          QDBusConnection::sessionBus(), nullptr);
-#if MEASAPP_HAVE_RESULTENUM
     m_testResult = new ResultEnum(QStringLiteral("/TEST_RSLT"), testResultTable, 2);
     m_testResultComp = m_testResult->getValueComp();
-#endif
-#if MEASAPP_HAVE_SETUPMAPMAPITEM
     m_settUi = new SetupMapMapItem(QStringLiteral("/SETT_UI"), true, true);
     m_settUiTmp = new SetupMapMapItem(QStringLiteral("/SETT_UI_TMP"), true, false);
-#endif
-#if MEASAPP_HAVE_SETUPSTRING
     const QString idn = deviceDataMgr ? deviceDataMgr->getIdnString(',') : QString();
     m_locIdnInfo = new SetupString(QStringLiteral("/LOC_IDN_INFO"), idn, false, false);
-#endif
 
     createProjectComponents();
     createStorageComponents(suffix, resultSizeKb, storageEnabled);
@@ -599,11 +587,7 @@ QString MeasApp::prepareForStringSplit(QString &text)
 
 bool MeasApp::fetchTestConfig()
 {
-#if MEASAPP_HAVE_SETUPSTRING
     const QString key = m_appIdSetup ? m_appIdSetup->getValue() : m_appId.toUpper();
-#else
-    const QString key = m_appId.toUpper();
-#endif
     if (!MeasAppBus::call(m_testCfgListProjIf, QStringLiteral("isKeyAvailable"), {key}).toBool())
         return false;
     const QVariantMap config = MeasAppBus::call(m_testCfgListProjIf, QStringLiteral("getValue"), {key}).toMap();

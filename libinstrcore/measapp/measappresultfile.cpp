@@ -70,14 +70,9 @@ void MeasApp::writeResultFileHeader(QTextStream &stream, QString version, QStrin
         else
             testResult << v.toString();
     }
-#if MEASAPP_HAVE_SETUPSTRING
     auto *note = qobject_cast<SetupString *>(SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/STOR_NOTE")));
     const QString noteText = note ? note->getValue() : QString();
     const QString idnText = m_locIdnInfo ? m_locIdnInfo->getValue() : QString();
-#else
-    const QString noteText;
-    const QString idnText;
-#endif
     const QString testId = MeasAppBus::call(m_testIdIf, QStringLiteral("getString")).toString();
 
     stream << "APPNAME" << Qt::endl << m_appId << Qt::endl;

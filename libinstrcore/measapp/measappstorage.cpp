@@ -82,9 +82,7 @@ void MeasApp::createStorageComponents(QString suffix, int resultSizeKb, bool sto
     m_storFull = new SetupBoolMeasStat(QStringLiteral("/STOR_FULL"), false);
     m_storNames = new StorageElemsMap(QStringLiteral("/STOR_NAMES"), storageRootPath, suffix);
     connect(m_storNames, SIGNAL(setupChanged(QString, int, int, QStringList)), this, SLOT(updateLinkCountMap()));
-#if MEASAPP_HAVE_SETUPSTRING
     new SetupString(QStringLiteral("/STOR_NOTE"), QString(), true, false);
-#endif
 
     createStorageHideComponents();
 

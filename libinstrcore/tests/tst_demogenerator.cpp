@@ -7,10 +7,8 @@
 #include "resultint.h"
 #include "setupenum.h"
 
-#if __has_include("resultintarray.h")
 #include "resultintarray.h"
-#define HAVE_INTARRAY 1
-#endif
+#include "resultvararray.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +31,7 @@ private slots:
     void missingFileAndNoInitialize();
     void intArray_data();
     void intArray();
+    void varArray();
 
 private:
     QString demo(const QByteArray &body);
@@ -175,7 +174,6 @@ void tst_DemoGenerator::intArray_data()
 
 void tst_DemoGenerator::intArray()
 {
-#ifdef HAVE_INTARRAY
     QFETCH(QString, value);
     QFETCH(bool, set);
     auto *array = new ResultIntArray("/ARR", 4);
@@ -186,9 +184,23 @@ void tst_DemoGenerator::intArray()
     QCOMPARE(capture.matching("Setting values for IntArray").size(), set ? 0 : 1);
     if (set)
         QCOMPARE(array->getValues(), (QVariantList{1, 2, 3, 4}));
-#else
-    QSKIP("integer-array results are not built yet");
-#endif
+}
+
+void tst_DemoGenerator::varArray()
+{
+    auto *doubles = new ResultVarArray("/VDBL", 0.0, 3, QVariant(), QVariant());
+    auto *ints = new ResultVarArray("/VINT", 0, 2, QVariant(), QVariant());
+    auto *texts = new ResultVarArray("/VTXT", QString("a"), 2, QVariant(), QVariant());
+    MessageCapture capture;
+    DemoGenerator gen(demo("<result id=\"/VDBL\"> <values><value>1.5,2.5,3.5</value></values></result>\n"
+                           "<result id=\"/VINT\"> <values><value>7,,8</value></values></result>\n"
+                           "<result id=\"/VTXT\"> <values><value>x,y</value></values></result>\n"));
+    gen.initialize();
+    gen.updateDemoResults();
+    QCOMPARE(doubles->getValue(1), QVariant(2.5));
+    QCOMPARE(ints->getValue(1), QVariant(8));
+    QCOMPARE(texts->getValue(0), QVariant(QString("a")));
+    QCOMPARE(capture.matching("Demo Genarator is unable to convert variant type:").size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_DemoGenerator)

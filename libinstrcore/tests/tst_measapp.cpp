@@ -166,16 +166,12 @@ void tst_MeasApp::components_standardSetAndPathInfo()
     for (const char *path : {"/STOR_AVLB,", "/STOR_WR_BUSY,", "/STOR_FULL,", "/STOR_NAMES,", "/MEAS_APP_SHARED,",
                              "/MEAS_APP_RST_DONE,", "/TEST_RSLT,"})
         QVERIFY2(info.contains(path), path);
-#if __has_include("setupstring.h")
     QCOMPARE(busValue("/APP_ID", "getValue").toString(), QString("TAPP"));
     QCOMPARE(busValue("/LOC_IDN_INFO", "getValue").toString().split(',').size(), 4);
     for (const char *path : {"/APP_ID,", "/LOC_IDN_INFO,", "/STOR_NOTE,"})
         QVERIFY2(info.contains(path), path);
-#endif
-#if __has_include("setupmapmapitem.h")
     for (const char *path : {"/SETT_UI,", "/SETT_UI_TMP,"})
         QVERIFY2(info.contains(path), path);
-#endif
     QVERIFY(info.contains(",r_"));
     QCOMPARE(busValue("/MEAS_APPL_OBJ", "getGeneralInfo").toString(), QString("TestApp / Version: 1.00"));
 }

@@ -4,10 +4,7 @@
 #include "remotecommandparser.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
-#if __has_include("setupstring.h")
 #include "setupstring.h"
-#define HAVE_SETUPSTRING 1
-#endif
 #include "standinclient.h"
 #include "storageelemsmap.h"
 #include "tempinstrumentroot.h"
@@ -243,14 +240,10 @@ void tst_MeasAppStorage::header_resourcesAndLabel()
 void tst_MeasAppStorage::header_fields()
 {
     standIn.setQuiet("/TEST_ID", "", "T-42");
-#ifdef HAVE_SETUPSTRING
     auto *note = qobject_cast<SetupString *>(SetupComponentManager::getInstance()->getSetupItemPtr("/STOR_NOTE"));
     QVERIFY(note);
     note->setValue("a, \"b\"");
     const QString noteLine = "\"a, \"b\"\"";
-#else
-    const QString noteLine = "\"\"";
-#endif
     app->m_headerTimestamp = "2020-01-02T03:04:05";
     QString text;
     QTextStream out(&text);
