@@ -15,6 +15,7 @@
 #include <QDBusVariant>
 #include <QList>
 #include <QObject>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
 
@@ -124,6 +125,43 @@ public:
             }
         }
         return v;
+    }
+
+    // Methods and signals of the component interface of an object, as "name(in-signature)".
+    QStringList introspect(const QString &path)
+    {
+        QDBusMessage msg = QDBusMessage::createMethodCall(
+            service(), path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+            QStringLiteral("Introspect"));
+        const QDBusMessage reply = connection.call(msg, QDBus::BlockWithGui, 5000);
+        const QString xml = reply.arguments().value(0).toString();
+        QStringList members;
+        const int start = xml.indexOf(QLatin1String("<interface name=\"com.norv.wyx.MeasApplInterface\">"));
+        if (start < 0)
+            return members;
+        const QString body = xml.mid(start, xml.indexOf(QLatin1String("</interface>"), start) - start);
+        QRegularExpression member(QStringLiteral("<(method|signal) name=\"([^\"]+)\">(.*?)</\\1>|<(method|signal) name=\"([^\"]+)\"/>"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression arg(QStringLiteral("<arg[^>]*>"));
+        QRegularExpression argType(QStringLiteral("type=\"([^\"]+)\""));
+        auto it = member.globalMatch(body);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const QString kind = m.captured(1).isEmpty() ? m.captured(4) : m.captured(1);
+            const QString name = m.captured(2).isEmpty() ? m.captured(5) : m.captured(2);
+            QString sig;
+            auto args = arg.globalMatch(m.captured(3));
+            while (args.hasNext()) {
+                const QString tag = args.next().captured(0);
+                // Method results are "out" arguments; signal arguments are all listed.
+                if (kind == QLatin1String("method") && !tag.contains(QLatin1String("direction=\"in\"")))
+                    continue;
+                sig += argType.match(tag).captured(1);
+            }
+            members << kind + QLatin1Char(' ') + name + QLatin1Char('(') + sig + QLatin1Char(')');
+        }
+        members.sort();
+        return members;
     }
 
     // Starts recording the signal `name` of the object at `path`.

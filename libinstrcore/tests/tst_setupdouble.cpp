@@ -170,6 +170,12 @@ void tst_SetupDouble::bus()
     QCOMPARE(client.value("/RFRC_IDX", "getMinValue"), QVariant(1.0));
     QTRY_COMPARE(client.signalsSeen.size(), 1);
     QCOMPARE(client.signalsSeen.at(0).signature(), QString("d"));
+    QCOMPARE(client.introspect("/RFRC_IDX"),
+             QStringList() << "method getGranularity()" << "method getMaxValue()"
+                           << "method getMinValue()" << "method getString()" << "method getValue()"
+                           << "method isChangeable()" << "method setToDefault()"
+                           << "method setValue(d)" << "signal setupBoundsChanged(dd)"
+                           << "signal setupChanged(d)");
     // An int where a double is expected is refused by the bus binding.
     QCOMPARE(client.call("/RFRC_IDX", "setValue", {2}).type(), QDBusMessage::ErrorMessage);
 }

@@ -373,6 +373,15 @@ void tst_SetupMapMapItem::bus()
     QCOMPARE(client.call(p, "getValue", {QString("P1")}).signature(), QString("a{sv}"));
     QCOMPARE(client.call(p, "getBaseElement").signature(), QString("a{sv}"));
     QCOMPARE(client.value(p, "removeItem", {QString("P1")}), QVariant(1));
+    const QStringList members = client.introspect(p);
+    QCOMPARE(members.size(), 30);  // 26 methods, 4 signals
+    for (const char *m : {"method setValue(sa{sv})", "method setValue(ssv)", "method setValue(sss)",
+                          "method setValue(a{sv})", "method setDefaultMap(a{sv})",
+                          "method setDefaultMap(sa{sv})", "method getValue(ss)",
+                          "method getStringMap(s)", "method getBaseElement()",
+                          "method removeItem(ss)", "signal setupChangedPart(ssvb)",
+                          "signal mapEntryRemoved(s)", "signal setupBoundsChanged()"})
+        QVERIFY2(members.contains(m), m);
     QTRY_COMPARE(client.signalsSeen.size(), 4);
     QCOMPARE(client.signalsSeen.at(0).signature(), QString("ssvb"));
     QCOMPARE(client.signalsSeen.at(3).member(), QString("mapEntryRemoved"));
