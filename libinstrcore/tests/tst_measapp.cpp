@@ -2,6 +2,9 @@
 #include "commoncmdexec.h"
 #include "messagecapture.h"
 #include "remotecommandparser.h"
+#include "setupcomponentmanager.h"
+#include "setupmapmapitem.h"
+#include "setupstring.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 #include "testapp.h"
@@ -31,6 +34,7 @@ private slots:
     void components_standardSetAndPathInfo();
     void lifecycle_standbyResumeAndTerminate();
     void setups_storeAndRestore();
+    void childMapsAndHardwareRestore();
     void linkCount_data();
     void linkCount();
     void linkCount_storageDisabledWritesNothing();
@@ -209,6 +213,31 @@ void tst_MeasApp::setups_storeAndRestore()
     QFile::remove(setupFile);
     QCOMPARE(command(":SAVE:CFG"), QString());
     QVERIFY(QFile::exists(setupFile));
+}
+
+void tst_MeasApp::childMapsAndHardwareRestore()
+{
+    app->initApp();
+    SettingsMapMap defaults{{"gui", SettingsMap{{"zoom", 2}, {"unit", "dBm"}}}};
+    auto *child = new SetupMapMapItem("/TAPP_CHILD", defaults, true, true);
+    child->setValue(QString("gui"), QString("zoom"), QVariant(5));
+    child->removeItem(QString("gui"), QString("unit"));
+    app->addChildMapName("/NOT_THERE");
+    app->addChildMapName("/TAPP_CHILD");
+    app->synchronizeChildMaps();
+    // Keys missing against the default map come back; changed values stay.
+    QCOMPARE(child->getValue("gui", "unit"), QVariant("dBm"));
+    QCOMPARE(child->getValue("gui", "zoom"), QVariant(5));
+
+    auto *note = qobject_cast<SetupString *>(SetupComponentManager::getInstance()->getSetupItemPtr("/STOR_NOTE"));
+    QVERIFY(note);
+    note->setValue("n1");
+    app->driver.updates.clear();
+    QVector<SetupComponent *> components{note};
+    MessageCapture capture;
+    app->restoreHardwareSettings(components);
+    QCOMPARE(app->driver.updates, QStringList{"n1@/STOR_NOTE"});
+    QVERIFY(capture.contains("Restore:  \"/STOR_NOTE\""));
 }
 
 void tst_MeasApp::linkCount_data()
