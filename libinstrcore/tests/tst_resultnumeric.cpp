@@ -210,6 +210,11 @@ void tst_ResultNumeric::power_watt()
     p->setValue(12);
     QVERIFY(qFuzzyCompare(p->getValue(), 0.0158489319246111));
     QCOMPARE(p->getStatus(), ResultComponent::OVER_RANGE);
+    // The record follows the stored watts, judged from the dBm reading; it starts at the dBm
+    // limits, so the first maximum above -70 "dBm" is any stored watt value.
+    QVERIFY(qFuzzyCompare(p->getMaxValue(), 0.0158489319246111));
+    QCOMPARE(p->getMaxValueComp().at(1), QVariant(3));
+    QCOMPARE(p->getMinValue(), 1e-06);
     QCOMPARE(p->getType(), QString("Double"));
 }
 
