@@ -9,3 +9,6 @@ case "${INSTR_SERIAL_PEER:-mcu}" in
   mpomcu) start_program mpomcusim ttymxc1 ;;
   *) echo "instrument: unknown INSTR_SERIAL_PEER '${INSTR_SERIAL_PEER}'" ;;
 esac
+# The flash tools the MCU links start from /norv/bin.
+mkdir -p "$INSTR_ROOT/norv/bin"
+cp "$top/platform/flashtools/stm32flash" "$top/platform/flashtools/fpgaPSflash" "$INSTR_ROOT/norv/bin/"
