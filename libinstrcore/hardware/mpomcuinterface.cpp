@@ -359,8 +359,13 @@ void MpoMcuInterface::finishInFlight(bool timedOut)
 void MpoMcuInterface::observeBusyLine()
 {
     const bool timedOut = m_inFlight.isValid() && m_inFlight.elapsed() > m_busyLineTimeoutMs;
-    if (isBusyLineActive() && !timedOut)
+    if (isBusyLineActive() && !timedOut) {
+        // A retry found the MCU busy again (it raised the line after the first look): follow the
+        // line again rather than stop watching, or the command would never finish.
+        if (!m_busyLineTimer->isActive())
+            m_busyLineTimer->start();
         return;
+    }
     if (timedOut) {
         // The busy line never dropped: give the command up instead of polling for ever.
         qDebug() << "MpoMcuInterface::observeBusyLine(): busy line time-out after" << m_busyLineTimeoutMs

@@ -85,7 +85,7 @@ public:
     static constexpr int LineRetryMs = 10;
     // Upper bounds of the waits on the MCU (the busy line, a missing response line).
     static constexpr int DefaultBusyLineTimeoutMs = 10000;
-    static constexpr int MaxLineRetries = 50;
+    static constexpr int MaxLineRetries = 200;
 
 public slots:
     void readTestCommandResponse();

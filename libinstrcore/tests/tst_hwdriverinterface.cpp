@@ -178,8 +178,8 @@ void tst_HWDriverInterface::playSound_dropsWhilePlayingAndRefusesBadNumbers()
     driver.playSound(-1);
     QVERIFY(!driver.isSoundPlaying());
     driver.playSound(8);
-    QTest::qWait(50);
-    driver.playSound(10); // dropped, not queued
+    QVERIFY(driver.isSoundPlaying());
+    driver.playSound(10); // arrives while sound 8 plays: dropped, not queued
     QTRY_VERIFY_WITH_TIMEOUT(!driver.isSoundPlaying(), 3000);
     QCOMPARE(buzzerEvents(), (QStringList{"tone 568181 1136363", "off"}));
 }
