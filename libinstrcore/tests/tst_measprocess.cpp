@@ -26,6 +26,7 @@ private slots:
     void answersCommandsThroughProxy();
     void storesResultIntoProject();
     void demoValuesCycle();
+    void rstResetsThroughSystem();
     void terminatesAndStoresSetups();
 
 private:
@@ -132,6 +133,18 @@ void tst_MeasProcess::demoValuesCycle()
         QTest::qWait(50);
     }
     QCOMPARE(seen, (QSet<double>{-10.5, -11.0, -10.8}));
+}
+
+void tst_MeasProcess::rstResetsThroughSystem()
+{
+    standIn.clearCalls();
+    bool ok = false;
+    QCOMPARE(remote->executeCommand("*RST", {}, &ok), QString());
+    QVERIFY(ok);
+    // The system answers the signal by resetting every application; each removes its entry.
+    QTRY_VERIFY(standIn.callsMatching("/RST_AVLB_APPS removeItem(com.norv.wyx.app.exmp)").size() == 1);
+    QCOMPARE(standIn.callsMatching("reset "), QStringList{"reset com.norv.wyx.app.exmp"});
+    QCOMPARE(standIn.call("/RST_AVLB_APPS", "isKeyAvailable", {"com.norv.wyx.app.exmp"}).toBool(), false);
 }
 
 void tst_MeasProcess::terminatesAndStoresSetups()

@@ -92,6 +92,40 @@ void SystemStandIn::onProcessSignal(const QDBusMessage &message)
         args << render(a);
     record(QStringLiteral("signal %1 -> %2(%3)").arg(message.member(), receiver.value(message.member()),
                                                       args.join(QStringLiteral(", "))));
+    if (message.member() == QLatin1String("rstInstrument"))
+        performInstrumentReset();
+}
+
+void SystemStandIn::performInstrumentReset()
+{
+    qDebug() << "MeasSYSTEM performs *RST";
+    Object &map = objects[QStringLiteral("/RST_AVLB_APPS")];
+    resetQueue.clear();
+    const QStringList services = QDBusConnection::sessionBus().interface()->registeredServiceNames().value();
+    for (const QString &service : services) {
+        if (service.startsWith(QLatin1String("com.norv.wyx.app.")) && service != QLatin1String("com.norv.wyx.app.system")) {
+            map.map[service] = 0;
+            resetQueue << service;
+        }
+    }
+    if (resetQueue.isEmpty()) {
+        qDebug() << "No available applications for *RST found!";
+        return;
+    }
+    resetNextApplication();
+}
+
+// Calls resetMeasApplication without waiting: the application calls back into the map.
+void SystemStandIn::resetNextApplication()
+{
+    if (resetQueue.isEmpty())
+        return;
+    const QString service = resetQueue.takeFirst();
+    record(QStringLiteral("reset %1").arg(service));
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/MEAS_APPL_OBJ"), iface,
+                                                       QStringLiteral("resetMeasApplication"));
+    call.setAutoStartService(false);
+    QDBusConnection::sessionBus().asyncCall(call);
 }
 
 void SystemStandIn::emitSignal(const QString &path, const QString &member, const QVariantList &args)
@@ -202,6 +236,8 @@ QVariant SystemStandIn::handle(const QString &path, Object &o, const QString &me
             const int removed = o.map.remove(args.at(0).toString());
             if (removed)
                 emitSignal(path, QStringLiteral("setupChanged"));
+            if (removed && path == QLatin1String("/RST_AVLB_APPS"))
+                QMetaObject::invokeMethod(this, [this] { resetNextApplication(); }, Qt::QueuedConnection);
             return removed;
         }
         if (member == QLatin1String("isKeyAvailable") && n == 1)

@@ -24,6 +24,9 @@
 //                   getValue(s,s) -> v, isKeyAvailable(s), setValue(s,a{sv}), setValue(s,s,v)
 //                   -> setupChanged()
 //   /MEAS_APPL_OBJ  getMeasApplicationStatus -> "Running"
+// On "rstInstrument" it resets the applications on the bus as the system process does: each one
+// is entered into /RST_AVLB_APPS (as not sharing hardware) and gets resetMeasApplication, the next
+// one when the map has changed.
 //   /STANDIN        calls() -> as, clearCalls(), emitSystemSignal(s), setQuiet(path, key, v)
 //                   (sets a value without a change signal; key "" for text settings)
 class SystemStandIn : public QDBusVirtualObject
@@ -57,9 +60,12 @@ private:
                     bool *known);
     void emitSignal(const QString &path, const QString &member, const QVariantList &args = QVariantList());
     void record(const QString &line);
+    void performInstrumentReset();
+    void resetNextApplication();
 
     QMap<QString, Object> objects;
     QStringList calls;
+    QStringList resetQueue;
 };
 
 #endif
