@@ -95,6 +95,7 @@ private slots:
     void modFreq_followsLineTable();
     void numberOfLines_isBounded();
     void fftInt_checksItsInput();
+    void showSpectrum_printsTheLines();
 };
 
 void tst_FFTAnalyzer::fixedPointHelpers_data()
@@ -329,6 +330,26 @@ void tst_FFTAnalyzer::fftInt_checksItsInput()
         QCOMPARE(re[i], 1000LL);
         QCOMPARE(im[i], 0LL);
     }
+}
+
+void tst_FFTAnalyzer::showSpectrum_printsTheLines()
+{
+    QVector<int> v = block([](int s) { return 2000 + 1000 * std::sin(2 * Pi * 25 * s / 256); });
+    FFTAnalyzer fft(v);
+    fft.m_showSpectrum = true;
+    MessageCapture capture;
+    QVERIFY(fft.doFFT());
+    const QStringList summary = capture.matching("FFTAnalyzer::qDebugShowSpectrum():");
+    QCOMPARE(summary.size(), 1);
+    QVERIFY(summary.first().contains("ModFreq:  1000 Hz."));
+    const QStringList peak = capture.matching(" MAX ");
+    QCOMPARE(peak.size(), 1);
+    QVERIFY2(peak.first().startsWith(" MAX [ 0] 0.0 Hz: 11.05   XXXX"), qPrintable(peak.first()));
+    QVERIFY(peak.first().endsWith(" 60 (DC)"));
+    QCOMPARE(capture.matching("[25] 1017.3 Hz: 2.76").size(), 1);
+    QVERIFY(capture.matching("[25] 1017.3 Hz: 2.76").first().endsWith(" (1000 Hz)"));
+    // one summary, one heading and one line per spectral line
+    QCOMPARE(capture.messages().size(), 2 + fft.getNumOfSpectralLines());
 }
 
 QTEST_APPLESS_MAIN(tst_FFTAnalyzer)

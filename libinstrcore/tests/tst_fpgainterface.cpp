@@ -24,6 +24,7 @@ private slots:
     void missingTty_warnsAndDoesNotOpen();
     void load_checksExitStatus_data();
     void load_checksExitStatus();
+    void silentFpga_givesCode2();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -181,6 +182,19 @@ void tst_FpgaInterface::load_checksExitStatus()
     if (installed)
         QCOMPARE(stubs->calls("fpgaPSflash"), QList<QStringList>{QStringList{root->path("/norv/data/fpga.rbf")}});
     QCOMPARE(capture.matching("Loading FPGA image \"/norv/data/fpga.rbf\" failed").size(), result ? 0 : 1);
+}
+
+// Waits the link's full 5 s answer time-out.
+void tst_FpgaInterface::silentFpga_givesCode2()
+{
+    peer->setResponder([](const QByteArray &, QByteArray &out) {
+        out.clear();
+        return true;
+    });
+    MessageCapture capture;
+    QCOMPARE(fpga->read(0x20, 0xFFFF), 0u);
+    QCOMPARE(fpga->lastError(), 2);
+    QCOMPARE(capture.matching("\"r 20\r\" caused error code: 2. Response values are skipped.").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_FpgaInterface)

@@ -35,6 +35,7 @@ private slots:
     void initStatus_followsStandby();
     void firmwareFile_data();
     void firmwareFile();
+    void silentMcu_timesOut();
 
 private:
     McuInterface *openLink();
@@ -401,6 +402,27 @@ void tst_McuInterface::firmwareFile()
     QCOMPARE(link->getMcuFirmwareFilename(), expected);
     QCOMPARE(link->m_McuSwVersion, mcuVersion.isEmpty() ? QStringLiteral("NA") : QString(mcuVersion));
     QVERIFY(!link->m_McuBusy);
+}
+
+// Waits the link's full 10 s answer time-out.
+void tst_McuInterface::silentMcu_timesOut()
+{
+    peer->setResponder([](const QByteArray &, QByteArray &out) {
+        out.clear();
+        return true;
+    });
+    QVERIFY(openLink());
+    link->m_McuAck = true;
+    MessageCapture capture;
+    QVector<int> none;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!link->sendCommand(McuInterface::MCU_MEAS_TEMP, McuInterface::MCU_PARAM_NONE, none, 1));
+    QVERIFY(timer.elapsed() >= McuInterface::ResponseTimeoutMs);
+    QCOMPARE(link->m_McuErrorFlags, 0x800u);
+    QVERIFY(!link->m_McuBusy);
+    QVERIFY(!link->m_McuAck);
+    QVERIFY(capture.matching("*** MCU_RESPONSE_TIMEOUT_ERROR").size() == 1);
 }
 
 QTEST_GUILESS_MAIN(tst_McuInterface)
