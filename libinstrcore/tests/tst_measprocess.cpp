@@ -1,3 +1,4 @@
+#include "commandstubs.h"
 #include "remotecommandinterface.h"
 #include "resultdoubleinterface.h"
 #include "setupboolinterface.h"
@@ -33,6 +34,7 @@ private:
     QString status() const;
 
     TempInstrumentRoot root;
+    CommandStubs stubs;
     StandInClient standIn;
     QProcess process;
     RemoteCommandInterface *remote = nullptr;
@@ -51,6 +53,10 @@ void tst_MeasProcess::initTestCase()
     QVERIFY(root.mkpath("/var/log"));
     QVERIFY(root.mkpath("/norv/datafs/external/storage/Proj1"));
     QVERIFY(root.writeFile("/norv/demo/exmp.xml", demoFile));
+    // The program's shell tools are recording stand-ins (found first on PATH).
+    stubs.add("df", "Filesystem 1K-blocks Used Available Use% Mounted on\n"
+                    "ubi2:data 100000 1000 99000 1% /norv/datafs\n");
+    stubs.add("sync");
     QVERIFY(standIn.start());
     standIn.setQuiet("/PROJ_NAME", "", "Proj1");
     process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -105,6 +111,7 @@ void tst_MeasProcess::storesResultIntoProject()
     bool ok = false;
     QCOMPARE(remote->executeCommand(":STOR:WR", {"Proj1", "Trace1"}, &ok), QString());
     QVERIFY(ok);
+    QCOMPARE(stubs.calls("df"), (QList<QStringList>{{"-k", root.path("/norv/datafs/external/storage")}}));
     const QString path = "/norv/datafs/external/storage/Proj1/Trace1.000001.exm";
     QVERIFY(QFile::exists(root.path(path)));
     const QStringList lines = QString::fromUtf8(root.readFile(path)).split('\n');
