@@ -21,6 +21,9 @@ private slots:
     void identity_comesFromSystemFile();
     void identity_withoutSystemFile_isEmpty();
     void cfgFileMap_andVersionNumber();
+    void wrongMagic_isReportedOnceAndFileStillUsed();
+    void textField_endsAtNul();
+    void table_firstRegistrationWins();
     void setValue_refusesUnconvertible();
     void strings_padAndRefuseOverlong();
     void unknownAndByteTypes_logAndFail();
@@ -207,6 +210,46 @@ void tst_DevDataMgr::unknownAndByteTypes_logAndFail()
              << "DevDataMgr::setValue() for UINT8 not yet implemented"
              << "DevDataMgr::getValue() for INT8 not yet implemented"
              << "DevDataMgr::setValue() for INT8 not yet implemented");
+}
+
+void tst_DevDataMgr::wrongMagic_isReportedOnceAndFileStillUsed()
+{
+    QVERIFY(root->writeFile("/norv/calibfs/ConfigFile_test.dat", QByteArray("BAD_MAGI") + QByteArray(340, '\0')));
+    MessageCapture capture;
+    DevDataMgr mgr(fileName());
+    QCOMPARE(capture.matching("has no valid magic number!").size(), 1);
+    QVERIFY(capture.messages().first().startsWith("Critical: " + fileName()));
+    QVERIFY(mgr.setValue("FamilyName", "X"));
+    QCOMPARE(mgr.getValue("FamilyName"), QVariant(QStringLiteral("X")));
+    QCOMPARE(capture.matching("has no valid magic number!").size(), 1);
+    QCOMPARE(root->readFile("/norv/calibfs/ConfigFile_test.dat").left(8), QByteArray("BAD_MAGI"));
+}
+
+void tst_DevDataMgr::textField_endsAtNul()
+{
+    DevDataMgr mgr(fileName());
+    QByteArray field("AB\0C\x03\x03\x03\x03", 8);
+    QVERIFY(mgr.writeToConfigFile(36, field));
+    QCOMPARE(mgr.getValue("SerialNumb"), QVariant(QStringLiteral("AB")));
+}
+
+void tst_DevDataMgr::table_firstRegistrationWins()
+{
+    DevDataMgr mgr(fileName());
+    MessageCapture capture;
+    QVERIFY(mgr.addToParamTable("x", 400, 4, DevDataMgr::INT32));
+    QVERIFY(!mgr.addToParamTable("x", 500, 8, DevDataMgr::DOUBLE));
+    QVERIFY(capture.contains("Warning:  \"x\"  already exists in param map!"));
+    QCOMPARE(mgr.getOffset("x"), qint64(400));
+    QCOMPARE(mgr.getSize("x"), 4u);
+    QCOMPARE(mgr.getType("x"), DevDataMgr::INT32);
+    QCOMPARE(mgr.getOffset("none"), qint64(-1));
+    QCOMPARE(mgr.getSize("none"), 0u);
+    QCOMPARE(int(mgr.getType("none")), 10);
+    const QByteArray before = root->readFile("/norv/calibfs/ConfigFile_test.dat");
+    QCOMPARE(mgr.readConfigInt32(-1), 0);
+    QVERIFY(!mgr.writeConfigInt32(7, -1));
+    QCOMPARE(root->readFile("/norv/calibfs/ConfigFile_test.dat"), before);
 }
 
 QTEST_APPLESS_MAIN(tst_DevDataMgr)

@@ -26,6 +26,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     KernelSimulator simulator;
+    // One handler per driver family; a new driver adds its handler class here and to CMakeLists.txt.
     simulator.addHandler(std::make_unique<BuzzerHandler>());
     simulator.addHandler(std::make_unique<MpoPlatformHandler>());
 
