@@ -383,6 +383,10 @@ void tst_MeasApp::rst_sendsSignal()
     QCOMPARE(command("*RST"), QString());
     QTRY_COMPARE(standIn.callsMatching("rstInstrument"),
                  QStringList{"signal rstInstrument -> performInstrumentReset()"});
+    // The system then resets this process, which removes its entry from the reset map.
+    QTRY_COMPARE(standIn.callsMatching("/RST_AVLB_APPS removeItem"),
+                 QStringList{"/RST_AVLB_APPS removeItem(com.norv.wyx.app.tapp)"});
+    QCOMPARE(app->activations, QList<bool>{false});
 }
 
 void tst_MeasApp::errorTexts()
