@@ -143,9 +143,11 @@ public:
             }
             for (int32_t i = N - lr - 1; i >= n; --i)
                 h[i] = last;
+            int32_t back = n % L; // (i + 1) mod L for i = n - 1
             for (int32_t i = n - 1; i >= 0; --i) {
                 const T v = source[i];
-                h[i] = ((i + 1) % L == 0 || i == N - lr - 1) ? v : Pick(h[i + 1], v);
+                h[i] = (back == 0 || i == N - lr - 1) ? v : Pick(h[i + 1], v);
+                back = back == 0 ? L - 1 : back - 1;
             }
             for (int32_t i = -1; i >= -lr; --i)
                 h[i] = i == -1 ? first : Pick(h[i + 1], first);
