@@ -101,6 +101,8 @@ void tst_MpoMcuInterface::wireFormat()
     QFETCH(QByteArray, wire);
     makeLink(Mpo::mpoMcuInterfaceType_t(type));
     QVERIFY(link->isMcuPortOpen());
+    QCOMPARE(stubs->calls("stty"),
+             QList<QStringList>{(QStringList{"-F", root->path("/dev/ttymxc1"), "921600", "-echo"})});
     QVERIFY(link->sendCommand(Mpo::mpoMcuCommand_t(command), params, uchar(id)));
     QVERIFY(peer->waitForLines(1));
     QCOMPARE(peer->receivedLines().first(), wire);
