@@ -2,6 +2,10 @@
 
 #include "proxylog_p.h"
 
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+
 ResultVarArrayInterface::ResultVarArrayInterface(const QString &service, const QString &path,
                                                  const QDBusConnection &connection,
                                                  QObject *parent)
@@ -21,13 +25,34 @@ QList<QVariant> ResultVarArrayInterface::getValues()
 
 QList<int> ResultVarArrayInterface::getValuesStatus()
 {
-    const QList<QVariant> statuses =
-        BusClientLog::listCall(this, QStringLiteral("getValuesStatus"), QVariantList(), QString(),
-                               "ResultVarArrayInterface::getValuesStatus(): ", m_service, m_path);
+    // The list comes as variants each holding a status code (av) or, from the framework's own
+    // arrays, as plain integers (ai); both are read.
+    const QDBusMessage reply = call(QDBus::Block, QStringLiteral("getValuesStatus"));
     QList<int> codes;
-    codes.reserve(statuses.size());
-    for (const QVariant &status : statuses)
-        codes << status.toInt(); // no number: 0
+    QDBusError error;
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        error = QDBusError(reply);
+    } else if (reply.arguments().isEmpty()
+               || reply.arguments().constFirst().userType() != qMetaTypeId<QDBusArgument>()) {
+        error = QDBusError(QDBusError::InvalidSignature,
+                           QStringLiteral("Unexpected reply signature: got \"%1\", expected \"av\"")
+                               .arg(reply.signature()));
+    } else {
+        const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+        const QString signature = list.currentSignature();
+        if (signature == QLatin1String("av")) {
+            const QVariantList statuses = qdbus_cast<QVariantList>(list);
+            for (const QVariant &status : statuses)
+                codes << status.toInt(); // no number: 0
+            return codes;
+        }
+        if (signature == QLatin1String("ai"))
+            return qdbus_cast<QList<int>>(list);
+        error = QDBusError(QDBusError::InvalidSignature,
+                           QStringLiteral("Unexpected reply signature: got \"%1\", expected \"av\"")
+                               .arg(reply.signature()));
+    }
+    BusClientLog::callFailed("ResultVarArrayInterface::getValuesStatus(): ", m_service, m_path, error);
     return codes;
 }
 

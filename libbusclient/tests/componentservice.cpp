@@ -18,6 +18,9 @@
 #include "resultdouble.h"
 #include "resultenum.h"
 #include "resultint.h"
+#include "resultintarray.h"
+#include "resultvararray.h"
+#include "setuparrayitem.h"
 #include "setupbool.h"
 #include "setupcomponentmanager.h"
 #include "setupdevdata.h"
@@ -26,7 +29,9 @@
 #include "setupint.h"
 #include "setupmapitem.h"
 #include "setupmapmapitem.h"
+#include "setupmaplist.h"
 #include "setupstring.h"
+#include "setupthresholdmanager.h"
 #include "storageelemsmap.h"
 
 #include <QCoreApplication>
@@ -38,6 +43,11 @@
 namespace {
 const EnumStrTable languages[] = {{0, "en_US"}, {1, "de_DE"}, {2, "fr_FR"}};
 const EnumStrTable letters[] = {{0, "A"}, {1, "B"}, {2, "C"}};
+
+QDateTime stamp(int second)
+{
+    return QDateTime(QDate(2024, 5, 17), QTime(10, 20, second), Qt::UTC);
+}
 }
 
 class TestControl : public QObject
@@ -52,7 +62,7 @@ public slots:
         ResultComponent *result = ResultComponentManager::getInstance()->getResultItemPtr(path);
         if (!result)
             return false;
-        MeasApp::measTimestamp = QDateTime(QDate(2024, 5, 17), QTime(10, 20, second), Qt::UTC);
+        MeasApp::measTimestamp = stamp(second);
         const QVariant v = value.variant();
         if (auto *r = qobject_cast<ResultBool *>(result))
             r->setValue(v.toBool());
@@ -65,6 +75,33 @@ public slots:
         else
             return false;
         return true;
+    }
+
+    // Publishes one measurement cycle of an integer-array result.
+    bool setIntArray(const QString &path, const QVariantList &values, int second)
+    {
+        auto *result = qobject_cast<ResultIntArray *>(ResultComponentManager::getInstance()->getResultItemPtr(path));
+        if (!result)
+            return false;
+        MeasApp::measTimestamp = stamp(second);
+        QVector<int> vec;
+        for (const QVariant &value : values)
+            vec << value.toInt();
+        if (!result->setValues(vec))
+            return false;
+        result->terminateWrite();
+        return true;
+    }
+
+    // Sets every element of a variable-array result.
+    bool setVarArray(const QString &path, const QVariantList &values, int second)
+    {
+        auto *result = qobject_cast<ResultVarArray *>(ResultComponentManager::getInstance()->getResultItemPtr(path));
+        if (!result)
+            return false;
+        MeasApp::measTimestamp = stamp(second);
+        QVector<QVariant> vec = values.toVector();
+        return result->setValues(vec);
     }
 
     // Compares the list of stored results with its directory and reports the difference.
@@ -99,10 +136,20 @@ int main(int argc, char **argv)
     projects->setValidator(QStringLiteral("Loss"), {QStringLiteral("Double"), 0.0, 10.0});
     projects->setValidator(QStringLiteral("Mode"), {QStringLiteral("Enum"), QStringLiteral("A"), QStringLiteral("B")});
 
+    QVector<QVariant> arrayDefaults{1, 2, 3, 4};
+    new SetupArrayItem(QStringLiteral("/ARR_SET"), QVariant(0), 4, arrayDefaults, true, true);
+    SettingsMap templateRow{{QStringLiteral("Wavelength"), 1310}, {QStringLiteral("Name"), QStringLiteral("A")}};
+    new SetupMapList(QStringLiteral("/MAP_LIST"), templateRow, QStringLiteral("Default"), true, true);
+    new SetupThresholdManager(QStringLiteral("/THRS_MGR"), true, true);
+
     new ResultInt(QStringLiteral("/RES_INT"), 0, 100);
     new ResultDouble(QStringLiteral("/RES_DBL"), -50.0, 10.0);
     new ResultBool(QStringLiteral("/RES_BOOL"));
     new ResultEnum(QStringLiteral("/RES_ENUM"), letters, 3);
+    new ResultIntArray(QStringLiteral("/RES_IARR"), 3);
+    new ResultIntArray(QStringLiteral("/RES_IARR_EMPTY"), 0);
+    new ResultVarArray(QStringLiteral("/RES_VARR"), QVariant(0.0), 12, QVariant(-25.0), QVariant(-5.0));
+    new ResultVarArray(QStringLiteral("/RES_VARR_NOLIMIT"), QVariant(0.0), 12, QVariant(), QVariant());
 
     TestControl control;
     DevDataMgr *devData = nullptr;

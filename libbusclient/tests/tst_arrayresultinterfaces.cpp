@@ -5,11 +5,15 @@
 #include "servicefixture.h"
 
 #include <QDBusArgument>
+#include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QtTest>
 
 namespace {
+// The framework's own array results.
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
+// A stand-in variable array that answers the element statuses as a list of variants.
+const QString peerService = QStringLiteral("com.norv.wyx.app.peer");
 const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
 
 QDateTime stamp(int second) { return QDateTime(QDate(2024, 5, 17), QTime(10, 20, second), Qt::UTC); }
@@ -33,21 +37,42 @@ private slots:
     void intArray_absentService();
     void varArray_compositeLayout();
     void varArray_elementsAndLimits();
+    void varArray_statusListAsVariants();
     void varArray_absentService();
 
 private:
+    void control(const QString &method, const QString &path, const QVariantList &values, int second);
     QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
     ServiceProcess m_app;
+    ServiceProcess m_peer;
 };
 
 void tst_ArrayResultInterfaces::initTestCase()
 {
-    QVERIFY(m_app.start(QStringLiteral(TESTSERVICE_PATH), appService));
+    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
+    QVERIFY(m_peer.start(QStringLiteral(TESTSERVICE_PATH), peerService));
+    control(QStringLiteral("setIntArray"), QStringLiteral("/RES_IARR"), {3, -1, 40}, 30);
+    control(QStringLiteral("setIntArray"), QStringLiteral("/RES_IARR_EMPTY"), {}, 30);
+    // Limits -25 .. -5: the elements -26 and below are under range.
+    QVariantList values;
+    for (int i = 0; i < 12; ++i)
+        values << -20.0 - i;
+    control(QStringLiteral("setVarArray"), QStringLiteral("/RES_VARR"), values, 31);
+    control(QStringLiteral("setVarArray"), QStringLiteral("/RES_VARR_NOLIMIT"), values, 31);
+}
+
+void tst_ArrayResultInterfaces::control(const QString &method, const QString &path,
+                                        const QVariantList &values, int second)
+{
+    QDBusInterface ctrl(appService, QStringLiteral("/TEST_CTRL"), QStringLiteral("com.norv.wyx.TestControl"), bus());
+    QDBusReply<bool> reply = ctrl.call(method, path, QVariant(values), second);
+    QVERIFY2(reply.isValid() && reply.value(), qPrintable(method + QLatin1Char(' ') + path));
 }
 
 void tst_ArrayResultInterfaces::cleanupTestCase()
 {
     m_app.stop();
+    m_peer.stop();
     DBusConnector::releaseInstance();
 }
 
@@ -107,7 +132,7 @@ void tst_ArrayResultInterfaces::varArray_compositeLayout()
     for (int code : proxy.getValuesStatus())
         statuses << code;
     QCOMPARE(comp.mid(14, 12), statuses);
-    QCOMPARE(comp.at(26), QVariant(2));
+    QCOMPARE(comp.at(26), QVariant(1));
     // The time stamp stays the bus's undecoded date-time structure.
     QCOMPARE(comp.at(27).userType(), qMetaTypeId<QDBusArgument>());
     QCOMPARE(qdbus_cast<QDateTime>(comp.at(27).value<QDBusArgument>()), stamp(31));
@@ -116,21 +141,32 @@ void tst_ArrayResultInterfaces::varArray_compositeLayout()
 void tst_ArrayResultInterfaces::varArray_elementsAndLimits()
 {
     ResultVarArrayInterface proxy(appService, QStringLiteral("/RES_VARR"), bus());
+    MessageCapture log;
     const QList<int> statuses = proxy.getValuesStatus();
-    QCOMPARE(statuses.size(), 12);
-    QCOMPARE(statuses.count(1), 10);
-    QCOMPARE(statuses.at(3), 2);
+    QCOMPARE(statuses, (QList<int>{1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2}));
     QCOMPARE(proxy.getValue(4), QVariant(-24.0));
     QCOMPARE(proxy.getValueStatus(7), 2);
-    QCOMPARE(proxy.getValue(12), QVariant(QStringLiteral("Item not in map!"))); // passed on as answered
+    QCOMPARE(proxy.getValueStatus(0), 1);
     QCOMPARE(proxy.getLowerLimit(), QVariant(-25.0));
     QCOMPARE(proxy.getUpperLimit(), QVariant(-5.0));
     QCOMPARE(proxy.size().value(), 12);
-    QCOMPARE(proxy.getResultStatus().value(), 2);
+    QCOMPARE(proxy.getResultStatus().value(), 1);
     QCOMPARE(proxy.getTimeStamp().value(), stamp(31));
 
     ResultVarArrayInterface noLimits(appService, QStringLiteral("/RES_VARR_NOLIMIT"), bus());
     QCOMPARE(noLimits.getLowerLimit(), QVariant(QStringLiteral("Invalid type!")));
+    QCOMPARE(noLimits.getValuesStatus(), QList<int>() << 1 << 1 << 1 << 1 << 1 << 1 << 1 << 1 << 1 << 1 << 1 << 1);
+    QVERIFY(log.messages().isEmpty());
+}
+
+void tst_ArrayResultInterfaces::varArray_statusListAsVariants()
+{
+    ResultVarArrayInterface proxy(peerService, QStringLiteral("/RES_VARR"), bus());
+    const QList<int> statuses = proxy.getValuesStatus();
+    QCOMPARE(statuses.size(), 12);
+    QCOMPARE(statuses.count(1), 10);
+    QCOMPARE(statuses.at(3), 2);
+    QCOMPARE(statuses.at(7), 2);
 }
 
 void tst_ArrayResultInterfaces::varArray_absentService()

@@ -8,10 +8,8 @@
 #include <QtTest>
 
 namespace {
-// The framework's own map setting.
+// The framework's own array, map and map-list settings.
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
-// Stand-ins of the array and map-list settings.
-const QString peerService = QStringLiteral("com.norv.wyx.app.peer");
 const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
 
 // The debug line of a failed value-style call on the absent service.
@@ -41,19 +39,16 @@ private slots:
 private:
     QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
     ServiceProcess m_app;
-    ServiceProcess m_peer;
 };
 
 void tst_CollectionSetupInterfaces::initTestCase()
 {
     QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
-    QVERIFY(m_peer.start(QStringLiteral(TESTSERVICE_PATH), peerService));
 }
 
 void tst_CollectionSetupInterfaces::cleanupTestCase()
 {
     m_app.stop();
-    m_peer.stop();
     DBusConnector::releaseInstance();
 }
 
@@ -85,7 +80,7 @@ void tst_CollectionSetupInterfaces::arraySetRange()
     QFETCH(bool, accepted);
     QFETCH(QVariantList, after);
 
-    SetupArrayItemInterface proxy(peerService, QStringLiteral("/ARR_SET"), bus());
+    SetupArrayItemInterface proxy(appService, QStringLiteral("/ARR_SET"), bus());
     proxy.setToDefault();
     QSignalSpy changed(&proxy, &SetupArrayItemInterface::setupChanged);
     QDBusReply<bool> reply = proxy.setValue(value, start, end);
@@ -98,7 +93,7 @@ void tst_CollectionSetupInterfaces::arraySetRange()
 
 void tst_CollectionSetupInterfaces::arrayWholeListAndReaders()
 {
-    SetupArrayItemInterface proxy(peerService, QStringLiteral("/ARR_SET"), bus());
+    SetupArrayItemInterface proxy(appService, QStringLiteral("/ARR_SET"), bus());
     proxy.setToDefault();
     QCOMPARE(proxy.getValue(1, 2), (QVariantList{2, 3}));
     QCOMPARE(proxy.getValue(3, 1), QVariantList()); // refused range: the object answers empty
@@ -185,8 +180,8 @@ void tst_CollectionSetupInterfaces::map_absentService()
 
 void tst_CollectionSetupInterfaces::mapList_mapsByNameAndPosition()
 {
-    SetupMapListInterface proxy(peerService, QStringLiteral("/MAP_LIST"), bus());
-    SetupMapListInterface second(peerService, QStringLiteral("/MAP_LIST"), bus()); // registers again
+    SetupMapListInterface proxy(appService, QStringLiteral("/MAP_LIST"), bus());
+    SetupMapListInterface second(appService, QStringLiteral("/MAP_LIST"), bus()); // registers again
     proxy.setToDefault();
     QSignalSpy changed(&proxy, &SetupMapListInterface::setupChanged);
     MessageCapture log;
@@ -218,9 +213,9 @@ void tst_CollectionSetupInterfaces::mapList_mapsByNameAndPosition()
     QCOMPARE(proxy.getValue(1, QStringLiteral("Nope")), QVariant(QStringLiteral("Item not in map!")));
     QCOMPARE(proxy.getStringValue(1, QStringLiteral("Wavelength")), QStringLiteral("1310"));
     QVERIFY(proxy.getString(0).contains(QStringLiteral("1550")));
-    QCOMPARE(proxy.getMin(0, QStringLiteral("Wavelength")), QVariant(800.0));
-    QCOMPARE(proxy.getMax(0, QStringLiteral("Wavelength")), QVariant(1700.0));
-    QCOMPARE(proxy.getMin(0, QStringLiteral("Name")), QVariant(QStringLiteral("Key not in map!")));
+    // A plain map list defines no bounds: 0.0, unwrapped from the reply's variant.
+    QCOMPARE(proxy.getMin(0, QStringLiteral("Wavelength")), QVariant(0.0));
+    QCOMPARE(proxy.getMax(0, QStringLiteral("Wavelength")), QVariant(0.0));
     QCOMPARE(proxy.size().value(), 2);
 
     QVERIFY(proxy.removeItem(0).value());

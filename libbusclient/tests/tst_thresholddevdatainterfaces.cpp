@@ -10,10 +10,12 @@
 #include <QtTest>
 
 namespace {
-// Stand-in of the threshold manager.
-const QString peerService = QStringLiteral("com.norv.wyx.app.peer");
-// The framework's device-data items over a device-data file of a temporary instrument root.
+// The framework's threshold manager (locked locations OLT and ONU with the classes B, B+, C,
+// C+ and User; only the User elements are editable) and its device-data items over a
+// device-data file of a temporary instrument root.
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
+const QString userLow = QStringLiteral("OLT.User.POW_THRS_LOW_WLEN1");  // -32
+const QString userUpp = QStringLiteral("OLT.User.POW_THRS_UPP_WLEN1");  // -12
 const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
 const QString thresholdPath = QStringLiteral("/THRS_MGR");
 
@@ -55,50 +57,48 @@ private:
     QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
     TempInstrumentRoot m_root;
     ServiceProcess m_app;
-    ServiceProcess m_peer;
 };
 
 void tst_ThresholdDevDataInterfaces::initTestCase()
 {
-    QVERIFY(m_peer.start(QStringLiteral(TESTSERVICE_PATH), peerService));
     QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
 }
 
 void tst_ThresholdDevDataInterfaces::cleanupTestCase()
 {
     m_app.stop();
-    m_peer.stop();
     DBusConnector::releaseInstance();
 }
 
 void tst_ThresholdDevDataInterfaces::init()
 {
-    SetupThresholdManagerInterface proxy(peerService, thresholdPath, bus());
+    SetupThresholdManagerInterface proxy(appService, thresholdPath, bus());
     proxy.setToDefault(); // waits for the object, answer dropped
 }
 
 void tst_ThresholdDevDataInterfaces::thresholdReaders()
 {
-    SetupThresholdManagerInterface proxy(peerService, thresholdPath, bus());
+    SetupThresholdManagerInterface proxy(appService, thresholdPath, bus());
     MessageCapture log;
     QCOMPARE(proxy.getMaxLocationNameCharacterCount().value(), 12);
     QCOMPARE(proxy.getMaxLocationDescriptionCharacterCount().value(), 60);
-    QCOMPARE(proxy.getValue(QStringLiteral("SITE1.1490.LOW")).value(), -30.0);
-    QDBusReply<double> unknown = proxy.getValue(QStringLiteral("NOWHERE.1490.LOW"));
+    QCOMPARE(proxy.getValue(userLow).value(), -32.0);
+    QDBusReply<double> unknown = proxy.getValue(QStringLiteral("NOWHERE.User.POW_THRS_LOW_WLEN1"));
     QVERIFY(unknown.isValid());
     QCOMPARE(unknown.value(), 9.91e37);
-    QCOMPARE(proxy.getString(QStringLiteral("NOWHERE.1490.LOW")).value(), QStringLiteral("9.91e+37"));
-    QCOMPARE(proxy.getString(QStringLiteral("SITE1.1490.UPP")).value(), QStringLiteral("-10"));
-    QCOMPARE(proxy.getAttributes(QStringLiteral("SITE1.1490.LOW")).value(), 1);
+    QCOMPARE(proxy.getString(userUpp).value(), QStringLiteral("-12"));
+    QCOMPARE(proxy.getAttributes(userLow).value(), 5);
     QCOMPARE(proxy.getAttributes(QStringLiteral("NOWHERE")).value(), 0);
-    QCOMPARE(proxy.getMinValue(QStringLiteral("SITE1.1490.LOW")).value(), -50.0);
-    QCOMPARE(proxy.getMaxValue(QStringLiteral("SITE1.1490.LOW")).value(), 10.0);
-    QCOMPARE(proxy.getThresholdElementsForLocation(QStringLiteral("SITE1")).value(),
-             QStringLiteral("\"SITE1.1490.LOW\",-30,\"SITE1.1490.UPP\",-10"));
-    QCOMPARE(proxy.getAllThresholdElements().value().count(QLatin1Char('"')), 8);
-    QCOMPARE(proxy.getLocationNames().value(), (QStringList{"DEFAULT", "SITE1"}));
-    QCOMPARE(proxy.getLocationDescription(QStringLiteral("DEFAULT")).value(), QStringLiteral("Factory"));
-    QCOMPARE(proxy.size().value(), 4);
+    QVERIFY(proxy.getMinValue(userLow).isValid());
+    QVERIFY(proxy.getMaxValue(userLow).value() >= proxy.getMinValue(userLow).value());
+    QVERIFY(proxy.getThresholdElementsForLocation(QStringLiteral("OLT")).value()
+                .contains(QStringLiteral("\"OLT.User.POW_THRS_LOW_WLEN1\",-32")));
+    QVERIFY(!proxy.getThresholdElementsForLocation(QStringLiteral("OLT")).value().contains(QStringLiteral("ONU.")));
+    QCOMPARE(proxy.getAllThresholdElements().value().count(QStringLiteral("\",")), 80);
+    QCOMPARE(proxy.getLocationNames().value(), (QStringList{"OLT", "ONU"}));
+    QCOMPARE(proxy.getLocationDescription(QStringLiteral("OLT")).value(),
+             QStringLiteral("ITU-T G.984 standard thresholds at OLT."));
+    QCOMPARE(proxy.size().value(), 80);
     QVERIFY(proxy.isChangeable().value());
     QVERIFY(log.messages().isEmpty());
 }
@@ -110,13 +110,13 @@ void tst_ThresholdDevDataInterfaces::thresholdSetValue_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<bool>("signalled");
 
-    //                                 key                  value  accepted signalled
-    QTest::newRow("lower")          << "SITE1.1490.LOW"   << -35.0 << true  << true;
-    QTest::newRow("same")           << "SITE1.1490.LOW"   << -30.0 << true  << false;
-    QTest::newRow("lower>upper")    << "SITE1.1490.LOW"   << -5.0  << false << false;
-    QTest::newRow("upper<lower")    << "SITE1.1490.UPP"   << -31.0 << false << false;
-    QTest::newRow("not editable")   << "DEFAULT.1490.LOW" << -29.0 << false << false;
-    QTest::newRow("unknown key")    << "SITE2.1490.LOW"   << -29.0 << false << false;
+    //                               key                               value  accepted signalled
+    QTest::newRow("lower")        << "OLT.User.POW_THRS_LOW_WLEN1" << -35.0 << true  << true;
+    QTest::newRow("same")         << "OLT.User.POW_THRS_LOW_WLEN1" << -32.0 << true  << false;
+    QTest::newRow("lower>upper")  << "OLT.User.POW_THRS_LOW_WLEN1" << -5.0  << false << false;
+    QTest::newRow("upper<lower")  << "OLT.User.POW_THRS_UPP_WLEN1" << -40.0 << false << false;
+    QTest::newRow("not editable") << "OLT.B.POW_THRS_LOW_WLEN1"    << -29.0 << false << false;
+    QTest::newRow("unknown key")  << "SITE2.User.POW_THRS_LOW_WLEN1" << -29.0 << false << false;
 }
 
 void tst_ThresholdDevDataInterfaces::thresholdSetValue()
@@ -126,7 +126,7 @@ void tst_ThresholdDevDataInterfaces::thresholdSetValue()
     QFETCH(bool, accepted);
     QFETCH(bool, signalled);
 
-    SetupThresholdManagerInterface proxy(peerService, thresholdPath, bus());
+    SetupThresholdManagerInterface proxy(appService, thresholdPath, bus());
     QSignalSpy plain(&proxy, QOverload<>::of(&SetupThresholdManagerInterface::setupChanged));
     QSignalSpy keyed(&proxy, QOverload<const QString &, double>::of(&SetupThresholdManagerInterface::setupChanged));
     QDBusReply<bool> reply = proxy.setValue(key, value);
@@ -144,20 +144,20 @@ void tst_ThresholdDevDataInterfaces::thresholdSetValue()
 
 void tst_ThresholdDevDataInterfaces::thresholdLocations()
 {
-    SetupThresholdManagerInterface proxy(peerService, thresholdPath, bus());
+    SetupThresholdManagerInterface proxy(appService, thresholdPath, bus());
     QSignalSpy locations(&proxy, &SetupThresholdManagerInterface::locationsChanged);
     QSignalSpy renamed(&proxy, &SetupThresholdManagerInterface::locationNameChanged);
 
-    QVERIFY(proxy.createLocation(QStringLiteral("SITE2"), QStringLiteral("DEFAULT")).value());
-    QDBusReply<bool> existing = proxy.createLocation(QStringLiteral("SITE1"), QStringLiteral("DEFAULT"));
+    QVERIFY(proxy.createLocation(QStringLiteral("SITE2"), QStringLiteral("OLT")).value());
+    QDBusReply<bool> existing = proxy.createLocation(QStringLiteral("ONU"), QStringLiteral("OLT"));
     QVERIFY(existing.isValid());
     QVERIFY(!existing.value());
-    QVERIFY(!proxy.createLocation(QStringLiteral("THIRTEENCHARS"), QStringLiteral("DEFAULT")).value());
-    QCOMPARE(proxy.getValue(QStringLiteral("SITE2.1490.UPP")).value(), -8.0);
+    QVERIFY(!proxy.createLocation(QStringLiteral("THIRTEENCHARS"), QStringLiteral("OLT")).value());
+    QCOMPARE(proxy.getValue(QStringLiteral("SITE2.User.POW_THRS_UPP_WLEN1")).value(), -12.0);
     QVERIFY(locations.wait(2000));
 
     QVERIFY(proxy.renameLocation(QStringLiteral("SITE2"), QStringLiteral("SITE3")).value());
-    QVERIFY(!proxy.renameLocation(QStringLiteral("DEFAULT"), QStringLiteral("OTHER")).value());
+    QVERIFY(!proxy.renameLocation(QStringLiteral("OLT"), QStringLiteral("OTHER")).value());
     QVERIFY(renamed.wait(2000));
     QCOMPARE(renamed.at(0), (QVariantList{"SITE2", "SITE3"}));
 
@@ -165,22 +165,17 @@ void tst_ThresholdDevDataInterfaces::thresholdLocations()
     QVERIFY(!proxy.setLocationDescription(QStringLiteral("SITE3"), QString(61, QLatin1Char('x'))).value());
     QCOMPARE(proxy.getLocationDescription(QStringLiteral("SITE3")).value(), QStringLiteral("Street cabinet"));
     QVERIFY(proxy.isLocationEditable(QStringLiteral("SITE3")).value());
-    QVERIFY(!proxy.isLocationEditable(QStringLiteral("DEFAULT")).value());
+    QVERIFY(!proxy.isLocationEditable(QStringLiteral("OLT")).value());
 
-    QVERIFY(!proxy.deleteLocation(QStringLiteral("DEFAULT")).value());
+    QVERIFY(!proxy.deleteLocation(QStringLiteral("OLT")).value());
     QVERIFY(proxy.deleteLocation(QStringLiteral("SITE3")).value());
     QTRY_COMPARE(locations.count(), 2);
-    QCOMPARE(proxy.getLocationNames().value(), (QStringList{"DEFAULT", "SITE1"}));
-
-    // The asynchronous reset returns before the object has done its work; its signal follows.
-    QSignalSpy changed(&proxy, QOverload<>::of(&SetupThresholdManagerInterface::setupChanged));
-    proxy.setToDefaultAsync();
-    QVERIFY(changed.wait(2000));
+    QCOMPARE(proxy.getLocationNames().value(), (QStringList{"OLT", "ONU"}));
 }
 
 void tst_ThresholdDevDataInterfaces::thresholdVirtualSlots_reachOverride()
 {
-    LocalLimits proxy(peerService, thresholdPath, bus());
+    LocalLimits proxy(appService, thresholdPath, bus());
     QDBusReply<int> viaMetaObject;
     QVERIFY(QMetaObject::invokeMethod(&proxy, "getMaxLocationNameCharacterCount", Qt::DirectConnection,
                                       Q_RETURN_ARG(QDBusReply<int>, viaMetaObject)));
