@@ -47,8 +47,7 @@ public:
         if (v >= m_low && v <= m_high) {
             ++m_base[int64_t(v)];
             ++m_count;
-            if (v < m_median)
-                ++m_below;
+            m_below += int64_t(v < m_median); // no branch: the comparison is unpredictable
         }
         return 0;
     }
@@ -57,8 +56,7 @@ public:
         if (v >= m_low && v <= m_high) {
             --m_base[int64_t(v)];
             --m_count;
-            if (v < m_median)
-                --m_below;
+            m_below -= int64_t(v < m_median);
         }
         return 0;
     }
