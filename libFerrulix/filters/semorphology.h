@@ -9,6 +9,8 @@
 #include "filterimage.h"
 #include "structuringelement.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace filters {
@@ -51,6 +53,102 @@ void RowExtremum(const Plane<T> &s, const SElement *el, int32_t n, int32_t y, in
             if (Max ? (rightValue > m) : (rightValue < m))
                 m = rightValue;
         }
+    }
+}
+
+// The same extremum for every pixel of an outW x outH output, for integer pixel types (where the
+// order of the offsets cannot matter): the offsets of each element row form runs of columns; the
+// extremum of a run is read from per-row sliding extrema built by doubling the window, so each
+// pixel costs one operation per element row and per distinct run length instead of one per
+// offset. out(y, row) receives each output row.
+template <class T, bool Max, class Out>
+void PlaneExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int32_t outW, int32_t outH, Out out)
+{
+    static_assert(std::is_integral<T>::value, "integer pixels only");
+    auto pick = [](T a, T b) { return Max ? (a < b ? b : a) : (b < a ? b : a); };
+    std::vector<T> acc(static_cast<size_t>(outW));
+    struct RowRun {
+        int32_t dy, a, len, slot;
+    };
+    std::vector<RowRun> runs;
+    {
+        std::vector<std::pair<int32_t, int32_t>> offsets;
+        for (int32_t k = 0; k < n; ++k)
+            offsets.push_back({el[k].y, el[k].x});
+        std::sort(offsets.begin(), offsets.end());
+        offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+        for (size_t k = 0; k < offsets.size();) {
+            size_t e = k + 1;
+            while (e < offsets.size() && offsets[e].first == offsets[k].first &&
+                   offsets[e].second == offsets[e - 1].second + 1)
+                ++e;
+            runs.push_back(RowRun{offsets[k].first, offsets[k].second, int32_t(e - k), 0});
+            k = e;
+        }
+    }
+    if (runs.empty()) {
+        std::fill(acc.begin(), acc.end(), init);
+        for (int32_t y = 0; y < outH; ++y)
+            out(y, acc.data());
+        return;
+    }
+    // columns u = x + a of the extended rows, x in 0..outW-1, reaching len - 1 further
+    int32_t u0 = runs[0].a, u1 = 0, maxLen = 1;
+    std::vector<int32_t> lengths;
+    for (const RowRun &r : runs) {
+        u0 = std::min(u0, r.a);
+        u1 = std::max(u1, outW - 1 + r.a + r.len - 1);
+        maxLen = std::max(maxLen, r.len);
+        lengths.push_back(r.len);
+    }
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    for (RowRun &r : runs)
+        r.slot = int32_t(std::lower_bound(lengths.begin(), lengths.end(), r.len) - lengths.begin());
+    const int32_t EW = u1 - u0 + 1, H = p.height, W = p.width;
+    // per source row and length: the extremum of the window starting at each column
+    std::vector<T> windows(size_t(H) * lengths.size() * size_t(EW));
+    int32_t levels = 1; // windows of 1, 2, 4 ... columns
+    while ((1 << levels) <= maxLen)
+        ++levels;
+    std::vector<T> powerStore(size_t(levels) * size_t(EW));
+    T *const powers = powerStore.data();
+    T *const allWindows = windows.data();
+    const size_t slotCount = lengths.size();
+    for (int32_t r = 0; r < H; ++r) {
+        const T *row = p.Row(r) + p.entries[0].x;
+        T *__restrict first = powers;
+        for (int32_t u = 0; u < EW; ++u)
+            first[u] = row[std::min(std::max(u + u0, 0), W - 1)];
+        for (int32_t k = 1; k < levels; ++k) {
+            const T *__restrict half = powers + size_t(k - 1) * size_t(EW);
+            T *__restrict next = powers + size_t(k) * size_t(EW);
+            const int32_t h = 1 << (k - 1);
+            for (int32_t u = 0; u + h < EW; ++u)
+                next[u] = pick(half[u], half[u + h]);
+        }
+        for (size_t slot = 0; slot < slotCount; ++slot) {
+            const int32_t len = lengths[slot];
+            int32_t k = 0;
+            while ((2 << k) <= len)
+                ++k;
+            const T *__restrict pw = powers + size_t(k) * size_t(EW);
+            const int32_t shift = len - (1 << k);
+            T *__restrict w = allWindows + (size_t(r) * slotCount + slot) * size_t(EW);
+            for (int32_t u = 0; u + shift < EW; ++u)
+                w[u] = pick(pw[u], pw[u + shift]);
+        }
+    }
+    for (int32_t y = 0; y < outH; ++y) {
+        std::fill(acc.begin(), acc.end(), init);
+        for (const RowRun &run : runs) {
+            const int32_t r = std::min(std::max(y + run.dy, 0), H - 1);
+            const T *__restrict w = allWindows + (size_t(r) * slotCount + size_t(run.slot)) * size_t(EW) + size_t(run.a - u0);
+            T *__restrict a = acc.data();
+            for (int32_t x = 0; x < outW; ++x)
+                a[x] = pick(a[x], w[x]);
+        }
+        out(y, acc.data());
     }
 }
 
@@ -183,6 +281,19 @@ private:
                 });
                 return S_OK;
             }
+            if constexpr (std::is_integral<T>::value) {
+                if (!dst.region) {
+                    auto rows = [&](int32_t y, const T *values) {
+                        for (int32_t x = 0; x < dst.width; ++x)
+                            d.At(x, y) = values[x];
+                    };
+                    if (dilate)
+                        PlaneExtremum<T, true>(s, el, n, r.low, dst.width, dst.height, rows);
+                    else
+                        PlaneExtremum<T, false>(s, el, n, r.high, dst.width, dst.height, rows);
+                    return S_OK;
+                }
+            }
             auto write = [&](int32_t x, int32_t y, T v) { d.At(x, y) = v; };
             if (dilate)
                 RegionExtremum<true>(dst, s, el, n, r.low, write);
@@ -271,7 +382,19 @@ private:
             } else {
                 if (close)
                     restore.Reflect();
-                for (int32_t y = 0; y < t.height; ++y)
+                bool done = false;
+                if constexpr (std::is_integral<T>::value) {
+                    Elements(element, &el, &n);
+                    auto rows = [&](int32_t y, const T *values) {
+                        std::copy(values, values + t.width, t.Row(y) + t.entries[0].x);
+                    };
+                    if (close)
+                        PlaneExtremum<T, true>(s, el, n, r.low, t.width, t.height, rows);
+                    else
+                        PlaneExtremum<T, false>(s, el, n, r.high, t.width, t.height, rows);
+                    done = true;
+                }
+                for (int32_t y = 0; y < t.height && !done; ++y)
                     fill(y, 0, t.width - 1);
                 if (close)
                     restore.Reflect();
@@ -286,10 +409,26 @@ private:
                 else
                     d.At(x, y) = close ? T(v - s.Get(x, y)) : T(s.Get(x, y) - v);
             };
-            if (close)
-                RegionExtremum<false>(dst, t, el, n, r.high, write);
-            else
-                RegionExtremum<true>(dst, t, el, n, r.low, write);
+            bool done = false;
+            if constexpr (std::is_integral<T>::value) {
+                if (!dst.region) {
+                    auto rows = [&](int32_t y, const T *values) {
+                        for (int32_t x = 0; x < dst.width; ++x)
+                            write(x, y, values[x]);
+                    };
+                    if (close)
+                        PlaneExtremum<T, false>(t, el, n, r.high, dst.width, dst.height, rows);
+                    else
+                        PlaneExtremum<T, true>(t, el, n, r.low, dst.width, dst.height, rows);
+                    done = true;
+                }
+            }
+            if (!done) {
+                if (close)
+                    RegionExtremum<false>(dst, t, el, n, r.high, write);
+                else
+                    RegionExtremum<true>(dst, t, el, n, r.low, write);
+            }
             restore.Restore();
             return S_OK;
         });
