@@ -142,6 +142,8 @@ private slots:
     void elementRangesAndEmpty();
     void elementRegionOfInterest();
     void elementChecksAndRestore();
+    void elementFastPathMatchesOracle();
+    void rectangleOnMirroredTable();
 };
 
 void tst_Morphology::lineFilters_data()
@@ -664,6 +666,73 @@ void tst_Morphology::elementChecksAndRestore()
     QCOMPARE(dst(3, 3, 1), uint8_t(4));
     QCOMPARE(Offsets(e), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {-1, 0}}));
     e->Release();
+}
+
+// Integer images without a region take the element row by row as runs of columns; any element
+// (gaps, repeats, offsets on one side only) gives the plain per-offset extremum.
+void tst_Morphology::elementFastPathMatchesOracle()
+{
+    std::mt19937 rng(21);
+    const Buffer<uint8_t> src = Fixture<uint8_t>("u8_source");
+    const int32_t W = src.Width(), H = src.Height();
+    std::vector<uint8_t> all(size_t(W * H), 1);
+    const Region everything = Region::FromMask(all, W, H);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::pair<int32_t, int32_t>> offsets;
+        const int count = 1 + int(rng() % 12);
+        for (int k = 0; k < count; ++k)
+            offsets.push_back({int32_t(rng() % 13) - 4 - round % 3, int32_t(rng() % 7) - 3});
+        offsets.push_back(offsets.front());
+        IStructuringElement *e = NewElement(offsets);
+        std::vector<std::pair<int32_t, int32_t>> reflected;
+        for (const auto &o : offsets)
+            reflected.push_back({-o.first, -o.second});
+        for (const char *op : {"erode", "dilate", "open", "close", "tophat", "well"}) {
+            Buffer<uint8_t> fast(W, H), plain(W, H);
+            Buffer<uint8_t> srcCopy = src;
+            ImageView s = srcCopy.View();
+            ImageView f = fast.View(), p = plain.View();
+            p.region = &everything; // a region takes the per-offset path
+            QCOMPARE(SEOperation<uint8_t>(op)(f, s, 0, e), S_OK);
+            QCOMPARE(SEOperation<uint8_t>(op)(p, s, 0, e), S_OK);
+            QCOMPARE(Difference(fast, plain), QString());
+            if (QString(op) == "erode")
+                QCOMPARE(Difference(fast, reference::OffsetExtremum<uint8_t>(src, offsets, false, 255)), QString());
+            if (QString(op) == "dilate")
+                QCOMPARE(Difference(fast, reference::OffsetExtremum<uint8_t>(src, reflected, true, 0)), QString());
+        }
+        QCOMPARE(Offsets(e), offsets);
+        e->Release();
+    }
+}
+
+// An image whose offset table runs its columns right to left takes the line-iterator passes;
+// they give the mirror image of the row-memory passes.
+void tst_Morphology::rectangleOnMirroredTable()
+{
+    const Buffer<uint8_t> src = Fixture<uint8_t>("u8_source");
+    const int32_t W = src.Width(), H = src.Height();
+    std::vector<VPAEntry> table(size_t(std::max(W, H) + 2 * kBorder));
+    VPAEntry *e = table.data() + kBorder;
+    for (int32_t i = -kBorder; i < std::max(W, H) + kBorder; ++i) {
+        e[i].x = W - 1 - Reflect(W, i);
+        e[i].y = Reflect(H, i) * W;
+    }
+    for (const char *op : {"erode", "dilate", "open", "close", "tophat", "well"}) {
+        Buffer<uint8_t> in = src, out(W, H), mirroredIn = src, mirroredOut(W, H);
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                mirroredIn(x, y) = src(W - 1 - x, y);
+        ImageView s = in.View(), d = out.View(), ms = mirroredIn.View(), md = mirroredOut.View();
+        ms.entries = table.data() + kBorder;
+        md.entries = table.data() + kBorder;
+        RectMorphology<uint8_t> m;
+        QCOMPARE(RectOperation(m, op, d, s, 5, 3), S_OK);
+        QCOMPARE(RectOperation(m, op, md, ms, 5, 3), S_OK);
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                QCOMPARE(mirroredOut(W - 1 - x, y), out(x, y));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_Morphology)
