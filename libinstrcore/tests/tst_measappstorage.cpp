@@ -10,7 +10,10 @@
 #include "tempinstrumentroot.h"
 #include "testapp.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+
+#include <unistd.h>
 #include <QtTest>
 
 // The storage area, the result-file header and readers, and the store, rename and delete
@@ -52,6 +55,7 @@ private slots:
     void delete_multiple();
     void delete_multipleReportsFailure();
     void delete_all();
+    void delete_allReportsFailure();
     void dependentFiles_stayInProject();
 
 private:
@@ -469,20 +473,50 @@ void tst_MeasAppStorage::delete_single()
     QCOMPARE(command(":STOR:DEL", {"P1", "F", "000001"}), QString("Parser Error: -100"));
 }
 
+// Makes a file impossible to remove or change (also for root) or undoes that; false when the
+// file system or the rights do not allow it.
+static bool setImmutable(const QString &path, bool on)
+{
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return chattr.waitForFinished(5000) && chattr.exitStatus() == QProcess::NormalExit
+        && chattr.exitCode() == 0;
+}
+
 void tst_MeasAppStorage::delete_resultFirst()
 {
-    // A result whose file cannot be removed keeps its dependent files.
+    // A result whose file cannot be removed keeps its dependent files. Without write access to
+    // the project the file cannot be removed; with rights that ignore directory permissions
+    // (root) the file is made immutable instead.
     writeResult("P1", "R.000001.tap", "RESOURCES\n\"R.000001.tap\",\"R.000001_a.png\"\n");
     writeResult("P1", "R.000001_a.png", "a");
-    QVERIFY(QFile::setPermissions(project("P1"), QFile::ReadOwner | QFile::ExeOwner));
+    const QString result = project("P1/R.000001.tap");
+    const bool immutable = geteuid() == 0 && setImmutable(result, true);
+    if (!immutable)
+        QVERIFY(QFile::setPermissions(project("P1"), QFile::ReadOwner | QFile::ExeOwner));
     const QString reply = command(":STOR:DEL", {"P1", "R", "000001"});
-    QFile::setPermissions(project("P1"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (QFile::exists(project("P1/R.000001.tap"))) {
-        QCOMPARE(reply, QString("Parser Error: -100"));
-        QVERIFY(QFile::exists(project("P1/R.000001_a.png")));
-    } else {
-        QSKIP("running with rights that ignore directory permissions");
-    }
+    if (immutable)
+        QVERIFY(setImmutable(result, false));
+    else
+        QFile::setPermissions(project("P1"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFile::exists(result))
+        QSKIP("no way to make a file undeletable here");
+    QCOMPARE(reply, QString("Parser Error: -100"));
+    QVERIFY(QFile::exists(project("P1/R.000001_a.png")));
+}
+
+void tst_MeasAppStorage::delete_allReportsFailure()
+{
+    // A project that cannot be emptied is answered with the command error.
+    writeResult("P1", "A.000001.tap", "x");
+    writeResult("P1", "B.000001.tap", "x");
+    const QString stuck = project("P1/B.000001.tap");
+    if (geteuid() != 0 || !setImmutable(stuck, true))
+        QSKIP("needs a file system and rights that can make a file immutable");
+    const QString reply = command(":STOR:DEL:ALL", {"P1"});
+    QVERIFY(setImmutable(stuck, false));
+    QCOMPARE(reply, QString("Parser Error: -100"));
+    QVERIFY(QFile::exists(stuck));
 }
 
 void tst_MeasAppStorage::delete_multiple_data()
