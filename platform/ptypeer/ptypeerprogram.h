@@ -1,0 +1,12 @@
+#ifndef PTYPEERPROGRAM_H
+#define PTYPEERPROGRAM_H
+
+class PtyPeer;
+
+// The body of a simulated device program (mcusim, mpomcusim, fpgasim): serves `peer` on a
+// pseudo-terminal linked as $INSTR_ROOT/dev/<device> (argv[1], default ttymxc1) until SIGTERM or
+// SIGINT. `program` opens the lines it writes. Call it with the QCoreApplication already made;
+// it answers main()'s exit code.
+int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv);
+
+#endif
