@@ -11,7 +11,7 @@ add_library(instr_nmsim_fixture STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/nmsimfi
                                        ${CMAKE_CURRENT_SOURCE_DIR}/tests/nmsimfixture.h)
 set_target_properties(instr_nmsim_fixture PROPERTIES AUTOMOC ON)
 target_include_directories(instr_nmsim_fixture PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-target_link_libraries(instr_nmsim_fixture PUBLIC Qt5::Core Qt5::DBus Qt5::Test KF5::NetworkManagerQt)
+target_link_libraries(instr_nmsim_fixture PUBLIC Qt5::Core Qt5::DBus Qt5::Network Qt5::Test KF5::NetworkManagerQt)
 target_compile_definitions(instr_nmsim_fixture PRIVATE
     NMSIM_SCRIPT="${PROJECT_SOURCE_DIR}/platform/nmsim/nmsim.py")
 

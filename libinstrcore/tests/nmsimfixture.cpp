@@ -7,7 +7,14 @@
 #include <QDBusVariant>
 #include <QDebug>
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QUuid>
+#include <QtTest>
+
+#include <NetworkManagerQt/Manager>
+#include <NetworkManagerQt/Settings>
+
+#include <arpa/inet.h>
 
 namespace {
 const QString Service = QStringLiteral("org.freedesktop.NetworkManager");
@@ -203,6 +210,28 @@ QStringList NmSim::connectionsWithId(const QString &id)
     return result;
 }
 
+NMVariantMapMap NmSim::onlyConnectionSettings(const QString &id)
+{
+    const QStringList paths = connectionsWithId(id);
+    return paths.size() == 1 ? connectionSettings(paths.first()) : NMVariantMapMap();
+}
+
+QStringList NmSim::ipv4Addresses(const NMVariantMapMap &settings)
+{
+    QStringList list;
+    const QVariant addresses = settings.value(QStringLiteral("ipv4")).value(QStringLiteral("addresses"));
+    if (!addresses.isValid())
+        return list;
+    const QList<QList<uint>> entries = qdbus_cast<QList<QList<uint>>>(addresses);
+    for (const QList<uint> &entry : entries) {
+        if (entry.size() != 3)
+            continue;
+        list << QHostAddress(ntohl(entry[0])).toString() + QLatin1Char('/') + QString::number(entry[1])
+                    + QLatin1Char(' ') + QHostAddress(ntohl(entry[2])).toString();
+    }
+    return list;
+}
+
 NMVariantMapMap NmSim::wiredProfile(const QString &id, bool autoconnect)
 {
     NMVariantMapMap map;
@@ -243,4 +272,16 @@ void NmSim::clear()
     devices.endArray();
     for (const QString &path : paths)
         removeDevice(path);
+}
+
+void NmSimTestCase::initTestCase()
+{
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+}
+
+void NmSimTestCase::cleanup()
+{
+    sim.clear();
+    QTRY_VERIFY(NetworkManager::networkInterfaces().isEmpty());
+    QTRY_VERIFY(NetworkManager::listConnections().isEmpty());
 }

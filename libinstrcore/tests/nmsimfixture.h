@@ -2,6 +2,7 @@
 #define NMSIMFIXTURE_H
 
 #include <QDBusConnection>
+#include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,12 @@ public:
     NMVariantMapMap connectionSettings(const QString &path);
     // The stored profiles whose connection id is `id`.
     QStringList connectionsWithId(const QString &id);
+    // The settings of the one stored profile whose connection id is `id`; empty when there is
+    // none or more than one.
+    NMVariantMapMap onlyConnectionSettings(const QString &id);
+    // "ip/prefix gateway" of every address stored in `settings` (ipv4 "addresses": ip, prefix
+    // and gateway, the addresses in network byte order)
+    static QStringList ipv4Addresses(const NMVariantMapMap &settings);
     static NMVariantMapMap wiredProfile(const QString &id, bool autoconnect);
     static NMVariantMapMap wifiProfile(const QString &id, const QByteArray &ssid);
 
@@ -64,6 +71,21 @@ private:
     QProcess m_process;
     QString m_error;
     int m_counter = 0;
+};
+
+// The start of the NetworkManagement test cases: the simulated NetworkManager is started once
+// for the case and emptied after every test function, which then waits until NetworkManagerQt
+// has seen every device and profile go.
+class NmSimTestCase : public QObject
+{
+    Q_OBJECT
+
+protected:
+    NmSim sim;
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
 };
 
 #endif

@@ -14,13 +14,11 @@ using namespace NetworkManager;
 
 using StringMap = QMap<QString, QString>;
 
-class tst_NetworkManagementWifi : public QObject
+class tst_NetworkManagementWifi : public NmSimTestCase
 {
     Q_OBJECT
 
 private:
-    NmSim sim;
-
     static StringMap status(const QString &strength, const QString &security, const QString &mode)
     {
         return {{QStringLiteral("Strength"), strength}, {QStringLiteral("Security"), security},
@@ -28,18 +26,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(sim.start(), qPrintable(sim.error()));
-    }
-
-    void cleanup()
-    {
-        sim.clear();
-        QTRY_VERIFY(NetworkManager::networkInterfaces().isEmpty());
-        QTRY_VERIFY(NetworkManager::listConnections().isEmpty());
-    }
-
     void noWifiDevice_givesNoDeviceResults()
     {
         sim.addEthernet();

@@ -8,11 +8,9 @@
 #include <NetworkManagerQt/ConnectionSettings>
 #include <NetworkManagerQt/Settings>
 
-#include <QHostAddress>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <arpa/inet.h>
 
 using namespace NetworkManager;
 
@@ -33,35 +31,23 @@ QString value(const NMVariantMapMap &settings, const char *setting, const char *
     return settings.value(QLatin1String(setting)).value(QLatin1String(key)).toString();
 }
 
-// "ip/prefix gateway" of every stored address (ipv4 "addresses", network byte order)
+// "ip/prefix gateway" of every stored address
 QStringList addresses(const NMVariantMapMap &settings)
 {
-    QStringList list;
-    const QVariant stored = settings.value(QStringLiteral("ipv4")).value(QStringLiteral("addresses"));
-    if (!stored.isValid())
-        return list;
-    for (const QList<uint> &entry : qdbus_cast<QList<QList<uint>>>(stored)) {
-        if (entry.size() == 3)
-            list << QHostAddress(ntohl(entry[0])).toString() + QLatin1Char('/') + QString::number(entry[1])
-                        + QLatin1Char(' ') + QHostAddress(ntohl(entry[2])).toString();
-    }
-    return list;
+    return NmSim::ipv4Addresses(settings);
 }
 
 } // namespace
 
-class tst_NetworkManagementWifiProfiles : public QObject
+class tst_NetworkManagementWifiProfiles : public NmSimTestCase
 {
     Q_OBJECT
 
 private:
-    NmSim sim;
-
     // The one stored profile named `ssid`, as NetworkManager holds it.
     NMVariantMapMap profile(const QString &ssid)
     {
-        const QStringList paths = sim.connectionsWithId(ssid);
-        return paths.size() == 1 ? sim.connectionSettings(paths.first()) : NMVariantMapMap();
+        return sim.onlyConnectionSettings(ssid);
     }
     // A Wi-Fi adapter that sees the given networks, taken up by `nm`.
     QString wifiWith(NetworkManagement &nm, const QList<QPair<QString, uint>> &networks)
@@ -89,18 +75,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(sim.start(), qPrintable(sim.error()));
-    }
-
-    void cleanup()
-    {
-        sim.clear();
-        QTRY_VERIFY(NetworkManager::networkInterfaces().isEmpty());
-        QTRY_VERIFY(NetworkManager::listConnections().isEmpty());
-    }
-
     void lookup_isExactAndWirelessOnly()
     {
         sim.addConnection(NmSim::wifiProfile(QStringLiteral("Lab"), "Lab"));

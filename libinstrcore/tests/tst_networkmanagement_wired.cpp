@@ -6,47 +6,29 @@
 
 #include <NetworkManagerQt/Settings>
 
-#include <QHostAddress>
 #include <QSignalSpy>
-
-#include <arpa/inet.h>
 #include <QtTest>
 
 using namespace NetworkManager;
 
-class tst_NetworkManagementWired : public QObject
+class tst_NetworkManagementWired : public NmSimTestCase
 {
     Q_OBJECT
 
 private:
-    NmSim sim;
-
     // The stored default profile's settings, as NetworkManager holds them.
     NMVariantMapMap defaultProfile()
     {
-        const QStringList paths = sim.connectionsWithId(QStringLiteral("default-wired"));
-        return paths.size() == 1 ? sim.connectionSettings(paths.first()) : NMVariantMapMap();
+        return sim.onlyConnectionSettings(QStringLiteral("default-wired"));
     }
     static QString ipv4Method(const NMVariantMapMap &settings)
     {
         return settings.value(QStringLiteral("ipv4")).value(QStringLiteral("method")).toString();
     }
-    // "ip/prefix gateway" of every address stored in the profile (ipv4 "addresses": ip, prefix
-    // and gateway, the addresses in network byte order)
+    // "ip/prefix gateway" of every address stored in the profile
     static QStringList ipv4Addresses(const NMVariantMapMap &settings)
     {
-        QStringList list;
-        const QVariant addresses = settings.value(QStringLiteral("ipv4")).value(QStringLiteral("addresses"));
-        if (!addresses.isValid())
-            return list;
-        const QList<QList<uint>> entries = qdbus_cast<QList<QList<uint>>>(addresses);
-        for (const QList<uint> &entry : entries) {
-            if (entry.size() != 3)
-                continue;
-            list << QHostAddress(ntohl(entry[0])).toString() + QLatin1Char('/') + QString::number(entry[1])
-                        + QLatin1Char(' ') + QHostAddress(ntohl(entry[2])).toString();
-        }
-        return list;
+        return NmSim::ipv4Addresses(settings);
     }
     // A NetworkManagement whose wired start-up has run and whose default profile has been seen.
     void startWired(NetworkManagement &nm)
@@ -58,18 +40,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(sim.start(), qPrintable(sim.error()));
-    }
-
-    void cleanup()
-    {
-        sim.clear();
-        QTRY_VERIFY(NetworkManager::networkInterfaces().isEmpty());
-        QTRY_VERIFY(NetworkManager::listConnections().isEmpty());
-    }
-
     void startUp_replacesDefaultProfileAndStopsOtherWiredProfiles()
     {
         const QString eth = sim.addEthernet();
