@@ -292,7 +292,16 @@ void GaussRow(const T *__restrict a, const T *__restrict b, const T *__restrict 
               int32_t x1, const LumRange<T> &range)
 {
     typedef typename PixelTraits<T>::W1 W1;
-    if constexpr (std::is_integral<W1>::value) {
+    if constexpr (std::is_same<T, uint8_t>::value) {
+        // 16 * 255 fits 16 bits, and the sum is never negative: the division is a shift
+        const uint16_t lo = range.low, hi = range.high;
+        for (int32_t x = x0; x <= x1; ++x) {
+            const uint16_t sum = uint16_t(a[x - 1] + 2 * a[x] + a[x + 1] + 2 * b[x - 1] + 4 * b[x] + 2 * b[x + 1] +
+                                          c[x - 1] + 2 * c[x] + c[x + 1]);
+            const uint16_t v = uint16_t(sum >> 4);
+            o[x] = uint8_t(v < lo ? lo : (v > hi ? hi : v));
+        }
+    } else if constexpr (std::is_integral<W1>::value) {
         const W1 lo = W1(range.low), hi = W1(range.high);
         for (int32_t x = x0; x <= x1; ++x) {
             const int32_t sum = int32_t(a[x - 1]) + 2 * int32_t(a[x]) + int32_t(a[x + 1]) + 2 * int32_t(b[x - 1]) +
