@@ -41,10 +41,8 @@ uint64_t HashPixels(const std::vector<CPixel<T>> &list)
         static_assert(sizeof(T) <= 4, "pixel fits 32 bits");
         std::memcpy(&v, &p.value, sizeof(T));
         v = (v << 32) ^ uint32_t(p.index);
-        for (int i = 0; i < 8; ++i) {
-            h ^= (v >> (8 * i)) & 0xFF;
-            h *= 1099511628211ull;
-        }
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
     return h;
 }
