@@ -2,7 +2,9 @@
 // the same 640 x 480 8-bit image. Every pair is checked for agreement before it is timed; the
 // table at the end gives ours / OpenCV per row (best of the repetitions).
 //
-//   bench_filters [--benchmark_repetitions=N] [other Google Benchmark flags]
+//   bench_filters [--opencv-threads=N] [Google Benchmark flags]
+//
+// Our filters run on one thread; OpenCV does too unless --opencv-threads asks for more.
 #include "areafilters.h"
 #include "filterimage.h"
 #include "median.h"
@@ -13,12 +15,14 @@
 #include "structuringelement.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <random>
@@ -229,6 +233,16 @@ public:
 
 int main(int argc, char **argv)
 {
+    int threads = 1;
+    for (int k = 1; k < argc; ++k)
+        if (std::string(argv[k]).rfind("--opencv-threads=", 0) == 0) {
+            threads = std::atoi(argv[k] + 17);
+            for (int j = k; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    cv::setNumThreads(threads);
     Images &i = images();
     const std::vector<Row> rows = Rows();
     std::vector<int> agreement;
