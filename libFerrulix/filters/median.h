@@ -252,6 +252,88 @@ void MedianWindow(const Plane<T> &s, const Plane<T> &d, int32_t width, int32_t h
     });
 }
 
+// The rectangle median by forgetful selection, whole rows at a time, for odd window sizes when
+// no value is left out (the luminance range covers every value of the pixel type): keep
+// n / 2 + 2 of the window's values, drop their minimum and maximum, take in the next value,
+// until three remain; the middle one is the median. The same steps as the 3x3 network, done
+// element-wise over a row so that they vectorise. Reads are mirrored as through the offset
+// table.
+template <class T>
+class ForgetfulMedian
+{
+public:
+    static bool Applies(const LumRange<T> &r, int32_t w, int32_t h)
+    {
+        return std::is_integral<T>::value && sizeof(T) <= 2 && r.low == T(0) &&
+               r.high == std::numeric_limits<T>::max() && (w & 1) && (h & 1) && w * h <= 49 && w * h >= 3;
+    }
+
+    static void Run(const Plane<T> &s, const Plane<T> &d, int32_t w, int32_t h)
+    {
+        const int32_t W = s.width, H = s.height, left = w / 2, top = h / 2;
+        const int32_t n = w * h, keep = n / 2 + 2;
+        const size_t PW = size_t(W + w - 1);
+        // every source row with its mirrored margins
+        std::vector<T> padded(size_t(H) * PW);
+        for (int32_t r = 0; r < H; ++r)
+            for (int32_t u = 0; u < W + w - 1; ++u)
+                padded[size_t(r) * PW + size_t(u)] = s.Get(Reflect(W, u - left), r);
+        std::vector<T> store(size_t(keep) * size_t(W));
+        std::vector<T *> set;
+        std::vector<const T *> sources(static_cast<size_t>(n));
+        for (int32_t y = 0; y < H; ++y) {
+            for (int32_t j = 0; j < h; ++j) {
+                const T *row = padded.data() + size_t(Reflect(H, y - top + j)) * PW;
+                for (int32_t i = 0; i < w; ++i)
+                    sources[size_t(j * w + i)] = row + i;
+            }
+            set.clear();
+            for (int32_t e = 0; e < keep; ++e) {
+                T *slot = store.data() + size_t(e) * size_t(W);
+                std::copy(sources[size_t(e)], sources[size_t(e)] + W, slot);
+                set.push_back(slot);
+            }
+            for (int32_t e = keep; e < n; ++e) {
+                MinMax(set, W);
+                T *freed = set.front();
+                set.erase(set.begin());
+                set.pop_back();
+                std::copy(sources[size_t(e)], sources[size_t(e)] + W, freed);
+                set.push_back(freed);
+            }
+            MinMax(set, W);
+            const T *median = set[1];
+            for (int32_t x = 0; x < W; ++x)
+                d.At(x, y) = median[x];
+        }
+    }
+
+private:
+    static void Exchange(T *__restrict a, T *__restrict b, int32_t count)
+    {
+        for (int32_t x = 0; x < count; ++x) {
+            const T p = a[x], q = b[x];
+            a[x] = q < p ? q : p;
+            b[x] = q < p ? p : q;
+        }
+    }
+    // element-wise: the minimum into the first array, the maximum into the last
+    static void MinMax(std::vector<T *> &set, int32_t count)
+    {
+        const int32_t c = int32_t(set.size()), half = c / 2;
+        for (int32_t i = 0; i < half; ++i)
+            Exchange(set[size_t(i)], set[size_t(c - 1 - i)], count);
+        for (int32_t i = 1; i < half; ++i)
+            Exchange(set[0], set[size_t(i)], count);
+        for (int32_t i = c - half; i < c - 1; ++i)
+            Exchange(set[size_t(i)], set[size_t(c - 1)], count);
+        if (c & 1) {
+            Exchange(set[0], set[size_t(half)], count);
+            Exchange(set[size_t(half)], set[size_t(c - 1)], count);
+        }
+    }
+};
+
 // Which engine the rectangle median uses for a pixel type and range.
 template <class T>
 inline bool UsesHistogramMedian(const LumRange<T> &r)
@@ -284,7 +366,10 @@ int32_t MedianRectangleImpl(ImageView &dst, const ImageView &src, int32_t srcBan
         const Plane<T> s = src.Band<T>(plan.srcFirst);
         const Plane<T> d = dst.Band<T>(plan.dstFirst);
         const bool histogram = forced ? forced == 1 : UsesHistogramMedian(range);
-        if (histogram) {
+        if (forced == 0 && s.data != d.data && ForgetfulMedian<T>::Applies(range, width, height)) {
+            // no value is left out, so the window median is the histogram engine's result
+            ForgetfulMedian<T>::Run(s, d, width, height);
+        } else if (histogram) {
             if (range.high < range.low)
                 return ReportFailure(op, "luminance range is reversed.");
             CHistogramMedianFilter<T> engine(range.low, range.high);

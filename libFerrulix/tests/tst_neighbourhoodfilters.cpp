@@ -104,6 +104,7 @@ private slots:
     void medianRectangleCases();
     void medianRectangleRefusals();
     void medianEnginesAgree();
+    void selectionMedianAgrees();
     void medianNaN();
     void sortVS();
 };
@@ -458,6 +459,37 @@ void tst_NeighbourhoodFilters::medianEnginesAgree()
         QCOMPARE(MedianRectangle<uint32_t>(d, s, 0, 6, 5), S_OK);
         QCOMPARE(Difference(dst, expected), QString());
     }
+}
+
+// With no value left out (the full range) odd windows take a row-wise selection; it gives the
+// histogram engine's medians, also next to the borders and on images smaller than the window.
+void tst_NeighbourhoodFilters::selectionMedianAgrees()
+{
+    std::mt19937 rng(13);
+    const int32_t sizes[][2] = {{3, 1}, {1, 3}, {3, 3}, {5, 5}, {7, 7}, {3, 7}, {5, 1}, {7, 5}};
+    for (const auto &size : sizes)
+        for (const auto &dims : {std::pair<int32_t, int32_t>{23, 17}, std::pair<int32_t, int32_t>{4, 3}}) {
+            Buffer<uint8_t> src(dims.first, dims.second);
+            for (uint8_t &v : src.Pixels())
+                v = uint8_t(rng() % 7 * 40);
+            Buffer<uint8_t> fast(dims.first, dims.second), slow(dims.first, dims.second);
+            ImageView s = src.View(), f = fast.View(), h = slow.View();
+            QVERIFY(ForgetfulMedian<uint8_t>::Applies(LumRange<uint8_t>(), size[0], size[1]));
+            QCOMPARE(MedianRectangle<uint8_t>(f, s, 0, size[0], size[1]), S_OK);
+            QCOMPARE(HistogramMedianRectangle<uint8_t>(h, s, 0, size[0], size[1]), S_OK);
+            QCOMPARE(Difference(fast, slow), QString());
+            Buffer<uint16_t> src16(dims.first, dims.second);
+            for (uint16_t &v : src16.Pixels())
+                v = uint16_t(rng() % 65536);
+            Buffer<uint16_t> fast16(dims.first, dims.second);
+            ImageView s16 = src16.View(), f16 = fast16.View();
+            QCOMPARE(MedianRectangle<uint16_t>(f16, s16, 0, size[0], size[1]), S_OK);
+            QCOMPARE(Difference(fast16, reference::MedianRectangle<uint16_t>(src16, size[0], size[1], 0, 65535)),
+                     QString());
+        }
+    // a narrower range leaves values out: the histogram engine then
+    QVERIFY(!ForgetfulMedian<uint8_t>::Applies(LumRange<uint8_t>(0, 200), 5, 5));
+    QVERIFY(!ForgetfulMedian<uint8_t>::Applies(LumRange<uint8_t>(), 4, 5));
 }
 
 // NaN pixels stay out of the sorted window: they are never matched when they leave it.
