@@ -1,5 +1,9 @@
 #include "firmwareversion.h"
 
+#include "instrroot.h"
+
+#include <QDir>
+
 int FirmwareVersion::compare(const QString &a, const QString &b)
 {
     int i = 0, j = 0;
@@ -45,4 +49,17 @@ QString FirmwareVersion::newest(const QStringList &versions)
         if (best.isNull() || compare(v, best) > 0)
             best = v;
     return best;
+}
+
+QStringList FirmwareVersion::hexFileVersions(const QString &directory, const QString &prefix)
+{
+    QStringList versions;
+    const QString suffix = QStringLiteral(".hex");
+    const QDir dir(InstrumentRoot::path(directory));
+    for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString path = directory + name;
+        if (path.startsWith(prefix) && path.endsWith(suffix) && path.size() >= prefix.size() + suffix.size())
+            versions << path.mid(prefix.size(), path.size() - prefix.size() - suffix.size());
+    }
+    return versions;
 }

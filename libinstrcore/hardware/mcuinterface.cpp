@@ -576,14 +576,8 @@ QString McuInterface::getMcuFirmwareFilename()
     const QString mcuVersion = m_McuSwVersion == QLatin1String("NA") ? QString() : m_McuSwVersion.mid(1);
 
     QStringList versions;
-    QDir dir(InstrumentRoot::path(firmwareDirectory()));
-    if (dir.exists()) {
-        const QString suffix = QStringLiteral(".hex");
-        for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
-            const QString path = firmwareDirectory() + name;
-            if (path.startsWith(prefix) && path.endsWith(suffix) && path.size() >= prefix.size() + suffix.size())
-                versions << path.mid(prefix.size(), path.size() - prefix.size() - suffix.size());
-        }
+    if (QDir(InstrumentRoot::path(firmwareDirectory())).exists()) {
+        versions = FirmwareVersion::hexFileVersions(firmwareDirectory(), prefix);
     } else {
         qCritical().noquote() << QStringLiteral("No firmware directory ") + firmwareDirectory()
                                      + QStringLiteral(" available!");

@@ -514,15 +514,8 @@ bool MpoMcuInterface::updateMcuFirmware()
     const bool noVersion = mcuVersion == QLatin1String("NA");
 
     QStringList versions;
-    QDir dir(InstrumentRoot::path(firmwareDirectory()));
-    if (dir.exists()) {
-        const QString suffix = QStringLiteral(".hex");
-        for (const QString &name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
-            const QString path = firmwareDirectory() + name;
-            if (path.startsWith(m_firmwareFilePrefix) && path.endsWith(suffix)
-                && path.size() >= m_firmwareFilePrefix.size() + suffix.size())
-                versions << path.mid(m_firmwareFilePrefix.size(), path.size() - m_firmwareFilePrefix.size() - suffix.size());
-        }
+    if (QDir(InstrumentRoot::path(firmwareDirectory())).exists()) {
+        versions = FirmwareVersion::hexFileVersions(firmwareDirectory(), m_firmwareFilePrefix);
     } else {
         qDebug().noquote() << "No firmware directory " << firmwareDirectory() << " available!";
     }
