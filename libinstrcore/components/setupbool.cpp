@@ -41,10 +41,7 @@ QString SetupBool::getString()
 
 void SetupBool::store(QTextStream &stream)
 {
-    if (!saveable)
-        return;
-    stream << getName() << Qt::endl;
-    stream << (value ? "1" : "0") << Qt::endl;
+    storeEntry(stream, value ? "1" : "0");
 }
 
 void SetupBool::restore(QString &valueStr)

@@ -7,9 +7,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextStream>
 
 class HWDriverInterface;
-class QTextStream;
 
 // Base of every typed setting of a process. A setting is a bus object at path = name, enters the
 // setup registry when its kind constructs it and leaves it again when it is destroyed.
@@ -66,6 +66,16 @@ protected:
     bool isRelevant();
     // The two debug lines every observer writes.
     void logSlotUpdate(SetupComponent *source);
+    // The setup-file entry of a single-value kind: the name on one line, `value` as the stream
+    // writes it on the next; nothing for a setting that is not saveable.
+    template <typename T>
+    void storeEntry(QTextStream &stream, const T &value)
+    {
+        if (!saveable)
+            return;
+        stream << getName() << Qt::endl;
+        stream << value << Qt::endl;
+    }
 
     QString name;
     bool changeable = true;

@@ -67,10 +67,7 @@ double SetupDouble::getGranularity() { return granularity; }
 
 void SetupDouble::store(QTextStream &stream)
 {
-    if (!saveable)
-        return;
-    stream << getName() << Qt::endl;
-    stream << value << Qt::endl;
+    storeEntry(stream, value);
 }
 
 void SetupDouble::restore(QString &valueStr)

@@ -158,10 +158,7 @@ void SetupEnum::execute()
 
 void SetupEnum::store(QTextStream &stream)
 {
-    if (!saveable)
-        return;
-    stream << getName() << Qt::endl;
-    stream << value << Qt::endl;
+    storeEntry(stream, value);
 }
 
 void SetupEnum::restore(QString &valueStr)

@@ -70,10 +70,7 @@ int SetupInt::getGranularity() { return granularity; }
 
 void SetupInt::store(QTextStream &stream)
 {
-    if (!saveable)
-        return;
-    stream << getName() << Qt::endl;
-    stream << value << Qt::endl;
+    storeEntry(stream, value);
 }
 
 void SetupInt::restore(QString &valueStr)
@@ -157,10 +154,7 @@ QString SetupIntLimited::getString() { return QString::number(value, 10); }
 
 void SetupIntLimited::store(QTextStream &stream)
 {
-    if (!saveable)
-        return;
-    stream << getName() << Qt::endl;
-    stream << value << Qt::endl;
+    storeEntry(stream, value);
 }
 
 void SetupIntLimited::restore(QString &valueStr)

@@ -136,10 +136,7 @@ void SetupLength::lengthUnitHasChanged()
 
 void SetupLength::store(QTextStream &stream)
 {
-    if (!saveable)
-        return;
-    stream << getName() << Qt::endl;
-    stream << (feetMode() ? valueFeet : valueMeter) << Qt::endl;
+    storeEntry(stream, feetMode() ? valueFeet : valueMeter);
 }
 
 void SetupLength::restore(QString &valueStr)

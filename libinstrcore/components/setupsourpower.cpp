@@ -138,10 +138,7 @@ QString SetupSourPower::getString()
 
 void SetupSourPower::store(QTextStream &stream)
 {
-    if (!saveable)
-        return;
-    stream << getName() << Qt::endl;
-    stream << value << Qt::endl;
+    storeEntry(stream, value);
 }
 
 void SetupSourPower::restore(QString &valueStr)
