@@ -97,6 +97,31 @@ double SetupComponent::roundTwoDecimals(double value)
     return std::ceil(y - 0.5) / 100;
 }
 
+QString SetupComponent::escapeField(QString text)
+{
+    text.replace(QLatin1Char(','), QLatin1String("%20%"));
+    text.replace(QLatin1Char('"'), QLatin1String("%40%"));
+    return text;
+}
+
+QString SetupComponent::unescapeField(QString text)
+{
+    text.replace(QLatin1String("%20%"), QLatin1String(","));
+    text.replace(QLatin1String("%40%"), QLatin1String("\""));
+    return text;
+}
+
+void SetupComponent::appendFieldGroup(QString &line, const QString &key, const SettingsMap &group, bool lastGroup)
+{
+    line += escapeField(key) + QLatin1Char(',') + QString::number(group.size()) + QLatin1Char(',');
+    for (auto e = group.constBegin(); e != group.constEnd(); ++e) {
+        line += escapeField(e.key()) + QLatin1Char(',') + escapeField(e.value().toString())
+                + QLatin1Char(',') + QString::number(uint(e.value().type()));
+        if (!(group.size() == 1 && lastGroup))
+            line += QLatin1Char(',');
+    }
+}
+
 void SetupComponent::registerComponent(const char *kindName)
 {
     SetupComponentManager *registry = SetupComponentManager::getInstance();

@@ -66,6 +66,14 @@ protected:
     bool isRelevant();
     // The two debug lines every observer writes.
     void logSlotUpdate(SetupComponent *source);
+    // A field of a map kind's setup-file line: ',' and '"' inside a key or a value are written as
+    // "%20%" and "%40%".
+    static QString escapeField(QString text);
+    static QString unescapeField(QString text);
+    // Appends one group of a map kind's setup-file line: its escaped key, its size and, for every
+    // entry, the escaped key, the escaped value text and the type code, each followed by ','
+    // except in a last group of one entry.
+    static void appendFieldGroup(QString &line, const QString &key, const SettingsMap &group, bool lastGroup);
     // The setup-file entry of a single-value kind: the name on one line, `value` as the stream
     // writes it on the next; nothing for a setting that is not saveable.
     template <typename T>

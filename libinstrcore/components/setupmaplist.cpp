@@ -4,22 +4,6 @@
 #include <QTextStream>
 #include <algorithm>
 
-namespace {
-QString escapeField(QString text)
-{
-    text.replace(QLatin1Char(','), QLatin1String("%20%"));
-    text.replace(QLatin1Char('"'), QLatin1String("%40%"));
-    return text;
-}
-
-QString unescapeField(QString text)
-{
-    text.replace(QLatin1String("%20%"), QLatin1String(","));
-    text.replace(QLatin1String("%40%"), QLatin1String("\""));
-    return text;
-}
-}
-
 SetupMapList::SetupMapList(const QString &name, bool changeable, bool saveable)
     : SetupComponent(name)
     , registeredName(name)
@@ -224,18 +208,8 @@ void SetupMapList::store(QTextStream &stream)
         return;
     QString line = QString::number(rows.size()) + QLatin1Char(',');
     int rowIndex = 0;
-    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it, ++rowIndex) {
-        const SettingsMap &row = *it.value();
-        line += escapeField(it.key()) + QLatin1Char(',') + QString::number(row.size())
-                + QLatin1Char(',');
-        const bool lastRow = rowIndex == rows.size() - 1;
-        for (auto f = row.constBegin(); f != row.constEnd(); ++f) {
-            line += escapeField(f.key()) + QLatin1Char(',') + escapeField(f.value().toString())
-                    + QLatin1Char(',') + QString::number(uint(f.value().type()));
-            if (!(row.size() == 1 && lastRow))
-                line += QLatin1Char(',');
-        }
-    }
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it, ++rowIndex)
+        appendFieldGroup(line, it.key(), *it.value(), rowIndex == rows.size() - 1);
     stream << getName() << Qt::endl;
     stream << line << Qt::endl;
 }

@@ -8,22 +8,6 @@
 #include <QTextStream>
 #include <cmath>
 
-namespace {
-QString escapeField(QString text)
-{
-    text.replace(QLatin1Char(','), QLatin1String("%20%"));
-    text.replace(QLatin1Char('"'), QLatin1String("%40%"));
-    return text;
-}
-
-QString unescapeField(QString text)
-{
-    text.replace(QLatin1String("%20%"), QLatin1String(","));
-    text.replace(QLatin1String("%40%"), QLatin1String("\""));
-    return text;
-}
-}
-
 SetupMapMapItem::SetupMapMapItem(const QString &name, bool changeable, bool saveable)
     : SetupComponent(name)
 {
@@ -539,18 +523,8 @@ void SetupMapMapItem::store(QTextStream &stream)
         return;
     QString line = QString::number(value.size()) + QLatin1Char(',');
     int group = 0;
-    for (auto it = value.constBegin(); it != value.constEnd(); ++it, ++group) {
-        const SettingsMap &inner = it.value();
-        line += escapeField(it.key()) + QLatin1Char(',') + QString::number(inner.size())
-                + QLatin1Char(',');
-        for (auto e = inner.constBegin(); e != inner.constEnd(); ++e) {
-            line += escapeField(e.key()) + QLatin1Char(',') + escapeField(e.value().toString())
-                    + QLatin1Char(',') + QString::number(uint(e.value().type()));
-            const bool lastGroup = group == value.size() - 1;
-            if (!(inner.size() == 1 && lastGroup))
-                line += QLatin1Char(',');
-        }
-    }
+    for (auto it = value.constBegin(); it != value.constEnd(); ++it, ++group)
+        appendFieldGroup(line, it.key(), it.value(), group == value.size() - 1);
     stream << getName() << Qt::endl;
     stream << line << Qt::endl;
 }
