@@ -7,6 +7,7 @@
 #include "linefilters.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace filters {
@@ -33,9 +34,27 @@ public:
     void Run(int32_t L, int32_t origin, const std::vector<const T *> &srcRows, const std::vector<T *> &dstRows,
              int32_t columns)
     {
+        // strips narrow enough for the block arrays to stay in the cache
+        constexpr int32_t kStrip = 2048 / int32_t(sizeof(T));
+        for (int32_t c0 = 0; c0 < columns; c0 += kStrip)
+            Strip(L, origin, srcRows, dstRows, c0, std::min(kStrip, columns - c0));
+    }
+
+private:
+    void Strip(int32_t L, int32_t origin, const std::vector<const T *> &srcRowStarts,
+               const std::vector<T *> &dstRowStarts, int32_t c0, int32_t columns)
+    {
         const int32_t lr = Max ? L - origin - 1 : origin, rr = L - 1 - lr;
-        const int32_t n = int32_t(srcRows.size()), m = int32_t(dstRows.size());
+        const int32_t n = int32_t(srcRowStarts.size()), m = int32_t(dstRowStarts.size());
         const size_t C = size_t(columns);
+        std::vector<const T *> &srcRows = m_src;
+        std::vector<T *> &dstRows = m_dst;
+        srcRows.resize(size_t(n));
+        dstRows.resize(size_t(m));
+        for (int32_t i = 0; i < n; ++i)
+            srcRows[size_t(i)] = srcRowStarts[size_t(i)] + c0;
+        for (int32_t i = 0; i < m; ++i)
+            dstRows[size_t(i)] = dstRowStarts[size_t(i)] + c0;
         if (L == 1) {
             // a copy, the last source row continued
             std::vector<T> rows;
@@ -87,7 +106,6 @@ public:
             Merge(g(i + rr), h(i - lr), dstRows[size_t(i)], C);
     }
 
-private:
     // out = pick(a, b) element-wise, "less than" only as in the line filter
     static void Merge(const T *__restrict a, const T *__restrict b, T *__restrict out, size_t count)
     {
@@ -95,6 +113,8 @@ private:
             out[k] = Max ? (a[k] < b[k] ? b[k] : a[k]) : (b[k] < a[k] ? b[k] : a[k]);
     }
     std::vector<T> m_g, m_h;
+    std::vector<const T *> m_src;
+    std::vector<T *> m_dst;
 };
 
 // The line filters and line passes of the rectangle operations; an image keeps one and reuses
@@ -146,10 +166,64 @@ private:
     // Between the first count pixels of rows 0..rows-1 of p and a column-major copy (column x at
     // x * rows): into the copy when toCopy, back into p otherwise. In blocks, through local
     // pointers (byte stores could otherwise alias anything).
+    // An 8 x 8 byte tile held as eight little-endian words (word r = row r, byte c = column c) turned into its
+    // transpose by three rounds of block exchanges.
+    static void Transpose8(uint64_t w[8])
+    {
+        for (int r = 0; r < 4; ++r) {
+            const uint64_t t = ((w[r] >> 32) ^ w[r + 4]) & 0x00000000FFFFFFFFull;
+            w[r] ^= t << 32;
+            w[r + 4] ^= t;
+        }
+        for (int r : {0, 1, 4, 5}) {
+            const uint64_t t = ((w[r] >> 16) ^ w[r + 2]) & 0x0000FFFF0000FFFFull;
+            w[r] ^= t << 16;
+            w[r + 2] ^= t;
+        }
+        for (int r : {0, 2, 4, 6}) {
+            const uint64_t t = ((w[r] >> 8) ^ w[r + 1]) & 0x00FF00FF00FF00FFull;
+            w[r] ^= t << 8;
+            w[r + 1] ^= t;
+        }
+    }
+
     static void Transpose(const Plane<T> &p, int32_t count, int32_t rows, T *copy, bool toCopy)
     {
         constexpr int32_t kBlock = 32;
         const size_t R = size_t(rows);
+        if constexpr (sizeof(T) == 1 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) {
+            // whole 8 x 8 tiles a word at a time (the word layout assumes little-endian
+            // memory), the rest below element by element
+            const int32_t rows8 = rows & ~7, count8 = count & ~7;
+            uint64_t w[8];
+            for (int32_t y0 = 0; y0 < rows8; y0 += 8)
+                for (int32_t x0 = 0; x0 < count8; x0 += 8) {
+                    if (toCopy) {
+                        for (int r = 0; r < 8; ++r)
+                            std::memcpy(&w[r], RowStart(p, y0 + r) + x0, 8);
+                        Transpose8(w);
+                        for (int r = 0; r < 8; ++r)
+                            std::memcpy(copy + size_t(x0 + r) * R + size_t(y0), &w[r], 8);
+                    } else {
+                        for (int r = 0; r < 8; ++r)
+                            std::memcpy(&w[r], copy + size_t(x0 + r) * R + size_t(y0), 8);
+                        Transpose8(w);
+                        for (int r = 0; r < 8; ++r)
+                            std::memcpy(RowStart(p, y0 + r) + x0, &w[r], 8);
+                    }
+                }
+            for (int32_t y = 0; y < rows; ++y) {
+                T *row = RowStart(p, y);
+                const int32_t from = y < rows8 ? count8 : 0;
+                for (int32_t x = from; x < count; ++x) {
+                    if (toCopy)
+                        copy[size_t(x) * R + size_t(y)] = row[x];
+                    else
+                        row[x] = copy[size_t(x) * R + size_t(y)];
+                }
+            }
+            return;
+        }
         for (int32_t y0 = 0; y0 < rows; y0 += kBlock) {
             const int32_t y1 = std::min(rows, y0 + kBlock);
             for (int32_t x0 = 0; x0 < count; x0 += kBlock) {
