@@ -1,6 +1,7 @@
 #include "ptypair.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -87,4 +88,25 @@ QByteArray PtyPair::readUntil(const QByteArray &terminator, int timeoutMs)
         out += read(left);
     }
     return out;
+}
+
+QByteArray exchangeOnSlave(const QString &slavePath, const QByteArray &line)
+{
+    const int fd = ::open(QFile::encodeName(slavePath).constData(), O_RDWR | O_NOCTTY);
+    if (fd < 0)
+        return "open failed";
+    (void)!::write(fd, line.constData(), size_t(line.size()));
+    QByteArray answer;
+    while (!answer.endsWith('\n')) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 2000) != 1)
+            break;
+        char buffer[8192];
+        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+        if (n <= 0)
+            break;
+        answer.append(buffer, int(n));
+    }
+    ::close(fd);
+    return answer;
 }

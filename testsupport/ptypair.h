@@ -32,4 +32,9 @@ private:
     QString slave;
 };
 
+// The other way round, for the tests of a peer that serves the master side of a line: opens
+// `slavePath` as the program under test would, writes `line` and reads until what came back
+// ends in '\n' or nothing arrives for 2 s; "open failed" when the slave cannot be opened.
+QByteArray exchangeOnSlave(const QString &slavePath, const QByteArray &line);
+
 #endif

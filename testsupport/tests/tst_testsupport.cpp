@@ -19,6 +19,7 @@ private slots:
     void instrumentRoot_unsetIsRealRoot();
     void tempRoot_restoresEnvironment();
     void pty_serialPortTalksToPeer();
+    void pty_exchangeOnSlave();
     void stubs_recordArgumentsAndAnswer();
     void messageCapture_exactTexts();
     void xvfb_startsDisplay();
@@ -101,6 +102,18 @@ void tst_TestSupport::pty_serialPortTalksToPeer()
             got += port.readAll();
     }
     QCOMPARE(got, binary);
+}
+
+void tst_TestSupport::pty_exchangeOnSlave()
+{
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    // the answer waits on the line before the exchange opens it
+    QVERIFY(pty.write("OK 1\n"));
+    QCOMPARE(exchangeOnSlave(pty.slavePath(), "PING\r"), QByteArray("OK 1\n"));
+    QCOMPARE(pty.readUntil("\r"), QByteArray("PING\r"));
+
+    QCOMPARE(exchangeOnSlave(QStringLiteral("/nonexistent/tty"), "PING\r"), QByteArray("open failed"));
 }
 
 void tst_TestSupport::stubs_recordArgumentsAndAnswer()

@@ -1,12 +1,9 @@
 #include "mcupeer.h"
+#include "ptypair.h"
 #include "tempinstrumentroot.h"
 
 #include <QFileInfo>
 #include <QtTest>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 // The MCU peer as the program under test sees it: bytes on the slave side of its line.
 class tst_McuPeer : public QObject
@@ -25,23 +22,7 @@ private:
 
 QByteArray tst_McuPeer::exchange(McuPeer &peer, const QByteArray &line)
 {
-    const int fd = ::open(QFile::encodeName(peer.slavePath()).constData(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
-        return "open failed";
-    (void)!::write(fd, line.constData(), size_t(line.size()));
-    QByteArray answer;
-    while (!answer.endsWith('\n')) {
-        pollfd pfd{fd, POLLIN, 0};
-        if (::poll(&pfd, 1, 2000) != 1)
-            break;
-        char buffer[8192];
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n <= 0)
-            break;
-        answer.append(buffer, int(n));
-    }
-    ::close(fd);
-    return answer;
+    return exchangeOnSlave(peer.slavePath(), line);
 }
 
 void tst_McuPeer::answers_data()

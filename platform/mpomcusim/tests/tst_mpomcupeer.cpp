@@ -1,11 +1,11 @@
 #include "kerneldrvsimcontrol.h"
 #include "mpomcupeer.h"
+#include "ptypair.h"
 #include "tempinstrumentroot.h"
 
 #include <QtTest>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 // The MPO MCU peer on the slave side of its line, with the simulated kernel driver for the
@@ -23,21 +23,7 @@ private slots:
 namespace {
 QByteArray exchange(MpoMcuPeer &peer, const QByteArray &line)
 {
-    const int fd = ::open(QFile::encodeName(peer.slavePath()).constData(), O_RDWR | O_NOCTTY);
-    (void)!::write(fd, line.constData(), size_t(line.size()));
-    QByteArray answer;
-    while (!answer.endsWith('\n')) {
-        pollfd pfd{fd, POLLIN, 0};
-        if (::poll(&pfd, 1, 2000) != 1)
-            break;
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n <= 0)
-            break;
-        answer.append(buffer, int(n));
-    }
-    ::close(fd);
-    return answer;
+    return exchangeOnSlave(peer.slavePath(), line);
 }
 } // namespace
 
