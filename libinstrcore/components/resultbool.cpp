@@ -43,22 +43,22 @@ QString ResultBool::getMaxString() { return QStringLiteral("TRUE"); }
 
 QList<QVariant> ResultBool::getValueComp()
 {
-    return {QVariant(value), QVariant(int(status)), QVariant(timeStamp)};
+    return composite(value, status, timeStamp);
 }
 
 QList<QVariant> ResultBool::getMinValueComp()
 {
-    return {QVariant(false), QVariant(int(minStatus)), QVariant(minTimeStamp)};
+    return composite(false, minStatus, minTimeStamp);
 }
 
 QList<QVariant> ResultBool::getMaxValueComp()
 {
-    return {QVariant(true), QVariant(int(maxStatus)), QVariant(maxTimeStamp)};
+    return composite(true, maxStatus, maxTimeStamp);
 }
 
 QList<QVariant> ResultBool::getStringComp()
 {
-    return {QVariant(getString()), QVariant(int(status)), QVariant(timeStamp)};
+    return composite(getString(), status, timeStamp);
 }
 
 QList<QVariant> ResultBool::getMinStringComp()

@@ -35,10 +35,6 @@ public slots:
 
 private:
     bool value = false;
-    ResultStatus minStatus = INVALID;
-    ResultStatus maxStatus = INVALID;
-    QDateTime minTimeStamp;
-    QDateTime maxTimeStamp;
 };
 
 class INSTRCORE_EXPORT ResultBoolAdaptor : public QDBusAbstractAdaptor

@@ -21,27 +21,12 @@ ResultDouble::ResultDouble(const QString &name, double lower, double upper)
 
 ResultComponent::ResultStatus ResultDouble::judge(double v) const
 {
-    if (v > upperLimit)
-        return OVER_RANGE;
-    if (v < lowerLimit)
-        return UNDER_RANGE;
-    return IN_RANGE;
+    return judgeInLimits(v, lowerLimit, upperLimit);
 }
 
 void ResultDouble::record(double v)
 {
-    if (!minMaxEvalActive)
-        return;
-    if (v > maxValue) {
-        maxValue = v;
-        maxStatus = status;
-        maxTimeStamp = timeStamp;
-    }
-    if (v < minValue) {
-        minValue = v;
-        minStatus = status;
-        minTimeStamp = timeStamp;
-    }
+    recordMinMax(v, minValue, maxValue);
 }
 
 void ResultDouble::setValue(double v)
@@ -86,32 +71,32 @@ QString ResultDouble::getMaxString() { return text(maxValue); }
 
 QList<QVariant> ResultDouble::getValueComp()
 {
-    return {QVariant(value), QVariant(int(status)), QVariant(timeStamp)};
+    return composite(value, status, timeStamp);
 }
 
 QList<QVariant> ResultDouble::getMinValueComp()
 {
-    return {QVariant(minValue), QVariant(int(minStatus)), QVariant(minTimeStamp)};
+    return composite(minValue, minStatus, minTimeStamp);
 }
 
 QList<QVariant> ResultDouble::getMaxValueComp()
 {
-    return {QVariant(maxValue), QVariant(int(maxStatus)), QVariant(maxTimeStamp)};
+    return composite(maxValue, maxStatus, maxTimeStamp);
 }
 
 QList<QVariant> ResultDouble::getStringComp()
 {
-    return {QVariant(text(value)), QVariant(int(status)), QVariant(timeStamp)};
+    return composite(text(value), status, timeStamp);
 }
 
 QList<QVariant> ResultDouble::getMinStringComp()
 {
-    return {QVariant(text(minValue)), QVariant(int(minStatus)), QVariant(minTimeStamp)};
+    return composite(text(minValue), minStatus, minTimeStamp);
 }
 
 QList<QVariant> ResultDouble::getMaxStringComp()
 {
-    return {QVariant(text(maxValue)), QVariant(int(maxStatus)), QVariant(maxTimeStamp)};
+    return composite(text(maxValue), maxStatus, maxTimeStamp);
 }
 
 void ResultDouble::resetMinMaxValues()

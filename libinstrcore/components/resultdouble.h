@@ -47,10 +47,6 @@ protected:
     double value;
     double minValue;
     double maxValue;
-    ResultStatus minStatus = INVALID;
-    ResultStatus maxStatus = INVALID;
-    QDateTime minTimeStamp;
-    QDateTime maxTimeStamp;
     double lowerLimit;
     double upperLimit;
 };

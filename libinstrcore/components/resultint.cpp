@@ -21,27 +21,12 @@ ResultInt::ResultInt(const QString &name, int lower, int upper)
 
 ResultComponent::ResultStatus ResultInt::judge(int v) const
 {
-    if (v > upperLimit)
-        return OVER_RANGE;
-    if (v < lowerLimit)
-        return UNDER_RANGE;
-    return IN_RANGE;
+    return judgeInLimits(v, lowerLimit, upperLimit);
 }
 
 void ResultInt::record(int v)
 {
-    if (!minMaxEvalActive)
-        return;
-    if (v > maxValue) {
-        maxValue = v;
-        maxStatus = status;
-        maxTimeStamp = timeStamp;
-    }
-    if (v < minValue) {
-        minValue = v;
-        minStatus = status;
-        minTimeStamp = timeStamp;
-    }
+    recordMinMax(v, minValue, maxValue);
 }
 
 void ResultInt::setValue(int v)
@@ -86,32 +71,32 @@ QString ResultInt::getMaxString() { return text(maxValue); }
 
 QList<QVariant> ResultInt::getValueComp()
 {
-    return {QVariant(value), QVariant(int(status)), QVariant(timeStamp)};
+    return composite(value, status, timeStamp);
 }
 
 QList<QVariant> ResultInt::getMinValueComp()
 {
-    return {QVariant(minValue), QVariant(int(minStatus)), QVariant(minTimeStamp)};
+    return composite(minValue, minStatus, minTimeStamp);
 }
 
 QList<QVariant> ResultInt::getMaxValueComp()
 {
-    return {QVariant(maxValue), QVariant(int(maxStatus)), QVariant(maxTimeStamp)};
+    return composite(maxValue, maxStatus, maxTimeStamp);
 }
 
 QList<QVariant> ResultInt::getStringComp()
 {
-    return {QVariant(text(value)), QVariant(int(status)), QVariant(timeStamp)};
+    return composite(text(value), status, timeStamp);
 }
 
 QList<QVariant> ResultInt::getMinStringComp()
 {
-    return {QVariant(text(minValue)), QVariant(int(minStatus)), QVariant(minTimeStamp)};
+    return composite(text(minValue), minStatus, minTimeStamp);
 }
 
 QList<QVariant> ResultInt::getMaxStringComp()
 {
-    return {QVariant(text(maxValue)), QVariant(int(maxStatus)), QVariant(maxTimeStamp)};
+    return composite(text(maxValue), maxStatus, maxTimeStamp);
 }
 
 void ResultInt::resetMinMaxValues()

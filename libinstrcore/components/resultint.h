@@ -42,10 +42,6 @@ protected:
     int value;
     int minValue;
     int maxValue;
-    ResultStatus minStatus = INVALID;
-    ResultStatus maxStatus = INVALID;
-    QDateTime minTimeStamp;
-    QDateTime maxTimeStamp;
     int lowerLimit;
     int upperLimit;
 };
