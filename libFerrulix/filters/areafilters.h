@@ -47,6 +47,53 @@ uint64_t HashPixels(const std::vector<CPixel<T>> &list)
     return h;
 }
 
+// The union operations of CPixelSets on its parent array, inline for the union phase's inner
+// loop: the same rules (full path compression, a root holds minus its size, the threshold once
+// its set reached the area).
+class InlineSets
+{
+public:
+    explicit InlineSets(CPixelSets &sets) : m_dad(&sets.Entry(0)), m_threshold(sets.Area()) {}
+    void MakeSet(int32_t location) { m_dad[location] = -1; }
+    int32_t FindRoot(int32_t location)
+    {
+        int32_t r = location;
+        while (m_dad[r] >= 0)
+            r = m_dad[r];
+        int32_t p = location;
+        while (m_dad[p] >= 0) {
+            const int32_t next = m_dad[p];
+            m_dad[p] = r;
+            p = next;
+        }
+        return r;
+    }
+    void UnionSameHeight(int32_t location, int32_t root)
+    {
+        const int32_t b = FindRoot(location);
+        if (b != root) {
+            m_dad[root] += m_dad[b];
+            m_dad[b] = root;
+        }
+    }
+    void UnionDiffHeight(int32_t location, int32_t root)
+    {
+        const int32_t b = FindRoot(location);
+        if (b != root) {
+            if (m_dad[b] > m_threshold) {
+                m_dad[root] += m_dad[b];
+                m_dad[b] = root;
+            } else {
+                m_dad[root] = m_threshold;
+            }
+        }
+    }
+
+private:
+    int32_t *m_dad;
+    int32_t m_threshold;
+};
+
 template <class T>
 class AreaFilters
 {
@@ -65,8 +112,9 @@ public:
     }
 
     // The union phase of the opening over the sorted list, within mask (row-major, source size).
-    static void PreCalcOpen(const Plane<T> &s, CPixelSets &sets, const uint8_t *mask, const List &list)
+    static void PreCalcOpen(const Plane<T> &s, CPixelSets &pixelSets, const uint8_t *mask, const List &list)
     {
+        InlineSets sets(pixelSets);
         const int32_t W = s.width, H = s.height;
         for (const CPixel<T> &p : list) {
             sets.MakeSet(p.index);
@@ -87,8 +135,9 @@ public:
                 }
         }
     }
-    static void PreCalcClose(const Plane<T> &s, CPixelSets &sets, const uint8_t *mask, const List &list)
+    static void PreCalcClose(const Plane<T> &s, CPixelSets &pixelSets, const uint8_t *mask, const List &list)
     {
+        InlineSets sets(pixelSets);
         const int32_t W = s.width, H = s.height;
         for (size_t k = list.size(); k-- > 0;) {
             const CPixel<T> &p = list[k];
