@@ -1,6 +1,8 @@
 #ifndef SERVICEFIXTURE_H
 #define SERVICEFIXTURE_H
 
+#include "dbusconnector.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
@@ -57,6 +59,35 @@ public:
 
 private:
     QProcess m_process;
+};
+
+// The start of the proxy tests against the framework's own components: the component service
+// runs under `service` for the whole test case, the proxies reach it through the shared bus
+// connector, which is given up again at the end.
+class ComponentServiceTestCase : public QObject
+{
+    Q_OBJECT
+
+protected:
+    explicit ComponentServiceTestCase(const QString &service)
+        : m_service(service)
+    {
+    }
+
+    QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
+
+    ServiceProcess m_app;
+
+private slots:
+    void initTestCase() { QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), m_service)); }
+    void cleanupTestCase()
+    {
+        m_app.stop();
+        DBusConnector::releaseInstance();
+    }
+
+private:
+    QString m_service;
 };
 
 #endif

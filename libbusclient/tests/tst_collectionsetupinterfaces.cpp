@@ -20,13 +20,17 @@ QString failureLine(const QString &literal, const QString &path)
 }
 }
 
-class tst_CollectionSetupInterfaces : public QObject
+class tst_CollectionSetupInterfaces : public ComponentServiceTestCase
 {
     Q_OBJECT
 
+public:
+    tst_CollectionSetupInterfaces()
+        : ComponentServiceTestCase(appService)
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void arraySetRange_data();
     void arraySetRange();
     void arrayWholeListAndReaders();
@@ -35,22 +39,7 @@ private slots:
     void map_absentService();
     void mapList_mapsByNameAndPosition();
     void mapList_absentService();
-
-private:
-    QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
-    ServiceProcess m_app;
 };
-
-void tst_CollectionSetupInterfaces::initTestCase()
-{
-    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
-}
-
-void tst_CollectionSetupInterfaces::cleanupTestCase()
-{
-    m_app.stop();
-    DBusConnector::releaseInstance();
-}
 
 void tst_CollectionSetupInterfaces::arraySetRange_data()
 {

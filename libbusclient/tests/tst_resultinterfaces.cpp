@@ -29,13 +29,17 @@ QDateTime timeOf(const QVariant &element)
 }
 }
 
-class tst_ResultInterfaces : public QObject
+class tst_ResultInterfaces : public ComponentServiceTestCase
 {
     Q_OBJECT
 
+public:
+    tst_ResultInterfaces()
+        : ComponentServiceTestCase(appService)
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void composite_absentServiceLogsOneLine_data();
     void composite_absentServiceLogsOneLine();
     void replyStyle_absentServiceIsSilent();
@@ -47,20 +51,7 @@ private slots:
 
 private:
     void setResult(const QString &path, const QVariant &value, int second);
-    QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
-    ServiceProcess m_app;
 };
-
-void tst_ResultInterfaces::initTestCase()
-{
-    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
-}
-
-void tst_ResultInterfaces::cleanupTestCase()
-{
-    m_app.stop();
-    DBusConnector::releaseInstance();
-}
 
 void tst_ResultInterfaces::setResult(const QString &path, const QVariant &value, int second)
 {

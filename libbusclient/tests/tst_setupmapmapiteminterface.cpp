@@ -17,13 +17,17 @@ QString failureLine(const QString &literal)
 }
 }
 
-class tst_SetupMapMapItemInterface : public QObject
+class tst_SetupMapMapItemInterface : public ComponentServiceTestCase
 {
     Q_OBJECT
 
+public:
+    tst_SetupMapMapItemInterface()
+        : ComponentServiceTestCase(appService)
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void wholeMap_roundTripKeepsTypes_data();
     void wholeMap_roundTripKeepsTypes();
@@ -35,22 +39,7 @@ private slots:
     void partialChange_emittedInBothForms();
     void removal_signalOrder();
     void absentService_valueStyleLogs();
-
-private:
-    QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
-    ServiceProcess m_app;
 };
-
-void tst_SetupMapMapItemInterface::initTestCase()
-{
-    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
-}
-
-void tst_SetupMapMapItemInterface::cleanupTestCase()
-{
-    m_app.stop();
-    DBusConnector::releaseInstance();
-}
 
 void tst_SetupMapMapItemInterface::init()
 {

@@ -36,13 +36,17 @@ public:
 };
 }
 
-class tst_ThresholdDevDataInterfaces : public QObject
+class tst_ThresholdDevDataInterfaces : public ComponentServiceTestCase
 {
     Q_OBJECT
 
+public:
+    tst_ThresholdDevDataInterfaces()
+        : ComponentServiceTestCase(appService)
+    {
+    }
+
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void thresholdReaders();
     void thresholdSetValue_data();
@@ -54,21 +58,8 @@ private slots:
     void devData_absentServiceLogs();
 
 private:
-    QDBusConnection bus() { return DBusConnector::getInstance()->getDBusConnection(); }
     TempInstrumentRoot m_root;
-    ServiceProcess m_app;
 };
-
-void tst_ThresholdDevDataInterfaces::initTestCase()
-{
-    QVERIFY(m_app.start(QStringLiteral(COMPONENTSERVICE_PATH), appService));
-}
-
-void tst_ThresholdDevDataInterfaces::cleanupTestCase()
-{
-    m_app.stop();
-    DBusConnector::releaseInstance();
-}
 
 void tst_ThresholdDevDataInterfaces::init()
 {
