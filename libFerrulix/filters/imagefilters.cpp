@@ -1,3 +1,4 @@
+#define FX_IMAGE_FILTERS_INSTANTIATING
 #include "imagefilters.h"
 
 #include <map>

@@ -4,15 +4,9 @@
 // flag.
 #pragma once
 
-#include "areafilters.h"
-#include "attributefilters.h"
 #include "filterimage.h"
+#include "filterinstances.h"
 #include "imagebase.h"
-#include "median.h"
-#include "neighbourhood.h"
-#include "rectmorphology.h"
-#include "semorphology.h"
-#include "statistics.h"
 
 namespace filters {
 
@@ -249,5 +243,12 @@ private:
         });
     }
 };
+
+#ifndef FX_IMAGE_FILTERS_INSTANTIATING
+extern template class CImageFilters<unsigned char, int16_t, int32_t>;
+extern template class CImageFilters<unsigned short, int32_t, float>;
+extern template class CImageFilters<uint32_t, float, double>;
+extern template class CImageFilters<float, double, double>;
+#endif
 
 } // namespace filters

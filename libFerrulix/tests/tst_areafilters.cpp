@@ -2,6 +2,7 @@
 // definition (a flood fill per pixel and level), the cache of the union phase and what it is
 // keyed by, regions, in-place filtering and the refusals.
 #include "areafilters.h"
+#include "filterinstances.h"
 #include "filtertestutil.h"
 #include "reference.h"
 #include "stdoutcapture.h"

@@ -1,6 +1,7 @@
 // Attribute filters: the moment-of-inertia opening and closing against their definition, the
 // simplicity attribute of the component tree, and attribute thinning and thickening.
 #include "attributefilters.h"
+#include "filterinstances.h"
 #include "filtertestutil.h"
 #include "reference.h"
 #include "stdoutcapture.h"

@@ -1,5 +1,6 @@
 // Local statistics: the running statistics and entropy engines, Wallis normalisation, roughness
 // detection and the chamfer distance transform.
+#include "filterinstances.h"
 #include "filtertestutil.h"
 #include "median.h"
 #include "reference.h"

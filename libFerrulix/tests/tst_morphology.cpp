@@ -1,6 +1,7 @@
 // Grey morphology: the running minimum and maximum line filters, rectangle morphology, the
 // structuring element and the morphology with it; results against scipy.ndimage
 // (mode='nearest', the edge pixels repeated) and against a per-pixel oracle.
+#include "filterinstances.h"
 #include "filtertestutil.h"
 #include "linefilters.h"
 #include "rectmorphology.h"

@@ -1,6 +1,7 @@
 // Neighbourhood and median filters: results against scipy.ndimage (mode='mirror') and against
 // the worked values of single pixels, the common checks and their messages, band and region
 // handling, the two median engines.
+#include "filterinstances.h"
 #include "filtertestutil.h"
 #include "median.h"
 #include "neighbourhood.h"
