@@ -7,6 +7,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/entropytables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imagefilters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imageoperations.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 

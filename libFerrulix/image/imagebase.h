@@ -150,6 +150,42 @@ public:
     int32_t ScalarPlusEquals(double x) override;
     int32_t CastEquals(IImageVPA *source, int32_t band) override;
     int32_t PlusEquals(IImageVPA *source, int32_t band) override;
+    // Image filters and morphology (IImageProcess slots, then the class's own)
+    int32_t Sobel(IImageVPA *source, int32_t band) override;
+    int32_t Laplacian(IImageVPA *source, int32_t band) override;
+    int32_t SharpenLow(IImageVPA *source, int32_t band) override;
+    int32_t SharpenMedium(IImageVPA *source, int32_t band) override;
+    int32_t Gaussian3x3(IImageVPA *source, int32_t band) override;
+    int32_t Gaussian5x5(IImageVPA *source, int32_t band) override;
+    int32_t ExtremumSharpening(int32_t radius, IImageVPA *source, int32_t band) override;
+    int32_t Median3x3(IImageVPA *source, int32_t band) override;
+    int32_t ErodeRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height, int32_t originX,
+                           int32_t originY) override;
+    int32_t DilateRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height, int32_t originX,
+                            int32_t originY) override;
+    int32_t OpenRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) override;
+    int32_t CloseRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) override;
+    int32_t TopHatRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) override;
+    int32_t WellRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) override;
+    int32_t MedianRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) override;
+    int32_t Erode(IImageVPA *source, int32_t band, IStructuringElement *element) override;
+    int32_t Dilate(IImageVPA *source, int32_t band, IStructuringElement *element) override;
+    int32_t Open(IImageVPA *source, int32_t band, IStructuringElement *element) override;
+    int32_t Close(IImageVPA *source, int32_t band, IStructuringElement *element) override;
+    int32_t TopHat(IImageVPA *source, int32_t band, IStructuringElement *element) override;
+    int32_t Well(IImageVPA *source, int32_t band, IStructuringElement *element) override;
+    int32_t Wallis(IImageVPA *source, int32_t band, int32_t k, double mean, double deviation,
+                   double minimumDeviation) override;
+    int32_t PixelCountOpen(IImageVPA *source, int32_t band, int32_t area) override;
+    int32_t PixelCountClose(IImageVPA *source, int32_t band, int32_t area) override;
+    int32_t PixelCountAlternatingFilter(IImageVPA *source, int32_t band, int32_t largestArea) override;
+    int32_t DistanceTransform(IBitmap *bitmap) override;
+    int32_t IdentifyRough(int32_t radius, double threshold, IBitmap **bitmap);
+    int32_t AttributeOpen(IImageVPA *source, int32_t band, double threshold);
+    int32_t AttributeClose(IImageVPA *source, int32_t band, double threshold);
+    int32_t AttributeThin(IImageVPA *source, int32_t band, double threshold);
+    int32_t AttributeThicken(IImageVPA *source, int32_t band, double threshold);
+
     int32_t ScalarDivide(double x);
     int32_t ScalarShiftRight(int32_t n);
     int32_t GetHistogram(T low, T high, int32_t numberOfBins, int32_t band, IHistogram **histogram);

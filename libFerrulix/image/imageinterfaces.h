@@ -15,6 +15,7 @@
 
 class IHistogram;
 class IBitmap;
+class IStructuringElement;
 
 // One run of a row: first and last column (inclusive), then bookkeeping of the region's owner.
 struct SRun
@@ -110,8 +111,8 @@ protected:
     ~IImageProcessBase() = default;
 };
 
-// The point, table and range operations of the image core; the filter and fit subsystems add
-// their operations to the image class beside these.
+// The point, table and range operations of the image core, then the image filters and
+// morphology.
 class IImageProcess : public IImageProcessBase
 {
 public:
@@ -130,6 +131,35 @@ public:
     virtual int32_t ScalarPlusEquals(double x) = 0;
     virtual int32_t CastEquals(IImageVPA *source, int32_t band) = 0;
     virtual int32_t PlusEquals(IImageVPA *source, int32_t band) = 0;
+    virtual int32_t Sobel(IImageVPA *source, int32_t band) = 0;
+    virtual int32_t Laplacian(IImageVPA *source, int32_t band) = 0;
+    virtual int32_t SharpenLow(IImageVPA *source, int32_t band) = 0;
+    virtual int32_t SharpenMedium(IImageVPA *source, int32_t band) = 0;
+    virtual int32_t Gaussian3x3(IImageVPA *source, int32_t band) = 0;
+    virtual int32_t Gaussian5x5(IImageVPA *source, int32_t band) = 0;
+    virtual int32_t ExtremumSharpening(int32_t radius, IImageVPA *source, int32_t band) = 0;
+    virtual int32_t Median3x3(IImageVPA *source, int32_t band) = 0;
+    virtual int32_t ErodeRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height, int32_t originX,
+                                   int32_t originY) = 0;
+    virtual int32_t DilateRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height, int32_t originX,
+                                    int32_t originY) = 0;
+    virtual int32_t OpenRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) = 0;
+    virtual int32_t CloseRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) = 0;
+    virtual int32_t TopHatRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) = 0;
+    virtual int32_t WellRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) = 0;
+    virtual int32_t MedianRectangle(IImageVPA *source, int32_t band, int32_t width, int32_t height) = 0;
+    virtual int32_t Erode(IImageVPA *source, int32_t band, IStructuringElement *element) = 0;
+    virtual int32_t Dilate(IImageVPA *source, int32_t band, IStructuringElement *element) = 0;
+    virtual int32_t Open(IImageVPA *source, int32_t band, IStructuringElement *element) = 0;
+    virtual int32_t Close(IImageVPA *source, int32_t band, IStructuringElement *element) = 0;
+    virtual int32_t TopHat(IImageVPA *source, int32_t band, IStructuringElement *element) = 0;
+    virtual int32_t Well(IImageVPA *source, int32_t band, IStructuringElement *element) = 0;
+    virtual int32_t Wallis(IImageVPA *source, int32_t band, int32_t k, double mean, double deviation,
+                           double minimumDeviation) = 0;
+    virtual int32_t PixelCountOpen(IImageVPA *source, int32_t band, int32_t area) = 0;
+    virtual int32_t PixelCountClose(IImageVPA *source, int32_t band, int32_t area) = 0;
+    virtual int32_t PixelCountAlternatingFilter(IImageVPA *source, int32_t band, int32_t largestArea) = 0;
+    virtual int32_t DistanceTransform(IBitmap *bitmap) = 0;
 
 protected:
     ~IImageProcess() = default;

@@ -113,6 +113,196 @@ Buffer<T> BufferOf(IImageVPA *image)
     return b;
 }
 
+// The filter operations by name; the interface slots first, then the class's own members.
+const char *const kOperations[] = {"Sobel", "Laplacian", "SharpenLow", "SharpenMedium", "Gaussian3x3",
+                                   "Gaussian5x5", "ExtremumSharpening", "Median3x3", "ErodeRectangle",
+                                   "DilateRectangle", "OpenRectangle", "CloseRectangle", "TopHatRectangle",
+                                   "WellRectangle", "MedianRectangle", "Erode", "Dilate", "Open", "Close",
+                                   "TopHat", "Well", "Wallis", "PixelCountOpen", "PixelCountClose",
+                                   "PixelCountAlternatingFilter", "DistanceTransform", "IdentifyRough",
+                                   "AttributeOpen", "AttributeClose", "AttributeThin", "AttributeThicken"};
+const int kSlotCount = 26; // operations before IdentifyRough are interface slots
+
+struct OperationArgs
+{
+    IImageVPA *source;
+    IStructuringElement *element;
+    IBitmap *bitmap;
+    IBitmap **rough;
+};
+
+// One operation through the image's interface (I = IFiberImageProcess) or its class (I = the
+// typed image), or - with F - straight through the filter code.
+template <class I>
+int32_t Operation(I *p, int op, const OperationArgs &a)
+{
+    IImageVPA *s = a.source;
+    switch (op) {
+    case 0: return p->Sobel(s, 0);
+    case 1: return p->Laplacian(s, 0);
+    case 2: return p->SharpenLow(s, 0);
+    case 3: return p->SharpenMedium(s, 0);
+    case 4: return p->Gaussian3x3(s, 0);
+    case 5: return p->Gaussian5x5(s, 0);
+    case 6: return p->ExtremumSharpening(1, s, 0);
+    case 7: return p->Median3x3(s, 0);
+    case 8: return p->ErodeRectangle(s, 0, 3, 2, 1, 0);
+    case 9: return p->DilateRectangle(s, 0, 2, 3, 0, 2);
+    case 10: return p->OpenRectangle(s, 0, 3, 3);
+    case 11: return p->CloseRectangle(s, 0, 3, 2);
+    case 12: return p->TopHatRectangle(s, 0, 2, 3);
+    case 13: return p->WellRectangle(s, 0, 3, 3);
+    case 14: return p->MedianRectangle(s, 0, 4, 3);
+    case 15: return p->Erode(s, 0, a.element);
+    case 16: return p->Dilate(s, 0, a.element);
+    case 17: return p->Open(s, 0, a.element);
+    case 18: return p->Close(s, 0, a.element);
+    case 19: return p->TopHat(s, 0, a.element);
+    case 20: return p->Well(s, 0, a.element);
+    case 21: return p->Wallis(s, 0, 1, 100.0, 20.0, 5.0);
+    case 22: return p->PixelCountOpen(s, 0, 4);
+    case 23: return p->PixelCountClose(s, 0, 4);
+    case 24: return p->PixelCountAlternatingFilter(s, 0, 4);
+    case 25: return p->DistanceTransform(a.bitmap);
+    }
+    return E_FAIL;
+}
+
+template <class Typed>
+int32_t ClassOperation(Typed *p, int op, const OperationArgs &a)
+{
+    switch (op) {
+    case 26: return p->IdentifyRough(1, 0.4, a.rough);
+    case 27: return p->AttributeOpen(a.source, 0, 2.0);
+    case 28: return p->AttributeClose(a.source, 0, 2.0);
+    case 29: return p->AttributeThin(a.source, 0, 2.0);
+    case 30: return p->AttributeThicken(a.source, 0, 2.0);
+    }
+    return Operation(p, op, a);
+}
+
+template <class F, class Typed>
+int32_t FilterOperation(Typed *d, int op, const OperationArgs &a)
+{
+    IImageVPA *s = a.source;
+    switch (op) {
+    case 0: return F::Sobel(d, s, 0);
+    case 1: return F::Laplacian(d, s, 0);
+    case 2: return F::SharpenLow(d, s, 0);
+    case 3: return F::SharpenMedium(d, s, 0);
+    case 4: return F::Gaussian3x3(d, s, 0);
+    case 5: return F::Gaussian5x5(d, s, 0);
+    case 6: return F::ExtremumSharpening(d, 1, s, 0);
+    case 7: return F::Median3x3(d, s, 0);
+    case 8: return F::ErodeRectangle(d, s, 0, 3, 2, 1, 0);
+    case 9: return F::DilateRectangle(d, s, 0, 2, 3, 0, 2);
+    case 10: return F::OpenRectangle(d, s, 0, 3, 3);
+    case 11: return F::CloseRectangle(d, s, 0, 3, 2);
+    case 12: return F::TopHatRectangle(d, s, 0, 2, 3);
+    case 13: return F::WellRectangle(d, s, 0, 3, 3);
+    case 14: return F::MedianRectangle(d, s, 0, 4, 3);
+    case 15: return F::Erode(d, s, 0, a.element);
+    case 16: return F::Dilate(d, s, 0, a.element);
+    case 17: return F::Open(d, s, 0, a.element);
+    case 18: return F::Close(d, s, 0, a.element);
+    case 19: return F::TopHat(d, s, 0, a.element);
+    case 20: return F::Well(d, s, 0, a.element);
+    case 21: return F::Wallis(d, s, 0, 1, 100.0, 20.0, 5.0);
+    case 22: return F::PixelCountOpen(d, s, 0, 4);
+    case 23: return F::PixelCountClose(d, s, 0, 4);
+    case 24: return F::PixelCountAlternatingFilter(d, s, 0, 4);
+    case 25: return F::DistanceTransform(d, a.bitmap);
+    case 26: return F::IdentifyRough(d, 1, 0.4, a.rough);
+    case 27: return F::AttributeOpen(d, s, 0, 2.0);
+    case 28: return F::AttributeClose(d, s, 0, 2.0);
+    case 29: return F::AttributeThin(d, s, 0, 2.0);
+    case 30: return F::AttributeThicken(d, s, 0, 2.0);
+    }
+    return E_FAIL;
+}
+
+std::vector<int32_t> BitsOf(IBitmap *bitmap, int32_t w, int32_t h)
+{
+    std::vector<int32_t> bits;
+    for (int32_t y = 0; bitmap && y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            int32_t bit = 0;
+            bitmap->get_Bit(x, y, &bit);
+            bits.push_back(bit);
+        }
+    return bits;
+}
+
+template <class T>
+std::vector<T> bytesOfImage(IImageVPA *image)
+{
+    int32_t bands, w, h;
+    image->Dimensions(&bands, &w, &h);
+    std::vector<T> v;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            v.push_back(pixelAt<T>(image, 0, x, y));
+    return v;
+}
+
+// Runs operation op once through the interface (or the class) and once through the filter
+// code on two equal images and compares statuses, pixels and bitmaps.
+template <class T, class A, class B>
+void CompareOperation(int op, int32_t dataType)
+{
+    typedef CImageBase<T, A, B> Typed;
+    const int32_t W = 9, H = 7;
+    ImagePtr source = newImage(), viaSlot = newImage(), direct = newImage();
+    source->Create(W, H, 1, dataType, 1);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            setPixel<T>(source, 0, x, y, T(((x * 37 + y * 91 + x * y * 13) % 200) + (dataType == 1056 ? 0.25 : 0)));
+    viaSlot->CreateFromImage(source, 0);
+    direct->CreateFromImage(source, 0);
+    IStructuringElement *element = nullptr;
+    CoCreateInstance(CLSID_FiberStructuringElement, IID_IStructuringElement, reinterpret_cast<void **>(&element));
+    element->CreateDisk(1.5);
+    CComObject<CBITMAP> *bitmap = CBITMAP::New();
+    bitmap->AddRef();
+    bitmap->Create(W, H, 1);
+    bitmap->DrawHorizontalLine(3, 1, 7, DrawSet);
+    IBitmap *roughSlot = nullptr, *roughDirect = nullptr;
+    const OperationArgs slotArgs = {source, element, bitmap, &roughSlot};
+    const OperationArgs directArgs = {source, element, bitmap, &roughDirect};
+
+    int32_t slotStatus, directStatus;
+    std::string slotText, directText;
+    {
+        StdoutCapture capture;
+        if (op < kSlotCount) {
+            ProcessPtr process(static_cast<IUnknown *>(viaSlot));
+            slotStatus = Operation<IFiberImageProcess>(process, op, slotArgs);
+        } else {
+            slotStatus = ClassOperation(typedOf<Typed>(viaSlot), op, slotArgs);
+        }
+        slotText = capture.text();
+    }
+    {
+        StdoutCapture capture;
+        directStatus = FilterOperation<CImageFilters<T, A, B>>(typedOf<Typed>(direct), op, directArgs);
+        directText = capture.text();
+    }
+    QCOMPARE(slotStatus, directStatus);
+    QCOMPARE(slotText, directText);
+    QCOMPARE(bytesOfImage<T>(viaSlot), bytesOfImage<T>(direct));
+    QCOMPARE(BitsOf(roughSlot, W, H), BitsOf(roughDirect, W, H));
+    // the filter changed the image (a forward to the wrong operation, or none, shows here)
+    if (op != 25 && op != 26 && slotStatus == S_OK)
+        QVERIFY(bytesOfImage<T>(viaSlot) != bytesOfImage<T>(source));
+    if (roughSlot)
+        roughSlot->Release();
+    if (roughDirect)
+        roughDirect->Release();
+    bitmap->Release();
+    element->Release();
+}
+
+
 } // namespace
 
 class tst_ImageFilters : public QObject
@@ -125,6 +315,9 @@ private slots:
     void regionOfInterestOnImages();
     void connectedFiltersOnImages();
     void bitmapsOnImages();
+    void operationsThroughInterface_data();
+    void operationsThroughInterface();
+    void refusalThroughInterface();
 };
 
 void tst_ImageFilters::filtersOnImages()
@@ -263,6 +456,45 @@ void tst_ImageFilters::bitmapsOnImages()
     rough->get_Bit(2, 0, &bit);
     QCOMPARE(bit, 1);
     rough->Release();
+}
+
+void tst_ImageFilters::operationsThroughInterface_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("dataType");
+    for (int32_t type : {8, 16, 32, 1056})
+        for (int op = 0; op < int(sizeof kOperations / sizeof *kOperations); ++op)
+            QTest::addRow("%s/%d", kOperations[op], type) << op << int(type);
+}
+
+void tst_ImageFilters::operationsThroughInterface()
+{
+    QFETCH(int, op);
+    QFETCH(int, dataType);
+    switch (dataType) {
+    case 8: CompareOperation<unsigned char, int16_t, int32_t>(op, dataType); break;
+    case 16: CompareOperation<unsigned short, int32_t, float>(op, dataType); break;
+    case 32: CompareOperation<uint32_t, float, double>(op, dataType); break;
+    default: CompareOperation<float, double, double>(op, dataType); break;
+    }
+}
+
+void tst_ImageFilters::refusalThroughInterface()
+{
+    // the front object hands out the typed part's interface; a refused filter reports and fails
+    ImagePtr source = newImage(), image = newImage();
+    source->Create(5, 4, 1, 16, 1);
+    image->Create(5, 4, 1, 8, 1);
+    for (int32_t x = 0; x < 5; ++x)
+        setPixel<uint8_t>(image, 0, x, 1, uint8_t(10 * x));
+    const std::vector<uint8_t> before = bytesOfImage<uint8_t>(image);
+    ProcessPtr process(static_cast<IUnknown *>(image));
+    StdoutCapture capture;
+    QCOMPARE(process->Gaussian5x5(source, 0), E_FAIL);
+    QCOMPARE(process->MedianRectangle(image, 0, 402, 3), E_FAIL);
+    QCOMPARE(capture.text(), std::string("Error: IImageProcess::Gaussian5x5: data type mismatch.\n"
+                                         "Error: IImageProcess::MedianRectangle: median rectangle is too large.\n"));
+    QCOMPARE(bytesOfImage<uint8_t>(image), before);
 }
 
 QTEST_APPLESS_MAIN(tst_ImageFilters)
