@@ -7,6 +7,7 @@
 #include "filterimage.h"
 #include "filterinstances.h"
 #include "imagebase.h"
+#include "splineimage.h"
 
 namespace filters {
 
@@ -196,6 +197,81 @@ public:
             uint8_t dirty = 0;
             Bind(self, &d, &region, &dirty);
             return filters::IdentifyRough<T>(d, radius, threshold, bitmap);
+        });
+    }
+
+    // Flattens uneven illumination in place: the band to process reduced to a spline with knots
+    // a tile apart is the background; every pixel of the region loses its background value and
+    // gains the mean of the reduced spline's samples.
+    static int32_t LocalBackgroundCorrect(Image *self, int32_t tileWidth, int32_t tileHeight)
+    {
+        const char *op = "LocalBackgroundCorrect";
+        return Guarded([&]() -> int32_t {
+            if (tileWidth < 1)
+                return ReportFailure(op, "tile width must be positive.");
+            if (tileHeight < 1)
+                return ReportFailure(op, "tile height must be positive.");
+            int32_t bands = 0, width = 0, height = 0;
+            self->Dimensions(&bands, &width, &height);
+            const int32_t band = self->m_bandToProcess;
+            if (band == -1 && bands > 1)
+                return ReportFailure(op, "only monochrome processing is supported.");
+            // the region's runs, all inside the image, before anything is written
+            tagRECT box = {0, 0, -1, -1};
+            if (self->GetBoundingBox(&box) != S_OK)
+                return E_FAIL;
+            std::vector<std::pair<int32_t, Run>> runs;
+            for (int32_t y = box.top; y <= box.bottom; ++y) {
+                SRun *first = nullptr, *end = nullptr;
+                const int32_t status = self->GetRowRuns(y, &first, &end);
+                if (status != S_OK && status != S_FALSE)
+                    return E_FAIL;
+                for (SRun *r = first; r && r != end; ++r) {
+                    if (r->first > r->last)
+                        continue;
+                    if (y < 0 || y >= height || r->first < 0 || r->last >= width)
+                        return ReportFailure(op, "region of interest lies outside the image.");
+                    runs.push_back(std::make_pair(y, Run{r->first, r->last}));
+                }
+            }
+            CComObject<CSplineImage> *made = CSplineImage::New();
+            if (!made)
+                return E_FAIL;
+            InterfacePtr<ISplineImage, &IID_ISplineImage> spline(static_cast<ISplineImage *>(made));
+            // Without a valid background nothing is written.
+            if (spline->Reduce(static_cast<IImageVPA *>(self), band, tileWidth, tileHeight) != S_OK)
+                return E_FAIL;
+            IImageVPAEx *reconstructed = nullptr;
+            if (spline->Reconstruct(&reconstructed) != S_OK || !reconstructed)
+                return E_FAIL;
+            InterfacePtr<IImageVPAEx, &IID_IImageVPAEx> background(reconstructed);
+            reconstructed->Release();
+            int32_t gridBands = 0, gridWidth = 0, gridHeight = 0;
+            void *gridData = nullptr;
+            VPAEntry *gridEntries = nullptr;
+            background->Dimensions(&gridBands, &gridWidth, &gridHeight);
+            background->VPA(0, &gridData, &gridEntries);
+            double sum = 0.0;
+            for (int32_t y = 0; y < gridHeight; ++y)
+                for (int32_t x = 0; x < gridWidth; ++x)
+                    sum += double(static_cast<float *>(gridData)[gridEntries[x].x + gridEntries[y].y]);
+            const double level = sum / (double(gridWidth) * double(gridHeight));
+
+            void *data = nullptr;
+            VPAEntry *entries = nullptr;
+            self->VPA(band < 0 ? 0 : band, &data, &entries);
+            T *pixels = static_cast<T *>(data);
+            for (const std::pair<int32_t, Run> &run : runs) {
+                const int32_t y = run.first;
+                for (int32_t x = run.second.first; x <= run.second.last; ++x) {
+                    double b = 0.0;
+                    spline->GetPixel(double(x) / double(tileWidth), double(y) / double(tileHeight), &b);
+                    T &p = pixels[entries[x].x + entries[y].y];
+                    p = self->Round(double(p) - b + level);
+                }
+            }
+            self->put_DisplayDirty(1);
+            return S_OK;
         });
     }
 

@@ -8,6 +8,7 @@ using filters::CImageFilters;
 #define FX_F CImageFilters<T, A, B>
 #define FX_MEMBER template <class T, class A, class B> int32_t CImageBase<T, A, B>
 
+FX_MEMBER::LocalBackgroundCorrect(int32_t tw, int32_t th) { return FX_F::LocalBackgroundCorrect(this, tw, th); }
 FX_MEMBER::Sobel(IImageVPA *s, int32_t b) { return FX_F::Sobel(this, s, b); }
 FX_MEMBER::Laplacian(IImageVPA *s, int32_t b) { return FX_F::Laplacian(this, s, b); }
 FX_MEMBER::SharpenLow(IImageVPA *s, int32_t b) { return FX_F::SharpenLow(this, s, b); }

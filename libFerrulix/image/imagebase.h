@@ -151,6 +151,7 @@ public:
     int32_t CastEquals(IImageVPA *source, int32_t band) override;
     int32_t PlusEquals(IImageVPA *source, int32_t band) override;
     // Image filters and morphology (IImageProcess slots, then the class's own)
+    int32_t LocalBackgroundCorrect(int32_t tileWidth, int32_t tileHeight) override;
     int32_t Sobel(IImageVPA *source, int32_t band) override;
     int32_t Laplacian(IImageVPA *source, int32_t band) override;
     int32_t SharpenLow(IImageVPA *source, int32_t band) override;

@@ -126,6 +126,7 @@ public:
     virtual int32_t EqualizeTable(EqualizationType type) = 0;
     virtual int32_t LUT() = 0;
     virtual int32_t Invert() = 0;
+    virtual int32_t LocalBackgroundCorrect(int32_t tileWidth, int32_t tileHeight) = 0;
     virtual int32_t ScalarEquals(double x) = 0;
     virtual int32_t ScalarDivideEquals(double x) = 0;
     virtual int32_t ScalarPlusEquals(double x) = 0;

@@ -119,9 +119,10 @@ const char *const kOperations[] = {"Sobel", "Laplacian", "SharpenLow", "SharpenM
                                    "DilateRectangle", "OpenRectangle", "CloseRectangle", "TopHatRectangle",
                                    "WellRectangle", "MedianRectangle", "Erode", "Dilate", "Open", "Close",
                                    "TopHat", "Well", "Wallis", "PixelCountOpen", "PixelCountClose",
-                                   "PixelCountAlternatingFilter", "DistanceTransform", "IdentifyRough",
+                                   "PixelCountAlternatingFilter", "DistanceTransform", "LocalBackgroundCorrect",
+                                   "IdentifyRough",
                                    "AttributeOpen", "AttributeClose", "AttributeThin", "AttributeThicken"};
-const int kSlotCount = 26; // operations before IdentifyRough are interface slots
+const int kSlotCount = 27; // operations before IdentifyRough are interface slots
 
 struct OperationArgs
 {
@@ -164,6 +165,7 @@ int32_t Operation(I *p, int op, const OperationArgs &a)
     case 23: return p->PixelCountClose(s, 0, 4);
     case 24: return p->PixelCountAlternatingFilter(s, 0, 4);
     case 25: return p->DistanceTransform(a.bitmap);
+    case 26: return p->LocalBackgroundCorrect(3, 2);
     }
     return E_FAIL;
 }
@@ -172,11 +174,11 @@ template <class Typed>
 int32_t ClassOperation(Typed *p, int op, const OperationArgs &a)
 {
     switch (op) {
-    case 26: return p->IdentifyRough(1, 0.4, a.rough);
-    case 27: return p->AttributeOpen(a.source, 0, 2.0);
-    case 28: return p->AttributeClose(a.source, 0, 2.0);
-    case 29: return p->AttributeThin(a.source, 0, 2.0);
-    case 30: return p->AttributeThicken(a.source, 0, 2.0);
+    case 27: return p->IdentifyRough(1, 0.4, a.rough);
+    case 28: return p->AttributeOpen(a.source, 0, 2.0);
+    case 29: return p->AttributeClose(a.source, 0, 2.0);
+    case 30: return p->AttributeThin(a.source, 0, 2.0);
+    case 31: return p->AttributeThicken(a.source, 0, 2.0);
     }
     return Operation(p, op, a);
 }
@@ -212,11 +214,12 @@ int32_t FilterOperation(Typed *d, int op, const OperationArgs &a)
     case 23: return F::PixelCountClose(d, s, 0, 4);
     case 24: return F::PixelCountAlternatingFilter(d, s, 0, 4);
     case 25: return F::DistanceTransform(d, a.bitmap);
-    case 26: return F::IdentifyRough(d, 1, 0.4, a.rough);
-    case 27: return F::AttributeOpen(d, s, 0, 2.0);
-    case 28: return F::AttributeClose(d, s, 0, 2.0);
-    case 29: return F::AttributeThin(d, s, 0, 2.0);
-    case 30: return F::AttributeThicken(d, s, 0, 2.0);
+    case 26: return F::LocalBackgroundCorrect(d, 3, 2);
+    case 27: return F::IdentifyRough(d, 1, 0.4, a.rough);
+    case 28: return F::AttributeOpen(d, s, 0, 2.0);
+    case 29: return F::AttributeClose(d, s, 0, 2.0);
+    case 30: return F::AttributeThin(d, s, 0, 2.0);
+    case 31: return F::AttributeThicken(d, s, 0, 2.0);
     }
     return E_FAIL;
 }
@@ -292,7 +295,7 @@ void CompareOperation(int op, int32_t dataType)
     QCOMPARE(bytesOfImage<T>(viaSlot), bytesOfImage<T>(direct));
     QCOMPARE(BitsOf(roughSlot, W, H), BitsOf(roughDirect, W, H));
     // the filter changed the image (a forward to the wrong operation, or none, shows here)
-    if (op != 25 && op != 26 && slotStatus == S_OK)
+    if (op != 25 && op != 27 && slotStatus == S_OK)
         QVERIFY(bytesOfImage<T>(viaSlot) != bytesOfImage<T>(source));
     if (roughSlot)
         roughSlot->Release();

@@ -1,0 +1,88 @@
+// CSplineImage (class id CLSID_FiberSplineImage): a grey image band as a bicubic B-spline. The
+// coefficients live in a contained float image, which the object also answers for
+// (IImageVPA, IImageVPAExPlus, IImageProcess).
+#pragma once
+
+#include "comobject.h"
+#include "imageinterfaces.h"
+#include "interfaceptr.h"
+#include "tearoff.h"
+
+#include <cstdint>
+
+class ISplineImage : public IUnknown
+{
+public:
+    virtual int32_t Create(IImageVPA *image, int32_t band) = 0;
+    virtual int32_t Reduce(IImageVPA *image, int32_t band, int32_t horizontalFactor, int32_t verticalFactor) = 0;
+    virtual int32_t Smooth(double lambda) = 0;
+    virtual int32_t GetSmoothingKernelSize(double lambda, int32_t *size) = 0;
+    virtual int32_t Reconstruct(IImageVPAEx **image) = 0;
+    virtual int32_t GetPixel(double x, double y, double *value) = 0;
+    virtual int32_t get_RegionOfInterest(IRegionOfInterest **region) = 0;
+    virtual int32_t put_RegionOfInterest(IRegionOfInterest *region) = 0;
+    virtual int32_t IdentifyRoofEdges(double threshold, IBitmap **edges) = 0;
+    virtual int32_t IdentifyValleyEdges(double threshold, IBitmap **edges) = 0;
+    virtual int32_t GetRoofEdgeOrientationImage(IImageVPA **image) = 0;
+    virtual int32_t GetValleyEdgeOrientationImage(IImageVPA **image) = 0;
+    virtual int32_t GetRoofEdgeMagnitudeImage(IImageVPA **image) = 0;
+    virtual int32_t GetValleyEdgeMagnitudeImage(IImageVPA **image) = 0;
+    virtual int32_t IdentifyEdges(double minimumMagnitude, double seedMagnitude, IBitmap **edges) = 0;
+    virtual int32_t GetEdgeOrientationImage(IImageVPA **image) = 0;
+    virtual int32_t GetEdgeMagnitudeImage(IImageVPA **image) = 0;
+    virtual int32_t Gradient(IImageVPAEx **xDerivative, IImageVPAEx **yDerivative) = 0;
+
+protected:
+    ~ISplineImage() = default;
+};
+
+class FERRULIX_EXPORT CSplineImage : public CComObjectRootEx<CComSingleThreadModel>,
+                                     public CComCoClass<CSplineImage, &CLSID_FiberSplineImage>,
+                                     public ISupportErrorInfo,
+                                     public ISplineImage
+{
+public:
+    CSplineImage();
+    ~CSplineImage() override;
+
+    FX_DECLARE_UNKNOWN()
+    FX_DECLARE_NEW(CSplineImage)
+
+    void InitializeInterfaces();
+    int32_t FinalConstruct();
+    void FinalRelease() {}
+    static int32_t QueryBase(void *object, const _GUID &iid, void **out, uint32_t word);
+
+    int32_t InterfaceSupportsErrorInfo(const _GUID &iid) override;
+
+    int32_t Create(IImageVPA *image, int32_t band) override;
+    int32_t Reduce(IImageVPA *image, int32_t band, int32_t horizontalFactor, int32_t verticalFactor) override;
+    int32_t Smooth(double lambda) override;
+    int32_t GetSmoothingKernelSize(double lambda, int32_t *size) override;
+    int32_t Reconstruct(IImageVPAEx **image) override;
+    int32_t GetPixel(double x, double y, double *value) override;
+    int32_t get_RegionOfInterest(IRegionOfInterest **region) override;
+    int32_t put_RegionOfInterest(IRegionOfInterest *region) override;
+    int32_t IdentifyRoofEdges(double threshold, IBitmap **edges) override;
+    int32_t IdentifyValleyEdges(double threshold, IBitmap **edges) override;
+    int32_t GetRoofEdgeOrientationImage(IImageVPA **image) override;
+    int32_t GetValleyEdgeOrientationImage(IImageVPA **image) override;
+    int32_t GetRoofEdgeMagnitudeImage(IImageVPA **image) override;
+    int32_t GetValleyEdgeMagnitudeImage(IImageVPA **image) override;
+    int32_t IdentifyEdges(double minimumMagnitude, double seedMagnitude, IBitmap **edges) override;
+    int32_t GetEdgeOrientationImage(IImageVPA **image) override;
+    int32_t GetEdgeMagnitudeImage(IImageVPA **image) override;
+    int32_t Gradient(IImageVPAEx **xDerivative, IImageVPAEx **yDerivative) override;
+
+    int32_t GetBoundingBox(tagRECT *box);
+    int32_t GetRowRuns(int32_t row, SRun **first, SRun **end);
+    static int32_t GetReducedLength(int32_t length, int32_t factor, int32_t *reduced, int32_t *covered);
+
+private:
+    // The contained coefficient image (no reference of its own).
+    IImageVPAExPlus *Coefficients();
+
+    InterfacePtr<IContainedObject, &IID_IContainedObject> m_image;
+    InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> m_region;
+    SRun m_fullRow = {0, -1, {0, 0, 0, 0, 0}};
+};

@@ -1,0 +1,440 @@
+// The spline image (direct transform, least-squares reduction, reconstruction, evaluation) and
+// the local background correction of the images built on it. The reduction is checked against
+// splines computed here from known coarse coefficients: a band sampled from a coarse spline
+// reduces to that spline's coefficients.
+#include "imagetestutil.h"
+#include "registry.h"
+#include "splineimage.h"
+#include "stdoutcapture.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
+
+double Beta3(double t)
+{
+    const double a = std::fabs(t);
+    if (a < 1)
+        return 2.0 / 3.0 - t * t + a * a * a / 2;
+    return a < 2 ? (2 - a) * (2 - a) * (2 - a) / 6 : 0.0;
+}
+
+int Mirror(int n, int i)
+{
+    if (n < 2)
+        return 0;
+    const int p = 2 * n - 2;
+    i = ((i % p) + p) % p;
+    return i < n ? i : p - i;
+}
+
+// Coarse coefficients c (nx x ny, row-major) with knots m apart and the spline's value at fine
+// position (x, y), coefficients mirrored about the grid's ends.
+struct CoarseSpline
+{
+    int nx, ny, m;
+    std::vector<double> c;
+    double At(int i, int j) const { return c[size_t(Mirror(ny, j) * nx + Mirror(nx, i))]; }
+    double Value(double x, double y) const
+    {
+        double s = 0;
+        const int i0 = int(std::floor(x / m)), j0 = int(std::floor(y / m));
+        for (int j = j0 - 2; j <= j0 + 3; ++j)
+            for (int i = i0 - 2; i <= i0 + 3; ++i)
+                s += At(i, j) * Beta3(x / m - i) * Beta3(y / m - j);
+        return s;
+    }
+    // Mean of the spline's values at the knots.
+    double KnotMean() const
+    {
+        double s = 0;
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i)
+                s += Value(i * m, j * m);
+        return s / (nx * ny);
+    }
+};
+
+// A background that varies in the middle and is level over the outer five knots: the box
+// passes of the reduction mirror each intermediate line about its own ends, which is exact
+// only where the band is level near the edges.
+CoarseSpline SmoothBackground(int nx, int ny, int m)
+{
+    CoarseSpline s{nx, ny, m, {}};
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const bool middle = i >= 5 && i < nx - 5 && j >= 5 && j < ny - 5;
+            s.c.push_back(200.0 + (middle ? 9.0 * i - 4.0 * j + 1.5 * i * i - 0.75 * i * j + 6.0 * ((i * 7 + j * 3) % 5) : 0.0));
+        }
+    return s;
+}
+
+// A float image sampled from a coarse spline at every fine pixel.
+ImagePtr SampledImage(const CoarseSpline &s)
+{
+    const int W = s.m * (s.nx - 1) + 1, H = s.m * (s.ny - 1) + 1;
+    ImagePtr image = newImage();
+    image->Create(W, H, 1, 1056, 1);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            setPixel<float>(image, 0, x, y, float(s.Value(x, y)));
+    return image;
+}
+
+// A rectangle as region of interest.
+class RectRegion : public IRegionOfInterest
+{
+public:
+    RectRegion(int32_t w, int32_t h, tagRECT r) : m_w(w), m_h(h), m_r(r) {}
+    virtual ~RectRegion() = default;
+    int32_t QueryInterface(const _GUID &iid, void **out) override
+    {
+        *out = nullptr;
+        if (&iid != &IID_IRegionOfInterest && &iid != &IID_IUnknown)
+            return E_NOINTERFACE;
+        *out = static_cast<IRegionOfInterest *>(this);
+        AddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return ++m_count; }
+    uint32_t Release() override
+    {
+        const uint32_t n = --m_count;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+    int32_t get_Width(int32_t *w) override { return *w = m_w, S_OK; }
+    int32_t get_Height(int32_t *h) override { return *h = m_h, S_OK; }
+    int32_t get_BoundingBox(tagRECT *box) override { return *box = m_r, S_OK; }
+    int32_t GetRowRuns(int32_t, SRun **begin, SRun **end) override
+    {
+        m_run = {m_r.left, m_r.right, {0, 0, 0, 0, 0}};
+        *begin = &m_run;
+        *end = &m_run + 1;
+        return S_OK;
+    }
+
+private:
+    int32_t m_w, m_h;
+    tagRECT m_r;
+    SRun m_run = {0, -1, {0, 0, 0, 0, 0}};
+    uint32_t m_count = 0;
+};
+
+template <class T>
+std::vector<T> PixelsOf(IImageVPA *image, int32_t band = 0)
+{
+    int32_t bands, w, h;
+    image->Dimensions(&bands, &w, &h);
+    std::vector<T> v;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            v.push_back(pixelAt<T>(image, band, x, y));
+    return v;
+}
+
+} // namespace
+
+class tst_SplineImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reducedLength_data();
+    void reducedLength();
+    void createAndEvaluate();
+    void reduceConstant_data();
+    void reduceConstant();
+    void reduceRecoversCoarseSpline();
+    void refusals();
+    void backgroundFromCoarseSpline();
+    void illuminationRamp();
+    void backgroundRegionAndFlag();
+    void backgroundRefusals();
+};
+
+void tst_SplineImage::reducedLength_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<int>("reduced");
+    QTest::addColumn<int>("covered");
+    QTest::newRow("10/2") << 10 << 2 << 6 << 11;
+    QTest::newRow("10/3") << 10 << 3 << 4 << 10;
+    QTest::newRow("11/3") << 11 << 3 << 5 << 13;
+    QTest::newRow("7/1") << 7 << 1 << 7 << 7;
+}
+
+void tst_SplineImage::reducedLength()
+{
+    QFETCH(int, length);
+    QFETCH(int, factor);
+    int32_t reduced = 0, covered = 0;
+    QCOMPARE(CSplineImage::GetReducedLength(length, factor, &reduced, &covered), S_OK);
+    QTEST(int(reduced), "reduced");
+    QTEST(int(covered), "covered");
+}
+
+void tst_SplineImage::createAndEvaluate()
+{
+    // an 8-bit image: the spline interpolates it, GetPixel and Reconstruct give the pixels back
+    const int32_t W = 9, H = 6;
+    ImagePtr image = newImage();
+    image->Create(W, H, 1, 8, 1);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            setPixel<uint8_t>(image, 0, x, y, uint8_t((x * 53 + y * 97 + x * y * 11) % 256));
+    SplinePtr spline(CLSID_FiberSplineImage);
+    QVERIFY(spline);
+    QCOMPARE(spline->Create(image, 0), S_OK);
+    IImageVPAEx *reconstructed = nullptr;
+    QCOMPARE(spline->Reconstruct(&reconstructed), S_OK);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const double p = pixelAt<uint8_t>(image, 0, x, y);
+            double v = -1;
+            QCOMPARE(spline->GetPixel(x, y, &v), S_OK);
+            QVERIFY2(std::fabs(v - p) < 1e-3, qPrintable(QString("%1,%2: %3 %4").arg(x).arg(y).arg(v).arg(p)));
+            QVERIFY(std::fabs(pixelAt<float>(reconstructed, 0, x, y) - p) < 1e-3);
+        }
+    reconstructed->Release();
+    // the spline answers for its coefficient image: one float band of the image's size
+    VpaPtr coefficients(static_cast<IUnknown *>(static_cast<ISplineImage *>(spline)));
+    QVERIFY(coefficients);
+    int32_t bands = 0, w = 0, h = 0, type = 0;
+    coefficients->Dimensions(&bands, &w, &h);
+    coefficients->DataType(0, &type);
+    QCOMPARE(bands, 1);
+    QCOMPARE(w, W);
+    QCOMPARE(h, H);
+    QCOMPARE(type, 1056);
+    InterfacePtr<IImageProcess, &IID_IImageProcess> process(static_cast<IUnknown *>(static_cast<ISplineImage *>(spline)));
+    QVERIFY(process);
+    // the half-pixel border
+    double v = -1;
+    QCOMPARE(spline->GetPixel(-0.5, -0.5, &v), S_OK);
+    QCOMPARE(spline->GetPixel(W - 0.5, H - 0.5, &v), S_OK);
+    QCOMPARE(spline->GetPixel(-0.51, 0, &v), S_FALSE);
+    QCOMPARE(v, 0.0);
+    v = -1;
+    QCOMPARE(spline->GetPixel(0, H - 0.49, &v), S_FALSE);
+    QCOMPARE(v, 0.0);
+}
+
+void tst_SplineImage::reduceConstant_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("mx");
+    QTest::addColumn<int>("my");
+    QTest::addColumn<int>("nx");
+    QTest::addColumn<int>("ny");
+    QTest::newRow("8-bit 1x1") << 8 << 1 << 1 << 10 << 11;
+    QTest::newRow("8-bit 2x2") << 8 << 2 << 2 << 6 << 6;
+    QTest::newRow("16-bit 3x2") << 16 << 3 << 2 << 4 << 6;
+    QTest::newRow("32-bit 1x5") << 32 << 1 << 5 << 10 << 3;
+    QTest::newRow("float 7x4") << 1056 << 7 << 4 << 3 << 4;
+}
+
+void tst_SplineImage::reduceConstant()
+{
+    QFETCH(int, type);
+    QFETCH(int, mx);
+    QFETCH(int, my);
+    QFETCH(int, nx);
+    QFETCH(int, ny);
+    ImagePtr image = newImage();
+    image->Create(10, 11, 1, type, 1);
+    for (int32_t y = 0; y < 11; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+            switch (type) {
+            case 8: setPixel<uint8_t>(image, 0, x, y, 77); break;
+            case 16: setPixel<uint16_t>(image, 0, x, y, 77); break;
+            case 32: setPixel<uint32_t>(image, 0, x, y, 77); break;
+            default: setPixel<float>(image, 0, x, y, 77.0f); break;
+            }
+    SplinePtr spline(CLSID_FiberSplineImage);
+    QCOMPARE(spline->Reduce(image, 0, mx, my), S_OK);
+    VpaPtr coefficients(static_cast<IUnknown *>(static_cast<ISplineImage *>(spline)));
+    int32_t bands = 0, w = 0, h = 0;
+    coefficients->Dimensions(&bands, &w, &h);
+    QCOMPARE(w, nx);
+    QCOMPARE(h, ny);
+    for (float c : PixelsOf<float>(coefficients))
+        QVERIFY2(std::fabs(c - 77.0) < 77.0 * 4e-6, qPrintable(QString::number(double(c), 'g', 10)));
+}
+
+void tst_SplineImage::reduceRecoversCoarseSpline()
+{
+    // factor 2: the reduction is the exact least-squares projection, so a band sampled from a
+    // coarse spline gives back its coefficients; larger factors approximate the Gram inverse
+    for (int m : {2, 3, 5}) {
+        const CoarseSpline coarse = SmoothBackground(15, 13, m);
+        ImagePtr image = SampledImage(coarse);
+        SplinePtr spline(CLSID_FiberSplineImage);
+        QCOMPARE(spline->Reduce(image, 0, m, m), S_OK);
+        VpaPtr coefficients(static_cast<IUnknown *>(static_cast<ISplineImage *>(spline)));
+        int32_t bands = 0, w = 0, h = 0;
+        coefficients->Dimensions(&bands, &w, &h);
+        QCOMPARE(w, coarse.nx);
+        QCOMPARE(h, coarse.ny);
+        const double tolerance = m == 2 ? 2e-3 : 0.5;
+        for (int j = 0; j < coarse.ny; ++j)
+            for (int i = 0; i < coarse.nx; ++i)
+                QVERIFY2(std::fabs(pixelAt<float>(coefficients, 0, i, j) - coarse.At(i, j)) < tolerance,
+                         qPrintable(QString("m %1 (%2,%3): %4 vs %5")
+                                        .arg(m).arg(i).arg(j)
+                                        .arg(double(pixelAt<float>(coefficients, 0, i, j)))
+                                        .arg(coarse.At(i, j))));
+        // and evaluates to the band between the knots
+        double v = 0;
+        QCOMPARE(spline->GetPixel(6.5, 7.25, &v), S_OK);
+        QVERIFY(std::fabs(v - coarse.Value(6.5 * m, 7.25 * m)) < tolerance * 2);
+    }
+}
+
+void tst_SplineImage::refusals()
+{
+    ImagePtr two = newImage();
+    two->Create(6, 5, 2, 16, 1);
+    SplinePtr spline(CLSID_FiberSplineImage);
+    // a spline that was never filled has nothing to evaluate
+    double v = -1;
+    IImageVPAEx *nothing = nullptr;
+    QCOMPARE(spline->GetPixel(0, 0, &v), E_FAIL);
+    QCOMPARE(v, 0.0);
+    QCOMPARE(spline->Reconstruct(&nothing), E_FAIL);
+    QVERIFY(!nothing);
+    StdoutCapture capture;
+    QCOMPARE(spline->Create(two, -1), E_FAIL);
+    QCOMPARE(spline->Create(two, 1), S_OK);
+    QCOMPARE(spline->Reduce(two, -1, 2, 2), E_FAIL);
+    QCOMPARE(spline->Reduce(two, 1, 2, 2), S_OK);
+    QCOMPARE(spline->Reduce(two, 0, 0, 2), E_FAIL);
+    QCOMPARE(spline->Reduce(two, 0, 2, 135), E_FAIL);
+    QCOMPARE(spline->Reduce(two, 2, 2, 2), E_FAIL);
+    QCOMPARE(capture.text(), std::string("Error: ISplineImage::Create: only monochrome spline images are supported.\n"
+                                         "Error: ISplineImage::Reduce: only monochrome images are supported.\n"
+                                         "Error: ISplineImage::Reduce: reduction factor is out of range.\n"
+                                         "Error: ISplineImage::Reduce: reduction factor is out of range.\n"
+                                         "Error: ISplineImage::Reduce: band is out of range.\n"));
+    IRegionOfInterest *region = reinterpret_cast<IRegionOfInterest *>(1);
+    QCOMPARE(spline->get_RegionOfInterest(&region), S_FALSE);
+    QVERIFY(!region);
+}
+
+void tst_SplineImage::backgroundFromCoarseSpline()
+{
+    // a float band that is a coarse spline with knots 2 pixels apart: the correction takes it
+    // out whole and leaves the mean of the spline's values at the knots
+    const CoarseSpline coarse = SmoothBackground(14, 12, 2);
+    ImagePtr image = SampledImage(coarse);
+    ProcessPtr process(static_cast<IUnknown *>(image));
+    process->PutLuminanceRange(-1e6, 1e6);
+    QCOMPARE(process->LocalBackgroundCorrect(2, 2), S_OK);
+    const double level = coarse.KnotMean();
+    for (float p : PixelsOf<float>(image))
+        QVERIFY2(std::fabs(p - level) < 5e-3, qPrintable(QString("%1 vs %2").arg(double(p)).arg(level)));
+}
+
+void tst_SplineImage::illuminationRamp()
+{
+    // a 16-bit image lit by a linear ramp, with a small dark mark: away from the edges (where the
+    // mirrored ramp bends) the background comes out nearly flat, the mark keeps its depth
+    const int32_t W = 81, H = 61, tile = 10;
+    ImagePtr image = newImage();
+    image->Create(W, H, 1, 16, 1);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            setPixel<uint16_t>(image, 0, x, y, uint16_t(2000 + 12 * x + 7 * y - ((x == 40 && y == 30) ? 300 : 0)));
+    ProcessPtr process(static_cast<IUnknown *>(image));
+    QCOMPARE(process->LocalBackgroundCorrect(tile, tile), S_OK);
+    int lo = 65535, hi = 0;
+    for (int32_t y = 2 * tile; y < H - 2 * tile; ++y)
+        for (int32_t x = 2 * tile; x < W - 2 * tile; ++x) {
+            if (std::abs(x - 40) <= 2 && std::abs(y - 30) <= 2)
+                continue;
+            const int p = pixelAt<uint16_t>(image, 0, x, y);
+            lo = std::min(lo, p);
+            hi = std::max(hi, p);
+        }
+    // the ramp spans 620 grey levels over this part of the image; the mirrored ramp's bend at
+    // the edges leaves a few levels two tiles in
+    QVERIFY2(hi - lo <= 12, qPrintable(QString("%1 .. %2").arg(lo).arg(hi)));
+    const int mark = pixelAt<uint16_t>(image, 0, 40, 30);
+    QVERIFY2(std::abs((lo + hi) / 2 - mark - 300) <= 5, qPrintable(QString::number(mark)));
+    // the level is the ramp's mean over the knots (0, 10, ... 80 by 0, 10, ... 60)
+    QVERIFY2(std::abs((lo + hi) / 2 - (2000 + 12 * 40 + 7 * 30)) <= 3, qPrintable(QString::number(lo)));
+}
+
+void tst_SplineImage::backgroundRegionAndFlag()
+{
+    const int32_t W = 30, H = 20;
+    ImagePtr image = newImage();
+    image->Create(W, H, 1, 8, 1);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            setPixel<uint8_t>(image, 0, x, y, uint8_t(40 + 5 * x));
+    const std::vector<uint8_t> before = PixelsOf<uint8_t>(image);
+    ProcessPtr process(static_cast<IUnknown *>(image));
+    CImageBase8 *typed = typedOf<CImageBase8>(image);
+    typed->put_DisplayDirty(0);
+    const tagRECT box = {4, 3, 12, 9};
+    process->put_RegionOfInterest(new RectRegion(W, H, box));
+    QCOMPARE(process->LocalBackgroundCorrect(5, 5), S_OK);
+    int32_t dirty = 0;
+    typed->get_DisplayDirty(&dirty);
+    QCOMPARE(dirty, 1);
+    const std::vector<uint8_t> after = PixelsOf<uint8_t>(image);
+    int changed = 0;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const bool inside = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+            if (!inside)
+                QCOMPARE(after[size_t(y * W + x)], before[size_t(y * W + x)]);
+            changed += after[size_t(y * W + x)] != before[size_t(y * W + x)];
+        }
+    QVERIFY(changed > 40);
+    process->put_RegionOfInterest(nullptr);
+}
+
+void tst_SplineImage::backgroundRefusals()
+{
+    ImagePtr image = newImage(), two = newImage();
+    image->Create(12, 9, 1, 8, 1);
+    two->Create(12, 9, 2, 8, 1);
+    for (int32_t y = 0; y < 9; ++y)
+        for (int32_t x = 0; x < 12; ++x) {
+            setPixel<uint8_t>(image, 0, x, y, uint8_t(10 * x + y));
+            setPixel<uint8_t>(two, 1, x, y, uint8_t(10 * x + y));
+        }
+    const std::vector<uint8_t> before = PixelsOf<uint8_t>(image);
+    ProcessPtr process(static_cast<IUnknown *>(image)), processTwo(static_cast<IUnknown *>(two));
+    StdoutCapture capture;
+    QCOMPARE(process->LocalBackgroundCorrect(0, 4), E_FAIL);
+    QCOMPARE(process->LocalBackgroundCorrect(4, -1), E_FAIL);
+    QCOMPARE(process->LocalBackgroundCorrect(135, 4), E_FAIL);
+    const tagRECT outside = {5, 2, 12, 4};
+    process->put_RegionOfInterest(new RectRegion(12, 9, outside));
+    QCOMPARE(process->LocalBackgroundCorrect(4, 4), E_FAIL);
+    process->put_RegionOfInterest(nullptr);
+    QCOMPARE(processTwo->LocalBackgroundCorrect(4, 4), E_FAIL);
+    QCOMPARE(capture.text(),
+             std::string("Error: IImageProcess::LocalBackgroundCorrect: tile width must be positive.\n"
+                         "Error: IImageProcess::LocalBackgroundCorrect: tile height must be positive.\n"
+                         "Error: ISplineImage::Reduce: reduction factor is out of range.\n"
+                         "Error: IImageProcess::LocalBackgroundCorrect: region of interest lies outside the image.\n"
+                         "Error: IImageProcess::LocalBackgroundCorrect: only monochrome processing is supported.\n"));
+    QCOMPARE(PixelsOf<uint8_t>(image), before);
+    // band to process 1 of the two-band image is corrected
+    processTwo->put_BandToProcess(1);
+    QCOMPARE(processTwo->LocalBackgroundCorrect(4, 4), S_OK);
+}
+
+QTEST_APPLESS_MAIN(tst_SplineImage)
+#include "tst_splineimage.moc"
