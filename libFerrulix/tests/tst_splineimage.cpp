@@ -4,6 +4,7 @@
 // reduces to that spline's coefficients.
 #include "imagetestutil.h"
 #include "registry.h"
+#include "splinefilters.h"
 #include "splineimage.h"
 #include "stdoutcapture.h"
 
@@ -148,6 +149,8 @@ class tst_SplineImage : public QObject
 private slots:
     void reducedLength_data();
     void reducedLength();
+    void startSums_data();
+    void startSums();
     void createAndEvaluate();
     void reduceConstant_data();
     void reduceConstant();
@@ -179,6 +182,23 @@ void tst_SplineImage::reducedLength()
     QCOMPARE(CSplineImage::GetReducedLength(length, factor, &reduced, &covered), S_OK);
     QTEST(int(reduced), "reduced");
     QTEST(int(covered), "covered");
+}
+
+void tst_SplineImage::startSums_data()
+{
+    QTest::addColumn<float>("pole");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("interpolation") << spline::kCubicPole << 19;
+    QTest::newRow("factor 2, first") << -0.52960396f << 38;
+    QTest::newRow("factor 2, second") << -0.12230943f << 12;
+    QTest::newRow("factor 2, third") << -0.010073149f << 7;
+    QTest::newRow("factor 3, third") << -0.00914869f << 6;
+}
+
+void tst_SplineImage::startSums()
+{
+    QFETCH(float, pole);
+    QTEST(spline::CDirectFilter<float>(5, pole, 1.0f).StartSumLength(), "entries");
 }
 
 void tst_SplineImage::createAndEvaluate()
