@@ -70,7 +70,7 @@ def replacing_update(conn, settings):
 # ActivateConnection as NetworkManager does it: unknown connections and devices are errors, and
 # a device carries one active connection at a time (the previous one is taken down first).
 ACTIVATE_CONNECTION = """
-conn = str(args[0]); dev = str(args[1]); spec = str(args[2])
+conn = str(args[0]); dev = str(args[1]); specific = str(args[2])
 if conn not in objects or not hasattr(objects[conn], 'settings'):
     raise dbus.exceptions.DBusException('unknown connection ' + conn,
                                         name='org.freedesktop.NetworkManager.UnknownConnection')
@@ -80,13 +80,13 @@ if dev == '/' or dev not in objects or 'org.freedesktop.NetworkManager.Device' n
 old = str(objects[dev].props['org.freedesktop.NetworkManager.Device']['ActiveConnection'])
 if old != '/':
     self.RemoveActiveConnection(dev, old)
-ret = self.activate_connection(self, conn, dev, spec)
+ret = self.activate_connection(self, conn, dev, specific)
 """
 
 # AddAndActivateConnection for every device type: stores the given settings (completed from the
 # access point for Wi-Fi, as NetworkManager does) and activates them on the device.
 ADD_AND_ACTIVATE_CONNECTION = REPLACING_UPDATE + """
-conn = args[0]; dev = str(args[1]); spec = str(args[2])
+conn = args[0]; dev = str(args[1]); specific = str(args[2])
 if dev == '/' or dev not in objects or 'org.freedesktop.NetworkManager.Device' not in objects[dev].props:
     raise dbus.exceptions.DBusException('unknown device ' + dev,
                                         name='org.freedesktop.NetworkManager.UnknownDevice')
@@ -100,8 +100,8 @@ if con.get('type') == '802-11-wireless':
     if '802-11-wireless' not in settings:
         settings['802-11-wireless'] = dbus.Dictionary({}, signature='sv')
     wifi = settings['802-11-wireless']
-    if spec != '/' and spec in objects and 'org.freedesktop.NetworkManager.AccessPoint' in objects[spec].props:
-        ap = objects[spec].props['org.freedesktop.NetworkManager.AccessPoint']
+    if specific != '/' and specific in objects and 'org.freedesktop.NetworkManager.AccessPoint' in objects[specific].props:
+        ap = objects[specific].props['org.freedesktop.NetworkManager.AccessPoint']
         if 'ssid' not in wifi:
             wifi['ssid'] = dbus.ByteArray(bytes(bytearray(ap['Ssid'])))
         if 'mode' not in wifi:
@@ -119,7 +119,7 @@ path = objects['/org/freedesktop/NetworkManager/Settings'].SettingsAddConnection
 if autoconnect is not None:
     objects[path].settings['connection']['autoconnect'] = autoconnect
 objects[path].ConnectionUpdate = replacing_update
-active = self.ActivateConnection(path, dev, spec)
+active = self.ActivateConnection(path, dev, specific)
 ret = (dbus.ObjectPath(path), dbus.ObjectPath(active))
 """
 
