@@ -280,43 +280,34 @@ int32_t CHistogramCore::GetMoments(double *mean, double *variance, double *skew,
     return 0;
 }
 
-int32_t CHistogramCore::get_Variance(double *value)
+// One of the moments GetMoments computes (0 variance, 1 skew, 2 kurtosis), after the empty check
+// whose report names the caller.
+int32_t CHistogramCore::OneMoment(const char *emptyMessage, int which, double *value)
 {
     *value = 0.0;
     if (Total() < 1) {
-        Report("IHistogram::get_Variance: empty histogram");
+        Report(emptyMessage);
         return kFail;
     }
-    double mean, variance, skew, kurtosis;
-    GetMoments(&mean, &variance, &skew, &kurtosis);
-    *value = variance;
+    double mean, moments[3];
+    GetMoments(&mean, &moments[0], &moments[1], &moments[2]);
+    *value = moments[which];
     return 0;
+}
+
+int32_t CHistogramCore::get_Variance(double *value)
+{
+    return OneMoment("IHistogram::get_Variance: empty histogram", 0, value);
 }
 
 int32_t CHistogramCore::get_Skew(double *value)
 {
-    *value = 0.0;
-    if (Total() < 1) {
-        Report("IHistogram::get_Skew: empty histogram");
-        return kFail;
-    }
-    double mean, variance, skew, kurtosis;
-    GetMoments(&mean, &variance, &skew, &kurtosis);
-    *value = skew;
-    return 0;
+    return OneMoment("IHistogram::get_Skew: empty histogram", 1, value);
 }
 
 int32_t CHistogramCore::get_Kurtosis(double *value)
 {
-    *value = 0.0;
-    if (Total() < 1) {
-        Report("IHistogram::get_Kurtosis: empty histogram");
-        return kFail;
-    }
-    double mean, variance, skew, kurtosis;
-    GetMoments(&mean, &variance, &skew, &kurtosis);
-    *value = kurtosis;
-    return 0;
+    return OneMoment("IHistogram::get_Kurtosis: empty histogram", 2, value);
 }
 
 int32_t CHistogramCore::get_Entropy(double *value)

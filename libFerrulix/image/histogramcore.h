@@ -68,6 +68,7 @@ protected:
     void Probabilities();
     double Location(int32_t bin);
     void TrimScan(int32_t k, int32_t *lo, int32_t *hi);
+    int32_t OneMoment(const char *emptyMessage, int which, double *value);
     int32_t SmoothKernel(const int32_t *weights, int radius, int32_t divisor);
 
     std::vector<int32_t> m_bins;
