@@ -739,40 +739,35 @@ int32_t CImageBase<T, A, B>::CastFrom(IImageVPA *source, int32_t band, bool add)
     return S_OK;
 }
 
+// CastEquals and PlusEquals: dispatch on the source's pixel type.
 template <class T, class A, class B>
-int32_t CImageBase<T, A, B>::CastEquals(IImageVPA *source, int32_t band)
+int32_t CImageBase<T, A, B>::CastFromAny(IImageVPA *source, int32_t band, bool add, const char *unsupported)
 {
     try {
         int32_t type = 0;
         source->DataType(0, &type);
         switch (type) {
-        case 8: return CastFrom<unsigned char>(source, band, false);
-        case 16: return CastFrom<unsigned short>(source, band, false);
-        case 32: return CastFrom<uint32_t>(source, band, false);
-        case 1056: return CastFrom<float>(source, band, false);
+        case 8: return CastFrom<unsigned char>(source, band, add);
+        case 16: return CastFrom<unsigned short>(source, band, add);
+        case 32: return CastFrom<uint32_t>(source, band, add);
+        case 1056: return CastFrom<float>(source, band, add);
         }
-        Raise("IImageProcess::CastEquals: unsupported DataType.");
+        Raise(unsupported);
     } catch (...) {
         return E_FAIL;
     }
 }
 
 template <class T, class A, class B>
+int32_t CImageBase<T, A, B>::CastEquals(IImageVPA *source, int32_t band)
+{
+    return CastFromAny(source, band, false, "IImageProcess::CastEquals: unsupported DataType.");
+}
+
+template <class T, class A, class B>
 int32_t CImageBase<T, A, B>::PlusEquals(IImageVPA *source, int32_t band)
 {
-    try {
-        int32_t type = 0;
-        source->DataType(0, &type);
-        switch (type) {
-        case 8: return CastFrom<unsigned char>(source, band, true);
-        case 16: return CastFrom<unsigned short>(source, band, true);
-        case 32: return CastFrom<uint32_t>(source, band, true);
-        case 1056: return CastFrom<float>(source, band, true);
-        }
-        Raise("IImageProcess::PlusEquals: unsupported DataType.");
-    } catch (...) {
-        return E_FAIL;
-    }
+    return CastFromAny(source, band, true, "IImageProcess::PlusEquals: unsupported DataType.");
 }
 
 // ---- measurements --------------------------------------------------------------------------
