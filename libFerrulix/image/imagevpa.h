@@ -107,12 +107,13 @@ private:
     }
 };
 
-// The plain accessor: one band at a time of the bound band range.
+// What both accessors share: the bound band range, the current band's data and offset table,
+// and reading through them.
 template <class T>
-class CImageVPA
+class CImageVPABase
 {
 public:
-    CImageVPA(IImageVPA *image, int32_t band) : m_image(image)
+    CImageVPABase(IImageVPA *image, int32_t band) : m_image(image)
     {
         m_image->Dimensions(&m_bands, &m_width, &m_height);
         m_first = band == -1 ? 0 : band;
@@ -133,17 +134,8 @@ public:
         return status;
     }
     T GetPixel(int32_t x, int32_t y) const { return m_data[m_entries[x].x + m_entries[y].y]; }
-    T GetPixelZ(int32_t x, int32_t y) const
-    {
-        if (x < 0 || x >= m_width || y < 0 || y >= m_height)
-            return T(0);
-        return GetPixel(x, y);
-    }
     T *GetRowPtr(int32_t y) const { return m_data + m_entries[y].y; }
     T GetPixel(int32_t x, const T *row) const { return row[m_entries[x].x]; }
-    void PutPixel(int32_t x, int32_t y, T value) { m_data[m_entries[x].x + m_entries[y].y] = value; }
-    void PutPixel(int32_t x, T *row, T value) { row[m_entries[x].x] = value; }
-    T *GetPixelPtr(int32_t x, int32_t y) const { return m_data + m_entries[x].x + m_entries[y].y; }
 
     IImageVPA *m_image;
     int32_t m_bands = 0, m_width = 0, m_height = 0, m_type = 0;
@@ -152,41 +144,48 @@ public:
     int32_t m_first = 0, m_last = -1, m_count = 0;
 };
 
+// The plain accessor: one band at a time of the bound band range.
+template <class T>
+class CImageVPA : public CImageVPABase<T>
+{
+public:
+    using CImageVPABase<T>::CImageVPABase;
+    using CImageVPABase<T>::GetPixel;
+    using CImageVPABase<T>::m_width;
+    using CImageVPABase<T>::m_height;
+    using CImageVPABase<T>::m_entries;
+    using CImageVPABase<T>::m_data;
+
+    T GetPixelZ(int32_t x, int32_t y) const
+    {
+        if (x < 0 || x >= m_width || y < 0 || y >= m_height)
+            return T(0);
+        return GetPixel(x, y);
+    }
+    void PutPixel(int32_t x, int32_t y, T value) { m_data[m_entries[x].x + m_entries[y].y] = value; }
+    void PutPixel(int32_t x, T *row, T value) { row[m_entries[x].x] = value; }
+    T *GetPixelPtr(int32_t x, int32_t y) const { return m_data + m_entries[x].x + m_entries[y].y; }
+};
+
 namespace TraverseImage {
 
 // The accessor with line iterators.
 template <class T>
-class CImageVPA
+class CImageVPA : public CImageVPABase<T>
 {
 public:
-    CImageVPA(IImageVPA *image, int32_t band) : m_image(image)
-    {
-        m_image->Dimensions(&m_bands, &m_width, &m_height);
-        m_first = band == -1 ? 0 : band;
-        m_last = band == -1 ? m_bands - 1 : band;
-        m_count = m_last - m_first + 1;
-        m_image->DataType(m_first, &m_type);
-        void *data = nullptr;
-        m_image->VPA(m_first, &data, &m_entries);
-        m_data = static_cast<T *>(data);
-    }
-    int32_t SetBand(int32_t band)
-    {
-        if (band < m_first || band > m_last)
-            return E_INVALIDARG;
-        void *data = nullptr;
-        const int32_t status = m_image->VPA(band, &data, &m_entries);
-        m_data = static_cast<T *>(data);
-        return status;
-    }
-    T GetPixel(int32_t x, int32_t y) const { return m_data[m_entries[x].x + m_entries[y].y]; }
+    using CImageVPABase<T>::CImageVPABase;
+    using CImageVPABase<T>::GetPixel;
+    using CImageVPABase<T>::m_width;
+    using CImageVPABase<T>::m_height;
+    using CImageVPABase<T>::m_entries;
+    using CImageVPABase<T>::m_data;
+
     int32_t PutPixel(int32_t x, int32_t y, T value)
     {
         m_data[m_entries[x].x + m_entries[y].y] = value;
         return 0;
     }
-    T *GetRowPtr(int32_t y) const { return m_data + m_entries[y].y; }
-    T GetPixel(int32_t x, const T *row) const { return row[m_entries[x].x]; }
     int32_t PutPixel(int32_t x, T *row, T value)
     {
         row[m_entries[x].x] = value;
@@ -229,11 +228,6 @@ public:
         return m_columnRange;
     }
 
-    IImageVPA *m_image;
-    int32_t m_bands = 0, m_width = 0, m_height = 0, m_type = 0;
-    int32_t m_first = 0, m_last = -1, m_count = 0;
-    VPAEntry *m_entries = nullptr;
-    T *m_data = nullptr;
     CImageVPAIterator<T> m_row, m_rowRange, m_column, m_columnRange;
 };
 
