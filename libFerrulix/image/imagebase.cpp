@@ -288,8 +288,12 @@ int32_t CImageBase<T, A, B>::AttachBuffer(void *buffer, int32_t width, int32_t h
     }
 }
 
+// CreateFromImage and CreateFromSubImage: checks the source, creates this image in its data type
+// and copies the pixels. With sub, only the rectangle left .. right, top .. bottom is copied and the
+// coordinate origin moves to its corner; otherwise the whole source is and the rectangle is unused.
 template <class T, class A, class B>
-int32_t CImageBase<T, A, B>::CreateFromImage(IImageVPA *source, int32_t band)
+int32_t CImageBase<T, A, B>::CreateFromArea(IImageVPA *source, int32_t band, bool sub, int32_t left, int32_t top,
+                                            int32_t right, int32_t bottom)
 {
     try {
         m_openArea = m_closeArea = -1;
@@ -304,6 +308,17 @@ int32_t CImageBase<T, A, B>::CreateFromImage(IImageVPA *source, int32_t band)
         VPAEntry *probeEntries = nullptr;
         if (source->VPA(band == -1 ? 0 : band, &probe, &probeEntries) != S_OK || !probe || !probeEntries)
             return E_FAIL;
+        if (sub) {
+            // The source's offset table reaches 200 coordinates beyond each edge.
+            if (right < left || bottom < top || left < -kVpaBorder || top < -kVpaBorder
+                || int64_t(right) > int64_t(width) - 1 + kVpaBorder
+                || int64_t(bottom) > int64_t(height) - 1 + kVpaBorder)
+                Raise("IImageVPAEx::CreateFromSubImage: the rectangle lies outside the source image.");
+            width = right - left + 1;
+            height = bottom - top + 1;
+        } else {
+            left = top = 0;
+        }
         const int32_t count = band == -1 ? bands : 1;
         if (Create(width, height, count, type, 0) != S_OK)
             return E_FAIL;
@@ -311,50 +326,10 @@ int32_t CImageBase<T, A, B>::CreateFromImage(IImageVPA *source, int32_t band)
         InterfacePtr<IImageVPAEx, &IID_IImageVPAEx> ex(static_cast<IUnknown *>(source));
         if (ex)
             ex->GetCoords(&m_coords);
-        for (int32_t i = src.m_first; i <= src.m_last; ++i) {
-            if (src.SetBand(i) != S_OK || !src.m_data)
-                return E_FAIL;
-            T *dst = BandData(i - src.m_first);
-            for (int32_t y = 0; y < this->m_height; ++y)
-                for (int32_t x = 0; x < this->m_width; ++x)
-                    Pixel(dst, x, y) = src.GetPixel(x, y);
+        if (sub) {
+            m_coords.x0 = -double(left);
+            m_coords.y0 = -double(top);
         }
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-template <class T, class A, class B>
-int32_t CImageBase<T, A, B>::CreateFromSubImage(IImageVPA *source, int32_t band, int32_t left, int32_t top,
-                                                int32_t right, int32_t bottom)
-{
-    try {
-        m_openArea = m_closeArea = -1;
-        if (!source)
-            return E_FAIL;
-        int32_t bands = 0, width = 0, height = 0, type = 0;
-        source->Dimensions(&bands, &width, &height);
-        source->DataType(0, &type);
-        if (band < -1 || band >= bands)
-            return E_FAIL;
-        void *probe = nullptr;
-        VPAEntry *probeEntries = nullptr;
-        if (source->VPA(band == -1 ? 0 : band, &probe, &probeEntries) != S_OK || !probe || !probeEntries)
-            return E_FAIL;
-        // The source's offset table reaches 200 coordinates beyond each edge.
-        if (right < left || bottom < top || left < -kVpaBorder || top < -kVpaBorder
-            || int64_t(right) > int64_t(width) - 1 + kVpaBorder || int64_t(bottom) > int64_t(height) - 1 + kVpaBorder)
-            Raise("IImageVPAEx::CreateFromSubImage: the rectangle lies outside the source image.");
-        const int32_t count = band == -1 ? bands : 1;
-        if (Create(right - left + 1, bottom - top + 1, count, type, 0) != S_OK)
-            return E_FAIL;
-        CImageVPA<T> src(source, band);
-        InterfacePtr<IImageVPAEx, &IID_IImageVPAEx> ex(static_cast<IUnknown *>(source));
-        if (ex)
-            ex->GetCoords(&m_coords);
-        m_coords.x0 = -double(left);
-        m_coords.y0 = -double(top);
         for (int32_t i = src.m_first; i <= src.m_last; ++i) {
             if (src.SetBand(i) != S_OK || !src.m_data)
                 return E_FAIL;
@@ -367,6 +342,19 @@ int32_t CImageBase<T, A, B>::CreateFromSubImage(IImageVPA *source, int32_t band,
     } catch (...) {
         return E_FAIL;
     }
+}
+
+template <class T, class A, class B>
+int32_t CImageBase<T, A, B>::CreateFromImage(IImageVPA *source, int32_t band)
+{
+    return CreateFromArea(source, band, false, 0, 0, 0, 0);
+}
+
+template <class T, class A, class B>
+int32_t CImageBase<T, A, B>::CreateFromSubImage(IImageVPA *source, int32_t band, int32_t left, int32_t top,
+                                                int32_t right, int32_t bottom)
+{
+    return CreateFromArea(source, band, true, left, top, right, bottom);
 }
 
 template <class T, class A, class B>

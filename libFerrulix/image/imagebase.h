@@ -260,6 +260,8 @@ protected:
     int32_t WritePngChunks(IStream *stream);
     template <class S>
     int32_t CastFrom(IImageVPA *source, int32_t band, bool add);
+    int32_t CreateFromArea(IImageVPA *source, int32_t band, bool sub, int32_t left, int32_t top, int32_t right,
+                           int32_t bottom);
     int32_t CastFromAny(IImageVPA *source, int32_t band, bool add, const char *unsupported);
     int32_t BitmapOperation(const char *message, int mode, double lower, double upper, int32_t inside,
                             int32_t radius, IBitmap **bitmap);
