@@ -2,6 +2,7 @@
 // how damaged streams fail.
 #include "fdcapture.h"
 #include "persistobjects.h"
+#include "streamtestutil.h"
 #include "testobjects.h"
 
 #include "filestream.h"
@@ -10,29 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-typedef InterfacePtr<IStream, &IID_IStream> StreamPtr;
-
 namespace {
-
-StreamPtr memoryStream(const QByteArray& bytes = QByteArray())
-{
-    StreamPtr m(static_cast<IStream*>(CMemoryStream::CreateOutputStream()));
-    if (!bytes.isEmpty())
-        m->Write(bytes.constData(), uint32_t(bytes.size()), nullptr);
-    m->Seek(CLARGE_INTEGER(0), 0, nullptr);
-    return m;
-}
-
-QByteArray contents(IStream* stream)
-{
-    _ULARGE_INTEGER end;
-    stream->Seek(CLARGE_INTEGER(0), 2, &end);
-    stream->Seek(CLARGE_INTEGER(0), 0, nullptr);
-    QByteArray bytes(int(end.QuadPart), '\0');
-    stream->Read(bytes.data(), uint32_t(bytes.size()), nullptr);
-    stream->Seek(CLARGE_INTEGER(0), 0, nullptr);
-    return bytes;
-}
 
 // Runs f and gives the int32_t status it throws, or 0.
 template <class F>

@@ -1,33 +1,12 @@
 // Object persistence flags and property bags.
 #include "persistobjects.h"
+#include "streamtestutil.h"
 
 #include "filestream.h"
 
 #include <QtTest>
 
-typedef InterfacePtr<IStream, &IID_IStream> StreamPtr;
-
 namespace {
-
-StreamPtr memoryStream(const QByteArray& bytes = QByteArray())
-{
-    StreamPtr m(static_cast<IStream*>(CMemoryStream::CreateOutputStream()));
-    if (!bytes.isEmpty())
-        m->Write(bytes.constData(), uint32_t(bytes.size()), nullptr);
-    m->Seek(CLARGE_INTEGER(0), 0, nullptr);
-    return m;
-}
-
-QByteArray contents(IStream* stream)
-{
-    _ULARGE_INTEGER end;
-    stream->Seek(CLARGE_INTEGER(0), 2, &end);
-    stream->Seek(CLARGE_INTEGER(0), 0, nullptr);
-    QByteArray bytes(int(end.QuadPart), '\0');
-    stream->Read(bytes.data(), uint32_t(bytes.size()), nullptr);
-    stream->Seek(CLARGE_INTEGER(0), 0, nullptr);
-    return bytes;
-}
 
 class Bag : public CPropertyBag {
 public:
