@@ -110,6 +110,22 @@ int32_t CImage::PartFor(int32_t type, const char *op, IImageVPAExPlus **out)
     return status;
 }
 
+// The part in the data type of a source to copy from: S_FALSE when the source is this image
+// itself, E_FAIL when there is no source or no part for its type.
+int32_t CImage::PartForSource(IImageVPA *source, const char *op, IImageVPAExPlus **out)
+{
+    *out = nullptr;
+    if (!source)
+        return E_FAIL;
+    if (source == static_cast<IImageVPA *>(static_cast<IImageVPAExPlus *>(this)))
+        return S_FALSE;
+    int32_t type = 0;
+    source->DataType(0, &type);
+    if (PartFor(type, op, out) != S_OK)
+        return E_FAIL;
+    return S_OK;
+}
+
 int32_t CImage::GetClassID(_GUID *clsid)
 {
     *clsid = CLSID_FiberImage;
@@ -277,15 +293,10 @@ int32_t CImage::Create(int32_t width, int32_t height, int32_t bands, int32_t dat
 int32_t CImage::CreateFromImage(IImageVPA *source, int32_t band)
 {
     try {
-        if (!source)
-            return E_FAIL;
-        if (source == static_cast<IImageVPA *>(static_cast<IImageVPAExPlus *>(this)))
-            return S_FALSE;
-        int32_t type = 0;
-        source->DataType(0, &type);
         IImageVPAExPlus *part = nullptr;
-        if (PartFor(type, "IImageVPAEx::CreateFromImage", &part) != S_OK)
-            return E_FAIL;
+        const int32_t found = PartForSource(source, "IImageVPAEx::CreateFromImage", &part);
+        if (found != S_OK)
+            return found;
         const int32_t status = part->CreateFromImage(source, band);
         m_dirty = true;
         return status;
@@ -298,15 +309,10 @@ int32_t CImage::CreateFromSubImage(IImageVPA *source, int32_t band, int32_t left
                                    int32_t bottom)
 {
     try {
-        if (!source)
-            return E_FAIL;
-        if (source == static_cast<IImageVPA *>(static_cast<IImageVPAExPlus *>(this)))
-            return S_FALSE;
-        int32_t type = 0;
-        source->DataType(0, &type);
         IImageVPAExPlus *part = nullptr;
-        if (PartFor(type, "IImageVPAEx::CreateFromSubImage", &part) != S_OK)
-            return E_FAIL;
+        const int32_t found = PartForSource(source, "IImageVPAEx::CreateFromSubImage", &part);
+        if (found != S_OK)
+            return found;
         const int32_t status = part->CreateFromSubImage(source, band, left, top, right, bottom);
         m_dirty = true;
         return status;

@@ -64,6 +64,7 @@ public:
 private:
     IImageVPAExPlus *Part();
     int32_t PartFor(int32_t type, const char *op, IImageVPAExPlus **out);
+    int32_t PartForSource(IImageVPA *source, const char *op, IImageVPAExPlus **out);
 
     int32_t m_partType = 0;
     InterfacePtr<IContainedObject, &IID_IContainedObject> m_part;
