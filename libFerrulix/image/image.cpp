@@ -171,14 +171,19 @@ int32_t CImage::Load(IStream *stream)
     }
 }
 
+// The part's persistence that Save and GetSizeMax go through; a front without a part saves an
+// empty 8-bit image.
+int32_t CImage::SavingPersist(IPersistStreamInit **persist)
+{
+    return m_part ? QueryBase(IID_IPersistStreamInit, reinterpret_cast<void **>(persist))
+                  : QueryBase(IID_IPersistStreamInit, reinterpret_cast<void **>(persist), 8);
+}
+
 int32_t CImage::Save(IStream *stream, int32_t clearDirty)
 {
     try {
         InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> persist;
-        // A front without a part saves an empty 8-bit image.
-        const int32_t status = m_part ? QueryBase(IID_IPersistStreamInit, reinterpret_cast<void **>(&persist))
-                                      : QueryBase(IID_IPersistStreamInit, reinterpret_cast<void **>(&persist), 8);
-        if (status != S_OK)
+        if (SavingPersist(&persist) != S_OK)
             return E_FAIL;
         CPersistLittleEndian<int32_t>::Write(stream, kFrontTag);
         CPersistLittleEndian<double>::Write(stream, 1.0);
@@ -197,9 +202,7 @@ int32_t CImage::GetSizeMax(_ULARGE_INTEGER *size)
     try {
         size->QuadPart = 16;
         InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> persist;
-        const int32_t status = m_part ? QueryBase(IID_IPersistStreamInit, reinterpret_cast<void **>(&persist))
-                                      : QueryBase(IID_IPersistStreamInit, reinterpret_cast<void **>(&persist), 8);
-        if (status != S_OK)
+        if (SavingPersist(&persist) != S_OK)
             return E_FAIL;
         _ULARGE_INTEGER part;
         part.QuadPart = 0;

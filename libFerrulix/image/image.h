@@ -65,6 +65,7 @@ private:
     IImageVPAExPlus *Part();
     int32_t PartFor(int32_t type, const char *op, IImageVPAExPlus **out);
     int32_t PartForSource(IImageVPA *source, const char *op, IImageVPAExPlus **out);
+    int32_t SavingPersist(IPersistStreamInit **persist);
 
     int32_t m_partType = 0;
     InterfacePtr<IContainedObject, &IID_IContainedObject> m_part;
