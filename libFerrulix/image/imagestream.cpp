@@ -24,6 +24,33 @@ T readValue(IStream *stream)
     return value;
 }
 
+// A list of text or private entries: its count, then the entries.
+template <class E>
+void writeEntries(IStream *stream, const std::vector<E> &list)
+{
+    writeValue<int32_t>(stream, int32_t(list.size()));
+    for (const E &entry : list)
+        entry.Write(stream);
+}
+
+// Reads a list writeEntries wrote into *list; false, with *list unchanged, when the count is
+// negative.
+template <class E>
+bool readEntries(IStream *stream, std::vector<E> *list)
+{
+    const int32_t count = readValue<int32_t>(stream);
+    if (count < 0)
+        return false;
+    std::vector<E> read;
+    for (int32_t i = 0; i < count; ++i) {
+        E entry;
+        entry.Read(stream);
+        read.push_back(entry);
+    }
+    list->swap(read);
+    return true;
+}
+
 // Reads and drops n bytes in blocks.
 void skipBytes(IStream *stream, uint64_t n)
 {
@@ -123,12 +150,8 @@ int32_t CImageBase<T, A, B>::PersistStreamInitSave(IStream *stream)
         writeValue<uint32_t>(stream, this->m_background);
         for (double v : this->m_view)
             writeValue<double>(stream, v);
-        writeValue<int32_t>(stream, int32_t(m_text.size()));
-        for (const CtEXt &entry : m_text)
-            entry.Write(stream);
-        writeValue<int32_t>(stream, int32_t(m_zbIn.size()));
-        for (const CzbIn &entry : m_zbIn)
-            entry.Write(stream);
+        writeEntries(stream, m_text);
+        writeEntries(stream, m_zbIn);
         CPropertyBag::Save(stream);
         return S_OK;
     } catch (...) {
@@ -246,28 +269,10 @@ int32_t CImageBase<T, A, B>::PersistStreamInitLoad(IStream *stream)
             tagRECT dropped;
             CPersistLittleEndian<tagRECT>::Read(stream, dropped);
         }
-        const int32_t texts = readValue<int32_t>(stream);
-        if (texts < 0)
+        if (!readEntries(stream, &m_text))
             return E_FAIL;
-        std::vector<CtEXt> textList;
-        for (int32_t i = 0; i < texts; ++i) {
-            CtEXt entry;
-            entry.Read(stream);
-            textList.push_back(entry);
-        }
-        m_text.swap(textList);
-        if (v >= 1.2) {
-            const int32_t count = readValue<int32_t>(stream);
-            if (count < 0)
-                return E_FAIL;
-            std::vector<CzbIn> list;
-            for (int32_t i = 0; i < count; ++i) {
-                CzbIn entry;
-                entry.Read(stream);
-                list.push_back(entry);
-            }
-            m_zbIn.swap(list);
-        }
+        if (v >= 1.2 && !readEntries(stream, &m_zbIn))
+            return E_FAIL;
         if (v >= 1.3)
             CPropertyBag::Load(stream);
         return S_OK;
