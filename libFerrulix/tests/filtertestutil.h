@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,17 @@ std::vector<double> Row(const filters::Buffer<T> &b, int32_t y)
     for (int32_t x = 0; x < b.Width(); ++x)
         r.push_back(double(b(x, y)));
     return r;
+}
+
+// A w x h image of values 0 .. levels - 1 drawn from a generator seeded with seed.
+template <class T>
+filters::Buffer<T> Random(int32_t w, int32_t h, int levels, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    filters::Buffer<T> b(w, h);
+    for (T &v : b.Pixels())
+        v = T(rng() % unsigned(levels));
+    return b;
 }
 
 inline std::string FixturePath(const std::string &name)

@@ -15,6 +15,7 @@ using namespace filters;
 using filtertest::Difference;
 using filtertest::Fixture;
 using filtertest::FromRows;
+using filtertest::Random;
 using filtertest::Row;
 
 namespace {
@@ -22,16 +23,6 @@ namespace {
 std::vector<uint8_t> FullMask(int32_t w, int32_t h)
 {
     return std::vector<uint8_t>(size_t(w) * size_t(h), 1);
-}
-
-template <class T>
-Buffer<T> Random(int32_t w, int32_t h, int levels, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    Buffer<T> b(w, h);
-    for (T &v : b.Pixels())
-        v = T(rng() % unsigned(levels));
-    return b;
 }
 
 // Filters src into a copy of itself, as the inspection engines call it.

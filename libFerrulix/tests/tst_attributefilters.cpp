@@ -15,18 +15,9 @@
 using namespace filters;
 using filtertest::Difference;
 using filtertest::FromRows;
+using filtertest::Random;
 
 namespace {
-
-template <class T>
-Buffer<T> Random(int32_t w, int32_t h, int levels, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    Buffer<T> b(w, h);
-    for (T &v : b.Pixels())
-        v = T(rng() % unsigned(levels));
-    return b;
-}
 
 enum Op { Open, Close, Thin, Thicken };
 
