@@ -34,6 +34,35 @@ int32_t mirror(int32_t n, int32_t i)
     return int32_t(j);
 }
 
+// Removes left counts from the low end of bins and right counts from the high end, leaving the
+// remainder in the bin where each count runs out; lo and hi are those bins (0 where it never does).
+void cutEnds(std::vector<int32_t> &bins, int64_t left, int64_t right, int32_t *lo, int32_t *hi)
+{
+    const int32_t n = int32_t(bins.size());
+    *lo = 0;
+    *hi = 0;
+    int64_t sum = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        sum += bins[i];
+        bins[i] = 0;
+        if (sum > left) {
+            bins[i] = int32_t(sum - left);
+            *lo = i;
+            break;
+        }
+    }
+    sum = 0;
+    for (int32_t i = n - 1; i >= 0; --i) {
+        sum += bins[i];
+        bins[i] = 0;
+        if (sum > right) {
+            bins[i] = int32_t(sum - right);
+            *hi = i;
+            break;
+        }
+    }
+}
+
 const double kNormalTable[62] = {
     0.00000, 0.01994, 0.03983, 0.05962, 0.07926, 0.09871, 0.11791, 0.13683, 0.15542, 0.17364,
     0.19146, 0.20884, 0.22575, 0.24215, 0.25804, 0.27337, 0.28814, 0.30234, 0.31594, 0.32894,
@@ -367,30 +396,8 @@ int32_t CHistogramCore::GetMedianStatistics(double *median, double *spread)
 // Trimmed scratch copy: k counts removed from each end; lo and hi are the first bins beyond them.
 void CHistogramCore::TrimScan(int32_t k, int32_t *lo, int32_t *hi)
 {
-    const int32_t n = int32_t(m_bins.size());
     m_trimmed = m_bins;
-    *lo = 0;
-    *hi = 0;
-    int64_t sum = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        sum += m_trimmed[i];
-        m_trimmed[i] = 0;
-        if (sum > k) {
-            m_trimmed[i] = int32_t(sum - k);
-            *lo = i;
-            break;
-        }
-    }
-    sum = 0;
-    for (int32_t i = n - 1; i >= 0; --i) {
-        sum += m_trimmed[i];
-        m_trimmed[i] = 0;
-        if (sum > k) {
-            m_trimmed[i] = int32_t(sum - k);
-            *hi = i;
-            break;
-        }
-    }
+    cutEnds(m_trimmed, k, k, lo, hi);
 }
 
 int32_t CHistogramCore::GetTrimmedStatistics(double fraction, double *mean, double *sigma)
@@ -463,27 +470,10 @@ int32_t CHistogramCore::Trim(double leftFraction, double rightFraction)
         Report("IHistogram::Trim: empty histogram");
         return kFail;
     }
-    const int32_t n = int32_t(m_bins.size());
     const int64_t kl = clampBin(std::trunc(total * leftFraction + 0.5));
     const int64_t kr = clampBin(std::trunc(total * rightFraction + 0.5));
-    int64_t sum = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        sum += m_bins[i];
-        m_bins[i] = 0;
-        if (sum > kl) {
-            m_bins[i] = int32_t(sum - kl);
-            break;
-        }
-    }
-    sum = 0;
-    for (int32_t i = n - 1; i >= 0; --i) {
-        sum += m_bins[i];
-        m_bins[i] = 0;
-        if (sum > kr) {
-            m_bins[i] = int32_t(sum - kr);
-            break;
-        }
-    }
+    int32_t lo, hi;
+    cutEnds(m_bins, kl, kr, &lo, &hi);
     return 0;
 }
 
