@@ -150,21 +150,16 @@ class CImageVPA : public CImageVPABase<T>
 {
 public:
     using CImageVPABase<T>::CImageVPABase;
-    using CImageVPABase<T>::GetPixel;
-    using CImageVPABase<T>::m_width;
-    using CImageVPABase<T>::m_height;
-    using CImageVPABase<T>::m_entries;
-    using CImageVPABase<T>::m_data;
 
     T GetPixelZ(int32_t x, int32_t y) const
     {
-        if (x < 0 || x >= m_width || y < 0 || y >= m_height)
+        if (x < 0 || x >= this->m_width || y < 0 || y >= this->m_height)
             return T(0);
-        return GetPixel(x, y);
+        return this->GetPixel(x, y);
     }
-    void PutPixel(int32_t x, int32_t y, T value) { m_data[m_entries[x].x + m_entries[y].y] = value; }
-    void PutPixel(int32_t x, T *row, T value) { row[m_entries[x].x] = value; }
-    T *GetPixelPtr(int32_t x, int32_t y) const { return m_data + m_entries[x].x + m_entries[y].y; }
+    void PutPixel(int32_t x, int32_t y, T value) { this->m_data[this->m_entries[x].x + this->m_entries[y].y] = value; }
+    void PutPixel(int32_t x, T *row, T value) { row[this->m_entries[x].x] = value; }
+    T *GetPixelPtr(int32_t x, int32_t y) const { return this->m_data + this->m_entries[x].x + this->m_entries[y].y; }
 };
 
 namespace TraverseImage {
