@@ -188,6 +188,23 @@ void CImageBase<T, A, B>::CheckGeometry(int32_t width, int32_t height, int32_t b
     *bytes = int32_t(total);
 }
 
+// Takes on a geometry CheckGeometry passed; true when it is the one the offset table already
+// serves, so that the table need not be filled again.
+template <class T, class A, class B>
+bool CImageBase<T, A, B>::TakeGeometry(int32_t width, int32_t height, int32_t bands, int32_t dataType, int32_t bpp,
+                                       int32_t stride, int32_t bytes)
+{
+    const bool same = width == this->m_width && height == this->m_height && bands == m_bands
+                      && dataType == DataTypeCode() && !m_entries.empty();
+    this->m_width = width;
+    this->m_height = height;
+    m_bands = bands;
+    m_bpp = bpp;
+    m_stride = stride;
+    m_byteCount = bytes;
+    return same;
+}
+
 template <class T, class A, class B>
 void CImageBase<T, A, B>::CreatingDone(bool persistDirty)
 {
@@ -218,17 +235,10 @@ int32_t CImageBase<T, A, B>::Create(int32_t width, int32_t height, int32_t bands
         }
         if ((dataType & 0x1FF) <= 7)
             Raise("ImageVPAExPlus::Create: DataType must specify at least one byte per pixel");
-        const bool same = width == this->m_width && height == this->m_height && bands == m_bands
-                          && dataType == DataTypeCode() && !m_entries.empty();
         int32_t bpp, stride, bytes;
         CheckGeometry(width, height, bands, dataType, &bpp, &stride, &bytes, "IImageVPAEx::Create");
         m_storage.resize(size_t(bytes));
-        this->m_width = width;
-        this->m_height = height;
-        m_bands = bands;
-        m_bpp = bpp;
-        m_stride = stride;
-        m_byteCount = bytes;
+        const bool same = TakeGeometry(width, height, bands, dataType, bpp, stride, bytes);
         m_data = m_storage.data();
         if (zeroFill)
             std::memset(m_data, 0, size_t(bytes));
@@ -256,18 +266,11 @@ int32_t CImageBase<T, A, B>::AttachBuffer(void *buffer, int32_t width, int32_t h
             Raise("ImageVPAEx::AttachBuffer: DataType must specify at least one byte per pixel");
         if (!buffer)
             Raise("IImageVPAEx::AttachBuffer: no source buffer.");
-        const bool same = width == this->m_width && height == this->m_height && bands == m_bands
-                          && dataType == DataTypeCode() && !m_entries.empty();
         int32_t bpp, stride, bytes;
         CheckGeometry(width, height, bands, dataType, &bpp, &stride, &bytes, "IImageVPAEx::AttachBuffer");
         m_openArea = m_closeArea = -1;
         identity(&m_coords);
-        this->m_width = width;
-        this->m_height = height;
-        m_bands = bands;
-        m_bpp = bpp;
-        m_stride = stride;
-        m_byteCount = bytes;
+        const bool same = TakeGeometry(width, height, bands, dataType, bpp, stride, bytes);
         m_data = static_cast<unsigned char *>(buffer);
         if (!same)
             FillEntries();

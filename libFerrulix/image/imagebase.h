@@ -253,6 +253,8 @@ protected:
     int32_t InPlacePass(F f);
     [[noreturn]] void Raise(const char *text);
     void CreatingDone(bool persistDirty);
+    bool TakeGeometry(int32_t width, int32_t height, int32_t bands, int32_t dataType, int32_t bpp, int32_t stride,
+                      int32_t bytes);
     void CheckGeometry(int32_t width, int32_t height, int32_t bands, int32_t dataType, int32_t *bpp, int32_t *stride,
                        int32_t *bytes, const char *op);
     void DropCompressedBlock() { m_compressed.clear(); m_compressedValid = false; }
