@@ -81,3 +81,31 @@ Typed *typedOf(IUnknown *front)
     ProcessPtr process(front);
     return static_cast<Typed *>(static_cast<IFiberImageProcess *>(process));
 }
+
+// A region of interest object the tests create with new and hand over at reference count 0;
+// it deletes itself on the last Release. Subclasses give the geometry and the runs.
+class TestRegion : public IRegionOfInterest
+{
+public:
+    virtual ~TestRegion() = default;
+    int32_t QueryInterface(const _GUID &iid, void **out) override
+    {
+        *out = nullptr;
+        if (&iid != &IID_IRegionOfInterest && &iid != &IID_IUnknown)
+            return E_NOINTERFACE;
+        *out = static_cast<IRegionOfInterest *>(this);
+        AddRef();
+        return S_OK;
+    }
+    uint32_t AddRef() override { return ++m_count; }
+    uint32_t Release() override
+    {
+        const uint32_t n = --m_count;
+        if (n == 0)
+            delete this;
+        return n;
+    }
+
+private:
+    uint32_t m_count = 0;
+};

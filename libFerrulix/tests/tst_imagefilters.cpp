@@ -20,7 +20,7 @@ typedef CImageFilters<unsigned char, int16_t, int32_t> Filters8;
 typedef CImageFilters<unsigned short, int32_t, float> Filters16;
 
 // A region of interest given as a mask.
-class MaskRegion : public IRegionOfInterest
+class MaskRegion : public TestRegion
 {
 public:
     MaskRegion(const std::vector<uint8_t> &mask, int32_t w, int32_t h) : m_w(w), m_h(h)
@@ -39,25 +39,6 @@ public:
             }
             m_rows.push_back(runs);
         }
-    }
-    virtual ~MaskRegion() = default;
-    int32_t QueryInterface(const _GUID &iid, void **out) override
-    {
-        *out = nullptr;
-        if (&iid == &IID_IRegionOfInterest || &iid == &IID_IUnknown) {
-            *out = static_cast<IRegionOfInterest *>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++m_count; }
-    uint32_t Release() override
-    {
-        const uint32_t n = --m_count;
-        if (n == 0)
-            delete this;
-        return n;
     }
     int32_t get_Width(int32_t *w) override
     {
@@ -86,7 +67,6 @@ public:
 
 private:
     int32_t m_w, m_h;
-    uint32_t m_count = 0;
     std::vector<std::vector<SRun>> m_rows;
 };
 

@@ -88,28 +88,10 @@ ImagePtr SampledImage(const CoarseSpline &s)
 }
 
 // A rectangle as region of interest.
-class RectRegion : public IRegionOfInterest
+class RectRegion : public TestRegion
 {
 public:
     RectRegion(int32_t w, int32_t h, tagRECT r) : m_w(w), m_h(h), m_r(r) {}
-    virtual ~RectRegion() = default;
-    int32_t QueryInterface(const _GUID &iid, void **out) override
-    {
-        *out = nullptr;
-        if (&iid != &IID_IRegionOfInterest && &iid != &IID_IUnknown)
-            return E_NOINTERFACE;
-        *out = static_cast<IRegionOfInterest *>(this);
-        AddRef();
-        return S_OK;
-    }
-    uint32_t AddRef() override { return ++m_count; }
-    uint32_t Release() override
-    {
-        const uint32_t n = --m_count;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     int32_t get_Width(int32_t *w) override { return *w = m_w, S_OK; }
     int32_t get_Height(int32_t *h) override { return *h = m_h, S_OK; }
     int32_t get_BoundingBox(tagRECT *box) override { return *box = m_r, S_OK; }
@@ -125,7 +107,6 @@ private:
     int32_t m_w, m_h;
     tagRECT m_r;
     SRun m_run = {0, -1, {0, 0, 0, 0, 0}};
-    uint32_t m_count = 0;
 };
 
 template <class T>
