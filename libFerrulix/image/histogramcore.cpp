@@ -200,6 +200,32 @@ int32_t CHistogramCore::LocationToBin(double location, double *bin)
     return 0;
 }
 
+// The mean bin index of the distribution; refreshes the probabilities.
+double CHistogramCore::MeanBin()
+{
+    Probabilities();
+    const int32_t n = int32_t(m_bins.size());
+    double mu = 0.0;
+    for (int32_t i = 0; i < n; ++i)
+        mu += i * m_probabilities[i];
+    return mu;
+}
+
+// The first bin where the cumulative probability reaches one half (0 if none does); refreshes
+// the probabilities.
+int32_t CHistogramCore::MedianBin()
+{
+    Probabilities();
+    const int32_t n = int32_t(m_bins.size());
+    double s = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        s += m_probabilities[i];
+        if (s >= 0.5)
+            return i;
+    }
+    return 0;
+}
+
 int32_t CHistogramCore::get_Mean(double *value)
 {
     const int32_t n = int32_t(m_bins.size());
@@ -208,10 +234,7 @@ int32_t CHistogramCore::get_Mean(double *value)
         Report("IHistogram::get_Mean: empty histogram");
         return kFail;
     }
-    Probabilities();
-    double mu = 0.0;
-    for (int32_t i = 0; i < n; ++i)
-        mu += i * m_probabilities[i];
+    const double mu = MeanBin();
     double w, o;
     GetBinToLocationMapping(&w, &o);
     *value = w * mu + o;
@@ -226,17 +249,7 @@ int32_t CHistogramCore::get_Median(double *value)
         Report("IHistogram::get_Median: empty histogram");
         return kFail;
     }
-    Probabilities();
-    int32_t m = 0;
-    double s = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-        s += m_probabilities[i];
-        if (s >= 0.5) {
-            m = i;
-            break;
-        }
-    }
-    *value = Location(m);
+    *value = Location(MedianBin());
     return 0;
 }
 
@@ -288,11 +301,8 @@ int32_t CHistogramCore::GetMoments(double *mean, double *variance, double *skew,
         Report("IHistogram::GetMoments: empty histogram");
         return kFail;
     }
-    Probabilities();
+    const double mu = MeanBin();
     const int32_t n = int32_t(m_bins.size());
-    double mu = 0.0;
-    for (int32_t i = 0; i < n; ++i)
-        mu += i * m_probabilities[i];
     double m2 = 0.0, m3 = 0.0, m4 = 0.0;
     for (int32_t i = 0; i < n; ++i) {
         const double d = i - mu;
@@ -364,17 +374,8 @@ int32_t CHistogramCore::GetMedianStatistics(double *median, double *spread)
         Report("IHistogram::GetMedianStatistics: empty histogram");
         return kFail;
     }
-    Probabilities();
-    int32_t m = 0;
-    double s = 0.0;
-    for (int32_t i = 0; i < n; ++i) {
-        s += m_probabilities[i];
-        if (s >= 0.5) {
-            m = i;
-            break;
-        }
-    }
-    s = m_probabilities[m];
+    const int32_t m = MedianBin();
+    double s = m_probabilities[m];
     int32_t d = 0;
     for (int32_t j = 1; j < n; ++j) {
         if (m - j >= 0)

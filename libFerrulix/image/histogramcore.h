@@ -66,6 +66,8 @@ protected:
 
     int32_t Total() const;
     void Probabilities();
+    double MeanBin();
+    int32_t MedianBin();
     double Location(int32_t bin);
     void TrimScan(int32_t k, int32_t *lo, int32_t *hi);
     int32_t OneMoment(const char *emptyMessage, int which, double *value);
