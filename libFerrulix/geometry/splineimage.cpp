@@ -74,7 +74,7 @@ int32_t CReduce<T>::Reduce()
         Plane<float> destination, work;
         if (!source.Bind(m_source, m_band) || !destination.Bind(m_destination, 0) || !work.Bind(m_work, 0))
             return E_FAIL;
-        const int32_t W = source.width, H = source.height;
+        const int32_t H = source.height;
         const int32_t Wx = work.width, Hy = work.height, nx = destination.width, ny = destination.height;
         // 1. rows
         if (mx < 2) {
