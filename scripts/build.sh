@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures (once) and builds the project into ./build with Ninja. Extra arguments are passed
-# to the build (for example target names).
+# to the build (for example target names). INSTR_JOBS caps the parallel jobs (default: all cores).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${INSTR_BUILD_DIR:-$top/build}"
@@ -9,4 +9,4 @@ export CCACHE_BASEDIR="$top"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-Debug}" >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" -- "$@"
+cmake --build "$build" -j "${INSTR_JOBS:-$(nproc)}" -- "$@"
