@@ -217,7 +217,8 @@ void MeasApp::storeQReadSel()
         QString value;
         line.clear();
         if (!reader.atEnd()) {
-            reader.readLine(line, MeasAppBus::maxReplyBytes + 1, &truncated);
+            // Kept only as far as the reply still has room: a longer value is refused.
+            reader.readLine(line, MeasAppBus::maxReplyBytes - totalBytes + 1, &truncated);
             if (truncated) {
                 parser->reply = replyTooLarge(path);
                 return;

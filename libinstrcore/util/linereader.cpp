@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 const qint64 chunkSize = 64 * 1024;
 }
@@ -27,6 +29,8 @@ bool LineReader::readLine(QByteArray &line, qint64 maxBytes, bool *truncated)
     bool complete = false;
     bool readSomething = false;
     bool full = false;
+    // Text mode drops every carriage return, as a text stream on the device would see it.
+    const bool textMode = m_device->openMode() & QIODevice::Text;
     while (!complete) {
         const qint64 n = m_device->readLine(buffer, chunkSize);
         if (n <= 0)
@@ -37,6 +41,8 @@ bool LineReader::readLine(QByteArray &line, qint64 maxBytes, bool *truncated)
             complete = true;
             --length;
         }
+        if (textMode)
+            length = std::remove(buffer, buffer + length, '\r') - buffer;
         if (full)
             continue;
         if (maxBytes > 0 && line.size() + length > maxBytes) {

@@ -7,7 +7,8 @@
 
 class QIODevice;
 
-// Reads the text lines of an open device one at a time. A caller that only needs the start of
+// Reads the text lines of an open device one at a time. On a device opened in text mode every
+// carriage return is dropped (a "\r\n" line end included), as a text stream there would see it. A caller that only needs the start of
 // a line (a name to look up, a key to compare) keeps at most that many bytes: the rest of the
 // line is read in small pieces and dropped, so an overlong line never sits in memory whole.
 class INSTRCORE_EXPORT LineReader

@@ -5,3 +5,5 @@ target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 instr_add_test(tst_commandrunner SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_commandrunner.cpp
                LIBS instr::core instr::testsupport NO_BUS)
+instr_add_test(tst_linereader SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_linereader.cpp
+               LIBS instr::core NO_BUS)
