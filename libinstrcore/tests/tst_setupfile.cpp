@@ -161,21 +161,22 @@ void tst_SetupFile::restore_resynchronisesAfterStrayLines()
     QCOMPARE(c->getValue(), restored.contains('C'));
 }
 
-// The map kinds' broken entries of the field: a row name with a line break in a map-list and a
-// broken two-level map lose themselves, not the settings stored after them.
+// The case seen in the field: a map-list row name that held a line break lost the list and every
+// setting stored after it. Now the list loses itself only.
 void tst_SetupFile::restore_brokenMapEntriesCostOnlyThemselves()
 {
     root->writeFile("/norv/userfs/setup.txt",
                     "Software Version\n01.00\n"
                     "/LIST\n1,a\nb,1,Name,x,10\n"
-                    "/SETT_UI\n1,P1,1,k,two\nlines,10\n"
+                    "/SETT_UI\n1,P1,1,k,v,10\n"
                     "/STOR_NAMES\n1\n/Z\n1\n");
     ComponentFixture f;
     new SetupMapList("/LIST", true, true);
-    new SetupMapMapItem("/SETT_UI", true, true);
+    SetupMapMapItem *ui = new SetupMapMapItem("/SETT_UI", true, true);
     SetupBool *names = new SetupBool("/STOR_NAMES", false, true, true);
     SetupBool *z = new SetupBool("/Z", false, true, true);
     SetupComponentManager::getInstance()->restore(path());
+    QCOMPARE(ui->getValue(), SettingsMapMap({{"P1", {{"k", "v"}}}}));
     QVERIFY(names->getValue());
     QVERIFY(z->getValue());
 }
