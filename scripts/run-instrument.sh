@@ -6,6 +6,10 @@
 # Programs join through scripts/run.d/: each file there is a bash snippet, run in name order,
 # that calls `start_program NAME [ARGUMENTS...]` (a program of build/bin, or a command) and may
 # prepare the instrument root first ($INSTR_ROOT).
+#
+# Ctrl-C (SIGINT), SIGTERM and SIGHUP each stop everything cleanly. A shell script that starts
+# this command as a background job starts it with SIGINT ignored (no trap can undo that): such a
+# script stops it with SIGTERM (kill PID) or SIGHUP.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${INSTR_BUILD_DIR:-$top/build}"
@@ -43,7 +47,7 @@ stop_all() {
   wait 2>/dev/null || true
   echo "instrument: stopped" || true
 }
-trap 'stop_all; exit 0' INT TERM
+trap 'stop_all; exit 0' INT TERM HUP
 trap 'stop_all' EXIT
 
 # Private session bus of the instrument.
@@ -71,7 +75,7 @@ done
 echo "instrument: session bus  $DBUS_SESSION_BUS_ADDRESS"
 echo "instrument: root         $INSTR_ROOT"
 echo "instrument: logs         $logs"
-echo "instrument: running ${#pids[@]} processes; Ctrl-C stops them"
+echo "instrument: running ${#pids[@]} processes; Ctrl-C, SIGTERM or SIGHUP (pid $$) stops them"
 echo "instrument: to reach the bus: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS'"
 while true; do
   sleep 1 &

@@ -19,3 +19,17 @@ void registerTypes()
 }
 
 } // namespace SettingsTypes
+
+bool SettingsTypes::fitsOneLine(const QString &text)
+{
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
+bool SettingsTypes::fitsOneLine(const SettingsMap &map)
+{
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (!fitsOneLine(it.key()) || !fitsOneLine(it.value().toString()))
+            return false;
+    }
+    return true;
+}

@@ -17,6 +17,11 @@ namespace SettingsTypes {
 // Registers the type names above with Qt's meta-type system and the two bus maps with the bus
 // type system. Safe to call any number of times.
 INSTRCORE_EXPORT void registerTypes();
+
+// True when the keys and value texts of an inner map fit on the one value line of a setup-file
+// entry: none holds a line feed or a carriage return.
+INSTRCORE_EXPORT bool fitsOneLine(const SettingsMap &map);
+INSTRCORE_EXPORT bool fitsOneLine(const QString &text);
 }
 
 #endif

@@ -3,6 +3,7 @@
 #include "measapp.h"
 #include "setupcomponent.h"
 #include "setupdevdata.h"
+#include "linereader.h"
 
 #include <QDebug>
 #include <QFile>
@@ -10,6 +11,11 @@
 #include <QTextStream>
 
 SetupComponentManager *SetupComponentManager::m_pInstance = nullptr;
+
+namespace {
+// Longest name line of the setup file that is read and logged, in bytes.
+const qint64 maxNameLength = 1024;
+}
 
 SetupComponentManager::SetupComponentManager() = default;
 
@@ -185,28 +191,57 @@ void SetupComponentManager::restore(QString fileName)
         qDebug() << "Unable to open file: " << fileName;
         return;
     }
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    if (stream.readLine() != QLatin1String("Software Version")) {
+    // Names and header lines are read with a cap: a setting name is a short object path, so a
+    // longer line names no setting and only its start is kept (and logged).
+    LineReader reader(&file);
+    QByteArray line;
+    reader.readLine(line, maxNameLength);
+    if (line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    if (line != "Software Version") {
         qDebug() << "Unexpected File Format: " << fileName;
         return;
     }
-    if (!isCompliant(stream.readLine())) {
+    reader.readLine(line, maxNameLength);
+    if (!isCompliant(QString::fromUtf8(line))) {
         qDebug("Restore not possible due to incompatible software version!");
         return;
     }
-    while (!stream.atEnd()) {
-        const QString setupName = stream.readLine();
-        SetupComponent *component = getSetupItemPtr(setupName);
+
+    // Entries are a name line and a value line. A value that holds a line break (written by an
+    // older version, or by hand) leaves stray lines behind: a line that names no setting is
+    // logged and skipped together with the line after it, unless that line names a setting,
+    // in which case the reader goes on from there. So one broken entry costs that entry only.
+    QString pendingName;
+    bool havePending = false;
+    while (havePending || !reader.atEnd()) {
+        QString setupName;
+        bool truncated = false;
+        if (havePending) {
+            setupName = pendingName;
+            havePending = false;
+        } else {
+            reader.readLine(line, maxNameLength, &truncated);
+            setupName = QString::fromUtf8(line);
+        }
+        SetupComponent *component = truncated ? nullptr : getSetupItemPtr(setupName);
         if (!component) {
             qDebug() << "SetupComponentManager::restore(): Can't find setup " << setupName;
-            if (!stream.atEnd())
-                stream.readLine();
+            if (reader.atEnd())
+                break;
+            reader.readLine(line, maxNameLength, &truncated);
+            const QString next = QString::fromUtf8(line);
+            if (!truncated && getSetupItemPtr(next)) {
+                pendingName = next;
+                havePending = true;
+            }
             continue;
         }
-        if (stream.atEnd())
+        if (reader.atEnd())
             break;
-        QString value = stream.readLine();
+        reader.readLine(line);
+        QString value = QString::fromUtf8(line);
+        line.clear();
         component->restore(value);
     }
 }

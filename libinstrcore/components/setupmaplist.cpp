@@ -60,7 +60,9 @@ bool SetupMapList::setValue(QString mapName, SettingsMap value)
 
 bool SetupMapList::forceSetValue(QString key, SettingsMap value)
 {
-    if (keys.contains(key))
+    // All rows share one line of the setup file: a line break in a key, field name or text
+    // would split it and lose the list, and the entries after it, at the next start.
+    if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
     rows.insert(key, new SettingsMap(value));
@@ -83,6 +85,8 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
 {
     if (position < 0 || position >= keys.size())
         return false;
+    if (!SettingsTypes::fitsOneLine(item) || !SettingsTypes::fitsOneLine(newValue.toString()))
+        return false;
     rows.value(keys.at(position))->insert(item, newValue);
     updateHardware();
     emit setupChanged();
@@ -92,7 +96,7 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
 
 bool SetupMapList::addToList(QString key, SettingsMap value)
 {
-    if (keys.contains(key))
+    if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
     rows.insert(key, new SettingsMap(value));

@@ -219,6 +219,12 @@ void SetupMapMapItem::announce(const QString &primaryKey, const QString &secondK
 bool SetupMapMapItem::updateMap(bool deleted, QString &primaryKey, QString &secondKey,
                                 QVariant &newValue, SettingsMap &inner)
 {
+    // The setup file keeps the whole map on one line: a line break in a key or a value text
+    // would split the entry and lose it, and the entries after it, at the next start.
+    if (!SettingsTypes::fitsOneLine(primaryKey) || !SettingsTypes::fitsOneLine(inner)) {
+        qDebug() << "SetupMapMapItem::updateMap():" << name << "refuses a line break in" << primaryKey;
+        return false;
+    }
     if (!isNewValueValid(secondKey, newValue, inner))
         return false;
     auto it = value.constFind(primaryKey);
@@ -283,6 +289,10 @@ bool SetupMapMapItem::forceSetValue(SettingsMapMap newMap)
     QString noKey;
     QVariant zero(0);
     for (auto it = newMap.begin(); it != newMap.end(); ++it) {
+        if (!SettingsTypes::fitsOneLine(it.key()) || !SettingsTypes::fitsOneLine(it.value())) {
+            qDebug() << "SetupMapMapItem::forceSetValue():" << name << "refuses a line break in" << it.key();
+            return false;
+        }
         if (!isNewValueValid(noKey, zero, it.value()))
             return false;
     }

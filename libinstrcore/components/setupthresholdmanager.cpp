@@ -77,9 +77,11 @@ void SetupThresholdManager::createThresholdElementMap()
 
 bool SetupThresholdManager::hasLocationInvalidCharacters(QString locationName)
 {
+    // A name is a field of the one setup-file line as well: a line break would split it.
     const QString upper = locationName.toUpper();
     return upper.contains(THRESHOLD_SET_KEY_DELIMITER)
-           || upper.contains(SERIALIZATION_DELIMITER, Qt::CaseInsensitive);
+           || upper.contains(SERIALIZATION_DELIMITER, Qt::CaseInsensitive)
+           || upper.contains(QLatin1Char('\n')) || upper.contains(QLatin1Char('\r'));
 }
 
 QStringList SetupThresholdManager::getLocationNames()
@@ -246,9 +248,11 @@ bool SetupThresholdManager::setLocationDescription(QString locationName, QString
     if (!changeable || description.length() > MAX_LOCATION_DESCRIPTION_CHARACTER_COUNT)
         return false;
     // The description is one field of the setup-file line: the field delimiter or a line break
-    // in it would corrupt the next restore.
-    if (description.contains(SERIALIZATION_DELIMITER) || description.contains(QLatin1Char('\n'))
-        || description.contains(QLatin1Char('\r')))
+    // in it would corrupt the next restore. The delimiter that follows the field must also be
+    // found where it starts, so a description may not end in a leading part of the delimiter
+    // that, together with it, reads as a delimiter one place early ("...%2c" + "%2c%").
+    if ((description + SERIALIZATION_DELIMITER).indexOf(SERIALIZATION_DELIMITER) != description.length()
+        || description.contains(QLatin1Char('\n')) || description.contains(QLatin1Char('\r')))
         return false;
     if (!getLocationNames().contains(locationName) || !isLocationEditable(locationName))
         return false;

@@ -72,7 +72,7 @@ int FpgaInterface::sendCommandAndGetResponse(const QString &command, QVector<uns
     serialPort->write(command.toUtf8());
     if (!serialPort->waitForBytesWritten(1000)) {
         error = WriteTimeout;
-    } else if (!serialPort->waitForReadyRead(5000)) {
+    } else if (!serialPort->waitForReadyRead(m_responseTimeoutMs)) {
         error = ResponseTimeout;
     } else {
         QByteArray data = serialPort->readAll();

@@ -45,10 +45,17 @@ public:
 
     int lastError() const { return m_lastError; }
 
+    // How long an exchange waits for the FPGA's answer (ResponseTimeoutMs unless changed; tests
+    // shorten it). Values below 1 ms are taken as 1 ms.
+    static constexpr int ResponseTimeoutMs = 5000;
+    void setResponseTimeoutMs(int ms) { m_responseTimeoutMs = qMax(1, ms); }
+    int responseTimeoutMs() const { return m_responseTimeoutMs; }
+
 private:
     QSerialPort *serialPort = nullptr;
     QString m_ttyName;
     int m_lastError = 0;
+    int m_responseTimeoutMs = ResponseTimeoutMs;
 };
 
 #endif

@@ -284,7 +284,7 @@ bool McuInterface::sendCommand(mcuCommand_t command, mcuParamId_t paramId, QVect
                 Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
         return true;
     }
-    if (m_SerialPort->waitForReadyRead(ResponseTimeoutMs)) {
+    if (m_SerialPort->waitForReadyRead(m_ResponseTimeoutMs)) {
         QThread::msleep(1);
         return processResponse();
     }

@@ -102,6 +102,10 @@ public:
     };
 
     static constexpr int ResponseTimeoutMs = 10000;
+    // How long a command waits for the MCU's answer (ResponseTimeoutMs unless changed; tests
+    // shorten it). Values below 1 ms are taken as 1 ms.
+    void setResponseTimeoutMs(int ms) { m_ResponseTimeoutMs = qMax(1, ms); }
+    int responseTimeoutMs() const { return m_ResponseTimeoutMs; }
     static constexpr int MaxQueuedCommands = 25;
 
     // `portName` is the device name below /dev ("ttymxc1").
@@ -161,6 +165,7 @@ public:
 
 private:
     int m_MeasDelay = 100;
+    int m_ResponseTimeoutMs = ResponseTimeoutMs;
     int m_ReadLineRetries = 0;
     bool m_PrintCommands = false;
     bool m_PrintResponses = false;

@@ -201,7 +201,9 @@ QString CommonCmdExec::ExecAppLockRel(QVariant owner)
 {
     QString reply;
     const QString name = owner.toString();
-    if (name == MeasApp::remoteLockOwner || name == MeasApp::lockOverrideWord())
+    // An empty configured override word disables the override.
+    const QString overrideWord = MeasApp::lockOverrideWord();
+    if (name == MeasApp::remoteLockOwner || (!overrideWord.isEmpty() && name == overrideWord))
         MeasApp::remoteLockOwner = QStringLiteral("NONE");
     else
         createCommandErrorMessage(reply);

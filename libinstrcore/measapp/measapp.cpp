@@ -157,11 +157,30 @@ void MeasApp::activateMeasApplication(bool)
 // ---------------------------------------------------------------------------------------------
 // Setups
 
+bool MeasApp::isInSettingsDirectory(const QString &fileName) const
+{
+    // Compared after "." and ".." parts are resolved, so a name cannot climb out of the
+    // directory; relative names are refused (they would land wherever the process runs).
+    if (!fileName.startsWith(QLatin1Char('/')))
+        return false;
+    const QFileInfo file(QDir::cleanPath(fileName));
+    const QString name = file.fileName();
+    return file.path() == QDir::cleanPath(QFileInfo(m_setupFilePath).path()) && !name.isEmpty()
+           && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
 void MeasApp::storeSetups(QString fileName)
 {
     if (fileName.isEmpty())
         fileName = m_setupFilePath;
     qDebug() << "MeasApp::storeSetups():" << m_appId << " storeSetups to file: " << fileName;
+    // The bus may name any file: setups are written only into the process's settings directory,
+    // never over another file of the instrument.
+    if (!isInSettingsDirectory(fileName)) {
+        qWarning() << "MeasApp::storeSetups(): refused, not in the settings directory"
+                   << QFileInfo(m_setupFilePath).path() << ":" << fileName;
+        return;
+    }
     const QString path = InstrumentRoot::path(fileName);
     QDir().mkpath(QFileInfo(path).absolutePath());
     SetupComponentManager::getInstance()->store(path);
@@ -479,16 +498,36 @@ void MeasApp::sendProjectChangedSignal(int value, QString text)
 // ---------------------------------------------------------------------------------------------
 // Common commands that need the process
 
+namespace {
+// One word of the remote access settings. The built-in word stands in while the file is missing
+// or cannot be read; both are logged (the words themselves never are). A word configured
+// empty stays empty: the command it opens is then disabled.
+QString accessWord(const QString &key, const QString &builtIn)
+{
+    const QString path = InstrumentRoot::path(QString::fromLatin1(accessSettingsFile));
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        qDebug() << "MeasApp: no remote access settings in" << path << "- built-in words in use";
+        return builtIn;
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    if (!info.isFile() || !info.isReadable() || settings.status() != QSettings::NoError) {
+        qWarning() << "MeasApp: remote access settings cannot be read:" << path
+                   << "- built-in words in use";
+        return builtIn;
+    }
+    return settings.value(key, builtIn).toString();
+}
+} // namespace
+
 QString MeasApp::calibrationResetWord()
 {
-    QSettings settings(InstrumentRoot::path(QString::fromLatin1(accessSettingsFile)), QSettings::IniFormat);
-    return settings.value(QStringLiteral("calibrationResetWord"), QStringLiteral("NRV-Cal")).toString();
+    return accessWord(QStringLiteral("calibrationResetWord"), QStringLiteral("NRV-Cal"));
 }
 
 QString MeasApp::lockOverrideWord()
 {
-    QSettings settings(InstrumentRoot::path(QString::fromLatin1(accessSettingsFile)), QSettings::IniFormat);
-    return settings.value(QStringLiteral("lockOverrideWord"), QStringLiteral("UNLCK")).toString();
+    return accessWord(QStringLiteral("lockOverrideWord"), QStringLiteral("UNLCK"));
 }
 
 QString MeasApp::saveConfiguration()
@@ -502,7 +541,9 @@ bool MeasApp::deleteCalibrationFile(QString &code, bool *removed)
 {
     if (removed)
         *removed = false;
-    if (!appInstance || code != calibrationResetWord())
+    // An empty configured word disables the reset: it never matches, not even an empty code.
+    const QString word = calibrationResetWord();
+    if (!appInstance || word.isEmpty() || code != word)
         return false;
     const bool ok = QFile::remove(InstrumentRoot::path(QStringLiteral("/norv/calibfs/ConfigFile_")
                                                        + appInstance->m_appId + QStringLiteral(".dat")));
@@ -517,9 +558,18 @@ bool MeasApp::deleteCalibrationFile(QString &code, bool *removed)
 QString MeasApp::executeRemoteCommand(QString pmh, QString par1, QString par2, QString par3, QString par4)
 {
     QVector<QString> params{par1, par2, par3, par4};
-    if (m_parser->parseCommand(pmh, params))
-        return m_parser->reply;
-    return m_parser->getParserErrorMessage();
+    if (!m_parser->parseCommand(pmh, params))
+        return m_parser->getParserErrorMessage();
+    // A reply over the bus's message limit would make the bus drop this process: answer the
+    // command error instead.
+    if (MeasAppBus::utf8Size(m_parser->reply) > MeasAppBus::maxReplyBytes) {
+        qWarning() << "Reply of" << pmh << "too large for the bus:" << m_parser->reply.size() << "characters";
+        m_parser->reply.clear();
+        QString error;
+        createCommandError(error);
+        return error;
+    }
+    return m_parser->reply;
 }
 
 RemoteCommandParser *MeasApp::getParser()

@@ -202,9 +202,16 @@ public slots:
     virtual bool fetchTestConfig();
     virtual bool importTestConfig(QVariantMap testConfig);
     virtual bool validateTestConfig(QVariantMap testConfig);
-    RemoteCommandParser *getParser();
 
 public:
+    // The process's parser. A plain member, not a slot: a pointer cannot travel on the bus, and
+    // the bus export of the process object lists (and checks the types of) every public slot
+    // and invokable method.
+    RemoteCommandParser *getParser();
+
+    // Whether a file named over the bus lies directly in the directory of the setup file.
+    bool isInSettingsDirectory(const QString &fileName) const;
+
     virtual void initApp() = 0;
     virtual void updateResults() = 0;
     virtual void createDBusIfcConnections();

@@ -13,6 +13,30 @@
 // Small helpers of MeasApp for its calls to the system process and its broadcasts.
 namespace MeasAppBus {
 
+// Largest text a reply may carry: a bus message holds at most 128 MiB, and a message over the
+// limit makes the bus drop the sender. A little is kept free for the message header.
+constexpr qint64 maxReplyBytes = 128 * 1024 * 1024 - 64 * 1024;
+
+// Bytes of a text in UTF-8, the form it takes on the bus, counted without converting it.
+inline qint64 utf8Size(const QString &text)
+{
+    qint64 size = 0;
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            size += 4;
+            ++i;
+        } else
+            size += 3;
+    }
+    return size;
+}
+
 inline QString interfaceName()
 {
     return QStringLiteral("com.norv.wyx.MeasApplInterface");

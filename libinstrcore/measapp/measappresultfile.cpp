@@ -6,6 +6,7 @@
 #include "devdatamgr.h"
 #include "instrroot.h"
 #include "jsonformatter.h"
+#include "linereader.h"
 #include "measappbus_p.h"
 #include "remotecommandparser.h"
 #include "measappkinds_p.h"
@@ -13,6 +14,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QHash>
 
 namespace {
 
@@ -89,21 +91,68 @@ void MeasApp::writeResultFileHeader(QTextStream &stream, QString version, QStrin
     stream << "/TEST_ID" << Qt::endl << testId << Qt::endl;
 }
 
+namespace {
+
+// A lower bound of the reply form's size, from one pass over the file that keeps nothing: every
+// byte read (text mode has already dropped the carriage returns) goes into the reply, except at
+// most one trailing comma per value; each line feed becomes a "," or a ";", the last ";" goes.
+qint64 replyFormLowerBound(QFile &file)
+{
+    qint64 bytes = 0;
+    qint64 lines = 0;
+    char buffer[64 * 1024];
+    file.seek(0);
+    for (;;) {
+        const qint64 n = file.read(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        bytes += n;
+        for (qint64 i = 0; i < n; ++i) {
+            if (buffer[i] == '\n')
+                ++lines;
+        }
+    }
+    file.seek(0);
+    return bytes - (lines + 2) / 2 - 1;
+}
+
+QString replyTooLarge(const QString &path)
+{
+    qWarning() << "Result file too large for a bus reply (at most" << MeasAppBus::maxReplyBytes
+               << "bytes):" << path;
+    QString error;
+    MeasApp::createCommandError(error);
+    return error;
+}
+
+} // namespace
+
 QString MeasApp::readResultFile(QString &path)
 {
+    // The file is read once in text mode (no line ends), once more line by line into a reply
+    // reserved at its final size: no stream buffer, no copies while the reply grows. A file
+    // whose reply could not travel on the bus is refused before it is read into memory.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QString error;
         createCommandError(error);
         return error;
     }
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
+    if (replyFormLowerBound(file) > MeasAppBus::maxReplyBytes)
+        return replyTooLarge(path);
+    LineReader reader(&file);
     QString reply;
+    reply.reserve(int(qMin<qint64>(file.size() + 64, MeasAppBus::maxReplyBytes)));
     bool quoting = false;
-    while (!in.atEnd()) {
-        const QString key = in.readLine();
-        QString value = in.atEnd() ? QString() : in.readLine();
+    QByteArray line;
+    while (!reader.atEnd()) {
+        reader.readLine(line);
+        const QString key = QString::fromUtf8(line);
+        QString value;
+        if (!reader.atEnd()) {
+            reader.readLine(line);
+            value = QString::fromUtf8(line);
+        }
         if (key == QLatin1String("RESOURCES"))
             quoting = true;
         reply += key + QLatin1Char(',');
@@ -115,9 +164,15 @@ QString MeasApp::readResultFile(QString &path)
         if (value.endsWith(QLatin1Char(',')))
             value.chop(1);
         reply += value + QLatin1Char(';');
+        if (reply.size() > MeasAppBus::maxReplyBytes)  // each character is a byte at least
+            return replyTooLarge(path);
     }
+    line.clear();
     reply.chop(1);
     file.close();
+    if (MeasAppBus::utf8Size(reply) > MeasAppBus::maxReplyBytes)
+        return replyTooLarge(path);
+    reply.squeeze();
     return reply;
 }
 
@@ -141,15 +196,50 @@ void MeasApp::storeQReadSel()
         parser->reply = error;
         return;
     }
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    while (!in.atEnd()) {
-        const QString key = in.readLine();
-        const QString value = in.atEnd() ? QString() : in.readLine();
-        if (wanted.contains(key))
-            selection.insert(key, value);
+    // Keys are read only as far as the longest wanted key reaches, and the values of other keys
+    // are skipped unread: only the selected values are held, and together they must fit into
+    // one bus reply.
+    qint64 longestKey = 1;
+    for (const QString &key : wanted)
+        longestKey = qMax(longestKey, qint64(key.toUtf8().size()) + 1);
+    LineReader reader(&file);
+    QByteArray line;
+    QHash<QString, qint64> selectedBytes;
+    qint64 totalBytes = 0;
+    while (!reader.atEnd()) {
+        bool truncated = false;
+        reader.readLine(line, longestKey, &truncated);
+        const QString key = QString::fromUtf8(line);
+        if (truncated || !wanted.contains(key)) {
+            reader.skipLine();
+            continue;
+        }
+        QString value;
+        line.clear();
+        if (!reader.atEnd()) {
+            // Kept only as far as the reply still has room: a longer value is refused.
+            reader.readLine(line, MeasAppBus::maxReplyBytes - totalBytes + 1, &truncated);
+            if (truncated) {
+                parser->reply = replyTooLarge(path);
+                return;
+            }
+            value = QString::fromUtf8(line);
+        }
+        // A key met again replaces its earlier value.
+        if (selectedBytes.contains(key))
+            totalBytes -= selectedBytes.value(key);
+        else
+            totalBytes += key.size() + 8;
+        totalBytes += line.size();
+        selectedBytes.insert(key, line.size());
+        if (totalBytes > MeasAppBus::maxReplyBytes) {
+            parser->reply = replyTooLarge(path);
+            return;
+        }
+        selection.insert(key, value);
     }
     file.close();
+    line.clear();
     parser->reply = JsonFormatter::getJson(selection);
 }
 

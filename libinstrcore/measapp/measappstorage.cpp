@@ -643,5 +643,11 @@ QString MeasApp::storeAllFileDelete(QString project)
 void MeasApp::storeResults(QString filename)
 {
     qDebug() << m_appId << " storeResults to file: " << filename;
+    // As the setup file: only into the process's settings directory.
+    if (!isInSettingsDirectory(filename)) {
+        qWarning() << "MeasApp::storeResults(): refused, not in the settings directory"
+                   << QFileInfo(m_setupFilePath).path() << ":" << filename;
+        return;
+    }
     ResultComponentManager::getInstance()->store(InstrumentRoot::path(filename));
 }

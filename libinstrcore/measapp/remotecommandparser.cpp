@@ -142,27 +142,27 @@ bool RemoteCommandParser::parseCommand(QString &pmh, QVector<QString> &params)
         case PNAME_DATA:
         case TPNAME_DATA: {
             const QString name = type == TPNAME_DATA ? text.trimmed() : text;
-            ok = isFileNameDataAllowed(name, projectNameMaxCharacters);
+            ok = namesSomething(name) && isFileNameDataAllowed(name, projectNameMaxCharacters);
             if (ok)
                 parameters[n] = name;
             break;
         }
         case FNAME_DATA:
-            ok = isFileNameDataAllowed(text, fileNameMaxCharacters);
+            ok = namesSomething(text) && isFileNameDataAllowed(text, fileNameMaxCharacters);
             if (ok)
                 parameters[n] = text;
             break;
         case ENAME_DATA:
         case TENAME_DATA: {
             QString name = type == TENAME_DATA ? text.trimmed() : text;
-            ok = createFileNameFromPlwkLabel(name, fileNameMaxCharacters);
+            ok = namesSomething(name) && createFileNameFromPlwkLabel(name, fileNameMaxCharacters);
             if (ok)
                 parameters[n] = name;
             break;
         }
         case ELIST_DATA: {
             QString list = text;
-            ok = createFileNameList(list, fileNameMaxCharacters);
+            ok = namesSomething(list) && createFileNameList(list, fileNameMaxCharacters);
             if (ok)
                 parameters[n] = list;
             break;
@@ -286,6 +286,17 @@ bool RemoteCommandParser::createDecodedLabelName(QString &name)
 {
     name = QUrl::fromPercentEncoding(name.toLatin1());
     return true;
+}
+
+// A name parameter that holds no name once its quotation marks are gone ("" or a lone quotation
+// mark) would become a hidden file such as ".000001<suffix>" or a directory named by the raw
+// text: it is refused.
+bool RemoteCommandParser::namesSomething(const QString &text)
+{
+    if (!splitNameList(text).isEmpty())
+        return true;
+    qDebug() << "Parameter holds no name: " << text;
+    return false;
 }
 
 QStringList RemoteCommandParser::splitNameList(QString text)

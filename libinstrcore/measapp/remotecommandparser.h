@@ -95,6 +95,7 @@ public:
 
 private:
     static QStringList splitNameList(QString text);
+    static bool namesSomething(const QString &text);
 };
 
 #endif

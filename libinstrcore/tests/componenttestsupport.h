@@ -127,7 +127,8 @@ public:
         return v;
     }
 
-    // Methods and signals of the component interface of an object, as "name(in-signature)".
+    // Methods and signals of the component interface of an object: "method name(in) -> out"
+    // (the " -> out" part only for methods with a result) and "signal name(arguments)".
     QStringList introspect(const QString &path)
     {
         QDBusMessage msg = QDBusMessage::createMethodCall(
@@ -149,16 +150,21 @@ public:
             const auto m = it.next();
             const QString kind = m.captured(1).isEmpty() ? m.captured(4) : m.captured(1);
             const QString name = m.captured(2).isEmpty() ? m.captured(5) : m.captured(2);
-            QString sig;
+            QString in;
+            QString out;
             auto args = arg.globalMatch(m.captured(3));
             while (args.hasNext()) {
                 const QString tag = args.next().captured(0);
-                // Method results are "out" arguments; signal arguments are all listed.
-                if (kind == QLatin1String("method") && !tag.contains(QLatin1String("direction=\"in\"")))
-                    continue;
-                sig += argType.match(tag).captured(1);
+                // Signal arguments carry no direction; method arguments are "in" or "out".
+                if (kind == QLatin1String("method") && tag.contains(QLatin1String("direction=\"out\"")))
+                    out += argType.match(tag).captured(1);
+                else
+                    in += argType.match(tag).captured(1);
             }
-            members << kind + QLatin1Char(' ') + name + QLatin1Char('(') + sig + QLatin1Char(')');
+            QString text = kind + QLatin1Char(' ') + name + QLatin1Char('(') + in + QLatin1Char(')');
+            if (!out.isEmpty())
+                text += QLatin1String(" -> ") + out;
+            members << text;
         }
         members.sort();
         return members;

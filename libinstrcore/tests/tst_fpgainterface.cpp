@@ -184,15 +184,21 @@ void tst_FpgaInterface::load_checksExitStatus()
     QCOMPARE(capture.matching("Loading FPGA image \"/norv/data/fpga.rbf\" failed").size(), result ? 0 : 1);
 }
 
-// Waits the link's full 5 s answer time-out.
+// Waits the link's answer time-out, shortened for the test.
 void tst_FpgaInterface::silentFpga_givesCode2()
 {
     peer->setResponder([](const QByteArray &, QByteArray &out) {
         out.clear();
         return true;
     });
+    QCOMPARE(fpga->responseTimeoutMs(), FpgaInterface::ResponseTimeoutMs);
+    fpga->setResponseTimeoutMs(300);
     MessageCapture capture;
+    QElapsedTimer timer;
+    timer.start();
     QCOMPARE(fpga->read(0x20, 0xFFFF), 0u);
+    QVERIFY(timer.elapsed() >= 300);
+    QVERIFY(timer.elapsed() < FpgaInterface::ResponseTimeoutMs);
     QCOMPARE(fpga->lastError(), 2);
     QCOMPARE(capture.matching("\"r 20\r\" caused error code: 2. Response values are skipped.").size(), 1);
 }

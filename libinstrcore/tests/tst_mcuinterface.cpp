@@ -404,7 +404,7 @@ void tst_McuInterface::firmwareFile()
     QVERIFY(!link->m_McuBusy);
 }
 
-// Waits the link's full 10 s answer time-out.
+// Waits the link's answer time-out, shortened for the test.
 void tst_McuInterface::silentMcu_timesOut()
 {
     peer->setResponder([](const QByteArray &, QByteArray &out) {
@@ -412,13 +412,16 @@ void tst_McuInterface::silentMcu_timesOut()
         return true;
     });
     QVERIFY(openLink());
+    QCOMPARE(link->responseTimeoutMs(), McuInterface::ResponseTimeoutMs);
+    link->setResponseTimeoutMs(300);
     link->m_McuAck = true;
     MessageCapture capture;
     QVector<int> none;
     QElapsedTimer timer;
     timer.start();
     QVERIFY(!link->sendCommand(McuInterface::MCU_MEAS_TEMP, McuInterface::MCU_PARAM_NONE, none, 1));
-    QVERIFY(timer.elapsed() >= McuInterface::ResponseTimeoutMs);
+    QVERIFY(timer.elapsed() >= 300);
+    QVERIFY(timer.elapsed() < McuInterface::ResponseTimeoutMs);
     QCOMPARE(link->m_McuErrorFlags, 0x800u);
     QVERIFY(!link->m_McuBusy);
     QVERIFY(!link->m_McuAck);

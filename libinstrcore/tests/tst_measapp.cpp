@@ -32,8 +32,11 @@ private slots:
     void numbers_data();
     void numbers();
     void components_standardSetAndPathInfo();
+    void processObject_offersNoParser();
     void lifecycle_standbyResumeAndTerminate();
     void setups_storeAndRestore();
+    void setups_storeOnlyIntoSettingsDirectory_data();
+    void setups_storeOnlyIntoSettingsDirectory();
     void childMapsAndHardwareRestore();
     void linkCount_data();
     void linkCount();
@@ -53,6 +56,7 @@ private slots:
     void appLock_sequence();
     void calDataRst_data();
     void calDataRst();
+    void calDataRst_emptyWordAndUnreadableSettings();
     void extCmdDscr_readsDescriptionOfAnyApp();
     void testConfig_fetch_data();
     void testConfig_fetch();
@@ -180,6 +184,21 @@ void tst_MeasApp::components_standardSetAndPathInfo()
     QCOMPARE(busValue("/MEAS_APPL_OBJ", "getGeneralInfo").toString(), QString("TestApp / Version: 1.00"));
 }
 
+// The process object offers its slots on the bus, but not the parser pointer, which could not
+// travel there (introspection would complain about it on every look).
+void tst_MeasApp::processObject_offersNoParser()
+{
+    MessageCapture capture;
+    app->initApp();
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.tapp", "/MEAS_APPL_OBJ",
+                                                    "org.freedesktop.DBus.Introspectable", "Introspect");
+    const QString xml = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toString();
+    QVERIFY(xml.contains("executeRemoteCommand"));
+    QVERIFY(!xml.contains("getParser"));
+    const QStringList complaints = capture.messages().filter("Invalid");
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join('\n')));
+}
+
 void tst_MeasApp::lifecycle_standbyResumeAndTerminate()
 {
     app->initApp();
@@ -213,6 +232,48 @@ void tst_MeasApp::setups_storeAndRestore()
     QFile::remove(setupFile);
     QCOMPARE(command(":SAVE:CFG"), QString());
     QVERIFY(QFile::exists(setupFile));
+}
+
+// Setup and result overview files named over the bus are written into the settings directory
+// only; other places of the instrument stay untouched.
+void tst_MeasApp::setups_storeOnlyIntoSettingsDirectory_data()
+{
+    QTest::addColumn<QString>("fileName");  // "<settings>" stands for the settings directory
+    QTest::addColumn<bool>("written");
+    QTest::newRow("own file") << "<settings>/SetupStoreFile_tapp.txt" << true;
+    QTest::newRow("other name") << "<settings>/copy.txt" << true;
+    QTest::newRow("calibration file") << "/norv/calibfs/ConfigFile_tapp.dat" << false;
+    QTest::newRow("climbing out") << "<settings>/../../../../calibfs/ConfigFile_tapp.dat" << false;
+    QTest::newRow("sub-directory") << "<settings>/sub/x.txt" << false;
+    QTest::newRow("the directory") << "<settings>/.." << false;
+    QTest::newRow("relative") << "x.txt" << false;
+}
+
+void tst_MeasApp::setups_storeOnlyIntoSettingsDirectory()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, written);
+    app->initApp();
+    fileName.replace("<settings>", QFileInfo(app->setupFilePath()).path());
+    QVERIFY(root.mkpath(QFileInfo(app->setupFilePath()).path() + "/sub"));
+    const QString target = QDir::isAbsolutePath(fileName) ? root.path(fileName) : fileName;
+    const QByteArray before = root.readFile("/norv/calibfs/ConfigFile_tapp.dat");
+    if (written)
+        QFile::remove(target);
+    const bool thereBefore = QFileInfo(target).isFile();
+    for (const char *method : {"storeSetups", "storeResults"}) {
+        MessageCapture capture;
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.tapp", "/MEAS_APPL_OBJ",
+                                                        "com.norv.wyx.MeasApplInterface", method);
+        m.setArguments({fileName});
+        QCOMPARE(QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(QFileInfo(target).isFile(), written || thereBefore);
+        QCOMPARE(capture.messages().filter("refused, not in the settings directory").size(), written ? 0 : 1);
+        if (written)
+            QVERIFY(QFile::remove(target));
+    }
+    QCOMPARE(root.readFile("/norv/calibfs/ConfigFile_tapp.dat"), before);
+    QVERIFY(!before.isEmpty());
 }
 
 void tst_MeasApp::childMapsAndHardwareRestore()
@@ -465,7 +526,36 @@ void tst_MeasApp::appLock_sequence()
     QCOMPARE(command(":APP:LOCK", {"A"}), QString());
     QCOMPARE(command(":APP:LOCK:REL", {"UNLCK"}), QString("Parser Error: -100"));
     QCOMPARE(command(":APP:LOCK:REL", {"OTHER"}), QString());
+    // An empty override word disables the override: no name releases a lock held by another.
+    QVERIFY(root.writeFile("/norv/datafs/settings/remote_access.conf", "[General]\nlockOverrideWord=\n"));
+    QCOMPARE(command(":APP:LOCK", {"A"}), QString());
+    QCOMPARE(command(":APP:LOCK:REL", {""}), QString("Parser Error: -100"));
+    QCOMPARE(command(":APP:LOCK:REL", {"UNLCK"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":APP:LOCK:OWN?"), QString("A"));
+    QCOMPARE(command(":APP:LOCK:REL", {"A"}), QString());
     QFile::remove(root.path("/norv/datafs/settings/remote_access.conf"));
+}
+
+// An empty reset word disables the calibration reset; settings that cannot be read are logged
+// and the built-in words stand in.
+void tst_MeasApp::calDataRst_emptyWordAndUnreadableSettings()
+{
+    app->initApp();
+    const QString calFile = root.path("/norv/calibfs/ConfigFile_tapp.dat");
+    QVERIFY(QFile::exists(calFile));
+    const QString conf("/norv/datafs/settings/remote_access.conf");
+    QVERIFY(root.writeFile(conf, "[General]\ncalibrationResetWord=\n"));
+    QCOMPARE(command(":CAL:DATA:RST", {""}), QString("Parser Error: -220"));
+    QCOMPARE(command(":CAL:DATA:RST", {"NRV-Cal"}), QString("Parser Error: -220"));
+    QVERIFY(QFile::exists(calFile));
+    QVERIFY(QFile::remove(root.path(conf)));
+    QVERIFY(root.mkpath(conf));  // a directory where the file should be: unreadable
+    {
+        MessageCapture capture;
+        QCOMPARE(MeasApp::calibrationResetWord(), QString("NRV-Cal"));
+        QVERIFY(capture.messages().filter("remote access settings cannot be read").size() == 1);
+    }
+    QVERIFY(QDir(root.path(conf)).removeRecursively());
 }
 
 void tst_MeasApp::calDataRst_data()

@@ -10,6 +10,8 @@
 #include "tempinstrumentroot.h"
 #include "testapp.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -40,6 +42,7 @@ private slots:
     void readResultFile_data();
     void readResultFile();
     void readSelection();
+    void read_replyOverBusLimitIsRefused();
     void numbering_data();
     void numbering();
     void leadingZeros_data();
@@ -302,6 +305,42 @@ void tst_MeasAppStorage::readSelection()
     QCOMPARE(JsonFormatter::getSettingsMap(command(":STOR:RD:SEL?", {"P1", "A B", "000001", "{\"NOPE\": 0}"})),
              QVariantMap());
     QCOMPARE(command(":STOR:RD:SEL?", {"P1", "Z", "000001", "{}"}), QString("Parser Error: -100"));
+}
+
+// A result file whose reply could not travel on the bus (over 128 MiB) is answered with the
+// command error, without reading it into memory; the process keeps answering on the bus. A
+// selection skips the large values it does not want.
+void tst_MeasAppStorage::read_replyOverBusLimitIsRefused()
+{
+    const QString path = project("P1") + "/big.000001.tap";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("LABEL\nbig\nBLOB\n") > 0);
+        const QByteArray mebibyte(1024 * 1024, 'x');
+        for (int i = 0; i < 129; ++i)
+            QVERIFY(file.write(mebibyte) == mebibyte.size());
+        QVERIFY(file.write("\nSERIALNUMBER\n123\n") > 0);
+    }
+    MessageCapture capture;
+    QCOMPARE(command(":STOR:RD?", {"P1", "big", "000001"}), QString("Parser Error: -100"));
+    QCOMPARE(capture.messages().filter("too large for a bus reply").size(), 1);
+    QCOMPARE(command(":STOR:RD:SEL?", {"P1", "big", "000001", "{\"BLOB\": 0}"}), QString("Parser Error: -100"));
+    QCOMPARE(JsonFormatter::getSettingsMap(command(":STOR:RD:SEL?", {"P1", "big", "000001",
+                                                                     "{\"LABEL\": 0, \"SERIALNUMBER\": 0}"})),
+             (QVariantMap{{"LABEL", "big"}, {"SERIALNUMBER", "123"}}));
+
+    // Through the bus, from another connection: the answer arrives and the process stays.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "readClient");
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.tapp", "/MEAS_APPL_OBJ",
+                                                    "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
+    m.setArguments({":STOR:RD?", "P1", "big", "000001", ""});
+    QCOMPARE(other.call(m, QDBus::BlockWithGui, 20000).arguments().value(0).toString(), QString("Parser Error: -100"));
+    m.setArguments({":STOR:RD:SEL?", "P1", "big", "000001", "{\"SERIALNUMBER\": 0}"});
+    QCOMPARE(JsonFormatter::getSettingsMap(other.call(m, QDBus::BlockWithGui, 20000).arguments().value(0).toString()),
+             (QVariantMap{{"SERIALNUMBER", "123"}}));
+    QDBusConnection::disconnectFromBus("readClient");
+    QVERIFY(QFile::remove(path));
 }
 
 void tst_MeasAppStorage::numbering_data()

@@ -200,7 +200,15 @@ void tst_RemoteCommandParser::parseCommand_data()
     QTest::newRow("pname 61") << ":T:PNAME" << QStringList{QString(61, 'p')} << 4 << QVariantList();
     QTest::newRow("fname 61") << ":T:NAMES" << QStringList{"p", "p", QString(61, 'p')} << 0
                               << QVariantList{"p", "p", QString(61, 'p')};
-    QTest::newRow("pname two quotes") << ":T:PNAME" << QStringList{"\"\""} << 0 << QVariantList{"\"\""};
+    // A name parameter that holds no name after its quotation marks are removed is refused.
+    QTest::newRow("pname two quotes") << ":T:PNAME" << QStringList{"\"\""} << 4 << QVariantList();
+    QTest::newRow("pname one quote") << ":T:PNAME" << QStringList{"\""} << 4 << QVariantList();
+    QTest::newRow("tpname quotes in blanks") << ":T:NAMES" << QStringList{"p", " \"\" ", "f"} << 4 << QVariantList();
+    QTest::newRow("fname two quotes") << ":T:NAMES" << QStringList{"p", "p", "\"\""} << 4 << QVariantList();
+    QTest::newRow("ename two quotes") << ":T:LABEL" << QStringList{"\"\"", "b", "\"c\"", "{}"} << 4 << QVariantList();
+    QTest::newRow("tename two quotes") << ":T:LABEL" << QStringList{"a", " \"\" ", "\"c\"", "{}"} << 4 << QVariantList();
+    QTest::newRow("elist two quotes") << ":T:LABEL" << QStringList{"a", "b", "\"\"", "{}"} << 4 << QVariantList();
+    QTest::newRow("elist empty entries") << ":T:LABEL" << QStringList{"a", "b", "\"\",\"\"", "{}"} << 4 << QVariantList();
     QTest::newRow("pname umlaut") << ":T:PNAME" << QStringList{QString::fromUtf8("M\xc3\xbc")} << 4
                                   << QVariantList();
     QTest::newRow("pname dotdot") << ":T:PNAME" << QStringList{".."} << 4 << QVariantList();

@@ -171,11 +171,11 @@ void tst_SetupDouble::bus()
     QTRY_COMPARE(client.signalsSeen.size(), 1);
     QCOMPARE(client.signalsSeen.at(0).signature(), QString("d"));
     QCOMPARE(client.introspect("/RFRC_IDX"),
-             QStringList() << "method getGranularity()" << "method getMaxValue()"
-                           << "method getMinValue()" << "method getString()" << "method getValue()"
-                           << "method isChangeable()" << "method setToDefault()"
-                           << "method setValue(d)" << "signal setupBoundsChanged(dd)"
-                           << "signal setupChanged(d)");
+             QStringList() << "method getGranularity() -> d" << "method getMaxValue() -> d"
+                           << "method getMinValue() -> d" << "method getString() -> s"
+                           << "method getValue() -> d" << "method isChangeable() -> b"
+                           << "method setToDefault()" << "method setValue(d) -> b"
+                           << "signal setupBoundsChanged(dd)" << "signal setupChanged(d)");
     // An int where a double is expected is refused by the bus binding.
     QCOMPARE(client.call("/RFRC_IDX", "setValue", {2}).type(), QDBusMessage::ErrorMessage);
 }

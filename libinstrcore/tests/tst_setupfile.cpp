@@ -3,6 +3,8 @@
 #include "messagecapture.h"
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
+#include "setupmaplist.h"
+#include "setupmapmapitem.h"
 #include "tempinstrumentroot.h"
 
 #include <QtTest>
@@ -19,6 +21,10 @@ private slots:
     void restore_refusesFrame_data();
     void restore_refusesFrame();
     void restore_skipsUnknownAndTrailingName();
+    void restore_resynchronisesAfterStrayLines_data();
+    void restore_resynchronisesAfterStrayLines();
+    void restore_brokenMapEntriesCostOnlyThemselves();
+    void restore_capsOverlongNames();
     void restore_headerOnlyLogsNothing();
     void store_unwritablePathKeepsOldFile();
 
@@ -123,6 +129,72 @@ void tst_SetupFile::restore_skipsUnknownAndTrailingName()
     QCOMPARE(f.driver.updates, QStringList() << "1@/A");
     QCOMPARE(capture.messages(), QStringList() << "SetupComponentManager::restore(): Can't find "
                                                   "setup  \"/GONE\"");
+}
+
+// Stray lines (a value that held line breaks) cost the broken entry only: the reader finds the
+// next line that names a setting and goes on from there.
+void tst_SetupFile::restore_resynchronisesAfterStrayLines_data()
+{
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QString>("restored");  // settings that come back true
+    QTest::newRow("one stray line") << QByteArray("/A\n1\nstray\n/B\n1\n/C\n1\n") << "ABC";
+    QTest::newRow("two stray lines") << QByteArray("/A\n1\ns1\ns2\n/B\n1\n/C\n1\n") << "ABC";
+    QTest::newRow("three stray lines") << QByteArray("/A\n1\ns1\ns2\ns3\n/B\n1\n/C\n1\n") << "ABC";
+    QTest::newRow("unknown entry") << QByteArray("/GONE\n1\n/B\n1\n/C\n1\n") << "BC";
+    QTest::newRow("stray line at the end") << QByteArray("/A\n1\n/B\n1\nstray\n") << "AB";
+    QTest::newRow("broken first value") << QByteArray("/A\n1\nx\ny\n/C\n1\n") << "AC";
+}
+
+void tst_SetupFile::restore_resynchronisesAfterStrayLines()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QString, restored);
+    root->writeFile("/norv/userfs/setup.txt", "Software Version\n01.00\n" + entries);
+    ComponentFixture f;
+    SetupBool *a = new SetupBool("/A", false, true, true);
+    SetupBool *b = new SetupBool("/B", false, true, true);
+    SetupBool *c = new SetupBool("/C", false, true, true);
+    MessageCapture capture;
+    SetupComponentManager::getInstance()->restore(path());
+    QCOMPARE(a->getValue(), restored.contains('A'));
+    QCOMPARE(b->getValue(), restored.contains('B'));
+    QCOMPARE(c->getValue(), restored.contains('C'));
+}
+
+// The case seen in the field: a map-list row name that held a line break lost the list and every
+// setting stored after it. Now the list loses itself only.
+void tst_SetupFile::restore_brokenMapEntriesCostOnlyThemselves()
+{
+    root->writeFile("/norv/userfs/setup.txt",
+                    "Software Version\n01.00\n"
+                    "/LIST\n1,a\nb,1,Name,x,10\n"
+                    "/SETT_UI\n1,P1,1,k,v,10\n"
+                    "/STOR_NAMES\n1\n/Z\n1\n");
+    ComponentFixture f;
+    new SetupMapList("/LIST", true, true);
+    SetupMapMapItem *ui = new SetupMapMapItem("/SETT_UI", true, true);
+    SetupBool *names = new SetupBool("/STOR_NAMES", false, true, true);
+    SetupBool *z = new SetupBool("/Z", false, true, true);
+    SetupComponentManager::getInstance()->restore(path());
+    QCOMPARE(ui->getValue(), SettingsMapMap({{"P1", {{"k", "v"}}}}));
+    QVERIFY(names->getValue());
+    QVERIFY(z->getValue());
+}
+
+// A name line is read and logged only up to a bounded length, however long the line is.
+void tst_SetupFile::restore_capsOverlongNames()
+{
+    QByteArray content("Software Version\n01.00\n");
+    content += QByteArray(8 * 1024 * 1024, 'x') + "\nvalue\n/A\n1\n";
+    root->writeFile("/norv/userfs/setup.txt", content);
+    ComponentFixture f;
+    SetupBool *a = new SetupBool("/A", false, true, true);
+    MessageCapture capture;
+    SetupComponentManager::getInstance()->restore(path());
+    QVERIFY(a->getValue());
+    QCOMPARE(capture.messages().size(), 1);
+    QVERIFY(capture.messages().first().startsWith("SetupComponentManager::restore(): Can't find setup "));
+    QVERIFY(capture.messages().first().size() < 2000);
 }
 
 void tst_SetupFile::restore_headerOnlyLogsNothing()

@@ -7,6 +7,8 @@
 
 #include <QTextStream>
 #include <QtTest>
+#include <cmath>
+#include <random>
 #include <limits>
 
 namespace {
@@ -35,6 +37,10 @@ private slots:
     void sour_selector();
     void sour_grid_data();
     void sour_grid();
+    void sour_gridMatchesStepwiseWalk_data();
+    void sour_gridMatchesStepwiseWalk();
+    void sour_gridFarFromZero();
+    void sour_gridCountOnTenthGrid();
     void sour_refusesNonFinite();
     void sour_texts();
     void sour_defaultAndRestore();
@@ -259,7 +265,14 @@ void tst_SetupLength::sour_grid_data()
     QTest::newRow("0.1: -3.0") << 0.1 << -3.0 << false;
     QTest::newRow("0.1: 0") << 0.1 << 0.0 << true;
     QTest::newRow("negative grid") << -0.5 << -1.0 << false;
-    QTest::newRow("huge value ends at once") << 0.5 << -1e300 << true;
+    QTest::newRow("0.1: -1.0") << 0.1 << -1.0 << true;
+    QTest::newRow("0.1: -5.0") << 0.1 << -5.0 << true;
+    QTest::newRow("0.1: -25.6") << 0.1 << -25.6 << false;
+    QTest::newRow("0.1: 1e-6 above 0.2") << 0.1 << 0.2 + 1e-6 << true;
+    QTest::newRow("0.1: 2e-6 above 0.2") << 0.1 << 0.2 + 2e-6 << false;
+    // The walk of additions stops growing long before 1e300: it never reaches the value.
+    QTest::newRow("huge value out of reach") << 0.5 << -1e300 << false;
+    QTest::newRow("infinite grid") << std::numeric_limits<double>::infinity() << -1.0 << false;
 }
 
 void tst_SetupLength::sour_grid()
@@ -270,6 +283,90 @@ void tst_SetupLength::sour_grid()
     ComponentFixture f;
     Sour s = makeSour(granularity);
     QCOMPARE(s.power->setValue(request), accepted);
+}
+
+namespace {
+// The grid test written out as the repeated addition it is defined by.
+bool gridByStepwiseWalk(double v, double step)
+{
+    const double a = std::fabs(v);
+    double sum = 0;
+    while (sum < a)
+        sum += step;
+    if (a < sum)
+        sum -= step;
+    return !(std::fabs(a - sum) > 1e-6);
+}
+}
+
+void tst_SetupLength::sour_gridMatchesStepwiseWalk_data()
+{
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("perUnit");   // grid points per 1.0, 0 when the step is no fraction 1/n
+    QTest::addColumn<double>("range");  // grid values from -range to +range
+    QTest::newRow("0.1") << 0.1 << 10 << 30.0;
+    QTest::newRow("0.5") << 0.5 << 2 << 30.0;
+    QTest::newRow("0.25") << 0.25 << 4 << 30.0;
+    QTest::newRow("0.2") << 0.2 << 5 << 30.0;
+    QTest::newRow("0.05") << 0.05 << 20 << 30.0;
+    QTest::newRow("0.01") << 0.01 << 100 << 30.0;
+    QTest::newRow("0.001") << 0.001 << 1000 << 3.0;
+    QTest::newRow("1") << 1.0 << 1 << 30.0;
+    QTest::newRow("0.3") << 0.3 << 0 << 30.0;
+    QTest::newRow("0.07") << 0.07 << 0 << 30.0;
+}
+
+// Every grid value (written as a decimal, k/n, and as a multiple, k*step), the midpoints and the
+// points just inside and outside the 1e-6 tolerance, negative values included, are judged as
+// the walk of additions judges them.
+void tst_SetupLength::sour_gridMatchesStepwiseWalk()
+{
+    QFETCH(double, step);
+    QFETCH(int, perUnit);
+    QFETCH(double, range);
+    ComponentFixture f;
+    Sour s = makeSour(step);
+    const int count = int(std::lround(range / step));
+    int mismatches = 0;
+    auto check = [&](double v) {
+        if (s.power->forceSetValue(v) != gridByStepwiseWalk(v, step) && ++mismatches <= 5)
+            qWarning("value %.17g judged otherwise than by the walk", v);
+    };
+    for (int k = -count; k <= count; ++k) {
+        const double multiple = k * step;
+        if (perUnit)
+            check(double(k) / perUnit);
+        check(multiple);
+        check(multiple + step / 2);
+        check(multiple + 0.9e-6);
+        check(multiple + 1.1e-6);
+        check(multiple - 1e-9);
+    }
+    QCOMPARE(mismatches, 0);
+}
+
+// Far from zero the walk takes millions of additions; the test runs them.
+void tst_SetupLength::sour_gridFarFromZero()
+{
+    ComponentFixture f;
+    Sour s = makeSour(0.001);
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> thousandths(1, 5000000);
+    for (int i = 0; i < 8; ++i) {
+        const double v = thousandths(random) / 1000.0;
+        for (double candidate : {v, -v, v + 5e-7, v + 2e-6, v + 0.0005})
+            QCOMPARE(s.power->forceSetValue(candidate), gridByStepwiseWalk(candidate, 0.001));
+    }
+}
+
+void tst_SetupLength::sour_gridCountOnTenthGrid()
+{
+    ComponentFixture f;
+    Sour s = makeSour(0.1);
+    int accepted = 0;
+    for (int k = -300; k <= 300; ++k)
+        accepted += s.power->forceSetValue(k / 10.0) ? 1 : 0;
+    QCOMPARE(accepted, 321);
 }
 
 void tst_SetupLength::sour_refusesNonFinite()

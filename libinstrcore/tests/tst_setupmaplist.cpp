@@ -13,6 +13,7 @@ private slots:
     void cleanup();
     void templateAndRestore();
     void addRows();
+    void refusesLineBreaks();
     void changeField();
     void removal();
     void texts();
@@ -72,6 +73,28 @@ void tst_SetupMapList::addRows()
     QCOMPARE(changed.count(), 3);
     QCOMPARE(l->getKeyPosition("A"), 3);
     QCOMPARE(l->getKeyPosition("none"), -1);
+}
+
+// A row name, field name or text with a line break cannot be kept on the setup-file line.
+void tst_SetupMapList::refusesLineBreaks()
+{
+    ComponentFixture f;
+    SetupMapList *l = new SetupMapList("/L", true, true);
+    QVERIFY(l->setValue("R", SettingsMap{{"Name", "x"}}));
+    QSignalSpy changed(l, SIGNAL(setupChanged()));
+    QVERIFY(!l->setValue("two\nlines", SettingsMap{{"Name", "x"}}));
+    QVERIFY(!l->setValue("cr\r", SettingsMap{{"Name", "x"}}));
+    QVERIFY(!l->setValue("S", SettingsMap{{"Na\nme", "x"}}));
+    QVERIFY(!l->setValue("S", SettingsMap{{"Name", "a\nb"}}));
+    QVERIFY(!l->setValue("S", SettingsMap{{"Name", QStringList{"a\rb"}}}));
+    QVERIFY(!l->setValue(0, "Name", QVariant("a\nb")));
+    QVERIFY(!l->setValue(0, "Fi\reld", QVariant(1)));
+    QVERIFY(!l->addToList("T\n", SettingsMap()));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(l->getAllKeys(), QStringList{"R"});
+    QCOMPARE(l->getValue(0), (SettingsMap{{"Name", "x"}}));
+    // Commas, quotes and blanks are escaped and stay allowed.
+    QVERIFY(l->setValue("a, \"b\"", SettingsMap{{"Name", "x, \"y\""}}));
 }
 
 void tst_SetupMapList::changeField()

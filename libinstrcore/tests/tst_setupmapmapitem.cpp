@@ -33,6 +33,8 @@ private slots:
     void restoreMalformed();
     void bus();
     void bus_wholeMapAsJson();
+    void refusesLineBreaks_data();
+    void refusesLineBreaks();
 
 private:
     using Spy = QSignalSpy;
@@ -373,15 +375,23 @@ void tst_SetupMapMapItem::bus()
     QCOMPARE(client.call(p, "getValue", {QString("P1")}).signature(), QString("a{sv}"));
     QCOMPARE(client.call(p, "getBaseElement").signature(), QString("a{sv}"));
     QCOMPARE(client.value(p, "removeItem", {QString("P1")}), QVariant(1));
-    const QStringList members = client.introspect(p);
-    QCOMPARE(members.size(), 30);  // 26 methods, 4 signals
-    for (const char *m : {"method setValue(sa{sv})", "method setValue(ssv)", "method setValue(sss)",
-                          "method setValue(a{sv})", "method setDefaultMap(a{sv})",
-                          "method setDefaultMap(sa{sv})", "method getValue(ss)",
-                          "method getStringMap(s)", "method getBaseElement()",
-                          "method removeItem(ss)", "signal setupChangedPart(ssvb)",
-                          "signal mapEntryRemoved(s)", "signal setupBoundsChanged()"})
-        QVERIFY2(members.contains(m), m);
+    QStringList expected{"method setValue(sa{sv}) -> b", "method setValue(ssv) -> b",
+                         "method setValue(sss) -> b", "method setValue(a{sv}) -> b",
+                         "method setDefaultMap(a{sv}) -> b", "method setDefaultMap(sa{sv}) -> b",
+                         "method mergeFromDefaultMap() -> b", "method mergeFromDefaultMap(s) -> b",
+                         "method getAllKeys() -> as", "method getAllKeys(s) -> as",
+                         "method isKeyAvailable(s) -> b", "method isChangeable() -> b",
+                         "method getValue(s) -> a{sv}", "method getValue(ss) -> v",
+                         "method getStringValue(ss) -> s", "method getMin(ss) -> v",
+                         "method getMax(ss) -> v", "method getEnums(ss) -> as",
+                         "method getStringMap(s) -> a{ss}", "method getBaseElement() -> a{sv}",
+                         "method getString() -> s", "method getString(s) -> s",
+                         "method size() -> i", "method removeItem(s) -> i",
+                         "method removeItem(ss) -> i", "method setToDefault()",
+                         "signal setupChanged()", "signal setupChangedPart(ssvb)",
+                         "signal mapEntryRemoved(s)", "signal setupBoundsChanged()"};
+    expected.sort();
+    QCOMPARE(client.introspect(p), expected);  // 26 methods, 4 signals
     QTRY_COMPARE(client.signalsSeen.size(), 4);
     QCOMPARE(client.signalsSeen.at(0).signature(), QString("ssvb"));
     QCOMPARE(client.signalsSeen.at(3).member(), QString("mapEntryRemoved"));
@@ -405,6 +415,43 @@ void tst_SetupMapMapItem::bus_wholeMapAsJson()
     QCOMPARE(m->getValue(), SettingsMapMap({{"B", inner}}));
     QCOMPARE(client.value("/PROJ_LIST", "setDefaultMap", {QVariant::fromValue(whole)}),
              QVariant(true));
+    // A text with a line break inside the JSON of an inner map refuses the whole message.
+    SettingsMap broken{{"C", QString("{\"note\": \"two\\nlines\"}")}};
+    QCOMPARE(client.value("/PROJ_LIST", "setValue", {QVariant::fromValue(broken)}), QVariant(false));
+    SettingsMap brokenKey{{"C", QString("{\"a\\rb\": 1}")}};
+    QCOMPARE(client.value("/PROJ_LIST", "setValue", {QVariant::fromValue(brokenKey)}), QVariant(false));
+    QCOMPARE(m->getValue(), SettingsMapMap({{"B", inner}}));
+}
+
+// Keys and texts with a line break cannot be kept on the setup-file line.
+void tst_SetupMapMapItem::refusesLineBreaks_data()
+{
+    QTest::addColumn<QString>("primaryKey");
+    QTest::addColumn<QString>("secondKey");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("primary key") << "P\n1" << "k" << QVariant(1);
+    QTest::newRow("secondary key") << "P1" << "k\r" << QVariant(1);
+    QTest::newRow("text value") << "P1" << "k" << QVariant("a\nb");
+    QTest::newRow("text list value") << "P1" << "k" << QVariant(QStringList{"a\nb"});
+}
+
+void tst_SetupMapMapItem::refusesLineBreaks()
+{
+    QFETCH(QString, primaryKey);
+    QFETCH(QString, secondKey);
+    QFETCH(QVariant, value);
+    ComponentFixture f;
+    SettingsMapMap start{{"P0", {{"k", 0}}}};
+    SetupMapMapItem *m = new SetupMapMapItem("/SETT_UI", start, true, true);
+    QSignalSpy changed(m, SIGNAL(setupChanged()));
+    QVERIFY(!m->setValue(primaryKey, secondKey, value));
+    QVERIFY(!m->setValue(primaryKey, SettingsMap{{secondKey, value}}));
+    QVERIFY(!m->forceSetValue(primaryKey, SettingsMap{{secondKey, value}}));
+    QVERIFY(!m->setValue(SettingsMapMap{{"P2", {{"k", 2}}}, {primaryKey, {{secondKey, value}}}}));
+    if (value.type() == QVariant::String)
+        QVERIFY(!m->setValue(primaryKey, secondKey, value.toString()));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m->getValue(), start);
 }
 
 QTEST_MAIN(tst_SetupMapMapItem)

@@ -24,6 +24,7 @@ private slots:
     void setValue_data();
     void setValue();
     void descriptions();
+    void descriptionsSurviveTheSetupFile();
     void elementTexts();
     void minMaxFromDeviceData();
     void setToDefault();
@@ -74,6 +75,8 @@ void tst_SetupThresholdManager::createLocation_data()
     QTest::newRow("delimiter") << "A%2C%B" << false;
     QTest::newRow("existing, other case") << "olt" << false;
     QTest::newRow("blank and comma") << "a b,c" << true;
+    QTest::newRow("line feed") << "A\nB" << false;
+    QTest::newRow("carriage return") << "A\rB" << false;
 }
 
 void tst_SetupThresholdManager::createLocation()
@@ -140,6 +143,10 @@ void tst_SetupThresholdManager::renameLocation()
     m->createLocation("b", "");
     QVERIFY(!m->renameLocation("b", "onu"));
     QVERIFY(!m->renameLocation("b", "x.y"));
+    QVERIFY(!m->renameLocation("b", "x\ny"));
+    QVERIFY(!m->renameLocation("b", "x\ry"));
+    QVERIFY(!m->renameLocation("b", "x%2c%y"));
+    QCOMPARE(m->getLocationNames(), QStringList() << "OLT" << "ONU" << "A NAME OF TWENTY CHR" << "B");
 }
 
 void tst_SetupThresholdManager::renameRefusedLeavesNoCopy()
@@ -203,7 +210,38 @@ void tst_SetupThresholdManager::descriptions()
     // Texts that the setup-file line cannot hold are refused.
     QVERIFY(!m->setLocationDescription("site", "a%2c%b"));
     QVERIFY(!m->setLocationDescription("site", "two\nlines"));
+    QVERIFY(!m->setLocationDescription("site", "two\rlines"));
+    // Followed by the delimiter, this tail would read as a delimiter one place early.
+    QVERIFY(!m->setLocationDescription("site", "tail %2c"));
     QCOMPARE(m->getLocationDescription("SITE"), QString(60, 'd'));
+}
+
+// Descriptions that end in a leading part of the delimiter, or hold its letters otherwise,
+// come back from the setup file unchanged, and so do the fields after them.
+void tst_SetupThresholdManager::descriptionsSurviveTheSetupFile()
+{
+    ComponentFixture f;
+    const QStringList tails{"ends in %", "ends in %2", "ends in %2C", "%2c at start", "mid %2c x"};
+    QString line;
+    {
+        SetupThresholdManager *m = new SetupThresholdManager("/T", true, true);
+        for (int i = 0; i < tails.size(); ++i) {
+            const QString location = QString("L%1").arg(i);
+            QVERIFY(m->createLocation(location, ""));
+            QVERIFY2(m->setLocationDescription(location, tails.at(i)), qPrintable(tails.at(i)));
+        }
+        QString text;
+        QTextStream stream(&text);
+        m->store(stream);
+        stream.flush();
+        line = text.section('\n', 1, 1);
+        delete m;
+    }
+    SetupThresholdManager *fresh = new SetupThresholdManager("/T", true, true);
+    fresh->restore(line);
+    for (int i = 0; i < tails.size(); ++i)
+        QCOMPARE(fresh->getLocationDescription(QString("L%1").arg(i)), tails.at(i));
+    QCOMPARE(fresh->getLocationNames().size(), 2 + tails.size());
 }
 
 void tst_SetupThresholdManager::elementTexts()
