@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -53,6 +54,77 @@ xmlDocPtr parseFragment(const std::string &directory, const std::string &name)
     return nullptr;
 }
 
+// Entities nest at most this deep in what is substituted (the parser has refused loops already).
+constexpr int MaxEntityNesting = 40;
+
+// The internal general entity `name` of the fragment, or null: external entities are never
+// loaded and undeclared ones have nothing to put in.
+xmlEntityPtr internalEntity(xmlDocPtr fragment, const xmlChar *name)
+{
+    const xmlEntityPtr entity = xmlGetDocEntity(fragment, name);
+    return entity && entity->etype == XML_INTERNAL_GENERAL_ENTITY ? entity : nullptr;
+}
+
+void substituteInElement(xmlNodePtr element, xmlDocPtr fragment, int nesting);
+
+// Copies `list` (nodes of the fragment) into the description before `before`, putting the content
+// of internal entities in place of their references and leaving out all other references.
+void insertSubstituted(xmlNodePtr before, const xmlNode *list, xmlDocPtr fragment, int nesting)
+{
+    for (const xmlNode *node = list; node; node = node->next) {
+        if (node->type == XML_ENTITY_REF_NODE) {
+            const xmlEntityPtr entity = internalEntity(fragment, node->name);
+            if (entity && nesting < MaxEntityNesting)
+                insertSubstituted(before, entity->children, fragment, nesting + 1);
+            continue;
+        }
+        const xmlNodePtr copy = xmlDocCopyNode(const_cast<xmlNode *>(node), before->doc, 1);
+        if (!copy)
+            continue;
+        if (copy->type == XML_ELEMENT_NODE)
+            substituteInElement(copy, fragment, nesting);
+        if (!xmlAddPrevSibling(before, copy))
+            xmlFreeNode(copy);
+    }
+}
+
+// The copied elements still hold the fragment's entity references, which the description (it has
+// no document type) cannot declare: put in what internal entities stand for, in attribute values
+// and content, and drop references to external or undeclared entities.
+void substituteInElement(xmlNodePtr element, xmlDocPtr fragment, int nesting)
+{
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+        bool referenced = false;
+        for (xmlNodePtr part = attribute->children; part; part = part->next)
+            referenced = referenced || part->type == XML_ENTITY_REF_NODE;
+        if (!referenced)
+            continue;
+        // The value with internal entities expanded; an entity without content (external or
+        // undeclared) adds nothing.
+        xmlChar *value = xmlNodeListGetString(fragment, attribute->children, 1);
+        xmlFreeNodeList(attribute->children);
+        attribute->children = attribute->last = nullptr;
+        if (const xmlNodePtr text = xmlNewDocText(element->doc, value ? value : BAD_CAST "")) {
+            text->parent = reinterpret_cast<xmlNodePtr>(attribute);
+            attribute->children = attribute->last = text;
+        }
+        xmlFree(value);
+    }
+    for (xmlNodePtr child = element->children; child;) {
+        const xmlNodePtr next = child->next;
+        if (child->type == XML_ENTITY_REF_NODE) {
+            const xmlEntityPtr entity = internalEntity(fragment, child->name);
+            if (entity && nesting < MaxEntityNesting)
+                insertSubstituted(child, entity->children, fragment, nesting + 1);
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        } else if (child->type == XML_ELEMENT_NODE) {
+            substituteInElement(child, fragment, nesting);
+        }
+        child = next;
+    }
+}
+
 void addFragment(xmlDocPtr document, xmlNodePtr device, const std::string &name, xmlDocPtr fragment)
 {
     xmlAddChild(device, xmlNewDocComment(document, reinterpret_cast<const xmlChar *>(
@@ -61,8 +133,11 @@ void addFragment(xmlDocPtr document, xmlNodePtr device, const std::string &name,
     for (xmlNodePtr child = root ? root->children : nullptr; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
-        if (const xmlNodePtr copy = xmlCopyNode(child, 1))
-            xmlAddChild(device, copy);
+        if (const xmlNodePtr copy = xmlCopyNode(child, 1)) {
+            substituteInElement(copy, fragment, 0);
+            if (!xmlAddChild(device, copy))
+                xmlFreeNode(copy);
+        }
     }
 }
 

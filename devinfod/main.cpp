@@ -1,6 +1,7 @@
 // devinfod: answers HTTP requests on the loopback interface with the instrument's device
 // description, assembled anew for every request from the fragments in /etc/vexdeviced.d.
 
+#include "boundedserver.h"
 #include "connectionthreads.h"
 #include "devicedescription.h"
 #include "instrroot.h"
@@ -23,7 +24,9 @@ constexpr int Port = 43500;
 
 int main()
 {
-    httplib::Server server;
+    // Requests are taken in only up to the limits: a body or header block beyond them is
+    // answered 413 or 431 without being kept.
+    devinfod::BoundedServer server;
     // A client that closes its connection early must not end the service.
     std::signal(SIGPIPE, SIG_IGN);
     // Set up the XML library once; parallel requests share its global state.
@@ -56,12 +59,12 @@ int main()
     server.new_task_queue = [] { return new devinfod::ConnectionThreads; };
 
     errno = 0;
-    if (!server.bind_to_port(Host, Port)) {
+    if (!server.bindTo(Host, Port)) {
         const int error = errno;
         std::fprintf(stderr, "devinfod: cannot listen on %s:%d%s%s\n", Host, Port, error ? ": " : "",
                      error ? std::strerror(error) : "");
         return 1;
     }
-    server.listen_after_bind();
+    server.run();
     return 0;
 }

@@ -1,6 +1,18 @@
 // Fuzz target: the PNG reader through the image front object, and the text and private-data
-// readers.
+// readers. Under libFuzzer a custom mutator keeps most inputs well-framed PNG files (correct
+// CRCs, deflated image data), so that mutations reach the decoder.
 #include "fuzz_common.h"
+
+#ifdef INSTR_LIBFUZZER
+#include "png_mutator.h"
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed)
+{
+    return pngmutator::Mutate(data, size, maxSize, seed, LLVMFuzzerMutate);
+}
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

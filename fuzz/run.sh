@@ -28,7 +28,7 @@ for s in "${sources[@]}" $(find "$top/common/instrroot" -name '*.cpp' -not -path
   objects+=("$o")
 done
 for t in "${targets[@]}"; do
-  clang++ "${flags[@]}" "${includes[@]}" -I"$top/fuzz" "$top/fuzz/$t.cpp" "${objects[@]}" -lz -lexpat -o "$out/$t"
+  clang++ "${flags[@]}" -DINSTR_LIBFUZZER "${includes[@]}" -I"$top/fuzz" "$top/fuzz/$t.cpp" "${objects[@]}" -lz -lexpat -o "$out/$t"
   mkdir -p "$out/corpus-$t"
   (cd "$out" && ./"$t" -max_total_time="$seconds" -rss_limit_mb=2048 "corpus-$t" "$top/fuzz/corpus/$t")
 done

@@ -75,6 +75,8 @@ private slots:
     void parallelBuilds_giveTheSameDocument();
     void fragmentComment_data();
     void fragmentComment();
+    void entityReferences_data();
+    void entityReferences();
 
 private:
     bool write(const QString &name, const QByteArray &content);
@@ -191,6 +193,86 @@ void tst_DeviceDescription::fragmentComment()
 
     // Whatever the name, the comment stays well-formed.
     QXmlStreamReader reader("<r><!--" + QByteArray::fromStdString(text) + "--></r>");
+    while (!reader.atEnd())
+        reader.readNext();
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+}
+
+void tst_DeviceDescription::entityReferences_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("fragment"); // "@DIR@": the fragment directory
+    QTest::addColumn<QByteArray>("copies");   // the lines after the fragment's comment; empty:
+                                              // the fragment is left out
+
+    // Beside every fragment: ext.dtd declares the entity e as "SECRET-DTD", secret.txt holds
+    // "SECRET-FILE". Neither may ever be read.
+    const QByteArray internal = "<!DOCTYPE r [<!ENTITY e \"value\">]>";
+    QTest::newRow("internal entity in content")
+        << QByteArray("f.xml") << internal + "<r><a>&e;</a><b>x&e;y&amp;</b></r>"
+        << QByteArray("  <a>value</a>\n  <b>xvaluey&amp;</b>\n");
+    QTest::newRow("internal entity in an attribute")
+        << QByteArray("f.xml") << internal + "<r><a v=\"1&e;2\" w=\"&lt;\"/></r>"
+        << QByteArray("  <a v=\"1value2\" w=\"&lt;\"/>\n");
+    QTest::newRow("entity holding markup and another entity")
+        << QByteArray("f.xml")
+        << QByteArray("<!DOCTYPE r [<!ENTITY f \"F&#38;#38;\"><!ENTITY e \"<b k='&f;'>in&f;</b>tail\">]>"
+                      "<r><a>&e;</a><c><d>&e;</d></c></r>")
+        << QByteArray("  <a><b k=\"F&amp;\">inF&amp;</b>tail</a>\n  <c>\n    <d><b k=\"F&amp;\">inF&amp;</b>tail</d>\n  </c>\n");
+    QTest::newRow("empty entity")
+        << QByteArray("f.xml") << QByteArray("<!DOCTYPE r [<!ENTITY e \"\">]><r><a>&e;</a></r>")
+        << QByteArray("  <a/>\n");
+    QTest::newRow("script output")
+        << QByteArray("s.sh") << "cat <<'EOF'\n" + internal + "<r><a>&e;</a></r>\nEOF\n"
+        << QByteArray("  <a>value</a>\n");
+    QTest::newRow("external entity is not loaded")
+        << QByteArray("f.xml")
+        << QByteArray("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://@DIR@/secret.txt\">]><r><a>[&x;]</a></r>")
+        << QByteArray("  <a>[]</a>\n");
+    QTest::newRow("external entity in script output is not loaded")
+        << QByteArray("s.sh")
+        << QByteArray("cat <<'EOF'\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://@DIR@/secret.txt\">]><r><a>[&x;]</a></r>\nEOF\n")
+        << QByteArray("  <a>[]</a>\n");
+    QTest::newRow("external document type is not loaded")
+        << QByteArray("f.xml") << QByteArray("<!DOCTYPE r SYSTEM \"file://@DIR@/ext.dtd\"><r><a>[&e;]</a></r>")
+        << QByteArray("  <a>[]</a>\n");
+    QTest::newRow("external parameter entity is not loaded")
+        << QByteArray("f.xml")
+        << QByteArray("<!DOCTYPE r [<!ENTITY % p SYSTEM \"file://@DIR@/ext.dtd\"> %p;]><r><a>[&e;]</a></r>")
+        << QByteArray(); // the parser finds e undeclared: the fragment is left out
+}
+
+void tst_DeviceDescription::entityReferences()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, fragment);
+    QFETCH(QByteArray, copies);
+
+    QTemporaryDir fragments;
+    QVERIFY(fragments.isValid());
+    const QByteArray path = QFile::encodeName(fragments.path());
+    auto put = [&](const char *file, const QByteArray &content) {
+        QFile f(fragments.filePath(QString::fromLatin1(file)));
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    };
+    QVERIFY(put("ext.dtd", "<!ENTITY e \"SECRET-DTD\">"));
+    QVERIFY(put("secret.txt", "SECRET-FILE"));
+    QVERIFY(put(name.constData(), QByteArray(fragment).replace("@DIR@", path)));
+
+    std::FILE *sink = std::fopen("/dev/null", "w");
+    QVERIFY(sink);
+    const devinfod::Description d = devinfod::buildDescription(path.toStdString(), sink);
+    std::fclose(sink);
+    QVERIFY(d.created);
+    const QByteArray body = QByteArray::fromStdString(d.xml);
+    if (copies.isEmpty())
+        QCOMPARE(body, QByteArray("<?xml version=\"1.0\"?>\n<device/>\n"));
+    else
+        QCOMPARE(body, "<?xml version=\"1.0\"?>\n<device>\n  <!--" + name + "-->\n" + copies + "</device>\n");
+    QVERIFY(!body.contains("SECRET"));
+
+    // An independent parser takes the whole document.
+    QXmlStreamReader reader(body);
     while (!reader.atEnd())
         reader.readNext();
     QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));

@@ -10,7 +10,11 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using Fragments = QMap<QString, QByteArray>;     // file name -> content
@@ -220,12 +224,18 @@ private slots:
     void clientClosingEarly_doesNotEndService();
     void slowScript_doesNotHoldOtherConnections();
     void portInUse_secondInstanceFailsWithMessage();
+    void oversizedRequests_refused_data();
+    void oversizedRequests_refused();
+    void floods_keepMemoryFlat_data();
+    void floods_keepMemoryFlat();
+    void listenBacklog_isSomaxconn();
 
 private:
     QString program() const;
     QString fragmentDir() const { return root->path(QString::fromLatin1(FragmentDir)); }
     void writeFragments(const Fragments &fragments);
     QByteArray takeServiceOutput();
+    qint64 serviceRssKiB() const;
     void verifyServing();
 
     QScopedPointer<TempInstrumentRoot> root;
@@ -563,6 +573,147 @@ void tst_Devinfod::portInUse_secondInstanceFailsWithMessage()
     QVERIFY2(message.contains("in use"), message.constData());
     QVERIFY(second.readAllStandardOutput().isEmpty());
     verifyServing();
+}
+
+qint64 tst_Devinfod::serviceRssKiB() const
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(service.processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void tst_Devinfod::oversizedRequests_refused_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+
+    const QByteArray close = "Host: 127.0.0.1\r\nConnection: close\r\n";
+    QByteArray lines;
+    while (lines.size() < 24 * 1024)
+        lines += "X-Fill-" + QByteArray::number(lines.size()) + ": " + QByteArray(100, 'f') + "\r\n";
+    QByteArray tooMany = lines;
+    while (tooMany.size() < 40 * 1024)
+        tooMany += "X-More-" + QByteArray::number(tooMany.size()) + ": " + QByteArray(100, 'm') + "\r\n";
+    QByteArray chunks;
+    for (int i = 0; i < 12; ++i)
+        chunks += "2000\r\n" + QByteArray(0x2000, 'c') + "\r\n";
+
+    //                                  request                                                   status
+    QTest::newRow("24 KiB of header lines")
+        << QByteArray("GET / HTTP/1.1\r\n" + close + lines + "\r\n") << 200;
+    QTest::newRow("40 KiB of header lines")
+        << QByteArray("GET / HTTP/1.1\r\n" + close + tooMany + "\r\n") << 431;
+    QTest::newRow("request line of 40 KiB")
+        << QByteArray("GET /" + QByteArray(40 * 1024, 'u') + " HTTP/1.1\r\n" + close + "\r\n") << 414;
+    QTest::newRow("body of 64 KiB")
+        << QByteArray("POST / HTTP/1.1\r\n" + close + "Content-Length: 65536\r\n\r\n" + QByteArray(65536, 'b')) << 404;
+    QTest::newRow("body of 64 KiB + 1 announced")
+        << QByteArray("POST / HTTP/1.1\r\n" + close + "Content-Length: 65537\r\n\r\n" + QByteArray(100, 'b')) << 413;
+    QTest::newRow("1 GiB body announced")
+        << QByteArray("POST /device.xml HTTP/1.1\r\n" + close + "Content-Length: 1073741824\r\n\r\nbbbb") << 413;
+    QTest::newRow("body length beyond 64 bits")
+        << QByteArray("PUT / HTTP/1.1\r\n" + close + "Content-Length: 99999999999999999999999\r\n\r\nb") << 413;
+    QTest::newRow("96 KiB chunked body")
+        << QByteArray("POST / HTTP/1.1\r\n" + close + "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\n\r\n") << 413;
+    QTest::newRow("GET announcing a 1 GiB body")
+        << QByteArray("GET / HTTP/1.1\r\n" + close + "Content-Length: 1073741824\r\n\r\n") << 413;
+}
+
+void tst_Devinfod::oversizedRequests_refused()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QCOMPARE(exchange(request).status, status);
+    verifyServing();
+}
+
+void tst_Devinfod::floods_keepMemoryFlat_data()
+{
+    QTest::addColumn<QByteArray>("head");   // sent first
+    QTest::addColumn<QByteArray>("filler"); // then repeated until the service answers
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("1 GiB POST") << QByteArray("POST /device.xml HTTP/1.1\r\nHost: x\r\nContent-Length: 1073741824\r\n\r\n")
+                                << QByteArray(1 << 16, 'b') << 413;
+    QTest::newRow("chunked POST without end")
+        << QByteArray("POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n")
+        << QByteArray("10000\r\n" + QByteArray(1 << 16, 'c') + "\r\n") << 413;
+    QByteArray line;
+    for (int i = 0; i < 512; ++i)
+        line += "X-Header-" + QByteArray::number(i) + ": " + QByteArray(100, 'h') + "\r\n";
+    QTest::newRow("header lines without end") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n") << line << 431;
+}
+
+void tst_Devinfod::floods_keepMemoryFlat()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, filler);
+    QFETCH(int, status);
+
+    // Warm up the service's threads and buffers before taking its size.
+    for (int i = 0; i < 4; ++i)
+        verifyServing();
+    const qint64 before = serviceRssKiB();
+    QVERIFY(before > 0);
+
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(sock >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(Port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    // Send up to 256 MiB until the answer comes (the service may close or reset meanwhile).
+    qint64 sent = 0;
+    bool answered = false;
+    QByteArray data = head;
+    while (sent < (qint64(256) << 20) && !answered) {
+        const ssize_t n = ::send(sock, data.constData(), size_t(data.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            break;
+        if (n > 0) {
+            sent += n;
+            data = data.mid(int(n));
+            if (data.isEmpty())
+                data = filler;
+        }
+        pollfd p{sock, POLLIN, 0};
+        answered = ::poll(&p, 1, n > 0 ? 0 : 10) > 0;
+    }
+    QByteArray answer;
+    pollfd p{sock, POLLIN, 0};
+    while (answer.indexOf("\r\n\r\n") < 0 && ::poll(&p, 1, 5000) > 0) {
+        char buffer[4096];
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        answer.append(buffer, int(n));
+    }
+    ::close(sock);
+    verifyServing();
+    const qint64 after = serviceRssKiB();
+    QVERIFY2(after - before < 16 * 1024, qPrintable(QStringLiteral("resident size %1 KiB, was %2 KiB").arg(after).arg(before)));
+    QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status) + ' '), answer.left(100).constData());
+    QVERIFY2(sent < (qint64(64) << 20), qPrintable(QStringLiteral("%1 bytes taken in").arg(sent)));
+}
+
+void tst_Devinfod::listenBacklog_isSomaxconn()
+{
+    // ss shows a listening socket's backlog in its Send-Q column. The kernel caps it at
+    // net.core.somaxconn.
+    QFile limit(QStringLiteral("/proc/sys/net/core/somaxconn"));
+    QVERIFY(limit.open(QIODevice::ReadOnly));
+    const int expected = std::min(SOMAXCONN, limit.readAll().trimmed().toInt());
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-Hltn"), QStringLiteral("sport = :%1").arg(Port)});
+    QVERIFY(ss.waitForFinished(10000));
+    const QList<QByteArray> fields = ss.readAllStandardOutput().simplified().split(' ');
+    QVERIFY2(fields.size() >= 4 && fields.at(3) == "127.0.0.1:43500", fields.join(' ').constData());
+    QCOMPARE(fields.at(2).toInt(), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Devinfod)

@@ -12,8 +12,9 @@
 
 namespace filters {
 
-// Sums of the window's values clamped to low .. high. 8-bit sums are 64-bit wide, so that no
-// window size overflows them.
+// Sums of the window's values clamped to low .. high. 8 and 16-bit sums are 64-bit integers:
+// exact, so that adding and removing values along the slide never drifts, and wide enough for
+// every window size (399^2 squares of 65535 stay below 2^50).
 template <class T>
 struct StatisticsSum;
 template <>
@@ -24,9 +25,9 @@ struct StatisticsSum<uint8_t> {
 };
 template <>
 struct StatisticsSum<uint16_t> {
-    typedef float Type;
-    static Type Square(uint16_t v) { return float(v) * float(v); }
-    static Type Of(uint16_t v) { return float(v); }
+    typedef int64_t Type;
+    static Type Square(uint16_t v) { return Type(v) * Type(v); }
+    static Type Of(uint16_t v) { return Type(v); }
 };
 template <>
 struct StatisticsSum<uint32_t> {
@@ -73,8 +74,10 @@ public:
     int32_t GetStatistics(double *mean, double *deviation) const
     {
         *mean = double(m_sum) / double(m_count);
+        // Rounding can take the difference below 0 where the window is flat: no variance
+        // is negative (and the root of one would be NaN).
         const double variance = double(m_squares) / double(m_count) - *mean * *mean;
-        *deviation = FastSqrt(variance);
+        *deviation = FastSqrt(variance > 0 ? variance : 0.0);
         return 0;
     }
 

@@ -162,6 +162,13 @@ int32_t CChunk::PutPLTE(const tagRGBQUAD *table)
     return 0;
 }
 
+int32_t CChunk::PutctAb(const tagRGBQUAD *table)
+{
+    PutPLTE(table);
+    std::memcpy(m_type, "ctAb", 4);
+    return 0;
+}
+
 int32_t CChunk::GetPLTE(tagRGBQUAD *table) const
 {
     if (m_data.size() / 3 != 256)

@@ -59,6 +59,7 @@ public:
     int32_t IsoFFs() const { return Is("oFFs"); }
     int32_t IscHRM() const { return Is("cHRM"); }
     int32_t ISsCAL() const { return Is("sCAL"); }
+    int32_t IsctAb() const { return Is("ctAb"); }
 
     static uint16_t Dereference(const uint16_t *at);
     static uint32_t Dereference(const uint32_t *at);
@@ -71,7 +72,11 @@ public:
     int32_t GetIHDR(uint32_t *width, uint32_t *height, uint8_t *bitDepth, uint8_t *mode, uint8_t *compression,
                     uint8_t *filter, uint8_t *interlace) const;
     int32_t PutPLTE(const tagRGBQUAD *table);
+    // Also reads the colour table chunk ctAb, which has the same layout.
     int32_t GetPLTE(tagRGBQUAD *table) const;
+    // The private colour table chunk: the 256 colour-table entries as red, green, blue, as in
+    // PLTE, for the colour types where the standard has no place for a palette.
+    int32_t PutctAb(const tagRGBQUAD *table);
     int32_t PutIEND();
     int32_t PuttEXt(const char *keyword, const char *text);
     // Fails when the data has no keyword of 1 to 79 bytes ended by a zero byte.

@@ -286,7 +286,8 @@ int32_t CImageBase<T, A, B>::CreateFromPng(IStream *stream)
             if (chunk.IsIEND() == 0)
                 break;
             int32_t status = S_OK;
-            if (chunk.IsPLTE() == 0) {
+            if (chunk.IsPLTE() == 0 || chunk.IsctAb() == 0) {
+                // Grey files of older versions carry the colour table as PLTE, newer ones as ctAb.
                 chunk.GetPLTE(m_colorTable);
             } else if (chunk.IsbKGD() == 0) {
                 uint32_t colour = this->m_background;
@@ -357,7 +358,8 @@ int32_t CImageBase<T, A, B>::SaveToPng(IStream *stream)
         const int32_t n = last - first + 1;
         ColorModeType mode;
         switch (n) {
-        case 1: mode = IsIdentityColorTable() == 0 ? ColorModeGrey : ColorModeIndexed; break;
+        // Palettes go up to 8 bits: a 16-bit band stays grey, its colour table in ctAb.
+        case 1: mode = IsIdentityColorTable() == 0 || depth == 16 ? ColorModeGrey : ColorModeIndexed; break;
         case 2: mode = ColorModeGreyAlpha; break;
         case 3: mode = ColorModeTruecolor; break;
         case 4: mode = ColorModeTruecolorAlpha; break;
@@ -396,7 +398,12 @@ int32_t CImageBase<T, A, B>::SaveToPng(IStream *stream)
                 shift = 16 - bits;
             }
         }
-        chunk.PutPLTE(m_colorTable);
+        // The standard forbids PLTE in grey files; there the colour table travels in the private
+        // chunk ctAb. Palette files need PLTE; truecolour files may carry one as a suggestion.
+        if (mode == ColorModeGrey || mode == ColorModeGreyAlpha)
+            chunk.PutctAb(m_colorTable);
+        else
+            chunk.PutPLTE(m_colorTable);
         write();
         if (chunk.PutIDAT(static_cast<IImageVPAExPlus *>(this), m_bandToProcess, shift) != S_OK)
             return E_FAIL;
@@ -518,7 +525,15 @@ int32_t CImageBase<T, A, B>::CreateFromBmp(IStream *stream)
         const int32_t rows = height < 0 ? -height : height;
         if (Create(width, rows, bands, 8, 0) != S_OK)
             return E_FAIL;
-        for (uint32_t i = 0; i < coloursUsed; ++i) {
+        // Colours used 0 means the full palette of 2^bits entries for up to 8 bits per pixel (none
+        // above); only as many as fit between the header and the pixel data are read then.
+        uint32_t paletteEntries = coloursUsed;
+        if (coloursUsed == 0 && bitCount <= 8) {
+            const uint64_t paletteStart = 14 + uint64_t(headerSize);
+            const uint64_t room = offset > paletteStart ? (offset - paletteStart) / 4 : 0;
+            paletteEntries = uint32_t(std::min<uint64_t>(room, uint64_t(1) << bitCount));
+        }
+        for (uint32_t i = 0; i < paletteEntries; ++i) {
             unsigned char entry[4];
             imageio::ReadExact(stream, entry, 4);
             m_colorTable[i] = tagRGBQUAD{entry[0], entry[1], entry[2], entry[3]};

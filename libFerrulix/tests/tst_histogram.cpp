@@ -2,10 +2,12 @@
 // automatic thresholds.
 #include "histogram.h"
 #include "histogramcore.h"
+#include "imagemath.h"
 #include "interfaceptr.h"
 #include "stdoutcapture.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +29,190 @@ std::vector<int32_t> bins(CHistogramCore &h)
     h.get_NumberOfBins(&n);
     h.get_Bins(&b);
     return std::vector<int32_t>(b, b + n);
+}
+
+// The definitions of the automatic thresholds and the trimmed statistics, written out plainly
+// as the oracle of the histogram's own code. Bins and sums are over plain vectors of counts.
+namespace definition {
+
+// Area under the standard normal density from 0 to x, by the five-decimal table of the
+// standard normal distribution function at steps of 0.05 (with its two published exceptions),
+// interpolated linearly.
+double normalAreaFromZero(double x)
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(62);
+        for (int k = 0; k <= 60; ++k) {
+            const double phi = 0.5 * std::erfc(-0.05 * k / std::sqrt(2.0));
+            t[size_t(k)] = std::round((phi - 0.5) * 1e5) / 1e5;
+        }
+        t[40] = 0.47726;
+        t[53] = 0.49597;
+        t[61] = 0.5;
+        return t;
+    }();
+    if (x < 0)
+        return -normalAreaFromZero(-x);
+    if (x > 3.05)
+        return 0.5;
+    const int k = int(std::trunc(x / 0.05));
+    if (k >= 61)
+        return table[61];
+    return table[size_t(k)] + (table[size_t(k) + 1] - table[size_t(k)]) * (x / 0.05 - k);
+}
+
+double normalCdf(double x)
+{
+    return normalAreaFromZero(x) + 0.5;
+}
+
+// Minimum-error split into two normal classes; the bin, -1 when no bin scored.
+int gaussianMixture(const std::vector<int32_t> &c, double a, double b)
+{
+    const int n = int(c.size());
+    double N = 0, S1 = 0, S2 = 0;
+    for (int i = 0; i < n; ++i) {
+        N += c[size_t(i)];
+        S1 += double(i) * c[size_t(i)];
+        S2 += double(i) * i * c[size_t(i)];
+    }
+    const double kl = std::trunc(a * N + 0.5), kr = std::trunc(b * N + 0.5);
+    int lo = 0, hi = n - 1;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += c[size_t(i)];
+        if (sum > kl)
+            break;
+        lo = i;
+    }
+    sum = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        sum += c[size_t(i)];
+        if (sum > kr)
+            break;
+        hi = i;
+    }
+    const double muT = S1 / N, varT = S2 / N - muT * muT;
+    double A = 0, B = 0, C = 0, best = 0;
+    int bin = -1;
+    for (int i = 0; i < n; ++i) {
+        A += c[size_t(i)];
+        B += double(i) * c[size_t(i)];
+        C += double(i) * i * c[size_t(i)];
+        const double P1 = A / N, q = 1 - P1;
+        if (i < lo || i > hi || !(A > 0) || !(q > 0))
+            continue;
+        const double mu1 = B / A;
+        double V1 = C / A - mu1 * mu1;
+        const double mu2 = (muT - P1 * mu1) / q;
+        double V2 = (varT - (V1 + (mu1 - muT) * (mu1 - muT)) * P1) / q - (mu2 - muT) * (mu2 - muT);
+        V1 = std::max(V1, 1.0 / 12);
+        V2 = std::max(V2, 1.0 / 12);
+        const double s1 = FastSqrt(V1), s2 = FastSqrt(V2);
+        const double m1 = mu1 + s1 * std::exp(-0.5 * (i - mu1) * (i - mu1) / V1) / (normalCdf((i - mu1) / s1) * 2.5066282746310007);
+        const double m2 = mu2 + s2 * std::exp(-0.5 * (i - mu2) * (i - mu2) / V2) / ((1 - normalCdf((i - mu2) / s2)) * 2.5066282746310007);
+        const double Q = normalCdf((i - m1) / s1) * P1 + (1 - normalCdf((i - m2) / s2)) * q;
+        if (Q > best) {
+            best = Q;
+            bin = i;
+        }
+    }
+    return bin;
+}
+
+// The candidate bin with the greatest sum of the entropies below and above it.
+int maximumEntropy(const std::vector<int32_t> &c, double a, double b)
+{
+    const int n = int(c.size());
+    double N = 0;
+    for (int32_t v : c)
+        N += v;
+    std::vector<double> p(static_cast<size_t>(n)), below(p), above(p);
+    for (int i = 0; i < n; ++i)
+        p[size_t(i)] = c[size_t(i)] / N;
+    auto entropies = [&](int from, int step, std::vector<double> &out) {
+        double P = 0, E = 0;
+        for (int i = from; i >= 0 && i < n; i += step) {
+            P += p[size_t(i)];
+            if (p[size_t(i)] > 0)
+                E += p[size_t(i)] * std::log(p[size_t(i)]);
+            out[size_t(i)] = P > 0 ? std::log(P) - E / P : 0;
+        }
+    };
+    entropies(0, 1, below);
+    entropies(n - 1, -1, above);
+    double omega = 0, best = -1.7976931348623157e308;
+    int bin = 0;
+    for (int i = 0; i < n; ++i) {
+        omega += p[size_t(i)];
+        if (omega >= a && 1 - omega >= b && below[size_t(i)] + above[size_t(i)] > best) {
+            best = below[size_t(i)] + above[size_t(i)];
+            bin = i;
+        }
+    }
+    return bin;
+}
+
+// Trimmed mean and Windsorized deviation, in bins.
+void trimmedStatistics(const std::vector<int32_t> &c, double f, double *mean, double *sigma)
+{
+    const int n = int(c.size());
+    int64_t N = 0;
+    for (int32_t v : c)
+        N += v;
+    const int64_t k = int64_t(std::trunc(double(N) * f + 0.5));
+    std::vector<int64_t> t(c.begin(), c.end());
+    int lo = 0, hi = 0;
+    int64_t sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += t[size_t(i)];
+        t[size_t(i)] = 0;
+        if (sum > k) {
+            t[size_t(i)] = sum - k;
+            lo = i;
+            break;
+        }
+    }
+    sum = 0;
+    for (int i = n - 1; i >= 0; --i) {
+        sum += t[size_t(i)];
+        t[size_t(i)] = 0;
+        if (sum > k) {
+            t[size_t(i)] = sum - k;
+            hi = i;
+            break;
+        }
+    }
+    std::vector<int64_t> u(c.begin(), c.end());
+    for (int i = 0; i < n; ++i)
+        if (i < lo || i > hi)
+            u[size_t(i)] = 0;
+    u[size_t(lo)] += k;
+    u[size_t(hi)] += k;
+    double M = 0, U1 = 0, U2 = 0, T0 = 0, T1 = 0;
+    for (int i = 0; i < n; ++i) {
+        M += double(u[size_t(i)]);
+        U1 += double(i) * double(u[size_t(i)]);
+        U2 += double(i) * i * double(u[size_t(i)]);
+        T0 += double(t[size_t(i)]);
+        T1 += double(i * t[size_t(i)]);
+    }
+    const double muU = U1 / M, vU = U2 / M - muU * muU;
+    *mean = T1 / T0;
+    *sigma = FastSqrt(vU / ((1 - 2 * f) * (1 - 2 * f)));
+}
+
+} // namespace definition
+
+// An asymmetric two-mode histogram: a tall narrow mode, a low wide one and a little noise.
+std::vector<int32_t> asymmetricCounts()
+{
+    std::vector<int32_t> c(64);
+    for (int i = 0; i < 64; ++i)
+        c[size_t(i)] = int32_t(std::lround(900 * std::exp(-0.5 * (i - 14) * (i - 14) / 9.0)
+                                           + 250 * std::exp(-0.5 * (i - 41) * (i - 41) / 64.0)))
+                       + (i * 7) % 5;
+    return c;
 }
 
 } // namespace
@@ -51,6 +237,8 @@ private slots:
     void maximizeEntropy_splitsTwoModes();
     void exponential_ends();
     void normalTable();
+    void thresholdsAndTrimmedSigma_matchDefinitions_data();
+    void thresholdsAndTrimmedSigma_matchDefinitions();
     void object_createdByClassIdAndCopied();
 };
 
@@ -324,6 +512,56 @@ void tst_Histogram::normalTable()
     QCOMPARE(CHistogramCore::NormalAreaFromZero(3.05), 0.5);
     QCOMPARE(CHistogramCore::NormalAreaFromZero(9.0), 0.5);
     QVERIFY(std::fabs(CHistogramCore::NormalAreaFromZero(0.025) - 0.00997) < 1e-12);
+}
+
+void tst_Histogram::thresholdsAndTrimmedSigma_matchDefinitions_data()
+{
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<int>("mixtureBin");
+    QTest::addColumn<int>("entropyBin");
+
+    // The bins the definitions give for asymmetricCounts(), written down so that a change of
+    // the test data shows here: the oracle must agree with them and the code with the oracle.
+    //                                a      b     mixture entropy
+    QTest::newRow("untrimmed")    << 0.0 << 0.0  << 24 << 34;
+    QTest::newRow("0.05, 0.1")    << 0.05 << 0.1 << 24 << 34;
+    QTest::newRow("0.3, 0.02")    << 0.3 << 0.02 << 24 << 34;
+    QTest::newRow("0.6, 0.3")     << 0.6 << 0.3  << 28 << 34;
+    QTest::newRow("0.7, 0.0")     << 0.7 << 0.0  << 62 << 37;
+    QTest::newRow("0.0, 0.45")    << 0.0 << 0.45 << 20 << 18;
+    QTest::newRow("0.2, 0.75")    << 0.2 << 0.75 << 15 << 13;
+}
+
+void tst_Histogram::thresholdsAndTrimmedSigma_matchDefinitions()
+{
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(int, mixtureBin);
+    QFETCH(int, entropyBin);
+    const std::vector<int32_t> counts = asymmetricCounts();
+    CHistogramCore h;
+    fill(h, counts, 10, 136); // 64 bins over 10 .. 136
+    double w = 0, o = 0;
+    h.GetBinToLocationMapping(&w, &o);
+
+    QCOMPARE(definition::gaussianMixture(counts, a, b), mixtureBin);
+    double t = -1;
+    QCOMPARE(h.AutoThresholdGaussianMixture(a, b, &t), 0);
+    QCOMPARE(t, w * mixtureBin + o);
+
+    QCOMPARE(definition::maximumEntropy(counts, a, b), entropyBin);
+    t = -1;
+    QCOMPARE(h.AutoThresholdMaximizeEntropy(a, b, &t), 0);
+    QCOMPARE(t, w * entropyBin + o);
+
+    // the trimmed statistics with the left fraction
+    double mean = 0, sigma = 0, wantMean = 0, wantSigma = 0;
+    definition::trimmedStatistics(counts, a, &wantMean, &wantSigma);
+    QCOMPARE(h.GetTrimmedStatistics(a, &mean, &sigma), 0);
+    QCOMPARE(mean, w * wantMean + o);
+    QCOMPARE(sigma, w * wantSigma);
+    QCOMPARE(bins(h), counts); // nothing changed the counts
 }
 
 void tst_Histogram::object_createdByClassIdAndCopied()

@@ -137,6 +137,8 @@ private slots:
     void bmp_malformedFiles_data();
     void bmp_malformedFiles();
     void bmp_topDownAndPalette();
+    void bmp_coloursUsedZeroMeansFullPalette();
+    void png_filesOfOlderVersionsKeepTheirColourTable();
 
 private:
     QTemporaryDir m_dir;
@@ -194,13 +196,24 @@ void tst_ImageFiles::ownPngs_passPngcheckAndLibpng_data()
     QTest::addColumn<int>("bands");
     QTest::addColumn<int>("type");
     QTest::addColumn<double>("luminanceHigh");
-    QTest::addColumn<bool>("palette");
-    QTest::newRow("rgb 8") << 3 << 8 << 255.0 << false;
-    QTest::newRow("rgba 8") << 4 << 8 << 255.0 << false;
-    QTest::newRow("rgb 16 full range") << 3 << 16 << 65535.0 << false;
-    QTest::newRow("rgb 16 with 12 significant bits") << 3 << 16 << 4095.0 << false;
-    QTest::newRow("rgba 16 with 10 significant bits") << 4 << 16 << 1023.0 << false;
-    QTest::newRow("palette 8") << 1 << 8 << 255.0 << true;
+    QTest::addColumn<bool>("colourTable"); // a non-identity colour table
+    QTest::addColumn<int>("colourType");   // of the file written
+    //                                                     bands type  high   table  colour type
+    QTest::newRow("grey 8")                                << 1 <<  8 << 255.0   << false << 0;
+    QTest::newRow("grey 16 full range")                    << 1 << 16 << 65535.0 << false << 0;
+    QTest::newRow("grey 16 with 12 significant bits")      << 1 << 16 << 4095.0  << false << 0;
+    QTest::newRow("grey+alpha 8")                          << 2 <<  8 << 255.0   << false << 4;
+    QTest::newRow("grey+alpha 8 with a colour table")      << 2 <<  8 << 255.0   << true  << 4;
+    QTest::newRow("grey+alpha 16 with 10 significant bits")<< 2 << 16 << 1023.0  << false << 4;
+    QTest::newRow("rgb 8")                                 << 3 <<  8 << 255.0   << false << 2;
+    QTest::newRow("rgba 8")                                << 4 <<  8 << 255.0   << false << 6;
+    QTest::newRow("rgb 16 full range")                     << 3 << 16 << 65535.0 << false << 2;
+    QTest::newRow("rgb 16 with 12 significant bits")       << 3 << 16 << 4095.0  << false << 2;
+    QTest::newRow("rgba 16 with 10 significant bits")      << 4 << 16 << 1023.0  << false << 6;
+    QTest::newRow("palette 8")                             << 1 <<  8 << 255.0   << true  << 3;
+    // palettes stop at 8 bits: the band is written grey, its colour table in the private chunk
+    QTest::newRow("16-bit band with a colour table")       << 1 << 16 << 65535.0 << true  << 0;
+    QTest::newRow("16-bit band with a colour table, 12 bits") << 1 << 16 << 4095.0 << true  << 0;
 }
 
 void tst_ImageFiles::ownPngs_passPngcheckAndLibpng()
@@ -208,7 +221,8 @@ void tst_ImageFiles::ownPngs_passPngcheckAndLibpng()
     QFETCH(int, bands);
     QFETCH(int, type);
     QFETCH(double, luminanceHigh);
-    QFETCH(bool, palette);
+    QFETCH(bool, colourTable);
+    QFETCH(int, colourType);
     ImagePtr image = newImage();
     image->Create(17, 5, bands, type, 1);
     ProcessPtr process(image);
@@ -222,12 +236,24 @@ void tst_ImageFiles::ownPngs_passPngcheckAndLibpng()
                 else
                     setPixel<unsigned char>(image, b, x, y, uint8_t(v));
             }
-    if (palette) {
-        // a non-identity colour table makes a one-band image an indexed PNG
-        CImageBase8 *typed = typedOf<CImageBase8>(image);
-        for (int i = 0; i < 256; ++i)
-            typed->put_ColorTable(i, uint32_t(255 - i) | (uint32_t(i) << 8) | (uint32_t(i / 2) << 16));
-        QCOMPARE(typed->IsIdentityColorTable(), 1);
+    auto colourTableOf = [type](IUnknown *front) {
+        std::vector<uint32_t> table(256);
+        for (int i = 0; i < 256; ++i) {
+            if (type == 16)
+                typedOf<CImageBase16>(front)->get_ColorTable(i, &table[size_t(i)]);
+            else
+                typedOf<CImageBase8>(front)->get_ColorTable(i, &table[size_t(i)]);
+        }
+        return table;
+    };
+    if (colourTable) {
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t colour = uint32_t(255 - i) | (uint32_t(i) << 8) | (uint32_t(i / 2) << 16);
+            if (type == 16)
+                typedOf<CImageBase16>(image)->put_ColorTable(i, colour);
+            else
+                typedOf<CImageBase8>(image)->put_ColorTable(i, colour);
+        }
     }
     PngPtr png(image);
     png->PushtEXt("Comment", "written by the test");
@@ -243,6 +269,7 @@ void tst_ImageFiles::ownPngs_passPngcheckAndLibpng()
     QVERIFY(d.ok);
     QCOMPARE(int(d.width), 17);
     QCOMPARE(d.depth, type);
+    QCOMPARE(d.colourType, colourType);
     QCOMPARE(d.channels, bands);
     const int shift = (type == 16 && d.significant > 0) ? 16 - d.significant : 0;
     size_t i = 0;
@@ -250,6 +277,25 @@ void tst_ImageFiles::ownPngs_passPngcheckAndLibpng()
         for (int x = 0; x < 17; ++x)
             for (int b = 0; b < bands; ++b, ++i)
                 QCOMPARE(d.samples[i] >> shift, sampleOf(image, type / 8, b, x, y));
+
+    // PIL opens and decodes it too.
+    QProcess pil;
+    pil.start("/usr/bin/python3", {"-c", "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+                                         "im.load()\nprint(im.size[0], im.size[1])",
+                                   QString::fromStdString(file)});
+    QVERIFY(pil.waitForFinished(30000));
+    QVERIFY2(pil.exitCode() == 0, pil.readAllStandardError().constData());
+    QCOMPARE(pil.readAllStandardOutput().trimmed(), QByteArray("17 5"));
+
+    // The library reads its own file back with pixels and colour table.
+    ImagePtr loaded = newImage();
+    std::string p = file;
+    QCOMPARE(loaded->CreateFromFile(&p), 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 17; ++x)
+            for (int b = 0; b < bands; ++b)
+                QCOMPARE(sampleOf(loaded, type / 8, b, x, y), sampleOf(image, type / 8, b, x, y));
+    QVERIFY(colourTableOf(loaded) == colourTableOf(image));
 }
 
 void tst_ImageFiles::ownPng_roundTripKeepsState()
@@ -374,7 +420,8 @@ void tst_ImageFiles::png_chunkOrderOfOwnFile()
         types.emplace_back(bytes.begin() + long(at) + 4, bytes.begin() + long(at) + 8);
         at += 12 + n;
     }
-    QCOMPARE(types, (std::vector<std::string>{"IHDR", "PLTE", "IDAT", "bkGd", "tEXt", "IEND"}));
+    // grey: no PLTE, the colour table in ctAb
+    QCOMPARE(types, (std::vector<std::string>{"IHDR", "ctAb", "IDAT", "bkGd", "tEXt", "IEND"}));
     QCOMPARE(int(bytes[8 + 8 + 9]), 0); // grey
     ImagePtr wide = newImage();
     wide->Create(2, 2, 1, 32, 1);
@@ -474,13 +521,15 @@ namespace {
 
 // A BMP assembled by hand: 8 bits per pixel, 3 x 2, with the given header size, colours used,
 // height and compression.
+// `entries`: palette entries in the file (-1: as many as colours used says).
 std::vector<unsigned char> handBmp(uint32_t headerSize, uint32_t colours, int32_t width, int32_t height,
-                                   uint32_t compression = 0, uint16_t bits = 8)
+                                   uint32_t compression = 0, uint16_t bits = 8, int entries = -1)
 {
     std::vector<unsigned char> b = {'B', 'M'};
     auto u32 = [&](uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); };
     auto u16 = [&](uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); };
-    const uint32_t offset = 14 + headerSize + 4 * colours;
+    const uint32_t palette = entries < 0 ? colours : uint32_t(entries);
+    const uint32_t offset = 14 + headerSize + 4 * palette;
     u32(0);
     u16(0);
     u16(0);
@@ -497,7 +546,7 @@ std::vector<unsigned char> handBmp(uint32_t headerSize, uint32_t colours, int32_
     u32(colours);
     u32(0);
     b.resize(14 + headerSize, 0);
-    for (uint32_t i = 0; i < colours; ++i)
+    for (uint32_t i = 0; i < palette; ++i)
         u32(0x00010203u * (i + 1));
     const unsigned char rows[] = {1, 2, 3, 0, 4, 5, 6, 0};
     b.insert(b.end(), rows, rows + sizeof rows);
@@ -548,6 +597,69 @@ void tst_ImageFiles::bmp_topDownAndPalette()
     QCOMPARE(colour, 0x00101010u); // beyond the 16 entries: the grey ramp stays
     QCOMPARE(image->CreateFromStream(streamOf(handBmp(40, 0, 3, 2))), 0);
     QCOMPARE(int(pixelAt<unsigned char>(image, 0, 0, 0)), 4); // bottom-up
+}
+
+void tst_ImageFiles::bmp_coloursUsedZeroMeansFullPalette()
+{
+    // Entry i of handBmp's palette holds the bytes of 0x00010203 * (i + 1), least significant
+    // first: blue, green, red.
+    auto colourOf = [](uint32_t i) {
+        const uint32_t file = 0x00010203u * (i + 1);
+        return ((file & 0xFF) << 16) | (file & 0xFF00) | ((file >> 16) & 0xFF);
+    };
+    // Colours used 0 in an 8-bit file: the palette has 2^8 entries, with the 40-byte header and
+    // with the V5 header.
+    for (uint32_t header : {40u, 124u}) {
+        ImagePtr image = newImage();
+        QCOMPARE(image->CreateFromStream(streamOf(handBmp(header, 0, 3, 2, 0, 8, 256))), 0);
+        CImageBase8 *typed = typedOf<CImageBase8>(image);
+        for (uint32_t i : {0u, 1u, 100u, 254u, 255u}) {
+            uint32_t colour = 0;
+            typed->get_ColorTable(int32_t(i), &colour);
+            QCOMPARE(colour, colourOf(i));
+        }
+        QCOMPARE(int(pixelAt<unsigned char>(image, 0, 0, 0)), 4);
+        QCOMPARE(int(pixelAt<unsigned char>(image, 0, 2, 1)), 3);
+    }
+}
+
+void tst_ImageFiles::png_filesOfOlderVersionsKeepTheirColourTable()
+{
+    // Older versions wrote the colour table of grey files as PLTE, and one 16-bit band with a
+    // colour table as a 16-bit palette file.
+    std::vector<unsigned char> plte(768);
+    for (int i = 0; i < 256; ++i) {
+        plte[size_t(3 * i)] = uint8_t(255 - i);
+        plte[size_t(3 * i + 1)] = uint8_t(i);
+        plte[size_t(3 * i + 2)] = uint8_t(i / 2);
+    }
+    const uint32_t colour7 = 248u | (7u << 8) | (3u << 16);
+
+    ImagePtr grey = newImage();
+    QCOMPARE(grey->CreateFromStream(streamOf(handPng(0, {chunk("PLTE", plte)}))), 0);
+    uint32_t colour = 0;
+    typedOf<CImageBase8>(grey)->get_ColorTable(7, &colour);
+    QCOMPARE(colour, colour7);
+    QCOMPARE(int(pixelAt<unsigned char>(grey, 0, 1, 1)), 40);
+
+    std::vector<unsigned char> png = {137, 80, 78, 71, 13, 10, 26, 10};
+    auto add = [&](const std::vector<unsigned char> &c) { png.insert(png.end(), c.begin(), c.end()); };
+    add(chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 16, 3, 0, 0, 0}));
+    add(chunk("PLTE", plte));
+    const unsigned char raw[] = {0, 0x12, 0x34, 0xAB, 0xCD};
+    std::vector<unsigned char> packed;
+    pngcore::Compress(raw, sizeof raw, packed);
+    add(chunk("IDAT", packed));
+    add(chunk("IEND", {}));
+    ImagePtr indexed16 = newImage();
+    QCOMPARE(indexed16->CreateFromStream(streamOf(png)), 0);
+    int32_t type = 0;
+    indexed16->DataType(0, &type);
+    QCOMPARE(type, 16);
+    QCOMPARE(int(pixelAt<unsigned short>(indexed16, 0, 0, 0)), 0x1234);
+    QCOMPARE(int(pixelAt<unsigned short>(indexed16, 0, 1, 0)), 0xABCD);
+    typedOf<CImageBase16>(indexed16)->get_ColorTable(7, &colour);
+    QCOMPARE(colour, colour7);
 }
 
 QTEST_APPLESS_MAIN(tst_ImageFiles)

@@ -57,6 +57,8 @@ private slots:
     void statisticsEngine();
     void wallisValues();
     void wallisRefusals();
+    void wallis16_matchesDefinition_data();
+    void wallis16_matchesDefinition();
     void identifyRough();
     void identifyRoughRefusals();
     void distanceTransform_data();
@@ -190,6 +192,82 @@ void tst_LocalStatistics::wallisValues()
     ImageView bs = bright.View(), bd = bo.View();
     QCOMPARE(Wallis<uint8_t>(bd, bs, 0, 120, 60.0, 10.0, 1.0), S_OK);
     QCOMPARE(bo.Pixels(), std::vector<uint8_t>(1200, 60));
+}
+
+namespace {
+
+// Wallis from its definition, one window at a time: the mean and the variance
+// (sum of squares / n - mean^2, never below 0) of the window's values clamped to the luminance
+// range, summed in double (exact for 16-bit values); the deviation the library's single-precision
+// root, at least d; the result m + s (p - mean) / deviation rounded half up into the range.
+template <class T>
+Buffer<T> WallisByDefinition(const Buffer<T> &src, int32_t k, double m, double s, double d, T low, T high)
+{
+    Buffer<T> out(src.Width(), src.Height());
+    const double n = double(2 * k + 1) * double(2 * k + 1);
+    for (int32_t y = 0; y < src.Height(); ++y)
+        for (int32_t x = 0; x < src.Width(); ++x) {
+            double sum = 0, squares = 0;
+            for (int32_t dy = -k; dy <= k; ++dy)
+                for (int32_t dx = -k; dx <= k; ++dx) {
+                    const double v = double(std::min(std::max(reference::Mirrored(src, x + dx, y + dy), low), high));
+                    sum += v;
+                    squares += v * v;
+                }
+            const double mean = sum / n;
+            const double variance = std::max(squares / n - mean * mean, 0.0);
+            const double deviation = std::max(FastSqrt(variance), d);
+            const double r = (s / deviation) * (double(src(x, y)) - mean) + m;
+            out(x, y) = r < double(low) ? low : r > double(high) ? high : T(std::floor(r + 0.5));
+        }
+    return out;
+}
+
+} // namespace
+
+void tst_LocalStatistics::wallis16_matchesDefinition_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<double>("d");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    //                               k   d      low   high
+    QTest::newRow("k 0")          << 0 << 1.0 << 0  << 65535;
+    QTest::newRow("k 1")          << 1 << 1.0 << 0  << 65535;
+    QTest::newRow("k 2")          << 2 << 1.0 << 0  << 65535;
+    QTest::newRow("k 4, d 3000")  << 4 << 3000.0 << 0 << 65535;
+    QTest::newRow("k 1, clamped") << 1 << 1.0 << 5000 << 60000;
+}
+
+void tst_LocalStatistics::wallis16_matchesDefinition()
+{
+    QFETCH(int, k);
+    QFETCH(double, d);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    // Every 16-bit value, and neighbourhoods of both large and small deviation: a full-range
+    // random image with a flat band of 65535 and a band of all values in order.
+    Buffer<uint16_t> src = filtertest::Random<uint16_t>(641, 479, 65536, 7);
+    for (int32_t y = 100; y < 140; ++y)
+        for (int32_t x = 0; x < 641; ++x)
+            src(x, y) = 65535;
+    for (int32_t i = 0; i < 65536; ++i)
+        src(i % 641, 200 + i / 641) = uint16_t(i);
+    Buffer<uint16_t> dst(641, 479);
+    ImageView s = src.View(), v = dst.View();
+    v.low = low;
+    v.high = high;
+    const double m = 30000.5, sd = 8000.0;
+    QCOMPARE(Wallis<uint16_t>(v, s, 0, k, m, sd, d), S_OK);
+    const QString diff = Difference(dst, WallisByDefinition<uint16_t>(src, k, m, sd, d, uint16_t(low), uint16_t(high)));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    if (k == 0) {
+        // every pixel inside the range becomes m, rounded half up
+        for (int32_t y = 0; y < 479; ++y)
+            for (int32_t x = 0; x < 641; ++x)
+                if (src(x, y) >= low && src(x, y) <= high)
+                    QCOMPARE(int(dst(x, y)), 30001);
+    }
 }
 
 void tst_LocalStatistics::wallisRefusals()

@@ -1,11 +1,19 @@
 #include "jsonformatter.h"
 
 #include <QLocale>
+#include <QtDebug>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace {
+
+// The deepest nesting of objects and arrays that is written or read (the outermost one counts
+// as 1). Both sides share it, so every text the writer makes can be read back.
+constexpr int MaxDepth = 256;
 
 QString quoted(const QString &text)
 {
@@ -42,25 +50,41 @@ QString doubleText(double d)
     return text;
 }
 
-QString valueText(const QVariant &value);
-
-QString mapText(const QVariantMap &map)
+// The writer reports a map or list nested deeper than MaxDepth through `tooDeep`; the text
+// made so far is then of no use.
+struct Writer
 {
-    QStringList members;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-        members << quoted(it.key()) + QLatin1String(": ") + valueText(it.value());
-    return QLatin1Char('{') + members.join(QLatin1String(", ")) + QLatin1Char('}');
-}
+    bool tooDeep = false;
 
-QString listText(const QVariantList &list)
-{
-    QStringList elements;
-    for (const QVariant &v : list)
-        elements << valueText(v);
-    return QLatin1Char('[') + elements.join(QLatin1String(", ")) + QLatin1Char(']');
-}
+    QString mapText(const QVariantMap &map, int depth)
+    {
+        if (depth > MaxDepth) {
+            tooDeep = true;
+            return QString();
+        }
+        QStringList members;
+        for (auto it = map.constBegin(); it != map.constEnd() && !tooDeep; ++it)
+            members << quoted(it.key()) + QLatin1String(": ") + valueText(it.value(), depth);
+        return QLatin1Char('{') + members.join(QLatin1String(", ")) + QLatin1Char('}');
+    }
 
-QString valueText(const QVariant &value)
+    QString listText(const QVariantList &list, int depth)
+    {
+        if (depth > MaxDepth) {
+            tooDeep = true;
+            return QString();
+        }
+        QStringList elements;
+        for (auto it = list.constBegin(); it != list.constEnd() && !tooDeep; ++it)
+            elements << valueText(*it, depth);
+        return QLatin1Char('[') + elements.join(QLatin1String(", ")) + QLatin1Char(']');
+    }
+
+    // `depth`: the nesting of the object or array that holds the value.
+    QString valueText(const QVariant &value, int depth);
+};
+
+QString Writer::valueText(const QVariant &value, int depth)
 {
     switch (static_cast<int>(value.userType())) {
     case QMetaType::UnknownType:
@@ -85,20 +109,20 @@ QString valueText(const QVariant &value)
     case QMetaType::Float:
         return doubleText(value.toDouble());
     case QMetaType::QVariantMap:
-        return mapText(value.toMap());
+        return mapText(value.toMap(), depth + 1);
     case QMetaType::QVariantHash: {
         QVariantMap map;
         const QVariantHash hash = value.toHash();
         for (auto it = hash.constBegin(); it != hash.constEnd(); ++it)
             map.insert(it.key(), it.value());
-        return mapText(map);
+        return mapText(map, depth + 1);
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList:
-        return listText(value.toList());
+        return listText(value.toList(), depth + 1);
     default:
         if (value.canConvert<QVariantList>() && !value.canConvert<QString>())
-            return listText(value.toList());
+            return listText(value.toList(), depth + 1);
         return quoted(value.toString());
     }
 }
@@ -119,10 +143,13 @@ public:
         return pos == s.size();
     }
 
+    // Why a document was refused when a limit (not the syntax) stopped it; empty otherwise.
+    QString limitError() const { return limit; }
+
 private:
-    static constexpr int MaxDepth = 256;
     const QString &s;
     int pos = 0;
+    QString limit;
 
     void skipSpace()
     {
@@ -153,14 +180,17 @@ private:
         return true;
     }
 
+    // `depth`: the nesting of the object or array that holds the value (0 at the top).
     bool parseValue(QVariant *out, int depth)
     {
-        if (depth > MaxDepth)
-            return false;
         skipSpace();
         if (pos >= s.size())
             return false;
         const QChar c = s.at(pos);
+        if ((c == QLatin1Char('{') || c == QLatin1Char('[')) && depth >= MaxDepth) {
+            limit = QStringLiteral("nested deeper than %1 levels at offset %2").arg(MaxDepth).arg(pos);
+            return false;
+        }
         if (c == QLatin1Char('{'))
             return parseObject(out, depth);
         if (c == QLatin1Char('['))
@@ -333,33 +363,59 @@ private:
                 return true;
             }
         }
-        const double d = text.toDouble(&ok);
-        if (!ok)
+        // The text is a valid JSON number: strtod takes any length and rounds it to the
+        // nearest double; a magnitude below the smallest double reads as 0 (or a subnormal).
+        // Only a magnitude beyond the largest double has no double to keep.
+        // The "C" locale: the process's own may want a decimal comma.
+        static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+        const QByteArray latin = text.toLatin1();
+        char *end = nullptr;
+        const double d = strtod_l(latin.constData(), &end, cLocale);
+        if (end != latin.constData() + latin.size())
             return false;
+        if (!std::isfinite(d)) {
+            limit = QStringLiteral("number out of range at offset %1").arg(start);
+            return false;
+        }
         *out = d;
         return true;
     }
 };
 
-QVariant parse(const QString &json)
+QVariant parse(const QString &json, const char *caller)
 {
     QVariant value;
     Reader reader(json);
-    if (!reader.parseDocument(&value))
+    if (!reader.parseDocument(&value)) {
+        if (!reader.limitError().isEmpty())
+            qWarning().noquote() << caller << "(ERR) JSON text refused:" << reader.limitError();
         return QVariant();
+    }
     return value;
+}
+
+template<typename Container>
+QString writeText(const Container &value, const char *caller)
+{
+    Writer writer;
+    const QString text = writer.valueText(QVariant::fromValue(value), 0);
+    if (writer.tooDeep) {
+        qWarning().noquote() << caller << "(ERR) not written: nested deeper than" << MaxDepth << "levels";
+        return QString();
+    }
+    return text;
 }
 
 } // namespace
 
 QString JsonFormatter::getJson(const QMap<QString, QVariant> &map)
 {
-    return mapText(map);
+    return writeText(map, "JsonFormatter::getJson(QVariantMap)");
 }
 
 QString JsonFormatter::getJson(const QList<QVariant> &list)
 {
-    return listText(list);
+    return writeText(list, "JsonFormatter::getJson(QVariantList)");
 }
 
 QString JsonFormatter::getJson(const QStringList &list)
@@ -372,7 +428,7 @@ QString JsonFormatter::getJson(const QStringList &list)
 
 QMap<QString, QVariant> JsonFormatter::getSettingsMap(const QString &json)
 {
-    const QVariant value = parse(json);
+    const QVariant value = parse(json, "JsonFormatter::getSettingsMap(QString)");
     if (value.userType() != QMetaType::QVariantMap)
         return QMap<QString, QVariant>();
     return value.toMap();
@@ -380,7 +436,7 @@ QMap<QString, QVariant> JsonFormatter::getSettingsMap(const QString &json)
 
 QList<QVariant> JsonFormatter::getList(const QString &json)
 {
-    const QVariant value = parse(json);
+    const QVariant value = parse(json, "JsonFormatter::getList(QString)");
     if (value.userType() != QMetaType::QVariantList)
         return QList<QVariant>();
     return value.toList();

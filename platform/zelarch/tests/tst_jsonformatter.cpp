@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 class tst_JsonFormatter : public QObject
 {
     Q_OBJECT
@@ -15,7 +18,37 @@ private slots:
     void lists();
     void getSettingsMap_badText_data();
     void getSettingsMap_badText();
+    void nesting_sameLimitForWriterAndReader_data();
+    void nesting_sameLimitForWriterAndReader();
+    void numbers_beyondDouble_data();
+    void numbers_beyondDouble();
 };
+
+namespace {
+
+// `levels` maps each holding the next under "n"; the innermost holds "leaf": 1. A list in
+// place of every second map when `withLists`.
+QVariant nested(int levels, bool withLists)
+{
+    QVariant v = QVariantMap{{QStringLiteral("leaf"), 1}};
+    for (int level = 2; level <= levels; ++level) {
+        if (withLists && level % 2 == 0)
+            v = QVariantList{v};
+        else
+            v = QVariantMap{{QStringLiteral("n"), v}};
+    }
+    return v;
+}
+
+QString nestedText(int levels)
+{
+    QString text = QStringLiteral("{\"leaf\": 1}");
+    for (int level = 2; level <= levels; ++level)
+        text = QStringLiteral("{\"n\": ") + text + QLatin1Char('}');
+    return text;
+}
+
+} // namespace
 
 void tst_JsonFormatter::roundTrip_keepsTypes_data()
 {
@@ -150,8 +183,109 @@ void tst_JsonFormatter::getSettingsMap_badText_data()
 void tst_JsonFormatter::getSettingsMap_badText()
 {
     QFETCH(QString, text);
+    if (qstrcmp(QTest::currentDataTag(), "deep") == 0) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^JsonFormatter::getSettingsMap.*nested deeper than 256"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^JsonFormatter::getList.*nested deeper than 256"));
+    }
     QVERIFY(JsonFormatter::getSettingsMap(text).isEmpty());
     QVERIFY(JsonFormatter::getList(text).isEmpty());
+}
+
+void tst_JsonFormatter::nesting_sameLimitForWriterAndReader_data()
+{
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("withLists");
+    QTest::addColumn<bool>("accepted");
+
+    //                                    levels  lists  accepted
+    QTest::newRow("255")              <<    255 << false << true;
+    QTest::newRow("256")              <<    256 << false << true;
+    QTest::newRow("256, with lists")  <<    256 << true  << true;
+    QTest::newRow("257")              <<    257 << false << false;
+    QTest::newRow("257, with lists")  <<    257 << true  << false;
+    QTest::newRow("10000")            <<  10000 << false << false;
+    QTest::newRow("10000, with lists")<<  10000 << true  << false;
+}
+
+void tst_JsonFormatter::nesting_sameLimitForWriterAndReader()
+{
+    QFETCH(int, levels);
+    QFETCH(bool, withLists);
+    QFETCH(bool, accepted);
+
+    const QVariant value = nested(levels, withLists);
+    const bool topIsMap = value.userType() == QMetaType::QVariantMap;
+    if (!accepted)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            "^JsonFormatter::getJson\\(QVariant(Map|List)\\) \\(ERR\\) not written: nested deeper than 256 levels$"));
+    const QString json = topIsMap ? JsonFormatter::getJson(value.toMap()) : JsonFormatter::getJson(value.toList());
+    QCOMPARE(json.isEmpty(), !accepted);
+    if (accepted) {
+        if (topIsMap)
+            QCOMPARE(JsonFormatter::getSettingsMap(json), value.toMap());
+        else
+            QCOMPARE(JsonFormatter::getList(json), value.toList());
+    }
+
+    // The reader draws the line at the same depth, for texts of other writers.
+    if (!withLists) {
+        if (!accepted)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+                "^JsonFormatter::getSettingsMap\\(QString\\) \\(ERR\\) JSON text refused: nested deeper than 256 levels at offset \\d+$"));
+        QCOMPARE(JsonFormatter::getSettingsMap(nestedText(levels)).isEmpty(), !accepted);
+    }
+}
+
+void tst_JsonFormatter::numbers_beyondDouble_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<double>("value");
+
+    const QString ones5000 = QString(5000, QLatin1Char('1'));
+    const QString tiny5000 = QStringLiteral("0.") + QString(5000, QLatin1Char('0')) + QLatin1Char('7');
+    const QString big300 = QLatin1Char('1') + QString(300, QLatin1Char('0'));
+
+    //                                         number                 accepted value
+    QTest::newRow("1e308")                 << QString("1e308")                 << true  << 1e308;
+    QTest::newRow("1e309")                 << QString("1e309")                 << false << 0.0;
+    QTest::newRow("-1e309")                << QString("-1e309")                << false << 0.0;
+    QTest::newRow("1.8e308")               << QString("1.8e308")               << false << 0.0;
+    QTest::newRow("max double")            << QString("1.7976931348623157e308") << true << std::numeric_limits<double>::max();
+    QTest::newRow("1e-400")                << QString("1e-400")                << true  << 0.0;
+    QTest::newRow("-1e-400")               << QString("-1e-400")               << true  << -0.0;
+    QTest::newRow("min subnormal")         << QString("5e-324")                << true  << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("5000 digits")           << ones5000                << false << 0.0;
+    QTest::newRow("5000 fraction digits")  << tiny5000                << true  << 0.0;
+    QTest::newRow("301-digit integer")     << big300                  << true  << 1e300;
+    QTest::newRow("2^64, beyond 64 bits")  << QString("18446744073709551616")  << true  << 18446744073709551616.0;
+}
+
+void tst_JsonFormatter::numbers_beyondDouble()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, accepted);
+    QFETCH(double, value);
+
+    // The other members of the document stay readable when the number is kept.
+    const QString text = QStringLiteral("{\"a\": \"x\", \"n\": ") + number + QStringLiteral(", \"z\": 2}");
+    if (!accepted)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(
+            "^JsonFormatter::getSettingsMap\\(QString\\) \\(ERR\\) JSON text refused: number out of range at offset 16$"));
+    const QVariantMap map = JsonFormatter::getSettingsMap(text);
+    if (!accepted) {
+        QVERIFY(map.isEmpty());
+        return;
+    }
+    QCOMPARE(map.size(), 3);
+    QCOMPARE(map.value("a").toString(), QStringLiteral("x"));
+    QCOMPARE(map.value("z").toInt(), 2);
+    const QVariant n = map.value("n");
+    QCOMPARE(int(n.userType()), int(QMetaType::Double));
+    QCOMPARE(n.toDouble(), value);
+    QCOMPARE(std::signbit(n.toDouble()), std::signbit(value));
+    // and it is written again as a number that reads back the same
+    QCOMPARE(JsonFormatter::getSettingsMap(JsonFormatter::getJson(map)), map);
 }
 
 QTEST_APPLESS_MAIN(tst_JsonFormatter)
