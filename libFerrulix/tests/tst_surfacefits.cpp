@@ -55,6 +55,7 @@ private slots:
     void multibandFitsFail();
     void robustArgumentsAndSmallRegions();
     void robustFitsIgnoreOutliers();
+    void robustHemispheres();
     void robustTrialCountIsBounded();
     void robustPlaneSearchFailureIsReported();
 };
@@ -412,6 +413,34 @@ void tst_SurfaceFits::robustFitsIgnoreOutliers()
 
     QCOMPARE(process->RobustCorrectPlanar(0.8), 0);
     QCOMPARE(int(pixelAt<unsigned short>(image, 0, 5, 4)), int(std::floor(robust.mean + 0.5)));
+}
+
+void tst_SurfaceFits::robustHemispheres()
+{
+    // A hemisphere of radius 10 about (10, 10, 20) with every seventh pixel an outlier.
+    ImagePtr image = MakeImage<float>(21, 21, 1056, [](int x, int y) {
+        const double d2 = (x - 10.0) * (x - 10.0) + (y - 10.0) * (y - 10.0);
+        return (x * 3 + y * 5) % 7 == 0 ? 900.0 : 20 + std::sqrt(std::max(0.0, 100 - d2));
+    });
+    ProcessPtr process(image);
+    process->put_RegionOfInterest(new RectangleRegion(21, 21, {4, 4, 16, 16}));
+    SHemisphereFit fit, again;
+    QCOMPARE(process->get_RobustHemisphereFit(0.8, &fit), 0);
+    QCOMPARE(process->get_RobustHemisphereFit(0.8, &again), 0);
+    QCOMPARE(fit.centerX, again.centerX);
+    QCOMPARE(fit.radius, again.radius);
+    QVERIFY2(std::fabs(fit.centerX - 10) < 0.05 && std::fabs(fit.centerY - 10) < 0.05,
+             qPrintable(QString("%1 %2").arg(fit.centerX).arg(fit.centerY)));
+    QVERIFY2(std::fabs(fit.centerZ - 20) < 0.1 && std::fabs(fit.radius - 10) < 0.1,
+             qPrintable(QString("%1 %2").arg(fit.centerZ).arg(fit.radius)));
+    QVERIFY(std::fabs(fit.scaleZ - 1) < 0.02);
+
+    SAngledHemisphereFit angled;
+    QCOMPARE(process->get_RobustAngledHemisphereFit(0.99, &angled), 0);
+    SAngledHemisphereFit angled2;
+    process->get_RobustAngledHemisphereFit(0.99, &angled2);
+    QCOMPARE(angled.radius, angled2.radius);
+    QCOMPARE(process->RobustCorrectHemisphere(0.8), 0);
 }
 
 void tst_SurfaceFits::robustTrialCountIsBounded()
