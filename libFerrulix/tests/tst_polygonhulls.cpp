@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -67,6 +68,7 @@ private slots:
     void earClippingOfConvexRing();
     void relativeConvexHull_data();
     void relativeConvexHull();
+    void relativeConvexHullOfRandomConvexPolygons();
     void relativeConvexHullRefusesBadInput();
     void pseudoClosingAndOpening_data();
     void pseudoClosingAndOpening();
@@ -176,6 +178,39 @@ void tst_PolygonHulls::relativeConvexHull()
     QCOMPARE(Impl(a)->RelativeConvexHull(Impl(b), &h), 0);
     QCOMPARE(Rounded(VerticesOf(h)), hull);
     QCOMPARE(VerticesOf(a), inner); // the sources are unchanged
+}
+
+void tst_PolygonHulls::relativeConvexHullOfRandomConvexPolygons()
+{
+    // A convex polygon inside a box is its own relative convex hull: every corner comes back.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> coordinate(20, 80);
+    const PolygonPtr box = MakePolygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    int solved = 0;
+    for (int round = 0; round < 40; ++round) {
+        Points points;
+        for (int i = 0; i < 6 + round % 10; ++i)
+            points.push_back({double(coordinate(rng)), double(coordinate(rng))});
+        PolygonPtr hull;
+        MakePolygon(points)->ConvexHull(&hull);
+        Points clockwise = VerticesOf(hull);
+        if (clockwise.size() < 3)
+            continue;
+        std::reverse(clockwise.begin(), clockwise.end());
+        PolygonPtr inner = MakePolygon(clockwise), result;
+        const int32_t status = Impl(inner)->RelativeConvexHull(Impl(box), &result);
+        QVERIFY(status == 0 || status == int32_t(0x80004005));
+        if (status != 0) {
+            QVERIFY(!result);
+            continue;
+        }
+        ++solved;
+        Points got = Rounded(VerticesOf(result)), want = clockwise;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        QCOMPARE(got, want);
+    }
+    QVERIFY(solved > 30);
 }
 
 void tst_PolygonHulls::relativeConvexHullRefusesBadInput()
