@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -122,6 +123,31 @@ void tst_SplineEdges::smoothing()
     for (int y = 0; y < 7; ++y)
         for (int x = 0; x < 11; ++x)
             QVERIFY(std::fabs(pixelAt<float>(c, 0, x, y) - 42) < 1e-3);
+
+    // Smoothing applies 1 / (B3 + lambda D^2) along each axis, with B3 the cubic B-spline taps
+    // (1, 4, 1) / 6 and D^2 the second difference squared (1, -4, 6, -4, 1): applying that
+    // five-tap operator along x and y to the smoothed coefficients gives the coefficients
+    // back, away from the mirrored ends.
+    for (double lambda : {1.0, 4.0}) {
+        ImagePtr noise = FloatImage(64, 56, [](int x, int y) { return double((x * 37 + y * 91 + x * y * 13) % 97); });
+        SplinePtr noisy = SplineOf(VpaPtr(noise));
+        VpaPtr cn(noisy);
+        std::vector<double> before(64 * 56);
+        for (int y = 0; y < 56; ++y)
+            for (int x = 0; x < 64; ++x)
+                before[size_t(y * 64 + x)] = pixelAt<float>(cn, 0, x, y);
+        QCOMPARE(noisy->Smooth(lambda), 0);
+        const double taps[5] = {lambda, -4 * lambda + 1.0 / 6, 6 * lambda + 4.0 / 6, -4 * lambda + 1.0 / 6, lambda};
+        for (int y = 26; y < 30; ++y)
+            for (int x = 28; x < 36; ++x) {
+                double sum = 0;
+                for (int l = -2; l <= 2; ++l)
+                    for (int k = -2; k <= 2; ++k)
+                        sum += taps[k + 2] * taps[l + 2] * pixelAt<float>(cn, 0, x + k, y + l);
+                QVERIFY2(Near(sum, before[size_t(y * 64 + x)], 1e-4),
+                         qPrintable(QString("%1 %2: %3 %4").arg(x).arg(y).arg(sum).arg(before[size_t(y * 64 + x)])));
+            }
+    }
 
     // Smoothing lowers a single spike and keeps its sum (gain 1 at zero frequency).
     ImagePtr spike = FloatImage(41, 41, [](int x, int y) { return x == 20 && y == 20 ? 100.0 : 0.0; });
