@@ -76,6 +76,7 @@ private slots:
     void ridgesAndValleys();
     void constantImage();
     void regionsAreClipped();
+    void singlePixelLines();
 };
 
 void tst_SplineEdges::directTransformMatchesScipy()
@@ -271,6 +272,25 @@ void tst_SplineEdges::regionsAreClipped()
     QCOMPARE(spline->get_RegionOfInterest(&region), 0);
     spline->put_RegionOfInterest(nullptr);
     QCOMPARE(spline->get_RegionOfInterest(&region), 1);
+}
+
+void tst_SplineEdges::singlePixelLines()
+{
+    // Lines of length 1: every mirror position is the one sample.
+    for (auto size : {std::make_pair(1, 1), std::make_pair(1, 7), std::make_pair(9, 1)}) {
+        ImagePtr image = FloatImage(size.first, size.second, [](int x, int y) { return 5.0 + x + y; });
+        SplinePtr spline = SplineOf(VpaPtr(image));
+        QCOMPARE(spline->Smooth(2), 0);
+        InterfacePtr<IImageVPAEx, &IID_IImageVPAEx> gx, gy;
+        QCOMPARE(spline->Gradient(&gx, &gy), 0);
+        BitmapPtr edges;
+        QCOMPARE(spline->IdentifyEdges(0, 0, &edges), 0);
+        QCOMPARE(spline->IdentifyRoofEdges(0, &edges), 0);
+        VpaPtr magnitude;
+        QCOMPARE(spline->GetValleyEdgeMagnitudeImage(&magnitude), 0);
+        double value = 0;
+        QCOMPARE(spline->GetPixel(0, 0, &value), 0);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_SplineEdges)
