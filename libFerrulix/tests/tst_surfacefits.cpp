@@ -201,8 +201,9 @@ void tst_SurfaceFits::angledHemisphere()
             if (d2 < 144)
                 fit.Accumulate(x, y, 30 + 0.5 * x - 0.25 * y + std::sqrt(144 - d2));
         }
-    measure::CAngledHemisphereFit fixed;
+    measure::CAngledHemisphereFit fixed, unit;
     fixed = fit;
+    unit = fit;
     QCOMPARE(fit.Finish(), 0);
     QVERIFY2(Near(fit.m_fit.centerX, 10, 1e-2), qPrintable(QString::number(fit.m_fit.centerX)));
     QVERIFY(Near(fit.m_fit.centerY, 8, 1e-2));
@@ -212,6 +213,15 @@ void tst_SurfaceFits::angledHemisphere()
     QVERIFY(Near(fit.m_fit.scaleZ, 1, 1e-2));
     QVERIFY2(Near(fit.m_fit.radius, 12, 1e-2), qPrintable(QString::number(fit.m_fit.radius)));
     QVERIFY(fit.GetDistance(22, 8, 30 + 11 - 2) - 12 < 1e-2);
+
+    // With the true height scale fixed, the same surface comes back.
+    QCOMPARE(unit.Finish(1.0), 0);
+    QVERIFY2(Near(unit.m_fit.centerX, 10, 1e-2), qPrintable(QString::number(unit.m_fit.centerX)));
+    QVERIFY(Near(unit.m_fit.centerY, 8, 1e-2));
+    QVERIFY2(Near(unit.m_fit.centerZ, 30, 1e-2), qPrintable(QString::number(unit.m_fit.centerZ)));
+    QVERIFY(Near(unit.m_fit.tiltX, 0.5, 1e-2));
+    QVERIFY(Near(unit.m_fit.tiltY, -0.25, 1e-2));
+    QVERIFY2(Near(unit.m_fit.radius, 12, 2e-2), qPrintable(QString::number(unit.m_fit.radius)));
 
     // The fixed-scale fit rescales the sums in place: a second Finish(2) sees them scaled twice.
     const double zz = fixed.m_scatter(2, 2);
