@@ -161,7 +161,9 @@ int32_t CPolygon::GetToolTip(int32_t x, int32_t y, int32_t *distance, BSTR *text
             }
         }
         int32_t m = 6;
-        for (int32_t r = std::max(m_firstRow, y - 6); r <= std::min(m_lastRow, y + 6); ++r)
+        const int32_t lowRow = int32_t(std::max<int64_t>(m_firstRow, int64_t(y) - 6));
+        const int32_t highRow = int32_t(std::min<int64_t>(m_lastRow, int64_t(y) + 6));
+        for (int32_t r = lowRow; r <= highRow; ++r)
             if (const LongVectorType *list = rowList(r))
                 for (int32_t k = 0; k < list->size(); ++k) {
                     const int32_t index = (*list)[k];
