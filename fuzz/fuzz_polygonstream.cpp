@@ -22,6 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             polygon->ConvexHull(&hull);
             InterfacePtr<IPolygon, &IID_IPolygon> smooth;
             polygon->Smooth(2.0, &smooth);
+            // The relative convex hull inside a box around the outline.
+            double x0, y0, x1, y1;
+            polygon->GetBounds(&x0, &y0, &x1, &y1);
+            InterfacePtr<IPolygon, &IID_IPolygon> box(CLSID_FiberPolygon);
+            SVertice corners[4] = {{x0 - 10, y0 - 10}, {x1 + 10, y0 - 10}, {x1 + 10, y1 + 10}, {x0 - 10, y1 + 10}};
+            box->Create(4, corners);
+            InterfacePtr<IPolygon, &IID_IPolygon> relative;
+            static_cast<CPolygon *>(static_cast<IPolygon *>(polygon))
+                ->RelativeConvexHull(static_cast<CPolygon *>(static_cast<IPolygon *>(box)), &relative);
         }
         StreamPtr out(static_cast<IStream *>(CMemoryStream::CreateOutputStream()));
         persist->Save(out, 1);

@@ -253,6 +253,10 @@ void tst_PolygonHulls::pseudoClosingAndOpening_data()
     QTest::newRow("square opened r 2")
         << square << false << 2.0
         << Points{{0, s}, {s, 0}, {10 - s, 0}, {10, s}, {10, 10 - s}, {10 - s, 10}, {s, 10}, {0, 10 - s}};
+    // The cuts at both ends of a narrow bar cross: each pair is joined at its crossing.
+    QTest::newRow("bar opened, cuts joined")
+        << Points{{0, 0}, {10, 0}, {10, 1}, {0, 1}} << false << 1.5
+        << Points{{1, 0}, {9, 0}, {9.5, 0.5}, {9, 1}, {1, 1}, {0.5, 0.5}};
     QTest::newRow("empty") << Points{} << true << 2.0 << Points{};
     QTest::newRow("two vertices") << Points{{0, 0}, {4, 0}} << false << 2.0 << Points{};
 }
