@@ -165,6 +165,21 @@ void tst_SurfaceFits::exactHemisphere()
         QCOMPARE(fit.Accumulate(1, 1, 1), int32_t(0x80070057));
         QCOMPARE(fit.m_count, 5);
     }
+    // Five samples of the hyperboloid x^2 + y^2 - z^2 = 1 (q = -1): no hemisphere passes through
+    // them, and the least-squares hemisphere of the same samples is taken instead.
+    const double hyper[5][3] = {{1, 0, 0}, {0, std::sqrt(2.0), 1}, {-std::sqrt(5.0), 0, 2}, {0, -std::sqrt(10.0), 3},
+                                {std::sqrt(17.0), 0, 4}};
+    measure::CExactHemisphereFit exact;
+    measure::CHemisphereFit leastSquares;
+    for (const auto &p : hyper) {
+        exact.Accumulate(p[0], p[1], p[2]);
+        leastSquares.Accumulate(p[0], p[1], p[2]);
+    }
+    QCOMPARE(exact.Finish(), leastSquares.Finish());
+    QCOMPARE(exact.m_fit.centerX, leastSquares.m_fit.centerX);
+    QCOMPARE(exact.m_fit.radius, leastSquares.m_fit.radius);
+    QCOMPARE(exact.m_fit.mean, 2.0);
+
     measure::CExactHemisphereFit centred;
     QCOMPARE(centred.GetDistance(0, 0, 0), 1.984230513634546e-20);
 }
