@@ -221,6 +221,85 @@ public:
     }
 };
 
+// The first derivative of the spline at the samples along one axis:
+// -0.5 in[k-1] + 0.5 in[k+1], so 0 at both mirrored ends.
+class CDerivativeFilter
+{
+public:
+    int32_t Filter(const Line<float> &in, const Line<float> &out)
+    {
+        const int32_t L = out.length;
+        if (L < 1)
+            return 0;
+        float previous = in[-1];
+        const float after = in[L];
+        for (int32_t k = 0; k < L; ++k) {
+            const float current = in[k];
+            const float next = k + 1 < L ? in[k + 1] : after;
+            out[k] = -0.5f * previous + 0.5f * next;
+            previous = current;
+        }
+        return 0;
+    }
+};
+
+// g / ((1 - a1 q^-1 - a2 q^-2)(1 - a1 q - a2 q^2)): a causal pass with the gain, then an
+// anticausal one, each started from the impulse response over the mirrored line.
+class CSecondOrderFilter
+{
+public:
+    CSecondOrderFilter(int32_t length, float a1, float a2, float gain)
+        : m_work(size_t(length > 0 ? length : 0)), m_a1(a1), m_a2(a2), m_gain(gain)
+    {
+        m_response.push_back(1.0f);
+        m_response.push_back(a1);
+        while (m_response.size() < 199) {
+            const float h = a1 * m_response[m_response.size() - 1] + a2 * m_response[m_response.size() - 2];
+            m_response.push_back(h);
+            if (std::fabs(double(h)) < 1e-10)
+                break;
+        }
+    }
+    int32_t ImpulseResponseLength() const { return int32_t(m_response.size()); }
+
+    int32_t Filter(const Line<float> &in, const Line<float> &out)
+    {
+        const int32_t L = out.length, N = int32_t(m_response.size());
+        if (L < 1)
+            return 0;
+        const float a1 = m_a1, a2 = m_a2, g = m_gain;
+        const Line<float> w(m_work.data(), 1, int32_t(m_work.size()));
+        float s1 = 0.0f, s2 = 0.0f;
+        for (int32_t i = 0; i < N; ++i) {
+            s1 += m_response[size_t(i)] * in[-1 - i];
+            s2 += m_response[size_t(i)] * in[-2 - i];
+        }
+        s1 = g * s1;
+        s2 = g * s2;
+        w[0] = g * in[0] + a1 * s1 + a2 * s2;
+        if (L > 1)
+            w[1] = g * in[1] + a1 * w[0] + a2 * s1;
+        for (int32_t k = 2; k < L; ++k)
+            w[k] = g * in[k] + a1 * w[k - 1] + a2 * w[k - 2];
+        float t1 = 0.0f, t2 = 0.0f;
+        for (int32_t j = 0; j < N; ++j) {
+            t1 += m_response[size_t(j)] * w[L + j];
+            t2 += m_response[size_t(j)] * w[L + 1 + j];
+        }
+        out[L - 1] = w[L - 1] + a1 * t1 + a2 * t2;
+        if (L > 1)
+            out[L - 2] = w[L - 2] + a1 * out[L - 1] + a2 * t1;
+        for (int32_t k = L - 3; k >= 0; --k)
+            out[k] = w[k] + a1 * out[k + 1] + a2 * out[k + 2];
+        return 0;
+    }
+
+private:
+    std::vector<float> m_work;
+    std::vector<float> m_response;
+    float m_a1, m_a2, m_gain;
+};
+
 // The direct B-spline transform of one band into a float image of its size.
 template <class T>
 class CCreate

@@ -1,10 +1,14 @@
 #include "splineimage.h"
 
+#include "bitmap.h"
 #include "image.h"
+#include "imagemath.h"
 #include "registry.h"
 #include "splinefilters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 FX_REGISTER_CLASS(CLSID_FiberSplineImage, CSplineImage);
 
@@ -148,13 +152,13 @@ double CubicBSpline(double t)
 }
 
 // A new one-band float image of the given size.
-int32_t NewFloatImage(int32_t width, int32_t height, IImageVPAExPlus **image)
+int32_t NewFloatImage(int32_t width, int32_t height, IImageVPAExPlus **image, int32_t clear = 0)
 {
     *image = nullptr;
     int32_t status = CoCreateInstance(CLSID_FiberImage, IID_IImageVPAExPlus, reinterpret_cast<void **>(image));
     if (status != S_OK || !*image)
         return E_FAIL;
-    status = (*image)->Create(width, height, 1, 1056, 0);
+    status = (*image)->Create(width, height, 1, 1056, clear);
     if (status != S_OK) {
         (*image)->Release();
         *image = nullptr;
@@ -382,75 +386,432 @@ int32_t CSplineImage::GetRowRuns(int32_t row, SRun **first, SRun **end)
     return S_OK;
 }
 
-// Not built yet: the smoothing, gradient and edge operations of the spline.
-int32_t CSplineImage::Smooth(double)
+namespace {
+
+const double kDegrees = 57.29577951308232;
+const double kRadians = 0.017453292519943295;
+
+// Second-derivative and first-derivative weights of the sub-pixel sums.
+double QuadraticBSpline(double t)
 {
-    return E_NOTIMPL;
+    const double a = std::fabs(t);
+    if (a <= 0.5)
+        return 0.75 - t * t;
+    if (a < 1.5)
+        return (t * t - 3.0 * a + 2.25) / 2.0;
+    return 0.0;
 }
 
-int32_t CSplineImage::GetSmoothingKernelSize(double, int32_t *size)
+double HalfHat(double t)
 {
-    *size = 0;
-    return E_NOTIMPL;
+    const double a = std::fabs(t);
+    return a < 1.0 ? (1.0 - a) / 2.0 : 0.0;
 }
 
-int32_t CSplineImage::IdentifyRoofEdges(double, IBitmap **edges)
+double WeightV(double t)
 {
-    *edges = nullptr;
-    return E_NOTIMPL;
+    return CubicBSpline(t);
 }
 
-int32_t CSplineImage::IdentifyValleyEdges(double, IBitmap **edges)
+double WeightD1(double t)
 {
-    *edges = nullptr;
-    return E_NOTIMPL;
+    return QuadraticBSpline(t + 0.5) - QuadraticBSpline(t - 0.5);
 }
 
-int32_t CSplineImage::GetRoofEdgeOrientationImage(IImageVPA **image)
+double WeightD2(double t)
 {
-    *image = nullptr;
-    return E_NOTIMPL;
+    return HalfHat(t + 1.0) - 2.0 * HalfHat(t) + HalfHat(t - 1.0);
 }
 
-int32_t CSplineImage::GetValleyEdgeOrientationImage(IImageVPA **image)
+int DeadZoneSign(double v)
 {
-    *image = nullptr;
-    return E_NOTIMPL;
+    return v < -0.001 ? -1 : v > 0.001 ? 1 : 0;
 }
 
-int32_t CSplineImage::GetRoofEdgeMagnitudeImage(IImageVPA **image)
+// The derivatives of the spline at one grid point.
+struct PixelDerivatives
 {
-    *image = nullptr;
-    return E_NOTIMPL;
+    double gx, gy, fxx, fyy, fxy, m, R, phi;
+
+    PixelDerivatives(const Plane<float> &c, int32_t x, int32_t y)
+    {
+        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+        auto vs = [&](int32_t u) { return double((c.At(u, y - 1) + c.At(u, y + 1)) * sixth + c.At(u, y) * twoThirds); };
+        auto hs = [&](int32_t v) { return double((c.At(x - 1, v) + c.At(x + 1, v)) * sixth + c.At(x, v) * twoThirds); };
+        const double v0 = vs(x - 1), v1 = vs(x), v2 = vs(x + 1);
+        const double h0 = hs(y - 1), h1 = hs(y), h2 = hs(y + 1);
+        gx = -0.5 * v0 + 0.5 * v2;
+        gy = -0.5 * h0 + 0.5 * h2;
+        fxx = v0 - 2.0 * v1 + v2;
+        fyy = h0 - 2.0 * h1 + h2;
+        fxy = double((c.At(x - 1, y - 1) - c.At(x - 1, y + 1) - c.At(x + 1, y - 1) + c.At(x + 1, y + 1)) * 0.25f);
+        m = FastHypot(gx, gy);
+        R = FastHypot(2.0 * fxy, fyy - fxx);
+        phi = R > 0 ? std::atan2((fyy - fxx) / R, 2.0 * fxy / R) * kDegrees : 0.0;
+    }
+    double Ridge() const { return (phi - 90.0) / 2.0; }
+    double Valley() const { return (phi + 90.0) / 2.0; }
+    // Curvature across and along direction theta (degrees).
+    void Curvatures(double theta, double *across, double *along, double *s, double *c) const
+    {
+        *s = std::sin(theta * kRadians);
+        *c = std::cos(theta * kRadians);
+        *across = fyy * *s * *s + 2.0 * fxy * *s * *c + fxx * *c * *c;
+        *along = fyy * *c * *c - 2.0 * fxy * *c * *s + fxx * *s * *s;
+    }
+};
+
+// S[Kx, Ky](dx, dy) at pixel (x, y).
+template <class Kx, class Ky>
+double SubPixelSum(const Plane<float> &c, int32_t x, int32_t y, double dx, double dy, Kx kx, Ky ky)
+{
+    double sum = 0.0;
+    for (int32_t l = -2; l <= 2; ++l)
+        for (int32_t k = -2; k <= 2; ++k)
+            sum += kx(k + dx) * ky(l + dy) * double(c.At(x + k, y + l));
+    return sum;
 }
 
-int32_t CSplineImage::GetValleyEdgeMagnitudeImage(IImageVPA **image)
+// The line orientation in (0, 180] of a direction theta.
+double LineOrientation(double theta)
 {
-    *image = nullptr;
-    return E_NOTIMPL;
+    if (theta < 0)
+        theta += 360.0;
+    if (theta > 180.0)
+        theta -= 180.0;
+    double o = theta + 90.0;
+    if (o < 0)
+        o += 360.0;
+    if (o > 180.0)
+        o -= 180.0;
+    return o;
 }
 
-int32_t CSplineImage::IdentifyEdges(double, double, IBitmap **edges)
+// A new cleared bitmap of the given size.
+CComObject<CBITMAP> *NewBitmap(int32_t width, int32_t height, InterfacePtr<IBitmap, &IID_IBitmap> &holder)
 {
-    *edges = nullptr;
-    return E_NOTIMPL;
+    CComObject<CBITMAP> *bitmap = CBITMAP::New();
+    if (!bitmap)
+        throw E_FAIL;
+    holder = static_cast<IBitmap *>(bitmap);
+    if (bitmap->Create(width, height, 1) != S_OK)
+        throw E_FAIL;
+    return bitmap;
+}
+
+void SetBit(CBITMAP *bitmap, int32_t x, int32_t y)
+{
+    unsigned char *p = nullptr, mask = 0;
+    if (bitmap->GetWriteBitPtr(x, y, &p, &mask) == S_OK && p)
+        *p |= mask;
+}
+
+bool GetBit(CBITMAP *bitmap, int32_t x, int32_t y)
+{
+    int32_t v = 0;
+    return bitmap->get_Bit(x, y, &v) == S_OK && v != 0;
+}
+
+// The mask pixels 8-connected through mask pixels to a seed pixel.
+void ConditionalDilate(CBITMAP *result, CBITMAP *seed, CBITMAP *mask, int32_t width, int32_t height)
+{
+    std::vector<std::pair<int32_t, int32_t>> stack;
+    std::vector<unsigned char> done(size_t(width) * size_t(height), 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (GetBit(seed, x, y) && GetBit(mask, x, y)) {
+                done[size_t(y) * width + x] = 1;
+                stack.push_back({x, y});
+            }
+    while (!stack.empty()) {
+        const auto p = stack.back();
+        stack.pop_back();
+        SetBit(result, p.first, p.second);
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+                const int32_t x = p.first + dx, y = p.second + dy;
+                if (x < 0 || y < 0 || x >= width || y >= height || done[size_t(y) * width + x])
+                    continue;
+                if (GetBit(mask, x, y)) {
+                    done[size_t(y) * width + x] = 1;
+                    stack.push_back({x, y});
+                }
+            }
+    }
+}
+
+} // namespace
+
+template <class F>
+void CSplineImage::Visit(const Plane<float> &c, F f)
+{
+    tagRECT box;
+    if (GetBoundingBox(&box) != S_OK)
+        throw E_FAIL;
+    // A region larger than the coefficients is clipped to them.
+    for (int32_t y = std::max(box.top, 0); y <= box.bottom && y < c.height; ++y) {
+        SRun *first = nullptr, *end = nullptr;
+        const int32_t status = GetRowRuns(y, &first, &end);
+        if (status != S_OK && status != S_FALSE)
+            throw E_FAIL;
+        for (SRun *run = first; run && run < end; ++run)
+            for (int32_t x = std::max(run->first, 0); x <= run->last && x < c.width; ++x)
+                f(x, y);
+    }
+}
+
+int32_t CSplineImage::SmoothingFilter(double lambda, float *a1, float *a2, float *gain)
+{
+    const double f = 24.0 * lambda * FastSqrt(144.0 * lambda + 3.0);
+    const double xi = (1.0 - 96.0 * lambda) + f;
+    const double rho = ((24.0 * lambda - 1.0) - FastSqrt(xi)) * FastSqrt(48.0 * lambda + f) /
+                       (24.0 * lambda * FastSqrt(xi));
+    const double t = FastSqrt((144.0 * lambda - 1.0) / xi);
+    const double c = FastSqrt(1.0 / (t * t + 1.0));
+    const double g = 1.0 - 2.0 * rho * c + rho * rho;
+    *gain = float(g * g);
+    *a1 = float(2.0 * rho * c);
+    *a2 = float(-rho * rho);
+    return S_OK;
+}
+
+int32_t CSplineImage::Smooth(double lambda)
+{
+    try {
+        if (!(lambda > 0.0))
+            return Error("ISplineImage::Smooth: smoothing parameter lambda must be positive.", IID_ISplineImage, 0);
+        // At and below 1/24 the closed form gives no stable pole pair.
+        if (!(lambda > 1.0 / 24.0)) {
+            Error("ISplineImage::Smooth: smoothing parameter lambda must be larger than 1/24.", IID_ISplineImage, 0);
+            return E_INVALIDARG;
+        }
+        float a1, a2, gain;
+        SmoothingFilter(lambda, &a1, &a2, &gain);
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        CSecondOrderFilter rows(c.width, a1, a2, gain);
+        for (int32_t i = 0; i < c.height; ++i)
+            rows.Filter(c.Row(i), c.Row(i));
+        CSecondOrderFilter columns(c.height, a1, a2, gain);
+        for (int32_t j = 0; j < c.width; ++j)
+            columns.Filter(c.Column(j), c.Column(j));
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CSplineImage::GetSmoothingKernelSize(double lambda, int32_t *size)
+{
+    try {
+        *size = 0;
+        float a1, a2, gain;
+        SmoothingFilter(lambda, &a1, &a2, &gain);
+        *size = CSecondOrderFilter(1, a1, a2, gain).ImpulseResponseLength();
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CSplineImage::Gradient(IImageVPAEx **xDerivative, IImageVPAEx **yDerivative)
+{
+    try {
+        *xDerivative = nullptr;
+        *yDerivative = nullptr;
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        IImageVPAExPlus *xi = nullptr, *yi = nullptr;
+        if (NewFloatImage(c.width, c.height, &xi) != S_OK)
+            return E_FAIL;
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> xHolder(xi);
+        xi->Release();
+        if (NewFloatImage(c.width, c.height, &yi) != S_OK)
+            return E_FAIL;
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> yHolder(yi);
+        yi->Release();
+        Plane<float> xp, yp;
+        if (!xp.Bind(xi, 0) || !yp.Bind(yi, 0))
+            return E_FAIL;
+        CReconstructFilter reconstruct;
+        CDerivativeFilter derivative;
+        for (int32_t j = 0; j < c.width; ++j)
+            reconstruct.Filter(c.Column(j), xp.Column(j));
+        for (int32_t i = 0; i < c.height; ++i)
+            derivative.Filter(xp.Row(i), xp.Row(i));
+        for (int32_t i = 0; i < c.height; ++i)
+            reconstruct.Filter(c.Row(i), yp.Row(i));
+        for (int32_t j = 0; j < c.width; ++j)
+            derivative.Filter(yp.Column(j), yp.Column(j));
+        xi->QueryInterface(IID_IImageVPAEx, reinterpret_cast<void **>(xDerivative));
+        return yi->QueryInterface(IID_IImageVPAEx, reinterpret_cast<void **>(yDerivative));
+    } catch (...) {
+        if (*xDerivative)
+            (*xDerivative)->Release();
+        *xDerivative = nullptr;
+        return E_FAIL;
+    }
+}
+
+int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges)
+{
+    try {
+        *edges = nullptr;
+        if (!(minimum <= seed)) {
+            Error("ISplineImage::IdentifyEdges: minimum magnitude cannot be larger than seed magnitude.",
+                  IID_ISplineImage, 0);
+            return E_FAIL;
+        }
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder, resultHolder;
+        CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
+        CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        Visit(c, [&](int32_t x, int32_t y) {
+            const PixelDerivatives d(c, x, y);
+            if (!(d.m >= minimum))
+                return;
+            const double dx = d.gx / d.m / 2.0, dy = d.gy / d.m / 2.0;
+            auto q = [&](double ox, double oy) {
+                return SubPixelSum(c, x, y, ox, oy, WeightD2, WeightV) * d.gx * d.gx +
+                       2.0 * SubPixelSum(c, x, y, ox, oy, WeightD1, WeightD1) * d.gx * d.gy +
+                       SubPixelSum(c, x, y, ox, oy, WeightV, WeightD2) * d.gy * d.gy;
+            };
+            if (DeadZoneSign(q(dx, dy)) * DeadZoneSign(q(-dx, -dy)) < 0) {
+                SetBit(candidates, x, y);
+                if (d.m >= seed)
+                    SetBit(seeds, x, y);
+            }
+        });
+        CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
+        ConditionalDilate(result, seeds, candidates, c.width, c.height);
+        return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
+{
+    try {
+        *edges = nullptr;
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        InterfacePtr<IBitmap, &IID_IBitmap> holder;
+        CBITMAP *bitmap = NewBitmap(c.width, c.height, holder);
+        Visit(c, [&](int32_t x, int32_t y) {
+            const PixelDerivatives d(c, x, y);
+            if (!(d.R > 0))
+                return;
+            double across, along, s, co;
+            d.Curvatures(ridge ? d.Ridge() : d.Valley(), &across, &along, &s, &co);
+            const bool strong = ridge ? across < -threshold : across > threshold;
+            if (!strong || !(std::fabs(along) < std::fabs(across) / 2.0))
+                return;
+            auto p = [&](double ox, double oy) {
+                return SubPixelSum(c, x, y, ox, oy, WeightD1, WeightV) * co +
+                       SubPixelSum(c, x, y, ox, oy, WeightV, WeightD1) * s;
+            };
+            if (DeadZoneSign(p(co / 2.0, s / 2.0)) * DeadZoneSign(p(-co / 2.0, -s / 2.0)) < 0)
+                SetBit(bitmap, x, y);
+        });
+        return holder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CSplineImage::IdentifyRoofEdges(double threshold, IBitmap **edges)
+{
+    return LineEdges(threshold, true, edges);
+}
+
+int32_t CSplineImage::IdentifyValleyEdges(double threshold, IBitmap **edges)
+{
+    return LineEdges(threshold, false, edges);
+}
+
+int32_t CSplineImage::DerivativeImage(int kind, IImageVPA **image)
+{
+    try {
+        *image = nullptr;
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        IImageVPAExPlus *made = nullptr;
+        if (NewFloatImage(c.width, c.height, &made, 1) != S_OK)
+            return E_FAIL;
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> holder(made);
+        made->Release();
+        Plane<float> out;
+        if (!out.Bind(made, 0))
+            return E_FAIL;
+        Visit(c, [&](int32_t x, int32_t y) {
+            const PixelDerivatives d(c, x, y);
+            float &pixel = out.data[out.entries[x].x + out.entries[y].y];
+            double across, along, s, co;
+            switch (kind) {
+            case kEdgeOrientation:
+                if (d.m > 0) {
+                    double a = std::atan2(d.gy / d.m, d.gx / d.m) * kDegrees;
+                    if (a < 0)
+                        a += 360.0;
+                    pixel = float(a);
+                }
+                break;
+            case kEdgeMagnitude:
+                if (d.m > 0)
+                    pixel = float(d.m);
+                break;
+            case kRoofOrientation:
+            case kValleyOrientation:
+                if (d.R > 0)
+                    pixel = float(LineOrientation(kind == kRoofOrientation ? d.Ridge() : d.Valley()));
+                break;
+            default:
+                if (d.R > 0) {
+                    d.Curvatures(kind == kRoofMagnitude ? d.Ridge() : d.Valley(), &across, &along, &s, &co);
+                    pixel = float(std::fabs(across));
+                }
+                break;
+            }
+        });
+        return made->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(image));
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 int32_t CSplineImage::GetEdgeOrientationImage(IImageVPA **image)
 {
-    *image = nullptr;
-    return E_NOTIMPL;
+    return DerivativeImage(kEdgeOrientation, image);
 }
 
 int32_t CSplineImage::GetEdgeMagnitudeImage(IImageVPA **image)
 {
-    *image = nullptr;
-    return E_NOTIMPL;
+    return DerivativeImage(kEdgeMagnitude, image);
 }
 
-int32_t CSplineImage::Gradient(IImageVPAEx **x, IImageVPAEx **y)
+int32_t CSplineImage::GetRoofEdgeOrientationImage(IImageVPA **image)
 {
-    *x = nullptr;
-    *y = nullptr;
-    return E_NOTIMPL;
+    return DerivativeImage(kRoofOrientation, image);
+}
+
+int32_t CSplineImage::GetValleyEdgeOrientationImage(IImageVPA **image)
+{
+    return DerivativeImage(kValleyOrientation, image);
+}
+
+int32_t CSplineImage::GetRoofEdgeMagnitudeImage(IImageVPA **image)
+{
+    return DerivativeImage(kRoofMagnitude, image);
+}
+
+int32_t CSplineImage::GetValleyEdgeMagnitudeImage(IImageVPA **image)
+{
+    return DerivativeImage(kValleyMagnitude, image);
 }

@@ -5,6 +5,7 @@
 
 #include "comobject.h"
 #include "imageinterfaces.h"
+#include "splinefilters.h"
 #include "interfaceptr.h"
 #include "tearoff.h"
 
@@ -79,6 +80,15 @@ public:
     static int32_t GetReducedLength(int32_t length, int32_t factor, int32_t *reduced, int32_t *covered);
 
 private:
+    enum { kEdgeOrientation, kEdgeMagnitude, kRoofOrientation, kValleyOrientation, kRoofMagnitude, kValleyMagnitude };
+    // Calls f(x, y) for every pixel of the region (all pixels without one), clipped to the
+    // coefficients.
+    template <class F>
+    void Visit(const spline::Plane<float> &c, F f);
+    static int32_t SmoothingFilter(double lambda, float *a1, float *a2, float *gain);
+    int32_t LineEdges(double threshold, bool ridge, IBitmap **edges);
+    int32_t DerivativeImage(int kind, IImageVPA **image);
+
     // The contained coefficient image (no reference of its own).
     IImageVPAExPlus *Coefficients();
 

@@ -17,7 +17,9 @@
 #include "persiststreaminitex.h"
 #include "pngentries.h"
 #include "propertybag.h"
+#include "surfacefits.h"
 #include "tearoff.h"
+#include "uniformrandom.h"
 
 #include <cstdint>
 #include <vector>
@@ -187,6 +189,30 @@ public:
     int32_t AttributeThin(IImageVPA *source, int32_t band, double threshold);
     int32_t AttributeThicken(IImageVPA *source, int32_t band, double threshold);
 
+    // Surface fits (IFiberImageProcess)
+    int32_t get_RobustPlanarFit(double p, SPlanarFit *fit) override;
+    int32_t get_PlanarFit(SPlanarFit *fit) override;
+    int32_t CorrectPlanar(SPlanarFit *fit) override;
+    int32_t RobustCorrectPlanar(double p) override;
+    int32_t get_RobustBiquadraticFit(double p, SBiquadraticFit *fit) override;
+    int32_t get_BiquadraticFit(SBiquadraticFit *fit) override;
+    int32_t CorrectBiquadratic(SBiquadraticFit *fit) override;
+    int32_t RobustCorrectBiquadratic(double p) override;
+    int32_t get_RobustBicubicFit(double p, SBicubicFit *fit) override;
+    int32_t get_BicubicFit(SBicubicFit *fit) override;
+    int32_t CorrectBicubic(SBicubicFit *fit) override;
+    int32_t RobustCorrectBicubic(double p) override;
+    int32_t get_RobustHemisphereFit(double p, SHemisphereFit *fit) override;
+    int32_t get_HemisphereFit(SHemisphereFit *fit) override;
+    int32_t CorrectHemisphere(SHemisphereFit *fit) override;
+    int32_t RobustCorrectHemisphere(double p) override;
+    int32_t get_RobustAngledHemisphereFit(double p, SAngledHemisphereFit *fit) override;
+    int32_t get_AngledHemisphereFit(SAngledHemisphereFit *fit) override;
+    int32_t CorrectAngledHemisphere(SAngledHemisphereFit *fit) override;
+    int32_t RobustCorrectAngledHemisphere(double p) override;
+    int32_t _PlanarFit();
+    int32_t _PlanarFitUni();
+
     int32_t ScalarDivide(double x);
     int32_t ScalarShiftRight(int32_t n);
     int32_t GetHistogram(T low, T high, int32_t numberOfBins, int32_t band, IHistogram **histogram);
@@ -296,6 +322,14 @@ public:
     int32_t m_closeArea = -1;
     CPixelSets m_closeSets;
     std::vector<SPoint> m_indexed;
+    // Working values of the robust plane search.
+    int32_t m_planeTrials = 0;
+    int32_t m_planeTrialLimit = 0;
+    int32_t m_planePixels = 0;
+    int32_t m_planeCounted = 0;
+    double m_planeBestScore = 0.0;
+    measure::CPlanarFit m_planeBest;
+    CUniformRandomNumberGenerator m_random{0};
     tagRGBQUAD m_colorTable[256];
     std::vector<CtEXt> m_text;
     std::vector<CzbIn> m_zbIn;

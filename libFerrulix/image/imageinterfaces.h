@@ -5,6 +5,7 @@
 #pragma once
 
 #include "bstr.h"
+#include "fitrecords.h"
 #include "platformshims.h"
 #include "records.h"
 #include "stream.h"
@@ -166,8 +167,32 @@ protected:
     ~IImageProcess() = default;
 };
 
+// The surface fits of the image: for each model a robust fit (p: the share of good pixels), a
+// least-squares fit, a correction with a given fit and a robust correction.
 class IFiberImageProcess : public IImageProcess
 {
+public:
+    virtual int32_t get_RobustPlanarFit(double p, SPlanarFit *fit) = 0;
+    virtual int32_t get_PlanarFit(SPlanarFit *fit) = 0;
+    virtual int32_t CorrectPlanar(SPlanarFit *fit) = 0;
+    virtual int32_t RobustCorrectPlanar(double p) = 0;
+    virtual int32_t get_RobustBiquadraticFit(double p, SBiquadraticFit *fit) = 0;
+    virtual int32_t get_BiquadraticFit(SBiquadraticFit *fit) = 0;
+    virtual int32_t CorrectBiquadratic(SBiquadraticFit *fit) = 0;
+    virtual int32_t RobustCorrectBiquadratic(double p) = 0;
+    virtual int32_t get_RobustBicubicFit(double p, SBicubicFit *fit) = 0;
+    virtual int32_t get_BicubicFit(SBicubicFit *fit) = 0;
+    virtual int32_t CorrectBicubic(SBicubicFit *fit) = 0;
+    virtual int32_t RobustCorrectBicubic(double p) = 0;
+    virtual int32_t get_RobustHemisphereFit(double p, SHemisphereFit *fit) = 0;
+    virtual int32_t get_HemisphereFit(SHemisphereFit *fit) = 0;
+    virtual int32_t CorrectHemisphere(SHemisphereFit *fit) = 0;
+    virtual int32_t RobustCorrectHemisphere(double p) = 0;
+    virtual int32_t get_RobustAngledHemisphereFit(double p, SAngledHemisphereFit *fit) = 0;
+    virtual int32_t get_AngledHemisphereFit(SAngledHemisphereFit *fit) = 0;
+    virtual int32_t CorrectAngledHemisphere(SAngledHemisphereFit *fit) = 0;
+    virtual int32_t RobustCorrectAngledHemisphere(double p) = 0;
+
 protected:
     ~IFiberImageProcess() = default;
 };

@@ -1,0 +1,550 @@
+// The surface fits of the typed image: least-squares fits over the region of interest, robust
+// fits from random pixel samples scored by their smallest squared residuals, and corrections
+// that remove a fitted surface while keeping the fit's mean level.
+#include "imagebase_p.h"
+#include "imagemath.h"
+#include "surfacefits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Consecutive trials without improvement after which a robust fit stops at the latest; the
+// count 25 / p^m exceeds any useful number long before it overflows.
+constexpr double kTrialBound = 262144.0;
+
+// Calls f(x, y) for every pixel of the region in raster order, runs clipped to the image.
+template <class Image, class F>
+void VisitRegion(Image *image, const tagRECT &box, F f)
+{
+    const int32_t width = image->Width(), height = image->Height();
+    for (int32_t y = box.top < 0 ? 0 : box.top; y <= box.bottom && y < height; ++y) {
+        SRun *begin = nullptr, *end = nullptr;
+        const int32_t status = image->GetRowRuns(y, &begin, &end);
+        if (status != S_OK && status != S_FALSE)
+            throw E_FAIL;
+        for (SRun *run = begin; run && run < end; ++run) {
+            const int32_t first = run->first < 0 ? 0 : run->first;
+            const int32_t last = run->last >= width ? width - 1 : run->last;
+            for (int32_t x = first; x <= last; ++x)
+                f(x, y);
+        }
+    }
+}
+
+// Accessor of one band through the image's offset table.
+template <class T>
+struct BandPixels
+{
+    T *data;
+    const VPAEntry *entries;
+    double operator()(int32_t x, int32_t y) const
+    {
+        return double(data[entries[size_t(x + kVpaBorder)].x + entries[size_t(y + kVpaBorder)].y]);
+    }
+    T &At(int32_t x, int32_t y) const
+    {
+        return data[entries[size_t(x + kVpaBorder)].x + entries[size_t(y + kVpaBorder)].y];
+    }
+};
+
+template <class T, class A, class B>
+BandPixels<T> Band(CImageBase<T, A, B> *image, int32_t band)
+{
+    return BandPixels<T>{reinterpret_cast<T *>(image->m_data + int64_t(band) * image->Height() * image->m_stride),
+                         image->Entries().data()};
+}
+
+// The first and last band of the band to process; false for a range of several bands.
+template <class T, class A, class B>
+bool SingleBand(CImageBase<T, A, B> *image, int32_t *band)
+{
+    const int32_t b = image->m_bandToProcess;
+    if (b == -1 && image->Bands() > 1)
+        return false;
+    *band = b < 0 ? 0 : b;
+    return true;
+}
+
+double Square(double v)
+{
+    return v * v;
+}
+
+// Ascending, with values that are not numbers after all others: a strict weak order for sort.
+bool NanLast(double a, double b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+
+// Models: their accumulators and records, residuals and correction heights.
+struct PlaneModel
+{
+    typedef measure::CPlanarFit Fit;
+    typedef SPlanarFit Record;
+    static constexpr int m = 3;
+    static constexpr bool skipFailed = false;
+    static void Get(const Fit &f, Record *r) { f.get_PlanarFit(r); }
+    static void Zero(Record *r) { r->slopeX = r->slopeY = r->offset = 0.0; }
+    static void SetMean(Fit &f, double mean) { f.m_fit.mean = mean; }
+    static double Residual(const Fit &f, double x, double y, double v) { return Square(f.GetFit(x, y) - v); }
+};
+
+struct BiquadraticModel
+{
+    typedef measure::CBiquadraticFit Fit;
+    typedef SBiquadraticFit Record;
+    static constexpr int m = 6;
+    static constexpr bool skipFailed = false;
+    static void Get(const Fit &f, Record *r) { f.get_BiquadraticFit(r); }
+    static void Zero(Record *r) { std::fill(r->coefficient, r->coefficient + 6, 0.0); }
+    static void SetMean(Fit &f, double mean) { f.m_fit.mean = mean; }
+    static double Residual(const Fit &f, double x, double y, double v) { return Square(f.GetFit(x, y) - v); }
+};
+
+struct BicubicModel
+{
+    typedef measure::CBicubicFit Fit;
+    typedef SBicubicFit Record;
+    static constexpr int m = 10;
+    static constexpr bool skipFailed = false;
+    static void Get(const Fit &f, Record *r) { f.get_BicubicFit(r); }
+    static void Zero(Record *r) { std::fill(r->coefficient, r->coefficient + 10, 0.0); }
+    static void SetMean(Fit &f, double mean) { f.m_fit.mean = mean; }
+    static double Residual(const Fit &f, double x, double y, double v) { return Square(f.GetFit(x, y) - v); }
+};
+
+struct HemisphereModel
+{
+    typedef measure::CExactHemisphereFit Fit;
+    typedef SHemisphereFit Record;
+    static constexpr int m = 5;
+    static constexpr bool skipFailed = true;
+    static void Get(const Fit &f, Record *r) { f.get_HemisphereFit(r); }
+    static void Zero(Record *r) { r->centerX = r->centerY = r->centerZ = r->scaleZ = r->radius = 0.0; }
+    static void SetMean(Fit &f, double mean) { f.m_fit.mean = mean; }
+    static double Residual(const Fit &f, double x, double y, double v)
+    {
+        return Square(f.GetDistance(x, y, v) - f.m_fit.radius);
+    }
+};
+
+struct AngledHemisphereModel
+{
+    typedef measure::CAngledHemisphereFit Fit;
+    typedef SAngledHemisphereFit Record;
+    static constexpr int m = 12;
+    static constexpr bool skipFailed = true;
+    static void Get(const Fit &f, Record *r) { f.get_AngledHemisphereFit(r); }
+    static void Zero(Record *r)
+    {
+        r->centerX = r->centerY = r->centerZ = r->scaleZ = r->radius = r->tiltX = r->tiltY = 0.0;
+    }
+    static void SetMean(Fit &f, double mean) { f.m_fit.mean = mean; }
+    static double Residual(const Fit &f, double x, double y, double v)
+    {
+        return Square(f.GetDistance(x, y, v) - f.m_fit.radius);
+    }
+};
+
+// The least-squares fit of one model over the region of the band to process.
+template <class Fit, class Record, class T, class A, class B, class Get>
+int32_t LeastSquares(CImageBase<T, A, B> *image, Record *out, const char *multiband, bool finishStatus, Get get)
+{
+    try {
+        int32_t band;
+        if (!SingleBand(image, &band)) {
+            image->Error(multiband, GUID_NULL, 0);
+            return E_FAIL;
+        }
+        Fit fit;
+        if (image->m_data) {
+            const BandPixels<T> pixels = Band(image, band);
+            tagRECT box;
+            if (image->GetBoundingBox(&box) != S_OK)
+                return E_FAIL;
+            VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, pixels(x, y)); });
+        }
+        const int32_t status = fit.Finish();
+        get(fit, out);
+        return finishStatus ? status : S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// The correction: every pixel of the region in every band of the range becomes
+// Round(v - h + mean) where height(x, y, &h) gives a height; pixels whose value would not be a
+// finite number keep their value.
+template <class T, class A, class B, class Height>
+int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
+{
+    try {
+        if (image->m_data) {
+            int32_t first = image->m_bandToProcess, last = first;
+            if (first == -1) {
+                first = 0;
+                last = image->Bands() - 1;
+            }
+            tagRECT box;
+            if (image->GetBoundingBox(&box) != S_OK)
+                return E_FAIL;
+            for (int32_t b = first; b <= last; ++b) {
+                const BandPixels<T> pixels = Band(image, b);
+                VisitRegion(image, box, [&](int32_t x, int32_t y) {
+                    double h;
+                    if (!height(double(x), double(y), &h))
+                        return;
+                    T &p = pixels.At(x, y);
+                    const double t = double(p) - h + mean;
+                    if (std::isfinite(t))
+                        p = image->Round(t);
+                });
+            }
+        }
+        image->put_DisplayDirty(1);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// 25 / p^m trials, bounded.
+int32_t TrialLimit(double p, int m)
+{
+    const double t = std::ceil(25.0 / std::pow(p, m));
+    return int32_t(t < kTrialBound ? t : kTrialBound);
+}
+
+// One robust search: trials until `limit` trials in a row bring no strict improvement.
+// draw() gives a random index into the indexed pixel list.
+template <class Model, class T, class A, class B, class Draw>
+void Search(CImageBase<T, A, B> *image, const BandPixels<T> &pixels, const tagRECT &box, int32_t n, int32_t limit,
+            int32_t g, typename Model::Fit &best, double &bestScore, int32_t &c, Draw draw)
+{
+    std::vector<double> residuals(static_cast<size_t>(n));
+    c = 0;
+    while (c < limit) {
+        typename Model::Fit trial;
+        for (int k = 0; k < Model::m; ++k) {
+            int32_t x = 0, y = 0;
+            image->GetIndexedPixel(draw(), &x, &y);
+            trial.Accumulate(x, y, pixels(x, y));
+        }
+        const int32_t status = trial.Finish();
+        if (!Model::skipFailed || status == S_OK) {
+            size_t i = 0;
+            double sum = 0.0;
+            VisitRegion(image, box, [&](int32_t x, int32_t y) {
+                const double v = pixels(x, y);
+                if (i < residuals.size())
+                    residuals[i++] = Model::Residual(trial, x, y, v);
+                sum += v;
+            });
+            Model::SetMean(trial, sum / double(n));
+            // Not-a-number residuals (from a degenerate trial) sort last.
+            std::sort(residuals.begin(), residuals.end(), NanLast);
+            double score = 0.0;
+            for (int32_t k = 0; k < g; ++k)
+                score += residuals[size_t(k)];
+            if (score < bestScore) {
+                bestScore = score;
+                best = trial;
+                c = -1;
+            }
+        }
+        ++c;
+    }
+}
+
+template <class Model>
+const char *ProbabilityText();
+template <class Model>
+const char *MultibandText();
+#define FX_TEXTS(M, name, what)                                                                               \
+    template <>                                                                                             \
+    const char *ProbabilityText<M>()                                                                        \
+    {                                                                                                       \
+        return "IFiberImageProcess::get_Robust" name "Fit: good pixel probability must be larger than 0.0 " \
+               "and no larger than 1.0";                                                                    \
+    }                                                                                                       \
+    template <>                                                                                             \
+    const char *MultibandText<M>()                                                                          \
+    {                                                                                                       \
+        return "IFiberImageProcess::get_Robust" name "Fit: multiband " what " fit is not supported.";      \
+    }
+FX_TEXTS(PlaneModel, "Planar", "planar")
+FX_TEXTS(BiquadraticModel, "Biquadratic", "biquadratic")
+FX_TEXTS(BicubicModel, "Bicubic", "bicubic")
+FX_TEXTS(HemisphereModel, "Hemisphere", "hemisphere")
+FX_TEXTS(AngledHemisphereModel, "AngledHemisphere", "angled hemisphere")
+#undef FX_TEXTS
+
+// Steps 1 to 8 of every robust fit: parameters zeroed, p checked, band checked, p clipped,
+// region indexed. Returns S_OK to go on, or the result of the call.
+template <class Model, class T, class A, class B>
+int32_t Prepare(CImageBase<T, A, B> *image, double *p, typename Model::Record *out, int32_t *band, int32_t *n,
+                int32_t *limit, int32_t *g)
+{
+    Model::Zero(out);
+    if (!(*p > 0.0) || !(*p <= 1.0)) {
+        image->Error(ProbabilityText<Model>(), GUID_NULL, 0);
+        return E_FAIL;
+    }
+    if (!SingleBand(image, band)) {
+        image->Error(MultibandText<Model>(), GUID_NULL, 0);
+        return E_FAIL;
+    }
+    if (*p > 0.99)
+        *p = 0.99;
+    *limit = TrialLimit(*p, Model::m);
+    if (image->PrepareIndexedPixels(n) != S_OK)
+        return E_FAIL;
+    if (*n < Model::m || !image->m_data)
+        return S_FALSE;
+    *g = int32_t(*p * double(*n));
+    return S_OK;
+}
+
+// The robust fit of every model but the plane, whose search keeps its values in the image.
+template <class Model, class T, class A, class B>
+int32_t Robust(CImageBase<T, A, B> *image, double p, typename Model::Record *out)
+{
+    try {
+        int32_t band = 0, n = 0, limit = 0, g = 0;
+        int32_t status = Prepare<Model>(image, &p, out, &band, &n, &limit, &g);
+        if (status != S_OK)
+            return status;
+        typename Model::Fit best;
+        double bestScore = std::numeric_limits<double>::max();
+        CUniformRandomNumberGenerator random(n);
+        tagRECT box;
+        if (image->GetBoundingBox(&box) != S_OK)
+            return E_FAIL;
+        int32_t c = 0;
+        Search<Model>(image, Band(image, band), box, n, limit, g, best, bestScore, c, [&]() {
+            int32_t index = 0;
+            random.GetRandom(&index);
+            return index;
+        });
+        Model::Get(best, out);
+        return S_OK;
+    } catch (...) {
+        Model::Zero(out);
+        return E_FAIL;
+    }
+}
+
+} // namespace
+
+#define FX_MEMBER template <class T, class A, class B> int32_t CImageBase<T, A, B>
+
+// ---- least-squares fits
+
+FX_MEMBER::get_PlanarFit(SPlanarFit *fit)
+{
+    return LeastSquares<measure::CPlanarFit>(this, fit, "IFiberImageProcess::get_PlanarFit: multiband measurement is not supported.", false,
+                                             [](const measure::CPlanarFit &f, SPlanarFit *r) { f.get_PlanarFit(r); });
+}
+
+FX_MEMBER::get_BiquadraticFit(SBiquadraticFit *fit)
+{
+    return LeastSquares<measure::CBiquadraticFit>(
+        this, fit, "IFiberImageProcess::get_BiquadraticFit: multiband measurement is not supported.", false,
+        [](const measure::CBiquadraticFit &f, SBiquadraticFit *r) { f.get_BiquadraticFit(r); });
+}
+
+FX_MEMBER::get_BicubicFit(SBicubicFit *fit)
+{
+    return LeastSquares<measure::CBicubicFit>(
+        this, fit, "IFiberImageProcess::get_BicubicFit: multiband measurement is not supported.", false,
+        [](const measure::CBicubicFit &f, SBicubicFit *r) { f.get_BicubicFit(r); });
+}
+
+FX_MEMBER::get_HemisphereFit(SHemisphereFit *fit)
+{
+    return LeastSquares<measure::CHemisphereFit>(
+        this, fit, "IImageProcess::get_HemisphereFit: multiband measurement is not supported.", true,
+        [](const measure::CHemisphereFit &f, SHemisphereFit *r) { f.get_HemisphereFit(r); });
+}
+
+FX_MEMBER::get_AngledHemisphereFit(SAngledHemisphereFit *fit)
+{
+    return LeastSquares<measure::CAngledHemisphereFit>(
+        this, fit, "IFiberImageProcess::get_AngledHemisphereFit: multiband measurement is not supported.", true,
+        [](const measure::CAngledHemisphereFit &f, SAngledHemisphereFit *r) { f.get_AngledHemisphereFit(r); });
+}
+
+// ---- corrections
+
+FX_MEMBER::CorrectPlanar(SPlanarFit *fit)
+{
+    return Correct(this, fit->mean, [fit](double x, double y, double *h) {
+        *h = measure::CPlanarFit::GetFit(fit, x, y);
+        return true;
+    });
+}
+
+FX_MEMBER::CorrectBiquadratic(SBiquadraticFit *fit)
+{
+    return Correct(this, fit->mean, [fit](double x, double y, double *h) {
+        *h = measure::CBiquadraticFit::GetFit(fit, x, y);
+        return true;
+    });
+}
+
+FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
+{
+    return Correct(this, fit->mean, [fit](double x, double y, double *h) {
+        *h = measure::CBicubicFit::GetFit(fit, x, y);
+        return true;
+    });
+}
+
+FX_MEMBER::CorrectHemisphere(SHemisphereFit *fit)
+{
+    const SHemisphereFit f = *fit;
+    const double rho = f.radius * f.radius;
+    return Correct(this, f.mean, [&f, rho](double x, double y, double *h) {
+        const double d2 = std::pow(x - f.centerX, 2.0) + std::pow(y - f.centerY, 2.0);
+        if (!(d2 <= rho))
+            return false;
+        *h = f.centerZ + FastSqrt(rho - d2) / f.scaleZ;
+        return true;
+    });
+}
+
+FX_MEMBER::CorrectAngledHemisphere(SAngledHemisphereFit *fit)
+{
+    const SAngledHemisphereFit f = *fit;
+    const double rho = f.radius * f.radius;
+    return Correct(this, f.mean, [&f, rho](double x, double y, double *h) {
+        const double d2 = std::pow(x - f.centerX, 2.0) + std::pow(y - f.centerY, 2.0);
+        if (!(d2 <= rho))
+            return false;
+        *h = (f.centerZ + f.tiltX * x) + f.tiltY * y + FastSqrt(rho - d2) / f.scaleZ;
+        return true;
+    });
+}
+
+// ---- robust fits
+
+FX_MEMBER::get_RobustPlanarFit(double p, SPlanarFit *fit)
+{
+    try {
+        int32_t band = 0, n = 0, limit = 0, g = 0;
+        const int32_t status = Prepare<PlaneModel>(this, &p, fit, &band, &n, &limit, &g);
+        if (status != S_OK)
+            return status;
+        m_planeTrialLimit = limit;
+        m_planePixels = n;
+        m_planeCounted = g;
+        m_planeBestScore = std::numeric_limits<double>::max();
+        m_planeBest.Reset();
+        m_random.PutSeed(1);
+        // A search that fails answers the failure; the parameters stay 0.
+        if (_PlanarFit() != S_OK) {
+            PlaneModel::Zero(fit);
+            return E_FAIL;
+        }
+        m_planeBest.get_PlanarFit(fit);
+        return S_OK;
+    } catch (...) {
+        PlaneModel::Zero(fit);
+        return E_FAIL;
+    }
+}
+
+FX_MEMBER::_PlanarFit()
+{
+    return _PlanarFitUni();
+}
+
+FX_MEMBER::_PlanarFitUni()
+{
+    try {
+        int32_t band = 0;
+        if (!SingleBand(this, &band) || !m_data || m_planePixels < PlaneModel::m)
+            return E_FAIL;
+        tagRECT box;
+        if (GetBoundingBox(&box) != S_OK)
+            return E_FAIL;
+        const int32_t n = m_planePixels;
+        Search<PlaneModel>(this, Band(this, band), box, n, m_planeTrialLimit, m_planeCounted, m_planeBest,
+                           m_planeBestScore, m_planeTrials, [this, n]() {
+                               int32_t index = 0;
+                               m_random.GetRandom(n, &index);
+                               return index;
+                           });
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+FX_MEMBER::get_RobustBiquadraticFit(double p, SBiquadraticFit *fit)
+{
+    return Robust<BiquadraticModel>(this, p, fit);
+}
+
+FX_MEMBER::get_RobustBicubicFit(double p, SBicubicFit *fit)
+{
+    return Robust<BicubicModel>(this, p, fit);
+}
+
+FX_MEMBER::get_RobustHemisphereFit(double p, SHemisphereFit *fit)
+{
+    return Robust<HemisphereModel>(this, p, fit);
+}
+
+FX_MEMBER::get_RobustAngledHemisphereFit(double p, SAngledHemisphereFit *fit)
+{
+    return Robust<AngledHemisphereModel>(this, p, fit);
+}
+
+// ---- robust corrections: the object's own robust fit, then its correction
+
+FX_MEMBER::RobustCorrectPlanar(double p)
+{
+    measure::CPlanarFit fit;
+    if (get_RobustPlanarFit(p, &fit.m_fit) != S_OK)
+        return E_FAIL;
+    return CorrectPlanar(&fit.m_fit);
+}
+
+FX_MEMBER::RobustCorrectBiquadratic(double p)
+{
+    measure::CBiquadraticFit fit;
+    if (get_RobustBiquadraticFit(p, &fit.m_fit) != S_OK)
+        return E_FAIL;
+    return CorrectBiquadratic(&fit.m_fit);
+}
+
+FX_MEMBER::RobustCorrectBicubic(double p)
+{
+    measure::CBicubicFit fit;
+    if (get_RobustBicubicFit(p, &fit.m_fit) != S_OK)
+        return E_FAIL;
+    return CorrectBicubic(&fit.m_fit);
+}
+
+FX_MEMBER::RobustCorrectHemisphere(double p)
+{
+    measure::CHemisphereFit fit;
+    if (get_RobustHemisphereFit(p, &fit.m_fit) != S_OK)
+        return E_FAIL;
+    return CorrectHemisphere(&fit.m_fit);
+}
+
+FX_MEMBER::RobustCorrectAngledHemisphere(double p)
+{
+    measure::CAngledHemisphereFit fit;
+    if (get_RobustAngledHemisphereFit(p, &fit.m_fit) != S_OK)
+        return E_FAIL;
+    return CorrectAngledHemisphere(&fit.m_fit);
+}
+
+FX_IMAGE_INSTANTIATE

@@ -1,0 +1,535 @@
+#include "surfacefits.h"
+
+#include "decompositions.h"
+#include "imagemath.h"
+#include "matrixproducts.h"
+#include "status.h"
+
+#include <cstring>
+#include <limits>
+
+namespace measure {
+
+template <int N, int C>
+void CPolynomialSums<N, C>::Clear()
+{
+    m_normal.Create(N, N);
+    m_normal = 0.0;
+    m_rhs.resize(N);
+    for (int i = 0; i < N; ++i)
+        m_rhs[i] = 0.0;
+    m_count = 0;
+}
+
+template <int N, int C>
+void CPolynomialSums<N, C>::Add(const double *u, double z)
+{
+    ++m_count;
+    for (int i = 0; i < N; ++i) {
+        for (int j = 0; j <= i; ++j)
+            if (i != C || j != C)
+                m_normal(i, j) += u[i] * u[j];
+        m_rhs[i] += z * u[i];
+    }
+}
+
+template <int N, int C>
+int32_t CPolynomialSums<N, C>::Solve(double *c, double *mean)
+{
+    for (int i = 0; i < N; ++i)
+        for (int j = i + 1; j < N; ++j)
+            m_normal(i, j) = m_normal(j, i);
+    m_normal(C, C) = double(m_count);
+    if (m_count > N - 1) {
+        CLUDecomposition lu(m_normal);
+        lu.Solve(m_rhs.begin(), c);
+    } else {
+        CSingularValueDecomposition svd(m_normal, 1e-12);
+        svd.Solve(m_rhs.begin(), c);
+    }
+    *mean = m_rhs[C] / double(m_count);
+    return S_OK;
+}
+
+template class CPolynomialSums<3, 2>;
+template class CPolynomialSums<6, 0>;
+template class CPolynomialSums<10, 0>;
+
+// ---- plane
+
+CPlanarFit::CPlanarFit()
+{
+    Reset();
+}
+
+CPlanarFit::CPlanarFit(double sxx, double sxy, double syy, double sx, double sy, double sxz, double syz, double sz,
+                       double n)
+{
+    Reset();
+    m_sums.m_count = int32_t(n);
+    m_sums.m_normal(0, 0) = sxx;
+    m_sums.m_normal(1, 0) = sxy;
+    m_sums.m_normal(1, 1) = syy;
+    m_sums.m_normal(2, 0) = sx;
+    m_sums.m_normal(2, 1) = sy;
+    m_sums.m_rhs[0] = sxz;
+    m_sums.m_rhs[1] = syz;
+    m_sums.m_rhs[2] = sz;
+}
+
+int32_t CPlanarFit::Reset()
+{
+    m_fit.size = sizeof(SPlanarFit);
+    m_fit.mean = m_fit.slopeX = m_fit.slopeY = m_fit.offset = 0.0;
+    m_sums.Clear();
+    return S_OK;
+}
+
+int32_t CPlanarFit::Accumulate(double x, double y, double z)
+{
+    try {
+        const double u[3] = {x, y, 1.0};
+        m_sums.Add(u, z);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CPlanarFit::Finish()
+{
+    try {
+        double c[3];
+        m_sums.Solve(c, &m_fit.mean);
+        m_fit.slopeX = c[0];
+        m_fit.slopeY = c[1];
+        m_fit.offset = c[2];
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CPlanarFit::get_PlanarFit(SPlanarFit *fit) const
+{
+    fit->mean = m_fit.mean;
+    fit->slopeX = m_fit.slopeX;
+    fit->slopeY = m_fit.slopeY;
+    fit->offset = m_fit.offset;
+    return S_OK;
+}
+
+double CPlanarFit::GetFit(const SPlanarFit *fit, double x, double y)
+{
+    return fit->slopeX * x + fit->slopeY * y + fit->offset;
+}
+
+// ---- biquadratic
+
+CBiquadraticFit::CBiquadraticFit()
+{
+    Reset();
+}
+
+int32_t CBiquadraticFit::Reset()
+{
+    m_fit.size = sizeof(SBiquadraticFit);
+    m_fit.mean = 0.0;
+    for (double &c : m_fit.coefficient)
+        c = 0.0;
+    m_sums.Clear();
+    return S_OK;
+}
+
+int32_t CBiquadraticFit::Accumulate(double x, double y, double z)
+{
+    try {
+        const double u[6] = {1.0, y, x, y * y, y * x, x * x};
+        m_sums.Add(u, z);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBiquadraticFit::Finish()
+{
+    try {
+        return m_sums.Solve(m_fit.coefficient, &m_fit.mean);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBiquadraticFit::get_BiquadraticFit(SBiquadraticFit *fit) const
+{
+    fit->mean = m_fit.mean;
+    std::memcpy(fit->coefficient, m_fit.coefficient, sizeof(m_fit.coefficient));
+    return S_OK;
+}
+
+double CBiquadraticFit::GetFit(const SBiquadraticFit *f, double x, double y)
+{
+    const double *c = f->coefficient;
+    return c[0] + c[1] * y + c[2] * x + c[3] * y * y + c[4] * y * x + c[5] * x * x;
+}
+
+// ---- bicubic
+
+CBicubicFit::CBicubicFit()
+{
+    Reset();
+}
+
+int32_t CBicubicFit::Reset()
+{
+    m_fit.size = sizeof(SBicubicFit);
+    m_fit.mean = 0.0;
+    for (double &c : m_fit.coefficient)
+        c = 0.0;
+    m_sums.Clear();
+    return S_OK;
+}
+
+int32_t CBicubicFit::Accumulate(double x, double y, double z)
+{
+    try {
+        const double u[10] = {1.0, y, x, y * y, y * x, x * x, y * y * y, y * y * x, y * x * x, x * x * x};
+        m_sums.Add(u, z);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBicubicFit::Finish()
+{
+    try {
+        return m_sums.Solve(m_fit.coefficient, &m_fit.mean);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBicubicFit::get_BicubicFit(SBicubicFit *fit) const
+{
+    fit->mean = m_fit.mean;
+    std::memcpy(fit->coefficient, m_fit.coefficient, sizeof(m_fit.coefficient));
+    return S_OK;
+}
+
+double CBicubicFit::GetFit(const SBicubicFit *f, double x, double y)
+{
+    const double *c = f->coefficient;
+    return c[0] + c[1] * y + c[2] * x + c[3] * y * y + c[4] * y * x + c[5] * x * x + c[6] * y * y * y +
+           c[7] * y * y * x + c[8] * y * x * x + c[9] * x * x * x;
+}
+
+// ---- hemispheres
+
+namespace {
+
+// Column 0 of T Q, T = R^T with R the inverse Cholesky factor of S, Q the eigenvectors of
+// R K T: the coefficients that minimise a^T S a under a^T K a = 1.
+void ConstrainedSolution(const CMatrixT<double> &scatter, const CMatrixT<double> &k, double *a)
+{
+    CInverseSquareRoot r(scatter);
+    CTranspose t(r);
+    CMultiply kt(k, t);
+    CMultiply p(r, kt);
+    CSymmetricEigensystem q(p);
+    CMultiply v(t, q);
+    for (int32_t i = 0; i < v.Rows(); ++i)
+        a[i] = v(i, 0);
+}
+
+double Square(double v)
+{
+    return v * v;
+}
+
+} // namespace
+
+CHemisphereFit::CHemisphereFit() : m_scatter(6, 6, 0.0), m_count(0)
+{
+    Reset();
+}
+
+int32_t CHemisphereFit::Reset()
+{
+    m_fit.size = sizeof(SHemisphereFit);
+    m_fit.mean = m_fit.centerX = m_fit.centerY = m_fit.centerZ = m_fit.scaleZ = m_fit.radius = 0.0;
+    m_count = 0;
+    m_scatter.Create(6, 6);
+    m_scatter = 0.0;
+    return S_OK;
+}
+
+int32_t CHemisphereFit::Accumulate(double x, double y, double z)
+{
+    try {
+        ++m_count;
+        const double u[6] = {x * x + y * y, z * z, x, y, z, 1.0};
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j <= i; ++j)
+                if (i != 5 || j != 5)
+                    m_scatter(i, j) += u[i] * u[j];
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+double CHemisphereFit::Sign(double v)
+{
+    return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0;
+}
+
+int32_t CHemisphereFit::Finish()
+{
+    try {
+        for (int i = 0; i < 6; ++i)
+            for (int j = i + 1; j < 6; ++j)
+                m_scatter(i, j) = m_scatter(j, i);
+        m_scatter(5, 5) = double(m_count);
+        m_fit.mean = m_scatter(5, 4) / double(m_count);
+        CMatrixT<double> k(6, 6, 0.0);
+        k(0, 1) = k(1, 0) = 0.5;
+        double a[6];
+        ConstrainedSolution(m_scatter, k, a);
+        m_fit.centerX = a[2] / (a[0] * -2.0);
+        m_fit.centerY = a[3] / (a[0] * -2.0);
+        m_fit.centerZ = a[4] / (a[1] * -2.0);
+        m_fit.scaleZ = FastSqrt(a[1] / a[0]) * Sign(m_fit.mean - m_fit.centerZ);
+        m_fit.radius = FastSqrt(Square(m_fit.centerX) + Square(m_fit.centerY) +
+                                Square(m_fit.centerZ) * Square(m_fit.scaleZ) - a[5] / a[0]);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CHemisphereFit::get_HemisphereFit(SHemisphereFit *fit) const
+{
+    fit->mean = m_fit.mean;
+    fit->centerX = m_fit.centerX;
+    fit->centerY = m_fit.centerY;
+    fit->centerZ = m_fit.centerZ;
+    fit->scaleZ = m_fit.scaleZ;
+    fit->radius = m_fit.radius;
+    return S_OK;
+}
+
+CExactHemisphereFit::CExactHemisphereFit() : m_count(0)
+{
+    Reset();
+}
+
+int32_t CExactHemisphereFit::Reset()
+{
+    m_fit.size = sizeof(SHemisphereFit);
+    m_fit.mean = m_fit.centerX = m_fit.centerY = m_fit.centerZ = m_fit.scaleZ = m_fit.radius = 0.0;
+    m_count = 0;
+    return S_OK;
+}
+
+int32_t CExactHemisphereFit::Accumulate(double x, double y, double z)
+{
+    if (m_count < 0 || m_count >= 5)
+        return E_INVALIDARG;
+    m_samples[m_count].x = x;
+    m_samples[m_count].y = y;
+    m_samples[m_count].z = z;
+    ++m_count;
+    return S_OK;
+}
+
+int32_t CExactHemisphereFit::Finish()
+{
+    try {
+        if (m_count != 5)
+            return S_FALSE;
+        const SPixel *p = m_samples;
+        m_fit.mean = (p[0].z + p[1].z + p[2].z + p[3].z + p[4].z) / 5.0;
+        CMatrixT<double> m(4, 4);
+        double b[4], s[4];
+        for (int i = 0; i < 4; ++i) {
+            m(i, 0) = 2.0 * (p[i].x - p[i + 1].x);
+            m(i, 1) = 2.0 * (p[i].y - p[i + 1].y);
+            m(i, 2) = 2.0 * (p[i].z - p[i + 1].z);
+            m(i, 3) = p[i + 1].z * p[i + 1].z - p[i].z * p[i].z;
+            b[i] = (p[i].x * p[i].x + p[i].y * p[i].y) - (p[i + 1].x * p[i + 1].x + p[i + 1].y * p[i + 1].y);
+        }
+        CSingularValueDecomposition svd(m, 1e-12);
+        svd.Solve(b, s);
+        m_fit.centerX = s[0];
+        m_fit.centerY = s[1];
+        m_fit.centerZ = s[2] / s[3];
+        const double q = s[3];
+        const double rho = Square(p[0].x - m_fit.centerX) + Square(p[0].y - m_fit.centerY) +
+                           Square(p[0].z - m_fit.centerZ) * q;
+        if (q > 0.0 && rho > 0.0) {
+            double sum = 0.0;
+            for (int i = 0; i < 5; ++i)
+                sum += CHemisphereFit::Sign(p[i].z - m_fit.centerZ);
+            m_fit.scaleZ = FastSqrt(q) * CHemisphereFit::Sign(sum);
+            m_fit.radius = FastSqrt(rho);
+            return S_OK;
+        }
+        CHemisphereFit fallback;
+        for (int i = 0; i < 5; ++i)
+            fallback.Accumulate(p[i].x, p[i].y, p[i].z);
+        const int32_t status = fallback.Finish();
+        m_fit.centerX = fallback.m_fit.centerX;
+        m_fit.centerY = fallback.m_fit.centerY;
+        m_fit.centerZ = fallback.m_fit.centerZ;
+        m_fit.scaleZ = fallback.m_fit.scaleZ;
+        m_fit.radius = fallback.m_fit.radius;
+        return status;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CExactHemisphereFit::get_HemisphereFit(SHemisphereFit *fit) const
+{
+    fit->mean = m_fit.mean;
+    fit->centerX = m_fit.centerX;
+    fit->centerY = m_fit.centerY;
+    fit->centerZ = m_fit.centerZ;
+    fit->scaleZ = m_fit.scaleZ;
+    fit->radius = m_fit.radius;
+    return S_OK;
+}
+
+double CExactHemisphereFit::GetDistance(double x, double y, double z) const
+{
+    return FastSqrt(Square(x - m_fit.centerX) + Square(y - m_fit.centerY) +
+                    m_fit.scaleZ * m_fit.scaleZ * Square(z - m_fit.centerZ));
+}
+
+CAngledHemisphereFit::CAngledHemisphereFit() : m_scatter(10, 10, 0.0), m_count(0)
+{
+    Reset();
+}
+
+int32_t CAngledHemisphereFit::Reset()
+{
+    m_fit.size = sizeof(SAngledHemisphereFit);
+    m_fit.mean = m_fit.centerX = m_fit.centerY = m_fit.centerZ = m_fit.scaleZ = m_fit.radius = 0.0;
+    m_fit.tiltX = m_fit.tiltY = 0.0;
+    m_count = 0;
+    m_scatter.Create(10, 10);
+    m_scatter = 0.0;
+    return S_OK;
+}
+
+int32_t CAngledHemisphereFit::Accumulate(double x, double y, double z)
+{
+    try {
+        ++m_count;
+        const double u[10] = {x * x, y * y, z * z, z * x, z * y, x * y, x, y, z, 1.0};
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j <= i; ++j)
+                m_scatter(i, j) += u[i] * u[j];
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CAngledHemisphereFit::FillUpperTriangular()
+{
+    try {
+        for (int i = 0; i < 10; ++i)
+            for (int j = i + 1; j < 10; ++j)
+                m_scatter(i, j) = m_scatter(j, i);
+        return S_FALSE;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+void CAngledHemisphereFit::Solve(double *a)
+{
+    CMatrixT<double> k(10, 10, 0.0);
+    k(0, 1) = k(0, 2) = k(1, 2) = 1.0;
+    ConstrainedSolution(m_scatter, k, a);
+}
+
+int32_t CAngledHemisphereFit::Finish()
+{
+    try {
+        FillUpperTriangular();
+        m_fit.mean = m_scatter(9, 8) / double(m_count);
+        double a[10];
+        Solve(a);
+        SAngledHemisphereFit &f = m_fit;
+        f.centerZ = a[8] / (a[2] * -2.0);
+        f.tiltX = a[3] / (a[2] * -2.0);
+        f.tiltY = a[4] / (a[2] * -2.0);
+        const double w = (a[1] - a[0]) / (Square(f.tiltY) * a[0] - Square(f.tiltX) * a[1]);
+        f.centerX = ((Square(f.tiltX) * w + 1.0) * a[6] - 2.0 * a[0] * w * f.tiltX * f.centerZ) / (a[0] * -2.0);
+        f.centerY = ((Square(f.tiltY) * w + 1.0) * a[7] - 2.0 * a[1] * w * f.tiltY * f.centerZ) / (a[1] * -2.0);
+        const double rho = Square(f.centerX) + Square(f.centerY) + Square(f.centerZ) * w -
+                           (Square(f.tiltX) * w + 1.0) * a[9] / a[0];
+        if (w > 0.0 && rho > 0.0) {
+            f.radius = FastSqrt(rho);
+            const double h = m_scatter(8, 9) / double(m_count) - (f.tiltX * f.centerX + f.tiltY * f.centerY);
+            f.scaleZ = FastSqrt(w) * CHemisphereFit::Sign(h - f.centerZ);
+            return S_OK;
+        }
+        return S_FALSE;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CAngledHemisphereFit::Finish(double k)
+{
+    try {
+        m_fit.scaleZ = k;
+        static const int zCount[10] = {0, 0, 2, 1, 1, 0, 0, 0, 1, 0};
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j <= i; ++j)
+                for (int p = 0; p < zCount[i] + zCount[j]; ++p)
+                    m_scatter(i, j) *= k;
+        FillUpperTriangular();
+        double a[10];
+        Solve(a);
+        const double z0 = a[8] / (a[2] * -2.0);
+        const double tx = a[5] / -a[4];
+        const double ty = a[5] / -a[3];
+        m_fit.centerX = tx * z0 - a[6] / (a[2] + a[2]);
+        m_fit.centerY = ty * z0 - a[7] / (a[2] + a[2]);
+        m_fit.radius = FastSqrt(Square(m_fit.centerX) + Square(m_fit.centerY) + Square(z0) - a[9] / a[2]);
+        m_fit.centerZ = z0 / k;
+        m_fit.tiltX = tx / k;
+        m_fit.tiltY = ty / k;
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CAngledHemisphereFit::get_AngledHemisphereFit(SAngledHemisphereFit *fit) const
+{
+    fit->mean = m_fit.mean;
+    fit->centerX = m_fit.centerX;
+    fit->centerY = m_fit.centerY;
+    fit->centerZ = m_fit.centerZ;
+    fit->scaleZ = m_fit.scaleZ;
+    fit->radius = m_fit.radius;
+    fit->tiltX = m_fit.tiltX;
+    fit->tiltY = m_fit.tiltY;
+    return S_OK;
+}
+
+double CAngledHemisphereFit::GetDistance(double x, double y, double z) const
+{
+    const SAngledHemisphereFit &f = m_fit;
+    return FastSqrt(Square(x - f.centerX) + Square(y - f.centerY) +
+                    f.scaleZ * f.scaleZ * Square(z - (f.centerZ + f.tiltX * x + f.tiltY * y)));
+}
+
+} // namespace measure

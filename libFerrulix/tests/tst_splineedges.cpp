@@ -1,0 +1,297 @@
+// The spline image's derivatives and edges: the direct transform against
+// scipy.ndimage.spline_filter (data/geometry/make_fixtures.py), smoothing, gradients, step
+// edges with hysteresis, ridges and valleys with their orientation and magnitude images, and
+// regions that reach beyond the image.
+#include "bitmap.h"
+#include "geometrytestutil.h"
+#include "splineimage.h"
+#include "stdoutcapture.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
+typedef InterfacePtr<IBitmap, &IID_IBitmap> BitmapPtr;
+
+ImagePtr FloatImage(int32_t w, int32_t h, const std::function<double(int, int)> &f)
+{
+    ImagePtr image = newImage();
+    image->Create(w, h, 1, 1056, 1);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            setPixel<float>(image, 0, x, y, float(f(x, y)));
+    return image;
+}
+
+SplinePtr SplineOf(IImageVPA *image)
+{
+    SplinePtr spline(CLSID_FiberSplineImage);
+    if (spline->Create(image, 0) != S_OK)
+        qFatal("spline");
+    return spline;
+}
+
+// The columns that hold a set bit in every row, or -1 where a row differs from the first.
+QVector<int> MarkedColumns(IBitmap *bitmap)
+{
+    int32_t w, h;
+    bitmap->get_Width(&w);
+    bitmap->get_Height(&h);
+    QVector<int> columns;
+    for (int32_t x = 0; x < w; ++x) {
+        int32_t first = 0, v = 0;
+        bitmap->get_Bit(x, 0, &first);
+        for (int32_t y = 1; y < h; ++y) {
+            bitmap->get_Bit(x, y, &v);
+            if (v != first)
+                return {-1};
+        }
+        if (first)
+            columns.push_back(x);
+    }
+    return columns;
+}
+
+float ImagePixel(IImageVPA *image, int x, int y)
+{
+    return pixelAt<float>(image, 0, x, y);
+}
+
+} // namespace
+
+class tst_SplineEdges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void directTransformMatchesScipy();
+    void smoothing();
+    void gradientOfARamp();
+    void stepEdges();
+    void ridgesAndValleys();
+    void constantImage();
+    void regionsAreClipped();
+    void singlePixelLines();
+};
+
+void tst_SplineEdges::directTransformMatchesScipy()
+{
+    const RefMatrix &image = Ref("spline_image"), &coefficients = Ref("spline_coefficients");
+    ImagePtr source = newImage();
+    source->Create(image.columns, image.rows, 1, 8, 1);
+    for (int y = 0; y < image.rows; ++y)
+        for (int x = 0; x < image.columns; ++x)
+            setPixel<unsigned char>(source, 0, x, y, (unsigned char)image(y, x));
+    SplinePtr spline = SplineOf(VpaPtr(source));
+    VpaPtr c(spline);
+    for (int y = 0; y < image.rows; ++y)
+        for (int x = 0; x < image.columns; ++x)
+            QVERIFY2(std::fabs(pixelAt<float>(c, 0, x, y) - coefficients(y, x)) < 1e-3,
+                     qPrintable(QString("%1 %2: %3 %4").arg(x).arg(y).arg(pixelAt<float>(c, 0, x, y)).arg(coefficients(y, x))));
+}
+
+void tst_SplineEdges::smoothing()
+{
+    SplinePtr spline(CLSID_FiberSplineImage);
+    int32_t size = 0;
+    QCOMPARE(spline->GetSmoothingKernelSize(1, &size), 0);
+    QCOMPARE(size, 31);
+    QCOMPARE(spline->GetSmoothingKernelSize(9, &size), 0);
+    QCOMPARE(size, 54);
+
+    ImagePtr constant = FloatImage(11, 7, [](int, int) { return 42.0; });
+    spline = SplineOf(VpaPtr(constant));
+    {
+        StdoutCapture out;
+        QCOMPARE(spline->Smooth(0), 0);
+        QCOMPARE(spline->Smooth(-1), 0);
+        QCOMPARE(out.text(), std::string("Error: ISplineImage::Smooth: smoothing parameter lambda must be positive.\n"
+                                         "Error: ISplineImage::Smooth: smoothing parameter lambda must be positive.\n"));
+    }
+    {
+        StdoutCapture out;
+        QCOMPARE(spline->Smooth(1.0 / 24.0), int32_t(0x80070057));
+        QCOMPARE(spline->Smooth(0.01), int32_t(0x80070057));
+    }
+    QCOMPARE(spline->Smooth(1), 0);
+    QCOMPARE(spline->Smooth(9), 0);
+    VpaPtr c(spline);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 11; ++x)
+            QVERIFY(std::fabs(pixelAt<float>(c, 0, x, y) - 42) < 1e-3);
+
+    // Smoothing applies 1 / (B3 + lambda D^2) along each axis, with B3 the cubic B-spline taps
+    // (1, 4, 1) / 6 and D^2 the second difference squared (1, -4, 6, -4, 1): applying that
+    // five-tap operator along x and y to the smoothed coefficients gives the coefficients
+    // back, away from the mirrored ends.
+    for (double lambda : {1.0, 4.0}) {
+        ImagePtr noise = FloatImage(64, 56, [](int x, int y) { return double((x * 37 + y * 91 + x * y * 13) % 97); });
+        SplinePtr noisy = SplineOf(VpaPtr(noise));
+        VpaPtr cn(noisy);
+        std::vector<double> before(64 * 56);
+        for (int y = 0; y < 56; ++y)
+            for (int x = 0; x < 64; ++x)
+                before[size_t(y * 64 + x)] = pixelAt<float>(cn, 0, x, y);
+        QCOMPARE(noisy->Smooth(lambda), 0);
+        const double taps[5] = {lambda, -4 * lambda + 1.0 / 6, 6 * lambda + 4.0 / 6, -4 * lambda + 1.0 / 6, lambda};
+        for (int y = 26; y < 30; ++y)
+            for (int x = 28; x < 36; ++x) {
+                double sum = 0;
+                for (int l = -2; l <= 2; ++l)
+                    for (int k = -2; k <= 2; ++k)
+                        sum += taps[k + 2] * taps[l + 2] * pixelAt<float>(cn, 0, x + k, y + l);
+                QVERIFY2(Near(sum, before[size_t(y * 64 + x)], 1e-4),
+                         qPrintable(QString("%1 %2: %3 %4").arg(x).arg(y).arg(sum).arg(before[size_t(y * 64 + x)])));
+            }
+    }
+
+    // Smoothing lowers a single spike and keeps its sum (gain 1 at zero frequency).
+    ImagePtr spike = FloatImage(41, 41, [](int x, int y) { return x == 20 && y == 20 ? 100.0 : 0.0; });
+    spline = SplineOf(VpaPtr(spike));
+    VpaPtr cs(spline);
+    double before = 0;
+    for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 41; ++x)
+            before += pixelAt<float>(cs, 0, x, y);
+    const float peak = pixelAt<float>(cs, 0, 20, 20);
+    spline->Smooth(1);
+    double after = 0;
+    for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 41; ++x)
+            after += pixelAt<float>(cs, 0, x, y);
+    QVERIFY(pixelAt<float>(cs, 0, 20, 20) < peak / 2);
+    QVERIFY(std::fabs(after - before) < 1e-2);
+    QVERIFY(std::fabs(pixelAt<float>(cs, 0, 17, 20) - pixelAt<float>(cs, 0, 23, 20)) < 1e-4);
+}
+
+void tst_SplineEdges::gradientOfARamp()
+{
+    ImagePtr ramp = FloatImage(40, 30, [](int x, int y) { return 3.0 * x - 2.0 * y + 0.05 * x * y; });
+    SplinePtr spline = SplineOf(VpaPtr(ramp));
+    InterfacePtr<IImageVPAEx, &IID_IImageVPAEx> gx, gy;
+    QCOMPARE(spline->Gradient(&gx, &gy), 0);
+    for (int y = 12; y < 18; ++y)
+        for (int x = 12; x < 28; ++x) {
+            QVERIFY(std::fabs(ImagePixel(gx, x, y) - (3.0 + 0.05 * y)) < 1e-3);
+            QVERIFY(std::fabs(ImagePixel(gy, x, y) - (-2.0 + 0.05 * x)) < 1e-3);
+        }
+    // Zero across the mirrored ends along the derivative's axis.
+    QCOMPARE(ImagePixel(gx, 0, 5), 0.0f);
+    QCOMPARE(ImagePixel(gy, 5, 29), 0.0f);
+    VpaPtr magnitude;
+    QCOMPARE(spline->GetEdgeMagnitudeImage(&magnitude), 0);
+    QVERIFY(std::fabs(ImagePixel(magnitude, 20, 15) - std::hypot(3.0 + 0.75, -2.0 + 1.0)) < 1e-3);
+}
+
+void tst_SplineEdges::stepEdges()
+{
+    ImagePtr step = FloatImage(12, 8, [](int x, int) { return x < 5 ? 0.0 : x == 5 ? 70.0 : 100.0; });
+    SplinePtr spline = SplineOf(VpaPtr(step));
+    BitmapPtr edges;
+    QCOMPARE(spline->IdentifyEdges(20, 20, &edges), 0);
+    QCOMPARE(MarkedColumns(edges), QVector<int>{5});
+    VpaPtr orientation;
+    QCOMPARE(spline->GetEdgeOrientationImage(&orientation), 0);
+    QVERIFY(std::fabs(ImagePixel(orientation, 5, 3)) < 1e-3);
+    // Hysteresis: candidates connected to a seed survive, others go.
+    QCOMPARE(spline->IdentifyEdges(1, 1000, &edges), 0);
+    QCOMPARE(MarkedColumns(edges), QVector<int>{});
+    {
+        StdoutCapture out;
+        BitmapPtr none;
+        QCOMPARE(spline->IdentifyEdges(30, 20, &none), int32_t(0x80004005));
+        QVERIFY(!none);
+        QCOMPARE(out.text(),
+                 std::string("Error: ISplineImage::IdentifyEdges: minimum magnitude cannot be larger than seed magnitude.\n"));
+    }
+}
+
+void tst_SplineEdges::ridgesAndValleys()
+{
+    ImagePtr line = FloatImage(12, 8, [](int x, int) { return x == 5 ? 100.0 : 0.0; });
+    SplinePtr spline = SplineOf(VpaPtr(line));
+    BitmapPtr edges;
+    QCOMPARE(spline->IdentifyRoofEdges(100, &edges), 0);
+    QCOMPARE(MarkedColumns(edges), QVector<int>{5});
+    VpaPtr orientation, magnitude;
+    QCOMPARE(spline->GetRoofEdgeOrientationImage(&orientation), 0);
+    QVERIFY(std::fabs(ImagePixel(orientation, 5, 4) - 90) < 1e-3);
+    QCOMPARE(spline->IdentifyRoofEdges(0.01, &edges), 0);
+    QCOMPARE(MarkedColumns(edges), (QVector<int>{1, 3, 5, 7, 9, 11}));
+    QCOMPARE(spline->IdentifyValleyEdges(100, &edges), 0);
+    QCOMPARE(MarkedColumns(edges), (QVector<int>{4, 6}));
+    QCOMPARE(spline->GetValleyEdgeMagnitudeImage(&magnitude), 0);
+    QVERIFY(std::fabs(ImagePixel(magnitude, 4, 2) - 278) < 5);
+    QCOMPARE(spline->GetRoofEdgeMagnitudeImage(&magnitude), 0);
+    QVERIFY(ImagePixel(magnitude, 5, 2) > 100);
+    QCOMPARE(spline->GetValleyEdgeOrientationImage(&orientation), 0);
+}
+
+void tst_SplineEdges::constantImage()
+{
+    ImagePtr flat = FloatImage(9, 6, [](int, int) { return 17.0; });
+    SplinePtr spline = SplineOf(VpaPtr(flat));
+    BitmapPtr edges;
+    QCOMPARE(spline->IdentifyEdges(1, 1, &edges), 0);
+    QCOMPARE(MarkedColumns(edges), QVector<int>{});
+    VpaPtr magnitude, roof, valley, orientation;
+    spline->GetEdgeMagnitudeImage(&magnitude);
+    spline->GetEdgeOrientationImage(&orientation);
+    spline->GetRoofEdgeOrientationImage(&roof);
+    spline->GetValleyEdgeOrientationImage(&valley);
+    QVERIFY(ImagePixel(magnitude, 4, 3) > 0 && ImagePixel(magnitude, 4, 3) < 1e-19);
+    QCOMPARE(ImagePixel(orientation, 4, 3), 0.0f);
+    QCOMPARE(ImagePixel(roof, 4, 3), 45.0f);
+    QCOMPARE(ImagePixel(valley, 4, 3), 135.0f);
+}
+
+void tst_SplineEdges::regionsAreClipped()
+{
+    ImagePtr step = FloatImage(12, 8, [](int x, int) { return x < 5 ? 0.0 : x == 5 ? 70.0 : 100.0; });
+    SplinePtr spline = SplineOf(VpaPtr(step));
+    // A region far larger than the image: only the image's pixels are visited.
+    QCOMPARE(spline->put_RegionOfInterest(new RectangleRegion(5000, 5000, {-400, -300, 4000, 3000})), 0);
+    BitmapPtr edges;
+    QCOMPARE(spline->IdentifyEdges(20, 20, &edges), 0);
+    QCOMPARE(MarkedColumns(edges), QVector<int>{5});
+    VpaPtr image;
+    QCOMPARE(spline->GetRoofEdgeMagnitudeImage(&image), 0);
+    QCOMPARE(spline->IdentifyValleyEdges(1, &edges), 0);
+    // An empty region: nothing visited.
+    spline->put_RegionOfInterest(new RectangleRegion(12, 8, {3, 3, 2, 2}));
+    QCOMPARE(spline->IdentifyEdges(20, 20, &edges), 0);
+    QCOMPARE(MarkedColumns(edges), QVector<int>{});
+    QCOMPARE(spline->GetEdgeMagnitudeImage(&image), 0);
+    QCOMPARE(ImagePixel(image, 5, 3), 0.0f);
+    InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> region;
+    QCOMPARE(spline->get_RegionOfInterest(&region), 0);
+    spline->put_RegionOfInterest(nullptr);
+    QCOMPARE(spline->get_RegionOfInterest(&region), 1);
+}
+
+void tst_SplineEdges::singlePixelLines()
+{
+    // Lines of length 1: every mirror position is the one sample.
+    for (auto size : {std::make_pair(1, 1), std::make_pair(1, 7), std::make_pair(9, 1)}) {
+        ImagePtr image = FloatImage(size.first, size.second, [](int x, int y) { return 5.0 + x + y; });
+        SplinePtr spline = SplineOf(VpaPtr(image));
+        QCOMPARE(spline->Smooth(2), 0);
+        InterfacePtr<IImageVPAEx, &IID_IImageVPAEx> gx, gy;
+        QCOMPARE(spline->Gradient(&gx, &gy), 0);
+        BitmapPtr edges;
+        QCOMPARE(spline->IdentifyEdges(0, 0, &edges), 0);
+        QCOMPARE(spline->IdentifyRoofEdges(0, &edges), 0);
+        VpaPtr magnitude;
+        QCOMPARE(spline->GetValleyEdgeMagnitudeImage(&magnitude), 0);
+        double value = 0;
+        QCOMPARE(spline->GetPixel(0, 0, &value), 0);
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_SplineEdges)
+#include "tst_splineedges.moc"
