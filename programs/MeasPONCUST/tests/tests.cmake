@@ -6,3 +6,9 @@ instr_add_test(tst_ponhead SOURCES ${_pon_tests}/tst_ponhead.cpp
 target_compile_definitions(tst_ponhead PRIVATE PONHEAD_SCRIPT="${_ponhead_script}")
 
 instr_add_test(tst_ponformulas SOURCES ${_pon_tests}/tst_ponformulas.cpp LIBS ponmeter_common NO_BUS)
+
+# Both programs as processes with the simulated kernel drivers and the system stand-in.
+instr_add_test(tst_ponprocesses SOURCES ${_pon_tests}/tst_ponprocesses.cpp
+               LIBS instr::core instr::testsupport platform::kerneldrvsim standinclient TIMEOUT 240)
+target_compile_definitions(tst_ponprocesses PRIVATE PONHEAD_SCRIPT="${_ponhead_script}")
+add_dependencies(tst_ponprocesses MeasPonCustom MeasPonWatt systemstandin)
