@@ -134,6 +134,9 @@ int MeasPonCommon::effectiveWavelengthCount(int wlNumb)
 
 void MeasPonCommon::initApp()
 {
+    // The command handlers reach the process through this pointer; set before the process
+    // object is on the bus.
+    instance = this;
     hwDriver = new HWDriverInterfacePon(QStringLiteral("HWDriverInterface.") + m_appId);
     verifyDeviceDriver();
     registerDriver(hwDriver);
@@ -168,7 +171,6 @@ void MeasPonCommon::initApp()
     appIdVsblProxy = new SetupStringInterface(system, QStringLiteral("/APP_ID_VSBL"), QDBusConnection::sessionBus(), nullptr);
     connect(appIdVsblProxy, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
 
-    instance = this;
     hwDriver->setAppInitDone();
     m_status = QStringLiteral("Running");
 }

@@ -28,6 +28,7 @@ private slots:
     void startup_claimsHeadAndPushesSettings();
     void commands_answers_data();
     void commands_answers();
+    void factoryDefaults_resetModeAndUnit();
     void power_workedValues_data();
     void power_workedValues();
     void thresholds_correction_data();
@@ -221,6 +222,16 @@ void tst_PonProcesses::commands_answers()
     }
     QCOMPARE(command("poncust", header, params), reply);
     QCOMPARE(call("poncust", "/MEAS_APPL_OBJ", "getGeneralInfo").toString(), QString("MeasPonCust / Version: 01.00"));
+}
+
+void tst_PonProcesses::factoryDefaults_resetModeAndUnit()
+{
+    QVERIFY(call("poncust", "/SENS_MEAS_MODE", "setValue", {0}).toBool());
+    QVERIFY(call("poncust", "/SENS_POW_UNIT", "setValue", {1}).toBool());
+    QCOMPARE(command("poncust", ":APP:FACT:DEF"), QString());
+    QCOMPARE(call("poncust", "/SENS_MEAS_MODE", "getString").toString(), QString("PassFail"));
+    QCOMPARE(call("poncust", "/SENS_POW_UNIT", "getString").toString(), QString("dBm"));
+    QVERIFY(QString::fromUtf8(root.readFile("/var/log/MeasPonCustom.log")).contains(" - MeasPonCust::poncustFactDef() called"));
 }
 
 void tst_PonProcesses::power_workedValues_data()
@@ -505,6 +516,12 @@ void tst_PonProcesses::handOver_deadHolderIsBounded()
     QTRY_COMPARE_WITH_TIMEOUT(call("pon", "/MEAS_ACT", "getValue").toBool(), true, 10000);
     const QString log = QString::fromUtf8(root.readFile("/var/log/MeasPonWatt.log"));
     QVERIFY(log.contains("(ERR) MeasPon::actDeactMeasurement(): holder \"ghost\" has not let go of the head within 3000 ms"));
+    // A resume while another application holds the head: running, but no resume request.
+    const QString resumes = KernelDriverSimulator::control("pon_drv state").section(" resume=", 1).section(' ', 0, 0);
+    call("poncust", "/MEAS_APPL_OBJ", "resumeFromStandby");
+    QCOMPARE(call("poncust", "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
+    QCOMPARE(KernelDriverSimulator::control("pon_drv state").section(" resume=", 1).section(' ', 0, 0), resumes);
+    QCOMPARE(call("poncust", "/MEAS_ACT", "getValue").toBool(), false);
 }
 
 void tst_PonProcesses::pon_thresholdSets()
