@@ -44,6 +44,7 @@ private slots:
     void handOver_deadHolderIsBounded();
     void pon_thresholdSets();
     void pon_muxPathReachesHolder();
+    void restart_savedAndResetSettings();
 
 private:
     QVariant call(const QString &app, const QString &path, const QString &method, const QVariantList &args = {});
@@ -574,6 +575,42 @@ void tst_PonProcesses::pon_muxPathReachesHolder()
     QCOMPARE(command("pon", ":APP:FACT:DEF"), QString());
     QCOMPARE(call("pon", "/MUX_PATH_SEL", "getValue").toInt(), 0);
     QCOMPARE(call("pon", "/SENS_MEAS_MODE", "getString").toString(), QString("Absolute"));
+}
+
+void tst_PonProcesses::restart_savedAndResetSettings()
+{
+    // PON keeps mode, thresholds and set name through a restart, whatever the set file holds.
+    QVERIFY(call("pon", "/SENS_MEAS_MODE", "setValue", {1}).toBool());
+    QVERIFY(setDouble("pon", "/SENS_THRS_WARN_WLEN1", -31));
+    QVERIFY(setDouble("pon", "/SENS_THRS_PASS_WLEN1", -21));
+    QVERIFY(setDouble("pon", "/SENS_THRS_OVER_WLEN1", -6));
+    QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"Keep"}), QString());
+    QVERIFY(call("pon", "/SENS_THRS_NAME", "setValue", {QString("Keep")}).toBool());
+    // PONCUST: a stored set is replaced by the factory set at the next start; the mode is not saved.
+    QVERIFY(call("poncust", "/SENS_MEAS_MODE", "setValue", {0}).toBool());
+    QVERIFY(call("poncust", "/SPLT_INT_COMP_STAT", "setValue", {true}).toBool());
+    const QString stored = "/norv/datafs/external/PONCUST/settings/ThrsSet_G-PON.FDT.1-64.Vendor.2.xml";
+    QVERIFY(root.readFile(stored).contains("over=\"-9.5\""));
+
+    for (QProcess *p : {&pon, &poncust}) {
+        call(p == &pon ? "pon" : "poncust", "/MEAS_APPL_OBJ", "terminateMeasApplication");
+        QVERIFY(p->waitForFinished(10000));
+    }
+    QVERIFY(root.writeFile("/norv/datafs/external/PON/settings/ThrsSet_Keep.xml",
+                           "<thresholdSet><wavelength id=\"1\" over=\"-1\" pass=\"-2\" warn=\"-3\"/></thresholdSet>"));
+    QVERIFY(startProgram(poncust, "MeasPonCustom", "poncust"));
+    QVERIFY(startProgram(pon, "MeasPonWatt", "pon"));
+
+    QCOMPARE(call("pon", "/SENS_MEAS_MODE", "getString").toString(), QString("Relative"));
+    QCOMPARE(call("pon", "/SENS_THRS_NAME", "getValue").toString(), QString("Keep"));
+    QCOMPARE(call("pon", "/SENS_THRS_OVER_WLEN1", "getValue").toDouble(), -6.0);
+    QCOMPARE(call("pon", "/SENS_THRS_WARN_WLEN1", "getValue").toDouble(), -31.0);
+    QCOMPARE(call("poncust", "/SENS_MEAS_MODE", "getString").toString(), QString("PassFail"));
+    QCOMPARE(call("poncust", "/SPLT_INT_COMP_STAT", "getValue").toBool(), true);
+    QVERIFY(root.readFile(stored).contains("over=\"-8\""));
+    // The one started last holds the head.
+    QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("pon_drv state").startsWith("holder=pon "), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(call("pon", "/MEAS_ACT", "getValue").toBool(), true, 10000);
 }
 
 QTEST_GUILESS_MAIN(tst_PonProcesses)
