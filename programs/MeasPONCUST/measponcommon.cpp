@@ -165,8 +165,17 @@ void MeasPonCommon::initApp()
     const QString system = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("system");
     shrdRscProxy = new SetupMapItemInterface(system, QStringLiteral("/SHRD_RSC"), QDBusConnection::sessionBus(), nullptr);
     shrdRscProxy->setValue(QStringLiteral("HW_METER"), m_appId);
-    hwDriver->setActiveApp(m_appId);
-    pushHardwareSettings();
+    // The head is taken only from nobody: a process that holds it lets go once it sees the
+    // claim, and writing over its name could cross its letting go (leaving the head to nobody).
+    const QString holder = hwDriver->getActiveApp();
+    if (holder.isEmpty() || holder == m_appId) {
+        hwDriver->setActiveApp(m_appId);
+        pushHardwareSettings();
+    } else {
+        qDebug().noquote() << QStringLiteral("\"%1\" waits for holder \"%2\" to let go of the head.").arg(m_appId, holder);
+        m_handOverClock.start();
+        m_handOverTimer.start();
+    }
     connect(shrdRscProxy, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
     appIdVsblProxy = new SetupStringInterface(system, QStringLiteral("/APP_ID_VSBL"), QDBusConnection::sessionBus(), nullptr);
     connect(appIdVsblProxy, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
