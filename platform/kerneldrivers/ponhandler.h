@@ -26,6 +26,7 @@
 //            "state"  -> "holder=<name> auto=<0|1> range=<r1>,<r2>,<r3> mux=<n> inits=<n> ticks=<n>
 //                         standby=<n> resume=<n> close=<n> devdata=<n>"
 //            "devdata" -> "<wl>:adcMin,adcMax,or1,or2,or3,or4,rangeCount,enable" per wavelength
+//            "holder" -> the 32 bytes of the holder field in hex
 //            "log"    -> one line per request (last 500): "<program> <request name> [<argument>]"
 //            "clear"  -> empties the log and the counters
 class PonHandler : public DriverHandler

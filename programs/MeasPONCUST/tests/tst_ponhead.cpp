@@ -194,6 +194,7 @@ void tst_PonHead::holder_sharedBetweenOpeners()
     QVERIFY(a.isHwAccessAllowed());
     QCOMPARE(b.getActiveApp(), QString("poncust"));
     QVERIFY(KernelDriverSimulator::control("pon_drv state").startsWith("holder=poncust "));
+    QCOMPARE(KernelDriverSimulator::control("pon_drv holder"), QString("706f6e63757374") + QString(50, '0'));
     // At most 31 characters: the field keeps its terminating zero.
     b.setActiveApp(QString(40, 'x'));
     QCOMPARE(a.getActiveApp(), QString(31, 'x'));

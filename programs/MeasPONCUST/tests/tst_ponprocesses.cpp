@@ -444,6 +444,12 @@ void tst_PonProcesses::storage_pmcFilesInProject()
     QCOMPARE(command("poncust", ":STOR:IMM"), QString());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path("/var/tmp/poncust_imm.000003.pmc")), 10000);
     QVERIFY(QFile::exists(root.path("/var/tmp/poncust_imm.000001.pmc")));
+    // ... and moved into a project under a label.
+    QCOMPARE(command("poncust", ":STOR:IMM:REN", {"P1", "Splitter 4"}), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(call("poncust", "/STOR_NAMES", "getValues").toStringList().contains("Splitter 4.000003"),
+                             10000);
+    QVERIFY(QFile::exists(root.path("/norv/datafs/external/storage/P1/Splitter%204.000003.pmc")));
+    QVERIFY(!QFile::exists(root.path("/var/tmp/poncust_imm.000001.pmc")));
 }
 
 void tst_PonProcesses::storage_unwritableFilesNotCounted()
