@@ -39,6 +39,7 @@ private slots:
     void thresholdSets_usbImportWithBadElements();
     void storage_pmcFilesInProject();
     void storage_unwritableFilesNotCounted();
+    void storage_secondRequestInOneTickRefused();
     void storage_pathsStayInStorage();
     void handOver_betweenBothPrograms();
     void handOver_deadHolderIsBounded();
@@ -469,6 +470,20 @@ void tst_PonProcesses::storage_unwritableFilesNotCounted()
     const QString log = QString::fromUtf8(root.readFile("/var/log/MeasPonCustom.log"));
     QVERIFY(log.contains("(ERR) MeasPonCust::doDataStoring(): 0 of 3 result files stored"));
     QCOMPARE(call("poncust", "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
+}
+
+void tst_PonProcesses::storage_secondRequestInOneTickRefused()
+{
+    // No tick between the two requests (standby): the second is refused, one storing runs.
+    call("poncust", "/MEAS_APPL_OBJ", "prepareToStandby");
+    QCOMPARE(command("poncust", ":STOR:WR", {"P1", "Twice"}), QString());
+    QCOMPARE(command("poncust", ":STOR:WR", {"P1", "Twice"}), QString("Parser Error: -100"));
+    call("poncust", "/MEAS_APPL_OBJ", "resumeFromStandby");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path("/norv/datafs/external/storage/P1/Twice.000003.pmc")), 10000);
+    waitTicks(2);
+    QCOMPARE(QDir(root.path("/norv/datafs/external/storage/P1")).entryList({"Twice.*"}).size(), 3);
+    QVERIFY(QString::fromUtf8(root.readFile("/var/log/MeasPonCustom.log"))
+                .contains("Warning: MeasPonCust::prepareDataStoring(): Storing of data is already running!"));
 }
 
 void tst_PonProcesses::storage_pathsStayInStorage()
