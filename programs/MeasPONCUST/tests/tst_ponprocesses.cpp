@@ -46,6 +46,7 @@ private slots:
     void pon_thresholdSets();
     void pon_muxPathReachesHolder();
     void restart_savedAndResetSettings();
+    void twoWavelengthHead();
 
 private:
     QVariant call(const QString &app, const QString &path, const QString &method, const QVariantList &args = {});
@@ -632,6 +633,37 @@ void tst_PonProcesses::restart_savedAndResetSettings()
     // The one started last holds the head.
     QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("pon_drv state").startsWith("holder=pon "), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(call("pon", "/MEAS_ACT", "getValue").toBool(), true, 10000);
+}
+
+void tst_PonProcesses::twoWavelengthHead()
+{
+    call("poncust", "/MEAS_APPL_OBJ", "terminateMeasApplication");
+    QVERIFY(poncust.waitForFinished(10000));
+    QCOMPARE(QProcess::execute("/usr/bin/python3", {PONHEAD_SCRIPT, "--root", root.root(), "--apps", "poncust",
+                                                    "--no-factory-sets", "--set", "wlNumb=2"}),
+             0);
+    QVERIFY(startProgram(poncust, "MeasPonCustom", "poncust"));
+    QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("pon_drv state").startsWith("holder=poncust "), 10000);
+    QCOMPARE(call("poncust", "/SENS_WLEN_NUMB", "getValue").toInt(), 2);
+    QCOMPARE(call("poncust", "/SENS_WLEN3", "getValue").toInt(), 0);
+    waitTicks(2);
+    QCOMPARE(call("poncust", "/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt(), 1);
+    QCOMPARE(call("poncust", "/POW_DBM_WLEN3", "getValueComp").toList().value(1).toInt(), 0);
+    QCOMPARE(call("poncust", "/POW_THRS_EVAL_WLEN3", "getValueComp").toList().value(2).toInt(), 0);
+    // No correction on wavelength 3; the reference touches wavelengths 1 and 2 only.
+    const double pass3 = value("/SENS_THRS_PASS_WLEN3");
+    QVERIFY(setDouble("poncust", "/SENS_THRS_OVER_WLEN3", pass3 - 5));
+    QCOMPARE(value("/SENS_THRS_PASS_WLEN3"), pass3);
+    QVERIFY(setDouble("poncust", "/SENS_POW_REF_WLEN2", 5.0));
+    const double ref3 = value("/SENS_POW_REF_WLEN3");
+    QCOMPARE(command("poncust", ":SENS:ABS:TO:REF"), QString());
+    QCOMPARE(value("/SENS_POW_REF_WLEN3"), ref3);
+    QVERIFY(value("/SENS_POW_REF_WLEN2") < 0.0);
+    // Two result files per storing.
+    QCOMPARE(command("poncust", ":STOR:WR", {"P1", "Two"}), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path("/norv/datafs/external/storage/P1/Two.000002.pmc")), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), false, 10000);
+    QCOMPARE(QDir(root.path("/norv/datafs/external/storage/P1")).entryList({"Two.*"}).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_PonProcesses)
