@@ -482,6 +482,11 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
 {
     if (thrsSetName.isEmpty() || thrsSetName.contains(QLatin1Char('/')))
         return false;
+    // One file name: the command parameter also lets a quoted list ("a","b") or "" through.
+    if (!RemoteCommandParser::evaluateFileName(thrsSetName)) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" is no set name").arg(m_className, thrsSetName);
+        return false;
+    }
     // Written under a temporary name and renamed into place; the set is listed only once its
     // file is complete.
     QSaveFile file(thresholdFilePath(thrsSetName));

@@ -579,6 +579,10 @@ void tst_PonProcesses::pon_thresholdSets()
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"Blocked"}), QString("Parser Error: -100"));
     QCOMPARE(call("pon", "/SENS_THRS_NAMES", "getAllKeys").toStringList(), QStringList{"default"});
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"a/b"}), QString("Parser Error: -220"));
+    QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"\"\""}), QString("Parser Error: -100"));
+    QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"\"a\",\"b\""}), QString("Parser Error: -100"));
+    QCOMPARE(command("pon", ":SENS:THRS:SAVE", {""}), QString("Parser Error: -109"));
+    QCOMPARE(call("pon", "/SENS_THRS_NAMES", "getAllKeys").toStringList(), QStringList{"default"});
     // Deleting "default" writes it anew with the default thresholds.
     QVERIFY(setDouble("pon", "/SENS_THRS_OVER_WLEN2", -3));
     QCOMPARE(command("pon", ":SENS:THRS:DEL", {"default"}), QString());
