@@ -4,6 +4,7 @@
 #include "buzzerhandler.h"
 #include "kernelsimulator.h"
 #include "mpoplatformhandler.h"
+#include "ponhandler.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     // One handler per driver family; a new driver adds its handler class here and to CMakeLists.txt.
     simulator.addHandler(std::make_unique<BuzzerHandler>());
     simulator.addHandler(std::make_unique<MpoPlatformHandler>());
+    simulator.addHandler(std::make_unique<PonHandler>());
 
     // SIGTERM and SIGINT end the event loop, so the sockets are removed on the way out.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {

@@ -14,9 +14,10 @@
 //
 // Objects (interface com.norv.wyx.MeasApplInterface):
 //   text settings   /PROJ_NAME /LBL_PROJ /TEST_ID /DEV_DATA_INST_NUMB /DEV_DATA_DEV_HW_REV
-//                   /DEV_DATA_HW_VER_NUMB: getValue, getString, setValue(s) -> setupChanged(s)
+//                   /DEV_DATA_HW_VER_NUMB /APP_ID_VSBL: getValue, getString, setValue(s) -> setupChanged(s)
 //   enum setting    /DEV_TYPE: getValue -> i, getString
-//   maps            /STOR_LNK_CNT /STOR_LNK_CNT_SYNC /RST_AVLB_APPS /APP_FW_UPD_MAP /WIN_ID_MAP:
+//   maps            /STOR_LNK_CNT /STOR_LNK_CNT_SYNC /RST_AVLB_APPS /APP_FW_UPD_MAP /WIN_ID_MAP
+//                   /SHRD_RSC:
 //                   getValue(s) -> v, setValue(s,v), removeItem(s), isKeyAvailable(s), getMap
 //                   -> setupChanged()
 //   two-level maps  /PROJ_LIST /TEST_CFG_LIST_PROJ /CBL_SET_LISTS /LBL_LISTS /TEST_PRF_LIST

@@ -1,0 +1,272 @@
+#include "ponhandler.h"
+
+#include <QtEndian>
+
+#include <cerrno>
+#include <cmath>
+
+namespace {
+// Request numbers of the driver (type 't'), with their direction and argument size.
+const quint32 SetDevData = 0x40607400;
+const quint32 GetAdcWlen1 = 0x80087401;
+const quint32 GetAdcWlen2 = 0x80087402;
+const quint32 GetAdcWlen3 = 0x80087403;
+const quint32 GetAdcAll = 0x80187404;
+const quint32 SetRangeAuto = 0x40017405;
+const quint32 SetRange = 0x40087406;
+const quint32 MeasTick = 0x7407;
+const quint32 MeasInit = 0x7408;
+const quint32 Close = 0x7409;
+const quint32 SetMuxPath = 0x4004740a;
+const quint32 Standby = 0x740b;
+const quint32 Resume = 0x740c;
+const quint32 GetHolder = 0x8020740d;
+const quint32 SetHolder = 0x4020740e;
+
+const char *const requestNames[] = {"SET_DEV_DATA", "GET_ADC_WLEN1", "GET_ADC_WLEN2", "GET_ADC_WLEN3",
+                                    "GET_ADC_ALL",  "SET_RANGE_AUTO", "SET_RANGE",   "MEAS_TICK",
+                                    "MEAS_INIT",    "CLOSE",          "SET_MUX_PATH", "STANDBY",
+                                    "RESUME",       "GET_HOLDER",     "SET_HOLDER"};
+const int LogLimit = 500;
+const int DefaultAdcMax = 65535;
+
+void putInt(QByteArray &arg, int offset, qint32 value)
+{
+    qToLittleEndian<qint32>(value, arg.data() + offset);
+}
+
+QString holderText(const QByteArray &field)
+{
+    const int end = field.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? field : field.left(end));
+}
+} // namespace
+
+PonHandler::PonHandler()
+{
+    // Gain offsets of the simulated head: range 1 takes the highest powers, each further range
+    // is 20 dB more sensitive. Wavelengths 2 and 3 have three ranges.
+    for (int wl = 1; wl <= 3; ++wl)
+        for (int r = 1; r <= 4; ++r)
+            m_wl[wl].gain[r] = -10.0 - 20.0 * (r - 1);
+    m_wl[1].powerDbm = -20.0;
+    m_wl[2].powerDbm = -18.5;
+    m_wl[3].powerDbm = -22.0;
+}
+
+qint32 PonHandler::devDataField(int wl, int offset) const
+{
+    return qFromLittleEndian<qint32>(m_devData.constData() + (wl - 1) * 32 + offset);
+}
+
+void PonHandler::reading(int wl, qint32 &range, qint32 &adc) const
+{
+    const Wavelength &w = m_wl[wl];
+    if (w.scripted) {
+        range = w.scriptedRange;
+        adc = w.scriptedAdc;
+        return;
+    }
+    const qint32 adcMin = qMax(1, devDataField(wl, 0));
+    qint32 adcMax = devDataField(wl, 4);
+    if (adcMax <= adcMin)
+        adcMax = DefaultAdcMax;
+    int count = devDataField(wl, 24);
+    if (count < 1 || count > 4)
+        count = wl == 1 ? 4 : 3;
+    auto adcIn = [&](int r) {
+        const double a = std::pow(10.0, (w.powerDbm - w.gain[r]) / 10.0);
+        return a;
+    };
+    int r = qBound(1, w.manualRange, count);
+    if (m_auto) {
+        // The most sensitive range (lowest gain offset) that does not clip.
+        r = 0;
+        for (int c = 1; c <= count; ++c)
+            if (adcIn(c) <= adcMax && (r == 0 || w.gain[c] < w.gain[r]))
+                r = c;
+        if (r == 0)
+            for (int c = 1; c <= count; ++c)
+                if (r == 0 || w.gain[c] > w.gain[r])
+                    r = c;
+    }
+    const double a = adcIn(r);
+    range = r;
+    adc = qint32(qBound(double(adcMin), std::round(a), double(adcMax)));
+}
+
+void PonHandler::log(const DriverClient &client, const QString &text)
+{
+    m_log << (client.program.isEmpty() ? QStringLiteral("?") : client.program) + QLatin1Char(' ') + text;
+    while (m_log.size() > LogLimit)
+        m_log.removeFirst();
+}
+
+int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
+{
+    const int number = int(request & 0xff);
+    if ((request & 0xff00) != 0x7400 || number > 14)
+        return -ENOTTY;
+    log(client, QString::fromLatin1(requestNames[number]));
+    auto failure = m_failures.find(number);
+    if (failure != m_failures.end()) {
+        if (failure.value() > 0 && --failure.value() == 0)
+            m_failures.erase(failure);
+        return -EIO;
+    }
+    switch (request) {
+    case SetDevData:
+        m_devData = arg;
+        ++m_devDataWrites;
+        return 0;
+    case GetAdcWlen1:
+    case GetAdcWlen2:
+    case GetAdcWlen3: {
+        qint32 range = 0, adc = 0;
+        reading(number, range, adc);
+        putInt(arg, 0, range);
+        putInt(arg, 4, adc);
+        return 0;
+    }
+    case GetAdcAll:
+        for (int wl = 1; wl <= 3; ++wl) {
+            qint32 range = 0, adc = 0;
+            reading(wl, range, adc);
+            putInt(arg, (wl - 1) * 4, range);
+            putInt(arg, 12 + (wl - 1) * 4, adc);
+        }
+        return 0;
+    case SetRangeAuto:
+        m_auto = arg.at(0) != 0;
+        m_log.last() += QLatin1Char(' ') + QString::number(int(quint8(arg.at(0))));
+        return 0;
+    case SetRange: {
+        const qint32 wl = qFromLittleEndian<qint32>(arg.constData());
+        const qint32 range = qFromLittleEndian<qint32>(arg.constData() + 4);
+        m_log.last() += QStringLiteral(" %1 %2").arg(wl).arg(range);
+        if (wl < 1 || wl > 3 || range < 1 || range > 4)
+            return -EINVAL;
+        m_wl[wl].manualRange = range;
+        return 0;
+    }
+    case MeasTick:
+        ++m_ticks;
+        return 0;
+    case MeasInit:
+        ++m_inits;
+        return 0;
+    case Close:
+        ++m_close;
+        return 0;
+    case SetMuxPath:
+        m_mux = qFromLittleEndian<qint32>(arg.constData());
+        m_log.last() += QLatin1Char(' ') + QString::number(m_mux);
+        return 0;
+    case Standby:
+        ++m_standby;
+        return 0;
+    case Resume:
+        ++m_resume;
+        return 0;
+    case GetHolder:
+        arg = m_holder;
+        return 0;
+    case SetHolder:
+        m_holder = arg;
+        m_log.last() += QStringLiteral(" \"%1\"").arg(holderText(arg));
+        return 0;
+    default:
+        return -ENOTTY;
+    }
+}
+
+QString PonHandler::control(const QStringList &args)
+{
+    const QString cmd = args.value(0);
+    const QString what = args.value(1);
+    bool ok1 = false, ok2 = false, ok3 = true;
+    const int wl = args.value(2).toInt(&ok1);
+    const bool wlOk = ok1 && wl >= 1 && wl <= 3;
+    if (cmd == QLatin1String("state")) {
+        return QStringLiteral("holder=%1 auto=%2 range=%3,%4,%5 mux=%6 inits=%7 ticks=%8 standby=%9 resume=%10 "
+                              "close=%11 devdata=%12")
+            .arg(holderText(m_holder)).arg(int(m_auto))
+            .arg(m_wl[1].manualRange).arg(m_wl[2].manualRange).arg(m_wl[3].manualRange)
+            .arg(m_mux).arg(m_inits).arg(m_ticks).arg(m_standby).arg(m_resume).arg(m_close).arg(m_devDataWrites);
+    }
+    if (cmd == QLatin1String("devdata")) {
+        QStringList lines;
+        for (int w = 1; w <= 3; ++w) {
+            QStringList f;
+            for (int off = 0; off <= 24; off += 4)
+                f << QString::number(devDataField(w, off));
+            f << QString::number(int(quint8(m_devData.at((w - 1) * 32 + 28))));
+            lines << QStringLiteral("%1:%2").arg(w).arg(f.join(QLatin1Char(',')));
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
+    if (cmd == QLatin1String("log"))
+        return m_log.join(QLatin1Char('\n'));
+    if (cmd == QLatin1String("holder"))
+        return QString::fromLatin1(m_holder.toHex());
+    if (cmd == QLatin1String("clear") && args.size() == 1) {
+        m_log.clear();
+        m_inits = m_ticks = m_standby = m_resume = m_close = m_devDataWrites = 0;
+        return QStringLiteral("OK");
+    }
+    if (cmd == QLatin1String("set") && what == QLatin1String("holder")) {
+        const QByteArray name = args.value(2).toLatin1().left(31);
+        m_holder = name + QByteArray(32 - name.size(), '\0');
+        return QStringLiteral("OK");
+    }
+    if (cmd == QLatin1String("set") && what == QLatin1String("power") && wlOk && args.size() == 4) {
+        const double p = args.at(3).toDouble(&ok2);
+        if (!ok2 || !std::isfinite(p))
+            return QStringLiteral("ERR bad power");
+        m_wl[wl].powerDbm = p;
+        return QStringLiteral("OK");
+    }
+    if (cmd == QLatin1String("set") && what == QLatin1String("gain") && wlOk && args.size() == 5) {
+        const int r = args.at(3).toInt(&ok2);
+        const double g = args.at(4).toDouble(&ok3);
+        if (!ok2 || !ok3 || r < 1 || r > 4 || !std::isfinite(g))
+            return QStringLiteral("ERR bad gain");
+        m_wl[wl].gain[r] = g;
+        return QStringLiteral("OK");
+    }
+    if (cmd == QLatin1String("set") && what == QLatin1String("reading") && wlOk && args.size() == 5) {
+        const int r = args.at(3).toInt(&ok2);
+        const int a = args.at(4).toInt(&ok3);
+        if (!ok2 || !ok3)
+            return QStringLiteral("ERR bad reading");
+        m_wl[wl].scripted = true;
+        m_wl[wl].scriptedRange = r;
+        m_wl[wl].scriptedAdc = a;
+        return QStringLiteral("OK");
+    }
+    if (cmd == QLatin1String("clear") && what == QLatin1String("reading")) {
+        const int w = args.value(2).toInt(&ok1);
+        if (!ok1 || w < 1 || w > 3)
+            return QStringLiteral("ERR bad wavelength");
+        m_wl[w].scripted = false;
+        return QStringLiteral("OK");
+    }
+    if (cmd == QLatin1String("fail") && args.size() == 3) {
+        const int number = what.toInt(&ok1);
+        if (!ok1 || number < 0 || number > 14)
+            return QStringLiteral("ERR bad request");
+        const QString how = args.at(2);
+        if (how == QLatin1String("off")) {
+            m_failures.remove(number);
+        } else if (how == QLatin1String("on")) {
+            m_failures.insert(number, -1);
+        } else {
+            const int count = how.toInt(&ok2);
+            if (!ok2 || count < 1)
+                return QStringLiteral("ERR bad count");
+            m_failures.insert(number, count);
+        }
+        return QStringLiteral("OK");
+    }
+    return QStringLiteral("ERR unknown command");
+}

@@ -1,0 +1,863 @@
+#include "measponcommon.h"
+
+#include "devdatamgrpon.h"
+#include "hwdriverinterfacepon.h"
+#include "instrroot.h"
+#include "remotecommandparser.h"
+#include "resultcomponentmanager.h"
+#include "resultdouble.h"
+#include "resultenum.h"
+#include "resultintarray.h"
+#include "resultpower.h"
+#include "setupbool.h"
+#include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
+#include "setupdevdata.h"
+#include "setupdouble.h"
+#include "setupenum.h"
+#include "setupint.h"
+#include "setupmapitem.h"
+#include "setupmapiteminterface.h"
+#include "setupstring.h"
+#include "setupstringinterface.h"
+#include "storageelemsmap.h"
+
+#include <QDBusConnection>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+MeasPonCommon *MeasPonCommon::instance = nullptr;
+int MeasPonCommon::wavelengthCount = 3;
+
+namespace {
+
+const char *const ponNode = "/dev/pon_drv";
+const char *const storageRoot = "/norv/datafs/external/storage";
+
+const EnumStrTable unitTable[] = {{0, "dBm"}, {1, "Watt"}};
+const EnumStrTable evalTable[] = {{0, "OVER"}, {1, "PASS"}, {2, "WARN"}, {3, "FAIL"}};
+
+// Device-data mirror of each PON parameter.
+QString mirrorPath(const QString &key)
+{
+    static const QList<QPair<QString, QString>> prefixes{
+        {"acfW", "/DEV_DATA_ACF_WLEN"},          {"adcMaxW", "/DEV_DATA_ADC_MAX_WLEN"},
+        {"adcMinW", "/DEV_DATA_ADC_MIN_WLEN"},   {"powValMaxW", "/DEV_DATA_POW_VAL_MAX_WLEN"},
+        {"powValMinW", "/DEV_DATA_POW_VAL_MIN_WLEN"}, {"vW", "/DEV_DATA_SENS_WLEN"},
+        {"spltIntCompW", "/DEV_DATA_SPLT_INT_COMP_WLEN"}};
+    if (key == QLatin1String("wlNumb"))
+        return QStringLiteral("/DEV_DATA_SENS_WLEN_NUMB");
+    if (key == QLatin1String("measUpdTime"))
+        return QStringLiteral("/DEV_DATA_MEAS_UPD_TIME");
+    // gr<r>W<n> and or<r>W<n>
+    if ((key.startsWith(QLatin1String("gr")) || key.startsWith(QLatin1String("or"))) && key.size() == 5)
+        return QStringLiteral("/DEV_DATA_%1%2_WLEN%3").arg(key.left(2).toUpper(), key.mid(2, 1), key.mid(4, 1));
+    for (const auto &p : prefixes)
+        if (key.startsWith(p.first) && key.size() == p.first.size() + 1)
+            return p.second + key.right(1);
+    return QString();
+}
+
+double devDataDouble(const QString &path)
+{
+    auto *setup = qobject_cast<SetupDevData *>(SetupComponentManager::getInstance()->getSetupItemPtr(path));
+    return setup ? setup->getValue().toDouble() : 0.0;
+}
+
+QString compositeLine(const QVariantList &list, int n, int size)
+{
+    QStringList fields;
+    for (int i = (n - 1) * size; i < n * size && i < list.size(); ++i) {
+        const QVariant &v = list.at(i);
+        if (v.type() == QVariant::DateTime)
+            fields << (v.toDateTime().isValid() ? v.toDateTime().toString(Qt::ISODate) : QString());
+        else
+            fields << v.toString();
+    }
+    return fields.join(QLatin1Char(','));
+}
+
+} // namespace
+
+MeasPonCommon::MeasPonCommon(QString appId, QString className, QString appDirName)
+    : MeasApp(appId)
+    , m_className(className)
+    , m_appDirName(appDirName)
+{
+    thrsCorrectionBusy = false;
+    measDeactivated = false;
+    theSoftwareVersion = QStringLiteral("01.00");
+    checkAppDirectories(QStringLiteral("/external/") + m_appDirName);
+    m_appDataDir = QStringLiteral("/norv/datafs/external/") + m_appDirName;
+    const QString devDataFile = QStringLiteral("/norv/calibfs/ConfigFile_") + m_appId.toLower() + QStringLiteral(".dat");
+    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
+    devDataMgr = new DevDataMgrPon(devDataFile);
+    devDataMgr->setConfigVersionNumber(1);
+    registerDevDataManager(devDataMgr);
+    rangeAdcBuffer.resize(6);
+
+    m_handOverTimer.setInterval(handOverPollMs);
+    connect(&m_handOverTimer, &QTimer::timeout, this, &MeasPonCommon::pollHolder);
+}
+
+MeasPonCommon::~MeasPonCommon()
+{
+    m_handOverTimer.stop();
+    delete shrdRscProxy;
+    shrdRscProxy = nullptr;
+    delete appIdVsblProxy;
+    appIdVsblProxy = nullptr;
+    delete hwDriver;
+    hwDriver = nullptr;
+    if (instance == this)
+        instance = nullptr;
+    // The device-data mirrors only reach the manager on a bus call, which no longer comes.
+    if (MeasApp::deviceDataMgr == devDataMgr)
+        MeasApp::deviceDataMgr = nullptr;
+    delete devDataMgr;
+    devDataMgr = nullptr;
+}
+
+int MeasPonCommon::effectiveWavelengthCount(int wlNumb)
+{
+    if (wlNumb == 0)
+        return 3;
+    return qBound(2, wlNumb, 3);
+}
+
+void MeasPonCommon::initApp()
+{
+    // The command handlers reach the process through this pointer; set before the process
+    // object is on the bus.
+    instance = this;
+    hwDriver = new HWDriverInterfacePon(QStringLiteral("HWDriverInterface.") + m_appId);
+    verifyDeviceDriver();
+    registerDriver(hwDriver);
+
+    const int wlNumb = devDataMgr->getValue("wlNumb").toInt();
+    wavelengthCount = effectiveWavelengthCount(wlNumb);
+    if (wlNumb != 0 && wlNumb != wavelengthCount)
+        qWarning().noquote() << QStringLiteral("(ERR) %1::initApp(): device data \"wlNumb\" %2 is not 2 or 3; "
+                                               "measuring %3 wavelengths")
+                                    .arg(m_className).arg(wlNumb).arg(wavelengthCount);
+
+    createComponents(storSuffix, 10, true);
+    hwDriver->setDeviceData();
+
+    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/") + m_appDirName);
+    restoreSetups(m_setupFilePath);
+    afterSetupsRestored();
+
+    const QString project = m_projNameIf->getValue().value();
+    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
+    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+
+    printApplInfo();
+    createDBusIfcConnections();
+
+    const QString system = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("system");
+    shrdRscProxy = new SetupMapItemInterface(system, QStringLiteral("/SHRD_RSC"), QDBusConnection::sessionBus(), nullptr);
+    shrdRscProxy->setValue(QStringLiteral("HW_METER"), m_appId);
+    // The head is taken only from nobody: a process that holds it lets go once it sees the
+    // claim, and writing over its name could cross its letting go (leaving the head to nobody).
+    const QString holder = hwDriver->getActiveApp();
+    if (holder.isEmpty() || holder == m_appId) {
+        hwDriver->setActiveApp(m_appId);
+        pushHardwareSettings();
+    } else {
+        qDebug().noquote() << QStringLiteral("\"%1\" waits for holder \"%2\" to let go of the head.").arg(m_appId, holder);
+        m_handOverClock.start();
+        m_handOverTimer.start();
+    }
+    connect(shrdRscProxy, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
+    appIdVsblProxy = new SetupStringInterface(system, QStringLiteral("/APP_ID_VSBL"), QDBusConnection::sessionBus(), nullptr);
+    connect(appIdVsblProxy, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
+
+    hwDriver->setAppInitDone();
+    m_status = QStringLiteral("Running");
+}
+
+QString MeasPonCommon::measIntervalLogLine() const
+{
+    return QStringLiteral("\"%1\" measurement interval: %2 ms").arg(m_appId).arg(m_measInterval);
+}
+
+void MeasPonCommon::measInit()
+{
+    hwDriver->notifyMeasInit();
+    qDebug().noquote() << measIntervalLogLine();
+    setMeasTimerInterval(m_measInterval);
+    const QString holder = hwDriver->getActiveApp();
+    if (holder == m_appId) {
+        qDebug().noquote() << QStringLiteral("\"%1\" starts measurement timer.").arg(holder);
+        startMeasTimer();
+    }
+}
+
+void MeasPonCommon::verifyDeviceDriver()
+{
+    checkDeviceDriver(QFileInfo(QString::fromLatin1(ponNode)));
+}
+
+QString MeasPonCommon::getGeneralInfo()
+{
+    return m_className + QStringLiteral(" / Version: ") + theSoftwareVersion;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings shared by both processes
+
+void MeasPonCommon::createDevDataMirrors()
+{
+    const char *const *keys = DevDataMgrPon::keys();
+    for (int i = 0; i < DevDataMgrPon::keyCount(); ++i)
+        new SetupDevData(mirrorPath(QString::fromLatin1(keys[i])), keys[i]);
+
+    for (int n = 1; n <= 3; ++n) {
+        acf[n - 1] = devDataMgr->getValue(QStringLiteral("acfW%1").arg(n).toLatin1().constData()).toDouble();
+        spltIntComp[n - 1] =
+            devDataMgr->getValue(QStringLiteral("spltIntCompW%1").arg(n).toLatin1().constData()).toDouble();
+        for (int r = 1; r <= 4; ++r)
+            gr[r - 1][n - 1] =
+                devDataMgr->getValue(QStringLiteral("gr%1W%2").arg(r).arg(n).toLatin1().constData()).toDouble();
+    }
+    m_measInterval = qMax(minMeasIntervalMs, devDataMgr->getValue("measUpdTime").toInt());
+}
+
+void MeasPonCommon::createRangeSettings()
+{
+    new SetupBool(QStringLiteral("/RANG_AUTO"), true, true, false);
+    new SetupRangeValue(QStringLiteral("/RANG_VAL_WLEN1"), 2, 1, 4);
+    new SetupRangeValue(QStringLiteral("/RANG_VAL_WLEN2"), 2, 1, 3);
+    new SetupRangeValue(QStringLiteral("/RANG_VAL_WLEN3"), 2, 1, 3);
+}
+
+void MeasPonCommon::createReferencesAndThresholds(bool thresholdsSaved)
+{
+    for (int n = 1; n <= 3; ++n) {
+        const double lo = devDataMgr->getValue(QStringLiteral("powValMinW%1").arg(n).toLatin1().constData()).toDouble();
+        const double hi = devDataMgr->getValue(QStringLiteral("powValMaxW%1").arg(n).toLatin1().constData()).toDouble();
+        powRef[n - 1] = new SetupDouble(QStringLiteral("/SENS_POW_REF_WLEN%1").arg(n), 0.0, lo, hi, 0.0, true, true);
+        powRef[n - 1]->setFormatter(SetupComponent::FORMAT_TWO_DECIMALS);
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const double lo = devDataMgr->getValue(QStringLiteral("powValMinW%1").arg(n).toLatin1().constData()).toDouble();
+        const double hi = devDataMgr->getValue(QStringLiteral("powValMaxW%1").arg(n).toLatin1().constData()).toDouble();
+        thrsOver[n - 1] = new SetupDouble(QStringLiteral("/SENS_THRS_OVER_WLEN%1").arg(n), 0.0, lo, hi, 0.0, true,
+                                          thresholdsSaved);
+        thrsPass[n - 1] = new SetupDouble(QStringLiteral("/SENS_THRS_PASS_WLEN%1").arg(n), 0.0, lo, hi, 0.0, true,
+                                          thresholdsSaved);
+        thrsWarn[n - 1] = new SetupDouble(QStringLiteral("/SENS_THRS_WARN_WLEN%1").arg(n), 0.0, lo, hi, 0.0, true,
+                                          thresholdsSaved);
+        for (SetupDouble *t : {thrsOver[n - 1], thrsPass[n - 1], thrsWarn[n - 1]})
+            t->setFormatter(SetupComponent::FORMAT_TWO_DECIMALS);
+    }
+}
+
+void MeasPonCommon::createWavelengthSettings()
+{
+    for (int n = 1; n <= 3; ++n) {
+        const int nm = (n < 3 || wavelengthCount == 3)
+                           ? devDataMgr->getValue(QStringLiteral("vW%1").arg(n).toLatin1().constData()).toInt()
+                           : 0;
+        new SetupInt(QStringLiteral("/SENS_WLEN%1").arg(n), nm, nm, nm, 0, false, false);
+    }
+}
+
+void MeasPonCommon::connectThresholdCorrection()
+{
+    const char *const correctionSlots[] = {SLOT(evaluateThresholdsWlen1(SetupComponent*)),
+                                 SLOT(evaluateThresholdsWlen2(SetupComponent*)),
+                                 SLOT(evaluateThresholdsWlen3(SetupComponent*))};
+    for (int n = 1; n <= wavelengthCount; ++n)
+        for (SetupDouble *t : {thrsOver[n - 1], thrsPass[n - 1], thrsWarn[n - 1]})
+            connect(t, SIGNAL(signalNotify(SetupComponent*)), this, correctionSlots[n - 1]);
+}
+
+void MeasPonCommon::createResultComponents()
+{
+    double lo[3], hi[3];
+    for (int n = 1; n <= 3; ++n) {
+        lo[n - 1] = devDataMgr->getValue(QStringLiteral("powValMinW%1").arg(n).toLatin1().constData()).toDouble();
+        hi[n - 1] = devDataMgr->getValue(QStringLiteral("powValMaxW%1").arg(n).toLatin1().constData()).toDouble();
+    }
+    for (int n = 1; n <= 3; ++n)
+        powDbm[n - 1] = new ResultDouble(QStringLiteral("/POW_DBM_WLEN%1").arg(n), lo[n - 1], hi[n - 1]);
+    for (int n = 1; n <= 3; ++n) {
+        pow[n - 1] = new ResultPower(QStringLiteral("/POW_WLEN%1").arg(n), lo[n - 1], hi[n - 1],
+                                     ResultPower::RES_BY_SETTINGS, powRef[n - 1], powUnit, measMode);
+        pow[n - 1]->formatter = 1;
+    }
+    for (int n = 1; n <= 3; ++n) {
+        powDb[n - 1] = new ResultPower(QStringLiteral("/POW_DB_WLEN%1").arg(n), lo[n - 1], hi[n - 1],
+                                       ResultPower::RES_RELATIVE_DB, powRef[n - 1], nullptr, nullptr);
+        powDb[n - 1]->formatter = 1;
+    }
+    for (int n = 1; n <= 3; ++n)
+        powWatt[n - 1] = new ResultPower(QStringLiteral("/POW_WATT_WLEN%1").arg(n), lo[n - 1], hi[n - 1],
+                                         ResultPower::RES_WATT, nullptr, nullptr, nullptr);
+    for (int n = 1; n <= 3; ++n)
+        thrsEval[n - 1] = new ResultEnum(QStringLiteral("/POW_THRS_EVAL_WLEN%1").arg(n), evalTable, 4);
+    rangeAdcVal = new ResultIntArray(QStringLiteral("/RANG_ADC_VAL"), 6);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tick
+
+void MeasPonCommon::updateResults()
+{
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    if (!measDeactivated) {
+        hwDriver->notifyMeasTick();
+        calculateDbmWlen1();
+        calculateDbmWlen2();
+        distributePowerWlen1();
+        distributePowerWlen2();
+        updateThrsEvalWlen1();
+        updateThrsEvalWlen2();
+        if (wavelengthCount == 3) {
+            calculateDbmWlen3();
+            distributePowerWlen3();
+            updateThrsEvalWlen3();
+        }
+        updateRangeAdcValues();
+        if (!measDeactivated && measAct && !measAct->getValue())
+            measAct->forceSetValue(true);
+    }
+    m_storAvailable->forceSetValue(true);
+    MeasApp::updateResultsFinished();
+    if (warnsOnLongTick() && m_measInterval - stopwatch.elapsed() <= 14)
+        qDebug().noquote() << QStringLiteral("Warning: Remaining time in %1::updateResults() < 15 ms").arg(m_className);
+}
+
+double MeasPonCommon::convertToDbm(double gainOffset, int adcValue, double acfDb, bool splitCompensation,
+                                   double splitCompensationDb)
+{
+    double p = gainOffset + 10.0 * std::log10(double(qMax(1, adcValue))) - acfDb;
+    if (splitCompensation)
+        p += splitCompensationDb;
+    return p;
+}
+
+void MeasPonCommon::calculateDbm(int n)
+{
+    const QList<QVariant> raw = hwDriver->getRawResult(QStringLiteral("adcValWlen%1").arg(n));
+    const int range = raw.value(0).toInt();
+    const int adc = raw.value(1).toInt();
+    if (range < 1 || range > rangeCount(n)) {
+        // A failed read reports range 0; no gain offset belongs to it.
+        qDebug().noquote() << QStringLiteral("(ERR) %1::calculateDbmWlen%2(): range %3 outside 1..%4, reading dropped")
+                                  .arg(m_className).arg(n).arg(range).arg(rangeCount(n));
+        powDbm[n - 1]->setResultStatus(ResultComponent::INVALID);
+        return;
+    }
+    const double p = convertToDbm(gr[range - 1][n - 1], adc, acf[n - 1], splitCompStat && splitCompStat->getValue(),
+                                  spltIntComp[n - 1]);
+    powDbm[n - 1]->setValue(p);
+}
+
+void MeasPonCommon::distributePower(int n)
+{
+    if (powDbm[n - 1]->getStatus() == ResultComponent::INVALID) {
+        for (ResultComponent *r : {static_cast<ResultComponent *>(pow[n - 1]), static_cast<ResultComponent *>(powWatt[n - 1]),
+                                   static_cast<ResultComponent *>(powDb[n - 1])})
+            r->setResultStatus(ResultComponent::INVALID);
+        return;
+    }
+    const double dbm = powDbm[n - 1]->getValue();
+    pow[n - 1]->setValue(dbm);
+    powWatt[n - 1]->setValue(dbm);
+    powDb[n - 1]->setValue(dbm);
+}
+
+void MeasPonCommon::updateThrsEval(int n)
+{
+    if (powDbm[n - 1]->getStatus() == ResultComponent::INVALID) {
+        thrsEval[n - 1]->setResultStatus(ResultComponent::INVALID);
+        return;
+    }
+    thrsEval[n - 1]->setValue(getThrsEvaluation(powDbm[n - 1]->getValue(), thrsOver[n - 1], thrsPass[n - 1],
+                                                thrsWarn[n - 1]));
+    if (thresholdsInvalid(n))
+        thrsEval[n - 1]->setResultStatus(ResultComponent::INVALID);
+}
+
+void MeasPonCommon::updateRangeAdcValues()
+{
+    hwDriver->getAdcValues(rangeAdcBuffer);
+    rangeAdcVal->setValues(rangeAdcBuffer);
+    rangeAdcVal->terminateWrite();
+}
+
+void MeasPonCommon::recalculateResults()
+{
+    distributePowerWlen1();
+    distributePowerWlen2();
+    if (wavelengthCount == 3)
+        distributePowerWlen3();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Thresholds
+
+int MeasPonCommon::getThrsEvaluation(double x, double over, double pass, double warn)
+{
+    if (pass <= x)
+        return x < over ? 1 : 0;
+    if (x >= over)
+        return 0;
+    if (x < warn)
+        return 3;
+    return 2;
+}
+
+int MeasPonCommon::getThrsEvaluation(double power, SetupDouble *over, SetupDouble *pass, SetupDouble *warn)
+{
+    return getThrsEvaluation(power, over->getValue(), pass->getValue(), warn->getValue());
+}
+
+void MeasPonCommon::evaluateThresholdsWlen1(SetupComponent *component)
+{
+    correctThrshold(component->getName(), thrsOver[0], thrsPass[0], thrsWarn[0]);
+}
+
+void MeasPonCommon::evaluateThresholdsWlen2(SetupComponent *component)
+{
+    correctThrshold(component->getName(), thrsOver[1], thrsPass[1], thrsWarn[1]);
+}
+
+void MeasPonCommon::evaluateThresholdsWlen3(SetupComponent *component)
+{
+    correctThrshold(component->getName(), thrsOver[2], thrsPass[2], thrsWarn[2]);
+}
+
+void MeasPonCommon::correctThrshold(QString path, SetupDouble *over, SetupDouble *pass, SetupDouble *warn)
+{
+    if (thrsCorrectionBusy)
+        return;
+    thrsCorrectionBusy = true;
+    const double o = over->getValue();
+    const double p = pass->getValue();
+    const double w = warn->getValue();
+    if (path.contains(QLatin1String("SENS_THRS_OVER"))) {
+        const double pn = o < p ? o : p;
+        pass->setValue(pn);
+        if (pn < w)
+            warn->setValue(pn);
+    } else if (path.contains(QLatin1String("SENS_THRS_PASS"))) {
+        if (p < w)
+            warn->setValue(p);
+        if (o < p)
+            over->setValue(p);
+    } else if (path.contains(QLatin1String("SENS_THRS_WARN"))) {
+        const double pn = p < w ? w : p;
+        pass->setValue(pn);
+        if (pn > o)
+            over->setValue(pn);
+    } else {
+        qDebug().noquote() << QStringLiteral("%1::correctThrshold(): Unknown setup: \"%2\"").arg(m_className, path);
+    }
+    thrsCorrectionBusy = false;
+}
+
+QString MeasPonCommon::thresholdDirectory() const
+{
+    return QStringLiteral("/norv/datafs/external/") + m_appDirName + QStringLiteral("/settings");
+}
+
+QString MeasPonCommon::thresholdFilePath(const QString &setName) const
+{
+    return InstrumentRoot::path(thresholdDirectory()) + QStringLiteral("/ThrsSet_") + setName + QStringLiteral(".xml");
+}
+
+bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
+{
+    if (thrsSetName.isEmpty() || thrsSetName.contains(QLatin1Char('/')))
+        return false;
+    // One file name: the command parameter also lets a quoted list ("a","b") or "" through.
+    if (!RemoteCommandParser::evaluateFileName(thrsSetName)) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" is no set name").arg(m_className, thrsSetName);
+        return false;
+    }
+    // Written under a temporary name and renamed into place; the set is listed only once its
+    // file is complete.
+    QSaveFile file(thresholdFilePath(thrsSetName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): unable to open \"%2\"")
+                                  .arg(m_className, file.fileName());
+        return false;
+    }
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(4);
+    xml.setCodec("UTF-8");
+    xml.writeStartDocument();
+    xml.writeComment(thrsFileComment());
+    xml.writeStartElement(QStringLiteral("thresholdSet"));
+    xml.writeAttribute(QStringLiteral("name"), thrsSetName);
+    for (int n = 1; n <= 3; ++n) {
+        xml.writeEmptyElement(QStringLiteral("wavelength"));
+        xml.writeAttribute(QStringLiteral("id"), QString::number(n));
+        xml.writeAttribute(QStringLiteral("over"), QString::number(thrsOver[n - 1]->getValue(), 'g', 6));
+        xml.writeAttribute(QStringLiteral("pass"), QString::number(thrsPass[n - 1]->getValue(), 'g', 6));
+        xml.writeAttribute(QStringLiteral("warn"), QString::number(thrsWarn[n - 1]->getValue(), 'g', 6));
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError() || !file.commit()) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): unable to write \"%2\"")
+                                  .arg(m_className, file.fileName());
+        return false;
+    }
+    thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reference
+
+void MeasPonCommon::sensAbsToRef()
+{
+    QString reply;
+    int failures = 0;
+    for (int n = 1; n <= wavelengthCount; ++n) {
+        auto *power = qobject_cast<ResultDouble *>(
+            ResultComponentManager::getInstance()->getResultItemPtr(QStringLiteral("/POW_DBM_WLEN%1").arg(n)));
+        auto *ref = qobject_cast<SetupDouble *>(
+            SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/SENS_POW_REF_WLEN%1").arg(n)));
+        if (!power || !ref || power->getStatus() == ResultComponent::INVALID) {
+            ++failures;
+            continue;
+        }
+        const double value = qBound(ref->getMinValue(), power->getValue(), ref->getMaxValue());
+        if (!ref->setValue(value))
+            ++failures;
+    }
+    if (failures != 0)
+        createSettingsConflictError(reply);
+    instance->getParser()->reply = reply;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calibration and the hardware group
+
+void MeasPonCommon::actCalibrationData()
+{
+    qDebug().noquote() << QStringLiteral("Actualize the calibration data for %1 application.").arg(m_appId.toUpper());
+    stopMeasTimer();
+    for (int n = 1; n <= 3; ++n)
+        acf[n - 1] = devDataDouble(QStringLiteral("/DEV_DATA_ACF_WLEN%1").arg(n));
+    for (int n = 1; n <= 3; ++n)
+        for (int r = 1; r <= 4; ++r)
+            gr[r - 1][n - 1] = devDataDouble(QStringLiteral("/DEV_DATA_GR%1_WLEN%2").arg(r).arg(n));
+    for (int n = 1; n <= 3; ++n)
+        spltIntComp[n - 1] = devDataDouble(QStringLiteral("/DEV_DATA_SPLT_INT_COMP_WLEN%1").arg(n));
+    hwDriver->setDeviceData();
+    const int interval = int(devDataDouble(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME")));
+    if (interval > 0)
+        m_measInterval = interval;
+    else
+        qDebug().noquote() << QStringLiteral("(ERR) %1::actCalibrationData(): measurement interval %2 ms refused, "
+                                             "keeping %3 ms").arg(m_className).arg(interval).arg(m_measInterval);
+    setMeasTimerInterval(m_measInterval);
+    if (isHardwareOwner()) {
+        qDebug().noquote() << QStringLiteral("\"%1\" restarts measurement timer.").arg(m_appId);
+        startMeasTimer();
+    }
+}
+
+void MeasPonCommon::calDataAct()
+{
+    QString reply;
+    if (instance->isHardwareOwner()) {
+        syncData();
+        instance->actCalibrationData();
+    } else {
+        qDebug().noquote() << "Hardware access is not allowed";
+        createCommandError(reply);
+    }
+    instance->getParser()->reply = reply;
+}
+
+bool MeasPonCommon::isHardwareOwner()
+{
+    return hwDriver->getActiveApp() == m_appId;
+}
+
+void MeasPonCommon::visibleAppHasChanged(QString appId)
+{
+    if (appId.toLower() != m_appId)
+        return;
+    if (isHardwareOwner())
+        return;
+    shrdRscProxy->setValue(QStringLiteral("HW_METER"), m_appId);
+}
+
+void MeasPonCommon::actDeactMeasurement()
+{
+    const QString owner = shrdRscProxy->getValue(QStringLiteral("HW_METER")).toString();
+    if (owner == m_appId) {
+        if (isHardwareOwner() || m_handOverTimer.isActive())
+            return;
+        if (hwDriver->getActiveApp().isEmpty()) {
+            takeHolder();
+            return;
+        }
+        // The previous holder lets go in its own reaction to the same change: wait for it on
+        // the event loop, at most handOverLimitMs.
+        m_handOverClock.start();
+        m_handOverTimer.start();
+        return;
+    }
+    cancelHandOver();
+    m_storAvailable->forceSetValue(false);
+    stopMeasTimer();
+    if (measAct)
+        measAct->forceSetValue(false);
+    measDeactivated = true;
+    if (isHardwareOwner())
+        hwDriver->setActiveApp(QString());
+    ResultComponentManager::getInstance()->makeResultsInvalid();
+}
+
+void MeasPonCommon::pollHolder()
+{
+    const QString holder = hwDriver->getActiveApp();
+    if (holder.isEmpty()) {
+        cancelHandOver();
+        takeHolder();
+        return;
+    }
+    if (m_handOverClock.elapsed() >= handOverLimitMs) {
+        cancelHandOver();
+        qWarning().noquote() << QStringLiteral("(ERR) %1::actDeactMeasurement(): holder \"%2\" has not let go of the "
+                                               "head within %3 ms; taking it over")
+                                    .arg(m_className, holder).arg(handOverLimitMs);
+        takeHolder();
+    }
+}
+
+void MeasPonCommon::cancelHandOver()
+{
+    m_handOverTimer.stop();
+}
+
+void MeasPonCommon::takeHolder()
+{
+    hwDriver->setActiveApp(m_appId);
+    pushHardwareSettings();
+    startMeasTimer();
+    measDeactivated = false;
+}
+
+// Settings refused while another process held the head reach the driver now.
+void MeasPonCommon::pushHardwareSettings()
+{
+    for (const char *path : {"/RANG_AUTO", "/RANG_VAL_WLEN1", "/RANG_VAL_WLEN2", "/RANG_VAL_WLEN3", "/MUX_PATH_SEL"}) {
+        SetupComponent *setup = SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path));
+        if (setup)
+            setup->updateHardware();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standby
+
+void MeasPonCommon::prepareToStandby()
+{
+    stopMeasTimer();
+    storeSetups(m_setupFilePath);
+    hwDriver->notifyStandby();
+    m_status = QStringLiteral("ReadyForStandby");
+}
+
+void MeasPonCommon::resumeFromStandby()
+{
+    qDebug().noquote() << "resumeFromStandby()";
+    const QString holder = hwDriver->getActiveApp();
+    if (holder == m_appId) {
+        hwDriver->notifyResume();
+        qDebug().noquote() << QStringLiteral("\"%1\" restarts measurement timer.").arg(holder);
+        startMeasTimer();
+    }
+    m_status = QStringLiteral("Running");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Result storage
+
+bool MeasPonCommon::prepareDataStoring()
+{
+    if (storingInProgress) {
+        qDebug().noquote() << QStringLiteral("Warning: %1::prepareDataStoring(): Storing of data is already running!")
+                                  .arg(m_className);
+        return false;
+    }
+    storingInProgress = true;
+    connect(this, &MeasApp::updateResultsFinished, this, &MeasPonCommon::doDataStoring, Qt::UniqueConnection);
+    return true;
+}
+
+void MeasPonCommon::doDataStoring()
+{
+    storeTimer.start();
+    disconnect(this, &MeasApp::updateResultsFinished, this, &MeasPonCommon::doDataStoring);
+
+    storedDbm.clear();
+    storedDb.clear();
+    storedWatt.clear();
+    storedEval.clear();
+    for (int n = 0; n < 3; ++n) {
+        storedDbm << powDbm[n]->getStringComp();
+        storedDb << powDb[n]->getStringComp();
+        storedWatt << powWatt[n]->getStringComp();
+        storedEval << thrsEval[n]->getValueComp();
+        storedRef[n] = powRef[n]->getValue();
+        storedOver[n] = thrsOver[n]->getValue();
+        storedPass[n] = thrsPass[n]->getValue();
+        storedWarn[n] = thrsWarn[n]->getValue();
+        auto *wlen = qobject_cast<SetupInt *>(
+            SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/SENS_WLEN%1").arg(n + 1)));
+        storedWlen[n] = wlen ? wlen->getValue() : 0;
+    }
+    storedPowCompSize = powDbm[0]->getStringComp().size();
+    storedEvalCompSize = thrsEval[0]->getValueComp().size();
+    takeSelectionSnapshot();
+    storedThrsName = thrsName->getValue();
+    storedPowUnit = powUnit->getString();
+    storedMeasMode = measMode->getString();
+
+    QString stem;
+    unsigned int first = 0;
+    bool placeOk = true;
+    if (m_immediateStore) {
+        stem = InstrumentRoot::path(m_storeDir) + QLatin1Char('/') + m_storeFileName;
+    } else {
+        placeOk = pathInsideStorage({m_storeDir, m_storeFileName});
+        stem = getStoragePath() + m_storeDir + QLatin1Char('/') + m_storeFileName;
+        first = getNextInternalId(m_storeDir, m_storeFileName);
+    }
+    QStringList written;
+    if (placeOk) {
+        for (int n = 1; n <= wavelengthCount; ++n) {
+            QString number = QString::number(first + unsigned(n));
+            prependLeadingZeros(number);
+            const QString fileName = stem + QLatin1Char('.') + number + storSuffix;
+            if (writeResultFile(n, fileName))
+                written << QFileInfo(fileName).fileName();
+        }
+    } else {
+        qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): \"%2\" leaves the storage area")
+                                    .arg(m_className, m_storeDir + QLatin1Char('/') + m_storeFileName);
+    }
+    qDebug().noquote() << QString::asprintf("Time elapsed (for storing) : %d ms", int(storeTimer.elapsed()));
+    if (written.size() < wavelengthCount)
+        qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): %2 of %3 result files stored")
+                                    .arg(m_className).arg(written.size()).arg(wavelengthCount);
+    if (!m_immediateStore) {
+        m_storNames->updateStorageElemsMap();
+        if (!written.isEmpty())
+            measResultsStored(m_appId, written);
+    }
+    storingInProgress = false;
+    m_storWriteBusy->forceSetValue(false);
+}
+
+bool MeasPonCommon::writeResultFile(int n, QString fileName)
+{
+    // Written under a temporary name and renamed into place: a file that could not be written
+    // completely never appears as a stored result.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qWarning().noquote() << QStringLiteral("Unable to open file: \"%1\"").arg(fileName);
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
+    const int i = n - 1;
+    out << "WLENSUFFIX\n" << n << '\n';
+    out << "/SENS_WLEN\n" << storedWlen[i] << '\n';
+    writeSelectionRows(out);
+    out << "/SENS_THRS_NAME\n" << storedThrsName << '\n';
+    out << "/SENS_POW_UNIT\n" << storedPowUnit << '\n';
+    out << "/SENS_MEAS_MODE\n" << storedMeasMode << '\n';
+    out << "/SENS_POW_REF_WLEN\n" << storedRef[i] << '\n';
+    out << "/SENS_THRS_OVER_WLEN\n" << storedOver[i] << '\n';
+    out << "/SENS_THRS_PASS_WLEN\n" << storedPass[i] << '\n';
+    out << "/SENS_THRS_WARN_WLEN\n" << storedWarn[i] << '\n';
+    out << "/SPLT_INT_COMP_STAT\n" << (splitCompStat && splitCompStat->getValue() ? "TRUE" : "FALSE") << '\n';
+    out << "/SPLT_INT_COMP_WLEN\n" << QString::number(spltIntComp[i], 'g', 6) << '\n';
+    out << "/POW_DBM_WLEN\n" << compositeLine(storedDbm, n, storedPowCompSize) << '\n';
+    out << "/POW_DB_WLEN\n" << compositeLine(storedDb, n, storedPowCompSize) << '\n';
+    out << "/POW_WATT_WLEN\n" << compositeLine(storedWatt, n, storedPowCompSize) << '\n';
+    out << "/POW_THRS_EVAL_WLEN\n" << compositeLine(storedEval, n, storedEvalCompSize) << '\n';
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        qWarning().noquote() << QStringLiteral("(ERR) Unable to write file: \"%1\"").arg(fileName);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storage commands with paths
+
+bool MeasPonCommon::pathInsideStorage(const QStringList &names)
+{
+    const QString root = QDir(InstrumentRoot::path(QString::fromLatin1(storageRoot))).canonicalPath();
+    if (root.isEmpty())
+        return false;
+    QString path = root;
+    for (QString name : names) {
+        // A quoted list of names ("a","b") is checked name by name.
+        if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() >= 2) {
+            const QStringList parts = name.mid(1, name.size() - 2).split(QStringLiteral("\",\""));
+            for (const QString &part : parts)
+                if (!RemoteCommandParser::evaluateFileName(part, RemoteCommandParser::fileNameMaxCharacters))
+                    return false;
+            continue;
+        }
+        if (!RemoteCommandParser::evaluateFileName(name, RemoteCommandParser::fileNameMaxCharacters))
+            return false;
+        path += QLatin1Char('/') + name;
+        // A link inside the storage area must not lead out of it.
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty() && canonical != root && !canonical.startsWith(root + QLatin1Char('/')))
+            return false;
+    }
+    return true;
+}
+
+#define CHECKED_STORAGE_HANDLER(function, nameCount, target)                                              \
+    void MeasPonCommon::function()                                                                       \
+    {                                                                                                    \
+        RemoteCommandParser *parser = appInstance->getParser();                                         \
+        QStringList names;                                                                               \
+        for (int i = 0; i < (nameCount); ++i)                                                            \
+            names << parser->GetParameter(i).toString();                                                 \
+        if (!pathInsideStorage(names)) {                                                                 \
+            qWarning().noquote() << QStringLiteral("(ERR) " #function "(): refused names ") + names.join(QLatin1Char(' ')); \
+            QString reply;                                                                               \
+            createCommandError(reply);                                                                   \
+            parser->reply = reply;                                                                       \
+            return;                                                                                      \
+        }                                                                                                \
+        target();                                                                                        \
+    }
+
+CHECKED_STORAGE_HANDLER(checkedStoreDelete, 3, MeasApp::storeDelete)
+CHECKED_STORAGE_HANDLER(checkedStoreDeleteMultiple, 1, MeasApp::storeDeleteMultiple)
+CHECKED_STORAGE_HANDLER(checkedStoreDeleteAll, 1, MeasApp::storeDeleteAll)
+CHECKED_STORAGE_HANDLER(checkedStoreQRead, 3, MeasApp::storeQRead)
+CHECKED_STORAGE_HANDLER(checkedStoreQReadSel, 3, MeasApp::storeQReadSel)
+CHECKED_STORAGE_HANDLER(checkedStoreWrite, 2, MeasApp::storeWrite)
+CHECKED_STORAGE_HANDLER(checkedStoreImmediateRename, 2, MeasApp::storeImmediateRename)
