@@ -78,7 +78,6 @@ void Gui::registerQmlTypes()
     qRegisterMetaType<QList<QObject *>>("ListModel");
     const char *base = "Quolm.Zel.Framework.Components.Base";
     qmlRegisterType<AbstractModelItem>(base, 1, 0, "AbstractModelItem");
-    qmlRegisterType<MapDataModelItem>(base, 1, 0, "MapDataListModel");
     const char *components = "Quolm.Zel.Framework.Components";
     qmlRegisterType<ModelItem>(components, 1, 0, "ModelItem");
     qmlRegisterType<QQmlPropertyMap>(components, 1, 0, "QDeclarativePropertyMap");

@@ -2,7 +2,7 @@
 // process and, for the view adapter's own-process side, a measurement process. It serves real
 // setup and result components of the framework under the service named by its first argument:
 //
-//     viewkit_fakesystem <service name> [application id]
+//     viewkit_fakesystem <service name> [application id] [status at start] [ms until "Running"]
 //
 // All objects are served under every service (the ones a caller does not use do no harm):
 // the system settings the view adapter, the GUI start-up and the home screen read, the
@@ -29,6 +29,7 @@
 #include <QDBusVariant>
 #include <QMap>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 const EnumStrTable languages[] = {{0, "en_US"}, {1, "de_DE"}, {2, "fr_FR"}, {3, "es_ES"}, {4, "tr_TR"},
@@ -173,6 +174,12 @@ int main(int argc, char **argv)
 
     FakeProcess process;
     FakeControl control(&process);
+    if (argc > 3)
+        process.status = QString::fromLocal8Bit(argv[3]);
+    if (argc > 4) {
+        QTimer::singleShot(QByteArray(argv[4]).toInt(), &process,
+                           [&process] { process.status = QStringLiteral("Running"); });
+    }
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), &process,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
