@@ -12,6 +12,9 @@
 #include <QQuickItem>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 class MinimalAdapter : public ViewAdapter
 {
@@ -36,11 +39,16 @@ private slots:
     void v2_noStart_waitsForSystemOnly();
     void v2_brokenQml_noReadyNotice();
     void classic_noStart_containersNull();
+    void exampleProgram_startsItsProcessAndReportsReady();
 
 private:
+    // The entry of a map setting of the system process; invalid when the map lacks the key.
     QVariant mapEntry(const char *map, const QString &key)
     {
-        return m_system.call(QString::fromLatin1(map), QStringLiteral("getValue"), {key}).value<QDBusVariant>().variant();
+        const QString path = QString::fromLatin1(map);
+        if (!m_system.call(path, QStringLiteral("isKeyAvailable"), {key}).toBool())
+            return QVariant();
+        return m_system.call(path, QStringLiteral("getValue"), {key}).value<QDBusVariant>().variant();
     }
     ServiceProcess m_system;
 };
@@ -74,7 +82,7 @@ void tst_GuiStartup::v2_noStart_waitsForSystemOnly()
         QVERIFY(states.first().startsWith(QLatin1String("(DBG) [")));
         QCOMPARE(capture.matching(QStringLiteral("MeasSYSTEM is running.")).size(), 1);
         QVERIFY(capture.matching(QStringLiteral("is running.")).size() == 1);
-        QCOMPARE(mapEntry("/WIN_ID_MAP", QStringLiteral("REVO1")).toInt(), int(gui.view()->winId()));
+        QCOMPARE(mapEntry("/WIN_ID_MAP", QStringLiteral("REVO1")), QVariant(int(gui.view()->winId())));
         QCOMPARE(mapEntry("/GUI_RDY_MAP", QStringLiteral("REVO1")).toBool(), true);
         QCOMPARE(gui.view()->size(), QSize(320, 240));
     } // the Gui deletes the adapter
@@ -87,7 +95,7 @@ void tst_GuiStartup::v2_brokenQml_noReadyNotice()
     Gui gui(QStringLiteral("REVO1"), adapter, QUrl(QStringLiteral("qrc:/Broken.qml")), true);
     gui.show();
     QCOMPARE(gui.view()->status(), QQuickView::Error);
-    QVERIFY(!adapter->isGuiReady(QStringLiteral("REVO1")));
+    QVERIFY(!mapEntry("/GUI_RDY_MAP", QStringLiteral("REVO1")).isValid());
     QVERIFY(mapEntry("/WIN_ID_MAP", QStringLiteral("REVO1")).isValid());
 }
 
@@ -105,8 +113,34 @@ void tst_GuiStartup::classic_noStart_containersNull()
     QCOMPARE(main.view()->status(), QQuickView::Ready);
     QCOMPARE(main.view()->rootObject()->property("containersNull").toBool(), true);
     QCOMPARE(main.view()->rootObject()->property("hasXServer").toBool(), true);
-    QCOMPARE(mapEntry("/WIN_ID_MAP", QStringLiteral("BBPOW")).toInt(), int(main.view()->winId()));
+    QCOMPARE(mapEntry("/WIN_ID_MAP", QStringLiteral("BBPOW")), QVariant(int(main.view()->winId())));
     delete main.view();
+}
+
+// The example GUI program as a process of its own: it starts the example measurement program
+// from the root's program directory, and reports its window and readiness to the system.
+void tst_GuiStartup::exampleProgram_startsItsProcessAndReportsReady()
+{
+    TempInstrumentRoot root;
+    QVERIFY(root.mkpath(QStringLiteral("/norv/bin")));
+    QVERIFY(QFile::link(QStringLiteral(EXAMPLEMEAS_PATH), root.path(QStringLiteral("/norv/bin/MeasEXMP"))));
+    QVERIFY(m_system.startFake(QStringLiteral("SYSTEM")));
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(EXAMPLEGUI_PATH), QStringList());
+    QVERIFY(program.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(mapEntry("/GUI_RDY_MAP", QStringLiteral("EXMP")).toBool(), 20000);
+    QVERIFY(mapEntry("/WIN_ID_MAP", QStringLiteral("EXMP")).isValid());
+
+    // The measurement program runs on after its GUI has ended: stop both.
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const uint measPid = bus->servicePid(QStringLiteral("com.norv.wyx.app.exmp")).value();
+    QVERIFY(measPid > 0);
+    program.terminate();
+    QVERIFY(program.waitForFinished(5000));
+    QVERIFY(bus->isServiceRegistered(QStringLiteral("com.norv.wyx.app.exmp")));
+    ::kill(pid_t(measPid), SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(QStringLiteral("com.norv.wyx.app.exmp")), 10000);
 }
 
 QTEST_MAIN(tst_GuiStartup)
