@@ -73,19 +73,36 @@ signals:
     void screenshotKeyEvent();
 };
 
+// A double setting that counts the calls it gets (/COUNTED_DBL): value 2.5 within [-5, 5].
+class CountedDouble : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+
+public:
+    int calls = 0;
+
+public slots:
+    double getValue() { ++calls; return 2.5; }
+    double getMinValue() { ++calls; return -5.0; }
+    double getMaxValue() { ++calls; return 5.0; }
+};
+
 class FakeControl : public QObject
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.FakeControl")
 
 public:
-    explicit FakeControl(FakeProcess *process)
+    FakeControl(FakeProcess *process, CountedDouble *counted)
         : m_process(process)
+        , m_counted(counted)
     {
     }
 
 public slots:
     void setStatus(const QString &status) { m_process->status = status; }
+    int countedCalls() const { return m_counted->calls; }
     void setReply(const QString &header, const QString &answer) { m_process->replies[header] = answer; }
     QStringList commands() const { return m_process->commands; }
     void clearCommands() { m_process->commands.clear(); }
@@ -112,6 +129,7 @@ public slots:
 
 private:
     FakeProcess *m_process;
+    CountedDouble *m_counted;
 };
 
 int main(int argc, char **argv)
@@ -173,7 +191,8 @@ int main(int argc, char **argv)
     new ResultInt(QStringLiteral("/POW_SPLY_CON"), 0, 1);
 
     FakeProcess process;
-    FakeControl control(&process);
+    CountedDouble counted;
+    FakeControl control(&process, &counted);
     if (argc > 3)
         process.status = QString::fromLocal8Bit(argv[3]);
     if (argc > 4) {
@@ -184,6 +203,7 @@ int main(int argc, char **argv)
     bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), &process,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
     bus.registerObject(QStringLiteral("/FAKE_CTRL"), &control, QDBusConnection::ExportAllSlots);
+    bus.registerObject(QStringLiteral("/COUNTED_DBL"), &counted, QDBusConnection::ExportAllSlots);
     if (!bus.registerService(service))
         return 1;
     const int rc = app.exec();

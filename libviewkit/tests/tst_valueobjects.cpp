@@ -24,6 +24,7 @@ private slots:
     void init();
 
     void typedDouble_readsBoundsOnceAndFollowsChanges();
+    void typedDouble_busCallsOnlyOnRefresh();
     void typedInteger_followsOtherWriters();
     void typedText_readsAndWrites();
     void mapBound_boundsAndWrittenText_data();
@@ -90,6 +91,21 @@ void tst_ValueObjects::typedDouble_readsBoundsOnceAndFollowsChanges()
     MessageCapture capture;
     value.setValue(std::numeric_limits<double>::quiet_NaN());
     QCOMPARE(m_fake.call(QStringLiteral("/DBL_SET"), QStringLiteral("getValue")).toDouble(), 3.0);
+}
+
+void tst_ValueObjects::typedDouble_busCallsOnlyOnRefresh()
+{
+    auto calls = [this] { return m_fake.control(QStringLiteral("countedCalls")).toInt(); };
+    SetupDoubleInterface proxy(m_service, QStringLiteral("/COUNTED_DBL"), bus());
+    const int before = calls();
+    DoubleValue value(&proxy);
+    QCOMPARE(calls(), before);
+    QCOMPARE(value.value(), 2.5);
+    QCOMPARE(calls(), before + 3); // maximum, minimum and value, one call each
+    QCOMPARE(value.minValue(), -5.0);
+    QCOMPARE(value.maxValue(), 5.0);
+    QCOMPARE(value.value(), 2.5);
+    QCOMPARE(calls(), before + 3);
 }
 
 void tst_ValueObjects::typedInteger_followsOtherWriters()
