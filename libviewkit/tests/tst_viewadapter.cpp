@@ -187,6 +187,17 @@ void tst_ViewAdapter::projectAndLabel()
     QCOMPARE(m_adapter->activeProjectType(), QString());
     m_system.call(QStringLiteral("/PROJ_NAME"), QStringLiteral("setValue"), {QStringLiteral("default")});
     QVERIFY(name.wait(5000));
+
+    // The project model writes to the system and hears back through the list's part signal.
+    ProjectModel *project = m_adapter->activeProject();
+    QSignalSpy index(project, &ProjectModel::labelIdIndexChanged);
+    project->setLabelIdIndex(project->labelIdIndex() + 1);
+    QVERIFY(index.wait(5000));
+    QCOMPARE(project->labelIdIndex(), 2);
+    project->setDescription(QStringLiteral("Span A, \"north\""));
+    QVERIFY(index.wait(5000));
+    QCOMPARE(project->description(), QStringLiteral("Span A, \"north\""));
+    QVERIFY(project->labelIdAutoIncrement());
 }
 
 void tst_ViewAdapter::timeFormat_written_data()
