@@ -3,6 +3,7 @@
 // setup and result components of the framework under the service named by its first argument:
 //
 //     viewkit_fakesystem <service name> [application id] [status at start] [ms until "Running"]
+//                        [ms before the service name is registered]
 //
 // All objects are served under every service (the ones a caller does not use do no harm):
 // the system settings the view adapter, the GUI start-up and the home screen read, the
@@ -204,8 +205,16 @@ int main(int argc, char **argv)
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
     bus.registerObject(QStringLiteral("/FAKE_CTRL"), &control, QDBusConnection::ExportAllSlots);
     bus.registerObject(QStringLiteral("/COUNTED_DBL"), &counted, QDBusConnection::ExportAllSlots);
-    if (!bus.registerService(service))
-        return 1;
+    const int registerDelay = argc > 5 ? QByteArray(argv[5]).toInt() : 0;
+    if (registerDelay <= 0) {
+        if (!bus.registerService(service))
+            return 1;
+    } else {
+        QTimer::singleShot(registerDelay, &app, [&bus, service] {
+            if (!bus.registerService(service))
+                QCoreApplication::exit(1);
+        });
+    }
     const int rc = app.exec();
     SetupComponentManager::releaseInstance();
     ResultComponentManager::releaseInstance();

@@ -38,6 +38,7 @@ private slots:
     void cleanup();
     void v2_noStart_waitsForSystemOnly();
     void v2_brokenQml_noReadyNotice();
+    void v2_waitsForSystemToAppear();
     void classic_noStart_containersNull();
     void exampleProgram_startsItsProcessAndReportsReady();
 
@@ -97,6 +98,30 @@ void tst_GuiStartup::v2_brokenQml_noReadyNotice()
     QCOMPARE(gui.view()->status(), QQuickView::Error);
     QVERIFY(!mapEntry("/GUI_RDY_MAP", QStringLiteral("REVO1")).isValid());
     QVERIFY(mapEntry("/WIN_ID_MAP", QStringLiteral("REVO1")).isValid());
+}
+
+void tst_GuiStartup::v2_waitsForSystemToAppear()
+{
+    // The system process takes its bus name only after a second.
+    QProcess late;
+    late.setProcessChannelMode(QProcess::ForwardedChannels);
+    late.start(QStringLiteral(FAKESYSTEM_PATH), {QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("SYSTEM"),
+                                                 QStringLiteral("Running"), QStringLiteral("0"), QStringLiteral("1000")});
+    QVERIFY(late.waitForStarted(5000));
+    auto *adapter = new MinimalAdapter(QStringLiteral("com.norv.wyx.app.revo1"));
+    MessageCapture capture;
+    {
+        Gui gui(QStringLiteral("REVO1"), adapter, QUrl(QStringLiteral("qrc:/ClassicMain.qml")), true);
+        gui.show();
+        const QStringList waiting = capture.matching(QStringLiteral("bool Gui::waitingForMeasApps(): Waiting for SYSTEM"));
+        // One line per 200 ms poll while the name is missing (about five; bounds leave room for a
+        // loaded machine).
+        QVERIFY2(waiting.size() >= 2 && waiting.size() <= 15, qPrintable(capture.messages().join('\n')));
+        QVERIFY(waiting.first().startsWith(QLatin1String("(DBG) [")));
+        QCOMPARE(gui.view()->status(), QQuickView::Ready);
+    }
+    late.terminate();
+    QVERIFY(late.waitForFinished(5000));
 }
 
 void tst_GuiStartup::classic_noStart_containersNull()
