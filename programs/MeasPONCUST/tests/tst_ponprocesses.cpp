@@ -579,7 +579,8 @@ void tst_PonProcesses::pon_thresholdSets()
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"Blocked"}), QString("Parser Error: -100"));
     QCOMPARE(call("pon", "/SENS_THRS_NAMES", "getAllKeys").toStringList(), QStringList{"default"});
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"a/b"}), QString("Parser Error: -220"));
-    QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"\"\""}), QString("Parser Error: -100"));
+    // A quoted empty name is refused by the command parser itself.
+    QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"\"\""}), QString("Parser Error: -220"));
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"\"a\",\"b\""}), QString("Parser Error: -100"));
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {""}), QString("Parser Error: -109"));
     QCOMPARE(call("pon", "/SENS_THRS_NAMES", "getAllKeys").toStringList(), QStringList{"default"});

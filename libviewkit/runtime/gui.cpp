@@ -1,0 +1,164 @@
+#include "gui.h"
+
+#include "appstarter.h"
+#include "dbusconnector.h"
+#include "dbusinterfacemanager.h"
+#include "doublevalue.h"
+#include "enumvalue.h"
+#include "i18ntranslator.h"
+#include "integervalue.h"
+#include "mapdatamodelitem.h"
+#include "modelitem.h"
+#include "projectmodel.h"
+#include "setupenuminterface.h"
+#include "setupmapiteminterface.h"
+#include "stringvalue.h"
+#include "viewadapter.h"
+#include "viewlog_p.h"
+#include "wyxdeclarativeview.h"
+#include "xservercommunication.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlPropertyMap>
+#include <QThread>
+
+namespace {
+const QString systemAppId = QStringLiteral("SYSTEM");
+const QString runningStatus = QStringLiteral("Running");
+
+QString systemService()
+{
+    return QStringLiteral("com.norv.wyx.app.") + systemAppId.toLower();
+}
+}
+
+Gui::Gui(QString const &appId, ViewAdapter *viewAdapter, QUrl const &qmlUrl, bool noStart, QObject *parent)
+    : QObject(parent)
+    , m_appId(appId)
+    , m_appStarter(new AppStarter(appId, QStringLiteral("Meas")))
+    , m_noStart(noStart)
+    , m_viewAdapter(viewAdapter)
+    , m_qmlUrl(qmlUrl)
+{
+}
+
+Gui::~Gui()
+{
+    delete m_appStarter;
+    delete m_view;
+    delete m_xserver;
+    delete m_translator;
+    delete m_viewAdapter;
+}
+
+void Gui::show()
+{
+    if (!init()) {
+        VIEW_ERROR() << "GUI initialization failed! Cannot proceed";
+        return;
+    }
+    if (!waitingForMeasApps()) {
+        VIEW_ERROR() << "Starting the MEAS app failed! Cannot proceed";
+        return;
+    }
+    if (!loadTranslation()) {
+        VIEW_ERROR() << "Translation failed! Cannot proceed";
+        return;
+    }
+    if (!startView())
+        VIEW_ERROR() << "Starting the QML view failed! Cannot proceed";
+}
+
+void Gui::registerQmlTypes()
+{
+    qRegisterMetaType<QList<QObject *>>("ListModel");
+    const char *base = "Quolm.Zel.Framework.Components.Base";
+    qmlRegisterType<AbstractModelItem>(base, 1, 0, "AbstractModelItem");
+    const char *components = "Quolm.Zel.Framework.Components";
+    qmlRegisterType<ModelItem>(components, 1, 0, "ModelItem");
+    qmlRegisterType<QQmlPropertyMap>(components, 1, 0, "QDeclarativePropertyMap");
+    qmlRegisterUncreatableType<DoubleValue>(components, 1, 0, "DoubleValue", QStringLiteral("DoubleValue cannot be instantiated in QML."));
+    qmlRegisterUncreatableType<EnumValue>(components, 1, 0, "EnumValue", QStringLiteral("EnumValue cannot be instantiated in QML."));
+    qmlRegisterUncreatableType<IntegerValue>(components, 1, 0, "IntegerValue", QStringLiteral("IntegerValue cannot be instantiated in QML."));
+    qmlRegisterUncreatableType<StringValue>(components, 1, 0, "StringValue", QStringLiteral("StringValue cannot be instantiated in QML."));
+    qmlRegisterUncreatableType<Value>(components, 1, 0, "Value", QStringLiteral("Value cannot be instantiated in QML."));
+    qmlRegisterUncreatableType<ProjectModel>("Quolm.Zel.Shared.Models", 1, 0, "ProjectModel",
+                                             QStringLiteral("ProjectModel cannot be instantiated in QML."));
+}
+
+bool Gui::init()
+{
+    if (!m_noStart)
+        m_appStarter->startApp();
+    // The raster graphics system of the instrument: the scene graph's software renderer.
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    registerQmlTypes();
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral("../viewkit/icons/icons-blue-light/icon_") + m_appId.toLower()
+                                         + QStringLiteral("-app_52x52.png")));
+    QGuiApplication::setFont(QFont(QStringLiteral("Segoe UI")));
+    return true;
+}
+
+bool Gui::waitingForMeasApps()
+{
+    DBusInterfaceManager *manager = DBusInterfaceManager::getInstance();
+    while (!manager->isMeasAppAvailable(systemAppId)) {
+        VIEW_DEBUG() << "Waiting for " << systemAppId;
+        QThread::msleep(200);
+    }
+    QString status;
+    while ((status = manager->getMeasAppStatus(systemAppId)) != runningStatus) {
+        VIEW_DEBUG() << systemAppId << " state: " << '"' << status << '"';
+        QThread::msleep(200);
+    }
+    VIEW_DEBUG() << "MeasSYSTEM is running.";
+    if (!m_noStart) {
+        while (!manager->isMeasAppAvailable(m_appId)) {
+            VIEW_DEBUG() << "Waiting for " << '"' << m_appId << '"';
+            QThread::msleep(500);
+        }
+        while (manager->getMeasAppStatus(m_appId) != runningStatus)
+            QThread::msleep(200);
+        m_viewAdapter->notifyMeasAppReady(m_appId);
+        VIEW_DEBUG() << '"' << m_appId << '"' << " is running.";
+    }
+    return true;
+}
+
+bool Gui::loadTranslation()
+{
+    SetupEnumInterface language(systemService(), QStringLiteral("/LANG"),
+                                DBusConnector::getInstance()->getDBusConnection());
+    delete m_translator;
+    m_translator = new i18nTranslator(language.getString().value());
+    m_translator->loadTranslationFile();
+    return true;
+}
+
+bool Gui::startView()
+{
+    m_view = new WYXDeclarativeView(m_appStarter);
+    connect(m_view->engine(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit);
+    connect(m_view, &QQuickView::statusChanged, this, &Gui::onViewLoadingStatusChanged);
+    m_xserver = new XServerCommunication(m_view);
+    SetupMapItemInterface windowIds(systemService(), QStringLiteral("/WIN_ID_MAP"),
+                                    DBusConnector::getInstance()->getDBusConnection());
+    windowIds.setValue(m_appId, QVariant(static_cast<int>(m_xserver->windowId())));
+    m_view->engine()->addImportPath(QStringLiteral(":/V2Ui"));
+    m_view->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), m_viewAdapter);
+    m_view->rootContext()->setContextProperty(QStringLiteral("xservercommunication"), m_xserver);
+    m_view->setSource(m_qmlUrl);
+    m_view->show();
+    return true;
+}
+
+void Gui::onViewLoadingStatusChanged(QQuickView::Status status)
+{
+    if (status == QQuickView::Ready)
+        m_viewAdapter->notifyGuiReady(m_appId);
+}

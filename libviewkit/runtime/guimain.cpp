@@ -1,0 +1,105 @@
+#include "guimain.h"
+
+#include "appstarter.h"
+#include "dbusconnector.h"
+#include "dbusinterfacemanager.h"
+#include "i18ntranslator.h"
+#include "setupenuminterface.h"
+#include "setupmapiteminterface.h"
+#include "wyxdeclarativeview.h"
+#include "xservercommunication.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QThread>
+
+namespace {
+const QString systemAppId = QStringLiteral("SYSTEM");
+const QString runningStatus = QStringLiteral("Running");
+
+QString systemService()
+{
+    return QStringLiteral("com.norv.wyx.app.") + systemAppId.toLower();
+}
+
+void waitUntilRunning(const QString &appId)
+{
+    DBusInterfaceManager *manager = DBusInterfaceManager::getInstance();
+    while (!manager->isMeasAppAvailable(appId))
+        QThread::msleep(100);
+    while (manager->getMeasAppStatus(appId) != runningStatus)
+        QThread::msleep(100);
+}
+}
+
+GuiMain::GuiMain(int argc, char **argv, QString appId, bool noStart, QObject *parent)
+    : QObject(parent)
+    , m_argc(argc)
+    , m_argv(argv)
+    , m_appId(appId)
+    , m_noStart(noStart)
+    , m_appStarter(new AppStarter(appId, QStringLiteral("Meas")))
+{
+}
+
+// The app starter, the containers and the view stay: the measurement program keeps running.
+GuiMain::~GuiMain()
+{
+    delete m_translator;
+}
+
+bool GuiMain::initApp(QStringList)
+{
+    if (!m_noStart)
+        m_appStarter->startApp();
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/ICONS/icons/icons-blue-light/icon_") + m_appId.toLower()
+                                         + QStringLiteral("-app_52x52.png")));
+    QGuiApplication::setFont(QFont(QStringLiteral("Segoe UI")));
+    return true;
+}
+
+void GuiMain::waitForMeasApps()
+{
+    waitUntilRunning(systemAppId);
+    if (!m_noStart)
+        waitUntilRunning(m_appId);
+}
+
+void GuiMain::translate()
+{
+    SetupEnumInterface language(systemService(), QStringLiteral("/LANG"),
+                                DBusConnector::getInstance()->getDBusConnection());
+    delete m_translator;
+    m_translator = new i18nTranslator(language.getString().value());
+    m_translator->loadTranslationFile();
+}
+
+void GuiMain::setContainers(QObject *setupContainer, QObject *resultContainer, QObject *actionContainer)
+{
+    m_setupContainer = setupContainer;
+    m_resultContainer = resultContainer;
+    m_actionContainer = actionContainer;
+}
+
+void GuiMain::startView(QString qmlName)
+{
+    m_view = new WYXDeclarativeView(m_appStarter);
+    QObject::connect(m_view->engine(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit);
+    auto *xserver = new XServerCommunication(m_view);
+    xserver->setParent(m_view);
+    SetupMapItemInterface windowIds(systemService(), QStringLiteral("/WIN_ID_MAP"),
+                                    DBusConnector::getInstance()->getDBusConnection());
+    windowIds.setValue(m_appId, QVariant(static_cast<int>(xserver->windowId())));
+    QQmlContext *context = m_view->rootContext();
+    context->setContextProperty(QStringLiteral("xservercommunication"), xserver);
+    context->setContextProperty(QStringLiteral("actioncontainer"), m_actionContainer);
+    context->setContextProperty(QStringLiteral("setupcontainer"), m_setupContainer);
+    context->setContextProperty(QStringLiteral("resultcontainer"), m_resultContainer);
+    m_view->setSource(QUrl(QStringLiteral("qrc:/") + qmlName + QStringLiteral(".qml")));
+    m_view->show();
+}

@@ -1,0 +1,46 @@
+#ifndef GUIMAIN_H
+#define GUIMAIN_H
+
+#include "viewkit_export.h"
+
+#include <QObject>
+
+class AppStarter;
+class i18nTranslator;
+class WYXDeclarativeView;
+class XServerCommunication;
+
+// The start-up of a container-style GUI program: start its measurement program, prepare the
+// look, wait for the system process and the measurement process, install the translation,
+// publish the window id and show the main QML file with the three containers.
+class VIEWKIT_EXPORT GuiMain : public QObject
+{
+    Q_OBJECT
+
+public:
+    GuiMain(int argc, char **argv, QString appId, bool noStart, QObject *parent = nullptr);
+    ~GuiMain() override;
+
+    bool initApp(QStringList arguments);
+    void waitForMeasApps();
+    void translate();
+    // The setup, result and action containers of the program (QObjects published to QML).
+    void setContainers(QObject *setupContainer, QObject *resultContainer, QObject *actionContainer);
+    void startView(QString qmlName);
+    AppStarter *appStarter() const { return m_appStarter; }
+    WYXDeclarativeView *view() const { return m_view; }
+
+private:
+    int m_argc;
+    char **m_argv;
+    QString m_appId;
+    bool m_noStart;
+    AppStarter *m_appStarter;
+    QObject *m_setupContainer = nullptr;
+    QObject *m_resultContainer = nullptr;
+    QObject *m_actionContainer = nullptr;
+    i18nTranslator *m_translator = nullptr;
+    WYXDeclarativeView *m_view = nullptr;
+};
+
+#endif

@@ -1,0 +1,62 @@
+#include "wyxdeclarativeview.h"
+
+#include "dbusconnector.h"
+
+#include <QCoreApplication>
+#include <QDBusInterface>
+#include <QDebug>
+#include <QKeyEvent>
+
+namespace {
+const QString systemService = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
+const QString processObject = QStringLiteral("/MEAS_APPL_OBJ");
+const QString measApplInterface = QStringLiteral("com.norv.wyx.MeasApplInterface");
+}
+
+WYXDeclarativeView::WYXDeclarativeView(AppStarter *starter)
+    : QQuickView(static_cast<QWindow *>(nullptr))
+    , m_appStarter(starter)
+{
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    const QSize size(displayWidth, displayHeight);
+    setMinimumSize(size);
+    setMaximumSize(size);
+    resize(size);
+    qDebug() << "Set fixed application window size to" << this->size();
+
+    m_systemInterface = new QDBusInterface(systemService, processObject, measApplInterface,
+                                           DBusConnector::getInstance()->getDBusConnection(), this);
+    QDBusConnection connection = m_systemInterface->connection();
+    connection.connect(systemService, processObject, measApplInterface, QStringLiteral("powerKeyLongPressed"), this,
+                       SLOT(powerOffKeyLongPressed()));
+    connection.connect(systemService, processObject, measApplInterface, QStringLiteral("screenshotKeyEvent"), this,
+                       SLOT(screenshotKeyEventHandler()));
+}
+
+void WYXDeclarativeView::setAppManager(AppManager *manager)
+{
+    m_appManager = manager;
+}
+
+void WYXDeclarativeView::postKey(int key)
+{
+    QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1));
+}
+
+void WYXDeclarativeView::powerOffKeyLongPressed()
+{
+    postKey(Qt::Key_P);
+}
+
+void WYXDeclarativeView::screenshotKeyEventHandler()
+{
+    postKey(Qt::Key_F7);
+}
+
+// A close request always closes the window.
+bool WYXDeclarativeView::event(QEvent *event)
+{
+    if (event->type() == QEvent::Close)
+        event->accept();
+    return QQuickView::event(event);
+}

@@ -1,0 +1,16 @@
+// A program the app starter and the app manager start in the tests, installed under the
+// instrument root's /norv/bin under the names of the instrument's programs (as a link). It
+// writes one line with its name and working directory and runs until it is stopped.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    out << "started " << QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() << " in " << QDir::currentPath()
+        << Qt::endl;
+    return app.exec();
+}

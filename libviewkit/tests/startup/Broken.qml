@@ -1,0 +1,6 @@
+import QtQuick 2.5
+
+Rectangle {
+    width: 10
+    height: undefinedTypeHere {
+}
