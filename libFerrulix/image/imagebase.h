@@ -20,7 +20,16 @@
 #include "tearoff.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace filters {
+template <class T>
+class RectMorphology;
+// Frees the rectangle morphology's work state (defined with the filters).
+template <class T>
+void DeleteRectMorphology(RectMorphology<T> *m);
+} // namespace filters
 
 class IHistogram;
 
@@ -295,6 +304,11 @@ public:
     CPixelSets m_openSets;
     int32_t m_closeArea = -1;
     CPixelSets m_closeSets;
+    AreaCacheKey m_openKey, m_closeKey;
+    // line filters and work arrays of the rectangle morphology: made by the first rectangle
+    // operation, reused by every later one, freed with the image
+    std::unique_ptr<filters::RectMorphology<T>, void (*)(filters::RectMorphology<T> *)> m_rectMorphology{
+        nullptr, &filters::DeleteRectMorphology<T>};
     std::vector<SPoint> m_indexed;
     tagRGBQUAD m_colorTable[256];
     std::vector<CtEXt> m_text;
