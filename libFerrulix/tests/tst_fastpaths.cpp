@@ -105,7 +105,7 @@ class tst_FastPaths : public QObject
 
 private slots:
     void cleanup() { ResetSimdLevel(); }
-    void levelIsClampedToTheProcessor();
+    void levelIsLoweredNeverRaised();
     void matchesPlain_data();
     void matchesPlain();
 
@@ -116,15 +116,27 @@ private:
     IStructuringElement *m_odd = nullptr;
 };
 
-void tst_FastPaths::levelIsClampedToTheProcessor()
+void tst_FastPaths::levelIsLoweredNeverRaised()
 {
     QCOMPARE(ForceSimdLevel(SimdLevel::Plain), SimdLevel::Plain);
     QCOMPARE(ActiveSimdLevel(), SimdLevel::Plain);
     const SimdLevel best = ForceSimdLevel(SimdLevel::Avx2);
     QVERIFY(best != SimdLevel::Plain); // every x86-64 processor has SSE2
     QCOMPARE(ForceSimdLevel(SimdLevel::Sse2), SimdLevel::Sse2);
+    // the environment lowers the level the same way
+    const QByteArray saved = qgetenv("FERRULIX_SIMD");
+    qputenv("FERRULIX_SIMD", "plain");
     ResetSimdLevel();
-    QVERIFY(int(ActiveSimdLevel()) <= int(best));
+    QCOMPARE(ActiveSimdLevel(), SimdLevel::Plain);
+    qputenv("FERRULIX_SIMD", "sse2");
+    ResetSimdLevel();
+    QCOMPARE(ActiveSimdLevel(), SimdLevel::Sse2);
+    qunsetenv("FERRULIX_SIMD");
+    ResetSimdLevel();
+    QCOMPARE(ActiveSimdLevel(), best);
+    if (!saved.isNull())
+        qputenv("FERRULIX_SIMD", saved);
+    ResetSimdLevel();
 }
 
 void tst_FastPaths::matchesPlain_data()
