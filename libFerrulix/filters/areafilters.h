@@ -17,19 +17,49 @@ namespace filters {
 
 // The pre-calculated pixel sets of one direction and what they were computed from. The sets
 // are reused only when every part of the key matches: the area, the source size and the
-// region's pixels with their grey values (as a hash of the sorted list).
-struct FERRULIX_EXPORT AreaCache {
-    std::unique_ptr<CPixelSets> sets;
-    int32_t area = -1;
-    int32_t width = -1, height = -1;
-    size_t count = 0;
-    uint64_t hash = 0;
+// region's pixels with their grey values (as a hash of the sorted list). The storage is the
+// source image's own (its sets, area and key, freed with it); a cache made without storage
+// owns its own, for a source that is not an image object.
+class FERRULIX_EXPORT AreaCache
+{
+public:
+    AreaCache() : m_own(new Storage), m_sets(&m_own->sets), m_area(&m_own->area), m_key(&m_own->key) {}
+    AreaCache(CPixelSets &sets, int32_t &area, AreaCacheKey &key) : m_sets(&sets), m_area(&area), m_key(&key) {}
+    AreaCache(const AreaCache &) = delete;
+    AreaCache &operator=(const AreaCache &) = delete;
 
+    int32_t Area() const { return *m_area; }
+    const AreaCacheKey &Key() const { return *m_key; }
     bool Matches(int32_t a, int32_t w, int32_t h, size_t n, uint64_t k) const
     {
-        return sets && area == a && width == w && height == h && count == n && hash == k;
+        return *m_area >= 0 && *m_area == a && m_key->width == w && m_key->height == h && m_key->count == n &&
+               m_key->hash == k;
     }
-    void Invalidate() { area = -1; }
+    void Invalidate() { *m_area = -1; }
+    // The sets made ready for a new union phase; the cache counts as empty until Store.
+    CPixelSets &Prepare(int32_t w, int32_t h, int32_t a)
+    {
+        *m_area = -1;
+        m_sets->Init(w, h, a);
+        return *m_sets;
+    }
+    void Store(int32_t a, int32_t w, int32_t h, size_t n, uint64_t k)
+    {
+        *m_key = AreaCacheKey{w, h, n, k};
+        *m_area = a;
+    }
+    CPixelSets &Sets() { return *m_sets; }
+
+private:
+    struct Storage {
+        CPixelSets sets;
+        int32_t area = -1;
+        AreaCacheKey key;
+    };
+    std::unique_ptr<Storage> m_own;
+    CPixelSets *m_sets;
+    int32_t *m_area;
+    AreaCacheKey *m_key;
 };
 
 template <class T>
@@ -283,25 +313,17 @@ private:
             });
             SortVS(list);
             const uint64_t key = HashPixels(list);
-            AreaCache local;
-            AreaCache &c = cache ? *cache : local;
+            std::unique_ptr<AreaCache> local(cache ? nullptr : new AreaCache);
+            AreaCache &c = cache ? *cache : *local;
             if (!c.Matches(area, s.width, s.height, list.size(), key)) {
-                c.Invalidate();
-                if (!c.sets)
-                    c.sets.reset(new CPixelSets(s.width, s.height, area));
-                else
-                    c.sets->Init(s.width, s.height, area);
+                CPixelSets &fresh = c.Prepare(s.width, s.height, area);
                 if (close)
-                    PreCalcClose(s, *c.sets, mask.data(), list);
+                    PreCalcClose(s, fresh, mask.data(), list);
                 else
-                    PreCalcOpen(s, *c.sets, mask.data(), list);
-                c.area = area;
-                c.width = s.width;
-                c.height = s.height;
-                c.count = list.size();
-                c.hash = key;
+                    PreCalcOpen(s, fresh, mask.data(), list);
+                c.Store(area, s.width, s.height, list.size(), key);
             }
-            CPixelSets &sets = *c.sets;
+            CPixelSets &sets = c.Sets();
             auto resolve = [&](const CPixel<T> &p) {
                 const int32_t parent = sets.Entry(p.index);
                 if (parent >= 0) {

@@ -1,9 +1,6 @@
 #define FX_IMAGE_FILTERS_INSTANTIATING
 #include "imagefilters.h"
 
-#include <map>
-#include <memory>
-
 namespace filters {
 
 bool SourceView(IImageVPA *source, ImageView *view)
@@ -24,20 +21,15 @@ bool SourceView(IImageVPA *source, ImageView *view)
     return true;
 }
 
-AreaCache *SourceAreaCache(const void *source, int direction)
+template <class T>
+void DeleteRectMorphology(RectMorphology<T> *m)
 {
-    // The cache is keyed by what it was computed from (area, size, region pixels and their
-    // values), so an entry is never taken for another image's; the table only bounds its size.
-    static std::map<std::pair<const void *, int>, std::unique_ptr<AreaCache>> caches;
-    const auto key = std::make_pair(source, direction);
-    auto it = caches.find(key);
-    if (it == caches.end()) {
-        if (caches.size() >= 16)
-            caches.clear();
-        it = caches.emplace(key, std::unique_ptr<AreaCache>(new AreaCache)).first;
-    }
-    return it->second.get();
+    delete m;
 }
+template void DeleteRectMorphology<uint8_t>(RectMorphology<uint8_t> *);
+template void DeleteRectMorphology<uint16_t>(RectMorphology<uint16_t> *);
+template void DeleteRectMorphology<uint32_t>(RectMorphology<uint32_t> *);
+template void DeleteRectMorphology<float>(RectMorphology<float> *);
 
 template class CImageFilters<unsigned char, int16_t, int32_t>;
 template class CImageFilters<unsigned short, int32_t, float>;

@@ -14,8 +14,6 @@ namespace filters {
 // The source as the filters see it: its bands through IImageVPA. False without a source.
 FERRULIX_EXPORT bool SourceView(IImageVPA *source, ImageView *view);
 
-// The area-filter cache of a source image, by direction (0 opening, 1 closing).
-FERRULIX_EXPORT AreaCache *SourceAreaCache(const void *source, int direction);
 
 template <class T, class A, class B>
 class CImageFilters
@@ -77,40 +75,34 @@ public:
     static int32_t ErodeRectangle(Image *self, IImageVPA *source, int32_t band, int32_t w, int32_t h, int32_t ox,
                                   int32_t oy)
     {
-        RectMorphology<T> m;
         return Call(self, source, "ErodeRectangle",
-                   [&](ImageView &d, ImageView &s) { return m.ErodeRectangle(d, s, band, w, h, ox, oy); });
+                   [&](ImageView &d, ImageView &s) { return RectWork(self).ErodeRectangle(d, s, band, w, h, ox, oy); });
     }
     static int32_t DilateRectangle(Image *self, IImageVPA *source, int32_t band, int32_t w, int32_t h, int32_t ox,
                                    int32_t oy)
     {
-        RectMorphology<T> m;
         return Call(self, source, "DilateRectangle",
-                   [&](ImageView &d, ImageView &s) { return m.DilateRectangle(d, s, band, w, h, ox, oy); });
+                   [&](ImageView &d, ImageView &s) { return RectWork(self).DilateRectangle(d, s, band, w, h, ox, oy); });
     }
     static int32_t OpenRectangle(Image *self, IImageVPA *source, int32_t band, int32_t w, int32_t h)
     {
-        RectMorphology<T> m;
         return Call(self, source, "OpenRectangle",
-                   [&](ImageView &d, ImageView &s) { return m.OpenRectangle(d, s, band, w, h); });
+                   [&](ImageView &d, ImageView &s) { return RectWork(self).OpenRectangle(d, s, band, w, h); });
     }
     static int32_t CloseRectangle(Image *self, IImageVPA *source, int32_t band, int32_t w, int32_t h)
     {
-        RectMorphology<T> m;
         return Call(self, source, "CloseRectangle",
-                   [&](ImageView &d, ImageView &s) { return m.CloseRectangle(d, s, band, w, h); });
+                   [&](ImageView &d, ImageView &s) { return RectWork(self).CloseRectangle(d, s, band, w, h); });
     }
     static int32_t TopHatRectangle(Image *self, IImageVPA *source, int32_t band, int32_t w, int32_t h)
     {
-        RectMorphology<T> m;
         return Call(self, source, "TopHatRectangle",
-                   [&](ImageView &d, ImageView &s) { return m.TopHatRectangle(d, s, band, w, h); });
+                   [&](ImageView &d, ImageView &s) { return RectWork(self).TopHatRectangle(d, s, band, w, h); });
     }
     static int32_t WellRectangle(Image *self, IImageVPA *source, int32_t band, int32_t w, int32_t h)
     {
-        RectMorphology<T> m;
         return Call(self, source, "WellRectangle",
-                   [&](ImageView &d, ImageView &s) { return m.WellRectangle(d, s, band, w, h); });
+                   [&](ImageView &d, ImageView &s) { return RectWork(self).WellRectangle(d, s, band, w, h); });
     }
     static int32_t Erode(Image *self, IImageVPA *source, int32_t band, IStructuringElement *e)
     {
@@ -142,13 +134,21 @@ public:
     static int32_t PixelCountOpen(Image *self, IImageVPA *source, int32_t band, int32_t area)
     {
         return Call(self, source, "PixelCountOpen", [&](ImageView &d, ImageView &s) {
-            return AreaFilters<T>::PixelCountOpen(d, s, band, area, SourceAreaCache(source, 0));
+            Image *typed = TypedImage(source);
+            if (!typed)
+                return AreaFilters<T>::PixelCountOpen(d, s, band, area, nullptr);
+            AreaCache cache(typed->m_openSets, typed->m_openArea, typed->m_openKey);
+            return AreaFilters<T>::PixelCountOpen(d, s, band, area, &cache);
         });
     }
     static int32_t PixelCountClose(Image *self, IImageVPA *source, int32_t band, int32_t area)
     {
         return Call(self, source, "PixelCountClose", [&](ImageView &d, ImageView &s) {
-            return AreaFilters<T>::PixelCountClose(d, s, band, area, SourceAreaCache(source, 1));
+            Image *typed = TypedImage(source);
+            if (!typed)
+                return AreaFilters<T>::PixelCountClose(d, s, band, area, nullptr);
+            AreaCache cache(typed->m_closeSets, typed->m_closeArea, typed->m_closeKey);
+            return AreaFilters<T>::PixelCountClose(d, s, band, area, &cache);
         });
     }
     static int32_t PixelCountAlternatingFilter(Image *self, IImageVPA *source, int32_t band, int32_t largest)
@@ -276,6 +276,29 @@ public:
     }
 
 private:
+    // The image's rectangle morphology, made on first use.
+    static RectMorphology<T> &RectWork(Image *self)
+    {
+        if (!self->m_rectMorphology)
+            self->m_rectMorphology.reset(new RectMorphology<T>);
+        return *self->m_rectMorphology;
+    }
+
+    // The typed image of this class behind a source (a front image hands out its typed part's
+    // processing interface), or null for any other source.
+    static Image *TypedImage(IImageVPA *source)
+    {
+        if (Image *typed = dynamic_cast<Image *>(source))
+            return typed;
+        void *process = nullptr;
+        if (source->QueryInterface(IID_IFiberImageProcess, &process) != S_OK || !process)
+            return nullptr;
+        IFiberImageProcess *p = static_cast<IFiberImageProcess *>(process);
+        Image *typed = dynamic_cast<Image *>(p);
+        p->Release(); // the caller's reference keeps the source alive for the call
+        return typed;
+    }
+
     // The destination: its bands, settings and region as runs.
     static void Bind(Image *self, ImageView *view, Region *region, uint8_t *dirty)
     {

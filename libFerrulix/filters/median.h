@@ -3,6 +3,8 @@
 #pragma once
 
 #include "filterimage.h"
+#include "simd.h"
+#include "simdkernels.h"
 #include "vectorfast.h"
 
 #include <algorithm>
@@ -334,6 +336,255 @@ private:
     }
 };
 
+// The 3 x 3 and 5 x 5 rectangle medians of 8 and 16-bit images through a selection network
+// in vector registers, for the same cases as the forgetful selection. Each output row reads k
+// source rows continued by their mirrored columns; the rows are kept in a ring of k, since
+// the k rows an output row needs are k consecutive rows (or fewer, mirrored).
+template <class T>
+struct NetworkMedian {
+    static bool Applies(const LumRange<T> &r, int32_t w, int32_t h)
+    {
+        return sizeof(T) <= 2 && ForgetfulMedian<T>::Applies(r, w, h) && w == h && (w == 3 || w == 5);
+    }
+
+    static void Run(const Plane<T> &s, const Plane<T> &d, int32_t k)
+    {
+        if constexpr (std::is_integral<T>::value && sizeof(T) <= 2) {
+            const int32_t W = s.width, H = s.height, r = k / 2;
+            const size_t PW = size_t(W) + size_t(k) - 1;
+            std::vector<T> ring(size_t(k) * PW), row(static_cast<size_t>(W));
+            std::vector<int32_t> held(size_t(k), -1);
+            bool contiguous = true;
+            for (int32_t x = 0; x < W; ++x)
+                contiguous = contiguous && s.entries[x].x == s.entries[0].x + x && d.entries[x].x == d.entries[0].x + x;
+            const T *rows[5];
+            for (int32_t y = 0; y < H; ++y) {
+                for (int32_t j = 0; j < k; ++j) {
+                    const int32_t sy = Reflect(H, y - r + j);
+                    T *p = ring.data() + size_t(sy % k) * PW;
+                    if (held[size_t(sy % k)] != sy) {
+                        held[size_t(sy % k)] = sy;
+                        for (int32_t u = 0; u < int32_t(PW); ++u)
+                            if (!contiguous || u < r || u >= W + r)
+                                p[u] = s.Get(Reflect(W, u - r), sy);
+                        if (contiguous)
+                            std::copy(s.Row(sy) + s.entries[0].x, s.Row(sy) + s.entries[0].x + W, p + r);
+                    }
+                    rows[j] = p;
+                }
+                T *out = contiguous ? d.Row(y) + d.entries[0].x : row.data();
+                simd::WindowMedianRow(rows, out, W, k);
+                if (!contiguous)
+                    for (int32_t x = 0; x < W; ++x)
+                        d.At(x, y) = row[size_t(x)];
+            }
+        }
+    }
+};
+
+// The histogram engine's walk for 8 and 16-bit images when no value is left out (the luminance
+// range covers the pixel type): the same serpentine window, the counts kept in place, every
+// value counted (so the count never changes), the window's row and column offsets looked up
+// once per move instead of once per value.
+template <class T>
+struct FullRangeHistogramMedian {
+    static bool Applies(const LumRange<T> &r)
+    {
+        return std::is_integral<T>::value && sizeof(T) <= 2 && r.low == T(0) &&
+               r.high == std::numeric_limits<T>::max();
+    }
+
+    static void Run(const Plane<T> &s, const Plane<T> &d, int32_t width, int32_t height)
+    {
+        if constexpr (std::is_integral<T>::value && sizeof(T) <= 2)
+            Walk(s, d, width, height);
+    }
+
+private:
+    static void Walk(const Plane<T> &s, const Plane<T> &d, int32_t width, int32_t height)
+    {
+        const int32_t left = -(width / 2), right = width - width / 2 - 1;
+        const int32_t top = -(height / 2), bottom = height - height / 2 - 1;
+        const int32_t bins = int32_t(std::numeric_limits<T>::max()) + 1;
+        std::vector<int32_t> counts(static_cast<size_t>(bins), 0);
+        int32_t *const c = counts.data();
+        const int64_t half = int64_t(width) * int64_t(height) / 2;
+        const T *const data = s.data;
+        const VPAEntry *const e = s.entries;
+        std::vector<int32_t> rowOffsets(static_cast<size_t>(height)), colOffsets(static_cast<size_t>(width));
+        int32_t median = 0; // bin of the median
+        int64_t below = 0;  // counted values below the median's bin
+        for (int32_t dy = top; dy <= bottom; ++dy)
+            for (int32_t dx = left; dx <= right; ++dx)
+                ++c[data[e[dx].x + e[dy].y]];
+        while (below + c[median] <= half)
+            below += c[median++];
+        // one column of the window at column x in or out; rows y + top .. y + bottom
+        auto column = [&](int32_t x, int32_t step) {
+            const T *p = data + e[x].x;
+            const int32_t *r = rowOffsets.data();
+            if (step > 0)
+                for (int32_t j = 0; j < height; ++j) {
+                    const int32_t v = p[r[j]];
+                    ++c[v];
+                    below += v < median;
+                }
+            else
+                for (int32_t j = 0; j < height; ++j) {
+                    const int32_t v = p[r[j]];
+                    --c[v];
+                    below -= v < median;
+                }
+        };
+        // one row of the window in or out; its columns in colOffsets
+        auto row = [&](int32_t y, int32_t step) {
+            const T *p = data + e[y].y;
+            for (int32_t i = 0; i < width; ++i) {
+                const int32_t v = p[colOffsets[size_t(i)]];
+                c[v] += step;
+                below += v < median ? step : 0;
+            }
+        };
+        auto put = [&](int32_t x, int32_t y) {
+            if (half < below) {
+                do
+                    below -= c[--median];
+                while (half < below);
+            } else {
+                while (below + c[median] <= half)
+                    below += c[median++];
+            }
+            d.At(x, y) = T(median);
+        };
+        const int32_t W = s.width, H = s.height;
+        for (int32_t y = 0; y < H; ++y) {
+            for (int32_t j = 0; j < height; ++j)
+                rowOffsets[size_t(j)] = e[y + top + j].y;
+            int32_t x;
+            if ((y & 1) == 0) {
+                for (x = 0; x <= W - 2; ++x) {
+                    put(x, y);
+                    column(x + left, -1);
+                    column(x + right + 1, 1);
+                }
+            } else {
+                for (x = W - 1; x >= 1; --x) {
+                    put(x, y);
+                    column(x + right, -1);
+                    column(x + left - 1, 1);
+                }
+            }
+            put(x, y);
+            if (y == H - 1)
+                break;
+            for (int32_t i = 0; i < width; ++i)
+                colOffsets[size_t(i)] = e[x + left + i].x;
+            row(y + top, -1);
+            row(y + bottom + 1, 1);
+        }
+    }
+};
+
+// The rectangle median of 8-bit images when no value is left out, by column histograms: each
+// column of the window keeps a histogram of its rows (256 fine bins and 16 coarse ones of 16
+// values), moved down a row by one value out and one in; along a row the window's coarse
+// histogram changes by one column histogram in and one out, and the fine bins are brought up
+// to date only for the coarse bin that holds the median, and only when it is asked for. The
+// image is done in strips of columns so that the column histograms stay in the cache. Reads
+// are mirrored as through the offset table.
+class ColumnHistogramMedian
+{
+public:
+    static bool Applies(const LumRange<uint8_t> &r, int32_t w, int32_t h)
+    {
+        return r.low == 0 && r.high == 255 && int64_t(w) * int64_t(h) < 65536;
+    }
+
+    static void Run(const Plane<uint8_t> &s, const Plane<uint8_t> &d, int32_t w, int32_t h)
+    {
+        constexpr int32_t kStrip = 256;
+        for (int32_t x0 = 0; x0 < s.width; x0 += kStrip)
+            Strip(s, d, w, h, x0, std::min(kStrip, s.width - x0));
+    }
+
+private:
+    struct Bins {
+        uint16_t v[16];
+    };
+
+    static void Add(Bins &a, const Bins &b)
+    {
+        for (int k = 0; k < 16; ++k)
+            a.v[k] = uint16_t(a.v[k] + b.v[k]);
+    }
+    static void Move(Bins &a, const Bins &in, const Bins &out)
+    {
+        for (int k = 0; k < 16; ++k)
+            a.v[k] = uint16_t(a.v[k] + in.v[k] - out.v[k]);
+    }
+
+    // Output columns x0 .. x0 + count - 1 of every row.
+    static void Strip(const Plane<uint8_t> &s, const Plane<uint8_t> &d, int32_t w, int32_t h, int32_t x0,
+                      int32_t count)
+    {
+        const int32_t left = -(w / 2), top = -(h / 2), bottom = h - h / 2 - 1;
+        const int32_t columns = count + w - 1; // window columns x0 + left .. x0 + count - 1 + right
+        const int64_t half = int64_t(w) * int64_t(h) / 2;
+        std::vector<Bins> fine(size_t(columns) * 16), coarse(static_cast<size_t>(columns));
+        std::vector<int32_t> offsets(static_cast<size_t>(columns));
+        for (int32_t c = 0; c < columns; ++c)
+            offsets[size_t(c)] = s.entries[x0 + left + c].x;
+        auto change = [&](int32_t y, int step) {
+            const uint8_t *row = s.Row(y);
+            for (int32_t c = 0; c < columns; ++c) {
+                const uint8_t v = row[offsets[size_t(c)]];
+                uint16_t &f = fine[size_t(c) * 16 + (v >> 4)].v[v & 15];
+                uint16_t &g = coarse[size_t(c)].v[v >> 4];
+                f = uint16_t(f + step);
+                g = uint16_t(g + step);
+            }
+        };
+        for (int32_t dy = top; dy <= bottom; ++dy)
+            change(dy, 1);
+        Bins window, windowFine[16];
+        int32_t since[16]; // first column of the window each fine bin was last brought to
+        for (int32_t y = 0; y < s.height; ++y) {
+            if (y > 0) {
+                change(y - 1 + top, -1);
+                change(y + bottom, 1);
+            }
+            window = Bins{};
+            for (int32_t c = 0; c < w; ++c)
+                Add(window, coarse[size_t(c)]);
+            for (int b = 0; b < 16; ++b)
+                since[b] = -w; // out of date
+            uint8_t *out = d.Row(y);
+            for (int32_t i = 0; i < count; ++i) {
+                if (i > 0)
+                    Move(window, coarse[size_t(i + w - 1)], coarse[size_t(i - 1)]);
+                int64_t below = 0;
+                int b = 0;
+                while (below + window.v[b] <= half)
+                    below += window.v[b++];
+                Bins &f = windowFine[b];
+                if (i - since[b] >= w) {
+                    f = Bins{};
+                    for (int32_t c = i; c < i + w; ++c)
+                        Add(f, fine[size_t(c) * 16 + size_t(b)]);
+                } else {
+                    for (int32_t c = since[b] + 1; c <= i; ++c)
+                        Move(f, fine[size_t(c + w - 1) * 16 + size_t(b)], fine[size_t(c - 1) * 16 + size_t(b)]);
+                }
+                since[b] = i;
+                int j = 0;
+                while (below + f.v[j] <= half)
+                    below += f.v[j++];
+                out[d.entries[x0 + i].x] = uint8_t(b * 16 + j);
+            }
+        }
+    }
+};
+
 // Which engine the rectangle median uses for a pixel type and range.
 template <class T>
 inline bool UsesHistogramMedian(const LumRange<T> &r)
@@ -366,9 +617,23 @@ int32_t MedianRectangleImpl(ImageView &dst, const ImageView &src, int32_t srcBan
         const Plane<T> s = src.Band<T>(plan.srcFirst);
         const Plane<T> d = dst.Band<T>(plan.dstFirst);
         const bool histogram = forced ? forced == 1 : UsesHistogramMedian(range);
-        if (forced == 0 && s.data != d.data && ForgetfulMedian<T>::Applies(range, width, height)) {
+        if (forced == 0 && s.data != d.data && ActiveSimdLevel() != SimdLevel::Plain &&
+            NetworkMedian<T>::Applies(range, width, height)) {
+            // no value is left out, so the window median is the histogram engine's result
+            NetworkMedian<T>::Run(s, d, width);
+        } else if (forced == 0 && s.data != d.data && ActiveSimdLevel() != SimdLevel::Plain &&
+                   ForgetfulMedian<T>::Applies(range, width, height)) {
             // no value is left out, so the window median is the histogram engine's result
             ForgetfulMedian<T>::Run(s, d, width, height);
+        } else if (std::is_same<T, uint8_t>::value && forced == 0 && s.data != d.data &&
+                   ActiveSimdLevel() != SimdLevel::Plain &&
+                   ColumnHistogramMedian::Applies(LumRange<uint8_t>(uint8_t(range.low), uint8_t(range.high)),
+                                                  width, height)) {
+            if constexpr (std::is_same<T, uint8_t>::value)
+                ColumnHistogramMedian::Run(s, d, width, height);
+        } else if (forced == 0 && ActiveSimdLevel() != SimdLevel::Plain &&
+                   FullRangeHistogramMedian<T>::Applies(range)) {
+            FullRangeHistogramMedian<T>::Run(s, d, width, height);
         } else if (histogram) {
             if (range.high < range.low)
                 return ReportFailure(op, "luminance range is reversed.");

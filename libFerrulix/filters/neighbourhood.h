@@ -7,6 +7,8 @@
 
 #include "filterimage.h"
 #include "imagemath.h"
+#include "simd.h"
+#include "simdkernels.h"
 
 #include <cmath>
 
@@ -329,16 +331,21 @@ int32_t Gaussian3x3(ImageView &dst, const ImageView &src, int32_t srcBand)
                              const T *a = s.Row(y - 1), *b = s.Row(y), *c = s.Row(y + 1);
                              T *out = d.Row(y);
                              const VPAEntry *e = s.entries;
-                             const bool inPlace = s.data == d.data;
+                             // the plain level computes every pixel through the table
+                             const bool rows = s.data != d.data && ActiveSimdLevel() != SimdLevel::Plain;
                              const int32_t lo = x0 > 1 ? x0 : 1, hi = x1 < s.width - 2 ? x1 : s.width - 2;
                              int32_t x = x0;
                              for (; x <= x1 && x < lo; ++x)
                                  out[d.entries[x].x] = Kernels<T>::Gauss3(a, b, c, e, x, r);
-                             if (!inPlace) {
+                             if (rows) {
                                  const T *pa = a + e[0].x, *pb = b + e[0].x, *pc = c + e[0].x;
                                  T *po = out + d.entries[0].x;
-                                 if (x <= hi)
-                                     GaussRow(pa, pb, pc, po, x, hi, r);
+                                 if (x <= hi) {
+                                     if constexpr (sizeof(T) <= 2 && std::is_integral<T>::value)
+                                         simd::GaussRow(pa + x, pb + x, pc + x, po + x, hi - x + 1, r.low, r.high);
+                                     else
+                                         GaussRow(pa, pb, pc, po, x, hi, r);
+                                 }
                                  x = x <= hi ? hi + 1 : x;
                              }
                              for (; x <= x1; ++x)
@@ -367,7 +374,8 @@ int32_t Median3x3(ImageView &dst, const ImageView &src, int32_t srcBand)
                              const T *a = s.Row(y - 1), *b = s.Row(y), *c = s.Row(y + 1);
                              const VPAEntry *e = s.entries;
                              T *out = d.Row(y);
-                             const bool inPlace = s.data == d.data;
+                             // the plain level computes every pixel through the table
+                             const bool rows = s.data != d.data && ActiveSimdLevel() != SimdLevel::Plain;
                              const int32_t lo = x0 > 1 ? x0 : 1, hi = x1 < s.width - 2 ? x1 : s.width - 2;
                              auto slow = [&](int32_t x) {
                                  const int32_t l = e[x - 1].x, m = e[x].x, h = e[x + 1].x;
@@ -376,9 +384,16 @@ int32_t Median3x3(ImageView &dst, const ImageView &src, int32_t srcBand)
                              int32_t x = x0;
                              for (; x <= x1 && x < lo; ++x)
                                  slow(x);
-                             if (!inPlace) {
+                             if (rows) {
                                  const T *pa = a + e[0].x, *pb = b + e[0].x, *pc = c + e[0].x;
                                  T *po = out + d.entries[0].x;
+                                 if constexpr (std::is_integral<T>::value) {
+                                     // integer values: the median of nine is one value, however found
+                                     if (x <= hi) {
+                                         simd::MedianRow(pa + x, pb + x, pc + x, po + x, hi - x + 1);
+                                         x = hi + 1;
+                                     }
+                                 }
                                  for (; x <= hi; ++x)
                                      po[x] = Median9(pa[x - 1], pa[x], pa[x + 1], pb[x - 1], pb[x], pb[x + 1],
                                                      pc[x - 1], pc[x], pc[x + 1]);

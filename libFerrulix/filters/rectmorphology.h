@@ -5,9 +5,12 @@
 
 #include "filterimage.h"
 #include "linefilters.h"
+#include "simd.h"
+#include "simdkernels.h"
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace filters {
@@ -24,9 +27,12 @@ struct RawLine {
 };
 
 // The running extremum in blocks of L run down all columns of a band at once: the same
-// forward and backward arrays as the line filter, one row of them per position, so that every
-// step is an element-wise operation over a whole row. srcRows and dstRows give the first pixel
-// of each row; the result equals filtering every column on its own.
+// forward and backward recurrences as the line filter, one row of them per position, so that
+// every step is an element-wise operation over a whole row. The blocks are streamed: an output
+// row needs the forward row of its window's end and the backward row of its start, which lie
+// in the current block or the one before, so three blocks of rows are all that is kept.
+// srcRows and dstRows give the first pixel of each row; the result equals filtering every
+// column on its own, bit for bit.
 template <class T, bool Max>
 class ColumnExtremum
 {
@@ -34,7 +40,7 @@ public:
     void Run(int32_t L, int32_t origin, const std::vector<const T *> &srcRows, const std::vector<T *> &dstRows,
              int32_t columns)
     {
-        // strips narrow enough for the block arrays to stay in the cache
+        // strips narrow enough for the block rows to stay in the cache
         constexpr int32_t kStrip = 2048 / int32_t(sizeof(T));
         for (int32_t c0 = 0; c0 < columns; c0 += kStrip)
             Strip(L, origin, srcRows, dstRows, c0, std::min(kStrip, columns - c0));
@@ -47,74 +53,104 @@ private:
         const int32_t lr = Max ? L - origin - 1 : origin, rr = L - 1 - lr;
         const int32_t n = int32_t(srcRowStarts.size()), m = int32_t(dstRowStarts.size());
         const size_t C = size_t(columns);
-        std::vector<const T *> &srcRows = m_src;
-        std::vector<T *> &dstRows = m_dst;
-        srcRows.resize(size_t(n));
-        dstRows.resize(size_t(m));
-        for (int32_t i = 0; i < n; ++i)
-            srcRows[size_t(i)] = srcRowStarts[size_t(i)] + c0;
-        for (int32_t i = 0; i < m; ++i)
-            dstRows[size_t(i)] = dstRowStarts[size_t(i)] + c0;
+        // the end rows are kept aside: in place, a destination row may overwrite them before
+        // the last positions that repeat them are read
+        m_first.assign(srcRowStarts[0] + c0, srcRowStarts[0] + c0 + C);
+        m_last.assign(srcRowStarts[size_t(n - 1)] + c0, srcRowStarts[size_t(n - 1)] + c0 + C);
+        auto src = [&](int32_t i) -> const T * {
+            return i < 0 ? m_first.data() : (i >= n ? m_last.data() : srcRowStarts[size_t(i)] + c0);
+        };
+        auto dst = [&](int32_t i) { return dstRowStarts[size_t(i)] + c0; };
         if (L == 1) {
-            // a copy, the last source row continued
-            std::vector<T> rows;
-            rows.reserve(size_t(n) * C);
-            for (int32_t i = 0; i < n; ++i)
-                rows.insert(rows.end(), srcRows[size_t(i)], srcRows[size_t(i)] + C);
-            for (int32_t i = 0; i < m; ++i) {
-                const T *from = rows.data() + size_t(i < n ? i : n - 1) * C;
-                std::copy(from, from + C, dstRows[size_t(i)]);
-            }
+            // a copy, the last source row continued; a destination row may be a source row
+            // still to be read, so rows go from the last to the first when they move down
+            for (int32_t i = m - 1; i >= 0; --i)
+                if (dst(i) != src(i))
+                    std::memmove(dst(i), src(i), C * sizeof(T));
             return;
         }
         int32_t N = (n > m ? n : m) + lr + rr;
         if (N % L)
             N += L - N % L;
-        m_g.resize(size_t(N) * C);
-        m_h.resize(size_t(N) * C);
-        auto g = [&](int32_t i) { return m_g.data() + size_t(i + lr) * C; };
-        auto h = [&](int32_t i) { return m_h.data() + size_t(i + lr) * C; };
-        const T *first = srcRows[0], *last = srcRows[size_t(n - 1)];
-        for (int32_t i = -lr; i < 0; ++i)
-            std::copy(first, first + C, g(i));
-        int32_t phase = 0;
-        for (int32_t i = 0; i < N - lr; ++i) {
-            const T *v = i < n ? srcRows[size_t(i)] : last;
-            if (phase == 0)
-                std::copy(v, v + C, g(i));
-            else
-                Merge(g(i - 1), v, g(i), C);
-            if (++phase == L)
-                phase = 0;
+        const int32_t end = N - lr - 1; // last position of the work range
+        m_g.resize(size_t(L) * C);
+        m_h.resize(2 * size_t(L) * C);
+        // block b holds positions b * L .. b * L + L - 1 (floor division: position -1 is in
+        // block -1); g keeps the current block, h the current one and the one before
+        auto blockOf = [L](int32_t i) { return i >= 0 ? i / L : -((-i + L - 1) / L); };
+        auto g = [&](int32_t i) { return m_g.data() + size_t(i - blockOf(i) * L) * C; };
+        auto h = [&](int32_t i) {
+            const int32_t b = blockOf(i);
+            return m_h.data() + (size_t(b & 1) * size_t(L) + size_t(i - b * L)) * C;
+        };
+        const T *first = m_first.data(), *last = m_last.data();
+        // blocks past the one holding the last output's window end are not needed
+        const int32_t lastBlock = blockOf(std::min(end, m - 1 + rr));
+        for (int32_t b = blockOf(-lr); b <= lastBlock; ++b) {
+            const int32_t p0 = std::max(b * L, -lr), p1 = std::min(b * L + L - 1, end);
+            for (int32_t i = p0; i <= p1; ++i) {
+                if (i < 0)
+                    std::memcpy(g(i), first, C * sizeof(T));
+                else if (i % L == 0)
+                    std::memcpy(g(i), src(i), C * sizeof(T));
+                else
+                    PickElements<T, Max>(g(i - 1), src(i), g(i), C);
+            }
+            for (int32_t i = p1; i >= p0; --i) {
+                if (i >= n)
+                    std::memcpy(h(i), last, C * sizeof(T));
+                else if (i >= 0 && ((i + 1) % L == 0 || i == end))
+                    std::memcpy(h(i), src(i), C * sizeof(T));
+                else if (i == -1)
+                    std::memcpy(h(i), first, C * sizeof(T));
+                else
+                    PickElements<T, Max>(h(i + 1), src(i), h(i), C);
+            }
+            // outputs whose window ends in this block
+            const int32_t o0 = std::max(0, p0 - rr), o1 = std::min(m - 1, p1 - rr);
+            for (int32_t i = o0; i <= o1; ++i)
+                PickElements<T, Max>(g(i + rr), h(i - lr), dst(i), C);
         }
-        for (int32_t i = N - lr - 1; i >= n; --i)
-            std::copy(last, last + C, h(i));
-        for (int32_t i = n - 1; i >= 0; --i) {
-            const T *v = srcRows[size_t(i)];
-            if ((i + 1) % L == 0 || i == N - lr - 1)
-                std::copy(v, v + C, h(i));
-            else
-                Merge(h(i + 1), v, h(i), C);
-        }
-        for (int32_t i = -1; i >= -lr; --i) {
-            if (i == -1)
-                std::copy(first, first + C, h(i));
-            else
-                Merge(h(i + 1), first, h(i), C);
-        }
-        for (int32_t i = 0; i < m; ++i)
-            Merge(g(i + rr), h(i - lr), dstRows[size_t(i)], C);
     }
 
-    // out = pick(a, b) element-wise, "less than" only as in the line filter
-    static void Merge(const T *__restrict a, const T *__restrict b, T *__restrict out, size_t count)
+    std::vector<T> m_g, m_h, m_first, m_last;
+};
+
+// The running extremum of rows for integer pixels, where the order of the comparisons cannot
+// change a value: each output is the extremum of two overlapping windows of a power of two,
+// built by doubling on a copy of the row continued at both ends by its end values. A few
+// element-wise passes over one row, and no transposition.
+template <class T, bool Max>
+class RowExtremumByDoubling
+{
+public:
+    // Line semantics of the running-extremum filter: source length n, destination length m.
+    void Filter(int32_t L, int32_t origin, const T *source, int32_t n, T *destination, int32_t m)
     {
-        for (size_t k = 0; k < count; ++k)
-            out[k] = Max ? (a[k] < b[k] ? b[k] : a[k]) : (b[k] < a[k] ? b[k] : a[k]);
+        const int32_t lr = Max ? L - origin - 1 : origin;
+        // positions -lr .. m - 1 + rr of the source, end values repeated
+        const int32_t span = m + L - 1;
+        m_a.resize(size_t(span));
+        m_b.resize(size_t(span));
+        T *a = m_a.data();
+        const int32_t inFrom = std::min(lr, span), inTo = std::max(std::min(n + lr, span), inFrom);
+        std::fill(a, a + inFrom, source[0]);
+        std::copy(source + (inFrom - lr), source + (inTo - lr), a + inFrom);
+        std::fill(a + inTo, a + span, source[n - 1]);
+        // after the loop a[u] holds the extremum of 2^k positions u .. u + 2^k - 1
+        int32_t k = 1;
+        T *b = m_b.data();
+        while (2 * k <= L) {
+            PickElements<T, Max>(a, a + k, b, size_t(span - k));
+            std::swap(a, b);
+            k *= 2;
+        }
+        // window u .. u + L - 1 = (u .. u + k - 1) and (u + L - k .. u + L - 1)
+        PickElements<T, Max>(a, a + (L - k), destination, size_t(m));
     }
-    std::vector<T> m_g, m_h;
-    std::vector<const T *> m_src;
-    std::vector<T *> m_dst;
+
+private:
+    std::vector<T> m_a, m_b;
 };
 
 // The line filters and line passes of the rectangle operations; an image keeps one and reuses
@@ -247,20 +283,30 @@ private:
     int32_t RowsFast(bool dilate, int32_t length, int32_t origin, const Plane<T> &a, int32_t na, const Plane<T> &b,
                      int32_t nb, int32_t rows)
     {
+        if constexpr (std::is_integral<T>::value) {
+            // a destination row may be its own source row: the filter copies it first
+            for (int32_t y = 0; y < rows; ++y) {
+                if (dilate)
+                    m_rowsMax.Filter(length, origin, RowStart(a, y), na, RowStart(b, y), nb);
+                else
+                    m_rowsMin.Filter(length, origin, RowStart(a, y), na, RowStart(b, y), nb);
+            }
+            return S_OK;
+        }
         const size_t R = size_t(rows);
         m_across.resize(size_t(na) * R);
         m_filtered.resize(size_t(nb) * R);
         Transpose(a, na, rows, m_across.data(), true);
-        std::vector<const T *> in(static_cast<size_t>(na));
-        std::vector<T *> out(static_cast<size_t>(nb));
+        m_in.resize(size_t(na));
+        m_out.resize(size_t(nb));
         for (int32_t x = 0; x < na; ++x)
-            in[size_t(x)] = m_across.data() + size_t(x) * R;
+            m_in[size_t(x)] = m_across.data() + size_t(x) * R;
         for (int32_t x = 0; x < nb; ++x)
-            out[size_t(x)] = m_filtered.data() + size_t(x) * R;
+            m_out[size_t(x)] = m_filtered.data() + size_t(x) * R;
         if (dilate)
-            m_columnsMax.Run(length, origin, in, out, rows);
+            m_columnsMax.Run(length, origin, m_in, m_out, rows);
         else
-            m_columnsMin.Run(length, origin, in, out, rows);
+            m_columnsMin.Run(length, origin, m_in, m_out, rows);
         Transpose(b, nb, rows, m_filtered.data(), false);
         return S_OK;
     }
@@ -285,16 +331,53 @@ private:
     void ColumnsFast(bool dilate, int32_t length, int32_t origin, const Plane<T> &a, int32_t na, const Plane<T> &b,
                      int32_t nb, int32_t columns)
     {
-        std::vector<const T *> in(static_cast<size_t>(na));
-        std::vector<T *> out(static_cast<size_t>(nb));
+        m_in.resize(size_t(na));
+        m_out.resize(size_t(nb));
         for (int32_t y = 0; y < na; ++y)
-            in[size_t(y)] = RowStart(a, y);
+            m_in[size_t(y)] = RowStart(a, y);
         for (int32_t y = 0; y < nb; ++y)
-            out[size_t(y)] = RowStart(b, y);
+            m_out[size_t(y)] = RowStart(b, y);
         if (dilate)
-            m_columnsMax.Run(length, origin, in, out, columns);
+            m_columnsMax.Run(length, origin, m_in, m_out, columns);
         else
-            m_columnsMin.Run(length, origin, in, out, columns);
+            m_columnsMin.Run(length, origin, m_in, m_out, columns);
+    }
+
+    // Erosion or dilation of integer pixels by a rectangle of few rows into another image: per
+    // output row the extremum of its h source rows, then the running extremum along it, so that
+    // every row is read and written once. False (nothing done) where it does not apply.
+    bool SmallRectangle(bool dilate, const Plane<T> &s, const Plane<T> &d, int32_t w, int32_t h, int32_t ox,
+                        int32_t oy)
+    {
+        if constexpr (std::is_unsigned<T>::value && sizeof(T) <= 4) {
+            if (h > 7 || s.data == d.data)
+                return false;
+            const int32_t W = s.width, H = s.height;
+            const int32_t up = dilate ? h - 1 - oy : oy; // window rows above the output row
+            const int32_t lr = dilate ? w - 1 - ox : ox; // window columns left of the output column
+            auto row = [&](int32_t y) -> const T * { return RowStart(s, y < 0 ? 0 : (y >= H ? H - 1 : y)); };
+            // the vertical extremum of a row, continued at both ends by its end values
+            const int32_t span = W + w - 1;
+            m_vertical.resize(size_t(span));
+            T *v = m_vertical.data();
+            const T *rows[8];
+            for (int32_t y = 0; y < H; ++y) {
+                for (int32_t j = 0; j < h; ++j)
+                    rows[j] = row(y - up + j);
+                simd::ColumnPick(rows, h, v + lr, W, dilate);
+                std::fill(v, v + lr, v[lr]);
+                std::fill(v + lr + W, v + span, v[lr + W - 1]);
+                T *out = RowStart(d, y);
+                if (w <= 8)
+                    simd::WindowPick(v, w, out, W, dilate);
+                else if (dilate)
+                    m_rowsMax.Filter(w, ox, v + lr, W, out, W);
+                else
+                    m_rowsMin.Filter(w, ox, v + lr, W, out, W);
+            }
+            return true;
+        }
+        return false;
     }
 
     static int32_t CheckSize(const char *op, int32_t w, int32_t h)
@@ -348,7 +431,10 @@ private:
             const Plane<T> s = src.Band<T>(plan.srcFirst);
             const Plane<T> d = dst.Band<T>(plan.dstFirst);
             const int32_t W = s.width, H = s.height;
-            if (Contiguous(s, W) && Contiguous(d, W)) {
+            if (ActiveSimdLevel() != SimdLevel::Plain && Contiguous(s, W) && Contiguous(d, W) &&
+                SmallRectangle(dilate, s, d, w, h, ox, oy))
+                return S_OK;
+            if (ActiveSimdLevel() != SimdLevel::Plain && Contiguous(s, W) && Contiguous(d, W)) {
                 const int32_t status = RowsFast(dilate, w, ox, s, W, d, W, H);
                 ColumnsFast(dilate, h, oy, d, H, d, H, W);
                 return status < 0 ? E_FAIL : S_OK;
@@ -383,7 +469,7 @@ private:
             // first operation: windows end at the position; second: windows start at it
             const int32_t ow1 = close ? 0 : w - 1, oh1 = close ? 0 : h - 1;
             int32_t status = S_OK;
-            if (Contiguous(s, W) && Contiguous(d, W)) {
+            if (ActiveSimdLevel() != SimdLevel::Plain && Contiguous(s, W) && Contiguous(d, W)) {
                 status |= RowsFast(close, w, ow1, s, W, t, Wt, H);
                 ColumnsFast(close, h, oh1, t, H, t, Ht, Wt);
                 status |= RowsFast(!close, w, ow1, t, Wt, t, W, Ht);
@@ -422,7 +508,12 @@ private:
     CErosionFilter<T, RawLine<T>> m_rawErosion;
     ColumnExtremum<T, true> m_columnsMax;
     ColumnExtremum<T, false> m_columnsMin;
+    RowExtremumByDoubling<T, true> m_rowsMax;
+    RowExtremumByDoubling<T, false> m_rowsMin;
     std::vector<T> m_across, m_filtered;
+    std::vector<const T *> m_in;
+    std::vector<T *> m_out;
+    std::vector<T> m_vertical;
 };
 
 } // namespace filters

@@ -7,9 +7,12 @@
 #pragma once
 
 #include "filterimage.h"
+#include "simd.h"
+#include "simdkernels.h"
 #include "structuringelement.h"
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -60,12 +63,13 @@ void RowExtremum(const Plane<T> &s, const SElement *el, int32_t n, int32_t y, in
 // order of the offsets cannot matter): the offsets of each element row form runs of columns; the
 // extremum of a run is read from per-row sliding extrema built by doubling the window, so each
 // pixel costs one operation per element row and per distinct run length instead of one per
-// offset. out(y, row) receives each output row.
-template <class T, bool Max, class Out>
-void PlaneExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int32_t outW, int32_t outH, Out out)
+// offset. out(y, row) receives each output row, unless target(y) names the memory to write row
+// y into (nullptr: no such memory).
+template <class T, bool Max, class Out, class Target>
+void PlaneExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int32_t outW, int32_t outH, Out out,
+                   Target target)
 {
     static_assert(std::is_integral<T>::value, "integer pixels only");
-    auto pick = [](T a, T b) { return Max ? (a < b ? b : a) : (b < a ? b : a); };
     std::vector<T> acc(static_cast<size_t>(outW));
     struct RowRun {
         int32_t dy, a, len, slot;
@@ -88,8 +92,12 @@ void PlaneExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int
     }
     if (runs.empty()) {
         std::fill(acc.begin(), acc.end(), init);
-        for (int32_t y = 0; y < outH; ++y)
-            out(y, acc.data());
+        for (int32_t y = 0; y < outH; ++y) {
+            if (T *row = target(y))
+                std::copy(acc.begin(), acc.end(), row);
+            else
+                out(y, acc.data());
+        }
         return;
     }
     // columns u = x + a of the extended rows, x in 0..outW-1, reaching len - 1 further
@@ -106,27 +114,41 @@ void PlaneExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int
     for (RowRun &r : runs)
         r.slot = int32_t(std::lower_bound(lengths.begin(), lengths.end(), r.len) - lengths.begin());
     const int32_t EW = u1 - u0 + 1, H = p.height, W = p.width;
-    // per source row and length: the extremum of the window starting at each column
-    std::vector<T> windows(size_t(H) * lengths.size() * size_t(EW));
+    int32_t dy0 = runs[0].dy, dy1 = runs[0].dy;
+    for (const RowRun &r : runs) {
+        dy0 = std::min(dy0, r.dy);
+        dy1 = std::max(dy1, r.dy);
+    }
+    // The window rows an output row reads, clamp(y + dy0) .. clamp(y + dy1), move down with y:
+    // a ring of dy1 - dy0 + 1 source rows of windows is all that is kept.
+    const int32_t K = std::min(dy1 - dy0 + 1, H);
+    const size_t slotCount = lengths.size();
+    std::vector<T> windows(size_t(K) * slotCount * size_t(EW));
     int32_t levels = 1; // windows of 1, 2, 4 ... columns
     while ((1 << levels) <= maxLen)
         ++levels;
     std::vector<T> powerStore(size_t(levels) * size_t(EW));
     T *const powers = powerStore.data();
     T *const allWindows = windows.data();
-    const size_t slotCount = lengths.size();
-    for (int32_t r = 0; r < H; ++r) {
+    auto windowRow = [&](int32_t r) { return allWindows + size_t(r % K) * slotCount * size_t(EW); };
+    auto computeRow = [&](int32_t r) {
         const T *row = p.Row(r) + p.entries[0].x;
         T *__restrict first = powers;
-        for (int32_t u = 0; u < EW; ++u)
-            first[u] = row[std::min(std::max(u + u0, 0), W - 1)];
+        // columns left of the image read column 0, right of it the last column
+        const int32_t inFrom = std::min(std::max(-u0, 0), EW), inTo = std::max(std::min(W - u0, EW), inFrom);
+        for (int32_t u = 0; u < inFrom; ++u)
+            first[u] = row[0];
+        std::copy(row + (inFrom + u0), row + (inTo + u0), first + inFrom);
+        for (int32_t u = inTo; u < EW; ++u)
+            first[u] = row[W - 1];
         for (int32_t k = 1; k < levels; ++k) {
             const T *__restrict half = powers + size_t(k - 1) * size_t(EW);
             T *__restrict next = powers + size_t(k) * size_t(EW);
             const int32_t h = 1 << (k - 1);
-            for (int32_t u = 0; u + h < EW; ++u)
-                next[u] = pick(half[u], half[u + h]);
+            if (h < EW)
+                PickElements<T, Max>(half, half + h, next, size_t(EW - h));
         }
+        T *const base = windowRow(r);
         for (size_t slot = 0; slot < slotCount; ++slot) {
             const int32_t len = lengths[slot];
             int32_t k = 0;
@@ -134,21 +156,38 @@ void PlaneExtremum(const Plane<T> &p, const SElement *el, int32_t n, T init, int
                 ++k;
             const T *__restrict pw = powers + size_t(k) * size_t(EW);
             const int32_t shift = len - (1 << k);
-            T *__restrict w = allWindows + (size_t(r) * slotCount + slot) * size_t(EW);
-            for (int32_t u = 0; u + shift < EW; ++u)
-                w[u] = pick(pw[u], pw[u + shift]);
+            T *__restrict w = base + slot * size_t(EW);
+            if (shift < EW)
+                PickElements<T, Max>(pw, pw + shift, w, size_t(EW - shift));
         }
-    }
+    };
+    const bool startsAtExtreme = init == (Max ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max());
+    int32_t computed = -1; // rows 0 .. computed are (or were) in the ring
     for (int32_t y = 0; y < outH; ++y) {
-        std::fill(acc.begin(), acc.end(), init);
-        for (const RowRun &run : runs) {
+        const int32_t need = std::min(std::max(y + dy1, 0), H - 1);
+        for (; computed < need; ++computed)
+            computeRow(computed + 1);
+        T *row = target(y);
+        T *a = row ? row : acc.data();
+        auto window = [&](const RowRun &run) {
             const int32_t r = std::min(std::max(y + run.dy, 0), H - 1);
-            const T *__restrict w = allWindows + (size_t(r) * slotCount + size_t(run.slot)) * size_t(EW) + size_t(run.a - u0);
-            T *__restrict a = acc.data();
-            for (int32_t x = 0; x < outW; ++x)
-                a[x] = pick(a[x], w[x]);
+            return windowRow(r) + size_t(run.slot) * size_t(EW) + size_t(run.a - u0);
+        };
+        // the start value changes nothing when it is the extreme of the pixel type
+        size_t k = 0;
+        if (!startsAtExtreme) {
+            std::fill(a, a + outW, init);
+        } else if (runs.size() == 1) {
+            std::copy(window(runs[0]), window(runs[0]) + outW, a);
+            k = 1;
+        } else {
+            PickElements<T, Max>(window(runs[0]), window(runs[1]), a, size_t(outW));
+            k = 2;
         }
-        out(y, acc.data());
+        for (; k < runs.size(); ++k)
+            PickElements<T, Max>(a, window(runs[k]), a, size_t(outW));
+        if (!row)
+            out(y, a);
     }
 }
 
@@ -192,6 +231,15 @@ template <class T>
 class SEMorphology
 {
 public:
+    // Columns of a row lie side by side.
+    static bool Contiguous(const Plane<T> &p)
+    {
+        for (int32_t x = 0; x < p.width; ++x)
+            if (p.entries[x].x != p.entries[0].x + x)
+                return false;
+        return true;
+    }
+
     static int32_t Erode(ImageView &dst, const ImageView &src, int32_t srcBand, IStructuringElement *element)
     {
         return Single("Erode", false, dst, src, srcBand, element);
@@ -282,15 +330,17 @@ private:
                 return S_OK;
             }
             if constexpr (std::is_integral<T>::value) {
-                if (!dst.region) {
+                if (!dst.region && ActiveSimdLevel() != SimdLevel::Plain) {
+                    const bool contiguous = Contiguous(d);
                     auto rows = [&](int32_t y, const T *values) {
                         for (int32_t x = 0; x < dst.width; ++x)
                             d.At(x, y) = values[x];
                     };
+                    auto target = [&](int32_t y) -> T * { return contiguous ? d.Row(y) + d.entries[0].x : nullptr; };
                     if (dilate)
-                        PlaneExtremum<T, true>(s, el, n, r.low, dst.width, dst.height, rows);
+                        PlaneExtremum<T, true>(s, el, n, r.low, dst.width, dst.height, rows, target);
                     else
-                        PlaneExtremum<T, false>(s, el, n, r.high, dst.width, dst.height, rows);
+                        PlaneExtremum<T, false>(s, el, n, r.high, dst.width, dst.height, rows, target);
                     return S_OK;
                 }
             }
@@ -384,15 +434,16 @@ private:
                     restore.Reflect();
                 bool done = false;
                 if constexpr (std::is_integral<T>::value) {
-                    Elements(element, &el, &n);
-                    auto rows = [&](int32_t y, const T *values) {
-                        std::copy(values, values + t.width, t.Row(y) + t.entries[0].x);
-                    };
-                    if (close)
-                        PlaneExtremum<T, true>(s, el, n, r.low, t.width, t.height, rows);
-                    else
-                        PlaneExtremum<T, false>(s, el, n, r.high, t.width, t.height, rows);
-                    done = true;
+                    if (ActiveSimdLevel() != SimdLevel::Plain) {
+                        Elements(element, &el, &n);
+                        auto rows = [&](int32_t, const T *) {};
+                        auto target = [&](int32_t y) -> T * { return t.Row(y) + t.entries[0].x; };
+                        if (close)
+                            PlaneExtremum<T, true>(s, el, n, r.low, t.width, t.height, rows, target);
+                        else
+                            PlaneExtremum<T, false>(s, el, n, r.high, t.width, t.height, rows, target);
+                        done = true;
+                    }
                 }
                 for (int32_t y = 0; y < t.height && !done; ++y)
                     fill(y, 0, t.width - 1);
@@ -411,15 +462,17 @@ private:
             };
             bool done = false;
             if constexpr (std::is_integral<T>::value) {
-                if (!dst.region) {
+                if (!dst.region && ActiveSimdLevel() != SimdLevel::Plain) {
+                    const bool contiguous = !difference && Contiguous(d);
                     auto rows = [&](int32_t y, const T *values) {
                         for (int32_t x = 0; x < dst.width; ++x)
                             write(x, y, values[x]);
                     };
+                    auto target = [&](int32_t y) -> T * { return contiguous ? d.Row(y) + d.entries[0].x : nullptr; };
                     if (close)
-                        PlaneExtremum<T, false>(t, el, n, r.high, dst.width, dst.height, rows);
+                        PlaneExtremum<T, false>(t, el, n, r.high, dst.width, dst.height, rows, target);
                     else
-                        PlaneExtremum<T, true>(t, el, n, r.low, dst.width, dst.height, rows);
+                        PlaneExtremum<T, true>(t, el, n, r.low, dst.width, dst.height, rows, target);
                     done = true;
                 }
             }

@@ -3,6 +3,8 @@
 # roughness detection and the connected (area and attribute) filters.
 target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/filterimage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simdkernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/structuringelement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entropytables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filters.cpp
@@ -12,7 +14,7 @@ target_sources(Ferrulix PRIVATE
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
-foreach(t tst_neighbourhoodfilters tst_morphology tst_areafilters tst_localstatistics tst_attributefilters tst_imagefilters)
+foreach(t tst_fastpaths tst_neighbourhoodfilters tst_morphology tst_areafilters tst_localstatistics tst_attributefilters tst_imagefilters)
   instr_add_test(${t} SOURCES ${ferrulix_tests}/${t}.cpp LIBS instr::ferrulix NO_BUS)
   target_compile_definitions(${t} PRIVATE FILTER_FIXTURES="${ferrulix_tests}/data/filters")
 endforeach()

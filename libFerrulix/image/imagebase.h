@@ -22,7 +22,16 @@
 #include "uniformrandom.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+namespace filters {
+template <class T>
+class RectMorphology;
+// Frees the rectangle morphology's work state (defined with the filters).
+template <class T>
+void DeleteRectMorphology(RectMorphology<T> *m);
+} // namespace filters
 
 class IHistogram;
 
@@ -321,6 +330,11 @@ public:
     CPixelSets m_openSets;
     int32_t m_closeArea = -1;
     CPixelSets m_closeSets;
+    AreaCacheKey m_openKey, m_closeKey;
+    // line filters and work arrays of the rectangle morphology: made by the first rectangle
+    // operation, reused by every later one, freed with the image
+    std::unique_ptr<filters::RectMorphology<T>, void (*)(filters::RectMorphology<T> *)> m_rectMorphology{
+        nullptr, &filters::DeleteRectMorphology<T>};
     std::vector<SPoint> m_indexed;
     // Working values of the robust plane search.
     int32_t m_planeTrials = 0;

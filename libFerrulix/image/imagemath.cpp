@@ -194,10 +194,13 @@ void CPixelSets::Init(int32_t width, int32_t height, int32_t area)
 {
     m_width = width;
     m_height = height;
-    delete[] m_dad;
-    m_dad = nullptr;
-    m_entries = height * 2048;
-    m_dad = new int32_t[size_t(m_entries > 0 ? m_entries : 0) + 0];
+    // the same number of entries keeps the array: a repeated union phase allocates nothing
+    if (!m_dad || m_entries != height * 2048) {
+        delete[] m_dad;
+        m_dad = nullptr;
+        m_entries = height * 2048;
+        m_dad = new int32_t[size_t(m_entries > 0 ? m_entries : 0) + 0];
+    }
     m_area = area == 0 ? -1 : -area;
 }
 

@@ -71,6 +71,15 @@ private:
     int32_t m_area = -1;
 };
 
+// What a pre-calculation of pixel sets was computed from, besides its area: the source's size
+// and its pixel list (count and hash), so that a cache is never taken for another image's.
+struct AreaCacheKey {
+    int32_t width = -1;
+    int32_t height = -1;
+    size_t count = 0;
+    uint64_t hash = 0;
+};
+
 // Union-find over 1-based locations x + y * width + 1 for the attribute filters; A is the
 // attribute kept per root.
 template <class A, class T>

@@ -153,18 +153,18 @@ void tst_AreaFilters::cacheReuseAndKey()
     int32_t status = 0;
     const Buffer<uint8_t> first = Filtered(src, 5, false, nullptr, &cache, &status);
     QCOMPARE(status, S_OK);
-    QCOMPARE(cache.area, 5);
-    const uint64_t key = cache.hash;
+    QCOMPARE(cache.Area(), 5);
+    const uint64_t key = cache.Key().hash;
     // same source, same area: same result from the cached sets
     QCOMPARE(Difference(Filtered(src, 5, false, nullptr, &cache), first), QString());
-    QCOMPARE(cache.hash, key);
+    QCOMPARE(cache.Key().hash, key);
     // the source's pixels changed: recomputed
     src(3, 3) = uint8_t(src(3, 3) + 3);
     src(7, 2) = 0;
     QCOMPARE(Difference(Filtered(src, 5, false, nullptr, &cache),
                         reference::AreaOpenClose(src, FullMask(12, 10), 5, false)),
              QString());
-    QVERIFY(cache.hash != key);
+    QVERIFY(cache.Key().hash != key);
     // another region with the same area: recomputed for that region
     std::vector<uint8_t> mask(12 * 10, 0);
     for (int32_t i = 0; i < 12 * 10; ++i)
@@ -181,7 +181,7 @@ void tst_AreaFilters::cacheReuseAndKey()
     QCOMPARE(Difference(Filtered(bigger, 5, false, nullptr, &cache),
                         reference::AreaOpenClose(bigger, FullMask(15, 13), 5, false)),
              QString());
-    QCOMPARE(cache.width, 15);
+    QCOMPARE(cache.Key().width, 15);
 }
 
 void tst_AreaFilters::alternatingFilter()

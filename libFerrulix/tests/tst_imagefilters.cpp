@@ -398,9 +398,32 @@ void tst_ImageFilters::connectedFiltersOnImages()
     ImagePtr copy = newImage();
     copy->CreateFromImage(camera, 0);
     CImageBase8 *dst = typedOf<CImageBase8>(copy);
+    CImageBase8 *cameraPart = typedOf<CImageBase8>(camera);
     QCOMPARE(Filters8::PixelCountOpen(dst, camera, 0, 9), S_OK);
     const std::vector<uint8_t> all(size_t(src.Width() * src.Height()), 1);
     QCOMPARE(Difference(BufferOf<uint8_t>(copy), reference::AreaOpenClose(src, all, 9, false)), QString());
+    // the union phase is cached in the source image (freed with it), by direction
+    QCOMPARE(cameraPart->PixelCountCacheArea(0), 9);
+    QCOMPARE(cameraPart->PixelCountCacheArea(1), -1);
+    QCOMPARE(dst->PixelCountCacheArea(0), -1);
+    {
+        // through the interface slot, the closing's cache beside the opening's
+        ImagePtr other = newImage();
+        other->CreateFromImage(camera, 0);
+        QCOMPARE(ProcessPtr(static_cast<IUnknown *>(other))->PixelCountClose(camera, 0, 4), S_OK);
+        QCOMPARE(Difference(BufferOf<uint8_t>(other), reference::AreaOpenClose(src, all, 4, true)), QString());
+        QCOMPARE(cameraPart->PixelCountCacheArea(1), 4);
+        QCOMPARE(cameraPart->PixelCountCacheArea(0), 9);
+    }
+    // loading the source anew empties its cache
+    ImagePtr reloaded = newImage();
+    reloaded->CreateFromImage(camera, 0);
+    camera->CreateFromImage(reloaded, 0);
+    cameraPart = typedOf<CImageBase8>(camera);
+    QCOMPARE(cameraPart->PixelCountCacheArea(0), -1);
+    QCOMPARE(cameraPart->PixelCountCacheArea(1), -1);
+    QCOMPARE(Filters8::PixelCountOpen(dst, camera, 0, 9), S_OK);
+    QCOMPARE(cameraPart->PixelCountCacheArea(0), 9);
     // the camera image changes: the cached union phase is not taken for it
     Buffer<uint8_t> changed = src;
     for (int32_t x = 0; x < 10; ++x)
