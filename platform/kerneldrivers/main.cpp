@@ -3,6 +3,7 @@
 // "kerneldrvsim: ready" once all of them accept connections.
 #include "buzzerhandler.h"
 #include "kernelsimulator.h"
+#include "kvx410handler.h"
 #include "mpoplatformhandler.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     // One handler per driver family; a new driver adds its handler class here and to CMakeLists.txt.
     simulator.addHandler(std::make_unique<BuzzerHandler>());
     simulator.addHandler(std::make_unique<MpoPlatformHandler>());
+    simulator.addHandler(std::make_unique<Kvx410Handler>());
 
     // SIGTERM and SIGINT end the event loop, so the sockets are removed on the way out.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
