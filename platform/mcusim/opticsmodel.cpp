@@ -101,11 +101,11 @@ int OpticsModel::adcForDbm(double dbm)
 {
     if (!std::isfinite(dbm))
         return 1;
-    const double adc = std::pow(10.0, (dbm + 90.0) / 10.0);
+    const double adc = std::pow(10.0, (dbm + 70.0) / 10.0);
     if (adc < 1.0)
         return 1;
-    if (adc > 2.0e9)
-        return 2000000000;
+    if (adc > 2.0e8)
+        return 200000000;
     return int(std::lround(adc));
 }
 

@@ -14,8 +14,9 @@
 // with the DC level of all lit lasers and, for each, its wavelength's identification tone.
 //
 // Power of a lit laser: -3 dBm at DAC 4095, 10 log10(DAC / 4095) below that. The meter reports
-// range 1 with ADC = 10^((P + 90) / 10), so a reading is linear in milliwatts and a loss
-// against a reference taken at 0 dB comes out as the fiber's attenuation.
+// range 1 with ADC = 10^((P + 70) / 10) (ten of them still add up within 32 bits), so a
+// reading is linear in milliwatts and a loss against a reference taken at 0 dB comes out as
+// the fiber's attenuation.
 class OpticsModel
 {
 public:

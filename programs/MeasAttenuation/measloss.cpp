@@ -117,7 +117,10 @@ bool MeasLoss::isSingleApplication(const QString &baseInstrumentNumber, const QS
 void MeasLoss::decideSingleApplication()
 {
     const QSettings settings(InstrumentRoot::path(QString::fromLatin1(PlatformSettingsFile)), QSettings::IniFormat);
-    const QString list = settings.value(QString::fromLatin1(SingleApplicationKey)).toString();
+    // the settings file reads a comma-separated value as a list of texts
+    const QVariant value = settings.value(QString::fromLatin1(SingleApplicationKey));
+    const QString list = value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                                     : value.toString();
     m_singleApplication = isSingleApplication(getBaseInstrumentNumber(), list);
     m_driver->setHwNotShared(m_singleApplication);
 }

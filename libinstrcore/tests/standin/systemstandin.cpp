@@ -46,12 +46,12 @@ SystemStandIn::SystemStandIn(QObject *parent)
     : QDBusVirtualObject(parent)
 {
     for (const char *p : {"/PROJ_NAME", "/LBL_PROJ", "/TEST_ID", "/DEV_DATA_INST_NUMB",
-                          "/DEV_DATA_DEV_HW_REV", "/DEV_DATA_HW_VER_NUMB"})
+                          "/DEV_DATA_DEV_HW_REV", "/DEV_DATA_HW_VER_NUMB", "/APP_ID_VSBL"})
         objects[p].kind = Text;
     objects["/PROJ_NAME"].text = QStringLiteral("default");
     objects["/DEV_TYPE"].kind = Enum;
     for (const char *p : {"/STOR_LNK_CNT", "/STOR_LNK_CNT_SYNC", "/RST_AVLB_APPS", "/APP_FW_UPD_MAP",
-                          "/WIN_ID_MAP"})
+                          "/WIN_ID_MAP", "/SHRD_RSC"})
         objects[p].kind = Map;
     for (const char *p : {"/PROJ_LIST", "/TEST_CFG_LIST_PROJ", "/CBL_SET_LISTS", "/LBL_LISTS",
                           "/TEST_PRF_LIST", "/STOR_TEST_RSLT_INFO", "/STOR_TEST_RSLT_INFO_SYNC"})
