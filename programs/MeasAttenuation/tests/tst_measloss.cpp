@@ -144,6 +144,8 @@ void tst_MeasLoss::initTestCase()
     QVERIFY(process.waitForStarted(5000));
     QVERIFY(waitFor([this] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
                     20000));
+    // as the system process does once the instrument has started: MCU commands queue while busy
+    get("/MEAS_APPL_OBJ", "instStartupComplete");
     remote = new RemoteCommandInterface(Service, "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
 }
 
