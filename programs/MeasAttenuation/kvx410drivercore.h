@@ -51,6 +51,8 @@ public:
     bool sendMcuCommand(McuInterface::mcuCommand_t command, McuInterface::mcuParamId_t encoding, int channel);
     bool setActiveWavelengths(const QBitArray &selection);
     bool isMcuBusy() const;
+    // The MCU acknowledged the last answer (a NACK still arrives as a well-formed answer).
+    bool lastAnswerAcknowledged() const { return m_mcuInterface && m_mcuInterface->m_McuAck; }
     bool isMcuQueueEmpty() const;
 
     // Waits for the holder name of the kernel driver to become empty (or this application's

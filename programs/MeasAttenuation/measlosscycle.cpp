@@ -139,14 +139,16 @@ void MeasLoss::performAutoZero()
     stopMeasTimer();
     m_storAvailable->forceSetValue(false);
     m_autoZeroTimer->stop();
-    m_driver->startAutoZeroMeas();
+    // the dark-offset answer may arrive while the command is still being sent: everything it
+    // relies on is done before
     m_autoZeroRequested = false;
     m_isp->resetAveraging();
+    m_driver->startAutoZeroMeas();
 }
 
 void MeasLoss::processMcuDarkOffsetResult(bool ok)
 {
-    if (!ok) {
+    if (!ok || !m_driver->lastAnswerAcknowledged()) {
         // keep measuring and try the auto-zero again at the next dark cycle
         qWarning() << "Dark offset measurement failed: auto-zero is retried.";
         m_autoZeroRequested = true;

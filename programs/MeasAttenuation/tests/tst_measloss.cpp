@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 
 // The loss meter as a real process on the test's bus, with the simulated kernel drivers, the
@@ -34,6 +35,7 @@ private slots:
     void referencing_thenLossFollowsTheFiber();
     void passFail_againstThreshold();
     void store_writesOneFilePerWavelength();
+    void darkOffsetNack_measuringGoesOnAndRetries();
     void commands_refusedWhereTheyDoNotApply();
 
 private:
@@ -50,6 +52,7 @@ private:
     OpticsModel optics;
     QProcess process;
     RemoteCommandInterface *remote = nullptr;
+    std::atomic<bool> nackDarkOffset{false};
 };
 
 const QString Service = QStringLiteral("com.norv.wyx.app.loss");
@@ -135,7 +138,13 @@ void tst_MeasLoss::initTestCase()
     QVERIFY(sim.start());
     QVERIFY(peer.start());
     QVERIFY(peer.linkAs("/dev/ttymxc1"));
-    peer.setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    peer.setResponder([this](const QByteArray &line, QByteArray &answer) {
+        if (nackDarkOffset && line.startsWith("P1D")) {
+            answer = McuPeer::answerFor(line, {7}, 2, false);
+            return true;
+        }
+        return optics.respond(line, answer);
+    });
     QVERIFY(standIn.start());
     standIn.setQuiet("/PROJ_NAME", "", "Proj1");
     standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/0815");
@@ -257,6 +266,29 @@ void tst_MeasLoss::store_writesOneFilePerWavelength()
     // read back through the framework
     const QString stored = remote->executeCommand(":STOR:RD?", {"Proj1", "Fiber7", "000043"}, &ok);
     QVERIFY(stored.contains("1550"));
+}
+
+// The MCU refuses the dark-offset measurement: the loss meter keeps measuring and tries the
+// auto-zero again at a later dark cycle (the input of the two unused channels is dark).
+void tst_MeasLoss::darkOffsetNack_measuringGoesOnAndRetries()
+{
+    auto count = [this](const char *prefix) {
+        int n = 0;
+        for (const QByteArray &line : peer.receivedLines())
+            n += line.startsWith(prefix) ? 1 : 0;
+        return n;
+    };
+    nackDarkOffset = true;
+    const int before = count("P1D");
+    // the process object's own slots are also on /LOSS_OBJECT
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(Service, "/LOSS_OBJECT", QString(), "setAutoZeroFlag"), QDBus::Block, 5000);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QVERIFY(waitFor([&] { return count("P1D") >= before + 2; }, 20000));
+    nackDarkOffset = false;
+    const int cycles = count("D1M");
+    QVERIFY(waitFor([&] { return count("D1M") > cycles + 2; }));
+    QCOMPARE(comp("/POW_DBM_WLEN1").value(1).toInt(), 1);
 }
 
 void tst_MeasLoss::commands_refusedWhereTheyDoNotApply()
