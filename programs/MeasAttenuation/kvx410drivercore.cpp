@@ -260,6 +260,13 @@ bool Kvx410DriverCore::tryLockMcu()
     return m_node.writeLock(1);
 }
 
+void Kvx410DriverCore::startWithoutMcu()
+{
+    m_mcuActive = false;
+    if (m_mcuInterface)
+        m_mcuInterface->close();
+}
+
 void Kvx410DriverCore::releaseMcuLock()
 {
     m_node.writeLock(0);

@@ -60,6 +60,9 @@ public:
     bool waitForFreeHardware(bool ownAccepted, int pollMs, int timeoutMs);
 
     void setHwNotShared(bool notShared) { m_hwNotShared = notShared; }
+    // Another application still held the optics when this one had to go on starting: the MCU
+    // link stays closed and every command is refused until reopenMcuInterface takes the lock.
+    void startWithoutMcu();
     bool hwNotShared() const { return m_hwNotShared; }
     bool mcuActive() const { return m_mcuActive; }
     QString appName() const { return m_appName; }

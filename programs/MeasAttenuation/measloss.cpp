@@ -129,8 +129,12 @@ void MeasLoss::waitForHardwareAtStartup()
 {
     qDebug() << "Application " << m_driver->getActiveApplication() << " is active, so wait for hardware access...";
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    if (!m_driver->waitForFreeHardware(true, StartupPollMs, hardwareWaitTimeoutMs))
-        qWarning() << "Hardware not released in time: the loss meter takes it over.";
+    if (!m_driver->waitForFreeHardware(true, StartupPollMs, hardwareWaitTimeoutMs)) {
+        // go on starting without the optics: the holder and the MCU stay with the other
+        // application until the system process hands the group to this one
+        qWarning() << "Hardware still held after" << hardwareWaitTimeoutMs << "ms: starting without it.";
+        m_startedWhileHeld = true;
+    }
     qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
 }
 
@@ -145,8 +149,11 @@ void MeasLoss::initApp()
     decideSingleApplication();
     if (!m_singleApplication)
         waitForHardwareAtStartup();
-    m_driver->setActiveApplication(m_appId);
+    if (!m_startedWhileHeld)
+        m_driver->setActiveApplication(m_appId);
     m_driver->initHardware();
+    if (m_startedWhileHeld)
+        m_driver->startWithoutMcu();
 
     createComponents(QStringLiteral(".ktv"), 10, true);
     m_driver->setDeviceData();
@@ -265,11 +272,13 @@ void MeasLoss::setupArbitration()
     connect(m_sharedResourceIf, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
     connect(m_visibleAppIf, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
     m_measAppShared->forceSetValue(true);
-    m_driver->suspendMcu();
+    if (!m_startedWhileHeld)
+        m_driver->suspendMcu();
     lockHardwareSetups(true);
     m_measAct->forceSetValue(false);
     m_driver->setControlFlag();
-    m_driver->setActiveApplication(QString());
+    if (m_driver->getActiveApplication().toLower() == m_appId)
+        m_driver->setActiveApplication(QString());
 }
 
 void MeasLoss::visibleAppHasChanged(QString visibleApp)
@@ -310,6 +319,11 @@ void MeasLoss::actDeactMeasurement()
     m_driver->setActiveApplication(m_appId);
     if (!m_driver->reopenMcuInterface())
         qWarning() << "MCU not available: the loss meter measures once it is.";
+    if (m_startedWhileHeld) {
+        // the calibration could not reach the MCU at start-up
+        m_driver->sendCalibrationToMcu();
+        m_startedWhileHeld = false;
+    }
     m_driver->recoverMcuSettings();
     m_laserAux->controlActiveLed(m_sourEnabLsr->getValue());
     restoreHardwareSettings(m_hardwareSetups);

@@ -149,6 +149,8 @@ private:
     QVector<int> m_sampleCounts = QVector<int>(Channels, 1);
     QVector<int> m_channelWavelengths = QVector<int>(Channels, 0);
     bool m_singleApplication = false;
+    // the start-up wait ran out while another application held the optics
+    bool m_startedWhileHeld = false;
     bool m_suspended = false;
     bool m_suspendDone = true;
     bool m_autoZeroRequested = false;

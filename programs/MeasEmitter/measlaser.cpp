@@ -123,12 +123,19 @@ void MeasLaser::initApp()
     if (!m_singleApplication) {
         qDebug() << "Application " << m_driver->getActiveApplication() << " is active, so wait for hardware access...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        if (!m_driver->waitForFreeHardware(true, 113, hardwareWaitTimeoutMs))
-            qWarning() << "Hardware not released in time: the laser source takes it over.";
+        if (!m_driver->waitForFreeHardware(true, 113, hardwareWaitTimeoutMs)) {
+            // go on starting without the optics: the holder and the MCU stay with the other
+            // application until the system process hands the group to this one
+            qWarning() << "Hardware still held after" << hardwareWaitTimeoutMs << "ms: starting without it.";
+            m_startedWhileHeld = true;
+        }
         qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
     }
-    m_driver->setActiveApplication(m_appId);
+    if (!m_startedWhileHeld)
+        m_driver->setActiveApplication(m_appId);
     m_driver->initHardware();
+    if (m_startedWhileHeld)
+        m_driver->startWithoutMcu();
 
     createComponents(QStringLiteral(".lsr"), 0, false);
     m_driver->setDeviceData();
@@ -171,11 +178,13 @@ void MeasLaser::initApp()
         connect(m_sharedResourceIf, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
         connect(m_visibleAppIf, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
         m_measAppShared->forceSetValue(true);
-        m_driver->suspendMcu();
+        if (!m_startedWhileHeld)
+            m_driver->suspendMcu();
         lockHardwareSetups(true);
         m_measAct->forceSetValue(false);
         m_driver->setControlFlag();
-        m_driver->setActiveApplication(QString());
+        if (m_driver->getActiveApplication().toLower() == m_appId)
+            m_driver->setActiveApplication(QString());
     }
     m_status = QStringLiteral("Running");
 }
@@ -408,6 +417,11 @@ void MeasLaser::actDeactMeasurement()
         qDebug() << "Perform Laser Auto Off";
         m_sourEnabLsr->setValue(false);
         m_laserAutoOffPending = false;
+    }
+    if (m_startedWhileHeld) {
+        // the output block could not reach the MCU at start-up
+        m_driver->sendCalibrationToMcu();
+        m_startedWhileHeld = false;
     }
     m_laserAux->controlActiveLed(m_sourEnabLsr->getValue());
     m_driver->recoverMcuSettings();

@@ -97,6 +97,8 @@ private:
     bool m_serialLambdaActive = false;
     bool m_dualOutputMode = false;
     bool m_singleApplication = false;
+    // the start-up wait ran out while another application held the optics
+    bool m_startedWhileHeld = false;
     bool m_inactive = false;
     bool m_laserAutoOffPending = false;
 

@@ -14,13 +14,18 @@ if [ "${INSTR_SERIAL_PEER:-mcu}" = mcu ]; then
   fi
   start_program MeasAttenuation
   if [ "$loss_standin" = 1 ]; then
-    # the stand-in does not decide owners: give the optics to the loss meter once it runs
+    # the stand-in does not decide owners: give the optics to the loss meter once it and the
+    # laser source (started next, when it is built) run
+    loss_apps="loss"
+    [ -x "$build/bin/MeasEmitter" ] && loss_apps="loss laser"
     (
-      for ((i=0; i<400; i++)); do
-        status=$(busctl --user call com.norv.wyx.app.loss /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
-                   getMeasApplicationStatus 2>/dev/null || true)
-        case "$status" in *Running*) break ;; esac
-        sleep 0.05
+      for app in $loss_apps; do
+        for ((i=0; i<600; i++)); do
+          status=$(busctl --user call "com.norv.wyx.app.$app" /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
+                     getMeasApplicationStatus 2>/dev/null || true)
+          case "$status" in *Running*) break ;; esac
+          sleep 0.05
+        done
       done
       busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv \
         KVX_410 s loss >/dev/null 2>&1 || echo "instrument: could not hand the optics to the loss meter"
