@@ -4,6 +4,7 @@
 #include "devdatamgrlaser.h"
 #include "hwdriverinterfacelaser.h"
 #include "instrroot.h"
+#include "kvx410commondata.h"
 #include "laserauxfunc.h"
 #include "measappcommands.h"
 #include "remotecommandparser.h"
@@ -81,6 +82,8 @@ MeasLaser::MeasLaser(const QString &appId)
     registerDevDataManager(m_devDataLaser);
     fileName.replace(QStringLiteral("laser"), QStringLiteral("bbpowfull"));
     m_devDataBbpow = new DevDataMgrBbpowFull(fileName);
+    m_commonData = new Kvx410CommonData(m_devDataLaser, m_devDataBbpow);
+    m_coupler = new CouplerPowerProcessor(m_commonData);
 }
 
 MeasLaser::~MeasLaser()
@@ -89,6 +92,8 @@ MeasLaser::~MeasLaser()
         theInstance = nullptr;
     delete m_driver;
     m_driver = nullptr;
+    delete m_coupler;
+    delete m_commonData;
     delete m_devDataBbpow;
     delete m_sharedResourceIf;
     delete m_visibleAppIf;
@@ -186,6 +191,8 @@ void MeasLaser::initApp()
         if (m_driver->getActiveApplication().toLower() == m_appId)
             m_driver->setActiveApplication(QString());
     }
+    if (m_driver->mcuInterface())
+        connect(m_driver->mcuInterface(), &McuInterface::responseAvailable, this, &MeasLaser::processMcuResponse);
     m_status = QStringLiteral("Running");
 }
 
@@ -513,6 +520,8 @@ void MeasLaser::createSetupComponents()
     for (int n = 1; n <= 4; ++n)
         powMin[n - 1] =
             (new SetupDevData(numbered("/DEV_DATA_SOUR_POW_MIN_WLEN", n), numberedKey("powValMinW", n)))->getValue().toDouble();
+    m_powerMin = powMin;
+    m_powerMax = powMax;
     for (int n = 1; n <= 4; ++n)
         new SetupDevData(numbered("/DEV_DATA_SOUR_DAC_MAX_WLEN", n), numberedKey("dacMaxW", n));
     for (int n = 1; n <= 4; ++n)
@@ -629,9 +638,11 @@ void MeasLaser::createSetupComponents()
         m_hardwareSetups << m_sourPow[n - 1];
     }
     m_cplrOutpInfo = new SetupString(QStringLiteral("/CPLR_OUTP_INFO"), QStringLiteral("N/A"), false, false);
-    // no instrument of this platform offers the output-power adjustment (the coupler processor
-    // stays unavailable), so the setting is off and fixed
-    m_outpPowAdj = new SetupBool(QStringLiteral("/OUTP_POW_ADJ"), false, false, false);
+    const bool adjustable = m_coupler->m_available;
+    if (adjustable)
+        m_coupler->activate(true);
+    m_outpPowAdj = new SetupBool(QStringLiteral("/OUTP_POW_ADJ"), adjustable, adjustable, false);
+    connect(m_outpPowAdj, SIGNAL(setupChanged(bool)), this, SLOT(setOutputPowerAdjustment(bool)));
     new SetupString(QStringLiteral("/WIN_ID"), QStringLiteral("0"), true, true);
 }
 
@@ -639,4 +650,134 @@ void MeasLaser::createResultComponents()
 {
     m_lsrSplyCurr = new ResultIntArray(QStringLiteral("/LSR_SPLY_CURR"), 4);
     m_mcuTemp = new ResultDouble(QStringLiteral("/MCU_TEMP"), -40.0, 100.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output-power adjustment
+
+void MeasLaser::setOutputPowerAdjustment(bool on)
+{
+    m_coupler->activate(on);
+}
+
+void MeasLaser::processMcuResponse(bool resultValid, char respId)
+{
+    if (respId == 'C')
+        processMcuResult(resultValid);
+}
+
+void MeasLaser::processMcuResult(bool resultValid)
+{
+    if (!resultValid)
+        return;
+    m_driver->getFilteredMcuSamples(m_adcSamples);
+    const couplerResultData_t result = m_coupler->detectCouplerOutput(m_adcSamples);
+    if (!m_calModeEnab->getValue()) {
+        m_calibrationDacsSet = false;
+        adjustPowerOutput(result);
+        return;
+    }
+    if (!m_calibrationDacsSet) {
+        for (int n = 1; n <= 4; ++n)
+            m_driver->correctDacValue(n, m_sourPow[n - 1]->getValue());
+        m_calibrationDacsSet = true;
+    }
+    publishCalibrationCouplerInfo(result);
+}
+
+double MeasLaser::correctedLevel(double previous, double measured, double target, double offset, double minimum,
+                                 double maximum)
+{
+    const double next = previous - ((measured - target) - offset);
+    if (!std::isfinite(next))
+        return previous;
+    // the loop never drives the laser beyond its calibrated range
+    return qBound(qMin(minimum, maximum), next, qMax(minimum, maximum));
+}
+
+int MeasLaser::detectedLineIndex(const couplerResultData_t &result, int wavelength)
+{
+    const int index = result.wavelengths.indexOf(wavelength);
+    return index < result.powers.size() ? index : -1;
+}
+
+QVector<int> MeasLaser::enabledWavelengths()
+{
+    QVector<int> enabled;
+    const QList<QVariant> wavelengths = m_sourWlen->getValue();
+    for (int p = 0; p < wavelengths.size(); ++p)
+        if (m_sourEnabWlen->isSelected(p))
+            enabled << wavelengths.at(p).toInt();
+    return enabled;
+}
+
+void MeasLaser::adjustPowerOutput(couplerResultData_t result)
+{
+    QString info = QStringLiteral("invalid");
+    const QString separator = QStringLiteral(",");
+    if (result.isValid) {
+        const QVector<int> enabled = enabledWavelengths();
+        if (!enabled.isEmpty()) {
+            if ((result.signalType == QLatin1String("CW") || result.signalType == QLatin1String("Tone"))
+                && result.count == enabled.size() && !result.wavelengths.isEmpty())
+                result.wavelengths[0] = enabled.first();
+            for (int w : enabled) {
+                const int line = detectedLineIndex(result, w);
+                if (line < 0) {
+                    // not among the detected lines: nothing measured, the level stays
+                    qDebug() << "Wavelength " << w << " not detected by the coupler, level unchanged";
+                    continue;
+                }
+                const double measured = result.powers.at(line);
+                const int k = qBound(0, m_laserIndexByWavelength.value(w, 0), 3);
+                SetupSourPower *setting = m_sourPow[k];
+                const double target = setting->getValue();
+                const double offset = m_couplerRefByWavelength.value(w, 0.0);
+                qDebug() << "COUPLER MEAS POW: " << measured;
+                const double previous = setting->workingValue;
+                const double next = correctedLevel(previous, measured, target, offset, m_powerMin.at(k), m_powerMax.at(k));
+                setting->workingValue = next;
+                qDebug() << "Previous Power Level: " << previous << " Next Power Level: " << next;
+                const double d = qAbs(previous - next);
+                if (d > 0.0025)
+                    m_driver->correctDacValue(k + 1, next);
+                if (d > 1.0)
+                    qWarning() << "(WRN) " << "[" << k + 1 << "]  > " << "void MeasLaser::adjustPowerOutput(couplerResultData_t)"
+                               << ": " << "LEVEL discontinuity is too high: " << d;
+            }
+        }
+        QStringList fields{QStringLiteral("valid"), QString::number(result.count),
+                           QString::number(result.totalPower, 'f', 3), result.signalType};
+        for (int line : qAsConst(result.wavelengths))
+            fields << QString::number(line);
+        for (double power : qAsConst(result.powers))
+            fields << QString::number(power, 'f', 3);
+        for (int line : qAsConst(result.wavelengths)) {
+            SetupSourPower *setting = m_sourPow[qBound(0, m_laserIndexByWavelength.value(line, 0), 3)];
+            fields << QString::number(setting->getValue(), 'f', 3) << QString::number(setting->workingValue, 'f', 3);
+        }
+        info = fields.join(separator);
+    }
+    m_cplrOutpInfo->forceSetValue(info);
+}
+
+void MeasLaser::publishCalibrationCouplerInfo(couplerResultData_t result)
+{
+    QString info = QStringLiteral("invalid");
+    if (result.isValid) {
+        const QVector<int> enabled = enabledWavelengths();
+        if ((result.signalType == QLatin1String("CW") || result.signalType == QLatin1String("Tone"))
+            && result.count == enabled.size() && !enabled.isEmpty() && !result.wavelengths.isEmpty())
+            result.wavelengths[0] = enabled.first();
+        QStringList fields{QStringLiteral("calValuesValid"), QString::number(result.count),
+                           QString::number(result.totalPower, 'f', 3), result.signalType};
+        for (int line : qAsConst(result.wavelengths))
+            fields << QString::number(line);
+        for (double power : qAsConst(result.powers))
+            fields << QString::number(power, 'f', 3);
+        for (int line : qAsConst(result.wavelengths))
+            fields << QString::number(m_sourPow[qBound(0, m_laserIndexByWavelength.value(line, 0), 3)]->getValue(), 'f', 3);
+        info = fields.join(QLatin1Char(','));
+    }
+    m_cplrOutpInfo->forceSetValue(info);
 }

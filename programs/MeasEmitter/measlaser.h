@@ -1,12 +1,14 @@
 #ifndef MEASLASER_H
 #define MEASLASER_H
 
+#include "couplerpowerprocessor.h"
 #include "measapp.h"
 
 #include <QMap>
 #include <QVector>
 
 class DevDataMgrBbpowFull;
+class Kvx410CommonData;
 class DevDataMgrLaser;
 class HWDriverInterfaceLaser;
 class LaserAuxFunc;
@@ -49,6 +51,14 @@ public:
     void createResultComponents() override;
     void verifyDeviceDriver() override;
 
+    // One step of the output-power loop: the working level moves by the coupler's deviation
+    // from the target, held inside the calibrated range [minimum, maximum].
+    static double correctedLevel(double previous, double measured, double target, double offset, double minimum,
+                                 double maximum);
+    // Index of a wavelength among the detected lines; -1 when it was not detected.
+    static int detectedLineIndex(const couplerResultData_t &result, int wavelength);
+    void adjustPowerOutput(couplerResultData_t result);
+
     static void changeOutputCommand();
     static void setFactoryDefaults();
     bool changeEnabledOutput(int output);
@@ -71,12 +81,17 @@ public slots:
     void actDeactMeasurement();
     void changeOperMode(bool testMode);
     void processWlenEnabNumbChanged(int numb);
+    void processMcuResponse(bool resultValid, char respId);
+    void processMcuResult(bool resultValid);
+    void setOutputPowerAdjustment(bool on);
 
 private:
     void updateOutputSelection();
     void lockHardwareSetups(bool lock);
     void forceLaserSwitchOff();
     int numberOfSelected();
+    QVector<int> enabledWavelengths();
+    void publishCalibrationCouplerInfo(couplerResultData_t result);
 
     HWDriverInterfaceLaser *m_driver = nullptr;
     DevDataMgrLaser *m_devDataLaser = nullptr;
@@ -85,6 +100,12 @@ private:
     SetupMapItemInterface *m_sharedResourceIf = nullptr;
     SetupStringInterface *m_visibleAppIf = nullptr;
 
+    Kvx410CommonData *m_commonData = nullptr;
+    CouplerPowerProcessor *m_coupler = nullptr;
+    QVector<int> m_adcSamples = QVector<int>(258, 0);
+    bool m_calibrationDacsSet = false;
+    QVector<double> m_powerMin = QVector<double>(4, 0.0);
+    QVector<double> m_powerMax = QVector<double>(4, 0.0);
     QVector<int> m_supplyCurrents = QVector<int>(4, 0);
     QVector<double> m_supplyCurrentFactors = QVector<double>(4, 0.0);
     QMap<int, int> m_laserIndexByWavelength;
