@@ -58,6 +58,8 @@ QString numbered(const char *prefix, int n)
 
 const remoteCommandEntry_t RemoteCommandSet[] = {
     {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasLaser::setFactoryDefaults},
+    {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasLaser::calDataActivateCommand},
+    {":TEST:MCU:CMD", {STRING_DATA, INT_DATA, NO_PARAM, NO_PARAM}, MeasLaser::testMcuCommand},
     {":CHG:ENAB:OUTP", {INT_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasLaser::changeOutputCommand},
     MEASAPP_COMMAND_ROWS
     COMMON_COMMAND_ROWS
@@ -237,6 +239,41 @@ void MeasLaser::setFactoryDefaults()
 {
     SetupComponentManager::getInstance()->setToDefault();
     appInstance->getParser()->reply = QString();
+}
+
+void MeasLaser::calDataActivateCommand()
+{
+    syncData();
+    if (theInstance)
+        theInstance->actCalibrationData();
+    appInstance->getParser()->reply = QString();
+}
+
+void MeasLaser::testMcuCommand()
+{
+    QString reply;
+    RemoteCommandParser *parser = appInstance->getParser();
+    bool ok = false;
+    const QString command = parser->GetParameter(0).toString();
+    const int timeoutMs = parser->GetParameter(1).toInt(&ok);
+    if (!theInstance || !ok || !theInstance->testMcuCommand(command, timeoutMs))
+        createSettingsConflictError(reply);
+    parser->reply = reply;
+}
+
+bool MeasLaser::testMcuCommand(const QString &command, int timeoutMs)
+{
+    if (!m_testMode->getValue())
+        return false;
+    // one command line: a line end inside the text would send a second command
+    for (const QChar c : command)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    QString response;
+    if (command.isEmpty() || !m_driver->sendCmdString(command, response, timeoutMs))
+        return false;
+    m_testMcuResp->setValue(response);
+    return true;
 }
 
 void MeasLaser::changeOutputCommand()
@@ -567,7 +604,7 @@ void MeasLaser::createSetupComponents()
     m_calModeEnab = new SetupBool(QStringLiteral("/CAL_MODE_ENAB"), false, true, false);
     new SetupInt(QStringLiteral("/SOUR_OUTP_NUMB"), outputs, outputs, outputs, 0, false, false);
     m_measAct = new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), m_singleApplication);
-    new SetupString(QStringLiteral("/TEST_MCU_RESP"), QString(), true, false);
+    m_testMcuResp = new SetupString(QStringLiteral("/TEST_MCU_RESP"), QString(), true, false);
     m_testMode = new SetupBool(QStringLiteral("/TEST_MODE"), false, true, false);
     connect(m_testMode, SIGNAL(setupChanged(bool)), this, SLOT(changeOperMode(bool)));
     m_hardwareSetups << m_testMode;

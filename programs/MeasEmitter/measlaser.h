@@ -61,6 +61,9 @@ public:
 
     static void changeOutputCommand();
     static void setFactoryDefaults();
+    static void calDataActivateCommand();
+    static void testMcuCommand();
+    bool testMcuCommand(const QString &command, int timeoutMs);
     bool changeEnabledOutput(int output);
 
 signals:
@@ -126,6 +129,7 @@ private:
     SetupBool *m_calModeEnab = nullptr;
     SetupBoolMeasStat *m_measAct = nullptr;
     SetupBool *m_testMode = nullptr;
+    SetupString *m_testMcuResp = nullptr;
     SetupInt *m_sourEnabOutp = nullptr;
     SetupArrayItem *m_sourOutpWlen = nullptr;
     SetupArrayItem *m_sourWlen = nullptr;

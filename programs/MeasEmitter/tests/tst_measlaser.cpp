@@ -26,6 +26,7 @@ private slots:
     void components_fromDeviceData();
     void laserSwitch_lightsTheSelectedLasers();
     void lastWavelengthDeselected_switchesTheLaserOff();
+    void testMcuCommand_onlyInTestMode();
 
 private:
     QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
@@ -153,6 +154,23 @@ void tst_MeasLaser::lastWavelengthDeselected_switchesTheLaserOff()
     QVERIFY(waitFor([this] { return !get("/SOUR_ENAB_LSR", "getValue").toBool(); }));
     QCOMPARE(get("/SOUR_ENAB_WLEN_NUMB", "getValue").toInt(), 0);
     QCOMPARE(get("/SOUR_ENAB_OUTP", "getValue").toInt(), 0);
+}
+
+void tst_MeasLaser::testMcuCommand_onlyInTestMode()
+{
+    auto command = [this](const QString &cmd) {
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.laser", "/MEAS_APPL_OBJ",
+                                                        "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
+        m.setArguments({":TEST:MCU:CMD", cmd, "1000", "", ""});
+        return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toString();
+    };
+    QCOMPARE(command("S1T0"), QString("Parser Error: -221"));
+    QVERIFY(get("/TEST_MODE", "setValue", {true}).toBool());
+    QCOMPARE(command("S1T0"), QString());
+    QVERIFY(get("/TEST_MCU_RESP", "getValue").toString().startsWith("S1A2001,"));
+    QCOMPARE(command("S1T0\rL0O1001,45"), QString("Parser Error: -221")); // one line only
+    QVERIFY(get("/TEST_MODE", "setValue", {false}).toBool());
+    QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":CAL:DATA:ACT", "", "", "", ""}).toString(), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_MeasLaser)
