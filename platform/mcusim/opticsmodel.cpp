@@ -191,6 +191,19 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
     } else if (cmd.object == 'P' && cmd.command == 'M') {
         answer = McuPeer::answerFor(line, sampleBlock(), 4);
         return true;
+    } else if (cmd.object == 'T' && cmd.command == 'R') {
+        // the serial sequence lights its selected lasers one after the other
+        int laser = 0;
+        if (m_sequenceOn) {
+            for (int step = 1; step <= Lasers && !laser; ++step) {
+                const int candidate = (m_serialPosition + step) % Lasers;
+                if (m_selected.at(candidate))
+                    laser = candidate + 1;
+            }
+            m_serialPosition = laser ? laser - 1 : m_serialPosition;
+        }
+        answer = McuPeer::answerFor(line, {laser}, 2);
+        return true;
     } else if (cmd.object == 'P' && cmd.command == 'D') {
         answer = McuPeer::answerFor(line, {1000}, 4);
         return true;

@@ -9,7 +9,8 @@
 // The optics behind the simulated MCU: a source of four lasers and a power meter, joined by a
 // fiber of settable attenuation. The commands the drivers send to the source (wavelength
 // selection "T1S", sequence on/off "T1O", one laser "L<n>O", DAC values "L<n>P") set which
-// light enters the fiber; the meter's answers are made from it: the loss sequence "D1M" answers
+// light enters the fiber, and "T1R" answers the laser the serial sequence lights now; the
+// meter's answers are made from it: the loss sequence "D1M" answers
 // twelve words (status, range, ADC value for channels 1..4), a sampling "P1M" a 258-word block
 // with the DC level of all lit lasers and, for each, its wavelength's identification tone.
 //
@@ -51,6 +52,7 @@ private:
     QVector<int> m_dac = QVector<int>(Lasers, 0);
     QVector<int> m_wavelengths{1310, 1550, 1490, 1625};
     double m_attenuationDb = 0.0;
+    int m_serialPosition = Lasers - 1;
 };
 
 #endif

@@ -29,6 +29,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QSettings>
+#include <QTimer>
 
 #include <cmath>
 
@@ -172,9 +173,19 @@ void MeasLaser::initApp()
     connect(m_sourEnabLsr, SIGNAL(setupChanged(bool)), this, SLOT(manageLaserSources()));
     connect(m_sourEnabWlen, SIGNAL(setupChanged()), this, SLOT(manageLaserSources()));
     connect(this, &MeasLaser::laserSourcesChanged, this, &MeasLaser::updateSettings);
+    m_muxGroupTimer = new QTimer(this);
+    m_muxGroupTimer->setInterval(m_muxSwitchingTime);
+    manageMuxMult(0);
+    connect(this, SIGNAL(updateMuxMult(int)), this, SLOT(manageMuxMult(int)));
+    connect(m_muxGroupTimer, &QTimer::timeout, this, &MeasLaser::changeMuxMultGrp);
+    m_serialPollTimer = new QTimer(this);
+    m_serialPollTimer->setInterval(223);
+    connect(m_serialPollTimer, &QTimer::timeout, this, &MeasLaser::getActiveEmitter);
+    connect(m_sourEnabWlen, SIGNAL(setupChanged()), this, SLOT(updateSerialLambdaSelection()));
     for (SetupSourPower *power : m_sourPow)
         power->updatePowerValues();
     setModulationFrequency();
+    selectLambdaMode(m_autoLambdaMode->getValue());
     m_driver->initLaser(m_serialActiveTime, m_sourEnabWlen->getSelection(), m_lastLaserOn);
 
     if (!m_singleApplication) {
@@ -435,6 +446,12 @@ void MeasLaser::actDeactMeasurement()
         }
         qDebug() << "Switch application to inactive state";
         stopMeasTimer();
+        if (m_serialPollTimer->isActive()) {
+            m_serialPollWasRunning = true;
+            m_serialPollTimer->stop();
+            m_serModeActWlen->forceSetValue(0);
+            m_serModeActLsr->forceSetValue(0);
+        }
         if (getRegisteredWyxApps().contains(QStringLiteral("com.norv.wyx.app.returnloss")) || lossApp) {
             qDebug() << "Switch the Laser off";
             m_sourEnabLsr->setValue(false);
@@ -471,6 +488,8 @@ void MeasLaser::actDeactMeasurement()
     m_driver->recoverMcuSettings();
     restoreHardwareSettings(m_hardwareSetups);
     startMeasTimer();
+    if (m_serialPollWasRunning)
+        m_serialPollTimer->start();
     m_inactive = false;
 }
 
@@ -482,6 +501,7 @@ void MeasLaser::activateMeasApplication(bool activate)
     }
     if (!activate) {
         stopMeasTimer();
+        m_serialPollTimer->stop();
         lockHardwareSetups(true);
         m_driver->suspendForRst();
         return;
@@ -493,6 +513,10 @@ void MeasLaser::activateMeasApplication(bool activate)
         m_driver->recoverMcuSettings();
         restoreHardwareSettings(m_hardwareSetups);
         startMeasTimer();
+        if (m_autoLambda->getValue() && m_autoLambdaMode->getValue() == 0) {
+            m_serialPollTimer->start();
+            m_serialPollWasRunning = true;
+        }
     }
 }
 
@@ -500,6 +524,10 @@ void MeasLaser::prepareToStandby()
 {
     qDebug() << "prepareToStandby()";
     if (!m_inactive) {
+        if (m_serialPollTimer->isActive()) {
+            m_serialPollTimer->stop();
+            m_serialPollWasRunning = true;
+        }
         stopMeasTimer();
         if (m_sourEnabLsr->getValue())
             m_sourEnabLsr->setValue(false);
@@ -520,6 +548,8 @@ void MeasLaser::resumeFromStandby()
         m_driver->recoverMcuSettings();
         restoreHardwareSettings(m_hardwareSetups);
         startMeasTimer();
+        if (m_serialPollWasRunning)
+            m_serialPollTimer->start();
     }
     m_status = QStringLiteral("Running");
 }
@@ -581,10 +611,10 @@ void MeasLaser::createSetupComponents()
     for (int n = 1; n <= 4; ++n)
         block[n - 1] =
             int((new SetupDevData(numbered("/DEV_DATA_OUTP_TYPE_HW_POS", n), numberedKey("otyP", n)))->getValue().toUInt());
-    new SetupDevData(QStringLiteral("/DEV_DATA_MUX_MULT_MODE"), "muxMode");
-    new SetupDevData(QStringLiteral("/DEV_DATA_MUX_MULT_ACT_TIME"), "muxTime");
-    new SetupDevData(QStringLiteral("/DEV_DATA_MUX_MULT_SEL_GRP1"), "muxSelG1");
-    new SetupDevData(QStringLiteral("/DEV_DATA_MUX_MULT_SEL_GRP2"), "muxSelG2");
+    evaluateMuxMultConfig(new SetupDevData(QStringLiteral("/DEV_DATA_MUX_MULT_MODE"), "muxMode"),
+                          new SetupDevData(QStringLiteral("/DEV_DATA_MUX_MULT_ACT_TIME"), "muxTime"),
+                          new SetupDevData(QStringLiteral("/DEV_DATA_MUX_MULT_SEL_GRP1"), "muxSelG1"),
+                          new SetupDevData(QStringLiteral("/DEV_DATA_MUX_MULT_SEL_GRP2"), "muxSelG2"));
     block[16] = m_sourceWavelengthCount;
     m_driver->setOutputBlock(block);
     m_driver->sendCalibrationToMcu();
@@ -662,6 +692,7 @@ void MeasLaser::createSetupComponents()
     }
     m_hardwareSetups << m_sourEnabWlen;
     m_autoLambdaMode = new SetupEnum(QStringLiteral("/AUTO_LMBD_MODE"), 1, AutoLambdaModeTable, 2, true, true);
+    connect(m_autoLambdaMode, SIGNAL(setupChanged(int, QString)), this, SLOT(selectLambdaMode(int)));
     m_hardwareSetups << m_autoLambdaMode;
     m_sourTone = new SetupEnum(QStringLiteral("/SOUR_TONE"), 0, ToneTable, 4, true, true);
     connect(m_sourTone, SIGNAL(setupChanged(int, QString)), this, SLOT(setModulationFrequency()));
@@ -817,4 +848,102 @@ void MeasLaser::publishCalibrationCouplerInfo(couplerResultData_t result)
         info = fields.join(QLatin1Char(','));
     }
     m_cplrOutpInfo->forceSetValue(info);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Serial wavelength and multiplexed modes
+
+void MeasLaser::selectLambdaMode(int mode)
+{
+    if (mode == 0) {
+        m_serialLambdaActive = true;
+        connect(m_sourEnabLsr, SIGNAL(setupChanged(bool)), this, SLOT(serialLambdaControl(bool)), Qt::UniqueConnection);
+        m_driver->setActiveWavelengths(m_sourEnabWlen->getSelection());
+        if (m_sourEnabLsr->getValue())
+            m_driver->switchSerialSequence(true);
+        m_serialPollTimer->start();
+        return;
+    }
+    m_serialLambdaActive = false;
+    disconnect(m_sourEnabLsr, SIGNAL(setupChanged(bool)), this, SLOT(serialLambdaControl(bool)));
+    m_serialPollTimer->stop();
+    m_driver->switchSerialSequence(false);
+    m_serModeActLsr->forceSetValue(0);
+    m_serModeActWlen->forceSetValue(0);
+    if (m_sourEnabLsr->getValue())
+        for (int k = 1; k <= m_sourceWavelengthCount && k <= 4; ++k)
+            m_driver->switchLaser(k, m_sourEnabWlen->isSelected(k - 1));
+    manageMuxMult(0);
+}
+
+void MeasLaser::serialLambdaControl(bool laserOn)
+{
+    if (laserOn) {
+        m_driver->setActiveWavelengths(m_sourEnabWlen->getSelection());
+        m_driver->switchSerialSequence(true);
+    } else {
+        m_driver->switchSerialSequence(false);
+    }
+}
+
+void MeasLaser::updateSerialLambdaSelection()
+{
+    if (m_serialLambdaActive)
+        m_driver->setActiveWavelengths(m_sourEnabWlen->getSelection());
+}
+
+void MeasLaser::getActiveEmitter()
+{
+    int laser = 0;
+    int wavelength = 0;
+    if (!m_inactive && m_serialLambdaActive && numberOfSelected() > 1) {
+        laser = m_driver->readActiveSerialLambda();
+        const QList<QVariant> wavelengths = m_sourWlen->getValue();
+        wavelength = laser >= 1 && laser <= wavelengths.size() ? wavelengths.at(laser - 1).toInt() : 0;
+        if (laser < 0 || laser > 4)
+            laser = 0;
+    }
+    m_serModeActLsr->forceSetValue(laser);
+    m_serModeActWlen->forceSetValue(wavelength);
+}
+
+void MeasLaser::evaluateMuxMultConfig(SetupDevData *mode, SetupDevData *time, SetupDevData *group1, SetupDevData *group2)
+{
+    if (mode->getValue().toInt() != 1 || m_sourceWavelengthCount != 4)
+        return;
+    qDebug() << "Multiplexed Multi Lambda Mode is enabled.";
+    const int activeTime = time->getValue().toInt();
+    if (activeTime > m_muxSwitchingTime)
+        m_muxSwitchingTime = activeTime;
+    const int g1 = group1->getValue().toInt();
+    const int g2 = group2->getValue().toInt();
+    qDebug() << "Switching time: " << m_muxSwitchingTime << " ms / Group1: " << g1 << " / Group2: " << g2;
+    int sum = 0;
+    const int masks[2] = {g1, g2};
+    for (int g = 0; g < 2; ++g) {
+        int placed = 0;
+        for (int k = 1; k <= 4 && placed < 2; ++k) {
+            if (masks[g] & (1 << (k - 1))) {
+                m_muxGroupLasers[2 * g + placed] = k;
+                sum += k;
+                ++placed;
+            }
+        }
+    }
+    m_muxMultEnabled = sum == 10;
+}
+
+void MeasLaser::manageMuxMult(int action)
+{
+    qWarning() << "(WRN)" << "void MeasLaser::manageMuxMult(int)" << ": >>> NOT IMPLEMENTED ! <<<" << "Action: " << action;
+}
+
+void MeasLaser::manageMuxMult()
+{
+    manageMuxMult(0);
+}
+
+void MeasLaser::changeMuxMultGrp()
+{
+    manageMuxMult(1);
 }

@@ -18,6 +18,8 @@ class SetupArrayItem;
 class SetupArrayWlenSel;
 class SetupBool;
 class SetupBoolMeasStat;
+class SetupDevData;
+class QTimer;
 class SetupEnum;
 class SetupInt;
 class SetupMapItemInterface;
@@ -68,6 +70,7 @@ public:
 
 signals:
     void laserSourcesChanged(int chgSource);
+    void updateMuxMult(int action);
 
 public slots:
     void updateResults() override;
@@ -84,6 +87,13 @@ public slots:
     void actDeactMeasurement();
     void changeOperMode(bool testMode);
     void processWlenEnabNumbChanged(int numb);
+    void selectLambdaMode(int mode);
+    void serialLambdaControl(bool laserOn);
+    void updateSerialLambdaSelection();
+    void getActiveEmitter();
+    void manageMuxMult(int action);
+    void manageMuxMult();
+    void changeMuxMultGrp();
     void processMcuResponse(bool resultValid, char respId);
     void processMcuResult(bool resultValid);
     void setOutputPowerAdjustment(bool on);
@@ -95,6 +105,7 @@ private:
     int numberOfSelected();
     QVector<int> enabledWavelengths();
     void publishCalibrationCouplerInfo(couplerResultData_t result);
+    void evaluateMuxMultConfig(SetupDevData *mode, SetupDevData *time, SetupDevData *group1, SetupDevData *group2);
 
     HWDriverInterfaceLaser *m_driver = nullptr;
     DevDataMgrLaser *m_devDataLaser = nullptr;
@@ -125,6 +136,12 @@ private:
     bool m_startedWhileHeld = false;
     bool m_inactive = false;
     bool m_laserAutoOffPending = false;
+    bool m_serialPollWasRunning = false;
+    bool m_muxMultEnabled = false;
+    int m_muxSwitchingTime = 250;
+    QVector<int> m_muxGroupLasers = QVector<int>(4, 0);
+    QTimer *m_muxGroupTimer = nullptr;
+    QTimer *m_serialPollTimer = nullptr;
 
     SetupBool *m_calModeEnab = nullptr;
     SetupBoolMeasStat *m_measAct = nullptr;

@@ -121,7 +121,7 @@ private slots:
         driver->setAutoLambdaFrequency(-1);
         QCOMPARE(driver->modFrequencies().mid(1, 2), (QVector<int>{2700, 10000}));
         QCOMPARE(peer->receivedLines().mid(1, 2), (QList<QByteArray>{"L1S4001,a8c", "L2S4001,a8c"}));
-        QCOMPARE(driver->readActiveSerialLambda(), 1310);
+        QCOMPARE(driver->readActiveSerialLambda(), 0); // the serial sequence is off
     }
 
     void recovery_data()

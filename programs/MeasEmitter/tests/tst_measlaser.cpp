@@ -27,6 +27,7 @@ private slots:
     void laserSwitch_lightsTheSelectedLasers();
     void lastWavelengthDeselected_switchesTheLaserOff();
     void testMcuCommand_onlyInTestMode();
+    void serialMode_reportsTheLitWavelength();
 
 private:
     QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
@@ -171,6 +172,23 @@ void tst_MeasLaser::testMcuCommand_onlyInTestMode()
     QCOMPARE(command("S1T0\rL0O1001,45"), QString("Parser Error: -221")); // one line only
     QVERIFY(get("/TEST_MODE", "setValue", {false}).toBool());
     QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":CAL:DATA:ACT", "", "", "", ""}).toString(), QString());
+}
+
+void tst_MeasLaser::serialMode_reportsTheLitWavelength()
+{
+    QVERIFY(get("/SOUR_ENAB_WLEN", "setValue", {QVariant::fromValue(QDBusVariant(true)), 0, 1}).toBool());
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(get("/AUTO_LMBD_MODE", "setValue", {0}).toBool());
+    QVERIFY(waitFor([this] { return optics.sequenceOn(); }));
+    QSet<int> seen;
+    QVERIFY(waitFor([&] {
+        seen << get("/SER_MODE_ACT_WLEN", "getValue").toInt();
+        return seen.contains(1310) && seen.contains(1550);
+    }));
+    QVERIFY(get("/AUTO_LMBD_MODE", "setValue", {1}).toBool());
+    QVERIFY(waitFor([this] { return !optics.sequenceOn() && lit(0) && lit(1); }));
+    QCOMPARE(get("/SER_MODE_ACT_LSR", "getValue").toInt(), 0);
+    QCOMPARE(get("/SER_MODE_ACT_WLEN", "getValue").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasLaser)
