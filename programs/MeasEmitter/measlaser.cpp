@@ -237,6 +237,13 @@ void MeasLaser::updateResults()
     emit updateResultsFinished();
 }
 
+void MeasLaser::updateFirmware()
+{
+    qDebug() << "Actual MCU firmware version: "
+             << (m_driver && m_driver->mcuInterface() ? m_driver->mcuInterface()->m_McuSwVersion : QString());
+    MeasApp::updateFirmware();
+}
+
 void MeasLaser::instStartupComplete()
 {
     qDebug() << "Instrument startup complete; Single Application Mode: " << (m_singleApplication ? "true" : "false");

@@ -78,6 +78,7 @@ public slots:
     void prepareToStandby() override;
     void resumeFromStandby() override;
     void instStartupComplete() override;
+    void updateFirmware() override;
     void activateMeasApplication(bool activate) override;
     virtual void setSourEnabWlenInhibitList();
     void manageLaserSources();
