@@ -84,11 +84,38 @@ bool OpticsModel::lit(int laser) const
     return (m_sequenceOn && m_selected.at(laser)) || m_laserOn.at(laser);
 }
 
-double OpticsModel::powerDbm(int laser) const
+double OpticsModel::sourceDbm(int laser) const
 {
     if (!lit(laser) || m_dac.at(laser) <= 0)
         return -std::numeric_limits<double>::infinity();
-    return -3.0 + 10.0 * std::log10(m_dac.at(laser) / 4095.0) - m_attenuationDb;
+    return -3.0 + 10.0 * std::log10(m_dac.at(laser) / 4095.0);
+}
+
+double OpticsModel::powerDbm(int laser) const
+{
+    return sourceDbm(laser) - m_attenuationDb;
+}
+
+double OpticsModel::meterInputDbm(int channel) const
+{
+    if (!m_farEnd)
+        return powerDbm(channel);
+    return m_farEnd->emittedDbm(m_wavelengths.at(channel)) - m_attenuationDb;
+}
+
+void OpticsModel::connectFarEnd(const OpticsModel *farEnd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_farEnd = farEnd;
+}
+
+double OpticsModel::emittedDbm(int wavelength) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int n = 0; n < Lasers; ++n)
+        if (m_wavelengths.at(n) == wavelength && std::isfinite(sourceDbm(n)))
+            return sourceDbm(n);
+    return -std::numeric_limits<double>::infinity();
 }
 
 double OpticsModel::receivedDbm(int laser) const
@@ -135,7 +162,7 @@ QVector<int> OpticsModel::lossSamples() const
 {
     QVector<int> words;
     for (int n = 0; n < Lasers; ++n)
-        words << 1 << 1 << adcForDbm(powerDbm(n));
+        words << 1 << 1 << adcForDbm(meterInputDbm(n));
     return words;
 }
 

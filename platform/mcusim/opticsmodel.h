@@ -29,6 +29,12 @@ public:
     bool respond(const QByteArray &line, QByteArray &answer);
 
     void setAttenuationDb(double db);
+    // Joins the meter of this model to the source of another instrument's model through the
+    // fiber: the meter then sees the far end's lit lasers (by wavelength) instead of its own.
+    void connectFarEnd(const OpticsModel *farEnd);
+    // Power the source puts into the fiber at a wavelength, dBm; -inf when no laser of that
+    // wavelength is lit.
+    double emittedDbm(int wavelength) const;
     void setWavelengths(const QVector<int> &nm);
     // The state the source commands left; for tests and the control of the simulated peer.
     bool sequenceOn() const;
@@ -42,6 +48,8 @@ public:
 private:
     bool lit(int laser) const;
     double powerDbm(int laser) const;
+    double sourceDbm(int laser) const;
+    double meterInputDbm(int channel) const;
     QVector<int> lossSamples() const;
     QVector<int> sampleBlock() const;
 
@@ -52,6 +60,7 @@ private:
     QVector<int> m_dac = QVector<int>(Lasers, 0);
     QVector<int> m_wavelengths{1310, 1550, 1490, 1625};
     double m_attenuationDb = 0.0;
+    const OpticsModel *m_farEnd = nullptr;
     int m_serialPosition = Lasers - 1;
 };
 
