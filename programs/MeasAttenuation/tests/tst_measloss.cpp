@@ -266,6 +266,19 @@ void tst_MeasLoss::store_writesOneFilePerWavelength()
     // read back through the framework
     const QString stored = remote->executeCommand(":STOR:RD?", {"Proj1", "Fiber7", "000043"}, &ok);
     QVERIFY(stored.contains("1550"));
+
+    // immediate storing: the files wait in /var/tmp until they are renamed into the project
+    QCOMPARE(remote->executeCommand(":STOR:IMM", {}, &ok), QString());
+    QVERIFY(ok);
+    QVERIFY(waitFor([this] {
+        return QFile::exists(root.path("/var/tmp/loss_imm.000002.ktv")) && !get("/STOR_WR_BUSY", "getValue").toBool();
+    }));
+    QVERIFY(QFile::exists(root.path("/var/tmp/loss_imm.000001.ktv")));
+    QCOMPARE(remote->executeCommand(":STOR:IMM:REN", {"Proj1", "Fiber8"}, &ok), QString());
+    QVERIFY(ok);
+    QVERIFY(waitFor([this] { return QFile::exists(root.path("/norv/datafs/external/storage/Proj1/Fiber8.000002.ktv")); }));
+    QVERIFY(QString::fromUtf8(root.readFile("/norv/datafs/external/storage/Proj1/Fiber8.000002.ktv"))
+                .contains("WLENSUFFIX\n2\n"));
 }
 
 // The MCU refuses the dark-offset measurement: the loss meter keeps measuring and tries the
