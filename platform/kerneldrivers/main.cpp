@@ -3,6 +3,7 @@
 // "kerneldrvsim: ready" once all of them accept connections.
 #include "buzzerhandler.h"
 #include "kernelsimulator.h"
+#include "kvx410handler.h"
 #include "mpoplatformhandler.h"
 #include "ponhandler.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     simulator.addHandler(std::make_unique<BuzzerHandler>());
     simulator.addHandler(std::make_unique<MpoPlatformHandler>());
     simulator.addHandler(std::make_unique<PonHandler>());
+    simulator.addHandler(std::make_unique<Kvx410Handler>());
 
     // SIGTERM and SIGINT end the event loop, so the sockets are removed on the way out.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {

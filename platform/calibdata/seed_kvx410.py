@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Factory device data of the simulated power-meter and source platform.
+
+Writes the device-data files the loss meter and the laser source read on the calibration file
+system of an instrument root (ConfigFile_laser.dat, ConfigFile_bbpowfull.dat,
+ConfigFile_loss.dat), each with the common header's magic and big-endian values at the
+positions of their parameter tables. Files that exist are left alone. The values fit the
+optics model of the simulated MCU: a two-wavelength source (1310 and 1550 nm) on one
+single-mode output and a meter whose range offsets match the model's ADC scale.
+
+usage: seed_kvx410.py <instrument root>
+"""
+import os
+import struct
+import sys
+
+P = 348  # the parameter area starts behind the common header
+
+
+def write(path, size, fields):
+    if os.path.exists(path):
+        return
+    data = bytearray(size)
+    data[0:8] = b"NORV_WYX"
+    for offset, fmt, value in fields:
+        packed = struct.pack(">" + fmt, value)
+        data[offset:offset + len(packed)] = packed
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def main():
+    root = sys.argv[1]
+    calib = os.path.join(root, "norv/calibfs")
+    os.makedirs(calib, exist_ok=True)
+    write(os.path.join(calib, "ConfigFile_laser.dat"), P + 248, [
+        (P + 0, "H", 2),                                   # sourWlNumb
+        (P + 2, "d", -1.5), (P + 10, "d", -10.5),          # powValMaxW1, powValMinW1
+        (P + 18, "d", -1.5), (P + 26, "d", -10.5),         # powValMaxW2, powValMinW2
+        (P + 66, "H", 4095), (P + 68, "H", 400),           # dacMaxW1, dacMinW1
+        (P + 70, "H", 4095), (P + 72, "H", 400),           # dacMaxW2, dacMinW2
+        (P + 90, "H", 1310), (P + 92, "H", 1550),          # vSrcW1, vSrcW2
+        (P + 98, "d", 270.0), (P + 106, "d", 330.0),       # srcALFW1, srcALFW2
+        (P + 162, "i", 500), (P + 166, "i", 50),           # measUpdTime, serMAT
+        (P + 170, "H", 1),                                 # outNumb
+        (P + 172, "H", 1), (P + 174, "H", 2),              # hpW1, hpW2
+        (P + 204, "H", 3),                                 # wlOut1
+        (P + 212, "H", 0), (P + 214, "H", 0),              # mtOut1, mtOut2
+    ])
+    meter = [
+        (P + 0, "H", 1310), (P + 2, "H", 1550),            # cWl1, cWl2
+        (P + 208, "H", 1700), (P + 210, "H", 800),         # wlMax, wlMin
+        (P + 272, "d", 10.0), (P + 280, "d", -70.0),       # powValMax, powValMin
+        (P + 288, "d", -60.0),                             # pMinALambda
+        (P + 298, "i", 500),                               # measUpdTime
+    ]
+    for i in range(5):
+        meter.append((P + 212 + 8 * i, "d", -70.0))        # gr1..gr5: the model's ADC scale
+    write(os.path.join(calib, "ConfigFile_bbpowfull.dat"), P + 432, meter)
+    write(os.path.join(calib, "ConfigFile_loss.dat"), P + 8, [
+        (P + 0, "I", 500), (P + 4, "I", 50),               # measUpdTime, serMAT
+    ])
+
+
+if __name__ == "__main__":
+    main()

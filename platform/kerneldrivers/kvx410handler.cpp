@@ -1,0 +1,106 @@
+#include "kvx410handler.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+const quint32 Initialize = 0x6f01;
+const quint32 Release = 0x6f02;
+const quint32 Standby = 0x6f03;
+const quint32 Resume = 0x6f04;
+const quint32 GetHolder = 0x80206f06;
+const quint32 SetHolder = 0x40206f07;
+const quint32 BootLine = 0x40016f08;
+const quint32 ReadLock = 0x80016f0a;
+const quint32 WriteLock = 0x40016f0b;
+const quint32 WriteInitWord = 0x40046f0c;
+const quint32 ReadInitWord = 0x80046f0d;
+const int HolderSize = 32;
+}
+
+int Kvx410Handler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
+{
+    switch (request) {
+    case Initialize:
+        ++m_inits;
+        return 0;
+    case Release:
+        ++m_releases;
+        return 0;
+    case Standby:
+        ++m_standby;
+        return 0;
+    case Resume:
+        ++m_resumes;
+        return 0;
+    case GetHolder:
+        arg = m_holder.leftJustified(HolderSize, '\0', true);
+        return 0;
+    case SetHolder: {
+        QByteArray name = arg.left(HolderSize);
+        const int nul = name.indexOf('\0');
+        if (nul >= 0)
+            name.truncate(nul);
+        // the last byte stays a terminator, as the name is read back as a C string
+        m_holder = name.left(HolderSize - 1);
+        return 0;
+    }
+    case BootLine:
+        m_boot = quint8(arg.at(0)) ? 1 : 0;
+        m_bootLog << QString::number(m_boot);
+        return 0;
+    case ReadLock:
+        arg = QByteArray(1, char(m_lock));
+        return 0;
+    case WriteLock: {
+        const quint8 value = quint8(arg.at(0)) ? 1 : 0;
+        if (value && m_lock)
+            return -EBUSY;
+        m_lock = value;
+        return 0;
+    }
+    case WriteInitWord:
+        std::memcpy(&m_initWord, arg.constData(), 4);
+        return 0;
+    case ReadInitWord:
+        arg.resize(4);
+        std::memcpy(arg.data(), &m_initWord, 4);
+        return 0;
+    default:
+        return -ENOTTY;
+    }
+}
+
+QString Kvx410Handler::control(const QStringList &args)
+{
+    if (args.value(0) == QLatin1String("state"))
+        return QStringLiteral("holder=%1 lock=%2 init=%3 boot=%4 inits=%5 releases=%6 standby=%7 resumes=%8 bootlog=%9")
+            .arg(QString::fromLatin1(m_holder))
+            .arg(m_lock)
+            .arg(m_initWord)
+            .arg(m_boot)
+            .arg(m_inits)
+            .arg(m_releases)
+            .arg(m_standby)
+            .arg(m_resumes)
+            .arg(m_bootLog.join(QLatin1Char(',')));
+    if (args.value(0) == QLatin1String("set") && args.value(1) == QLatin1String("holder") && args.size() <= 3) {
+        m_holder = args.value(2).toLatin1().left(HolderSize - 1);
+        return QStringLiteral("OK");
+    }
+    if (args.value(0) == QLatin1String("set") && args.size() == 3) {
+        bool ok = false;
+        const qulonglong value = args.at(2).toULongLong(&ok, 0);
+        if (!ok)
+            return QStringLiteral("ERR bad value");
+        if (args.at(1) == QLatin1String("lock")) {
+            m_lock = value ? 1 : 0;
+            return QStringLiteral("OK");
+        }
+        if (args.at(1) == QLatin1String("init")) {
+            m_initWord = quint32(value);
+            return QStringLiteral("OK");
+        }
+    }
+    return QStringLiteral("ERR unknown command");
+}

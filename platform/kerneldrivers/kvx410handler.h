@@ -1,0 +1,33 @@
+#ifndef KVX410HANDLER_H
+#define KVX410HANDLER_H
+
+#include "driverhandler.h"
+
+// The optics driver of the power-meter and source platform (/dev/kvx410_drv): the name of the
+// application that holds the optics, the MCU lock byte, the init word that each application
+// ORs its bit into, the MCU boot line and the initialize, release, standby and resume requests.
+// Writing 1 to the lock while it is set fails with EBUSY, so taking the lock is one atomic
+// test-and-set however many processes race for it.
+//   control: "state" -> "holder=<name> lock=<n> init=<n> boot=<n> inits=<n> releases=<n>
+//                        standby=<n> resumes=<n> bootlog=<levels, oldest first>"
+//            "set holder [<name>]", "set lock <0|1>", "set init <n>" -> "OK"
+class Kvx410Handler : public DriverHandler
+{
+public:
+    QString nodeName() const override { return QStringLiteral("kvx410_drv"); }
+    int ioctl(DriverClient &client, quint32 request, QByteArray &arg) override;
+    QString control(const QStringList &args) override;
+
+private:
+    QByteArray m_holder;
+    quint8 m_lock = 0;
+    quint32 m_initWord = 0;
+    quint8 m_boot = 0;
+    int m_inits = 0;
+    int m_releases = 0;
+    int m_standby = 0;
+    int m_resumes = 0;
+    QStringList m_bootLog;
+};
+
+#endif

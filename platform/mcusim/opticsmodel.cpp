@@ -1,0 +1,242 @@
+#include "opticsmodel.h"
+
+#include "mcupeer.h"
+
+#include <QList>
+#include <QPair>
+
+#include <cctype>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+struct Command
+{
+    char object = 0;
+    int channel = 0;
+    char command = 0;
+    QVector<int> values;
+};
+
+// "<object><channel><command><pid>[<count>,<v>,<v>...]" with the values in hexadecimal.
+bool parse(const QByteArray &line, Command &cmd)
+{
+    if (line.size() < 3)
+        return false;
+    cmd.object = line.at(0);
+    int i = 1;
+    while (i < line.size() && std::isdigit(static_cast<unsigned char>(line.at(i))))
+        ++i;
+    if (i == 1 || i >= line.size())
+        return false;
+    cmd.channel = line.mid(1, i - 1).toInt();
+    cmd.command = line.at(i);
+    const int comma = line.indexOf(',', i);
+    if (comma > 0) {
+        const QList<QByteArray> fields = line.mid(comma + 1).split(',');
+        for (const QByteArray &f : fields) {
+            bool ok = false;
+            const int v = int(f.toUInt(&ok, 16));
+            if (ok)
+                cmd.values << v;
+        }
+    }
+    return true;
+}
+}
+
+OpticsModel::OpticsModel() = default;
+
+void OpticsModel::setAttenuationDb(double db)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_attenuationDb = db;
+}
+
+void OpticsModel::setWavelengths(const QVector<int> &nm)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int i = 0; i < Lasers && i < nm.size(); ++i)
+        m_wavelengths[i] = nm.at(i);
+}
+
+bool OpticsModel::sequenceOn() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sequenceOn;
+}
+
+QVector<bool> OpticsModel::selected() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_selected;
+}
+
+QVector<int> OpticsModel::dacValues() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dac;
+}
+
+bool OpticsModel::lit(int laser) const
+{
+    return (m_sequenceOn && m_selected.at(laser)) || m_laserOn.at(laser);
+}
+
+double OpticsModel::sourceDbm(int laser) const
+{
+    if (!lit(laser) || m_dac.at(laser) <= 0)
+        return -std::numeric_limits<double>::infinity();
+    return -3.0 + 10.0 * std::log10(m_dac.at(laser) / 4095.0);
+}
+
+double OpticsModel::powerDbm(int laser) const
+{
+    return sourceDbm(laser) - m_attenuationDb;
+}
+
+double OpticsModel::meterInputDbm(int channel) const
+{
+    if (!m_farEnd)
+        return powerDbm(channel);
+    return m_farEnd->emittedDbm(m_wavelengths.at(channel)) - m_attenuationDb;
+}
+
+void OpticsModel::connectFarEnd(const OpticsModel *farEnd)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_farEnd = farEnd;
+}
+
+double OpticsModel::emittedDbm(int wavelength) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int n = 0; n < Lasers; ++n)
+        if (m_wavelengths.at(n) == wavelength && std::isfinite(sourceDbm(n)))
+            return sourceDbm(n);
+    return -std::numeric_limits<double>::infinity();
+}
+
+double OpticsModel::receivedDbm(int laser) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return laser >= 0 && laser < Lasers ? powerDbm(laser) : -std::numeric_limits<double>::infinity();
+}
+
+int OpticsModel::adcForDbm(double dbm)
+{
+    if (!std::isfinite(dbm))
+        return 1;
+    const double adc = std::pow(10.0, (dbm + 70.0) / 10.0);
+    if (adc < 1.0)
+        return 1;
+    if (adc > 2.0e8)
+        return 200000000;
+    return int(std::lround(adc));
+}
+
+int OpticsModel::toneLineForWavelength(int nm)
+{
+    switch (nm) {
+    case 1310:
+        return 27;
+    case 850:
+        return 30;
+    case 1550:
+        return 33;
+    case 1300:
+        return 36;
+    case 1625:
+        return 39;
+    case 1490:
+        return 42;
+    case 1383:
+        return 45;
+    default:
+        return 0;
+    }
+}
+
+QVector<int> OpticsModel::lossSamples() const
+{
+    QVector<int> words;
+    for (int n = 0; n < Lasers; ++n)
+        words << 1 << 1 << adcForDbm(meterInputDbm(n));
+    return words;
+}
+
+QVector<int> OpticsModel::sampleBlock() const
+{
+    // ADC counts of the block are scaled down so that 0 dBm gives a DC level of 2000
+    double dc = 0.0;
+    QVector<QPair<int, double>> tones;
+    for (int n = 0; n < Lasers; ++n) {
+        const double p = powerDbm(n);
+        if (!std::isfinite(p))
+            continue;
+        const double level = 2000.0 * std::pow(10.0, p / 10.0);
+        dc += level;
+        const int line = toneLineForWavelength(m_wavelengths.at(n));
+        if (line > 0)
+            tones << qMakePair(line, level * 0.9);
+    }
+    QVector<int> block{1, 0};
+    for (int s = 0; s < 256; ++s) {
+        double v = dc + 1.0;
+        for (const auto &tone : qAsConst(tones))
+            v += tone.second * std::sin(2 * M_PI * tone.first * s / 256);
+        block << int(std::lround(v));
+    }
+    return block;
+}
+
+bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
+{
+    Command cmd;
+    if (!parse(line, cmd))
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int index = cmd.channel - 1;
+    if (cmd.object == 'T' && cmd.command == 'S') {
+        for (int i = 0; i < Lasers; ++i)
+            m_selected[i] = cmd.values.value(i) != 0;
+    } else if (cmd.object == 'T' && cmd.command == 'O') {
+        m_sequenceOn = cmd.values.value(0) == 'E';
+    } else if (cmd.object == 'L' && cmd.command == 'O') {
+        const bool on = cmd.values.value(0) == 'E';
+        if (cmd.channel == 0)
+            m_laserOn.fill(on);
+        else if (index >= 0 && index < Lasers)
+            m_laserOn[index] = on;
+    } else if (cmd.object == 'L' && cmd.command == 'P') {
+        if (index >= 0 && index < Lasers)
+            m_dac[index] = cmd.values.value(0);
+    } else if (cmd.object == 'D' && cmd.command == 'M') {
+        answer = McuPeer::answerFor(line, lossSamples(), 4);
+        return true;
+    } else if (cmd.object == 'P' && cmd.command == 'M') {
+        answer = McuPeer::answerFor(line, sampleBlock(), 4);
+        return true;
+    } else if (cmd.object == 'T' && cmd.command == 'R') {
+        // the serial sequence lights its selected lasers one after the other
+        int laser = 0;
+        if (m_sequenceOn) {
+            for (int step = 1; step <= Lasers && !laser; ++step) {
+                const int candidate = (m_serialPosition + step) % Lasers;
+                if (m_selected.at(candidate))
+                    laser = candidate + 1;
+            }
+            m_serialPosition = laser ? laser - 1 : m_serialPosition;
+        }
+        answer = McuPeer::answerFor(line, {laser}, 2);
+        return true;
+    } else if (cmd.object == 'P' && cmd.command == 'D') {
+        answer = McuPeer::answerFor(line, {1000}, 4);
+        return true;
+    } else {
+        return false;
+    }
+    answer = McuPeer::answerFor(line, {}, 0);
+    return true;
+}

@@ -1,0 +1,67 @@
+#ifndef OPTICSMODEL_H
+#define OPTICSMODEL_H
+
+#include <QByteArray>
+#include <QVector>
+
+#include <mutex>
+
+// The optics behind the simulated MCU: a source of four lasers and a power meter, joined by a
+// fiber of settable attenuation. The commands the drivers send to the source (wavelength
+// selection "T1S", sequence on/off "T1O", one laser "L<n>O", DAC values "L<n>P") set which
+// light enters the fiber, and "T1R" answers the laser the serial sequence lights now; the
+// meter's answers are made from it: the loss sequence "D1M" answers
+// twelve words (status, range, ADC value for channels 1..4), a sampling "P1M" a 258-word block
+// with the DC level of all lit lasers and, for each, its wavelength's identification tone.
+//
+// Power of a lit laser: -3 dBm at DAC 4095, 10 log10(DAC / 4095) below that. The meter reports
+// range 1 with ADC = 10^((P + 70) / 10) (ten of them still add up within 32 bits), so a
+// reading is linear in milliwatts and a loss against a reference taken at 0 dB comes out as
+// the fiber's attenuation.
+class OpticsModel
+{
+public:
+    static constexpr int Lasers = 4;
+
+    OpticsModel();
+
+    // Answers one command line of the MCU protocol; false when the default MCU answer applies.
+    bool respond(const QByteArray &line, QByteArray &answer);
+
+    void setAttenuationDb(double db);
+    // Joins the meter of this model to the source of another instrument's model through the
+    // fiber: the meter then sees the far end's lit lasers (by wavelength) instead of its own.
+    void connectFarEnd(const OpticsModel *farEnd);
+    // Power the source puts into the fiber at a wavelength, dBm; -inf when no laser of that
+    // wavelength is lit.
+    double emittedDbm(int wavelength) const;
+    void setWavelengths(const QVector<int> &nm);
+    // The state the source commands left; for tests and the control of the simulated peer.
+    bool sequenceOn() const;
+    QVector<bool> selected() const;
+    QVector<int> dacValues() const;
+    // Power entering the meter from laser n (0-based), dBm; -inf when it is dark.
+    double receivedDbm(int laser) const;
+    static int adcForDbm(double dbm);
+    static int toneLineForWavelength(int nm);
+
+private:
+    bool lit(int laser) const;
+    double powerDbm(int laser) const;
+    double sourceDbm(int laser) const;
+    double meterInputDbm(int channel) const;
+    QVector<int> lossSamples() const;
+    QVector<int> sampleBlock() const;
+
+    mutable std::mutex m_mutex;
+    bool m_sequenceOn = false;
+    QVector<bool> m_selected = QVector<bool>(Lasers, false);
+    QVector<bool> m_laserOn = QVector<bool>(Lasers, false);
+    QVector<int> m_dac = QVector<int>(Lasers, 0);
+    QVector<int> m_wavelengths{1310, 1550, 1490, 1625};
+    double m_attenuationDb = 0.0;
+    const OpticsModel *m_farEnd = nullptr;
+    int m_serialPosition = Lasers - 1;
+};
+
+#endif

@@ -1,0 +1,105 @@
+#ifndef KVX410DRIVERCORE_H
+#define KVX410DRIVERCORE_H
+
+#include "hwdriverinterface.h"
+#include "kvx410node.h"
+#include "mcuinterface.h"
+
+#include <QBitArray>
+#include <QHash>
+
+#include <functional>
+
+// What the loss meter's and the laser source's drivers share: the optics kernel driver node,
+// the MCU link, the tables from setup and result names to driver operations, the dispatch of
+// setup changes, the hardware holder, suspension and recovery of the MCU link and the start-up
+// with the firmware check. The hardware is shared between processes: the holder name, the MCU
+// lock byte and the init word live in the kernel driver.
+class Kvx410DriverCore : public HWDriverInterface
+{
+    Q_OBJECT
+
+public:
+    using SetupFunction = std::function<bool(const QString &value)>;
+    using ResultFunction = std::function<QList<QVariant>()>;
+
+    // `controlBit` is this driver's bit of the init word.
+    Kvx410DriverCore(const QString &name, quint32 controlBit);
+    ~Kvx410DriverCore() override;
+
+    bool updateSettings(QString updateString) override;
+    QList<QVariant> getRawResult(QString resultName) override;
+    void setDeviceData() override {}
+
+    // Kernel driver.
+    QString getActiveApplication();
+    void setActiveApplication(const QString &name);
+    quint32 getControlWord();
+    void setControlFlag();
+    void hwPrepareToStandby();
+    bool hwResumeFromStandby();
+
+    // MCU link.
+    bool initHardware();
+    bool getFilteredMcuSamples(QVector<int> &samples);
+    double getMcuTemperature();
+    void setMcuQueuing(bool on);
+    bool suspendMcu();
+    bool tryLockMcu();
+    void releaseMcuLock();
+    bool reopenMcuInterface();
+    bool sendMcuCommand(McuInterface::mcuCommand_t command, McuInterface::mcuParamId_t encoding, int channel);
+    bool setActiveWavelengths(const QBitArray &selection);
+    bool isMcuBusy() const;
+    // The MCU acknowledged the last answer (a NACK still arrives as a well-formed answer).
+    bool lastAnswerAcknowledged() const { return m_mcuInterface && m_mcuInterface->m_McuAck; }
+    bool isMcuQueueEmpty() const;
+
+    // Waits for the holder name of the kernel driver to become empty (or this application's
+    // own name when `ownAccepted`), polling every `pollMs`; false when `timeoutMs` passed first.
+    bool waitForFreeHardware(bool ownAccepted, int pollMs, int timeoutMs);
+
+    void setHwNotShared(bool notShared) { m_hwNotShared = notShared; }
+    // Another application still held the optics when this one had to go on starting: the MCU
+    // link stays closed and every command is refused until reopenMcuInterface takes the lock.
+    void startWithoutMcu();
+    bool hwNotShared() const { return m_hwNotShared; }
+    bool mcuActive() const { return m_mcuActive; }
+    QString appName() const { return m_appName; }
+    int driverFd() const { return m_node.handle(); }
+    QVector<int> wavelengthFlags() const { return m_wavelengthFlags; }
+    QStringList setupFunctionNames() const { return HWDriverSetupFunctions.keys(); }
+
+    // How long reopenMcuInterface waits for the MCU lock, in ms.
+    static int mcuLockTimeoutMs;
+    // How long the flash tool may run, in ms.
+    static constexpr int FlashTimeoutMs = 120000;
+
+public slots:
+    void suspendForRst();
+    bool nextMcuQueueCommand();
+
+signals:
+    void cmdQueueEmpty();
+
+protected:
+    // Logs both tables under the class name and opens the node; the subclass calls it once its
+    // setup functions are in the table.
+    void finishConstruction(const char *className);
+    // A firmware file name as getMcuFirmwareFilename gives it, checked before it reaches the
+    // flash tool: a .hex file directly in the firmware directory, no option-like name.
+    static bool isAcceptableFirmwareFile(const QString &instrumentPath);
+    bool flashMcuFirmware(const QString &file);
+
+    Kvx410Node m_node;
+    QHash<QString, SetupFunction> HWDriverSetupFunctions;
+    QHash<QString, ResultFunction> HWDriverResultFunctions;
+    QVector<int> m_mcuParams;
+    bool m_hwNotShared = true;
+    bool m_mcuActive = true;
+    QString m_appName;
+    quint32 m_controlBit = 0;
+    QVector<int> m_wavelengthFlags = QVector<int>(4, 0);
+};
+
+#endif

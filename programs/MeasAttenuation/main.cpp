@@ -1,0 +1,15 @@
+// MeasAttenuation: the loss meter process (application LOSS).
+#include "measloss.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    auto *process = new MeasLoss(QString::fromLatin1(MeasLoss::applicationId).toLower());
+    process->initApp();
+    process->measInit();
+    const int result = app.exec();
+    delete process;
+    return result;
+}

@@ -1,0 +1,221 @@
+#ifndef MEASLOSS_H
+#define MEASLOSS_H
+
+#include "measapp.h"
+
+#include <QBitArray>
+#include <QMap>
+#include <QPointer>
+#include <QVector>
+
+class DevDataMgrBbpowFull;
+class DevDataMgrLaser;
+class DevDataMgrLoss;
+class HWDriverInterfaceLoss;
+class InputSignalProcessor;
+class LaserAuxFunc;
+class McuTempControl;
+class ResultDouble;
+class ResultEnum;
+class ResultInt;
+class ResultIntArray;
+class ResultPower;
+class SetupArrayItem;
+class SetupArrayWlenSel;
+class SetupBool;
+class SetupBoolMeasStat;
+class SetupDouble;
+class SetupEnum;
+class SetupInt;
+class SetupMapItem;
+class SetupMapItemInterface;
+class SetupStringInterface;
+class QTimer;
+
+// The loss meter (application LOSS): measures the power of up to four wavelengths of the
+// instrument's own laser source through the optics MCU, turns it into loss against a stored
+// reference, judges it against a pass threshold, drives the built-in source and stores loss
+// result files (.ktv). It shares the optics with the other applications of the platform and
+// measures only while it holds them.
+class MeasLoss : public MeasApp
+{
+    Q_OBJECT
+
+public:
+    static const char *const applicationId;
+    static constexpr int Channels = 4;
+    static constexpr int ReferencingAnswers = 14;
+    static constexpr int AutoZeroIntervalMs = 300000;
+    static constexpr int StartupPollMs = 137;
+    // Bounds of the waits for the shared hardware (the holder name in the kernel driver).
+    static int hardwareWaitTimeoutMs;
+
+    explicit MeasLoss(const QString &appId);
+    ~MeasLoss() override;
+
+    static MeasLoss *instance() { return s_instance; }
+
+    void initApp() override;
+    void measInit() override;
+    void measTask() override {}
+    void actCalibrationData() override {}
+    void createSetupComponents() override;
+    void createResultComponents() override;
+    void verifyDeviceDriver() override;
+    void createStorageHideComponents() override;
+    bool prepareDataStoring() override;
+
+    // Remote-command handlers.
+    static void setFactoryDefaults();
+    static void absToRefCommand();
+    static void changeOutputCommand();
+
+    bool changeEnabledOutput(int output);
+    int numberOfSelectedWavelengths();
+    int firstSelectedWavelength();
+    QBitArray getEnabledWavelengthBits();
+    bool writeResultFile(int wavelength, const QString &fileName);
+    static bool isSingleApplication(const QString &baseInstrumentNumber, const QString &list);
+
+    // State for tests and the bus.
+    HWDriverInterfaceLoss *driver() const { return m_driver; }
+    InputSignalProcessor *inputSignalProcessor() const { return m_isp; }
+    bool isSuspended() const { return m_suspended; }
+    bool isReferencing() const { return m_referencing; }
+    bool autoZeroRequested() const { return m_autoZeroRequested; }
+    bool singleApplication() const { return m_singleApplication; }
+    bool dualOutputMode() const { return m_dualOutputMode; }
+    int measInterval() const { return m_measInterval; }
+    int serialActiveTime() const { return m_serialActiveTime; }
+    QVector<int> channelWavelengths() const { return m_channelWavelengths; }
+
+public slots:
+    void updateResults() override;
+    QString getGeneralInfo() override;
+    void prepareToStandby() override;
+    void resumeFromStandby() override;
+    void instStartupComplete() override;
+    void activateMeasApplication(bool activate) override;
+    void manageLaserStatus();
+    void doDataStoring();
+    void processMcuResponse(bool ok, char id);
+    void processMcuResult(bool ok);
+    void processMcuDarkOffsetResult(bool ok);
+    void updatePowRefTbl();
+    void updatePowRef();
+    void updatePowLmtTbl();
+    void updatePowLmt();
+    void initRefLmtTables();
+    void visibleAppHasChanged(QString visibleApp);
+    void actDeactMeasurement();
+    void setAutoZeroFlag();
+    void finishMeasSuspend();
+    void prepareReferencing();
+    void doReferencing();
+    void terminateReferencing();
+    void doDemoReferencing();
+    virtual void setSourEnabWlenInhibitList();
+
+private:
+    void decideSingleApplication();
+    void waitForHardwareAtStartup();
+    void setupArbitration();
+    void lockHardwareSetups(bool lock);
+    void suspendMeasurement();
+    void updateOutputSelection();
+    void invalidatePowerResults(int firstChannel);
+    void updateRelativeResults();
+    void evaluateThresholds();
+    void performAutoZero();
+    void startTicking();
+    void stopTicking();
+    QStringList sourceWavelengthKeys();
+
+    static MeasLoss *s_instance;
+
+    HWDriverInterfaceLoss *m_driver = nullptr;
+    DevDataMgrLoss *m_devDataLoss = nullptr;
+    DevDataMgrLaser *m_devDataLaser = nullptr;
+    DevDataMgrBbpowFull *m_devDataBbpow = nullptr;
+    McuTempControl *m_tempControl = nullptr;
+    InputSignalProcessor *m_isp = nullptr;
+    LaserAuxFunc *m_laserAux = nullptr;
+    QTimer *m_autoZeroTimer = nullptr;
+    SetupMapItemInterface *m_sharedResourceIf = nullptr;
+    SetupStringInterface *m_visibleAppIf = nullptr;
+
+    QVector<int> m_samples = QVector<int>(12, 0);
+    QVector<int> m_accumulation = QVector<int>(12, 0);
+    QVector<int> m_sampleCounts = QVector<int>(Channels, 1);
+    QVector<int> m_channelWavelengths = QVector<int>(Channels, 0);
+    bool m_singleApplication = false;
+    // the start-up wait ran out while another application held the optics
+    bool m_startedWhileHeld = false;
+    bool m_suspended = false;
+    bool m_suspendDone = true;
+    bool m_autoZeroRequested = false;
+    bool m_darkInput = false;
+    bool m_referencing = false;
+    int m_referencingCountdown = 0;
+    QBitArray m_savedWavelengthBits;
+    bool m_dualOutputMode = false;
+    bool m_laserState = false;
+    QVector<SetupComponent *> m_hardwareSetups;
+
+    // Device-data values the catalogue reads.
+    QMap<int, double> m_calibrationMap;
+    int m_wavelengthMin = 0;
+    int m_wavelengthMax = 0;
+    double m_powerMin = 0.0;
+    double m_powerMax = 0.0;
+    double m_autoLambdaLimit = 0.0;
+    int m_sourceWavelengthCount = 0;
+    QVector<int> m_sourceWavelengths = QVector<int>(Channels, 0);
+    int m_serialActiveTime = 0;
+
+    // Components the process drives.
+    SetupBoolMeasStat *m_measAct = nullptr;
+    SetupBoolMeasStat *m_absToRefBusy = nullptr;
+    SetupArrayItem *m_sourWlen = nullptr;
+    SetupMapItem *m_wlenTbl = nullptr;
+    SetupMapItem *m_wlenTblRef = nullptr;
+    SetupMapItem *m_wlenTblLmt = nullptr;
+    SetupEnum *m_measMode = nullptr;
+    SetupDouble *m_powRef[Channels] = {};
+    SetupDouble *m_thrsPass[Channels] = {};
+    SetupInt *m_sourWlenNumb = nullptr;
+    SetupInt *m_sourEnabOutp = nullptr;
+    SetupArrayItem *m_sourOutpWlen = nullptr;
+    SetupBool *m_autoLambda = nullptr;
+    SetupArrayWlenSel *m_sourEnabWlen = nullptr;
+    SetupInt *m_sourEnabWlenNumb = nullptr;
+    SetupArrayItem *m_sourEnabAvlbWlen = nullptr;
+    SetupBool *m_sourEnabLsr = nullptr;
+    SetupDouble *m_sourPow[Channels] = {};
+
+    ResultDouble *m_mcuTemp = nullptr;
+    ResultDouble *m_powDbm[Channels] = {};
+    ResultPower *m_powDb[Channels] = {};
+    ResultPower *m_powWatt[Channels] = {};
+    ResultEnum *m_thrsEval[Channels] = {};
+    ResultIntArray *m_rangAdcVal = nullptr;
+    ResultInt *m_zeroDacAct = nullptr;
+
+    // Snapshot for the result files.
+    struct StorageSnapshot
+    {
+        int wavelengths[Channels] = {};
+        QString measMode;
+        double references[Channels] = {};
+        double thresholds[Channels] = {};
+        QList<QVariant> dbm[Channels];
+        QList<QVariant> db[Channels];
+        QList<QVariant> watt[Channels];
+        QList<QVariant> verdict[Channels];
+        int valueCount = 0;
+        int verdictCount = 0;
+    } m_snapshot;
+    bool m_storingInProgress = false;
+};
+
+#endif

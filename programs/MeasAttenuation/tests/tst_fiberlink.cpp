@@ -1,0 +1,198 @@
+#include "commandstubs.h"
+#include "devdatamgrbbpowfull.h"
+#include "devdatamgrlaser.h"
+#include "devdatamgrloss.h"
+#include "kerneldrvsimcontrol.h"
+#include "mcupeer.h"
+#include "opticsmodel.h"
+#include "remotecommandinterface.h"
+#include "standinclient.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Two simulated instruments joined by one fiber: the laser source process (MeasEmitter) on the
+// first lights its lasers, the loss meter process (MeasAttenuation) on the second measures that
+// light through the fiber, takes its reference and reports as loss the attenuation the test
+// sets on the fiber. Each instrument has its own root, kernel drivers and MCU peer; the optics
+// model of the meter's MCU sees the far end's source.
+class tst_FiberLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void lossFollowsTheFiber();
+    void farLaserOff_darkensItsWavelength();
+
+private:
+    struct Instrument
+    {
+        QTemporaryDir root;
+        std::unique_ptr<KernelDriverSimulatorProcess> sim;
+        McuPeer peer;
+        OpticsModel optics;
+        QProcess process;
+    };
+    bool prepare(Instrument &instrument, const char *program);
+    QVariant get(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const;
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) const;
+
+    CommandStubs stubs;
+    StandInClient standIn;
+    Instrument source;
+    Instrument meter;
+    QByteArray previousRoot;
+};
+
+QVariant tst_FiberLink::get(const QString &app, const QString &path, const QString &method, const QVariantList &args) const
+{
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app." + app, path, "com.norv.wyx.MeasApplInterface", method);
+    m.setArguments(args);
+    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0);
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    return v;
+}
+
+bool tst_FiberLink::waitFor(const std::function<bool()> &condition, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// Makes one instrument: root, device data, kernel drivers, MCU peer and the program.
+bool tst_FiberLink::prepare(Instrument &instrument, const char *program)
+{
+    if (!instrument.root.isValid())
+        return false;
+    const QString root = instrument.root.path();
+    qputenv("INSTR_ROOT", root.toLocal8Bit());
+    for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs/settings",
+                            "/norv/datafs/external/storage/Proj1"})
+        QDir().mkpath(root + dir);
+    QFile conf(root + "/norv/datafs/settings/kvx410.conf");
+    if (!conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write("[General]\nsingleApplicationInstruments=4820\n");
+    conf.close();
+    {
+        DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
+        laser.setValue("sourWlNumb", 2);
+        laser.setValue("vSrcW1", 1310);
+        laser.setValue("vSrcW2", 1550);
+        laser.setValue("outNumb", 1);
+        laser.setValue("measUpdTime", 400);
+        for (int n = 1; n <= 2; ++n) {
+            laser.setValue(qPrintable(QString("dacMinW%1").arg(n)), 400);
+            laser.setValue(qPrintable(QString("dacMaxW%1").arg(n)), 4095);
+            laser.setValue(qPrintable(QString("powValMinW%1").arg(n)), -13.0);
+            laser.setValue(qPrintable(QString("powValMaxW%1").arg(n)), -3.0);
+        }
+        DevDataMgrBbpowFull bbpow("/norv/calibfs/ConfigFile_bbpowfull.dat");
+        bbpow.setValue("cWl1", 1310);
+        bbpow.setValue("cWl2", 1550);
+        bbpow.setValue("wlMin", 800);
+        bbpow.setValue("wlMax", 1700);
+        for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
+            bbpow.setValue(key, -70.0);
+        bbpow.setValue("powValMin", -70.0);
+        bbpow.setValue("powValMax", 10.0);
+        bbpow.setValue("pMinALambda", -60.0);
+        DevDataMgrLoss loss("/norv/calibfs/ConfigFile_loss.dat");
+        loss.setValue("measUpdTime", 300);
+    }
+    instrument.sim.reset(new KernelDriverSimulatorProcess);
+    if (!instrument.sim->start() || !instrument.peer.start() || !instrument.peer.linkAs("/dev/ttymxc1"))
+        return false;
+    OpticsModel *optics = &instrument.optics;
+    instrument.peer.setResponder([optics](const QByteArray &line, QByteArray &answer) { return optics->respond(line, answer); });
+    instrument.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("INSTR_ROOT", root);
+    instrument.process.setProcessEnvironment(env);
+    instrument.process.start(QCoreApplication::applicationDirPath() + "/../bin/" + program, QStringList());
+    return instrument.process.waitForStarted(5000);
+}
+
+void tst_FiberLink::initTestCase()
+{
+    previousRoot = qgetenv("INSTR_ROOT");
+    stubs.add("sync");
+    QVERIFY(standIn.start());
+    standIn.setQuiet("/PROJ_NAME", "", "Proj1");
+    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/9");
+    meter.optics.connectFarEnd(&source.optics);
+    QVERIFY(prepare(source, "MeasEmitter"));
+    QVERIFY(prepare(meter, "MeasAttenuation"));
+    for (const char *app : {"laser", "loss"}) {
+        QVERIFY(waitFor([&] { return get(app, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
+                        20000));
+        get(app, "/MEAS_APPL_OBJ", "instStartupComplete");
+    }
+}
+
+void tst_FiberLink::cleanupTestCase()
+{
+    for (Instrument *instrument : {&source, &meter}) {
+        if (instrument->process.state() != QProcess::NotRunning) {
+            instrument->process.terminate();
+            if (!instrument->process.waitForFinished(5000)) {
+                instrument->process.kill();
+                instrument->process.waitForFinished(3000);
+            }
+        }
+    }
+    if (previousRoot.isNull())
+        qunsetenv("INSTR_ROOT");
+    else
+        qputenv("INSTR_ROOT", previousRoot);
+}
+
+void tst_FiberLink::lossFollowsTheFiber()
+{
+    // the far source: both lasers on at the level of its power settings
+    QVERIFY(get("laser", "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return source.optics.emittedDbm(1310) > -20.0 && source.optics.emittedDbm(1550) > -20.0; }));
+    const double emitted = source.optics.emittedDbm(1310);
+
+    // the meter: measuring, the far light arrives as it leaves the source (0 dB fiber)
+    QVERIFY(get("loss", "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([&] { return qAbs(get("loss", "/POW_DBM_WLEN1", "getValue").toDouble() - emitted) < 0.02; }));
+    bool ok = false;
+    RemoteCommandInterface remote("com.norv.wyx.app.loss", "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
+    QCOMPARE(remote.executeCommand(":SENS:ABS:TO:REF", {}, &ok), QString());
+    QVERIFY(ok);
+    QVERIFY(waitFor([this] { return !get("loss", "/SENS_ABS_TO_REF_BUSY", "getValue").toBool(); }, 20000));
+
+    for (double attenuation : {3.5, 12.0}) {
+        meter.optics.setAttenuationDb(attenuation);
+        QVERIFY2(waitFor([&] { return qAbs(get("loss", "/POW_DB_WLEN1", "getValue").toDouble() - attenuation) < 0.02; }),
+                 qPrintable(QString::number(get("loss", "/POW_DB_WLEN1", "getValue").toDouble())));
+        QVERIFY(qAbs(get("loss", "/POW_DB_WLEN2", "getValue").toDouble() - attenuation) < 0.02);
+    }
+}
+
+void tst_FiberLink::farLaserOff_darkensItsWavelength()
+{
+    QVERIFY(get("laser", "/SOUR_ENAB_WLEN", "setValue", {QVariant::fromValue(QDBusVariant(false)), 1, 1}).toBool());
+    QVERIFY(waitFor([this] { return get("loss", "/POW_DBM_WLEN2", "getValue").toDouble() < -60.0; }));
+    QVERIFY(qAbs(get("loss", "/POW_DB_WLEN1", "getValue").toDouble() - 12.0) < 0.02);
+}
+
+QTEST_GUILESS_MAIN(tst_FiberLink)
+#include "tst_fiberlink.moc"

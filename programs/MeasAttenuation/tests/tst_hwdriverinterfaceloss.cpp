@@ -1,0 +1,203 @@
+#include "commandstubs.h"
+#include "devdatamgrloss.h"
+#include "hwdriverinterfaceloss.h"
+#include "kerneldrvsimcontrol.h"
+#include "mcupeer.h"
+#include "messagecapture.h"
+#include "opticsmodel.h"
+#include "tempinstrumentroot.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+// The loss meter's driver against the simulated kernel drivers and an MCU peer with the
+// optics model behind it.
+class tst_HWDriverInterfaceLoss : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        root = new TempInstrumentRoot;
+        sim = new KernelDriverSimulatorProcess;
+        QVERIFY(sim->start());
+        peer = new McuPeer;
+        QVERIFY(peer->start());
+        QVERIFY(peer->linkAs("/dev/ttymxc1"));
+        peer->setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    }
+    void cleanup()
+    {
+        delete peer;
+        delete sim;
+        delete root;
+    }
+
+    void appName_fromDriverName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("appName");
+        QTest::newRow("process name") << "HWDriverInterface.LOSS" << "loss";
+        QTest::newRow("no dot") << "Loss" << "loss";
+    }
+    void appName_fromDriverName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, appName);
+        HWDriverInterfaceLoss driver(name);
+        QCOMPARE(driver.appName(), appName);
+        QVERIFY(driver.getRawResult("/ANY").isEmpty());
+        QVERIFY(driver.updateSettings("1@/SOUR_ENAB_LSR")); // no table entry: nothing to do
+    }
+
+    void calibrationTransfer_linesOnTheWire()
+    {
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        QVERIFY(driver.createMcuInterface("/var/tmp/initCommands.txt"));
+        driver.setCalibrationParameters(1, 2, 3, 4, 5, 100, 4000, 2048,
+                                        {0, 0, 1, 2, 1, 2, 3, 4, 10, 11, 12, 13, 3000, 3100, 3200, 3300, 2});
+        peer->clearReceived();
+        QVERIFY(driver.sendCalibrationToMcu());
+        const QList<QByteArray> expected{
+            "P1I0", "P1O4005,1,2,3,4,5", "P1T4002,64,fa0", "P1A2001,800", "P1E1001,1", "P1R1001,0",
+            "L0I1002,1,2", "L0Z1004,1,2,3,4", "L1S4001,0", "L1P2001,bb8", "L2S4001,0", "L2P2001,c1c",
+            "T1M1001,1", "D1I0"};
+        QCOMPARE(peer->receivedLines(), expected);
+        QCOMPARE(optics.dacValues().mid(0, 2), (QVector<int>{3000, 3100}));
+    }
+
+    // While the hardware is shared and the link suspended, every command is refused; the
+    // sequence runs to its end and answers false.
+    void suspended_refusesCommands()
+    {
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        QVERIFY(driver.createMcuInterface("/var/tmp/initCommands.txt"));
+        driver.setHwNotShared(false);
+        QVERIFY(driver.suspendMcu());
+        MessageCapture capture;
+        QVERIFY(!driver.sendCalibrationToMcu());
+        QVERIFY(!driver.updateSettings("1@/SOUR_ENAB_LSR"));
+        QVERIFY(capture.contains("Hardware access is not allowed. Message:  \"1@/SOUR_ENAB_LSR\""));
+        QCOMPARE(capture.matching("Unable to send MCU command, Application is inactive.").size(), 10);
+        QCOMPARE(driver.getMcuTemperature(), -0.1);
+        QCOMPARE(driver.readAutoZero(), -1);
+    }
+
+    void reopen_takesLock_andWaitIsBounded()
+    {
+        HWDriverInterfaceLoss a("HWDriverInterface.LOSS"), b("HWDriverInterface.LASER");
+        QVERIFY(a.createMcuInterface("/var/tmp/initCommands.txt"));
+        a.setHwNotShared(false);
+        b.setHwNotShared(false);
+        QVERIFY(a.suspendMcu());
+        QVERIFY(b.tryLockMcu());
+        QVERIFY(!a.tryLockMcu());
+        Kvx410DriverCore::mcuLockTimeoutMs = 200;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!a.reopenMcuInterface());
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(!a.mcuActive());
+        b.releaseMcuLock();
+        QVERIFY(a.reopenMcuInterface());
+        QVERIFY(a.mcuActive());
+        QVERIFY(a.getMcuTemperature() > 0.0);
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv state").section(' ', 1, 1), QStringLiteral("lock=1"));
+    }
+
+    void controlFlags_areOred()
+    {
+        HWDriverInterfaceLoss loss("HWDriverInterface.LOSS");
+        loss.setControlFlag();
+        QCOMPARE(loss.getControlWord(), 4u);
+        QVERIFY(KernelDriverSimulator::control("kvx410_drv set init 1") == "OK");
+        loss.setControlFlag();
+        QCOMPARE(loss.getControlWord(), 5u);
+    }
+
+    // The loss sequence sees what the source commands lit, through the fiber.
+    void lossSequence_readsTheOptics()
+    {
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        QVERIFY(driver.createMcuInterface("/var/tmp/initCommands.txt"));
+        driver.setCalibrationParameters(0, 0, 0, 0, 0, 0, 0, 0, {0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 4095, 4095, 0, 0, 2});
+        optics.setAttenuationDb(6.0);
+        QVERIFY(driver.initLaser(50, QBitArray(2, true), true));
+        QSignalSpy answer(driver.mcuInterface(), &McuInterface::responseAvailable);
+        QVERIFY(driver.startLossMeasSequence());
+        QVERIFY(answer.wait(3000));
+        QCOMPARE(answer.first().at(1).value<char>(), 'M');
+        QVector<int> samples;
+        QVERIFY(driver.getFilteredMcuSamples(samples));
+        QCOMPARE(samples.size(), 12);
+        QCOMPARE(samples.mid(0, 3), (QVector<int>{1, 1, OpticsModel::adcForDbm(-9.0)}));
+        QCOMPARE(samples.at(8), 1); // the third laser is not selected: dark
+        QVERIFY(driver.switchLaser(false));
+        QCOMPARE(driver.laserState(), int('A'));
+    }
+
+    void firmwareUpdate_checkedFileThroughArgumentList_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("flashed");
+        QTest::newRow("newer file") << "mcu_kvx410_V12.hex" << true;
+        QTest::newRow("shell text in the name") << "mcu_kvx410_V13;rm -rf x.hex" << false;
+        QTest::newRow("option-like name") << "mcu_kvx410_V13 -w.hex" << false;
+    }
+    void firmwareUpdate_checkedFileThroughArgumentList()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, flashed);
+        CommandStubs stubs;
+        stubs.add("stm32flash");
+        QVERIFY(root->mkpath("/norv/bin"));
+        QFile::link(stubs.directory() + "/stm32flash", root->path("/norv/bin/stm32flash"));
+        QVERIFY(root->writeFile("/norv/firmware/" + file, ":00000001FF\n"));
+        peer->setFirmwareVersion("V11");
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        QVERIFY(driver.initHardware());
+        const QList<QStringList> calls = stubs.calls("stm32flash");
+        QCOMPARE(calls.size(), flashed ? 1 : 0);
+        if (!flashed)
+            return;
+        QCOMPARE(calls.first().mid(0, 4), (QStringList{"-b", "115200", "-v", "-w"}));
+        QCOMPARE(calls.first().at(4), root->path("/norv/firmware/" + file));
+        QCOMPARE(calls.first().at(5), root->path("/dev/ttymxc1"));
+        QVERIFY(KernelDriverSimulator::control("kvx410_drv state").contains("bootlog=1,0"));
+    }
+
+    void lossDeviceData_sizeKept_data()
+    {
+        QTest::addColumn<int>("initial");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("header only") << 348 << true;
+        QTest::newRow("exact") << 356 << false;
+        QTest::newRow("long") << 400 << true;
+    }
+    void lossDeviceData_sizeKept()
+    {
+        QFETCH(int, initial);
+        QFETCH(bool, logged);
+        QByteArray content("NORV_WYX");
+        content.append(QByteArray(initial - 8, '\0'));
+        QVERIFY(root->writeFile("/norv/calibfs/ConfigFile_loss.dat", content));
+        MessageCapture capture;
+        DevDataMgrLoss data("/norv/calibfs/ConfigFile_loss.dat");
+        QCOMPARE(QFileInfo(root->path("/norv/calibfs/ConfigFile_loss.dat")).size(), 356);
+        QCOMPARE(capture.matching("LOSS: Resize file").size(), logged ? 1 : 0);
+        QCOMPARE(data.getValue("measUpdTime").toInt(), 0);
+        QVERIFY(data.setValue("serMAT", 70));
+        QCOMPARE(data.getValue("serMAT").toInt(), 70);
+    }
+
+private:
+    TempInstrumentRoot *root = nullptr;
+    KernelDriverSimulatorProcess *sim = nullptr;
+    McuPeer *peer = nullptr;
+    OpticsModel optics;
+};
+
+QTEST_GUILESS_MAIN(tst_HWDriverInterfaceLoss)
+#include "tst_hwdriverinterfaceloss.moc"

@@ -1,0 +1,323 @@
+#include "commandstubs.h"
+#include "devdatamgrbbpowfull.h"
+#include "devdatamgrlaser.h"
+#include "devdatamgrloss.h"
+#include "kerneldrvsimcontrol.h"
+#include "mcupeer.h"
+#include "opticsmodel.h"
+#include "remotecommandinterface.h"
+#include "standinclient.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QtTest>
+
+#include <atomic>
+#include <cmath>
+
+// The loss meter as a real process on the test's bus, with the simulated kernel drivers, the
+// system stand-in and the MCU peer with its optics model in this process: the light the loss
+// meter's own source sends through the simulated fiber is what it measures.
+class tst_MeasLoss : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void components_fromDeviceData();
+    void laserOff_invalidatesResults();
+    void referencing_thenLossFollowsTheFiber();
+    void passFail_againstThreshold();
+    void store_writesOneFilePerWavelength();
+    void darkOffsetNack_measuringGoesOnAndRetries();
+    void commands_refusedWhereTheyDoNotApply();
+
+private:
+    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
+    QVariantList comp(const QString &path) const { return get(path, "getValueComp").toList(); }
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+    static void seedDeviceData();
+
+    TempInstrumentRoot root;
+    CommandStubs stubs;
+    StandInClient standIn;
+    KernelDriverSimulatorProcess sim;
+    McuPeer peer;
+    OpticsModel optics;
+    QProcess process;
+    RemoteCommandInterface *remote = nullptr;
+    std::atomic<bool> nackDarkOffset{false};
+};
+
+const QString Service = QStringLiteral("com.norv.wyx.app.loss");
+
+QVariant tst_MeasLoss::get(const QString &path, const QString &method, const QVariantList &args) const
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(Service, path, "com.norv.wyx.MeasApplInterface", method);
+    m.setArguments(args);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+    QVariant v = reply.arguments().value(0);
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument arg = v.value<QDBusArgument>();
+        if (arg.currentType() == QDBusArgument::ArrayType && arg.currentSignature() == "av") {
+            QVariantList list = qdbus_cast<QVariantList>(arg);
+            for (QVariant &e : list)
+                if (e.userType() == qMetaTypeId<QDBusVariant>())
+                    e = e.value<QDBusVariant>().variant();
+            return list;
+        }
+        if (arg.currentSignature() == "as")
+            return qdbus_cast<QStringList>(arg);
+    }
+    return v;
+}
+
+bool tst_MeasLoss::waitFor(const std::function<bool()> &condition, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+void tst_MeasLoss::seedDeviceData()
+{
+    DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
+    laser.setValue("sourWlNumb", 2);
+    laser.setValue("vSrcW1", 1310);
+    laser.setValue("vSrcW2", 1550);
+    laser.setValue("outNumb", 1);
+    laser.setValue("wlOut1", 3);
+    laser.setValue("mtOut1", 0);
+    for (const char *key : {"dacMaxW1", "dacMaxW2"})
+        laser.setValue(key, 4095);
+    for (const char *key : {"powValMinW1", "powValMinW2"})
+        laser.setValue(key, -10.5);
+    for (const char *key : {"powValMaxW1", "powValMaxW2"})
+        laser.setValue(key, -1.5);
+    laser.setValue("hpW1", 1);
+    laser.setValue("hpW2", 2);
+    DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");
+    meter.setValue("cWl1", 1310);
+    meter.setValue("cWl2", 1550);
+    meter.setValue("wlMin", 800);
+    meter.setValue("wlMax", 1700);
+    // the optics model reports range 1 with ADC = 10^((dBm + 70) / 10)
+    for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
+        meter.setValue(key, -70.0);
+    meter.setValue("powValMin", -70.0);
+    meter.setValue("powValMax", 10.0);
+    meter.setValue("pMinALambda", -60.0);
+    DevDataMgrLoss loss("/norv/calibfs/ConfigFile_loss.dat");
+    loss.setValue("measUpdTime", 300);
+}
+
+void tst_MeasLoss::initTestCase()
+{
+    QVERIFY(root.mkpath("/var/log"));
+    QVERIFY(root.mkpath("/var/tmp"));
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    QVERIFY(root.mkpath("/norv/datafs/external/storage/Proj1"));
+    QVERIFY(root.writeFile("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=41, 4820\n"));
+    stubs.add("df", "Filesystem 1K-blocks Used Available Use% Mounted on\n"
+                    "ubi2:data 100000 1000 99000 1% /norv/datafs\n");
+    stubs.add("sync");
+    seedDeviceData();
+    QVERIFY(sim.start());
+    QVERIFY(peer.start());
+    QVERIFY(peer.linkAs("/dev/ttymxc1"));
+    peer.setResponder([this](const QByteArray &line, QByteArray &answer) {
+        if (nackDarkOffset && line.startsWith("P1D")) {
+            answer = McuPeer::answerFor(line, {7}, 2, false);
+            return true;
+        }
+        return optics.respond(line, answer);
+    });
+    QVERIFY(standIn.start());
+    standIn.setQuiet("/PROJ_NAME", "", "Proj1");
+    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/0815");
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationDirPath() + "/../bin/MeasAttenuation", QStringList());
+    QVERIFY(process.waitForStarted(5000));
+    QVERIFY(waitFor([this] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
+                    20000));
+    // as the system process does once the instrument has started: MCU commands queue while busy
+    get("/MEAS_APPL_OBJ", "instStartupComplete");
+    remote = new RemoteCommandInterface(Service, "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
+}
+
+void tst_MeasLoss::cleanupTestCase()
+{
+    delete remote;
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+}
+
+void tst_MeasLoss::components_fromDeviceData()
+{
+    QCOMPARE(get("/SOUR_WLEN", "getValue", {0, -1}).toList(), (QVariantList{1310, 1550}));
+    QCOMPARE(get("/SOUR_ENAB_WLEN", "getValue", {0, -1}).toList(), (QVariantList{true, true}));
+    QCOMPARE(get("/SOUR_WLEN_NUMB", "getValue").toInt(), 2);
+    QCOMPARE(get("/SOUR_NAME_OUTP1", "getValue").toString(), QString("SM"));
+    QCOMPARE(get("/SOUR_NAME_OUTP2", "getValue").toString(), QString("-"));
+    QCOMPARE(get("/SENS_POW_REF_WLEN1", "getMinValue").toDouble(), -70.0);
+    QCOMPARE(get("/SENS_THRS_PASS_WLEN4", "getMaxValue").toDouble(), 80.0);
+    // fractional source power limits are kept
+    QCOMPARE(get("/SOUR_POW_WLEN1", "getMinValue").toDouble(), -10.5);
+    QCOMPARE(get("/SOUR_POW_WLEN2", "getValue").toDouble(), -1.5);
+    QCOMPARE(get("/SENS_WLEN_TBL", "getAllKeys").toStringList(), (QStringList{"1310", "1550"}));
+    QCOMPARE(get("/DEV_DATA_SER_MODE_ACT_TIME", "getValue").toInt(), 50);
+    QVERIFY(!get("/AUTO_LMBD", "setValue", {false}).toBool());
+    QVERIFY(KernelDriverSimulator::control("kvx410_drv state").startsWith("holder=loss "));
+}
+
+void tst_MeasLoss::laserOff_invalidatesResults()
+{
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+    QCOMPARE(comp("/POW_DBM_WLEN1").value(1).toInt(), 0);
+    QCOMPARE(comp("/POW_THRS_EVAL_WLEN2").value(2).toInt(), 0);
+    QVERIFY(!optics.sequenceOn());
+    QVERIFY(get("/MCU_TEMP", "getValue").toDouble() > 30.0);
+}
+
+void tst_MeasLoss::referencing_thenLossFollowsTheFiber()
+{
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return optics.sequenceOn(); }));
+    QVERIFY(waitFor([this] { return comp("/POW_DBM_WLEN1").value(1).toInt() == 1; }));
+    QVERIFY(qAbs(get("/POW_DBM_WLEN1", "getValue").toDouble() - (-3.0)) < 0.01);
+
+    bool ok = false;
+    QCOMPARE(remote->executeCommand(":SENS:ABS:TO:REF", {}, &ok), QString());
+    QVERIFY(ok);
+    QVERIFY(get("/SENS_ABS_TO_REF_BUSY", "getValue").toBool());
+    QVERIFY(waitFor([this] { return !get("/SENS_ABS_TO_REF_BUSY", "getValue").toBool(); }, 20000));
+    QVERIFY(qAbs(get("/SENS_POW_REF_WLEN1", "getValue").toDouble() - (-3.0)) < 0.01);
+    QVERIFY(qAbs(get("/SENS_POW_REF_WLEN2", "getValue").toDouble() - (-3.0)) < 0.01);
+    QCOMPARE(get("/SENS_POW_REF_WLEN3", "getValue").toDouble(), 0.0);
+    // the table follows the reference
+    QVERIFY(qAbs(get("/SENS_WLEN_TBL_REF", "getValue", {"1310"}).toDouble() - (-3.0)) < 0.01);
+
+    for (double attenuation : {6.5, 17.25}) {
+        optics.setAttenuationDb(attenuation);
+        QVERIFY2(waitFor([&] { return qAbs(get("/POW_DB_WLEN1", "getValue").toDouble() - attenuation) < 0.015; }),
+                 qPrintable(QString::number(get("/POW_DB_WLEN1", "getValue").toDouble())));
+        QVERIFY(qAbs(get("/POW_DB_WLEN2", "getValue").toDouble() - attenuation) < 0.015);
+        const double watts = get("/POW_WATT_WLEN1", "getValue").toDouble();
+        QVERIFY(qAbs(watts - 0.001 * std::pow(10.0, (-3.0 - attenuation) / 10.0)) < 1e-3 * watts);
+    }
+}
+
+void tst_MeasLoss::passFail_againstThreshold()
+{
+    optics.setAttenuationDb(6.5);
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {5.0}).toBool());
+    QVERIFY(get("/SENS_THRS_PASS_WLEN2", "setValue", {8.0}).toBool());
+    QVERIFY(waitFor([this] { return comp("/POW_THRS_EVAL_WLEN1").value(1).toString() == "FAIL"
+                                 && comp("/POW_THRS_EVAL_WLEN2").value(1).toString() == "PASS"; }));
+    // the limit table follows the threshold, and back
+    QCOMPARE(get("/SENS_WLEN_TBL_LMT", "getValue", {"1310"}).toDouble(), 5.0);
+    QVERIFY(get("/SENS_WLEN_TBL_LMT", "setValue", {"1550", QVariant::fromValue(QDBusVariant(3.25))}).toBool());
+    QVERIFY(waitFor([this] { return get("/SENS_THRS_PASS_WLEN2", "getValue").toDouble() == 3.25; }));
+    QVERIFY(waitFor([this] { return comp("/POW_THRS_EVAL_WLEN2").value(1).toString() == "FAIL"; }));
+}
+
+void tst_MeasLoss::store_writesOneFilePerWavelength()
+{
+    QVERIFY(root.writeFile("/norv/datafs/external/storage/Proj1/Fiber7.000041.ktv", "old\n"));
+    bool ok = false;
+    QCOMPARE(remote->executeCommand(":STOR:WR", {"Proj1", "Fiber7"}, &ok), QString());
+    QVERIFY(ok);
+    QVERIFY(waitFor([this] {
+        return QFile::exists(root.path("/norv/datafs/external/storage/Proj1/Fiber7.000043.ktv"))
+            && !get("/STOR_WR_BUSY", "getValue").toBool();
+    }));
+    const QStringList first = QString::fromUtf8(root.readFile("/norv/datafs/external/storage/Proj1/Fiber7.000042.ktv"))
+                                  .split('\n');
+    const int body = first.indexOf("WLENSUFFIX");
+    QVERIFY(body > 0);
+    QCOMPARE(first.mid(body, 6), (QStringList{"WLENSUFFIX", "1", "/SENS_WLEN", "1310", "/SENS_MEAS_MODE", "Relative"}));
+    QCOMPARE(first.at(body + 8), QString("/SENS_THRS_PASS_WLEN"));
+    QCOMPARE(first.at(body + 9), QString("5"));
+    const QStringList dbm = first.at(body + 11).split(',');
+    QCOMPARE(dbm.size(), 3);
+    QCOMPARE(dbm.at(1), QString("1"));
+    QCOMPARE(first.at(body + 16), QString("/POW_THRS_EVAL_WLEN"));
+    QVERIFY(first.at(body + 17).startsWith("1,FAIL,1,"));
+    const QString second = QString::fromUtf8(root.readFile("/norv/datafs/external/storage/Proj1/Fiber7.000043.ktv"));
+    QVERIFY(second.contains("WLENSUFFIX\n2\n/SENS_WLEN\n1550\n"));
+    // read back through the framework
+    const QString stored = remote->executeCommand(":STOR:RD?", {"Proj1", "Fiber7", "000043"}, &ok);
+    QVERIFY(stored.contains("1550"));
+
+    // immediate storing: the files wait in /var/tmp until they are renamed into the project
+    QCOMPARE(remote->executeCommand(":STOR:IMM", {}, &ok), QString());
+    QVERIFY(ok);
+    QVERIFY(waitFor([this] {
+        return QFile::exists(root.path("/var/tmp/loss_imm.000002.ktv")) && !get("/STOR_WR_BUSY", "getValue").toBool();
+    }));
+    QVERIFY(QFile::exists(root.path("/var/tmp/loss_imm.000001.ktv")));
+    QCOMPARE(remote->executeCommand(":STOR:IMM:REN", {"Proj1", "Fiber8"}, &ok), QString());
+    QVERIFY(ok);
+    QVERIFY(waitFor([this] { return QFile::exists(root.path("/norv/datafs/external/storage/Proj1/Fiber8.000002.ktv")); }));
+    QVERIFY(QString::fromUtf8(root.readFile("/norv/datafs/external/storage/Proj1/Fiber8.000002.ktv"))
+                .contains("WLENSUFFIX\n2\n"));
+}
+
+// The MCU refuses the dark-offset measurement: the loss meter keeps measuring and tries the
+// auto-zero again at a later dark cycle (the input of the two unused channels is dark).
+void tst_MeasLoss::darkOffsetNack_measuringGoesOnAndRetries()
+{
+    auto count = [this](const char *prefix) {
+        int n = 0;
+        for (const QByteArray &line : peer.receivedLines())
+            n += line.startsWith(prefix) ? 1 : 0;
+        return n;
+    };
+    nackDarkOffset = true;
+    const int before = count("P1D");
+    // the process object's own slots are also on /LOSS_OBJECT
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(Service, "/LOSS_OBJECT", QString(), "setAutoZeroFlag"), QDBus::Block, 5000);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QVERIFY(waitFor([&] { return count("P1D") >= before + 2; }, 20000));
+    nackDarkOffset = false;
+    const int cycles = count("D1M");
+    QVERIFY(waitFor([&] { return count("D1M") > cycles + 2; }));
+    QCOMPARE(comp("/POW_DBM_WLEN1").value(1).toInt(), 1);
+}
+
+void tst_MeasLoss::commands_refusedWhereTheyDoNotApply()
+{
+    bool ok = true;
+    QString code;
+    remote->executeCommand(":CHG:ENAB:OUTP", {"2"}, &ok, &code);
+    QVERIFY(!ok); // a source with one output
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {false}).toBool());
+    QVERIFY(waitFor([this] { return !optics.sequenceOn(); }));
+    ok = true;
+    remote->executeCommand(":SENS:ABS:TO:REF", {}, &ok);
+    QVERIFY(!ok); // no referencing without the laser
+    QVERIFY(!get("/SENS_ABS_TO_REF_BUSY", "getValue").toBool());
+    QVERIFY(waitFor([this] { return comp("/POW_DB_WLEN1").value(1).toInt() == 0; }));
+}
+
+QTEST_GUILESS_MAIN(tst_MeasLoss)
+#include "tst_measloss.moc"

@@ -1,0 +1,180 @@
+#include "commandstubs.h"
+#include "devdatamgrbbpowfull.h"
+#include "devdatamgrlaser.h"
+#include "kerneldrvsimcontrol.h"
+#include "mcupeer.h"
+#include "opticsmodel.h"
+#include "standinclient.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QtTest>
+
+// The loss meter on an instrument that shares the optics: it waits for the holder at start,
+// starts inactive, measures once the system process gives it the group KVX_410 and gives the
+// optics up again when the group goes to another application.
+class tst_MeasLossHandover : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startsInactive_afterWaitingForTheHolder();
+    void activation_takesHolderAndLock();
+    void deactivation_freesTheOptics_once();
+    void standby_andResume();
+
+private:
+    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+    QString driverState() const { return KernelDriverSimulator::control("kvx410_drv state"); }
+    void giveGroupTo(const QString &app) const
+    {
+        standIn.call("/SHRD_RSC", "setValue", {"KVX_410", QVariant::fromValue(QDBusVariant(app))});
+    }
+
+    TempInstrumentRoot root;
+    CommandStubs stubs;
+    StandInClient standIn;
+    KernelDriverSimulatorProcess sim;
+    McuPeer peer;
+    OpticsModel optics;
+    QProcess process;
+    QByteArray output;
+};
+
+QVariant tst_MeasLossHandover::get(const QString &path, const QString &method, const QVariantList &args) const
+{
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.loss", path, "com.norv.wyx.MeasApplInterface", method);
+    m.setArguments(args);
+    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0);
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    return v;
+}
+
+bool tst_MeasLossHandover::waitFor(const std::function<bool()> &condition, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+void tst_MeasLossHandover::initTestCase()
+{
+    QVERIFY(root.mkpath("/var/log"));
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    QVERIFY(root.mkpath("/norv/datafs/external/storage/Proj1"));
+    // "41" is not the instrument "410": the instrument shares its optics
+    QVERIFY(root.writeFile("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=\"41,4101\"\n"));
+    stubs.add("sync");
+    {
+        DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
+        laser.setValue("sourWlNumb", 2);
+        laser.setValue("vSrcW1", 1310);
+        laser.setValue("vSrcW2", 1550);
+        laser.setValue("outNumb", 1);
+        DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");
+        meter.setValue("powValMin", -70.0);
+        meter.setValue("powValMax", 10.0);
+    }
+    QVERIFY(sim.start());
+    QVERIFY(peer.start());
+    QVERIFY(peer.linkAs("/dev/ttymxc1"));
+    peer.setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    QVERIFY(standIn.start());
+    standIn.setQuiet("/PROJ_NAME", "", "Proj1");
+    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "410/77");
+    QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder pon"), QString("OK"));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
+    process.start(QCoreApplication::applicationDirPath() + "/../bin/MeasAttenuation", QStringList());
+    QVERIFY(process.waitForStarted(5000));
+}
+
+void tst_MeasLossHandover::cleanupTestCase()
+{
+    if (qEnvironmentVariableIsSet("LOSS_TEST_DUMP")) {
+        QFile dump(qEnvironmentVariable("LOSS_TEST_DUMP"));
+        if (dump.open(QIODevice::WriteOnly))
+            dump.write(output);
+    }
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+}
+
+void tst_MeasLossHandover::startsInactive_afterWaitingForTheHolder()
+{
+    QVERIFY(waitFor([this] { return output.contains("is active, so wait for hardware access..."); }));
+    QTest::qWait(300);
+    QVERIFY(!output.contains("---> ready after"));
+    QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder"), QString("OK"));
+    QVERIFY(waitFor([this] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; }, 20000));
+    QVERIFY(waitFor([this] { return output.contains("---> ready after"); }));
+    // as the system process does once the instrument has started: MCU commands queue while busy
+    get("/MEAS_APPL_OBJ", "instStartupComplete");
+    QVERIFY(driverState().startsWith("holder= lock=0 init=4 "));
+    QVERIFY(get("/MEAS_APP_SHARED", "getValue").toBool());
+    QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
+    QVERIFY(!get("/SOUR_ENAB_LSR", "setValue", {true}).toBool()); // locked while inactive
+}
+
+void tst_MeasLossHandover::activation_takesHolderAndLock()
+{
+    giveGroupTo("loss");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=loss lock=1 "); }));
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return optics.sequenceOn(); }));
+    // a second announcement with the same owner changes nothing
+    output.clear();
+    giveGroupTo("loss");
+    QTest::qWait(300);
+    QVERIFY(!output.contains("Switch application to active state"));
+}
+
+void tst_MeasLossHandover::deactivation_freesTheOptics_once()
+{
+    const int mark = output.size();
+    giveGroupTo("laser");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder= lock=0 "); }));
+    QVERIFY(waitFor([this] { return !optics.sequenceOn(); }));
+    QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
+    QVERIFY(!get("/SOUR_ENAB_LSR", "getValue").toBool());
+    giveGroupTo("pon");
+    QTest::qWait(300);
+    // one deactivation: the hardware setups were locked once (a busy MCU defers the suspend)
+    QCOMPARE(output.mid(mark).count("Set lock status:  true  for setup:  \"/SOUR_ENAB_LSR\""), 1);
+    giveGroupTo("loss");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=loss lock=1 "); }));
+}
+
+void tst_MeasLossHandover::standby_andResume()
+{
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return optics.sequenceOn(); }));
+    get("/MEAS_APPL_OBJ", "prepareToStandby");
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("ReadyForStandby"));
+    QVERIFY(driverState().contains(" standby=1 "));
+    QVERIFY(!get("/SOUR_ENAB_LSR", "getValue").toBool());
+    get("/MEAS_APPL_OBJ", "resumeFromStandby");
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
+    QVERIFY(driverState().contains(" resumes=1 "));
+}
+
+QTEST_GUILESS_MAIN(tst_MeasLossHandover)
+#include "tst_measlosshandover.moc"

@@ -1,0 +1,150 @@
+#include "componenttestsupport.h"
+#include "messagecapture.h"
+#include "setuparraywlensel.h"
+#include "setupbool.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QBitArray bits(const QString &pattern)
+{
+    QBitArray b(pattern.size());
+    for (int i = 0; i < pattern.size(); ++i)
+        b.setBit(i, pattern.at(i) == QLatin1Char('1'));
+    return b;
+}
+
+QString pattern(SetupArrayWlenSel &s)
+{
+    QString out;
+    for (const QVariant &v : s.getValue())
+        out += v.toBool() ? QLatin1Char('1') : QLatin1Char('0');
+    return out;
+}
+}
+
+class tst_SetupArrayWlenSel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // One row per change, starting from a selection, in single (mode off) or multi selection.
+    void forceSetValue_rules_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("value");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("changed");
+        //                                          multi  before  value  start end accepted after  changed
+        QTest::newRow("single: move to 2")       << false << "1000" << true  << 2 << 2  << true  << "0010" << "1010";
+        QTest::newRow("single: last stays")      << false << "1000" << false << 0 << 0  << false << "1000" << "";
+        QTest::newRow("single: all four")        << false << "1000" << true  << 0 << -1 << false << "1000" << "";
+        QTest::newRow("single: same again")      << false << "1000" << true  << 0 << 0  << true  << "1000" << "";
+        QTest::newRow("multi: all four")         << true  << "1000" << true  << 0 << 3  << true  << "1111" << "0111";
+        QTest::newRow("left over two, off")      << false << "1100" << false << 1 << 1  << true  << "1100" << "";
+        // Single selection after multi selection: two selected and one switched on again gives
+        // n = 2, and the exchange rule deselects both.
+        QTest::newRow("left over two, on")       << false << "1100" << true  << 1 << 1  << true  << "0000" << "1100";
+        QTest::newRow("left over four, one on")  << false << "1111" << true  << 1 << 1  << false << "1111" << "";
+        QTest::newRow("start beyond")            << true  << "1000" << true  << 4 << 4  << false << "1000" << "";
+        QTest::newRow("end below -1")            << true  << "1000" << true  << 0 << -2 << false << "1000" << "";
+        QTest::newRow("end before start")        << true  << "1000" << true  << 2 << 1  << false << "1000" << "";
+    }
+    void forceSetValue_rules()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, before);
+        QFETCH(bool, value);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, accepted);
+        QFETCH(QString, after);
+        QFETCH(QString, changed);
+        ComponentFixture fixture;
+        SetupBool mode("/T_AUTO_LMBD", true, true, false);
+        QVector<QVariant> defaults;
+        for (QChar c : before)
+            defaults << QVariant(c == QLatin1Char('1'));
+        SetupArrayWlenSel sel("/T_ENAB_WLEN", false, 4, defaults, &mode);
+        mode.setValue(multi);
+        QCOMPARE(pattern(sel), before);
+        QSignalSpy spy(&sel, SIGNAL(setupChanged()));
+        MessageCapture capture;
+        QCOMPARE(sel.setValue(QVariant(value), start, end), accepted);
+        QCOMPARE(pattern(sel), after);
+        QCOMPARE(sel.getSelection(), bits(after));
+        QCOMPARE(spy.count(), changed.isEmpty() ? 0 : 1);
+        if (!changed.isEmpty())
+            QCOMPARE(sel.getChangedSelection(), bits(changed));
+        if (QByteArray(QTest::currentDataTag()).contains("four") && !accepted)
+            QVERIFY(!capture.matching("To much selected wavelength: ").isEmpty());
+    }
+
+    void unavailablePosition_selectedAlone()
+    {
+        ComponentFixture fixture;
+        SetupBool mode("/T_AUTO_LMBD", true, true, false);
+        SetupArrayItem avail("/T_AVLB", QVariant(true), 4, false, false);
+        avail.forceSetValue(QVariant(false), 3, 3);
+        QVector<QVariant> defaults{true, true, false, false};
+        SetupArrayWlenSel sel("/T_ENAB_WLEN", false, 4, defaults, &mode);
+        sel.setAvailabilitySetup(&avail);
+        QVERIFY(sel.setValue(QVariant(true), 3, 3));
+        QCOMPARE(pattern(sel), QString("0001"));
+        QVERIFY(!sel.setValue(QVariant(1), 0, 0)); // not a bool
+    }
+
+    void modeOff_withNothingSelected_selectsFirst()
+    {
+        ComponentFixture fixture;
+        SetupBool mode("/T_AUTO_LMBD", true, true, false);
+        SetupArrayWlenSel sel("/T_ENAB_WLEN", false, 4, &mode);
+        QCOMPARE(sel.getFirstSelectedWavelength(), 1);
+        mode.setValue(false);
+        QCOMPARE(pattern(sel), QString("1000"));
+        QCOMPARE(sel.getChangedSelection(), bits("1000"));
+        QVERIFY(sel.setValue(QVariant(true), 0, 3) == false);
+        // several selected positions stay when the mode goes off
+        mode.setValue(true);
+        QVERIFY(sel.setValue(QVariant(true), 0, 3));
+        mode.setValue(false);
+        QCOMPARE(sel.getNumberOfSelected(), 4);
+    }
+
+    void applySelectionMask_keepsCount()
+    {
+        ComponentFixture fixture;
+        SetupBool mode("/T_AUTO_LMBD", true, true, false);
+        QVector<QVariant> two{true, true, false, false};
+        SetupArrayWlenSel sel("/T_ENAB_WLEN", false, 4, two, &mode);
+        sel.setSelectionMasks(0b0110, 0b1001);
+        QVERIFY(sel.applySelectionMask(2));
+        QCOMPARE(pattern(sel), QString("1001"));
+        QVERIFY(sel.setValue(QVariant(false), 3, 3));
+        QVERIFY(sel.applySelectionMask(1));
+        QCOMPARE(pattern(sel), QString("0100"));
+        QVERIFY(sel.isSelected(1));
+        QVERIFY(!sel.isSelected(7));
+        QCOMPARE(sel.getFirstSelectedWavelength(), 2);
+    }
+
+    void restore_followsValues()
+    {
+        ComponentFixture fixture;
+        SetupBool mode("/T_AUTO_LMBD", true, true, false);
+        SetupArrayWlenSel sel("/T_ENAB_WLEN", true, 4, &mode);
+        QString line = QString("%1,4,false,true,false,true").arg(int(QVariant::Bool));
+        sel.restore(line);
+        QCOMPARE(sel.getSelection(), bits("0101"));
+        sel.setToDefault();
+        QCOMPARE(sel.getSelection(), bits("1111"));
+    }
+};
+
+QTEST_MAIN(tst_SetupArrayWlenSel)
+#include "tst_setuparraywlensel.moc"

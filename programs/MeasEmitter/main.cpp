@@ -1,0 +1,15 @@
+// MeasEmitter: the laser source process (application LASER).
+#include "measlaser.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    auto *process = new MeasLaser(QString::fromLatin1(MeasLaser::applicationId).toLower());
+    process->initApp();
+    process->measInit();
+    const int result = app.exec();
+    delete process;
+    return result;
+}

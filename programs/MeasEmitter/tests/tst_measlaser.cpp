@@ -1,0 +1,195 @@
+#include "commandstubs.h"
+#include "devdatamgrlaser.h"
+#include "kerneldrvsimcontrol.h"
+#include "mcupeer.h"
+#include "opticsmodel.h"
+#include "standinclient.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QtTest>
+
+// The laser source as a real process with the simulated kernel drivers, the system stand-in
+// and the MCU peer with its optics model: the laser switch and the wavelength selection light
+// the lasers of the model.
+class tst_MeasLaser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void components_fromDeviceData();
+    void laserSwitch_lightsTheSelectedLasers();
+    void lastWavelengthDeselected_switchesTheLaserOff();
+    void testMcuCommand_onlyInTestMode();
+    void serialMode_reportsTheLitWavelength();
+
+private:
+    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
+    QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+    bool lit(int laser) const { return optics.receivedDbm(laser) > -100.0; }
+
+    TempInstrumentRoot root;
+    CommandStubs stubs;
+    StandInClient standIn;
+    KernelDriverSimulatorProcess sim;
+    McuPeer peer;
+    OpticsModel optics;
+    QProcess process;
+};
+
+QVariant tst_MeasLaser::get(const QString &path, const QString &method, const QVariantList &args) const
+{
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.laser", path, "com.norv.wyx.MeasApplInterface", method);
+    m.setArguments(args);
+    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0);
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
+        QVariantList items = qdbus_cast<QVariantList>(v.value<QDBusArgument>());
+        for (QVariant &e : items)
+            if (e.userType() == qMetaTypeId<QDBusVariant>())
+                e = e.value<QDBusVariant>().variant();
+        return items;
+    }
+    return v;
+}
+
+bool tst_MeasLaser::waitFor(const std::function<bool()> &condition, int timeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+void tst_MeasLaser::initTestCase()
+{
+    QVERIFY(root.mkpath("/var/log"));
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    QVERIFY(root.writeFile("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=4820\n"));
+    stubs.add("sync");
+    {
+        DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
+        laser.setValue("sourWlNumb", 2);
+        laser.setValue("outNumb", 1);
+        laser.setValue("vSrcW1", 1310);
+        laser.setValue("vSrcW2", 1550);
+        laser.setValue("measUpdTime", 400);
+        for (int n = 1; n <= 2; ++n) {
+            laser.setValue(qPrintable(QString("dacMinW%1").arg(n)), 400);
+            laser.setValue(qPrintable(QString("dacMaxW%1").arg(n)), 4095);
+            laser.setValue(qPrintable(QString("powValMinW%1").arg(n)), -13.0);
+            laser.setValue(qPrintable(QString("powValMaxW%1").arg(n)), -3.0);
+            laser.setValue(qPrintable(QString("srcALFW%1").arg(n)), 270.0 + n);
+        }
+    }
+    QVERIFY(sim.start());
+    QVERIFY(peer.start());
+    QVERIFY(peer.linkAs("/dev/ttymxc1"));
+    peer.setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    QVERIFY(standIn.start());
+    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/2");
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationDirPath() + "/../bin/MeasEmitter", QStringList());
+    QVERIFY(process.waitForStarted(5000));
+    QVERIFY(waitFor([this] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
+                    20000));
+    get("/MEAS_APPL_OBJ", "instStartupComplete");
+}
+
+void tst_MeasLaser::cleanupTestCase()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+}
+
+void tst_MeasLaser::components_fromDeviceData()
+{
+    QCOMPARE(list("/SOUR_WLEN"), (QVariantList{1310, 1550}));
+    QCOMPARE(list("/SOUR_ENAB_WLEN"), (QVariantList{true, true}));
+    QCOMPARE(get("/SOUR_ENAB_OUTP", "getValue").toInt(), 1);
+    QCOMPARE(get("/SOUR_NAME_OUTP2", "getValue").toString(), QString("-"));
+    // auto-lambda is on: the power settings sit 3 dB below the calibrated range
+    QCOMPARE(get("/SOUR_POW_WLEN1", "getMaxValue").toDouble(), -6.0);
+    QVERIFY(!get("/OUTP_POW_ADJ", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+    // the tick writes the supply currents: -1 where there is no laser
+    QVERIFY(waitFor([this] { return get("/LSR_SPLY_CURR", "getValues").toList().mid(2) == QVariantList{-1, -1}; }));
+    QCOMPARE(get("/CPLR_OUTP_INFO", "getValue").toString(), QString("N/A"));
+    QVERIFY(KernelDriverSimulator::control("kvx410_drv state").startsWith("holder=laser "));
+}
+
+void tst_MeasLaser::laserSwitch_lightsTheSelectedLasers()
+{
+    QVERIFY(!lit(0) && !lit(1));
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return lit(0) && lit(1); }));
+    // the power setting reaches the laser's DAC inside the calibrated range
+    QVERIFY(get("/SOUR_POW_WLEN1", "setValue", {-7.0}).toBool());
+    QVERIFY(waitFor([this] { return optics.dacValues().at(0) > 400 && optics.dacValues().at(0) < 4095; }));
+    QVERIFY(get("/SOUR_ENAB_WLEN", "setValue", {QVariant::fromValue(QDBusVariant(false)), 0, 0}).toBool());
+    QVERIFY(waitFor([this] { return !lit(0) && lit(1); }));
+    QCOMPARE(get("/SOUR_ENAB_WLEN_NUMB", "getValue").toInt(), 1);
+}
+
+void tst_MeasLaser::lastWavelengthDeselected_switchesTheLaserOff()
+{
+    QVERIFY(get("/SOUR_ENAB_WLEN", "setValue", {QVariant::fromValue(QDBusVariant(false)), 1, 1}).toBool());
+    QVERIFY(waitFor([this] { return !lit(1); }));
+    QVERIFY(waitFor([this] { return !get("/SOUR_ENAB_LSR", "getValue").toBool(); }));
+    QCOMPARE(get("/SOUR_ENAB_WLEN_NUMB", "getValue").toInt(), 0);
+    QCOMPARE(get("/SOUR_ENAB_OUTP", "getValue").toInt(), 0);
+}
+
+void tst_MeasLaser::testMcuCommand_onlyInTestMode()
+{
+    auto command = [this](const QString &cmd) {
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.laser", "/MEAS_APPL_OBJ",
+                                                        "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
+        m.setArguments({":TEST:MCU:CMD", cmd, "1000", "", ""});
+        return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toString();
+    };
+    QCOMPARE(command("S1T0"), QString("Parser Error: -221"));
+    QVERIFY(get("/TEST_MODE", "setValue", {true}).toBool());
+    QCOMPARE(command("S1T0"), QString());
+    QVERIFY(get("/TEST_MCU_RESP", "getValue").toString().startsWith("S1A2001,"));
+    QCOMPARE(command("S1T0\rL0O1001,45"), QString("Parser Error: -221")); // one line only
+    QVERIFY(get("/TEST_MODE", "setValue", {false}).toBool());
+    QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":CAL:DATA:ACT", "", "", "", ""}).toString(), QString());
+}
+
+void tst_MeasLaser::serialMode_reportsTheLitWavelength()
+{
+    QVERIFY(get("/SOUR_ENAB_WLEN", "setValue", {QVariant::fromValue(QDBusVariant(true)), 0, 1}).toBool());
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(get("/AUTO_LMBD_MODE", "setValue", {0}).toBool());
+    QVERIFY(waitFor([this] { return optics.sequenceOn(); }));
+    QSet<int> seen;
+    QVERIFY(waitFor([&] {
+        seen << get("/SER_MODE_ACT_WLEN", "getValue").toInt();
+        return seen.contains(1310) && seen.contains(1550);
+    }));
+    QVERIFY(get("/AUTO_LMBD_MODE", "setValue", {1}).toBool());
+    QVERIFY(waitFor([this] { return !optics.sequenceOn() && lit(0) && lit(1); }));
+    QCOMPARE(get("/SER_MODE_ACT_LSR", "getValue").toInt(), 0);
+    QCOMPARE(get("/SER_MODE_ACT_WLEN", "getValue").toInt(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_MeasLaser)
+#include "tst_measlaser.moc"
