@@ -1,0 +1,494 @@
+#include "kerneldrvsimcontrol.h"
+#include "remotecommandinterface.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The system process started as a real program on the test's bus, with the power-management
+// stand-in, the simulated kernel drivers (system driver, input event nodes), the /sys files
+// and the shell-tool stand-ins of a simulated unit, its delays divided by 1000. The test sees
+// it as the GUIs and measurement processes do: settings over the bus, commands through
+// executeRemoteCommand, the broadcasts of /MEAS_APPL_OBJ, the files under /sys.
+class tst_MeasSystem : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startsWithDeviceData();
+    void settingsKeepFlagsAndLimits_data();
+    void settingsKeepFlagsAndLimits();
+    void commandTableLookupAndParameters_data();
+    void commandTableLookupAndParameters();
+    void commandDescriptionListsEveryRow();
+    void activeLedFollowsRequests();
+    void ledTestSwitchesLeds_data();
+    void ledTestSwitchesLeds();
+    void startCompleteArmsDisplayOff();
+    void keysTurnIntoBroadcasts();
+    void standbyCyclesUntilPowerKey();
+    void calibrationCodeIsNeverAnnounced();
+    void macAddressIsSavedAndWritten();
+    void resetRunsOverApplications();
+    void resetEndsWhenAnApplicationHangs();
+    void lowVoltageWithoutSupplyPowersOff();
+
+private:
+    QDBusMessage callSystem(const QString &path, const QString &method, const QVariantList &args = {}, int timeout = 5000);
+    QVariant value(const QString &path);
+    QString command(const QString &header, const QStringList &params = {});
+    QStringList pmgntCalls();
+    QString sysFile(const QString &path) const;
+    QString input(const QString &command);
+    void startProgram(QProcess &p, const QString &program, const QStringList &args, const QString &log);
+
+    TempInstrumentRoot root;
+    KernelDriverSimulatorProcess kernel;
+    QProcess pmgnt;
+    QProcess system;
+    QProcess example;
+};
+
+// Records the broadcasts of the system process's /MEAS_APPL_OBJ.
+class BroadcastRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    BroadcastRecorder()
+    {
+        QDBusConnection::sessionBus().connect("com.norv.wyx.app.system", "/MEAS_APPL_OBJ",
+                                              "com.norv.wyx.MeasApplInterface", QString(), this,
+                                              SLOT(onSignal(QDBusMessage)));
+    }
+    QStringList seen;
+
+public slots:
+    void onSignal(const QDBusMessage &m) { seen << m.member(); }
+};
+
+namespace {
+const char service[] = "com.norv.wyx.app.system";
+const char iface[] = "com.norv.wyx.MeasApplInterface";
+
+QVariant plain(const QVariant &v)
+{
+    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+}
+} // namespace
+
+QDBusMessage tst_MeasSystem::callSystem(const QString &path, const QString &method, const QVariantList &args, int timeout)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, timeout);
+}
+
+QVariant tst_MeasSystem::value(const QString &path)
+{
+    return plain(callSystem(path, "getValue").arguments().value(0));
+}
+
+QString tst_MeasSystem::command(const QString &header, const QStringList &params)
+{
+    QVariantList args{header};
+    for (int i = 0; i < 4; ++i)
+        args << params.value(i);
+    return callSystem("/MEAS_APPL_OBJ", "executeRemoteCommand", args, 20000).arguments().value(0).toString();
+}
+
+QStringList tst_MeasSystem::pmgntCalls()
+{
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "calls");
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toStringList();
+}
+
+QString tst_MeasSystem::sysFile(const QString &path) const
+{
+    return QString::fromUtf8(root.readFile(path)).trimmed();
+}
+
+QString tst_MeasSystem::input(const QString &cmd)
+{
+    return KernelDriverSimulator::control(cmd);
+}
+
+void tst_MeasSystem::startProgram(QProcess &p, const QString &program, const QStringList &args, const QString &log)
+{
+    p.setStandardOutputFile(root.path(log));
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    QVERIFY(p.waitForStarted());
+}
+
+void tst_MeasSystem::initTestCase()
+{
+    QVERIFY(root.isValid());
+    qputenv("INSTR_TIME_SCALE", "1000");
+    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + qgetenv("PATH"));
+    // What the factory and the platform leave on a unit.
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    QProcess factory;
+    factory.start("/usr/bin/python3", {QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                       root.path("/norv/calibfs/ConfigFile_system.dat"), "calibrated=05/FEB/2018"});
+    QVERIFY(factory.waitForFinished());
+    QCOMPARE(factory.exitCode(), 0);
+    for (const char *led : {"active-led", "charging-led", "low-bat-led", "power-led", "lcd-backlight"})
+        for (const char *f : {"brightness", "trigger", "delay_on", "delay_off"})
+            QVERIFY(root.writeFile(QString("/sys/class/leds/%1/%2").arg(led, f), ""));
+    for (const char *f : {"mode", "host1_state", "host2_state", "host3_state"})
+        QVERIFY(root.writeFile(QString("/sys/bus/platform/devices/wyx-usb/") + f, ""));
+    QVERIFY(root.writeFile("/sys/class/gpio/export", ""));
+    QVERIFY(root.writeFile("/sys/class/gpio/gpio98/value", "")); // 98 is exported already
+    QVERIFY(root.writeFile("/sys/power/state", ""));
+    QVERIFY(root.writeFile("/sys/class/rtc/rtc0/wakealarm", ""));
+    QVERIFY(root.writeFile("/sys/class/rtc/rtc0/since_epoch", "1700000000\n"));
+    QVERIFY(root.writeFile("/sys/class/net/eth0/address", "00:1e:c0:00:00:01\n"));
+    QVERIFY(root.writeFile("/dev/mtd1", ""));
+    QVERIFY(root.mkpath("/var/log"));
+    QVERIFY(kernel.start());
+
+    startProgram(pmgnt, PMGNTSIM_PROGRAM, {}, "/var/log/pmgntsim.log");
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered("com.norv.wyx.app.pmgnt"), 10000);
+    system.setWorkingDirectory(root.path("/var/tmp"));
+    QVERIFY(root.mkpath("/var/tmp"));
+    startProgram(system, MEASSYSTEM_PROGRAM, {}, "/var/log/MeasSYSTEM.log");
+    QTRY_COMPARE_WITH_TIMEOUT(callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+                              QString("Running"), 15000);
+}
+
+void tst_MeasSystem::cleanupTestCase()
+{
+    for (QProcess *p : {&example, &system, &pmgnt}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
+    }
+}
+
+void tst_MeasSystem::startsWithDeviceData()
+{
+    QVERIFY(command("*IDN?").startsWith("Norvatec,KPV-420,KPV42000107,24071"));
+    QCOMPARE(value("/INST_DSCR").toString(), QString("KPV-420, 24071"));
+    // The instrument number loses its last three characters in the unique id.
+    QCOMPARE(value("/WIFI_AP_UNIQ_SSID").toString(), QString("KPV-420-KPV42000-24071-Ap"));
+    QCOMPARE(value("/BLTH_SSID").toString(), QString("KPV-420-KPV42000-24071"));
+    // The calibration month is normalised in the device-data file.
+    QCOMPARE(value("/DEV_DATA_CAL_DATE").toString(), QString("05/Feb/2018"));
+    QCOMPARE(QFileInfo(root.path("/norv/calibfs/ConfigFile_system.dat")).size(), 754);
+    QCOMPARE(sysFile("/var/tmp/hwVersionInfo.txt"), QString("HW4820-7003"));
+    QCOMPARE(sysFile("/var/tmp/version.txt"), QString("V02.18.00"));
+    QCOMPARE(input("system_drv state"), QString("revision=3 hwversion=HW4820-7003 number=KPV42000107 requests=3"));
+    QCOMPARE(value("/STRT_CNT").toInt(), 1);
+    QCOMPARE(value("/ETH_MAC_ADDR").toString(), QString("00:1E:C0:00:00:01"));
+    // The backlight and the USB controller got their creation values; GPIO 98 was exported.
+    QCOMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("255"));
+    QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("normal"));
+    // The host ports stay off until start-up is complete.
+    QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/host1_state"), QString("disable"));
+    QCOMPARE(sysFile("/sys/class/gpio/export"), QString("99"));
+    // What the kernel makes of the export.
+    QVERIFY(root.writeFile("/sys/class/gpio/gpio97/value", ""));
+    QVERIFY(root.writeFile("/sys/class/gpio/gpio99/value", ""));
+    QCOMPARE(callSystem("/MEAS_APPL_OBJ", "getGeneralInfo").arguments().value(0).toString(), QString("MeasSystem / Version: 01.00"));
+}
+
+void tst_MeasSystem::settingsKeepFlagsAndLimits_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariant>("newValue");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVariant>("readBack");
+    QTest::newRow("brightness below limit") << "/DISP_BRGH" << QVariant(5) << true << QVariant(10);
+    QTest::newRow("brightness 80") << "/DISP_BRGH" << QVariant(80) << true << QVariant(80);
+    QTest::newRow("current app refused") << "/APP_ID_CURR" << QVariant("RAZEDU") << false << QVariant("SYSTEM");
+    QTest::newRow("last visible accepts") << "/APP_ID_LAST_VSBL" << QVariant("RAZEDU") << true << QVariant("RAZEDU");
+    QTest::newRow("last visible refuses MESSAGE") << "/APP_ID_LAST_VSBL" << QVariant("MESSAGE") << false << QVariant("RAZEDU");
+    QTest::newRow("current address") << "/IP_ADDR" << QVariant("10.0.0.1") << false << QVariant("0.0.0.0");
+    QTest::newRow("start counter") << "/STRT_CNT" << QVariant(7) << false << QVariant(1);
+    QTest::newRow("software version") << "/SW_VER_NUMB" << QVariant("x") << false << QVariant("V02.18.00");
+    QTest::newRow("status flag") << "/RST_BUSY" << QVariant(true) << false << QVariant(false);
+    QTest::newRow("static address") << "/IP_ADDR_STAT" << QVariant("10.0.0.2") << true << QVariant("10.0.0.2");
+    QTest::newRow("static address malformed") << "/IP_ADDR_STAT" << QVariant("10.0.0.256") << false << QVariant("10.0.0.2");
+    QTest::newRow("project that does not exist") << "/PROJ_NAME" << QVariant("nowhere") << false << QVariant("default");
+    QTest::newRow("language by index") << "/LANG" << QVariant(3) << true << QVariant(3);
+}
+
+void tst_MeasSystem::settingsKeepFlagsAndLimits()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariant, newValue);
+    QFETCH(bool, accepted);
+    QFETCH(QVariant, readBack);
+    const QDBusMessage reply = callSystem(path, "setValue", {newValue});
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.arguments().value(0).toBool(), accepted);
+    QCOMPARE(value(path), readBack);
+}
+
+void tst_MeasSystem::commandTableLookupAndParameters_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("lower case header") << ":proj:crea" << QStringList{"a"} << "Parser Error: -113";
+    QTest::newRow("missing parameter") << ":PROJ:DEL" << QStringList{""} << "Parser Error: -109";
+    QTest::newRow("parameter where none") << ":PROJ:DEL" << QStringList{"a", "b"} << "Parser Error: -108";
+    QTest::newRow("bool yes") << ":TEST:PWM:ENABLE" << QStringList{"yes"} << "Parser Error: -220";
+    QTest::newRow("bool on") << ":TEST:PWM:ENABLE" << QStringList{"on"} << "";
+    QTest::newRow("sound sequence short") << ":TEST:SET:SOUND:SEQ" << QStringList{"3,0,150"} << "Parser Error: -220";
+    QTest::newRow("sound sequence") << ":TEST:SET:SOUND:SEQ" << QStringList{"3,0,150,500000,1000000"} << "";
+    QTest::newRow("key code before any key") << ":KEY:CODE?" << QStringList{} << "0";
+    QTest::newRow("no PON file") << ":PON:GET:CFG?" << QStringList{} << "";
+    QTest::newRow("PON move without file") << ":PON:CHG:APP" << QStringList{} << "Parser Error: -100";
+    QTest::newRow("screenshot read without one") << ":SCR:SHOT:RD?" << QStringList{} << "Parser Error: -100";
+    QTest::newRow("MAC with dashes") << ":MAC:ADDR" << QStringList{"00-1A-2B-3C-4D-5E"} << "Parser Error: -220";
+    QTest::newRow("MAC five groups") << ":MAC:ADDR" << QStringList{"00:1A:2B:3C:4D"} << "Parser Error: -220";
+    QTest::newRow("LED test not a number") << ":LED:TEST" << QStringList{"seven"} << "Parser Error: -220";
+    QTest::newRow("storage delete is the storage row") << ":STOR:DEL" << QStringList{"default", "L1", "000001"} << "Parser Error: -100";
+}
+
+void tst_MeasSystem::commandTableLookupAndParameters()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, params);
+    QFETCH(QString, answer);
+    QCOMPARE(command(header, params), answer);
+}
+
+void tst_MeasSystem::commandDescriptionListsEveryRow()
+{
+    const QStringList lines = QString::fromUtf8(root.readFile("/var/log/ExtendedRcCommands.system")).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 84);
+    QCOMPARE(lines.first(), QString(":APP:FACT:DEF{};"));
+    QCOMPARE(lines.filter(QRegularExpression("^:STOR:DEL\\{")).size(), 2);
+    QCOMPARE(lines.last(), QString(":STOR:RD?{pname,ename,fname};"));
+}
+
+void tst_MeasSystem::activeLedFollowsRequests()
+{
+    // Signals count only from owners of an application service of the instrument.
+    QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "stranger");
+    auto send = [](QDBusConnection bus, const char *member, const QString &app, int mode) {
+        QDBusMessage s = QDBusMessage::createSignal("/MEAS_APPL_OBJ", iface, member);
+        s << app << mode;
+        bus.send(s);
+    };
+    QVERIFY(QDBusConnection::sessionBus().registerService("com.norv.wyx.app.tsta"));
+    send(QDBusConnection::sessionBus(), "setActiveLed", "A", 2);
+    QTRY_COMPARE(sysFile("/sys/class/leds/active-led/trigger"), QString("timer"));
+    send(QDBusConnection::sessionBus(), "setActiveLed", "B", 1);
+    QTRY_COMPARE(sysFile("/sys/class/leds/active-led/brightness"), QString("255"));
+    QCOMPARE(sysFile("/sys/class/leds/active-led/trigger"), QString("none"));
+    send(QDBusConnection::sessionBus(), "setActiveLed", "B", 0);
+    QTRY_COMPARE(sysFile("/sys/class/leds/active-led/trigger"), QString("timer"));
+    send(QDBusConnection::sessionBus(), "setLaserLed", "C", 1);
+    QTRY_COMPARE(value("/SOUR_ENAB_LSR").toBool(), true);
+    send(QDBusConnection::sessionBus(), "setLaserLed", "C", 3);
+    QTRY_COMPARE(value("/SOUR_ENAB_LSR").toBool(), false);
+    // An empty name clears every request.
+    send(QDBusConnection::sessionBus(), "setActiveLed", "", 0);
+    QTRY_COMPARE(sysFile("/sys/class/leds/active-led/brightness"), QString("0"));
+    QCOMPARE(sysFile("/sys/class/leds/active-led/trigger"), QString("none"));
+    send(stranger, "setActiveLed", "X", 1);
+    send(stranger, "rstInstrument", QString(), 0);
+    QTest::qWait(300);
+    QCOMPARE(sysFile("/sys/class/leds/active-led/brightness"), QString("0"));
+    QCOMPARE(value("/RST_BUSY").toBool(), false);
+    QVERIFY(QDBusConnection::sessionBus().unregisterService("com.norv.wyx.app.tsta"));
+    QDBusConnection::disconnectFromBus("stranger");
+}
+
+void tst_MeasSystem::ledTestSwitchesLeds_data()
+{
+    QTest::addColumn<QString>("n");
+    QTest::addColumn<QStringList>("lowActiveCharging");
+    QTest::newRow("7") << "7" << QStringList{"255", "255", "255"};
+    QTest::newRow("0") << "0" << QStringList{"0", "0", "0"};
+    QTest::newRow("0x2") << "0x2" << QStringList{"0", "255", "0"};
+    QTest::newRow("9: bit 3 ignored") << "9" << QStringList{"255", "0", "0"};
+}
+
+void tst_MeasSystem::ledTestSwitchesLeds()
+{
+    QFETCH(QString, n);
+    QFETCH(QStringList, lowActiveCharging);
+    QCOMPARE(command(":LED:TEST", {n}), QString());
+    QCOMPARE((QStringList{sysFile("/sys/class/leds/low-bat-led/brightness"), sysFile("/sys/class/leds/active-led/brightness"),
+                          sysFile("/sys/class/leds/charging-led/brightness")}),
+             lowActiveCharging);
+}
+
+void tst_MeasSystem::startCompleteArmsDisplayOff()
+{
+    BroadcastRecorder broadcasts;
+    // The auto-off stays "Never" here: standby has a test of its own.
+    QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
+    QVERIFY(callSystem("/DISP_OFF", "setValue", {5}).arguments().value(0).toBool());
+    QVERIFY(callSystem("/INST_STRT_CMPL", "setValue", {true}).arguments().value(0).toBool());
+    QTRY_VERIFY(broadcasts.seen.contains("instStartComplete"));
+    QTRY_COMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/host3_state"), QString("enable"));
+    // "SYSTEM" is now refused as the current application.
+    QVERIFY(callSystem("/APP_ID_CURR", "setValue", {"EXMP"}).arguments().value(0).toBool());
+    QVERIFY(!callSystem("/APP_ID_CURR", "setValue", {"SYSTEM"}).arguments().value(0).toBool());
+    QCOMPARE(value("/APP_ID_CURR").toString(), QString("EXMP"));
+    QCOMPARE(value("/APP_ID_VSBL").toString(), QString("SYSTEM"));
+
+    // 15 s display-off (15 ms here): the display goes dark on battery.
+    QVERIFY(callSystem("/DISP_OFF", "setValue", {0}).arguments().value(0).toBool());
+    QTRY_COMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("0"));
+    QTRY_COMPARE(input("input/event0 state"), QString("clients=1 grabbed=1 queued=0"));
+    QTRY_VERIFY(broadcasts.seen.contains("activatePSM"));
+    // "Never" stops the timer; the display stays dark until the next input.
+    QVERIFY(callSystem("/DISP_OFF", "setValue", {5}).arguments().value(0).toBool());
+    QCOMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("0"));
+    // A key lights it again and gives the devices back.
+    QCOMPARE(input("input/event0 key 30 1"), QString("OK"));
+    QTRY_COMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("204"));
+    QTRY_COMPARE(input("input/event0 state").section(' ', 1, 1), QString("grabbed=0"));
+    QTRY_VERIFY(broadcasts.seen.contains("deactivatePSM"));
+    QCOMPARE(command(":KEY:CODE?"), QString("30"));
+    input("input/event0 key 30 0");
+    QTest::qWait(200);
+    QCOMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("204"));
+}
+
+void tst_MeasSystem::keysTurnIntoBroadcasts()
+{
+    BroadcastRecorder broadcasts;
+    // Screenshot combination: keys 63 and 64 held together.
+    input("input/event0 key 63 1");
+    input("input/event0 key 64 1");
+    QTRY_VERIFY(broadcasts.seen.contains("screenshotKeyEvent"));
+    input("input/event0 key 63 0");
+    input("input/event0 key 64 0");
+    QTRY_COMPARE(command(":KEY:CODE?"), QString("64"));
+    // Power key held 1000 ms: a long press; its release requests nothing.
+    input("input/event2 key 116 1");
+    QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("powerKeyLongPressed"), 3000);
+    input("input/event2 key 116 0");
+    QTest::qWait(500);
+    QVERIFY(!broadcasts.seen.contains("standbyRequested"));
+}
+
+void tst_MeasSystem::standbyCyclesUntilPowerKey()
+{
+    BroadcastRecorder broadcasts;
+    QDBusMessage clear = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "clearCalls");
+    QDBusConnection::sessionBus().call(clear);
+    QVERIFY(root.writeFile("/sys/class/leds/power-led/brightness", "1"));
+    // A short press (press and release in one poll) requests standby.
+    input("input/event2 key 116 1");
+    input("input/event2 key 116 0");
+    QTRY_VERIFY(broadcasts.seen.contains("standbyRequested"));
+    // Inside the standby loop the process asks for the supply after every wake-up.
+    QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("refreshPmgntLeds"), 10000);
+    QCOMPARE(sysFile("/sys/power/state"), QString("standby"));
+    QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("0"));
+    QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
+    QCOMPARE(sysFile("/sys/class/rtc/rtc0/wakealarm"), QString("+600")); // on battery
+    QCOMPARE(input("input/event2 state").section(' ', 1, 1), QString("grabbed=1"));
+    // The power key ends standby at the next wake-up.
+    input("input/event2 key 116 1");
+    QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("resumeFromStandby"), 10000);
+    QTRY_COMPARE(callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(), QString("Running"));
+    QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("normal"));
+    QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("1"));
+    QCOMPARE(sysFile("/sys/class/gpio/gpio97/value"), QString("1"));
+    QVERIFY(pmgntCalls().contains("getPowerSupplyData"));
+    QVERIFY(!pmgntCalls().contains("setRebootMode 2"));
+    QCOMPARE(input("input/event2 state").section(' ', 1, 1), QString("grabbed=0"));
+}
+
+void tst_MeasSystem::calibrationCodeIsNeverAnnounced()
+{
+    BroadcastRecorder announcements;
+    QDBusConnection::sessionBus().connect(service, "/CAL_MODE_ENAB_CODE", iface, "setupChanged", &announcements,
+                                          SLOT(onSignal(QDBusMessage)));
+    const QString file = root.path("/var/tmp/zelCalMode.tmp");
+    QVERIFY(callSystem("/CAL_MODE_ENAB_CODE", "setValue", {"=Ka7Lp-R2vXe9+Bt5Zc3Ym1Q"}).arguments().value(0).toBool());
+    QTRY_VERIFY(QFile::exists(file));
+    QCOMPARE(root.readFile("/var/tmp/zelCalMode.tmp"), QByteArray("\x01\x00\x00\x00", 4));
+    QCOMPARE(value("/CAL_MODE_ENAB_CODE").toString(), QString("Unknown"));
+    QVERIFY(callSystem("/CAL_MODE_ENAB_CODE", "setValue", {"wrong"}).arguments().value(0).toBool());
+    QTRY_VERIFY(!QFile::exists(file));
+    QTest::qWait(100);
+    QVERIFY(announcements.seen.isEmpty());
+    QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("Ka7Lp"));
+}
+
+void tst_MeasSystem::macAddressIsSavedAndWritten()
+{
+    QCOMPARE(command(":MAC:ADDR", {"00:1a:2b:3c:4d:5e"}), QString());
+    QCOMPARE(root.readFile("/norv/calibfs/macAddr.cfg"), QByteArray("00:1A:2B:3C:4D:5E\n"));
+    QCOMPARE(value("/ETH_MAC_ADDR").toString(), QString("00:1A:2B:3C:4D:5E"));
+    QVERIFY(root.readFile("/var/tmp/bareboxenv-dir/config").contains("eth0.ethaddr=00:1A:2B:3C:4D:5E\n"));
+    const QString tools = QString::fromUtf8(root.readFile("/var/log/systemtools.log"));
+    QVERIFY(tools.contains("flash_erase " + root.path("/dev/mtd1") + " 0 0"));
+    QVERIFY(tools.contains("nandwrite -p " + root.path("/dev/mtd1") + " " + root.path("/var/tmp/bareboxenv.img")));
+}
+
+void tst_MeasSystem::resetRunsOverApplications()
+{
+    // The example measurement process and the system process: *RST of the instrument resets both.
+    QVERIFY(root.writeFile("/norv/demo/exmp.xml", "<demo/>"));
+    startProgram(example, EXAMPLEMEAS_PROGRAM, {root.path("/norv/demo/exmp.xml")}, "/var/log/examplemeas.log");
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered("com.norv.wyx.app.exmp"), 10000);
+    QVERIFY(callSystem("/LANG", "setValue", {2}).arguments().value(0).toBool());
+    QVERIFY(callSystem("/GUI_RDY_MAP", "setValue", {"EXMP", QVariant::fromValue(QDBusVariant(true))}).arguments().value(0).toBool());
+    RemoteCommandInterface exmp("com.norv.wyx.app.exmp", "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
+    bool ok = false;
+    QTRY_VERIFY(!exmp.executeCommand(":APP:LOCK:OWN?", {}, &ok).isEmpty());
+    QCOMPARE(exmp.executeCommand("*RST", {}, &ok), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
+    QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    QCOMPARE(callSystem("/RST_AVLB_APPS", "getMapSize").arguments().value(0).toInt(), 0);
+    // Inhibit-default settings keep their entries.
+    QCOMPARE(callSystem("/GUI_RDY_MAP", "isKeyAvailable", {"EXMP"}).arguments().value(0).toBool(), true);
+    const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
+    QVERIFY(log.contains("Call DBus message RESET_MEASAPP for:  \"com.norv.wyx.app.exmp\""));
+    QVERIFY(log.contains("*RST has finished after"));
+}
+
+void tst_MeasSystem::resetEndsWhenAnApplicationHangs()
+{
+    // A service that never takes part in the reset (it answers nothing).
+    QDBusConnection dead = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "dead");
+    QVERIFY(dead.registerService("com.norv.wyx.app.dead"));
+    QVERIFY(callSystem("/LANG", "setValue", {4}).arguments().value(0).toBool());
+    QCOMPARE(command("*RST"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
+    QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("reset goes on without it"));
+    dead.unregisterService("com.norv.wyx.app.dead");
+    QDBusConnection::disconnectFromBus("dead");
+}
+
+void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()
+{
+    BroadcastRecorder broadcasts;
+    QDBusMessage low = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setLowVoltage");
+    low << true;
+    QDBusConnection::sessionBus().call(low);
+    // 60 s without a supply (60 ms here), then the power-off preparation and, 200 s later, the
+    // power-off: every application is told to terminate and the instrument restarts.
+    QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("powerOff"), 5000);
+    QVERIFY(pmgnt.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(root.readFile("/var/log/systemtools.log").contains("reboot"), 10000);
+    QVERIFY(example.state() == QProcess::NotRunning || example.waitForFinished(5000));
+    QTRY_COMPARE(sysFile("/sys/class/gpio/gpio99/value"), QString("0"));
+}
+
+QTEST_MAIN(tst_MeasSystem)
+#include "tst_meassystem.moc"
