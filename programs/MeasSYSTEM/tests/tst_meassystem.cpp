@@ -36,6 +36,7 @@ private slots:
     void standbyCyclesUntilPowerKey();
     void calibrationCodeIsNeverAnnounced();
     void macAddressIsSavedAndWritten();
+    void logDirectoryIsTrimmed();
     void resetRunsOverApplications();
     void resetEndsWhenAnApplicationHangs();
     void lowVoltageWithoutSupplyPowersOff();
@@ -437,6 +438,27 @@ void tst_MeasSystem::macAddressIsSavedAndWritten()
     const QString tools = QString::fromUtf8(root.readFile("/var/log/systemtools.log"));
     QVERIFY(tools.contains("flash_erase " + root.path("/dev/mtd1") + " 0 0"));
     QVERIFY(tools.contains("nandwrite -p " + root.path("/dev/mtd1") + " " + root.path("/var/tmp/bareboxenv.img")));
+}
+
+void tst_MeasSystem::logDirectoryIsTrimmed()
+{
+    // name                                 size     emptied
+    const QList<std::tuple<QString, int, bool>> files{
+        {"kern.log", 204801, true},
+        {"kern.log.0", 204800, false},
+        {"app-output.txt", 102401, true},
+        {"kern.log-error", 150000, false},
+        {"error; touch pwned", 102401, true},
+        {"messages", 500000, false}};
+    for (const auto &f : files)
+        QVERIFY(root.writeFile("/var/log/" + std::get<0>(f), QByteArray(std::get<1>(f), 'x')));
+    // Every 120 s (120 ms here).
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(root.path("/var/log/kern.log")).size(), 0, 5000);
+    QTest::qWait(300);
+    for (const auto &f : files)
+        QCOMPARE(QFileInfo(root.path("/var/log/" + std::get<0>(f))).size(), std::get<2>(f) ? 0 : std::get<1>(f));
+    QVERIFY(!QFile::exists(root.path("/var/log/pwned")));
+    QVERIFY(!QFile::exists(root.path("/var/tmp/pwned")));
 }
 
 void tst_MeasSystem::resetRunsOverApplications()
