@@ -1,5 +1,6 @@
 #include "meassystem.h"
 
+#include "acmcomminterface.h"
 #include "commandrunner.h"
 #include "devdatamgrsystem.h"
 #include "hwdriverinterfacesystem.h"
@@ -110,6 +111,8 @@ MeasSystem::~MeasSystem()
     }
     delete m_driver;
     m_driver = nullptr;
+    delete m_acm;
+    m_acm = nullptr;
     SetupComponentManager::getInstance()->setHWDriverInterface(nullptr);
     delete m_powerSupply;
     m_powerSupply = nullptr;
@@ -249,6 +252,8 @@ void MeasSystem::initApp()
     bluezEnableDisable(m_bluetoothEnabled->getValue());
 
     m_monitor->start(QThread::InheritPriority);
+
+    m_acm = new ACMCommInterface(QStringLiteral("ttyACM_ZEL"), nullptr);
 
     m_driver->setAppInitDone();
     m_status = QStringLiteral("Running");

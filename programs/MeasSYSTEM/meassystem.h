@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+class ACMCommInterface;
 class DevDataMgrSystem;
 class HWDriverInterfaceSystem;
 class QDBusServiceWatcher;
@@ -230,6 +231,7 @@ private:
     bool m_rstMapConnected = false;
 
     // picture import
+    ACMCommInterface *m_acm = nullptr;
     int m_importRetries = 0;
 
     // settings the process reads or forces

@@ -305,17 +305,3 @@ void MeasSystem::calDataActivate()
     answer(QString());
 }
 
-// Picture import over the USB-ACM link needs the instrument-to-instrument link, which is not
-// built yet: the command is refused.
-void MeasSystem::importPictureAcm()
-{
-    notAvailable();
-}
-
-void MeasSystem::testAcmCommand()
-{
-    answer(QString());
-}
-
-void MeasSystem::prepareImportPicture() {}
-void MeasSystem::doImportPicture() {}

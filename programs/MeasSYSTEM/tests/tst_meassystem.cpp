@@ -1,10 +1,12 @@
 #include "kerneldrvsimcontrol.h"
+#include "ptypair.h"
 #include "remotecommandinterface.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>
@@ -37,6 +39,7 @@ private slots:
     void calibrationCodeIsNeverAnnounced();
     void macAddressIsSavedAndWritten();
     void logDirectoryIsTrimmed();
+    void pictureImportOverAcm();
     void resetRunsOverApplications();
     void resetEndsWhenAnApplicationHangs();
     void lowVoltageWithoutSupplyPowersOff();
@@ -459,6 +462,42 @@ void tst_MeasSystem::logDirectoryIsTrimmed()
         QCOMPARE(QFileInfo(root.path("/var/log/" + std::get<0>(f))).size(), std::get<2>(f) ? 0 : std::get<1>(f));
     QVERIFY(!QFile::exists(root.path("/var/log/pwned")));
     QVERIFY(!QFile::exists(root.path("/var/tmp/pwned")));
+}
+
+void tst_MeasSystem::pictureImportOverAcm()
+{
+    BroadcastRecorder broadcasts;
+    // No cable: the port is looked for 80 times, then "ACM interface open failed".
+    QCOMPARE(command(":IMP:PIC:ACM"), QString());
+    QTRY_COMPARE(value("/IMP_PIC_BUSY").toBool(), false);
+    QCOMPARE(value("/IMP_PIC_ERR").toInt(), 3);
+    QCOMPARE(value("/IMP_PIC_STAT").toInt(), 0);
+    QVERIFY(!broadcasts.seen.contains("importPictureACMComplete"));
+
+    // A partner on the line that is not set to remote.
+    PtyPair partner;
+    QVERIFY(partner.isValid());
+    QVERIFY(QFile::link(partner.slavePath(), root.path("/dev/ttyACM_ZEL")));
+    QVERIFY(callSystem("/DEV_TYPE", "setValue", {0}).arguments().value(0).toBool());
+    QTRY_COMPARE(value("/IMP_PIC_AVLB").toBool(), true);
+    QCOMPARE(command(":IMP:PIC:ACM"), QString());
+    QCOMPARE(partner.readUntil("\n", 5000), QByteArray(":SYSTEM:DEV:TYPE?\n"));
+    QVERIFY(partner.write("Local\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("importPictureACMComplete"), 5000);
+    QCOMPARE(value("/IMP_PIC_ERR").toInt(), 2);
+    QCOMPARE(value("/IMP_PIC_BUSY").toBool(), false);
+
+    // One command passed across the link; the answer comes back without line ends.
+    QDBusMessage m = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", iface, "executeRemoteCommand");
+    m << ":TEST:ACM:COMM" << "*IDN?" << "" << "" << "";
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(m, 10000);
+    QCOMPARE(partner.readUntil("\n", 5000), QByteArray("*IDN?\n"));
+    QVERIFY(partner.write("Norvatec,KPV-420,X,1,V1\r\n"));
+    pending.waitForFinished();
+    QCOMPARE(pending.reply().arguments().value(0).toString(), QString("Norvatec,KPV-420,X,1,V1"));
+    QVERIFY(callSystem("/DEV_TYPE", "setValue", {1}).arguments().value(0).toBool());
+    QTRY_COMPARE(value("/IMP_PIC_AVLB").toBool(), false);
+    QFile::remove(root.path("/dev/ttyACM_ZEL"));
 }
 
 void tst_MeasSystem::resetRunsOverApplications()
