@@ -35,6 +35,7 @@ private slots:
     void ledTestSwitchesLeds();
     void startCompleteArmsDisplayOff();
     void keysTurnIntoBroadcasts();
+    void standbyCyclesUntilPowerKey_data();
     void standbyCyclesUntilPowerKey();
     void calibrationCodeIsNeverAnnounced();
     void macAddressIsSavedAndWritten();
@@ -386,22 +387,49 @@ void tst_MeasSystem::keysTurnIntoBroadcasts()
     QVERIFY(!broadcasts.seen.contains("standbyRequested"));
 }
 
+void tst_MeasSystem::standbyCyclesUntilPowerKey_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("supply");
+    QTest::addColumn<int>("replySize");
+    QTest::addColumn<QString>("alarm");
+    //                                        key     supply  reply  next alarm
+    QTest::newRow("power key, on battery") << true << false << 3 << "+600";
+    QTest::newRow(":STBY, on a supply") << false << true << 3 << "+5";
+    QTest::newRow("supply reply of two values") << false << true << 2 << "+2";
+}
+
 void tst_MeasSystem::standbyCyclesUntilPowerKey()
 {
+    QFETCH(bool, byKey);
+    QFETCH(bool, supply);
+    QFETCH(int, replySize);
+    QFETCH(QString, alarm);
     BroadcastRecorder broadcasts;
-    QDBusMessage clear = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "clearCalls");
-    QDBusConnection::sessionBus().call(clear);
+    auto pmgntControl = [](const char *method, const QVariant &arg = QVariant()) {
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", method);
+        if (arg.isValid())
+            m << arg;
+        QDBusConnection::sessionBus().call(m);
+    };
+    pmgntControl("clearCalls");
+    pmgntControl("setSupply", supply);
+    pmgntControl("setSupplyReplySize", replySize);
     QVERIFY(root.writeFile("/sys/class/leds/power-led/brightness", "1"));
-    // A short press (press and release in one poll) requests standby.
-    input("input/event2 key 116 1");
-    input("input/event2 key 116 0");
+    if (byKey) {
+        // A short press (press and release in one poll) requests standby.
+        input("input/event2 key 116 1");
+        input("input/event2 key 116 0");
+    } else {
+        QCOMPARE(command(":STBY"), QString());
+    }
     QTRY_VERIFY(broadcasts.seen.contains("standbyRequested"));
     // Inside the standby loop the process asks for the supply after every wake-up.
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("refreshPmgntLeds"), 10000);
     QCOMPARE(sysFile("/sys/power/state"), QString("standby"));
     QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("0"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
-    QCOMPARE(sysFile("/sys/class/rtc/rtc0/wakealarm"), QString("+600")); // on battery
+    QCOMPARE(sysFile("/sys/class/rtc/rtc0/wakealarm"), alarm);
     QCOMPARE(input("input/event2 state").section(' ', 1, 1), QString("grabbed=1"));
     // The power key ends standby at the next wake-up.
     input("input/event2 key 116 1");
@@ -413,6 +441,10 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     QVERIFY(pmgntCalls().contains("getPowerSupplyData"));
     QVERIFY(!pmgntCalls().contains("setRebootMode 2"));
     QCOMPARE(input("input/event2 state").section(' ', 1, 1), QString("grabbed=0"));
+    pmgntControl("setSupply", false);
+    pmgntControl("setSupplyReplySize", 3);
+    // The key notifications come back 1500 ms (1.5 ms here) after the resume.
+    QTest::qWait(50);
 }
 
 void tst_MeasSystem::calibrationCodeIsNeverAnnounced()
