@@ -8,6 +8,10 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QThread>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
@@ -43,6 +47,7 @@ private slots:
     void pictureImportOverAcm();
     void resetRunsOverApplications();
     void resetEndsWhenAnApplicationHangs();
+    void resetOrderRespectsSharedHardware();
     void lowVoltageWithoutSupplyPowersOff();
 
 private:
@@ -77,6 +82,88 @@ public:
 
 public slots:
     void onSignal(const QDBusMessage &m) { seen << m.member(); }
+};
+
+// Calls of the applications the test plays, in the order they came (written from the thread
+// that serves those applications).
+struct CallOrder
+{
+    void add(const QString &call)
+    {
+        QMutexLocker lock(&mutex);
+        list << call;
+    }
+    QStringList calls()
+    {
+        QMutexLocker lock(&mutex);
+        return list;
+    }
+    QMutex mutex;
+    QStringList list;
+};
+
+// An application of a shared hardware group, played by the test on a connection of its own and
+// served by a thread of its own (the system process calls it while the test waits on the
+// system): answers /MEAS_APP_SHARED and /MEAS_ACT, and on resetMeasApplication takes its entry
+// out of the system's /RST_AVLB_APPS as the framework does.
+class FakeApplication : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+
+public:
+    FakeApplication(const QString &id, bool shared, bool active, CallOrder *order, QThread *thread)
+        : m_id(id), m_order(order), m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, id))
+    {
+        m_shared = new BoolObject(shared, this);
+        m_active = new BoolObject(active, this);
+        moveToThread(thread);
+        m_bus.registerObject("/MEAS_APPL_OBJ", this, QDBusConnection::ExportAllSlots);
+        m_bus.registerVirtualObject("/MEAS_APP_SHARED", m_shared);
+        m_bus.registerVirtualObject("/MEAS_ACT", m_active);
+        m_bus.registerService("com.norv.wyx.app." + id);
+    }
+    void leave()
+    {
+        m_bus.unregisterService("com.norv.wyx.app." + m_id);
+        m_bus.unregisterObject("/MEAS_APPL_OBJ");
+        m_bus.unregisterObject("/MEAS_APP_SHARED");
+        m_bus.unregisterObject("/MEAS_ACT");
+        QDBusConnection::disconnectFromBus(m_id);
+    }
+
+public slots:
+    QString getMeasApplicationStatus() { return "Running"; }
+    void activateMeasApplication(bool on) { m_order->add(m_id + (on ? " activate" : " deactivate")); }
+    void resetMeasApplication()
+    {
+        m_order->add(m_id + " reset");
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.system", "/RST_AVLB_APPS",
+                                                        "com.norv.wyx.MeasApplInterface", "removeItem");
+        m << "com.norv.wyx.app." + m_id;
+        m_bus.asyncCall(m);
+    }
+
+private:
+    class BoolObject : public QDBusVirtualObject
+    {
+    public:
+        BoolObject(bool v, QObject *parent) : QDBusVirtualObject(parent), value(v) {}
+        QString introspect(const QString &) const override { return QString(); }
+        bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+        {
+            if (message.member() != "getValue")
+                return false;
+            connection.send(message.createReply(QVariant(value)));
+            return true;
+        }
+        bool value;
+    };
+    QString m_id;
+    CallOrder *m_order;
+    QDBusConnection m_bus;
+    BoolObject *m_shared;
+    BoolObject *m_active;
 };
 
 namespace {
@@ -355,6 +442,25 @@ void tst_MeasSystem::startCompleteArmsDisplayOff()
     QTRY_COMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("0"));
     QTRY_COMPARE(input("input/event0 state"), QString("clients=1 grabbed=1 queued=0"));
     QTRY_VERIFY(broadcasts.seen.contains("activatePSM"));
+    // A short power-key press while dark only lights the display: no standby request.
+    QVERIFY(callSystem("/DISP_OFF", "setValue", {5}).arguments().value(0).toBool());
+    input("input/event2 key 116 1");
+    input("input/event2 key 116 0");
+    QTRY_COMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("204"));
+    QTRY_VERIFY(broadcasts.seen.contains("deactivatePSM"));
+    QTest::qWait(300);
+    QVERIFY(!broadcasts.seen.contains("standbyRequested"));
+    // On an external supply the display never darkens, though the timer keeps firing.
+    QDBusMessage supplyOn = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setSupply");
+    supplyOn << true;
+    QDBusConnection::sessionBus().call(supplyOn);
+    QVERIFY(callSystem("/DISP_OFF", "setValue", {0}).arguments().value(0).toBool());
+    QTest::qWait(200);
+    QCOMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("204"));
+    QDBusMessage supplyOff = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setSupply");
+    supplyOff << false;
+    QDBusConnection::sessionBus().call(supplyOff);
+    QTRY_COMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("0"));
     // "Never" stops the timer; the display stays dark until the next input.
     QVERIFY(callSystem("/DISP_OFF", "setValue", {5}).arguments().value(0).toBool());
     QCOMPARE(sysFile("/sys/class/leds/lcd-backlight/brightness"), QString("0"));
@@ -424,15 +530,25 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
         QCOMPARE(command(":STBY"), QString());
     }
     QTRY_VERIFY(broadcasts.seen.contains("standbyRequested"));
+    // Whatever fails below, the power key ends this standby, or the process would stay in it.
+    bool keySent = false;
+    auto wake = qScopeGuard([&] {
+        if (!keySent)
+            input("input/event2 key 116 1");
+        QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("resumeFromStandby"), 10000);
+    });
     // Inside the standby loop the process asks for the supply after every wake-up.
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("refreshPmgntLeds"), 10000);
     QCOMPARE(sysFile("/sys/power/state"), QString("standby"));
     QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("0"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
-    QCOMPARE(sysFile("/sys/class/rtc/rtc0/wakealarm"), alarm);
+    // The alarm is cleared and re-armed at every entry: read it until it holds the next one.
+    QTRY_COMPARE(sysFile("/sys/class/rtc/rtc0/wakealarm"), alarm);
     QCOMPARE(input("input/event2 state").section(' ', 1, 1), QString("grabbed=1"));
     // The power key ends standby at the next wake-up.
     input("input/event2 key 116 1");
+    keySent = true;
+    wake.dismiss();
     QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("resumeFromStandby"), 10000);
     QTRY_COMPARE(callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(), QString("Running"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("normal"));
@@ -566,6 +682,35 @@ void tst_MeasSystem::resetEndsWhenAnApplicationHangs()
     QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("reset goes on without it"));
     dead.unregisterService("com.norv.wyx.app.dead");
     QDBusConnection::disconnectFromBus("dead");
+}
+
+void tst_MeasSystem::resetOrderRespectsSharedHardware()
+{
+    CallOrder order;
+    QThread thread;
+    thread.start();
+    auto *active = new FakeApplication("grpa", true, true, &order, &thread);
+    auto *inactive = new FakeApplication("grpb", true, false, &order, &thread);
+    auto *plain = new FakeApplication("solo", false, false, &order, &thread);
+    QVERIFY(callSystem("/LANG", "setValue", {5}).arguments().value(0).toBool());
+    QCOMPARE(command("*RST"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
+    QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    // Unshared applications first (the example process and pmgnt among them), then the active
+    // member of the group, then the inactive one; the active one is reinstated at the end.
+    QTRY_VERIFY(order.calls().contains("grpa activate"));
+    const QStringList calls = order.calls();
+    const int solo = calls.indexOf("solo reset");
+    const int grpa = calls.indexOf("grpa reset");
+    const int grpb = calls.indexOf("grpb reset");
+    QVERIFY2(solo >= 0 && grpa > solo && grpb > grpa, qPrintable(calls.join(", ")));
+    QCOMPARE(calls.last(), QString("grpa activate"));
+    for (FakeApplication *app : {active, inactive, plain})
+        app->leave();
+    thread.quit();
+    thread.wait();
+    for (FakeApplication *app : {active, inactive, plain})
+        delete app;
 }
 
 void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()
