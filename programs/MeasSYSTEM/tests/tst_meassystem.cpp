@@ -44,6 +44,7 @@ private slots:
     void calibrationCodeIsNeverAnnounced();
     void macAddressIsSavedAndWritten();
     void logDirectoryIsTrimmed();
+    void screenshotsAreTakenReadAndExported();
     void pictureImportOverAcm();
     void resetRunsOverApplications();
     void resetEndsWhenAnApplicationHangs();
@@ -610,6 +611,22 @@ void tst_MeasSystem::logDirectoryIsTrimmed()
         QCOMPARE(QFileInfo(root.path("/var/log/" + std::get<0>(f))).size(), std::get<2>(f) ? 0 : std::get<1>(f));
     QVERIFY(!QFile::exists(root.path("/var/log/pwned")));
     QVERIFY(!QFile::exists(root.path("/var/tmp/pwned")));
+}
+
+void tst_MeasSystem::screenshotsAreTakenReadAndExported()
+{
+    QCOMPARE(command(":SCR:SHOT"), QString());
+    QVERIFY(root.readFile("/var/log/systemtools.log").contains("fbgrab -b 32 -w 320 -h 240 " + root.path("/var/tmp/screenshot.png").toUtf8()));
+    QCOMPARE(command(":SCR:SHOT:RD?"), QString("#h:8,89504e470d0a1a0a"));
+    // Slot 2 holds no stick; slot 1 does.
+    QCOMPARE(command(":SCR:SHOT:EXP", {"USB2", "shot1"}), QString("Parser Error: -290"));
+    QCOMPARE(command(":SCR:SHOT:EXP", {"USB3", "shot1"}), QString("Parser Error: -100"));
+    QVERIFY(root.writeFile("/var/tmp/sticks/usbflash1", ""));
+    QCOMPARE(command(":SCR:SHOT:EXP", {"USB1", "shot1"}), QString());
+    QCOMPARE(root.readFile("/mnt/usbflash1/Screenshots_KPV-420_24071/shot1.png").size(), 8);
+    QCOMPARE(command(":SCR:SHOT:EXP", {"USB1", "shot1"}), QString("Parser Error: -221"));
+    QCOMPARE(command(":SCR:SHOT:EXP", {"USB1", "../shot2"}), QString("Parser Error: -220"));
+    QFile::remove(root.path("/var/tmp/sticks/usbflash1"));
 }
 
 void tst_MeasSystem::pictureImportOverAcm()
