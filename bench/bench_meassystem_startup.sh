@@ -23,10 +23,10 @@ import os, statistics, subprocess, sys, time, shutil
 build, work, runs, top = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 
 def status(service):
-    r = subprocess.run(["busctl", "--user", "call", service, "/MEAS_APPL_OBJ",
-                        "com.norv.wyx.MeasApplInterface", "getMeasApplicationStatus"],
+    r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=" + service, "/MEAS_APPL_OBJ",
+                        "com.norv.wyx.MeasApplInterface.getMeasApplicationStatus"],
                        capture_output=True, text=True)
-    return r.stdout.strip()
+    return "Running" if 'string "Running"' in r.stdout else ""
 
 def rss_kb(pid):
     with open(f"/proc/{pid}/status") as f:
@@ -52,7 +52,7 @@ def measure(program, service, use_root):
             env["PATH"] = top + "/platform/systemtools:" + env["PATH"]
         start = time.monotonic()
         p = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        while status(service) != 's "Running"':
+        while status(service) != "Running":
             if p.poll() is not None:
                 sys.exit(program + " ended early")
             time.sleep(0.002)

@@ -733,6 +733,19 @@ void tst_MeasSystem::resetOrderRespectsSharedHardware()
 void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()
 {
     BroadcastRecorder broadcasts;
+    auto pmgntControl = [](const char *method, bool on) {
+        QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", method);
+        m << on;
+        QDBusConnection::sessionBus().call(m);
+    };
+    // With an external supply a low-voltage report ends in normal operation.
+    pmgntControl("setSupply", true);
+    pmgntControl("setLowVoltage", true);
+    QTRY_VERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("External Power supply connected, resume normal operation mode."));
+    QTest::qWait(300);
+    QVERIFY(!broadcasts.seen.contains("powerOff"));
+    pmgntControl("setLowVoltage", false);
+    pmgntControl("setSupply", false);
     QDBusMessage low = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setLowVoltage");
     low << true;
     QDBusConnection::sessionBus().call(low);
