@@ -23,6 +23,9 @@ date +%s >"$INSTR_ROOT/sys/class/rtc/rtc0/since_epoch"
 echo "00:1e:c0:00:00:01" >"$INSTR_ROOT/sys/class/net/eth0/address"
 : >"$INSTR_ROOT/dev/mtd1"
 start_program pmgntsim
+# Its working directory (where the calibration-mode file lies) is inside the root.
+cd "$INSTR_ROOT/var/tmp"
 start_program MeasSYSTEM
+cd "$top"
 # MeasSYSTEM is up when its service answers "Running":
 #   busctl --user call com.norv.wyx.app.system /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface getMeasApplicationStatus
