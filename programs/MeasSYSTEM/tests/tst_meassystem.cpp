@@ -34,6 +34,7 @@ private slots:
     void commandTableLookupAndParameters_data();
     void commandTableLookupAndParameters();
     void commandDescriptionListsEveryRow();
+    void ponDeviceDataMovesBetweenApplications();
     void activeLedFollowsRequests();
     void ledTestSwitchesLeds_data();
     void ledTestSwitchesLeds();
@@ -367,6 +368,23 @@ void tst_MeasSystem::commandDescriptionListsEveryRow()
     QCOMPARE(lines.first(), QString(":APP:FACT:DEF{};"));
     QCOMPARE(lines.filter(QRegularExpression("^:STOR:DEL\\{")).size(), 2);
     QCOMPARE(lines.last(), QString(":STOR:RD?{pname,ename,fname};"));
+}
+
+void tst_MeasSystem::ponDeviceDataMovesBetweenApplications()
+{
+    QVERIFY(root.writeFile("/norv/calibfs/ConfigFile_pon.dat", "pon"));
+    QCOMPARE(command(":PON:GET:CFG?"), QString("PON"));
+    QCOMPARE(command(":PON:CHG:APP"), QString());
+    QCOMPARE(command(":PON:GET:CFG?"), QString("PONCUST"));
+    QCOMPARE(root.readFile("/norv/calibfs/ConfigFile_poncust.dat"), QByteArray("pon"));
+    QCOMPARE(command(":PON:CHG:APP"), QString());
+    QCOMPARE(command(":PON:GET:CFG?"), QString("PON"));
+    QVERIFY(root.writeFile("/norv/calibfs/ConfigFile_poncust.dat", "cust"));
+    QCOMPARE(command(":PON:GET:CFG?"), QString("PON + PONCUST"));
+    QCOMPARE(command(":PON:CHG:APP"), QString("Parser Error: -100"));
+    QCOMPARE(root.readFile("/norv/calibfs/ConfigFile_pon.dat"), QByteArray("pon"));
+    QFile::remove(root.path("/norv/calibfs/ConfigFile_pon.dat"));
+    QFile::remove(root.path("/norv/calibfs/ConfigFile_poncust.dat"));
 }
 
 void tst_MeasSystem::activeLedFollowsRequests()
