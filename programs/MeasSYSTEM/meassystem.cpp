@@ -269,7 +269,8 @@ void MeasSystem::measInit()
 void MeasSystem::updateResults()
 {
     m_chargeTimerSum += uint(m_measInterval);
-    if (m_chargeTimerSum > 3600000u) {
+    // One hour of ticks (on the process's time base).
+    if (m_chargeTimerSum > uint(SystemTime::ms(3600000))) {
         callPmgnt(QStringLiteral("resetPmicChargeTimer"));
         m_chargeTimerSum = 0;
     }

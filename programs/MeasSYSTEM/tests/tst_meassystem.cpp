@@ -35,6 +35,7 @@ private slots:
     void commandTableLookupAndParameters();
     void commandDescriptionListsEveryRow();
     void ponDeviceDataMovesBetweenApplications();
+    void chargeTimerIsResetEveryHourOfTicks();
     void activeLedFollowsRequests();
     void ledTestSwitchesLeds_data();
     void ledTestSwitchesLeds();
@@ -385,6 +386,21 @@ void tst_MeasSystem::ponDeviceDataMovesBetweenApplications()
     QCOMPARE(root.readFile("/norv/calibfs/ConfigFile_pon.dat"), QByteArray("pon"));
     QFile::remove(root.path("/norv/calibfs/ConfigFile_pon.dat"));
     QFile::remove(root.path("/norv/calibfs/ConfigFile_poncust.dat"));
+}
+
+void tst_MeasSystem::chargeTimerIsResetEveryHourOfTicks()
+{
+    // 500 ms ticks; one hour is 3.6 s here: the reset follows the first sum above it.
+    QDBusMessage clear = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "clearCalls");
+    QDBusConnection::sessionBus().call(clear);
+    QElapsedTimer waited;
+    waited.start();
+    QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("resetPmicChargeTimer"), 10000);
+    QDBusConnection::sessionBus().call(clear);
+    waited.restart();
+    QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("resetPmicChargeTimer"), 10000);
+    // Eight ticks of 500 ms: 4000 ms is the first sum above 3600.
+    QVERIFY2(waited.elapsed() >= 3000, qPrintable(QString::number(waited.elapsed())));
 }
 
 void tst_MeasSystem::activeLedFollowsRequests()
