@@ -350,6 +350,10 @@ void tst_MeasSystem::commandTableLookupAndParameters_data()
     QTest::newRow("screenshot read without one") << ":SCR:SHOT:RD?" << QStringList{} << "Parser Error: -100";
     QTest::newRow("MAC with dashes") << ":MAC:ADDR" << QStringList{"00-1A-2B-3C-4D-5E"} << "Parser Error: -220";
     QTest::newRow("MAC five groups") << ":MAC:ADDR" << QStringList{"00:1A:2B:3C:4D"} << "Parser Error: -220";
+    QTest::newRow("MAC with a line break") << ":MAC:ADDR" << QStringList{"00:1A:2B:3C:4D:5E\nX"} << "Parser Error: -220";
+    QTest::newRow("MAC empty") << ":MAC:ADDR" << QStringList{""} << "Parser Error: -220";
+    QTest::newRow("sound sequence of words") << ":TEST:SET:SOUND:SEQ" << QStringList{"a,b,c,d,e"} << "";
+    QTest::newRow("sound sequence empty parts") << ":TEST:SET:SOUND:SEQ" << QStringList{",,3,,0,150,,"} << "Parser Error: -220";
     QTest::newRow("LED test not a number") << ":LED:TEST" << QStringList{"seven"} << "Parser Error: -220";
     QTest::newRow("storage delete is the storage row") << ":STOR:DEL" << QStringList{"default", "L1", "000001"} << "Parser Error: -100";
 }
@@ -445,6 +449,7 @@ void tst_MeasSystem::ledTestSwitchesLeds_data()
     QTest::newRow("0") << "0" << QStringList{"0", "0", "0"};
     QTest::newRow("0x2") << "0x2" << QStringList{"0", "255", "0"};
     QTest::newRow("9: bit 3 ignored") << "9" << QStringList{"255", "0", "0"};
+    QTest::newRow("-1: every bit") << "-1" << QStringList{"255", "255", "255"};
 }
 
 void tst_MeasSystem::ledTestSwitchesLeds()
