@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QMutex>
+#include <atomic>
 #include <QScopeGuard>
 #include <QThread>
 #include <QProcess>
@@ -51,6 +52,7 @@ private slots:
     void resetRunsOverApplications();
     void resetEndsWhenAnApplicationHangs();
     void resetOrderRespectsSharedHardware();
+    void standbySwitchesOffWhileAnApplicationIsNotReady();
     void lowVoltageWithoutSupplyPowersOff();
 
 private:
@@ -126,6 +128,8 @@ public:
         m_bus.registerVirtualObject("/MEAS_ACT", m_active);
         m_bus.registerService("com.norv.wyx.app." + id);
     }
+    std::atomic<bool> readyForStandby{false};
+
     void leave()
     {
         m_bus.unregisterService("com.norv.wyx.app." + m_id);
@@ -136,7 +140,7 @@ public:
     }
 
 public slots:
-    QString getMeasApplicationStatus() { return "Running"; }
+    QString getMeasApplicationStatus() { return readyForStandby ? "ReadyForStandby" : "Running"; }
     void activateMeasApplication(bool on) { m_order->add(m_id + (on ? " activate" : " deactivate")); }
     void resetMeasApplication()
     {
@@ -707,6 +711,11 @@ void tst_MeasSystem::pictureImportOverAcm()
 void tst_MeasSystem::resetRunsOverApplications()
 {
     // The example measurement process and the system process: *RST of the instrument resets both.
+    // The reset brings the 20 min auto-off back (1.2 s here); on an external supply it never
+    // requests standby, so the tests that follow stay out of standby.
+    QDBusMessage supply = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setSupply");
+    supply << true;
+    QDBusConnection::sessionBus().call(supply);
     QVERIFY(root.writeFile("/norv/demo/exmp.xml", "<demo/>"));
     startProgram(example, EXAMPLEMEAS_PROGRAM, {root.path("/norv/demo/exmp.xml")}, "/var/log/examplemeas.log");
     QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered("com.norv.wyx.app.exmp"), 10000);
@@ -718,6 +727,8 @@ void tst_MeasSystem::resetRunsOverApplications()
     QCOMPARE(exmp.executeCommand("*RST", {}, &ok), QString());
     QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
     QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
+    QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
     QCOMPARE(callSystem("/RST_AVLB_APPS", "getMapSize").arguments().value(0).toInt(), 0);
     // Inhibit-default settings keep their entries.
     QCOMPARE(callSystem("/GUI_RDY_MAP", "isKeyAvailable", {"EXMP"}).arguments().value(0).toBool(), true);
@@ -735,6 +746,8 @@ void tst_MeasSystem::resetEndsWhenAnApplicationHangs()
     QCOMPARE(command("*RST"), QString());
     QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
     QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
+    QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
     QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("reset goes on without it"));
     dead.unregisterService("com.norv.wyx.app.dead");
     QDBusConnection::disconnectFromBus("dead");
@@ -752,6 +765,8 @@ void tst_MeasSystem::resetOrderRespectsSharedHardware()
     QCOMPARE(command("*RST"), QString());
     QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
     QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
+    // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
+    QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
     // Unshared applications first (the example process and pmgnt among them), then the active
     // member of the group, then the inactive one; the active one is reinstated at the end.
     QTRY_VERIFY(order.calls().contains("grpa activate"));
@@ -769,6 +784,40 @@ void tst_MeasSystem::resetOrderRespectsSharedHardware()
         delete app;
 }
 
+void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
+{
+    BroadcastRecorder broadcasts;
+    CallOrder order;
+    QThread thread;
+    thread.start();
+    auto *slow = new FakeApplication("slow", false, false, &order, &thread);
+    QDBusMessage clear = QDBusMessage::createMethodCall("com.norv.wyx.app.pmgnt", "/PMGNT_SIM", "com.norv.wyx.PmgntSim", "clearCalls");
+    QDBusConnection::sessionBus().call(clear);
+    QVERIFY(root.writeFile("/var/log/systemtools.log", ""));
+    QCOMPARE(command(":STBY"), QString());
+    QTRY_VERIFY(broadcasts.seen.contains("standbyRequested"));
+    bool keySent = false;
+    auto wake = qScopeGuard([&] {
+        slow->readyForStandby = true;
+        if (!keySent)
+            input("input/event2 key 116 1");
+        QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("resumeFromStandby"), 10000);
+        slow->leave();
+        thread.quit();
+        thread.wait();
+        delete slow;
+    });
+    // Not ready within 120 s (120 ms here): the instrument is to be switched off instead.
+    QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("setRebootMode 2"), 10000);
+    QTRY_VERIFY(root.readFile("/var/log/systemtools.log").contains("reboot"));
+    QVERIFY(!pmgntCalls().contains("getPowerSupplyData"));
+    // Here the restart does not end the process; once the application is ready, standby goes on.
+    slow->readyForStandby = true;
+    QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("getPowerSupplyData"), 10000);
+    input("input/event2 key 116 1");
+    keySent = true;
+}
+
 void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()
 {
     BroadcastRecorder broadcasts;
@@ -780,7 +829,8 @@ void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()
     // With an external supply a low-voltage report ends in normal operation.
     pmgntControl("setSupply", true);
     pmgntControl("setLowVoltage", true);
-    QTRY_VERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("External Power supply connected, resume normal operation mode."));
+    QTRY_VERIFY2(root.readFile("/var/log/MeasSYSTEM.log").contains("External Power supply connected, resume normal operation mode."),
+                 root.readFile("/var/log/MeasSYSTEM.log").right(3000).constData());
     QTest::qWait(300);
     QVERIFY(!broadcasts.seen.contains("powerOff"));
     pmgntControl("setLowVoltage", false);
