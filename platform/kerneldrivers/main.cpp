@@ -2,6 +2,8 @@
 // per driver node in $INSTR_ROOT/dev and a control socket in $INSTR_ROOT/var/run, and prints
 // "kerneldrvsim: ready" once all of them accept connections.
 #include "buzzerhandler.h"
+#include "inputeventhandler.h"
+#include "systemdrvhandler.h"
 #include "kernelsimulator.h"
 #include "kvx410handler.h"
 #include "mpoplatformhandler.h"
@@ -33,6 +35,9 @@ int main(int argc, char **argv)
     simulator.addHandler(std::make_unique<MpoPlatformHandler>());
     simulator.addHandler(std::make_unique<PonHandler>());
     simulator.addHandler(std::make_unique<Kvx410Handler>());
+    simulator.addHandler(std::make_unique<SystemDrvHandler>());
+    for (int n = 0; n < 3; ++n)
+        simulator.addHandler(std::make_unique<InputEventHandler>(n));
 
     // SIGTERM and SIGINT end the event loop, so the sockets are removed on the way out.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {

@@ -1,0 +1,146 @@
+#include "pmgntsim.h"
+
+#include "measappcommands.h"
+#include "resultint.h"
+#include "setupbool.h"
+#include "setupenum.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+
+const remoteCommandEntry_t RemoteCommandSet[] = {
+    MEASAPP_COMMAND_ROWS
+    COMMON_COMMAND_ROWS
+};
+
+namespace {
+const EnumStrTable chargeModes[] = {{0, "Off"}, {1, "Trickle"}, {2, "Fast"}, {3, "Full"}};
+}
+
+PmgntSim::PmgntSim()
+    : MeasApp(QStringLiteral("pmgnt"))
+{
+    theSoftwareVersion = QStringLiteral("1.00");
+}
+
+void PmgntSim::initApp()
+{
+    m_driver = new PmgntSimDriver;
+    m_driver->setParent(this);
+    registerDriver(m_driver);
+    createComponents(QStringLiteral(".pmg"), 0, false);
+    createDBusIfcConnections();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.registerObject(QStringLiteral("/PMGNT_OBJECT"), new PmgntObject(this), QDBusConnection::ExportAllSlots);
+    bus.registerObject(QStringLiteral("/PMGNT_SIM"), new PmgntControl(this), QDBusConnection::ExportAllSlots);
+    m_status = QStringLiteral("Running");
+}
+
+void PmgntSim::measInit()
+{
+}
+
+void PmgntSim::createSetupComponents()
+{
+    lowVoltage = new SetupBool(QStringLiteral("/MAIN_VLTG_LOW"), false, true, false);
+    chargeMode = new SetupEnum(QStringLiteral("/CHRG_MODE"), 0, chargeModes, 4, false, false);
+}
+
+void PmgntSim::createResultComponents()
+{
+    supply = new ResultInt(QStringLiteral("/POW_SPLY_CON"), 0, 1);
+    supply->setValue(0);
+    battery = new ResultInt(QStringLiteral("/BATT_CAP"), 0, 100);
+    battery->setValue(80);
+}
+
+QString PmgntSim::takeFailure(const QString &method)
+{
+    return m_failures.removeOne(method) ? method : QString();
+}
+
+bool PmgntObject::failing(const QString &method, const QDBusMessage &message)
+{
+    if (m_sim->takeFailure(method).isEmpty())
+        return false;
+    message.setDelayedReply(true);
+    QDBusConnection::sessionBus().send(message.createErrorReply(QDBusError::Failed, QStringLiteral("scripted failure")));
+    return true;
+}
+
+void PmgntObject::setRebootMode(int mode, const QDBusMessage &message)
+{
+    m_sim->record(QStringLiteral("setRebootMode %1").arg(mode));
+    failing(QStringLiteral("setRebootMode"), message);
+}
+
+void PmgntObject::resetPmicChargeTimer(const QDBusMessage &message)
+{
+    m_sim->record(QStringLiteral("resetPmicChargeTimer"));
+    failing(QStringLiteral("resetPmicChargeTimer"), message);
+}
+
+QVariantList PmgntObject::getPowerSupplyData(const QDBusMessage &message)
+{
+    m_sim->record(QStringLiteral("getPowerSupplyData"));
+    if (failing(QStringLiteral("getPowerSupplyData"), message))
+        return {};
+    QVariantList values{m_sim->event, m_sim->supplyConnected, m_sim->lowVoltage->getValue()};
+    while (values.size() > m_sim->replySize)
+        values.removeLast();
+    while (values.size() < m_sim->replySize)
+        values << 0;
+    QVariantList wrapped;
+    for (const QVariant &v : values)
+        wrapped << QVariant::fromValue(QDBusVariant(v));
+    return wrapped;
+}
+
+bool PmgntObject::refreshPmgntLeds(const QDBusMessage &message)
+{
+    m_sim->record(QStringLiteral("refreshPmgntLeds"));
+    failing(QStringLiteral("refreshPmgntLeds"), message);
+    return true;
+}
+
+void PmgntControl::setSupply(bool connected)
+{
+    m_sim->supplyConnected = connected;
+    m_sim->supply->setValue(connected ? 1 : 0);
+}
+
+void PmgntControl::setLowVoltage(bool low)
+{
+    m_sim->lowVoltage->setValue(low);
+}
+
+void PmgntControl::setBattery(int percent)
+{
+    m_sim->battery->setValue(percent);
+}
+
+void PmgntControl::setChargeMode(int mode)
+{
+    m_sim->chargeMode->forceSetValue(mode);
+}
+
+void PmgntControl::setSupplyReplySize(int size)
+{
+    m_sim->replySize = qBound(0, size, 16);
+}
+
+void PmgntControl::failNext(const QString &method)
+{
+    m_sim->m_failures << method;
+}
+
+QStringList PmgntControl::calls()
+{
+    return m_sim->m_calls;
+}
+
+void PmgntControl::clearCalls()
+{
+    m_sim->m_calls.clear();
+}

@@ -1,0 +1,119 @@
+#ifndef PMGNTSIM_H
+#define PMGNTSIM_H
+
+#include "hwdriverinterface.h"
+#include "measapp.h"
+
+#include <QDBusMessage>
+#include <QStringList>
+#include <QVariantList>
+
+class ResultInt;
+class SetupBool;
+class SetupEnum;
+
+// Driver of the stand-in: no hardware.
+class PmgntSimDriver : public HWDriverInterface
+{
+    Q_OBJECT
+
+public:
+    PmgntSimDriver() : HWDriverInterface(QStringLiteral("HWDriverInterface.pmgnt")) {}
+    bool updateSettings(QString) override { return true; }
+    QList<QVariant> getRawResult(QString) override { return {}; }
+    void setDeviceData() override {}
+};
+
+// Stand-in for the power-management process (application id PMGNT): a measurement process on
+// the framework (so it answers standby, terminate and reset like every application) with
+//   /PMGNT_OBJECT  setRebootMode(i), resetPmicChargeTimer(), getPowerSupplyData() -> av
+//                  (event, supply available, main voltage too low), refreshPmgntLeds() -> b
+//   /MAIN_VLTG_LOW boolean setup (main-board voltage too low)
+//   /POW_SPLY_CON  integer result (1: external supply connected)
+//   /BATT_CAP      integer result (battery capacity in percent)
+//   /CHRG_MODE     enumeration setup ("Off", "Trickle", "Fast", "Full")
+// and a control object for tests and the simulated instrument:
+//   /PMGNT_SIM     setSupply(b), setLowVoltage(b), setBattery(i), setChargeMode(i),
+//                  setSupplyReplySize(i) (values in the next supply replies; 3 is right),
+//                  failNext(s) (the next call of that method answers an error),
+//                  calls() -> as ("<method> <args>"), clearCalls()
+class PmgntSim : public MeasApp
+{
+    Q_OBJECT
+
+public:
+    PmgntSim();
+
+    void initApp() override;
+    void updateResults() override {}
+    void measInit() override;
+    void measTask() override {}
+    void actCalibrationData() override {}
+    void createSetupComponents() override;
+    void createResultComponents() override;
+    void verifyDeviceDriver() override {}
+
+    void record(const QString &line) { m_calls << line; }
+    QString takeFailure(const QString &method);
+
+    SetupBool *lowVoltage = nullptr;
+    SetupEnum *chargeMode = nullptr;
+    ResultInt *supply = nullptr;
+    ResultInt *battery = nullptr;
+    bool supplyConnected = false;
+    int replySize = 3;
+    int event = 0;
+    QStringList m_calls;
+    QStringList m_failures;
+
+public slots:
+    QString getGeneralInfo() override { return QStringLiteral("PmgntSim"); }
+
+private:
+    PmgntSimDriver *m_driver = nullptr;
+};
+
+// /PMGNT_OBJECT
+class PmgntObject : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+
+public:
+    explicit PmgntObject(PmgntSim *sim) : QObject(sim), m_sim(sim) {}
+
+public slots:
+    void setRebootMode(int mode, const QDBusMessage &message);
+    void resetPmicChargeTimer(const QDBusMessage &message);
+    QVariantList getPowerSupplyData(const QDBusMessage &message);
+    bool refreshPmgntLeds(const QDBusMessage &message);
+
+private:
+    bool failing(const QString &method, const QDBusMessage &message);
+    PmgntSim *m_sim;
+};
+
+// /PMGNT_SIM
+class PmgntControl : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.PmgntSim")
+
+public:
+    explicit PmgntControl(PmgntSim *sim) : QObject(sim), m_sim(sim) {}
+
+public slots:
+    void setSupply(bool connected);
+    void setLowVoltage(bool low);
+    void setBattery(int percent);
+    void setChargeMode(int mode);
+    void setSupplyReplySize(int size);
+    void failNext(const QString &method);
+    QStringList calls();
+    void clearCalls();
+
+private:
+    PmgntSim *m_sim;
+};
+
+#endif

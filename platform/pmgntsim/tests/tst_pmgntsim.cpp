@@ -1,0 +1,143 @@
+#include "resultintinterface.h"
+#include "setupboolinterface.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The power-management stand-in as the system process sees it: its service, /PMGNT_OBJECT,
+// /MAIN_VLTG_LOW and /POW_SPLY_CON, scripted through /PMGNT_SIM.
+class tst_PmgntSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void supplyDataFollowsScript_data();
+    void supplyDataFollowsScript();
+    void lowVoltageIsAnnounced();
+    void callsAreRecordedAndFailuresScripted();
+    void answersStandbyAndTerminate();
+
+private:
+    QDBusMessage call(const QString &path, const QString &iface, const QString &method, const QVariantList &args = {});
+    QVariantList supplyData();
+
+    TempInstrumentRoot root;
+    QProcess process;
+};
+
+static const char service[] = "com.norv.wyx.app.pmgnt";
+
+QDBusMessage tst_PmgntSim::call(const QString &path, const QString &iface, const QString &method,
+                                const QVariantList &args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+}
+
+QVariantList tst_PmgntSim::supplyData()
+{
+    const QDBusMessage reply = call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "getPowerSupplyData");
+    QVariantList plain;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return plain;
+    const QVariantList list = qdbus_cast<QVariantList>(reply.arguments().value(0).value<QDBusArgument>());
+    for (const QVariant &v : list)
+        plain << (v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v);
+    return plain;
+}
+
+void tst_PmgntSim::initTestCase()
+{
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(root.path("/pmgntsim.log"));
+    process.start(PMGNTSIM_PROGRAM, QStringList());
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(service), 10000);
+    QTRY_COMPARE(call("/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface", "getMeasApplicationStatus").arguments().value(0).toString(),
+                 QString("Running"));
+}
+
+void tst_PmgntSim::cleanupTestCase()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+void tst_PmgntSim::supplyDataFollowsScript_data()
+{
+    QTest::addColumn<bool>("supply");
+    QTest::addColumn<bool>("low");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QVariantList>("expected");
+    QTest::newRow("battery") << false << false << 3 << QVariantList{0, false, false};
+    QTest::newRow("supply") << true << false << 3 << QVariantList{0, true, false};
+    QTest::newRow("low voltage") << false << true << 3 << QVariantList{0, false, true};
+    QTest::newRow("short reply") << true << false << 2 << QVariantList{0, true};
+    QTest::newRow("empty reply") << true << false << 0 << QVariantList{};
+}
+
+void tst_PmgntSim::supplyDataFollowsScript()
+{
+    QFETCH(bool, supply);
+    QFETCH(bool, low);
+    QFETCH(int, size);
+    QFETCH(QVariantList, expected);
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setSupply", {supply});
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setLowVoltage", {low});
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setSupplyReplySize", {size});
+    QCOMPARE(supplyData(), expected);
+    ResultIntInterface connected(service, "/POW_SPLY_CON", QDBusConnection::sessionBus());
+    QCOMPARE(connected.getValue().value(), supply ? 1 : 0);
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setSupplyReplySize", {3});
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setLowVoltage", {false});
+}
+
+void tst_PmgntSim::lowVoltageIsAnnounced()
+{
+    SetupBoolInterface low(service, "/MAIN_VLTG_LOW", QDBusConnection::sessionBus());
+    QSignalSpy spy(&low, SIGNAL(setupChanged(bool)));
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setLowVoltage", {true});
+    QVERIFY(spy.wait());
+    QCOMPARE(spy.first().first().toBool(), true);
+    QCOMPARE(low.getValue().value(), true);
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setLowVoltage", {false});
+}
+
+void tst_PmgntSim::callsAreRecordedAndFailuresScripted()
+{
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "clearCalls");
+    QCOMPARE(call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "setRebootMode", {2}).type(), QDBusMessage::ReplyMessage);
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "failNext", {"refreshPmgntLeds"});
+    QCOMPARE(call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "refreshPmgntLeds").type(), QDBusMessage::ErrorMessage);
+    QCOMPARE(call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "refreshPmgntLeds").type(), QDBusMessage::ReplyMessage);
+    call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "resetPmicChargeTimer");
+    QCOMPARE(call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "calls").arguments().value(0).toStringList(),
+             (QStringList{"setRebootMode 2", "refreshPmgntLeds", "refreshPmgntLeds", "resetPmicChargeTimer"}));
+}
+
+void tst_PmgntSim::answersStandbyAndTerminate()
+{
+    QDBusMessage standby = QDBusMessage::createSignal("/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface", "standbyRequested");
+    // The stand-in follows the broadcasts of the system service only: own that name here.
+    QVERIFY(QDBusConnection::sessionBus().registerService("com.norv.wyx.app.system"));
+    QDBusConnection::sessionBus().send(standby);
+    QTRY_COMPARE(call("/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface", "getMeasApplicationStatus").arguments().value(0).toString(),
+                 QString("ReadyForStandby"));
+    call("/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface", "terminateMeasApplication");
+    QVERIFY(process.waitForFinished(5000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+}
+
+QTEST_MAIN(tst_PmgntSim)
+#include "tst_pmgntsim.moc"

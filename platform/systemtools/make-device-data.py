@@ -1,0 +1,60 @@
+#!/usr/bin/python3
+"""Writes the system process's device-data file as the factory does (ConfigFile_system.dat).
+
+Usage: make-device-data.py <file> [key=value ...]
+Keys: name, number, serial, manufactured, calibrated, calstat, hwvariant, revision,
+      battery, cycle, gpif1..gpif4, config.
+"""
+import struct
+import sys
+
+MAGIC = b"NORV_WYX"
+# key: (offset, size, kind) -- text fields are padded with 0x03 bytes, numbers big-endian.
+FIELDS = {
+    "version": (8, 4, ">I"),
+    "name": (12, 12, "s"),
+    "number": (24, 12, "s"),
+    "serial": (36, 8, "s"),
+    "manufactured": (44, 14, "s"),
+    "calibrated": (58, 14, "s"),
+    "calstat": (72, 2, ">H"),
+    "hwvariant": (74, 32, "s"),
+    "revision": (108, 4, ">I"),
+    "battery": (348, 2, ">H"),
+    "cycle": (350, 4, ">i"),
+    "gpif1": (354, 50, "s"),
+    "gpif2": (404, 50, "s"),
+    "gpif3": (454, 50, "s"),
+    "gpif4": (504, 50, "s"),
+    "config": (554, 200, "s"),
+}
+DEFAULTS = {
+    "version": "1", "name": "KPV-420", "number": "KPV42000107", "serial": "24071", "manufactured": "2024-03-11",
+    "calibrated": "11/Mar/2024", "calstat": "1", "hwvariant": "HW4820-7003", "revision": "3", "battery": "15",
+    "cycle": "500", "gpif1": "REV-0012", "config": "PM-LS-OLTS",
+}
+
+
+def main():
+    path = sys.argv[1]
+    values = dict(DEFAULTS)
+    for arg in sys.argv[2:]:
+        key, _, value = arg.partition("=")
+        if key not in FIELDS:
+            sys.exit("unknown key: " + key)
+        values[key] = value
+    data = bytearray(754)
+    data[0:8] = MAGIC
+    for key, text in values.items():
+        offset, size, kind = FIELDS[key]
+        if kind == "s":
+            raw = text.encode("latin-1")[:size]
+            data[offset:offset + size] = raw + b"\x03" * (size - len(raw))
+        else:
+            data[offset:offset + size] = struct.pack(kind, int(text))
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+if __name__ == "__main__":
+    main()

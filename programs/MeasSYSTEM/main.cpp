@@ -1,0 +1,16 @@
+// MeasSYSTEM: the system process of the instrument (application id SYSTEM).
+#include "meassystem.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    const QString appId = QStringLiteral("SYSTEM");
+    QCoreApplication app(argc, argv);
+    auto *process = new MeasSystem(appId.toLower());
+    process->initApp();
+    process->measInit();
+    const int result = app.exec();
+    delete process;
+    return result;
+}

@@ -1,0 +1,172 @@
+#include "systemmonitorthread.h"
+
+#include "inputeventnode.h"
+#include "instrroot.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+
+SystemMonitorThread::SystemMonitorThread(int *lastKeyCode, QObject *parent)
+    : QThread(parent)
+    , m_activityPoll(new QTimer(this))
+    , m_keyPoll(new QTimer(this))
+    , m_powerKeyPoll(new QTimer(this))
+    , m_combinationDelay(new QTimer(this))
+    , m_longPressDelay(new QTimer(this))
+    , m_keys(new InputEventNode(QStringLiteral("/dev/input/event0")))
+    , m_touch(new InputEventNode(QStringLiteral("/dev/input/event1")))
+    , m_powerKey(new InputEventNode(QStringLiteral("/dev/input/event2")))
+    , m_extra(new InputEventNode(QStringLiteral("/dev/input/event3")))
+    , m_lastKeyCode(lastKeyCode)
+    , m_activityFile(new QFile(InstrumentRoot::path(QStringLiteral("/var/log/ZELAct.log"))))
+    , m_extraFile(new QFile(InstrumentRoot::path(QStringLiteral("/dev/input/event3"))))
+{
+    m_activityPoll->setInterval(500);
+    m_keyPoll->setInterval(100);
+    m_powerKeyPoll->setInterval(200);
+    m_combinationDelay->setInterval(200);
+    m_combinationDelay->setSingleShot(true);
+    m_longPressDelay->setInterval(1000);
+    m_longPressDelay->setSingleShot(true);
+    connect(this, &QThread::started, this, &SystemMonitorThread::startObservation);
+}
+
+SystemMonitorThread::~SystemMonitorThread()
+{
+    delete m_activityFile;
+    delete m_extraFile;
+}
+
+void SystemMonitorThread::run()
+{
+    exec();
+}
+
+void SystemMonitorThread::startObservation()
+{
+    disconnect(this, &QThread::started, this, &SystemMonitorThread::startObservation);
+    connect(m_activityPoll, &QTimer::timeout, this, &SystemMonitorThread::observeUserActivity);
+    connect(m_keyPoll, &QTimer::timeout, this, &SystemMonitorThread::observeKeyCombination);
+    connect(m_powerKeyPoll, &QTimer::timeout, this, &SystemMonitorThread::observePowerOffKey);
+    connect(m_combinationDelay, &QTimer::timeout, this, &SystemMonitorThread::keyCombinationHandler);
+    connect(m_longPressDelay, &QTimer::timeout, this, &SystemMonitorThread::powerKeyOffRequest);
+    for (InputEventNode *node : {m_keys.get(), m_touch.get(), m_powerKey.get()}) {
+        if (node->open())
+            node->name();
+    }
+    m_extraOpen = false;
+    m_activityPoll->start();
+    m_keyPoll->start();
+    m_powerKeyPoll->start();
+}
+
+void SystemMonitorThread::stopObservation()
+{
+    for (QTimer *t : {m_activityPoll, m_keyPoll, m_powerKeyPoll, m_combinationDelay, m_longPressDelay})
+        t->stop();
+    m_powerKey->close();
+    m_touch->close();
+    m_keys->close();
+    if (m_extraOpen)
+        m_extra->close();
+    m_extraOpen = false;
+    quit();
+}
+
+void SystemMonitorThread::grabInputDevices(bool grab)
+{
+    m_keys->grab(grab);
+    m_touch->grab(grab);
+    m_powerKey->grab(grab);
+    if (m_extraOpen)
+        m_extra->grab(grab);
+}
+
+int SystemMonitorThread::readPowerKeyEvent()
+{
+    const QByteArray data = m_powerKey->read();
+    if (data.size() < InputEventRecord::Size)
+        return -1;
+    int value = -1;
+    for (const InputEventRecord &r : InputEventRecord::parse(data)) {
+        if (r.type == InputEventRecord::Key && r.code == PowerKeyCode)
+            value = r.value;
+    }
+    return value;
+}
+
+void SystemMonitorThread::observePowerOffKey()
+{
+    const QByteArray data = m_powerKey->read();
+    if (data.isEmpty())
+        return;
+    emit userActivity();
+    for (const InputEventRecord &r : InputEventRecord::parse(data)) {
+        if (r.type != InputEventRecord::Key || r.code != PowerKeyCode)
+            continue;
+        if (r.value == 1) {
+            m_longPressDelay->start();
+        } else if (m_longPressDelay->isActive()) {
+            m_longPressDelay->stop();
+            emit powerKeyStandbyRequest();
+        }
+    }
+}
+
+void SystemMonitorThread::observeKeyCombination()
+{
+    const QSet<quint16> before = m_pressedKeys;
+    const QByteArray data = m_keys->read();
+    if (data.isEmpty())
+        return;
+    for (const InputEventRecord &r : InputEventRecord::parse(data)) {
+        if (r.type != InputEventRecord::Key)
+            continue;
+        if (m_lastKeyCode)
+            *m_lastKeyCode = r.code;
+        if (r.value == 1 || r.value == 2)
+            m_pressedKeys.insert(r.code);
+        else if (r.value == 0)
+            m_pressedKeys.remove(r.code);
+    }
+    if (m_pressedKeys != before && !m_pressedKeys.isEmpty())
+        m_combinationDelay->start();
+    emit userActivity();
+}
+
+void SystemMonitorThread::keyCombinationHandler()
+{
+    if (m_pressedKeys.size() == 2 && m_pressedKeys.contains(63) && m_pressedKeys.contains(64))
+        emit screenshotKeyEvent();
+}
+
+void SystemMonitorThread::observeUserActivity()
+{
+    bool changed = false;
+    if (m_activityFile->open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(m_activityFile);
+        uint counter = 0;
+        in >> counter;
+        m_activityFile->close();
+        if (counter != m_activityCounter) {
+            m_activityCounter = counter;
+            changed = true;
+        }
+    }
+    const bool touched = !m_touch->read().isEmpty();
+
+    if (m_extraFile->exists()) {
+        if (!m_extraOpen) {
+            m_extraOpen = m_extra->open();
+        } else if (!m_extra->read().isEmpty()) {
+            emit userActivity();
+            return;
+        }
+    } else if (m_extraOpen) {
+        if (m_extra->close())
+            m_extraOpen = false;
+    }
+    if (changed || touched)
+        emit userActivity();
+}

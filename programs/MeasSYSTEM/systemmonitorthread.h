@@ -1,0 +1,69 @@
+#ifndef SYSTEMMONITORTHREAD_H
+#define SYSTEMMONITORTHREAD_H
+
+#include <QSet>
+#include <QThread>
+
+#include <memory>
+
+class InputEventNode;
+class QFile;
+class QTimer;
+
+// Watches the keys (event0), the touch screen (event1), the power key (event2), a device that
+// may come and go (event3) and the activity file; reports user activity, short and long power
+// key presses and the screenshot key combination, and keeps the last key code. The object and
+// its timers live on the main thread: started() is delivered there, so every poll runs on the
+// main event loop and the thread's own loop does nothing.
+class SystemMonitorThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    SystemMonitorThread(int *lastKeyCode, QObject *parent);
+    ~SystemMonitorThread() override;
+
+    void grabInputDevices(bool grab);
+    // One read of the power-key device: the value of the last power-key record in it, or -1.
+    int readPowerKeyEvent();
+
+signals:
+    void userActivity();
+    void powerKeyOffRequest();
+    void powerKeyStandbyRequest();
+    void screenshotKeyEvent();
+
+public slots:
+    void startObservation();
+    void stopObservation();
+
+private slots:
+    void observeUserActivity();
+    void observeKeyCombination();
+    void observePowerOffKey();
+    void keyCombinationHandler();
+
+protected:
+    void run() override;
+
+private:
+    static const quint16 PowerKeyCode = 116;
+
+    QTimer *m_activityPoll;
+    QTimer *m_keyPoll;
+    QTimer *m_powerKeyPoll;
+    QTimer *m_combinationDelay;
+    QTimer *m_longPressDelay;
+    std::unique_ptr<InputEventNode> m_keys;
+    std::unique_ptr<InputEventNode> m_touch;
+    std::unique_ptr<InputEventNode> m_powerKey;
+    std::unique_ptr<InputEventNode> m_extra;
+    bool m_extraOpen = false;
+    uint m_activityCounter = 0;
+    int *m_lastKeyCode;
+    QSet<quint16> m_pressedKeys;
+    QFile *m_activityFile;
+    QFile *m_extraFile;
+};
+
+#endif

@@ -1,0 +1,136 @@
+#include "devdatamgrsystem.h"
+#include "hwdriverinterfacesystem.h"
+#include "inputeventnode.h"
+#include "remotecommandparser.h"
+#include "tempinstrumentroot.h"
+
+#include <QFile>
+#include <QtTest>
+
+// Nothing to dispatch here: the driver and the device data are tested in process.
+const remoteCommandEntry_t RemoteCommandSet[] = {{"", {0, 0, 0, 0}, nullptr}};
+
+// The parts of the system process that need no bus: the hardware driver's setup functions
+// against /sys files, the device-data file and the input event records.
+class tst_MeasSystemParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void updateSettings_data();
+    void updateSettings();
+    void usbModeEnablesPortsOnlyAfterStart_data();
+    void usbModeEnablesPortsOnlyAfterStart();
+    void deviceDataFileIsSized_data();
+    void deviceDataFileIsSized();
+    void inputRecordsAreWholeRecords();
+
+private:
+    QString file(const QString &path) { return QString::fromUtf8(root->readFile(path)); }
+    std::unique_ptr<TempInstrumentRoot> root;
+};
+
+void tst_MeasSystemParts::init()
+{
+    root.reset(); // the old root gives INSTR_ROOT back before the new one takes it
+    root.reset(new TempInstrumentRoot);
+    QVERIFY(root->writeFile("/sys/class/leds/lcd-backlight/brightness", "77"));
+    for (const char *f : {"mode", "host1_state", "host2_state", "host3_state"})
+        QVERIFY(root->writeFile(QString("/sys/bus/platform/devices/wyx-usb/") + f, "-"));
+}
+
+void tst_MeasSystemParts::updateSettings_data()
+{
+    QTest::addColumn<QString>("update");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QString>("backlight");
+    QTest::newRow("80") << "80@/DISP_BRGH" << true << "204";
+    QTest::newRow("10") << "10@/DISP_BRGH" << true << "25";
+    QTest::newRow("55.5") << "55.5@/DISP_BRGH" << true << "141";
+    QTest::newRow("0 darkens") << "0@/DISP_BRGH" << true << "0";
+    QTest::newRow("not a number") << "x@/DISP_BRGH" << false << "77";
+    QTest::newRow("other setup") << "1@/DISP_SPLH" << true << "77";
+    QTest::newRow("no @") << "80" << true << "77";
+}
+
+void tst_MeasSystemParts::updateSettings()
+{
+    QFETCH(QString, update);
+    QFETCH(bool, result);
+    QFETCH(QString, backlight);
+    HWDriverInterfaceSystem driver("HWDriverInterface.system");
+    QCOMPARE(driver.updateSettings(update), result);
+    QCOMPARE(file("/sys/class/leds/lcd-backlight/brightness"), backlight);
+}
+
+void tst_MeasSystemParts::usbModeEnablesPortsOnlyAfterStart_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("ports");
+    QTest::newRow("highspeed before start") << "Highspeed" << false << "hs_host" << "disable";
+    QTest::newRow("highspeed after start") << "Highspeed" << true << "hs_host" << "enable";
+    QTest::newRow("off after start") << "Off" << true << "off" << "disable";
+    QTest::newRow("unknown mode") << "Turbo" << true << "-" << "-";
+}
+
+void tst_MeasSystemParts::usbModeEnablesPortsOnlyAfterStart()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, started);
+    QFETCH(QString, written);
+    QFETCH(QString, ports);
+    qputenv("INSTR_TIME_SCALE", "1000");
+    HWDriverInterfaceSystem driver("HWDriverInterface.system");
+    if (started)
+        driver.setAppInitDone();
+    QCOMPARE(driver.updateSettings(mode + "@/USB_MODE"), written != "-");
+    QCOMPARE(file("/sys/bus/platform/devices/wyx-usb/mode"), written);
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(file(QString("/sys/bus/platform/devices/wyx-usb/host%1_state").arg(n)), ports);
+}
+
+void tst_MeasSystemParts::deviceDataFileIsSized_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::newRow("missing") << -1;
+    QTest::newRow("older software") << 348;
+    QTest::newRow("too long") << 1000;
+}
+
+void tst_MeasSystemParts::deviceDataFileIsSized()
+{
+    QFETCH(int, before);
+    const QString path = "/norv/calibfs/ConfigFile_system.dat";
+    QVERIFY(root->mkpath("/norv/calibfs"));
+    if (before >= 0) {
+        QByteArray content(before, '\0');
+        content.replace(0, 8, "NORV_WYX");
+        QVERIFY(root->writeFile(path, content));
+    }
+    DevDataMgrSystem data(path);
+    QCOMPARE(QFileInfo(root->path(path)).size(), 754);
+    QVERIFY(data.setValue("measUpdTime", 750));
+    QVERIFY(data.setValue("gpif1", "REV-0012"));
+    QCOMPARE(data.getValue("measUpdTime").toInt(), 750);
+    QCOMPARE(data.getValue("gpif1").toString(), QString("REV-0012"));
+    QCOMPARE(root->readFile(path).mid(350, 4), QByteArray("\x00\x00\x02\xee", 4));
+}
+
+void tst_MeasSystemParts::inputRecordsAreWholeRecords()
+{
+    InputEventRecord press;
+    press.type = 1;
+    press.code = 116;
+    press.value = 1;
+    QByteArray data = press.encode() + press.encode().left(10);
+    const QList<InputEventRecord> records = InputEventRecord::parse(data);
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().code, quint16(116));
+    QCOMPARE(data.mid(8, 8), QByteArray("\x01\x00\x74\x00\x01\x00\x00\x00", 8));
+}
+
+QTEST_MAIN(tst_MeasSystemParts)
+#include "tst_meassystemparts.moc"

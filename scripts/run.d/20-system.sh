@@ -1,0 +1,31 @@
+# The system process (MeasSYSTEM) and the power-management stand-in it calls (pmgntsim). The
+# root gets what a factory and the platform leave on a unit: the device-data file of the
+# system process (identification, instrument and serial numbers, hardware version), the /sys
+# files of LEDs, backlight, USB controller, GPIO lines, power state, RTC and the Ethernet
+# address, and the input event nodes (served by kerneldrvsim). The shell tools it runs
+# (boot-loader environment tool, flash_erase, nandwrite, reboot, fbgrab, ts_calibrate) are
+# recording stand-ins: see $INSTR_ROOT/var/log/systemtools.log.
+export PATH="$top/platform/systemtools:$PATH"
+mkdir -p "$INSTR_ROOT/norv/calibfs" "$INSTR_ROOT/norv/datafs" "$INSTR_ROOT/etc"
+/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat"
+for led in active-led charging-led low-bat-led power-led lcd-backlight; do
+  mkdir -p "$INSTR_ROOT/sys/class/leds/$led"
+  for f in brightness trigger delay_on delay_off; do : >"$INSTR_ROOT/sys/class/leds/$led/$f"; done
+done
+mkdir -p "$INSTR_ROOT/sys/bus/platform/devices/wyx-usb" "$INSTR_ROOT/sys/class/gpio" "$INSTR_ROOT/sys/power" \
+         "$INSTR_ROOT/sys/class/rtc/rtc0" "$INSTR_ROOT/sys/class/net/eth0"
+for f in mode host1_state host2_state host3_state; do : >"$INSTR_ROOT/sys/bus/platform/devices/wyx-usb/$f"; done
+: >"$INSTR_ROOT/sys/class/gpio/export"
+for n in 97 98 99; do mkdir -p "$INSTR_ROOT/sys/class/gpio/gpio$n"; : >"$INSTR_ROOT/sys/class/gpio/gpio$n/value"; done
+: >"$INSTR_ROOT/sys/power/state"
+: >"$INSTR_ROOT/sys/class/rtc/rtc0/wakealarm"
+date +%s >"$INSTR_ROOT/sys/class/rtc/rtc0/since_epoch"
+echo "00:1e:c0:00:00:01" >"$INSTR_ROOT/sys/class/net/eth0/address"
+: >"$INSTR_ROOT/dev/mtd1"
+start_program pmgntsim
+# Its working directory (where the calibration-mode file lies) is inside the root.
+cd "$INSTR_ROOT/var/tmp"
+start_program MeasSYSTEM
+cd "$top"
+# MeasSYSTEM is up when its service answers "Running":
+#   busctl --user call com.norv.wyx.app.system /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface getMeasApplicationStatus
