@@ -58,6 +58,22 @@ public:
     // The write variants mark the row's runs for rebuilding.
     virtual int32_t GetWriteRowPtr(int32_t row, unsigned char **pointer) = 0;
     virtual int32_t GetWriteBitPtr(int32_t x, int32_t y, unsigned char **pointer, unsigned char *mask) = 0;
+    // 3 x 3 square morphology; pixels outside the bitmap count as clear.
+    virtual int32_t Erode3x3(IBitmap *source) = 0;
+    virtual int32_t Dilate3x3(IBitmap *source) = 0;
+    virtual int32_t Open3x3(IBitmap *source) = 0;
+    virtual int32_t Close3x3(IBitmap *source) = 0;
+    // Rectangle of columns -ox ... width - 1 - ox and rows -oy ... height - 1 - oy around the
+    // origin. Horizontally the outside counts as clear, vertically the edge rows repeat (up to
+    // 199 rows of reach).
+    virtual int32_t ErodeRectangle(IBitmap *source, int32_t width, int32_t height, int32_t ox, int32_t oy) = 0;
+    virtual int32_t DilateRectangle(IBitmap *source, int32_t width, int32_t height, int32_t ox, int32_t oy) = 0;
+    // Origin (width / 2, height / 2).
+    virtual int32_t OpenRectangle(IBitmap *source, int32_t width, int32_t height) = 0;
+    virtual int32_t CloseRectangle(IBitmap *source, int32_t width, int32_t height) = 0;
+    // The mask pixels 8-connected, through mask pixels, to a pixel of seed AND mask. Seed and
+    // mask must have one size.
+    virtual int32_t ConditionalDilate(IBitmap *seed, IBitmap *mask) = 0;
     // this = this AND / OR / XOR / AND NOT operand; this = NOT operand; this = NOT this.
     // The operand must have this bitmap's width and height.
     virtual int32_t AndEquals(IBitmap *operand) = 0;
@@ -177,6 +193,15 @@ public:
     // IBitmapProcess
     int32_t GetWriteRowPtr(int32_t row, unsigned char **pointer) override;
     int32_t GetWriteBitPtr(int32_t x, int32_t y, unsigned char **pointer, unsigned char *mask) override;
+    int32_t Erode3x3(IBitmap *source) override;
+    int32_t Dilate3x3(IBitmap *source) override;
+    int32_t Open3x3(IBitmap *source) override;
+    int32_t Close3x3(IBitmap *source) override;
+    int32_t ErodeRectangle(IBitmap *source, int32_t width, int32_t height, int32_t ox, int32_t oy) override;
+    int32_t DilateRectangle(IBitmap *source, int32_t width, int32_t height, int32_t ox, int32_t oy) override;
+    int32_t OpenRectangle(IBitmap *source, int32_t width, int32_t height) override;
+    int32_t CloseRectangle(IBitmap *source, int32_t width, int32_t height) override;
+    int32_t ConditionalDilate(IBitmap *seed, IBitmap *mask) override;
     int32_t AndEquals(IBitmap *operand) override;
     int32_t OrEquals(IBitmap *operand) override;
     int32_t XorEquals(IBitmap *operand) override;
@@ -251,6 +276,9 @@ private:
     void SetHeader(int32_t width, int32_t height);
     void Compress(std::vector<unsigned char> &out) const;
     int32_t Label(bool eight);
+    // The source's size and a copy of its rows, then this re-created at that size and cleared.
+    bool TakeSource(IBitmap *source, const char *op, std::vector<unsigned char> &rows);
+    int32_t Rectangle(IBitmap *source, int32_t width, int32_t height, int32_t ox, int32_t oy, bool erode);
 
     std::vector<unsigned char> m_pixels;
     uint32_t m_color = 0x0000FFFF;

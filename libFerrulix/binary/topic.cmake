@@ -6,6 +6,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blobmeasurements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bloblabelling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/morphology.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -15,3 +16,5 @@ target_compile_definitions(tst_bitmap PRIVATE ZLIB_SCRIPT="${ferrulix_tests}/dat
 instr_add_test(tst_random SOURCES ${ferrulix_tests}/tst_random.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_blobs SOURCES ${ferrulix_tests}/tst_blobs.cpp LIBS instr::ferrulix NO_BUS)
 target_compile_definitions(tst_blobs PRIVATE LABEL_SCRIPT="${ferrulix_tests}/data/binary/label_reference.py")
+instr_add_test(tst_binarymorphology SOURCES ${ferrulix_tests}/tst_binarymorphology.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_binarymorphology PRIVATE MORPHOLOGY_SCRIPT="${ferrulix_tests}/data/binary/morphology_reference.py")
