@@ -609,6 +609,14 @@ int32_t CBITMAP::Compare(IBitmap *other)
 
 int32_t CBITMAP::get_BoundingBox(tagRECT *box)
 {
+    if (m_selectedBlob >= 0 && size_t(m_selectedBlob) < m_blobs.size()) {
+        const SBinaryMeasurements &r = m_blobs[size_t(m_selectedBlob)].binary.Record();
+        box->left = r.Left;
+        box->top = r.Top;
+        box->right = r.Right;
+        box->bottom = r.Bottom;
+        return S_OK;
+    }
     box->left = 0;
     box->top = 0;
     box->right = bmWidth - 1;
@@ -664,6 +672,19 @@ int32_t CBITMAP::GetRowRuns(int32_t row, SRun **begin, SRun **end)
         return S_FALSE;
     try {
         CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
+        if (m_selectedBlob >= 0 && size_t(m_selectedBlob) < m_blobs.size()) {
+            // the selected blob's runs only, as the labelling left them
+            const int32_t label = m_blobs[size_t(m_selectedBlob)].Label;
+            m_scratchRuns.clear();
+            for (SRun &r : cache.runs)
+                if (RunLabel(r) == label)
+                    m_scratchRuns.push_back(r);
+            if (!m_scratchRuns.empty()) {
+                *begin = m_scratchRuns.data();
+                *end = m_scratchRuns.data() + m_scratchRuns.size();
+            }
+            return S_OK;
+        }
         if (cache.stale)
             BuildRowRuns(row);
         cache.GetRuns(begin, end);

@@ -106,6 +106,14 @@ public:
     virtual int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) = 0;
     virtual int32_t get_Label(int32_t index, int32_t *label) = 0;
     virtual int32_t get_Index(int32_t label, int32_t *index) = 0;
+    // Measures the grey values of the image's band to process under blobs start ... stop.
+    virtual int32_t MeasureGray(int32_t start, int32_t stop, GrayExtractMeasurementType type, IImageProcessBase *image) = 0;
+    // A new bitmap of this size holding only the blob.
+    virtual int32_t get_Bitmap(int32_t index, IBitmap **out) = 0;
+    // Draws the blob's runs into another bitmap.
+    virtual int32_t DrawInBitmap(int32_t index, IBitmap *target, DrawType type) = 0;
+    // The image's histogram under the blob.
+    virtual int32_t get_Histogram(int32_t index, IImageProcessBase *image, IHistogram **out) = 0;
 
 protected:
     ~IBlobAnalyzer() = default;
@@ -224,6 +232,10 @@ public:
     int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) override;
     int32_t get_Label(int32_t index, int32_t *label) override;
     int32_t get_Index(int32_t label, int32_t *index) override;
+    int32_t MeasureGray(int32_t start, int32_t stop, GrayExtractMeasurementType type, IImageProcessBase *image) override;
+    int32_t get_Bitmap(int32_t index, IBitmap **out) override;
+    int32_t DrawInBitmap(int32_t index, IBitmap *target, DrawType type) override;
+    int32_t get_Histogram(int32_t index, IImageProcessBase *image, IHistogram **out) override;
     // The same with 4-connected blobs.
     int32_t CreateFourConnected();
 
@@ -286,6 +298,7 @@ private:
     TCoordinateMap m_coords = {0, 0, {1, 0, 0, 1}};
     int32_t m_selectedBlob = -1;
     std::vector<CRunLengthEncoding> m_rowRuns;
+    std::vector<SRun> m_scratchRuns;
     std::vector<measure::CBlobMeasurements> m_blobs;
     measure::CBinaryMeasurements m_whole;
     bool m_initialized = false;

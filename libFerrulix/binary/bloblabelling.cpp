@@ -225,7 +225,10 @@ int32_t CBITMAP::get_GrayMeasurements(int32_t index, SGrayMeasurements *out)
         Error("IBlobAnalyzer::get_GrayMeasurements: Index is out of range.", GUID_NULL, 0);
         return E_FAIL;
     }
-    return m_blobs[size_t(index)].gray.get_GrayMeasurements(out);
+    const int32_t size = out->size;
+    *out = m_blobs[size_t(index)].grayRecord;
+    out->size = size;
+    return S_OK;
 }
 
 int32_t CBITMAP::get_Label(int32_t index, int32_t *label)
@@ -263,6 +266,140 @@ int32_t CBITMAP::get_BinaryMeasurements(BinaryExtractMeasurementType, SBinaryMea
         m_whole.Finish(0, 0, bmWidth - 1, bmHeight - 1);
         return m_whole.get_BinaryMeasurements(out);
     } catch (...) {
+        return E_FAIL;
+    }
+}
+
+namespace {
+
+// Puts an image's region back and clears the bitmap's blob selection when it goes out of
+// scope, on failures too.
+class SelectionGuard
+{
+public:
+    SelectionGuard(IImageProcessBase *image, int32_t &selected) : m_image(image), m_selected(selected)
+    {
+        m_image->get_RegionOfInterest(&m_saved);
+    }
+    ~SelectionGuard()
+    {
+        try {
+            m_image->put_RegionOfInterest(m_saved);
+        } catch (...) {
+        }
+        if (m_saved)
+            m_saved->Release();
+        m_selected = -1;
+    }
+    SelectionGuard(const SelectionGuard &) = delete;
+    SelectionGuard &operator=(const SelectionGuard &) = delete;
+
+private:
+    IImageProcessBase *m_image;
+    int32_t &m_selected;
+    IRegionOfInterest *m_saved = nullptr;
+};
+
+} // namespace
+
+int32_t CBITMAP::MeasureGray(int32_t start, int32_t stop, GrayExtractMeasurementType type, IImageProcessBase *image)
+{
+    try {
+        if (start < 0) {
+            Error("IBlobAnalyzer::MeasureGray: start index cannot be negative.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        if (!image) {
+            Error("IBlobAnalyzer::MeasureGray: image is null.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        const int32_t n = int32_t(m_blobs.size());
+        stop = stop < n - 1 ? stop : n - 1;
+        SelectionGuard guard(image, m_selectedBlob);
+        for (int32_t i = start; i <= stop; ++i) {
+            m_selectedBlob = i;
+            if (image->put_RegionOfInterest(static_cast<IRegionOfInterest *>(this)) != S_OK)
+                return E_FAIL;
+            if (image->get_GrayMeasurements(type, &m_blobs[size_t(i)].grayRecord) != S_OK)
+                return E_FAIL;
+        }
+        return S_OK;
+    } catch (...) {
+        m_selectedBlob = -1;
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::get_Bitmap(int32_t index, IBitmap **out)
+{
+    *out = nullptr;
+    try {
+        if (index < 0 || size_t(index) >= m_blobs.size()) {
+            Error("IBlobAnalyzer::get_Bitmap: BlobNumber is out of range.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        CComObject<CBITMAP> *b = CBITMAP::New();
+        if (!b)
+            return E_FAIL;
+        b->AddRef();
+        int32_t status = b->Create(bmWidth, bmHeight, 1);
+        if (status == S_OK)
+            status = DrawInBitmap(index, static_cast<IBitmap *>(b), DrawSet);
+        if (status == S_OK)
+            status = b->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(out));
+        b->Release();
+        return status;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::DrawInBitmap(int32_t index, IBitmap *target, DrawType type)
+{
+    try {
+        if (index < 0 || size_t(index) >= m_blobs.size()) {
+            Error("IBlobAnalyzer::DrawInBitmap: BlobNumber is out of range.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        if (!target) {
+            Error("IBlobAnalyzer::DrawInBitmap: target bitmap is null.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        const measure::CBlobMeasurements &blob = m_blobs[size_t(index)];
+        const SBinaryMeasurements &r = blob.binary.Record();
+        for (int32_t y = r.Top < 0 ? 0 : r.Top; y <= r.Bottom && y < bmHeight; ++y) {
+            SRun *b, *e;
+            GetRowRuns(y, &b, &e);
+            for (SRun *run = b; run && run < e; ++run)
+                if (RunLabel(*run) == blob.Label)
+                    target->DrawHorizontalLine(y, run->first, run->last, type);
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::get_Histogram(int32_t index, IImageProcessBase *image, IHistogram **out)
+{
+    *out = nullptr;
+    try {
+        if (index < 0 || size_t(index) >= m_blobs.size()) {
+            Error("IBlobAnalyzer::get_Histogram: BlobNumber is out of range.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        if (!image) {
+            Error("IBlobAnalyzer::get_Histogram: image is null.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        SelectionGuard guard(image, m_selectedBlob);
+        m_selectedBlob = index;
+        if (image->put_RegionOfInterest(static_cast<IRegionOfInterest *>(this)) != S_OK)
+            return E_FAIL;
+        image->get_Histogram(out);
+        return S_OK;
+    } catch (...) {
+        m_selectedBlob = -1;
         return E_FAIL;
     }
 }

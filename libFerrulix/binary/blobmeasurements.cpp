@@ -190,6 +190,8 @@ int32_t CBlobMeasurements::Reset()
     Index = 0;
     binary.Reset();
     gray.Reset();
+    grayRecord.size = int32_t(sizeof(SGrayMeasurements));
+    gray.get_GrayMeasurements(&grayRecord);
     return S_OK;
 }
 

@@ -83,6 +83,8 @@ public:
 
     CBinaryMeasurements binary;
     CGrayMeasurements gray;
+    // The grey record an image's measurement wrote for this blob.
+    SGrayMeasurements grayRecord;
     int32_t Label = 0;
     uint32_t Display = 0;
     int32_t Index = 0;

@@ -3,6 +3,8 @@
 // /usr/bin/python3.
 #include "bitmap.h"
 #include "imagemath.h"
+#include "imagetestutil.h"
+#include "ihistogram.h"
 #include "stdoutcapture.h"
 
 #include <QProcess>
@@ -59,6 +61,8 @@ private slots:
     void measureBinaryAgain();
     void wholeBitmap();
     void againstScipy();
+    void blobProducts();
+    void grayMeasurementRestoresRegion();
 };
 
 void TestBlobs::singlePixelAndLines()
@@ -319,6 +323,126 @@ void TestBlobs::againstScipy()
         b->Release();
     }
     QCOMPARE(at, lines.size());
+}
+
+void TestBlobs::blobProducts()
+{
+    Bits b(30, 20);
+    b->DrawDisk(8, 8, 5, DrawSet);
+    b->DrawRectangle(20, 3, 27, 15, DrawSet);
+    b->DrawLine(18, 19, 29, 17, DrawSet);
+    b->Create();
+    int32_t n;
+    b->get_NumberOfBlobs(&n);
+    QCOMPARE(n, 3);
+    for (int i = 0; i < n; ++i) {
+        IBitmap *one = nullptr;
+        QCOMPARE(b->get_Bitmap(i, &one), S_OK);
+        InterfacePtr<IBitmapProcess, &IID_IBitmapProcess> p(one);
+        int32_t count;
+        p->get_Count(&count);
+        QCOMPARE(count, blob(b.b, i).PixelCount);
+        InterfacePtr<IBlobAnalyzer, &IID_IBlobAnalyzer> a(one);
+        a->Create();
+        int32_t m;
+        a->get_NumberOfBlobs(&m);
+        QCOMPARE(m, 1);
+        SBinaryMeasurements again;
+        a->get_BinaryMeasurements(0, &again);
+        const SBinaryMeasurements original = blob(b.b, i);
+        QCOMPARE(again.PixelCount, original.PixelCount);
+        QCOMPARE(again.XCentroid, original.XCentroid);
+        QCOMPARE(again.Orientation, original.Orientation);
+        one->Release();
+    }
+    // all blobs drawn back give the bitmap
+    Bits all(30, 20);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(b->DrawInBitmap(i, static_cast<IBitmap *>(all.b), DrawSet), S_OK);
+    QCOMPARE(all->Compare(static_cast<IBitmap *>(b.b)), S_OK);
+    StdoutCapture c;
+    IBitmap *none = reinterpret_cast<IBitmap *>(1);
+    QCOMPARE(b->get_Bitmap(3, &none), E_FAIL);
+    QVERIFY(none == nullptr);
+    QCOMPARE(b->DrawInBitmap(-1, static_cast<IBitmap *>(all.b), DrawSet), E_FAIL);
+    QCOMPARE(QString::fromStdString(c.text()),
+             QString("Error: IBlobAnalyzer::get_Bitmap: BlobNumber is out of range.\n"
+                     "Error: IBlobAnalyzer::DrawInBitmap: BlobNumber is out of range.\n"));
+}
+
+void TestBlobs::grayMeasurementRestoresRegion()
+{
+    Bits b(12, 8);
+    b->DrawRectangle(1, 1, 3, 2, DrawSet);
+    b->DrawRectangle(7, 4, 10, 7, DrawSet);
+    b->Create();
+    ImagePtr image = newImage();
+    image->Create(12, 8, 1, 8, 1);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            setPixel<uint8_t>(image, 0, x, y, uint8_t(x + 10 * y));
+    InterfacePtr<IImageProcessBase, &IID_IImageProcessBase> process(image);
+    Bits zone(12, 8);
+    zone->One();
+    process->put_RegionOfInterest(static_cast<IRegionOfInterest *>(zone.b));
+    QCOMPARE(b->MeasureGray(0, 5, GrayExtractMeasurementType(3), process), S_OK);
+    for (int i = 0; i < 2; ++i) {
+        const SBinaryMeasurements m = blob(b.b, i);
+        double sum = 0, sumX = 0, sumY = 0;
+        for (int y = m.Top; y <= m.Bottom; ++y)
+            for (int x = m.Left; x <= m.Right; ++x) {
+                sum += x + 10 * y;
+                sumX += double(x + 10 * y) * x;
+                sumY += double(x + 10 * y) * y;
+            }
+        SGrayMeasurements g;
+        g.size = 7;
+        QCOMPARE(b->get_GrayMeasurements(i, &g), S_OK);
+        QCOMPARE(g.size, 7);
+        QCOMPARE(g.count, m.PixelCount);
+        QCOMPARE(g.mean, sum / m.PixelCount);
+        QVERIFY(std::fabs(g.centroidX - sumX / sum) < 1e-9);
+        QVERIFY(std::fabs(g.centroidY - sumY / sum) < 1e-9);
+    }
+    auto regionIsZone = [&]() {
+        IRegionOfInterest *r = nullptr;
+        process->get_RegionOfInterest(&r);
+        const bool same = r == static_cast<IRegionOfInterest *>(zone.b);
+        if (r)
+            r->Release();
+        return same;
+    };
+    QVERIFY(regionIsZone());
+    tagRECT box;
+    b->get_BoundingBox(&box);
+    QCOMPARE(box.right, 11);
+
+    IHistogram *histogram = nullptr;
+    QCOMPARE(b->get_Histogram(1, process, &histogram), S_OK);
+    QVERIFY(histogram);
+    histogram->Release();
+    QVERIFY(regionIsZone());
+
+    // a failing measurement (several bands) puts the region and the selection back as well
+    ImagePtr two = newImage();
+    two->Create(12, 8, 2, 8, 1);
+    InterfacePtr<IImageProcessBase, &IID_IImageProcessBase> twoProcess(two);
+    twoProcess->put_BandToProcess(-1);
+    twoProcess->put_RegionOfInterest(static_cast<IRegionOfInterest *>(zone.b));
+    StdoutCapture c;
+    QCOMPARE(b->MeasureGray(0, 1, GrayExtractMeasurementType(3), twoProcess), E_FAIL);
+    QCOMPARE(b->MeasureGray(-1, 1, GrayExtractMeasurementType(3), process), E_FAIL);
+    c.text();
+    IRegionOfInterest *r = nullptr;
+    twoProcess->get_RegionOfInterest(&r);
+    QVERIFY(r == static_cast<IRegionOfInterest *>(zone.b));
+    r->Release();
+    b->get_BoundingBox(&box);
+    QCOMPARE(box.left, 0);
+    QCOMPARE(box.bottom, 7);
+    SRun *begin, *end;
+    b->GetRowRuns(1, &begin, &end);
+    QCOMPARE(int(end - begin), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBlobs)
