@@ -71,9 +71,18 @@ public:
     // Origin (width / 2, height / 2).
     virtual int32_t OpenRectangle(IBitmap *source, int32_t width, int32_t height) = 0;
     virtual int32_t CloseRectangle(IBitmap *source, int32_t width, int32_t height) = 0;
+    // Disks by the chamfer distance of the 16-bit image (steps 5, 7, 11): erosion keeps the
+    // pixels at distance 5r or more from the background; the outside is not background.
+    virtual int32_t ErodeDisk(double radius, IBitmap *source) = 0;
+    virtual int32_t DilateDisk(double radius, IBitmap *source) = 0;
+    virtual int32_t OpenDisk(double radius, IBitmap *source) = 0;
+    virtual int32_t CloseDisk(double radius, IBitmap *source) = 0;
     // The mask pixels 8-connected, through mask pixels, to a pixel of seed AND mask. Seed and
     // mask must have one size.
     virtual int32_t ConditionalDilate(IBitmap *seed, IBitmap *mask) = 0;
+    // Fills the background regions enclosed by foreground: of the 4-connected background
+    // regions only the largest one touching the border stays.
+    virtual int32_t HoleFill() = 0;
     // this = this AND / OR / XOR / AND NOT operand; this = NOT operand; this = NOT this.
     // The operand must have this bitmap's width and height.
     virtual int32_t AndEquals(IBitmap *operand) = 0;
@@ -210,6 +219,11 @@ public:
     int32_t OpenRectangle(IBitmap *source, int32_t width, int32_t height) override;
     int32_t CloseRectangle(IBitmap *source, int32_t width, int32_t height) override;
     int32_t ConditionalDilate(IBitmap *seed, IBitmap *mask) override;
+    int32_t ErodeDisk(double radius, IBitmap *source) override;
+    int32_t DilateDisk(double radius, IBitmap *source) override;
+    int32_t OpenDisk(double radius, IBitmap *source) override;
+    int32_t CloseDisk(double radius, IBitmap *source) override;
+    int32_t HoleFill() override;
     int32_t AndEquals(IBitmap *operand) override;
     int32_t OrEquals(IBitmap *operand) override;
     int32_t XorEquals(IBitmap *operand) override;

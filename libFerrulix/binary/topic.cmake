@@ -7,6 +7,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/blobmeasurements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bloblabelling.cpp
   ${CMAKE_CURRENT_LIST_DIR}/morphology.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/diskmorphology.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 

@@ -77,6 +77,8 @@ private slots:
     void rectangleArguments();
     void sourceMayBeTarget();
     void reconstructionRefusesOtherSizes();
+    void disks();
+    void holeFill();
 };
 
 void TestBinaryMorphology::againstScipy()
@@ -233,6 +235,82 @@ void TestBinaryMorphology::reconstructionRefusesOtherSizes()
     int32_t n;
     r->get_Count(&n);
     QCOMPARE(n, 4);
+}
+
+void TestBinaryMorphology::disks()
+{
+    std::mt19937 rng(8);
+    Bits s(23, 11), r;
+    fill(s.b, rng, 60);
+    Bits clean;
+    clean->CreateFromBitmap(s);
+    QCOMPARE(r->ErodeDisk(1, s), S_OK);
+    QCOMPARE(r->Compare(clean), S_OK);
+    Bits dot(9, 9);
+    dot->put_Bit(4, 4, 1);
+    QCOMPARE(r->DilateDisk(1, dot), S_OK);
+    QCOMPARE(rowsOf(r.b), QString(".........\n.........\n.........\n....1....\n...111...\n....1....\n.........\n.........\n.........\n"));
+    QCOMPARE(r->DilateDisk(1.5, dot), S_OK);
+    int32_t n;
+    r->get_Count(&n);
+    QCOMPARE(n, 9);
+    // the border is not background: a full bitmap erodes to itself
+    Bits full(12, 7);
+    full->One();
+    QCOMPARE(r->ErodeDisk(3, full), S_OK);
+    r->get_Count(&n);
+    QCOMPARE(n, 84);
+    // opening removes a thin line and keeps a big square; closing fills a one-pixel gap
+    Bits shape(30, 30);
+    shape->DrawRectangle(2, 2, 15, 15, DrawSet);
+    shape->DrawHorizontalLine(25, 0, 29, DrawSet);
+    QCOMPARE(r->OpenDisk(2, shape), S_OK);
+    int32_t v;
+    r->get_Bit(20, 25, &v);
+    QCOMPARE(v, 0);
+    r->get_Bit(8, 8, &v);
+    QCOMPARE(v, 1);
+    shape->put_Bit(8, 8, 0);
+    QCOMPARE(r->CloseDisk(2, shape), S_OK);
+    r->get_Bit(8, 8, &v);
+    QCOMPARE(v, 1);
+    StdoutCapture c;
+    QCOMPARE(r->ErodeDisk(std::nan(""), s), E_FAIL);
+    QCOMPARE(r->DilateDisk(2, nullptr), E_FAIL);
+    QCOMPARE(QString::fromStdString(c.text()),
+             QString("Error: IBitmapProcess::ErodeDisk: radius must be a finite number.\n"
+                     "Error: IBitmapProcess::DilateDisk: source bitmap is null.\n"));
+}
+
+void TestBinaryMorphology::holeFill()
+{
+    Bits ring(9, 9);
+    ring->DrawRectangle(2, 2, 6, 6, DrawSet);
+    ring->DrawRectangle(3, 3, 5, 5, DrawClear);
+    ring->put_Bit(4, 4, 1);
+    QCOMPARE(ring->HoleFill(), S_OK);
+    int32_t n;
+    ring->get_Count(&n);
+    QCOMPARE(n, 25);
+    // a diagonal stroke splits the background into two border-touching parts: the smaller fills
+    Bits split(10, 10);
+    for (int i = 0; i < 10; ++i) {
+        split->put_Bit(i, i, 1);
+        split->put_Bit(i + 1, i, 1);
+    }
+    split->put_Bit(0, 1, 1);
+    QCOMPARE(split->HoleFill(), S_OK);
+    int32_t v;
+    split->get_Bit(9, 0, &v);
+    QCOMPARE(v, 1);
+    split->get_Bit(0, 9, &v);
+    QCOMPARE(v, 0);
+    Bits full(5, 5), empty(5, 5);
+    full->One();
+    QCOMPARE(full->HoleFill(), S_OK);
+    QCOMPARE(empty->HoleFill(), S_OK);
+    empty->get_Count(&n);
+    QCOMPARE(n, 0);
 }
 
 QTEST_GUILESS_MAIN(TestBinaryMorphology)
