@@ -100,6 +100,22 @@ protected:
     ~IBitmapProcess() = default;
 };
 
+enum SortMeasurementType {
+    SortPixelCount = 1,
+    SortLeft = 2,
+    SortTop = 4,
+    SortRight = 8,
+    SortBottom = 16,
+    SortXCentroid = 32,
+    SortYCentroid = 64,
+    SortTouches = 128,
+    SortPixelCountEquivalentRadius = 256,
+    SortGrayXCentroid = 512,
+    SortGrayYCentroid = 1024,
+    SortGrayAverage = 2048,
+    SortGrayStandardDeviation = 4096
+};
+
 // The blobs of a bitmap: its set pixels split into connected blobs, labelled 1 ... N in the
 // order they are first met reading rows top to bottom, each row left to right, with their
 // shape measurements. Index i of the table holds the blob labelled i + 1 after labelling.
@@ -111,6 +127,9 @@ public:
     virtual int32_t Create() = 0;
     // Measures blobs start ... stop again from the runs that still carry their label.
     virtual int32_t MeasureBinary(int32_t start, int32_t stop, BinaryExtractMeasurementType type) = 0;
+    // Stable sort of blobs start ... stop by one measurement; labels stay with their blobs and
+    // get_Index follows them.
+    virtual int32_t Sort(int32_t start, int32_t stop, SortMeasurementType key, int32_t descending) = 0;
     virtual int32_t get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out) = 0;
     virtual int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) = 0;
     virtual int32_t get_Label(int32_t index, int32_t *label) = 0;
@@ -242,6 +261,7 @@ public:
     int32_t get_NumberOfBlobs(int32_t *count) override;
     int32_t Create() override;
     int32_t MeasureBinary(int32_t start, int32_t stop, BinaryExtractMeasurementType type) override;
+    int32_t Sort(int32_t start, int32_t stop, SortMeasurementType key, int32_t descending) override;
     int32_t get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out) override;
     int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) override;
     int32_t get_Label(int32_t index, int32_t *label) override;

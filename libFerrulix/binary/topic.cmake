@@ -6,6 +6,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/random.cpp
   ${CMAKE_CURRENT_LIST_DIR}/blobmeasurements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bloblabelling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blobsort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/morphology.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diskmorphology.cpp
 )

@@ -63,6 +63,7 @@ private slots:
     void againstScipy();
     void blobProducts();
     void grayMeasurementRestoresRegion();
+    void sorting();
 };
 
 void TestBlobs::singlePixelAndLines()
@@ -443,6 +444,56 @@ void TestBlobs::grayMeasurementRestoresRegion()
     SRun *begin, *end;
     b->GetRowRuns(1, &begin, &end);
     QCOMPARE(int(end - begin), 1);
+}
+
+void TestBlobs::sorting()
+{
+    // blobs of 5, 12 and 12 pixels, labels 1, 2, 3
+    Bits b(30, 3);
+    b->DrawHorizontalLine(0, 0, 4, DrawSet);
+    b->DrawHorizontalLine(0, 6, 17, DrawSet);
+    b->DrawHorizontalLine(2, 0, 11, DrawSet);
+    b->Create();
+    auto labels = [&]() {
+        std::vector<int> out;
+        for (int i = 0; i < 3; ++i) {
+            int32_t l;
+            b->get_Label(i, &l);
+            out.push_back(l);
+        }
+        return out;
+    };
+    QCOMPARE(b->Sort(0, 99, SortPixelCount, 1), S_OK);
+    QCOMPARE(labels(), (std::vector<int>{2, 3, 1}));
+    const int expectedIndex[] = {2, 0, 1};
+    for (int l = 1; l <= 3; ++l) {
+        int32_t index;
+        b->get_Index(l, &index);
+        QCOMPARE(index, expectedIndex[l - 1]);
+        QCOMPARE(blob(b.b, index).PixelCount, l == 1 ? 5 : 12);
+    }
+    b->Sort(0, 2, SortPixelCount, 0);
+    QCOMPARE(labels(), (std::vector<int>{1, 2, 3}));
+    b->Sort(1, 2, SortTop, 1);
+    QCOMPARE(labels(), (std::vector<int>{1, 3, 2}));
+    b->Sort(0, 2, SortGrayAverage, 0);
+    QCOMPARE(labels(), (std::vector<int>{1, 3, 2}));
+    b->Sort(0, 2, SortXCentroid, 1);
+    QCOMPARE(labels(), (std::vector<int>{2, 3, 1}));
+    StdoutCapture c;
+    QCOMPARE(b->Sort(2, 1, SortTop, 0), S_OK);
+    QCOMPARE(b->Sort(0, 2, SortMeasurementType(3), 0), E_FAIL);
+    QCOMPARE(b->Sort(-1, 2, SortTop, 0), E_FAIL);
+    QCOMPARE(QString::fromStdString(c.text()),
+             QString("Error: IBlobAnalyzer::Sort: start index cannot be greater than stop index.\n"
+                     "Error: IBlobAnalyzer::SortBlobs: unknown sort key\n"
+                     "Error: IBlobAnalyzer::Sort: start index cannot be negative.\n"));
+    QCOMPARE(labels(), (std::vector<int>{2, 3, 1}));
+    Bits empty(4, 4);
+    empty->Create();
+    StdoutCapture quiet;
+    QCOMPARE(empty->Sort(0, -1, SortTop, 0), S_OK);
+    QCOMPARE(QString::fromStdString(quiet.text()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestBlobs)
