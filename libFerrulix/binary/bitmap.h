@@ -77,6 +77,11 @@ public:
     virtual int32_t DilateDisk(double radius, IBitmap *source) = 0;
     virtual int32_t OpenDisk(double radius, IBitmap *source) = 0;
     virtual int32_t CloseDisk(double radius, IBitmap *source) = 0;
+    // Keeps the set pixels (or sets the clear pixels) whose neighbourhood index the table of
+    // 256 entries accepts. Index bits 7 ... 0: upper left, above, upper right, left, right,
+    // lower left, below, lower right; outside the bitmap reads as clear.
+    virtual int32_t NeighborhoodProcess(IBitmap *source, int32_t *table) = 0;
+    virtual int32_t NeighborhoodProcessBackground(IBitmap *source, int32_t *table) = 0;
     // The mask pixels 8-connected, through mask pixels, to a pixel of seed AND mask. Seed and
     // mask must have one size.
     virtual int32_t ConditionalDilate(IBitmap *seed, IBitmap *mask) = 0;
@@ -243,6 +248,8 @@ public:
     int32_t OpenDisk(double radius, IBitmap *source) override;
     int32_t CloseDisk(double radius, IBitmap *source) override;
     int32_t HoleFill() override;
+    int32_t NeighborhoodProcess(IBitmap *source, int32_t *table) override;
+    int32_t NeighborhoodProcessBackground(IBitmap *source, int32_t *table) override;
     int32_t AndEquals(IBitmap *operand) override;
     int32_t OrEquals(IBitmap *operand) override;
     int32_t XorEquals(IBitmap *operand) override;
@@ -324,6 +331,7 @@ private:
     int32_t Label(bool eight);
     // The source's size and a copy of its rows, then this re-created at that size and cleared.
     bool TakeSource(IBitmap *source, const char *op, std::vector<unsigned char> &rows);
+    int32_t Neighborhood(IBitmap *source, const int32_t *table, bool background, const char *op);
     int32_t Rectangle(IBitmap *source, int32_t width, int32_t height, int32_t ox, int32_t oy, bool erode);
 
     std::vector<unsigned char> m_pixels;

@@ -366,3 +366,63 @@ int32_t CBITMAP::ConditionalDilate(IBitmap *seed, IBitmap *mask)
         return E_FAIL;
     }
 }
+
+int32_t CBITMAP::Neighborhood(IBitmap *source, const int32_t *table, bool background, const char *op)
+{
+    try {
+        if (!table) {
+            char text[128];
+            std::snprintf(text, sizeof text, "IBitmapProcess::%s: table is null.", op);
+            Error(text, GUID_NULL, 0);
+            return E_FAIL;
+        }
+        std::vector<unsigned char> src;
+        if (!TakeSource(source, op, src))
+            return E_FAIL;
+        const int32_t n = bmWidthBytes;
+        auto bit = [&](int32_t x, int32_t y) -> int32_t {
+            if (x < 0 || y < 0 || x >= bmWidth || y >= bmHeight)
+                return 0;
+            return (src[size_t(y) * size_t(n) + size_t(x / 8)] >> (7 - x % 8)) & 1;
+        };
+        const int32_t last = (bmWidth - 1) / 8;
+        const unsigned char lastMask = (unsigned char)((0xFF << (7 - (bmWidth - 1) % 8)) & 0xFF);
+        for (int32_t y = 0; y < bmHeight; ++y) {
+            unsigned char *d = GetRowPtrFast(y);
+            for (int32_t i = 0; i <= last; ++i) {
+                unsigned char a = src[size_t(y) * size_t(n) + size_t(i)];
+                if (background)
+                    a = (unsigned char)~a;
+                if (i == last)
+                    a &= lastMask;
+                // whole bytes without a pixel of interest are skipped
+                if (!a)
+                    continue;
+                for (int32_t k = 0; k < 8; ++k) {
+                    if (!(a & (0x80 >> k)))
+                        continue;
+                    const int32_t x = 8 * i + k;
+                    const int32_t index = bit(x - 1, y - 1) << 7 | bit(x, y - 1) << 6 | bit(x + 1, y - 1) << 5 |
+                                          bit(x - 1, y) << 4 | bit(x + 1, y) << 3 | bit(x - 1, y + 1) << 2 |
+                                          bit(x, y + 1) << 1 | bit(x + 1, y + 1);
+                    if (table[index])
+                        d[i] |= (unsigned char)(0x80 >> k);
+                }
+            }
+        }
+        MarkAllStale();
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::NeighborhoodProcess(IBitmap *source, int32_t *table)
+{
+    return Neighborhood(source, table, false, "NeighborhoodProcess");
+}
+
+int32_t CBITMAP::NeighborhoodProcessBackground(IBitmap *source, int32_t *table)
+{
+    return Neighborhood(source, table, true, "NeighborhoodProcessBackground");
+}

@@ -79,6 +79,7 @@ private slots:
     void reconstructionRefusesOtherSizes();
     void disks();
     void holeFill();
+    void neighbourhoodTables();
 };
 
 void TestBinaryMorphology::againstScipy()
@@ -311,6 +312,52 @@ void TestBinaryMorphology::holeFill()
     QCOMPARE(empty->HoleFill(), S_OK);
     empty->get_Count(&n);
     QCOMPARE(n, 0);
+}
+
+void TestBinaryMorphology::neighbourhoodTables()
+{
+    std::mt19937 rng(21);
+    Bits s(13, 6), clean, r;
+    fill(s.b, rng, 50);
+    clean->CreateFromBitmap(s);
+    std::vector<int32_t> ones(256, 1), zeros(256, 0);
+    QCOMPARE(r->NeighborhoodProcess(s, ones.data()), S_OK);
+    QCOMPARE(r->Compare(clean), S_OK);
+    QVERIFY(paddingClear(r.b));
+    QCOMPARE(r->NeighborhoodProcess(s, zeros.data()), S_OK);
+    int32_t n;
+    r->get_Count(&n);
+    QCOMPARE(n, 0);
+    QCOMPARE(r->NeighborhoodProcessBackground(s, ones.data()), S_OK);
+    Bits inverse(13, 6);
+    inverse->Invert(clean);
+    QCOMPARE(r->Compare(inverse), S_OK);
+
+    // index 0 only: isolated pixels; index 0xFF only (background): single-pixel holes
+    Bits p(8, 5);
+    p->put_Bit(0, 0, 1);
+    p->DrawRectangle(3, 1, 5, 3, DrawSet);
+    p->put_Bit(4, 2, 0);
+    std::vector<int32_t> isolated(256, 0), hole(256, 0);
+    isolated[0] = 1;
+    hole[0xFF] = 1;
+    r->NeighborhoodProcess(p, isolated.data());
+    QCOMPARE(rowsOf(r.b), QString("1.......\n........\n........\n........\n........\n"));
+    r->NeighborhoodProcessBackground(p, hole.data());
+    QCOMPARE(rowsOf(r.b), QString("........\n........\n....1...\n........\n........\n"));
+    // the index bits: upper left is bit 7, lower right bit 0
+    Bits q(3, 3);
+    q->put_Bit(1, 1, 1);
+    q->put_Bit(0, 0, 1);
+    std::vector<int32_t> only(256, 0);
+    only[0x80] = 1;
+    r->NeighborhoodProcess(q, only.data());
+    int32_t v;
+    r->get_Bit(1, 1, &v);
+    QCOMPARE(v, 1);
+    StdoutCapture c;
+    QCOMPARE(r->NeighborhoodProcess(s, nullptr), E_FAIL);
+    QCOMPARE(QString::fromStdString(c.text()), QString("Error: IBitmapProcess::NeighborhoodProcess: table is null.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestBinaryMorphology)
