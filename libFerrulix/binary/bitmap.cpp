@@ -1,21 +1,85 @@
 #include "bitmap.h"
 
 #include "guid.h"
+#include "imagemath.h"
 #include "registry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 FX_REGISTER_CLASS(CLSID_FiberBitmap, CBITMAP);
 
-CBITMAP::CBITMAP() = default;
+namespace {
+
+const int kViewBorder = 200;
+
+int BitCount(unsigned char b)
+{
+    return __builtin_popcount(b);
+}
+
+// The mask of the used bits of a row's last used byte.
+unsigned char LastByteMask(int32_t width)
+{
+    return (unsigned char)((0xFF << (7 - (width - 1) % 8)) & 0xFF);
+}
+
+} // namespace
+
+CBITMAP::CBITMAP()
+{
+    bmType = 0;
+    bmWidth = 0;
+    bmHeight = 0;
+    bmWidthBytes = 0;
+    bmPlanes = 0;
+    bmBitsPixel = 0;
+    bmBits = nullptr;
+}
+
 CBITMAP::~CBITMAP() = default;
 
 void CBITMAP::InitializeInterfaces()
 {
     PushUnknown(static_cast<IBitmap *>(this));
+    PushInterface(IID_ISupportErrorInfo, static_cast<ISupportErrorInfo *>(this));
     PushInterface(IID_IBitmap, static_cast<IBitmap *>(this));
     PushInterface(IID_IBitmapProcess, static_cast<IBitmapProcess *>(this));
+    PushInterface(IID_IRegionOfInterest, static_cast<IRegionOfInterest *>(this));
+    PushInterface(IID_IImageVPA, static_cast<IImageVPA *>(this));
+    PushInterface(IID_IImageVPAEx, static_cast<IImageVPAEx *>(this));
+    PushInterface(IID_IBlobAnalyzer, static_cast<IBlobAnalyzer *>(this));
+    PushInterface(IID_IPersist, static_cast<IPersist *>(this));
+    PushInterface(IID_IPersistStreamInit, static_cast<IPersistStreamInit *>(this));
+}
+
+int32_t CBITMAP::InterfaceSupportsErrorInfo(const _GUID &iid)
+{
+    return iid == IID_IBitmap ? S_OK : S_FALSE;
+}
+
+int32_t CBITMAP::ContainedQueryInterface(const _GUID &iid, void **out)
+{
+    try {
+        return QueryInterface(iid, out);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and header
+
+void CBITMAP::SetHeader(int32_t width, int32_t height)
+{
+    bmType = 0;
+    bmWidth = width;
+    bmHeight = height;
+    bmWidthBytes = BitmapRowBytes(width);
+    bmPlanes = 1;
+    bmBitsPixel = 1;
+    bmBits = m_pixels.empty() ? nullptr : m_pixels.data();
 }
 
 int32_t CBITMAP::Create(int32_t width, int32_t height, int32_t clear)
@@ -29,48 +93,124 @@ int32_t CBITMAP::Create(int32_t width, int32_t height, int32_t clear)
             Error("CBITMAP::Create: height must be positive", GUID_NULL, 0);
             return E_FAIL;
         }
-        const int32_t bytes = (width + 7) / 8;
-        m_rowBytes = bytes + (bytes & 1);
-        m_bits.resize(size_t(m_rowBytes) * size_t(height));
+        m_pixels.resize(size_t(BitmapRowBytes(width)) * size_t(height));
+        m_rowRuns.clear();
+        m_rowRuns.resize(size_t(height));
+        SetHeader(width, height);
         if (clear)
-            std::memset(m_bits.data(), 0, m_bits.size());
-        m_width = width;
-        m_height = height;
+            std::memset(m_pixels.data(), 0, m_pixels.size());
+        else
+            for (int32_t y = 0; y < height; ++y)
+                ClearPadding(y);
+        FillEntries();
         return S_OK;
     } catch (...) {
         return E_FAIL;
     }
 }
 
+int32_t CBITMAP::CreateFromBitmap(IBitmap *source)
+{
+    try {
+        if (!source) {
+            Error("IBitmap::CreateFromBitmap: source bitmap is null.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        if (source == static_cast<IBitmap *>(this))
+            return S_FALSE;
+        tagBITMAP header;
+        source->get_BITMAP(&header);
+        if (Create(header.bmWidth, header.bmHeight, 0) != S_OK)
+            return E_FAIL;
+        for (int32_t y = 0; y < bmHeight; ++y) {
+            std::memcpy(GetRowPtrFast(y), source->GetRowPtrFast(y), size_t(bmWidthBytes));
+            ClearPadding(y);
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+void CBITMAP::ClearPadding(int32_t row)
+{
+    if (bmWidth < 1)
+        return;
+    unsigned char *p = GetRowPtrFast(row);
+    const int32_t last = (bmWidth - 1) / 8;
+    p[last] &= LastByteMask(bmWidth);
+    for (int32_t i = last + 1; i < bmWidthBytes; ++i)
+        p[i] = 0;
+}
+
+void CBITMAP::MarkAllStale()
+{
+    for (CRunLengthEncoding &r : m_rowRuns)
+        r.stale = true;
+}
+
+int32_t CBITMAP::Zero()
+{
+    std::memset(m_pixels.data(), 0, m_pixels.size());
+    MarkAllStale();
+    return S_OK;
+}
+
+int32_t CBITMAP::One()
+{
+    for (int32_t y = 0; y < bmHeight; ++y)
+        OneRow(y);
+    MarkAllStale();
+    return S_OK;
+}
+
+int32_t CBITMAP::ZeroRow(int32_t row)
+{
+    if (row < 0 || row >= bmHeight)
+        return S_FALSE;
+    std::memset(GetRowPtrFast(row), 0, size_t(bmWidthBytes));
+    return S_OK;
+}
+
+int32_t CBITMAP::OneRow(int32_t row)
+{
+    if (row < 0 || row >= bmHeight)
+        return S_FALSE;
+    std::memset(GetRowPtrFast(row), 0xFF, size_t(bmWidthBytes));
+    ClearPadding(row);
+    return S_OK;
+}
+
 int32_t CBITMAP::get_Width(int32_t *width)
 {
-    *width = m_width;
+    *width = bmWidth;
     return S_OK;
 }
 
 int32_t CBITMAP::get_Height(int32_t *height)
 {
-    *height = m_height;
+    *height = bmHeight;
     return S_OK;
 }
+
+int32_t CBITMAP::get_BITMAP(tagBITMAP *header)
+{
+    *header = *static_cast<tagBITMAP *>(this);
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointers and bits
 
 unsigned char *CBITMAP::GetRowPtrFast(int32_t row)
 {
-    return m_bits.data() + size_t(row) * size_t(m_rowBytes);
+    return m_pixels.data() + size_t(row) * size_t(bmWidthBytes);
 }
 
-int32_t CBITMAP::get_Bit(int32_t x, int32_t y, int32_t *value)
-{
-    *value = 0;
-    if (x >= 0 && y >= 0 && x < m_width && y < m_height)
-        *value = (GetRowPtrFast(y)[x / 8] & (0x80 >> (x % 8))) ? 1 : 0;
-    return S_OK;
-}
-
-int32_t CBITMAP::GetWriteRowPtr(int32_t row, unsigned char **pointer)
+int32_t CBITMAP::GetRowPtr(int32_t row, unsigned char **pointer)
 {
     *pointer = nullptr;
-    if (row < 0 || row >= m_height) {
+    if (row < 0 || row >= bmHeight) {
         Error("IBitmapProcess::GetRowPtr: row is out of bounds", GUID_NULL, 0);
         return E_FAIL;
     }
@@ -78,16 +218,16 @@ int32_t CBITMAP::GetWriteRowPtr(int32_t row, unsigned char **pointer)
     return S_OK;
 }
 
-int32_t CBITMAP::GetWriteBitPtr(int32_t x, int32_t y, unsigned char **pointer, unsigned char *mask)
+int32_t CBITMAP::GetBitPtr(int32_t x, int32_t y, unsigned char **pointer, unsigned char *mask)
 {
     *pointer = nullptr;
     *mask = 0;
-    if (y < 0 || y >= m_height) {
-        Error("IBitmapProcess::GetWriteBitPtr: Y is out of bounds", GUID_NULL, 0);
+    if (y < 0 || y >= bmHeight) {
+        Error("IBitmapProcess::GetBitPtr: Y is out of bounds", GUID_NULL, 0);
         return E_FAIL;
     }
-    if (x < 0 || x >= m_width) {
-        Error("IBitmapProcess::GetWriteBitPtr: X is out of bounds", GUID_NULL, 0);
+    if (x < 0 || x >= bmWidth) {
+        Error("IBitmapProcess::GetBitPtr: X is out of bounds", GUID_NULL, 0);
         return E_FAIL;
     }
     *pointer = GetRowPtrFast(y) + x / 8;
@@ -95,28 +235,530 @@ int32_t CBITMAP::GetWriteBitPtr(int32_t x, int32_t y, unsigned char **pointer, u
     return S_OK;
 }
 
+int32_t CBITMAP::GetWriteRowPtr(int32_t row, unsigned char **pointer)
+{
+    const int32_t status = GetRowPtr(row, pointer);
+    if (status == S_OK)
+        ResetRowRuns(row);
+    return status;
+}
+
+int32_t CBITMAP::GetWriteBitPtr(int32_t x, int32_t y, unsigned char **pointer, unsigned char *mask)
+{
+    *pointer = nullptr;
+    *mask = 0;
+    if (y < 0 || y >= bmHeight) {
+        Error("IBitmapProcess::GetWriteBitPtr: Y is out of bounds", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    if (x < 0 || x >= bmWidth) {
+        Error("IBitmapProcess::GetWriteBitPtr: X is out of bounds", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    *pointer = GetRowPtrFast(y) + x / 8;
+    *mask = (unsigned char)(0x80 >> (x % 8));
+    ResetRowRuns(y);
+    return S_OK;
+}
+
+int32_t CBITMAP::get_Bit(int32_t x, int32_t y, int32_t *value)
+{
+    *value = 0;
+    if (x >= 0 && y >= 0 && x < bmWidth && y < bmHeight)
+        *value = (GetRowPtrFast(y)[x / 8] & (0x80 >> (x % 8))) ? 1 : 0;
+    return S_OK;
+}
+
+int32_t CBITMAP::put_Bit(int32_t x, int32_t y, int32_t value)
+{
+    if (x < 0 || y < 0 || x >= bmWidth || y >= bmHeight)
+        return S_OK;
+    unsigned char &b = GetRowPtrFast(y)[x / 8];
+    const unsigned char m = (unsigned char)(0x80 >> (x % 8));
+    if (value)
+        b |= m;
+    else
+        b &= (unsigned char)~m;
+    ResetRowRuns(y);
+    return S_OK;
+}
+
+void CBITMAP::ResetRowRuns(int32_t row)
+{
+    if (row >= 0 && size_t(row) < m_rowRuns.size())
+        m_rowRuns[size_t(row)].stale = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void CBITMAP::PrepareProcessRowFast(int32_t row, int32_t left, int32_t right, unsigned char **firstByte,
+                                    unsigned char *firstMask, unsigned char **lastByte, unsigned char *lastMask)
+{
+    unsigned char *start = GetRowPtrFast(row);
+    *firstByte = start + left / 8;
+    *lastByte = start + right / 8;
+    *firstMask = (unsigned char)(0xFF >> (left % 8));
+    *lastMask = (unsigned char)((0xFF << (7 - right % 8)) & 0xFF);
+    if (*firstByte == *lastByte) {
+        *firstMask &= *lastMask;
+        *lastMask = 0;
+    } else if (*firstMask == 0xFF) {
+        *firstMask = 0;
+    }
+}
+
+int32_t CBITMAP::PrepareProcessRow(int32_t row, int32_t left, int32_t right, unsigned char **firstByte,
+                                   unsigned char *firstMask, unsigned char **lastByte, unsigned char *lastMask)
+{
+    *firstByte = *lastByte = nullptr;
+    *firstMask = *lastMask = 0;
+    if (row < 0 || row >= bmHeight)
+        return S_FALSE;
+    if (right < left) {
+        Error("IBitmapProcess::PrepareProcessRow: left cannot be larger than right.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    left = left < 0 ? 0 : left;
+    right = right > bmWidth - 1 ? bmWidth - 1 : right;
+    PrepareProcessRowFast(row, left, right, firstByte, firstMask, lastByte, lastMask);
+    return S_OK;
+}
+
+namespace {
+
+void Apply(unsigned char &b, unsigned char mask, DrawType type)
+{
+    if (type == DrawSet)
+        b |= mask;
+    else if (type == DrawClear)
+        b &= (unsigned char)~mask;
+    else if (type == DrawInvert)
+        b ^= mask;
+}
+
+} // namespace
+
 int32_t CBITMAP::DrawHorizontalLine(int32_t row, int32_t left, int32_t right, DrawType type)
 {
-    if (left > right) {
+    if (right < left) {
         char text[128];
         std::snprintf(text, sizeof text, "IBitmapProcess::DrawHorizontalLine: left (%d) cannot be larger than right (%d).",
                       int(left), int(right));
-        Error(text, GUID_NULL, 0);
-        return E_FAIL;
+        return Error(text, GUID_NULL, 0);
     }
-    if (row < 0 || row >= m_height || left >= m_width || right < 0)
+    if (row < 0 || row > bmHeight - 1 || left > bmWidth - 1 || right < 0)
         return S_FALSE;
     left = left < 0 ? 0 : left;
-    right = right >= m_width ? m_width - 1 : right;
-    unsigned char *p = GetRowPtrFast(row);
-    for (int32_t x = left; x <= right; ++x) {
-        const unsigned char m = (unsigned char)(0x80 >> (x % 8));
-        if (type == DrawSet)
-            p[x / 8] |= m;
-        else if (type == DrawClear)
-            p[x / 8] &= (unsigned char)~m;
-        else
-            p[x / 8] ^= m;
+    right = right > bmWidth - 1 ? bmWidth - 1 : right;
+    unsigned char *first, *last, firstMask, lastMask;
+    PrepareProcessRowFast(row, left, right, &first, &firstMask, &last, &lastMask);
+    unsigned char *p = first;
+    if (firstMask) {
+        Apply(*p, firstMask, type);
+        ++p;
     }
+    for (; p < last; ++p)
+        Apply(*p, 0xFF, type);
+    if (lastMask)
+        Apply(*last, lastMask, type);
+    ResetRowRuns(row);
+    return S_OK;
+}
+
+int32_t CBITMAP::DrawRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, DrawType type)
+{
+    if (bottom < 0 || top > bmHeight - 1 || left > bmWidth - 1 || right < 0)
+        return S_FALSE;
+    right = right > bmWidth - 1 ? bmWidth - 1 : right;
+    bottom = bottom > bmHeight - 1 ? bmHeight - 1 : bottom;
+    for (int32_t y = top < 0 ? 0 : top; y <= bottom; ++y)
+        DrawHorizontalLine(y, left < 0 ? 0 : left, right, type);
+    return S_OK;
+}
+
+int32_t CBITMAP::DrawPoint(int32_t x, int32_t y, DrawType type)
+{
+    if (x < 0 || y < 0 || x >= bmWidth || y >= bmHeight)
+        return S_OK;
+    unsigned char *b;
+    unsigned char m;
+    GetBitPtr(x, y, &b, &m);
+    Apply(*b, m, type);
+    ResetRowRuns(y);
+    return S_OK;
+}
+
+namespace {
+
+// A coordinate rounded half up, or false when it does not fit a 32-bit integer.
+bool RoundCoordinate(double v, int32_t *out)
+{
+    const double r = std::floor(v + 0.5);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        return false;
+    *out = int32_t(r);
+    return true;
+}
+
+bool FloorOrCeil(double v, int32_t *out)
+{
+    if (!(v >= -2147483648.0 && v <= 2147483647.0))
+        return false;
+    *out = int32_t(v);
+    return true;
+}
+
+} // namespace
+
+int32_t CBITMAP::DrawLine(double x1, double y1, double x2, double y2, DrawType type)
+{
+    int32_t X1, Y1, X2, Y2;
+    if (!RoundCoordinate(x1, &X1) || !RoundCoordinate(y1, &Y1) || !RoundCoordinate(x2, &X2) || !RoundCoordinate(y2, &Y2)) {
+        Error("IBitmap::DrawLine: coordinates must be finite numbers within the integer range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    // 64-bit steps: the end points may lie anywhere in the 32-bit range
+    const int64_t dx = int64_t(X2) - X1, dy = int64_t(Y2) - Y1;
+    const int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    const int64_t ax = 2 * (dx < 0 ? -dx : dx), ay = 2 * (dy < 0 ? -dy : dy);
+    int64_t x = X1, y = Y1;
+    // Points beyond the bitmap are skipped; the walk ends once what is left of the line lies
+    // wholly beside the bitmap.
+    auto draw = [&]() {
+        if (x >= 0 && y >= 0 && x < bmWidth && y < bmHeight)
+            DrawPoint(int32_t(x), int32_t(y), type);
+    };
+    auto restOutside = [&]() {
+        const int64_t xl = x < X2 ? x : X2, xh = x < X2 ? X2 : x;
+        const int64_t yl = y < Y2 ? y : Y2, yh = y < Y2 ? Y2 : y;
+        return xh < 0 || xl >= bmWidth || yh < 0 || yl >= bmHeight;
+    };
+    // A start far beside the bitmap is moved along the line to where it reaches the bitmap's
+    // columns (x-major) or rows (y-major): after k steps the minor coordinate has moved
+    // (major - major / 2 + k * minor) / major times, the error staying in [minor - major, minor).
+    auto skip = [](int64_t at, int64_t step, int64_t size, int64_t steps) -> int64_t {
+        int64_t k = 0;
+        if (step > 0 && at < 0)
+            k = -at;
+        else if (step < 0 && at > size - 1)
+            k = at - (size - 1);
+        return k < steps ? k : 0;
+    };
+    if (ay < ax) {
+        int64_t e = ay - ax / 2;
+        const int64_t k = skip(x, sx, bmWidth, ax / 2);
+        if (k > 0) {
+            const int64_t m = int64_t((__int128(ax - ax / 2) + __int128(k) * ay) / ax);
+            x += k * sx;
+            y += m * sy;
+            e = int64_t(__int128(e) + __int128(k) * ay - __int128(m) * ax);
+        }
+        for (;;) {
+            draw();
+            if (x == X2 || restOutside())
+                break;
+            if (e >= 0) {
+                y += sy;
+                e -= ax;
+            }
+            e += ay;
+            x += sx;
+        }
+    } else {
+        int64_t e = ax - ay / 2;
+        const int64_t k = skip(y, sy, bmHeight, ay / 2);
+        if (k > 0) {
+            const int64_t m = int64_t((__int128(ay - ay / 2) + __int128(k) * ax) / ay);
+            y += k * sy;
+            x += m * sx;
+            e = int64_t(__int128(e) + __int128(k) * ax - __int128(m) * ay);
+        }
+        for (;;) {
+            draw();
+            if (y == Y2 || restOutside())
+                break;
+            y += sy;
+            if (e >= 0) {
+                x += sx;
+                e -= ay;
+            }
+            e += ax;
+        }
+    }
+    return S_OK;
+}
+
+int32_t CBITMAP::DrawDisk(double cx, double cy, double radius, DrawType type)
+{
+    int32_t top, bottom, leftmost, rightmost;
+    if (!FloorOrCeil(std::ceil(cy - radius), &top) || !FloorOrCeil(std::floor(cy + radius), &bottom) ||
+        !FloorOrCeil(std::floor(cx - radius), &leftmost) || !FloorOrCeil(std::ceil(cx + radius), &rightmost)) {
+        Error("IBitmap::DrawDisk: centre and radius must be finite numbers within the integer range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    if (bottom < 0 || top > bmHeight - 1 || leftmost > bmWidth - 1 || rightmost < 0)
+        return S_FALSE;
+    top = top < 0 ? 0 : top;
+    bottom = bottom > bmHeight - 1 ? bmHeight - 1 : bottom;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const double d = double(y) - cy;
+        const double h = FastSqrt(radius * radius - d * d);
+        int32_t left, right;
+        if (!FloorOrCeil(std::ceil(cx - h), &left) || !FloorOrCeil(std::floor(cx + h), &right))
+            continue;
+        DrawHorizontalLine(y, left, right, type);
+    }
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logic operations, count and comparison
+
+int32_t CBITMAP::Combine(IBitmap *operand, LogicOp op, const char *name)
+{
+    try {
+        char text[160];
+        if (!operand) {
+            std::snprintf(text, sizeof text, "IBitmapProcess::%s: operand is null.", name);
+            Error(text, GUID_NULL, 0);
+            return E_FAIL;
+        }
+        int32_t w = 0, h = 0;
+        operand->get_Width(&w);
+        operand->get_Height(&h);
+        if (w != bmWidth || h != bmHeight) {
+            std::snprintf(text, sizeof text, "IBitmapProcess::%s: operand size does not match.", name);
+            Error(text, GUID_NULL, 0);
+            return E_FAIL;
+        }
+        const size_t n = size_t(bmWidthBytes);
+        for (int32_t y = 0; y < bmHeight; ++y) {
+            unsigned char *d = GetRowPtrFast(y);
+            const unsigned char *s = operand->GetRowPtrFast(y);
+            for (size_t i = 0; i < n; ++i) {
+                switch (op) {
+                case OpAnd: d[i] &= s[i]; break;
+                case OpOr: d[i] |= s[i]; break;
+                case OpXor: d[i] ^= s[i]; break;
+                case OpSubtract: d[i] &= (unsigned char)~s[i]; break;
+                case OpNot: d[i] = (unsigned char)~s[i]; break;
+                }
+            }
+            ClearPadding(y);
+            ResetRowRuns(y);
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::AndEquals(IBitmap *operand) { return Combine(operand, OpAnd, "AndEquals"); }
+int32_t CBITMAP::OrEquals(IBitmap *operand) { return Combine(operand, OpOr, "OrEquals"); }
+int32_t CBITMAP::XorEquals(IBitmap *operand) { return Combine(operand, OpXor, "XorEquals"); }
+int32_t CBITMAP::SubtractEquals(IBitmap *operand) { return Combine(operand, OpSubtract, "SubtractEquals"); }
+int32_t CBITMAP::InvertEquals(IBitmap *operand) { return Combine(operand, OpNot, "InvertEquals"); }
+int32_t CBITMAP::Invert(IBitmap *operand) { return Combine(operand, OpNot, "Invert"); }
+int32_t CBITMAP::Invert() { return Combine(static_cast<IBitmap *>(this), OpNot, "Invert"); }
+
+int32_t CBITMAP::get_Count(int32_t *count)
+{
+    int64_t total = 0;
+    if (bmWidth > 0) {
+        const int32_t whole = bmWidth / 8;
+        const unsigned char lastMask = bmWidth % 8 ? LastByteMask(bmWidth) : 0;
+        for (int32_t y = 0; y < bmHeight; ++y) {
+            const unsigned char *p = GetRowPtrFast(y);
+            for (int32_t i = 0; i < whole; ++i)
+                total += BitCount(p[i]);
+            if (lastMask)
+                total += BitCount(p[whole] & lastMask);
+        }
+    }
+    *count = int32_t(total);
+    return S_OK;
+}
+
+int32_t CBITMAP::Compare(IBitmap *other)
+{
+    if (!other)
+        return S_FALSE;
+    int32_t w = 0, h = 0;
+    other->get_Width(&w);
+    other->get_Height(&h);
+    if (w != bmWidth || h != bmHeight)
+        return S_FALSE;
+    if (bmWidth < 1)
+        return S_OK;
+    const int32_t whole = bmWidth / 8;
+    const unsigned char lastMask = bmWidth % 8 ? LastByteMask(bmWidth) : 0;
+    for (int32_t y = 0; y < bmHeight; ++y) {
+        const unsigned char *a = GetRowPtrFast(y);
+        const unsigned char *b = other->GetRowPtrFast(y);
+        if (std::memcmp(a, b, size_t(whole)) != 0)
+            return S_FALSE;
+        if (lastMask && ((a[whole] ^ b[whole]) & lastMask))
+            return S_FALSE;
+    }
+    return S_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Region of interest
+
+int32_t CBITMAP::get_BoundingBox(tagRECT *box)
+{
+    if (m_selectedBlob >= 0 && size_t(m_selectedBlob) < m_blobs.size()) {
+        const SBinaryMeasurements &r = m_blobs[size_t(m_selectedBlob)].binary.Record();
+        box->left = r.Left;
+        box->top = r.Top;
+        box->right = r.Right;
+        box->bottom = r.Bottom;
+        return S_OK;
+    }
+    box->left = 0;
+    box->top = 0;
+    box->right = bmWidth - 1;
+    box->bottom = bmHeight - 1;
+    return S_OK;
+}
+
+void CBITMAP::BuildRowRuns(int32_t row)
+{
+    CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
+    cache.runs.clear();
+    const unsigned char *p = GetRowPtrFast(row);
+    bool inside = false;
+    int32_t start = 0;
+    auto close = [&](int32_t end) {
+        SRun run = {start, end, {0, 0, 0, 0, 0}};
+        cache.runs.push_back(run);
+        inside = false;
+    };
+    int32_t x = 0;
+    while (x < bmWidth) {
+        const int32_t i = x / 8;
+        const unsigned char b = p[i];
+        // whole bytes of background outside a run or of foreground inside one
+        if (x % 8 == 0 && x + 8 <= bmWidth) {
+            if (!inside && b == 0) {
+                x += 8;
+                continue;
+            }
+            if (inside && b == 0xFF) {
+                x += 8;
+                continue;
+            }
+        }
+        const bool set = (b & (0x80 >> (x % 8))) != 0;
+        if (set && !inside) {
+            inside = true;
+            start = x;
+        } else if (!set && inside) {
+            close(x - 1);
+        }
+        ++x;
+    }
+    if (inside)
+        close(bmWidth - 1);
+    cache.stale = false;
+}
+
+int32_t CBITMAP::GetRowRuns(int32_t row, SRun **begin, SRun **end)
+{
+    *begin = *end = nullptr;
+    if (row < 0 || row >= bmHeight)
+        return S_FALSE;
+    try {
+        CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
+        if (m_selectedBlob >= 0 && size_t(m_selectedBlob) < m_blobs.size()) {
+            // the selected blob's runs only, as the labelling left them
+            const int32_t label = m_blobs[size_t(m_selectedBlob)].Label;
+            m_scratchRuns.clear();
+            for (SRun &r : cache.runs)
+                if (RunLabel(r) == label)
+                    m_scratchRuns.push_back(r);
+            if (!m_scratchRuns.empty()) {
+                *begin = m_scratchRuns.data();
+                *end = m_scratchRuns.data() + m_scratchRuns.size();
+            }
+            return S_OK;
+        }
+        if (cache.stale)
+            BuildRowRuns(row);
+        cache.GetRuns(begin, end);
+        return S_OK;
+    } catch (...) {
+        *begin = *end = nullptr;
+        return E_FAIL;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The 8-bit view
+
+void CBITMAP::FillEntries()
+{
+    const int32_t n = (bmWidthBytes > bmHeight ? bmWidthBytes : bmHeight) + 2 * kViewBorder;
+    if (m_entries.size() < size_t(n))
+        m_entries.resize(size_t(n));
+    VPAEntry *origin = m_entries.data() + kViewBorder;
+    for (int32_t i = -kViewBorder; i < bmWidthBytes + kViewBorder; ++i)
+        origin[i].x = i < 0 ? 0 : (i >= bmWidthBytes ? bmWidthBytes - 1 : i);
+    for (int32_t j = -kViewBorder; j < bmHeight + kViewBorder; ++j)
+        origin[j].y = (j < 0 ? 0 : (j >= bmHeight ? bmHeight - 1 : j)) * bmWidthBytes;
+}
+
+int32_t CBITMAP::Dimensions(int32_t *bands, int32_t *width, int32_t *height)
+{
+    *bands = 1;
+    *width = bmWidthBytes;
+    *height = bmHeight;
+    return S_OK;
+}
+
+int32_t CBITMAP::DataType(int32_t band, int32_t *type)
+{
+    if (band != 0) {
+        Error("IImageVPA: band index is out of range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    *type = 8;
+    return S_OK;
+}
+
+int32_t CBITMAP::VPA(int32_t band, void **data, VPAEntry **entries)
+{
+    if (band != 0) {
+        Error("IImageVPA: band index is out of range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    *data = bmBits;
+    *entries = m_entries.empty() ? nullptr : m_entries.data() + kViewBorder;
+    return S_OK;
+}
+
+int32_t CBITMAP::GetCoords(TCoordinateMap *map)
+{
+    *map = m_coords;
+    return S_OK;
+}
+
+int32_t CBITMAP::SetCoords(TCoordinateMap map)
+{
+    m_coords = map;
+    return S_OK;
+}
+
+int32_t CBITMAP::get_Color(uint32_t *color)
+{
+    *color = m_color;
+    return S_OK;
+}
+
+int32_t CBITMAP::put_Color(uint32_t color)
+{
+    m_color = color;
     return S_OK;
 }

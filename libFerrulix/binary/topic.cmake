@@ -1,4 +1,22 @@
 # Binary images: the one-bit bitmap that thresholds, distance transforms and roughness
-# detection hand out or take.
-target_sources(Ferrulix PRIVATE ${CMAKE_CURRENT_LIST_DIR}/bitmap.cpp)
+# detection hand out or take, its stream, and the random generators of the robust fits.
+target_sources(Ferrulix PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/bitmap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bitmapstream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/random.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blobmeasurements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bloblabelling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blobsort.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/morphology.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/diskmorphology.cpp
+)
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
+instr_add_test(tst_bitmap SOURCES ${ferrulix_tests}/tst_bitmap.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_bitmap PRIVATE ZLIB_SCRIPT="${ferrulix_tests}/data/binary/zlib_check.py")
+instr_add_test(tst_random SOURCES ${ferrulix_tests}/tst_random.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_blobs SOURCES ${ferrulix_tests}/tst_blobs.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_blobs PRIVATE LABEL_SCRIPT="${ferrulix_tests}/data/binary/label_reference.py")
+instr_add_test(tst_binarymorphology SOURCES ${ferrulix_tests}/tst_binarymorphology.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_binarymorphology PRIVATE MORPHOLOGY_SCRIPT="${ferrulix_tests}/data/binary/morphology_reference.py")

@@ -1,0 +1,405 @@
+// Blob labelling on the row runs: a downward and an upward pass with an equivalence table that
+// is cleared for every row, then a numbering pass that measures every blob from its runs.
+#include "bitmap.h"
+
+#include "guid.h"
+
+#include <cstdio>
+
+namespace {
+
+const uint32_t kBlobColours[18] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FF00FF, 0x00FFFF00,
+                                   0x004080FF, 0x00FF4080, 0x004040C0, 0x0040C040, 0x00C04040, 0x000000C0,
+                                   0x0000C000, 0x00C00000, 0x0000C07F, 0x007F00C0, 0x007F7F7F, 0x00FFFFFF};
+
+} // namespace
+
+CEquivalenceTable::CEquivalenceTable(int32_t) {}
+
+int32_t CEquivalenceTable::Clear()
+{
+    m_table.clear();
+    return S_OK;
+}
+
+int32_t CEquivalenceTable::FindAncestor(int32_t a) const
+{
+    for (auto it = m_table.find(a); it != m_table.end(); it = m_table.find(a))
+        a = it->second;
+    return a;
+}
+
+int32_t CEquivalenceTable::Add(int32_t a, int32_t b)
+{
+    const int32_t ra = FindAncestor(a), rb = FindAncestor(b);
+    if (ra != rb)
+        m_table[ra > rb ? ra : rb] = ra < rb ? ra : rb;
+    return S_OK;
+}
+
+int32_t CEquivalenceTable::Resolve()
+{
+    for (auto &entry : m_table)
+        entry.second = FindAncestor(entry.second);
+    return S_OK;
+}
+
+int32_t CEquivalenceTable::FindEquivalentLabel(int32_t a, int32_t *out) const
+{
+    const auto it = m_table.find(a);
+    *out = it == m_table.end() ? a : it->second;
+    return S_OK;
+}
+
+int32_t CEquivalenceTable::Relabel(int32_t a, int32_t *out)
+{
+    const auto it = m_table.find(a);
+    if (it != m_table.end()) {
+        *out = it->second;
+    } else {
+        *out = int32_t(m_table.size()) + 1;
+        m_table[a] = *out;
+    }
+    return S_OK;
+}
+
+int32_t CBITMAP::Create()
+{
+    return Label(true);
+}
+
+int32_t CBITMAP::CreateFourConnected()
+{
+    return Label(false);
+}
+
+int32_t CBITMAP::Label(bool eight)
+{
+    try {
+        // a selection left over would hide the runs of the other blobs
+        m_selectedBlob = -1;
+        const int32_t reach = eight ? 1 : 0;
+        const int32_t top = 0, bottom = bmHeight - 1;
+        CEquivalenceTable table(bmWidth);
+        int32_t next = 1;
+        SRun *aBegin = nullptr, *aEnd = nullptr, *cBegin, *cEnd;
+
+        for (int32_t y = top; y <= bottom; ++y) {
+            if (y > top)
+                GetRowRuns(y - 1, &aBegin, &aEnd);
+            GetRowRuns(y, &cBegin, &cEnd);
+            for (SRun *w = cBegin; w && w < cEnd; ++w)
+                RunLabel(*w) = 0;
+            table.Clear();
+            SRun *u = aBegin, *w = cBegin;
+            while (u && w && u < aEnd && w < cEnd) {
+                if (u->last < w->first - reach) {
+                    ++u;
+                } else if (w->last < u->first - reach) {
+                    ++w;
+                } else {
+                    if (RunLabel(*w) == 0)
+                        RunLabel(*w) = RunLabel(*u);
+                    else if (RunLabel(*w) != RunLabel(*u))
+                        table.Add(RunLabel(*w), RunLabel(*u));
+                    if (w->last < u->last)
+                        ++w;
+                    else if (u->last < w->last)
+                        ++u;
+                    else {
+                        ++u;
+                        ++w;
+                    }
+                }
+            }
+            table.Resolve();
+            for (SRun *r = cBegin; r && r < cEnd; ++r) {
+                if (RunLabel(*r) == 0)
+                    RunLabel(*r) = next++;
+                else
+                    table.FindEquivalentLabel(RunLabel(*r), &RunLabel(*r));
+            }
+        }
+
+        SRun *bBegin, *bEnd;
+        for (int32_t y = bottom; y >= top; --y) {
+            GetRowRuns(y, &cBegin, &cEnd);
+            bBegin = bEnd = nullptr;
+            if (y < bottom)
+                GetRowRuns(y + 1, &bBegin, &bEnd);
+            table.Clear();
+            SRun *w = cBegin, *v = bBegin;
+            while (w && v && w < cEnd && v < bEnd) {
+                if (v->last < w->first - reach) {
+                    ++v;
+                } else if (w->last < v->first - reach) {
+                    ++w;
+                } else {
+                    if (RunLabel(*w) != RunLabel(*v))
+                        table.Add(RunLabel(*w), RunLabel(*v));
+                    if (w->last < v->last)
+                        ++w;
+                    else if (v->last < w->last)
+                        ++v;
+                    else {
+                        ++w;
+                        ++v;
+                    }
+                }
+            }
+            table.Resolve();
+            for (SRun *r = cBegin; r && r < cEnd; ++r)
+                table.FindEquivalentLabel(RunLabel(*r), &RunLabel(*r));
+        }
+
+        m_blobs.clear();
+        table.Clear();
+        for (int32_t y = top; y <= bottom; ++y) {
+            GetRowRuns(y, &cBegin, &cEnd);
+            for (SRun *r = cBegin; r && r < cEnd; ++r) {
+                table.Relabel(RunLabel(*r), &RunLabel(*r));
+                if (m_blobs.size() < size_t(RunLabel(*r)))
+                    m_blobs.resize(size_t(RunLabel(*r)));
+                m_blobs[size_t(RunLabel(*r) - 1)].binary.Accumulate(y, r);
+            }
+        }
+        for (size_t i = 0; i < m_blobs.size(); ++i) {
+            m_blobs[i].binary.Finish(0, 0, bmWidth - 1, bmHeight - 1);
+            m_blobs[i].put_Label(int32_t(i) + 1);
+            m_blobs[i].put_Index(int32_t(i));
+            m_blobs[i].put_Display(kBlobColours[i % 18]);
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::get_NumberOfBlobs(int32_t *count)
+{
+    *count = int32_t(m_blobs.size());
+    return S_OK;
+}
+
+int32_t CBITMAP::MeasureBinary(int32_t start, int32_t stop, BinaryExtractMeasurementType)
+{
+    try {
+        if (start < 0) {
+            Error("IBlobAnalyzer::MeasureBinary: start index cannot be negative.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        const int32_t n = int32_t(m_blobs.size());
+        stop = stop < n - 1 ? stop : n - 1;
+        for (int32_t i = start; i <= stop; ++i) {
+            measure::CBlobMeasurements &blob = m_blobs[size_t(i)];
+            const SBinaryMeasurements &r = blob.binary.Record();
+            const int32_t label = blob.Label, first = r.Top, last = r.Bottom;
+            blob.binary.Reset();
+            for (int32_t y = first < 0 ? 0 : first; y <= last && y < bmHeight; ++y) {
+                SRun *b, *e;
+                GetRowRuns(y, &b, &e);
+                for (SRun *run = b; run && run < e; ++run)
+                    if (RunLabel(*run) == label)
+                        blob.binary.Accumulate(y, run);
+            }
+            blob.binary.Finish(0, 0, bmWidth - 1, bmHeight - 1);
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::get_BinaryMeasurements(int32_t index, SBinaryMeasurements *out)
+{
+    if (index < 0 || size_t(index) >= m_blobs.size()) {
+        Error("IBlobAnalyzer::get_BinaryMeasurements: Index is out of range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    return m_blobs[size_t(index)].binary.get_BinaryMeasurements(out);
+}
+
+int32_t CBITMAP::get_GrayMeasurements(int32_t index, SGrayMeasurements *out)
+{
+    if (index < 0 || size_t(index) >= m_blobs.size()) {
+        Error("IBlobAnalyzer::get_GrayMeasurements: Index is out of range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    const int32_t size = out->size;
+    *out = m_blobs[size_t(index)].grayRecord;
+    out->size = size;
+    return S_OK;
+}
+
+int32_t CBITMAP::get_Label(int32_t index, int32_t *label)
+{
+    *label = 0;
+    if (index < 0 || size_t(index) >= m_blobs.size()) {
+        Error("IBlobAnalyzer::get_Label: Index is out of range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    *label = m_blobs[size_t(index)].Label;
+    return S_OK;
+}
+
+int32_t CBITMAP::get_Index(int32_t label, int32_t *index)
+{
+    *index = 0;
+    if (label < 1 || size_t(label) > m_blobs.size()) {
+        Error("IBlobAnalyzer::get_Index: Label is out of range.", GUID_NULL, 0);
+        return E_FAIL;
+    }
+    *index = m_blobs[size_t(label - 1)].Index;
+    return S_OK;
+}
+
+int32_t CBITMAP::get_BinaryMeasurements(BinaryExtractMeasurementType, SBinaryMeasurements *out)
+{
+    try {
+        m_whole.Reset();
+        for (int32_t y = 0; y < bmHeight; ++y) {
+            SRun *b, *e;
+            GetRowRuns(y, &b, &e);
+            for (SRun *run = b; run && run < e; ++run)
+                m_whole.Accumulate(y, run);
+        }
+        m_whole.Finish(0, 0, bmWidth - 1, bmHeight - 1);
+        return m_whole.get_BinaryMeasurements(out);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+namespace {
+
+// Puts an image's region back and clears the bitmap's blob selection when it goes out of
+// scope, on failures too.
+class SelectionGuard
+{
+public:
+    SelectionGuard(IImageProcessBase *image, int32_t &selected) : m_image(image), m_selected(selected)
+    {
+        m_image->get_RegionOfInterest(&m_saved);
+    }
+    ~SelectionGuard()
+    {
+        try {
+            m_image->put_RegionOfInterest(m_saved);
+        } catch (...) {
+        }
+        if (m_saved)
+            m_saved->Release();
+        m_selected = -1;
+    }
+    SelectionGuard(const SelectionGuard &) = delete;
+    SelectionGuard &operator=(const SelectionGuard &) = delete;
+
+private:
+    IImageProcessBase *m_image;
+    int32_t &m_selected;
+    IRegionOfInterest *m_saved = nullptr;
+};
+
+} // namespace
+
+int32_t CBITMAP::MeasureGray(int32_t start, int32_t stop, GrayExtractMeasurementType type, IImageProcessBase *image)
+{
+    try {
+        if (start < 0) {
+            Error("IBlobAnalyzer::MeasureGray: start index cannot be negative.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        if (!image) {
+            Error("IBlobAnalyzer::MeasureGray: image is null.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        const int32_t n = int32_t(m_blobs.size());
+        stop = stop < n - 1 ? stop : n - 1;
+        SelectionGuard guard(image, m_selectedBlob);
+        for (int32_t i = start; i <= stop; ++i) {
+            m_selectedBlob = i;
+            if (image->put_RegionOfInterest(static_cast<IRegionOfInterest *>(this)) != S_OK)
+                return E_FAIL;
+            if (image->get_GrayMeasurements(type, &m_blobs[size_t(i)].grayRecord) != S_OK)
+                return E_FAIL;
+        }
+        return S_OK;
+    } catch (...) {
+        m_selectedBlob = -1;
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::get_Bitmap(int32_t index, IBitmap **out)
+{
+    *out = nullptr;
+    try {
+        if (index < 0 || size_t(index) >= m_blobs.size()) {
+            Error("IBlobAnalyzer::get_Bitmap: BlobNumber is out of range.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        CComObject<CBITMAP> *b = CBITMAP::New();
+        if (!b)
+            return E_FAIL;
+        b->AddRef();
+        int32_t status = b->Create(bmWidth, bmHeight, 1);
+        if (status == S_OK)
+            status = DrawInBitmap(index, static_cast<IBitmap *>(b), DrawSet);
+        if (status == S_OK)
+            status = b->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(out));
+        b->Release();
+        return status;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::DrawInBitmap(int32_t index, IBitmap *target, DrawType type)
+{
+    try {
+        if (index < 0 || size_t(index) >= m_blobs.size()) {
+            Error("IBlobAnalyzer::DrawInBitmap: BlobNumber is out of range.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        if (!target) {
+            Error("IBlobAnalyzer::DrawInBitmap: target bitmap is null.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        const measure::CBlobMeasurements &blob = m_blobs[size_t(index)];
+        const SBinaryMeasurements &r = blob.binary.Record();
+        for (int32_t y = r.Top < 0 ? 0 : r.Top; y <= r.Bottom && y < bmHeight; ++y) {
+            SRun *b, *e;
+            GetRowRuns(y, &b, &e);
+            for (SRun *run = b; run && run < e; ++run)
+                if (RunLabel(*run) == blob.Label)
+                    target->DrawHorizontalLine(y, run->first, run->last, type);
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CBITMAP::get_Histogram(int32_t index, IImageProcessBase *image, IHistogram **out)
+{
+    *out = nullptr;
+    try {
+        if (index < 0 || size_t(index) >= m_blobs.size()) {
+            Error("IBlobAnalyzer::get_Histogram: BlobNumber is out of range.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        if (!image) {
+            Error("IBlobAnalyzer::get_Histogram: image is null.", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        SelectionGuard guard(image, m_selectedBlob);
+        m_selectedBlob = index;
+        if (image->put_RegionOfInterest(static_cast<IRegionOfInterest *>(this)) != S_OK)
+            return E_FAIL;
+        image->get_Histogram(out);
+        return S_OK;
+    } catch (...) {
+        m_selectedBlob = -1;
+        return E_FAIL;
+    }
+}
