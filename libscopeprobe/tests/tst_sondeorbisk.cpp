@@ -1,0 +1,336 @@
+// The probe link against the probe emulator on a pseudo-terminal: identity exchanges, unlocking
+// through the challenge, and the faults of a real line (silence, dribbled bytes, bad end markers,
+// lengths beyond the bound, a line that takes no bytes, a peer that goes away).
+#include "probepeer.h"
+#include "sondeorbisk.h"
+#include "tempinstrumentroot.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(ProbePeer::Fault)
+
+namespace {
+
+struct MessageDeleter
+{
+    void operator()(tOrbiskMessage *p) const { DetruitMessage(p); }
+};
+using MessagePtr = std::unique_ptr<tOrbiskMessage, MessageDeleter>;
+
+MessagePtr exchange(CSondeOrbisk &sonde, const char *command, int *result = nullptr)
+{
+    tOrbiskMessage *reponse = nullptr;
+    const int r = sonde.EnvoieMessage(command, &reponse);
+    if (result)
+        *result = r;
+    return MessagePtr(reponse);
+}
+
+} // namespace
+
+class TestSondeOrbisk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void identityAnswers_data();
+    void identityAnswers();
+    void framesOnTheLine_data();
+    void framesOnTheLine();
+    void unlockThroughChallenge();
+    void wrongKeyKeepsProbeLocked();
+    void challengeKeyFromSettingsFile();
+    void faultEndsInCleanError_data();
+    void faultEndsInCleanError();
+    void dribbledFrameWithinTimeOut();
+    void unreadLineBoundsWrites();
+    void peerGoesAway();
+    void linkEndsDuringChallenge();
+
+private:
+    std::unique_ptr<CSondeOrbisk> openProbe();
+
+    std::unique_ptr<TempInstrumentRoot> m_root;
+    std::unique_ptr<ProbePeer> m_peer;
+    int m_fd = -1;
+};
+
+void TestSondeOrbisk::init()
+{
+    m_root = std::make_unique<TempInstrumentRoot>();
+    QVERIFY(m_root->isValid());
+    m_peer = std::make_unique<ProbePeer>();
+    QVERIFY(m_peer->start());
+}
+
+void TestSondeOrbisk::cleanup()
+{
+    m_peer.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_root.reset();
+}
+
+std::unique_ptr<CSondeOrbisk> TestSondeOrbisk::openProbe()
+{
+    m_fd = ::open(QFile::encodeName(m_peer->slavePath()).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY);
+    if (m_fd < 0)
+        return nullptr;
+    return std::make_unique<CSondeOrbisk>(m_fd, false, false);
+}
+
+void TestSondeOrbisk::identityAnswers_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("model") << QByteArray("MOD") << QByteArray("PRB-SIM");
+    QTest::newRow("version") << QByteArray("VER") << QByteArray("1.4.2");
+    QTest::newRow("serial number") << QByteArray("SNO") << QByteArray("0x0001E240");
+}
+
+void TestSondeOrbisk::identityAnswers()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, text);
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    int r = -99;
+    MessagePtr answer = exchange(*sonde, command.constData(), &r);
+    QCOMPARE(r, 0);
+    QVERIFY(answer);
+    QCOMPARE(answer->type, int('N'));
+    QCOMPARE(QByteArray(answer->command), command);
+    QCOMPARE(QByteArray(answer->text), text);
+    QCOMPARE(answer->content[answer->length], '\0');
+    // the handler has updated the link's state before the answer was handed out
+    if (command == "MOD")
+        QCOMPARE(sonde->GetModeleSonde(), std::string("PRB-SIM"));
+    else if (command == "VER")
+        QCOMPARE(sonde->GetFirmware(), std::string("1.4.2"));
+    else
+        QCOMPARE(sonde->GetNoSerieSonde(), std::string("123456"));
+    // the line the probe received
+    QVERIFY(m_peer->waitForLines(1));
+    QCOMPARE(m_peer->receivedLines().first(), command);
+}
+
+void TestSondeOrbisk::framesOnTheLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("word");   // command word of the message to be queued
+    QTest::addColumn<QByteArray>("content");
+
+    const QByteArray frame = ProbePeer::frame('N', "XYZ = 42", 7);
+    QTest::newRow("noise before the start marker") << QByteArray("\x01garbage--//-") + frame
+                                                   << QByteArray("XYZ") << QByteArray("XYZ = 42");
+    QTest::newRow("three backslashes are not a marker")
+        << QByteArray("\\\\\\--003N") + frame << QByteArray("XYZ") << QByteArray("XYZ = 42");
+    QTest::newRow("empty content") << ProbePeer::frame('I', QByteArray()) << QByteArray("I") << QByteArray();
+    QTest::newRow("bad end marker, then a good frame")
+        << QByteArray(ProbePeer::frame('N', "XYZ = 1").replace(20, 4, "--\\\\")) + frame
+        << QByteArray("XYZ") << QByteArray("XYZ = 42");
+    QTest::newRow("negative length, then a good frame")
+        << QByteArray("\\\\--001N\xff\xff\xff\xff", 12) + frame << QByteArray("XYZ") << QByteArray("XYZ = 42");
+    QTest::newRow("the newer of two notifications stays")
+        << ProbePeer::frame('N', "XYZ = 1") + frame << QByteArray("XYZ") << QByteArray("XYZ = 42");
+}
+
+void TestSondeOrbisk::framesOnTheLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, word);
+    QFETCH(QByteArray, content);
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    QVERIFY(m_peer->send(bytes));
+    MessagePtr message(sonde->RecoitMessage(word.constData()));
+    QVERIFY(message);
+    QCOMPARE(QByteArray(message->content, message->length), content);
+    QCOMPARE(message->content[message->length], '\0');
+    // nothing else of that word is queued
+    QVERIFY(!MessagePtr(sonde->RecoitMessage("N")));
+}
+
+void TestSondeOrbisk::unlockThroughChallenge()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    QVERIFY(sonde->IsVerrouille());
+    int r = -99;
+    MessagePtr label = exchange(*sonde, "LABEL", &r);
+    QCOMPARE(r, 0);
+    QVERIFY(label);
+    QCOMPARE(QByteArray(label->text), QByteArray("SIM000001"));
+    QCOMPARE(sonde->GetSerNumLabelSonde(), std::string("SIM000001"));
+    QVERIFY(!sonde->IsVerrouille());
+    QVERIFY(!m_peer->isLocked());
+    // ULK, SNO (serial number unknown when the challenge came), the response, LABEL
+    const QList<QByteArray> lines = m_peer->receivedLines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QByteArray("ULK"));
+    QCOMPARE(lines[1], QByteArray("SNO"));
+    QVERIFY(lines[2].startsWith("RSP 0x"));
+    QCOMPARE(lines[3], QByteArray("LABEL"));
+    // an open probe is not unlocked again
+    m_peer->clearReceived();
+    QCOMPARE(sonde->Deverrouille(), 0);
+    QVERIFY(exchange(*sonde, "LABEL"));
+    QCOMPARE(m_peer->receivedLines(), QList<QByteArray>{"LABEL"});
+}
+
+void TestSondeOrbisk::wrongKeyKeepsProbeLocked()
+{
+    m_peer->setChallengeKey(0x12345678u);
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    QElapsedTimer timer;
+    timer.start();
+    int r = 0;
+    MessagePtr label = exchange(*sonde, "LABEL", &r);
+    QCOMPARE(r, -1);
+    QVERIFY(!label);
+    QVERIFY(sonde->IsVerrouille());
+    QVERIFY(m_peer->isLocked());
+    QVERIFY(timer.elapsed() < 3000);
+    // LABEL itself was never written
+    QVERIFY(!m_peer->receivedLines().contains("LABEL"));
+}
+
+void TestSondeOrbisk::challengeKeyFromSettingsFile()
+{
+    QVERIFY(m_root->writeFile("/norv/datafs/settings/scopeprobe.conf", "[General]\nchallengeKey=0A0B0C0D\n"));
+    QCOMPARE(CSondeOrbisk::LitCleChallenge(), 0x0A0B0C0Du);
+    m_peer->setChallengeKey(0x0A0B0C0Du);
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    QCOMPARE(sonde->Deverrouille(), 0);
+    QVERIFY(!m_peer->isLocked());
+
+    QVERIFY(m_root->writeFile("/norv/datafs/settings/scopeprobe.conf", "[General]\nchallengeKey=nothex\n"));
+    QCOMPARE(CSondeOrbisk::LitCleChallenge(), CSondeOrbisk::kCleChallengeDefaut);
+}
+
+void TestSondeOrbisk::faultEndsInCleanError_data()
+{
+    QTest::addColumn<ProbePeer::Fault>("fault");
+    QTest::addColumn<int>("pauseMs");
+    QTest::newRow("silence") << ProbePeer::Fault::Silent << 0;
+    QTest::newRow("bad end marker") << ProbePeer::Fault::BadEndMarker << 0;
+    QTest::newRow("length beyond the bound") << ProbePeer::Fault::Oversize << 0;
+    QTest::newRow("negative length") << ProbePeer::Fault::NegativeLength << 0;
+    QTest::newRow("bytes stall inside the frame") << ProbePeer::Fault::Dribble << 150;
+}
+
+void TestSondeOrbisk::faultEndsInCleanError()
+{
+    QFETCH(ProbePeer::Fault, fault);
+    QFETCH(int, pauseMs);
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    m_peer->setFault(fault);
+    m_peer->setDribblePauseMs(pauseMs);
+    QElapsedTimer timer;
+    timer.start();
+    int r = 0;
+    MessagePtr answer = exchange(*sonde, "MOD", &r);
+    QCOMPARE(r, -1);
+    QVERIFY(!answer);
+    QVERIFY(timer.elapsed() >= 1000 && timer.elapsed() < 2000);
+    QCOMPARE(sonde->GetModeleSonde(), std::string());
+
+    // the link resynchronises on the next good frame
+    m_peer->setFault(ProbePeer::Fault::None);
+    // (a dribbled frame's tail still arriving is skipped by the search for the next start marker)
+    answer = exchange(*sonde, "VER", &r);
+    QCOMPARE(r, 0);
+    QVERIFY(answer);
+    QCOMPARE(QByteArray(answer->text), QByteArray("1.4.2"));
+}
+
+void TestSondeOrbisk::dribbledFrameWithinTimeOut()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    m_peer->setFault(ProbePeer::Fault::Dribble);
+    m_peer->setDribblePauseMs(10);
+    int r = -99;
+    MessagePtr answer = exchange(*sonde, "MOD", &r);
+    QCOMPARE(r, 0);
+    QVERIFY(answer);
+    QCOMPARE(QByteArray(answer->text), QByteArray("PRB-SIM"));
+}
+
+void TestSondeOrbisk::unreadLineBoundsWrites()
+{
+    // a line whose far end reads nothing: writes fill it and then only ever would block
+    int master = -1, slave = -1;
+    termios raw;
+    ::cfmakeraw(&raw);
+    QCOMPARE(::openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+    const int fd = ::open(::ttyname(slave), O_RDWR | O_NONBLOCK | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    {
+        CSondeOrbisk sonde(fd, false, false);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(sonde.EcritByteArrayUSB(std::string(1024 * 1024, 'x')), -1);
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(sonde.EnvoieByteArray(std::string(16, 'y')), -1);
+
+        QVERIFY(!sonde.IsFwCrashAssumed());
+        timer.restart();
+        QCOMPARE(sonde.EcritUSB("MOD"), -1);
+        QVERIFY(timer.elapsed() < 2000);
+        QVERIFY(sonde.IsFwCrashAssumed());
+        sonde.ClearFlagFwCrashAssumed();
+        QVERIFY(!sonde.IsFwCrashAssumed());
+    }
+    ::close(fd);
+    ::close(slave);
+    ::close(master);
+}
+
+void TestSondeOrbisk::peerGoesAway()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    QVERIFY(exchange(*sonde, "MOD"));
+    m_peer->stop();
+    QElapsedTimer timer;
+    timer.start();
+    int r = 0;
+    QVERIFY(!exchange(*sonde, "VER", &r));
+    QCOMPARE(r, -1);
+    QVERIFY(timer.elapsed() < 2000);
+    timer.restart();
+    sonde.reset();
+    QVERIFY(timer.elapsed() < 500);
+}
+
+void TestSondeOrbisk::linkEndsDuringChallenge()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    // a challenge arrives and the probe falls silent: the challenge thread waits for answers
+    m_peer->setFault(ProbePeer::Fault::Silent);
+    QVERIFY(m_peer->send(ProbePeer::frame('N', "CHG = 1A2B3C4D")));
+    QVERIFY(m_peer->waitForLines(1)); // SNO from the challenge thread
+    QElapsedTimer timer;
+    timer.start();
+    sonde.reset(); // joins the challenge thread, which gives up at once
+    QVERIFY(timer.elapsed() < 500);
+}
+
+QTEST_GUILESS_MAIN(TestSondeOrbisk)
+#include "tst_sondeorbisk.moc"
