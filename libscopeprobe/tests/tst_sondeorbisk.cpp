@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <thread>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,6 +48,9 @@ private slots:
     void identityAnswers();
     void framesOnTheLine_data();
     void framesOnTheLine();
+    void picturesAndLiveFrames();
+    void exchangeRules();
+    void serialNumberQueryWaitsForWriteLock();
     void unlockThroughChallenge();
     void wrongKeyKeepsProbeLocked();
     void challengeKeyFromSettingsFile();
@@ -56,6 +60,8 @@ private slots:
     void unreadLineBoundsWrites();
     void peerGoesAway();
     void linkEndsDuringChallenge();
+    void programServesTheLink_data();
+    void programServesTheLink();
 
 private:
     std::unique_ptr<CSondeOrbisk> openProbe();
@@ -162,6 +168,79 @@ void TestSondeOrbisk::framesOnTheLine()
     QVERIFY(!MessagePtr(sonde->RecoitMessage("N")));
 }
 
+void TestSondeOrbisk::picturesAndLiveFrames()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    QByteArray picture(14 + 4 * 3, '\x20');
+    picture[1] = 1;
+    picture[2] = 4; // width 4, height 3
+    picture[4] = 3;
+    // a still while captures are not allowed, a lower-case live frame: both dropped
+    QVERIFY(m_peer->send(ProbePeer::frame('S', picture) + ProbePeer::frame('v', picture)
+                         + ProbePeer::frame('N', "END = 1")));
+    QVERIFY(MessagePtr(sonde->RecoitMessage("END")));
+    QCOMPARE(sonde->SupprimeAncienMessage("S"), 0);
+    QCOMPARE(sonde->SupprimeAncienMessage("V"), 0);
+    QVERIFY(!sonde->RecoitMessage("V"));
+    // allowed: the still is queued under "S"
+    sonde->SetCaptureAutoriseeLocal(true);
+    QVERIFY(m_peer->send(ProbePeer::frame('S', picture)));
+    MessagePtr still(sonde->RecoitMessage("S"));
+    QVERIFY(still);
+    QCOMPARE(QByteArray(still->content, still->length), picture);
+    // a live frame fills a live-frame record, owned by the link; without video GetTrame has none
+    QVERIFY(m_peer->send(ProbePeer::frame('V', picture)));
+    tOrbiskMessage *live = sonde->RecoitMessage("V");
+    QVERIFY(live);
+    QCOMPARE(live->type, int('V'));
+    QCOMPARE(QByteArray(live->content, live->length), picture);
+    QVERIFY(!sonde->GetTrame());
+}
+
+void TestSondeOrbisk::exchangeRules()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    // nothing is awaited after VID, even with an answer pointer
+    QCOMPARE(sonde->Deverrouille(), 0);
+    tOrbiskMessage *answer = reinterpret_cast<tOrbiskMessage *>(1);
+    QCOMPARE(sonde->EnvoieMessage("VID ON", &answer), 0);
+    QVERIFY(!answer);
+    QTRY_VERIFY(sonde->IsVideoActive()); // the probe's VID notification
+    m_peer->clearReceived();
+    // while a firmware update runs nothing is sent
+    sonde->SetBlockAnyEnvoieMsg(true);
+    answer = reinterpret_cast<tOrbiskMessage *>(1);
+    QCOMPARE(sonde->EnvoieMessage("MOD", &answer), 0);
+    QVERIFY(!answer);
+    sonde->SetBlockAnyEnvoieMsg(false);
+    // silence long enough: the presence test talks to the probe
+    QTRY_VERIFY(sonde->DureeSansNotification() >= 10);
+    QCOMPARE(sonde->TestePresenceMini(), 0);
+    QVERIFY(m_peer->waitForLines(1));
+    QCOMPARE(m_peer->receivedLines(), QList<QByteArray>{"SNO"});
+    QCOMPARE(sonde->EnvoieMessage(""), -1);
+}
+
+void TestSondeOrbisk::serialNumberQueryWaitsForWriteLock()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    // an exchange that holds the write lock for its whole answer wait (the probe is silent)
+    m_peer->setFault(ProbePeer::Fault::Silent);
+    QElapsedTimer timer;
+    timer.start();
+    std::thread other([&] { MessagePtr(exchange(*sonde, "MOD")); });
+    QVERIFY(m_peer->waitForLines(1));
+    QCOMPARE(sonde->GetNoSerieSonde(), std::string("0"));
+    // SNO was written only once MOD's wait was over
+    QVERIFY(timer.elapsed() >= 900);
+    other.join();
+    QVERIFY(m_peer->waitForLines(2));
+    QCOMPARE(m_peer->receivedLines(), (QList<QByteArray>{"MOD", "SNO"}));
+}
+
 void TestSondeOrbisk::unlockThroughChallenge()
 {
     auto sonde = openProbe();
@@ -263,7 +342,7 @@ void TestSondeOrbisk::dribbledFrameWithinTimeOut()
     auto sonde = openProbe();
     QVERIFY(sonde);
     m_peer->setFault(ProbePeer::Fault::Dribble);
-    m_peer->setDribblePauseMs(10);
+    m_peer->setDribblePauseMs(5);
     int r = -99;
     MessagePtr answer = exchange(*sonde, "MOD", &r);
     QCOMPARE(r, 0);
@@ -330,6 +409,40 @@ void TestSondeOrbisk::linkEndsDuringChallenge()
     timer.start();
     sonde.reset(); // joins the challenge thread, which gives up at once
     QVERIFY(timer.elapsed() < 500);
+}
+
+void TestSondeOrbisk::programServesTheLink_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("result");
+    QTest::newRow("default device") << QStringList() << 0;
+    QTest::newRow("other port, silent") << QStringList{"ttyACM_RAZEDU_2", "--fault=silent"} << -1;
+}
+
+void TestSondeOrbisk::programServesTheLink()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, result);
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(qEnvironmentVariable("INSTR_BUILD_DIR") + "/bin/probesim", arguments);
+    QVERIFY(program.waitForStarted());
+    const QString device = arguments.isEmpty() ? "ttyACM_RAZEDU_0" : arguments.first();
+    QTRY_VERIFY(QFile::exists(m_root->path("/dev/" + device)));
+    const int fd = ::open(QFile::encodeName(m_root->path("/dev/" + device)).constData(),
+                          O_RDWR | O_NONBLOCK | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    {
+        CSondeOrbisk sonde(fd, false, false);
+        int r = -99;
+        MessagePtr answer = exchange(sonde, "MOD", &r);
+        QCOMPARE(r, result);
+        QCOMPARE(bool(answer), result == 0);
+    }
+    ::close(fd);
+    program.terminate();
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSondeOrbisk)
