@@ -16,6 +16,7 @@
 #include <sys/time.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -153,6 +154,9 @@ CSondeOrbisk::~CSondeOrbisk()
     RamasseChallenges(true);
     DetruitMessage(m_pTrameVideo[0]);
     DetruitMessage(m_pTrameVideo[1]);
+    for (tInfosCalibrations *pCalibration : m_TabCalibrations)
+        delete pCalibration;
+    m_TabCalibrations.clear();
     std::lock_guard<std::mutex> lock(m_Mutex_Messages);
     for (tOrbiskMessage *pMessage : m_RxBuffer)
         DetruitMessage(pMessage);
@@ -773,7 +777,7 @@ void CSondeOrbisk::TraiteNotification(tOrbiskMessage *pMessage)
         || TraiteNotificationUSP(pMessage) || TraiteNotificationModele(pMessage)
         || TraiteNotificationLabel(pMessage) || TraiteNotificationNoSerie(pMessage)
         || TraiteNotificationNoVersion(pMessage) || TraiteNotificationUnlock(pMessage)
-        || TraiteNotificationBouton(pMessage);
+        || TraiteNotificationBouton(pMessage) || TraiteNotificationCalibration(pMessage);
 }
 
 bool CSondeOrbisk::TraiteNotificationVideo(tOrbiskMessage *pMessage)
@@ -855,6 +859,90 @@ bool CSondeOrbisk::TraiteNotificationBouton(tOrbiskMessage *pMessage)
     m_nBoutons |= unsigned(LitHexa(pMessage->text));
     pMessage->type = 'k';
     return true;
+}
+
+bool CSondeOrbisk::TraiteNotificationCalibration(tOrbiskMessage *pMessage)
+{
+    if (std::strncmp(pMessage->command, "CAL", 3) != 0)
+        return false;
+    pMessage->type = 'k';
+    const char *texte = pMessage->text;
+    const int nIndex = int(std::strtol(texte, nullptr, 10));
+    tInfosCalibrations *pCalibration = nullptr;
+    for (int32_t i = m_TabCalibrations.size() - 1; i >= 0 && !pCalibration; --i)
+        if (m_TabCalibrations[i]->nIndex == nIndex)
+            pCalibration = m_TabCalibrations[i];
+    if (!pCalibration) {
+        pCalibration = new tInfosCalibrations;
+        std::memset(pCalibration, 0, sizeof(*pCalibration));
+        pCalibration->nIndex = nIndex;
+        pCalibration->nSortIndex = -1;
+        m_TabCalibrations.push_back(pCalibration);
+    }
+    const char *pCle = std::strchr(texte, ' ');
+    if (pCle)
+        pCle = std::strchr(pCle + 1, ' ');
+    if (!pCle)
+        return true;
+    ++pCle;
+    const size_t nReste = std::strlen(pCle);
+    // the value lies a fixed distance after its key; a line cut short gives an empty value
+    auto valeur = [&](size_t nDecalage) { return nDecalage <= nReste ? pCle + nDecalage : pCle + nReste; };
+    if (std::strncmp(pCle, "ACTIVE ", 7) == 0) {
+        const char *v = valeur(9);
+        if (std::strncmp(v, "ON", 2) == 0)
+            pCalibration->active = true;
+        else if (std::strncmp(v, "OFF", 3) == 0)
+            pCalibration->active = false;
+    } else if (std::strncmp(pCle, "NAME ", 5) == 0) {
+        std::strncpy(pCalibration->name, valeur(7), sizeof(pCalibration->name) - 1);
+        pCalibration->name[sizeof(pCalibration->name) - 1] = '\0';
+    } else if (std::strncmp(pCle, "SORTINDEX ", 10) == 0) {
+        pCalibration->nSortIndex = int(std::strtol(valeur(12), nullptr, 10));
+    } else if (std::strncmp(pCle, "SUPPORTEDFIBERS ", 16) == 0) {
+        pCalibration->nSupportedFibers = int(std::strtol(valeur(18), nullptr, 10));
+    }
+    return true;
+}
+
+void CSondeOrbisk::ValideCalibrations()
+{
+    for (int32_t i = m_TabCalibrations.size() - 1; i >= 0; --i) {
+        if (!m_TabCalibrations[i]->active) {
+            delete m_TabCalibrations[i];
+            m_TabCalibrations.erase(i);
+        }
+    }
+    const int32_t n = m_TabCalibrations.size();
+    if (n == 0)
+        return;
+    // valid when the sort indices number the entries 0 .. n-1, each once: every index the host
+    // asks for then finds its entry
+    std::vector<bool> vu(size_t(n), false);
+    bool bValide = true;
+    for (tInfosCalibrations *pCalibration : m_TabCalibrations) {
+        const int k = pCalibration->nSortIndex;
+        if (k < 0 || k >= n || vu[size_t(k)]) {
+            bValide = false;
+            break;
+        }
+        vu[size_t(k)] = true;
+    }
+    if (!bValide)
+        m_TabCalibrations[0]->nSortIndex = -1;
+}
+
+tInfosCalibrations *CSondeOrbisk::GetCalibration(int i)
+{
+    const int32_t n = m_TabCalibrations.size();
+    if (n == 0)
+        return nullptr;
+    if (m_TabCalibrations[0]->nSortIndex == -1)
+        return i >= 0 && i < n ? m_TabCalibrations[i] : nullptr;
+    for (tInfosCalibrations *pCalibration : m_TabCalibrations)
+        if (pCalibration->nSortIndex == i)
+            return pCalibration;
+    return nullptr;
 }
 
 // ---- state ----

@@ -26,6 +26,16 @@ struct tOrbiskMessage
     char *content;     // length + 1 bytes, the last one NUL
 };
 
+// One calibration of the probe, as its CAL notifications describe it.
+struct tInfosCalibrations
+{
+    bool active;
+    int nIndex;
+    int nSortIndex;        // display order; -1 when not given or when the order is invalid
+    int nSupportedFibers;
+    char name[128];
+};
+
 SCOPEPROBE_EXPORT tOrbiskMessage *CreeMessage();
 SCOPEPROBE_EXPORT void DetruitMessage(tOrbiskMessage *pMessage);
 
@@ -97,6 +107,10 @@ public:
     uint32_t GetNoSerie() const { return m_nNoSerie; }
     bool IsVerrouille() const { return m_bVerrouille; }
     bool IsVideoActive() const { return m_bVideoActive; }
+    // Calibrations: invalid ones removed and the order checked once, at the end of initialisation.
+    void ValideCalibrations();
+    tInfosCalibrations *GetCalibration(int i);
+    int NombreCalibrations() const { return m_TabCalibrations.size(); }
     bool IsAppuiBoutonCapture();
     bool IsAppuiBoutonZoom();
     void SetCaptureAutoriseeLocal(bool b) { m_bCaptureAutorisee = b; }
@@ -123,6 +137,7 @@ private:
     bool TraiteNotificationNoVersion(tOrbiskMessage *pMessage);
     bool TraiteNotificationUnlock(tOrbiskMessage *pMessage);
     bool TraiteNotificationBouton(tOrbiskMessage *pMessage);
+    bool TraiteNotificationCalibration(tOrbiskMessage *pMessage);
 
     int m_nFD;
     std::thread m_TacheReception;
@@ -152,6 +167,7 @@ private:
     std::atomic<bool> m_bUsbHighSpeed{false};
     std::atomic<bool> m_bVideoLarge{false};
     std::atomic<unsigned> m_nBoutons{0};
+    CVectorFast<tInfosCalibrations *, 16> m_TabCalibrations;
     bool m_bCentrageAuto;
     std::atomic<bool> m_BlockAnyEnvoieMsg{false};
     std::atomic<bool> m_WaitForReadyFBI{false};

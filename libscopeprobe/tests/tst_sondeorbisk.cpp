@@ -49,6 +49,8 @@ private slots:
     void framesOnTheLine_data();
     void framesOnTheLine();
     void picturesAndLiveFrames();
+    void calibrationTable_data();
+    void calibrationTable();
     void exchangeRules();
     void serialNumberQueryWaitsForWriteLock();
     void unlockThroughChallenge();
@@ -196,6 +198,51 @@ void TestSondeOrbisk::picturesAndLiveFrames()
     QCOMPARE(live->type, int('V'));
     QCOMPARE(QByteArray(live->content, live->length), picture);
     QVERIFY(!sonde->GetTrame());
+}
+
+void TestSondeOrbisk::calibrationTable_data()
+{
+    QTest::addColumn<QByteArray>("sortFirst");
+    QTest::addColumn<QByteArray>("sortSecond");
+    QTest::addColumn<QByteArray>("nameAt0"); // after validation
+    QTest::newRow("numbered from 0") << QByteArray("1") << QByteArray("0") << QByteArray("Second");
+    QTest::newRow("numbered from 1: list order") << QByteArray("1") << QByteArray("2") << QByteArray(127, 'a');
+    QTest::newRow("twice the same place: list order") << QByteArray("0") << QByteArray("0") << QByteArray(127, 'a');
+}
+
+void TestSondeOrbisk::calibrationTable()
+{
+    QFETCH(QByteArray, sortFirst);
+    QFETCH(QByteArray, sortSecond);
+    QFETCH(QByteArray, nameAt0);
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    QVERIFY(!sonde->GetCalibration(0));
+    QByteArray bytes;
+    for (const QByteArray &content :
+         {QByteArray("CAL 1 ACTIVE = ON"), "CAL 1 NAME = " + QByteArray(200, 'a'), "CAL 1 SORTINDEX = " + sortFirst,
+          QByteArray("CAL 1 SUPPORTEDFIBERS = 5"), QByteArray("CAL 2 ACTIVE = ON"), QByteArray("CAL 2 NAME = Second"),
+          "CAL 2 SORTINDEX = " + sortSecond, QByteArray("CAL 3 NAME"), QByteArray("CAL 3 NAME "),
+          QByteArray("END = 1")})
+        bytes += ProbePeer::frame('N', content);
+    QVERIFY(m_peer->send(bytes));
+    QVERIFY(MessagePtr(sonde->RecoitMessage("END")));
+    QCOMPARE(sonde->SupprimeAncienMessage("CAL"), 0); // consumed, never queued
+    QCOMPARE(sonde->NombreCalibrations(), 3);
+    // (CAL 3's lines cut short after the key gave it an empty name)
+
+    sonde->ValideCalibrations(); // the inactive calibration 3 goes
+    QCOMPARE(sonde->NombreCalibrations(), 2);
+    tInfosCalibrations *first = sonde->GetCalibration(0);
+    tInfosCalibrations *second = sonde->GetCalibration(1);
+    QVERIFY(first && second);
+    QCOMPARE(QByteArray(first->name), nameAt0);
+    QVERIFY(first != second);
+    QVERIFY(!sonde->GetCalibration(2));
+    tInfosCalibrations *cal1 = QByteArray(first->name) == "Second" ? second : first;
+    QCOMPARE(cal1->nIndex, 1);
+    QCOMPARE(cal1->nSupportedFibers, 5);
+    QVERIFY(cal1->active);
 }
 
 void TestSondeOrbisk::exchangeRules()
