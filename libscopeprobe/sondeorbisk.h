@@ -1,0 +1,187 @@
+#ifndef SONDEORBISK_H
+#define SONDEORBISK_H
+
+#include "scopeprobe_export.h"
+#include "runtime/vectorfast.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <QString>
+
+// One message received from the probe. Created with new, its content with new[]; deleting the
+// record through DetruitMessage deletes its content first.
+struct tOrbiskMessage
+{
+    int type;          // type letter: lower case while being filled, upper case when complete,
+                       // 'k' consumed by a notification handler, 0 live frame taken by the reader
+    char command[32];  // command word, NUL-terminated
+    char *text;        // into content: the value of a notification, else the content's start
+    int number;        // the frame's three-digit number
+    int length;        // number of content bytes
+    char *content;     // length + 1 bytes, the last one NUL
+};
+
+// One calibration of the probe, as its CAL notifications describe it.
+struct tInfosCalibrations
+{
+    bool active;
+    int nIndex;
+    int nSortIndex;        // display order; -1 when not given or when the order is invalid
+    int nSupportedFibers;
+    char name[128];
+};
+
+SCOPEPROBE_EXPORT tOrbiskMessage *CreeMessage();
+SCOPEPROBE_EXPORT void DetruitMessage(tOrbiskMessage *pMessage);
+
+// The link to one opened probe device: the receive thread that reads the probe's frames into the
+// receive queue and the two live-frame records, and the command exchange on top of it.
+class SCOPEPROBE_EXPORT CSondeOrbisk
+{
+public:
+    // The largest content a frame may announce; longer frames are refused before anything is
+    // read or allocated for them (a 640 x 480 still with its header is about 300 kB).
+    static const int32_t kLongueurMaxTrame = 4 * 1024 * 1024;
+    static const uint32_t kCleChallengeDefaut = 0x3C6EF372u;
+
+    // fd: the device, opened read-write and non-blocking; it is switched to raw mode and the
+    // receive thread starts. The descriptor stays the caller's.
+    CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto);
+    virtual ~CSondeOrbisk();
+    CSondeOrbisk(const CSondeOrbisk &) = delete;
+    CSondeOrbisk &operator=(const CSondeOrbisk &) = delete;
+
+    // Receiving half
+    int DemarreTacheReception();
+    int AttendDisponibiliteMessageMs(int nMs);
+    // 0 a frame was read (or dropped on purpose), -1 no frame or a bad one, -2 the line failed
+    int LitUSB();
+    int AttendDebutTrame(char *pBuffer);
+    // 0 all read, -1 time-out, -2 read error
+    int LitBufferOrbisk(unsigned char *pBuffer, int n);
+    static QString timeStamp();
+    static void VisualizeEscapeSequences(std::string &out, const std::string &in);
+
+    // Message exchange
+    int EnvoieMessage(const char *pszCommande, tOrbiskMessage **ppReponse = nullptr,
+                      bool bMutexEcritureDejaPris = false);
+    int EnvoieByteArray(const std::string &bytes, tOrbiskMessage **ppReponse = nullptr,
+                        bool bMutexEcritureDejaPris = false);
+    int EcritUSB(const char *pszCommande);
+    int EcritByteArrayUSB(const std::string &bytes);
+    tOrbiskMessage *RecoitMessage(const char *pszAttendu1, const char *pszAttendu2 = nullptr,
+                                  const char *pszAttendu3 = nullptr);
+    tOrbiskMessage *GetTrame();
+    int SupprimeAncienMessage(const char *pszCommande);
+    static int CompareListe(const CVectorFast<const char *, 16> &liste, const char *psz);
+    int Deverrouille();
+    uint32_t ChallengeResponse(uint32_t nChallenge);
+    int TraitementChallenge(tOrbiskMessage *pMessage);
+    int TestePresence();
+    int TestePresenceMini();
+    bool IsFwCrashAssumed() const { return m_bFwCrashAssumed; }
+    void ClearFlagFwCrashAssumed() { m_bFwCrashAssumed = false; }
+
+    // The key challenge responses are computed with. It is read from the probe settings file
+    // (/norv/datafs/settings/scopeprobe.conf, key challengeKey, hexadecimal) when the link is
+    // made; kCleChallengeDefaut when the file or the key is missing.
+    void SetCleChallenge(uint32_t nCle) { m_nCleChallenge = nCle; }
+    static uint32_t LitCleChallenge();
+
+    // Notifications (run on the receive thread)
+    void TraiteNotification(tOrbiskMessage *pMessage);
+
+    // State
+    std::string GetModeleSonde() const;
+    std::string GetSerNumLabelSonde() const;
+    int GetSerNumLabel(QString &label) const;
+    std::string GetFirmware() const;
+    // Sends "SNO" when the number is still unknown; the write lock is taken unless the caller
+    // already holds it.
+    std::string GetNoSerieSonde(bool bMutexEcritureDejaPris = false);
+    uint32_t GetNoSerie() const { return m_nNoSerie; }
+    bool IsVerrouille() const { return m_bVerrouille; }
+    bool IsVideoActive() const { return m_bVideoActive; }
+    // Calibrations: invalid ones removed and the order checked once, at the end of initialisation.
+    void ValideCalibrations();
+    tInfosCalibrations *GetCalibration(int i);
+    int NombreCalibrations() const { return m_TabCalibrations.size(); }
+    bool IsAppuiBoutonCapture();
+    bool IsAppuiBoutonZoom();
+    void SetCaptureAutoriseeLocal(bool b) { m_bCaptureAutorisee = b; }
+    void SetBlockAnyEnvoieMsg(bool b) { m_BlockAnyEnvoieMsg = b; }
+    int DureeSansNotification() const { return m_nDureeSansNotification; }
+
+    // Trace categories: the host installs its filter; without one no category is traced.
+    typedef bool (*FiltreTraces)(quint64 nMasque);
+    static void SetFiltreTraces(FiltreTraces filtre);
+    static bool TraceActive(int nCategorie);
+
+private:
+    static void TacheReception(CSondeOrbisk *pThis);
+    void TacheTraitementChallenge(tOrbiskMessage *pMessage, std::atomic<bool> *pFini);
+    bool AttendReponseTraitee();
+    void RamasseChallenges(bool bTous);
+    int TraiteRecuMessage(tOrbiskMessage *pMessage);
+    bool TraiteNotificationVideo(tOrbiskMessage *pMessage);
+    bool TraiteNotificationMagnification(tOrbiskMessage *pMessage);
+    bool TraiteNotificationUSP(tOrbiskMessage *pMessage);
+    bool TraiteNotificationModele(tOrbiskMessage *pMessage);
+    bool TraiteNotificationLabel(tOrbiskMessage *pMessage);
+    bool TraiteNotificationNoSerie(tOrbiskMessage *pMessage);
+    bool TraiteNotificationNoVersion(tOrbiskMessage *pMessage);
+    bool TraiteNotificationUnlock(tOrbiskMessage *pMessage);
+    bool TraiteNotificationBouton(tOrbiskMessage *pMessage);
+    bool TraiteNotificationCalibration(tOrbiskMessage *pMessage);
+
+    int m_nFD;
+    std::thread m_TacheReception;
+    std::atomic<bool> m_bTacheActive{false};
+    CVectorFast<tOrbiskMessage *, 16> m_RxBuffer;
+    tOrbiskMessage *m_pTrameVideo[2];
+    int m_nTrameVideoSuivante = 0;
+    std::atomic<bool> m_bVerrouille{true};
+    std::atomic<bool> m_bReponseAttendue{false};
+    std::mutex m_Mutex_Lecture;
+    std::mutex m_Mutex_Ecriture;
+    std::mutex m_Mutex_Capture;
+    std::mutex m_Mutex_Messages;
+    std::atomic<bool> m_bVideoActive{false};
+    std::atomic<int> m_nMagnification{0};
+    bool m_bZOV;
+    std::atomic<bool> m_bFwCrashAssumed{false};
+    std::string m_chPrefixe;
+    std::atomic<int> m_nDureeSansNotification{9999999};
+    // The identity texts are written by the receive thread and read by the host's threads.
+    mutable std::mutex m_Mutex_Identite;
+    std::string m_chModele;
+    std::string m_chLabelSonde;
+    std::atomic<uint32_t> m_nNoSerie{0};
+    std::string m_chVersion;
+    std::atomic<bool> m_bCaptureAutorisee{false};
+    std::atomic<bool> m_bUsbHighSpeed{false};
+    std::atomic<bool> m_bVideoLarge{false};
+    std::atomic<unsigned> m_nBoutons{0};
+    CVectorFast<tInfosCalibrations *, 16> m_TabCalibrations;
+    bool m_bCentrageAuto;
+    std::atomic<bool> m_BlockAnyEnvoieMsg{false};
+    std::atomic<bool> m_WaitForReadyFBI{false};
+    std::atomic<uint32_t> m_nCleChallenge{kCleChallengeDefaut};
+    // Set when the link ends: answer waits give up at once.
+    std::atomic<bool> m_bArret{false};
+    // Challenge threads: joined when done and, at the latest, when the link ends.
+    std::mutex m_Mutex_Challenges;
+    struct tChallenge
+    {
+        std::thread thread;
+        std::atomic<bool> fini{false};
+    };
+    std::list<tChallenge> m_Challenges;
+};
+
+#endif

@@ -1,0 +1,34 @@
+// probesim: the inspection probe for the simulated instrument. Serves the probe's framed protocol
+// on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttyACM_RAZEDU_0).
+//   probesim [device] [--fault=none|silent|dribble|bad-end|oversize|negative-length]
+#include "probepeer.h"
+#include "ptypeerprogram.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ProbePeer peer;
+    std::vector<char *> args{argv[0]};
+    char defaultDevice[] = "ttyACM_RAZEDU_0";
+    char *device = defaultDevice;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--fault=")) {
+            ProbePeer::Fault fault;
+            if (!ProbePeer::faultFromName(arg.mid(8), &fault)) {
+                QTextStream(stderr) << "probesim: unknown fault mode " << arg.mid(8) << Qt::endl;
+                return 2;
+            }
+            peer.setFault(fault);
+        } else {
+            device = argv[i];
+        }
+    }
+    args.push_back(device);
+    return runPtyPeerProgram(peer, "probesim", int(args.size()), args.data());
+}

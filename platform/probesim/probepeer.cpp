@@ -1,0 +1,182 @@
+#include "probepeer.h"
+
+#include <QList>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+const char startMarker[] = "\\\\--";
+const char endMarker[] = "--//";
+const char badEndMarker[] = "--\\\\";
+
+void appendLe32(QByteArray &bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+}
+} // namespace
+
+ProbePeer::ProbePeer() = default;
+
+ProbePeer::~ProbePeer()
+{
+    stop();
+}
+
+bool ProbePeer::faultFromName(const QByteArray &name, Fault *fault)
+{
+    static const QList<QPair<QByteArray, Fault>> names = {
+        {"none", Fault::None},       {"silent", Fault::Silent},          {"dribble", Fault::Dribble},
+        {"bad-end", Fault::BadEndMarker}, {"oversize", Fault::Oversize}, {"negative-length", Fault::NegativeLength}};
+    for (const auto &entry : names) {
+        if (entry.first == name) {
+            *fault = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProbePeer::setModel(const QByteArray &model)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_model = model;
+}
+
+void ProbePeer::setVersion(const QByteArray &version)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_version = version;
+}
+
+void ProbePeer::setLabel(const QByteArray &label)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_label = label;
+}
+
+QByteArray ProbePeer::frame(char type, const QByteArray &content, int number)
+{
+    QByteArray bytes(startMarker, 4);
+    bytes += QByteArray::number(number % 1000).rightJustified(3, '0');
+    bytes.append(type);
+    appendLe32(bytes, uint32_t(content.size()));
+    bytes += content;
+    bytes += QByteArray(endMarker, 4);
+    bytes += QByteArray(4, '\0');
+    return bytes;
+}
+
+uint32_t ProbePeer::challengeResponse(uint32_t challenge, uint32_t serial, uint32_t key)
+{
+    uint32_t x = challenge ^ key;
+    x = (x << 7) | (x >> 25);
+    x += serial * 0x9E3779B1u;
+    x ^= x >> 13;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 16;
+    return x ^ key;
+}
+
+void ProbePeer::notify(const QByteArray &word, const QByteArray &value)
+{
+    sendFrame('N', word + " = " + value);
+}
+
+void ProbePeer::sendFrame(char type, const QByteArray &content)
+{
+    const int number = m_frameNumber++;
+    QByteArray bytes = frame(type, content, number);
+    switch (m_fault.load()) {
+    case Fault::None:
+        send(bytes);
+        break;
+    case Fault::Silent:
+        break;
+    case Fault::Dribble:
+        // four-byte pieces: the host's reads find the line empty between them
+        for (int at = 0; at < bytes.size(); at += 4) {
+            send(bytes.mid(at, 4));
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_dribblePauseMs.load()));
+        }
+        break;
+    case Fault::BadEndMarker:
+        bytes.replace(12 + content.size(), 4, QByteArray(badEndMarker, 4));
+        send(bytes);
+        break;
+    case Fault::Oversize:
+    case Fault::NegativeLength: {
+        const uint32_t length = m_fault == Fault::Oversize ? 0x7FFFFFF0u : 0xFFFFFFF6u;
+        QByteArray head = bytes.left(8);
+        appendLe32(head, length);
+        send(head + content.left(16));
+        break;
+    }
+    }
+}
+
+void ProbePeer::handleLine(const QByteArray &line)
+{
+    const int blank = line.indexOf(' ');
+    const QByteArray word = blank < 0 ? line : line.left(blank);
+    const QByteArray args = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
+    if (word.isEmpty())
+        return;
+
+    if (word == "ULK") {
+        if (!m_locked) {
+            notify("ULK", "UNLOCKED");
+            return;
+        }
+        m_challenge = QRandomGenerator::global()->generate();
+        m_challengePending = true;
+        notify("ULK", "LOCKED");
+        notify("CHG", QByteArray::number(m_challenge, 16).toUpper());
+        return;
+    }
+    if (word == "RSP") {
+        bool ok = false;
+        const QByteArray hex = args.startsWith("0x") || args.startsWith("0X") ? args.mid(2) : args;
+        const uint32_t response = uint32_t(hex.toULongLong(&ok, 16));
+        const bool accepted = ok && m_challengePending
+                              && response == challengeResponse(m_challenge, m_serial, m_key);
+        m_challengePending = false;
+        if (accepted)
+            m_locked = false;
+        notify("RSP", accepted ? "1" : "0");
+        return;
+    }
+    if (word == "SNO") {
+        notify("SNO", "0x" + QByteArray::number(uint(m_serial.load()), 16).toUpper().rightJustified(8, '0'));
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_identity);
+    if (word == "MOD") {
+        const QByteArray model = m_model;
+        lock.unlock();
+        notify("MOD", model);
+        return;
+    }
+    if (word == "VER") {
+        const QByteArray version = m_version;
+        lock.unlock();
+        notify("VER", version);
+        return;
+    }
+    lock.unlock();
+    // everything else needs an unlocked probe
+    if (m_locked)
+        return;
+    if (word == "LABEL") {
+        lock.lock();
+        if (!args.isEmpty())
+            m_label = args;
+        const QByteArray label = m_label;
+        lock.unlock();
+        notify("LABEL", label);
+    } else if (word == "VID") {
+        notify("VID", args == "ON" ? "ON" : "OFF");
+    }
+}

@@ -1,0 +1,80 @@
+#ifndef PROBEPEER_H
+#define PROBEPEER_H
+
+#include "ptypeer.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+// The inspection probe on its USB-ACM line, on a pseudo-terminal. It takes command lines ended by
+// a carriage return and answers with frames:
+//   "\\--" (0x5C 0x5C 0x2D 0x2D), three decimal digits (frame number), the type letter, the
+//   content length (32-bit little-endian), the content, "--//" and four trailer bytes.
+// Answers are notifications (type N) whose content is "<WORD> = <value>". The probe starts
+// locked: commands other than MOD, ULK, SNO, RSP and VER are answered only once the host has
+// answered the challenge that ULK brings ("CHG = <hex>") with "RSP 0x<hex>".
+//
+// Fault modes, for the tests of the host's link layer, change how answers go out.
+class ProbePeer : public PtyPeer
+{
+public:
+    enum class Fault {
+        None,
+        Silent,        // answers nothing at all
+        Dribble,       // each frame in small pieces with a pause between them (would-block reads)
+        BadEndMarker,  // frames end with a wrong end marker
+        Oversize,      // the length field announces more than a frame may hold
+        NegativeLength // the length field is negative as a signed 32-bit number
+    };
+
+    ProbePeer();
+    ~ProbePeer() override;
+
+    void setFault(Fault fault) { m_fault = fault; }
+    Fault fault() const { return m_fault; }
+    // Pause between the pieces of a dribbled frame.
+    void setDribblePauseMs(int ms) { m_dribblePauseMs = ms; }
+    static bool faultFromName(const QByteArray &name, Fault *fault);
+
+    void setModel(const QByteArray &model);
+    void setSerialNumber(uint32_t serial) { m_serial = serial; }
+    void setVersion(const QByteArray &version);
+    void setLabel(const QByteArray &label);
+    // The 32-bit key the probe checks challenge responses with.
+    void setChallengeKey(uint32_t key) { m_key = key; }
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked) { m_locked = locked; }
+
+    // One frame as the probe puts it on the line.
+    static QByteArray frame(char type, const QByteArray &content, int number = 0);
+    // The response the probe expects to a challenge.
+    static uint32_t challengeResponse(uint32_t challenge, uint32_t serial, uint32_t key);
+    // Sends a notification frame ("<word> = <value>") with the current fault mode.
+    void notify(const QByteArray &word, const QByteArray &value);
+
+    static const uint32_t defaultChallengeKey = 0x3C6EF372u;
+
+protected:
+    void handleLine(const QByteArray &line) override;
+
+private:
+    void sendFrame(char type, const QByteArray &content);
+
+    std::atomic<Fault> m_fault{Fault::None};
+    std::atomic<int> m_dribblePauseMs{20};
+    std::atomic<uint32_t> m_serial{0x0001E240u};
+    std::atomic<uint32_t> m_key{defaultChallengeKey};
+    std::atomic<bool> m_locked{true};
+    mutable std::mutex m_identity;
+    QByteArray m_model = "PRB-SIM";
+    QByteArray m_version = "1.4.2";
+    QByteArray m_label = "SIM000001";
+    uint32_t m_challenge = 0;
+    bool m_challengePending = false;
+    int m_frameNumber = 0;
+};
+
+#endif

@@ -1,0 +1,4 @@
+# The inspection probe on its USB-ACM line (port 0): the probe emulator on a pseudo-terminal linked
+# as /dev/ttyACM_RAZEDU_0. INSTR_PROBE_FAULT=silent|dribble|bad-end|oversize|negative-length starts
+# it in one of its fault modes.
+start_program probesim ttyACM_RAZEDU_0 ${INSTR_PROBE_FAULT:+--fault=$INSTR_PROBE_FAULT}
