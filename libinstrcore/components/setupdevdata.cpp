@@ -84,3 +84,8 @@ QString SetupDevDataAdaptor::getString()
 {
     FORWARD_RESULT(QString, "getString");
 }
+
+bool SetupDevDataAdaptor::isChangeable()
+{
+    FORWARD_RESULT(bool, "isChangeable");
+}
