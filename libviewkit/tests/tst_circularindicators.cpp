@@ -185,7 +185,10 @@ void tst_CircularIndicators::powerIndicator_limitColourChangeRepaints()
     indicator.passIndicator()->setColor(orange);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(100);
+    // Let the first frames pass: quiet once 300 ms go by without one.
+    QSignalSpy settle(&window, &QQuickWindow::afterRendering);
+    for (int i = 0; i < 20 && settle.wait(300); ++i)
+        settle.clear();
 
     QSignalSpy frames(&window, &QQuickWindow::afterRendering);
     indicator.passIndicator()->setColor(orange);
