@@ -4,12 +4,12 @@
 #include "devdatamgrloss.h"
 #include "kerneldrvsimcontrol.h"
 #include "mcupeer.h"
+#include "measprocessfixture.h"
 #include "opticsmodel.h"
 #include "remotecommandinterface.h"
 #include "standinclient.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
 #include <QProcess>
@@ -43,8 +43,14 @@ private:
         QProcess process;
     };
     bool prepare(Instrument &instrument, const char *program);
-    QVariant get(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const;
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) const;
+    QVariant get(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const
+    {
+        return MeasProcessTest::call("com.norv.wyx.app." + app, path, method, args);
+    }
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) const
+    {
+        return MeasProcessTest::waitFor(condition, timeoutMs);
+    }
 
     CommandStubs stubs;
     StandInClient standIn;
@@ -52,28 +58,6 @@ private:
     Instrument meter;
     QByteArray previousRoot;
 };
-
-QVariant tst_FiberLink::get(const QString &app, const QString &path, const QString &method, const QVariantList &args) const
-{
-    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app." + app, path, "com.norv.wyx.MeasApplInterface", method);
-    m.setArguments(args);
-    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0);
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    return v;
-}
-
-bool tst_FiberLink::waitFor(const std::function<bool()> &condition, int timeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 
 // Makes one instrument: root, device data, kernel drivers, MCU peer and the program.
 bool tst_FiberLink::prepare(Instrument &instrument, const char *program)
@@ -117,16 +101,13 @@ bool tst_FiberLink::prepare(Instrument &instrument, const char *program)
         loss.setValue("measUpdTime", 300);
     }
     instrument.sim.reset(new KernelDriverSimulatorProcess);
-    if (!instrument.sim->start() || !instrument.peer.start() || !instrument.peer.linkAs("/dev/ttymxc1"))
+    if (!MeasProcessTest::startHardware(*instrument.sim, instrument.peer, instrument.optics))
         return false;
-    OpticsModel *optics = &instrument.optics;
-    instrument.peer.setResponder([optics](const QByteArray &line, QByteArray &answer) { return optics->respond(line, answer); });
     instrument.process.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("INSTR_ROOT", root);
     instrument.process.setProcessEnvironment(env);
-    instrument.process.start(QCoreApplication::applicationDirPath() + "/../bin/" + program, QStringList());
-    return instrument.process.waitForStarted(5000);
+    return MeasProcessTest::startProgram(instrument.process, program);
 }
 
 void tst_FiberLink::initTestCase()
@@ -139,24 +120,14 @@ void tst_FiberLink::initTestCase()
     meter.optics.connectFarEnd(&source.optics);
     QVERIFY(prepare(source, "MeasEmitter"));
     QVERIFY(prepare(meter, "MeasAttenuation"));
-    for (const char *app : {"laser", "loss"}) {
-        QVERIFY(waitFor([&] { return get(app, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                        20000));
-        get(app, "/MEAS_APPL_OBJ", "instStartupComplete");
-    }
+    for (const char *app : {"laser", "loss"})
+        QVERIFY(MeasProcessTest::waitUntilRunning(QString("com.norv.wyx.app.") + app));
 }
 
 void tst_FiberLink::cleanupTestCase()
 {
-    for (Instrument *instrument : {&source, &meter}) {
-        if (instrument->process.state() != QProcess::NotRunning) {
-            instrument->process.terminate();
-            if (!instrument->process.waitForFinished(5000)) {
-                instrument->process.kill();
-                instrument->process.waitForFinished(3000);
-            }
-        }
-    }
+    for (Instrument *instrument : {&source, &meter})
+        MeasProcessTest::stopProgram(instrument->process);
     if (previousRoot.isNull())
         qunsetenv("INSTR_ROOT");
     else

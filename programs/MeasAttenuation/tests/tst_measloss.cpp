@@ -4,12 +4,12 @@
 #include "devdatamgrloss.h"
 #include "kerneldrvsimcontrol.h"
 #include "mcupeer.h"
+#include "measprocessfixture.h"
 #include "opticsmodel.h"
 #include "remotecommandinterface.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -19,6 +19,8 @@
 
 #include <atomic>
 #include <cmath>
+
+const QString Service = QStringLiteral("com.norv.wyx.app.loss");
 
 // The loss meter as a real process on the test's bus, with the simulated kernel drivers, the
 // system stand-in and the MCU peer with its optics model in this process: the light the loss
@@ -39,9 +41,15 @@ private slots:
     void commands_refusedWhereTheyDoNotApply();
 
 private:
-    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
+    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const
+    {
+        return MeasProcessTest::call(Service, path, method, args);
+    }
     QVariantList comp(const QString &path) const { return get(path, "getValueComp").toList(); }
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const
+    {
+        return MeasProcessTest::waitFor(condition, timeoutMs);
+    }
     static void seedDeviceData();
 
     TempInstrumentRoot root;
@@ -54,43 +62,6 @@ private:
     RemoteCommandInterface *remote = nullptr;
     std::atomic<bool> nackDarkOffset{false};
 };
-
-const QString Service = QStringLiteral("com.norv.wyx.app.loss");
-
-QVariant tst_MeasLoss::get(const QString &path, const QString &method, const QVariantList &args) const
-{
-    QDBusMessage m = QDBusMessage::createMethodCall(Service, path, "com.norv.wyx.MeasApplInterface", method);
-    m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
-    QVariant v = reply.arguments().value(0);
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument arg = v.value<QDBusArgument>();
-        if (arg.currentType() == QDBusArgument::ArrayType && arg.currentSignature() == "av") {
-            QVariantList list = qdbus_cast<QVariantList>(arg);
-            for (QVariant &e : list)
-                if (e.userType() == qMetaTypeId<QDBusVariant>())
-                    e = e.value<QDBusVariant>().variant();
-            return list;
-        }
-        if (arg.currentSignature() == "as")
-            return qdbus_cast<QStringList>(arg);
-    }
-    return v;
-}
-
-bool tst_MeasLoss::waitFor(const std::function<bool()> &condition, int timeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 
 void tst_MeasLoss::seedDeviceData()
 {
@@ -135,9 +106,7 @@ void tst_MeasLoss::initTestCase()
                     "ubi2:data 100000 1000 99000 1% /norv/datafs\n");
     stubs.add("sync");
     seedDeviceData();
-    QVERIFY(sim.start());
-    QVERIFY(peer.start());
-    QVERIFY(peer.linkAs("/dev/ttymxc1"));
+    QVERIFY(MeasProcessTest::startHardware(sim, peer, optics));
     peer.setResponder([this](const QByteArray &line, QByteArray &answer) {
         if (nackDarkOffset && line.startsWith("P1D")) {
             answer = McuPeer::answerFor(line, {7}, 2, false);
@@ -149,25 +118,15 @@ void tst_MeasLoss::initTestCase()
     standIn.setQuiet("/PROJ_NAME", "", "Proj1");
     standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/0815");
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QCoreApplication::applicationDirPath() + "/../bin/MeasAttenuation", QStringList());
-    QVERIFY(process.waitForStarted(5000));
-    QVERIFY(waitFor([this] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                    20000));
-    // as the system process does once the instrument has started: MCU commands queue while busy
-    get("/MEAS_APPL_OBJ", "instStartupComplete");
+    QVERIFY(MeasProcessTest::startProgram(process, "MeasAttenuation"));
+    QVERIFY(MeasProcessTest::waitUntilRunning(Service));
     remote = new RemoteCommandInterface(Service, "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
 }
 
 void tst_MeasLoss::cleanupTestCase()
 {
     delete remote;
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
+    MeasProcessTest::stopProgram(process);
 }
 
 void tst_MeasLoss::components_fromDeviceData()

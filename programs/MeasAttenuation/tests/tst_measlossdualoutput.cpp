@@ -2,14 +2,13 @@
 #include "devdatamgrlaser.h"
 #include "kerneldrvsimcontrol.h"
 #include "mcupeer.h"
+#include "measprocessfixture.h"
 #include "opticsmodel.h"
 #include "remotecommandinterface.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
 #include <QtTest>
@@ -29,9 +28,15 @@ private slots:
     void selection_ofTheOtherOutput_isAlone();
 
 private:
-    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
+    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const
+    {
+        return MeasProcessTest::call("com.norv.wyx.app.loss", path, method, args);
+    }
     QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const
+    {
+        return MeasProcessTest::waitFor(condition, timeoutMs);
+    }
 
     TempInstrumentRoot root;
     CommandStubs stubs;
@@ -42,35 +47,6 @@ private:
     QProcess process;
     RemoteCommandInterface *remote = nullptr;
 };
-
-QVariant tst_MeasLossDualOutput::get(const QString &path, const QString &method, const QVariantList &args) const
-{
-    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.loss", path, "com.norv.wyx.MeasApplInterface", method);
-    m.setArguments(args);
-    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0);
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
-        QVariantList items = qdbus_cast<QVariantList>(v.value<QDBusArgument>());
-        for (QVariant &e : items)
-            if (e.userType() == qMetaTypeId<QDBusVariant>())
-                e = e.value<QDBusVariant>().variant();
-        return items;
-    }
-    return v;
-}
-
-bool tst_MeasLossDualOutput::waitFor(const std::function<bool()> &condition, int timeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 
 void tst_MeasLossDualOutput::initTestCase()
 {
@@ -91,32 +67,20 @@ void tst_MeasLossDualOutput::initTestCase()
         for (int n = 1; n <= 4; ++n)
             laser.setValue(qPrintable(QString("vSrcW%1").arg(n)), wavelengths[n - 1]);
     }
-    QVERIFY(sim.start());
-    QVERIFY(peer.start());
-    QVERIFY(peer.linkAs("/dev/ttymxc1"));
-    peer.setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    QVERIFY(MeasProcessTest::startHardware(sim, peer, optics));
     QVERIFY(standIn.start());
     standIn.setQuiet("/PROJ_NAME", "", "Proj1");
     standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/1");
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QCoreApplication::applicationDirPath() + "/../bin/MeasAttenuation", QStringList());
-    QVERIFY(process.waitForStarted(5000));
-    QVERIFY(waitFor([this] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                    20000));
-    get("/MEAS_APPL_OBJ", "instStartupComplete");
+    QVERIFY(MeasProcessTest::startProgram(process, "MeasAttenuation"));
+    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.loss"));
     remote = new RemoteCommandInterface("com.norv.wyx.app.loss", "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
 }
 
 void tst_MeasLossDualOutput::cleanupTestCase()
 {
     delete remote;
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
+    MeasProcessTest::stopProgram(process);
 }
 
 void tst_MeasLossDualOutput::group_builtForTwoOutputs()

@@ -3,12 +3,12 @@
 #include "devdatamgrlaser.h"
 #include "kerneldrvsimcontrol.h"
 #include "mcupeer.h"
+#include "measprocessfixture.h"
 #include "opticsmodel.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
 #include <QtTest>
@@ -29,8 +29,14 @@ private slots:
     void standby_andResume();
 
 private:
-    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const
+    {
+        return MeasProcessTest::call("com.norv.wyx.app.loss", path, method, args);
+    }
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const
+    {
+        return MeasProcessTest::waitFor(condition, timeoutMs);
+    }
     QString driverState() const { return KernelDriverSimulator::control("kvx410_drv state"); }
     void giveGroupTo(const QString &app) const
     {
@@ -46,28 +52,6 @@ private:
     QProcess process;
     QByteArray output;
 };
-
-QVariant tst_MeasLossHandover::get(const QString &path, const QString &method, const QVariantList &args) const
-{
-    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.loss", path, "com.norv.wyx.MeasApplInterface", method);
-    m.setArguments(args);
-    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0);
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    return v;
-}
-
-bool tst_MeasLossHandover::waitFor(const std::function<bool()> &condition, int timeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 
 void tst_MeasLossHandover::initTestCase()
 {
@@ -87,18 +71,14 @@ void tst_MeasLossHandover::initTestCase()
         meter.setValue("powValMin", -70.0);
         meter.setValue("powValMax", 10.0);
     }
-    QVERIFY(sim.start());
-    QVERIFY(peer.start());
-    QVERIFY(peer.linkAs("/dev/ttymxc1"));
-    peer.setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    QVERIFY(MeasProcessTest::startHardware(sim, peer, optics));
     QVERIFY(standIn.start());
     standIn.setQuiet("/PROJ_NAME", "", "Proj1");
     standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "410/77");
     QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder pon"), QString("OK"));
     process.setProcessChannelMode(QProcess::MergedChannels);
     connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
-    process.start(QCoreApplication::applicationDirPath() + "/../bin/MeasAttenuation", QStringList());
-    QVERIFY(process.waitForStarted(5000));
+    QVERIFY(MeasProcessTest::startProgram(process, "MeasAttenuation"));
 }
 
 void tst_MeasLossHandover::cleanupTestCase()
@@ -108,13 +88,7 @@ void tst_MeasLossHandover::cleanupTestCase()
         if (dump.open(QIODevice::WriteOnly))
             dump.write(output);
     }
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
+    MeasProcessTest::stopProgram(process);
 }
 
 void tst_MeasLossHandover::startsInactive_afterWaitingForTheHolder()

@@ -2,11 +2,11 @@
 #include "devdatamgrlaser.h"
 #include "kerneldrvsimcontrol.h"
 #include "mcupeer.h"
+#include "measprocessfixture.h"
 #include "opticsmodel.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -30,9 +30,15 @@ private slots:
     void serialMode_reportsTheLitWavelength();
 
 private:
-    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
+    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const
+    {
+        return MeasProcessTest::call("com.norv.wyx.app.laser", path, method, args);
+    }
     QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const
+    {
+        return MeasProcessTest::waitFor(condition, timeoutMs);
+    }
     bool lit(int laser) const { return optics.receivedDbm(laser) > -100.0; }
 
     TempInstrumentRoot root;
@@ -43,35 +49,6 @@ private:
     OpticsModel optics;
     QProcess process;
 };
-
-QVariant tst_MeasLaser::get(const QString &path, const QString &method, const QVariantList &args) const
-{
-    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.laser", path, "com.norv.wyx.MeasApplInterface", method);
-    m.setArguments(args);
-    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0);
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
-        QVariantList items = qdbus_cast<QVariantList>(v.value<QDBusArgument>());
-        for (QVariant &e : items)
-            if (e.userType() == qMetaTypeId<QDBusVariant>())
-                e = e.value<QDBusVariant>().variant();
-        return items;
-    }
-    return v;
-}
-
-bool tst_MeasLaser::waitFor(const std::function<bool()> &condition, int timeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 
 void tst_MeasLaser::initTestCase()
 {
@@ -94,29 +71,17 @@ void tst_MeasLaser::initTestCase()
             laser.setValue(qPrintable(QString("srcALFW%1").arg(n)), 270.0 + n);
         }
     }
-    QVERIFY(sim.start());
-    QVERIFY(peer.start());
-    QVERIFY(peer.linkAs("/dev/ttymxc1"));
-    peer.setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    QVERIFY(MeasProcessTest::startHardware(sim, peer, optics));
     QVERIFY(standIn.start());
     standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/2");
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QCoreApplication::applicationDirPath() + "/../bin/MeasEmitter", QStringList());
-    QVERIFY(process.waitForStarted(5000));
-    QVERIFY(waitFor([this] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                    20000));
-    get("/MEAS_APPL_OBJ", "instStartupComplete");
+    QVERIFY(MeasProcessTest::startProgram(process, "MeasEmitter"));
+    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.laser"));
 }
 
 void tst_MeasLaser::cleanupTestCase()
 {
-    if (process.state() != QProcess::NotRunning) {
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
+    MeasProcessTest::stopProgram(process);
 }
 
 void tst_MeasLaser::components_fromDeviceData()
