@@ -316,16 +316,14 @@ SetupContainer::SetupContainer(QString service, ActionContainer *actions)
         emit editProjectIdIndexChanged();
         emit editProjectAutoIncChanged();
     });
-    connect(this, &SetupContainer::projectNameChanged, this, [this] {
-        emit projectIdPrefixChanged();
-        emit projectIdIndexChanged();
-        emit projectAutoIncChanged();
-    });
-    connect(this, &SetupContainer::editProjectNameChanged, this, [this] {
-        emit editProjectIdPrefixChanged();
-        emit editProjectIdIndexChanged();
-        emit editProjectAutoIncChanged();
-    });
+    // The fields follow the name; connected after the name's own relay so that every listener
+    // sees the name change first.
+    connect(d->proxy<SetupStringInterface>(QStringLiteral("/PROJ_NAME")), &SetupStringInterface::setupChanged, this,
+            [this] {
+                emit projectIdPrefixChanged();
+                emit projectIdIndexChanged();
+                emit projectAutoIncChanged();
+            });
     auto *names = d->proxy<StorageElemsMapInterface>(QStringLiteral("/STOR_NAMES"));
     connect(names, &StorageElemsMapInterface::setupChanged, this, &SetupContainer::storageNamesChanged);
     connect(names, &StorageElemsMapInterface::setupChanged, this,
@@ -333,13 +331,7 @@ SetupContainer::SetupContainer(QString service, ActionContainer *actions)
     connect(names, &StorageElemsMapInterface::sortOrderChanged, this, &SetupContainer::storageTableSortOrderChanged);
     connect(d->proxy<SetupEnumInterface>(QStringLiteral("/DATE_FORM")), &SetupEnumInterface::setupChanged, this,
             qOverload<>(&SetupContainer::updateStorageModel));
-    for (auto signal : {&SetupContainer::androidGUIChanged, &SetupContainer::landscapeModeChanged}) {
-        connect(this, signal, this, [this] {
-            emit magChanged();
-            emit landMagHigherChanged();
-            emit portMagHigherChanged();
-        });
-    }
+    connect(this, &SetupContainer::androidGUIChanged, this, &SetupContainer::emitMagnificationChanged);
 }
 
 SetupContainer::~SetupContainer()
@@ -551,6 +543,9 @@ void SetupContainer::setEditProjectName(const QString &value)
         return;
     d->editProjectName = value;
     emit editProjectNameChanged();
+    emit editProjectIdPrefixChanged();
+    emit editProjectIdIndexChanged();
+    emit editProjectAutoIncChanged();
 }
 
 QString SetupContainer::editProjectIdPrefix() const
@@ -624,6 +619,14 @@ void SetupContainer::setLandscapeMode(bool value)
         return;
     d->landscapeMode = value;
     emit landscapeModeChanged();
+    emitMagnificationChanged();
+}
+
+void SetupContainer::emitMagnificationChanged()
+{
+    emit magChanged();
+    emit landMagHigherChanged();
+    emit portMagHigherChanged();
 }
 
 QString SetupContainer::browserUrl() const

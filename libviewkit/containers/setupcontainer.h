@@ -403,6 +403,8 @@ protected:
     ActionContainer *actionContainer() const;
 
 private:
+    void emitMagnificationChanged();
+
     std::unique_ptr<SetupContainerPrivate> d;
 };
 
