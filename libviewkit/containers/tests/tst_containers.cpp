@@ -246,6 +246,18 @@ void tst_Containers::projectRelays()
     QCOMPARE(order, QStringList({"prefix", "index", "autoInc"}));
     QCOMPARE(m_setup->editProjectIdIndex(), 7);
     QCOMPARE(m_setup->uiMode(), QStringLiteral("STANDARD"));
+
+    // Switching the active project announces the name, then the fields of the new project.
+    QStringList active2;
+    connect(m_setup, &SetupContainer::projectNameChanged, this, [&] { active2 << "name"; });
+    connect(m_setup, &SetupContainer::projectIdPrefixChanged, this, [&] { active2 << "prefix"; });
+    QSignalSpy autoInc(m_setup, &SetupContainer::projectAutoIncChanged);
+    m_setup->setProjectName(QStringLiteral("second"));
+    QVERIFY(autoInc.wait(5000));
+    QCOMPARE(active2, QStringList({"name", "prefix"}));
+    QCOMPARE(m_setup->projectIdPrefix(), QStringLiteral("second-Fiber"));
+    m_setup->setProjectName(QStringLiteral("default"));
+    QVERIFY(autoInc.wait(5000));
 }
 
 void tst_Containers::localProperties()
