@@ -1,0 +1,57 @@
+#ifndef ACTIONCONTAINER_H
+#define ACTIONCONTAINER_H
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class RemoteCommandInterface;
+
+// Command object of a classic GUI (context property "actioncontainer"). Every invokable turns
+// into one remote command for the process object of the GUI's own measurement process (storage
+// commands and "*RST") or of the system process (everything else).
+class ActionContainer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ActionContainer(QString service);
+    ~ActionContainer() override;
+
+    Q_INVOKABLE QString getSystemTime();
+    Q_INVOKABLE QString getFormattedSystemTime(QString timeFormat);
+    Q_INVOKABLE QString getSystemDate();
+    Q_INVOKABLE bool setSystemDate(int year, int month, int day);
+    Q_INVOKABLE bool setSystemTime(int hour, int minute, int second);
+    Q_INVOKABLE bool evaluateFilename(QString filename);
+    Q_INVOKABLE void createProject(QString projectName);
+    Q_INVOKABLE void copyProject(QString source, QString target);
+    Q_INVOKABLE QString ReadStorage(QStringList ID);
+    Q_INVOKABLE void WriteStorage(QStringList ID);
+    Q_INVOKABLE void WriteStorageImmediate();
+    Q_INVOKABLE void RenameStorageImmediate(QStringList ID);
+    Q_INVOKABLE void DeleteStorage(QStringList ID);
+    Q_INVOKABLE void DeleteStorageMulti(QStringList ID);
+    Q_INVOKABLE void exportStorageToUSB(QString format);
+    Q_INVOKABLE void calibrateTouchScreen();
+    Q_INVOKABLE void factoryReset();
+    Q_INVOKABLE void powerOff();
+    Q_INVOKABLE void standby();
+    Q_INVOKABLE void reboot();
+    Q_INVOKABLE void screenShot();
+    Q_INVOKABLE void importPictures();
+    Q_INVOKABLE void scanWifi();
+    Q_INVOKABLE void connectWifi(QString Ssid);
+    Q_INVOKABLE void adhocWifi(QString Ssid);
+    Q_INVOKABLE void addWifi(QString Ssid);
+    Q_INVOKABLE void delWifi(QString Ssid);
+    Q_INVOKABLE void setWifiPwd(QString pwd);
+    Q_INVOKABLE void abortWifiPwd();
+    Q_INVOKABLE static void freeMemory();
+
+private:
+    RemoteCommandInterface *m_appCommands = nullptr;
+    RemoteCommandInterface *m_systemCommands = nullptr;
+};
+
+#endif
