@@ -24,19 +24,19 @@ DoubleValue::DoubleValue(SetupMapMapItemInterface *setupMapMapItemInterface, QSt
 double DoubleValue::maxValue()
 {
     refreshIfDirty();
-    return m_maximum;
+    return m_cache.maximum;
 }
 
 double DoubleValue::minValue()
 {
     refreshIfDirty();
-    return m_minimum;
+    return m_cache.minimum;
 }
 
 double DoubleValue::value()
 {
     refreshIfDirty();
-    return m_value;
+    return m_cache.value;
 }
 
 void DoubleValue::setValue(const double &value)
@@ -62,21 +62,15 @@ bool DoubleValue::hasTypedInterface() const
 
 void DoubleValue::resetCache()
 {
-    m_maximum = 0;
-    m_minimum = 0;
-    m_value = 0;
+    m_cache.reset();
 }
 
 void DoubleValue::updateCache()
 {
     if (hasMapMapItemInterface()) {
-        m_maximum = mapMapItemInterface->getMax(primaryKey, secondaryKey).toDouble();
-        m_minimum = mapMapItemInterface->getMin(primaryKey, secondaryKey).toDouble();
-        m_value = mapMapItemInterface->getValue(primaryKey, secondaryKey).toDouble();
+        m_cache.readMapEntry(mapMapItemInterface, primaryKey, secondaryKey);
     } else if (hasTypedInterface()) {
-        m_maximum = m_interface->getMaxValue().value();
-        m_minimum = m_interface->getMinValue().value();
-        m_value = m_interface->getValue().value();
+        m_cache.readTyped(m_interface);
     } else {
         resetCache();
         logNoBackend(Q_FUNC_INFO);
@@ -86,15 +80,12 @@ void DoubleValue::updateCache()
 
 void DoubleValue::updateValue(QVariant value)
 {
-    const double converted = value.toDouble();
-    if (converted == m_value)
-        return;
-    m_value = converted;
-    emit valueChanged();
+    if (m_cache.store(value))
+        emit valueChanged();
 }
 
 void DoubleValue::onSetupDoubleInterfaceChanged(double newValue)
 {
-    m_value = newValue;
+    m_cache.value = newValue;
     emit valueChanged();
 }

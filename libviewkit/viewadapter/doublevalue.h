@@ -2,6 +2,7 @@
 #define DOUBLEVALUE_H
 
 #include "value.h"
+#include "boundedcache_p.h"
 
 class SetupDoubleInterface;
 
@@ -40,9 +41,7 @@ private slots:
 
 private:
     SetupDoubleInterface *m_interface = nullptr;
-    double m_maximum = 0;
-    double m_minimum = 0;
-    double m_value = 0;
+    BoundedCache<double> m_cache;
 };
 
 #endif

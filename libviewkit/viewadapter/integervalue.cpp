@@ -24,19 +24,19 @@ IntegerValue::IntegerValue(SetupMapMapItemInterface *setupMapMapItemInterface, Q
 int IntegerValue::maxValue()
 {
     refreshIfDirty();
-    return m_maximum;
+    return m_cache.maximum;
 }
 
 int IntegerValue::minValue()
 {
     refreshIfDirty();
-    return m_minimum;
+    return m_cache.minimum;
 }
 
 int IntegerValue::value()
 {
     refreshIfDirty();
-    return m_value;
+    return m_cache.value;
 }
 
 void IntegerValue::setValue(const int &value)
@@ -62,21 +62,15 @@ bool IntegerValue::hasTypedInterface() const
 
 void IntegerValue::resetCache()
 {
-    m_maximum = 0;
-    m_minimum = 0;
-    m_value = 0;
+    m_cache.reset();
 }
 
 void IntegerValue::updateCache()
 {
     if (hasMapMapItemInterface()) {
-        m_maximum = mapMapItemInterface->getMax(primaryKey, secondaryKey).toInt();
-        m_minimum = mapMapItemInterface->getMin(primaryKey, secondaryKey).toInt();
-        m_value = mapMapItemInterface->getValue(primaryKey, secondaryKey).toInt();
+        m_cache.readMapEntry(mapMapItemInterface, primaryKey, secondaryKey);
     } else if (hasTypedInterface()) {
-        m_maximum = m_interface->getMaxValue().value();
-        m_minimum = m_interface->getMinValue().value();
-        m_value = m_interface->getValue().value();
+        m_cache.readTyped(m_interface);
     } else {
         resetCache();
         logNoBackend(Q_FUNC_INFO);
@@ -86,15 +80,12 @@ void IntegerValue::updateCache()
 
 void IntegerValue::updateValue(QVariant value)
 {
-    const int converted = value.toInt();
-    if (converted == m_value)
-        return;
-    m_value = converted;
-    emit valueChanged();
+    if (m_cache.store(value))
+        emit valueChanged();
 }
 
 void IntegerValue::onSetupIntInterfaceChanged(int newValue)
 {
-    m_value = newValue;
+    m_cache.value = newValue;
     emit valueChanged();
 }

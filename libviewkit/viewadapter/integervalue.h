@@ -2,6 +2,7 @@
 #define INTEGERVALUE_H
 
 #include "value.h"
+#include "boundedcache_p.h"
 
 class SetupIntInterface;
 
@@ -40,9 +41,7 @@ private slots:
 
 private:
     SetupIntInterface *m_interface = nullptr;
-    int m_maximum = 0;
-    int m_minimum = 0;
-    int m_value = 0;
+    BoundedCache<int> m_cache;
 };
 
 #endif
