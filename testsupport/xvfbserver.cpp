@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 XvfbServer::~XvfbServer()
 {
@@ -12,33 +11,37 @@ XvfbServer::~XvfbServer()
 bool XvfbServer::start(const QString &screen, int timeoutMs)
 {
     stop();
-    for (int n = 90; n < 190; ++n) {
-        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(n);
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        if (QFile::exists(lock) || QFile::exists(socket))
+    // The server picks a free display number itself (taking its lock atomically) and writes it
+    // to its standard output once it accepts connections, so parallel tests never share one.
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                           QStringLiteral("-noreset")});
+    if (!process.waitForStarted(3000))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray output;
+    while (timer.elapsed() < timeoutMs && process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        output += process.readAllStandardOutput();
+        const int end = output.indexOf('\n');
+        if (end < 0)
             continue;
-        process.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        if (!process.waitForStarted(3000))
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs && process.state() == QProcess::Running) {
-            if (QFile::exists(socket)) {
-                displayName = QStringLiteral(":%1").arg(n);
-                hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
-                previousDisplay = qgetenv("DISPLAY");
-                qputenv("DISPLAY", displayName.toLatin1());
-                displaySet = true;
-                return true;
-            }
-            QThread::msleep(20);
-        }
-        process.kill();
-        process.waitForFinished(2000);
-        // another server may have taken the number at the same moment: try the next one
+        bool ok = false;
+        const int number = output.left(end).trimmed().toInt(&ok);
+        if (!ok || number < 0)
+            break;
+        displayName = QStringLiteral(":%1").arg(number);
+        hadDisplay = qEnvironmentVariableIsSet("DISPLAY");
+        previousDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", displayName.toLatin1());
+        displaySet = true;
+        return true;
     }
+    process.kill();
+    process.waitForFinished(2000);
     return false;
 }
 

@@ -23,6 +23,7 @@ private slots:
     void stubs_recordArgumentsAndAnswer();
     void messageCapture_exactTexts();
     void xvfb_startsDisplay();
+    void xvfb_serversStartedTogetherKeepTheirOwnDisplays();
 };
 
 void tst_TestSupport::instrumentRoot_resolve_data()
@@ -172,6 +173,27 @@ void tst_TestSupport::xvfb_startsDisplay()
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(p.readAllStandardOutput().contains("320x240"));
     }
+}
+
+// Several tests start servers at the same moment: each must end up on a display of its own,
+// which stays up when the other server stops.
+void tst_TestSupport::xvfb_serversStartedTogetherKeepTheirOwnDisplays()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("xdpyinfo").isEmpty())
+        QSKIP("Xvfb or xdpyinfo is not installed");
+    auto answers = [](const QString &display) {
+        QProcess p;
+        p.start("xdpyinfo", {"-display", display});
+        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    XvfbServer first;
+    XvfbServer second;
+    QVERIFY(first.start());
+    QVERIFY(second.start());
+    QVERIFY(first.display() != second.display());
+    const QString kept = second.display();
+    first.stop();
+    QVERIFY(answers(kept));
 }
 
 QTEST_GUILESS_MAIN(tst_TestSupport)
