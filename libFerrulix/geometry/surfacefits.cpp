@@ -10,6 +10,19 @@
 
 namespace measure {
 
+namespace {
+// Runs one step of a fit; anything the arithmetic throws ends it as a failure.
+template <typename Step>
+int32_t failOnThrow(Step &&step)
+{
+    try {
+        return step();
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+} // namespace
+
 template <int N, int C>
 void CPolynomialSums<N, C>::Clear()
 {
@@ -87,27 +100,23 @@ int32_t CPlanarFit::Reset()
 
 int32_t CPlanarFit::Accumulate(double x, double y, double z)
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         const double u[3] = {x, y, 1.0};
         m_sums.Add(u, z);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CPlanarFit::Finish()
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         double c[3];
         m_sums.Solve(c, &m_fit.mean);
         m_fit.slopeX = c[0];
         m_fit.slopeY = c[1];
         m_fit.offset = c[2];
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CPlanarFit::get_PlanarFit(SPlanarFit *fit) const
@@ -143,22 +152,18 @@ int32_t CBiquadraticFit::Reset()
 
 int32_t CBiquadraticFit::Accumulate(double x, double y, double z)
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         const double u[6] = {1.0, y, x, y * y, y * x, x * x};
         m_sums.Add(u, z);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CBiquadraticFit::Finish()
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         return m_sums.Solve(m_fit.coefficient, &m_fit.mean);
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CBiquadraticFit::get_BiquadraticFit(SBiquadraticFit *fit) const
@@ -193,22 +198,18 @@ int32_t CBicubicFit::Reset()
 
 int32_t CBicubicFit::Accumulate(double x, double y, double z)
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         const double u[10] = {1.0, y, x, y * y, y * x, x * x, y * y * y, y * y * x, y * x * x, x * x * x};
         m_sums.Add(u, z);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CBicubicFit::Finish()
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         return m_sums.Solve(m_fit.coefficient, &m_fit.mean);
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CBicubicFit::get_BicubicFit(SBicubicFit *fit) const
@@ -267,7 +268,7 @@ int32_t CHemisphereFit::Reset()
 
 int32_t CHemisphereFit::Accumulate(double x, double y, double z)
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         ++m_count;
         const double u[6] = {x * x + y * y, z * z, x, y, z, 1.0};
         for (int i = 0; i < 6; ++i)
@@ -275,9 +276,7 @@ int32_t CHemisphereFit::Accumulate(double x, double y, double z)
                 if (i != 5 || j != 5)
                     m_scatter(i, j) += u[i] * u[j];
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 double CHemisphereFit::Sign(double v)
@@ -287,7 +286,7 @@ double CHemisphereFit::Sign(double v)
 
 int32_t CHemisphereFit::Finish()
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         for (int i = 0; i < 6; ++i)
             for (int j = i + 1; j < 6; ++j)
                 m_scatter(i, j) = m_scatter(j, i);
@@ -304,9 +303,7 @@ int32_t CHemisphereFit::Finish()
         m_fit.radius = FastSqrt(Square(m_fit.centerX) + Square(m_fit.centerY) +
                                 Square(m_fit.centerZ) * Square(m_fit.scaleZ) - a[5] / a[0]);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CHemisphereFit::get_HemisphereFit(SHemisphereFit *fit) const
@@ -346,7 +343,7 @@ int32_t CExactHemisphereFit::Accumulate(double x, double y, double z)
 
 int32_t CExactHemisphereFit::Finish()
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         if (m_count != 5)
             return S_FALSE;
         const SPixel *p = m_samples;
@@ -386,9 +383,7 @@ int32_t CExactHemisphereFit::Finish()
         m_fit.scaleZ = fallback.m_fit.scaleZ;
         m_fit.radius = fallback.m_fit.radius;
         return status;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CExactHemisphereFit::get_HemisphereFit(SHemisphereFit *fit) const
@@ -426,28 +421,24 @@ int32_t CAngledHemisphereFit::Reset()
 
 int32_t CAngledHemisphereFit::Accumulate(double x, double y, double z)
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         ++m_count;
         const double u[10] = {x * x, y * y, z * z, z * x, z * y, x * y, x, y, z, 1.0};
         for (int i = 0; i < 10; ++i)
             for (int j = 0; j <= i; ++j)
                 m_scatter(i, j) += u[i] * u[j];
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CAngledHemisphereFit::FillUpperTriangular()
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         for (int i = 0; i < 10; ++i)
             for (int j = i + 1; j < 10; ++j)
                 m_scatter(i, j) = m_scatter(j, i);
         return S_FALSE;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 void CAngledHemisphereFit::Solve(double *a)
@@ -459,7 +450,7 @@ void CAngledHemisphereFit::Solve(double *a)
 
 int32_t CAngledHemisphereFit::Finish()
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         FillUpperTriangular();
         m_fit.mean = m_scatter(9, 8) / double(m_count);
         double a[10];
@@ -480,14 +471,12 @@ int32_t CAngledHemisphereFit::Finish()
             return S_OK;
         }
         return S_FALSE;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CAngledHemisphereFit::Finish(double k)
 {
-    try {
+    return failOnThrow([&]() -> int32_t {
         m_fit.scaleZ = k;
         static const int zCount[10] = {0, 0, 2, 1, 1, 0, 0, 0, 1, 0};
         for (int i = 0; i < 10; ++i)
@@ -507,9 +496,7 @@ int32_t CAngledHemisphereFit::Finish(double k)
         m_fit.tiltX = tx / k;
         m_fit.tiltY = ty / k;
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 int32_t CAngledHemisphereFit::get_AngledHemisphereFit(SAngledHemisphereFit *fit) const
