@@ -6,6 +6,8 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${INSTR_BUILD_DIR:-$top/build}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_BASEDIR="$top"
+# Objects do not depend on the checkout's folder, so clones and worktrees share one cache.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-Debug}" >/dev/null
 fi
