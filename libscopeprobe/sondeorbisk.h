@@ -2,6 +2,7 @@
 #define SONDEORBISK_H
 
 #include "scopeprobe_export.h"
+#include "chaine.h"
 #include "runtime/vectorfast.h"
 
 #include <atomic>
@@ -52,6 +53,9 @@ public:
     // fd: the device, opened read-write and non-blocking; it is switched to raw mode and the
     // receive thread starts. The descriptor stays the caller's.
     CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto);
+    // The same link without the initial dialogue with the probe (for checks of the link itself).
+    struct tSansInitialisation {};
+    CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansInitialisation);
     virtual ~CSondeOrbisk();
     CSondeOrbisk(const CSondeOrbisk &) = delete;
     CSondeOrbisk &operator=(const CSondeOrbisk &) = delete;
@@ -93,6 +97,40 @@ public:
     void SetCleChallenge(uint32_t nCle) { m_nCleChallenge = nCle; }
     static uint32_t LitCleChallenge();
 
+    // Initialisation and parameter listings
+    int InitSonde();
+    // With an item: appends it to the listing. With a null item: sends the listing, closed by
+    // the synchronisation command, and empties it; -1 (listing kept) when the probe stays locked.
+    int EnvoieParametrage(CChaine &listing, const char *pszItem);
+    void SetCentrageAuto(bool bOn);
+    bool GetCentrageAuto() const { return m_bCentrageAuto; }
+    QString sendUsb(const QString &commande);
+    void DoEmergencyBreak();
+    void writeActivityTime();
+
+    // Settings commands
+    void SetLuminosite(int nNiveau, bool bAttente);
+    void SetModeCaptBttn(bool bCaptureSeule);
+    void SetMicrIdle(bool bIdle);
+    int SetOffsetOrbiskXY(bool bX, int nValeur);
+    int GetOffsetOrbiskXY(bool bX);
+    void SetModeLarge(bool bLarge);
+    bool IsModeLarge();
+    void SetCaptureAutorisee(bool bAutorisee);
+    int DemarreAcquisition();
+    int ArreteAcquisition();
+    // Still capture by the probe: up to two still images, in order of arrival, owned by the caller.
+    int CaptureImage(CVectorFast<tOrbiskMessage *, 4> &images);
+    int GetTailleLive(char axe) const { return axe == 'x' ? m_nLargeurLive : m_nHauteurLive; }
+    int GetTailleCapture(char axe) const { return axe == 'x' ? m_nLargeurCapture : m_nHauteurCapture; }
+    int GetCalibrationActive() const { return m_nCalibrationActive; }
+    void SetUsbPortNum(int n) { m_nUsbPortNum = n; }
+    int GetUsbPortNum() const { return m_nUsbPortNum; }
+    void SetOrbZOV(bool bZOV, const char *pszDevice);
+    bool IsOrbZOV() const { return m_bZOV; }
+    int GetErrorCodeTest() const { return m_nErrorCodeTest; }
+    int GetParametre(const char *pszNom) const;
+
     // Notifications (run on the receive thread)
     void TraiteNotification(tOrbiskMessage *pMessage);
 
@@ -124,6 +162,8 @@ public:
 
 private:
     static void TacheReception(CSondeOrbisk *pThis);
+    // Takes the oldest queued message of this command word, waiting up to nAttenteMs for one.
+    tOrbiskMessage *PrendPlusAncien(const char *pszCommande, int nAttenteMs);
     void TacheTraitementChallenge(tOrbiskMessage *pMessage, std::atomic<bool> *pFini);
     bool AttendReponseTraitee();
     void RamasseChallenges(bool bTous);
@@ -168,7 +208,23 @@ private:
     std::atomic<bool> m_bVideoLarge{false};
     std::atomic<unsigned> m_nBoutons{0};
     CVectorFast<tInfosCalibrations *, 16> m_TabCalibrations;
-    bool m_bCentrageAuto;
+    std::atomic<bool> m_bCentrageAuto;
+    struct tParametre
+    {
+        const char *nom;
+        int valeur;
+    };
+    tParametre m_TabParametres[5] = {
+        {"LED", 50}, {"LowMagExpStill", 50}, {"HighMagExpStill", 50}, {"LowMagExpLive", 50}, {"HighMagExpLive", 50}};
+    CChaine m_chParameterListing;
+    int m_nLargeurLive = 320;
+    int m_nHauteurLive = 240;
+    int m_nLargeurCapture = 640;
+    int m_nHauteurCapture = 480;
+    std::atomic<int> m_nCalibrationActive{0};
+    int m_nUsbPortNum = 0;
+    std::string m_pszDevice;
+    int m_nErrorCodeTest = 0;
     std::atomic<bool> m_BlockAnyEnvoieMsg{false};
     std::atomic<bool> m_WaitForReadyFBI{false};
     std::atomic<uint32_t> m_nCleChallenge{kCleChallengeDefaut};

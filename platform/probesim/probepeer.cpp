@@ -1,5 +1,6 @@
 #include "probepeer.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QRandomGenerator>
 
@@ -177,6 +178,68 @@ void ProbePeer::handleLine(const QByteArray &line)
         lock.unlock();
         notify("LABEL", label);
     } else if (word == "VID") {
-        notify("VID", args == "ON" ? "ON" : "OFF");
+        m_video = args == "ON";
+        notify("VID", m_video ? "ON" : "OFF");
+    } else if (word == "USP") {
+        notify("USP", m_fullSpeed ? "FS" : "HS");
+    } else if (word == "TIM") {
+        notify("TIM", QByteArray::number(QDateTime::currentSecsSinceEpoch()));
+    } else if (word == "CAL") {
+        lock.lock();
+        const QList<Calibration> calibrations = m_calibrations;
+        lock.unlock();
+        for (const Calibration &c : calibrations) {
+            const QByteArray prefix = "CAL " + QByteArray::number(c.index) + ' ';
+            sendFrame('N', prefix + "ACTIVE = " + (c.active ? "ON" : "OFF"));
+            sendFrame('N', prefix + "NAME = " + c.name);
+            if (c.sortIndex >= 0)
+                sendFrame('N', prefix + "SORTINDEX = " + QByteArray::number(c.sortIndex));
+            sendFrame('N', prefix + "SUPPORTEDFIBERS = " + QByteArray::number(c.supportedFibers));
+        }
+    } else if (word == "SEL" || word == "LED" || word == "IDL") {
+        if (word == "LED" && !args.isEmpty())
+            m_led = args.toInt();
+        notify(word, args.isEmpty() && word == "LED" ? QByteArray::number(m_led.load()) : args);
+    } else if (word == "PNX" || word == "PNY") {
+        std::atomic<int> &offset = word == "PNX" ? m_offsetX : m_offsetY;
+        if (!args.isEmpty())
+            offset = args.toInt();
+        notify(word, QByteArray::number(offset.load()));
+    } else if (word == "MAG") {
+        if (args == "LOW" || args == "HIGH")
+            m_highMagnification = args == "HIGH";
+        notify("MAG", m_highMagnification ? "HIGH" : "LOW");
+    } else if (word == "StillImageMag") {
+        m_bothStills = args == "BOTH";
+    } else if (word == "CAP") {
+        if (m_video) {
+            m_video = false;
+            notify("VID", "OFF");
+        }
+        sendStills();
     }
+}
+
+void ProbePeer::sendStills()
+{
+    // A still is some 300 kB on the real line; the pause gives the host the time it takes.
+    for (int i = 1; i <= (m_bothStills ? 2 : 1); ++i) {
+        if (i > 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QByteArray content(64, '\0');
+        content[1] = char(i);
+        sendFrame('S', content);
+    }
+}
+
+void ProbePeer::setCalibrations(const QList<Calibration> &calibrations)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_calibrations = calibrations;
+}
+
+QList<ProbePeer::Calibration> ProbePeer::calibrations() const
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    return m_calibrations;
 }

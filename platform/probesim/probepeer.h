@@ -4,6 +4,7 @@
 #include "ptypeer.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <atomic>
 #include <cstdint>
@@ -48,6 +49,23 @@ public:
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }
 
+    // The calibrations the probe describes when asked with CAL.
+    struct Calibration {
+        int index;
+        bool active;
+        QByteArray name;
+        int sortIndex; // -1: not given
+        int supportedFibers;
+    };
+    void setCalibrations(const QList<Calibration> &calibrations);
+    QList<Calibration> calibrations() const;
+    // Full-speed USB (the probe answers USP with FS) or high speed.
+    void setFullSpeed(bool fullSpeed) { m_fullSpeed = fullSpeed; }
+    bool isVideoRunning() const { return m_video; }
+    bool isHighMagnification() const { return m_highMagnification; }
+    int ledLevel() const { return m_led; }
+    int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
+
     // One frame as the probe puts it on the line.
     static QByteArray frame(char type, const QByteArray &content, int number = 0);
     // The response the probe expects to a challenge.
@@ -62,6 +80,8 @@ protected:
 
 private:
     void sendFrame(char type, const QByteArray &content);
+    // The stills of a capture: one, or two (low and high magnification) with StillImageMag BOTH.
+    void sendStills();
 
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_dribblePauseMs{20};
@@ -75,6 +95,14 @@ private:
     uint32_t m_challenge = 0;
     bool m_challengePending = false;
     int m_frameNumber = 0;
+    QList<Calibration> m_calibrations{{0, true, "SM APC", 0, 1}, {1, true, "MM PC", 1, 2}, {2, false, "spare", 2, 0}};
+    std::atomic<bool> m_fullSpeed{true};
+    std::atomic<bool> m_video{false};
+    std::atomic<bool> m_highMagnification{false};
+    std::atomic<bool> m_bothStills{false};
+    std::atomic<int> m_led{50};
+    std::atomic<int> m_offsetX{0};
+    std::atomic<int> m_offsetY{0};
 };
 
 #endif
