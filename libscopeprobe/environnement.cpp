@@ -48,6 +48,7 @@ int (*Get_Font_Info_Utf8_CB)(tFont, XRectangle*, const char*) = Get_Font_Info_Df
 void (*Do_XmbDrawString_Pix_Utf8_CB)(Display*, tExt_Pixmap*, tFont, GC, int, int, char*, unsigned char, unsigned long,
                                      unsigned long) = DummyFor_Do_XmbDrawString_Pix_Utf8_CB;
 int (*Ext_Pixmap_Init_CB)(void*) = ExtPixmapInitDft;
+int (*Ext_Pixmap_Free_CB)(void*) = nullptr;
 int Screen_Height = 600;
 }
 
