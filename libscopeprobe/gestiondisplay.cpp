@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -550,6 +551,13 @@ void Point(tPixelRGB24* image, int x, int y, int largeur, int hauteur, tPixelRGB
 void TraceCercle(tPixelRGB24* pImage, int r, int cx, int cy, int largeur, int hauteur, tPixelRGB24 couleur)
 {
     if (!pImage || r < 0)
+        return;
+    // A circle farther than every corner of the picture leaves no pixel in it: skip the work.
+    double plusLoin = 0;
+    for (int coinX : {0, largeur})
+        for (int coinY : {0, hauteur})
+            plusLoin = std::max(plusLoin, std::hypot(double(coinX) - cx, double(coinY) - cy));
+    if (r > plusLoin + 2)
         return;
     long long x = 0, y = r, d = r;
     while (y >= x) {
