@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include <QByteArray>
 #include <QString>
 
 // One message received from the probe. Created with new, its content with new[]; deleting the
@@ -130,6 +131,17 @@ public:
     bool IsOrbZOV() const { return m_bZOV; }
     int GetErrorCodeTest() const { return m_nErrorCodeTest; }
     int GetParametre(const char *pszNom) const;
+
+    // Calibrations, label and firmware update
+    int GetNbCalibrations();
+    void SetCalibrationActive(int nIndex);
+    int SetSerNumLabel(const QString &label);
+    bool UpdateFW_CheckBufferSize(int nTaille, int nOffset);
+    int UpdateFW_UploadHexFile(const QByteArray *pBloc);
+    int UpdateFW_FlashBinaries();
+    void UpdateFW_Reset();
+    // Sum of the bytes of a firmware block, each 0 to 255, in 32 bits.
+    static uint32_t ChecksumBloc(const QByteArray &bloc);
 
     // Notifications (run on the receive thread)
     void TraiteNotification(tOrbiskMessage *pMessage);

@@ -172,7 +172,11 @@ void ProbePeer::handleLine(const QByteArray &line)
         return;
     if (word == "LABEL") {
         lock.lock();
-        if (!args.isEmpty())
+        if (args.toUpper().contains("ERASE")) {
+            if (m_labelErasable)
+                m_label = "N/A";
+        }
+        else if (!args.isEmpty())
             m_label = args;
         const QByteArray label = m_label;
         lock.unlock();
@@ -211,6 +215,18 @@ void ProbePeer::handleLine(const QByteArray &line)
         notify("MAG", m_highMagnification ? "HIGH" : "LOW");
     } else if (word == "StillImageMag") {
         m_bothStills = args == "BOTH";
+    } else if (word == "UPL") {
+        const QList<QByteArray> parts = args.split(' ');
+        const int size = parts.value(0).toInt();
+        const bool accepted = size > 0 && size <= m_uploadCapacity;
+        notify("UPL", accepted ? "1" : "0");
+        if (accepted)
+            expectRawBytes(size);
+    } else if (word == "FBI") {
+        lock.lock();
+        const QByteArray answer = m_flashAnswer;
+        lock.unlock();
+        notify("FBI", answer);
     } else if (word == "CAP") {
         if (m_video) {
             m_video = false;
@@ -242,4 +258,37 @@ QList<ProbePeer::Calibration> ProbePeer::calibrations() const
 {
     std::lock_guard<std::mutex> lock(m_identity);
     return m_calibrations;
+}
+
+void ProbePeer::handleRawBytes(const QByteArray &block)
+{
+    uint32_t sum = 0;
+    for (char c : block)
+        sum += uint8_t(c);
+    std::unique_lock<std::mutex> lock(m_identity);
+    m_lastBlock = block;
+    QByteArray answer = m_uploadAnswer;
+    lock.unlock();
+    if (answer.isEmpty())
+        answer = "1 " + QByteArray::number(block.size()) + " 0x" + QByteArray::number(sum, 16);
+    if (answer != "-")
+        notify("UPL", answer);
+}
+
+void ProbePeer::setUploadAnswer(const QByteArray &answer)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_uploadAnswer = answer;
+}
+
+void ProbePeer::setFlashAnswer(const QByteArray &answer)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_flashAnswer = answer;
+}
+
+QByteArray ProbePeer::lastBlock() const
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    return m_lastBlock;
 }

@@ -66,6 +66,15 @@ public:
     int ledLevel() const { return m_led; }
     int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
 
+    // Firmware update: the largest block UPL accepts, the answer to a block ("" the probe's own
+    // "1 <count> 0x<sum>", "-" none) and the answer to FBI.
+    void setUploadCapacity(int bytes) { m_uploadCapacity = bytes; }
+    // Whether "LABEL ERASE" erases the label (else the old label stays and is answered).
+    void setLabelErasable(bool erasable) { m_labelErasable = erasable; }
+    void setUploadAnswer(const QByteArray &answer);
+    void setFlashAnswer(const QByteArray &answer);
+    QByteArray lastBlock() const;
+
     // One frame as the probe puts it on the line.
     static QByteArray frame(char type, const QByteArray &content, int number = 0);
     // The response the probe expects to a challenge.
@@ -77,6 +86,7 @@ public:
 
 protected:
     void handleLine(const QByteArray &line) override;
+    void handleRawBytes(const QByteArray &block) override;
 
 private:
     void sendFrame(char type, const QByteArray &content);
@@ -103,6 +113,11 @@ private:
     std::atomic<int> m_led{50};
     std::atomic<int> m_offsetX{0};
     std::atomic<int> m_offsetY{0};
+    std::atomic<int> m_uploadCapacity{4 * 1024 * 1024};
+    std::atomic<bool> m_labelErasable{true};
+    QByteArray m_uploadAnswer;
+    QByteArray m_flashAnswer = "1:flashed";
+    QByteArray m_lastBlock;
 };
 
 #endif

@@ -1,5 +1,6 @@
-// The probe link's initial dialogue, parameter listings and settings commands, against the probe
-// emulator on a pseudo-terminal: what goes on the line, what the link concludes from the answers.
+// The probe link's commands against the probe emulator on a pseudo-terminal: the initial dialogue,
+// parameter listings, settings, calibration choice, label and firmware update; what goes on the
+// line and what the link concludes from the answers.
 #include "probepeer.h"
 #include "sondeorbisk.h"
 #include "tempinstrumentroot.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <fcntl.h>
@@ -24,7 +26,7 @@ QList<QByteArray> withoutTrailingBlanks(const QList<QByteArray> &lines)
 }
 } // namespace
 
-class TstSondeInit : public QObject
+class TstSondeCommandes : public QObject
 {
     Q_OBJECT
 
@@ -41,6 +43,14 @@ private slots:
     void captureWhileVideoRuns();
     void buttonPressesWriteActivityTime();
     void rawCommands();
+    void calibrationSelection();
+    void label_data();
+    void label();
+    void firmwareUpload_data();
+    void firmwareUpload();
+    void unansweredUploadLeavesLinkWorking();
+    void flashing_data();
+    void flashing();
 
 private:
     int openDevice();
@@ -51,7 +61,7 @@ private:
     int m_fd = -1;
 };
 
-void TstSondeInit::init()
+void TstSondeCommandes::init()
 {
     m_root = std::make_unique<TempInstrumentRoot>();
     QVERIFY(m_root->isValid());
@@ -59,7 +69,7 @@ void TstSondeInit::init()
     QVERIFY(m_peer->start());
 }
 
-void TstSondeInit::cleanup()
+void TstSondeCommandes::cleanup()
 {
     m_peer.reset();
     if (m_fd >= 0)
@@ -68,13 +78,13 @@ void TstSondeInit::cleanup()
     m_root.reset();
 }
 
-int TstSondeInit::openDevice()
+int TstSondeCommandes::openDevice()
 {
     m_fd = ::open(QFile::encodeName(m_peer->slavePath()).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY);
     return m_fd;
 }
 
-std::unique_ptr<CSondeOrbisk> TstSondeInit::openUnlockedLink()
+std::unique_ptr<CSondeOrbisk> TstSondeCommandes::openUnlockedLink()
 {
     m_peer->setLocked(false);
     if (openDevice() < 0)
@@ -86,7 +96,7 @@ std::unique_ptr<CSondeOrbisk> TstSondeInit::openUnlockedLink()
     return sonde;
 }
 
-void TstSondeInit::initialisationDialogue_data()
+void TstSondeCommandes::initialisationDialogue_data()
 {
     QTest::addColumn<bool>("fullSpeed");
     QTest::addColumn<bool>("centring");
@@ -94,7 +104,7 @@ void TstSondeInit::initialisationDialogue_data()
     QTest::newRow("high speed, centring") << false << true;
 }
 
-void TstSondeInit::initialisationDialogue()
+void TstSondeCommandes::initialisationDialogue()
 {
     QFETCH(bool, fullSpeed);
     QFETCH(bool, centring);
@@ -141,7 +151,7 @@ void TstSondeInit::initialisationDialogue()
         QCOMPARE(after, (QList<QByteArray>{"ForceUsbFS ON", "RST"}));
 }
 
-void TstSondeInit::listingOnTheLine_data()
+void TstSondeCommandes::listingOnTheLine_data()
 {
     QTest::addColumn<QList<QByteArray>>("items");
     QTest::addColumn<int>("bytesOnTheLine");
@@ -153,7 +163,7 @@ void TstSondeInit::listingOnTheLine_data()
                               << QList<QByteArray>{QByteArray(58, 'X'), "TIM"};
 }
 
-void TstSondeInit::listingOnTheLine()
+void TstSondeCommandes::listingOnTheLine()
 {
     QFETCH(QList<QByteArray>, items);
     QFETCH(int, bytesOnTheLine);
@@ -174,7 +184,7 @@ void TstSondeInit::listingOnTheLine()
     QVERIFY(bytes % 64 != 0);
 }
 
-void TstSondeInit::lockedProbeKeepsListing()
+void TstSondeCommandes::lockedProbeKeepsListing()
 {
     // A probe that refuses the challenge response: nothing is sent, the caller learns it and
     // keeps the listing.
@@ -188,7 +198,7 @@ void TstSondeInit::lockedProbeKeepsListing()
     QVERIFY(!m_peer->receivedLines().contains("LED 10"));
 }
 
-void TstSondeInit::settingsCommands()
+void TstSondeCommandes::settingsCommands()
 {
     auto sonde = openUnlockedLink();
     QVERIFY(sonde);
@@ -227,7 +237,7 @@ void TstSondeInit::settingsCommands()
              (QList<QByteArray>{"IDL ON", "CaptureButtonMode TEST"}));
 }
 
-void TstSondeInit::captureWhileVideoRuns()
+void TstSondeCommandes::captureWhileVideoRuns()
 {
     auto sonde = openUnlockedLink();
     QVERIFY(sonde);
@@ -245,7 +255,7 @@ void TstSondeInit::captureWhileVideoRuns()
         DetruitMessage(p);
 }
 
-void TstSondeInit::buttonPressesWriteActivityTime()
+void TstSondeCommandes::buttonPressesWriteActivityTime()
 {
     auto sonde = openUnlockedLink();
     QVERIFY(sonde);
@@ -268,7 +278,7 @@ void TstSondeInit::buttonPressesWriteActivityTime()
     QVERIFY(qAbs(lines[0].toLongLong() - QDateTime::currentSecsSinceEpoch()) < 5);
 }
 
-void TstSondeInit::rawCommands()
+void TstSondeCommandes::rawCommands()
 {
     auto sonde = openUnlockedLink();
     QVERIFY(sonde);
@@ -276,5 +286,122 @@ void TstSondeInit::rawCommands()
     QCOMPARE(sonde->sendUsb(QStringLiteral("NOANSWER")), QString());
 }
 
-QTEST_GUILESS_MAIN(TstSondeInit)
-#include "tst_sondeinit.moc"
+void TstSondeCommandes::calibrationSelection()
+{
+    // The probe numbers its calibrations 5, 6, 7 and orders them 0, 1, 2: the host selects by
+    // position, the probe receives its own number.
+    m_peer->setCalibrations({{5, true, "a", 0, 1}, {6, true, "b", 1, 1}, {7, true, "c", 2, 1}});
+    QVERIFY(openDevice() >= 0);
+    CSondeOrbisk sonde(m_fd, false, false);
+    QCOMPARE(sonde.GetNbCalibrations(), 3);
+    m_peer->clearReceived();
+    sonde.SetCalibrationActive(2);
+    QCOMPARE(sonde.GetCalibrationActive(), 2);
+    QVERIFY(m_peer->receivedLines().contains("SEL 7 ") || m_peer->receivedLines().contains("SEL 7"));
+    m_peer->clearReceived();
+    sonde.SetCalibrationActive(9);
+    QCOMPARE(sonde.GetCalibrationActive(), 2);
+    QTest::qWait(50);
+    QVERIFY(m_peer->receivedLines().isEmpty());
+}
+
+void TstSondeCommandes::label_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("erasable");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("write") << QStringLiteral("ZL-0042") << true << 0 << QByteArray("ZL-0042");
+    QTest::newRow("erase in lower case") << QStringLiteral("please erase") << true << 0 << QByteArray("N/A");
+    QTest::newRow("erase not confirmed") << QStringLiteral("ERASE") << false << -16 << QByteArray("SIM000001");
+}
+
+void TstSondeCommandes::label()
+{
+    QFETCH(QString, label);
+    QFETCH(bool, erasable);
+    QFETCH(int, result);
+    QFETCH(QByteArray, stored);
+    m_peer->setLabelErasable(erasable);
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    QCOMPARE(sonde->SetSerNumLabel(label), result);
+    QCOMPARE(QByteArray(sonde->GetSerNumLabelSonde().c_str()), stored);
+}
+
+void TstSondeCommandes::firmwareUpload_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("result");
+    QTest::newRow("probe's own answer") << QByteArray() << 1000 << 0;
+    QTest::newRow("hexadecimal") << QByteArray("1 3 0x102") << 1000 << 0;
+    QTest::newRow("decimal, colons") << QByteArray("1:3:258") << 1000 << 0;
+    QTest::newRow("octal") << QByteArray("1:3:0402") << 1000 << 0;
+    QTest::newRow("no checksum") << QByteArray("1 3") << 1000 << -14;
+    QTest::newRow("wrong checksum") << QByteArray("1 3 0x103") << 1000 << -14;
+    QTest::newRow("not a number") << QByteArray("1 3 0x10z") << 1000 << -14;
+    QTest::newRow("not received") << QByteArray("0 2 0x102") << 1000 << -13;
+    QTest::newRow("size refused") << QByteArray() << 2 << -8;
+}
+
+void TstSondeCommandes::firmwareUpload()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, capacity);
+    QFETCH(int, result);
+    m_peer->setUploadAnswer(answer);
+    m_peer->setUploadCapacity(capacity);
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    const QByteArray block("\x01\x02\xff", 3);
+    QCOMPARE(CSondeOrbisk::ChecksumBloc(block), 258u);
+    QCOMPARE(sonde->UpdateFW_UploadHexFile(&block), result);
+    if (result == -8)
+        QVERIFY(m_peer->lastBlock().isEmpty());
+    else
+        QCOMPARE(m_peer->lastBlock(), block);
+    // Whatever the outcome, command lines go out again.
+    QCOMPARE(sonde->sendUsb(QStringLiteral("VER")), QStringLiteral("1.4.2"));
+}
+
+void TstSondeCommandes::unansweredUploadLeavesLinkWorking()
+{
+    m_peer->setUploadAnswer("-");
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    const QByteArray block(1000, '\r');
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(sonde->UpdateFW_UploadHexFile(&block), -10);
+    QVERIFY(timer.elapsed() >= 9000); // the long answer wait of an upload
+    QCOMPARE(m_peer->lastBlock(), block);
+    QCOMPARE(sonde->sendUsb(QStringLiteral("VER")), QStringLiteral("1.4.2"));
+    sonde->UpdateFW_Reset();
+}
+
+void TstSondeCommandes::flashing_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("result");
+    QTest::newRow("flashed") << QByteArray("1:done") << 0;
+    QTest::newRow("checksum") << QByteArray("0") << -16;
+    QTest::newRow("SRAM") << QByteArray("-1:SRAM check failed") << -17;
+    QTest::newRow("DDRAM") << QByteArray("-1:DDRAM") << -18;
+    QTest::newRow("other detail") << QByteArray("-1:flash") << -19;
+    QTest::newRow("unexpected code") << QByteArray("2:what") << -20;
+    QTest::newRow("not a number") << QByteArray("yes:what") << -16;
+}
+
+void TstSondeCommandes::flashing()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, result);
+    m_peer->setFlashAnswer(answer);
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    QCOMPARE(sonde->UpdateFW_FlashBinaries(), result);
+}
+
+QTEST_GUILESS_MAIN(TstSondeCommandes)
+#include "tst_sondecommandes.moc"
