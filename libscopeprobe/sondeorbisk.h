@@ -132,6 +132,14 @@ public:
     int GetErrorCodeTest() const { return m_nErrorCodeTest; }
     int GetParametre(const char *pszNom) const;
 
+    // Capture with the probe's own test: low- and high-magnification stills, feature map and
+    // inspection report, in this order, owned by the caller. 0 when the set came, else -1.
+    int CaptureTestImage(CVectorFast<tOrbiskMessage *, 4> &resultats);
+    static double GetXmlValue(const QString &xml, const QString &nom);
+    // The message -1 stands for "no message".
+    void EnterLog(const QString &texte, tOrbiskMessage *pMessage, double dSecondes = -1);
+    static tOrbiskMessage *const kSansMessage;
+
     // Calibrations, label and firmware update
     int GetNbCalibrations();
     void SetCalibrationActive(int nIndex);

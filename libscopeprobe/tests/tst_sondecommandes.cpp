@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 
@@ -51,6 +52,11 @@ private slots:
     void unansweredUploadLeavesLinkWorking();
     void flashing_data();
     void flashing();
+    void captureWithTest_data();
+    void captureWithTest();
+    void xmlValues_data();
+    void xmlValues();
+    void exchangeLogFollowsItsCategory();
 
 private:
     int openDevice();
@@ -248,8 +254,12 @@ void TstSondeCommandes::captureWhileVideoRuns()
     CVectorFast<tOrbiskMessage *, 4> images;
     QCOMPARE(sonde->CaptureImage(images), 0);
     QCOMPARE(images.size(), 2);
-    QCOMPARE(int(images[0]->content[1]), 1);
-    QCOMPARE(int(images[1]->content[1]), 2);
+    auto resolution = [](const tOrbiskMessage *p) {
+        return int(uchar(p->content[8])) | (int(uchar(p->content[9])) << 8);
+    };
+    QCOMPARE(resolution(images[0]), 1480);
+    QCOMPARE(resolution(images[1]), 740);
+    QCOMPARE(images[0]->length, 14 + 640 * 480);
     QVERIFY(!sonde->IsVideoActive());
     for (tOrbiskMessage *p : images)
         DetruitMessage(p);
@@ -401,6 +411,111 @@ void TstSondeCommandes::flashing()
     auto sonde = openUnlockedLink();
     QVERIFY(sonde);
     QCOMPARE(sonde->UpdateFW_FlashBinaries(), result);
+}
+
+Q_DECLARE_METATYPE(ProbePeer::TestScript)
+
+void TstSondeCommandes::captureWithTest_data()
+{
+    QTest::addColumn<ProbePeer::TestScript>("script");
+    QTest::addColumn<int>("code");
+    ProbePeer::TestScript normal;
+    QTest::newRow("low magnification first") << normal << 0;
+    ProbePeer::TestScript high = normal;
+    high.highFirst = true;
+    QTest::newRow("high magnification first") << high << 0;
+    ProbePeer::TestScript stale = normal;
+    stale.staleStill = true;
+    QTest::newRow("still of another capture first") << stale << 0;
+    ProbePeer::TestScript bad = normal;
+    bad.badReportFirst = true;
+    QTest::newRow("report 0.3 pixel off first") << bad << 0;
+    ProbePeer::TestScript failed = normal;
+    failed.errorText = "12";
+    QTest::newRow("probe reports test error 12") << failed << 12;
+    ProbePeer::TestScript garbled = normal;
+    garbled.errorText = "broken";
+    QTest::newRow("test error not a number") << garbled << -1;
+}
+
+void TstSondeCommandes::captureWithTest()
+{
+    QFETCH(ProbePeer::TestScript, script);
+    QFETCH(int, code);
+    m_peer->setTestScript(script);
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    sonde->SetCaptureAutorisee(true);
+    QCOMPARE(sonde->DemarreAcquisition(), 0);
+    QTRY_VERIFY(sonde->IsVideoActive());
+
+    CVectorFast<tOrbiskMessage *, 4> resultats;
+    QCOMPARE(sonde->CaptureTestImage(resultats), code == 0 ? 0 : -1);
+    QCOMPARE(sonde->GetErrorCodeTest(), code);
+    if (code != 0) {
+        QCOMPARE(resultats.size(), 0);
+        return;
+    }
+    QCOMPARE(resultats.size(), 4);
+    const QByteArray types = QByteArray(1, char(resultats[0]->type)) + char(resultats[1]->type)
+                             + char(resultats[2]->type) + char(resultats[3]->type);
+    QCOMPARE(types, QByteArray("SSFI"));
+    auto mot = [](const tOrbiskMessage *p, int o) { return int(uchar(p->content[o])) | (int(uchar(p->content[o + 1])) << 8); };
+    QCOMPARE(mot(resultats[0], 8), 1480);
+    QCOMPARE(mot(resultats[1], 8), 740);
+    QCOMPARE(resultats[0]->content[0], resultats[2]->content[0]); // same capture
+    QVERIFY(QByteArray(resultats[3]->text).contains("<XGlassPix>320.0</XGlassPix>"));
+    for (tOrbiskMessage *p : resultats)
+        DetruitMessage(p);
+}
+
+void TstSondeCommandes::xmlValues_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("value");
+    QTest::newRow("value") << QStringLiteral("<a><UMPerPixel>1.126</UMPerPixel></a>") << QStringLiteral("UMPerPixel") << 1.126;
+    QTest::newRow("name trimmed") << QStringLiteral("<XGlassPix>320.5</XGlassPix>") << QStringLiteral(" XGlassPix ") << 320.5;
+    QTest::newRow("missing") << QStringLiteral("<a/>") << QStringLiteral("UMPerPixel") << 0.0;
+    QTest::newRow("not a number") << QStringLiteral("<X>abc</X>") << QStringLiteral("X") << 0.0;
+    QTest::newRow("cut at 25 characters") << QStringLiteral("<X>1234567890123456789012345678</X>") << QStringLiteral("X")
+                                          << 1234567890123456789012345.0;
+    QTest::newRow("infinite") << QStringLiteral("<X>1e999</X>") << QStringLiteral("X") << 0.0;
+}
+
+void TstSondeCommandes::xmlValues()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, name);
+    QFETCH(double, value);
+    QCOMPARE(CSondeOrbisk::GetXmlValue(xml, name), value);
+}
+
+namespace {
+QStringList g_messages;
+void capture(QtMsgType, const QMessageLogContext &, const QString &message) { g_messages << message; }
+bool seulement29(quint64 masque) { return masque == (quint64(1) << 29); }
+} // namespace
+
+void TstSondeCommandes::exchangeLogFollowsItsCategory()
+{
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    tOrbiskMessage *p = CreeMessage();
+    p->type = 'N';
+    std::strcpy(p->command, "TST");
+    g_messages.clear();
+    const QtMessageHandler avant = qInstallMessageHandler(capture);
+    sonde->EnterLog(QStringLiteral("quiet"), p);
+    CSondeOrbisk::SetFiltreTraces(seulement29);
+    sonde->EnterLog(QStringLiteral("loud"), nullptr);
+    sonde->EnterLog(QStringLiteral("head only"), CSondeOrbisk::kSansMessage);
+    CSondeOrbisk::SetFiltreTraces(nullptr);
+    qInstallMessageHandler(avant);
+    DetruitMessage(p);
+    QCOMPARE(g_messages.size(), 2);
+    QVERIFY(g_messages[0].contains(QStringLiteral("M Flg29: loud")) && g_messages[0].contains(QStringLiteral("NULL message.")));
+    QVERIFY(g_messages[1].endsWith(QStringLiteral("Flg29: head only\"")));
 }
 
 QTEST_GUILESS_MAIN(TstSondeCommandes)

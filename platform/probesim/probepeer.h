@@ -75,6 +75,22 @@ public:
     void setFlashAnswer(const QByteArray &answer);
     QByteArray lastBlock() const;
 
+    // What the probe sends for a capture with test ("TST"): two stills (low magnification first
+    // unless highFirst), the feature map and a matching inspection report; optionally a still of
+    // another capture first, a report whose centre is 0.3 pixel off before the matching one, or,
+    // after the stills, a "TST" notification with errorText instead of map and report.
+    struct TestScript {
+        bool highFirst = false;
+        bool staleStill = false;
+        bool badReportFirst = false;
+        QByteArray errorText;
+    };
+    void setTestScript(const TestScript &script);
+    // The content of a still ("S", 1 byte per pixel) or feature map ("F", 2): 14-byte header, then
+    // 640 x 480 pixels; end faces are drawn when endFace is set.
+    QByteArray pictureContent(int number, int bytesPerPixel, int resolutionNm, bool endFace) const;
+    QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels) const;
+
     // One frame as the probe puts it on the line.
     static QByteArray frame(char type, const QByteArray &content, int number = 0);
     // The response the probe expects to a challenge.
@@ -92,6 +108,7 @@ private:
     void sendFrame(char type, const QByteArray &content);
     // The stills of a capture: one, or two (low and high magnification) with StillImageMag BOTH.
     void sendStills();
+    void runTest();
 
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_dribblePauseMs{20};
@@ -118,6 +135,8 @@ private:
     QByteArray m_uploadAnswer;
     QByteArray m_flashAnswer = "1:flashed";
     QByteArray m_lastBlock;
+    TestScript m_testScript;
+    std::atomic<int> m_pictureNumber{1};
 };
 
 #endif
