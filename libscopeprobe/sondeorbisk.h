@@ -28,6 +28,8 @@ struct tOrbiskMessage
     char *content;     // length + 1 bytes, the last one NUL
 };
 
+class CPassFail;
+
 // One calibration of the probe, as its CAL notifications describe it.
 struct tInfosCalibrations
 {
@@ -139,6 +141,13 @@ public:
     // The message -1 stands for "no message".
     void EnterLog(const QString &texte, tOrbiskMessage *pMessage, double dSecondes = -1);
     static tOrbiskMessage *const kSansMessage;
+
+    // Inspection profile upload: the binding's profile as one parameter listing, sent when it
+    // differs from the last one sent successfully.
+    int EnvoiProfilFerrulix(CPassFail &passFail);
+    int EnvoieElementProfil(CChaine &listing, CPassFail &passFail, const char *pszCle, const char *pszNom);
+    int EnvoieElementProfilZone(CChaine &listing, CPassFail &passFail, int nZone, const char *pszCle, const char *pszNom);
+    const CChaine &GetDernierParametrage() const { return m_chParameterListing; }
 
     // Calibrations, label and firmware update
     int GetNbCalibrations();
