@@ -1,4 +1,5 @@
 #include "sondeorbisk.h"
+#include "sondeinterne.h"
 
 #include "instrroot.h"
 
@@ -17,6 +18,9 @@
 #include <termios.h>
 #include <unistd.h>
 #include <vector>
+
+using sonde::Dort;
+using sonde::MsDepuis;
 
 namespace {
 
@@ -58,17 +62,6 @@ void MotCommande(const char *ligne, char (&mot)[32])
     mot[n] = '\0';
 }
 
-long long MsDepuis(std::chrono::steady_clock::time_point debut)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - debut)
-        .count();
-}
-
-void Dort(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // Reads a hexadecimal number after skipping its leading "0" and "x" characters.
 uint32_t LitHexa(const char *texte)
 {
@@ -107,8 +100,6 @@ bool CSondeOrbisk::TraceActive(int nCategorie)
     return filtre && filtre(quint64(1) << nCategorie);
 }
 
-#define TRACE(n) \
-    if (!CSondeOrbisk::TraceActive(n)) {} else qDebug().noquote() << QStringLiteral("Flag%1:").arg(n, 2, 10, QLatin1Char('0'))
 
 uint32_t CSondeOrbisk::LitCleChallenge()
 {
@@ -126,7 +117,7 @@ uint32_t CSondeOrbisk::LitCleChallenge()
     return cle;
 }
 
-CSondeOrbisk::CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto)
+CSondeOrbisk::CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansInitialisation)
     : m_nFD(fd), m_bZOV(bZOV), m_chPrefixe(bZOV ? "P" : "M"), m_bCentrageAuto(bCentrageAuto)
 {
     m_pTrameVideo[0] = CreeMessage();
@@ -141,6 +132,18 @@ CSondeOrbisk::CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto)
         ::tcflush(m_nFD, TCIOFLUSH);
     }
     DemarreTacheReception();
+}
+
+CSondeOrbisk::CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto)
+    : CSondeOrbisk(fd, bZOV, bCentrageAuto, tSansInitialisation())
+{
+    // The link exists whatever the probe answers; the camera judges the probe afterwards.
+    InitSonde();
+    m_nLargeurLive = 320;
+    m_nHauteurLive = 240;
+    m_nLargeurCapture = 640;
+    m_nHauteurCapture = 480;
+    m_nCalibrationActive = 0;
 }
 
 CSondeOrbisk::~CSondeOrbisk()
@@ -856,6 +859,7 @@ bool CSondeOrbisk::TraiteNotificationBouton(tOrbiskMessage *pMessage)
 {
     if (std::strcmp(pMessage->command, "BTN") != 0)
         return false;
+    writeActivityTime();
     m_nBoutons |= unsigned(LitHexa(pMessage->text));
     pMessage->type = 'k';
     return true;

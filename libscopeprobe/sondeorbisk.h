@@ -2,6 +2,7 @@
 #define SONDEORBISK_H
 
 #include "scopeprobe_export.h"
+#include "chaine.h"
 #include "runtime/vectorfast.h"
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include <QByteArray>
 #include <QString>
 
 // One message received from the probe. Created with new, its content with new[]; deleting the
@@ -25,6 +27,8 @@ struct tOrbiskMessage
     int length;        // number of content bytes
     char *content;     // length + 1 bytes, the last one NUL
 };
+
+class CPassFail;
 
 // One calibration of the probe, as its CAL notifications describe it.
 struct tInfosCalibrations
@@ -52,6 +56,9 @@ public:
     // fd: the device, opened read-write and non-blocking; it is switched to raw mode and the
     // receive thread starts. The descriptor stays the caller's.
     CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto);
+    // The same link without the initial dialogue with the probe (for checks of the link itself).
+    struct tSansInitialisation {};
+    CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansInitialisation);
     virtual ~CSondeOrbisk();
     CSondeOrbisk(const CSondeOrbisk &) = delete;
     CSondeOrbisk &operator=(const CSondeOrbisk &) = delete;
@@ -93,6 +100,66 @@ public:
     void SetCleChallenge(uint32_t nCle) { m_nCleChallenge = nCle; }
     static uint32_t LitCleChallenge();
 
+    // Initialisation and parameter listings
+    int InitSonde();
+    // With an item: appends it to the listing. With a null item: sends the listing, closed by
+    // the synchronisation command, and empties it; -1 (listing kept) when the probe stays locked.
+    int EnvoieParametrage(CChaine &listing, const char *pszItem);
+    void SetCentrageAuto(bool bOn);
+    bool GetCentrageAuto() const { return m_bCentrageAuto; }
+    QString sendUsb(const QString &commande);
+    void DoEmergencyBreak();
+    void writeActivityTime();
+
+    // Settings commands
+    void SetLuminosite(int nNiveau, bool bAttente);
+    void SetModeCaptBttn(bool bCaptureSeule);
+    void SetMicrIdle(bool bIdle);
+    int SetOffsetOrbiskXY(bool bX, int nValeur);
+    int GetOffsetOrbiskXY(bool bX);
+    void SetModeLarge(bool bLarge);
+    bool IsModeLarge();
+    void SetCaptureAutorisee(bool bAutorisee);
+    int DemarreAcquisition();
+    int ArreteAcquisition();
+    // Still capture by the probe: up to two still images, in order of arrival, owned by the caller.
+    int CaptureImage(CVectorFast<tOrbiskMessage *, 4> &images);
+    int GetTailleLive(char axe) const { return axe == 'x' ? m_nLargeurLive : m_nHauteurLive; }
+    int GetTailleCapture(char axe) const { return axe == 'x' ? m_nLargeurCapture : m_nHauteurCapture; }
+    int GetCalibrationActive() const { return m_nCalibrationActive; }
+    void SetUsbPortNum(int n) { m_nUsbPortNum = n; }
+    int GetUsbPortNum() const { return m_nUsbPortNum; }
+    void SetOrbZOV(bool bZOV, const char *pszDevice);
+    bool IsOrbZOV() const { return m_bZOV; }
+    int GetErrorCodeTest() const { return m_nErrorCodeTest; }
+    int GetParametre(const char *pszNom) const;
+
+    // Capture with the probe's own test: low- and high-magnification stills, feature map and
+    // inspection report, in this order, owned by the caller. 0 when the set came, else -1.
+    int CaptureTestImage(CVectorFast<tOrbiskMessage *, 4> &resultats);
+    static double GetXmlValue(const QString &xml, const QString &nom);
+    // The message -1 stands for "no message".
+    void EnterLog(const QString &texte, tOrbiskMessage *pMessage, double dSecondes = -1);
+    static tOrbiskMessage *const kSansMessage;
+
+    // Inspection profile upload: the binding's profile as one parameter listing, sent when it
+    // differs from the last one sent successfully.
+    int EnvoiProfilFerrulix(CPassFail &passFail);
+    int EnvoieElementProfil(CChaine &listing, CPassFail &passFail, const char *pszCle, const char *pszNom);
+    int EnvoieElementProfilZone(CChaine &listing, CPassFail &passFail, int nZone, const char *pszCle, const char *pszNom);
+    const CChaine &GetDernierParametrage() const { return m_chParameterListing; }
+
+    // Calibrations, label and firmware update
+    int GetNbCalibrations();
+    void SetCalibrationActive(int nIndex);
+    int SetSerNumLabel(const QString &label);
+    bool UpdateFW_CheckBufferSize(int nTaille, int nOffset);
+    int UpdateFW_UploadHexFile(const QByteArray *pBloc);
+    int UpdateFW_FlashBinaries();
+    void UpdateFW_Reset();
+    // Sum of the bytes of a firmware block, each 0 to 255, in 32 bits.
+    static uint32_t ChecksumBloc(const QByteArray &bloc);
+
     // Notifications (run on the receive thread)
     void TraiteNotification(tOrbiskMessage *pMessage);
 
@@ -124,6 +191,8 @@ public:
 
 private:
     static void TacheReception(CSondeOrbisk *pThis);
+    // Takes the oldest queued message of this command word, waiting up to nAttenteMs for one.
+    tOrbiskMessage *PrendPlusAncien(const char *pszCommande, int nAttenteMs);
     void TacheTraitementChallenge(tOrbiskMessage *pMessage, std::atomic<bool> *pFini);
     bool AttendReponseTraitee();
     void RamasseChallenges(bool bTous);
@@ -168,7 +237,23 @@ private:
     std::atomic<bool> m_bVideoLarge{false};
     std::atomic<unsigned> m_nBoutons{0};
     CVectorFast<tInfosCalibrations *, 16> m_TabCalibrations;
-    bool m_bCentrageAuto;
+    std::atomic<bool> m_bCentrageAuto;
+    struct tParametre
+    {
+        const char *nom;
+        int valeur;
+    };
+    tParametre m_TabParametres[5] = {
+        {"LED", 50}, {"LowMagExpStill", 50}, {"HighMagExpStill", 50}, {"LowMagExpLive", 50}, {"HighMagExpLive", 50}};
+    CChaine m_chParameterListing;
+    int m_nLargeurLive = 320;
+    int m_nHauteurLive = 240;
+    int m_nLargeurCapture = 640;
+    int m_nHauteurCapture = 480;
+    std::atomic<int> m_nCalibrationActive{0};
+    int m_nUsbPortNum = 0;
+    std::string m_pszDevice;
+    int m_nErrorCodeTest = 0;
     std::atomic<bool> m_BlockAnyEnvoieMsg{false};
     std::atomic<bool> m_WaitForReadyFBI{false};
     std::atomic<uint32_t> m_nCleChallenge{kCleChallengeDefaut};

@@ -95,7 +95,7 @@ std::unique_ptr<CSondeOrbisk> TestSondeOrbisk::openProbe()
     m_fd = ::open(QFile::encodeName(m_peer->slavePath()).constData(), O_RDWR | O_NONBLOCK | O_NOCTTY);
     if (m_fd < 0)
         return nullptr;
-    return std::make_unique<CSondeOrbisk>(m_fd, false, false);
+    return std::make_unique<CSondeOrbisk>(m_fd, false, false, CSondeOrbisk::tSansInitialisation());
 }
 
 void TestSondeOrbisk::identityAnswers_data()
@@ -407,7 +407,7 @@ void TestSondeOrbisk::unreadLineBoundsWrites()
     const int fd = ::open(::ttyname(slave), O_RDWR | O_NONBLOCK | O_NOCTTY);
     QVERIFY(fd >= 0);
     {
-        CSondeOrbisk sonde(fd, false, false);
+        CSondeOrbisk sonde(fd, false, false, CSondeOrbisk::tSansInitialisation());
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(sonde.EcritByteArrayUSB(std::string(1024 * 1024, 'x')), -1);
@@ -480,7 +480,7 @@ void TestSondeOrbisk::programServesTheLink()
                           O_RDWR | O_NONBLOCK | O_NOCTTY);
     QVERIFY(fd >= 0);
     {
-        CSondeOrbisk sonde(fd, false, false);
+        CSondeOrbisk sonde(fd, false, false, CSondeOrbisk::tSansInitialisation());
         int r = -99;
         MessagePtr answer = exchange(sonde, "MOD", &r);
         QCOMPARE(r, result);

@@ -1,9 +1,11 @@
 #include "probepeer.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -171,12 +173,207 @@ void ProbePeer::handleLine(const QByteArray &line)
         return;
     if (word == "LABEL") {
         lock.lock();
-        if (!args.isEmpty())
+        if (args.toUpper().contains("ERASE")) {
+            if (m_labelErasable)
+                m_label = "N/A";
+        }
+        else if (!args.isEmpty())
             m_label = args;
         const QByteArray label = m_label;
         lock.unlock();
         notify("LABEL", label);
     } else if (word == "VID") {
-        notify("VID", args == "ON" ? "ON" : "OFF");
+        m_video = args == "ON";
+        notify("VID", m_video ? "ON" : "OFF");
+    } else if (word == "USP") {
+        notify("USP", m_fullSpeed ? "FS" : "HS");
+    } else if (word == "TIM") {
+        notify("TIM", QByteArray::number(QDateTime::currentSecsSinceEpoch()));
+    } else if (word == "CAL") {
+        lock.lock();
+        const QList<Calibration> calibrations = m_calibrations;
+        lock.unlock();
+        for (const Calibration &c : calibrations) {
+            const QByteArray prefix = "CAL " + QByteArray::number(c.index) + ' ';
+            sendFrame('N', prefix + "ACTIVE = " + (c.active ? "ON" : "OFF"));
+            sendFrame('N', prefix + "NAME = " + c.name);
+            if (c.sortIndex >= 0)
+                sendFrame('N', prefix + "SORTINDEX = " + QByteArray::number(c.sortIndex));
+            sendFrame('N', prefix + "SUPPORTEDFIBERS = " + QByteArray::number(c.supportedFibers));
+        }
+    } else if (word == "SEL" || word == "LED" || word == "IDL") {
+        if (word == "LED" && !args.isEmpty())
+            m_led = args.toInt();
+        notify(word, args.isEmpty() && word == "LED" ? QByteArray::number(m_led.load()) : args);
+    } else if (word == "PNX" || word == "PNY") {
+        std::atomic<int> &offset = word == "PNX" ? m_offsetX : m_offsetY;
+        if (!args.isEmpty())
+            offset = args.toInt();
+        notify(word, QByteArray::number(offset.load()));
+    } else if (word == "MAG") {
+        if (args == "LOW" || args == "HIGH")
+            m_highMagnification = args == "HIGH";
+        notify("MAG", m_highMagnification ? "HIGH" : "LOW");
+    } else if (word == "StillImageMag") {
+        m_bothStills = args == "BOTH";
+    } else if (word == "UPL") {
+        const QList<QByteArray> parts = args.split(' ');
+        const int size = parts.value(0).toInt();
+        const bool accepted = size > 0 && size <= m_uploadCapacity;
+        notify("UPL", accepted ? "1" : "0");
+        if (accepted)
+            expectRawBytes(size);
+    } else if (word == "FBI") {
+        lock.lock();
+        const QByteArray answer = m_flashAnswer;
+        lock.unlock();
+        notify("FBI", answer);
+    } else if (word == "TST") {
+        if (m_video) {
+            m_video = false;
+            notify("VID", "OFF");
+        }
+        runTest();
+    } else if (word == "CAP") {
+        if (m_video) {
+            m_video = false;
+            notify("VID", "OFF");
+        }
+        sendStills();
     }
+}
+
+QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resolutionNm, bool endFace) const
+{
+    const int width = 640, height = 480;
+    QByteArray content(14 + width * height * bytesPerPixel, '\0');
+    auto put16 = [&](int offset, int value) {
+        content[offset] = char(value & 0xFF);
+        content[offset + 1] = char((value >> 8) & 0xFF);
+    };
+    content[0] = char(number);
+    content[1] = char(bytesPerPixel);
+    put16(2, width);
+    put16(4, height);
+    content[6] = char(80);
+    content[7] = char(85);
+    put16(8, resolutionNm);
+    put16(10, 3200);
+    put16(12, 2400);
+    if (endFace) {
+        // A bright cladding with a darker core in the middle of a dark ferrule; the radii follow the
+        // magnification (125 um cladding, 9 um core) and the brightness the LED level.
+        const double umPerPixel = resolutionNm / 1000.0;
+        const double cladding = 62.5 / umPerPixel, core = 4.5 / umPerPixel;
+        const int level = 60 + m_led.load() * 150 / 100;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double d = std::hypot(x - 320.0, y - 240.0);
+                const int grey = d < core ? level / 2 : d < cladding ? level : 25;
+                content[14 + y * width + x] = char(grey);
+            }
+    }
+    return content;
+}
+
+QByteArray ProbePeer::inspectionReport(int resolutionNm, double centreOffsetPixels) const
+{
+    return "<RawInspectionResult Version=\"2.0\" Magnification=\"Low\"><XGlassPix>"
+           + QByteArray::number(320.0 + centreOffsetPixels, 'f', 1) + "</XGlassPix><YGlassPix>240.0</YGlassPix><UMPerPixel>"
+           + QByteArray::number(resolutionNm / 1000.0, 'f', 3)
+           + "</UMPerPixel><CladdingDiameterUM>125</CladdingDiameterUM><CoreDiameterUM>9</CoreDiameterUM>"
+             "<HoleDiameterUM>126</HoleDiameterUM><Scratches/></RawInspectionResult>";
+}
+
+void ProbePeer::sendStills()
+{
+    // A still is some 300 kB on the real line; the pause gives the host the time it takes.
+    const int number = m_pictureNumber++ % 256;
+    sendFrame('S', pictureContent(number, 1, 1480, true));
+    if (m_bothStills) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sendFrame('S', pictureContent(number, 1, 740, true));
+    }
+}
+
+void ProbePeer::runTest()
+{
+    TestScript script;
+    {
+        std::lock_guard<std::mutex> lock(m_identity);
+        script = m_testScript;
+    }
+    const int number = m_pictureNumber++ % 256;
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    if (script.staleStill) {
+        sendFrame('S', pictureContent((number + 255) % 256, 1, 1480, false));
+        pause();
+    }
+    const int first = script.highFirst ? 740 : 1480, second = script.highFirst ? 1480 : 740;
+    sendFrame('S', pictureContent(number, 1, first, true));
+    pause();
+    sendFrame('S', pictureContent(number, 1, second, true));
+    pause();
+    if (!script.errorText.isEmpty()) {
+        notify("TST", script.errorText);
+        return;
+    }
+    sendFrame('F', pictureContent(number, 2, 740, false));
+    pause();
+    if (script.badReportFirst) {
+        sendFrame('I', inspectionReport(1480, 0.3));
+        pause();
+    }
+    sendFrame('I', inspectionReport(1480, 0.0));
+}
+
+void ProbePeer::setTestScript(const TestScript &script)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_testScript = script;
+}
+
+void ProbePeer::setCalibrations(const QList<Calibration> &calibrations)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_calibrations = calibrations;
+}
+
+QList<ProbePeer::Calibration> ProbePeer::calibrations() const
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    return m_calibrations;
+}
+
+void ProbePeer::handleRawBytes(const QByteArray &block)
+{
+    uint32_t sum = 0;
+    for (char c : block)
+        sum += uint8_t(c);
+    std::unique_lock<std::mutex> lock(m_identity);
+    m_lastBlock = block;
+    QByteArray answer = m_uploadAnswer;
+    lock.unlock();
+    if (answer.isEmpty())
+        answer = "1 " + QByteArray::number(block.size()) + " 0x" + QByteArray::number(sum, 16);
+    if (answer != "-")
+        notify("UPL", answer);
+}
+
+void ProbePeer::setUploadAnswer(const QByteArray &answer)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_uploadAnswer = answer;
+}
+
+void ProbePeer::setFlashAnswer(const QByteArray &answer)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_flashAnswer = answer;
+}
+
+QByteArray ProbePeer::lastBlock() const
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    return m_lastBlock;
 }

@@ -4,6 +4,7 @@
 #include "ptypeer.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <atomic>
 #include <cstdint>
@@ -48,6 +49,48 @@ public:
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }
 
+    // The calibrations the probe describes when asked with CAL.
+    struct Calibration {
+        int index;
+        bool active;
+        QByteArray name;
+        int sortIndex; // -1: not given
+        int supportedFibers;
+    };
+    void setCalibrations(const QList<Calibration> &calibrations);
+    QList<Calibration> calibrations() const;
+    // Full-speed USB (the probe answers USP with FS) or high speed.
+    void setFullSpeed(bool fullSpeed) { m_fullSpeed = fullSpeed; }
+    bool isVideoRunning() const { return m_video; }
+    bool isHighMagnification() const { return m_highMagnification; }
+    int ledLevel() const { return m_led; }
+    int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
+
+    // Firmware update: the largest block UPL accepts, the answer to a block ("" the probe's own
+    // "1 <count> 0x<sum>", "-" none) and the answer to FBI.
+    void setUploadCapacity(int bytes) { m_uploadCapacity = bytes; }
+    // Whether "LABEL ERASE" erases the label (else the old label stays and is answered).
+    void setLabelErasable(bool erasable) { m_labelErasable = erasable; }
+    void setUploadAnswer(const QByteArray &answer);
+    void setFlashAnswer(const QByteArray &answer);
+    QByteArray lastBlock() const;
+
+    // What the probe sends for a capture with test ("TST"): two stills (low magnification first
+    // unless highFirst), the feature map and a matching inspection report; optionally a still of
+    // another capture first, a report whose centre is 0.3 pixel off before the matching one, or,
+    // after the stills, a "TST" notification with errorText instead of map and report.
+    struct TestScript {
+        bool highFirst = false;
+        bool staleStill = false;
+        bool badReportFirst = false;
+        QByteArray errorText;
+    };
+    void setTestScript(const TestScript &script);
+    // The content of a still ("S", 1 byte per pixel) or feature map ("F", 2): 14-byte header, then
+    // 640 x 480 pixels; end faces are drawn when endFace is set.
+    QByteArray pictureContent(int number, int bytesPerPixel, int resolutionNm, bool endFace) const;
+    QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels) const;
+
     // One frame as the probe puts it on the line.
     static QByteArray frame(char type, const QByteArray &content, int number = 0);
     // The response the probe expects to a challenge.
@@ -59,9 +102,13 @@ public:
 
 protected:
     void handleLine(const QByteArray &line) override;
+    void handleRawBytes(const QByteArray &block) override;
 
 private:
     void sendFrame(char type, const QByteArray &content);
+    // The stills of a capture: one, or two (low and high magnification) with StillImageMag BOTH.
+    void sendStills();
+    void runTest();
 
     std::atomic<Fault> m_fault{Fault::None};
     std::atomic<int> m_dribblePauseMs{20};
@@ -75,6 +122,21 @@ private:
     uint32_t m_challenge = 0;
     bool m_challengePending = false;
     int m_frameNumber = 0;
+    QList<Calibration> m_calibrations{{0, true, "SM APC", 0, 1}, {1, true, "MM PC", 1, 2}, {2, false, "spare", 2, 0}};
+    std::atomic<bool> m_fullSpeed{true};
+    std::atomic<bool> m_video{false};
+    std::atomic<bool> m_highMagnification{false};
+    std::atomic<bool> m_bothStills{false};
+    std::atomic<int> m_led{50};
+    std::atomic<int> m_offsetX{0};
+    std::atomic<int> m_offsetY{0};
+    std::atomic<int> m_uploadCapacity{4 * 1024 * 1024};
+    std::atomic<bool> m_labelErasable{true};
+    QByteArray m_uploadAnswer;
+    QByteArray m_flashAnswer = "1:flashed";
+    QByteArray m_lastBlock;
+    TestScript m_testScript;
+    std::atomic<int> m_pictureNumber{1};
 };
 
 #endif

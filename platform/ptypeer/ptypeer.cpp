@@ -117,8 +117,22 @@ void PtyPeer::run()
         if (n <= 0)
             continue;
         m_pending.append(buffer, int(n));
-        int end;
-        while ((end = m_pending.indexOf(m_lineEnd)) >= 0) {
+        for (;;) {
+            if (m_rawExpected > 0) {
+                const int take = qMin(m_rawExpected, m_pending.size());
+                m_raw += m_pending.left(take);
+                m_pending.remove(0, take);
+                m_rawExpected -= take;
+                if (m_rawExpected > 0)
+                    break;
+                const QByteArray block = m_raw;
+                m_raw.clear();
+                handleRawBytes(block);
+                continue;
+            }
+            const int end = m_pending.indexOf(m_lineEnd);
+            if (end < 0)
+                break;
             const QByteArray line = m_pending.left(end);
             m_pending.remove(0, end + 1);
             {

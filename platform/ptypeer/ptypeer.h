@@ -40,6 +40,10 @@ protected:
     virtual void handleLine(const QByteArray &line) = 0;
     // Bytes that end a received line.
     void setLineEnd(char c) { m_lineEnd = c; }
+    // Takes the next n bytes as one raw block (handed to handleRawBytes) instead of as lines.
+    // Called on the peer's thread, from handleLine.
+    void expectRawBytes(int n) { m_rawExpected = n; }
+    virtual void handleRawBytes(const QByteArray &) {}
 
 private:
     void run();
@@ -55,6 +59,8 @@ private:
     mutable std::condition_variable m_changed;
     QList<QByteArray> m_lines;
     QByteArray m_pending;
+    int m_rawExpected = 0;
+    QByteArray m_raw;
 };
 
 #endif

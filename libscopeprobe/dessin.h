@@ -1,0 +1,18 @@
+// Colour pixels and the probe library's free drawing functions on pictures in memory (no X).
+#pragma once
+
+struct tPixelRGB24 {
+    unsigned char rouge;
+    unsigned char vert;
+    unsigned char bleu;
+};
+
+// Packed colour red + green x 256 + blue x 65536 of an X colour name ("rgb:RR/GG/BB" or a name of
+// the small table); unknown names give red.
+unsigned long NomCouleurToValeur(const char* pszCouleur);
+void TraceCercle(tPixelRGB24* pImage, int nRayon, int xCentre, int yCentre, int nLargeur, int nHauteur,
+                 tPixelRGB24 couleur);
+void TraceLigne(tPixelRGB24* pImage, int x1, int y1, int x2, int y2, int nLargeur, int nHauteur, tPixelRGB24 couleur);
+void ExpandeImageNB8VersRGB24(const unsigned char* pNB8, int nLargeur, int nHauteur, tPixelRGB24* pRGB);
+void ConvertirImageRGB24VersNB8(const tPixelRGB24* pRGB, int nLargeur, int nHauteur, unsigned char* pNB8);
+int CalculeQualiteFocus(const unsigned char* pNB8, int nLargeur, int nHauteur);
