@@ -144,13 +144,14 @@ void TstCamera::bufferModeDrawsTheCameraArea()
     auto pixel = [&](int x, int y) { return ecran[(size_t(y) * w + x) * 3]; };
     QTRY_VERIFY(pixel(vue.x + 160 + 20, vue.y + 120) > 100);
     QCOMPARE(int(pixel(vue.x + 5, vue.y + 5)), 25);
+    const QString dossier = qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/test-artifacts");
+    QDir().mkpath(dossier);
+    QVERIFY(QImage(ecran.data(), w, h, w * 3, QImage::Format_RGB888).save(dossier + QStringLiteral("/probe-camera-live.png")));
     camera.ArreteVisu();
     // Stopping shows the blue screen on the live view.
     QCOMPARE(int(ecran[(size_t(vue.y + 5) * w + vue.x + 5) * 3 + 2]), 0x7f);
 
     QImage image(ecran.data(), w, h, w * 3, QImage::Format_RGB888);
-    const QString dossier = qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/test-artifacts");
-    QDir().mkpath(dossier);
     QVERIFY(image.save(dossier + QStringLiteral("/probe-camera-buffer.png")));
     camera.StopCamera();
 }
