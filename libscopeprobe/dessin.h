@@ -16,3 +16,6 @@ void TraceLigne(tPixelRGB24* pImage, int x1, int y1, int x2, int y2, int nLargeu
 void ExpandeImageNB8VersRGB24(const unsigned char* pNB8, int nLargeur, int nHauteur, tPixelRGB24* pRGB);
 void ConvertirImageRGB24VersNB8(const tPixelRGB24* pRGB, int nLargeur, int nHauteur, unsigned char* pNB8);
 int CalculeQualiteFocus(const unsigned char* pNB8, int nLargeur, int nHauteur);
+// 8-bit grey scaling: doubled in both directions (w x h into 2w x 2h) and halved (2 x 2 averages).
+void DoubleImageNB8VersNB8(const unsigned char* pSource, int nLargeur, int nHauteur, unsigned char* pDestination);
+void QuartDImageNB8VersNB8(const unsigned char* pSource, int nLargeur, int nHauteur, unsigned char* pDestination);

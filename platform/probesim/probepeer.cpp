@@ -24,6 +24,8 @@ ProbePeer::ProbePeer() = default;
 
 ProbePeer::~ProbePeer()
 {
+    m_stopping = true;
+    stopVideo();
     stop();
 }
 
@@ -89,31 +91,38 @@ void ProbePeer::notify(const QByteArray &word, const QByteArray &value)
 
 void ProbePeer::sendFrame(char type, const QByteArray &content)
 {
+    sendFrameUnless(type, content, m_stopping);
+}
+
+void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std::atomic<bool> &stop)
+{
+    // Frames of the line thread and of the video thread never interleave.
+    std::lock_guard<std::mutex> lock(m_sendMutex);
     const int number = m_frameNumber++;
     QByteArray bytes = frame(type, content, number);
     switch (m_fault.load()) {
     case Fault::None:
-        send(bytes);
+        sendUnless(bytes, stop);
         break;
     case Fault::Silent:
         break;
     case Fault::Dribble:
         // four-byte pieces: the host's reads find the line empty between them
         for (int at = 0; at < bytes.size(); at += 4) {
-            send(bytes.mid(at, 4));
+            sendUnless(bytes.mid(at, 4), stop);
             std::this_thread::sleep_for(std::chrono::milliseconds(m_dribblePauseMs.load()));
         }
         break;
     case Fault::BadEndMarker:
         bytes.replace(12 + content.size(), 4, QByteArray(badEndMarker, 4));
-        send(bytes);
+        sendUnless(bytes, stop);
         break;
     case Fault::Oversize:
     case Fault::NegativeLength: {
         const uint32_t length = m_fault == Fault::Oversize ? 0x7FFFFFF0u : 0xFFFFFFF6u;
         QByteArray head = bytes.left(8);
         appendLe32(head, length);
-        send(head + content.left(16));
+        sendUnless(head + content.left(16), stop);
         break;
     }
     }
@@ -183,7 +192,10 @@ void ProbePeer::handleLine(const QByteArray &line)
         lock.unlock();
         notify("LABEL", label);
     } else if (word == "VID") {
-        m_video = args == "ON";
+        if (args == "ON")
+            startVideo();
+        else
+            stopVideo();
         notify("VID", m_video ? "ON" : "OFF");
     } else if (word == "USP") {
         notify("USP", m_fullSpeed ? "FS" : "HS");
@@ -229,23 +241,27 @@ void ProbePeer::handleLine(const QByteArray &line)
         lock.unlock();
         notify("FBI", answer);
     } else if (word == "TST") {
+        // The probe stops its video for the capture and says so at once.
         if (m_video) {
             m_video = false;
             notify("VID", "OFF");
+            stopVideo();
         }
         runTest();
     } else if (word == "CAP") {
+        // The probe stops its video for the capture and says so at once.
         if (m_video) {
             m_video = false;
             notify("VID", "OFF");
+            stopVideo();
         }
         sendStills();
     }
 }
 
-QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resolutionNm, bool endFace) const
+QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resolutionNm, bool endFace, int width,
+                                     int height) const
 {
-    const int width = 640, height = 480;
     QByteArray content(14 + width * height * bytesPerPixel, '\0');
     auto put16 = [&](int offset, int value) {
         content[offset] = char(value & 0xFF);
@@ -258,8 +274,8 @@ QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resoluti
     content[6] = char(80);
     content[7] = char(85);
     put16(8, resolutionNm);
-    put16(10, 3200);
-    put16(12, 2400);
+    put16(10, width * 5);
+    put16(12, height * 5);
     if (endFace) {
         // A bright cladding with a darker core in the middle of a dark ferrule; the radii follow the
         // magnification (125 um cladding, 9 um core) and the brightness the LED level.
@@ -268,7 +284,7 @@ QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resoluti
         const int level = 60 + m_led.load() * 150 / 100;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
-                const double d = std::hypot(x - 320.0, y - 240.0);
+                const double d = std::hypot(x - width / 2.0, y - height / 2.0);
                 const int grey = d < core ? level / 2 : d < cladding ? level : 25;
                 content[14 + y * width + x] = char(grey);
             }
@@ -376,4 +392,34 @@ QByteArray ProbePeer::lastBlock() const
 {
     std::lock_guard<std::mutex> lock(m_identity);
     return m_lastBlock;
+}
+
+void ProbePeer::startVideo()
+{
+    if (m_video)
+        return;
+    m_video = true;
+    m_videoThread = std::thread([this] {
+        // About 15 live frames a second: 320 x 240 grey with the picture header; the picture
+        // follows the LED level and the focus byte follows the lens position.
+        while (m_video && !m_stopping) {
+            QByteArray content = pictureContent(0, 1, 2960, true, 320, 240);
+            const int focus = qBound(0, 255 - 12 * qAbs(m_focusPosition.load()), 255);
+            content[6] = char(focus);
+            content[7] = char(qMax(focus, 200));
+            sendFrameUnless('V', content, m_videoStopping);
+            for (int i = 0; i < 6 && m_video && !m_stopping; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
+void ProbePeer::stopVideo()
+{
+    m_video = false;
+    if (m_videoThread.joinable()) {
+        m_videoStopping = true;
+        m_videoThread.join();
+        m_videoStopping = false;
+    }
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 // The inspection probe on its USB-ACM line, on a pseudo-terminal. It takes command lines ended by
 // a carriage return and answers with frames:
@@ -88,7 +89,11 @@ public:
     void setTestScript(const TestScript &script);
     // The content of a still ("S", 1 byte per pixel) or feature map ("F", 2): 14-byte header, then
     // 640 x 480 pixels; end faces are drawn when endFace is set.
-    QByteArray pictureContent(int number, int bytesPerPixel, int resolutionNm, bool endFace) const;
+    QByteArray pictureContent(int number, int bytesPerPixel, int resolutionNm, bool endFace, int width = 640,
+                              int height = 480) const;
+    // Live video ("VID ON" starts it): the focus byte of the live frames falls with the distance
+    // of the lens from its sharp position 0.
+    void setFocusPosition(int position) { m_focusPosition = position; }
     QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels) const;
 
     // One frame as the probe puts it on the line.
@@ -106,6 +111,9 @@ protected:
 
 private:
     void sendFrame(char type, const QByteArray &content);
+    void sendFrameUnless(char type, const QByteArray &content, const std::atomic<bool> &stop);
+    void startVideo();
+    void stopVideo();
     // The stills of a capture: one, or two (low and high magnification) with StillImageMag BOTH.
     void sendStills();
     void runTest();
@@ -121,7 +129,12 @@ private:
     QByteArray m_label = "SIM000001";
     uint32_t m_challenge = 0;
     bool m_challengePending = false;
-    int m_frameNumber = 0;
+    std::atomic<int> m_frameNumber{0};
+    std::mutex m_sendMutex;
+    std::thread m_videoThread;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_videoStopping{false};
+    std::atomic<int> m_focusPosition{0};
     QList<Calibration> m_calibrations{{0, true, "SM APC", 0, 1}, {1, true, "MM PC", 1, 2}, {2, false, "spare", 2, 0}};
     std::atomic<bool> m_fullSpeed{true};
     std::atomic<bool> m_video{false};

@@ -25,11 +25,13 @@ PtyPeer::~PtyPeer()
 bool PtyPeer::start()
 {
     char name[256] = {};
-    termios raw;
+    termios raw{};
     ::cfmakeraw(&raw);
     if (::openpty(&m_master, &m_slave, name, &raw, nullptr) != 0)
         return false;
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    // Writes wait for room with poll, so a writer can give up (sendUnless) instead of blocking.
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
     m_slavePath = QString::fromLocal8Bit(name);
     if (::pipe2(m_wake, O_CLOEXEC) != 0)
@@ -68,15 +70,27 @@ bool PtyPeer::linkAs(const QString &instrumentPath)
 
 bool PtyPeer::send(const QByteArray &bytes)
 {
+    static const std::atomic<bool> never{false};
+    return sendUnless(bytes, never);
+}
+
+bool PtyPeer::sendUnless(const QByteArray &bytes, const std::atomic<bool> &stop)
+{
     qint64 done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+        if (n >= 0) {
+            done += n;
+            continue;
         }
-        done += n;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return false;
+        if (stop)
+            return false;
+        pollfd fd = {m_master, POLLOUT, 0};
+        ::poll(&fd, 1, 50);
     }
     return true;
 }

@@ -29,6 +29,8 @@ public:
 
     // Writes to the program under test; callable from any thread.
     bool send(const QByteArray &bytes);
+    // The same, giving up (false) once stop is set while the line takes no more bytes.
+    bool sendUnless(const QByteArray &bytes, const std::atomic<bool> &stop);
     // Every line received so far, without its line end.
     QList<QByteArray> receivedLines() const;
     void clearReceived();
