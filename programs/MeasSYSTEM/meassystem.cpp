@@ -327,6 +327,7 @@ void MeasSystem::startComplete(bool complete)
         m_startCounter->forceSetValue(updateStartCounter(true));
         for (const QString &service : getRegisteredWyxApps())
             m_appFwUpdateMap->forceSetValue(service.mid(int(qstrlen(appPrefix))), true);
+        connect(m_appFwUpdateMap, SIGNAL(setupChanged()), this, SLOT(checkUpdateStatus()), Qt::UniqueConnection);
         broadcast(QStringLiteral("updateFirmware"));
     } else {
         broadcast(QStringLiteral("instStartComplete"));
@@ -396,21 +397,6 @@ void MeasSystem::wifiIpModeChanged(int, QString) {}
 void MeasSystem::wifiIpAddrChanged(QString) {}
 void MeasSystem::wifiIpGateChanged(QString) {}
 void MeasSystem::wifiIpMaskChanged(QString) {}
-
-void MeasSystem::updateUsbMemStatus(QString path)
-{
-    qDebug() << "MeasSystem::updateUsbMemStatus(): " << path;
-}
-
-void MeasSystem::updateUsbBluezStatus(QString path)
-{
-    qDebug() << "MeasSystem::updateUsbBluezStatus(): " << path;
-}
-
-void MeasSystem::bluezEnableDisable(bool enable)
-{
-    qDebug() << "MeasSystem::bluezEnableDisable(): " << enable;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Senders of the bus signals
