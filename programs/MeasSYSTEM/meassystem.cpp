@@ -5,6 +5,7 @@
 #include "devdatamgrsystem.h"
 #include "hwdriverinterfacesystem.h"
 #include "instrroot.h"
+#include "meassystemnetwork.h"
 #include "resultintinterface.h"
 #include "setupbool.h"
 #include "setupboolinterface.h"
@@ -250,6 +251,7 @@ void MeasSystem::initApp()
     attachScreenshotKey(true);
 
     bluezEnableDisable(m_bluetoothEnabled->getValue());
+    (new SystemNetworkControl(this))->init();
 
     m_monitor->start(QThread::InheritPriority);
 

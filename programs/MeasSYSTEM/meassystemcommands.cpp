@@ -6,6 +6,7 @@
 #include "hwdriverinterfacesystem.h"
 #include "instrroot.h"
 #include "measappcommands.h"
+#include "meassystemnetwork.h"
 #include "remotecommandparser.h"
 #include "setupcomponentmanager.h"
 
@@ -49,13 +50,13 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":TEST:NEW:SOUND", {INT_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::testNewSound},
     {":TEST:SET:SOUND:SEQ", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::testSetSoundSeq},
     {":TS:CAL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::touchScreenCalibration},
-    {":WIFI:SCAN", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:CNCT:UP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:IBSS:UP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:ADD", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:DEL", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:PWD:SET", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:PWD:SET:ABRT", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
+    {":WIFI:SCAN", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiScan},
+    {":WIFI:CNCT:UP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiCnctUp},
+    {":WIFI:IBSS:UP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiIbssUp},
+    {":WIFI:ADD", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiAdd},
+    {":WIFI:DEL", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiDel},
+    {":WIFI:PWD:SET", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiPwdSet},
+    {":WIFI:PWD:SET:ABRT", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiPwdSetAbrt},
     {":WIFI:TEST", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
     {":PLWK:INFO?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
     {":PLWK:TASK:LIST?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},

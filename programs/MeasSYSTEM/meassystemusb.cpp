@@ -5,6 +5,7 @@
 #include "commandrunner.h"
 #include "hwdriverinterfacesystem.h"
 #include "instrroot.h"
+#include "meassystemnetwork.h"
 #include "remotecommandparser.h"
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
@@ -148,8 +149,8 @@ void MeasSystem::wakeupUSBDrivers()
     if (!m_wifiEnabled->getValue())
         return;
     qDebug() << "7: Calling setupSystemWifiModeChanged() from MeasSystem::startComplete()";
-    QTimer::singleShot(SystemTime::ms(15000), this, [this] {
-        if (!metaObject()->invokeMethod(this, "setupSystemWifiModeChanged"))
-            qDebug() << "MeasSystem::wakeupUSBDrivers(): no Wi-Fi mode handling";
+    QTimer::singleShot(SystemTime::ms(15000), this, [] {
+        if (SystemNetworkControl::instance && SystemNetworkControl::instance->networkManagement())
+            SystemNetworkControl::instance->setupSystemWifiModeChanged();
     });
 }
