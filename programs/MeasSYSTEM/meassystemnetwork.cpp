@@ -12,6 +12,7 @@
 #include "systemtime.h"
 
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,27 @@ QMap<QString, QString> SystemNetworkControl::profileMap(const SettingsMap &entry
 }
 
 // ---------------------------------------------------------------------------------------------
+// Profiles
+
+// NetworkManager stores a new profile a moment after it was asked to: until then a profile
+// counts as present, so that switching Wi-Fi on right after the start does not add it twice.
+void SystemNetworkControl::createProfile(const QString &ssid, const QMap<QString, QString> &map)
+{
+    m_pendingProfiles.insert(ssid, QDateTime::currentMSecsSinceEpoch());
+    m_nm->createWifiConnectionProfile(ssid, map);
+}
+
+bool SystemNetworkControl::profilePresent(const QString &ssid)
+{
+    if (m_nm->wifiProfileExists(ssid)) {
+        m_pendingProfiles.remove(ssid);
+        return true;
+    }
+    const auto pending = m_pendingProfiles.constFind(ssid);
+    return pending != m_pendingProfiles.constEnd() && QDateTime::currentMSecsSinceEpoch() - pending.value() < 10000;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Start
 
 bool SystemNetworkControl::init()
@@ -315,7 +337,7 @@ void SystemNetworkControl::restoreWifiProfiles()
         entry.insert(QStringLiteral("Ssid"), ssid);
         const QMap<QString, QString> map = profileMap(entry, true);
         qDebug().noquote() << "MeasSystem::restoreWifiProfiles(): " << ssid << withoutKey(map);
-        m_nm->createWifiConnectionProfile(ssid, map);
+        createProfile(ssid, map);
     }
 }
 
@@ -565,7 +587,7 @@ void SystemNetworkControl::wifiAdd()
                                              {QStringLiteral("Psk"), QString()},
                                              {QStringLiteral("AuthAlg"), QStringLiteral("None")},
                                              {QStringLiteral("Mode"), QStringLiteral("Infrastructure")}};
-        self->m_nm->createWifiConnectionProfile(ssid, profile);
+        self->createProfile(ssid, profile);
     }
     parser()->reply = QStringLiteral("wifiAdd ausgefuehrt");
 }
@@ -714,11 +736,11 @@ void SystemNetworkControl::wifiEnableDisable(bool on)
     dev(sig, QStringLiteral("Enter SLOT: setWifi = ") + (on ? QStringLiteral("true") : QStringLiteral("false")));
     if (on) {
         for (const QString &ssid : m_prfList->getAllKeys()) {
-            if (m_nm->wifiProfileExists(ssid))
+            if (profilePresent(ssid))
                 continue;
             SettingsMap entry = m_prfList->getValue(ssid);
             entry.insert(QStringLiteral("Ssid"), ssid);
-            m_nm->createWifiConnectionProfile(ssid, profileMap(entry, true));
+            createProfile(ssid, profileMap(entry, true));
         }
         QTimer::singleShot(SystemTime::ms(5000), this, &SystemNetworkControl::wifiModeChanged);
     }
@@ -794,7 +816,7 @@ void SystemNetworkControl::startOwnNetwork(const OwnNetwork &own, bool on)
         dev(own.starter, QString::fromLatin1(own.disabledText));
     } else {
         const QString ssid = text(own.ssidSetup);
-        if (m_nm->wifiProfileExists(ssid)) {
+        if (profilePresent(ssid)) {
             if (!m_nm->connectWifi(ssid)) {
                 dev(own.starter, QStringLiteral("It seems ==> connectWifi(ssid) <== was not successful"));
                 ++counter;
@@ -815,7 +837,7 @@ void SystemNetworkControl::startOwnNetwork(const OwnNetwork &own, bool on)
             map[QStringLiteral("Psk")] = storedKey(ssid);
             dev(own.starter, QStringLiteral("calling createWifiConnectionProfile(...):  ssid = \"%1\"").arg(ssid));
             dev(own.starter, QStringLiteral("   profileEntry = ") + withoutKey(map));
-            m_nm->createWifiConnectionProfile(ssid, map);
+            createProfile(ssid, map);
             ++counter;
             QTimer::singleShot(SystemTime::ms(1500), this, own.retry);
         }
@@ -865,6 +887,14 @@ void SystemNetworkControl::wifiApEnableDisable(bool on)
     startOwnNetwork(*apNetwork(), on);
 }
 
+void SystemNetworkControl::retryAdhocAfterResume()
+{
+    if (!m_nm)
+        return;
+    m_ibssRetries = 1;
+    QTimer::singleShot(SystemTime::ms(10000), this, &SystemNetworkControl::wifiIBSSEnaDisComplete);
+}
+
 void SystemNetworkControl::wifiIBSSEnaDisComplete()
 {
     ownNetworkRetry(*adhocNetwork());
@@ -907,7 +937,7 @@ void SystemNetworkControl::wifiIbssUp()
             map[QStringLiteral("Psk")] = self->storedKey(ssid);
             qDebug().noquote() << QStringLiteral("MeasSystem::wifiIbssUp(): calling createWifiConnectionProfile(...):  ssid = \"%1\"").arg(ssid)
                                << withoutKey(map);
-            self->m_nm->createWifiConnectionProfile(ssid, map);
+            self->createProfile(ssid, map);
         }
     }
     self->checkMissingAdapter("wifiIbssUp");

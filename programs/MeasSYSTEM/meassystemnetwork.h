@@ -3,6 +3,7 @@
 
 #include "settingstypes.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -77,6 +78,8 @@ public:
     void updateWifiList();
     void restoreWifiProfiles();
     NetworkManagement *networkManagement() const { return m_nm; }
+    // After a standby in ad-hoc mode: the ad-hoc retry steps start again 10000 ms later.
+    void retryAdhocAfterResume();
 
     struct OwnNetwork;
 
@@ -86,6 +89,8 @@ private:
     SettingsMap ownEntry(const QString &mode) const;
     QMap<QString, QString> profileMap(const SettingsMap &entry, bool restoreForm) const;
     void checkMissingAdapter(const char *who);
+    void createProfile(const QString &ssid, const QMap<QString, QString> &map);
+    bool profilePresent(const QString &ssid);
     // Takes a key written into a list entry into the key file and leaves only the mark.
     void takeKeyFrom(SetupMapMapItem *list, const QString &ssid);
     QString storedKey(const QString &ssid) const;
@@ -109,6 +114,8 @@ private:
     int m_ibssRetries = 0;
     int m_apRetries = 0;
     QString m_keyFile;
+    // Profiles asked for and not yet seen, with the time of the request (ms since the epoch).
+    QHash<QString, qint64> m_pendingProfiles;
 };
 
 #endif

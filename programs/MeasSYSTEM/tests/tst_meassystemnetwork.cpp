@@ -5,6 +5,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDirIterator>
 #include <QProcess>
 #include <QtTest>
 
@@ -24,6 +25,8 @@ private slots:
     void addedNetworkIsSavedAndDeleted();
     void connectAsksForKeyAndKeepsItOffTheBus();
     void accessPointModeStartsProtectedOwnNetwork();
+    void adhocCommandCreatesThenConnects();
+    void restartRestoresSavedNetworksWithTheirKeys();
 
 private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
@@ -251,6 +254,50 @@ void tst_MeasSystemNetwork::accessPointModeStartsProtectedOwnNetwork()
     QCOMPARE(own.value("Security").toString(), QString("WPA/WPA2 PSK"));
     QCOMPARE(own.value("Psk").toString(), QString("********"));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains(profile.value("802-11-wireless-security").value("psk").toByteArray()));
+}
+
+void tst_MeasSystemNetwork::adhocCommandCreatesThenConnects()
+{
+    QCOMPARE(command(":WIFI:IBSS:UP", "Field-Net"), QString("wifiAdhoc ausgefuehrt"));
+    QTRY_COMPARE(sim.connectionsWithId("Field-Net").size(), 1);
+    const NMVariantMapMap profile = sim.onlyConnectionSettings("Field-Net");
+    QCOMPARE(profile.value("802-11-wireless").value("mode").toString(), QString("adhoc"));
+    QCOMPARE(profile.value("802-11-wireless-security").value("key-mgmt").toString(), QString("wpa-psk"));
+    QCOMPARE(entry("/WIFI_PRF_LIST", "Field-Net").value("Saved").toString(), QString("true"));
+    // Created, not connected; the same command again connects through the new profile.
+    QTest::qWait(200);
+    QVERIFY(entry("/WIFI_LIST", "Field-Net").value("Connected").toString() != "true");
+    QCOMPARE(command(":WIFI:IBSS:UP", "Field-Net"), QString("wifiAdhoc ausgefuehrt"));
+    QTRY_COMPARE(entry("/WIFI_LIST", "Field-Net").value("Connected").toString(), QString("true"));
+}
+
+void tst_MeasSystemNetwork::restartRestoresSavedNetworksWithTheirKeys()
+{
+    QVERIFY(set("/WIFI_MODE", 0));
+    call("/MEAS_APPL_OBJ", "terminateMeasApplication");
+    QVERIFY(system.waitForFinished(10000));
+    // NetworkManager's own copy of a saved network is dropped and made again from the saved list.
+    for (const QString &path : sim.connectionsWithId("NorvLab"))
+        QVERIFY(!path.isEmpty());
+    system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"), QIODevice::Append);
+    system.start(MEASSYSTEM_PROGRAM, QStringList());
+    QVERIFY(system.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+                              QString("Running"), 20000);
+    QTRY_COMPARE(sim.connectionsWithId("NorvLab").size(), 1);
+    QCOMPARE(sim.onlyConnectionSettings("NorvLab").value("802-11-wireless-security").value("psk").toString(),
+             QString("gui-typed-key"));
+    QVERIFY(sim.connectionsWithId("Hidden").isEmpty());
+    // No key in any file of the root but the key file.
+    QDirIterator files(root.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.endsWith("wifi_keys.conf"))
+            continue;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(!f.readAll().contains("gui-typed-key"), qPrintable(path));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_MeasSystemNetwork)
