@@ -27,6 +27,7 @@ private slots:
     void accessPointModeStartsProtectedOwnNetwork();
     void adhocCommandCreatesThenConnects();
     void restartRestoresSavedNetworksWithTheirKeys();
+    void adapterPulledAndPluggedSwitchesWireless();
 
 private:
     QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
@@ -298,6 +299,21 @@ void tst_MeasSystemNetwork::restartRestoresSavedNetworksWithTheirKeys()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY2(!f.readAll().contains("gui-typed-key"), qPrintable(path));
     }
+}
+
+void tst_MeasSystemNetwork::adapterPulledAndPluggedSwitchesWireless()
+{
+    const QString manager = "/org/freedesktop/NetworkManager";
+    const QString managerIface = "org.freedesktop.NetworkManager";
+    QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), true);
+    sim.removeDevice(wlan);
+    QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(sim.objectProperty(manager, managerIface, "WirelessEnabled").toBool(), false);
+    QVERIFY(value("/WIFI_ENAB").toBool());
+    wlan = sim.addWifi("wlan");
+    QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), true);
+    QTRY_COMPARE(sim.objectProperty(manager, managerIface, "WirelessEnabled").toBool(), true);
+    QVERIFY(!value("/WIFI_MAC_ADDR").toString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_MeasSystemNetwork)
