@@ -36,6 +36,8 @@ private:
     QString command(const QString &header, const QString &param = QString());
     QVariantMap entry(const QString &list, const QString &ssid);
     QString ipv4Method(const QString &id);
+    // The Wi-Fi device reports a state change (NetworkManager's numbers).
+    void emitWifiState(uint newState, uint oldState, uint reason);
 
     NmSim sim;
     TempInstrumentRoot root;
@@ -93,6 +95,15 @@ QVariantMap tst_MeasSystemNetwork::entry(const QString &list, const QString &ssi
 QString tst_MeasSystemNetwork::ipv4Method(const QString &id)
 {
     return sim.onlyConnectionSettings(id).value("ipv4").value("method").toString();
+}
+
+void tst_MeasSystemNetwork::emitWifiState(uint newState, uint oldState, uint reason)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.NetworkManager", wlan,
+                                                    "org.freedesktop.DBus.Mock", "EmitSignal");
+    m.setArguments({"org.freedesktop.NetworkManager.Device", "StateChanged", "uuu",
+                    QVariantList{newState, oldState, reason}});
+    QCOMPARE(QDBusConnection::systemBus().call(m).type(), QDBusMessage::ReplyMessage);
 }
 
 void tst_MeasSystemNetwork::initTestCase()
@@ -229,6 +240,18 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     const QString keyFile = root.path("/norv/datafs/settings/wifi_keys.conf");
     QCOMPARE(QFileInfo(keyFile).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     QVERIFY(root.readFile("/norv/datafs/settings/wifi_keys.conf").contains(key.toUtf8()));
+
+    // A failure out of NeedAuth forgets the key and leaves the key request open; a failure
+    // from any other state ends the attempt.
+    QVERIFY(set("/WIFI_PWD_RQST", true));
+    emitWifiState(120, 60, 7);
+    QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString());
+    QVERIFY(!root.readFile("/norv/datafs/settings/wifi_keys.conf").contains(key.toUtf8()));
+    QCOMPARE(value("/WIFI_PWD_RQST").toBool(), true);
+    QVERIFY(set("/WIFI_CNCT_BUSY", true));
+    emitWifiState(120, 70, 4);
+    QTRY_COMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
+    QCOMPARE(value("/WIFI_PWD_RQST").toBool(), false);
     // A key written by a GUI into the list goes the same way.
     QVERIFY(call("/WIFI_LIST", "setValue", {"NorvLab", "Psk", QVariant::fromValue(QDBusVariant("gui-typed-key"))}).type()
             == QDBusMessage::ReplyMessage);
