@@ -5,6 +5,7 @@
 #include "devdatamgrsystem.h"
 #include "hwdriverinterfacesystem.h"
 #include "instrroot.h"
+#include "meassystemnetwork.h"
 #include "resultintinterface.h"
 #include "setupbool.h"
 #include "setupboolinterface.h"
@@ -250,6 +251,7 @@ void MeasSystem::initApp()
     attachScreenshotKey(true);
 
     bluezEnableDisable(m_bluetoothEnabled->getValue());
+    (new SystemNetworkControl(this))->init();
 
     m_monitor->start(QThread::InheritPriority);
 
@@ -327,6 +329,7 @@ void MeasSystem::startComplete(bool complete)
         m_startCounter->forceSetValue(updateStartCounter(true));
         for (const QString &service : getRegisteredWyxApps())
             m_appFwUpdateMap->forceSetValue(service.mid(int(qstrlen(appPrefix))), true);
+        connect(m_appFwUpdateMap, SIGNAL(setupChanged()), this, SLOT(checkUpdateStatus()), Qt::UniqueConnection);
         broadcast(QStringLiteral("updateFirmware"));
     } else {
         broadcast(QStringLiteral("instStartComplete"));
@@ -396,21 +399,6 @@ void MeasSystem::wifiIpModeChanged(int, QString) {}
 void MeasSystem::wifiIpAddrChanged(QString) {}
 void MeasSystem::wifiIpGateChanged(QString) {}
 void MeasSystem::wifiIpMaskChanged(QString) {}
-
-void MeasSystem::updateUsbMemStatus(QString path)
-{
-    qDebug() << "MeasSystem::updateUsbMemStatus(): " << path;
-}
-
-void MeasSystem::updateUsbBluezStatus(QString path)
-{
-    qDebug() << "MeasSystem::updateUsbBluezStatus(): " << path;
-}
-
-void MeasSystem::bluezEnableDisable(bool enable)
-{
-    qDebug() << "MeasSystem::bluezEnableDisable(): " << enable;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Senders of the bus signals

@@ -10,7 +10,10 @@
 #include <QVariant>
 
 class ACMCommInterface;
+class DataExportThread;
 class DevDataMgrSystem;
+class DevSoftwareUpdateThread;
+class ExecSoftwareToolThread;
 class HWDriverInterfaceSystem;
 class QDBusServiceWatcher;
 class QFileSystemWatcher;
@@ -163,10 +166,33 @@ public slots:
     void playNewSound(int sound);
     void setNewSoundSeq(int sound, int step, int timeMs, int duty, int period);
 
-    // the USB sticks and Bluetooth dongles (their handling is not built yet)
+    // USB sticks, Bluetooth dongle, export and import, software update and tools
+    // (meassystemusb.cpp, meassystembluetooth.cpp, meassystemexport.cpp, meassystemupdate.cpp)
     virtual void updateUsbMemStatus(QString path);
     virtual void updateUsbBluezStatus(QString path);
     virtual void bluezEnableDisable(bool enable);
+    void wakeupUSBDrivers();
+    void terminateDataExport();
+    void terminateDevSoftwareUpdate();
+    void terminateExecSoftwareTool();
+    void checkUpdateStatus();
+
+public:
+    // Instrument path of the stick every user takes (slot 1 before slot 2); empty without stick.
+    static QString usbStickRoot();
+    static void storeMemoryUsage();
+    static void storeDataExport();
+    static void storeDataImport();
+    static void logDataExport();
+    static void devSoftwareUpdate();
+    static void execSoftwareTool();
+
+private:
+    bool mountStick(int slot);
+    void runBluetoothCommands(bool start);
+    DataExportThread *m_dataExportThread = nullptr;
+    DevSoftwareUpdateThread *m_swUpdateThread = nullptr;
+    ExecSoftwareToolThread *m_swToolThread = nullptr;
 
 private slots:
     // Bus signals of the applications, taken only from owners of the instrument's services.

@@ -6,6 +6,7 @@
 #include "hwdriverinterfacesystem.h"
 #include "instrroot.h"
 #include "measappcommands.h"
+#include "meassystemnetwork.h"
 #include "remotecommandparser.h"
 #include "setupcomponentmanager.h"
 
@@ -20,12 +21,12 @@
 const remoteCommandEntry_t RemoteCommandSet[] = {
     {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::appFactoryDefault},
     {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::calDataActivate},
-    {":DEV:SW:UPD", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":EXEC:SW:TOOL", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
+    {":DEV:SW:UPD", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::devSoftwareUpdate},
+    {":EXEC:SW:TOOL", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::execSoftwareTool},
     {":IMP:PIC:ACM", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::importPictureAcm},
     {":KEY:CODE?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::keyCodeQuery},
     {":LED:TEST", {INT_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::ledTest},
-    {":LOG:DATA:EXP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
+    {":LOG:DATA:EXP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::logDataExport},
     {":MAC:ADDR", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::macAddress},
     {":PON:CHG:APP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::ponChangeApp},
     {":PON:GET:CFG?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::ponGetConfigQuery},
@@ -40,22 +41,22 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":SCR:SHOT:EXP", {STRING_DATA, FNAME_DATA, NO_PARAM, NO_PARAM}, MeasSystem::scrShotExport},
     {":SCR:SHOT:RD?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::scrShotRead},
     {":STBY", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::standbyCommand},
-    {":STOR:DATA:EXP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":STOR:DATA:IMP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":STOR:MEM:USG?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
+    {":STOR:DATA:EXP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::storeDataExport},
+    {":STOR:DATA:IMP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::storeDataImport},
+    {":STOR:MEM:USG?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::storeMemoryUsage},
     {":TEST:ACM:COMM", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::testAcmCommand},
     {":TEST:PWM:SET", {BOOL_DATA, INT_DATA, INT_DATA, NO_PARAM}, MeasSystem::testPwmSet},
     {":TEST:PWM:ENABLE", {BOOL_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::testPwmEnable},
     {":TEST:NEW:SOUND", {INT_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::testNewSound},
     {":TEST:SET:SOUND:SEQ", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::testSetSoundSeq},
     {":TS:CAL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::touchScreenCalibration},
-    {":WIFI:SCAN", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:CNCT:UP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:IBSS:UP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:ADD", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:DEL", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:PWD:SET", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":WIFI:PWD:SET:ABRT", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
+    {":WIFI:SCAN", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiScan},
+    {":WIFI:CNCT:UP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiCnctUp},
+    {":WIFI:IBSS:UP", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiIbssUp},
+    {":WIFI:ADD", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiAdd},
+    {":WIFI:DEL", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiDel},
+    {":WIFI:PWD:SET", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiPwdSet},
+    {":WIFI:PWD:SET:ABRT", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiPwdSetAbrt},
     {":WIFI:TEST", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
     {":PLWK:INFO?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
     {":PLWK:TASK:LIST?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},

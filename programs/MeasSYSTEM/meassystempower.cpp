@@ -1,5 +1,6 @@
 // Display-off, auto-off, key broadcasts, power-off, low voltage, standby and resume.
 #include "meassystem.h"
+#include "meassystemnetwork.h"
 
 #include "commandrunner.h"
 #include "hwdriverinterfacesystem.h"
@@ -461,8 +462,11 @@ void MeasSystem::resumeFromStandby()
     m_driver->setDisplayBrightness(m_displayBrightness->getString());
     setPowerLed(QStringLiteral("1"));
     updateActiveLed(QString(), 0);
-    if (m_wifiEnabled->getValue() && m_wifiMode->getValue() == 1)
+    if (m_wifiEnabled->getValue() && m_wifiMode->getValue() == 1) {
+        if (SystemNetworkControl::instance)
+            SystemNetworkControl::instance->retryAdhocAfterResume();
         qDebug() << "MeasSystem::resumeFromStandby(): Activate singleShot for calling: wifiIBSSEnableDisable(true)";
+    }
     attachScreenshotKey(true);
     MeasApp::resumeFromStandby();
 }

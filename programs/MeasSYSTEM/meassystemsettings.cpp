@@ -38,7 +38,8 @@ const EnumStrTable impPicErrTable[] = {{0, "NO_ERROR"}, {1, "Local device is not
 const EnumStrTable impPicStatTable[] = {{0, "Interface not connected"}, {1, "Interface connected"},
                                         {2, "Waiting for interface connection"}};
 const EnumStrTable swUpdErrTable[] = {{0, "UPDATE_NO_ERROR"}, {1, "UPDATE_CMD_NVAL"}, {2, "UPDATE_NO_STICK"},
-                                      {3, "UPDATE_NO_INFO"}, {4, "UPDATE_NO_VERS"}, {5, "UPDATE_NO_NAME"}};
+                                      {3, "UPDATE_NO_INFO"}, {4, "UPDATE_NO_VERS"}, {5, "UPDATE_NO_NAME"},
+                                      {6, "UPDATE_PKG_INVALID"}};
 const EnumStrTable swUpdStatTable[] = {{0, "UPDATE_IDLE"}, {1, "UPDATE_ERROR"}, {2, "UPDATE_WGET_INFO"},
                                        {3, "UPDATE_WGET_ZIP"}, {4, "UPDATE_SYNC"}, {5, "UPDATE_UNZIP"},
                                        {6, "UPDATE_CHK_CURR"}, {7, "UPDATE_CHK_OLD"}, {8, "UPDATE_CHK_NEW"},
@@ -259,6 +260,7 @@ void MeasSystem::createSetupComponents()
     newMap(QStringLiteral("/STOR_LNK_CNT_SYNC"), 0, true, false)->setInhibitDefault(true);
 
     new SetupBoolMeasStat(QStringLiteral("/STOR_DATA_EXP_BUSY"), false);
+    new SetupBoolMeasStat(QStringLiteral("/STOR_DATA_EXP_ERR"), false);
     m_importPictureBusy = new SetupBoolMeasStat(QStringLiteral("/IMP_PIC_BUSY"), false);
     m_importPictureError = new SetupEnum(QStringLiteral("/IMP_PIC_ERR"), 0, impPicErrTable, rows(impPicErrTable), false, false);
     m_importPictureState = new SetupEnum(QStringLiteral("/IMP_PIC_STAT"), 0, impPicStatTable, rows(impPicStatTable), false, false);

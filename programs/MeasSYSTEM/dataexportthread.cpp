@@ -1,0 +1,271 @@
+#include "dataexportthread.h"
+
+#include "commandrunner.h"
+#include "measapp.h"
+#include "systemtime.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+// Applications of the summary table in their order, with their result-file suffixes.
+const struct
+{
+    const char *appId;
+    const char *suffix;
+} tableApps[] = {
+    {"BBPOW", ".pow"},      {"BBPOWFULL", ".pmf"},  {"PON", ".pnm"},         {"PONCUST", ".pmc"},
+    {"PONEXTENDED", ".pme"}, {"XGPON", ".xgp"},     {"LOSS", ".ktv"},        {"REVO1", ".t1ktv"},
+    {"RETURNLOSS", ".krv"}, {"ZOV", ".zov"},        {"RAZEDU", ".razedu"},   {"REVO1MFR", ".t1mfr"},
+    {"MPOPOW", ".mppow"},   {"MFRPOL", ".mfrpol"},  {"NGPON2", ".ngp2"},     {"NGPON2DWDM", ".ngp2dw"},
+};
+
+// The order in which a file name is tested against the suffixes: the first that matches wins.
+const char *const classifyOrder[] = {".pow", ".pmf", ".xgp", ".pnm", ".pmc", ".pme", ".zov", ".razedu",
+                                     ".ktv", ".krv", ".t1ktv", ".t1mfr", ".mppow", ".mfrpol", ".ngp2", ".ngp2dw"};
+
+const char *const inspectionSuffixes[] = {".pfr.xml", ".jpg", ".fmap.pgm.gz"};
+
+const char *const placeholder = "!1@";
+
+bool isInspectionFile(const QString &name)
+{
+    for (const char *suffix : inspectionSuffixes)
+        if (name.endsWith(QLatin1String(suffix)))
+            return true;
+    return false;
+}
+
+// A text as one CSV column in double quotes.
+QString quoted(QString text)
+{
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+bool isDateTimeColumn(const QString &text)
+{
+    const int t = text.indexOf(QLatin1Char('T'), 1);
+    if (t < 1)
+        return false;
+    const QStringList date = text.left(t).split(QLatin1Char('-'));
+    if (date.size() != 3)
+        return false;
+    bool okY = false, okM = false, okD = false;
+    const int y = date.at(0).toInt(&okY);
+    const int m = date.at(1).toInt(&okM);
+    const int d = date.at(2).toInt(&okD);
+    return okY && okM && okD && QDate::isValid(y, m, d);
+}
+
+} // namespace
+
+DataExportThread::DataExportThread(const QString &stickRoot, const QString &exportName, const QString &format,
+                                   const QStringList &deviceInfo, QObject *parent)
+    : QThread(parent)
+    , m_stickRoot(stickRoot)
+    , m_base(exportName)
+    , m_format(format)
+    , m_deviceInfo(deviceInfo)
+{
+    qDebug() << "Format for data export: " << m_format;
+}
+
+DataExportThread::~DataExportThread() = default;
+
+void DataExportThread::fail(const QString &what)
+{
+    qDebug() << "(DEV)" << "virtual void DataExportThread::run()" << ":" << what;
+    m_failures << what;
+}
+
+void DataExportThread::quoteResultEntries(QString &text)
+{
+    QStringList entries = text.split(QLatin1Char(';'));
+    for (QString &entry : entries) {
+        if (!entry.startsWith(QLatin1Char('/')) || entry.count(QLatin1Char(',')) <= 1)
+            continue;
+        const QStringList parts = entry.split(QLatin1Char(','));
+        if (parts.size() >= 4) {
+            bool number = false;
+            parts.at(1).toDouble(&number);
+            if (number && isDateTimeColumn(parts.last()))
+                continue;
+        }
+        entry.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        entry.insert(entry.indexOf(QLatin1Char(',')) + 1, QLatin1Char('"'));
+        entry.append(QLatin1Char('"'));
+    }
+    text = entries.join(QLatin1Char(';'));
+}
+
+bool DataExportThread::copyTree(const QString &source, const QString &target)
+{
+    const QFileInfo info(source);
+    if (info.isDir() && !info.isSymLink()) {
+        if (!QDir().mkpath(target)) {
+            fail(QStringLiteral("Unable to create folder %1").arg(target));
+            return false;
+        }
+        bool ok = true;
+        const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo &entry : entries)
+            ok = copyTree(entry.filePath(), target + QLatin1Char('/') + entry.fileName()) && ok;
+        return ok;
+    }
+    QFile::remove(target);
+    if (!QFile::copy(source, target)) {
+        fail(QStringLiteral("Failed to copy file %1 to %2").arg(source, target));
+        return false;
+    }
+    return true;
+}
+
+void DataExportThread::appendCsvRows(const QString &tableFile, const QString &appId, const QStringList &relativePaths)
+{
+    if (relativePaths.isEmpty())
+        return;
+    QFile file(tableFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        fail(QStringLiteral("Unable to append to %1").arg(tableFile));
+        return;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    for (const QString &relative : relativePaths) {
+        const int slash = relative.indexOf(QLatin1Char('/'));
+        const QString project = relative.left(slash);
+        const int lastDot = relative.lastIndexOf(QLatin1Char('.'));
+        const int secondLastDot = lastDot > 0 ? relative.lastIndexOf(QLatin1Char('.'), lastDot - 1) : -1;
+        const QString label = relative.mid(slash + 1, secondLastDot > slash ? secondLastDot - slash - 1 : -1);
+        QString path = m_storageRoot + QLatin1Char('/') + relative;
+        QString fields = MeasApp::readResultFile(path);
+        quoteResultEntries(fields);
+        fields.replace(QLatin1Char(';'), QLatin1Char(','));
+        out << QStringLiteral("/APP_ID,") << appId << QStringLiteral(",/PROJ_NAME,") << quoted(project)
+            << QStringLiteral(",Fiber ID,") << quoted(label) << QLatin1Char(',') << fields << '\n';
+    }
+    out.flush();
+    if (out.status() != QTextStream::Ok)
+        fail(QStringLiteral("Unable to write to %1").arg(tableFile));
+    file.close();
+}
+
+void DataExportThread::run()
+{
+    m_failures.clear();
+    if (m_format == QLatin1String("GEN") || m_format == QLatin1String("ALL")) {
+        const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        m_base.replace(QLatin1String(placeholder), QStringLiteral("storage"));
+        m_base += QLatin1Char('/') + stamp;
+        m_base.replace(QLatin1Char(':'), QLatin1Char('-'));
+        const QString folder = m_stickRoot + m_base;
+        if (!QDir().mkpath(folder))
+            fail(QStringLiteral("Unable to create folder %1").arg(folder));
+        QFile info(folder + QStringLiteral("/Device.info"));
+        if (info.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            QTextStream out(&info);
+            out.setCodec("UTF-8");
+            for (const QString &line : m_deviceInfo)
+                out << line << '\n';
+            info.close();
+        } else {
+            fail(QStringLiteral("Unable to write %1").arg(info.fileName()));
+        }
+        const QFileInfoList top = QDir(m_storageRoot).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo &entry : top) {
+            if (entry.fileName().startsWith(QLatin1Char('.')))
+                continue;
+            copyTree(entry.filePath(), folder + QLatin1Char('/') + entry.fileName());
+        }
+    }
+
+    if (m_format == QLatin1String("CSV") || m_format == QLatin1String("ALL")) {
+        const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
+        QString prefix = m_base;
+        prefix.replace(QLatin1String(placeholder), QStringLiteral("ZELData"));
+        prefix = m_stickRoot + prefix + QLatin1Char('_') + day + QLatin1Char('_');
+        int number = 1;
+        QString sequence;
+        QString tableFile;
+        for (;; ++number) {
+            sequence = QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+            tableFile = prefix + sequence + QStringLiteral(".csv");
+            if (!QFile::exists(tableFile))
+                break;
+        }
+        QString inspectFolder = m_base;
+        inspectFolder.replace(QLatin1String(placeholder), QStringLiteral("Inspect_ZELData"));
+        inspectFolder = m_stickRoot + inspectFolder + QLatin1Char('_') + day + QLatin1Char('_') + sequence;
+        const bool csvOnly = m_format == QLatin1String("CSV");
+        if (csvOnly && !QDir().mkpath(inspectFolder))
+            fail(QStringLiteral("Unable to create folder %1").arg(inspectFolder));
+
+        QDir().mkpath(QFileInfo(tableFile).absolutePath());
+        QFile table(tableFile);
+        if (table.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            table.write("sep=,\n");
+            table.close();
+        } else {
+            fail(QStringLiteral("Unable to create %1").arg(tableFile));
+        }
+
+        if (csvOnly) {
+            const QStringList projects = QDir(m_storageRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString &project : projects)
+                QDir().mkpath(inspectFolder + QLatin1Char('/') + project);
+        }
+
+        QMap<QString, QStringList> byApp;
+        const QDir storage(m_storageRoot);
+        QDirIterator walk(m_storageRoot, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QString path = walk.next();
+            const QString name = walk.fileName();
+            const QString relative = storage.relativeFilePath(path);
+            if (isInspectionFile(name)) {
+                if (!csvOnly)
+                    continue;
+                const QString target = inspectFolder + QLatin1Char('/') + relative;
+                QDir().mkpath(QFileInfo(target).absolutePath());
+                QFile::remove(target);
+                if (!QFile::copy(path, target))
+                    fail(QStringLiteral("Failed to copy file %1 to %2").arg(path, target));
+                continue;
+            }
+            const char *suffix = nullptr;
+            if (walk.fileInfo().isFile()) {
+                for (const char *candidate : classifyOrder) {
+                    if (name.endsWith(QLatin1String(candidate))) {
+                        suffix = candidate;
+                        break;
+                    }
+                }
+            }
+            if (!suffix) {
+                qDebug() << "Don't know how to handle: " << path;
+                continue;
+            }
+            byApp[QLatin1String(suffix)] << relative;
+        }
+        for (const auto &app : tableApps)
+            appendCsvRows(tableFile, QLatin1String(app.appId), byApp.value(QLatin1String(app.suffix)));
+
+        if (!csvOnly) {
+            const QString moved = m_stickRoot + m_base + QLatin1Char('/') + QFileInfo(tableFile).fileName();
+            if (!QFile::rename(tableFile, moved))
+                fail(QStringLiteral("Unable to rename file %1 to new file name %2").arg(tableFile, moved));
+        }
+    }
+
+    CommandRunner::run(QStringLiteral("sync"), {});
+    SystemTime::sleep(1000);
+    emit dataExportReady();
+}

@@ -1,0 +1,51 @@
+#ifndef DATAEXPORTTHREAD_H
+#define DATAEXPORTTHREAD_H
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+// Copies the stored results of all projects to a USB stick: the general copy of the storage
+// tree with "Device.info" (GEN), the summary table of all result files with a folder of the
+// inspection files (CSV), or both (ALL). It touches only the stick and the storage tree; every
+// setup value it needs is handed over before it starts.
+class DataExportThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // `stickRoot` is the resolved stick directory, `exportName` the part below it with the
+    // placeholder "!1@" for the format's folder word ("/!1@_<name>_<serial>").
+    DataExportThread(const QString &stickRoot, const QString &exportName, const QString &format,
+                     const QStringList &deviceInfo, QObject *parent = nullptr);
+    ~DataExportThread() override;
+
+    // Storage tree that is exported (resolved path); tests and the system process may point it
+    // elsewhere before the start.
+    void setStorageRoot(const QString &root) { m_storageRoot = root; }
+    // The steps that failed (folder creation, copies, table); empty when everything went through.
+    QStringList failures() const { return m_failures; }
+
+    // Applies the quoting rule of the summary table to one result file's entries, in place.
+    static void quoteResultEntries(QString &text);
+
+signals:
+    void dataExportReady();
+
+protected:
+    void run() override;
+
+private:
+    void appendCsvRows(const QString &tableFile, const QString &appId, const QStringList &relativePaths);
+    bool copyTree(const QString &source, const QString &target);
+    void fail(const QString &what);
+
+    QString m_stickRoot;
+    QString m_base;
+    QString m_format;
+    QStringList m_deviceInfo;
+    QString m_storageRoot;
+    QStringList m_failures;
+};
+
+#endif

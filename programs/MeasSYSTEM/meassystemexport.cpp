@@ -1,0 +1,291 @@
+// Data export to a USB stick (worker thread), data import from a stick and the export of the
+// diagnostic logs.
+#include "meassystem.h"
+
+#include "commandrunner.h"
+#include "dataexportthread.h"
+#include "instrroot.h"
+#include "remotecommandparser.h"
+#include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
+#include "setupdevdata.h"
+#include "setupstring.h"
+#include "systemtime.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace {
+
+const char *const storageRoot = "/norv/datafs/external/storage";
+const char *const logDir = "/var/log";
+const char *const appPrefix = "com.norv.wyx.app.";
+
+// Result-file patterns of the applications whose results an import takes.
+const struct
+{
+    const char *appId;
+    const char *pattern;
+} importPatterns[] = {
+    {"PON", "*.pnm"},      {"PONEXTENDED", "*.pme"}, {"XGPON", "*.xgp"},     {"NGPON2", "*.ngp2"},
+    {"BBPOW", "*.pow"},    {"BBPOWFULL", "*.pmf"},   {"LOSS", "*.ktv"},      {"RETURNLOSS", "*.krv"},
+    {"REVO1", "*.t1ktv"},  {"REVO1MFR", "*.t1mfr"},  {"MPOPOW", "*.mppow"},  {"MFRPOL", "*.mfrpol"},
+    {"RAZEDU", "*.razedu"}, {"ZOV", "*.zov"},
+};
+const char *const inspectionPatterns[] = {"*.lm.jpg", "*.hm.jpg", "*.fmap.pgm.gz", "*.pfr.xml"};
+
+QString errorText(void (*make)(QString &))
+{
+    QString reply;
+    make(reply);
+    return reply;
+}
+
+RemoteCommandParser *parser()
+{
+    return MeasSystem::instance->getParser();
+}
+
+template <class T>
+T *setup(const char *path)
+{
+    return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)));
+}
+
+QString devDataString(const char *path)
+{
+    auto *c = setup<SetupDevData>(path);
+    return c ? c->getString() : QString();
+}
+
+bool isBelow(const QString &path, const QString &dir)
+{
+    return path == dir || path.startsWith(dir + QLatin1Char('/'));
+}
+
+void warn(int line, const char *signature, const QString &message)
+{
+    qWarning().noquote() << QStringLiteral("(WRN) [%1]  > %2: %3").arg(line).arg(QLatin1String(signature), message);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Data export
+
+void MeasSystem::storeDataExport()
+{
+    const QString format = parser()->GetParameter(0).toString().toUpper();
+    if (format != QLatin1String("GEN") && format != QLatin1String("CSV") && format != QLatin1String("ALL")) {
+        parser()->reply = errorText(createCommandError);
+        return;
+    }
+    const QString stick = usbStickRoot();
+    const QFileInfo stickDir(InstrumentRoot::path(stick));
+    // A stick that is announced but not mounted (or mounted read-only) cannot take the export:
+    // said now rather than after the thread has failed silently.
+    if (stick.isEmpty() || !stickDir.isDir() || !stickDir.isWritable()) {
+        parser()->reply = errorText(createMemoryUseError);
+        return;
+    }
+    auto *busy = setup<SetupBoolMeasStat>("/STOR_DATA_EXP_BUSY");
+    if (busy->getValue()) {
+        qDebug() << "(DEV)" << "static void MeasSystem::storeDataExport()" << ":" << "Export is still in process";
+        parser()->reply = errorText(createCommandError);
+        return;
+    }
+    busy->forceSetValue(true);
+    if (auto *error = setup<SetupBoolMeasStat>("/STOR_DATA_EXP_ERR"))
+        error->forceSetValue(false);
+
+    QStringList info;
+    info << QStringLiteral("INST_NAME") << devDataString("/DEV_DATA_INST_NAME");
+    info << QStringLiteral("INST_NUMB") << devDataString("/DEV_DATA_INST_NUMB");
+    info << QStringLiteral("SER_NUMB") << devDataString("/DEV_DATA_SER_NUMB");
+    info << QStringLiteral("HW_VER_NUMB") << devDataString("/DEV_DATA_HW_VER_NUMB");
+    info << QStringLiteral("DEV_HW_REV") << devDataString("/DEV_DATA_DEV_HW_REV");
+    info << QStringLiteral("SW_VER_NUMB") << instance->m_swVersion->getValue();
+    info << QStringLiteral("CAL_DATE") << devDataString("/DEV_DATA_CAL_DATE");
+    info << QStringLiteral("APPM_LIST") << getAvailableZelApplications();
+
+    auto *thread = new DataExportThread(stickDir.absoluteFilePath(), instance->getExportBaseName(), format, info, nullptr);
+    thread->setStorageRoot(InstrumentRoot::path(QString::fromLatin1(storageRoot)));
+    instance->m_dataExportThread = thread;
+    connect(thread, &DataExportThread::dataExportReady, instance, &MeasSystem::terminateDataExport, Qt::QueuedConnection);
+    thread->start(QThread::InheritPriority);
+    parser()->reply = QString();
+}
+
+void MeasSystem::terminateDataExport()
+{
+    qDebug() << "Data export to USB done.";
+    DataExportThread *thread = m_dataExportThread;
+    if (!thread)
+        return;
+    disconnect(thread, &DataExportThread::dataExportReady, this, &MeasSystem::terminateDataExport);
+    while (!thread->wait(10)) {
+    }
+    const QStringList failures = thread->failures();
+    if (!failures.isEmpty())
+        warn(__LINE__, "void MeasSystem::terminateDataExport()",
+             QStringLiteral("Data export incomplete, %1 step(s) failed").arg(failures.size()));
+    if (auto *error = setup<SetupBoolMeasStat>("/STOR_DATA_EXP_ERR"))
+        error->forceSetValue(!failures.isEmpty());
+    delete thread;
+    m_dataExportThread = nullptr;
+    setup<SetupBoolMeasStat>("/STOR_DATA_EXP_BUSY")->forceSetValue(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data import
+
+void MeasSystem::storeDataImport()
+{
+    QString folder = parser()->GetParameter(0).toString();
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString stick = usbStickRoot();
+    if (stick.isEmpty()) {
+        parser()->reply = errorText(createMemoryUseError);
+        return;
+    }
+    if (!folder.startsWith(QLatin1Char('/')))
+        folder.prepend(QLatin1Char('/'));
+    // The folder is taken as it really is (links and ".." resolved) and must lie on the stick.
+    const QString stickDir = QFileInfo(InstrumentRoot::path(stick)).canonicalFilePath();
+    const QFileInfo sourceInfo(InstrumentRoot::path(stick) + folder);
+    const QString source = sourceInfo.canonicalFilePath();
+    if (stickDir.isEmpty() || source.isEmpty() || !sourceInfo.isDir() || !isBelow(source, stickDir)) {
+        parser()->reply = errorText(createCommandError);
+        return;
+    }
+    qDebug() << "(DEV)" << "static void MeasSystem::storeDataImport()" << ":" << "Import from " << source;
+
+    QStringList patterns;
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    const QDBusReply<QStringList> names = bus ? bus->registeredServiceNames() : QDBusReply<QStringList>();
+    if (names.isValid()) {
+        for (const QString &name : names.value()) {
+            if (!name.startsWith(QLatin1String(appPrefix)))
+                continue;
+            const QString appId = name.mid(int(qstrlen(appPrefix))).toUpper();
+            bool known = false;
+            for (const auto &entry : importPatterns) {
+                if (appId == QLatin1String(entry.appId)) {
+                    patterns << QLatin1String(entry.pattern);
+                    known = true;
+                }
+            }
+            if (!known)
+                qDebug() << "(DEV)" << "static void MeasSystem::storeDataImport()" << ":"
+                         << "Don't copy result files for application: " << name;
+        }
+    }
+    for (const char *pattern : inspectionPatterns)
+        patterns << QLatin1String(pattern);
+    QList<QRegularExpression> matchers;
+    for (const QString &pattern : patterns)
+        matchers << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                       QRegularExpression::CaseInsensitiveOption);
+
+    const QString storage = InstrumentRoot::path(QString::fromLatin1(storageRoot));
+    int uncopied = 0;
+    QDirIterator walk(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        const QString name = walk.fileName();
+        bool wanted = false;
+        for (const QRegularExpression &m : matchers)
+            wanted = wanted || m.match(name).hasMatch();
+        if (!wanted)
+            continue;
+        const QString relative = path.mid(source.size() + 1);
+        const int slash = relative.indexOf(QLatin1Char('/'));
+        // Files must lie in a project folder, and what they point to must be on the stick.
+        if (slash <= 0 || !isBelow(QFileInfo(path).canonicalFilePath(), stickDir)) {
+            warn(__LINE__, "static void MeasSystem::storeDataImport()",
+                 QStringLiteral("not imported: \"%1\"").arg(relative));
+            ++uncopied;
+            continue;
+        }
+        const QString project = relative.left(slash);
+        QDir storageDir(storage);
+        if (!storageDir.exists(project))
+            storageDir.mkdir(project);
+        const QString target = storage + QLatin1Char('/') + relative;
+        QFile::remove(target);
+        if (QFile::copy(path, target)) {
+            QFile copied(target);
+            copied.setPermissions(copied.permissions()
+                                  & ~(QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        } else {
+            ++uncopied;
+        }
+    }
+    QString reply;
+    if (uncopied != 0) {
+        warn(__LINE__, "static void MeasSystem::storeDataImport()", QStringLiteral("Number of uncopied files: %1").arg(uncopied));
+        reply = errorText(createMemoryUseError);
+    }
+    parser()->reply = reply;
+    if (reply.isEmpty()) {
+        instance->setRebootMode(1);
+        instance->powerOff(true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Log export
+
+void MeasSystem::logDataExport()
+{
+    qDebug() << "\nCopy log data to USB drive...";
+    const QString stick = usbStickRoot();
+    if (stick.isEmpty()) {
+        qDebug() << "No USB drive inserted!";
+        parser()->reply = errorText(createMemoryUseError);
+        return;
+    }
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'_T'hhmmss'-'zzz"));
+    const QString target = InstrumentRoot::path(stick + QStringLiteral("/log-data-export/") + devDataString("/DEV_DATA_INST_NAME")
+                                                + QLatin1Char('_') + devDataString("/DEV_DATA_SER_NUMB") + QLatin1Char('_') + stamp);
+    if (!QDir().mkpath(target)) {
+        qDebug() << "Destination directory" << target << "could not be created.";
+        parser()->reply = errorText(createSettingsConflictError);
+        return;
+    }
+    qDebug() << "Created export directory" << target;
+
+    // The folder tree of the logs is kept, so logs of the same name in different folders all
+    // arrive.
+    const QString logs = InstrumentRoot::path(QString::fromLatin1(logDir));
+    int lost = 0;
+    QDirIterator walk(logs, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        qDebug() << "Copy" << path;
+        const QString copy = target + QLatin1Char('/') + path.mid(logs.size() + 1);
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(path, copy)) {
+            qDebug() << "File" << path << "could not be copied.";
+            ++lost;
+        }
+    }
+    CommandRunner::run(QStringLiteral("sync"), {});
+    SystemTime::sleep(1000);
+    if (lost != 0) {
+        warn(__LINE__, "static void MeasSystem::logDataExport()", QStringLiteral("%1 log file(s) could not be copied").arg(lost));
+        parser()->reply = errorText(createMemoryUseError);
+        return;
+    }
+    qDebug() << "Successfully copied log data to USB drive.";
+    parser()->reply = QString();
+}

@@ -1,0 +1,343 @@
+#include "nmsimfixture.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDirIterator>
+#include <QProcess>
+#include <QtTest>
+
+// The system process's networking as a real program against the simulated NetworkManager on a
+// private system bus: the wired port's DHCP and static configuration with its address mirrors,
+// the Wi-Fi lists, adding and deleting networks, connecting with the key request, and the
+// access-point mode. What NetworkManager ends up holding is read back from the simulation.
+class tst_MeasSystemNetwork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wiredFollowsModeAndCarrier();
+    void wifiListsShowNetworksInRange();
+    void addedNetworkIsSavedAndDeleted();
+    void connectAsksForKeyAndKeepsItOffTheBus();
+    void accessPointModeStartsProtectedOwnNetwork();
+    void adhocCommandCreatesThenConnects();
+    void restartRestoresSavedNetworksWithTheirKeys();
+    void adapterPulledAndPluggedSwitchesWireless();
+
+private:
+    QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
+    QVariant value(const QString &path);
+    bool set(const QString &path, const QVariant &v);
+    QString command(const QString &header, const QString &param = QString());
+    QVariantMap entry(const QString &list, const QString &ssid);
+    QString ipv4Method(const QString &id);
+    // The Wi-Fi device reports a state change (NetworkManager's numbers).
+    void emitWifiState(uint newState, uint oldState, uint reason);
+
+    NmSim sim;
+    TempInstrumentRoot root;
+    QProcess system;
+    QString eth;
+    QString wlan;
+};
+
+namespace {
+const char service[] = "com.norv.wyx.app.system";
+const char iface[] = "com.norv.wyx.MeasApplInterface";
+
+QVariant plain(const QVariant &v)
+{
+    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+}
+} // namespace
+
+QDBusMessage tst_MeasSystemNetwork::call(const QString &path, const QString &method, const QVariantList &args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 20000);
+}
+
+QVariant tst_MeasSystemNetwork::value(const QString &path)
+{
+    return plain(call(path, "getValue").arguments().value(0));
+}
+
+bool tst_MeasSystemNetwork::set(const QString &path, const QVariant &v)
+{
+    return call(path, "setValue", {v}).type() == QDBusMessage::ReplyMessage;
+}
+
+QString tst_MeasSystemNetwork::command(const QString &header, const QString &param)
+{
+    return call("/MEAS_APPL_OBJ", "executeRemoteCommand", {header, param, QString(), QString(), QString()})
+        .arguments().value(0).toString();
+}
+
+QVariantMap tst_MeasSystemNetwork::entry(const QString &list, const QString &ssid)
+{
+    const QVariant v = plain(call(list, "getValue", {ssid}).arguments().value(0));
+    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
+        QVariantMap map;
+        v.value<QDBusArgument>() >> map;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            it.value() = plain(it.value());
+        return map;
+    }
+    return v.toMap();
+}
+
+QString tst_MeasSystemNetwork::ipv4Method(const QString &id)
+{
+    return sim.onlyConnectionSettings(id).value("ipv4").value("method").toString();
+}
+
+void tst_MeasSystemNetwork::emitWifiState(uint newState, uint oldState, uint reason)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.NetworkManager", wlan,
+                                                    "org.freedesktop.DBus.Mock", "EmitSignal");
+    m.setArguments({"org.freedesktop.NetworkManager.Device", "StateChanged", "uuu",
+                    QVariantList{newState, oldState, reason}});
+    QCOMPARE(QDBusConnection::systemBus().call(m).type(), QDBusMessage::ReplyMessage);
+}
+
+void tst_MeasSystemNetwork::initTestCase()
+{
+    QVERIFY2(sim.start(), qPrintable(sim.error()));
+    eth = sim.addEthernet("eth");
+    sim.setObjectProperty(eth, "org.freedesktop.NetworkManager.Device.Wired", "Carrier", true);
+    wlan = sim.addWifi("wlan");
+    sim.addAccessPoint(wlan, "NorvLab", 72, NmSim::WpaPsk);
+    sim.addAccessPoint(wlan, "Workshop", 55, NmSim::Open);
+    sim.addAccessPoint(wlan, "Mesh", 20, NmSim::Open, NmSim::Adhoc);
+    // An old Wi-Fi profile of NetworkManager's own: removed at the start.
+    sim.addConnection(NmSim::wifiProfile("Stale", "Stale"));
+
+    QVERIFY(root.isValid());
+    qputenv("INSTR_TIME_SCALE", "1000");
+    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + qgetenv("PATH"));
+    QVERIFY(root.mkpath("/var/log"));
+    QVERIFY(root.mkpath("/var/tmp"));
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    QVERIFY(root.writeFile("/dev/mtd1", ""));
+    QProcess factory;
+    factory.start("/usr/bin/python3", {QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                       root.path("/norv/calibfs/ConfigFile_system.dat")});
+    QVERIFY(factory.waitForFinished());
+    QCOMPARE(factory.exitCode(), 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("INSTR_ROOT", root.root());
+    system.setProcessEnvironment(env);
+    system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"));
+    system.setProcessChannelMode(QProcess::MergedChannels);
+    system.setWorkingDirectory(root.path("/var/tmp"));
+    system.start(MEASSYSTEM_PROGRAM, QStringList());
+    QVERIFY(system.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+                              QString("Running"), 20000);
+    // Client mode: no own network of the instrument from here on.
+    QVERIFY(set("/WIFI_MODE", 0));
+}
+
+void tst_MeasSystemNetwork::cleanupTestCase()
+{
+    if (system.state() != QProcess::NotRunning) {
+        system.terminate();
+        if (!system.waitForFinished(5000)) {
+            system.kill();
+            system.waitForFinished();
+        }
+    }
+}
+
+void tst_MeasSystemNetwork::wiredFollowsModeAndCarrier()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(sim.connectionsWithId("default-wired").size(), 1, 10000);
+    QTRY_COMPARE(ipv4Method("default-wired"), QString("auto"));
+    QVERIFY(sim.connectionsWithId("Stale").isEmpty());
+
+    // DHCP: the lease reported by NetworkManager shows in the mirrors.
+    sim.setDeviceIp4(eth, "192.168.10.57", 24, "192.168.10.1");
+    QTRY_COMPARE(value("/IP_ADDR").toString(), QString("192.168.10.57"));
+    QTRY_COMPARE(value("/IP_MASK").toString(), QString("255.255.255.0"));
+    QTRY_COMPARE(value("/IP_GATE").toString(), QString("192.168.10.1"));
+
+    // Static: applied as entered; the mirrors are left to NetworkManager's reports.
+    QVERIFY(set("/IP_ADDR_STAT", "10.1.2.3"));
+    QVERIFY(set("/IP_MASK_STAT", "255.255.255.0"));
+    QVERIFY(set("/IP_GATE_STAT", "10.1.2.1"));
+    QCOMPARE(ipv4Method("default-wired"), QString("auto"));
+    QVERIFY(set("/IP_MODE", 1));
+    QTRY_COMPARE(ipv4Method("default-wired"), QString("manual"));
+    QCOMPARE(NmSim::ipv4Addresses(sim.onlyConnectionSettings("default-wired")), QStringList({"10.1.2.3/24 10.1.2.1"}));
+    QCOMPARE(value("/IP_ADDR").toString(), QString("192.168.10.57"));
+
+    // Back to DHCP, cable pulled: the mirrors go to 0.0.0.0.
+    QVERIFY(set("/IP_MODE", 0));
+    QTRY_COMPARE(ipv4Method("default-wired"), QString("auto"));
+    sim.setObjectProperty(eth, "org.freedesktop.NetworkManager.Device.Wired", "Carrier", false);
+    QTRY_COMPARE(value("/IP_ADDR").toString(), QString("0.0.0.0"));
+    QCOMPARE(value("/IP_GATE").toString(), QString("0.0.0.0"));
+    sim.setObjectProperty(eth, "org.freedesktop.NetworkManager.Device.Wired", "Carrier", true);
+}
+
+void tst_MeasSystemNetwork::wifiListsShowNetworksInRange()
+{
+    QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), true);
+    QTRY_COMPARE(entry("/WIFI_NET_LIST", "NorvLab").value("Security").toString(), QString("WPA/WPA2 PSK"));
+    QCOMPARE(entry("/WIFI_NET_LIST", "NorvLab").value("Strength").toString(), QString("72"));
+    QCOMPARE(entry("/WIFI_NET_LIST", "Workshop").value("Security").toString(), QString("None"));
+    // Ad-hoc networks are listed at full strength.
+    QCOMPARE(entry("/WIFI_NET_LIST", "Mesh").value("Strength").toString(), QString("100"));
+    QTRY_COMPARE(entry("/WIFI_LIST", "Workshop").value("Visible").toString(), QString("true"));
+    // Not in range: not connected to.
+    QCOMPARE(command(":WIFI:CNCT:UP", "Elsewhere"), QString("wifiCnctUp ausgefuehrt"));
+    QCOMPARE(value("/WIFI_CNCT_ERR").toBool(), true);
+    QVERIFY(sim.connectionsWithId("Elsewhere").isEmpty());
+}
+
+void tst_MeasSystemNetwork::addedNetworkIsSavedAndDeleted()
+{
+    QVERIFY(set("/WIFI_CLNT_AP_SSID", "Hidden"));
+    QCOMPARE(command(":WIFI:ADD", "Hidden"), QString("wifiAdd ausgefuehrt"));
+    QTRY_COMPARE(sim.connectionsWithId("Hidden").size(), 1);
+    QCOMPARE(ipv4Method("Hidden"), QString("auto"));
+    QCOMPARE(entry("/WIFI_PRF_LIST", "Hidden").value("Saved").toString(), QString("true"));
+    // Switched to static in the user list: the placeholder addresses become the profile's.
+    QVERIFY(call("/WIFI_LIST", "setValue", {"Hidden", "Method", QVariant::fromValue(QDBusVariant("STATIC"))}).type()
+            == QDBusMessage::ReplyMessage);
+    QTRY_COMPARE(ipv4Method("Hidden"), QString("manual"));
+    QCOMPARE(NmSim::ipv4Addresses(sim.onlyConnectionSettings("Hidden")), QStringList({"10.49.2.10/24 10.49.2.1"}));
+    QCOMPARE(entry("/WIFI_PRF_LIST", "Hidden").value("Method").toString(), QString("STATIC"));
+
+    QCOMPARE(command(":WIFI:DEL", "Hidden"), QString("wifiDel ausgefuehrt"));
+    QTRY_VERIFY(sim.connectionsWithId("Hidden").isEmpty());
+    QVERIFY(entry("/WIFI_PRF_LIST", "Hidden").isEmpty());
+    QCOMPARE(value("/WIFI_CLNT_AP_SSID").toString(), QString());
+    QCOMPARE(value("/WIFI_CLNT_AUTO_CNCT").toBool(), false);
+}
+
+void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
+{
+    const QString key = "lab-secret-4711";
+    QCOMPARE(command(":WIFI:CNCT:UP", "NorvLab"), QString("wifiCnctUp ausgefuehrt"));
+    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), true);
+    QCOMPARE(command(":WIFI:PWD:SET", key), QString("wifiPwdSet ausgefuehrt"));
+    QTRY_COMPARE(sim.connectionsWithId("NorvLab").size(), 1);
+    QTRY_COMPARE(sim.onlyConnectionSettings("NorvLab").value("802-11-wireless-security").value("psk").toString(), key);
+    // The first successful connection saves the network.
+    QTRY_COMPARE(entry("/WIFI_PRF_LIST", "NorvLab").value("Saved").toString(), QString("true"));
+    QCOMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QString("true"));
+    QCOMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
+    // The lists only say that a key is kept; the key file holds it, for the owner only.
+    QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString("********"));
+    QVERIFY(!entry("/WIFI_PRF_LIST", "NorvLab").value("Psk").toString().contains(key));
+    const QString keyFile = root.path("/norv/datafs/settings/wifi_keys.conf");
+    QCOMPARE(QFileInfo(keyFile).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QVERIFY(root.readFile("/norv/datafs/settings/wifi_keys.conf").contains(key.toUtf8()));
+
+    // A failure out of NeedAuth forgets the key and leaves the key request open; a failure
+    // from any other state ends the attempt.
+    QVERIFY(set("/WIFI_PWD_RQST", true));
+    emitWifiState(120, 60, 7);
+    QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString());
+    QVERIFY(!root.readFile("/norv/datafs/settings/wifi_keys.conf").contains(key.toUtf8()));
+    QCOMPARE(value("/WIFI_PWD_RQST").toBool(), true);
+    QVERIFY(set("/WIFI_CNCT_BUSY", true));
+    emitWifiState(120, 70, 4);
+    QTRY_COMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
+    QCOMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    // A key written by a GUI into the list goes the same way.
+    QVERIFY(call("/WIFI_LIST", "setValue", {"NorvLab", "Psk", QVariant::fromValue(QDBusVariant("gui-typed-key"))}).type()
+            == QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(root.readFile("/norv/datafs/settings/wifi_keys.conf").contains("gui-typed-key"));
+    QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString("********"));
+    QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains(key.toUtf8()));
+    QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("gui-typed-key"));
+}
+
+void tst_MeasSystemNetwork::accessPointModeStartsProtectedOwnNetwork()
+{
+    const QString ssid = value("/WIFI_AP_UNIQ_SSID").toString();
+    QVERIFY(!ssid.isEmpty());
+    QVERIFY(set("/WIFI_MODE", 2));
+    QTRY_COMPARE_WITH_TIMEOUT(sim.connectionsWithId(ssid).size(), 1, 10000);
+    const NMVariantMapMap profile = sim.onlyConnectionSettings(ssid);
+    QCOMPARE(profile.value("802-11-wireless").value("mode").toString(), QString("ap"));
+    QCOMPARE(profile.value("ipv4").value("method").toString(), QString("shared"));
+    QCOMPARE(profile.value("802-11-wireless-security").value("key-mgmt").toString(), QString("wpa-psk"));
+    QVERIFY(profile.value("802-11-wireless-security").value("psk").toString().size() >= 8);
+    const QVariantMap own = entry("/WIFI_PRF_LIST", ssid);
+    QCOMPARE(own.value("Mode").toString(), QString("Ap"));
+    QCOMPARE(own.value("Method").toString(), QString("Shared"));
+    QCOMPARE(own.value("Security").toString(), QString("WPA/WPA2 PSK"));
+    QCOMPARE(own.value("Psk").toString(), QString("********"));
+    QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains(profile.value("802-11-wireless-security").value("psk").toByteArray()));
+}
+
+void tst_MeasSystemNetwork::adhocCommandCreatesThenConnects()
+{
+    QCOMPARE(command(":WIFI:IBSS:UP", "Field-Net"), QString("wifiAdhoc ausgefuehrt"));
+    QTRY_COMPARE(sim.connectionsWithId("Field-Net").size(), 1);
+    const NMVariantMapMap profile = sim.onlyConnectionSettings("Field-Net");
+    QCOMPARE(profile.value("802-11-wireless").value("mode").toString(), QString("adhoc"));
+    QCOMPARE(profile.value("802-11-wireless-security").value("key-mgmt").toString(), QString("wpa-psk"));
+    QCOMPARE(entry("/WIFI_PRF_LIST", "Field-Net").value("Saved").toString(), QString("true"));
+    // Created, not connected; the same command again connects through the new profile.
+    QTest::qWait(200);
+    QVERIFY(entry("/WIFI_LIST", "Field-Net").value("Connected").toString() != "true");
+    QCOMPARE(command(":WIFI:IBSS:UP", "Field-Net"), QString("wifiAdhoc ausgefuehrt"));
+    QTRY_COMPARE(entry("/WIFI_LIST", "Field-Net").value("Connected").toString(), QString("true"));
+}
+
+void tst_MeasSystemNetwork::restartRestoresSavedNetworksWithTheirKeys()
+{
+    QVERIFY(set("/WIFI_MODE", 0));
+    call("/MEAS_APPL_OBJ", "terminateMeasApplication");
+    QVERIFY(system.waitForFinished(10000));
+    // NetworkManager's own copy of a saved network is dropped and made again from the saved list.
+    for (const QString &path : sim.connectionsWithId("NorvLab"))
+        QVERIFY(!path.isEmpty());
+    system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"), QIODevice::Append);
+    system.start(MEASSYSTEM_PROGRAM, QStringList());
+    QVERIFY(system.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+                              QString("Running"), 20000);
+    QTRY_COMPARE(sim.connectionsWithId("NorvLab").size(), 1);
+    QCOMPARE(sim.onlyConnectionSettings("NorvLab").value("802-11-wireless-security").value("psk").toString(),
+             QString("gui-typed-key"));
+    QVERIFY(sim.connectionsWithId("Hidden").isEmpty());
+    // No key in any file of the root but the key file.
+    QDirIterator files(root.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.endsWith("wifi_keys.conf"))
+            continue;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(!f.readAll().contains("gui-typed-key"), qPrintable(path));
+    }
+}
+
+void tst_MeasSystemNetwork::adapterPulledAndPluggedSwitchesWireless()
+{
+    const QString manager = "/org/freedesktop/NetworkManager";
+    const QString managerIface = "org.freedesktop.NetworkManager";
+    QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), true);
+    sim.removeDevice(wlan);
+    QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(sim.objectProperty(manager, managerIface, "WirelessEnabled").toBool(), false);
+    QVERIFY(value("/WIFI_ENAB").toBool());
+    wlan = sim.addWifi("wlan");
+    QTRY_COMPARE(value("/WIFI_ADPT_AVLB").toBool(), true);
+    QTRY_COMPARE(sim.objectProperty(manager, managerIface, "WirelessEnabled").toBool(), true);
+    QVERIFY(!value("/WIFI_MAC_ADDR").toString().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_MeasSystemNetwork)
+#include "tst_meassystemnetwork.moc"

@@ -1,0 +1,529 @@
+#include "tempinstrumentroot.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+// The system process as a real program with the recording tool stand-ins: USB sticks announced
+// by marker files and mounted through mount, the memory usage, the data export to a stick (its
+// summary table read back with Python's csv module), the data import, the log export, the
+// software update from a loopback HTTP server with a real 7z archive, the software tools and
+// the Bluetooth dongle.
+class tst_MeasSystemSticks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void stickMarkersMountThroughMount_data();
+    void stickMarkersMountThroughMount();
+    void memoryUsageFromDf_data();
+    void memoryUsageFromDf();
+    void exportRefusedWithoutUsableStick();
+    void csvExportQuotesAndNumbersTables();
+    void allExportKeepsTableInsideGeneralFolder();
+    void importTakesRunningApplicationsOnly();
+    void importStaysOnTheStick_data();
+    void importStaysOnTheStick();
+    void logExportKeepsTheTree();
+    void updateCheckComparesComponents_data();
+    void updateCheckComparesComponents();
+    void updateFetchesChecksUnpacksAndReboots();
+    void updateRefusesPackageWithWrongChecksum();
+    void updateInformationFaults_data();
+    void updateInformationFaults();
+    void toolRunsFromProgramDirectory();
+    void bluetoothDongleFollowsMarkerAndSwitch();
+
+private:
+    QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {}, int timeout = 20000);
+    QVariant value(const QString &path);
+    QString command(const QString &header, const QString &param = QString());
+    QStringList toolLog() const;
+    void clearToolLog() const;
+    void insertStick(int slot, const QByteArray &marker);
+    void removeStick(int slot);
+    QString storage(const QString &p) const { return "/norv/datafs/external/storage/" + p; }
+    void serveUpdate(const QByteArray &info);
+
+    TempInstrumentRoot root;
+    QProcess system;
+    QTcpServer http;
+    QMap<QString, QByteArray> served;
+};
+
+namespace {
+const char service[] = "com.norv.wyx.app.system";
+const char iface[] = "com.norv.wyx.MeasApplInterface";
+const char memoryError[] = "Parser Error: -290";
+const char commandError[] = "Parser Error: -100";
+
+QVariant plain(const QVariant &v)
+{
+    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+}
+
+QStringList filesBelow(const QString &dir)
+{
+    QStringList files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(dir).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+} // namespace
+
+QDBusMessage tst_MeasSystemSticks::call(const QString &path, const QString &method, const QVariantList &args, int timeout)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, timeout);
+}
+
+QVariant tst_MeasSystemSticks::value(const QString &path)
+{
+    return plain(call(path, "getValue").arguments().value(0));
+}
+
+QString tst_MeasSystemSticks::command(const QString &header, const QString &param)
+{
+    return call("/MEAS_APPL_OBJ", "executeRemoteCommand", {header, param, QString(), QString(), QString()})
+        .arguments().value(0).toString();
+}
+
+QStringList tst_MeasSystemSticks::toolLog() const
+{
+    return QString::fromUtf8(root.readFile("/var/log/systemtools.log")).split('\n', Qt::SkipEmptyParts);
+}
+
+void tst_MeasSystemSticks::clearToolLog() const
+{
+    root.writeFile("/var/log/systemtools.log", "");
+}
+
+// The marker is written beside the directory and moved in, as the hot-plug handling does.
+void tst_MeasSystemSticks::insertStick(int slot, const QByteArray &marker)
+{
+    QVERIFY(root.writeFile("/var/tmp/marker.tmp", marker));
+    QVERIFY(QFile::rename(root.path("/var/tmp/marker.tmp"), root.path(QString("/var/tmp/sticks/usbflash%1").arg(slot))));
+}
+
+void tst_MeasSystemSticks::removeStick(int slot)
+{
+    QFile::remove(root.path(QString("/var/tmp/sticks/usbflash%1").arg(slot)));
+    QTRY_COMPARE(plain(call("/USB_MEM_AVLB_MAP", "getValue", {QString("USB%1").arg(slot)}).arguments().value(0)).toBool(), false);
+}
+
+void tst_MeasSystemSticks::initTestCase()
+{
+    QVERIFY(root.isValid());
+    qputenv("INSTR_TIME_SCALE", "1000");
+    qputenv("PATH", QByteArray(STICKTOOLS_DIR) + ":" + QByteArray(SYSTEMTOOLS_DIR) + ":" + qgetenv("PATH"));
+    qputenv("INSTR_ROOT", root.root().toUtf8());
+    QVERIFY(root.mkpath("/var/log"));
+    QVERIFY(root.mkpath("/var/tmp/sticks"));
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    QVERIFY(root.mkpath(storage(QString())));
+    QVERIFY(root.writeFile("/dev/mtd1", ""));
+    QVERIFY(root.writeFile("/dev/sda1", ""));
+    QVERIFY(root.writeFile("/dev/sdb1", ""));
+    QProcess factory;
+    factory.start("/usr/bin/python3", {QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                       root.path("/norv/calibfs/ConfigFile_system.dat")});
+    QVERIFY(factory.waitForFinished());
+    QCOMPARE(factory.exitCode(), 0);
+    system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"));
+    system.setProcessChannelMode(QProcess::MergedChannels);
+    system.setWorkingDirectory(root.path("/var/tmp"));
+    system.start(MEASSYSTEM_PROGRAM, QStringList());
+    QVERIFY(system.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus", {}, 2000).arguments().value(0).toString(),
+                              QString("Running"), 15000);
+
+    // The update server: answers GET with what `served` holds for the path, 404 otherwise.
+    QVERIFY(http.listen(QHostAddress::LocalHost));
+    connect(&http, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = http.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                const QByteArray request = socket->peek(65536);
+                if (!request.contains("\r\n\r\n"))
+                    return;
+                socket->readAll();
+                const QString path = QString::fromLatin1(request.split(' ').value(1));
+                const QByteArray body = served.value(path);
+                const bool found = served.contains(path);
+                socket->write(found ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.0 404 Not Found\r\n");
+                socket->write("Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+                socket->write(body);
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    QVERIFY(call("/DEV_UPD_SERVER_NAME", "setValue", {QString("http://127.0.0.1:%1/archive/").arg(http.serverPort())})
+                .type() != QDBusMessage::ErrorMessage);
+}
+
+void tst_MeasSystemSticks::cleanupTestCase()
+{
+    if (system.state() != QProcess::NotRunning) {
+        system.terminate();
+        if (!system.waitForFinished(5000)) {
+            system.kill();
+            system.waitForFinished();
+        }
+    }
+}
+
+void tst_MeasSystemSticks::stickMarkersMountThroughMount_data()
+{
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<bool>("mounted");
+    QTest::addColumn<bool>("mountRuns");
+    QTest::newRow("device line") << QByteArray("  /dev/sda1 \n") << true << true;
+    QTest::newRow("device that does not exist") << QByteArray("/dev/sdc1\n") << false << true;
+    QTest::newRow("shell text") << QByteArray("/dev/sda1;touch /tmp/x\n") << false << false;
+    QTest::newRow("path outside /dev") << QByteArray("/etc/../dev/sda1\n") << false << false;
+    QTest::newRow("option") << QByteArray("-oremount /dev/sda1\n") << false << false;
+    QTest::newRow("empty marker") << QByteArray() << false << false;
+}
+
+void tst_MeasSystemSticks::stickMarkersMountThroughMount()
+{
+    QFETCH(QByteArray, marker);
+    QFETCH(bool, mounted);
+    QFETCH(bool, mountRuns);
+    removeStick(1);
+    clearToolLog();
+    insertStick(1, marker);
+    QTRY_COMPARE(value("/USB_MEM_AVLB").toBool(), true);
+    // Removing the other slot's (absent) marker settles one more directory change.
+    QVERIFY(root.writeFile("/var/tmp/sticks/settle", ""));
+    QFile::remove(root.path("/var/tmp/sticks/settle"));
+    QTRY_COMPARE(plain(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}).arguments().value(0)).toBool(), mounted);
+    QTest::qWait(100);
+    QCOMPARE(plain(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}).arguments().value(0)).toBool(), mounted);
+    const QStringList mounts = toolLog().filter(QRegularExpression("^mount "));
+    if (mountRuns) {
+        QVERIFY(!mounts.isEmpty());
+        const QString device = QString::fromLatin1(marker.trimmed());
+        QCOMPARE(mounts.first(), QString("mount -t vfat %1 %2").arg(root.path(device), root.path("/mnt/usbflash1")));
+    } else {
+        QVERIFY2(mounts.isEmpty(), qPrintable(mounts.join('|')));
+    }
+    removeStick(1);
+    QCOMPARE(value("/USB_MEM_AVLB").toBool(), false);
+}
+
+void tst_MeasSystemSticks::memoryUsageFromDf_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("data partition") << QByteArray("Filesystem 1K-blocks Used Available Use% Mounted on\n"
+                                                  "ubi2:data   500000  125000   375000  25% /norv/datafs\n")
+                                    << "500000,125000,375000,25";
+    QTest::newRow("seven parts") << QByteArray("ubi2:data 500000 125000 375000 25% /norv/datafs extra\n")
+                                 << "272924,64,272860,0";
+    QTest::newRow("other device") << QByteArray("/dev/sda1 500000 125000 375000 25% /norv/datafs\n")
+                                  << "272924,64,272860,0";
+}
+
+void tst_MeasSystemSticks::memoryUsageFromDf()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QString, answer);
+    QVERIFY(root.writeFile("/var/tmp/df.out", output));
+    QCOMPARE(command(":STOR:MEM:USG?"), answer);
+    QFile::remove(root.path("/var/tmp/df.out"));
+}
+
+void tst_MeasSystemSticks::exportRefusedWithoutUsableStick()
+{
+    QCOMPARE(command(":STOR:DATA:EXP", "CSV"), QString(memoryError));
+    QCOMPARE(command(":STOR:DATA:EXP", "XLS"), QString(commandError));
+    // Announced but its mount failed: the mount point does not exist.
+    insertStick(2, "/dev/sdz9\n");
+    QTRY_COMPARE(value("/USB_MEM_AVLB").toBool(), true);
+    QCOMPARE(command(":STOR:DATA:EXP", "GEN"), QString(memoryError));
+    QCOMPARE(value("/STOR_DATA_EXP_BUSY").toBool(), false);
+    removeStick(2);
+}
+
+void tst_MeasSystemSticks::csvExportQuotesAndNumbersTables()
+{
+    QVERIFY(root.writeFile(storage("projA/fiber1.0001.pow"),
+                           "/RES\n-3.2,PASS,2015-06-01T10:11:12\n/NOTE\na,\"b\n/PLAIN\n7\n"));
+    QVERIFY(root.writeFile(storage("projA/end.0002.lm.jpg"), "JPEG"));
+    QVERIFY(root.writeFile(storage("proj\"B/lab,el.0003.ktv"), "/LOSS\n0.25\n"));
+    insertStick(1, "/dev/sda1\n");
+    QTRY_COMPARE(plain(call("/USB_MEM_AVLB_MAP", "getValue", {"USB1"}).arguments().value(0)).toBool(), true);
+    const QString stick = root.path("/mnt/usbflash1");
+
+    for (const QString &sequence : {QString("001"), QString("002")}) {
+        QCOMPARE(command(":STOR:DATA:EXP", "csv"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+        QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+        const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
+        const QString name = QString("ZELData_KPV-420_24071_%1_%2").arg(day, sequence);
+        QVERIFY2(QFile::exists(stick + "/" + name + ".csv"), qPrintable(filesBelow(stick).join(' ')));
+        QVERIFY(QFile::exists(stick + "/Inspect_" + name + "/projA/end.0002.lm.jpg"));
+        QVERIFY(QFileInfo(stick + "/Inspect_" + name + "/proj\"B").isDir());
+
+        QProcess python;
+        python.start("/usr/bin/python3", {"-c", "import csv,json,sys\n"
+                                                "f=open(sys.argv[1],newline='',encoding='utf-8')\n"
+                                                "print(json.dumps(list(csv.reader(f))))",
+                                          stick + "/" + name + ".csv"});
+        QVERIFY(python.waitForFinished());
+        const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).toArray().toVariantList(), QVariantList({"sep="}) << "");
+        QCOMPARE(rows.at(1).toArray().toVariantList(),
+                 QVariantList({"/APP_ID", "BBPOW", "/PROJ_NAME", "projA", "Fiber ID", "fiber1", "/RES", "-3.2", "PASS",
+                               "2015-06-01T10:11:12", "/NOTE", "a,\"b", "/PLAIN", "7"}));
+        QCOMPARE(rows.at(2).toArray().toVariantList(),
+                 QVariantList({"/APP_ID", "LOSS", "/PROJ_NAME", "proj\"B", "Fiber ID", "lab,el", "/LOSS", "0.25"}));
+    }
+}
+
+void tst_MeasSystemSticks::allExportKeepsTableInsideGeneralFolder()
+{
+    QVERIFY(root.writeFile(storage(".hidden/x.0001.pow"), "/A\n1\n"));
+    QCOMPARE(command(":STOR:DATA:EXP", "ALL"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+    const QDir general(root.path("/mnt/usbflash1/storage_KPV-420_24071"));
+    const QStringList stamps = general.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(stamps.size(), 1);
+    const QString stamp = stamps.first();
+    QVERIFY(!stamp.contains(':'));
+    const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
+    const QStringList files = filesBelow(general.filePath(stamp));
+    QStringList expected{"Device.info", QString("%1_%2_001.csv").arg(stamp, day), "proj\"B/lab,el.0003.ktv",
+                         "projA/end.0002.lm.jpg", "projA/fiber1.0001.pow"};
+    expected.sort();
+    QCOMPARE(files, expected);
+    const QStringList info = QString::fromUtf8(root.readFile("/mnt/usbflash1/storage_KPV-420_24071/" + stamp + "/Device.info"))
+                                 .split('\n');
+    QCOMPARE(info.mid(0, 6), QStringList({"INST_NAME", "KPV-420", "INST_NUMB", "KPV42000107", "SER_NUMB", "24071"}));
+    QCOMPARE(info.value(10), QString("SW_VER_NUMB"));
+    QCOMPARE(info.value(11), QString("V02.18.00"));
+    QCOMPARE(info.value(14), QString("APPM_LIST"));
+    QVERIFY(info.value(15).contains("SYSTEM"));
+    QFile::remove(root.path(storage(".hidden/x.0001.pow")));
+}
+
+void tst_MeasSystemSticks::importTakesRunningApplicationsOnly()
+{
+    const QString source = "/mnt/usbflash1/back/";
+    QVERIFY(root.writeFile(source + "p1/a.0001.xgp", "/X\n1\n"));
+    QVERIFY(root.writeFile(source + "p1/B.0002.XGP", "/X\n2\n"));
+    QVERIFY(root.writeFile(source + "p1/c.0003.krv", "/K\n3\n"));
+    QVERIFY(root.writeFile(source + "p2/d.0004.pfr.xml", "<r/>"));
+    QVERIFY(QFile::setPermissions(root.path(source + "p1/a.0001.xgp"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                         | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "xgpon");
+    QVERIFY(app.registerService("com.norv.wyx.app.xgpon"));
+    clearToolLog();
+    QCOMPARE(command(":STOR:DATA:IMP", "/back/"), QString());
+    app.unregisterService("com.norv.wyx.app.xgpon");
+    QDBusConnection::disconnectFromBus("xgpon");
+    QVERIFY(QFile::exists(root.path(storage("p1/a.0001.xgp"))));
+    QVERIFY(QFile::exists(root.path(storage("p1/B.0002.XGP"))));
+    QVERIFY(!QFile::exists(root.path(storage("p1/c.0003.krv"))));
+    QVERIFY(QFile::exists(root.path(storage("p2/d.0004.pfr.xml"))));
+    QCOMPARE(QFileInfo(root.path(storage("p1/a.0001.xgp"))).permissions()
+                 & (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    QVERIFY2(toolLog().contains("reboot"), qPrintable(toolLog().join('|')));
+}
+
+void tst_MeasSystemSticks::importStaysOnTheStick_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("missing folder") << "/nowhere" << commandError;
+    QTest::newRow("dot-dot out of the stick") << "/../../norv/datafs/external/storage" << commandError;
+    QTest::newRow("link out of the stick") << "/link" << commandError;
+    QTest::newRow("second-level folder") << "/deep" << memoryError;
+}
+
+void tst_MeasSystemSticks::importStaysOnTheStick()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, answer);
+    QFile::link(root.path("/norv/datafs/external/storage"), root.path("/mnt/usbflash1/link"));
+    QVERIFY(root.writeFile("/mnt/usbflash1/deep/p3/sub/e.0001.pfr.xml", "<r/>"));
+    clearToolLog();
+    QCOMPARE(command(":STOR:DATA:IMP", folder), answer);
+    QVERIFY(!toolLog().contains("reboot"));
+}
+
+void tst_MeasSystemSticks::logExportKeepsTheTree()
+{
+    QVERIFY(root.writeFile("/var/log/a/same.log", "first"));
+    QVERIFY(root.writeFile("/var/log/b/same.log", "second"));
+    QCOMPARE(command(":LOG:DATA:EXP"), QString());
+    const QDir exports(root.path("/mnt/usbflash1/log-data-export"));
+    const QStringList folders = exports.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    QVERIFY(QRegularExpression("^KPV-420_24071_\\d{8}_T\\d{6}-\\d{3}$").match(folders.first()).hasMatch());
+    const QString copy = exports.filePath(folders.first());
+    QCOMPARE(root.readFile("/mnt/usbflash1/log-data-export/" + folders.first() + "/a/same.log"), QByteArray("first"));
+    QCOMPARE(root.readFile("/mnt/usbflash1/log-data-export/" + folders.first() + "/b/same.log"), QByteArray("second"));
+    QVERIFY(filesBelow(copy).contains("MeasSYSTEM.log"));
+}
+
+void tst_MeasSystemSticks::serveUpdate(const QByteArray &info)
+{
+    served.clear();
+    served.insert("/archive/update.info", info);
+}
+
+void tst_MeasSystemSticks::updateCheckComparesComponents_data()
+{
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("same version other spelling") << "V2.18.0" << "UPDATE_CHK_CURR";
+    QTest::newRow("ten is newer than two") << "V10.0" << "UPDATE_CHK_NEW";
+    QTest::newRow("later minor") << "V02.18.10" << "UPDATE_CHK_NEW";
+    QTest::newRow("older with more digits") << "V2.9.9" << "UPDATE_CHK_OLD";
+}
+
+void tst_MeasSystemSticks::updateCheckComparesComponents()
+{
+    QFETCH(QString, offered);
+    QFETCH(QString, status);
+    serveUpdate("comment\n[version]\n" + offered.toUtf8() + "\n[name]\npkg.7z\n");
+    QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_CHECK"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
+    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), status);
+    QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), QString("UPDATE_NO_ERROR"));
+}
+
+void tst_MeasSystemSticks::updateFetchesChecksUnpacksAndReboots()
+{
+    QTemporaryDir work;
+    QFile payload(work.filePath("install.sh"));
+    QVERIFY(payload.open(QIODevice::WriteOnly));
+    payload.write("echo new software\n");
+    payload.close();
+    QProcess zip;
+    zip.start("7za", {"a", work.filePath("pkg.7z"), work.filePath("install.sh")});
+    QVERIFY(zip.waitForFinished(30000));
+    QCOMPARE(zip.exitCode(), 0);
+    QFile archive(work.filePath("pkg.7z"));
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archive.readAll();
+    serveUpdate("[version]\nV02.19.00\n[name]\npkg.7z\n");
+    served.insert("/archive/pkg.7z", bytes);
+    served.insert("/archive/pkg.7z.sha256", QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  pkg.7z\n");
+    clearToolLog();
+    QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_UPDATE"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 20000);
+    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_RDY"));
+    QCOMPARE(root.readFile("/mnt/usbflash1/install.sh"), QByteArray("echo new software\n"));
+    QTRY_VERIFY(toolLog().contains("reboot"));
+    QFile::remove(root.path("/mnt/usbflash1/install.sh"));
+}
+
+void tst_MeasSystemSticks::updateRefusesPackageWithWrongChecksum()
+{
+    serveUpdate("[version]\nV02.19.00\n[name]\npkg.7z\n");
+    served.insert("/archive/pkg.7z", "not the archive");
+    served.insert("/archive/pkg.7z.sha256", QByteArray(64, 'a') + "  pkg.7z\n");
+    clearToolLog();
+    QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_UPDATE"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 20000);
+    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_ERROR"));
+    QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), QString("UPDATE_PKG_INVALID"));
+    QVERIFY(!QFile::exists(root.path("/mnt/usbflash1/pkg.7z")));
+    QVERIFY(!toolLog().contains("reboot"));
+}
+
+void tst_MeasSystemSticks::updateInformationFaults_data()
+{
+    QTest::addColumn<QByteArray>("info");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("command in small letters") << QByteArray("[version]\nV3\n") << "dev_sw_check" << "UPDATE_CMD_NVAL";
+    QTest::newRow("version line last") << QByteArray("[name]\npkg.7z\n[version]") << "DEV_SW_CHECK" << "UPDATE_NO_VERS";
+    QTest::newRow("name with a folder") << QByteArray("[version]\nV3\n[name]\n../pkg.7z\n") << "DEV_SW_UPDATE" << "UPDATE_NO_NAME";
+    QTest::newRow("no information file") << QByteArray() << "DEV_SW_CHECK" << "UPDATE_NO_INFO";
+}
+
+void tst_MeasSystemSticks::updateInformationFaults()
+{
+    QFETCH(QByteArray, info);
+    QFETCH(QString, command);
+    QFETCH(QString, error);
+    served.clear();
+    if (!info.isEmpty())
+        serveUpdate(info);
+    QCOMPARE(this->command(":DEV:SW:UPD", command), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
+    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_ERROR"));
+    QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), error);
+}
+
+void tst_MeasSystemSticks::toolRunsFromProgramDirectory()
+{
+    QVERIFY(root.writeFile("/norv/bin/mytool", "#!/bin/sh\necho \"$PWD $*\" > \"$INSTR_ROOT/var/tmp/tool.out\"\n"));
+    QVERIFY(QFile::setPermissions(root.path("/norv/bin/mytool"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(command(":EXEC:SW:TOOL", "mytool one 'two"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/EXEC_SW_TOOL_BUSY").toBool(), false, 10000);
+    QCOMPARE(root.readFile("/var/tmp/tool.out"), (root.path("/norv/bin") + " one 'two\n").toUtf8());
+    QFile::remove(root.path("/var/tmp/tool.out"));
+    QCOMPARE(command(":EXEC:SW:TOOL", "../norv/bin/mytool x"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/EXEC_SW_TOOL_BUSY").toBool(), false, 10000);
+    QVERIFY(!QFile::exists(root.path("/var/tmp/tool.out")));
+    QCOMPARE(command(":EXEC:SW:TOOL", ""), QString(memoryError));
+}
+
+void tst_MeasSystemSticks::bluetoothDongleFollowsMarkerAndSwitch()
+{
+    QVERIFY(root.writeFile("/norv/bin/GUIRemoteBluez", "#!/bin/sh\necho GUIRemoteBluez >> \"$INSTR_ROOT/var/log/systemtools.log\"\n"));
+    QVERIFY(QFile::setPermissions(root.path("/norv/bin/GUIRemoteBluez"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QStringList stop{"killall hci0", "hciconfig hci0 noscan", "killall pairing_agent", "killall GUIRemoteBluez"};
+    QVERIFY(call("/BLTH_ENAB", "setValue", {false}).type() != QDBusMessage::ErrorMessage);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    clearToolLog();
+    // Plugged while Bluetooth is off: nothing starts.
+    QVERIFY(root.writeFile("/var/tmp/blueth/usbbluez1", ""));
+    QTest::qWait(200);
+    QCOMPARE(toolLog(), QStringList());
+    QCOMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    // Switched on: both programs start.
+    QVERIFY(call("/BLTH_ENAB", "setValue", {true}).type() != QDBusMessage::ErrorMessage);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), true);
+    const auto started = [this] {
+        QStringList lines = toolLog();
+        lines.sort();
+        return lines;
+    };
+    QTRY_COMPARE(started(), QStringList({"GUIRemoteBluez", "pairing_agent"}));
+    // Pulled: the four stop commands in their order.
+    clearToolLog();
+    QFile::remove(root.path("/var/tmp/blueth/usbbluez1"));
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(toolLog(), stop);
+    // Switched off without programs: no command.
+    clearToolLog();
+    QVERIFY(call("/BLTH_ENAB", "setValue", {false}).type() != QDBusMessage::ErrorMessage);
+    QTest::qWait(200);
+    QCOMPARE(toolLog(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_MeasSystemSticks)
+#include "tst_meassystemsticks.moc"
