@@ -121,6 +121,7 @@ public:
     static void wifiTest();
     // Books a project's folder anew into the stored-result index (after an import).
     void rebuildStoredResultIndex(QString project);
+    void rebuildStoredResultIndexAfterReset();
 
 public slots:
     QString getGeneralInfo() override;

@@ -115,6 +115,13 @@ void MeasSystem::rebuildStoredResultIndex(QString project)
         m_storage->rebuildProjectIndex(project);
 }
 
+// A reset has returned both indexes to empty: the active project's is built again.
+void MeasSystem::rebuildStoredResultIndexAfterReset()
+{
+    if (m_storage)
+        m_storage->projectNameChanged(m_projectName->getValue());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Storage signals of the applications
 
