@@ -106,6 +106,7 @@ MeasSystem::MeasSystem(QString appId)
 
 MeasSystem::~MeasSystem()
 {
+    deleteProjectComponents();
     if (m_monitor) {
         m_monitor->stopObservation();
         m_monitor->wait(2000);
@@ -199,19 +200,10 @@ void MeasSystem::initApp()
     qDebug() << "Device Unique Id for Ap = " << m_wifiApSsid->getValue();
     qDebug() << "Bluetooth Unique Id = " << m_bluetoothSsid->getValue();
 
-    for (SetupString *s : {m_projectName, m_projectEditName}) {
-        auto *validator = new SetupStringValidator(SetupStringValidator::VALIDATE_IN_LIST);
-        validator->stringList = &m_projectNames;
-        delete s->validator;
-        s->validator = validator;
-    }
-
     starBlock("Here we start syncing projects at startup");
     starBlock("Check if Default Project Exists");
-    if (!m_projectList->isKeyAvailable(QStringLiteral("default")))
-        m_projectList->forceSetValue(QStringLiteral("default"), SettingsMap{{QStringLiteral("type"), QStringLiteral("DEFAULT")}});
-    m_projectNames = m_projectList->getAllKeys();
     starBlock("Fill the project management interfaces");
+    startProjects();
 
     printApplInfo();
     createDBusIfcConnections();
@@ -389,7 +381,6 @@ void MeasSystem::checkVarLogDir()
 void MeasSystem::validateProjectName()
 {
     qDebug() << "(DEV)" << "void MeasSystem::validateProjectName()" << ":" << "Entered";
-    m_projectNames = m_projectList->getAllKeys();
     if (!m_projectList->isKeyAvailable(m_projectName->getValue()))
         m_projectName->setValue(QStringLiteral("default"));
 }
@@ -450,12 +441,16 @@ void MeasSystem::onMeasResultsStored(const QDBusMessage &message)
 {
     if (!isInstrumentApplication(message.service()))
         return;
-    qDebug() << "MeasSystem::callNewResultsSaved(): " << message.arguments().value(0).toString();
+    const QVariantList args = message.arguments();
+    if (args.size() == 2)
+        callNewResultsSaved(args.at(0).toString(), args.at(1).toStringList());
 }
 
 void MeasSystem::onMeasResultsDeleted(const QDBusMessage &message)
 {
     if (!isInstrumentApplication(message.service()))
         return;
-    qDebug() << "MeasSystem::callResultsDeleted(): " << message.arguments().value(1).toString();
+    const QVariantList args = message.arguments();
+    if (args.size() == 3)
+        callResultsDeleted(args.at(0).toString(), args.at(1).toString(), args.at(2).toStringList());
 }

@@ -35,6 +35,10 @@ class SystemMonitorThread;
 // instrument-wide settings, drives the main board's hardware (backlight, USB, LEDs, buzzer),
 // watches keys and user activity, runs display-off, auto-off, standby, power-off and the
 // instrument reset over all applications, and answers the instrument-wide remote commands.
+class ProjectManagement;
+class ProjectMapMap;
+class StorageManagement;
+
 class MeasSystem : public MeasApp
 {
     Q_OBJECT
@@ -112,6 +116,15 @@ public:
     static void testAcmCommand();
     // Rows whose work belongs to parts of the system process that are not built yet.
     static void notAvailable();
+    // projects
+    static void projectCreate();
+    static void projectDelete();
+    static void projectCopy();
+    static void projectDeleteAll();
+    static void wifiTest();
+    // Books a project's folder anew into the stored-result index (after an import).
+    void rebuildStoredResultIndex(QString project);
+    void rebuildStoredResultIndexAfterReset();
 
 public slots:
     QString getGeneralInfo() override;
@@ -122,6 +135,8 @@ public slots:
     void startComplete(bool complete);
     void checkVarLogDir();
     void validateProjectName();
+    void callNewResultsSaved(QString appId, QStringList storedFiles);
+    void callResultsDeleted(QString project, QString appId, QStringList storedFiles);
     void wiredIpV4AddressChanged();
     void wifiIpModeChanged(int, QString);
     void wifiIpAddrChanged(QString);
@@ -212,6 +227,8 @@ private:
     void attachScreenshotKey(bool attach);
     void createDeviceDataSetups();
     void createProjectSettings();
+    void startProjects();
+    void deleteProjectComponents();
     QString ownService() const;
 
     DevDataMgrSystem *m_devData = nullptr;
@@ -263,7 +280,6 @@ private:
     // settings the process reads or forces
     QStringList m_refusedCurrentApps;
     QStringList m_refusedLastVisibleApps;
-    QStringList m_projectNames;
     SetupString *m_swVersion = nullptr;
     SetupString *m_instDescription = nullptr;
     SetupInt *m_startCounter = nullptr;
@@ -297,6 +313,10 @@ private:
     SetupBool *m_wifiEnabled = nullptr;
     SetupEnum *m_wifiMode = nullptr;
     SetupMapMapItem *m_projectList = nullptr;
+    ProjectMapMap *m_projects = nullptr;
+    ProjectManagement *m_projectManagement = nullptr;
+    StorageManagement *m_storage = nullptr;
+    int m_wifiTestStep = 1;
     SetupString *m_projectName = nullptr;
     SetupString *m_projectEditName = nullptr;
     QFileSystemWatcher *m_stickWatcher = nullptr;

@@ -285,6 +285,7 @@ void MeasSystem::resetMeasApplication()
     qDebug() << "(DEV)" << "virtual void MeasSystem::resetMeasApplication()" << ":" << "Entered";
     setToDefault();
     qDebug() << "StorageManagement::projectNameChanged(): " << m_projectName->getValue();
+    rebuildStoredResultIndexAfterReset();
     if (!rstAppToReinstate.isEmpty()) {
         qDebug() << "Reinstate application " << rstAppToReinstate;
         QDBusMessage call = QDBusMessage::createMethodCall(rstAppToReinstate, QStringLiteral("/MEAS_APPL_OBJ"),

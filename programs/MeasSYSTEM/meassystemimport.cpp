@@ -5,6 +5,7 @@
 #include "remotecommandparser.h"
 #include "setupboolmeasstat.h"
 #include "setupenum.h"
+#include "setupstring.h"
 #include "systemtime.h"
 
 #include <QDebug>
@@ -69,7 +70,10 @@ void MeasSystem::doImportPicture()
             m_importPictureError->forceSetValue(2);
         } else {
             int count = 0;
-            m_importPictureError->forceSetValue(m_acm->importPicturesFromRemote(count) ? 0 : 4);
+            const bool imported = m_acm->importPicturesFromRemote(count);
+            m_importPictureError->forceSetValue(imported ? 0 : 4);
+            if (imported)
+                rebuildStoredResultIndex(m_projectName->getValue());
         }
         m_acm->close();
         m_importPictureState->forceSetValue(0);

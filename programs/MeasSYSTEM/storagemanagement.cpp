@@ -1,0 +1,204 @@
+#include "storagemanagement.h"
+
+#include "instrroot.h"
+#include "jsonformatter.h"
+#include "projectmapmap.h"
+#include "setupcomponentmanager.h"
+#include "setupmapmapitem.h"
+#include "setupstring.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+const QString kAppIds = QStringLiteral("appIds");
+const QString kTestIds = QStringLiteral("testIds");
+const QString kResult = QStringLiteral("testResult");
+const QString kTimeStamp = QStringLiteral("timeStamp");
+const QString kFileName = QStringLiteral("fileName");
+
+// The path of a name inside a project folder, or empty when it would lead out of it.
+QString filePath(const QString &project, const QString &fileName)
+{
+    const QString folder = ProjectMapMap::projectFolder(project);
+    if (folder.isEmpty() || fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String("..")
+        || fileName == QLatin1String("."))
+        return QString();
+    return folder + QLatin1Char('/') + fileName;
+}
+} // namespace
+
+StorageManagement::StorageManagement()
+{
+    m_projectName = qobject_cast<SetupString *>(
+        SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/PROJ_NAME")));
+    m_index = new SetupMapMapItem(QStringLiteral("/STOR_TEST_RSLT_INFO"), true, true);
+    m_partnerIndex = new SetupMapMapItem(QStringLiteral("/STOR_TEST_RSLT_INFO_SYNC"), true, true);
+    if (m_projectName)
+        connect(m_projectName, SIGNAL(setupChanged(QString)), this, SLOT(projectNameChanged(QString)));
+}
+
+StorageManagement::~StorageManagement() = default;
+
+QStringList StorageManagement::getStorageFileList(const QString &project)
+{
+    const QString folder = ProjectMapMap::projectFolder(project);
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) {
+        qDebug() << "(ERR) " << "[" << __LINE__ << "]  > " << "QStringList StorageManagement::getStorageFileList(const QString&)"
+                 << ": " << "dir is NULL, path: " << folder;
+        return QStringList();
+    }
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+QVariantMap StorageManagement::parseResultFileName(const QString &fileName)
+{
+    QStringList parts = fileName.split(QLatin1Char('.'));
+    QVariantMap result;
+    result.insert(QStringLiteral("suffix"), parts.isEmpty() ? QString() : parts.takeLast());
+    result.insert(QStringLiteral("internalId"), parts.isEmpty() ? QString() : parts.takeLast());
+    result.insert(QStringLiteral("label"), parts.join(QLatin1Char('.')));
+    return result;
+}
+
+QVariantMap StorageManagement::readResultFileHeader(const QString &project, const QString &fileName)
+{
+    QVariantMap header;
+    const QString path = filePath(project, fileName);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return header;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    bool testIdSeen = false;
+    bool resultSeen = false;
+    bool timeSeen = false;
+    // A header line is short; a longer line is no header (and is not read whole).
+    const qint64 maxLine = 64 * 1024;
+    while (!in.atEnd() && !(testIdSeen && resultSeen && timeSeen)) {
+        const QString key = in.readLine(maxLine);
+        if (in.atEnd() && key.isEmpty())
+            break;
+        const QString value = in.readLine(maxLine);
+        if (key == QLatin1String("APPNAME")) {
+            header.insert(QStringLiteral("appId"), value.toUpper());
+        } else if (key == QLatin1String("/TEST_ID")) {
+            header.insert(QStringLiteral("testId"), value);
+            testIdSeen = true;
+        } else if (key == QLatin1String("/TEST_RSLT")) {
+            const QStringList fields = value.split(QLatin1Char(','));
+            header.insert(kResult, fields.size() < 3 || fields.at(2) == QLatin1String("0") ? QStringLiteral("INVALID")
+                                                                                              : fields.at(1));
+            resultSeen = true;
+        } else if (key == QLatin1String("TIMESTAMP")) {
+            header.insert(kTimeStamp, value);
+            timeSeen = true;
+        }
+    }
+    return header;
+}
+
+void StorageManagement::addResultFile(const QString &project, const QString &fileName)
+{
+    const QVariantMap name = parseResultFileName(fileName);
+    const QString suffix = name.value(QStringLiteral("suffix")).toString();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("xml") || suffix == QLatin1String("gz"))
+        return;
+    // A name without a dot (a sub-folder, for example) is no result file.
+    if (!fileName.contains(QLatin1Char('.')))
+        return;
+    const QString label = name.value(QStringLiteral("label")).toString();
+    const QVariantMap header = readResultFileHeader(project, fileName);
+    QVariantMap entry = JsonFormatter::getSettingsMap(m_index->getValue(project, label).toString());
+
+    const QString appId = header.value(QStringLiteral("appId")).toString();
+    QStringList appIds = entry.value(kAppIds).toStringList();
+    if (!appIds.contains(appId))
+        appIds << appId;
+    entry.insert(kAppIds, appIds);
+
+    QVariantMap app = entry.value(appId).toMap();
+    const QString testId = header.value(QStringLiteral("testId")).toString();
+    QStringList testIds = app.value(kTestIds).toStringList();
+    if (!testIds.contains(testId))
+        testIds << testId;
+    app.insert(kTestIds, testIds);
+
+    QVariantMap test = app.contains(testId)
+                           ? app.value(testId).toMap()
+                           : QVariantMap{{kResult, QString()}, {kTimeStamp, QStringLiteral("1970")}, {kFileName, QString()}};
+    const QString timeStamp = header.value(kTimeStamp).toString();
+    if (test.value(kTimeStamp).toString() < timeStamp) {
+        test.insert(kResult, header.value(kResult).toString());
+        test.insert(kTimeStamp, timeStamp);
+        test.insert(kFileName, fileName);
+    }
+    app.insert(testId, test);
+    entry.insert(appId, app);
+    m_index->setValue(project, label, JsonFormatter::getJson(entry));
+}
+
+void StorageManagement::buildProjectIndex(const QString &project)
+{
+    const QStringList files = getStorageFileList(project);
+    m_index->notification(false);
+    for (const QString &file : files)
+        addResultFile(project, file);
+    m_index->notification(true);
+    m_index->notify();
+}
+
+void StorageManagement::rebuildProjectIndex(const QString &project)
+{
+    qDebug() << "(DEV)" << "void StorageManagement::rebuildProjectIndex(const QString&)" << ":" << project;
+    m_index->removeItem(project);
+    buildProjectIndex(project);
+}
+
+void StorageManagement::projectNameChanged(QString project)
+{
+    qDebug() << "(DEV)" << "void StorageManagement::projectNameChanged(QString)" << ":" << project;
+    if (m_index->isKeyAvailable(project))
+        return;
+    buildProjectIndex(project);
+}
+
+void StorageManagement::projectRemoved(QString project)
+{
+    qDebug() << "(DEV)" << "void StorageManagement::projectRemoved(QString)" << ":" << project;
+    m_index->removeItem(project);
+}
+
+void StorageManagement::newResultsSaved(QString appId, QStringList storedFiles)
+{
+    qDebug() << "(DEV)" << "void StorageManagement::newResultsSaved(QString, QStringList)" << ":"
+             << " appID " << appId << " storedFiles " << storedFiles;
+    for (const QString &file : qAsConst(storedFiles))
+        addResultFile(m_projectName ? m_projectName->getValue() : QString(), file);
+}
+
+void StorageManagement::resultsDeleted(QString project, QString appId, QStringList storedFiles)
+{
+    qDebug() << "(DEV)" << "void StorageManagement::resultsDeleted(QString, QString, QStringList)" << ":"
+             << " appID " << appId << " storedFiles " << storedFiles;
+    for (const QString &entry : qAsConst(storedFiles)) {
+        // A complete name ends in the six-or-more digit internal id and a suffix; a name without
+        // the suffix ends in the internal id itself.
+        const QStringList parts = entry.split(QLatin1Char('.'));
+        QString label;
+        if (parts.size() >= 2) {
+            bool lastIsId = false;
+            parts.last().toULongLong(&lastIsId);
+            const int idIndex = lastIsId && parts.last().size() >= 6 ? parts.size() - 1 : parts.size() - 2;
+            label = parts.mid(0, idIndex).join(QLatin1Char('.'));
+        }
+        m_index->removeItem(project, label);
+        const QString needle = label + QLatin1Char('.');
+        for (const QString &file : getStorageFileList(project))
+            if (file.contains(needle))
+                addResultFile(project, file);
+    }
+}

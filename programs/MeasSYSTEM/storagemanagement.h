@@ -1,0 +1,51 @@
+#ifndef STORAGEMANAGEMENT_H
+#define STORAGEMANAGEMENT_H
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+class SetupMapMapItem;
+class SetupString;
+
+// The index of the stored results per project (/STOR_TEST_RSLT_INFO): per label the
+// applications, their test ids and for every test id the newest result file. Built from a
+// project's folder when the project becomes active without an entry, kept current from the
+// measResultsStored and measResultsDeleted announcements. /STOR_TEST_RSLT_INFO_SYNC has the same
+// layout and holds the partner instrument's index, written by others.
+class StorageManagement : public QObject
+{
+    Q_OBJECT
+
+public:
+    StorageManagement();
+    ~StorageManagement() override;
+
+    static QStringList getStorageFileList(const QString &project);
+    static QVariantMap parseResultFileName(const QString &fileName);
+    static QVariantMap readResultFileHeader(const QString &project, const QString &fileName);
+
+    void addResultFile(const QString &project, const QString &fileName);
+    void buildProjectIndex(const QString &project);
+    // Drops the project's entry and books its folder anew (after files arrived by other ways
+    // than a measurement process: an import, a picture import).
+    void rebuildProjectIndex(const QString &project);
+
+    SetupMapMapItem *index() const { return m_index; }
+    SetupMapMapItem *partnerIndex() const { return m_partnerIndex; }
+
+public slots:
+    void projectNameChanged(QString project);
+    void newResultsSaved(QString appId, QStringList storedFiles);
+    void resultsDeleted(QString project, QString appId, QStringList storedFiles);
+    // A project left the project list: its entry goes, so a project of the same name later
+    // starts from its folder.
+    void projectRemoved(QString project);
+
+private:
+    SetupString *m_projectName = nullptr;
+    SetupMapMapItem *m_index = nullptr;
+    SetupMapMapItem *m_partnerIndex = nullptr;
+};
+
+#endif
