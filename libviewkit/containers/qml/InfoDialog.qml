@@ -1,0 +1,16 @@
+import QtQuick 2.12
+import "StyleDefines.js" as StyleDefines
+
+// A text with an optional OK button.
+Dialog {
+    id: infoDialog
+    property string text: ""
+
+    Text {
+        width: parent.width
+        text: infoDialog.text
+        wrapMode: Text.WordWrap
+        color: infoDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
+        font.pixelSize: StyleDefines.fontSizeNormal * infoDialog.mag
+    }
+}

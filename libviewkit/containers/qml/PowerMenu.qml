@@ -1,0 +1,16 @@
+import QtQuick 2.12
+
+// The power menu: its first entry powers the instrument off.
+OnScreenListMenu {
+    id: powerMenu
+    titleText: qsTr("Power")
+    model: [powerOffEntry, cancelEntry]
+
+    SelectionElement { id: powerOffEntry; selectionName: qsTr("Power off") }
+    SelectionElement { id: cancelEntry; selectionName: qsTr("Cancel") }
+
+    onSelected: {
+        if (index === 0)
+            actioncontainer.powerOff()
+    }
+}
