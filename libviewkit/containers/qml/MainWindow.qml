@@ -269,7 +269,10 @@ Item {
     }
 
     // Nothing is loaded yet: the first view loads now.
-    Component.onCompleted: show(false, 0)
+    Component.onCompleted: {
+        setupcontainer.landscapeMode = width > height
+        show(false, 0)
+    }
 
     onWidthChanged: setupcontainer.landscapeMode = width > height
     onHeightChanged: setupcontainer.landscapeMode = width > height

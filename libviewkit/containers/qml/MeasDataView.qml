@@ -7,7 +7,7 @@ import "StyleDefines.js" as StyleDefines
 SubView {
     id: measDataView
     objectName: "measDataView"
-    titleText: setupcontainer.appName(setupcontainer.appID) + " > " + qsTr("Measurement Data")
+    titleText: (setupcontainer.appName(setupcontainer.appID) || setupcontainer.appID) + " > " + qsTr("Measurement Data")
     resultTimerRunning: false
     property var selectedRows: []
     property int currentRow: 0

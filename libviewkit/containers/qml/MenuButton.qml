@@ -26,8 +26,8 @@ Rectangle {
         anchors.margins: 4 * button.mag
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        wrapMode: Text.WordWrap
-        elide: Text.ElideRight
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 8
         text: button.text
         color: button.disabled ? StyleDefines.menuButtonTextDisabled
                                : (mouse.pressed || button.highlighted || button.guiVersion !== 2

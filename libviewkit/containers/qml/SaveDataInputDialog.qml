@@ -12,6 +12,8 @@ Dialog {
     readonly property bool workflow: setupcontainer.uiMode === "WORKFLOW"
     readonly property string label: workflow ? setupcontainer.currentLabelStoreName
                                              : setupcontainer.projectIdPrefix + setupcontainer.projectIdIndex
+    // The label of the last save, shown by the summary.
+    property string storedLabel: ""
     titleText: summary ? qsTr("Stored") : qsTr("Save")
     showCancelButton: !summary
     showOkButton: !summary
@@ -37,6 +39,7 @@ Dialog {
             return
         }
         var stored = label
+        storedLabel = stored
         if (setupcontainer.projectAutoInc)
             setupcontainer.projectIdIndex = setupcontainer.projectIdIndex + 1
         if (stored.length === 0 || !setupcontainer.storageAvailable)
@@ -100,7 +103,7 @@ Dialog {
                     anchors.fill: parent
                     anchors.margins: 6 * saveDialog.mag
                     verticalAlignment: Text.AlignVCenter
-                    text: saveDialog.label
+                    text: saveDialog.summary ? saveDialog.storedLabel : saveDialog.label
                     elide: Text.ElideLeft
                     color: StyleDefines.black
                     font.pixelSize: StyleDefines.fontSizeLarge * saveDialog.mag
@@ -123,7 +126,7 @@ Dialog {
         Repeater {
             model: setupcontainer.linkDataCountModel
             Text {
-                text: setupcontainer.appName(modelData.selectionName) + ": " + modelData.value
+                text: (setupcontainer.appName(modelData.selectionName) || modelData.selectionName) + ": " + modelData.value
                 color: saveDialog.guiVersion === 2 ? StyleDefines.listSubText : StyleDefines.white
                 font.pixelSize: StyleDefines.fontSizeSmall * saveDialog.mag
             }

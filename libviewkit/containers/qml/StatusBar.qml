@@ -88,13 +88,24 @@ Rectangle {
             color: StyleDefines.statusBarText
             font.pixelSize: StyleDefines.fontSizeTiny * statusBar.mag
         }
-        Text {
+        Item {
             objectName: "autoOffIndicator"
             visible: setupcontainer.autoOff !== "Never" && !statusBar.powerConnected
-            anchors.verticalCenter: parent.verticalCenter
-            text: "\u23FB"
-            color: StyleDefines.statusBarText
-            font.pixelSize: StyleDefines.fontSizeSmall * statusBar.mag
+            width: parent.height * 0.8
+            height: parent.height
+            Rectangle {
+                anchors.centerIn: parent
+                width: parent.width; height: width; radius: width / 2
+                color: "transparent"
+                border.color: StyleDefines.statusBarText
+                border.width: 2
+            }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: parent.height / 2 - parent.width / 2 - 1
+                width: 2; height: parent.width / 2 + 1
+                color: StyleDefines.statusBarText
+            }
         }
         Text {
             objectName: "mainsIndicator"

@@ -89,6 +89,7 @@ private slots:
     void mainWindow_firstViewMakesGuiReady();
     void storeFlow_withKeys();
     void subViewsAndDialogs();
+    void measData_deleteSelected_announcesOnce();
     void messages_notQueuedTwice();
     void noWarnings();
 
@@ -127,6 +128,8 @@ void tst_ClassicQml::initTestCase()
     // The system shows the example program, and its storage is ready.
     m_system.call(QStringLiteral("/APP_ID_VSBL"), QStringLiteral("setValue"), {QStringLiteral("EXMP")});
     m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("setValue"), {true});
+    m_system.control(QStringLiteral("setReply"), {QStringLiteral(":SYST:TIME?"), QStringLiteral("14,35,07")});
+    m_system.control(QStringLiteral("setReply"), {QStringLiteral(":SYST:DATE?"), QStringLiteral("2026,12,17")});
     QTRY_VERIFY_WITH_TIMEOUT(m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).toBool(), 5000);
 
     m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/classic");
@@ -285,10 +288,10 @@ void tst_ClassicQml::storeFlow_withKeys()
                               true, 10000);
     QVERIFY(m_setup->storageNames().size() == 1);
     QVERIFY2(m_setup->storageNames().first().startsWith(label + QLatin1Char('.')), qPrintable(m_setup->storageNames().join(',')));
-    // Auto-increment: the next label.
+    // The summary shows the stored label; auto-increment moved the project on to the next one.
+    QCOMPARE(store->findChild<QQuickItem *>(QStringLiteral("labelText"))->property("text").toString(), label);
     QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdIndex(), index + 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(store->findChild<QQuickItem *>(QStringLiteral("labelText"))->property("text").toString(),
-                              m_setup->projectIdPrefix() + QString::number(index + 1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("label").toString(), m_setup->projectIdPrefix() + QString::number(index + 1), 5000);
     grab(QStringLiteral("04-store-summary"));
     QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 10000);
     QTRY_VERIFY(stored.count() > 0);
@@ -337,9 +340,47 @@ void tst_ClassicQml::subViewsAndDialogs()
     QVERIFY(QMetaObject::invokeMethod(view, "button5Clicked"));
     QTRY_COMPARE(object("timeInputLoader")->property("dialogStatus").toString(), QStringLiteral("open"));
     grab(QStringLiteral("10-time-input"));
-    key(Qt::Key_B);
+    // Up moves the hour on, Return sets the clock.
+    m_system.control(QStringLiteral("clearCommands"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
     QTRY_COMPARE(object("timeInputLoader")->property("dialogStatus").toString(), QStringLiteral("closed"));
+    // (the status bar's clock reads the time meanwhile)
+    QCOMPARE(m_system.commands().filter(QStringLiteral(":SYST:TIME|")), QStringList{QStringLiteral(":SYST:TIME|15|35|7")});
     QVERIFY(item("testMainView")->hasActiveFocus());
+}
+
+// Three selected rows go with one command; the list is held back until the third deletion has
+// been announced, then announced once.
+void tst_ClassicQml::measData_deleteSelected_announcesOnce()
+{
+    QVERIFY(m_main);
+    const int before = m_setup->storageModel().size();
+    for (const char *name : {"Del1", "Del2", "Del3"})
+        m_actions->WriteStorage({QStringLiteral("default"), QString::fromLatin1(name)});
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before + 3, 5000);
+
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(item("measDataView") && item("measDataView")->isVisible(), 5000);
+    QObject *view = object("measDataView");
+    const QList<QObject *> rows = m_setup->storageModel();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i)->property("fiberID").toString().startsWith(QLatin1String("Del"))) {
+            view->setProperty("currentRow", i);
+            key(Qt::Key_Return);
+        }
+    }
+    QCOMPARE(view->property("selectedRows").toList().size(), 3);
+    grab(QStringLiteral("12-three-selected"));
+
+    QSignalSpy announced(m_setup, &SetupContainer::storageModelChanged);
+    QVERIFY(QMetaObject::invokeMethod(view, "button2Clicked"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 5000);
+    QCOMPARE(item("storageList")->property("count").toInt(), before);
+    grab(QStringLiteral("13-after-delete"));
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
 }
 
 // A message is not queued again while it waits or is shown.
@@ -354,7 +395,7 @@ void tst_ClassicQml::messages_notQueuedTwice()
     QObject *dialog = object("messageDialog");
     QCOMPARE(dialog->property("messageText").toString(), first);
     QCOMPARE(root->property("messageQueue").toList().size(), 1);
-    grab(QStringLiteral("11-message"));
+    grab(QStringLiteral("14-message"));
     key(Qt::Key_Return);
     QTRY_COMPARE(dialog->property("messageText").toString(), second);
     QCOMPARE(dialog->property("status").toString(), QStringLiteral("open"));
