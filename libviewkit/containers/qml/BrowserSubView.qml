@@ -16,9 +16,9 @@ SubView {
     button1Text: qsTr("Zoom in")
     button2Text: qsTr("Zoom out")
     button3Text: qsTr("Back")
-    onButton1Clicked: zoom = Math.min(3.0, zoom + 0.25)
-    onButton2Clicked: zoom = Math.max(0.5, zoom - 0.25)
-    onButton3Clicked: switchBack()
+    onButton1Click: zoom = Math.min(3.0, zoom + 0.25)
+    onButton2Click: zoom = Math.max(0.5, zoom - 0.25)
+    onButton3Click: switchBack()
 
     // Relative addresses (the manuals) lie in the library's resources.
     function resolved(address) {
@@ -58,8 +58,8 @@ SubView {
             switchBack()
             return true
         }
-        if (event.key === Qt.Key_Up) { button1Clicked(); return true }
-        if (event.key === Qt.Key_Down) { button2Clicked(); return true }
+        if (event.key === Qt.Key_Up) { button1Click(); return true }
+        if (event.key === Qt.Key_Down) { button2Click(); return true }
         if (event.key === Qt.Key_Right) { page.contentY = Math.min(Math.max(0, page.contentHeight - page.height), page.contentY + page.height); return true }
         if (event.key === Qt.Key_Left) { page.contentY = Math.max(0, page.contentY - page.height); return true }
         return false

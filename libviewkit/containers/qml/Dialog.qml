@@ -195,15 +195,15 @@ Rectangle {
                 visible: dialog.showCancelButton
                 width: 120 * dialog.mag
                 height: parent.height
-                text: qsTr("Cancel")
-                onClicked: dialog.cancel()
+                buttonText: qsTr("Cancel")
+                onButtonClick: dialog.cancel()
             }
             MenuButton {
                 visible: dialog.showOkButton
                 width: 120 * dialog.mag
                 height: parent.height
-                text: qsTr("OK")
-                onClicked: dialog.ok()
+                buttonText: qsTr("OK")
+                onButtonClick: dialog.ok()
             }
         }
     }

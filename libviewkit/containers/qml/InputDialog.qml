@@ -7,7 +7,8 @@ import "Keyboard.js" as Keyboard
 Dialog {
     id: inputDialog
     property string type: "text"
-    property string text: ""
+    property string inputText: ""
+    property string inputLabelText: ""
     property var min: undefined
     property var max: undefined
     property int decimalPlaces: 2
@@ -18,7 +19,7 @@ Dialog {
     showCancelButton: true
 
     signal inputError(string message)
-    signal accepted(string text)
+    signal accepted(string inputText)
 
     readonly property var keys: type === "text"
         ? (disableSymbols ? ["1","2","3","4","5","6","7","8","9","0","A","B","C","D","E","F","G","H","I","J",
@@ -31,8 +32,8 @@ Dialog {
 
     function valid() {
         if (type !== "text") {
-            var number = Number(text)
-            if (text.length === 0 || isNaN(number) || !isFinite(number))
+            var number = Number(inputText)
+            if (inputText.length === 0 || isNaN(number) || !isFinite(number))
                 return false
             if (type === "int" && Math.floor(number) !== number)
                 return false
@@ -41,12 +42,13 @@ Dialog {
             if (max !== undefined && number > Number(max))
                 return false
         }
-        if (disableSymbols && !actioncontainer.evaluateFilename(text))
+        if (disableSymbols && !actioncontainer.evaluateFilename(inputText))
             return false
         return true
     }
 
-    // OK only with a valid entry; otherwise the dialog stays open.
+    // OK only with a valid entry; otherwise the dialog stays open. The view that opened the
+    // dialog learns of it through its dialogOkClicked().
     function ok() {
         if (!valid()) {
             errorText = qsTr("Invalid input!")
@@ -55,16 +57,19 @@ Dialog {
         }
         errorText = ""
         ok_()
-        accepted(text)
+        accepted(inputText)
         closedBy = "ok"
+        var view = parentView
         close()
+        if (view && view.dialogOkClicked)
+            view.dialogOkClicked()
     }
 
     function typeKey(key) {
         if (key === "\u232B")
-            text = text.substring(0, text.length - 1)
-        else if (text.length < maxInputChars)
-            text += key
+            inputText = inputText.substring(0, inputText.length - 1)
+        else if (inputText.length < maxInputChars)
+            inputText += key
     }
 
     function keyPressed_(event) {
@@ -93,9 +98,15 @@ Dialog {
     Column {
         width: parent.width
         spacing: 8 * inputDialog.mag
+        Text {
+            visible: inputDialog.inputLabelText.length > 0
+            text: inputDialog.inputLabelText
+            color: inputDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
+            font.pixelSize: StyleDefines.fontSizeSmall * inputDialog.mag
+        }
         Rectangle {
             width: parent.width
-            height: 40 * inputDialog.mag
+            height: 32 * inputDialog.mag
             color: StyleDefines.white
             border.color: inputDialog.errorText.length > 0 ? StyleDefines.failColor : StyleDefines.middleGrey
             Text {
@@ -103,7 +114,7 @@ Dialog {
                 anchors.fill: parent
                 anchors.margins: 6 * inputDialog.mag
                 verticalAlignment: Text.AlignVCenter
-                text: inputDialog.text
+                text: inputDialog.inputText
                 elide: Text.ElideLeft
                 color: StyleDefines.black
                 font.pixelSize: StyleDefines.fontSizeLarge * inputDialog.mag
@@ -124,6 +135,7 @@ Dialog {
                 model: inputDialog.keys
                 KeyboardKey {
                     width: (inputDialog.width - 60 * inputDialog.mag) / (inputDialog.columns + 1)
+                    height: 22 * inputDialog.mag
                     text: modelData
                     highlighted: index === inputDialog.highlightedKey
                     onClicked: inputDialog.typeKey(text)

@@ -5,7 +5,7 @@ import "StyleDefines.js" as StyleDefines
 // One row of a list menu: label, value text (cut to maxValueChars) and a check mark.
 Rectangle {
     id: row
-    property string text: ""
+    property string buttonText: ""
     property string value: ""
     property string subText: ""
     property string buttonType: ""
@@ -15,7 +15,7 @@ Rectangle {
     property int maxValueChars: 15
     property real mag: setupcontainer.mag
     property int guiVersion: setupcontainer.guiVersion
-    signal clicked()
+    signal buttonClick()
 
     height: (subText.length > 0 ? 56 : StyleDefines.listRowHeight) * mag
     color: highlighted ? (guiVersion === 2 ? StyleDefines.listHighlight : GlobalDefines.palettePrimaryColor)
@@ -48,7 +48,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         Text {
             width: parent.width
-            text: row.text
+            text: row.buttonText
             color: row.textColor
             elide: Text.ElideRight
             font.pixelSize: StyleDefines.fontSizeNormal * row.mag
@@ -83,6 +83,6 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         enabled: !row.disabled
-        onClicked: row.clicked()
+        onClicked: row.buttonClick()
     }
 }

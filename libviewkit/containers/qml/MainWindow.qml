@@ -11,8 +11,13 @@ Item {
     height: 240
     focus: true
 
-    property alias views: viewStack.data
-    property alias subViews: subViewStack.data
+    property alias viewStackChildren: viewStack.data
+    property alias subViewStackChildren: subViewStack.data
+    // The views of the window for the view menu (SelectionElement entries, in stack order).
+    property var viewSelectionModel: []
+    property string currentViewName: ""
+    // The one input dialog of the window, for the views.
+    property alias inputDialog: globalInputDialog
     property string appID: setupcontainer.appID
     property int guiVersion: setupcontainer.guiVersion
     property real mag: setupcontainer.mag
@@ -89,11 +94,25 @@ Item {
     }
 
     function switchView(index, name) {
+        currentViewName = name === undefined ? "" : name
         show(false, index)
     }
 
     function switchSubView(index) {
         show(true, index)
+    }
+
+    function setCurrentSubView(index) {
+        switchSubView(index)
+    }
+
+    // Runs when the window is complete, before the first view loads.
+    function initWindow() {}
+
+    function closeOnScreenMenu() {
+        if (currentView && currentView.closeOnScreenMenu)
+            currentView.closeOnScreenMenu()
+        powerMenu.close()
     }
 
     // Back from a subview: to the subview it came from, or else to the view.
@@ -271,6 +290,7 @@ Item {
     // Nothing is loaded yet: the first view loads now.
     Component.onCompleted: {
         setupcontainer.landscapeMode = width > height
+        initWindow()
         show(false, 0)
     }
 
@@ -397,7 +417,7 @@ Item {
         objectName: "busyDialog"
         mainWindowPointer: mainWindow
         titleText: qsTr("Store")
-        text: qsTr("Measurement is being stored!")
+        infoText: qsTr("Measurement is being stored!")
         showOkButton: false
         ready: !setupcontainer.storageWriteBusy
         timeout: status === "open"
@@ -411,11 +431,17 @@ Item {
         z: GlobalDefines.messageDialogLayer
         headerText: qsTr("Message")
         button1Text: qsTr("OK")
-        onButton1Clicked: ok()
+        onButton1Click: ok()
         onClosed: {
             mainWindow.shownMessage = ""
             mainWindow.showNextMessage()
         }
+    }
+
+    InputDialog {
+        id: globalInputDialog
+        objectName: "inputDialog"
+        mainWindowPointer: mainWindow
     }
 
     PowerMenu {

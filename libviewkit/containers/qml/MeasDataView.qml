@@ -9,22 +9,58 @@ SubView {
     objectName: "measDataView"
     titleText: (setupcontainer.appName(setupcontainer.appID) || setupcontainer.appID) + " > " + qsTr("Measurement Data")
     resultTimerRunning: false
-    property var selectedRows: []
+    property var selectedMeasurementModelIndexes: []
+    readonly property bool selectionInList: selectedMeasurementModelIndexes.length > 0
     property int currentRow: 0
     property bool showDate: true
+    property alias listView: list
     readonly property var rows: setupcontainer.storageModel
     readonly property string sortOrder: setupcontainer.storageTableSortOrder
 
-    button1Text: qsTr("Select")
-    button2Text: qsTr("Delete")
-    button3Text: qsTr("Sort")
-    button4Text: showDate ? qsTr("Hide date") : qsTr("Show date")
-    button2Disabled: rows.length === 0
+    button1Text: qsTr("View\nSelected")
+    button2Text: qsTr("Select\nAll")
+    button3Text: qsTr("Deselect\nAll")
+    button4Text: qsTr("Delete\nSelected")
+    button1Disabled: rows.length === 0
+    button4Disabled: rows.length === 0
+    moreMenuModel: [sortOrderEntry, shownColumnsEntry]
 
-    onButton1Clicked: toggleSelection(currentRow)
-    onButton2Clicked: deleteRows()
-    onButton3Clicked: setupcontainer.storageTableSortOrder = (sortOrder === "RevTime" ? "Time" : sortOrder === "Time" ? "Name" : "RevTime")
-    onButton4Clicked: showDate = !showDate
+    onButton1Click: showMeasurements()
+    onButton2Click: {
+        var all = []
+        for (var i = 0; i < rows.length; ++i)
+            all.push(i)
+        selectedMeasurementModelIndexes = all
+    }
+    onButton3Click: selectedMeasurementModelIndexes = []
+    onButton4Click: deleteRows()
+
+    SelectionElement { id: sortOrderEntry; selectionName: qsTr("Sort Order"); buttonType: "more"; value: measDataView.sortOrder }
+    SelectionElement { id: shownColumnsEntry; selectionName: qsTr("Shown Columns"); buttonType: "more" }
+    SelectionElement { id: sortAZ; selectionName: "AZ"; buttonType: "enumEntry"; value: "AZ" }
+    SelectionElement { id: sortZA; selectionName: "ZA"; buttonType: "enumEntry"; value: "ZA" }
+    SelectionElement { id: sortRevTime; selectionName: "RevTime"; buttonType: "enumEntry"; value: "RevTime" }
+    SelectionElement { id: sortTime; selectionName: "Time"; buttonType: "enumEntry"; value: "Time" }
+
+    function moreMenuSelectionClickedHandler(index, selectionName) {
+        if (index === 0)
+            sortMenu.open()
+        else
+            showHideMenu()
+    }
+
+    // Hooks of the program's storage view: showing the selected results, choosing the columns
+    // (by default the date column is shown or hidden).
+    function showMeasurements() {}
+    function showHideMenu() { showDate = !showDate }
+
+    function getSelectedMeasurementModelIndexes() {
+        return selectedMeasurementModelIndexes.slice().sort(function(a, b) { return a - b })
+    }
+
+    function isSelectionInList() {
+        return selectionInList
+    }
 
     function text(row, name) {
         var value = row ? row[name] : undefined
@@ -34,29 +70,29 @@ SubView {
     function toggleSelection(i) {
         if (i < 0 || i >= rows.length)
             return
-        var list = selectedRows.slice()
+        var list = selectedMeasurementModelIndexes.slice()
         var at = list.indexOf(i)
         if (at >= 0)
             list.splice(at, 1)
         else
             list.push(i)
-        selectedRows = list
+        selectedMeasurementModelIndexes = list
     }
 
     // Each deleted result is announced on its own: the list is announced once, after the last.
     function deleteRows() {
         var project = setupcontainer.projectName
-        if (selectedRows.length > 0) {
+        if (selectedMeasurementModelIndexes.length > 0) {
             var fibers = []
             var ids = []
-            var list = selectedRows.slice().sort(function(a, b) { return a - b })
+            var list = getSelectedMeasurementModelIndexes()
             for (var i = 0; i < list.length; ++i) {
                 fibers.push("\"" + text(rows[list[i]], "fiberID") + "\"")
                 ids.push(text(rows[list[i]], "internalID"))
             }
             setupcontainer.setStorageModelUpdate(false, list.length)
             actioncontainer.DeleteStorageMulti([project, fibers.join(","), ids.join(",")])
-            selectedRows = []
+            selectedMeasurementModelIndexes = []
         } else if (currentRow >= 0 && currentRow < rows.length) {
             actioncontainer.DeleteStorage([project, text(rows[currentRow], "fiberID"), text(rows[currentRow], "internalID")])
         }
@@ -95,8 +131,8 @@ SubView {
         TableColumnHeader {
             width: measDataView.showDate ? parent.width * 0.6 : parent.width
             text: qsTr("Fiber ID")
-            sortMark: measDataView.sortOrder === "Name" ? "up" : ""
-            onClicked: setupcontainer.storageTableSortOrder = "Name"
+            sortMark: measDataView.sortOrder === "AZ" ? "up" : measDataView.sortOrder === "ZA" ? "down" : ""
+            onClicked: setupcontainer.storageTableSortOrder = (measDataView.sortOrder === "AZ" ? "ZA" : "AZ")
         }
         TableColumnHeader {
             visible: measDataView.showDate
@@ -117,15 +153,27 @@ SubView {
         currentIndex: measDataView.currentRow
         delegate: ListMenuButton {
             width: list.width
-            text: measDataView.text(modelData, "fiberID")
+            buttonText: measDataView.text(modelData, "fiberID")
             value: measDataView.showDate ? measDataView.text(modelData, "date") : ""
             buttonType: "bool"
-            checked: measDataView.selectedRows.indexOf(index) >= 0
+            checked: measDataView.selectedMeasurementModelIndexes.indexOf(index) >= 0
             highlighted: index === measDataView.currentRow
-            onClicked: {
+            onButtonClick: {
                 measDataView.currentRow = index
                 measDataView.toggleSelection(index)
             }
+        }
+    }
+    OnScreenListMenu {
+        id: sortMenu
+        objectName: "sortMenu"
+        parent: measDataView
+        mainWindowPointer: measDataView.mainWindowPointer
+        titleText: qsTr("Sort Order")
+        selectionModel: [sortAZ, sortZA, sortRevTime, sortTime]
+        selectedValue: measDataView.sortOrder
+        function selectionClickedHandler(index, selectionName) {
+            setupcontainer.storageTableSortOrder = selectionName
         }
     }
     ScrollBar {

@@ -5,13 +5,13 @@ import "StyleDefines.js" as StyleDefines
 // A button of an on-screen menu or a dialog.
 Rectangle {
     id: button
-    property string text: ""
+    property string buttonText: ""
     property string icon: ""
     property bool disabled: false
     property bool highlighted: false
     property real mag: setupcontainer.mag
     property int guiVersion: setupcontainer.guiVersion
-    signal clicked()
+    signal buttonClick()
 
     width: 80 * mag
     height: StyleDefines.menuButtonHeight * mag
@@ -28,7 +28,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 8
-        text: button.text
+        text: button.buttonText
         color: button.disabled ? StyleDefines.menuButtonTextDisabled
                                : (mouse.pressed || button.highlighted || button.guiVersion !== 2
                                   ? StyleDefines.white : StyleDefines.menuButtonText)
@@ -39,6 +39,6 @@ Rectangle {
         id: mouse
         anchors.fill: parent
         enabled: !button.disabled
-        onClicked: button.clicked()
+        onClicked: button.buttonClick()
     }
 }

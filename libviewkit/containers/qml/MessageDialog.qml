@@ -12,13 +12,13 @@ Dialog {
     titleText: headerText
     showOkButton: false
 
-    signal button1Clicked()
-    signal button2Clicked()
-    signal button3Clicked()
+    signal button1Click()
+    signal button2Click()
+    signal button3Click()
 
     function keyPressed_(event) {
         if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && button1Text.length > 0) {
-            button1Clicked()
+            button1Click()
             return true
         }
         return false
@@ -41,20 +41,20 @@ Dialog {
             MenuButton {
                 visible: messageDialog.button1Text.length > 0
                 width: 110 * messageDialog.mag
-                text: messageDialog.button1Text
-                onClicked: messageDialog.button1Clicked()
+                buttonText: messageDialog.button1Text
+                onButtonClick: messageDialog.button1Click()
             }
             MenuButton {
                 visible: messageDialog.button2Text.length > 0
                 width: 110 * messageDialog.mag
-                text: messageDialog.button2Text
-                onClicked: messageDialog.button2Clicked()
+                buttonText: messageDialog.button2Text
+                onButtonClick: messageDialog.button2Click()
             }
             MenuButton {
                 visible: messageDialog.button3Text.length > 0
                 width: 110 * messageDialog.mag
-                text: messageDialog.button3Text
-                onClicked: messageDialog.button3Clicked()
+                buttonText: messageDialog.button3Text
+                onButtonClick: messageDialog.button3Click()
             }
         }
     }

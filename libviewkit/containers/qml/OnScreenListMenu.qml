@@ -12,8 +12,12 @@ Rectangle {
     color: guiVersion === 2 ? StyleDefines.menuBackground : GlobalDefines.paletteMenuBackgroundColor
 
     property Item mainWindowPointer: null
+    property string name: ""
     property string titleText: ""
-    property var model: []
+    property var selectionModel: []
+    // The view whose selectionClickedHandler(index, selectionName) learns of a choice.
+    property Item viewPointer: null
+    property int delayClosureTime: 0
     property string selectedValue: ""
     property int currentIndex: -1
     property Item previousMenu: null
@@ -24,8 +28,14 @@ Rectangle {
 
     signal selected(int index)
 
+    // A choice: the menu's own hook, by default the view's handler.
+    function selectionClickedHandler(index, selectionName) {
+        if (viewPointer && viewPointer.selectionClickedHandler)
+            viewPointer.selectionClickedHandler(index, selectionName)
+    }
+
     function entry(i) {
-        return model && i >= 0 && i < model.length ? model[i] : null
+        return selectionModel && i >= 0 && i < selectionModel.length ? selectionModel[i] : null
     }
 
     function usable(i) {
@@ -34,7 +44,7 @@ Rectangle {
     }
 
     function firstUsable(from, step) {
-        for (var i = from; i >= 0 && i < (model ? model.length : 0); i += step) {
+        for (var i = from; i >= 0 && i < (selectionModel ? selectionModel.length : 0); i += step) {
             if (usable(i))
                 return i
         }
@@ -72,9 +82,14 @@ Rectangle {
             return
         var e = entry(i)
         var stays = e.buttonType === "bool" || keepOpen
-        if (!stays)
-            close()
+        if (!stays) {
+            if (delayClosureTime > 0)
+                closeTimer.start()
+            else
+                close()
+        }
         selected(i)
+        selectionClickedHandler(i, e.selectionName)
     }
 
     Keys.onPressed: {
@@ -111,6 +126,12 @@ Rectangle {
         event.accepted = true
     }
 
+    Timer {
+        id: closeTimer
+        interval: Math.max(1, listMenu.delayClosureTime)
+        onTriggered: listMenu.close()
+    }
+
     Rectangle {
         id: header
         width: parent.width
@@ -132,14 +153,14 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         clip: true
-        model: listMenu.model
+        model: listMenu.selectionModel
         currentIndex: listMenu.currentIndex
         delegate: ListMenuButton {
             width: list.width
             visible: modelData.visible !== false
             height: visible ? implicitHeight : 0
             implicitHeight: (modelData.subText ? 56 : StyleDefines.listRowHeight) * listMenu.mag
-            text: modelData.selectionName || ""
+            buttonText: modelData.selectionName || ""
             value: modelData.value || ""
             subText: modelData.subText || ""
             buttonType: modelData.buttonType || ""
@@ -148,7 +169,7 @@ Rectangle {
             disabled: modelData.disabled === true
             maxValueChars: modelData.maxValueChars || 15
             highlighted: index === listMenu.currentIndex || modelData.highlighted === true
-            onClicked: listMenu.choose(index)
+            onButtonClick: listMenu.choose(index)
         }
     }
 

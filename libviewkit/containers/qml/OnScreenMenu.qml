@@ -27,18 +27,18 @@ Item {
     z: GlobalDefines.onScreenMenuLayer
     // One row of six on a wide screen, rows of three on a tall one.
     readonly property int columns: setupcontainer.landscapeMode ? 6 : 3
-    height: hasButtons ? Math.ceil(count / columns) * StyleDefines.menuButtonHeight * mag : 0
+    height: hasButtons && visible ? Math.ceil(count / columns) * StyleDefines.menuButtonHeight * mag : 0
 
     function press(index) {
         if (!viewPointer || disabledFlags[index] || texts[index].length === 0)
             return
         switch (index) {
-        case 0: viewPointer.button1Clicked(); break
-        case 1: viewPointer.button2Clicked(); break
-        case 2: viewPointer.button3Clicked(); break
-        case 3: viewPointer.button4Clicked(); break
-        case 4: viewPointer.button5Clicked(); break
-        case 5: viewPointer.button6Clicked(); break
+        case 0: viewPointer.button1Click(); break
+        case 1: viewPointer.button2Click(); break
+        case 2: viewPointer.button3Click(); break
+        case 3: viewPointer.button4Click(); break
+        case 4: viewPointer.button5Click(); break
+        case 5: viewPointer.button6Click(); break
         }
     }
 
@@ -50,9 +50,9 @@ Item {
             MenuButton {
                 width: menu.width / menu.columns
                 height: StyleDefines.menuButtonHeight * menu.mag
-                text: menu.texts[index]
+                buttonText: menu.texts[index]
                 disabled: menu.disabledFlags[index]
-                onClicked: menu.press(index)
+                onButtonClick: menu.press(index)
             }
         }
     }

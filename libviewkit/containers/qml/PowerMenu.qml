@@ -4,7 +4,8 @@ import QtQuick 2.12
 OnScreenListMenu {
     id: powerMenu
     titleText: qsTr("Power")
-    model: [powerOffEntry, cancelEntry]
+    name: "powerMenu"
+    selectionModel: [powerOffEntry, cancelEntry]
 
     SelectionElement { id: powerOffEntry; selectionName: qsTr("Power off") }
     SelectionElement { id: cancelEntry; selectionName: qsTr("Cancel") }

@@ -21,17 +21,17 @@ SubView {
     button3Disabled: currentName.length === 0
     button4Disabled: currentName.length === 0
 
-    onButton1Clicked: {
+    onButton1Click: {
         setupcontainer.viewReport(currentName)
         if (browserSubView >= 0 && mainWindowPointer)
             mainWindowPointer.switchSubView(browserSubView)
     }
-    onButton2Clicked: nameDialog.open()
-    onButton3Clicked: {
+    onButton2Click: nameDialog.open()
+    onButton3Click: {
         setupcontainer.deleteHTMLReport(currentName)
         currentRow = Math.min(currentRow, reports.length - 1)
     }
-    onButton4Clicked: {
+    onButton4Click: {
         waitDialog.open()
         exportTimer.start()
     }
@@ -59,7 +59,7 @@ SubView {
         onTriggered: {
             var done = setupcontainer.exportHTMLReport(reportsView.currentName)
             waitDialog.close()
-            resultDialog.text = done ? qsTr("Report exported to USB Stick!") : qsTr("Report couldn't be exported to USB Stick!")
+            resultDialog.infoText = done ? qsTr("Report exported to USB Stick!") : qsTr("Report couldn't be exported to USB Stick!")
             resultDialog.open()
         }
     }
@@ -73,10 +73,10 @@ SubView {
         currentIndex: reportsView.currentRow
         delegate: ListMenuButton {
             width: list.width
-            text: modelData.reportName
+            buttonText: modelData.reportName
             value: modelData.date
             highlighted: index === reportsView.currentRow
-            onClicked: reportsView.currentRow = index
+            onButtonClick: reportsView.currentRow = index
         }
     }
     ScrollBar {
@@ -101,8 +101,8 @@ SubView {
         parentView: reportsView
         titleText: qsTr("Report name")
         disableSymbols: true
-        onAccepted: setupcontainer.generateHTMLReport(text)
-        onOpened: text = ""
+        onAccepted: setupcontainer.generateHTMLReport(inputText)
+        onOpened: inputText = ""
     }
     InfoDialog {
         id: waitDialog
@@ -110,7 +110,7 @@ SubView {
         mainWindowPointer: reportsView.mainWindowPointer
         parentView: reportsView
         titleText: qsTr("Export")
-        text: qsTr("Please wait...")
+        infoText: qsTr("Please wait...")
         showOkButton: false
     }
     InfoDialog {

@@ -88,10 +88,10 @@ Dialog {
             spacing: 6 * saveDialog.mag
             MenuButton {
                 width: 44 * saveDialog.mag; height: 40 * saveDialog.mag
-                text: "-"
+                buttonText: "-"
                 visible: !saveDialog.summary
                 disabled: saveDialog.workflow
-                onClicked: saveDialog.increment(-1)
+                onButtonClick: saveDialog.increment(-1)
             }
             Rectangle {
                 width: parent.width - (saveDialog.summary ? 0 : 100 * saveDialog.mag)
@@ -116,10 +116,10 @@ Dialog {
             }
             MenuButton {
                 width: 44 * saveDialog.mag; height: 40 * saveDialog.mag
-                text: "+"
+                buttonText: "+"
                 visible: !saveDialog.summary
                 disabled: saveDialog.workflow
-                onClicked: saveDialog.increment(1)
+                onButtonClick: saveDialog.increment(1)
             }
         }
         // Results already stored under this label, per application.

@@ -1,9 +1,13 @@
 import QtQuick 2.12
 import "StyleDefines.js" as StyleDefines
 
-// Header of a storage list: project and number of stored results.
+// Header of a storage list: a text (left or right aligned) with a grey divider on its left; by
+// default the project and the number of stored results.
 Item {
     id: header
+    property string text: ""
+    property bool alignLeft: true
+    property int pixelSize: StyleDefines.fontSizeSmall * mag
     property string projectName: ""
     property int count: 0
     property real mag: setupcontainer.mag
@@ -13,20 +17,30 @@ Item {
         anchors.fill: parent
         color: StyleDefines.tableHeader
     }
-    Text {
-        anchors.left: parent.left
-        anchors.leftMargin: 6 * header.mag
-        anchors.verticalCenter: parent.verticalCenter
-        text: header.projectName
-        color: StyleDefines.tableHeaderText
-        font.pixelSize: StyleDefines.fontSizeSmall * header.mag
+    Rectangle {
+        width: 1
+        height: parent.height
+        color: StyleDefines.middleGrey
     }
     Text {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 6 * header.mag
+        anchors.rightMargin: 6 * header.mag
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: header.alignLeft ? Text.AlignLeft : Text.AlignRight
+        text: header.text.length > 0 ? header.text : header.projectName
+        elide: Text.ElideRight
+        color: StyleDefines.tableHeaderText
+        font.pixelSize: header.pixelSize
+    }
+    Text {
+        visible: header.text.length === 0
         anchors.right: parent.right
         anchors.rightMargin: 6 * header.mag
         anchors.verticalCenter: parent.verticalCenter
         text: header.count
         color: StyleDefines.tableHeaderText
-        font.pixelSize: StyleDefines.fontSizeSmall * header.mag
+        font.pixelSize: header.pixelSize
     }
 }

@@ -20,12 +20,13 @@ Rectangle {
     property bool inSight: visible && !fullScreenMenuOpen && (activeFocus || onScreenMenuOpen)
                            && (mainWindowPointer ? mainWindowPointer.windowVisible : true)
 
-    property string button1Text: ""
+    // Button 1 opens the view menu and button 6 the "more" menu unless the view says otherwise.
+    property string button1Text: qsTr("View")
     property string button2Text: ""
     property string button3Text: ""
     property string button4Text: ""
     property string button5Text: ""
-    property string button6Text: ""
+    property string button6Text: moreMenuModel.length > 0 ? qsTr("More") : ""
     property string button1Icon: ""
     property string button2Icon: ""
     property string button3Icon: ""
@@ -38,25 +39,33 @@ Rectangle {
     property bool button4Disabled: false
     property bool button5Disabled: false
     property bool button6Disabled: false
-    // Entries of the "more" list menu and of the view menu (SelectionElement objects).
+    // Entries of the "more" list menu (SelectionElement objects) and its title.
     property var moreMenuModel: []
-    property var viewMenuModel: []
+    property string moreMenuTitleText: qsTr("More")
+    property Item moreMenuView: moreMenu
+    // A menu to reopen when the view gets the focus back.
+    property Item previousMenu: null
+    property Item inputDialogGlobal: mainWindowPointer ? mainWindowPointer.inputDialog : null
+    property bool disableOnScreenMenuProperty: false
+    property int statusBarHeight: statusBarItem.visible ? statusBarItem.height : 0
+    property alias menuButtons: onScreenMenuItem
 
     property alias statusBar: statusBarItem
     property alias onScreenMenu: onScreenMenuItem
     default property alias contentData: content.data
 
-    signal button1Clicked()
-    signal button2Clicked()
-    signal button3Clicked()
-    signal button4Clicked()
-    signal button5Clicked()
-    signal button6Clicked()
-    signal moreMenuSelected(int index)
-    signal viewMenuSelected(int index)
-
+    signal button1Click()
+    signal button2Click()
+    signal button3Click()
+    signal button4Click()
+    signal button5Click()
+    signal button6Click()
     // Runs once the view has loaded.
     function initView() {}
+    // Hooks: a choice in the "more" menu, OK of the global input dialog, a choice of a list menu.
+    function moreMenuSelectionClickedHandler(index, selectionName) {}
+    function dialogOkClicked() {}
+    function selectionClickedHandler(index, selectionName) {}
 
     function setFullScreenMenuOpen(open) { fullScreenMenuOpen = open }
     function isStatusBarHidden() { return statusBarHidden }
@@ -68,9 +77,28 @@ Rectangle {
         if (moreMenuModel.length > 0)
             moreMenu.open()
     }
-    function openViewMenu() {
-        if (viewMenuModel.length > 0)
+    // The views of the window, to switch to one.
+    function showViewMenu() {
+        if (mainWindowPointer && mainWindowPointer.viewSelectionModel.length > 0)
             viewMenu.open()
+    }
+    function closeOnScreenMenu() {
+        moreMenu.close()
+        viewMenu.close()
+    }
+    function switchSubView(index) {
+        if (mainWindowPointer)
+            mainWindowPointer.switchSubView(index)
+    }
+
+    onButton1Click: if (button1Text === qsTr("View")) showViewMenu()
+    onButton6Click: if (button6Text === qsTr("More")) openMoreMenu()
+    onActiveFocusChanged: {
+        if (activeFocus && previousMenu && previousMenu.open) {
+            var menu = previousMenu
+            previousMenu = null
+            menu.open()
+        }
     }
 
     // Key hook of the views built on this one: true when it handled the key.
@@ -80,7 +108,7 @@ Rectangle {
         if (keyPressed_(event)) {
             event.accepted = true
         } else if (event.key === Qt.Key_M || event.key === Qt.Key_Menu) {
-            openViewMenu()
+            showViewMenu()
             event.accepted = true
         }
     }
@@ -107,6 +135,8 @@ Rectangle {
         objectName: "onScreenMenu"
         anchors.bottom: parent.bottom
         width: parent.width
+        visible: !view.disableOnScreenMenuProperty
+        enabled: !view.disableOnScreenMenuProperty
         viewPointer: view
     }
 
@@ -114,17 +144,23 @@ Rectangle {
         id: moreMenu
         objectName: "moreMenu"
         mainWindowPointer: view.mainWindowPointer
-        titleText: qsTr("More")
-        model: view.moreMenuModel
-        onSelected: view.moreMenuSelected(index)
+        titleText: view.moreMenuTitleText
+        selectionModel: view.moreMenuModel
+        function selectionClickedHandler(index, selectionName) {
+            view.moreMenuSelectionClickedHandler(index, selectionName)
+        }
     }
 
     OnScreenListMenu {
         id: viewMenu
         objectName: "viewMenu"
         mainWindowPointer: view.mainWindowPointer
-        titleText: view.titleText
-        model: view.viewMenuModel
-        onSelected: view.viewMenuSelected(index)
+        titleText: qsTr("View")
+        selectionModel: view.mainWindowPointer ? view.mainWindowPointer.viewSelectionModel : []
+        selectedValue: view.mainWindowPointer ? view.mainWindowPointer.currentViewName : ""
+        function selectionClickedHandler(index, selectionName) {
+            if (view.mainWindowPointer)
+                view.mainWindowPointer.switchView(index, selectionName)
+        }
     }
 }

@@ -17,11 +17,11 @@ InputDialog {
     }
 
     function open_() {
-        text = setupcontainer.projectIdPrefix + setupcontainer.projectIdIndex
+        inputText = setupcontainer.projectIdPrefix + setupcontainer.projectIdIndex
     }
 
     function ok_() {
-        var parts = split(text)
+        var parts = split(inputText)
         setupcontainer.projectIdPrefix = parts[0]
         setupcontainer.projectIdIndex = parts[1]
     }

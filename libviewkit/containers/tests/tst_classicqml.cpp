@@ -331,13 +331,13 @@ void tst_ClassicQml::subViewsAndDialogs()
     QCOMPARE(object("powerMenu")->property("status").toString(), QStringLiteral("closed"));
 
     QObject *view = object("testMainView");
-    QVERIFY(QMetaObject::invokeMethod(view, "button4Clicked"));
+    QVERIFY(QMetaObject::invokeMethod(view, "button4Click"));
     QTRY_COMPARE(object("deviceInfoLoader")->property("dialogStatus").toString(), QStringLiteral("open"));
     grab(QStringLiteral("09-device-info"));
     key(Qt::Key_B);
     QTRY_COMPARE(object("deviceInfoLoader")->property("dialogStatus").toString(), QStringLiteral("closed"));
 
-    QVERIFY(QMetaObject::invokeMethod(view, "button5Clicked"));
+    QVERIFY(QMetaObject::invokeMethod(view, "button5Click"));
     QTRY_COMPARE(object("timeInputLoader")->property("dialogStatus").toString(), QStringLiteral("open"));
     grab(QStringLiteral("10-time-input"));
     // Up moves the hour on, Return sets the clock.
@@ -370,11 +370,11 @@ void tst_ClassicQml::measData_deleteSelected_announcesOnce()
             key(Qt::Key_Return);
         }
     }
-    QCOMPARE(view->property("selectedRows").toList().size(), 3);
+    QCOMPARE(view->property("selectedMeasurementModelIndexes").toList().size(), 3);
     grab(QStringLiteral("12-three-selected"));
 
     QSignalSpy announced(m_setup, &SetupContainer::storageModelChanged);
-    QVERIFY(QMetaObject::invokeMethod(view, "button2Clicked"));
+    QVERIFY(QMetaObject::invokeMethod(view, "button4Click"));
     QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 5000);
     QCOMPARE(item("storageList")->property("count").toInt(), before);

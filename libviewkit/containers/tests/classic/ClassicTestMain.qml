@@ -6,10 +6,10 @@ MainWindow {
     id: testMain
     width: 320
     height: 240
-    views: [
+    viewStackChildren: [
         ViewLoader { objectName: "mainViewLoader"; fileName: "TestMainView.qml" }
     ]
-    subViews: [
+    subViewStackChildren: [
         ViewLoader { objectName: "measDataLoader"; fileName: "MeasDataView.qml" },
         ViewLoader { objectName: "reportsLoader"; fileName: "ReportsSubView.qml"; allowUnload: true },
         ViewLoader { objectName: "browserLoader"; fileName: "BrowserSubView.qml" }

@@ -14,11 +14,11 @@ MeasurementView {
 
     function updateResults() { updates++ }
 
-    onButton1Clicked: mainWindowPointer.save()
-    onButton2Clicked: mainWindowPointer.switchSubView(0)
-    onButton3Clicked: mainWindowPointer.switchSubView(1)
-    onButton4Clicked: deviceInfo.open()
-    onButton5Clicked: timeInput.open()
+    onButton1Click: mainWindowPointer.save()
+    onButton2Click: mainWindowPointer.switchSubView(0)
+    onButton3Click: mainWindowPointer.switchSubView(1)
+    onButton4Click: deviceInfo.open()
+    onButton5Click: timeInput.open()
 
     Text {
         anchors.centerIn: parent
