@@ -6,6 +6,14 @@ Dialog {
     id: infoDialog
     property string infoText: ""
 
+    function keyPressed_(event) {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && showOkButton) {
+            ok()
+            return true
+        }
+        return false
+    }
+
     Text {
         width: parent.width
         text: infoDialog.infoText

@@ -90,6 +90,7 @@ private slots:
     void storeFlow_withKeys();
     void subViewsAndDialogs();
     void measData_deleteSelected_announcesOnce();
+    void reportsView_generateAndExport();
     void messages_notQueuedTwice();
     void noWarnings();
 
@@ -381,6 +382,42 @@ void tst_ClassicQml::measData_deleteSelected_announcesOnce()
     grab(QStringLiteral("13-after-delete"));
     key(Qt::Key_B);
     QTRY_VERIFY(item("testMainView")->isVisible());
+}
+
+// A report named in the input dialog by keys, then copied to the stick behind a wait dialog.
+void tst_ClassicQml::reportsView_generateAndExport()
+{
+    QVERIFY(m_main);
+    m_system.control(QStringLiteral("setReply"), {QStringLiteral(":EVAL:FILE:NAME?"), QStringLiteral("true")});
+    QVERIFY(m_root.writeFile(QStringLiteral("/var/tmp/sticks/usbflash1"), ""));
+    QVERIFY(m_root.mkpath(QStringLiteral("/mnt/usbflash1")));
+
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(item("reportsSubView") && item("reportsSubView")->isVisible(), 5000);
+    QObject *view = object("reportsSubView");
+    QVERIFY(QMetaObject::invokeMethod(view, "button2Click"));
+    QObject *nameDialog = object("reportNameDialog");
+    QCOMPARE(nameDialog->property("status").toString(), QStringLiteral("open"));
+    for (const char c : QByteArray("Route9"))
+        QTest::keyClick(m_main->view(), c);
+    QCOMPARE(nameDialog->property("inputText").toString(), QStringLiteral("Route9"));
+    grab(QStringLiteral("15-report-name"));
+    key(Qt::Key_Return);
+    QCOMPARE(nameDialog->property("status").toString(), QStringLiteral("closed"));
+    QTRY_COMPARE(item("reportList")->property("count").toInt(), 1);
+    QVERIFY(QFile::exists(m_setup->reportsDirectory() + QStringLiteral("Route9/index.html")));
+
+    QVERIFY(QMetaObject::invokeMethod(view, "button4Click"));
+    QObject *result = object("reportResultDialog");
+    QTRY_COMPARE_WITH_TIMEOUT(result->property("status").toString(), QStringLiteral("open"), 10000);
+    QCOMPARE(result->property("infoText").toString(), QStringLiteral("Report exported to USB Stick!"));
+    QVERIFY(QFile::exists(m_root.path(QStringLiteral("/mnt/usbflash1/Route9/index.html"))));
+    grab(QStringLiteral("16-report-exported"));
+    key(Qt::Key_Return);
+    QCOMPARE(result->property("status").toString(), QStringLiteral("closed"));
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
+    m_setup->deleteHTMLReport(QStringLiteral("Route9"));
 }
 
 // A message is not queued again while it waits or is shown.
