@@ -59,6 +59,8 @@ Item {
             fiberIDInputDialog.close()
         if (saveDataInputDialog.status === "open")
             saveDataInputDialog.close()
+        if (globalInputDialog.status === "open")
+            globalInputDialog.close()
     }
 
     function show(sub, index) {

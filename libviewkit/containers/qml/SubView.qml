@@ -1,4 +1,6 @@
 import QtQuick 2.12
+import "GlobalDefines.js" as GlobalDefines
+import "StyleDefines.js" as StyleDefines
 
 // A view reached from another one: B or Back returns to the subview it came from, or else to the
 // view.
@@ -16,5 +18,36 @@ MeasurementView {
             return true
         }
         return false
+    }
+
+    // A back arrow for 800 ms whenever the subview opens.
+    onVisibleChanged: if (visible) backIndicator.show()
+
+    Rectangle {
+        id: backIndicator
+        objectName: "backIndicator"
+        parent: subView
+        visible: false
+        z: GlobalDefines.backIndicatorLayer
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        width: 28 * subView.mag
+        height: 48 * subView.mag
+        color: StyleDefines.dialogShade
+        function show() {
+            visible = true
+            backTimer.restart()
+        }
+        Text {
+            anchors.centerIn: parent
+            text: "<"
+            color: StyleDefines.white
+            font.pixelSize: StyleDefines.fontSizeHuge * subView.mag
+        }
+        Timer {
+            id: backTimer
+            interval: 800
+            onTriggered: backIndicator.visible = false
+        }
     }
 }

@@ -91,6 +91,7 @@ private slots:
     void subViewsAndDialogs();
     void measData_deleteSelected_announcesOnce();
     void reportsView_generateAndExport();
+    void storageShow_opensStoredResults();
     void messages_notQueuedTwice();
     void noWarnings();
 
@@ -418,6 +419,25 @@ void tst_ClassicQml::reportsView_generateAndExport()
     key(Qt::Key_B);
     QTRY_VERIFY(item("testMainView")->isVisible());
     m_setup->deleteHTMLReport(QStringLiteral("Route9"));
+}
+
+// The system asks this application to show its stored results: subview 0 opens, the request is
+// cleared, and Back returns to the application shown before.
+void tst_ClassicQml::storageShow_opensStoredResults()
+{
+    QVERIFY(m_main);
+    m_system.call(QStringLiteral("/APP_ID_LAST_VSBL"), QStringLiteral("setValue"), {QStringLiteral("SYSTEM")});
+    m_system.call(QStringLiteral("/APP_ID_STOR_SHOW"), QStringLiteral("setValue"), {QStringLiteral("EXMP")});
+    QTRY_VERIFY_WITH_TIMEOUT(item("measDataView") && item("measDataView")->isVisible(), 5000);
+    QTRY_COMPARE(m_setup->storageShowApp(), QString());
+    QCOMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
+    QVERIFY(item("backIndicator")->isVisible());
+    key(Qt::Key_B);
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("SYSTEM"));
+    m_setup->setVisibleApp(QStringLiteral("EXMP"));
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0), Q_ARG(QVariant, QStringLiteral("main"))));
+    QTRY_VERIFY(item("testMainView")->isVisible());
 }
 
 // A message is not queued again while it waits or is shown.
