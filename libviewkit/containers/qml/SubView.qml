@@ -27,7 +27,9 @@ MeasurementView {
         id: backIndicator
         objectName: "backIndicator"
         parent: subView
-        visible: false
+        property bool shown: false
+        // Not over a menu or dialog.
+        visible: shown && !subView.fullScreenMenuOpen
         z: GlobalDefines.backIndicatorLayer
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
@@ -35,7 +37,7 @@ MeasurementView {
         height: 48 * subView.mag
         color: StyleDefines.dialogShade
         function show() {
-            visible = true
+            shown = true
             backTimer.restart()
         }
         Text {
@@ -47,7 +49,7 @@ MeasurementView {
         Timer {
             id: backTimer
             interval: 800
-            onTriggered: backIndicator.visible = false
+            onTriggered: backIndicator.shown = false
         }
     }
 }
