@@ -19,7 +19,7 @@ Dialog {
     showOkButton: !summary
     timeout: summary
     timeoutInterval: 500
-    ready: summary && summaryTicks >= 4
+    ready: !summary || summaryTicks >= 4
 
     function open_() {
         summaryTicks = 0

@@ -92,6 +92,7 @@ private slots:
     void measData_deleteSelected_announcesOnce();
     void reportsView_generateAndExport();
     void storageShow_opensStoredResults();
+    void storeKey_beforeLoading_opensAfterLoading();
     void messages_notQueuedTwice();
     void noWarnings();
 
@@ -437,6 +438,25 @@ void tst_ClassicQml::storageShow_opensStoredResults()
     m_setup->setVisibleApp(QStringLiteral("EXMP"));
     QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
     QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0), Q_ARG(QVariant, QStringLiteral("main"))));
+    QTRY_VERIFY(item("testMainView")->isVisible());
+}
+
+// The store key while the current view is still loading: the store dialog opens once it has.
+void tst_ClassicQml::storeKey_beforeLoading_opensAfterLoading()
+{
+    QVERIFY(m_main);
+    QVERIFY(!object("browserSubView"));
+    QObject *store = object("saveDataInputDialog");
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 2)));
+    QVERIFY(item("loadingPanel")->isVisible());
+    key(Qt::Key_S);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("closed"));
+    QTRY_VERIFY_WITH_TIMEOUT(item("browserSubView") && item("browserSubView")->isVisible(), 5000);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    grab(QStringLiteral("17-store-after-loading"));
+    key(Qt::Key_B);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("closed"));
+    key(Qt::Key_B);
     QTRY_VERIFY(item("testMainView")->isVisible());
 }
 
