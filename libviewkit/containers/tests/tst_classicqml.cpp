@@ -93,6 +93,7 @@ private slots:
     void reportsView_generateAndExport();
     void storageShow_opensStoredResults();
     void storeKey_beforeLoading_opensAfterLoading();
+    void microscopeKey_switchesApplication();
     void messages_notQueuedTwice();
     void noWarnings();
 
@@ -263,6 +264,7 @@ void tst_ClassicQml::mainWindow_firstViewMakesGuiReady()
     QTRY_VERIFY_WITH_TIMEOUT(item("testMainView") && item("testMainView")->isVisible(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(m_setup->guiReady(QStringLiteral("EXMP")), 5000);
     QVERIFY(!item("loadingPanel")->isVisible());
+    QVERIFY(m_setup->landscapeMode()); // 320 x 240
     // The subviews are not loaded before they are shown.
     QVERIFY(!object("measDataView"));
     grab(QStringLiteral("01-main-view"));
@@ -458,6 +460,18 @@ void tst_ClassicQml::storeKey_beforeLoading_opensAfterLoading()
     QCOMPARE(store->property("status").toString(), QStringLiteral("closed"));
     key(Qt::Key_B);
     QTRY_VERIFY(item("testMainView")->isVisible());
+}
+
+// F6 (released) switches to the microscope: the probe application while the scope GUI is not ready.
+void tst_ClassicQml::microscopeKey_switchesApplication()
+{
+    QVERIFY(m_main);
+    QCOMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
+    key(Qt::Key_F6);
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("RAZEDU"));
+    m_setup->setCurrentApp(QStringLiteral("EXMP"));
+    key(Qt::Key_F6);
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
 }
 
 // A message is not queued again while it waits or is shown.
