@@ -85,6 +85,8 @@ private slots:
     void components_loadWithoutWarnings();
     void fiberIdSplit_data();
     void fiberIdSplit();
+    void inputValidation_data();
+    void inputValidation();
 
     void mainWindow_firstViewMakesGuiReady();
     void storeFlow_withKeys();
@@ -247,6 +249,51 @@ void tst_ClassicQml::fiberIdSplit()
     const QVariantList list = parts.toList();
     QCOMPARE(list.value(0).toString(), prefix);
     QCOMPARE(list.value(1).toInt(), index);
+}
+
+void tst_ClassicQml::inputValidation_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("min");
+    QTest::addColumn<QVariant>("max");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("int within") << "int" << QVariant(1) << QVariant(10) << "7" << true;
+    QTest::newRow("int above max") << "int" << QVariant(1) << QVariant(10) << "11" << false;
+    QTest::newRow("int below min") << "int" << QVariant(1) << QVariant(10) << "0" << false;
+    QTest::newRow("int with fraction") << "int" << QVariant() << QVariant() << "2.5" << false;
+    QTest::newRow("double, no bounds") << "double" << QVariant() << QVariant() << "-3.25" << true;
+    QTest::newRow("double NaN") << "double" << QVariant() << QVariant() << "NaN" << false;
+    QTest::newRow("double infinite") << "double" << QVariant() << QVariant() << "1e309" << false;
+    QTest::newRow("double empty") << "double" << QVariant() << QVariant() << "" << false;
+    QTest::newRow("double letters") << "double" << QVariant() << QVariant() << "12dB" << false;
+    QTest::newRow("text") << "text" << QVariant() << QVariant() << "any, \"text\"" << true;
+}
+
+// OK of the input dialog accepts only numbers within the bounds that are set.
+void tst_ClassicQml::inputValidation()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, min);
+    QFETCH(QVariant, max);
+    QFETCH(QString, entry);
+    QFETCH(bool, accepted);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("setupcontainer"), m_setup);
+    engine.rootContext()->setContextProperty(QStringLiteral("actioncontainer"), m_actions);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/InputDialog.qml")));
+    QScopedPointer<QObject> dialog(component.create());
+    QVERIFY(dialog);
+    dialog->setProperty("type", type);
+    if (min.isValid())
+        dialog->setProperty("min", min);
+    if (max.isValid())
+        dialog->setProperty("max", max);
+    dialog->setProperty("inputText", entry);
+    QVariant valid;
+    QVERIFY(QMetaObject::invokeMethod(dialog.data(), "valid", Q_RETURN_ARG(QVariant, valid)));
+    QCOMPARE(valid.toBool(), accepted);
 }
 
 // The main window loads its first view lazily; that view's loading marks the GUI ready.
