@@ -332,10 +332,40 @@ SetupContainer::SetupContainer(QString service, ActionContainer *actions)
     connect(d->proxy<SetupEnumInterface>(QStringLiteral("/DATE_FORM")), &SetupEnumInterface::setupChanged, this,
             qOverload<>(&SetupContainer::updateStorageModel));
     connect(this, &SetupContainer::androidGUIChanged, this, &SetupContainer::emitMagnificationChanged);
+
+    // The lists follow their settings.
+    connect(projects, &SetupMapMapItemInterface::setupChanged, this, &SetupContainer::updateProjectSelectionModel);
+    connect(this, &SetupContainer::projectNameChanged, this, &SetupContainer::updateProjectSelectionModel);
+    for (const char *path : {"/STOR_LNK_CNT", "/STOR_LNK_CNT_SYNC"})
+        connect(d->proxy<SetupMapItemInterface>(QString::fromLatin1(path)), &SetupMapItemInterface::setupChanged, this,
+                &SetupContainer::updateLinkDataCountModel);
+    auto *wifi = d->proxy<SetupMapMapItemInterface>(QStringLiteral("/WIFI_LIST"));
+    connect(wifi, &SetupMapMapItemInterface::setupChanged, this, &SetupContainer::updateWifiModel);
+    connect(wifi, &SetupMapMapItemInterface::setupChanged, this, &SetupContainer::onWifiListSetupChanged);
+    // The edit buffer is read anew for a changed list and for another profile.
+    const auto editBufferChanged = [this] {
+        emit editWifiSecurityChanged();
+        emit editWifiPskChanged();
+        emit editWifiModeChanged();
+        emit editWifiIpChanged();
+        emit editWifiGwChanged();
+        emit editWifiMaskChanged();
+    };
+    connect(wifi, &SetupMapMapItemInterface::setupChanged, this, editBufferChanged);
+    connect(this, &SetupContainer::editWifiProfileNameChanged, this, editBufferChanged);
+
+    updateLinkDataCountModel();
+    updateWifiModel();
+    updateReportTableModel();
+    updateProjectSelectionModel();
 }
 
 SetupContainer::~SetupContainer()
 {
+    SetupContainerPrivate::clearList(d->projectSelectionModel);
+    SetupContainerPrivate::clearList(d->linkDataCountModel);
+    SetupContainerPrivate::clearList(d->wifiModel);
+    SetupContainerPrivate::clearList(d->reportTableModel);
     for (QDBusAbstractInterface *proxy : qAsConst(d->proxies)) {
         if (proxy->parent() != this)
             delete proxy;

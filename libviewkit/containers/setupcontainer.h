@@ -3,6 +3,7 @@
 
 #include "viewkit_export.h"
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -122,6 +123,21 @@ class VIEWKIT_EXPORT SetupContainer : public QObject
     Q_PROPERTY(bool bluetoothEnabled READ bluetoothEnabled NOTIFY bluetoothEnabledChanged)
     Q_PROPERTY(bool isBluetoothAdapterAvailable READ isBluetoothAdapterAvailable NOTIFY isBluetoothAdapterAvailableChanged)
     Q_PROPERTY(bool isBluetoothConnected READ isBluetoothConnected NOTIFY isBluetoothConnectedChanged)
+
+    Q_PROPERTY(QList<QObject *> projectSelectionModel READ projectSelectionModel NOTIFY projectSelectionModelChanged)
+    Q_PROPERTY(QList<QObject *> linkDataCountModel READ linkDataCountModel NOTIFY linkDataCountModelChanged)
+    Q_PROPERTY(QList<QObject *> storageModel READ storageModel NOTIFY storageModelChanged)
+    Q_PROPERTY(QList<QObject *> wifiModel READ wifiModel NOTIFY wifiModelChanged)
+    Q_PROPERTY(bool isWifiConnected READ isWifiConnected NOTIFY isWifiConnectedChanged)
+    Q_PROPERTY(int wifiStrength READ wifiStrength NOTIFY wifiStrengthChanged)
+    Q_PROPERTY(QString editWifiProfileName READ editWifiProfileName WRITE setEditWifiProfileName NOTIFY editWifiProfileNameChanged)
+    Q_PROPERTY(QString editWifiSecurity READ editWifiSecurity WRITE setEditWifiSecurity NOTIFY editWifiSecurityChanged)
+    Q_PROPERTY(QString editWifiPsk READ editWifiPsk WRITE setEditWifiPsk NOTIFY editWifiPskChanged)
+    Q_PROPERTY(QString editWifiMode READ editWifiMode WRITE setEditWifiMode NOTIFY editWifiModeChanged)
+    Q_PROPERTY(QString editWifiIp READ editWifiIp WRITE setEditWifiIp NOTIFY editWifiIpChanged)
+    Q_PROPERTY(QString editWifiGw READ editWifiGw WRITE setEditWifiGw NOTIFY editWifiGwChanged)
+    Q_PROPERTY(QString editWifiMask READ editWifiMask WRITE setEditWifiMask NOTIFY editWifiMaskChanged)
+    Q_PROPERTY(QList<QObject *> reportTableModel READ reportTableModel NOTIFY reportTableModelChanged)
 
 public:
     SetupContainer(QString service, ActionContainer *actions);
@@ -283,6 +299,40 @@ public:
     bool isBluetoothAdapterAvailable() const;
     bool isBluetoothConnected() const;
 
+    QList<QObject *> projectSelectionModel() const;
+    QList<QObject *> linkDataCountModel() const;
+    QList<QObject *> storageModel() const;
+    QList<QObject *> wifiModel() const;
+    bool isWifiConnected() const;
+    int wifiStrength() const;
+    QString editWifiProfileName() const;
+    void setEditWifiProfileName(const QString &value);
+    QString editWifiSecurity() const;
+    // The key is never read back: the network layer keeps it to itself.
+    QString editWifiPsk() const;
+    QString editWifiMode() const;
+    QString editWifiIp() const;
+    QString editWifiGw() const;
+    QString editWifiMask() const;
+    QList<QObject *> reportTableModel() const;
+
+    // One value of a map in its text form ({"key","text"} or {"key",number}); empty when the
+    // key does not occur.
+    QString parseMapStringField(QString key, QString text);
+
+    // The folder of this application's HTML reports, with its trailing slash.
+    QString reportsDirectory() const;
+
+    // Suspends the announcement of storage-list changes for the next ignoreSignals changes
+    // of the stored-result names (enable false), or counts one of them down (enable true).
+    Q_INVOKABLE void setStorageModelUpdate(bool enable, int ignoreSignals);
+    Q_INVOKABLE void setStorageModelUpdate(bool enable);
+
+    Q_INVOKABLE void viewReport(QString name);
+    Q_INVOKABLE void generateHTMLReport(QString name);
+    Q_INVOKABLE void deleteHTMLReport(QString name);
+    Q_INVOKABLE bool exportHTMLReport(QString name);
+
     Q_INVOKABLE QString WId(QString appId);
     Q_INVOKABLE bool guiReady(QString appId);
     Q_INVOKABLE void setGuiReady(bool ready);
@@ -297,6 +347,18 @@ public slots:
     // overrides it.
     virtual void updateStorageModel(QString action, int index, int count, QStringList elemList);
     void updateStorageModel();
+    void autoEnableStorageModelSetupChanged();
+    void updateProjectSelectionModel();
+    void updateLinkDataCountModel();
+    void updateWifiModel();
+    void onWifiListSetupChanged();
+    void setEditWifiSecurity(QString value);
+    void setEditWifiPsk(QString value);
+    void setEditWifiMode(QString value);
+    void setEditWifiIp(QString value);
+    void setEditWifiMask(QString value);
+    void setEditWifiGw(QString value);
+    void updateReportTableModel();
 
 signals:
     void appIDChanged();
@@ -398,9 +460,28 @@ signals:
     void showPowerMenu();
     void powerOff();
     void linkDataCountSyncModelChanged();
+    void projectSelectionModelChanged();
+    void linkDataCountModelChanged();
+    void storageModelChanged();
+    void wifiModelChanged();
+    void isWifiConnectedChanged();
+    void wifiStrengthChanged();
+    void editWifiProfileNameChanged();
+    void editWifiSecurityChanged();
+    void editWifiPskChanged();
+    void editWifiModeChanged();
+    void editWifiIpChanged();
+    void editWifiGwChanged();
+    void editWifiMaskChanged();
+    void reportTableModelChanged();
 
 protected:
     ActionContainer *actionContainer() const;
+    // True while announcements of the storage list are suspended; a subclass that rebuilds
+    // the list emits storageModelChanged() only while this is false.
+    bool storageModelUpdateSuspended() const;
+    // The storage list: its rows are created, replaced and deleted by the subclass.
+    QList<QObject *> m_storageModel;
 
 private:
     void emitMagnificationChanged();

@@ -54,6 +54,19 @@ public:
     bool wifiConnected = false;
     int wifiStrength = 0;
     int guiVersion = 1;
+
+    QString wifiField(const QString &field) const;
+    void writeWifiField(const QString &field, const QString &value) const;
+    // Deletes the rows of a list and empties it.
+    static void clearList(QList<QObject *> &list);
+
+    QList<QObject *> projectSelectionModel;
+    QList<QObject *> linkDataCountModel;
+    QList<QObject *> wifiModel;
+    QList<QObject *> reportTableModel;
+    QString editWifiProfileName;
+    bool storageModelUpdateSuspended = false;
+    int ignoreSignalsCount = 0;
 };
 
 #endif

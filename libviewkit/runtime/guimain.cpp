@@ -1,9 +1,12 @@
 #include "guimain.h"
 
+#include "actioncontainer.h"
 #include "appstarter.h"
 #include "dbusconnector.h"
 #include "dbusinterfacemanager.h"
 #include "i18ntranslator.h"
+#include "resultcontainer.h"
+#include "setupcontainer.h"
 #include "setupenuminterface.h"
 #include "setupmapiteminterface.h"
 #include "wyxdeclarativeview.h"
@@ -79,7 +82,8 @@ void GuiMain::translate()
     m_translator->loadTranslationFile();
 }
 
-void GuiMain::setContainers(QObject *setupContainer, QObject *resultContainer, QObject *actionContainer)
+void GuiMain::setContainers(SetupContainer *setupContainer, ResultContainer *resultContainer,
+                            ActionContainer *actionContainer)
 {
     m_setupContainer = setupContainer;
     m_resultContainer = resultContainer;

@@ -5,7 +5,10 @@
 
 #include <QObject>
 
+class ActionContainer;
 class AppStarter;
+class ResultContainer;
+class SetupContainer;
 class i18nTranslator;
 class WYXDeclarativeView;
 class XServerCommunication;
@@ -24,8 +27,10 @@ public:
     bool initApp(QStringList arguments);
     void waitForMeasApps();
     void translate();
-    // The setup, result and action containers of the program (QObjects published to QML).
-    void setContainers(QObject *setupContainer, QObject *resultContainer, QObject *actionContainer);
+    // The setup, result and action containers of the program, published to QML by startView();
+    // they stay the program's.
+    void setContainers(SetupContainer *setupContainer, ResultContainer *resultContainer,
+                       ActionContainer *actionContainer);
     void startView(QString qmlName);
     AppStarter *appStarter() const { return m_appStarter; }
     WYXDeclarativeView *view() const { return m_view; }
@@ -36,9 +41,9 @@ private:
     QString m_appId;
     bool m_noStart;
     AppStarter *m_appStarter;
-    QObject *m_setupContainer = nullptr;
-    QObject *m_resultContainer = nullptr;
-    QObject *m_actionContainer = nullptr;
+    SetupContainer *m_setupContainer = nullptr;
+    ResultContainer *m_resultContainer = nullptr;
+    ActionContainer *m_actionContainer = nullptr;
     i18nTranslator *m_translator = nullptr;
     WYXDeclarativeView *m_view = nullptr;
 };

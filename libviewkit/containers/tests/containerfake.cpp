@@ -7,8 +7,8 @@
 // Every object is served under every service. With INSTR_ROOT set, the system's device-data items live
 // in the root's /norv/calibfs/ConfigFile_containers.dat. /MEAS_APPL_OBJ records the remote
 // commands it gets and answers them from a table; /FAKE_CTRL (interface
-// com.norv.wyx.FakeControl) sets the answers, reads the commands, sets results and sends the
-// system's power signals.
+// com.norv.wyx.FakeControl) sets the answers, reads the commands, sets results, sends the
+// system's power signals and announces changes of the stored-result names (/STOR_NAMES).
 
 #include "devdatamgr.h"
 #include "instrroot.h"
@@ -24,6 +24,7 @@
 #include "setupmapitem.h"
 #include "setupmapmapitem.h"
 #include "setupstring.h"
+#include "storageelemsmap.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -76,8 +77,9 @@ class FakeControl : public QObject
     Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.FakeControl")
 
 public:
-    explicit FakeControl(FakeProcess *process)
+    FakeControl(FakeProcess *process, StorageElemsMap *storageNames)
         : m_process(process)
+        , m_storageNames(storageNames)
     {
     }
 
@@ -107,8 +109,15 @@ public slots:
         return true;
     }
 
+    // Announces a change of the stored-result names as the measurement base does.
+    void emitStorage(const QString &action, int index, const QStringList &elements)
+    {
+        emit m_storageNames->setupChanged(action, index, elements.size(), elements);
+    }
+
 private:
     FakeProcess *m_process;
+    StorageElemsMap *m_storageNames;
 };
 
 int main(int argc, char **argv)
@@ -156,6 +165,8 @@ int main(int argc, char **argv)
                                              {QStringLiteral("autoInc"), true}});
     }
     new SetupMapMapItem(QStringLiteral("/WIFI_LIST"), true, false);
+    auto *storageNames = new StorageElemsMap(QStringLiteral("/STOR_NAMES"), QStringLiteral("/norv/datafs/fake"),
+                                             QStringLiteral(".dat"));
 
     new ResultInt(QStringLiteral("/BATT_CAP_PERC"), 0, 100);
     new ResultEnum(QStringLiteral("/BATT_CHRG_MODE"), chargeModes, 2);
@@ -178,7 +189,7 @@ int main(int argc, char **argv)
     }
 
     FakeProcess process;
-    FakeControl control(&process);
+    FakeControl control(&process, storageNames);
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), &process,
                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);

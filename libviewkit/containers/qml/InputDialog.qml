@@ -1,0 +1,146 @@
+import QtQuick 2.12
+import "StyleDefines.js" as StyleDefines
+import "Keyboard.js" as Keyboard
+
+// Text, integer or decimal input with an on-screen key grid. OK accepts a number within min and
+// max (each when set) and, with disableSymbols, only a valid file name.
+Dialog {
+    id: inputDialog
+    property string type: "text"
+    property string inputText: ""
+    property string inputLabelText: ""
+    property var min: undefined
+    property var max: undefined
+    property int decimalPlaces: 2
+    property int maxInputChars: 200
+    property bool disableSymbols: false
+    property string errorText: ""
+    property int highlightedKey: -1
+    showCancelButton: true
+
+    signal inputError(string message)
+    signal accepted(string inputText)
+
+    readonly property var keys: type === "text"
+        ? (disableSymbols ? ["1","2","3","4","5","6","7","8","9","0","A","B","C","D","E","F","G","H","I","J",
+                             "K","L","M","N","O","P","Q","R","S","T","U","V","W","X","Y","Z","-","_"," ","\u232B"]
+                          : ["1","2","3","4","5","6","7","8","9","0","A","B","C","D","E","F","G","H","I","J",
+                             "K","L","M","N","O","P","Q","R","S","T","U","V","W","X","Y","Z","-","_",".","/",
+                             ",",":"," ","\u232B"])
+        : ["7","8","9","4","5","6","1","2","3","0", type === "double" ? "." : "-", "\u232B"]
+    readonly property int columns: type === "text" ? 10 : 3
+
+    function valid() {
+        if (type !== "text") {
+            var number = Number(inputText)
+            if (inputText.length === 0 || isNaN(number) || !isFinite(number))
+                return false
+            if (type === "int" && Math.floor(number) !== number)
+                return false
+            if (min !== undefined && number < Number(min))
+                return false
+            if (max !== undefined && number > Number(max))
+                return false
+        }
+        if (disableSymbols && !actioncontainer.evaluateFilename(inputText))
+            return false
+        return true
+    }
+
+    // OK only with a valid entry; otherwise the dialog stays open. The view that opened the
+    // dialog learns of it through its dialogOkClicked().
+    function ok() {
+        if (!valid()) {
+            errorText = qsTr("Invalid input!")
+            inputError(errorText)
+            return
+        }
+        errorText = ""
+        ok_()
+        accepted(inputText)
+        closedBy = "ok"
+        var view = parentView
+        close()
+        if (view && view.dialogOkClicked)
+            view.dialogOkClicked()
+    }
+
+    function typeKey(key) {
+        if (key === "\u232B")
+            inputText = inputText.substring(0, inputText.length - 1)
+        else if (inputText.length < maxInputChars)
+            inputText += key
+    }
+
+    function keyPressed_(event) {
+        if (Keyboard.isNavigationKey(event.key)) {
+            highlightedKey = Keyboard.move(highlightedKey, keys.length, columns, event.key)
+            return true
+        }
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            if (highlightedKey >= 0)
+                typeKey(keys[highlightedKey])
+            else
+                ok()
+            return true
+        }
+        if (event.key === Qt.Key_Backspace) {
+            typeKey("\u232B")
+            return true
+        }
+        if (event.text.length === 1 && event.text.charCodeAt(0) >= 32 && event.key !== Qt.Key_B && event.key !== Qt.Key_P) {
+            typeKey(event.text)
+            return true
+        }
+        return false
+    }
+
+    Column {
+        width: parent.width
+        spacing: 8 * inputDialog.mag
+        Text {
+            visible: inputDialog.inputLabelText.length > 0
+            text: inputDialog.inputLabelText
+            color: inputDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
+            font.pixelSize: StyleDefines.fontSizeSmall * inputDialog.mag
+        }
+        Rectangle {
+            width: parent.width
+            height: 32 * inputDialog.mag
+            color: StyleDefines.white
+            border.color: inputDialog.errorText.length > 0 ? StyleDefines.failColor : StyleDefines.middleGrey
+            Text {
+                objectName: "inputText"
+                anchors.fill: parent
+                anchors.margins: 6 * inputDialog.mag
+                verticalAlignment: Text.AlignVCenter
+                text: inputDialog.inputText
+                elide: Text.ElideLeft
+                color: StyleDefines.black
+                font.pixelSize: StyleDefines.fontSizeLarge * inputDialog.mag
+            }
+        }
+        Text {
+            visible: inputDialog.errorText.length > 0
+            text: inputDialog.errorText
+            color: StyleDefines.failColor
+            font.pixelSize: StyleDefines.fontSizeSmall * inputDialog.mag
+        }
+        Grid {
+            id: grid
+            anchors.horizontalCenter: parent.horizontalCenter
+            columns: inputDialog.columns
+            spacing: 3 * inputDialog.mag
+            Repeater {
+                model: inputDialog.keys
+                KeyboardKey {
+                    width: (inputDialog.width - 60 * inputDialog.mag) / (inputDialog.columns + 1)
+                    height: 22 * inputDialog.mag
+                    text: modelData
+                    highlighted: index === inputDialog.highlightedKey
+                    onClicked: inputDialog.typeKey(text)
+                }
+            }
+        }
+    }
+}

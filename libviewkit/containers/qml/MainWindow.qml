@@ -1,0 +1,454 @@
+import QtQuick 2.12
+import "GlobalDefines.js" as GlobalDefines
+import "StyleDefines.js" as StyleDefines
+
+// Root of a classic GUI: a stack of views and a stack of subviews, loaded on first use, the store
+// flow, the message queue, the power menu and the hardware keys.
+Item {
+    id: mainWindow
+    objectName: "mainWindow"
+    width: 320
+    height: 240
+    focus: true
+
+    property alias viewStackChildren: viewStack.data
+    property alias subViewStackChildren: subViewStack.data
+    // The views of the window for the view menu (SelectionElement entries, in stack order).
+    property var viewSelectionModel: []
+    property string currentViewName: ""
+    // The one input dialog of the window, for the views.
+    property alias inputDialog: globalInputDialog
+    property string appID: setupcontainer.appID
+    property int guiVersion: setupcontainer.guiVersion
+    property real mag: setupcontainer.mag
+    property bool windowVisible: setupcontainer.remoteGUI || appID === setupcontainer.visibleApp
+
+    // The current view or subview.
+    property int currentIndex: 0
+    property bool currentIsSubView: false
+    property int previousSubView: -1
+    property bool storageShowActive: false
+    property bool storageShowSwitchBack: false
+    property bool firstViewLoaded: false
+    property bool statusBarHidden: false
+    property bool fullScreenMenuOpen: false
+    property string statusBarTitleText: ""
+    property var messageQueue: []
+    property string shownMessage: ""
+    property bool pendingSave: false
+    property bool pendingSaveID: false
+
+    readonly property Item currentLoader: loaderAt(currentIsSubView, currentIndex)
+    readonly property Item currentView: currentLoader && currentLoader.item ? currentLoader.item : null
+
+    function loaderAt(sub, index) {
+        var stack = sub ? subViewStack : viewStack
+        return index >= 0 && index < stack.children.length ? stack.children[index] : null
+    }
+
+    function isLoaded(sub, index) {
+        var loader = loaderAt(sub, index)
+        return loader !== null && loader.status === Loader.Ready && loader.item !== null
+    }
+
+    function leaveCurrent() {
+        var loader = currentLoader
+        if (loader && currentIsSubView && loader.allowUnload && loader.item)
+            loader.unload()
+        if (fiberIDInputDialog.dialogStatus === "open")
+            fiberIDInputDialog.close()
+        if (saveDataInputDialog.status === "open")
+            saveDataInputDialog.close()
+        if (globalInputDialog.status === "open")
+            globalInputDialog.close()
+    }
+
+    function show(sub, index) {
+        var loader = loaderAt(sub, index)
+        if (!loader)
+            return
+        if (sub !== currentIsSubView || index !== currentIndex) {
+            // A subview remembers the subview it was reached from.
+            if (currentIsSubView && sub)
+                previousSubView = currentIndex
+            else if (!sub)
+                previousSubView = -1
+            leaveCurrent()
+        }
+        currentIsSubView = sub
+        currentIndex = index
+        if (!isLoaded(sub, index))
+            loader.load()
+        else
+            makeCurrent(loader)
+    }
+
+    function makeCurrent(loader) {
+        for (var i = 0; i < viewStack.children.length; ++i)
+            viewStack.children[i].visible = false
+        for (var j = 0; j < subViewStack.children.length; ++j)
+            subViewStack.children[j].visible = false
+        loader.visible = true
+        if (loader.item) {
+            loader.item.mainWindowPointer = mainWindow
+            loader.item.forceActiveFocus()
+        }
+    }
+
+    function switchView(index, name) {
+        currentViewName = name === undefined ? "" : name
+        show(false, index)
+    }
+
+    function switchSubView(index) {
+        show(true, index)
+    }
+
+    function setCurrentSubView(index) {
+        switchSubView(index)
+    }
+
+    // Runs when the window is complete, before the first view loads.
+    function initWindow() {}
+
+    function closeOnScreenMenu() {
+        if (currentView && currentView.closeOnScreenMenu)
+            currentView.closeOnScreenMenu()
+        powerMenu.close()
+    }
+
+    // Back from a subview: to the subview it came from, or else to the view.
+    function switchBack() {
+        if (storageShowActive) {
+            storageShowActive = false
+            if (storageShowSwitchBack) {
+                setupcontainer.visibleApp = setupcontainer.lastVisibleApp
+                return
+            }
+        }
+        if (currentIsSubView && previousSubView >= 0 && previousSubView !== currentIndex) {
+            var target = previousSubView
+            previousSubView = -1
+            show(true, target)
+        } else {
+            previousSubView = -1
+            show(false, 0)
+        }
+    }
+
+    // Called by a view loader when its view has loaded.
+    function viewLoaded(loader) {
+        loadingPanel.visible = false
+        if (loader.item && loader.item.initView)
+            loader.item.initView()
+        if (loader === currentLoader)
+            makeCurrent(loader)
+        if (!firstViewLoaded) {
+            firstViewLoaded = true
+            setupcontainer.setGuiReady(true)
+            showNextMessage()
+        }
+        if (pendingSave && loader === currentLoader) {
+            pendingSave = false
+            showSaveDataInput(pendingSaveID)
+        }
+    }
+
+    function viewLoading() {
+        loadingPanel.visible = true
+    }
+
+    // ---- store flow ----------------------------------------------------------------------
+
+    function save() {
+        showSaveDataInput(true)
+    }
+
+    function showSaveDataInput(saveID) {
+        if (busyDialog.status === "open" || setupcontainer.storageWriteBusy || !setupcontainer.storageAvailable)
+            return
+        if (!isLoaded(currentIsSubView, currentIndex)) {
+            pendingSave = true
+            pendingSaveID = saveID
+            return
+        }
+        saveDataInputDialog.saveID = saveID
+        saveDataInputDialog.summary = false
+        saveDataInputDialog.open()
+    }
+
+    function showSaveDataViewDialog() {
+        saveDataInputDialog.saveID = false
+        saveDataInputDialog.summary = true
+        saveDataInputDialog.open()
+    }
+
+    function showFiberIDInput() {
+        saveDataInputDialog.ignorePreviousMenuOnce = true
+        saveDataInputDialog.close()
+        fiberIDInputDialog.open()
+    }
+
+    // The result set is stored under the label: wait while the process writes it.
+    function storeUnderLabel(label) {
+        saveDataInputDialog.ignorePreviousMenuOnce = true
+        saveDataInputDialog.close()
+        actioncontainer.RenameStorageImmediate([setupcontainer.projectName, label])
+        busyDialog.open()
+    }
+
+    function storeFinished() {
+        if (setupcontainer.storageFull) {
+            showMsg(qsTr("Measurement couldn't be saved! Storage is full. Please delete old data before storing again."))
+        } else {
+            if (setupcontainer.uiMode === "WORKFLOW") {
+                setupcontainer.visibleApp = GlobalDefines.APP_ID_SYSTEM
+                return
+            }
+            showSaveDataViewDialog()
+        }
+    }
+
+    // ---- messages ------------------------------------------------------------------------
+
+    function showMsg(text) {
+        if (text === shownMessage && messageDialog.status === "open")
+            return
+        if (messageQueue.indexOf(text) >= 0)
+            return
+        var queue = messageQueue
+        queue.push(text)
+        messageQueue = queue
+        showNextMessage()
+    }
+
+    function clearAllMessages() {
+        messageQueue = []
+    }
+
+    function showNextMessage() {
+        if (!firstViewLoaded || messageQueue.length === 0 || messageDialog.status === "open")
+            return
+        var queue = messageQueue
+        var text = queue.shift()
+        messageQueue = queue
+        if (fiberIDInputDialog.dialogStatus === "open")
+            fiberIDInputDialog.close()
+        var dialogs = [saveDataInputDialog, busyDialog]
+        for (var i = 0; i < dialogs.length; ++i) {
+            if (dialogs[i].status === "open") {
+                dialogs[i].ignorePreviousMenuOnce = true
+                dialogs[i].close()
+            }
+        }
+        shownMessage = text
+        messageDialog.messageText = text
+        messageDialog.open()
+    }
+
+    // ---- calls of the views and dialogs --------------------------------------------------
+
+    function setFullScreenMenuOpen(open) {
+        fullScreenMenuOpen = open
+        if (currentView && currentView.fullScreenMenuOpen !== undefined)
+            currentView.fullScreenMenuOpen = open
+    }
+
+    function hideStatusBar(hide) {
+        statusBarHidden = hide
+        if (currentView && currentView.statusBarHidden !== undefined)
+            currentView.statusBarHidden = hide
+    }
+
+    function isStatusBarHidden() {
+        return statusBarHidden
+    }
+
+    function setStatusBarTitleText(text) {
+        statusBarTitleText = text
+        if (currentView && currentView.statusBarTitleText !== undefined)
+            currentView.statusBarTitleText = text
+    }
+
+    function setViewFocus() {
+        if (currentView)
+            currentView.forceActiveFocus()
+        else
+            mainWindow.forceActiveFocus()
+    }
+
+    function switchToMicroscope() {
+        var visible = setupcontainer.visibleApp
+        if (visible === GlobalDefines.APP_ID_ZOV)
+            setupcontainer.visibleApp = GlobalDefines.APP_ID_RAZEDU
+        else if (visible === GlobalDefines.APP_ID_RAZEDU)
+            setupcontainer.visibleApp = setupcontainer.currentApp
+        else if (setupcontainer.guiReady(GlobalDefines.APP_ID_ZOV))
+            setupcontainer.visibleApp = GlobalDefines.APP_ID_ZOV
+        else
+            setupcontainer.visibleApp = GlobalDefines.APP_ID_RAZEDU
+    }
+
+    // Nothing is loaded yet: the first view loads now.
+    Component.onCompleted: {
+        setupcontainer.landscapeMode = width > height
+        initWindow()
+        show(false, 0)
+    }
+
+    onWidthChanged: setupcontainer.landscapeMode = width > height
+    onHeightChanged: setupcontainer.landscapeMode = width > height
+
+    Connections {
+        target: setupcontainer
+        function onVisibleAppChanged() {
+            if (setupcontainer.visibleApp === mainWindow.appID)
+                xservercommunication.raiseWindow()
+            else
+                xservercommunication.lowerWindow()
+        }
+        function onStorageShowAppChanged() {
+            if (setupcontainer.storageShowApp !== mainWindow.appID)
+                return
+            setupcontainer.storageShowApp = ""
+            setupcontainer.visibleApp = mainWindow.appID
+            mainWindow.storageShowActive = true
+            mainWindow.storageShowSwitchBack = !(mainWindow.currentIsSubView && mainWindow.currentIndex === 0)
+            mainWindow.switchSubView(0)
+        }
+    }
+
+    Keys.onPressed: {
+        switch (event.key) {
+        case Qt.Key_B:
+        case Qt.Key_Back:
+        case Qt.Key_H:
+        case Qt.Key_Home:
+            setupcontainer.visibleApp = GlobalDefines.APP_ID_SYSTEM
+            event.accepted = true
+            break
+        case Qt.Key_S:
+        case Qt.Key_F5:
+            if (messageDialog.status !== "open")
+                showSaveDataInput(true)
+            event.accepted = true
+            break
+        case Qt.Key_P:
+            if (windowVisible)
+                powerMenu.open()
+            event.accepted = true
+            break
+        }
+    }
+    Keys.onReleased: {
+        if (event.key === Qt.Key_F6 && !event.isAutoRepeat) {
+            switchToMicroscope()
+            event.accepted = true
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: mainWindow.guiVersion === 2 ? StyleDefines.applicationBackground : GlobalDefines.palettePurpleBackgroundColor
+    }
+
+    Item {
+        id: viewStack
+        objectName: "viewStack"
+        anchors.fill: parent
+    }
+
+    Item {
+        id: subViewStack
+        objectName: "subViewStack"
+        anchors.fill: parent
+    }
+
+    // Full-screen panel while a view loads.
+    Rectangle {
+        id: loadingPanel
+        objectName: "loadingPanel"
+        anchors.fill: parent
+        visible: false
+        z: GlobalDefines.viewLoadingLayer
+        color: mainWindow.guiVersion === 2 ? StyleDefines.loadingBackground : GlobalDefines.palettePurpleBackgroundColor
+        MouseArea { anchors.fill: parent }
+        Column {
+            anchors.centerIn: parent
+            spacing: 12 * mainWindow.mag
+            Rectangle {
+                visible: mainWindow.guiVersion === 2
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 40 * mainWindow.mag
+                height: width
+                radius: width / 2
+                color: "transparent"
+                border.color: StyleDefines.white
+                border.width: 4 * mainWindow.mag
+                RotationAnimation on rotation {
+                    running: loadingPanel.visible && mainWindow.guiVersion === 2
+                    loops: Animation.Infinite
+                    from: 0; to: 360; duration: 1000
+                }
+                Rectangle { width: 8 * mainWindow.mag; height: width; radius: width / 2; color: StyleDefines.middleBlue }
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: mainWindow.guiVersion === 2 ? qsTr("Loading View") : qsTr("Loading View") + "..."
+                color: "white"
+                font.pixelSize: 26 * mainWindow.mag
+            }
+        }
+    }
+
+    SaveDataInputDialog {
+        id: saveDataInputDialog
+        objectName: "saveDataInputDialog"
+        mainWindowPointer: mainWindow
+    }
+
+    DialogLoader {
+        id: fiberIDInputDialog
+        objectName: "fiberIDInputDialog"
+        fileName: "fiberIDInputDialog.qml"
+        mainWindowPointer: mainWindow
+    }
+
+    InfoDialog {
+        id: busyDialog
+        objectName: "busyDialog"
+        mainWindowPointer: mainWindow
+        titleText: qsTr("Store")
+        infoText: qsTr("Measurement is being stored!")
+        showOkButton: false
+        ready: !setupcontainer.storageWriteBusy
+        timeout: status === "open"
+        onClosed: mainWindow.storeFinished()
+    }
+
+    MessageDialog {
+        id: messageDialog
+        objectName: "messageDialog"
+        mainWindowPointer: mainWindow
+        z: GlobalDefines.messageDialogLayer
+        headerText: qsTr("Message")
+        button1Text: qsTr("OK")
+        onButton1Click: ok()
+        onClosed: {
+            mainWindow.shownMessage = ""
+            mainWindow.showNextMessage()
+        }
+    }
+
+    InputDialog {
+        id: globalInputDialog
+        objectName: "inputDialog"
+        mainWindowPointer: mainWindow
+    }
+
+    PowerMenu {
+        id: powerMenu
+        objectName: "powerMenu"
+        mainWindowPointer: mainWindow
+    }
+}

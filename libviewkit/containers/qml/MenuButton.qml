@@ -1,0 +1,44 @@
+import QtQuick 2.12
+import "GlobalDefines.js" as GlobalDefines
+import "StyleDefines.js" as StyleDefines
+
+// A button of an on-screen menu or a dialog.
+Rectangle {
+    id: button
+    property string buttonText: ""
+    property string icon: ""
+    property bool disabled: false
+    property bool highlighted: false
+    property real mag: setupcontainer.mag
+    property int guiVersion: setupcontainer.guiVersion
+    signal buttonClick()
+
+    width: 80 * mag
+    height: StyleDefines.menuButtonHeight * mag
+    radius: guiVersion === 2 ? 3 : 0
+    color: mouse.pressed || highlighted
+           ? (guiVersion === 2 ? StyleDefines.menuButtonPressed : GlobalDefines.palettePrimaryColor)
+           : (guiVersion === 2 ? StyleDefines.menuButtonBackground : GlobalDefines.paletteMenuBackgroundColor)
+    border.color: guiVersion === 2 ? StyleDefines.applicationSeparator : GlobalDefines.palettePrimaryColorGrey
+
+    Text {
+        anchors.fill: parent
+        anchors.margins: 4 * button.mag
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 8
+        text: button.buttonText
+        color: button.disabled ? StyleDefines.menuButtonTextDisabled
+                               : (mouse.pressed || button.highlighted || button.guiVersion !== 2
+                                  ? StyleDefines.white : StyleDefines.menuButtonText)
+        font.pixelSize: StyleDefines.fontSizeNormal * button.mag
+    }
+
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        enabled: !button.disabled
+        onClicked: button.buttonClick()
+    }
+}

@@ -1,0 +1,135 @@
+import QtQuick 2.12
+import "StyleDefines.js" as StyleDefines
+
+// The store dialog. Opened with saveID it first stores the current results in a temporary
+// result set; Save moves that set under the label in the text field. Reopened with summary set
+// it shows what was stored and closes by itself.
+Dialog {
+    id: saveDialog
+    property bool saveID: false
+    property bool summary: false
+    property int summaryTicks: 0
+    readonly property bool workflow: setupcontainer.uiMode === "WORKFLOW"
+    readonly property string label: workflow ? setupcontainer.currentLabelStoreName
+                                             : setupcontainer.projectIdPrefix + setupcontainer.projectIdIndex
+    // The label of the last save, shown by the summary.
+    property string storedLabel: ""
+    titleText: summary ? qsTr("Stored") : qsTr("Save")
+    showCancelButton: !summary
+    showOkButton: !summary
+    timeout: summary
+    timeoutInterval: 500
+    ready: !summary || summaryTicks >= 4
+
+    function open_() {
+        summaryTicks = 0
+        if (saveID && !summary)
+            actioncontainer.WriteStorageImmediate()
+    }
+
+    function increment(step) {
+        if (!workflow)
+            setupcontainer.projectIdIndex = Math.max(0, setupcontainer.projectIdIndex + step)
+    }
+
+    // Save: the label in the field is the one stored; with auto-increment the project moves on.
+    function ok() {
+        if (summary) {
+            close()
+            return
+        }
+        var stored = label
+        storedLabel = stored
+        if (setupcontainer.projectAutoInc)
+            setupcontainer.projectIdIndex = setupcontainer.projectIdIndex + 1
+        if (stored.length === 0 || !setupcontainer.storageAvailable)
+            return
+        if (mainWindowPointer)
+            mainWindowPointer.storeUnderLabel(stored)
+    }
+
+    function keyPressed_(event) {
+        if (summary)
+            return false
+        switch (event.key) {
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            ok()
+            return true
+        case Qt.Key_Up:
+        case Qt.Key_Plus:
+            increment(1)
+            return true
+        case Qt.Key_Down:
+        case Qt.Key_Minus:
+            increment(-1)
+            return true
+        }
+        return false
+    }
+
+    Timer {
+        interval: 500
+        repeat: true
+        running: saveDialog.summary && saveDialog.status === "open"
+        onTriggered: saveDialog.summaryTicks++
+    }
+
+    Column {
+        width: parent.width
+        spacing: 8 * saveDialog.mag
+        Text {
+            text: qsTr("Project") + ": " + setupcontainer.projectName
+            color: saveDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
+            font.pixelSize: StyleDefines.fontSizeNormal * saveDialog.mag
+        }
+        Row {
+            width: parent.width
+            spacing: 6 * saveDialog.mag
+            MenuButton {
+                width: 44 * saveDialog.mag; height: 40 * saveDialog.mag
+                buttonText: "-"
+                visible: !saveDialog.summary
+                disabled: saveDialog.workflow
+                onButtonClick: saveDialog.increment(-1)
+            }
+            Rectangle {
+                width: parent.width - (saveDialog.summary ? 0 : 100 * saveDialog.mag)
+                height: 40 * saveDialog.mag
+                color: StyleDefines.white
+                border.color: StyleDefines.middleGrey
+                Text {
+                    objectName: "labelText"
+                    anchors.fill: parent
+                    anchors.margins: 6 * saveDialog.mag
+                    verticalAlignment: Text.AlignVCenter
+                    text: saveDialog.summary ? saveDialog.storedLabel : saveDialog.label
+                    elide: Text.ElideLeft
+                    color: StyleDefines.black
+                    font.pixelSize: StyleDefines.fontSizeLarge * saveDialog.mag
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: !saveDialog.workflow && !saveDialog.summary
+                    onClicked: if (saveDialog.mainWindowPointer) saveDialog.mainWindowPointer.showFiberIDInput()
+                }
+            }
+            MenuButton {
+                width: 44 * saveDialog.mag; height: 40 * saveDialog.mag
+                buttonText: "+"
+                visible: !saveDialog.summary
+                disabled: saveDialog.workflow
+                onButtonClick: saveDialog.increment(1)
+            }
+        }
+        // Results already stored under this label, per application.
+        Repeater {
+            model: setupcontainer.linkDataCountModel
+            Text {
+                text: (setupcontainer.appName(modelData.selectionName) || modelData.selectionName) + ": " + modelData.value
+                color: saveDialog.guiVersion === 2 ? StyleDefines.listSubText : StyleDefines.white
+                font.pixelSize: StyleDefines.fontSizeSmall * saveDialog.mag
+            }
+        }
+    }
+}

@@ -1,0 +1,166 @@
+import QtQuick 2.12
+import "GlobalDefines.js" as GlobalDefines
+import "StyleDefines.js" as StyleDefines
+
+// One screen: status bar, title, an on-screen menu of up to six buttons, a "more" list menu and a
+// view menu.
+Rectangle {
+    id: view
+    anchors.fill: parent
+    color: guiVersion === 2 ? StyleDefines.applicationBackground : GlobalDefines.palettePurpleBackgroundColor
+
+    property Item mainWindowPointer: null
+    property int guiVersion: setupcontainer.guiVersion
+    property real mag: setupcontainer.mag
+    property string titleText: ""
+    property string statusBarTitleText: titleText
+    property bool statusBarHidden: false
+    property bool fullScreenMenuOpen: false
+    property bool onScreenMenuOpen: onScreenMenuItem.visible && onScreenMenuItem.hasButtons
+    property bool inSight: visible && !fullScreenMenuOpen && (activeFocus || onScreenMenuOpen)
+                           && (mainWindowPointer ? mainWindowPointer.windowVisible : true)
+
+    // Button 1 opens the view menu and button 6 the "more" menu unless the view says otherwise.
+    property string button1Text: qsTr("View")
+    property string button2Text: ""
+    property string button3Text: ""
+    property string button4Text: ""
+    property string button5Text: ""
+    property string button6Text: moreMenuModel.length > 0 ? qsTr("More") : ""
+    property string button1Icon: ""
+    property string button2Icon: ""
+    property string button3Icon: ""
+    property string button4Icon: ""
+    property string button5Icon: ""
+    property string button6Icon: ""
+    property bool button1Disabled: false
+    property bool button2Disabled: false
+    property bool button3Disabled: false
+    property bool button4Disabled: false
+    property bool button5Disabled: false
+    property bool button6Disabled: false
+    // Entries of the "more" list menu (SelectionElement objects) and its title.
+    property var moreMenuModel: []
+    property string moreMenuTitleText: qsTr("More")
+    property Item moreMenuView: moreMenu
+    // A menu to reopen when the view gets the focus back.
+    property Item previousMenu: null
+    property Item inputDialogGlobal: mainWindowPointer ? mainWindowPointer.inputDialog : null
+    property bool disableOnScreenMenuProperty: false
+    property int statusBarHeight: statusBarItem.visible ? statusBarItem.height : 0
+    property alias menuButtons: onScreenMenuItem
+
+    property alias statusBar: statusBarItem
+    property alias onScreenMenu: onScreenMenuItem
+    default property alias contentData: content.data
+
+    signal button1Click()
+    signal button2Click()
+    signal button3Click()
+    signal button4Click()
+    signal button5Click()
+    signal button6Click()
+    // Runs once the view has loaded.
+    function initView() {}
+    // Hooks: a choice in the "more" menu, OK of the global input dialog, a choice of a list menu.
+    function moreMenuSelectionClickedHandler(index, selectionName) {}
+    function dialogOkClicked() {}
+    function selectionClickedHandler(index, selectionName) {}
+
+    function setFullScreenMenuOpen(open) { fullScreenMenuOpen = open }
+    function isStatusBarHidden() { return statusBarHidden }
+    function hideStatusBar(hide) { statusBarHidden = hide }
+    function setStatusBarTitleText(text) { statusBarTitleText = text }
+    function setViewFocus() { view.forceActiveFocus() }
+
+    function openMoreMenu() {
+        if (moreMenuModel.length > 0)
+            moreMenu.open()
+    }
+    // The views of the window, to switch to one.
+    function showViewMenu() {
+        if (mainWindowPointer && mainWindowPointer.viewSelectionModel.length > 0)
+            viewMenu.open()
+    }
+    function closeOnScreenMenu() {
+        moreMenu.close()
+        viewMenu.close()
+    }
+    function switchSubView(index) {
+        if (mainWindowPointer)
+            mainWindowPointer.switchSubView(index)
+    }
+
+    onButton1Click: if (button1Text === qsTr("View")) showViewMenu()
+    onButton6Click: if (button6Text === qsTr("More")) openMoreMenu()
+    onActiveFocusChanged: {
+        if (activeFocus && previousMenu && previousMenu.open) {
+            var menu = previousMenu
+            previousMenu = null
+            menu.open()
+        }
+    }
+
+    // Key hook of the views built on this one: true when it handled the key.
+    function keyPressed_(event) { return false }
+
+    Keys.onPressed: {
+        if (keyPressed_(event)) {
+            event.accepted = true
+        } else if (event.key === Qt.Key_M || event.key === Qt.Key_Menu) {
+            showViewMenu()
+            event.accepted = true
+        }
+    }
+
+    StatusBar {
+        id: statusBarItem
+        objectName: "statusBar"
+        visible: !view.statusBarHidden
+        width: parent.width
+        titleText: view.statusBarTitleText
+        updateData: view.visible && !view.statusBarHidden
+    }
+
+    Item {
+        id: content
+        anchors.top: statusBarItem.visible ? statusBarItem.bottom : parent.top
+        anchors.bottom: onScreenMenuItem.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+
+    OnScreenMenu {
+        id: onScreenMenuItem
+        objectName: "onScreenMenu"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        visible: !view.disableOnScreenMenuProperty
+        enabled: !view.disableOnScreenMenuProperty
+        viewPointer: view
+    }
+
+    OnScreenListMenu {
+        id: moreMenu
+        objectName: "moreMenu"
+        mainWindowPointer: view.mainWindowPointer
+        titleText: view.moreMenuTitleText
+        selectionModel: view.moreMenuModel
+        function selectionClickedHandler(index, selectionName) {
+            view.moreMenuSelectionClickedHandler(index, selectionName)
+        }
+    }
+
+    OnScreenListMenu {
+        id: viewMenu
+        objectName: "viewMenu"
+        mainWindowPointer: view.mainWindowPointer
+        titleText: qsTr("View")
+        selectionModel: view.mainWindowPointer ? view.mainWindowPointer.viewSelectionModel : []
+        selectedValue: view.mainWindowPointer ? view.mainWindowPointer.currentViewName : ""
+        function selectionClickedHandler(index, selectionName) {
+            if (view.mainWindowPointer)
+                view.mainWindowPointer.switchView(index, selectionName)
+        }
+    }
+}

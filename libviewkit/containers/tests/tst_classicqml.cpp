@@ -1,0 +1,567 @@
+#include "actioncontainer.h"
+#include "dbusconnector.h"
+#include "fakeservice.h"
+#include "guimain.h"
+#include "messagecapture.h"
+#include "resultcontainer.h"
+#include "setupcontainer.h"
+#include "setupmapiteminterface.h"
+#include "tempinstrumentroot.h"
+#include "wyxdeclarativeview.h"
+#include "xvfbserver.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtTest>
+
+namespace {
+const QString exampleService = QStringLiteral("com.norv.wyx.app.exmp");
+
+// One stored result as the example program's storage list shows it.
+class StorageRow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString fiberID MEMBER fiberID CONSTANT)
+    Q_PROPERTY(QString internalID MEMBER internalID CONSTANT)
+    Q_PROPERTY(QString date MEMBER date CONSTANT)
+
+public:
+    QString fiberID;
+    QString internalID;
+    QString date;
+};
+
+// The example program's setup container: one row per stored-result name ("<fiber id>.<number>").
+class ExampleSetup : public SetupContainer
+{
+public:
+    using SetupContainer::SetupContainer;
+    using SetupContainer::updateStorageModel;
+    ~ExampleSetup() override { qDeleteAll(m_storageModel); }
+
+    void updateStorageModel(QString, int, int, QStringList) override
+    {
+        qDeleteAll(m_storageModel);
+        m_storageModel.clear();
+        for (const QString &name : storageNames()) {
+            auto *row = new StorageRow;
+            const int dot = name.lastIndexOf(QLatin1Char('.'));
+            row->fiberID = dot < 0 ? name : name.left(dot);
+            row->internalID = dot < 0 ? QString() : name.mid(dot + 1);
+            m_storageModel << row;
+        }
+        if (!storageModelUpdateSuspended())
+            emit storageModelChanged();
+    }
+};
+
+QStringList warnings(const MessageCapture &capture)
+{
+    QStringList out;
+    for (const auto &message : capture.typedMessages()) {
+        if (message.first != QtDebugMsg && message.first != QtInfoMsg)
+            out << message.second;
+    }
+    return out;
+}
+}
+
+// The classic QML component set against the example measurement program and the fake system
+// process: every component loads without a warning, and the main window of a classic GUI runs
+// the store flow from the keyboard. Each step is grabbed to <build>/test-artifacts/classic/.
+class tst_ClassicQml : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void components_loadWithoutWarnings_data();
+    void components_loadWithoutWarnings();
+    void fiberIdSplit_data();
+    void fiberIdSplit();
+    void inputValidation_data();
+    void inputValidation();
+
+    void mainWindow_firstViewMakesGuiReady();
+    void storeFlow_withKeys();
+    void subViewsAndDialogs();
+    void measData_deleteSelected_announcesOnce();
+    void reportsView_generateAndExport();
+    void storageShow_opensStoredResults();
+    void storeKey_beforeLoading_opensAfterLoading();
+    void microscopeKey_switchesApplication();
+    void messages_notQueuedTwice();
+    void noWarnings();
+
+private:
+    QQuickItem *item(const char *name) const
+    {
+        return m_main->view()->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+    }
+    QObject *object(const char *name) const
+    {
+        return m_main->view()->rootObject()->findChild<QObject *>(QString::fromLatin1(name));
+    }
+    void grab(const QString &name);
+    void key(int key);
+
+    TempInstrumentRoot m_root;
+    ServiceProcess m_system;
+    ServiceProcess m_power;
+    ServiceProcess m_example;
+    MessageCapture *m_capture = nullptr;
+    ActionContainer *m_actions = nullptr;
+    ExampleSetup *m_setup = nullptr;
+    ResultContainer *m_results = nullptr;
+    GuiMain *m_main = nullptr;
+    QString m_artifacts;
+};
+
+void tst_ClassicQml::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    QVERIFY(m_root.mkpath(QStringLiteral("/norv/datafs/external/storage/default")));
+    QVERIFY(m_root.mkpath(QStringLiteral("/var/tmp"))); // the temporary result set
+    QVERIFY(m_system.startFake(QStringLiteral("SYSTEM")));
+    QVERIFY(m_power.startFake(QStringLiteral("PMGNT")));
+    QVERIFY(m_example.start(QStringLiteral(EXAMPLEMEAS_PATH), QStringList(), exampleService));
+    // The system shows the example program, and its storage is ready.
+    m_system.call(QStringLiteral("/APP_ID_VSBL"), QStringLiteral("setValue"), {QStringLiteral("EXMP")});
+    m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("setValue"), {true});
+    m_system.control(QStringLiteral("setReply"), {QStringLiteral(":SYST:TIME?"), QStringLiteral("14,35,07")});
+    m_system.control(QStringLiteral("setReply"), {QStringLiteral(":SYST:DATE?"), QStringLiteral("2026,12,17")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_example.call(QStringLiteral("/STOR_AVLB"), QStringLiteral("getValue")).toBool(), 5000);
+
+    m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/classic");
+    QDir(m_artifacts).removeRecursively();
+    QVERIFY(QDir().mkpath(m_artifacts));
+
+    m_capture = new MessageCapture(true);
+    m_actions = new ActionContainer(exampleService);
+    m_setup = new ExampleSetup(exampleService, m_actions);
+    m_results = new ResultContainer(m_setup);
+    m_setup->updateStorageModel();
+}
+
+void tst_ClassicQml::cleanupTestCase()
+{
+    // The view goes before the containers it binds to.
+    if (m_main)
+        delete m_main->view();
+    delete m_main;
+    delete m_results;
+    delete m_setup;
+    delete m_actions;
+    delete m_capture;
+    m_example.stop();
+    m_power.stop();
+    m_system.stop();
+    DBusConnector::releaseInstance();
+}
+
+void tst_ClassicQml::grab(const QString &name)
+{
+    QQuickWindow *window = m_main->view();
+    const QImage image = window->grabWindow();
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), QSize(320, 240));
+    QVERIFY(image.save(m_artifacts + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+void tst_ClassicQml::key(int key)
+{
+    QTest::keyClick(m_main->view(), Qt::Key(key));
+}
+
+void tst_ClassicQml::components_loadWithoutWarnings_data()
+{
+    QTest::addColumn<QString>("file");
+    const QStringList files = QDir(QStringLiteral(":/")).entryList({QStringLiteral("*.qml")}, QDir::Files);
+    QVERIFY(files.size() >= 30);
+    for (const QString &file : files) {
+        if (file != QLatin1String("ClassicTestMain.qml") && file != QLatin1String("TestMainView.qml"))
+            QTest::newRow(qPrintable(file)) << file;
+    }
+}
+
+// Each component on its own, with the three containers in its context.
+void tst_ClassicQml::components_loadWithoutWarnings()
+{
+    QFETCH(QString, file);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("setupcontainer"), m_setup);
+    engine.rootContext()->setContextProperty(QStringLiteral("resultcontainer"), m_results);
+    engine.rootContext()->setContextProperty(QStringLiteral("actioncontainer"), m_actions);
+    QObject xserver;
+    engine.rootContext()->setContextProperty(QStringLiteral("xservercommunication"), &xserver);
+    m_capture->clear();
+    // Items are loaded into a sized parent, as they are used; the one plain object on its own.
+    QQmlComponent component(&engine);
+    const bool plain = file == QLatin1String("SelectionElement.qml");
+    if (plain)
+        component.loadUrl(QUrl(QStringLiteral("qrc:/") + file));
+    else
+        component.setData("import QtQuick 2.12\nItem { width: 320; height: 240\n"
+                          "  Loader { objectName: \"loader\"; anchors.fill: parent; source: \"qrc:/" + file.toUtf8() + "\" } }",
+                          QUrl(QStringLiteral("qrc:/wrapper.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QScopedPointer<QObject> created(component.create());
+    QVERIFY(created);
+    if (!plain) {
+        QObject *loader = created->findChild<QObject *>(QStringLiteral("loader"));
+        QCOMPARE(loader->property("status").toInt(), 1); // Loader.Ready
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(warnings(*m_capture).isEmpty(), qPrintable(warnings(*m_capture).join(QLatin1Char('\n'))));
+}
+
+void tst_ClassicQml::fiberIdSplit_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("letters and digits") << "Fiber12" << "Fiber" << 12;
+    QTest::newRow("letters only") << "Cable" << "Cable" << 1;
+    QTest::newRow("digits then letters") << "12AB" << "12AB" << 1;
+    QTest::newRow("digits only") << "42" << "42" << 1;
+}
+
+void tst_ClassicQml::fiberIdSplit()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, prefix);
+    QFETCH(int, index);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("setupcontainer"), m_setup);
+    engine.rootContext()->setContextProperty(QStringLiteral("actioncontainer"), m_actions);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/fiberIDInputDialog.qml")));
+    QScopedPointer<QObject> dialog(component.create());
+    QVERIFY(dialog);
+    QVariant parts;
+    QVERIFY(QMetaObject::invokeMethod(dialog.data(), "split", Q_RETURN_ARG(QVariant, parts), Q_ARG(QVariant, entry)));
+    const QVariantList list = parts.toList();
+    QCOMPARE(list.value(0).toString(), prefix);
+    QCOMPARE(list.value(1).toInt(), index);
+}
+
+void tst_ClassicQml::inputValidation_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("min");
+    QTest::addColumn<QVariant>("max");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("int within") << "int" << QVariant(1) << QVariant(10) << "7" << true;
+    QTest::newRow("int above max") << "int" << QVariant(1) << QVariant(10) << "11" << false;
+    QTest::newRow("int below min") << "int" << QVariant(1) << QVariant(10) << "0" << false;
+    QTest::newRow("int with fraction") << "int" << QVariant() << QVariant() << "2.5" << false;
+    QTest::newRow("double, no bounds") << "double" << QVariant() << QVariant() << "-3.25" << true;
+    QTest::newRow("double NaN") << "double" << QVariant() << QVariant() << "NaN" << false;
+    QTest::newRow("double infinite") << "double" << QVariant() << QVariant() << "1e309" << false;
+    QTest::newRow("double empty") << "double" << QVariant() << QVariant() << "" << false;
+    QTest::newRow("double letters") << "double" << QVariant() << QVariant() << "12dB" << false;
+    QTest::newRow("text") << "text" << QVariant() << QVariant() << "any, \"text\"" << true;
+}
+
+// OK of the input dialog accepts only numbers within the bounds that are set.
+void tst_ClassicQml::inputValidation()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, min);
+    QFETCH(QVariant, max);
+    QFETCH(QString, entry);
+    QFETCH(bool, accepted);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("setupcontainer"), m_setup);
+    engine.rootContext()->setContextProperty(QStringLiteral("actioncontainer"), m_actions);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/InputDialog.qml")));
+    QScopedPointer<QObject> dialog(component.create());
+    QVERIFY(dialog);
+    dialog->setProperty("type", type);
+    if (min.isValid())
+        dialog->setProperty("min", min);
+    if (max.isValid())
+        dialog->setProperty("max", max);
+    dialog->setProperty("inputText", entry);
+    QVariant valid;
+    QVERIFY(QMetaObject::invokeMethod(dialog.data(), "valid", Q_RETURN_ARG(QVariant, valid)));
+    QCOMPARE(valid.toBool(), accepted);
+}
+
+// The main window loads its first view lazily; that view's loading marks the GUI ready.
+void tst_ClassicQml::mainWindow_firstViewMakesGuiReady()
+{
+    static char name[] = "tst_classicqml";
+    static char *argv[] = {name, nullptr};
+    m_main = new GuiMain(1, argv, QStringLiteral("EXMP"), true);
+    QVERIFY(m_main->initApp(QStringList()));
+    m_main->setContainers(m_setup, m_results, m_actions);
+    m_main->startView(QStringLiteral("ClassicTestMain"));
+    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
+    m_main->view()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_main->view()));
+    QTRY_VERIFY_WITH_TIMEOUT(item("testMainView") && item("testMainView")->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->guiReady(QStringLiteral("EXMP")), 5000);
+    QVERIFY(!item("loadingPanel")->isVisible());
+    QVERIFY(m_setup->landscapeMode()); // 320 x 240
+    // The subviews are not loaded before they are shown.
+    QVERIFY(!object("measDataView"));
+    grab(QStringLiteral("01-main-view"));
+}
+
+// S opens the store dialog (the results go to a temporary set at once), Return stores them
+// under the project's label and moves the label on; the summary closes by itself.
+void tst_ClassicQml::storeFlow_withKeys()
+{
+    QVERIFY(m_main);
+    const int index = m_setup->projectIdIndex();
+    const QString label = m_setup->projectIdPrefix() + QString::number(index);
+    QObject *store = object("saveDataInputDialog");
+    QVERIFY(store);
+
+    key(Qt::Key_S);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QCOMPARE(store->findChild<QQuickItem *>(QStringLiteral("labelText"))->property("text").toString(), label);
+    grab(QStringLiteral("02-store-dialog"));
+
+    QSignalSpy stored(m_setup, &SetupContainer::storageModelChanged);
+    key(Qt::Key_Return);
+    QCOMPARE(object("busyDialog")->property("status").toString(), QStringLiteral("open"));
+    grab(QStringLiteral("03-busy-dialog"));
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("summary").toBool() && store->property("status").toString() == QLatin1String("open"),
+                              true, 10000);
+    QVERIFY(m_setup->storageNames().size() == 1);
+    QVERIFY2(m_setup->storageNames().first().startsWith(label + QLatin1Char('.')), qPrintable(m_setup->storageNames().join(',')));
+    // The summary shows the stored label; auto-increment moved the project on to the next one.
+    QCOMPARE(store->findChild<QQuickItem *>(QStringLiteral("labelText"))->property("text").toString(), label);
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdIndex(), index + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("label").toString(), m_setup->projectIdPrefix() + QString::number(index + 1), 5000);
+    grab(QStringLiteral("04-store-summary"));
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 10000);
+    QTRY_VERIFY(stored.count() > 0);
+    QCOMPARE(m_setup->storageModel().size(), 1);
+    grab(QStringLiteral("05-after-store"));
+}
+
+// The stored-results view, the reports view, the power menu and two dialogs of the view.
+void tst_ClassicQml::subViewsAndDialogs()
+{
+    QVERIFY(m_main);
+    QObject *root = m_main->view()->rootObject();
+
+    QVERIFY(QMetaObject::invokeMethod(root, "switchSubView", Q_ARG(QVariant, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(item("measDataView") && item("measDataView")->isVisible(), 5000);
+    QTRY_COMPARE(item("storageList")->property("count").toInt(), 1);
+    grab(QStringLiteral("06-measurement-data"));
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
+    QVERIFY(!item("measDataView")->isVisible());
+
+    m_setup->generateHTMLReport(QStringLiteral("Route 7"));
+    QVERIFY(QMetaObject::invokeMethod(root, "switchSubView", Q_ARG(QVariant, 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(item("reportsSubView") && item("reportsSubView")->isVisible(), 5000);
+    QTRY_COMPARE(item("reportList")->property("count").toInt(), 1);
+    grab(QStringLiteral("07-reports"));
+    // The reports view may be unloaded: going back frees it.
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
+    QTRY_VERIFY(!object("reportsSubView"));
+    m_setup->deleteHTMLReport(QStringLiteral("Route 7"));
+
+    key(Qt::Key_P);
+    QCOMPARE(object("powerMenu")->property("status").toString(), QStringLiteral("open"));
+    grab(QStringLiteral("08-power-menu"));
+    key(Qt::Key_B);
+    QCOMPARE(object("powerMenu")->property("status").toString(), QStringLiteral("closed"));
+
+    QObject *view = object("testMainView");
+    QVERIFY(QMetaObject::invokeMethod(view, "button4Click"));
+    QTRY_COMPARE(object("deviceInfoLoader")->property("dialogStatus").toString(), QStringLiteral("open"));
+    grab(QStringLiteral("09-device-info"));
+    key(Qt::Key_B);
+    QTRY_COMPARE(object("deviceInfoLoader")->property("dialogStatus").toString(), QStringLiteral("closed"));
+
+    QVERIFY(QMetaObject::invokeMethod(view, "button5Click"));
+    QTRY_COMPARE(object("timeInputLoader")->property("dialogStatus").toString(), QStringLiteral("open"));
+    grab(QStringLiteral("10-time-input"));
+    // Up moves the hour on, Return sets the clock.
+    m_system.control(QStringLiteral("clearCommands"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(object("timeInputLoader")->property("dialogStatus").toString(), QStringLiteral("closed"));
+    // (the status bar's clock reads the time meanwhile)
+    QCOMPARE(m_system.commands().filter(QStringLiteral(":SYST:TIME|")), QStringList{QStringLiteral(":SYST:TIME|15|35|7")});
+    QVERIFY(item("testMainView")->hasActiveFocus());
+}
+
+// Three selected rows go with one command; the list is held back until the third deletion has
+// been announced, then announced once.
+void tst_ClassicQml::measData_deleteSelected_announcesOnce()
+{
+    QVERIFY(m_main);
+    const int before = m_setup->storageModel().size();
+    for (const char *name : {"Del1", "Del2", "Del3"})
+        m_actions->WriteStorage({QStringLiteral("default"), QString::fromLatin1(name)});
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before + 3, 5000);
+
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(item("measDataView") && item("measDataView")->isVisible(), 5000);
+    QObject *view = object("measDataView");
+    const QList<QObject *> rows = m_setup->storageModel();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i)->property("fiberID").toString().startsWith(QLatin1String("Del"))) {
+            view->setProperty("currentRow", i);
+            key(Qt::Key_Return);
+        }
+    }
+    QCOMPARE(view->property("selectedMeasurementModelIndexes").toList().size(), 3);
+    grab(QStringLiteral("12-three-selected"));
+
+    QSignalSpy announced(m_setup, &SetupContainer::storageModelChanged);
+    QVERIFY(QMetaObject::invokeMethod(view, "button4Click"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 5000);
+    QCOMPARE(item("storageList")->property("count").toInt(), before);
+    grab(QStringLiteral("13-after-delete"));
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
+}
+
+// A report named in the input dialog by keys, then copied to the stick behind a wait dialog.
+void tst_ClassicQml::reportsView_generateAndExport()
+{
+    QVERIFY(m_main);
+    m_system.control(QStringLiteral("setReply"), {QStringLiteral(":EVAL:FILE:NAME?"), QStringLiteral("true")});
+    QVERIFY(m_root.writeFile(QStringLiteral("/var/tmp/sticks/usbflash1"), ""));
+    QVERIFY(m_root.mkpath(QStringLiteral("/mnt/usbflash1")));
+
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(item("reportsSubView") && item("reportsSubView")->isVisible(), 5000);
+    QObject *view = object("reportsSubView");
+    QVERIFY(QMetaObject::invokeMethod(view, "button2Click"));
+    QObject *nameDialog = object("reportNameDialog");
+    QCOMPARE(nameDialog->property("status").toString(), QStringLiteral("open"));
+    for (const char c : QByteArray("Route9"))
+        QTest::keyClick(m_main->view(), c);
+    QCOMPARE(nameDialog->property("inputText").toString(), QStringLiteral("Route9"));
+    grab(QStringLiteral("15-report-name"));
+    key(Qt::Key_Return);
+    QCOMPARE(nameDialog->property("status").toString(), QStringLiteral("closed"));
+    QTRY_COMPARE(item("reportList")->property("count").toInt(), 1);
+    QVERIFY(QFile::exists(m_setup->reportsDirectory() + QStringLiteral("Route9/index.html")));
+
+    QVERIFY(QMetaObject::invokeMethod(view, "button4Click"));
+    QObject *result = object("reportResultDialog");
+    QTRY_COMPARE_WITH_TIMEOUT(result->property("status").toString(), QStringLiteral("open"), 10000);
+    QCOMPARE(result->property("infoText").toString(), QStringLiteral("Report exported to USB Stick!"));
+    QVERIFY(QFile::exists(m_root.path(QStringLiteral("/mnt/usbflash1/Route9/index.html"))));
+    grab(QStringLiteral("16-report-exported"));
+    key(Qt::Key_Return);
+    QCOMPARE(result->property("status").toString(), QStringLiteral("closed"));
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
+    m_setup->deleteHTMLReport(QStringLiteral("Route9"));
+}
+
+// The system asks this application to show its stored results: subview 0 opens, the request is
+// cleared, and Back returns to the application shown before.
+void tst_ClassicQml::storageShow_opensStoredResults()
+{
+    QVERIFY(m_main);
+    m_system.call(QStringLiteral("/APP_ID_LAST_VSBL"), QStringLiteral("setValue"), {QStringLiteral("SYSTEM")});
+    m_system.call(QStringLiteral("/APP_ID_STOR_SHOW"), QStringLiteral("setValue"), {QStringLiteral("EXMP")});
+    QTRY_VERIFY_WITH_TIMEOUT(item("measDataView") && item("measDataView")->isVisible(), 5000);
+    QTRY_COMPARE(m_setup->storageShowApp(), QString());
+    QCOMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
+    QVERIFY(item("backIndicator")->isVisible());
+    key(Qt::Key_B);
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("SYSTEM"));
+    m_setup->setVisibleApp(QStringLiteral("EXMP"));
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0), Q_ARG(QVariant, QStringLiteral("main"))));
+    QTRY_VERIFY(item("testMainView")->isVisible());
+}
+
+// The store key while the current view is still loading: the store dialog opens once it has.
+void tst_ClassicQml::storeKey_beforeLoading_opensAfterLoading()
+{
+    QVERIFY(m_main);
+    QVERIFY(!object("browserSubView"));
+    QObject *store = object("saveDataInputDialog");
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 2)));
+    QVERIFY(item("loadingPanel")->isVisible());
+    key(Qt::Key_S);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("closed"));
+    QTRY_VERIFY_WITH_TIMEOUT(item("browserSubView") && item("browserSubView")->isVisible(), 5000);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    grab(QStringLiteral("17-store-after-loading"));
+    key(Qt::Key_B);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("closed"));
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
+}
+
+// F6 (released) switches to the microscope: the probe application while the scope GUI is not ready.
+void tst_ClassicQml::microscopeKey_switchesApplication()
+{
+    QVERIFY(m_main);
+    QCOMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
+    key(Qt::Key_F6);
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("RAZEDU"));
+    m_setup->setCurrentApp(QStringLiteral("EXMP"));
+    key(Qt::Key_F6);
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("EXMP"));
+}
+
+// A message is not queued again while it waits or is shown.
+void tst_ClassicQml::messages_notQueuedTwice()
+{
+    QVERIFY(m_main);
+    QObject *root = m_main->view()->rootObject();
+    const QString first = QStringLiteral("Laser on");
+    const QString second = QStringLiteral("Battery low");
+    for (const QString &text : {first, first, second, second})
+        QVERIFY(QMetaObject::invokeMethod(root, "showMsg", Q_ARG(QVariant, text)));
+    QObject *dialog = object("messageDialog");
+    QCOMPARE(dialog->property("messageText").toString(), first);
+    QCOMPARE(root->property("messageQueue").toList().size(), 1);
+    grab(QStringLiteral("14-message"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(dialog->property("messageText").toString(), second);
+    QCOMPARE(dialog->property("status").toString(), QStringLiteral("open"));
+    QCOMPARE(root->property("messageQueue").toList().size(), 0);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("closed"));
+}
+
+// Nothing the components did on the way wrote a warning.
+void tst_ClassicQml::noWarnings()
+{
+    QVERIFY2(warnings(*m_capture).isEmpty(), qPrintable(warnings(*m_capture).join(QLatin1Char('\n'))));
+}
+
+// The window is drawn on an X server of its own: the offscreen platform grabs no pixels from
+// the software renderer.
+int main(int argc, char *argv[])
+{
+    XvfbServer xvfb;
+    if (!xvfb.start()) {
+        qCritical("Xvfb could not be started");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    tst_ClassicQml test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_classicqml.moc"
