@@ -1,0 +1,138 @@
+#include "abstractuiitem.h"
+#include "gallery.h"
+#include "qmlfixture.h"
+
+#include <QQmlContext>
+
+#include <memory>
+
+// The framework's modules as a QML document sees them, and every component rendered in both
+// themes (PNGs under test-artifacts/gallery).
+class tst_QmlModules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { CHECK_NO_WARNINGS(); }
+
+    void modules_data();
+    void modules();
+    void listModelProperty();
+    void gallery_data();
+    void gallery();
+
+private:
+    QmlFixture m_qml;
+};
+
+// Hands a list of model items to QML as the registered list type.
+class ListHolder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ListModel items READ items CONSTANT)
+
+public:
+    QList<QObject *> items() const { return m_items; }
+    QList<QObject *> m_items;
+};
+
+void tst_QmlModules::initTestCase()
+{
+    WarningGuard::install();
+}
+
+void tst_QmlModules::modules_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("error");
+    const QByteArray imports = "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+                               "import Quolm.Zel.Framework.Components.Base 1.0\nimport Quolm.Zel.Framework.Utilities 1.0\n"
+                               "import Quolm.Zel.Shared.Models 1.0\nimport Quolm.Zel.Shared.Components 1.0\n";
+    QTest::newRow("registered and QML types under one import")
+        << imports + "Item { property QtObject m: ModelItem { type: ModelItem.EditItem } PushButton { } }" << QString();
+    QTest::newRow("uncreatable value type as a property type")
+        << imports + "Item { property StringValue s: null; property Style st: null; property ProjectModel p: null }" << QString();
+    QTest::newRow("StringValue cannot be created") << imports + "StringValue { }"
+                                                   << QStringLiteral("StringValue cannot be instantiated in QML.");
+    QTest::newRow("Style cannot be created") << imports + "Style { }" << QStringLiteral("Style cannot be instantiated in QML.");
+    QTest::newRow("ProjectModel cannot be created") << imports + "ProjectModel { }"
+                                                    << QStringLiteral("ProjectModel cannot be instantiated in QML.");
+    QTest::newRow("TransparentColor cannot be created") << imports + "TransparentColor { }"
+                                                        << QStringLiteral("TransparentColor cannot be instantiated in QML.");
+    QTest::newRow("ScreenshotPage is no type") << imports + "ScreenshotPage { }"
+                                               << QStringLiteral("ScreenshotPage is not a type");
+    QTest::newRow("creatable base and model types")
+        << imports + "Item { property list<QtObject> a: [MapDataListModel { }, LengthConverter { }, ButtonModelItem { buttonId: \"wifiButton\" },"
+                     " AbstractModelItem { }, QDeclarativePropertyMap { }, Step { }, Sequence { }, BarSegment { }] }"
+        << QString();
+}
+
+void tst_QmlModules::modules()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, error);
+    std::unique_ptr<QObject> object(m_qml.create(qml));
+    if (error.isEmpty()) {
+        QVERIFY2(object, qPrintable(m_qml.errors()));
+    } else {
+        QVERIFY(!object);
+        QVERIFY2(m_qml.errors().contains(error), qPrintable(m_qml.errors()));
+    }
+}
+
+void tst_QmlModules::listModelProperty()
+{
+    ListHolder holder;
+    QObject a, b;
+    a.setObjectName(QStringLiteral("first"));
+    b.setObjectName(QStringLiteral("second"));
+    holder.m_items = {&a, &b};
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("holder"), &holder);
+    std::unique_ptr<QObject> object(m_qml.create(
+        "import QtQuick 2.15\nItem { property string names: \"\"\n"
+        "  Repeater { model: holder.items; delegate: Item { Component.onCompleted: names += model.modelData.objectName } } }"));
+    QVERIFY2(object, qPrintable(m_qml.errors()));
+    QCOMPARE(object->property("names").toString(), QStringLiteral("firstsecond"));
+    object.reset();
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("holder"), nullptr);
+}
+
+void tst_QmlModules::gallery_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<int>("theme");
+    for (const GallerySample &sample : gallerySamples()) {
+        QTest::addRow("%s light", sample.name) << QByteArray(sample.qml) << int(Style::Light);
+        QTest::addRow("%s dark", sample.name) << QByteArray(sample.qml) << int(Style::Dark);
+    }
+}
+
+void tst_QmlModules::gallery()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(int, theme);
+    StyleManager::style()->setTheme(Style::Theme(theme));
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "UiItem { width: 320; height: 240; background: Rectangle { color: parent ? parent.style.applicationBackgroundColor : \"white\" }\n"
+        + qml + "\n}"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    // The menu and dialog animations; the overlay button fades in after a second.
+    QTest::qWait(QByteArray(QTest::currentDataTag()).startsWith("OverlayButton") ? 1400 : 400);
+    QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QDir().mkpath(qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/test-artifacts/gallery"));
+    const QImage image = m_qml.grab(QStringLiteral("gallery/") + name);
+    QCOMPARE(image.size(), QSize(320, 240));
+    // Something besides the background was drawn.
+    const QRgb background = image.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; y += 2)
+        for (int x = 0; x < image.width() && !drawn; x += 2)
+            drawn = image.pixel(x, y) != background;
+    QVERIFY(drawn);
+}
+
+QML_TEST_MAIN(tst_QmlModules)
+#include "tst_qmlmodules.moc"
