@@ -36,7 +36,9 @@ const char *const names[] = {
     "icon_sequence-done-error_13x13", "icon_sequence-done-ok_13x13", "icon_sequence-undone_5x5",
     "icon_shift-engaged_23x23", "icon_shift-locked_23x23", "icon_shift_23x23", "icon_space_61x23",
     "icon_step-sequence-done-warning_13x13", "icon_switch-off_36x36", "icon_switch-on_36x36",
-    "icon_usb-stick-not-attached_9x15", "icon_usb-stick_9x15", "icon_wifi_52x52", "pic_menu-drawer_80x14",
+    "icon_usb-stick-not-attached_9x15", "icon_usb-stick_9x15", "icon_wifi_52x52", "icon_wifi-1_15x15",
+    "icon_wifi-2_15x15", "icon_wifi-3_15x15", "icon_wifi-4_15x15", "icon_wifi-adhoc_15x15", "icon_wifi-alert_15x15",
+    "icon_wifi-ap_15x15", "icon_wifi-not-connected_15x15", "pic_menu-drawer_80x14",
 };
 
 void draw(QPainter &p, const QString &shape, const QRectF &r, const QColor &c)
@@ -169,9 +171,20 @@ void draw(QPainter &p, const QString &shape, const QRectF &r, const QColor &c)
         line(0.5, 0.9, 0.5, 0.1);
         line(0.5, 0.1, 0.7, 0.3);
         line(0.7, 0.3, 0.3, 0.7);
-    } else if (shape == "wifi") {
-        for (qreal k : {0.15, 0.3, 0.45})
-            p.drawArc(QRectF(m.x() - s * k, r.top() + h * 0.75 - s * k, 2 * s * k, 2 * s * k), 45 * 16, 90 * 16);
+    } else if (shape.startsWith("wifi")) {
+        // Arcs over a dot: the strength steps draw one to four arcs, the other symbols mark the dot.
+        const int arcs = shape.size() == 6 && shape.at(5).isDigit() ? shape.at(5).digitValue() : 3;
+        p.setBrush(c);
+        p.drawEllipse(QPointF(m.x(), r.top() + h * 0.8), s * 0.06, s * 0.06);
+        p.setBrush(Qt::NoBrush);
+        for (int i = 1; i <= arcs; ++i) {
+            const qreal k = 0.16 * i;
+            p.drawArc(QRectF(m.x() - s * k, r.top() + h * 0.8 - s * k, 2 * s * k, 2 * s * k), 45 * 16, 90 * 16);
+        }
+        if (shape == "wifi-not-connected" || shape == "wifi-alert")
+            line(0.15, 0.15, 0.85, 0.85);
+        if (shape == "wifi-ap" || shape == "wifi-adhoc")
+            p.drawRect(QRectF(r.left() + 1, r.top() + 1, w - 2, h - 2));
     } else if (shape == "ac-adaptor") {
         line(0.5, 0.05, 0.5, 0.4);
         p.drawRect(QRectF(r.left() + 1, r.top() + h * 0.4, w - 2, h * 0.35));

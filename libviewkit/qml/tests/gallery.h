@@ -66,6 +66,35 @@ inline QList<GallerySample> gallerySamples()
                               " width: implicitWidth; height: implicitHeight\n"
                               " sequence: Sequence { id: s; Step { } Step { } Step { } Step { } }\n"
                               " Component.onCompleted: { s.setCurrentStepNumber(1); s.setStepResultOk(0) } }"},
+        {"Badges", "Column { spacing: 6; RectangularTextBadge { text: \"PASS\" } RoundedTextBadge { text: \"TR\" }\n"
+                   " RoundedImageBadge { source: style.iconPathBlueMedium + \"icon_add_24x24.png\" } TextBanner { text: \"A banner\" }\n"
+                   " TestProgressIndicator { testState: \"PASS\" } } FocusDebuggerItem { }"},
+        {"StatusIndicators", "Rectangle { width: 200; height: 30; color: \"#200020\"; Row { anchors.centerIn: parent; spacing: 6\n"
+                             " BatteryIndicator { percentage: 60 } BatteryIndicator { percentage: 8 } BluetoothIndicator { connected: true }\n"
+                             " WifiIndicator { wifiEnabled: true; connected: true; strength: 80 } WifiIndicator { wifiEnabled: true; mode: \"AP\" } } }"},
+        {"Tables", "Column { width: 320; TableHeader { column1: \"Fiber\"; column2: \"Loss\"; column3: \"Length\" }\n"
+                   " TableRow { text: \"1\"; value2: \"0.35\"; unit2: \"dB\"; value3: \"12.0\"; unit3: \"m\" } }"},
+        {"TabView", "TabView { width: 320; height: 240; TabPage { name: \"WiFi\"; iconFile: \"icon_add_24x24.png\"; Text { text: \"first\" } }\n"
+                    " TabPage { name: \"USB\"; iconFile: \"icon_remove_24x24.png\"; Text { text: \"second\" } } }"},
+        {"SelectionSlider", "Item { width: 320; height: 100; property list<QtObject> options: [ ModelItem { text: \"1\"; value: 1 },"
+                            " ModelItem { text: \"2\"; value: 2 }, ModelItem { text: \"3\"; value: 3 } ]\n"
+                            " SelectionSlider { model: parent.options; value: 2 } SelectionSlider { y: 50; model: parent.options; value: 1; expanded: true } }"},
+        {"GridAndBars", "Column { GridViewControl { width: 320; height: 100; cellWidth: 80; cellHeight: 50; model: 6\n"
+                        "  delegate: Rectangle { width: 76; height: 46; color: GridView.isCurrentItem ? \"#500778\" : \"#1576c9\" } }\n"
+                        " HorizontalBarView { width: 320; height: 60; model: 10; delegate: Rectangle { width: 8; height: 6 * (index + 1); color: \"#2cb34a\" } } }"},
+        {"SharedIndicators", "Column { spacing: 4; PassFailIndicator { result: \"PASS\" } PassFailIndicator { result: \"OVER\" }\n"
+                             " TestResultIndicator { result: \"FAIL\"; saved: false } AbsoluteValueBargraph { value: 40 }\n"
+                             " ChartLegendItem { label: \"1310\"; unit: \"nm\" } SourceOutputIndicator { active: true; engaged: true } }"},
+        {"SharedRows", "Column { width: 320; spacing: 2; LossResultSummaryRow { wavelength: \"1310 nm\"; loss: \"0.35 dB\"; margin: \"1.2 dB\"; warning: true }\n"
+                       " LengthResultSummaryRow { length: \"12.0 m\"; margin: \"3.0 m\"; pass: false }\n"
+                       " LengthPolaritySummaryRow { length: \"12.0 m\"; margin: \"3.0 m\"; polarity: \"A\" }\n"
+                       " Row { SourceSelectionButton { wavelength: \"1310 nm\"; level: \"-3 dBm\"; engaged: true } FiberSelectionButton { fiber: \"F1\"; extraText: \"x\" } } }"},
+        {"ScreenshotPage", "Item { width: 320; height: 240; Loader { anchors.fill: parent;"
+                           " source: \"qrc:/V2Ui/Quolm/Zel/Framework/Components/ScreenshotPage.qml\" } }"},
+        {"TestResultListPage", "TestResultListPage { width: 320; height: 240 }"},
+        {"SaveTestResultPage", "Item { width: 320; height: 240; Loader { anchors.fill: parent;"
+                               " source: \"qrc:/V2Ui/Quolm/Zel/Shared/Components/SaveTestResultPage.qml\" } }"},
+        {"MultipleSelectionView", "MultipleSelectionView { width: 320; height: 240 }"},
         {"PowerMenuPage", "Item { width: 320; height: 240; Loader { anchors.fill: parent;"
                           " source: \"qrc:/V2Ui/Quolm/Zel/Shared/Components/PowerMenuPage.qml\" } }"},
     };

@@ -1,5 +1,6 @@
 #include "abstractuiitem.h"
 #include "gallery.h"
+#include "modelitem.h"
 #include "qmlfixture.h"
 
 #include <QQmlContext>
@@ -40,6 +41,14 @@ public:
 void tst_QmlModules::initTestCase()
 {
     WarningGuard::install();
+    // The list the multiple-selection view finds in its context.
+    auto *first = new ModelItem(this);
+    first->setText(QStringLiteral("First choice"));
+    auto *second = new ModelItem(this);
+    second->setText(QStringLiteral("Second choice"));
+    second->setType(ModelItem::SwitchItem);
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("myModel"),
+                                                      QVariant::fromValue(QList<QObject *>{first, second}));
 }
 
 void tst_QmlModules::modules_data()
@@ -114,7 +123,7 @@ void tst_QmlModules::gallery()
     QFETCH(int, theme);
     StyleManager::style()->setTheme(Style::Theme(theme));
     std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
-        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nimport Quolm.Zel.Shared.Components 1.0\n"
         "UiItem { width: 320; height: 240; background: Rectangle { color: parent ? parent.style.applicationBackgroundColor : \"white\" }\n"
         + qml + "\n}"));
     QVERIFY2(root, qPrintable(m_qml.errors()));
