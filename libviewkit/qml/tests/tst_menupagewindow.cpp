@@ -4,10 +4,62 @@
 #include "menuitem.h"
 #include "qmlfixture.h"
 
+#include <QQmlContext>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// Stands in for a GUI's view adapter: the properties and calls the window component and the
+// framework pages use, with a log of the calls.
+class FakeAdapter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString appId MEMBER appId CONSTANT)
+    Q_PROPERTY(QString currentVisibleAppId MEMBER currentVisibleAppId NOTIFY currentVisibleAppIdChanged)
+    Q_PROPERTY(QString previousMeasurementAppId MEMBER previousMeasurementAppId CONSTANT)
+    Q_PROPERTY(QString activeProjectType MEMBER activeProjectType CONSTANT)
+    Q_PROPERTY(QString activeProjectName MEMBER activeProjectName CONSTANT)
+    Q_PROPERTY(bool canStoreTestResults MEMBER canStoreTestResults NOTIFY canStoreTestResultsChanged)
+    Q_PROPERTY(bool isStoringTestResults MEMBER isStoringTestResults CONSTANT)
+    Q_PROPERTY(bool isUsbMemoryDevice1Available MEMBER usb1 NOTIFY usbChanged)
+    Q_PROPERTY(bool isUsbMemoryDevice2Available MEMBER usb2 NOTIFY usbChanged)
+    Q_PROPERTY(QString screenshotUsbMemoryDevice MEMBER device NOTIFY deviceChanged)
+    Q_PROPERTY(QString screenshotFileName MEMBER fileName CONSTANT)
+
+public:
+    Q_INVOKABLE void setVisibleAppId(const QString &id) { calls << "setVisibleAppId " + id; }
+    Q_INVOKABLE bool isGuiReady(const QString &) { return zovReady; }
+    Q_INVOKABLE void store() { calls << QStringLiteral("store"); }
+    Q_INVOKABLE void takeScreenshot() { calls << QStringLiteral("takeScreenshot"); }
+    Q_INVOKABLE void shutdown() { calls << QStringLiteral("shutdown"); }
+    Q_INVOKABLE QString exportScreenshot(const QString &device, const QString &name)
+    {
+        calls << "export " + device + " " + name;
+        return exportResult;
+    }
+
+    QString appId = QStringLiteral("ZOV");
+    QString currentVisibleAppId = QStringLiteral("ZOV");
+    QString previousMeasurementAppId = QStringLiteral("OPM");
+    QString activeProjectType = QStringLiteral("DEFAULT");
+    QString activeProjectName = QStringLiteral("Project");
+    bool canStoreTestResults = false;
+    bool isStoringTestResults = false;
+    bool usb1 = true;
+    bool usb2 = true;
+    QString device = QStringLiteral("USB1");
+    QString fileName = QStringLiteral("shot");
+    QString exportResult;
+    bool zovReady = true;
+    QStringList calls;
+
+signals:
+    void currentVisibleAppIdChanged();
+    void canStoreTestResultsChanged();
+    void usbChanged();
+    void deviceChanged();
+};
 
 // The menu's rows and keys, the page's dialogs and menu, and the application window's page stack,
 // layout and keys, driven from QML with key events.
@@ -41,6 +93,8 @@ private slots:
     void window_keys();
     void window_updateTicks();
     void attached_placeholder();
+    void zelWindow_handlers();
+    void screenshotPage_stickFollowsPresence();
 
 private:
     AbstractMenu *menu(const QByteArray &items, bool complete = true);
@@ -564,6 +618,69 @@ void tst_MenuPageWindow::attached_placeholder()
                                                 + pageFile("c", "C").toString().toUtf8() + "\") }"));
     QVERIFY(w);
     QCOMPARE(w->pageCount(), 1);
+}
+
+// The window every GUI declares, against a stand-in view adapter: keys become adapter calls and
+// the framework pages.
+void tst_MenuPageWindow::zelWindow_handlers()
+{
+    FakeAdapter adapter;
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), &adapter);
+    std::unique_ptr<ApplicationWindow> w(m_qml.createAs<ApplicationWindow>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "ZelApplicationWindow { width: 320; height: 240; initialPageSource: \"" + pageFile("home", "Home").toString().toUtf8() + "\" }"));
+    QVERIFY2(w, qPrintable(m_qml.errors()));
+    m_qml.show(w.get());
+    w->forceActiveFocus();
+    QVERIFY(w->isVisibleApp());
+    // Power pushes the power-off page; Back pops it again.
+    QTest::keyPress(m_qml.window(), Qt::Key_P);
+    QCOMPARE(w->currentPage()->pageId(), QStringLiteral("powermenu"));
+    m_qml.grab(QStringLiteral("zelwindow-powermenu"));
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QCOMPARE(adapter.calls.last(), QStringLiteral("shutdown"));
+    w->forceActiveFocus();
+    QTest::keyRelease(m_qml.window(), Qt::Key_B);
+    QCOMPARE(w->pageCount(), 1);
+    // Store while storing is impossible: a notification, no page.
+    QTest::keyClick(m_qml.window(), Qt::Key_S);
+    QVERIFY(w->notificationPopup()->isVisible());
+    QCOMPARE(w->notificationPopup()->text(), QStringLiteral("Saving results is not possible."));
+    QCOMPARE(w->pageCount(), 1);
+    // Home and workflow switch applications.
+    sendKey(m_qml.window(), Qt::Key_Home);
+    QCOMPARE(adapter.calls.last(), QStringLiteral("setVisibleAppId SYSTEM"));
+    sendKey(m_qml.window(), Qt::Key_F6);
+    QCOMPARE(adapter.calls.last(), QStringLiteral("setVisibleAppId RAZEDU"));
+    // Hidden application: no update ticks, and no power page.
+    adapter.currentVisibleAppId = QStringLiteral("SYSTEM");
+    emit adapter.currentVisibleAppIdChanged();
+    QVERIFY(!w->isVisibleApp());
+    QVERIFY(!w->isUpdating());
+    QTest::keyPress(m_qml.window(), Qt::Key_P);
+    QCOMPARE(w->pageCount(), 1);
+    w.reset();
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), nullptr);
+}
+
+// On the screenshot page, pulling the chosen stick while the other is present moves the choice.
+void tst_MenuPageWindow::screenshotPage_stickFollowsPresence()
+{
+    FakeAdapter adapter;
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), &adapter);
+    std::unique_ptr<ApplicationWindow> w(window());
+    w->pushPage(QStringLiteral("screenshot"), QUrl(QStringLiteral("qrc:/V2Ui/Quolm/Zel/Framework/Components/ScreenshotPage.qml")));
+    QCOMPARE(w->pageCount(), 1);
+    adapter.usb1 = false;
+    emit adapter.usbChanged();
+    QCOMPARE(adapter.device, QStringLiteral("USB2"));
+    adapter.usb2 = false;
+    adapter.usb1 = false;
+    emit adapter.usbChanged();
+    QCOMPARE(adapter.device, QStringLiteral("USB2"));
+    m_qml.grab(QStringLiteral("screenshotpage-nostick"));
+    w.reset();
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), nullptr);
 }
 
 QML_TEST_MAIN(tst_MenuPageWindow)
