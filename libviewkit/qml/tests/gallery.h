@@ -95,6 +95,12 @@ inline QList<GallerySample> gallerySamples()
         {"SaveTestResultPage", "Item { width: 320; height: 240; Loader { anchors.fill: parent;"
                                " source: \"qrc:/V2Ui/Quolm/Zel/Shared/Components/SaveTestResultPage.qml\" } }"},
         {"MultipleSelectionView", "MultipleSelectionView { width: 320; height: 240 }"},
+        {"Mpo12PolarityMap", "Row { spacing: 4; Mpo12PolarityMap { polarity: \"C\"; meterModelPrefix: \"OPM\"; sourceModelPrefix: \"LS\";"
+                             " worstLossModel: [0.2, 0.3, 0.9, 0.1, 0.2, 0.3, 0.2, 0.3, 0.2, 0.3, 0.2]; lossLimit: 0.5 } }"},
+        {"Mpo12LossDetailView", "Mpo12LossDetailView { lossModel: [0.2, 0.3, 0.9, 0.1, 0.2, 0.3, 0.2, 0.3, 0.2, 0.3, 0.2, 0.4];"
+                                " lossLimit: 0.5; warningText: \"Fiber 3 exceeds the loss limit.\" }"},
+        {"Mpo12LengthPolarityDetailView", "Mpo12LengthPolarityDetailView { length: \"12.0 m\"; lengthMargin: \"3.0 m\";"
+                                          " polarity: \"B\"; expectedPolarity: \"A\" }"},
         {"PowerMenuPage", "Item { width: 320; height: 240; Loader { anchors.fill: parent;"
                           " source: \"qrc:/V2Ui/Quolm/Zel/Shared/Components/PowerMenuPage.qml\" } }"},
     };

@@ -20,6 +20,10 @@ private slots:
     void modules_data();
     void modules();
     void listModelProperty();
+    void everyComponent_data();
+    void everyComponent();
+    void mpoPolarityOrder_data();
+    void mpoPolarityOrder();
     void gallery_data();
     void gallery();
 
@@ -105,6 +109,65 @@ void tst_QmlModules::listModelProperty()
     QCOMPARE(object->property("names").toString(), QStringLiteral("firstsecond"));
     object.reset();
     m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("holder"), nullptr);
+}
+
+// Every component each qmldir lists loads with its defaults, inside a panel-sized item, without a
+// warning.
+void tst_QmlModules::everyComponent_data()
+{
+    QTest::addColumn<QByteArray>("module");
+    QTest::addColumn<QByteArray>("name");
+    const QList<QByteArray> modules{"Framework/Components", "Shared/Components"};
+    for (const QByteArray &module : modules) {
+        QFile qmldir(QStringLiteral(":/V2Ui/Quolm/Zel/") + QString::fromLatin1(module) + QStringLiteral("/qmldir"));
+        QVERIFY(qmldir.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = qmldir.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() != 3)
+                continue;
+            QCOMPARE(parts.at(1), QByteArray("1.0"));
+            QCOMPARE(parts.at(2), parts.at(0) + ".qml");
+            QVERIFY(QFile::exists(QStringLiteral(":/V2Ui/Quolm/Zel/") + QString::fromLatin1(module) + QLatin1Char('/')
+                                  + QString::fromLatin1(parts.at(2))));
+            QTest::addRow("%s", parts.at(0).constData()) << QByteArray(module).replace('/', '.') << parts.at(0);
+        }
+    }
+}
+
+void tst_QmlModules::everyComponent()
+{
+    QFETCH(QByteArray, module);
+    QFETCH(QByteArray, name);
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel." + module + " 1.0\n"
+        "Item { width: 320; height: 240\n  " + name + " { }\n}"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    QTest::qWait(20);
+}
+
+void tst_QmlModules::mpoPolarityOrder_data()
+{
+    QTest::addColumn<QString>("polarity");
+    QTest::addColumn<QString>("lower");
+    QTest::newRow("A keeps the order") << "A" << "1,2,3,4,5,6,7,8,9,10,11,12";
+    QTest::newRow("B reverses") << "B" << "12,11,10,9,8,7,6,5,4,3,2,1";
+    QTest::newRow("C swaps pairs") << "C" << "2,1,4,3,6,5,8,7,10,9,12,11";
+}
+
+// The lower connector of the polarity map shows the upper fibers in the polarity's order.
+void tst_QmlModules::mpoPolarityOrder()
+{
+    QFETCH(QString, polarity);
+    QFETCH(QString, lower);
+    std::unique_ptr<QObject> map(m_qml.create(
+        "import QtQuick 2.15\nimport Quolm.Zel.Shared.Components 1.0\nMpo12PolarityMap { polarity: \"" + polarity.toUtf8() + "\" }"));
+    QVERIFY2(map, qPrintable(m_qml.errors()));
+    QStringList fibers;
+    for (const QVariant &fiber : map->property("lowerFibers").toList())
+        fibers << QString::number(fiber.toInt());
+    QCOMPARE(fibers.join(QLatin1Char(',')), lower);
 }
 
 void tst_QmlModules::gallery_data()
