@@ -24,6 +24,7 @@ private slots:
     void everyComponent();
     void mpoPolarityOrder_data();
     void mpoPolarityOrder();
+    void tabView_overlayKeys();
     void gallery_data();
     void gallery();
 
@@ -168,6 +169,34 @@ void tst_QmlModules::mpoPolarityOrder()
     for (const QVariant &fiber : map->property("lowerFibers").toList())
         fibers << QString::number(fiber.toInt());
     QCOMPARE(fibers.join(QLatin1Char(',')), lower);
+}
+
+void tst_QmlModules::tabView_overlayKeys()
+{
+    std::unique_ptr<QQuickItem> tabs(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "TabView { width: 320; height: 240; focus: true\n"
+        "  TabPage { name: \"A\"; iconFile: \"icon_add_24x24.png\" } TabPage { name: \"B\"; iconFile: \"icon_remove_24x24.png\" }\n"
+        "  TabPage { name: \"C\"; iconFile: \"icon_edit_36x36.png\" } }"));
+    QVERIFY2(tabs, qPrintable(m_qml.errors()));
+    m_qml.show(tabs.get());
+    tabs->forceActiveFocus();
+    QTest::keyClick(m_qml.window(), Qt::Key_Up); // first tab: Up does not open
+    QVERIFY(!tabs->property("overlayOpen").toBool());
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    QVERIFY(tabs->property("overlayOpen").toBool());
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    m_qml.grab(QStringLiteral("tabview-overlay"));
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QVERIFY(!tabs->property("overlayOpen").toBool());
+    QCOMPARE(tabs->property("currentIndex").toInt(), 2);
+    QTest::keyClick(m_qml.window(), Qt::Key_Down); // last tab: Down does not open
+    QVERIFY(!tabs->property("overlayOpen").toBool());
+    QTest::keyClick(m_qml.window(), Qt::Key_Up);
+    QVERIFY(tabs->property("overlayOpen").toBool());
+    QTest::keyClick(m_qml.window(), Qt::Key_M);
+    QVERIFY(!tabs->property("overlayOpen").toBool());
+    QCOMPARE(tabs->property("currentIndex").toInt(), 2);
 }
 
 void tst_QmlModules::gallery_data()
