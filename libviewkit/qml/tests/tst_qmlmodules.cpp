@@ -1,3 +1,4 @@
+#include "abstractdialog.h"
 #include "abstractuiitem.h"
 #include "gallery.h"
 #include "modelitem.h"
@@ -25,6 +26,8 @@ private slots:
     void mpoPolarityOrder_data();
     void mpoPolarityOrder();
     void tabView_overlayKeys();
+    void listViewControl_skipsAndWraps();
+    void alphanumericDialog_typesWithKeys();
     void gallery_data();
     void gallery();
 
@@ -197,6 +200,58 @@ void tst_QmlModules::tabView_overlayKeys()
     QTest::keyClick(m_qml.window(), Qt::Key_M);
     QVERIFY(!tabs->property("overlayOpen").toBool());
     QCOMPARE(tabs->property("currentIndex").toInt(), 2);
+}
+
+void tst_QmlModules::listViewControl_skipsAndWraps()
+{
+    std::unique_ptr<QQuickItem> list(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "ListViewControl { width: 320; height: 240\n"
+        "  property list<QtObject> rows: [ ModelItem { text: \"0\" }, ModelItem { text: \"1\"; visible: false },"
+        " ModelItem { text: \"2\" }, ModelItem { text: \"3\" }, ModelItem { text: \"4\" }, ModelItem { text: \"5\"; visible: false } ]\n"
+        "  model: rows; delegate: ModelItemDelegate { } }"));
+    QVERIFY2(list, qPrintable(m_qml.errors()));
+    m_qml.show(list.get());
+    list->forceActiveFocus();
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 2);
+    QTest::keyClick(m_qml.window(), Qt::Key_Up);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    // Up on the first row wraps to the last visible one, with the indicator (more than 5 rows).
+    QTest::keyClick(m_qml.window(), Qt::Key_Up);
+    QCOMPARE(list->property("currentIndex").toInt(), 4);
+    QCOMPARE(list->property("wrapIcon").toString(), QStringLiteral("icon_move-to-bottom_24x24.png"));
+    m_qml.grab(QStringLiteral("listviewcontrol-wrapped"));
+    QTRY_COMPARE(list->property("wrapIcon").toString(), QString());
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+}
+
+// The input dialog typed on with its keyboard: a letter, then the enter key accepts the text.
+void tst_QmlModules::alphanumericDialog_typesWithKeys()
+{
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "Item { width: 320; height: 240; property alias dialog: d\n"
+        "  AlphanumericInputDialog { id: d; titleText: \"Edit file name\" } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    auto *dialog = qvariant_cast<QObject *>(root->property("dialog"));
+    QSignalSpy accepted(dialog, SIGNAL(accepted(AbstractDialog *)));
+    qobject_cast<AbstractDialog *>(dialog)->open({{QStringLiteral("inputText"), QStringLiteral("ab")}});
+    QTRY_VERIFY(m_qml.window()->activeFocusItem() && m_qml.window()->activeFocusItem()->property("text").toString() == QStringLiteral("q"));
+    QTest::keyClick(m_qml.window(), Qt::Key_Return); // q
+    QCOMPARE(dialog->property("inputText").toString(), QStringLiteral("abq"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(m_qml.window(), Qt::Key_Right);
+    QTest::keyClick(m_qml.window(), Qt::Key_Return); // enter
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(dialog->property("newValue").toString(), QStringLiteral("abq"));
+    QCOMPARE(dialog->property("inputText").toString(), QString());
+    QVERIFY(!qobject_cast<QQuickItem *>(dialog)->isVisible());
 }
 
 void tst_QmlModules::gallery_data()

@@ -10,7 +10,11 @@ ListView {
     keyNavigationEnabled: false
     boundsBehavior: Flickable.StopAtBounds
 
+    // A row is skipped when its model item is invisible (or, for other models, its delegate).
     function rowVisible(i) {
+        var m = model
+        if (m && typeof m === "object" && m.length !== undefined && m[i] && m[i].visible !== undefined)
+            return m[i].visible
         var item = itemAtIndex(i)
         return !item || item.visible
     }
@@ -18,9 +22,10 @@ ListView {
         if (count === 0)
             return
         var i = currentIndex
+        var wrapped = false
         for (var n = 0; n < count; ++n) {
             var next = (i + direction + count) % count
-            var wrapped = direction > 0 ? next < i : next > i
+            wrapped = wrapped || (direction > 0 ? next < i : next > i)
             i = next
             if (rowVisible(i)) {
                 if (wrapped && showWrapIndicator) {
