@@ -28,6 +28,8 @@ private slots:
     void tabView_overlayKeys();
     void listViewControl_skipsAndWraps();
     void alphanumericDialog_typesWithKeys();
+    void singleSelection_chooseWithKeys();
+    void gridViewControl_swallowsRelease();
     void gallery_data();
     void gallery();
 
@@ -252,6 +254,51 @@ void tst_QmlModules::alphanumericDialog_typesWithKeys()
     QCOMPARE(dialog->property("newValue").toString(), QStringLiteral("abq"));
     QCOMPARE(dialog->property("inputText").toString(), QString());
     QVERIFY(!qobject_cast<QQuickItem *>(dialog)->isVisible());
+}
+
+// The selection dialog opens on the row of its value; choosing another row with the keys sets
+// newValue and accepts the dialog half a second later.
+void tst_QmlModules::singleSelection_chooseWithKeys()
+{
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "Item { width: 320; height: 240; property alias dialog: d\n"
+        "  property list<QtObject> units: [ ModelItem { text: \"dBm\"; value: 1 }, ModelItem { text: \"W\"; value: 2 },"
+        " ModelItem { text: \"dB\"; value: 3 } ]\n"
+        "  SingleSelectionInputDialog { id: d; value: 2; selectionModel: units } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    auto *dialog = qobject_cast<AbstractDialog *>(qvariant_cast<QObject *>(root->property("dialog")));
+    QCOMPARE(dialog->property("selectedIndex").toInt(), 1);
+    QSignalSpy accepted(dialog, &AbstractDialog::accepted);
+    dialog->open();
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QCOMPARE(dialog->property("newValue").toInt(), 3);
+    QCOMPARE(accepted.count(), 0);
+    QTRY_COMPARE(accepted.count(), 1);
+    QVERIFY(!dialog->isVisible());
+}
+
+void tst_QmlModules::gridViewControl_swallowsRelease()
+{
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "FocusScope { width: 320; height: 240; property int releases: 0; property alias grid: g\n"
+        "  Keys.onReleased: releases++\n"
+        "  GridViewControl { id: g; focus: true; anchors.fill: parent; cellWidth: 100; cellHeight: 100; model: 4\n"
+        "    delegate: Rectangle { width: 90; height: 90 } } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    root->forceActiveFocus();
+    auto *grid = qvariant_cast<QQuickItem *>(root->property("grid"));
+    QTest::keyClick(m_qml.window(), Qt::Key_Right);
+    QCOMPARE(grid->property("currentIndex").toInt(), 1);
+    QCOMPARE(root->property("releases").toInt(), 0);
+    // A key that moves nothing goes on, press and release alike.
+    QTest::keyClick(m_qml.window(), Qt::Key_Up);
+    QCOMPARE(grid->property("currentIndex").toInt(), 1);
+    QCOMPARE(root->property("releases").toInt(), 1);
 }
 
 void tst_QmlModules::gallery_data()
