@@ -6,7 +6,7 @@
 AbstractButton::AbstractButton(QQuickItem *parent)
     : AbstractUiItem(parent)
 {
-    setActiveFocusOnTab(true);
+    // Any Qt Quick item can take the focus; Tab is left to the declarative key handling.
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
 }

@@ -181,9 +181,10 @@ void tst_UiItems::button_keys()
 {
     std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
         "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components.Base 1.0\n"
-        "Item { property alias first: a; property alias second: b; width: 200; height: 50\n"
+        "Item { property alias first: a; property alias second: b; property int tabs: 0; width: 200; height: 50\n"
         "  AbstractButton { id: a; width: 60; height: 40; focus: true; KeyNavigation.right: b }\n"
-        "  AbstractButton { id: b; x: 70; width: 60; height: 40 } }"));
+        "  AbstractButton { id: b; x: 70; width: 60; height: 40\n"
+        "    Keys.onPressed: if (event.key === Qt.Key_Tab) { parent.tabs++; event.accepted = true } } }"));
     QVERIFY(root);
     m_qml.show(root.get());
     auto *first = qvariant_cast<AbstractButton *>(root->property("first"));
@@ -193,9 +194,11 @@ void tst_UiItems::button_keys()
     QTest::keyClick(m_qml.window(), Qt::Key_Space);
     QTest::keyClick(m_qml.window(), Qt::Key_Return);
     QCOMPARE(*log, (QStringList{"pressed", "released", "clicked", "pressed", "released", "clicked"}));
-    // Other keys reach the declarative key navigation.
+    // Other keys reach the declarative key navigation and the Keys handlers.
     QTest::keyClick(m_qml.window(), Qt::Key_Right);
     QVERIFY(second->hasActiveFocus());
+    QTest::keyClick(m_qml.window(), Qt::Key_Tab);
+    QCOMPARE(root->property("tabs").toInt(), 1);
 }
 
 void tst_UiItems::button_checkAndDisable()
