@@ -85,6 +85,7 @@ private slots:
     void statusBar_transparencyAndMode_data();
     void statusBar_transparencyAndMode();
 
+    void window_uninitialisedRefusesPushes();
     void window_pushPop();
     void window_localFilePages_data();
     void window_localFilePages();
@@ -475,6 +476,22 @@ void tst_MenuPageWindow::window_pushPop()
     WarningGuard::expect(QStringLiteral("The created component is not of type AbstractPage. "));
     w->pushPage(QStringLiteral("x"), QUrl(QStringLiteral("qrc:/V2Ui/Quolm/Zel/Framework/Components/HorizontalSeparator.qml")));
     QCOMPARE(w->pageCount(), 1);
+}
+
+void tst_MenuPageWindow::window_uninitialisedRefusesPushes()
+{
+    ApplicationWindow w;
+    WarningGuard::expect(QStringLiteral("The page couldn't be pushed to the page stack."));
+    w.pushPage(QStringLiteral("a"), pageFile(QStringLiteral("a"), QStringLiteral("A")));
+    QCOMPARE(w.pageCount(), 0);
+    WarningGuard::expect(QStringLiteral("Initialization failed. Argument 'qmlEngine'' cannot be NULL."));
+    w.init(nullptr);
+    w.pushPage(QStringLiteral("a"), pageFile(QStringLiteral("a"), QStringLiteral("A")));
+    QCOMPARE(w.pageCount(), 0);
+    // With an engine the window accepts pages.
+    w.init(m_qml.engine());
+    w.pushPage(QStringLiteral("a"), pageFile(QStringLiteral("a"), QStringLiteral("A")));
+    QCOMPARE(w.pageCount(), 1);
 }
 
 // Pages from local files: an existing file is pushed, a missing one refused.

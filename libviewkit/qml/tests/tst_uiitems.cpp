@@ -273,6 +273,9 @@ void tst_UiItems::popup_colourAndTimeout()
     popup->show(QStringLiteral("Saved"), QColor(Qt::red), 300, false);
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->backgroundColor(), QColor(Qt::red));
+    popup->setBackgroundColor(QColor(Qt::blue));
+    popup->resetBackgroundColor(); // the show colour still wins
+    QCOMPARE(popup->backgroundColor(), QColor(Qt::red));
     m_qml.grab(QStringLiteral("notificationpopup-red"));
     // A click does not hide a popup that cannot be dismissed.
     QTest::mouseClick(m_qml.window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
