@@ -68,6 +68,16 @@ void AbstractMenu::appendItem(MenuItem *item)
         return;
     item->setParent(this);
     m_items.append(item);
+    // An item destroyed from QML leaves the menu.
+    connect(item, &QObject::destroyed, this, [this, item]() {
+        m_items.removeAll(item);
+        m_navigation.removeAll(item);
+        m_rowOne.removeAll(item);
+        m_rowTwo.removeAll(item);
+        m_overflow.removeAll(item);
+        updateRowItems();
+        emit itemsChanged();
+    });
     connect(item, &MenuItem::showInOnScreenMenuChanged, this, &AbstractMenu::updateRowItems);
     connect(item, &MenuItem::onScreenMenuPositionChanged, this, &AbstractMenu::updateRowItems);
     connect(item, &AbstractModelItem::visibleChanged, this, &AbstractMenu::updateRowItems);
@@ -78,6 +88,7 @@ void AbstractMenu::appendItem(MenuItem *item)
 void AbstractMenu::clearItems()
 {
     for (MenuItem *item : qAsConst(m_items)) {
+        disconnect(item, &QObject::destroyed, this, nullptr);
         disconnect(item, &MenuItem::showInOnScreenMenuChanged, this, &AbstractMenu::updateRowItems);
         disconnect(item, &MenuItem::onScreenMenuPositionChanged, this, &AbstractMenu::updateRowItems);
         disconnect(item, &AbstractModelItem::visibleChanged, this, &AbstractMenu::updateRowItems);
@@ -154,9 +165,9 @@ void AbstractMenu::updateRowItems()
     if (!m_overflow.isEmpty()) {
         if (m_overflowMenuItem) {
             if (!m_rowTwo.isEmpty())
-                m_rowTwo.append(m_overflowMenuItem);
+                m_rowTwo.append(m_overflowMenuItem.data());
             else if (!m_rowOne.isEmpty())
-                m_rowOne.append(m_overflowMenuItem);
+                m_rowOne.append(m_overflowMenuItem.data());
         } else {
             VIEW_WARNING() << "Cannot show an overflow button in the on-screen menu. No overflowMenuItem defined in qml!";
         }
@@ -193,12 +204,14 @@ void AbstractMenu::updateCurrentItem()
 {
     int rowFound = -1;
     int columnFound = -1;
-    const int inOne = m_rowOne.indexOf(m_requestedItem);
+    if (!m_requestedItem)
+        return;
+    const int inOne = m_rowOne.indexOf(m_requestedItem.data());
     if (inOne >= 0) {
         rowFound = 0;
         columnFound = inOne;
     }
-    const int inTwo = m_rowTwo.indexOf(m_requestedItem);
+    const int inTwo = m_rowTwo.indexOf(m_requestedItem.data());
     if (inTwo >= 0) {
         rowFound = 1;
         columnFound = inTwo;

@@ -2,10 +2,12 @@
 #define ABSTRACTMENU_H
 
 #include "abstractuiitem.h"
+#include "menuitem.h"
 
+#include <QPointer>
 #include <QQmlListProperty>
 
-class MenuItem;
+
 
 // The page menu: up to two rows of on-screen buttons and an overflow list, a current item for key
 // navigation and an open/close cycle whose end points the QML side may hold back.
@@ -108,8 +110,9 @@ private:
     void moveVertically(bool down);
     const QList<QObject *> &row(int index) const { return index == 0 ? m_rowOne : m_rowTwo; }
 
-    MenuItem *m_currentItem = nullptr;
-    MenuItem *m_requestedItem = nullptr;
+    // Items may be destroyed from QML: the single references forget them.
+    QPointer<MenuItem> m_currentItem;
+    QPointer<MenuItem> m_requestedItem;
     int m_flatPosition = -1;
     int m_currentColumn = -1;
     int m_currentRow = -1;
@@ -127,7 +130,7 @@ private:
     QList<QObject *> m_rowOne;
     QList<QObject *> m_rowTwo;
     QList<QObject *> m_overflow;
-    MenuItem *m_overflowMenuItem = nullptr;
+    QPointer<MenuItem> m_overflowMenuItem;
     bool m_preserveCurrentItem = false;
     bool m_showListMenu = false;
 };

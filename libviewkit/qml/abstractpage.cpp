@@ -69,6 +69,14 @@ void AbstractPage::appendDialog(AbstractDialog *dialog)
     if (!dialog)
         return;
     m_dialogs.append(dialog);
+    // A dialog destroyed from QML leaves the list (and, when open, the page).
+    connect(dialog, &QObject::destroyed, this, [this, dialog]() {
+        m_dialogs.removeAll(dialog);
+        emit dialogsChanged();
+        // The open-dialog reference has already forgotten it; announce the state as it is now.
+        emit dialogChanged();
+        emit isDialogOpenChanged();
+    });
     dialog->setParentItem(this);
     dialog->setZ(100);
     connect(dialog, &AbstractDialog::closed, this, &AbstractPage::onDialogClosed);
@@ -79,6 +87,7 @@ void AbstractPage::appendDialog(AbstractDialog *dialog)
 void AbstractPage::clearDialogs()
 {
     for (AbstractDialog *dialog : qAsConst(m_dialogs)) {
+        disconnect(dialog, &QObject::destroyed, this, nullptr);
         disconnect(dialog, &AbstractDialog::closed, this, &AbstractPage::onDialogClosed);
         disconnect(dialog, &AbstractDialog::opened, this, &AbstractPage::onDialogOpened);
     }

@@ -32,7 +32,7 @@ public:
     void setDefaultFocusItem(QQuickItem *item);
     AbstractDialog *dialog() const { return m_dialog; }
     QQmlListProperty<AbstractDialog> dialogs();
-    bool isDialogOpen() const { return m_dialog != nullptr; }
+    bool isDialogOpen() const { return !m_dialog.isNull(); }
     bool isMenuOpen() const;
     AbstractMenu *menu() const { return m_menu; }
     void setMenu(AbstractMenu *menu);
@@ -82,7 +82,7 @@ private:
     static AbstractDialog *dialogsAt(QQmlListProperty<AbstractDialog> *list, int index);
     static void dialogsClear(QQmlListProperty<AbstractDialog> *list);
 
-    AbstractDialog *m_dialog = nullptr;
+    QPointer<AbstractDialog> m_dialog;
     QQuickItem *m_defaultFocusItem;
     QList<AbstractDialog *> m_dialogs;
     QPointer<AbstractMenu> m_menu;

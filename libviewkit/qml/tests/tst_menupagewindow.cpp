@@ -82,6 +82,7 @@ private slots:
     void page_menuAndDrawer();
     void page_backClosesDialogAndMenu();
     void page_dialogClosedWhileHidden();
+    void destroyedDialogsAndItemsAreForgotten();
     void statusBar_transparencyAndMode_data();
     void statusBar_transparencyAndMode();
 
@@ -389,6 +390,37 @@ void tst_MenuPageWindow::page_dialogClosedWhileHidden()
     dialog->close();
     QVERIFY(!page.isDialogOpen());
     QCOMPARE(page.dialog(), nullptr);
+}
+
+// Dialogs and menu items destroyed from outside leave the page and the menu; the back key and a
+// rebuild after that do not touch them.
+void tst_MenuPageWindow::destroyedDialogsAndItemsAreForgotten()
+{
+    AbstractPage page;
+    auto *dialog = new AbstractDialog;
+    page.appendDialog(dialog);
+    dialog->open();
+    QVERIFY(page.isDialogOpen());
+    delete dialog;
+    QVERIFY(!page.isDialogOpen());
+    QQmlListProperty<AbstractDialog> dialogs = page.dialogs();
+    QCOMPARE(dialogs.count(&dialogs), 0);
+    page.backKeyReleasedHandler();
+
+    std::unique_ptr<AbstractMenu> m(menu("overflowMenuItem: MenuItem { text: \"More\" }\n" + item("a", 1) + item("b", 0)));
+    QVERIFY(m);
+    m->open();
+    delete m->overflowMenuItem();
+    delete qobject_cast<MenuItem *>(m->overflowItems().at(0));
+    QCOMPARE(texts(m->onScreenMenuRowOneItems()), QStringList{"a"});
+    QVERIFY(m->overflowItems().isEmpty());
+    delete m->currentItem();
+    QVERIFY(m->onScreenMenuRowOneItems().isEmpty());
+    m->forceActiveFocus();
+    QKeyEvent enter(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(m.get(), &enter);
+    m->close();
+    QVERIFY(m->isClosed());
 }
 
 void tst_MenuPageWindow::statusBar_transparencyAndMode_data()

@@ -9,7 +9,7 @@ AbstractUiItem {
     background: Rectangle { color: root.style.colorGreySuperLight }
     Rectangle {
         height: parent.height
-        width: parent.width * Math.max(0, Math.min(100, root.percentage)) / 100
+        width: isFinite(root.percentage) ? parent.width * Math.max(0, Math.min(100, root.percentage)) / 100 : 0
         color: root.style.colorBlueMedium
     }
 }
