@@ -648,6 +648,15 @@ void tst_MenuPageWindow::window_updateTicks()
     const int ticks = page->property("ticks").toInt();
     QTest::qWait(80);
     QCOMPARE(page->property("ticks").toInt(), ticks);
+    // A status bar set after completion takes over the ticks; the old one is deleted at once.
+    QPointer<AbstractStatusBar> old = w->statusBar();
+    auto *bar = new AbstractStatusBar;
+    w->setStatusBar(bar);
+    QVERIFY(old.isNull());
+    QCOMPARE(bar->parentItem(), w.get());
+    QCOMPARE(bar->z(), 1000.0);
+    QSignalSpy newTicks(bar, &AbstractStatusBar::updateResultData);
+    QTRY_VERIFY(newTicks.count() >= 1);
 }
 
 void tst_MenuPageWindow::attached_placeholder()
