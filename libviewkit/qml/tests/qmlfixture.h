@@ -61,7 +61,7 @@ private:
             QFAIL(qPrintable(QStringLiteral("unexpected warnings:\n") + unexpected.join(QLatin1Char('\n')))); \
     } while (false)
 
-// A QML engine with the framework's modules and an offscreen window to host items.
+// A QML engine with the framework's modules and a panel-sized window to host items.
 class QmlFixture
 {
 public:
