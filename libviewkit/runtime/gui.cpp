@@ -10,9 +10,11 @@
 #include "mapdatamodelitem.h"
 #include "modelitem.h"
 #include "projectmodel.h"
+#include "qmltypes.h"
 #include "setupenuminterface.h"
 #include "setupmapiteminterface.h"
 #include "stringvalue.h"
+#include "style.h"
 #include "viewadapter.h"
 #include "viewlog_p.h"
 #include "wyxdeclarativeview.h"
@@ -75,19 +77,7 @@ void Gui::show()
 
 void Gui::registerQmlTypes()
 {
-    qRegisterMetaType<QList<QObject *>>("ListModel");
-    const char *base = "Quolm.Zel.Framework.Components.Base";
-    qmlRegisterType<AbstractModelItem>(base, 1, 0, "AbstractModelItem");
-    const char *components = "Quolm.Zel.Framework.Components";
-    qmlRegisterType<ModelItem>(components, 1, 0, "ModelItem");
-    qmlRegisterType<QQmlPropertyMap>(components, 1, 0, "QDeclarativePropertyMap");
-    qmlRegisterUncreatableType<DoubleValue>(components, 1, 0, "DoubleValue", QStringLiteral("DoubleValue cannot be instantiated in QML."));
-    qmlRegisterUncreatableType<EnumValue>(components, 1, 0, "EnumValue", QStringLiteral("EnumValue cannot be instantiated in QML."));
-    qmlRegisterUncreatableType<IntegerValue>(components, 1, 0, "IntegerValue", QStringLiteral("IntegerValue cannot be instantiated in QML."));
-    qmlRegisterUncreatableType<StringValue>(components, 1, 0, "StringValue", QStringLiteral("StringValue cannot be instantiated in QML."));
-    qmlRegisterUncreatableType<Value>(components, 1, 0, "Value", QStringLiteral("Value cannot be instantiated in QML."));
-    qmlRegisterUncreatableType<ProjectModel>("Quolm.Zel.Shared.Models", 1, 0, "ProjectModel",
-                                             QStringLiteral("ProjectModel cannot be instantiated in QML."));
+    ViewkitQml::registerTypes();
 }
 
 bool Gui::init()
@@ -98,6 +88,7 @@ bool Gui::init()
     QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     registerQmlTypes();
+    StyleManager::style()->setTheme(Style::Light);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral("../viewkit/icons/icons-blue-light/icon_") + m_appId.toLower()
                                          + QStringLiteral("-app_52x52.png")));
     QGuiApplication::setFont(QFont(QStringLiteral("Segoe UI")));

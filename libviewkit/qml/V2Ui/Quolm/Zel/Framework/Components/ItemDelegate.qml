@@ -1,0 +1,104 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components.Base 1.0
+
+// A 48-pixel list row filled from the row's model item.
+AbstractItemDelegate {
+    id: root
+    property var modelItem: typeof modelData === "object" ? modelData : null
+    property string caption: modelItem && modelItem.caption !== undefined ? modelItem.caption : ""
+    property string description: modelItem && modelItem.description !== undefined ? modelItem.description : ""
+    property string iconText: modelItem && modelItem.iconText !== undefined ? modelItem.iconText : ""
+    property string actionIconFile: modelItem && modelItem.actionIconFile !== undefined ? modelItem.actionIconFile : ""
+    property string placeholder: modelItem && modelItem.placeholder !== undefined ? modelItem.placeholder : ""
+    property bool itemVisible: modelItem ? modelItem.visible : true
+    readonly property bool showsPlaceholder: text === "" && placeholder !== ""
+    property int rowIndex: typeof index !== "undefined" ? index : -1
+    signal selected()
+    signal selectedClicked()
+
+    text: modelItem && modelItem.text !== undefined ? modelItem.text : ""
+    iconFile: modelItem && modelItem.iconFile !== undefined ? modelItem.iconFile : ""
+    isDisabled: modelItem ? modelItem.disabled : false
+    visible: itemVisible
+    width: ListView.view ? ListView.view.width : (parent ? parent.width : 0)
+    height: itemVisible ? 48 : 0
+    isHighlighted: ListView.isCurrentItem
+
+    onClicked: {
+        if (ListView.view && ListView.view.currentIndex === rowIndex) {
+            selectedClicked()
+        } else {
+            if (ListView.view)
+                ListView.view.currentIndex = rowIndex
+            selected()
+        }
+    }
+
+    background: Rectangle {
+        color: root.pressed ? root.style.backgroundColorPressed
+             : root.isHighlighted && root.activeFocus ? root.style.backgroundColorHighlighted
+             : root.isDisabled ? root.style.backgroundColorDisabled : root.style.backgroundColor
+    }
+
+    Item {
+        id: icon
+        x: 10
+        width: 24; height: 24
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.iconFile !== ""
+        Image {
+            anchors.fill: parent
+            source: root.iconFile === "" ? ""
+                  : (root.isDisabled ? root.style.iconPathDisabled
+                     : root.isHighlighted ? root.style.iconPathHighlighted : root.style.iconPathNormal) + root.iconFile
+        }
+        Text {
+            anchors.centerIn: parent
+            text: root.iconText
+            font.pixelSize: root.style.fontPixelSizeXS
+            font.bold: true
+            color: root.style.primaryTextColor
+        }
+    }
+    Column {
+        anchors.left: icon.visible ? icon.right : parent.left
+        anchors.leftMargin: 10
+        anchors.right: actionIcon.left
+        anchors.verticalCenter: parent.verticalCenter
+        Text {
+            width: parent.width
+            visible: root.caption !== ""
+            text: root.caption
+            font.pixelSize: root.style.fontPixelSizeS
+            color: root.style.captionTextColor
+            elide: Text.ElideRight
+        }
+        Text {
+            width: parent.width
+            text: root.showsPlaceholder ? root.placeholder + " ..." : root.text
+            font.bold: !root.showsPlaceholder
+            font.pixelSize: root.style.fontPixelSizeL
+            color: root.showsPlaceholder ? root.style.secondaryTextColorDisabled
+                 : root.isDisabled ? root.style.primaryTextColorDisabled : root.style.primaryTextColor
+            elide: Text.ElideRight
+        }
+        Text {
+            width: parent.width
+            visible: root.description !== ""
+            text: root.description
+            font.pixelSize: root.style.fontPixelSizeS
+            color: root.style.secondaryTextColor
+            elide: Text.ElideRight
+        }
+    }
+    Image {
+        id: actionIcon
+        width: 36; height: 36
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        source: root.actionIconFile === "" ? ""
+              : (root.isDisabled ? root.style.iconPathDisabled
+                 : root.isHighlighted ? root.style.iconPathHighlighted : root.style.iconPathNormal) + root.actionIconFile
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components.Base 1.0
+
+// The window's status bar: title icon, title, indicators and the time.
+AbstractStatusBar {
+    id: root
+    property var adapter: typeof viewAdapter !== "undefined" ? viewAdapter : null
+    property string currentTime: ""
+    property bool batteryPresent: false
+    property int batteryPercentage: 0
+    property bool batteryCharging: false
+    property bool externalPower: false
+    width: 320
+    height: isExpanded ? 80 : 22
+    opacity: height >= 80 ? 0.9 : 1
+    titleSeparator: " > "
+    Behavior on height { NumberAnimation { duration: 150; easing.type: Easing.OutExpo } }
+    Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InExpo } }
+
+    onUpdateResultData: {
+        if (!adapter)
+            return
+        batteryPresent = !!adapter.isBatteryConnected
+        batteryPercentage = adapter.batteryPercentage || 0
+        batteryCharging = !!adapter.isCharging
+        externalPower = !!adapter.isExtPowerSupplyConnected
+        currentTime = adapter.currentFormattedTime || ""
+    }
+
+    background: Rectangle { color: root.style.statusBarBackground }
+
+    Image {
+        id: titleIcon
+        x: 4
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.titleIconFile !== ""
+        source: root.titleIconFile === "" ? ""
+              : (root.invertForeground ? root.style.statusBarIconPathInverted : root.style.statusBarIconPath) + root.titleIconFile
+    }
+    Text {
+        anchors.left: titleIcon.visible ? titleIcon.right : parent.left
+        anchors.leftMargin: 4
+        anchors.right: indicators.left
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.titleText
+        elide: Text.ElideLeft
+        font.pixelSize: root.style.statusBarFontPixelSize
+        color: root.invertForeground ? root.style.statusBarForegroundInverted : root.style.statusBarForeground
+    }
+    Row {
+        id: indicators
+        anchors.right: timeText.left
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+        readonly property url iconPath: root.invertForeground ? root.style.statusBarIconPathInverted : root.style.statusBarIconPath
+        WifiIndicator {
+            iconPath: indicators.iconPath
+            wifiEnabled: root.adapter ? !!root.adapter.wifiEnabled : false
+            connected: root.adapter ? !!root.adapter.isWifiConnected : false
+            mode: root.adapter && root.adapter.wifiMode ? root.adapter.wifiMode : ""
+            strength: root.adapter && root.adapter.wifiStrength !== undefined ? root.adapter.wifiStrength : 0
+        }
+        BluetoothIndicator {
+            iconPath: indicators.iconPath
+            visible: root.adapter ? !!root.adapter.bluetoothEnabled : false
+            connected: root.adapter ? !!root.adapter.isBluetoothConnected : false
+        }
+        Image {
+            visible: root.adapter ? !!root.adapter.isUsbMemoryAvailable : false
+            source: indicators.iconPath + "icon_usb-stick_9x15.png"
+        }
+        Image {
+            visible: root.adapter ? !!root.adapter.isAutoOffEnabled : false
+            source: indicators.iconPath + "icon_auto-off_13x13.png"
+        }
+        Image {
+            visible: root.externalPower
+            source: indicators.iconPath + "icon_ac-adaptor_7x15.png"
+        }
+        BatteryIndicator {
+            isPresent: root.batteryPresent
+            percentage: root.batteryPercentage
+            isCharging: root.batteryCharging
+            color: root.invertForeground ? root.style.statusBarForegroundInverted : root.style.statusBarForeground
+        }
+        Image {
+            id: laserWarning
+            property bool yellow: true
+            visible: root.adapter ? !!root.adapter.showLaserWarning : false
+            source: (yellow ? root.style.iconPathYellowMedium : root.style.iconPathRedMedium) + "icon_laser-alert_15x15.png"
+            Timer {
+                running: laserWarning.visible && root.visible
+                interval: laserWarning.yellow ? 700 : 300
+                repeat: true
+                onTriggered: laserWarning.yellow = !laserWarning.yellow
+            }
+        }
+    }
+    Text {
+        id: timeText
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.currentTime
+        font.pixelSize: root.style.statusBarFontPixelSize
+        color: root.invertForeground ? root.style.statusBarForegroundInverted : root.style.statusBarForeground
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0
+
+// A button that names a fiber, with an extra text.
+PushButton {
+    property string fiber: ""
+    property string extraText: ""
+    text: fiber + (extraText !== "" ? " " + extraText : "")
+}

@@ -1,0 +1,32 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components.Base 1.0
+
+// A result row: length, length margin and polarity, coloured by pass and fail.
+AbstractUiItem {
+    id: root
+    property string length: ""
+    
+    property string margin: ""
+    property string polarity: ""
+    property bool pass: true
+    signal clicked()
+    width: parent ? parent.width : 320
+    height: 28
+    background: Rectangle { color: root.pass ? root.style.colorGreenMedium : root.style.colorRedMedium; opacity: 0.15 }
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        spacing: 8
+        Repeater {
+            model: [root.length, root.margin, root.polarity]
+            Text {
+                width: 70
+                anchors.verticalCenter: parent.verticalCenter
+                text: modelData
+                font.pixelSize: root.style.fontPixelSizeM
+                color: root.pass ? root.style.primaryTextColor : root.style.colorRedMedium
+            }
+        }
+    }
+    MouseArea { anchors.fill: parent; onClicked: root.clicked() }
+}

@@ -1,0 +1,95 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0
+
+// Saving a test result under the active project's next label (pushed with the id "saveresult").
+Page {
+    id: root
+    property var adapter: typeof viewAdapter !== "undefined" ? viewAdapter : null
+    readonly property var project: adapter ? adapter.activeProject : null
+    readonly property bool workflow: project ? project.type === "WORKFLOW" : false
+    readonly property string label: !project ? "" : workflow ? adapter.activeLabelName : project.labelIdPrefix + project.labelIdIndex
+    property bool saving: false
+    titleText: adapter ? adapter.activeProjectName : ""
+    titleIconFile: "icon_folder_15x15.png"
+    defaultFocusItem: saveButton
+
+    function save() {
+        if (!adapter || saving)
+            return
+        saving = true
+        var saved = label
+        adapter.storeRename(saved)
+        if (ApplicationWindow.notificationPopup)
+            ApplicationWindow.notificationPopup.show(qsTr("Saved <strong>") + saved + qsTr("</strong> successfully."), root.style.notificationPopupBackgroundColor, 3000)
+        doneTimer.start()
+    }
+    Timer {
+        id: doneTimer
+        interval: 2000
+        onTriggered: {
+            ApplicationWindow.popPage("saveresult")
+            if (root.project && root.project.labelIdAutoIncrement)
+                root.project.labelIdIndex = root.project.labelIdIndex + 1
+            if (root.adapter && root.adapter.activeProjectType === "WORKFLOW")
+                root.adapter.setVisibleAppId("SYSTEM")
+        }
+    }
+    Keys.onReleased: {
+        if ((event.key === Qt.Key_S || event.key === Qt.Key_F5) && !event.isAutoRepeat) {
+            event.accepted = true
+            root.save()
+        }
+    }
+    dialogs: [
+        AlphanumericInputDialog {
+            id: prefixDialog
+            onAccepted: if (root.project) root.project.labelIdPrefix = newValue
+        }
+    ]
+    Column {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+        ItemDelegate {
+            width: parent.width
+            caption: qsTr("Label") + (root.project && root.project.labelIdAutoIncrement ? "  |  " + qsTr("Auto Increment") : "")
+            text: root.label
+            onClicked: if (!root.workflow && root.project)
+                prefixDialog.open({ "dialogId": "EDIT_LABEL_PREFIX", "titleText": qsTr("Set label prefix"),
+                                    "inputHint": qsTr("Please enter the label prefix."), "inputText": root.project.labelIdPrefix })
+        }
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            textFormat: Text.StyledText
+            font.pixelSize: root.style.fontPixelSizeM
+            color: root.style.primaryTextColor
+            text: qsTr("Stored Tests with Label: <strong>") + root.label + qsTr("</strong> in Project: <strong>") + root.titleText + "</strong>"
+        }
+        Grid {
+            columns: 2
+            rows: 3
+            spacing: 4
+            Repeater {
+                model: root.adapter && root.adapter.storedTestCountMapDataModel ? root.adapter.storedTestCountMapDataModel : []
+                Rectangle {
+                    width: 50; height: 18
+                    readonly property bool current: root.adapter && modelData.data.appName === root.adapter.appId
+                    color: current ? (root.saving ? root.style.colorGreenMedium : root.style.colorBlueMedium) : root.style.colorGreyLight
+                    Text { anchors.centerIn: parent; text: modelData.data.appName + " " + modelData.data.count; font.pixelSize: root.style.fontPixelSizeXS; color: root.style.colorWhite }
+                }
+            }
+        }
+        Row {
+            spacing: 4
+            PushButton { id: decrButton; text: qsTr("Decr. ID"); iconFile: "icon_remove_24x24.png"; isDisabled: root.workflow
+                         onClicked: if (root.project && root.project.labelIdIndex > 0) root.project.labelIdIndex = root.project.labelIdIndex - 1
+                         KeyNavigation.right: incrButton; KeyNavigation.left: saveButton }
+            PushButton { id: incrButton; text: qsTr("Incr. ID"); iconFile: "icon_add_24x24.png"; isDisabled: root.workflow
+                         onClicked: if (root.project) root.project.labelIdIndex = root.project.labelIdIndex + 1
+                         KeyNavigation.right: saveButton; KeyNavigation.left: decrButton }
+            PushButton { id: saveButton; text: qsTr("Save"); iconFile: "icon_checkmark_24x24.png"; onClicked: root.save()
+                         KeyNavigation.right: decrButton; KeyNavigation.left: incrButton }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components.Base 1.0
+
+// The badge of the last test: the result alternates with "NOT SAVED" while it is unsaved.
+AbstractUiItem {
+    id: root
+    property string result: "TESTING"
+    property bool saved: true
+    property bool alternate: false
+    width: 100
+    height: 22
+    Timer {
+        running: root.visible && (root.result === "TESTING" || !root.saved)
+        interval: root.alternate ? 500 : 1500
+        repeat: true
+        onTriggered: root.alternate = !root.alternate
+        onRunningChanged: if (!running) root.alternate = false
+    }
+    background: Rectangle {
+        radius: 3
+        color: root.result === "PASS" ? root.style.colorGreenMedium
+             : root.result === "FAIL" ? root.style.colorRedMedium : root.style.colorBlueMedium
+    }
+    Text {
+        anchors.centerIn: parent
+        font.bold: true
+        font.pixelSize: root.style.fontPixelSizeM
+        color: root.style.colorWhite
+        text: root.result === "TESTING" ? (root.alternate ? "TESTING..." : "TESTING")
+            : root.alternate && !root.saved ? "NOT SAVED"
+            : root.result === "PASS" ? "PASSED" : "FAILED"
+    }
+}

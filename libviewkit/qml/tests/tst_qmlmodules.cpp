@@ -1,0 +1,341 @@
+#include "abstractdialog.h"
+#include "abstractuiitem.h"
+#include "gallery.h"
+#include "modelitem.h"
+#include "qmlfixture.h"
+
+#include <QQmlContext>
+
+#include <memory>
+
+// The framework's modules as a QML document sees them, and every component rendered in both
+// themes (PNGs under test-artifacts/gallery).
+class tst_QmlModules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { CHECK_NO_WARNINGS(); }
+
+    void modules_data();
+    void modules();
+    void listModelProperty();
+    void everyComponent_data();
+    void everyComponent();
+    void mpoPolarityOrder_data();
+    void mpoPolarityOrder();
+    void tabView_overlayKeys();
+    void listViewControl_skipsAndWraps();
+    void alphanumericDialog_typesWithKeys();
+    void singleSelection_chooseWithKeys();
+    void gridViewControl_swallowsRelease();
+    void gallery_data();
+    void gallery();
+
+private:
+    QmlFixture m_qml;
+};
+
+// Hands a list of model items to QML as the registered list type.
+class ListHolder : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ListModel items READ items CONSTANT)
+
+public:
+    QList<QObject *> items() const { return m_items; }
+    QList<QObject *> m_items;
+};
+
+void tst_QmlModules::initTestCase()
+{
+    WarningGuard::install();
+    // The list the multiple-selection view finds in its context.
+    auto *first = new ModelItem(this);
+    first->setText(QStringLiteral("First choice"));
+    auto *second = new ModelItem(this);
+    second->setText(QStringLiteral("Second choice"));
+    second->setType(ModelItem::SwitchItem);
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("myModel"),
+                                                      QVariant::fromValue(QList<QObject *>{first, second}));
+}
+
+void tst_QmlModules::modules_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<QString>("error");
+    const QByteArray imports = "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+                               "import Quolm.Zel.Framework.Components.Base 1.0\nimport Quolm.Zel.Framework.Utilities 1.0\n"
+                               "import Quolm.Zel.Shared.Models 1.0\nimport Quolm.Zel.Shared.Components 1.0\n";
+    QTest::newRow("registered and QML types under one import")
+        << imports + "Item { property QtObject m: ModelItem { type: ModelItem.EditItem } PushButton { } }" << QString();
+    QTest::newRow("uncreatable value type as a property type")
+        << imports + "Item { property StringValue s: null; property Style st: null; property ProjectModel p: null }" << QString();
+    QTest::newRow("StringValue cannot be created") << imports + "StringValue { }"
+                                                   << QStringLiteral("StringValue cannot be instantiated in QML.");
+    QTest::newRow("Style cannot be created") << imports + "Style { }" << QStringLiteral("Style cannot be instantiated in QML.");
+    QTest::newRow("ProjectModel cannot be created") << imports + "ProjectModel { }"
+                                                    << QStringLiteral("ProjectModel cannot be instantiated in QML.");
+    QTest::newRow("TransparentColor cannot be created") << imports + "TransparentColor { }"
+                                                        << QStringLiteral("TransparentColor cannot be instantiated in QML.");
+    QTest::newRow("ScreenshotPage is no type") << imports + "ScreenshotPage { }"
+                                               << QStringLiteral("ScreenshotPage is not a type");
+    QTest::newRow("creatable base and model types")
+        << imports + "Item { property list<QtObject> a: [MapDataListModel { }, LengthConverter { }, ButtonModelItem { buttonId: \"wifiButton\" },"
+                     " AbstractModelItem { }, QDeclarativePropertyMap { }, Step { }, Sequence { }, BarSegment { }] }"
+        << QString();
+}
+
+void tst_QmlModules::modules()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(QString, error);
+    std::unique_ptr<QObject> object(m_qml.create(qml));
+    if (error.isEmpty()) {
+        QVERIFY2(object, qPrintable(m_qml.errors()));
+    } else {
+        QVERIFY(!object);
+        QVERIFY2(m_qml.errors().contains(error), qPrintable(m_qml.errors()));
+    }
+}
+
+void tst_QmlModules::listModelProperty()
+{
+    ListHolder holder;
+    QObject a, b;
+    a.setObjectName(QStringLiteral("first"));
+    b.setObjectName(QStringLiteral("second"));
+    holder.m_items = {&a, &b};
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("holder"), &holder);
+    std::unique_ptr<QObject> object(m_qml.create(
+        "import QtQuick 2.15\nItem { property string names: \"\"\n"
+        "  Repeater { model: holder.items; delegate: Item { Component.onCompleted: names += model.modelData.objectName } } }"));
+    QVERIFY2(object, qPrintable(m_qml.errors()));
+    QCOMPARE(object->property("names").toString(), QStringLiteral("firstsecond"));
+    object.reset();
+    m_qml.engine()->rootContext()->setContextProperty(QStringLiteral("holder"), nullptr);
+}
+
+// Every component each qmldir lists loads with its defaults, inside a panel-sized item, without a
+// warning.
+void tst_QmlModules::everyComponent_data()
+{
+    QTest::addColumn<QByteArray>("module");
+    QTest::addColumn<QByteArray>("name");
+    const QList<QByteArray> modules{"Framework/Components", "Shared/Components"};
+    for (const QByteArray &module : modules) {
+        QFile qmldir(QStringLiteral(":/V2Ui/Quolm/Zel/") + QString::fromLatin1(module) + QStringLiteral("/qmldir"));
+        QVERIFY(qmldir.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = qmldir.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() != 3)
+                continue;
+            QCOMPARE(parts.at(1), QByteArray("1.0"));
+            QCOMPARE(parts.at(2), parts.at(0) + ".qml");
+            QVERIFY(QFile::exists(QStringLiteral(":/V2Ui/Quolm/Zel/") + QString::fromLatin1(module) + QLatin1Char('/')
+                                  + QString::fromLatin1(parts.at(2))));
+            QTest::addRow("%s", parts.at(0).constData()) << QByteArray(module).replace('/', '.') << parts.at(0);
+        }
+    }
+}
+
+void tst_QmlModules::everyComponent()
+{
+    QFETCH(QByteArray, module);
+    QFETCH(QByteArray, name);
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel." + module + " 1.0\n"
+        "Item { width: 320; height: 240\n  " + name + " { }\n}"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    QTest::qWait(20);
+}
+
+void tst_QmlModules::mpoPolarityOrder_data()
+{
+    QTest::addColumn<QString>("polarity");
+    QTest::addColumn<QString>("lower");
+    QTest::newRow("A keeps the order") << "A" << "1,2,3,4,5,6,7,8,9,10,11,12";
+    QTest::newRow("B reverses") << "B" << "12,11,10,9,8,7,6,5,4,3,2,1";
+    QTest::newRow("C swaps pairs") << "C" << "2,1,4,3,6,5,8,7,10,9,12,11";
+}
+
+// The lower connector of the polarity map shows the upper fibers in the polarity's order.
+void tst_QmlModules::mpoPolarityOrder()
+{
+    QFETCH(QString, polarity);
+    QFETCH(QString, lower);
+    std::unique_ptr<QObject> map(m_qml.create(
+        "import QtQuick 2.15\nimport Quolm.Zel.Shared.Components 1.0\nMpo12PolarityMap { polarity: \"" + polarity.toUtf8() + "\" }"));
+    QVERIFY2(map, qPrintable(m_qml.errors()));
+    QStringList fibers;
+    for (const QVariant &fiber : map->property("lowerFibers").toList())
+        fibers << QString::number(fiber.toInt());
+    QCOMPARE(fibers.join(QLatin1Char(',')), lower);
+}
+
+void tst_QmlModules::tabView_overlayKeys()
+{
+    std::unique_ptr<QQuickItem> tabs(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "TabView { width: 320; height: 240; focus: true\n"
+        "  TabPage { name: \"A\"; iconFile: \"icon_add_24x24.png\" } TabPage { name: \"B\"; iconFile: \"icon_remove_24x24.png\" }\n"
+        "  TabPage { name: \"C\"; iconFile: \"icon_edit_36x36.png\" } }"));
+    QVERIFY2(tabs, qPrintable(m_qml.errors()));
+    m_qml.show(tabs.get());
+    tabs->forceActiveFocus();
+    QTest::keyClick(m_qml.window(), Qt::Key_Up); // first tab: Up does not open
+    QVERIFY(!tabs->property("overlayOpen").toBool());
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    QVERIFY(tabs->property("overlayOpen").toBool());
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    m_qml.grab(QStringLiteral("tabview-overlay"));
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QVERIFY(!tabs->property("overlayOpen").toBool());
+    QCOMPARE(tabs->property("currentIndex").toInt(), 2);
+    QTest::keyClick(m_qml.window(), Qt::Key_Down); // last tab: Down does not open
+    QVERIFY(!tabs->property("overlayOpen").toBool());
+    QTest::keyClick(m_qml.window(), Qt::Key_Up);
+    QVERIFY(tabs->property("overlayOpen").toBool());
+    QTest::keyClick(m_qml.window(), Qt::Key_M);
+    QVERIFY(!tabs->property("overlayOpen").toBool());
+    QCOMPARE(tabs->property("currentIndex").toInt(), 2);
+}
+
+void tst_QmlModules::listViewControl_skipsAndWraps()
+{
+    std::unique_ptr<QQuickItem> list(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "ListViewControl { width: 320; height: 240\n"
+        "  property list<QtObject> rows: [ ModelItem { text: \"0\" }, ModelItem { text: \"1\"; visible: false },"
+        " ModelItem { text: \"2\" }, ModelItem { text: \"3\" }, ModelItem { text: \"4\" }, ModelItem { text: \"5\"; visible: false } ]\n"
+        "  model: rows; delegate: ModelItemDelegate { } }"));
+    QVERIFY2(list, qPrintable(m_qml.errors()));
+    m_qml.show(list.get());
+    list->forceActiveFocus();
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 2);
+    QTest::keyClick(m_qml.window(), Qt::Key_Up);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+    // Up on the first row wraps to the last visible one, with the indicator (more than 5 rows).
+    QTest::keyClick(m_qml.window(), Qt::Key_Up);
+    QCOMPARE(list->property("currentIndex").toInt(), 4);
+    QCOMPARE(list->property("wrapIcon").toString(), QStringLiteral("icon_move-to-bottom_24x24.png"));
+    m_qml.grab(QStringLiteral("listviewcontrol-wrapped"));
+    QTRY_COMPARE(list->property("wrapIcon").toString(), QString());
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 0);
+}
+
+// The input dialog typed on with its keyboard: a letter, then the enter key accepts the text.
+void tst_QmlModules::alphanumericDialog_typesWithKeys()
+{
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "Item { width: 320; height: 240; property alias dialog: d\n"
+        "  AlphanumericInputDialog { id: d; titleText: \"Edit file name\" } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    auto *dialog = qvariant_cast<QObject *>(root->property("dialog"));
+    QSignalSpy accepted(dialog, SIGNAL(accepted(AbstractDialog *)));
+    qobject_cast<AbstractDialog *>(dialog)->open({{QStringLiteral("inputText"), QStringLiteral("ab")}});
+    QTRY_VERIFY(m_qml.window()->activeFocusItem() && m_qml.window()->activeFocusItem()->property("text").toString() == QStringLiteral("q"));
+    QTest::keyClick(m_qml.window(), Qt::Key_Return); // q
+    QCOMPARE(dialog->property("inputText").toString(), QStringLiteral("abq"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(m_qml.window(), Qt::Key_Right);
+    QTest::keyClick(m_qml.window(), Qt::Key_Return); // enter
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(dialog->property("newValue").toString(), QStringLiteral("abq"));
+    QCOMPARE(dialog->property("inputText").toString(), QString());
+    QVERIFY(!qobject_cast<QQuickItem *>(dialog)->isVisible());
+}
+
+// The selection dialog opens on the row of its value; choosing another row with the keys sets
+// newValue and accepts the dialog half a second later.
+void tst_QmlModules::singleSelection_chooseWithKeys()
+{
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "Item { width: 320; height: 240; property alias dialog: d\n"
+        "  property list<QtObject> units: [ ModelItem { text: \"dBm\"; value: 1 }, ModelItem { text: \"W\"; value: 2 },"
+        " ModelItem { text: \"dB\"; value: 3 } ]\n"
+        "  SingleSelectionInputDialog { id: d; value: 2; selectionModel: units } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    auto *dialog = qobject_cast<AbstractDialog *>(qvariant_cast<QObject *>(root->property("dialog")));
+    QCOMPARE(dialog->property("selectedIndex").toInt(), 1);
+    QSignalSpy accepted(dialog, &AbstractDialog::accepted);
+    dialog->open();
+    QTest::keyClick(m_qml.window(), Qt::Key_Down);
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QCOMPARE(dialog->property("newValue").toInt(), 3);
+    QCOMPARE(accepted.count(), 0);
+    QTRY_COMPARE(accepted.count(), 1);
+    QVERIFY(!dialog->isVisible());
+}
+
+void tst_QmlModules::gridViewControl_swallowsRelease()
+{
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "FocusScope { width: 320; height: 240; property int releases: 0; property alias grid: g\n"
+        "  Keys.onReleased: releases++\n"
+        "  GridViewControl { id: g; focus: true; anchors.fill: parent; cellWidth: 100; cellHeight: 100; model: 4\n"
+        "    delegate: Rectangle { width: 90; height: 90 } } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    root->forceActiveFocus();
+    auto *grid = qvariant_cast<QQuickItem *>(root->property("grid"));
+    QTest::keyClick(m_qml.window(), Qt::Key_Right);
+    QCOMPARE(grid->property("currentIndex").toInt(), 1);
+    QCOMPARE(root->property("releases").toInt(), 0);
+    // A key that moves nothing goes on, press and release alike.
+    QTest::keyClick(m_qml.window(), Qt::Key_Up);
+    QCOMPARE(grid->property("currentIndex").toInt(), 1);
+    QCOMPARE(root->property("releases").toInt(), 1);
+}
+
+void tst_QmlModules::gallery_data()
+{
+    QTest::addColumn<QByteArray>("qml");
+    QTest::addColumn<int>("theme");
+    for (const GallerySample &sample : gallerySamples()) {
+        QTest::addRow("%s light", sample.name) << QByteArray(sample.qml) << int(Style::Light);
+        QTest::addRow("%s dark", sample.name) << QByteArray(sample.qml) << int(Style::Dark);
+    }
+}
+
+void tst_QmlModules::gallery()
+{
+    QFETCH(QByteArray, qml);
+    QFETCH(int, theme);
+    StyleManager::style()->setTheme(Style::Theme(theme));
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nimport Quolm.Zel.Shared.Components 1.0\n"
+        "UiItem { width: 320; height: 240; background: Rectangle { color: parent ? parent.style.applicationBackgroundColor : \"white\" }\n"
+        + qml + "\n}"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    // The menu and dialog animations; the overlay button fades in after a second.
+    QTest::qWait(QByteArray(QTest::currentDataTag()).startsWith("OverlayButton") ? 1400 : 400);
+    QString name = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QDir().mkpath(qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/test-artifacts/gallery"));
+    const QImage image = m_qml.grab(QStringLiteral("gallery/") + name);
+    QCOMPARE(image.size(), QSize(320, 240));
+    // Something besides the background was drawn.
+    const QRgb background = image.pixel(0, 0);
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; y += 2)
+        for (int x = 0; x < image.width() && !drawn; x += 2)
+            drawn = image.pixel(x, y) != background;
+    QVERIFY(drawn);
+}
+
+QML_TEST_MAIN(tst_QmlModules)
+#include "tst_qmlmodules.moc"
