@@ -39,10 +39,13 @@ int32_t Truncate(double v)
     return int32_t(v);
 }
 
-int32_t PushHexagonal(CBinaryStructuringElement &element, double x, double y)
+// A point of the element at hexagonal offset (x, y) lands on a row of the other kind when y is
+// odd: half a pixel to the left of the element's own grid for an even-row element, half a
+// pixel to the right for an odd-row one.
+int32_t PushHexagonal(CBinaryStructuringElement &element, double x, double y, double half)
 {
     const int32_t row = Truncate(y);
-    const int32_t column = (row & 1) ? Truncate(x - 0.5) : Truncate(x);
+    const int32_t column = (row & 1) ? Truncate(x + half) : Truncate(x);
     return element.Push(column, row);
 }
 
@@ -50,12 +53,12 @@ int32_t PushHexagonal(CBinaryStructuringElement &element, double x, double y)
 
 int32_t CBinaryStructuringElement::PushEven(double x, double y)
 {
-    return PushHexagonal(*this, x, y);
+    return PushHexagonal(*this, x, y, -0.5);
 }
 
 int32_t CBinaryStructuringElement::PushOdd(double x, double y)
 {
-    return PushHexagonal(*this, x + 0.5, y);
+    return PushHexagonal(*this, x, y, 0.5);
 }
 
 int32_t CBinaryStructuringElement::Reflect()
