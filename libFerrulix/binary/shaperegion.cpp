@@ -299,11 +299,17 @@ int32_t CShapeRegionOfInterest::CreateCircle(int32_t width, int32_t height, doub
         bottom = bottom < height - 1 ? bottom : height - 1;
         PutBoundingBox(left, top, right, bottom);
         for (int32_t y = top; y <= bottom; ++y) {
-            double d = radius * radius - (y - centreY) * (y - centreY);
+            const double dy = y - centreY;
+            double d = radius * radius - dy * dy;
+            // squares beyond the double range: the same difference in a form that stays a
+            // number (inf - inf would not)
+            if (!std::isfinite(d))
+                d = (radius - dy) * (radius + dy);
             // the rows lie within the radius; a rounding below 0 means the chord's middle
             if (d < 0.0)
                 d = 0.0;
-            const double half = FastSqrt(d);
+            // the fast square root of an infinite value is not a number; the chord is as wide
+            const double half = std::isfinite(d) ? FastSqrt(d) : d;
             int32_t first = ToLong(std::ceil(centreX - half)), last = ToLong(std::floor(centreX + half));
             m_rows[size_t(y)].first = first > 0 ? first : 0;
             m_rows[size_t(y)].last = last < width - 1 ? last : width - 1;

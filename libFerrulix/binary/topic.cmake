@@ -28,3 +28,4 @@ instr_add_test(tst_blobcontour SOURCES ${ferrulix_tests}/tst_blobcontour.cpp LIB
 target_compile_definitions(tst_blobcontour PRIVATE OUTLINE_SCRIPT="${ferrulix_tests}/data/binary/outline_reference.py")
 instr_add_test(tst_thinning SOURCES ${ferrulix_tests}/tst_thinning.cpp LIBS instr::ferrulix NO_BUS)
 target_compile_definitions(tst_thinning PRIVATE ELEMENT_SCRIPT="${ferrulix_tests}/data/binary/element_reference.py")
+instr_add_test(tst_shaperegion SOURCES ${ferrulix_tests}/tst_shaperegion.cpp LIBS instr::ferrulix NO_BUS)
