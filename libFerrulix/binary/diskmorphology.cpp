@@ -8,30 +8,76 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
 typedef InterfacePtr<IBitmap, &IID_IBitmap> BitmapPtr;
 
-// The pixels of a bitmap whose chamfer distance to the nearest clear pixel lies in
-// [low, high].
+// The two-pass chamfer distance (steps 5, 7 and 11) of the 16-bit image's DistanceTransform,
+// on a buffer with two rows and columns of 65535 around it (the outside is infinitely far):
+// clear pixels 0, set pixels the distance to the nearest clear pixel, capped at 65535.
+// Then the pixels whose distance lies in [ceil(low), floor(high)], as the image's Threshold
+// gives them, in a new bitmap.
 BitmapPtr DistanceBand(IBitmap *source, double low, double high)
 {
     int32_t w = 0, h = 0;
     source->get_Width(&w);
     source->get_Height(&h);
-    InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> image(CLSID_FiberImage);
-    if (!image || image->Create(w, h, 1, 16, 1) != S_OK)
+    if (w < 1 || h < 1)
         throw E_FAIL;
-    InterfacePtr<IImageProcess, &IID_IImageProcess> process(image);
-    if (!process || process->DistanceTransform(source) != S_OK)
+    const int32_t cap = 65535;
+    const size_t stride = size_t(w) + 4;
+    std::vector<int32_t> d(stride * (size_t(h) + 4), cap);
+    int32_t *origin = d.data() + 2 * stride + 2;
+    const std::ptrdiff_t s = std::ptrdiff_t(stride);
+    auto least = [](int32_t a, int32_t b) { return a < b ? a : b; };
+    for (int32_t y = 0; y < h; ++y) {
+        const unsigned char *bits = source->GetRowPtrFast(y);
+        int32_t *p = origin + std::ptrdiff_t(y) * s;
+        for (int32_t x = 0; x < w; ++x, ++p) {
+            if (!(bits[x >> 3] & (0x80 >> (x & 7)))) {
+                *p = 0;
+                continue;
+            }
+            int32_t v = least(p[-2 * s - 1], p[-2 * s + 1]) + 11;
+            v = least(v, least(p[-s - 2], p[-s + 2]) + 11);
+            v = least(v, least(p[-s - 1], p[-s + 1]) + 7);
+            v = least(v, least(p[-s], p[-1]) + 5);
+            *p = least(v, cap);
+        }
+    }
+    for (int32_t y = h - 1; y >= 0; --y) {
+        int32_t *p = origin + std::ptrdiff_t(y) * s + (w - 1);
+        for (int32_t x = w - 1; x >= 0; --x, --p) {
+            if (!*p)
+                continue;
+            int32_t v = least(p[1], p[s]) + 5;
+            v = least(v, least(p[s - 1], p[s + 1]) + 7);
+            v = least(v, least(p[s - 2], p[s + 2]) + 11);
+            v = least(v, least(p[2 * s - 1], p[2 * s + 1]) + 11);
+            *p = least(*p, least(v, cap));
+        }
+    }
+    // whole values of the band; anything beyond the 16-bit range selects all or nothing
+    const double lo = std::ceil(low), hi = std::floor(high);
+    const int32_t from = lo <= 0 ? 0 : (lo > cap ? cap + 1 : int32_t(lo));
+    const int32_t to = hi >= cap ? cap : (hi < 0 ? -1 : int32_t(hi));
+    CComObject<CBITMAP> *b = CBITMAP::New();
+    if (!b)
         throw E_FAIL;
-    IBitmap *out = nullptr;
-    process->Threshold(low, high, 1, &out);
-    if (!out)
+    BitmapPtr result(static_cast<IBitmap *>(b));
+    if (b->Create(w, h, 1) != S_OK)
         throw E_FAIL;
-    BitmapPtr result(out);
-    out->Release();
+    for (int32_t y = 0; y < h; ++y) {
+        unsigned char *row = b->GetRowPtrFast(y);
+        const int32_t *p = origin + std::ptrdiff_t(y) * s;
+        for (int32_t x = 0; x < w; ++x)
+            if (p[x] >= from && p[x] <= to)
+                row[x >> 3] |= (unsigned char)(0x80 >> (x & 7));
+        b->ResetRowRuns(y);
+    }
     return result;
 }
 

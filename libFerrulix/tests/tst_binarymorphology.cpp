@@ -2,6 +2,8 @@
 // edge-row rule against numpy shifts, reconstruction against scipy's binary_propagation, on
 // random bitmaps of odd widths; the Part's small cases and the argument errors.
 #include "bitmap.h"
+#include "image.h"
+#include "interfaceptr.h"
 #include "stdoutcapture.h"
 
 #include <QProcess>
@@ -78,6 +80,7 @@ private slots:
     void sourceMayBeTarget();
     void reconstructionRefusesOtherSizes();
     void disks();
+    void disksAgainstImageDistance();
     void holeFill();
     void neighbourhoodTables();
 };
@@ -358,6 +361,85 @@ void TestBinaryMorphology::neighbourhoodTables()
     StdoutCapture c;
     QCOMPARE(r->NeighborhoodProcess(s, nullptr), E_FAIL);
     QCOMPARE(QString::fromStdString(c.text()), QString("Error: IBitmapProcess::NeighborhoodProcess: table is null.\n"));
+}
+
+// The disk operations compute the chamfer distance themselves; they must give exactly what the
+// 16-bit image's DistanceTransform and Threshold give, composed as the operations are defined.
+void TestBinaryMorphology::disksAgainstImageDistance()
+{
+    auto band = [](IBitmap *source, double low, double high) {
+        int32_t w, h;
+        source->get_Width(&w);
+        source->get_Height(&h);
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> image(CLSID_FiberImage);
+        image->Create(w, h, 1, 16, 1);
+        InterfacePtr<IImageProcess, &IID_IImageProcess> process(image);
+        process->DistanceTransform(source);
+        IBitmap *out = nullptr;
+        process->Threshold(low, high, 1, &out);
+        CComObject<CBITMAP> *b = CBITMAP::New();
+        b->AddRef();
+        b->CreateFromBitmap(out);
+        out->Release();
+        return b;
+    };
+    auto complement = [](IBitmap *source) {
+        int32_t w, h;
+        source->get_Width(&w);
+        source->get_Height(&h);
+        CComObject<CBITMAP> *b = CBITMAP::New();
+        b->AddRef();
+        b->Create(w, h, 0);
+        b->InvertEquals(source);
+        return b;
+    };
+    std::mt19937 rng(8);
+    const int sizes[][2] = {{1, 1}, {7, 3}, {37, 23}, {64, 41}, {130, 9}};
+    for (const auto &size : sizes)
+        for (double r : {0.0, 1.0, 1.5, 2.7, 3.0, 6.2, 20.0}) {
+            CComObject<CBITMAP> *s = CBITMAP::New();
+            s->AddRef();
+            s->Create(size[0], size[1], 1);
+            for (int k = 0; k < 6; ++k)
+                s->DrawDisk(rng() % size[0], rng() % size[1], 1 + rng() % 9, DrawSet);
+            for (int k = 0; k < size[0] * size[1] / 20; ++k)
+                s->put_Bit(rng() % size[0], rng() % size[1], int(rng() % 2));
+            IBitmap *src = static_cast<IBitmap *>(s);
+            CComObject<CBITMAP> *got = CBITMAP::New();
+            got->AddRef();
+            // erosion
+            CComObject<CBITMAP> *want = band(src, 5 * r, 65535);
+            QCOMPARE(got->ErodeDisk(r, src), S_OK);
+            QCOMPARE(got->Compare(static_cast<IBitmap *>(want)), S_OK);
+            want->Release();
+            // dilation
+            CComObject<CBITMAP> *c = complement(src);
+            want = band(static_cast<IBitmap *>(c), 0, 5 * r);
+            QCOMPARE(got->DilateDisk(r, src), S_OK);
+            QCOMPARE(got->Compare(static_cast<IBitmap *>(want)), S_OK);
+            want->Release();
+            c->Release();
+            // opening
+            CComObject<CBITMAP> *e = band(src, 5 * r, 65535);
+            c = complement(static_cast<IBitmap *>(e));
+            want = band(static_cast<IBitmap *>(c), 0, 5 * r);
+            QCOMPARE(got->OpenDisk(r, src), S_OK);
+            QCOMPARE(got->Compare(static_cast<IBitmap *>(want)), S_OK);
+            want->Release();
+            c->Release();
+            e->Release();
+            // closing
+            c = complement(src);
+            CComObject<CBITMAP> *d = band(static_cast<IBitmap *>(c), 0, 5 * r);
+            want = band(static_cast<IBitmap *>(d), 5 * r, 65535);
+            QCOMPARE(got->CloseDisk(r, src), S_OK);
+            QCOMPARE(got->Compare(static_cast<IBitmap *>(want)), S_OK);
+            want->Release();
+            d->Release();
+            c->Release();
+            got->Release();
+            s->Release();
+        }
 }
 
 QTEST_GUILESS_MAIN(TestBinaryMorphology)
