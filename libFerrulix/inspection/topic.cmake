@@ -1,0 +1,9 @@
+# End-face inspection, location half: the analysis step base, the image preparation, the circle
+# primitives and the hole and glass finders.
+target_sources(Ferrulix PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/display.cpp
+)
+target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
+instr_add_test(tst_inspectionlocation SOURCES ${ferrulix_tests}/tst_inspectionlocation.cpp LIBS instr::ferrulix NO_BUS)
