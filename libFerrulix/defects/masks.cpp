@@ -60,6 +60,7 @@ int32_t CMakeClutterMask::GetClutterBoundary(IGraphicOverlay **overlay)
 }
 
 CMeasureSaturation::CMeasureSaturation(IUnknown *image, IRegionOfInterest *region, unsigned char level, double)
+    : CDisplay(nullptr)
 {
     try {
         ImageVpaPtr vpa(image);

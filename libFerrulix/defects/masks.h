@@ -3,6 +3,7 @@
 #pragma once
 
 #include "defectptrs.h"
+#include "display.h"
 #include "ferrulix_export.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
 
 // The pixels of a region of an 8-bit image at or above a saturation level. Errors are
 // swallowed: the fields keep what was computed.
-class FERRULIX_EXPORT CMeasureSaturation
+class FERRULIX_EXPORT CMeasureSaturation : public CDisplay
 {
 public:
     // The last value is accepted and not used.

@@ -103,7 +103,8 @@ int32_t FindParticles(IImageVPA *image, IImageVPA *background, IRegionOfInterest
 
 } // namespace
 
-CFindDarkParticles::CFindDarkParticles(IUnknown *image, IRegionOfInterest *region, int32_t area, IDisplay *)
+CFindDarkParticles::CFindDarkParticles(IUnknown *image, IRegionOfInterest *region, int32_t area, IDisplay *display)
+    : CDisplay(display)
 {
     try {
         m_image = image;
@@ -113,7 +114,8 @@ CFindDarkParticles::CFindDarkParticles(IUnknown *image, IRegionOfInterest *regio
     }
 }
 
-CFindDarkParticles::CFindDarkParticles(IUnknown *image, IRegionOfInterest *region, double radius, IDisplay *)
+CFindDarkParticles::CFindDarkParticles(IUnknown *image, IRegionOfInterest *region, double radius, IDisplay *display)
+    : CDisplay(display)
 {
     try {
         m_image = image;
@@ -174,7 +176,8 @@ int32_t CFindDarkParticles::GetParticles(double threshold, IRegionOfInterest *se
         particles);
 }
 
-CFindLightParticles::CFindLightParticles(IUnknown *image, IRegionOfInterest *region, int32_t area, IDisplay *)
+CFindLightParticles::CFindLightParticles(IUnknown *image, IRegionOfInterest *region, int32_t area, IDisplay *display)
+    : CDisplay(display)
 {
     try {
         m_image = image;
@@ -210,7 +213,8 @@ int32_t CFindLightParticles::GetParticles(double threshold, IRegionOfInterest *s
         particles);
 }
 
-CDetectCatastrophe::CDetectCatastrophe(IUnknown *, IRegionOfInterest *region, IBitmap *a, IBitmap *b, IDisplay *)
+CDetectCatastrophe::CDetectCatastrophe(IUnknown *, IRegionOfInterest *region, IBitmap *a, IBitmap *b, IDisplay *display)
+    : CDisplay(display)
 {
     try {
         if (!region || !a || !b)
@@ -237,7 +241,8 @@ CDetectCatastrophe::CDetectCatastrophe(IUnknown *, IRegionOfInterest *region, IB
     }
 }
 
-CDetectCatastrophe::CDetectCatastrophe(IUnknown *image, IRegionOfInterest *region, IDisplay *)
+CDetectCatastrophe::CDetectCatastrophe(IUnknown *image, IRegionOfInterest *region, IDisplay *display)
+    : CDisplay(display)
 {
     try {
         ImageProcessBasePtr process(image);

@@ -8,11 +8,12 @@
 #pragma once
 
 #include "defectptrs.h"
+#include "display.h"
 #include "ferrulix_export.h"
 
 #include <cstdint>
 
-class FERRULIX_EXPORT CFindDarkParticles
+class FERRULIX_EXPORT CFindDarkParticles : public CDisplay
 {
 public:
     // Background = grey-level area closing with minimum area (inside the region when given).
@@ -32,7 +33,7 @@ public:
     defects::ImageVpaPtr m_background;
 };
 
-class FERRULIX_EXPORT CFindLightParticles
+class FERRULIX_EXPORT CFindLightParticles : public CDisplay
 {
 public:
     // Background = grey-level area opening with minimum area.
@@ -49,7 +50,7 @@ public:
     defects::ImageVpaPtr m_background;
 };
 
-class FERRULIX_EXPORT CDetectCatastrophe
+class FERRULIX_EXPORT CDetectCatastrophe : public CDisplay
 {
 public:
     // Catastrophe when the set pixels of a and b (counted apart) exceed a tenth of the region.

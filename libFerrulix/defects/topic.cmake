@@ -5,6 +5,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/defectptrs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/masks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/particles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sensitivity.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -12,3 +13,5 @@ set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 foreach(t tst_defectmasks tst_defectparticles)
   instr_add_test(${t} SOURCES ${ferrulix_tests}/${t}.cpp LIBS instr::ferrulix NO_BUS)
 endforeach()
+instr_add_test(tst_defectsensitivity SOURCES ${ferrulix_tests}/tst_defectsensitivity.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_defectsensitivity PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
