@@ -1,151 +1,88 @@
-// Synthetic fiber end faces for the inspection tests: a ferrule of mid grey with a dark hole,
-// the bright cladding disc in it with a darker core, round dark or bright particles, straight
-// bright or dark scratches of a given angle and width, defocus by a Gaussian blur and noise
-// from a seeded generator. Edges are anti-aliased by 4 x 4 supersampling.
+// Synthetic end faces for the inspection tests and the benchmark: a ferrule, its dark hole, the
+// cladding disc inside it and the core, with seeded noise, drawn into 8-bit images.
 #pragma once
 
-#include "image.h"
-#include "imagebase.h"
+#include "imageinterfaces.h"
 #include "interfaceptr.h"
+#include "status.h"
 
 #include <cmath>
 #include <cstdint>
 #include <random>
-#include <vector>
 
-namespace endface {
-
-typedef InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> ImagePtr;
-
-struct Particle
+struct EndFace
 {
-    double x, y, radius;
-    double level; // grey value inside
+    int32_t width = 640;
+    int32_t height = 480;
+    double cx = 320.4;
+    double cy = 238.7;
+    double holeRadius = 64.5;
+    double glassRadius = 62.5;
+    double coreRadius = 4.5;
+    int ferrule = 200;
+    int hole = 40;
+    int glass = 90;
+    int core = 70;
+    double noise = 4.0;
+    uint32_t seed = 7;
 };
 
-struct Scratch
-{
-    double x1, y1, x2, y2; // end points (the line is drawn between them)
-    double width;          // full width at half contrast, pixels
-    double contrast;       // added to the face (negative: dark)
-};
+typedef InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> EndFaceImagePtr;
 
-struct Face
+// Normal deviates by Box-Muller from mt19937 words, the same on every platform.
+class EndFaceNoise
 {
-    int width = 640, height = 480;
-    double gx = 320, gy = 240;   // glass centre
-    double R = 125;              // cladding radius, pixels
-    double r = 12;               // core radius
-    double hx = 320, hy = 240;   // hole centre
-    double hr = 128;             // hole radius
-    double ferrule = 110, hole = 25, cladding = 190, core = 170;
-    std::vector<Particle> particles;
-    std::vector<Scratch> scratches;
-    double blur = 0.0;  // Gaussian sigma, pixels
-    double noise = 0.0; // standard deviation of added noise
-    uint32_t seed = 1;
-
-    std::vector<double> Render() const
+public:
+    explicit EndFaceNoise(uint32_t seed) : m_generator(seed) {}
+    double Next()
     {
-        std::vector<double> v(size_t(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                double sum = 0;
-                for (int j = 0; j < 4; ++j)
-                    for (int i = 0; i < 4; ++i)
-                        sum += Sample(x - 0.375 + i * 0.25, y - 0.375 + j * 0.25);
-                v[size_t(y) * width + x] = sum / 16.0;
+        const double u1 = (m_generator() + 1.0) / 4294967297.0;
+        const double u2 = m_generator() / 4294967296.0;
+        return std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2);
+    }
+
+private:
+    std::mt19937 m_generator;
+};
+
+inline double EndFaceLevel(const EndFace &f, double x, double y)
+{
+    const double d = std::hypot(x - f.cx, y - f.cy);
+    if (d <= f.coreRadius)
+        return f.core;
+    if (d <= f.glassRadius)
+        return f.glass;
+    if (d <= f.holeRadius)
+        return f.hole;
+    return f.ferrule;
+}
+
+// The end face drawn with 4 x 4 sub-pixel coverage, plus noise, clipped to 0 .. 255.
+inline EndFaceImagePtr DrawEndFace(const EndFace &f)
+{
+    EndFaceImagePtr image(CLSID_FiberImage);
+    image->Create(f.width, f.height, 1, 8, 1);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    image->VPA(0, &data, &e);
+    unsigned char *pixels = static_cast<unsigned char *>(data);
+    EndFaceNoise noise(f.seed);
+    for (int32_t y = 0; y < f.height; ++y)
+        for (int32_t x = 0; x < f.width; ++x) {
+            double sum = 0.0;
+            const double d = std::hypot(x - f.cx, y - f.cy);
+            if (std::fabs(d - f.coreRadius) < 1.5 || std::fabs(d - f.glassRadius) < 1.5 ||
+                std::fabs(d - f.holeRadius) < 1.5) {
+                for (int i = 0; i < 4; ++i)
+                    for (int j = 0; j < 4; ++j)
+                        sum += EndFaceLevel(f, x - 0.375 + 0.25 * i, y - 0.375 + 0.25 * j);
+                sum /= 16.0;
+            } else {
+                sum = EndFaceLevel(f, x, y);
             }
-        for (const Scratch &s : scratches)
-            AddScratch(v, s);
-        if (blur > 0)
-            Blur(v, blur);
-        if (noise > 0) {
-            std::mt19937 gen(seed);
-            for (double &p : v) {
-                // Box-Muller on the generator's raw numbers: the same on every library.
-                const double u1 = (gen() + 1.0) / 4294967297.0, u2 = gen() / 4294967296.0;
-                p += noise * std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * M_PI * u2);
-            }
+            double v = std::floor(sum + f.noise * noise.Next() + 0.5);
+            v = v < 0 ? 0 : (v > 255 ? 255 : v);
+            pixels[e[x].x + e[y].y] = static_cast<unsigned char>(v);
         }
-        return v;
-    }
-
-    double Sample(double x, double y) const
-    {
-        double value = ferrule;
-        if (std::hypot(x - hx, y - hy) < hr)
-            value = hole;
-        const double dg = std::hypot(x - gx, y - gy);
-        if (dg < R)
-            value = dg < r ? core : cladding;
-        for (const Particle &p : particles)
-            if (std::hypot(x - p.x, y - p.y) < p.radius)
-                value = p.level;
-        return value;
-    }
-
-    void AddScratch(std::vector<double> &v, const Scratch &s) const
-    {
-        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
-        const double ux = dx / len, uy = dy / len;
-        const double sigma = s.width / 2.3548;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const double t = (x - s.x1) * ux + (y - s.y1) * uy;
-                if (t < 0 || t > len)
-                    continue;
-                const double d = -(x - s.x1) * uy + (y - s.y1) * ux;
-                if (std::fabs(d) > 4 * sigma + 2)
-                    continue;
-                v[size_t(y) * width + x] += s.contrast * std::exp(-0.5 * d * d / (sigma * sigma));
-            }
-    }
-
-    void Blur(std::vector<double> &v, double sigma) const
-    {
-        const int k = int(std::ceil(3 * sigma));
-        std::vector<double> w(2 * k + 1);
-        double total = 0;
-        for (int i = -k; i <= k; ++i)
-            total += w[i + k] = std::exp(-0.5 * i * i / (sigma * sigma));
-        for (double &x : w)
-            x /= total;
-        std::vector<double> t(v.size());
-        auto clampi = [](int a, int lo, int hi) { return a < lo ? lo : (a > hi ? hi : a); };
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                double s = 0;
-                for (int i = -k; i <= k; ++i)
-                    s += w[i + k] * v[size_t(y) * width + clampi(x + i, 0, width - 1)];
-                t[size_t(y) * width + x] = s;
-            }
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                double s = 0;
-                for (int i = -k; i <= k; ++i)
-                    s += w[i + k] * t[size_t(clampi(y + i, 0, height - 1)) * width + x];
-                v[size_t(y) * width + x] = s;
-            }
-    }
-
-    // The face as an 8-bit image (values rounded and clipped to 0 ... 255).
-    ImagePtr Image8() const
-    {
-        const std::vector<double> v = Render();
-        ImagePtr image(CLSID_FiberImage);
-        image->Create(width, height, 1, 8, 1);
-        void *data = nullptr;
-        VPAEntry *e = nullptr;
-        image->VPA(0, &data, &e);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                double p = std::floor(v[size_t(y) * width + x] + 0.5);
-                p = p < 0 ? 0 : (p > 255 ? 255 : p);
-                static_cast<unsigned char *>(data)[e[x].x + e[y].y] = (unsigned char)p;
-            }
-        return image;
-    }
-};
-
-} // namespace endface
+    return image;
+}

@@ -1,6 +1,6 @@
 // The twelve regions around glass and hole, the clutter mask and core saturation.
 #include "defectptrs.h"
-#include "endfacetestutil.h"
+#include "defectfacetestutil.h"
 #include "imagevpa.h"
 #include "masks.h"
 

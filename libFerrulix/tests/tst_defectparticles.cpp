@@ -1,6 +1,6 @@
 // Dark and light particle detection and the catastrophe tests, on synthetic end faces.
 #include "defectptrs.h"
-#include "endfacetestutil.h"
+#include "defectfacetestutil.h"
 #include "imagevpa.h"
 #include "masks.h"
 #include "particles.h"
