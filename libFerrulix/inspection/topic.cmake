@@ -10,6 +10,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/holefinders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/findglass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inspectfiber.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/balllens.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
