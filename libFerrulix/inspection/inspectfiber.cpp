@@ -6,7 +6,12 @@
 #include "imagepreparation.h"
 #include "imagevpa.h"
 #include "nominaldimensions.h"
+#include "masks.h"
+#include "particles.h"
+#include "productid.h"
+#include "propertybag.h"
 #include "registry.h"
+#include "sensitivity.h"
 
 #include <cmath>
 #include <cstring>
@@ -251,7 +256,85 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr) != S_OK)
             return S_FALSE;
         CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
-        // The detection, packaging and result steps are not part of this build yet.
+        const double R = CladdingRadius(), r = CoreRadius();
+
+        CParseSensitivity tuning(m_acquisitionDevice, m_microscope, m_magnification, m_fiberKind, m_sensor,
+                                 m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
+                                 m_ferruleDirtSensitivity);
+        CPreFilter prepared(eight.m_image, tuning.PreFilter);
+        VpaPtr P = prepared.m_image;
+        Need(P);
+        int32_t w = 0, h = 0;
+        ImageSize(P, &w, &h);
+        CMakeMasks masks(w, h, gx, gy, R, r, hx, hy, hr);
+
+        unsigned char level = 250;
+        InterfacePtr<IPropertyBag, &IID_IPropertyBag> bag(image);
+        CString camera;
+        CProductID::RevisionIDType revision = 0;
+        if (bag && CBag<CString>::Read(bag, "Camera Name", camera) == 0 && camera.GetLength() > 0 &&
+            CProductID::GetRevision(camera, &revision) == 0 && revision == '1')
+            level = 230;
+        CMeasureSaturation saturation(P, masks[6], level, tuning.CladdingDirtContrast);
+
+        const int32_t area = int32_t(3.141592653589793 * R * R / 5.0);
+        BitmapProcessPtr dark;
+        {
+            CFindDarkParticles first(P, nullptr, area, m_display);
+            IBitmap *raw = nullptr;
+            Check(first.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
+            dark = BitmapProcessPtr(static_cast<IUnknown *>(raw));
+            raw->Release();
+            Need(dark);
+            CFindDarkParticles second(P, masks[0], area, m_display);
+            Check(second.GetParticles(tuning.CladdingDirtContrast, masks[5], gx, gy, R, 0.0, &raw));
+            BitmapPtr more(raw);
+            raw->Release();
+            Check(dark->OrEquals(more));
+        }
+        BitmapPtr light;
+        {
+            CFindLightParticles finder(P, nullptr, area, m_display);
+            IBitmap *raw = nullptr;
+            Check(finder.GetParticles(tuning.CladdingChipContrast, masks[0], gx, gy, R, &raw));
+            light = BitmapPtr(raw);
+            raw->Release();
+        }
+        if (m_catastropheFindMore) {
+            CDetectCatastrophe catastrophe(P, masks[0], dark, light, m_display);
+            if (catastrophe.m_catastrophe) {
+                CFindDarkParticles more(P, masks[0], R / 5.0, m_display);
+                IBitmap *raw = nullptr;
+                Check(more.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
+                BitmapPtr extra(raw);
+                raw->Release();
+                Check(dark->OrEquals(extra));
+            }
+        }
+        if (!std::strcmp(m_fiberKind, "SFP"))
+            light = nullptr;
+        BitmapPtr ferrule;
+        const char *kind = m_fiberKind;
+        if (!std::strcmp(kind, "Simplex") || !std::strcmp(kind, "Custom") || !std::strcmp(kind, "Jewel") ||
+            !std::strcmp(kind, "SFP") || !std::strcmp(kind, "E2000")) {
+            RegionPtr search(masks[10]);
+            if (!std::strcmp(kind, "E2000")) {
+                BitmapProcessPtr ring = NewBitmap(w, h);
+                Check(ring->DrawDisk(hx, hy, 170.0 / m_umPerPixel, DrawSet));
+                BitmapPtr inner(masks[0]);
+                Check(ring->SubtractEquals(Need(inner)));
+                search = RegionPtr(ring);
+            }
+            CFindDarkParticles finder(P, nullptr, area, m_display);
+            IBitmap *raw = nullptr;
+            Check(finder.GetParticles(tuning.FerruleDirtContrast, search, &raw));
+            ferrule = BitmapPtr(raw);
+            raw->Release();
+        }
+        CMakeClutterMask clutter(dark, tuning.ClutterDilationSize,
+                                 tuning.PitChipSubtraction ? static_cast<IBitmap *>(light) : nullptr);
+        // Particle combination and packaging, the scratch search and packaging and the raw
+        // result are not part of this build yet: no result is made.
         return E_NOTIMPL;
     } catch (...) {
         return E_FAIL;

@@ -1,4 +1,5 @@
 // The fiber inspection engine's settings and its location strategy on drawn end faces.
+#include "configlocation.h"
 #include "endfacetestutil.h"
 #include "inspectfiber.h"
 #include "stdoutcapture.h"
@@ -271,6 +272,25 @@ void TestInspectFiber::execChecks()
     engine->put_CoreDiameterUM(9.0);
     setText(engine, &IInspectFiber2::put_FiberKind, "BallLens");
     QCOMPARE(engine->Exec(ImageVpaPtr(face), 2), S_FALSE);
+    // Equal diameters are allowed: the face is located and the detection steps run (the
+    // packaging into a result is not built yet, so no result follows).
+    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
+    engine->put_CoreDiameterUM(9.0);
+    engine->put_CladdingDiameterUM(125.0);
+    // Without a tuning table the clutter dilation size is 0, which the clutter mask refuses.
+    SetConfigLocation("/nonexistent/config/");
+    {
+        StdoutCapture refused;
+        QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), E_FAIL);
+        QCOMPARE(refused.text(), std::string("Error: IBitmapProcess::DilateRectangle: width must be positive.\n"));
+    }
+    SetConfigLocation(DEFECT_FIXTURES "/");
+    QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), E_NOTIMPL);
+    IInspectionResult *result = nullptr;
+    QCOMPARE(engine->get_InspectionResult(&result), S_FALSE);
+    setText(engine, &IInspectFiber2::put_FiberKind, "E2000");
+    QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), E_NOTIMPL);
+    SetConfigLocation(nullptr);
 }
 
 QTEST_APPLESS_MAIN(TestInspectFiber)
