@@ -11,6 +11,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/particle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scratch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zoneresult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rawresult.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -18,3 +19,4 @@ set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_inspectionprofile SOURCES ${ferrulix_tests}/tst_inspectionprofile.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_fiberkinds SOURCES ${ferrulix_tests}/tst_fiberkinds.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_resultrecords SOURCES ${ferrulix_tests}/tst_resultrecords.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS instr::ferrulix NO_BUS)
