@@ -1,6 +1,7 @@
 #include "sensitivity.h"
 
 #include "configlocation.h"
+#include "productid.h"
 
 #include <cmath>
 #include <cstring>
@@ -138,7 +139,7 @@ void CParseSensitivity::OnStartElement(const char *name, const char **attributes
         const bool microscopeFits =
             Fits(microscope, m_microscope) || RegExMatch(microscope, m_microscope.text());
         const bool kindFits =
-            Fits(kind, m_fiberKind) || (Same(m_fiberKind.text(), "Custom") && Same(kind, "Simplex"));
+            Fits(kind, m_fiberKind) || CFiberKindType::CustomSimplexMatch(m_fiberKind.text(), kind);
         m_entryMatches = Fits(Attribute(attributes, "AcquisitionDevice"), m_acquisitionDevice) && microscopeFits &&
                          Fits(Attribute(attributes, "Magnification"), m_magnification) && kindFits &&
                          Fits(Attribute(attributes, "Sensor"), m_sensor);
