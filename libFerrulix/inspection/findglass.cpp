@@ -121,7 +121,9 @@ CJewelFindGlass::CJewelFindGlass(IUnknown *image, double hx, double hy, double h
         Need(vpa);
         int32_t w = 0, h = 0;
         ImageSize(vpa, &w, &h);
-        RegionPtr region = CircleRegion(w, h, hx, hy, (hr + expected) / 2.0);
+        BitmapProcessPtr disc = NewBitmap(w, h);
+        Check(disc->DrawDisk(hx, hy, (hr + expected) / 2.0, DrawSet));
+        RegionPtr region(disc);
         CFindHole finder(Display());
         double x = 0.0, y = 0.0, r = 0.0;
         if (finder.FindHole(image, -1, expected, spread, &x, &y, &r, region, false) == S_OK) {

@@ -11,8 +11,11 @@
 #include "productid.h"
 #include "propertybag.h"
 #include "registry.h"
+#include "combineparticles.h"
+#include "scratches.h"
 #include "sensitivity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,23 +75,23 @@ int32_t PutText(_bstr_t *field, BSTR value)
 
 int32_t CInspectFiber2::get_AcquisitionDevice(BSTR *value) { return GetText(m_acquisitionDevice, value); }
 int32_t CInspectFiber2::put_AcquisitionDevice(BSTR value) { return PutText(&m_acquisitionDevice, value); }
-int32_t CInspectFiber2::get_FiberKind(BSTR *value) { return GetText(m_fiberKind, value); }
+int32_t CInspectFiber2::get_FiberKind(BSTR *value) { return GetText(FiberKind, value); }
 int32_t CInspectFiber2::put_FiberKind(BSTR value)
 {
     m_focusRadiusStale = true;
-    return PutText(&m_fiberKind, value);
+    return PutText(&FiberKind, value);
 }
-int32_t CInspectFiber2::get_Microscope(BSTR *value) { return GetText(m_microscope, value); }
+int32_t CInspectFiber2::get_Microscope(BSTR *value) { return GetText(Microscope, value); }
 int32_t CInspectFiber2::put_Microscope(BSTR value)
 {
     m_focusRadiusStale = true;
-    return PutText(&m_microscope, value);
+    return PutText(&Microscope, value);
 }
-int32_t CInspectFiber2::get_Magnification(BSTR *value) { return GetText(m_magnification, value); }
+int32_t CInspectFiber2::get_Magnification(BSTR *value) { return GetText(Magnification, value); }
 int32_t CInspectFiber2::put_Magnification(BSTR value)
 {
     m_focusRadiusStale = true;
-    return PutText(&m_magnification, value);
+    return PutText(&Magnification, value);
 }
 int32_t CInspectFiber2::get_Sensor(BSTR *value) { return GetText(m_sensor, value); }
 int32_t CInspectFiber2::put_Sensor(BSTR value) { return PutText(&m_sensor, value); }
@@ -258,7 +261,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
         const double R = CladdingRadius(), r = CoreRadius();
 
-        CParseSensitivity tuning(m_acquisitionDevice, m_microscope, m_magnification, m_fiberKind, m_sensor,
+        CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
                                  m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
                                  m_ferruleDirtSensitivity);
         CPreFilter prepared(eight.m_image, tuning.PreFilter);
@@ -311,10 +314,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 Check(dark->OrEquals(extra));
             }
         }
-        if (!std::strcmp(m_fiberKind, "SFP"))
+        if (!std::strcmp(FiberKind, "SFP"))
             light = nullptr;
         BitmapPtr ferrule;
-        const char *kind = m_fiberKind;
+        const char *kind = FiberKind;
         if (!std::strcmp(kind, "Simplex") || !std::strcmp(kind, "Custom") || !std::strcmp(kind, "Jewel") ||
             !std::strcmp(kind, "SFP") || !std::strcmp(kind, "E2000")) {
             RegionPtr search(masks[10]);
@@ -331,26 +334,51 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             ferrule = BitmapPtr(raw);
             raw->Release();
         }
+        CCombineParticles combination(m_umPerPixel, gx, gy, R, r, dark, light, hx, hy, hr, ferrule, m_display);
+        if (!std::strcmp(Magnification, "Low"))
+            Check(combination.Zero(masks[0]));
+        else if (!std::strcmp(Magnification, "High"))
+            Check(combination.Zero(masks[10]));
         CMakeClutterMask clutter(dark, tuning.ClutterDilationSize,
                                  tuning.PitChipSubtraction ? static_cast<IBitmap *>(light) : nullptr);
-        // Particle combination and packaging, the scratch search and packaging and the raw
-        // result are not part of this build yet: no result is made.
+        CFindScratches scratches(image, gx, gy, R, m_coreDiameterUM, m_umPerPixel, tuning.Smoothing,
+                                 tuning.ThresholdingParameter, tuning.Phase1EdgeTimeConstant, tuning.Phase1Threshold,
+                                 tuning.OrganizationalAgreement,
+                                 std::max(tuning.DensityWindowLength, tuning.DensityWindowLengthUM / m_umPerPixel),
+                                 tuning.RequiredDensity, tuning.AngularAgreement, tuning.TopScratchLevel,
+                                 m_findScratches, m_findDarkScratches, m_maximumScratches, clutter.m_clutterMask,
+                                 m_display);
+        // The packaging of particles and scratches into records and the raw result are not part
+        // of this build yet: no result is made.
         return E_NOTIMPL;
     } catch (...) {
         return E_FAIL;
     }
 }
 
-int32_t CInspectFiber2::GetFocusQuality(IImageVPA *, double *quality)
+int32_t CInspectFiber2::GetFocusQuality(IImageVPA *image, double *quality)
 {
     *quality = 0.0;
-    // The focus measure is not part of this build yet.
-    return E_NOTIMPL;
+    try {
+        if (m_focusRadiusStale) {
+            double radius = 0.0;
+            if (m_umPerPixel > 0.0 && m_claddingDiameterUM > 0.0)
+                radius = CladdingRadius();
+            else if (CNominalDimensions::GetNominalDimensions(m_claddingDiameterUM, m_acquisitionDevice, Microscope,
+                                                              Magnification, m_sensor, &radius, nullptr) != S_OK)
+                radius = 0.0;
+            put_Radius(radius);
+            m_focusRadiusStale = false;
+        }
+        return CFiberFocusQuality<CInspectFiber2>::GetFocusQuality(image, quality);
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 CInspectFiber2::KindGroup CInspectFiber2::Group() const
 {
-    const char *kind = m_fiberKind;
+    const char *kind = FiberKind;
     if (!std::strcmp(kind, "Simplex") || !std::strcmp(kind, "Custom") || !std::strcmp(kind, "E2000") ||
         !std::strcmp(kind, "SFP"))
         return SimplexLike;
@@ -370,8 +398,8 @@ void CInspectFiber2::ExpectedHoleRadius(double *R, double *s) const
     if (m_umPerPixel > 0.0 && m_claddingDiameterUM > 0.0) {
         *R = CladdingRadius();
         CNominalDimensions::GetNominalRadiusStandardDeviation(*R, s);
-    } else if (CNominalDimensions::GetNominalDimensions(m_claddingDiameterUM, m_acquisitionDevice, m_microscope,
-                                                        m_magnification, m_sensor, R, s) != S_OK) {
+    } else if (CNominalDimensions::GetNominalDimensions(m_claddingDiameterUM, m_acquisitionDevice, Microscope,
+                                                        Magnification, m_sensor, R, s) != S_OK) {
         *R = *s = 0.0;
     }
     if (group == Jewel) {
@@ -492,14 +520,14 @@ int32_t CInspectFiber2::LocateGlass(IImageVPA *image, int32_t frames, double *x,
             return S_FALSE;
         }
         double minimum = 0.0;
-        if (!std::strcmp(m_magnification, "High")) {
+        if (!std::strcmp(Magnification, "High")) {
             static const struct {
                 const char *microscope;
                 double f;
             } table[] = {{"Kestro", 0.45}, {"PELK", 0.15},     {"Tarsel-A", 0.075},
                          {"Tarsel-C", 0.415}, {"Tarsel-B", 0.235}, {"Vantor", 0.35}};
             for (const auto &row : table)
-                if (!std::strcmp(m_microscope, row.microscope))
+                if (!std::strcmp(Microscope, row.microscope))
                     minimum = h * row.f / 2.0;
         }
         return *r >= minimum ? S_OK : S_FALSE;
@@ -515,8 +543,8 @@ int32_t CInspectFiber2::QuickLocateHole(IImageVPA *image, double *x, double *y)
         double rho = 0.0;
         if (m_claddingDiameterUM > 0.0 && m_umPerPixel > 0.0)
             rho = CladdingRadius();
-        else if (CNominalDimensions::GetNominalDimensions(m_claddingDiameterUM, m_acquisitionDevice, m_microscope,
-                                                          m_magnification, m_sensor, &rho, nullptr) != S_OK)
+        else if (CNominalDimensions::GetNominalDimensions(m_claddingDiameterUM, m_acquisitionDevice, Microscope,
+                                                          Magnification, m_sensor, &rho, nullptr) != S_OK)
             rho = 0.0;
         if (!(rho > 0.0))
             return S_FALSE;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "comobject.h"
+#include "focusquality.h"
 #include "interfaceptr.h"
 #include "locationtools.h"
 #include "unknown.h"
@@ -80,8 +81,11 @@ class FERRULIX_EXPORT CInspectFiber2 : public CComObjectRootEx<CComSingleThreadM
                                        public CComCoClass<CInspectFiber2, &CLSID_InspectFiber2>,
                                        public IDisplayProperty,
                                        public IInspectFiber2,
+                                       public CFiberFocusQuality<CInspectFiber2>,
                                        public IMeasureFocusQuality
 {
+    friend class CFiberFocusQuality<CInspectFiber2>;
+
 public:
     CInspectFiber2();
     virtual ~CInspectFiber2();
@@ -148,9 +152,9 @@ private:
     int32_t PutSensitivity(double value, double *field, const char *message);
 
     _bstr_t m_acquisitionDevice;
-    _bstr_t m_fiberKind;
-    _bstr_t m_microscope;
-    _bstr_t m_magnification;
+    _bstr_t FiberKind;
+    _bstr_t Microscope;
+    _bstr_t Magnification;
     _bstr_t m_sensor;
     double m_scratchSensitivity = 0.0;
     double m_claddingDirtSensitivity = 0.0;
@@ -165,5 +169,4 @@ private:
     bool m_catastropheFindMore = true;
     InterfacePtr<IUnknown, &IID_IUnknown> m_lastResult;
     bool m_focusRadiusStale = true;
-    InterfacePtr<IDisplay, &IID_IDisplay> m_display;
 };

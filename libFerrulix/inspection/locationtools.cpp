@@ -1,6 +1,7 @@
 #include "locationtools.h"
 
-#include <vector>
+#include "shaperegion.h"
+
 
 namespace inspect {
 
@@ -28,64 +29,33 @@ BitmapProcessPtr NewBitmap(int32_t w, int32_t h)
     return bitmap;
 }
 
+typedef InterfacePtr<IShapeRegionOfInterest, &IID_IShapeRegionOfInterest> ShapePtr;
+
 RegionPtr CircleRegion(int32_t w, int32_t h, double cx, double cy, double r)
 {
-    BitmapProcessPtr bitmap = NewBitmap(w, h);
-    if (r > 0.0)
-        Check(bitmap->DrawDisk(cx, cy, r, DrawSet));
-    RegionPtr region(bitmap);
+    ShapePtr shape(CLSID_FiberShapeRegionOfInterest);
+    Check(Need(shape)->CreateCircle(w, h, cx, cy, r));
+    Check(shape->put_Polarity(PolarityInside));
+    RegionPtr region(shape);
     return Need(region);
 }
 
 RegionPtr RectangleRegion(int32_t w, int32_t h, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    BitmapProcessPtr bitmap = NewBitmap(w, h);
-    left = left < 0 ? 0 : left;
-    top = top < 0 ? 0 : top;
-    right = right > w - 1 ? w - 1 : right;
-    bottom = bottom > h - 1 ? h - 1 : bottom;
-    if (left <= right && top <= bottom)
-        Check(bitmap->DrawRectangle(left, top, right, bottom, DrawSet));
-    RegionPtr region(bitmap);
+    ShapePtr shape(CLSID_FiberShapeRegionOfInterest);
+    Check(Need(shape)->CreateRectangle(w, h, left, top, right, bottom));
+    Check(shape->put_Polarity(PolarityInside));
+    RegionPtr region(shape);
     return Need(region);
 }
 
 PolygonPtr BlobContour(IBlobAnalyzer *blobs, int32_t index)
 {
-    IBitmap *raw = nullptr;
-    Check(blobs->get_Bitmap(index, &raw));
-    BitmapProcessPtr blob(static_cast<IUnknown *>(raw));
+    IPolygon *raw = nullptr;
+    Check(blobs->get_Polygon(index, &raw));
+    PolygonPtr polygon(raw);
     raw->Release();
-    Need(blob);
-    Check(blob->HoleFill());
-    int32_t w = 0, h = 0;
-    blob->get_Width(&w);
-    blob->get_Height(&h);
-    std::vector<SVertice> vertices;
-    int32_t v = 0;
-    auto bit = [&](int32_t x, int32_t y) {
-        blob->get_Bit(x, y, &v);
-        return v != 0;
-    };
-    for (int32_t y = 0; y < h; ++y) {
-        unsigned char *row = blob->GetRowPtrFast(y);
-        for (int32_t x = 0; x < w; ++x) {
-            if (!(row[x >> 3] & (0x80 >> (x & 7))))
-                continue;
-            if (!bit(x - 1, y) || !bit(x + 1, y) || !bit(x, y - 1) || !bit(x, y + 1)) {
-                SVertice p = {};
-                p.x = x;
-                p.y = y;
-                vertices.push_back(p);
-            }
-        }
-    }
-    if (vertices.empty())
-        throw long(E_FAIL);
-    PolygonPtr polygon(CLSID_FiberPolygon);
-    Need(polygon);
-    Check(polygon->Create(int32_t(vertices.size()), vertices.data()));
-    return polygon;
+    return Need(polygon);
 }
 
 void ImageSize(IImageVPA *image, int32_t *w, int32_t *h)

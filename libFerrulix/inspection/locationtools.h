@@ -50,13 +50,13 @@ FERRULIX_EXPORT ImagePtr NewImage(int32_t w, int32_t h, int32_t type);
 FERRULIX_EXPORT ImagePtr CopyBand0(IImageVPA *image);
 // A new bitmap of w x h, cleared.
 FERRULIX_EXPORT BitmapProcessPtr NewBitmap(int32_t w, int32_t h);
-// The region of the disc (cx, cy, r) on a w x h frame, clipped to it.
+// The shape region of the disc (cx, cy, r) on a w x h frame, clipped to it.
 FERRULIX_EXPORT RegionPtr CircleRegion(int32_t w, int32_t h, double cx, double cy, double r);
-// The region of the inclusive rectangle on a w x h frame, clipped to it.
+// The shape region of the inclusive rectangle on a w x h frame.
 FERRULIX_EXPORT RegionPtr RectangleRegion(int32_t w, int32_t h, int32_t left, int32_t top, int32_t right,
                                           int32_t bottom);
-// The outer contour of the blob at the list index as a polygon (the blob's boundary pixels
-// once its holes are filled). Throws when the index is out of range or the blob is empty.
+// The outer contour of the blob at the list index as a polygon. Throws when the index is out of
+// range.
 FERRULIX_EXPORT PolygonPtr BlobContour(IBlobAnalyzer *blobs, int32_t index);
 // The width and height of the image.
 FERRULIX_EXPORT void ImageSize(IImageVPA *image, int32_t *w, int32_t *h);

@@ -39,6 +39,7 @@ private slots:
     void otherKindsAndMissingImage();
     void quickLocateHole();
     void execChecks();
+    void focusQualityFallsWithBlur();
 };
 
 void TestInspectFiber::createdThroughRegistry()
@@ -291,6 +292,38 @@ void TestInspectFiber::execChecks()
     setText(engine, &IInspectFiber2::put_FiberKind, "E2000");
     QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), E_NOTIMPL);
     SetConfigLocation(nullptr);
+}
+
+void TestInspectFiber::focusQualityFallsWithBlur()
+{
+    CInspectFiber2 *engine = CInspectFiber2::New();
+    EnginePtr holder(static_cast<IInspectFiber2 *>(engine));
+    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
+    setText(engine, &IInspectFiber2::put_Microscope, "PELK");
+    setText(engine, &IInspectFiber2::put_Magnification, "High");
+    engine->put_UMPerPixel(1.0);
+    engine->put_CladdingDiameterUM(125.0);
+    EndFace f;
+    f.noise = 1.0;
+    EndFaceImagePtr sharp = DrawEndFace(f);
+    // Blur: five passes of the 3 x 3 Gaussian.
+    ImageVpaPtr blurred(sharp);
+    for (int i = 0; i < 5; ++i) {
+        EndFaceImagePtr next(CLSID_FiberImage);
+        next->Create(f.width, f.height, 1, 8, 1);
+        InterfacePtr<IImageProcess, &IID_IImageProcess>(next)->Gaussian3x3(blurred, 0);
+        blurred = ImageVpaPtr(next);
+    }
+    double q1 = -1, q2 = -1;
+    QVERIFY(SUCCEEDED(engine->GetFocusQuality(ImageVpaPtr(sharp), &q1)));
+    InterfacePtr<IMeasureFocusQuality, &IID_IMeasureFocusQuality> measure(holder);
+    QVERIFY(SUCCEEDED(measure->GetFocusQuality(blurred, &q2)));
+    QVERIFY2(q1 > q2 && q1 > 0.0, qPrintable(QString("%1 %2").arg(q1).arg(q2)));
+    // The radius follows a change of magnification: at "Low" the same image is rated anew.
+    setText(engine, &IInspectFiber2::put_Magnification, "Low");
+    double q3 = -1;
+    QVERIFY(SUCCEEDED(engine->GetFocusQuality(ImageVpaPtr(sharp), &q3)));
+    QVERIFY(q3 >= 0.0 && q3 <= 1.0);
 }
 
 QTEST_APPLESS_MAIN(TestInspectFiber)

@@ -80,6 +80,7 @@ private slots:
     void otherPixelTypesGiveNoImage();
     void reduceHalvesWithMirror();
     void correctLightingOnlyForPelkLow();
+    void correctLightingFlattensPelkDisc();
 
     void circleThroughThreePoints_data();
     void circleThroughThreePoints();
@@ -222,6 +223,42 @@ void TestInspectionLocation::correctLightingOnlyForPelkLow()
     QVERIFY(static_cast<IImageVPA *>(high.m_image) == static_cast<IImageVPA *>(vpa));
     CCorrectLighting off(vpa, nullptr, nullptr, false, nullptr);
     QVERIFY(static_cast<IImageVPA *>(off.m_image) == static_cast<IImageVPA *>(vpa));
+}
+
+void TestInspectionLocation::correctLightingFlattensPelkDisc()
+{
+    // A lit disc brighter in the middle (220) than at its rim (160) on a dark background.
+    const int w = 320, h = 240;
+    const double cx = 161.3, cy = 118.6, radius = 90.0;
+    ImagePtr image(CLSID_FiberImage);
+    image->Create(w, h, 1, 8, 1);
+    VpaPtr vpa(image);
+    {
+        CImageVPA<unsigned char> a(vpa, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double d = std::hypot(x - cx, y - cy);
+                const double v = d <= radius ? 220.0 - 60.0 * (d / radius) * (d / radius) : 20.0 + (x % 3);
+                a.PutPixel(x, y, static_cast<unsigned char>(v + 0.5));
+            }
+    }
+    CCorrectLighting corrected(vpa, "PELK", "Low", nullptr);
+    QVERIFY(corrected.m_image);
+    QVERIFY(static_cast<IImageVPA *>(corrected.m_image) != static_cast<IImageVPA *>(vpa));
+    double inner = 0, rim = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - cx, y - cy);
+            const int before = pixel<unsigned char>(vpa, x, y), after = pixel<unsigned char>(corrected.m_image, x, y);
+            if (d > radius + 3 && before != after)
+                ++changedOutside;
+        }
+    inner = pixel<unsigned char>(corrected.m_image, int(cx), int(cy));
+    rim = pixel<unsigned char>(corrected.m_image, int(cx + 80), int(cy));
+    QCOMPARE(changedOutside, 0);
+    // Before: 220 against 173; after the parabola is taken out the two differ by a few levels.
+    QVERIFY2(std::fabs(inner - rim) < 8.0, qPrintable(QString("%1 %2").arg(inner).arg(rim)));
 }
 
 void TestInspectionLocation::circleThroughThreePoints_data()
