@@ -1,7 +1,9 @@
 // Fuzz target: the profile and result records. The first four bytes pick the loader ("inpr"
 // profile, "icri" criteria, "inzn" zone, "cgov" circle, "ligo" line, "scgo" scratch overlay,
-// "part" particle, "scra" scratch, "izre" zone result, "inre" raw result); whatever
+// "part" particle, "scra" scratch, "izre" zone result, "inre" raw result,
+// "deir" detailed result); whatever
 // loaded is measured and saved again, and its size must match what it wrote.
+#include "detailedresult.h"
 #include "fuzz_common.h"
 #include "inspectioncriteria.h"
 #include "inspectionprofile.h"
@@ -37,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         persist = static_cast<IPersistStreamInit *>(CParticle::New());
     if (std::memcmp(data, "scra", 4) == 0)
         persist = static_cast<IPersistStreamInit *>(CScratch::New());
+    if (std::memcmp(data, "deir", 4) == 0)
+        persist = static_cast<IPersistStreamInit *>(CDetailedInspectionResult::New());
     if (std::memcmp(data, "inre", 4) == 0)
         persist = static_cast<IPersistStreamInit *>(CInspectionResult::New());
     if (std::memcmp(data, "izre", 4) == 0)

@@ -2,6 +2,10 @@
 
 #include "cstring.h"
 #include "inspectionzone.h"
+#include "detailedresult.h"
+#include "imagemath.h"
+#include "propertybag.h"
+#include "rawresult.h"
 #include "recordio.h"
 #include "registry.h"
 
@@ -183,15 +187,106 @@ int32_t CInspectionCriteria::put_Name(BSTR name)
 
 int32_t CInspectionCriteria::Exec(IInspectionResult* result)
 {
-    return Exec2(result, nullptr);
+    return Evaluate(nullptr, result);
 }
 
-int32_t CInspectionCriteria::Exec2(IInspectionResult* result, IInspectionResult*)
+int32_t CInspectionCriteria::Exec2(IInspectionResult* first, IInspectionResult* second)
 {
-    m_detailedResult = nullptr;
-    if (!result)
+    if (!first) {
+        m_detailedResult = nullptr;
         return S_FALSE;
-    return E_NOTIMPL;
+    }
+    return Evaluate(first, second);
+}
+
+// One evaluation: with first null each zone judges result alone, else the pair (first, result);
+// everything else reads result.
+int32_t CInspectionCriteria::Evaluate(IInspectionResult* first, IInspectionResult* result)
+{
+    try {
+        m_detailedResult = nullptr;
+        if (!result)
+            return S_FALSE;
+        int32_t scratches = 0;
+        result->get_ScratchCount(&scratches);
+        for (int32_t i = 0; i < scratches; ++i) {
+            InterfacePtr<IScratch, &IID_IScratch> s;
+            result->get_Scratch(i, &s);
+            InterfacePtr<IScratchAux, &IID_IScratchAux> aux(s);
+            if (aux)
+                aux->put_Zones(nullptr);
+        }
+        bool allZonesPass = true;
+        for (int32_t i = 0; i < m_numberOfZones && size_t(i) < m_zones.size(); ++i) {
+            const ZonePtr& zone = m_zones[size_t(i)];
+            // An emptied slot has no verdict and fails the zones.
+            if (!zone) {
+                allZonesPass = false;
+                continue;
+            }
+            if (first)
+                zone->Exec2(first, result);
+            else
+                zone->Exec(result);
+            int32_t passes = 0;
+            zone->get_Passes(&passes);
+            if (!passes)
+                allZonesPass = false;
+        }
+        bool epoxyPasses = true;
+        double hx = 0, hy = 0, hole = 0, cladding = 0;
+        result->get_XHoleUM(&hx);
+        result->get_YHoleUM(&hy);
+        result->get_HoleDiameterUM(&hole);
+        if (result->get_CladdingDiameterUM(&cladding) == S_OK) {
+            // A gap equal to the limit fails, as the stored profiles were tuned for.
+            const double gap = hole / 2 + FastHypot(hx, hy) - cladding / 2;
+            epoxyPasses = gap < m_maximumEpoxyRingGapUM;
+        }
+        double saturation = 0;
+        result->get_CoreSaturationPercent(&saturation);
+        const bool saturationPasses = !(saturation > m_maximumCoreSaturationPercent);
+        for (int32_t i = 0; i < scratches; ++i) {
+            InterfacePtr<IScratch, &IID_IScratch> s;
+            result->get_Scratch(i, &s);
+            InterfacePtr<IScratchAux, &IID_IScratchAux> aux(s);
+            int32_t core = 0;
+            if (!aux || aux->get_IntersectsCore(&core) != S_OK || !core)
+                continue;
+            BSTR zones = nullptr;
+            aux->get_Zones(&zones);
+            std::string text = zones ? *zones : std::string();
+            SysFreeString(zones);
+            if (!text.empty())
+                text += ", ";
+            text += "Core";
+            _bstr_t joined(text.c_str());
+            aux->put_Zones(joined);
+        }
+        CComObject<CDetailedInspectionResult>* detailed = CDetailedInspectionResult::New();
+        if (!detailed)
+            return E_FAIL;
+        InterfacePtr<IUnknown, &IID_IUnknown> held(static_cast<IDetailedInspectionResult*>(detailed));
+        detailed->m_name = m_name;
+        detailed->m_passes = allZonesPass;
+        for (int32_t i = 0; i < m_numberOfZones && size_t(i) < m_zones.size(); ++i) {
+            InterfacePtr<IInspectionZoneResult, &IID_IInspectionZoneResult> zoneResult;
+            if (m_zones[size_t(i)])
+                m_zones[size_t(i)]->get_InspectionZoneResult(&zoneResult);
+            detailed->m_zoneResults.emplace_back(zoneResult);
+        }
+        detailed->m_checkedEpoxyRing = m_maximumEpoxyRingGapUM < DBL_MAX;
+        detailed->m_passesEpoxyRing = epoxyPasses;
+        detailed->m_checkedCoreSaturation = m_maximumCoreSaturationPercent < DBL_MAX;
+        detailed->m_passesCoreSaturation = saturationPasses;
+        detailed->m_rawResult = InterfacePtr<IInspectionResult, &IID_IInspectionResult>(result);
+        m_detailedResult = held;
+        InterfacePtr<IPropertyBag, &IID_IPropertyBag> bag(static_cast<const IUnknown*>(result));
+        CBag<bool>::Write(bag, "PassesCoreSaturation", saturationPasses);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 void CInspectionCriteria::SetDetailedResult(IUnknown* result)
@@ -204,7 +299,8 @@ int32_t CInspectionCriteria::get_Passes(int32_t* passes)
     *passes = 0;
     if (!m_detailedResult)
         return S_FALSE;
-    return E_NOTIMPL;
+    InterfacePtr<IDetailedInspectionResult, &IID_IDetailedInspectionResult> detailed(m_detailedResult);
+    return detailed ? detailed->get_Passes(passes) : E_FAIL;
 }
 
 int32_t CInspectionCriteria::get_DetailedInspectionResult(IDetailedInspectionResult** result)

@@ -62,6 +62,8 @@ public:
     void SetDetailedResult(IUnknown* result);
 
 private:
+    int32_t Evaluate(IInspectionResult* first, IInspectionResult* result);
+
     bool m_modified = false;
     bool m_initialised = false;
     _bstr_t m_name;

@@ -7,6 +7,7 @@
 #include "inspectioninterfaces.h"
 #include "interfaceptr.h"
 #include "persist.h"
+#include "resultinterfaces.h"
 
 #include <cfloat>
 #include <climits>
@@ -88,14 +89,21 @@ public:
     int32_t get_ActiveCriteria(int32_t* value) override;
     int32_t put_ActiveCriteria(int32_t value) override;
 
-    // Holds the result of the last evaluation (the zone evaluation sets it).
-    void SetZoneResult(IUnknown* result);
+    // Judges two results of one end face: each alone, then the larger tallies and both verdicts.
+    int32_t Exec2Max(IInspectionResult* first, IInspectionResult* second);
 
 private:
     bool m_modified = false;
     bool m_initialised = false;
     _bstr_t m_name;
-    InterfacePtr<IUnknown, &IID_IUnknown> m_zoneResult;
+    struct Tally;
+    void JudgeParticle(IParticle* particle, bool zoneTest, bool otherKindsDefectsOnly, double rIn, double rOut,
+                       Tally& tally);
+    void JudgeScratch(IScratch* scratch, bool zoneTest, double rIn, double rOut, Tally& tally);
+    int32_t Finish(Tally& tally, double xPix, double yPix, double rIn, double rOut, double umPerPixel);
+    void SetCircle(IInspectionZoneResultAux* result, double x, double y, double r);
+
+    InterfacePtr<IInspectionZoneResultAux, &IID_IInspectionZoneResultAux> m_zoneResult;
     CenterType m_center = CenterGlass;
     double m_innerDiameterUM = 0;
     double m_outerDiameterUM = 0;

@@ -12,6 +12,8 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scratch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/zoneresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rawresult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/detailedresult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/passfailapi.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -20,3 +22,9 @@ instr_add_test(tst_inspectionprofile SOURCES ${ferrulix_tests}/tst_inspectionpro
 instr_add_test(tst_fiberkinds SOURCES ${ferrulix_tests}/tst_fiberkinds.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_resultrecords SOURCES ${ferrulix_tests}/tst_resultrecords.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS instr::ferrulix NO_BUS)
+# The C interface exactly as its caller meets it: the built library loaded with dlopen().
+instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS)
+target_include_directories(tst_passfailapi PRIVATE ${ferrulix_tests})
+target_compile_definitions(tst_passfailapi PRIVATE FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
+add_dependencies(tst_passfailapi Ferrulix)

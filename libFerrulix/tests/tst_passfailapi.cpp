@@ -1,0 +1,225 @@
+// The pass/fail C interface as its caller uses it: the built library is loaded with dlopen(), the
+// functions are looked up by name, fixture ".pro" files are loaded, the acquisition keys and the
+// calibration factor are updated through the variadic call, and profile and zone values are read
+// as text.
+#include "fdcapture.h"
+#include "profilefixtures.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdint>
+#include <dlfcn.h>
+
+namespace {
+
+typedef intptr_t (*SetConfigLocationFn)(const char*);
+typedef int (*LoadProfileFn)(const char*);
+typedef int (*UpdateProfileFn)(const char*, ...);
+typedef int (*GetProfileValueFn)(const char*, char*, int);
+typedef int (*GetProfileZoneValueFn)(intptr_t, const char*, char*, int);
+
+// Zone A: core 0-25 with fixture limits; zone B: cladding 25-120 with no limits but its name.
+QByteArray fixtureProfile(double version, int kind = 5, double epoxy = 1.7976931348623157e308,
+                          double saturation = 12.7, const QByteArray& name = "SM PC")
+{
+    ZoneFixture a;
+    ZoneFixture b;
+    b.name = "Zone B";
+    b.inner = 25;
+    b.outer = 120;
+    b.maxDirtDiameter = 1.7976931348623157e308;
+    b.maxDirtCount = 2147483647;
+    b.minDirtDiameter = 0;
+    ProfileFixture p;
+    p.name = name;
+    p.kind = kind;
+    return profileRecord(version, p, criteriaRecord(1.3, "Crit", 2, {zoneRecord(1.7, a), zoneRecord(1.7, b)}, epoxy, saturation, 0));
+}
+
+} // namespace
+
+class tst_PassFailApi : public QObject {
+    Q_OBJECT
+
+    void* m_library = nullptr;
+    SetConfigLocationFn setConfigLocation = nullptr;
+    LoadProfileFn loadProfile = nullptr;
+    UpdateProfileFn updateProfile = nullptr;
+    GetProfileValueFn getProfileValue = nullptr;
+    GetProfileZoneValueFn getProfileZoneValue = nullptr;
+    QTemporaryDir m_dir;
+
+    QByteArray write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path.toLocal8Bit();
+    }
+
+    QByteArray value(const char* key, int* result = nullptr)
+    {
+        char out[128];
+        std::memset(out, 'x', sizeof out);
+        const int r = getProfileValue(key, out, sizeof out);
+        if (result)
+            *result = r;
+        return r ? QByteArray(out) : QByteArray();
+    }
+
+    QByteArray zoneValue(intptr_t zone, const char* key, int* result = nullptr)
+    {
+        char out[128] = "untouched";
+        const int r = getProfileZoneValue(zone, key, out, sizeof out);
+        if (result)
+            *result = r;
+        return r ? QByteArray(out) : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FdCapture capture(1);
+        m_library = dlopen(FERRULIX_SO, RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(m_library, dlerror());
+        QCOMPARE(capture.text(), QByteArray("Coucou\n"));
+        setConfigLocation = reinterpret_cast<SetConfigLocationFn>(dlsym(m_library, "PassFailAPI_SetConfigLocation"));
+        loadProfile = reinterpret_cast<LoadProfileFn>(dlsym(m_library, "PassFailAPI_LoadProfile"));
+        updateProfile = reinterpret_cast<UpdateProfileFn>(dlsym(m_library, "PassFailAPI_UpdateProfile"));
+        getProfileValue = reinterpret_cast<GetProfileValueFn>(dlsym(m_library, "PassFailAPI_GetProfileValue"));
+        getProfileZoneValue = reinterpret_cast<GetProfileZoneValueFn>(dlsym(m_library, "PassFailAPI_GetProfileZoneValue"));
+        QVERIFY(setConfigLocation && loadProfile && updateProfile && getProfileValue && getProfileZoneValue);
+    }
+
+    void noProfileYet()
+    {
+        int result = 1;
+        value("FiberKind", &result);
+        QCOMPARE(result, 0);
+        QCOMPARE(updateProfile("Microscope", "Tarsel-B"), 0);
+        QCOMPARE(updateProfile("UMPerPixel", 0.5), 1);
+        QVERIFY(setConfigLocation(m_dir.path().toLocal8Bit()) != 0);
+    }
+
+    void profileValues_data()
+    {
+        QTest::addColumn<double>("version");
+        for (int v = 10; v <= 21; ++v)
+            QTest::newRow(qPrintable(QString("%1.%2").arg(v / 10).arg(v % 10))) << v / 10.0;
+    }
+    void profileValues()
+    {
+        QFETCH(double, version);
+        QCOMPARE(loadProfile(write("values.pro", fixtureProfile(version))), 1);
+        QCOMPARE(value("FiberKind"), QByteArray("E2000"));
+        QCOMPARE(value("CladdingDiam"), QByteArray("125.000000"));
+        QCOMPARE(value("CoreDiam"), version >= 1.4 - 1e-9 ? QByteArray("9.000000") : QByteArray("62.500000"));
+        QCOMPARE(value("ScratchSensitivity"), QByteArray("6"));
+        QCOMPARE(value("FindDarkScratches"), QByteArray("1"));
+        QCOMPARE(value("MaximumScratches"), version >= 1.2 - 1e-9 ? QByteArray("12") : QByteArray("2147483647"));
+        QCOMPARE(value("MaxCoreSaturation"), QByteArray("12"));
+        QCOMPARE(value("MaxEpoxyRingGap"), QByteArray("9999"));
+        int result = 1;
+        value("NoSuchKey", &result);
+        QCOMPARE(result, 0);
+    }
+
+    void fiberKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("ball lens") << 3 << QByteArray("BallLens");
+        QTest::newRow("flat lens") << 6 << QByteArray("FlatLens");
+        QTest::newRow("SFP") << 7 << QByteArray("SFP");
+    }
+    void fiberKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, text);
+        QCOMPARE(loadProfile(write("kind.pro", fixtureProfile(2.1, kind, 3.9, 1.7976931348623157e308))), 1);
+        QCOMPARE(value("FiberKind"), text);
+        QCOMPARE(value("MaxCoreSaturation"), QByteArray("100"));
+        QCOMPARE(value("MaxEpoxyRingGap"), QByteArray("3"));
+    }
+
+    void zoneValues()
+    {
+        QCOMPARE(loadProfile(write("zones.pro", fixtureProfile(2.1))), 1);
+        QCOMPARE(zoneValue(0, "NumberOfInspectionZones"), QByteArray("2"));
+        QCOMPARE(zoneValue(0, "ZoneName"), QByteArray("Zone A"));
+        QCOMPARE(zoneValue(0, "ZoneOuterDiameter"), QByteArray("25.000000"));
+        QCOMPARE(zoneValue(0, "ZoneMaxDirtDiam"), QByteArray("3.000000"));
+        QCOMPARE(zoneValue(0, "ZoneMaxNumDirt"), QByteArray("5"));
+        QCOMPARE(zoneValue(0, "ZoneMinScratchWidth"), QByteArray("0.250000"));
+        QCOMPARE(zoneValue(1, "ZoneMaxNumDirt"), QByteArray("1000000"));
+        QCOMPARE(zoneValue(1, "ZoneMaxDirtDiam"), QByteArray("INF"));
+        QCOMPARE(zoneValue(1, "ZoneMinDirtDiam"), QByteArray("0"));
+        QCOMPARE(zoneValue(1, "ZoneInnerDiameter"), QByteArray("25.000000"));
+        int result = 1;
+        zoneValue(2, "ZoneName", &result);
+        QCOMPARE(result, 0);
+        zoneValue(-1, "ZoneName", &result);
+        QCOMPARE(result, 0);
+        QCOMPARE(zoneValue(2, "NumberOfInspectionZones"), QByteArray("2"));
+        zoneValue(0, "NoSuchKey", &result);
+        QCOMPARE(result, 0);
+        // a text is cut to the buffer
+        char small[4];
+        QCOMPARE(getProfileZoneValue(0, "ZoneName", small, sizeof small), 1);
+        QCOMPARE(QByteArray(small), QByteArray("Zon"));
+        QCOMPARE(getProfileZoneValue(0, "ZoneName", small, 0), 0);
+    }
+
+    void updates()
+    {
+        QCOMPARE(loadProfile(write("update.pro", fixtureProfile(2.1))), 1);
+        QCOMPARE(updateProfile("Microscope", "Kestro"), 1);
+        QCOMPARE(updateProfile("Magnification", "Low"), 1);
+        QCOMPARE(updateProfile("Sensor", "UI148x-M"), 1);
+        QCOMPARE(updateProfile("AcquisitionDevice", "Probe 2"), 1);
+        QCOMPARE(updateProfile("UMPerPixel", 0.42), 1);
+        QCOMPARE(updateProfile("microscope", "Kestro"), 0);
+        QCOMPARE(updateProfile("Microscope", nullptr), 1);
+    }
+
+    void loadFailures()
+    {
+        QCOMPARE(loadProfile(write("good.pro", fixtureProfile(2.1, 2))), 1);
+        const QByteArray missing = m_dir.filePath("missing.pro").toLocal8Bit();
+        {
+            FdCapture capture(2);
+            QCOMPARE(loadProfile(missing), 0);
+            QCOMPARE(capture.text(), "LoadProfile: Error opening :" + missing + "\n");
+        }
+        QCOMPARE(value("FiberKind"), QByteArray("Jewel"));
+        QByteArray broken = fixtureProfile(2.1);
+        broken.truncate(broken.size() / 2);
+        const QByteArray path = write("broken.pro", broken);
+        {
+            FdCapture capture(2);
+            QCOMPARE(loadProfile(path), 0);
+            QCOMPARE(capture.text(), "LoadProfile: Error reading :" + path + "\n");
+        }
+        QCOMPARE(value("FiberKind"), QByteArray("Jewel"));
+        {
+            FdCapture capture(2);
+            QCOMPARE(loadProfile(nullptr), 0);
+        }
+        // a zone count beyond the stored zones is refused at load
+        ProfileFixture p;
+        const QByteArray lying = profileRecord(2.1, p, criteriaRecord(1.3, "Crit", 3, {zoneRecord(1.7, ZoneFixture())}, 1, 1, 0));
+        FdCapture capture(2);
+        QCOMPARE(loadProfile(write("lying.pro", lying)), 0);
+    }
+
+    void cleanupTestCase()
+    {
+        // the library goes with the process; the test closes its handle only
+        dlclose(m_library);
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_PassFailApi)
+#include "tst_passfailapi.moc"
