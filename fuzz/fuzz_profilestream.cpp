@@ -1,11 +1,16 @@
-// Fuzz target: the profile records. The first four bytes pick the loader ("inpr" profile,
-// "icri" criteria, "inzn" zone, "cgov" circle, "ligo" line, "scgo" scratch overlay); whatever
+// Fuzz target: the profile and result records. The first four bytes pick the loader ("inpr"
+// profile, "icri" criteria, "inzn" zone, "cgov" circle, "ligo" line, "scgo" scratch overlay,
+// "part" particle, "scra" scratch, "izre" zone result, "inre" raw result); whatever
 // loaded is measured and saved again, and its size must match what it wrote.
 #include "fuzz_common.h"
 #include "inspectioncriteria.h"
 #include "inspectionprofile.h"
 #include "inspectionzone.h"
 #include "overlays.h"
+#include "particle.h"
+#include "rawresult.h"
+#include "scratch.h"
+#include "zoneresult.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (std::memcmp(data, "inzn", 4) == 0)
         persist = static_cast<IPersistStreamInit *>(CInspectionZone::New());
+    if (std::memcmp(data, "part", 4) == 0)
+        persist = static_cast<IPersistStreamInit *>(CParticle::New());
+    if (std::memcmp(data, "scra", 4) == 0)
+        persist = static_cast<IPersistStreamInit *>(CScratch::New());
+    if (std::memcmp(data, "inre", 4) == 0)
+        persist = static_cast<IPersistStreamInit *>(CInspectionResult::New());
+    if (std::memcmp(data, "izre", 4) == 0)
+        persist = static_cast<IPersistStreamInit *>(CInspectionZoneResult::New());
     if (!persist)
         return 0;
     if (persist->Load(streamOfBytes(data, size)) == S_OK) {

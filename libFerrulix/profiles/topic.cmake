@@ -1,14 +1,22 @@
 # Inspection profiles and results: the profile (".pro" record) with its criteria and zones,
-# fiber kinds and nominal dimensions.
+# fiber kinds and nominal dimensions; the particle, scratch and zone-result records and the
+# graphic overlays; XML and CSV text helpers.
 target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/nominaldimensions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/overlays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inspectionzone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inspectioncriteria.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inspectionprofile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xmltext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/particle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scratch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zoneresult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rawresult.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_inspectionprofile SOURCES ${ferrulix_tests}/tst_inspectionprofile.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_fiberkinds SOURCES ${ferrulix_tests}/tst_fiberkinds.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_resultrecords SOURCES ${ferrulix_tests}/tst_resultrecords.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS instr::ferrulix NO_BUS)
