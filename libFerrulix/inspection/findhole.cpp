@@ -330,6 +330,61 @@ int32_t CFindHole::SpiralSearch(IBitmapProcess *bitmap, int32_t x0, int32_t y0, 
     return S_FALSE;
 }
 
+void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest *region, double R,
+                             BitmapPtr &edges, VpaPtr &orientation, VpaPtr &magnitudeImage, double *lo, double *m)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(vpa, &w, &h);
+    SplinePtr spline(CLSID_FiberSplineImage);
+    Need(spline);
+    Check(spline->Create(vpa, 0));
+    Check(spline->Smooth(smoothing));
+    RegionPtr area = region ? RegionPtr(region) : RectangleRegion(w, h, 5, 5, w - 6, h - 6);
+    Check(spline->put_RegionOfInterest(area));
+
+    IBitmap *rawEdges = nullptr;
+    Check(spline->IdentifyEdges(1.0, 1.0, &rawEdges));
+    BitmapPtr e1 = Adopt<BitmapPtr>(rawEdges);
+    RegionPtr e1Region(e1);
+    Check(spline->put_RegionOfInterest(Need(e1Region)));
+    IImageVPA *rawMagnitude = nullptr;
+    Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
+    ProcessPtr m1 = Adopt<ProcessPtr>(rawMagnitude);
+    Check(m1->put_RegionOfInterest(e1Region));
+    Check(m1->SnapLuminanceRange(0.0, 0.01, 0));
+    IHistogram *rawHistogram = nullptr;
+    Check(m1->get_Histogram(&rawHistogram));
+    HistogramPtr histogram = Adopt<HistogramPtr>(rawHistogram);
+    int32_t bins = 0;
+    int32_t *counts = nullptr;
+    Check(histogram->get_NumberOfBins(&bins));
+    Check(histogram->get_Bins(&counts));
+    const double circumference = 2.0 * kPi * R;
+    double sum = 0.0;
+    int32_t i = bins - 1;
+    for (; i >= 0; --i) {
+        sum += counts[i];
+        if (sum >= circumference)
+            break;
+    }
+    double t = 0.0;
+    Check(histogram->BinToLocation(i, &t));
+    double median = 0.0;
+    Check(histogram->GetMedianStatistics(&median, m));
+    *lo = std::min(median, t);
+
+    Check(spline->put_RegionOfInterest(area));
+    Check(spline->IdentifyEdges(*lo, *lo + *m, &rawEdges));
+    edges = Adopt<BitmapPtr>(rawEdges);
+    RegionPtr e2Region(edges);
+    Check(spline->put_RegionOfInterest(Need(e2Region)));
+    IImageVPA *rawOrientation = nullptr;
+    Check(spline->GetEdgeOrientationImage(&rawOrientation));
+    orientation = Adopt<VpaPtr>(rawOrientation);
+    Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
+    magnitudeImage = Adopt<VpaPtr>(rawMagnitude);
+}
+
 int32_t CFindHole::FindHole(IUnknown *image, PolarityType polarity, double R, double sR, double *x, double *y,
                             double *r, IRegionOfInterest *region, bool lightSmoothing)
 {
@@ -337,57 +392,11 @@ int32_t CFindHole::FindHole(IUnknown *image, PolarityType polarity, double R, do
     try {
         VpaPtr vpa(image);
         Need(vpa);
-        int32_t w = 0, h = 0;
-        ImageSize(vpa, &w, &h);
-        SplinePtr spline(CLSID_FiberSplineImage);
-        Need(spline);
-        Check(spline->Create(vpa, 0));
-        Check(spline->Smooth(lightSmoothing ? 1.0 : 9.0));
-        RegionPtr area = region ? RegionPtr(region) : RectangleRegion(w, h, 5, 5, w - 6, h - 6);
-        Check(spline->put_RegionOfInterest(area));
-
-        IBitmap *rawEdges = nullptr;
-        Check(spline->IdentifyEdges(1.0, 1.0, &rawEdges));
-        BitmapPtr e1 = Adopt<BitmapPtr>(rawEdges);
-        RegionPtr e1Region(e1);
-        Check(spline->put_RegionOfInterest(Need(e1Region)));
-        IImageVPA *rawMagnitude = nullptr;
-        Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
-        ProcessPtr m1 = Adopt<ProcessPtr>(rawMagnitude);
-        Check(m1->put_RegionOfInterest(e1Region));
-        Check(m1->SnapLuminanceRange(0.0, 0.01, 0));
-        IHistogram *rawHistogram = nullptr;
-        Check(m1->get_Histogram(&rawHistogram));
-        HistogramPtr histogram = Adopt<HistogramPtr>(rawHistogram);
-        int32_t bins = 0;
-        int32_t *counts = nullptr;
-        Check(histogram->get_NumberOfBins(&bins));
-        Check(histogram->get_Bins(&counts));
-        const double circumference = 2.0 * kPi * R;
-        double sum = 0.0;
-        int32_t i = bins - 1;
-        for (; i >= 0; --i) {
-            sum += counts[i];
-            if (sum >= circumference)
-                break;
-        }
-        double t = 0.0;
-        Check(histogram->BinToLocation(i, &t));
-        double median = 0.0, m = 0.0;
-        Check(histogram->GetMedianStatistics(&median, &m));
-        const double lo = std::min(median, t);
-
-        Check(spline->put_RegionOfInterest(area));
-        Check(spline->IdentifyEdges(lo, lo + m, &rawEdges));
-        BitmapPtr e2 = Adopt<BitmapPtr>(rawEdges);
-        RegionPtr e2Region(e2);
-        Check(spline->put_RegionOfInterest(Need(e2Region)));
-        IImageVPA *rawOrientation = nullptr;
-        Check(spline->GetEdgeOrientationImage(&rawOrientation));
-        VpaPtr orientation = Adopt<VpaPtr>(rawOrientation);
-        Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
-        VpaPtr magnitude = Adopt<VpaPtr>(rawMagnitude);
-        return GetHole(vpa, e2, orientation, magnitude, lo, m, polarity, R, sR, x, y, r);
+        BitmapPtr edges;
+        VpaPtr orientation, magnitude;
+        double lo = 0.0, m = 0.0;
+        ExtractEdges(vpa, lightSmoothing ? 1.0 : 9.0, region, R, edges, orientation, magnitude, &lo, &m);
+        return GetHole(vpa, edges, orientation, magnitude, lo, m, polarity, R, sR, x, y, r);
     } catch (...) {
         return E_FAIL;
     }

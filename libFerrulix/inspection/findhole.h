@@ -41,6 +41,15 @@ public:
     // point when the bitmap holds no set pixel.
     static int32_t SpiralSearch(IBitmapProcess *bitmap, int32_t x0, int32_t y0, int32_t *x, int32_t *y);
 
+protected:
+    // The edge pixels of the smoothed image (region null: all but a 5-pixel frame) at a strength
+    // chosen for a circle of radius R, with their orientation and magnitude images, the lowest
+    // magnitude lo and the magnitude spread m. Throws on a failing service.
+    static void ExtractEdges(IImageVPA *image, double smoothing, IRegionOfInterest *region, double R,
+                             inspect::BitmapPtr &edges, inspect::VpaPtr &orientation, inspect::VpaPtr &magnitude,
+                             double *lo, double *m);
+
+public:
     double m_x = 0.0;
     double m_y = 0.0;
     double m_r = 0.0;

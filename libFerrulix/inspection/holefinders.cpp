@@ -1,11 +1,14 @@
 #include "holefinders.h"
 
+#include "imagemath.h"
 #include "imagepreparation.h"
 #include "imagevpa.h"
 #include "structuringelement.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <vector>
 
 using namespace inspect;
 
@@ -290,5 +293,149 @@ CJewelFindHole::CJewelFindHole(IUnknown *image, double R, double sR, IDisplay *d
     try {
         m_found = CFindHole::FindHole(image, 1, R, sR, &m_x, &m_y, &m_r, nullptr, false) == S_OK;
     } catch (...) {
+    }
+}
+
+CEmbeddedFindHole::CEmbeddedFindHole(IUnknown *image, double R, double sR, IDisplay *display) : CFindHole(display)
+{
+    try {
+        m_found = FindHole(image, R, sR, &m_x, &m_y, &m_r, nullptr) == S_OK;
+    } catch (...) {
+    }
+}
+
+int32_t CEmbeddedFindHole::FindHole(IUnknown *image, double R, double sR, double *x, double *y, double *r,
+                                    IRegionOfInterest *region)
+{
+    *x = *y = *r = 0.0;
+    try {
+        ProcessBasePtr process(image);
+        VpaPtr vpa(image);
+        Check(Need(process)->put_RegionOfInterest(nullptr));
+        Check(process->put_BandToProcess(0));
+        BitmapPtr edges;
+        VpaPtr orientation, magnitude;
+        double lo = 0.0, m = 0.0;
+        ExtractEdges(Need(vpa), 1.0, region, R, edges, orientation, magnitude, &lo, &m);
+        return GetHole(vpa, edges, orientation, magnitude, lo, m, R, sR, x, y, r);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CEmbeddedFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, IImageVPA *magnitude,
+                                   double lo, double m, double R, double sR, double *x, double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    try {
+        BitmapProcessPtr e(edges);
+        Need(e);
+        int32_t count = 0;
+        Check(e->get_Count(&count));
+        if (count <= 10)
+            return S_FALSE;
+        int32_t w = 0, h = 0;
+        e->get_Width(&w);
+        e->get_Height(&h);
+        const double sC = std::min(w, h) / 3.0;
+        const double circumference = 2.0 * kPi * R;
+        BlobPtr blobs(e);
+        Check(Need(blobs)->Create());
+        RegionPtr region(e);
+        Need(region);
+        CImageVPA<float> O(orientation, 0);
+        CImageVPA<float> M(magnitude, 0);
+
+        std::vector<SEmbeddedSamplePoint> samples;
+        samples.reserve(size_t(count));
+        for (int32_t py = 0; py < h; ++py) {
+            SRun *begin = nullptr, *end = nullptr;
+            Check(region->GetRowRuns(py, &begin, &end));
+            for (SRun *run = begin; run != end; ++run) {
+                int32_t index = 0;
+                Check(blobs->get_Index(RunLabel(*run), &index));
+                SBinaryMeasurements bm;
+                Check(blobs->get_BinaryMeasurements(index, &bm));
+                const double p3 = 1.0 - std::exp(-bm.PixelCount / (circumference / 4.0));
+                for (int32_t px = run->first; px <= run->last; ++px) {
+                    const double d = FastHypot(px - w / 2.0, py - h / 2.0);
+                    const double p1 = std::exp(-0.5 * (d - R) * (d - R) / (sC * sC));
+                    const float magnitudeValue = M.GetPixel(px, py);
+                    const double above = magnitudeValue - lo;
+                    const double p2 = m > 0.0 ? 1.0 - std::exp(-above / m) : (above > 0.0 ? 1.0 : 0.0);
+                    double importance = p1 * p2 * p3;
+                    if (importance != importance)
+                        importance = 0.0;
+                    samples.push_back(
+                        SEmbeddedSamplePoint(px, py, O.GetPixel(px, py), magnitudeValue, importance));
+                }
+            }
+        }
+        std::stable_sort(samples.begin(), samples.end());
+        const int32_t n = int32_t(samples.size());
+        auto nearest = [&](double tx, double ty) -> const SEmbeddedSamplePoint & {
+            float best = FLT_MAX;
+            int32_t at = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                const float d = float(FastHypot(samples[size_t(i)].x - tx, samples[size_t(i)].y - ty));
+                if (d < best) {
+                    best = d;
+                    at = i;
+                }
+            }
+            return samples[size_t(at)];
+        };
+
+        CExponentialDraws generator(1);
+        double bestScore = 0.0, b0 = 0.0;
+        double bx = 0.0, by = 0.0, br = 0.0;
+        int32_t e0 = 0, c0 = 0, c1 = 0;
+        for (int32_t k = 0; k < 5000; ++k) {
+            const int32_t s = k % 2 == 0 ? -1 : 1;
+            const double g = generator.GetExponential(n / 4.0);
+            const int64_t drawn = g >= double(INT32_MAX) ? INT32_MAX : int64_t(g);
+            const SEmbeddedSamplePoint &p = samples[size_t(drawn % n)];
+            const double theta1 = p.orientation * kPi / 180.0;
+            const SEmbeddedSamplePoint &a =
+                nearest(p.x - 2.0 * R * s * std::cos(theta1), p.y - 2.0 * R * s * std::sin(theta1));
+            const double theta2 = a.orientation * kPi / 180.0 + kPi / 2.0;
+            const double midX = (p.x + a.x) / 2.0, midY = (p.y + a.y) / 2.0;
+            const SEmbeddedSamplePoint &b = nearest(midX - s * R * std::cos(theta2), midY - s * R * std::sin(theta2));
+            BIN::SCircle candidate(p.x, p.y, a.x, a.y, b.x, b.y);
+            if (!(candidate.r > 0.0))
+                continue;
+            const double centre = FastHypot(w / 2.0 - candidate.x, h / 2.0 - candidate.y);
+            const double q1 = std::exp(-0.5 * centre * centre / (sC * sC));
+            const double q2 = std::exp(-0.5 * (R - candidate.r) * (R - candidate.r) / (sR * sR));
+            if (q1 * q2 < 0.1)
+                continue;
+            float support = 0.0f;
+            for (int32_t i = 0; i < n; ++i)
+                support += samples[size_t(i)].GetImportance(float(candidate.x), float(candidate.y),
+                                                            float(candidate.r), s);
+            const double score = support / (2.0 * kPi * candidate.r) * q1 * q2;
+            if (score > bestScore) {
+                b0 = bestScore;
+                c0 = c1;
+                bestScore = score;
+                c1 = e0;
+                bx = candidate.x, by = candidate.y, br = candidate.r;
+            }
+            if (e0 > c0 && e0 > 200 && bestScore > 0.0) {
+                const double rate = ((bestScore - b0) / bestScore) / (e0 - c0);
+                if (rate < 0.0001)
+                    break;
+            }
+            ++e0;
+        }
+        if (bestScore >= 0.05) {
+            *x = bx;
+            *y = by;
+            *r = br;
+            return S_OK;
+        }
+        return S_FALSE;
+    } catch (...) {
+        return E_FAIL;
     }
 }

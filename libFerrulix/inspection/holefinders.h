@@ -34,3 +34,14 @@ class FERRULIX_EXPORT CJewelFindHole : public CFindHole
 public:
     CJewelFindHole(IUnknown *image, double R, double sR, IDisplay *display);
 };
+
+// Embedded fibers: edge voting with light smoothing over the sample points themselves.
+class FERRULIX_EXPORT CEmbeddedFindHole : public CFindHole
+{
+public:
+    CEmbeddedFindHole(IUnknown *image, double R, double sR, IDisplay *display);
+    int32_t FindHole(IUnknown *image, double R, double sR, double *x, double *y, double *r,
+                     IRegionOfInterest *region);
+    int32_t GetHole(IImageVPA *image, IBitmap *edges, IImageVPA *orientation, IImageVPA *magnitude, double lo,
+                    double m, double R, double sR, double *x, double *y, double *r);
+};

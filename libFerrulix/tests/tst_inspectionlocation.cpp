@@ -1,5 +1,6 @@
 // The location half of the end-face inspection: the analysis step base, the image preparation,
 // the circle primitives, the hole finders and the glass finders, on synthetic end faces.
+#include "balllens.h"
 #include "circlevoting.h"
 #include "display.h"
 #include "endfacetestutil.h"
@@ -100,6 +101,9 @@ private slots:
     void simplexGlassOnEndFace();
     void jewelGlassIsBrightDisc();
     void nothingOnBlankFace();
+    void ballLensNominalDimensions();
+    void ballLensFoundAndDirt();
+    void ballLensNotFound();
 };
 
 void TestInspectionLocation::displayIsKeptAndReleased()
@@ -430,6 +434,15 @@ void TestInspectionLocation::ribbonAndJewelHoles()
     CJewelFindHole jewel(face, f.holeRadius, 3.0, nullptr);
     QVERIFY(jewel.m_found);
     QVERIFY(std::fabs(jewel.m_x - f.cx) < 1.5 && std::fabs(jewel.m_y - f.cy) < 1.5);
+    // The embedded variant votes with the sample points themselves, both polarities in turn.
+    CEmbeddedFindHole embedded(face, f.holeRadius, 3.0, nullptr);
+    QVERIFY(embedded.m_found);
+    QVERIFY2(std::fabs(embedded.m_x - f.cx) < 1.5 && std::fabs(embedded.m_y - f.cy) < 1.5 &&
+                 std::fabs(embedded.m_r - f.holeRadius) < 2.0,
+             qPrintable(QString("%1 %2 %3").arg(embedded.m_x).arg(embedded.m_y).arg(embedded.m_r)));
+    CEmbeddedFindHole again(face, f.holeRadius, 3.0, nullptr);
+    QCOMPARE(again.m_x, embedded.m_x);
+    QCOMPARE(again.m_r, embedded.m_r);
     double x = 1, y = 1, r = 1;
     QCOMPARE(ribbon.FindHoleExp(face, f.glassRadius, 3.1, &x, &y, &r), S_FALSE);
     QCOMPARE(x + y + r, 0.0);
@@ -485,6 +498,76 @@ void TestInspectionLocation::nothingOnBlankFace()
     QVERIFY(!hole.m_found);
     CJewelFindHole jewel(face, 62.5, 3.1, nullptr);
     QVERIFY(!jewel.m_found);
+}
+
+void TestInspectionLocation::ballLensNominalDimensions()
+{
+    double r = -1, d = -1;
+    QCOMPARE(CFindBallLens::GetNominalDimensions(375, "USB2", "PELK", "High", "Lens Element", "", &r, &d), S_OK);
+    QVERIFY(std::fabs(r - 268.0) < 1e-9 && std::fabs(d - 26.8) < 1e-9);
+    QCOMPARE(CFindBallLens::GetNominalDimensions(750, "", "PELK", "Low", "Flat Lens", "", &r, nullptr), S_OK);
+    QVERIFY(std::fabs(r - 328.0) < 1e-9);
+    QCOMPARE(CFindBallLens::GetNominalDimensions(375, "", "Kestro", "High", "Ball Lens", "", &r, &d), S_FALSE);
+    QCOMPARE(r + d, 0.0);
+    QCOMPARE(CFindBallLens::GetNominalRadiusStandardDeviation(10, &d), S_OK);
+    QCOMPARE(d, 1.0);
+    CFindBallLens::GetNominalRadiusStandardDeviation(40, &d);
+    QCOMPARE(d, 2.0);
+}
+
+void TestInspectionLocation::ballLensFoundAndDirt()
+{
+    // A bright lens disc on a dark background with two dark specks on it.
+    EndFace f;
+    f.ferrule = 30;
+    f.hole = 30;
+    f.glass = 200;
+    f.core = 200;
+    f.glassRadius = 134.0;
+    f.holeRadius = 134.0;
+    EndFaceImagePtr lens = DrawEndFace(f);
+    VpaPtr vpa(lens);
+    for (int y = -3; y <= 3; ++y)
+        for (int x = -3; x <= 3; ++x) {
+            putPixel<unsigned char>(vpa, int(f.cx) + 40 + x, int(f.cy) + y, 60);
+            putPixel<unsigned char>(vpa, int(f.cx) - 50 + x, int(f.cy) + 30 + y, 60);
+        }
+    CFindBallLens finder(lens, 134.0, 13.4, nullptr);
+    QVERIFY(finder.m_found);
+    QVERIFY2(std::fabs(finder.m_x - f.cx) < 1.5 && std::fabs(finder.m_y - f.cy) < 1.5 &&
+                 std::fabs(finder.m_r - f.glassRadius) < 2.0,
+             qPrintable(QString("%1 %2 %3").arg(finder.m_x).arg(finder.m_y).arg(finder.m_r)));
+    CFindDirt dirt(lens, finder.m_x, finder.m_y, finder.m_r, 40.0, 2000);
+    QVERIFY(dirt.m_dirt);
+    BlobPtr blobs(dirt.m_dirt);
+    QCOMPARE(blobs->Create(), S_OK);
+    int32_t n = 0;
+    blobs->get_NumberOfBlobs(&n);
+    QCOMPARE(n, 2);
+    int32_t count = 0;
+    BitmapProcessPtr(dirt.m_dirt)->get_Count(&count);
+    QCOMPARE(count, 98);
+    BitmapProcessPtr mask = NewBitmap(f.width, f.height);
+    mask->DrawRectangle(0, 0, int(f.cx), f.height - 1, DrawSet);
+    QCOMPARE(dirt.Zero(mask), S_OK);
+    BitmapProcessPtr(dirt.m_dirt)->get_Count(&count);
+    QCOMPARE(count, 49);
+}
+
+void TestInspectionLocation::ballLensNotFound()
+{
+    // The brightest grey value 24: never located.
+    EndFace f;
+    f.ferrule = f.hole = 10;
+    f.glass = f.core = 24;
+    f.noise = 0;
+    EndFaceImagePtr dark = DrawEndFace(f);
+    CFindBallLens finder(dark, 134.0, 13.4, nullptr);
+    QVERIFY(!finder.m_found);
+    QCOMPARE(finder.m_r, 0.0);
+    double x = 1, y = 1, r = 1;
+    QCOMPARE(finder.FindBallLens(dark, 134.0, 13.4, &x, &y, &r), E_FAIL);
+    QCOMPARE(x + y + r, 0.0);
 }
 
 QTEST_APPLESS_MAIN(TestInspectionLocation)
