@@ -19,3 +19,4 @@ foreach(t tst_defectmasks tst_defectparticles tst_defectlinevoting tst_defectscr
 endforeach()
 instr_add_test(tst_defectsensitivity SOURCES ${ferrulix_tests}/tst_defectsensitivity.cpp LIBS instr::ferrulix NO_BUS)
 target_compile_definitions(tst_defectsensitivity PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+target_compile_definitions(tst_defectpackaging PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/data")

@@ -8,6 +8,9 @@
 #include "masks.h"
 #include "packaging.h"
 #include "particles.h"
+#include "imagepreparation.h"
+#include "sensitivity.h"
+#include "configlocation.h"
 
 #include <QtTest>
 
@@ -248,21 +251,33 @@ void TestDefectPackaging::detectionChain()
                        face.gy + 110 * std::sin(a) + 30, 3, 20}};
     endface::ImagePtr image = face.Image8();
     const double p = 0.5, R = face.R, r = face.r;
+    // the tuning values the installation ships, at the middle sensitivities
+    SetConfigLocation(SHIPPED_TABLE "/");
+    CParseSensitivity t("USB2", "PELK", "High", "Simplex", "MT9V022", 0.5, 0.5, 0.5, 0.5);
+    SetConfigLocation(nullptr);
+    QCOMPARE(t.CladdingDirtContrast, 25.0);
+    QVERIFY(t.PreFilter);
+    // particles on the pre-filtered image, scratches on the image itself
+    CPreFilter pre(ImageVpaPtr(image), t.PreFilter);
+    QVERIFY(pre.m_image);
+    IImageVPA *P = pre.m_image;
     CMakeMasks masks(640, 480, face.gx, face.gy, R, r, face.hx, face.hy, face.hr + 1.5);
     const int32_t area = int32_t(M_PI * R * R / 5.0);
-    CFindDarkParticles dark(image, nullptr, area, nullptr);
+    CFindDarkParticles dark(P, nullptr, area, nullptr);
     BitmapPtr D;
-    QCOMPARE(dark.GetParticles(25.0, masks[0], &D), int32_t(S_OK));
-    CFindLightParticles light(image, nullptr, area, nullptr);
+    QCOMPARE(dark.GetParticles(t.CladdingDirtContrast, masks[0], &D), int32_t(S_OK));
+    CFindLightParticles light(P, nullptr, area, nullptr);
     BitmapPtr L;
-    QCOMPARE(light.GetParticles(25.0, masks[0], face.gx, face.gy, R, &L), int32_t(S_OK));
+    QCOMPARE(light.GetParticles(t.CladdingChipContrast, masks[0], face.gx, face.gy, R, &L), int32_t(S_OK));
     BitmapPtr F;
-    QCOMPARE(dark.GetParticles(25.0, masks[10], &F), int32_t(S_OK));
+    QCOMPARE(dark.GetParticles(t.FerruleDirtContrast, masks[10], &F), int32_t(S_OK));
     CCombineParticles combination(p, face.gx, face.gy, R, r, D, L, face.hx, face.hy, face.hr + 1.5, F, nullptr);
-    CMakeClutterMask clutter(combination.m_dirt, 5, nullptr);
-    CFindScratches finder(image, face.gx, face.gy, R, 9.0, p, 2.0, 20.0, 2.0, 15.0, 1.0, 20.0, 0.3, 15.0, false,
-                          true, true, 10, clutter.m_clutterMask, nullptr);
-    CPackageParticles particles(ImageVpaPtr(image), &combination, face.gx, face.gy, face.hx, face.hy, p);
+    CMakeClutterMask clutter(combination.m_dirt, t.ClutterDilationSize, t.PitChipSubtraction ? L : nullptr);
+    CFindScratches finder(image, face.gx, face.gy, R, 9.0, p, t.Smoothing, t.ThresholdingParameter,
+                          t.Phase1EdgeTimeConstant, t.Phase1Threshold, t.OrganizationalAgreement,
+                          std::max(t.DensityWindowLength, t.DensityWindowLengthUM / p), t.RequiredDensity,
+                          t.AngularAgreement, t.TopScratchLevel, true, true, 10, clutter.m_clutterMask, nullptr);
+    CPackageParticles particles(P, &combination, face.gx, face.gy, face.hx, face.hy, p);
     CPackageScratches scratches(&finder, face.gx, face.gy, face.hx, face.hy, 9.0, p);
 
     QCOMPARE(particles.m_particles.size(), 3);
@@ -274,7 +289,9 @@ void TestDefectPackaging::detectionChain()
                 continue;
             ++matches;
             const double expected = M_PI * drawn.radius * drawn.radius * p * p;
-            QVERIFY2(std::fabs(v.area - expected) < 0.35 * expected, qPrintable(QString::number(v.area)));
+            // the pre-filter widens a high-contrast spot by up to a ring of pixels
+            QVERIFY2(std::fabs(v.area - expected) < 0.5 * expected + 2 * M_PI * drawn.radius * p * p,
+                     qPrintable(QString::number(v.area)));
             QCOMPARE(v.kind, ParticleKindType(drawn.level > 200 ? ParticleChip : ParticleDirt));
             QVERIFY(v.contrast > 20);
         }
