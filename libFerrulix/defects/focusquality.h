@@ -4,8 +4,8 @@
 // three-piece curve whose anchors depend on the probe; for other probes a row-maximum edge
 // measure.
 //
-// CFiberFocusQuality<T> is a base of the inspection engine T and reads T's text settings
-// Microscope, FiberKind and Magnification (anything that converts to const char*).
+// CFiberFocusQuality<T> is a base of the inspection engine T and reads T's text settings through
+// its getters get_Microscope, get_FiberKind and get_Magnification (BSTR*).
 #pragma once
 
 #include "defectptrs.h"
@@ -40,10 +40,19 @@ public:
         int32_t result = 1;
         bool measured = false;
         if (m_circumference > 0.0) {
-            const T *owner = static_cast<const T *>(this);
-            const char *microscope = static_cast<const char *>(owner->Microscope);
-            const char *kind = static_cast<const char *>(owner->FiberKind);
-            const char *magnification = static_cast<const char *>(owner->Magnification);
+            T *owner = static_cast<T *>(this);
+            BSTR text = nullptr;
+            owner->get_Microscope(&text);
+            const _bstr_t microscopeText(text, 0);
+            text = nullptr;
+            owner->get_FiberKind(&text);
+            const _bstr_t kindText(text, 0);
+            text = nullptr;
+            owner->get_Magnification(&text);
+            const _bstr_t magnificationText(text, 0);
+            const char *microscope = microscopeText.text();
+            const char *kind = kindText.text();
+            const char *magnification = magnificationText.text();
             auto is = [](const char *a, const char *b) { return a && std::strcmp(a, b) == 0; };
             enum { None, LightLarge, DarkSmall, DarkLarge } measure = None;
             if (is(microscope, "Vantor") && is(kind, "Ribbon"))

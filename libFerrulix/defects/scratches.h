@@ -10,6 +10,7 @@
 // 1 at construction: the same image and settings give the same scratches.
 #pragma once
 
+#include "adapt.h"
 #include "defectptrs.h"
 #include "display.h"
 #include "exponential.h"
@@ -77,7 +78,7 @@ public:
     CExponentialDraws m_generator;
     CVectorFast<SScratch, 256> m_scratches;
     // One overlay per run: its candidate bitmap, coloured.
-    std::vector<defects::OverlayPtr> m_overlays;
+    VECTOR<defects::OverlayPtr> m_overlays;
     defects::BitmapPtr m_brightDisplayBitmap;
     defects::BitmapPtr m_darkDisplayBitmap;
 };

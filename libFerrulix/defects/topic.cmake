@@ -9,12 +9,14 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/linevoting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scratches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/combineparticles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/packaging.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
-foreach(t tst_defectmasks tst_defectparticles tst_defectlinevoting tst_defectscratches tst_defectfocus tst_defectcombine)
+foreach(t tst_defectmasks tst_defectparticles tst_defectlinevoting tst_defectscratches tst_defectfocus tst_defectcombine tst_defectpackaging)
   instr_add_test(${t} SOURCES ${ferrulix_tests}/${t}.cpp LIBS instr::ferrulix NO_BUS)
 endforeach()
 instr_add_test(tst_defectsensitivity SOURCES ${ferrulix_tests}/tst_defectsensitivity.cpp LIBS instr::ferrulix NO_BUS)
 target_compile_definitions(tst_defectsensitivity PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+target_compile_definitions(tst_defectpackaging PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/data")

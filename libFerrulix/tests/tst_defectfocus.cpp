@@ -12,6 +12,16 @@ namespace {
 struct Engine : public CFiberFocusQuality<Engine>
 {
     _bstr_t Microscope, FiberKind, Magnification;
+    // As the engine's getters: the caller frees the copy.
+    int32_t get_Microscope(BSTR *v) { return copy(Microscope, v); }
+    int32_t get_FiberKind(BSTR *v) { return copy(FiberKind, v); }
+    int32_t get_Magnification(BSTR *v) { return copy(Magnification, v); }
+    static int32_t copy(const _bstr_t &s, BSTR *v)
+    {
+        SysFreeString(*v);
+        *v = s.copy();
+        return 0;
+    }
 };
 
 endface::ImagePtr flat(int w, int h, unsigned char v)

@@ -228,7 +228,7 @@ void TestDefectScratches::searchSwitches()
     endface::ImagePtr image = face.Image8();
     Search none(image, face, Tuning(), false, false);
     QCOMPARE(none.s.m_scratches.size(), 0);
-    QVERIFY(none.s.m_overlays.empty());
+    QCOMPARE(none.s.m_overlays.size(), 0);
     QVERIFY(!none.s.m_brightDisplayBitmap && !none.s.m_darkDisplayBitmap);
     Search zero(image, face, Tuning(), true, true, 0);
     QCOMPARE(zero.s.m_scratches.size(), 0);
