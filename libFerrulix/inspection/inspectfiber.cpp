@@ -637,3 +637,18 @@ int32_t CInspectFiber2::QuickLocateHole(IImageVPA *image, double *x, double *y)
         return E_FAIL;
     }
 }
+
+extern "C" int32_t Reduce(IImageVPA *image, IImageVPA **reduced)
+{
+    *reduced = nullptr;
+    try {
+        if (!image)
+            return E_FAIL;
+        CReduce half(image);
+        if (!half.m_image)
+            return E_FAIL;
+        return half.m_image->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(reduced));
+    } catch (...) {
+        return E_FAIL;
+    }
+}

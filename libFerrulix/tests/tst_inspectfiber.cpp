@@ -44,6 +44,7 @@ private slots:
     void focusQualityFallsWithBlur();
     void execInspectsDrawnFace_data();
     void execInspectsDrawnFace();
+    void reduceHandsOutHalfImage();
 };
 
 void TestInspectFiber::createdThroughRegistry()
@@ -457,6 +458,24 @@ void TestInspectFiber::execInspectsDrawnFace()
     second->get_ScratchCount(&scratches2);
     QCOMPARE(scratches2, scratches);
     second->Release();
+}
+
+void TestInspectFiber::reduceHandsOutHalfImage()
+{
+    EndFace f;
+    f.width = 7;
+    f.height = 5;
+    EndFaceImagePtr image = DrawEndFace(f);
+    IImageVPA *half = reinterpret_cast<IImageVPA *>(1);
+    QCOMPARE(Reduce(ImageVpaPtr(image), &half), S_OK);
+    QVERIFY(half);
+    int32_t bands = 0, w = 0, h = 0;
+    half->Dimensions(&bands, &w, &h);
+    QCOMPARE(w, 4);
+    QCOMPARE(h, 3);
+    half->Release();
+    QCOMPARE(Reduce(nullptr, &half), E_FAIL);
+    QVERIFY(half == nullptr);
 }
 
 QTEST_APPLESS_MAIN(TestInspectFiber)
