@@ -75,8 +75,7 @@ int32_t CFindBallLens::FindBallLens(IUnknown *image, double nominalRadius, doubl
         ImageSize(vpa, &w, &h);
         IHistogram *rawHistogram = nullptr;
         Check(process->get_Histogram(&rawHistogram));
-        HistogramPtr histogram(static_cast<IUnknown *>(rawHistogram));
-        rawHistogram->Release();
+        HistogramPtr histogram = Adopt<HistogramPtr>(rawHistogram);
         double brightest = 0.0;
         Check(Need(histogram)->get_Maximum(&brightest));
         if (brightest < 25.0)
@@ -91,8 +90,7 @@ int32_t CFindBallLens::FindBallLens(IUnknown *image, double nominalRadius, doubl
         Check(histogram->AutoThresholdMinimizeVariance(0.9 * (1.0 - f), 0.9 * f, &t, nullptr));
         IBitmap *rawBright = nullptr;
         Check(process->Threshold(t, high, 1, &rawBright));
-        BitmapPtr bright(rawBright);
-        rawBright->Release();
+        BitmapPtr bright = Adopt<BitmapPtr>(rawBright);
         BitmapProcessPtr closed(CLSID_FiberBitmap), opened(CLSID_FiberBitmap);
         Check(Need(closed)->Create(w, h, 0));
         Check(closed->Close3x3(bright));

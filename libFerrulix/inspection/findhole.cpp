@@ -17,16 +17,6 @@ const double kPi = 3.14159265358979323846;
 
 typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
 
-// Adopts an interface an operation handed out with its reference.
-template <class P, class I>
-P Adopt(I *raw)
-{
-    P p(static_cast<IUnknown *>(raw));
-    if (raw)
-        raw->Release();
-    return Need(p);
-}
-
 void BitmapSize(IUnknown *object, int32_t *w, int32_t *h)
 {
     BitmapPtr bitmap(object);

@@ -67,8 +67,7 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
             Check(Need(process)->put_RegionOfInterest(nullptr));
             IBitmap *rawBright = nullptr;
             Check(process->Threshold(t, lumHigh, 1, &rawBright));
-            BitmapPtr bright(rawBright);
-            rawBright->Release();
+            BitmapPtr bright = Adopt<BitmapPtr>(rawBright);
             RegionPtr brightRegion(bright);
             ImagePtr flat = Flattened(vpa, Need(brightRegion), brightRegion);
             result = CFindHole::FindHole(flat, brightRegion, false, R, sR, x, y, r, nullptr, nullptr, nullptr);

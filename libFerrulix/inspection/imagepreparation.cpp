@@ -166,14 +166,12 @@ int32_t CCorrectLighting::CorrectPELKLowMag(IImageVPA *image)
         Need(process);
         IHistogram *rawHistogram = nullptr;
         Check(process->get_Histogram(&rawHistogram));
-        HistogramPtr histogram(static_cast<IUnknown *>(rawHistogram));
-        rawHistogram->Release();
+        HistogramPtr histogram = Adopt<HistogramPtr>(rawHistogram);
         double t = 0.0;
         Check(Need(histogram)->AutoThresholdGaussianMixture(0.0, 0.5, &t));
         IBitmap *rawBright = nullptr;
         Check(process->Threshold(t, 255.0, 1, &rawBright));
-        BitmapPtr bright(rawBright);
-        rawBright->Release();
+        BitmapPtr bright = Adopt<BitmapPtr>(rawBright);
         BitmapProcessPtr opened(CLSID_FiberBitmap);
         Check(Need(opened)->OpenDisk(2.0, bright));
         BlobPtr blobs(opened);

@@ -290,13 +290,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             CFindDarkParticles first(P, nullptr, area, m_display);
             IBitmap *raw = nullptr;
             Check(first.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
-            dark = BitmapProcessPtr(static_cast<IUnknown *>(raw));
-            raw->Release();
-            Need(dark);
+            dark = Adopt<BitmapProcessPtr>(raw);
             CFindDarkParticles second(P, masks[0], area, m_display);
             Check(second.GetParticles(tuning.CladdingDirtContrast, masks[5], gx, gy, R, 0.0, &raw));
-            BitmapPtr more(raw);
-            raw->Release();
+            BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
         }
         BitmapPtr light;
@@ -304,8 +301,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             CFindLightParticles finder(P, nullptr, area, m_display);
             IBitmap *raw = nullptr;
             Check(finder.GetParticles(tuning.CladdingChipContrast, masks[0], gx, gy, R, &raw));
-            light = BitmapPtr(raw);
-            raw->Release();
+            light = Adopt<BitmapPtr>(raw);
         }
         if (m_catastropheFindMore) {
             CDetectCatastrophe catastrophe(P, masks[0], dark, light, m_display);
@@ -313,8 +309,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 CFindDarkParticles more(P, masks[0], R / 5.0, m_display);
                 IBitmap *raw = nullptr;
                 Check(more.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
-                BitmapPtr extra(raw);
-                raw->Release();
+                BitmapPtr extra = Adopt<BitmapPtr>(raw);
                 Check(dark->OrEquals(extra));
             }
         }
@@ -335,8 +330,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             CFindDarkParticles finder(P, nullptr, area, m_display);
             IBitmap *raw = nullptr;
             Check(finder.GetParticles(tuning.FerruleDirtContrast, search, &raw));
-            ferrule = BitmapPtr(raw);
-            raw->Release();
+            ferrule = Adopt<BitmapPtr>(raw);
         }
         CCombineParticles combination(m_umPerPixel, gx, gy, R, r, dark, light, hx, hy, hr, ferrule, m_display);
         if (!std::strcmp(Magnification, "Low"))

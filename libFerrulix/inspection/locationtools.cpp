@@ -53,9 +53,7 @@ PolygonPtr BlobContour(IBlobAnalyzer *blobs, int32_t index)
 {
     IPolygon *raw = nullptr;
     Check(blobs->get_Polygon(index, &raw));
-    PolygonPtr polygon(raw);
-    raw->Release();
-    return Need(polygon);
+    return Adopt<PolygonPtr>(raw);
 }
 
 void ImageSize(IImageVPA *image, int32_t *w, int32_t *h)

@@ -44,6 +44,17 @@ P &Need(P &pointer)
     return pointer;
 }
 
+// Takes over an interface an operation handed out with its reference: the smart pointer of the
+// wanted interface, the handed-out reference released. Throws E_FAIL when nothing usable came.
+template <class P, class I>
+P Adopt(I *raw)
+{
+    P p(static_cast<IUnknown *>(raw));
+    if (raw)
+        raw->Release();
+    return Need(p);
+}
+
 // A new single-band image of w x h with the pixel type, cleared.
 FERRULIX_EXPORT ImagePtr NewImage(int32_t w, int32_t h, int32_t type);
 // A new single-band copy of band 0 of the image.
