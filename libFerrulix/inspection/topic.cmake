@@ -1,5 +1,5 @@
-# End-face inspection, location half: the analysis step base, the image preparation, the circle
-# primitives and the hole and glass finders.
+# End-face inspection: the analysis step base, the image preparation, the circle primitives, the
+# hole and glass finders, the fiber inspection engine and the ball-lens finder and engine.
 target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/locationtools.cpp
