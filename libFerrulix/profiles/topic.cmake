@@ -16,6 +16,10 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/passfailapi.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# The pass/fail run needs the fiber engine of inspection/.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../inspection/inspectfiber.h)
+  target_sources(Ferrulix PRIVATE ${CMAKE_CURRENT_LIST_DIR}/passfailrun.cpp)
+endif()
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_inspectionprofile SOURCES ${ferrulix_tests}/tst_inspectionprofile.cpp LIBS instr::ferrulix NO_BUS)
