@@ -52,6 +52,9 @@ void CBITMAP::InitializeInterfaces()
     PushInterface(IID_IBlobAnalyzer, static_cast<IBlobAnalyzer *>(this));
     PushInterface(IID_IPersist, static_cast<IPersist *>(this));
     PushInterface(IID_IPersistStreamInit, static_cast<IPersistStreamInit *>(this));
+    PushInterface(IID_IGraphicOverlay, static_cast<IGraphicOverlay *>(static_cast<CGraphicOverlay *>(this)));
+    PushInterface(IID_IToolTipGraphicOverlay, static_cast<IToolTipGraphicOverlay *>(this));
+    PushInterface(IID_IBlobAnalyzerGraphicOverlay, static_cast<IBlobAnalyzerGraphicOverlay *>(this));
 }
 
 int32_t CBITMAP::InterfaceSupportsErrorInfo(const _GUID &iid)

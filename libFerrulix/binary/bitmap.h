@@ -15,6 +15,7 @@
 #include "blobmeasurements.h"
 #include "comobject.h"
 #include "ferrulix_export.h"
+#include "graphicoverlay.h"
 #include "ids.h"
 #include "imageinterfaces.h"
 #include "persist.h"
@@ -26,6 +27,9 @@
 #include <vector>
 
 enum DrawType { DrawSet = 0, DrawClear = 1, DrawInvert = 2 };
+
+class IPolygon;
+struct SVertice;
 
 class IBitmap : public IUnknown
 {
@@ -85,9 +89,6 @@ public:
     // The mask pixels 8-connected, through mask pixels, to a pixel of seed AND mask. Seed and
     // mask must have one size.
     virtual int32_t ConditionalDilate(IBitmap *seed, IBitmap *mask) = 0;
-    // Fills the background regions enclosed by foreground: of the 4-connected background
-    // regions only the largest one touching the border stays.
-    virtual int32_t HoleFill() = 0;
     // this = this AND / OR / XOR / AND NOT operand; this = NOT operand; this = NOT this.
     // The operand must have this bitmap's width and height.
     virtual int32_t AndEquals(IBitmap *operand) = 0;
@@ -96,6 +97,15 @@ public:
     virtual int32_t SubtractEquals(IBitmap *operand) = 0;
     virtual int32_t InvertEquals(IBitmap *operand) = 0;
     virtual int32_t Invert() = 0;
+    // Fills the background regions enclosed by foreground: of the 4-connected background
+    // regions only the largest one touching the border stays.
+    virtual int32_t HoleFill() = 0;
+    // Thins the foreground to lines one pixel wide, keeping isolated pixels and line ends.
+    virtual int32_t Skeletonize() = 0;
+    // Removes the end pixels of one-pixel lines, iterations times.
+    virtual int32_t Prune(int32_t iterations) = 0;
+    // Grows the foreground by twelve hexagonal-grid patterns, iterations times.
+    virtual int32_t Thicken(int32_t iterations) = 0;
     // The shape measurements of all set pixels as one set.
     virtual int32_t get_BinaryMeasurements(BinaryExtractMeasurementType type, SBinaryMeasurements *out) = 0;
     // Number of set pixels.
@@ -132,6 +142,8 @@ public:
     virtual int32_t Create() = 0;
     // Measures blobs start ... stop again from the runs that still carry their label.
     virtual int32_t MeasureBinary(int32_t start, int32_t stop, BinaryExtractMeasurementType type) = 0;
+    // Measures the grey values of the image's band to process under blobs start ... stop.
+    virtual int32_t MeasureGray(int32_t start, int32_t stop, GrayExtractMeasurementType type, IImageProcessBase *image) = 0;
     // Stable sort of blobs start ... stop by one measurement; labels stay with their blobs and
     // get_Index follows them.
     virtual int32_t Sort(int32_t start, int32_t stop, SortMeasurementType key, int32_t descending) = 0;
@@ -139,12 +151,14 @@ public:
     virtual int32_t get_GrayMeasurements(int32_t index, SGrayMeasurements *out) = 0;
     virtual int32_t get_Label(int32_t index, int32_t *label) = 0;
     virtual int32_t get_Index(int32_t label, int32_t *index) = 0;
-    // Measures the grey values of the image's band to process under blobs start ... stop.
-    virtual int32_t MeasureGray(int32_t start, int32_t stop, GrayExtractMeasurementType type, IImageProcessBase *image) = 0;
     // A new bitmap of this size holding only the blob.
     virtual int32_t get_Bitmap(int32_t index, IBitmap **out) = 0;
     // Draws the blob's runs into another bitmap.
     virtual int32_t DrawInBitmap(int32_t index, IBitmap *target, DrawType type) = 0;
+    // The blob's outer outline as a new polygon, clockwise on screen from the top-left corner
+    // of its first run; vertices lie on pixel edges moved 1e-8 inwards. Holes are not traced.
+    // The labelling must still describe the blob's rows.
+    virtual int32_t get_Polygon(int32_t index, IPolygon **out) = 0;
     // The image's histogram under the blob.
     virtual int32_t get_Histogram(int32_t index, IImageProcessBase *image, IHistogram **out) = 0;
 
@@ -157,6 +171,140 @@ inline int32_t &RunLabel(SRun &run)
 {
     return run.reserved[0];
 }
+
+// The links between runs of neighbouring rows that a labelling leaves for the contour tracer.
+// A link is the linked run's position in its row's run list plus 1, 0 for none, so that the
+// 28-byte run record carries them without pointers:
+// - next above (on a run of row y - 1): the run right of it in its own row, when both are
+//   connected to one run of row y;
+// - left (on a run of row y): the run left of it in its own row, when both are connected to
+//   one run of row y - 1;
+// - first above (on a run of row y): the leftmost run of row y - 1 connected to it;
+// - last below (on a run of row y - 1): the rightmost run of row y connected to it.
+// Runs built from a row carry no links.
+inline int32_t &RunLinkNextAbove(SRun &run)
+{
+    return run.reserved[1];
+}
+inline int32_t &RunLinkLeft(SRun &run)
+{
+    return run.reserved[2];
+}
+inline int32_t &RunLinkFirstAbove(SRun &run)
+{
+    return run.reserved[3];
+}
+inline int32_t &RunLinkLastBelow(SRun &run)
+{
+    return run.reserved[4];
+}
+
+// The blob face of the bitmap's overlay: draws nothing, and keeps a colour of its own.
+class IBlobAnalyzerGraphicOverlay : public IGraphicOverlay
+{
+public:
+    virtual int32_t BlobAnalyzerGraphicOverlayRender(IPictureEx *picture, int32_t mode) = 0;
+    virtual int32_t get_BlobAnalyzerGraphicOverlayColor(uint32_t *colour) = 0;
+    virtual int32_t put_BlobAnalyzerGraphicOverlayColor(uint32_t colour) = 0;
+
+protected:
+    ~IBlobAnalyzerGraphicOverlay() = default;
+};
+
+// Overlay bases whose Render hands over to one operation of the class.
+class CGraphicOverlay : public IGraphicOverlay
+{
+public:
+    int32_t Render(IPictureEx *picture, int32_t mode) override { return GraphicOverlayRender(picture, mode); }
+    virtual int32_t GraphicOverlayRender(IPictureEx *picture, int32_t mode) = 0;
+
+protected:
+    ~CGraphicOverlay() = default;
+};
+
+class CToolTipGraphicOverlay : public IToolTipGraphicOverlay
+{
+public:
+    int32_t Render(IPictureEx *picture, int32_t mode) override { return GraphicOverlayRender(picture, mode); }
+    virtual int32_t GraphicOverlayRender(IPictureEx *picture, int32_t mode) = 0;
+
+protected:
+    ~CToolTipGraphicOverlay() = default;
+};
+
+class CBlobAnalyzerGraphicOverlay : public IBlobAnalyzerGraphicOverlay
+{
+public:
+    int32_t Render(IPictureEx *picture, int32_t mode) override
+    {
+        return BlobAnalyzerGraphicOverlayRender(picture, mode);
+    }
+    int32_t get_Color(uint32_t *colour) override { return get_BlobAnalyzerGraphicOverlayColor(colour); }
+    int32_t put_Color(uint32_t colour) override { return put_BlobAnalyzerGraphicOverlayColor(colour); }
+
+protected:
+    ~CBlobAnalyzerGraphicOverlay() = default;
+};
+
+// A structuring element of pixel offsets for Erode, Dilate and HexagonalErode. Prepared, it is
+// a list of (byte column, row) offsets, each with the shifts that bring the bits of that
+// neighbouring byte under the element points into place.
+struct SShift
+{
+    int32_t shift = 0;
+    unsigned char mask = 0;
+    // shift > 0: v >> shift; shift < 0: (v << -shift) & 0xFF; 8 or more either way: 0.
+    unsigned char Shift(unsigned char v) const
+    {
+        if (shift >= 8 || shift <= -8)
+            return 0;
+        return shift >= 0 ? (unsigned char)(v >> shift) : (unsigned char)((v << -shift) & 0xFF);
+    }
+};
+
+// A byte column and row offset, ordered by row first.
+struct CRasterPoint
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator<(const CRasterPoint &o) const { return y < o.y || (y == o.y && x < o.x); }
+};
+
+struct SOffset
+{
+    CRasterPoint offset;
+    std::vector<SShift> shifts;
+    explicit operator bool() const { return !shifts.empty(); }
+};
+
+class FERRULIX_EXPORT CBinaryStructuringElement
+{
+public:
+    struct Point
+    {
+        int32_t x;
+        int32_t y;
+    };
+
+    explicit CBinaryStructuringElement(int32_t n = 0);
+    int32_t Push(int32_t x, int32_t y);
+    // A point given on the hexagonal grid (odd rows half a pixel right of even rows), for an
+    // element applied on even rows or on odd rows.
+    int32_t PushEven(double x, double y);
+    int32_t PushOdd(double x, double y);
+    int32_t Reflect();
+    int32_t PrepareErode(bool skipOrigin);
+    int32_t PrepareDilate(bool skipOrigin);
+
+    const std::vector<Point> &Points() const { return m_points; }
+    const std::vector<SOffset> &Offsets() const { return m_offsets; }
+    bool ContainsOrigin() const { return m_containsOrigin; }
+
+private:
+    std::vector<Point> m_points;
+    std::vector<SOffset> m_offsets;
+    bool m_containsOrigin = false;
+};
 
 // Label equivalences of the labelling: an ordered map from label to label; a label that is not
 // a key stands for itself, and roots are the smallest label of their class.
@@ -198,7 +346,10 @@ class FERRULIX_EXPORT CBITMAP : public CComObjectRootEx<CComMultiThreadModel>,
                                 public IImageVPAEx,
                                 public IContainedObject,
                                 public IBlobAnalyzer,
-                                public IPersistStreamInit
+                                public IPersistStreamInit,
+                                public CGraphicOverlay,
+                                public CToolTipGraphicOverlay,
+                                public CBlobAnalyzerGraphicOverlay
 {
 public:
     CBITMAP();
@@ -248,6 +399,9 @@ public:
     int32_t OpenDisk(double radius, IBitmap *source) override;
     int32_t CloseDisk(double radius, IBitmap *source) override;
     int32_t HoleFill() override;
+    int32_t Skeletonize() override;
+    int32_t Prune(int32_t iterations) override;
+    int32_t Thicken(int32_t iterations) override;
     int32_t NeighborhoodProcess(IBitmap *source, int32_t *table) override;
     int32_t NeighborhoodProcessBackground(IBitmap *source, int32_t *table) override;
     int32_t AndEquals(IBitmap *operand) override;
@@ -277,6 +431,7 @@ public:
     int32_t get_Bitmap(int32_t index, IBitmap **out) override;
     int32_t DrawInBitmap(int32_t index, IBitmap *target, DrawType type) override;
     int32_t get_Histogram(int32_t index, IImageProcessBase *image, IHistogram **out) override;
+    int32_t get_Polygon(int32_t index, IPolygon **out) override;
     // The same with 4-connected blobs.
     int32_t CreateFourConnected();
 
@@ -299,8 +454,32 @@ public:
     int32_t GetSizeMax(_ULARGE_INTEGER *size) override;
     int32_t InitNew() override;
 
-    int32_t get_Color(uint32_t *color);
-    int32_t put_Color(uint32_t color);
+    // Overlay faces: draw nothing; the tool tip answers with the description on set pixels.
+    int32_t get_Color(uint32_t *color) override;
+    int32_t put_Color(uint32_t color) override;
+    int32_t get_Description(BSTR *text) override;
+    int32_t put_Description(BSTR text) override;
+    int32_t GraphicOverlayRender(IPictureEx *picture, int32_t mode) override;
+    int32_t GetToolTip(int32_t x, int32_t y, int32_t *distance, BSTR *text) override;
+    int32_t BlobAnalyzerGraphicOverlayRender(IPictureEx *picture, int32_t mode) override;
+    int32_t get_BlobAnalyzerGraphicOverlayColor(uint32_t *colour) override;
+    int32_t put_BlobAnalyzerGraphicOverlayColor(uint32_t colour) override;
+
+    // Structuring-element morphology: the target is re-created at the source's size. A pixel
+    // of an erosion is set when every element point (x, y) hits a set source pixel at
+    // (column + x, row + y); of a dilation when some point has a set source pixel at
+    // (column - x, row - y). Outside the bitmap counts as clear.
+    int32_t Erode(IBitmap *source, CBinaryStructuringElement *element);
+    int32_t Dilate(IBitmap *source, CBinaryStructuringElement *element);
+    // Erosion on the hexagonal grid: even rows use the even-row element, odd rows the odd-row
+    // one, both prepared by the caller.
+    int32_t HexagonalErode(IBitmap *source, CBinaryStructuringElement *even, CBinaryStructuringElement *odd);
+
+    // Thinning steps.
+    enum DirectionType { DirectionNorth = 0, DirectionSouth = 1, DirectionEast = 2, DirectionWest = 3 };
+    int32_t MarkDeletableBits(CBITMAP *source, CBITMAP *scratch);
+    int32_t MarkDeletableBits(CBITMAP *source, DirectionType direction);
+    int32_t ConnectedShrink(CBITMAP *source, CBITMAP *marked);
 
     // Members the bitmap's own operations build on.
     virtual void ResetRowRuns(int32_t row);
@@ -333,9 +512,14 @@ private:
     bool TakeSource(IBitmap *source, const char *op, std::vector<unsigned char> &rows);
     int32_t Neighborhood(IBitmap *source, const int32_t *table, bool background, const char *op);
     int32_t Rectangle(IBitmap *source, int32_t width, int32_t height, int32_t ox, int32_t oy, bool erode);
+    int32_t ElementPass(IBitmap *source, CBinaryStructuringElement *even, CBinaryStructuringElement *odd,
+                        bool dilate, bool useOrigin, const char *op);
+    int32_t TraceContour(int32_t index, std::vector<SVertice> &vertices);
 
     std::vector<unsigned char> m_pixels;
     uint32_t m_color = 0x0000FFFF;
+    _bstr_t m_description;
+    uint32_t m_blobOverlayColor = 0;
     std::vector<VPAEntry> m_entries;
     TCoordinateMap m_coords = {0, 0, {1, 0, 0, 1}};
     int32_t m_selectedBlob = -1;

@@ -88,8 +88,10 @@ int32_t CBITMAP::Label(bool eight)
             if (y > top)
                 GetRowRuns(y - 1, &aBegin, &aEnd);
             GetRowRuns(y, &cBegin, &cEnd);
-            for (SRun *w = cBegin; w && w < cEnd; ++w)
+            for (SRun *w = cBegin; w && w < cEnd; ++w) {
                 RunLabel(*w) = 0;
+                RunLinkNextAbove(*w) = RunLinkLeft(*w) = RunLinkFirstAbove(*w) = RunLinkLastBelow(*w) = 0;
+            }
             table.Clear();
             SRun *u = aBegin, *w = cBegin;
             while (u && w && u < aEnd && w < cEnd) {
@@ -102,6 +104,14 @@ int32_t CBITMAP::Label(bool eight)
                         RunLabel(*w) = RunLabel(*u);
                     else if (RunLabel(*w) != RunLabel(*u))
                         table.Add(RunLabel(*w), RunLabel(*u));
+                    const int32_t iu = int32_t(u - aBegin), iw = int32_t(w - cBegin);
+                    if (u > aBegin && (u - 1)->last >= w->first - reach)
+                        RunLinkNextAbove(*(u - 1)) = iu + 1;
+                    if (w > cBegin && (w - 1)->last >= u->first - reach)
+                        RunLinkLeft(*w) = iw;
+                    RunLinkLastBelow(*u) = iw + 1;
+                    if (RunLinkFirstAbove(*w) == 0)
+                        RunLinkFirstAbove(*w) = iu + 1;
                     if (w->last < u->last)
                         ++w;
                     else if (u->last < w->last)

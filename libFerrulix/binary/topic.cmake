@@ -9,6 +9,10 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/blobsort.cpp
   ${CMAKE_CURRENT_LIST_DIR}/morphology.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diskmorphology.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/blobcontour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/elementmorphology.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/thinning.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shaperegion.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -20,3 +24,8 @@ instr_add_test(tst_blobs SOURCES ${ferrulix_tests}/tst_blobs.cpp LIBS instr::fer
 target_compile_definitions(tst_blobs PRIVATE LABEL_SCRIPT="${ferrulix_tests}/data/binary/label_reference.py")
 instr_add_test(tst_binarymorphology SOURCES ${ferrulix_tests}/tst_binarymorphology.cpp LIBS instr::ferrulix NO_BUS)
 target_compile_definitions(tst_binarymorphology PRIVATE MORPHOLOGY_SCRIPT="${ferrulix_tests}/data/binary/morphology_reference.py")
+instr_add_test(tst_blobcontour SOURCES ${ferrulix_tests}/tst_blobcontour.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_blobcontour PRIVATE OUTLINE_SCRIPT="${ferrulix_tests}/data/binary/outline_reference.py")
+instr_add_test(tst_thinning SOURCES ${ferrulix_tests}/tst_thinning.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_thinning PRIVATE ELEMENT_SCRIPT="${ferrulix_tests}/data/binary/element_reference.py")
+instr_add_test(tst_shaperegion SOURCES ${ferrulix_tests}/tst_shaperegion.cpp LIBS instr::ferrulix NO_BUS)
