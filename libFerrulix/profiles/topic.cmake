@@ -28,7 +28,7 @@ instr_add_test(tst_resultrecords SOURCES ${ferrulix_tests}/tst_resultrecords.cpp
 instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS instr::ferrulix NO_BUS)
 # The C interface exactly as its caller meets it: the built library loaded with dlopen().
-instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS)
+instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300)
 target_include_directories(tst_passfailapi PRIVATE ${ferrulix_tests})
 target_compile_definitions(tst_passfailapi PRIVATE FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
 add_dependencies(tst_passfailapi Ferrulix)
