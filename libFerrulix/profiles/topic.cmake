@@ -14,6 +14,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/rawresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/detailedresult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passfailapi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/passfailjudge.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The pass/fail run needs the fiber engine of inspection/.
@@ -34,7 +35,7 @@ instr_add_test(tst_inspectionprofile SOURCES ${ferrulix_tests}/tst_inspectionpro
 instr_add_test(tst_fiberkinds SOURCES ${ferrulix_tests}/tst_fiberkinds.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_resultrecords SOURCES ${ferrulix_tests}/tst_resultrecords.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)
-instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)
 # The C interface exactly as its caller meets it: the built library loaded with dlopen().
 instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300)
 target_include_directories(tst_passfailapi PRIVATE ${ferrulix_tests})
