@@ -21,7 +21,7 @@ target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../inspection/inspectfiber.h)
   target_sources(Ferrulix PRIVATE ${CMAKE_CURRENT_LIST_DIR}/passfailrun.cpp)
   # One inspection of a stored image outside the instrument.
-  add_executable(ferrulix_inspect ${CMAKE_CURRENT_LIST_DIR}/inspectrun.cpp)
+  add_executable(ferrulix_inspect ${CMAKE_CURRENT_LIST_DIR}/../tools/inspectrun.cpp)
   target_link_libraries(ferrulix_inspect PRIVATE instr::ferrulix)
   set_target_properties(ferrulix_inspect PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   instr_add_test(tst_inspectrun SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/tst_inspectrun.cpp LIBS instr::ferrulix
