@@ -2,13 +2,17 @@
 // conversion, hole and glass location, tuning table, pre-filter, masks, core saturation, dark and
 // light particles, their combination, the clutter mask and the scratch search; a few particles
 // and a scratch are drawn on the face. Median milliseconds per step over a number of runs.
-// Usage: bench_inspection [runs] (default 15). The tuning table is the test fixture.
+// Then the whole inspection through the engine (CInspectFiber2::Exec) on the same image.
+// Usage: bench_inspection [runs] (default 15). The tuning table is the one the installation ships.
 #include "combineparticles.h"
 #include "configlocation.h"
+#include "defectfacetestutil.h"
 #include "endfacetestutil.h"
 #include "findglass.h"
 #include "holefinders.h"
 #include "imagepreparation.h"
+#include "inspectfiber.h"
+#include "rawresult.h"
 #include "masks.h"
 #include "particles.h"
 #include "scratches.h"
@@ -43,27 +47,30 @@ double Median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    EndFace face;
+    // The face of the engine test: bright ferrule, dark hole, grey cladding (radius 125 px at
+    // 0.5 um per pixel), two dark particles, a bright chip and a bright scratch.
+    endface::Face drawn;
+    drawn.gx = drawn.hx = 318.4;
+    drawn.gy = drawn.hy = 243.2;
+    drawn.ferrule = 200;
+    drawn.hole = 65;
+    drawn.cladding = 90;
+    drawn.core = 70;
+    drawn.hr = 129;
+    drawn.noise = 2.0;
+    drawn.particles = {{drawn.gx + 40, drawn.gy - 30, 4, 45}, {drawn.gx - 60, drawn.gy + 20, 5, 50},
+                       {drawn.gx - 70, drawn.gy - 50, 3, 250}};
+    const double angle = 40 * 3.141592653589793 / 180;
+    drawn.scratches = {{drawn.gx - 80 * std::cos(angle), drawn.gy - 80 * std::sin(angle) + 30,
+                        drawn.gx + 80 * std::cos(angle), drawn.gy + 80 * std::sin(angle) + 30, 3, 20}};
+    const double umPerPixel = 0.5;
+    EndFace face; // the drawn geometry in the names the report below uses
+    face.cx = drawn.gx;
+    face.cy = drawn.gy;
+    face.holeRadius = drawn.hr;
+    face.glassRadius = drawn.R;
     // A 16-bit frame pair, as the probe delivers it: the drawn face times 2.
-    EndFaceImagePtr eight = DrawEndFace(face);
-    {
-        void *data = nullptr;
-        VPAEntry *e = nullptr;
-        eight->VPA(0, &data, &e);
-        unsigned char *p = static_cast<unsigned char *>(data);
-        auto put = [&](int x, int y, int v) { p[e[x].x + e[y].y] = static_cast<unsigned char>(v); };
-        // Three dark particles in the cladding, one on the ferrule.
-        const int specks[4][3] = {{30, -10, 3}, {-25, 20, 2}, {5, 40, 4}, {120, 60, 5}};
-        for (const auto &sp : specks)
-            for (int dy = -sp[2]; dy <= sp[2]; ++dy)
-                for (int dx = -sp[2]; dx <= sp[2]; ++dx)
-                    if (dx * dx + dy * dy <= sp[2] * sp[2])
-                        put(int(face.cx) + sp[0] + dx, int(face.cy) + sp[1] + dy, sp[0] > 100 ? 120 : 45);
-        // A dark scratch two pixels wide across the cladding at 30 degrees.
-        for (double t = -55; t <= 55; t += 0.25)
-            for (int w = 0; w < 2; ++w)
-                put(int(face.cx + t * 0.866 + 0.5), int(face.cy + t * 0.5 + 0.5) + w, 60);
-    }
+    endface::ImagePtr eight = drawn.Image8();
     EndFaceImagePtr frame(CLSID_FiberImage);
     frame->Create(face.width, face.height, 1, 16, 1);
     {
@@ -78,7 +85,7 @@ int main(int argc, char **argv)
         ProcessPtr(frame)->PutLuminanceRange(0.0, 510.0);
     }
     SetConfigLocation(TUNING_FIXTURES "/");
-    const double R = face.glassRadius, sR = 0.05 * R, r = 4.5;
+    const double R = face.glassRadius, sR = 0.05 * R, r = 9.0 / 2 / umPerPixel;
     const char *names[] = {"8-bit conversion", "hole (simplex)", "glass (simplex)", "tuning table",
                            "pre-filter",       "masks",          "core saturation", "dark particles",
                            "light particles",  "combination",    "clutter mask",    "scratches",
@@ -114,13 +121,13 @@ int main(int argc, char **argv)
         CFindLightParticles lightFinder(p.m_image, nullptr, area, nullptr);
         lightFinder.GetParticles(tuning.CladdingChipContrast, masks[0], gx, gy, R, &light);
         t[9] = Clock::now();
-        CCombineParticles combination(1.0, gx, gy, R, r, dark, light, hole.m_x, hole.m_y, hole.m_r, nullptr, nullptr);
+        CCombineParticles combination(umPerPixel, gx, gy, R, r, dark, light, hole.m_x, hole.m_y, hole.m_r, nullptr, nullptr);
         t[10] = Clock::now();
-        CMakeClutterMask clutter(dark, std::max(tuning.ClutterDilationSize, 1), nullptr);
+        CMakeClutterMask clutter(dark, tuning.ClutterDilationSize, nullptr);
         t[11] = Clock::now();
-        CFindScratches scratches(frame, gx, gy, R, 9.0, 1.0, tuning.Smoothing, tuning.ThresholdingParameter,
+        CFindScratches scratches(frame, gx, gy, R, 9.0, umPerPixel, tuning.Smoothing, tuning.ThresholdingParameter,
                                  tuning.Phase1EdgeTimeConstant, tuning.Phase1Threshold, tuning.OrganizationalAgreement,
-                                 std::max(tuning.DensityWindowLength, tuning.DensityWindowLengthUM),
+                                 std::max(tuning.DensityWindowLength, tuning.DensityWindowLengthUM / umPerPixel),
                                  tuning.RequiredDensity, tuning.AngularAgreement, tuning.TopScratchLevel, true, true,
                                  2147483647, clutter.m_clutterMask, nullptr);
         t[12] = Clock::now();
@@ -148,6 +155,44 @@ int main(int argc, char **argv)
                 found ? "found" : "NOT FOUND");
     std::printf("dark particle pixels %d, light particle pixels %d, scratches %d\n", int(darkCount), int(lightCount),
                 int(scratchCount));
+    // The whole inspection through the engine.
+    CInspectFiber2 *engine = CInspectFiber2::New();
+    InterfacePtr<IInspectFiber2, &IID_IInspectFiber2> holder(static_cast<IInspectFiber2 *>(engine));
+    auto text = [&](int32_t (IInspectFiber2::*put)(BSTR), const char *value) {
+        BSTR b = SysAllocString(value);
+        (engine->*put)(b);
+        SysFreeString(b);
+    };
+    text(&IInspectFiber2::put_FiberKind, "Simplex");
+    text(&IInspectFiber2::put_AcquisitionDevice, "USB2");
+    text(&IInspectFiber2::put_Microscope, "PELK");
+    text(&IInspectFiber2::put_Magnification, "High");
+    text(&IInspectFiber2::put_Sensor, "MT9V022");
+    engine->put_UMPerPixel(umPerPixel);
+    engine->put_CladdingDiameterUM(2 * face.glassRadius * umPerPixel);
+    engine->put_CoreDiameterUM(9.0);
+    engine->put_ScratchSensitivity(0.5);
+    engine->put_CladdingDirtSensitivity(0.5);
+    engine->put_CladdingChipSensitivity(0.5);
+    engine->put_FerruleDirtSensitivity(0.5);
+    std::vector<double> whole;
+    int32_t status = 0, particleCount = 0, scratchRecords = 0;
+    double elapsed = 0.0;
+    for (int i = 0; i < runs; ++i) {
+        const Clock::time_point a = Clock::now();
+        status = engine->Exec(VpaPtr(frame), 2);
+        whole.push_back(Ms(a, Clock::now()));
+    }
+    IInspectionResult *result = nullptr;
+    if (engine->get_InspectionResult(&result) == S_OK && result) {
+        result->get_ParticleCount(&particleCount);
+        result->get_ScratchCount(&scratchRecords);
+        result->get_ElapsedTimeSec(&elapsed);
+        result->Release();
+    }
+    std::printf("whole inspection (Exec) %9.2f ms median; status %d, %d particles, %d scratches, "
+                "elapsed %.3f s in the result\n",
+                Median(whole), int(status), int(particleCount), int(scratchRecords), elapsed);
     SetConfigLocation(nullptr);
     return found ? 0 : 1;
 }

@@ -13,6 +13,9 @@
 #include "registry.h"
 #include "combineparticles.h"
 #include "scratches.h"
+#include "ctime.h"
+#include "packaging.h"
+#include "rawresult.h"
 #include "sensitivity.h"
 
 #include <algorithm>
@@ -237,6 +240,7 @@ int32_t CInspectFiber2::get_InspectionResult(IInspectionResult **result)
 int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
 {
     m_lastResult = nullptr;
+    CTimer stopwatch;
     try {
         if (!image) {
             Error("IInspectFiber2:Exec: no image was passed in.", IID_IInspectFiber2, 0);
@@ -348,9 +352,62 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                                  tuning.RequiredDensity, tuning.AngularAgreement, tuning.TopScratchLevel,
                                  m_findScratches, m_findDarkScratches, m_maximumScratches, clutter.m_clutterMask,
                                  m_display);
-        // The packaging of particles and scratches into records and the raw result are not part
-        // of this build yet: no result is made.
-        return E_NOTIMPL;
+        CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel);
+        CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel);
+        const double xHoleUM = (hx - gx) * m_umPerPixel, yHoleUM = (gy - hy) * m_umPerPixel;
+        const double holeDiameterUM = 2.0 * hr * m_umPerPixel;
+        const ScratchSensitivityType scratchStep = ScratchSensitivityType(m_scratchSensitivity * 9.0);
+        CFiberKindType kindValue(FiberKindSimplex);
+        kindValue.Put(FiberKind);
+        const CString stamp = CTime::GetCurrentTime().Format("%B %#d, %#Y, %#I:%M:%S %p");
+
+        CInspectionResult *result = CInspectionResult::New();
+        Need(result);
+        InterfacePtr<IInspectionResult, &IID_IInspectionResult> held(static_cast<IInspectionResult *>(result));
+        for (int32_t i = 0; i < particles.m_particles.size(); ++i)
+            Check(result->PushParticle(static_cast<InterfacePtr<CParticle, &IID_IParticle> &>(particles.m_particles[i])));
+        if (particles.m_labelImage)
+            Check(result->put_LabelImage(particles.m_labelImage));
+        for (int32_t i = 0; i < scratchRecords.size(); ++i)
+            Check(result->PushScratch(static_cast<InterfacePtr<CScratch, &IID_IScratch> &>(scratchRecords[i])));
+        result->put_XGlassPix(gx);
+        result->put_YGlassPix(gy);
+        result->put_XHoleUM(xHoleUM);
+        result->put_YHoleUM(yHoleUM);
+        result->put_HoleDiameterUM(holeDiameterUM);
+        result->put_CoreSaturationPercent(saturation.m_saturationPercent);
+        for (int32_t i = 0; i < int32_t(scratches.m_overlays.size()); ++i)
+            Check(result->PushGraphicOverlay(static_cast<defects::OverlayPtr &>(scratches.m_overlays[i])));
+        for (int32_t i = 0; i < particles.m_overlays.size(); ++i)
+            Check(result->PushGraphicOverlay(static_cast<defects::OverlayPtr &>(particles.m_overlays[i])));
+        result->put_ScratchSensitivity(scratchStep);
+        result->put_CladdingDirtSensitivity(m_claddingDirtSensitivity);
+        result->put_CladdingChipSensitivity(m_claddingChipSensitivity);
+        result->put_FerruleDirtSensitivity(m_ferruleDirtSensitivity);
+        result->put_FiberKind(int32_t(FiberKindType(kindValue)));
+        result->put_AcquisitionDevice(m_acquisitionDevice);
+        result->put_Microscope(Microscope);
+        result->put_Magnification(Magnification);
+        result->put_FiberKind(static_cast<BSTR>(FiberKind));
+        result->put_Sensor(m_sensor);
+        result->put_FindScratches(m_findScratches ? 1 : 0);
+        result->put_FindDarkScratches(m_findDarkScratches ? 1 : 0);
+        result->put_MaximumScratches(m_maximumScratches);
+        result->put_CoreDiameterUM(m_coreDiameterUM);
+        result->put_CladdingDiameterUM(m_claddingDiameterUM);
+        result->put_UMPerPixel(m_umPerPixel);
+        {
+            _bstr_t text(static_cast<const char *>(stamp));
+            result->put_TimeStamp(text);
+        }
+        result->SetPassFailOverlay(6, combination.m_backlight);
+        result->SetPassFailOverlay(7, saturation.m_saturated);
+        Check(result->BuildOverlays(tuning.ReportScratchQuality, tuning.ReportScratchWidth));
+        double elapsed = 0.0;
+        stopwatch.Stop(&elapsed);
+        result->put_ElapsedTimeSec(elapsed);
+        m_lastResult = held;
+        return S_OK;
     } catch (...) {
         return E_FAIL;
     }
@@ -576,6 +633,21 @@ int32_t CInspectFiber2::QuickLocateHole(IImageVPA *image, double *x, double *y)
                 break;
         }
         return mean > 0.0 ? S_OK : S_FALSE;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+extern "C" int32_t Reduce(IImageVPA *image, IImageVPA **reduced)
+{
+    *reduced = nullptr;
+    try {
+        if (!image)
+            return E_FAIL;
+        CReduce half(image);
+        if (!half.m_image)
+            return E_FAIL;
+        return half.m_image->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(reduced));
     } catch (...) {
         return E_FAIL;
     }

@@ -170,3 +170,7 @@ private:
     InterfacePtr<IUnknown, &IID_IUnknown> m_lastResult;
     bool m_focusRadiusStale = true;
 };
+
+// The half-size image of an 8-bit image (2 x 2 averaging), handed out with one reference.
+// E_FAIL with a null image when the reduction gives none.
+extern "C" FERRULIX_EXPORT int32_t Reduce(IImageVPA *image, IImageVPA **reduced);

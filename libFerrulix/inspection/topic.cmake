@@ -15,6 +15,7 @@ target_sources(Ferrulix PRIVATE
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
-instr_add_test(tst_inspectionlocation SOURCES ${ferrulix_tests}/tst_inspectionlocation.cpp LIBS instr::ferrulix NO_BUS)
-instr_add_test(tst_inspectfiber SOURCES ${ferrulix_tests}/tst_inspectfiber.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_inspectionlocation SOURCES ${ferrulix_tests}/tst_inspectionlocation.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
+instr_add_test(tst_inspectfiber SOURCES ${ferrulix_tests}/tst_inspectfiber.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
 target_compile_definitions(tst_inspectfiber PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+target_compile_definitions(tst_inspectfiber PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")

@@ -1,5 +1,7 @@
 // The fiber inspection engine's settings and its location strategy on drawn end faces.
 #include "configlocation.h"
+#include "defectfacetestutil.h"
+#include "rawresult.h"
 #include "endfacetestutil.h"
 #include "inspectfiber.h"
 #include "stdoutcapture.h"
@@ -40,6 +42,9 @@ private slots:
     void quickLocateHole();
     void execChecks();
     void focusQualityFallsWithBlur();
+    void execInspectsDrawnFace_data();
+    void execInspectsDrawnFace();
+    void reduceHandsOutHalfImage();
 };
 
 void TestInspectFiber::createdThroughRegistry()
@@ -286,11 +291,18 @@ void TestInspectFiber::execChecks()
         QCOMPARE(refused.text(), std::string("Error: IBitmapProcess::DilateRectangle: width must be positive.\n"));
     }
     SetConfigLocation(DEFECT_FIXTURES "/");
-    QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), E_NOTIMPL);
+    QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), S_OK);
     IInspectionResult *result = nullptr;
-    QCOMPARE(engine->get_InspectionResult(&result), S_FALSE);
+    QCOMPARE(engine->get_InspectionResult(&result), S_OK);
+    QVERIFY(result);
+    result->Release();
     setText(engine, &IInspectFiber2::put_FiberKind, "E2000");
-    QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), E_NOTIMPL);
+    QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), S_OK);
+    // A failed call leaves no result.
+    StdoutCapture quiet;
+    QCOMPARE(engine->Exec(nullptr, 1), E_FAIL);
+    QCOMPARE(engine->get_InspectionResult(&result), S_FALSE);
+    QVERIFY(result == nullptr);
     SetConfigLocation(nullptr);
 }
 
@@ -324,6 +336,146 @@ void TestInspectFiber::focusQualityFallsWithBlur()
     double q3 = -1;
     QVERIFY(SUCCEEDED(engine->GetFocusQuality(ImageVpaPtr(sharp), &q3)));
     QVERIFY(q3 >= 0.0 && q3 <= 1.0);
+}
+
+void TestInspectFiber::execInspectsDrawnFace_data()
+{
+    QTest::addColumn<bool>("dirty");
+    QTest::newRow("particles and a scratch") << true;
+    QTest::newRow("clean") << false;
+}
+
+void TestInspectFiber::execInspectsDrawnFace()
+{
+    QFETCH(bool, dirty);
+    // A bright ferrule with the dark hole, the cladding grey in it (brighter than the epoxy ring and
+    // the core), dark dirt, a bright chip and a bright scratch inside the cladding.
+    endface::Face face;
+    face.gx = face.hx = 318.4;
+    face.gy = face.hy = 243.2;
+    face.ferrule = 200;
+    face.hole = 65;
+    face.cladding = 90;
+    face.core = 70;
+    face.hr = 129;
+    face.noise = 2.0;
+    const double a = 40 * M_PI / 180;
+    if (dirty) {
+        face.particles = {{face.gx + 40, face.gy - 30, 4, 45},
+                          {face.gx - 60, face.gy + 20, 5, 50},
+                          {face.gx - 70, face.gy - 50, 3, 250}};
+        face.scratches = {{face.gx - 80 * std::cos(a), face.gy - 80 * std::sin(a) + 30,
+                           face.gx + 80 * std::cos(a), face.gy + 80 * std::sin(a) + 30, 3, 20}};
+    }
+    endface::ImagePtr image = face.Image8();
+    const double p = 0.5;
+    CInspectFiber2 *engine = CInspectFiber2::New();
+    EnginePtr holder(static_cast<IInspectFiber2 *>(engine));
+    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
+    setText(engine, &IInspectFiber2::put_AcquisitionDevice, "USB2");
+    setText(engine, &IInspectFiber2::put_Microscope, "PELK");
+    setText(engine, &IInspectFiber2::put_Magnification, "High");
+    setText(engine, &IInspectFiber2::put_Sensor, "MT9V022");
+    engine->put_UMPerPixel(p);
+    engine->put_CladdingDiameterUM(2 * face.R * p);
+    engine->put_CoreDiameterUM(9.0);
+    for (auto put : {&IInspectFiber2::put_ScratchSensitivity, &IInspectFiber2::put_CladdingDirtSensitivity,
+                     &IInspectFiber2::put_CladdingChipSensitivity, &IInspectFiber2::put_FerruleDirtSensitivity})
+        (engine->*put)(0.5);
+    SetConfigLocation(SHIPPED_TABLE "/");
+    const int32_t status = engine->Exec(ImageVpaPtr(image), 1);
+    SetConfigLocation(nullptr);
+    QCOMPARE(status, S_OK);
+    IInspectionResult *raw = nullptr;
+    QCOMPARE(engine->get_InspectionResult(&raw), S_OK);
+    InterfacePtr<IInspectionResult, &IID_IInspectionResult> result(raw);
+    raw->Release();
+
+    double gx = 0, gy = 0, holeX = 0, holeY = 0, holeD = 0, elapsed = 0;
+    result->get_XGlassPix(&gx);
+    result->get_YGlassPix(&gy);
+    result->get_XHoleUM(&holeX);
+    result->get_YHoleUM(&holeY);
+    result->get_HoleDiameterUM(&holeD);
+    result->get_ElapsedTimeSec(&elapsed);
+    QVERIFY2(std::fabs(gx - face.gx) < 2.0 && std::fabs(gy - face.gy) < 2.0,
+             qPrintable(QString("%1 %2").arg(gx).arg(gy)));
+    QVERIFY2(std::fabs(holeX) < 2.0 * p && std::fabs(holeY) < 2.0 * p, qPrintable(QString("%1 %2").arg(holeX).arg(holeY)));
+    QVERIFY2(std::fabs(holeD - 2 * face.hr * p) < 2.0, qPrintable(QString::number(holeD)));
+    QVERIFY(elapsed > 0.0);
+    BSTR stamp = nullptr;
+    result->get_TimeStamp(&stamp);
+    QVERIFY(stamp && !stamp->empty());
+    SysFreeString(stamp);
+    ScratchSensitivityType step = -1;
+    result->get_ScratchSensitivity(&step);
+    QCOMPARE(step, 4);
+
+    int32_t particles = -1, scratches = -1;
+    result->get_ParticleCount(&particles);
+    result->get_ScratchCount(&scratches);
+    if (!dirty) {
+        QCOMPARE(particles, 0);
+        QCOMPARE(scratches, 0);
+        return;
+    }
+    QCOMPARE(particles, 3);
+    for (const endface::Particle &drawn : face.particles) {
+        int matches = 0;
+        for (int32_t i = 0; i < particles; ++i) {
+            IParticle *particle = nullptr;
+            result->get_Particle(i, &particle);
+            double x = 0, y = 0, area = 0;
+            particle->get_XCentroidUM(&x);
+            particle->get_YCentroidUM(&y);
+            particle->get_AreaUM2(&area);
+            particle->Release();
+            if (std::hypot(x - (drawn.x - gx) * p, y - (gy - drawn.y) * p) > 1.5)
+                continue;
+            ++matches;
+            const double expected = M_PI * drawn.radius * drawn.radius * p * p;
+            QVERIFY2(std::fabs(area - expected) < 0.5 * expected + 2 * M_PI * drawn.radius * p * p,
+                     qPrintable(QString::number(area)));
+        }
+        QVERIFY2(matches == 1, qPrintable(QString("particle at %1,%2 found %3 times").arg(drawn.x).arg(drawn.y).arg(matches)));
+    }
+    QCOMPARE(scratches, 1);
+
+    // The same image and settings give the same result.
+    SetConfigLocation(SHIPPED_TABLE "/");
+    const int32_t again = engine->Exec(ImageVpaPtr(image), 1);
+    SetConfigLocation(nullptr);
+    QCOMPARE(again, int32_t(S_OK));
+    IInspectionResult *second = nullptr;
+    engine->get_InspectionResult(&second);
+    double gx2 = 0;
+    int32_t particles2 = 0;
+    second->get_XGlassPix(&gx2);
+    second->get_ParticleCount(&particles2);
+    QCOMPARE(gx2, gx);
+    QCOMPARE(particles2, particles);
+    int32_t scratches2 = 0;
+    second->get_ScratchCount(&scratches2);
+    QCOMPARE(scratches2, scratches);
+    second->Release();
+}
+
+void TestInspectFiber::reduceHandsOutHalfImage()
+{
+    EndFace f;
+    f.width = 7;
+    f.height = 5;
+    EndFaceImagePtr image = DrawEndFace(f);
+    IImageVPA *half = reinterpret_cast<IImageVPA *>(1);
+    QCOMPARE(Reduce(ImageVpaPtr(image), &half), S_OK);
+    QVERIFY(half);
+    int32_t bands = 0, w = 0, h = 0;
+    half->Dimensions(&bands, &w, &h);
+    QCOMPARE(w, 4);
+    QCOMPARE(h, 3);
+    half->Release();
+    QCOMPARE(Reduce(nullptr, &half), E_FAIL);
+    QVERIFY(half == nullptr);
 }
 
 QTEST_APPLESS_MAIN(TestInspectFiber)
