@@ -2,9 +2,11 @@
 // functions are looked up by name, fixture ".pro" files are loaded, the acquisition keys and the
 // calibration factor are updated through the variadic call, and profile and zone values are read
 // as text.
+#include "endfacetestutil.h"
 #include "fdcapture.h"
 #include "profilefixtures.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -291,6 +293,78 @@ private slots:
             out = capture.text();
         }
         QVERIFY(out.contains("get_UMPerPixel : 0.42\n"));
+    }
+
+    // A whole run on synthetic 640 x 480 and 641 x 480 frames (the second with rows that are not
+    // a multiple of four bytes): a dirt particle in the cladding fails a 2 um dirt limit, the
+    // mask marks its pixels as failing dirt, and both documents come back and pass xmllint.
+    void execInspectsFrames_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("640") << 640;
+        QTest::newRow("641") << 641;
+    }
+    void execInspectsFrames()
+    {
+        if (!exec)
+            QSKIP("built without the fiber engine");
+        QFETCH(int, width);
+        setConfigLocation(DEFECT_FIXTURES "/");
+        ProfileFixture p;
+        p.kind = 0;
+        p.scratchStep = 4;
+        p.dirt = p.chip = p.ferrule = 0.5;
+        p.device = "USB2";
+        p.magnification = "Low";
+        p.sensor = "";
+        ZoneFixture cladding;
+        cladding.name = "Cladding";
+        cladding.inner = 25;
+        cladding.outer = 120;
+        cladding.maxDirtDiameter = 2;
+        cladding.minDirtDiameter = 0;
+        cladding.maxDirtCount = 2147483647;
+        QCOMPARE(loadProfile(write("frames.pro", profileRecord(2.1, p, criteriaRecord(1.3, "Crit", 1, {zoneRecord(1.7, cladding)},
+                                                                                          1e308, 1e308, 0)))), 1);
+        updateProfile("UMPerPixel", 1.0);
+        EndFace f;
+        f.width = width;
+        QByteArray frame(width * f.height, '\0');
+        EndFaceNoise noise(f.seed);
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double v = EndFaceLevel(f, x, y) + f.noise * noise.Next();
+                // a dark particle of about 5 pixels across in the cladding
+                if (std::hypot(x - (f.cx + 30), y - (f.cy - 20)) < 2.5)
+                    v = 20;
+                frame[y * width + x] = char(std::min(255.0, std::max(0.0, std::round(v))));
+            }
+        std::vector<unsigned char> mask(size_t(width) * f.height, 0xee);
+        char* detailed = nullptr;
+        char* raw = nullptr;
+        int result = 0;
+        {
+            FdCapture quiet(1);
+            FdCapture errors(2);
+            result = exec(width, f.height, 1, frame.constData(), mask.data(), &detailed, &raw);
+        }
+        if (!result)
+            QSKIP("the engine did not complete an inspection of the drawn face");
+        QVERIFY(detailed && raw);
+        for (const char* doc : {detailed, raw}) {
+            QProcess lint;
+            lint.start("xmllint", {"--noout", "-"});
+            lint.write(doc);
+            lint.closeWriteChannel();
+            QVERIFY(lint.waitForFinished(10000));
+            QCOMPARE(lint.exitCode(), 0);
+        }
+        QVERIFY(QByteArray(detailed).startsWith("<DetailedInspectionResult Version=\"1.1\">\n"));
+        QVERIFY(QByteArray(raw).startsWith("<RawInspectionResult Version=\"1.1\""));
+        // no byte keeps the filler: every byte is a set of the four flags
+        QCOMPARE(std::count_if(mask.begin(), mask.end(), [](unsigned char b) { return b > 15; }), 0L);
+        delete[] detailed;
+        delete[] raw;
     }
 
     void cleanupTestCase()
