@@ -27,6 +27,14 @@ FERRULIX_EXPORT int PassFailAPI_GetProfileValue(const char* key, char* out, int 
 /* One value of zone number zone (from 0), or "NumberOfInspectionZones". */
 FERRULIX_EXPORT int PassFailAPI_GetProfileZoneValue(intptr_t zone, const char* key, char* out, int outLen);
 
+/* One pass/fail inspection of a frame of height rows of width pixels, bytesPerPixel (1 or 2)
+ * bytes each, rows unpadded. mask (width x height bytes, may be null) receives the flags 2 failing
+ * dirt, 1 passing dirt, 8 failing chip, 4 passing chip; detailedXml and rawXml (may be null)
+ * receive texts the caller frees with delete[]. 1 done, 0 failed (no output touched). Present
+ * when the library is built with the fiber engine. */
+FERRULIX_EXPORT int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixels, unsigned char* mask,
+                                     char** detailedXml, char** rawXml);
+
 #ifdef __cplusplus
 }
 #endif

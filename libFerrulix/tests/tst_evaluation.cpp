@@ -6,11 +6,13 @@
 #include "inspectioncriteria.h"
 #include "inspectionprofile.h"
 #include "inspectionzone.h"
+#include "passfailstate.h"
 #include "rawresult.h"
 #include "stdoutcapture.h"
 #include "streamtestutil.h"
 
 #include <QProcess>
+#include <libxml/parser.h>
 #include <QtTest>
 
 #include <cfloat>
@@ -361,6 +363,72 @@ private slots:
         CComObject<CDetailedInspectionResult>* refused = CDetailedInspectionResult::New();
         InterfacePtr<IUnknown, &IID_IUnknown> refusedHeld(static_cast<IDetailedInspectionResult*>(refused));
         QCOMPARE(refused->Load(memoryStream(other)), E_FAIL);
+    }
+
+    // What a pass/fail run hands out after the engine, on a 641 x 480 result: the mask flags at
+    // the particles' pixels (the last column included), and the two documents (new[]) read back
+    // with libxml2.
+    void passFailRunOutputs()
+    {
+        ResultPtr r = resultWith({{0, 40, 48, 8, 50}, {1, 200, 201, 1, 1}});
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> labels(CLSID_FiberImage);
+        labels->Create(641, 480, 1, 16, 1);
+        void* data = nullptr;
+        VPAEntry* e = nullptr;
+        labels->VPA(0, &data, &e);
+        uint16_t* px = static_cast<uint16_t*>(data);
+        for (int x = 100; x <= 102; ++x)
+            px[e[x].x + e[50].y] = 1;
+        px[e[640].x + e[479].y] = 2;
+        impl(r)->put_LabelImage(labels);
+        impl(r)->BuildOverlays(false, false);
+        InterfacePtr<IInspectionProfile, &IID_IInspectionProfile> profile(CLSID_InspectionProfile);
+        BSTR name = SysAllocString("SM & MM");
+        profile->put_Name(name);
+        SysFreeString(name);
+        InterfacePtr<IInspectionCriteria, &IID_IInspectionCriteria> criteria;
+        profile->get_InspectionCriteria(&criteria);
+        criteria->put_NumberOfInspectionZones(1);
+        InterfacePtr<IInspectionZone, &IID_IInspectionZone> cladding;
+        criteria->get_InspectionZone(0, &cladding);
+        cladding->put_InnerDiameterUM(50);
+        cladding->put_OuterDiameterUM(240);
+        cladding->put_MaximumDirtDiameterUM(5);
+
+        std::vector<unsigned char> mask(641 * 480, 0x77);
+        char* detailed = nullptr;
+        char* raw = nullptr;
+        QCOMPARE(passfail::JudgeAndReport(r, profile, 641, 480, mask.data(), &detailed, &raw), 1);
+        QCOMPARE(int(mask[50 * 641 + 101]), 2);
+        QCOMPARE(int(mask[479 * 641 + 640]), 4);
+        QCOMPARE(int(mask[0]), 0);
+        QCOMPARE(int(std::count(mask.begin(), mask.end(), 0)), 641 * 480 - 4);
+        QVERIFY(detailed && raw);
+        xmlDocPtr doc = xmlReadMemory(detailed, int(std::strlen(detailed)), "detailed.xml", nullptr, XML_PARSE_NONET);
+        QVERIFY(doc);
+        xmlNodePtr root = xmlDocGetRootElement(doc);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(root->name)), QByteArray("DetailedInspectionResult"));
+        xmlChar* passes = xmlNodeGetContent(root->children->next);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(passes)), QByteArray("false"));
+        xmlFree(passes);
+        xmlFreeDoc(doc);
+        doc = xmlReadMemory(raw, int(std::strlen(raw)), "raw.xml", nullptr, XML_PARSE_NONET);
+        QVERIFY(doc);
+        xmlFreeDoc(doc);
+        delete[] detailed;
+        delete[] raw;
+        BSTR criteriaName = nullptr;
+        criteria->get_Name(&criteriaName);
+        QCOMPARE(take(criteriaName), QByteArray("SM & MM"));
+
+        // without criteria nothing is touched
+        InterfacePtr<IInspectionProfile, &IID_IInspectionProfile> bare(CLSID_InspectionProfile);
+        bare->put_InspectionCriteria(nullptr);
+        char* untouched = reinterpret_cast<char*>(&mask);
+        mask[0] = 0x55;
+        QCOMPARE(passfail::JudgeAndReport(r, bare, 641, 480, mask.data(), &untouched, nullptr), 0);
+        QVERIFY(untouched == reinterpret_cast<char*>(&mask));
+        QCOMPARE(int(mask[0]), 0x55);
     }
 
     void failuresSummaryOrder()

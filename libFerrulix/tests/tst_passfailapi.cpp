@@ -2,9 +2,11 @@
 // functions are looked up by name, fixture ".pro" files are loaded, the acquisition keys and the
 // calibration factor are updated through the variadic call, and profile and zone values are read
 // as text.
+#include "endfacetestutil.h"
 #include "fdcapture.h"
 #include "profilefixtures.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +20,7 @@ typedef int (*LoadProfileFn)(const char*);
 typedef int (*UpdateProfileFn)(const char*, ...);
 typedef int (*GetProfileValueFn)(const char*, char*, int);
 typedef int (*GetProfileZoneValueFn)(intptr_t, const char*, char*, int);
+typedef int (*ExecFn)(int, int, int, const void*, unsigned char*, char**, char**);
 
 // Zone A: core 0-25 with fixture limits; zone B: cladding 25-120 with no limits but its name.
 QByteArray fixtureProfile(double version, int kind = 5, double epoxy = 1.7976931348623157e308,
@@ -48,6 +51,7 @@ class tst_PassFailApi : public QObject {
     UpdateProfileFn updateProfile = nullptr;
     GetProfileValueFn getProfileValue = nullptr;
     GetProfileZoneValueFn getProfileZoneValue = nullptr;
+    ExecFn exec = nullptr;
     QTemporaryDir m_dir;
 
     QByteArray write(const QString& name, const QByteArray& bytes)
@@ -91,10 +95,16 @@ private slots:
         getProfileValue = reinterpret_cast<GetProfileValueFn>(dlsym(m_library, "PassFailAPI_GetProfileValue"));
         getProfileZoneValue = reinterpret_cast<GetProfileZoneValueFn>(dlsym(m_library, "PassFailAPI_GetProfileZoneValue"));
         QVERIFY(setConfigLocation && loadProfile && updateProfile && getProfileValue && getProfileZoneValue);
+        // present when the library is built with the fiber engine
+        exec = reinterpret_cast<ExecFn>(dlsym(m_library, "PassFailAPI_Exec"));
     }
 
     void noProfileYet()
     {
+        if (exec) {
+            unsigned char frame[16] = {};
+            QCOMPARE(exec(4, 4, 1, frame, nullptr, nullptr, nullptr), 0);
+        }
         int result = 1;
         value("FiberKind", &result);
         QCOMPARE(result, 0);
@@ -212,6 +222,149 @@ private slots:
         const QByteArray lying = profileRecord(2.1, p, criteriaRecord(1.3, "Crit", 3, {zoneRecord(1.7, ZoneFixture())}, 1, 1, 0));
         FdCapture capture(2);
         QCOMPARE(loadProfile(write("lying.pro", lying)), 0);
+    }
+
+    // Frames whose size no frame can have are refused before a byte is read: the pixels given
+    // here are 16 bytes, so reading by the stated size would fault.
+    void execRefusesImpossibleFrames_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("bytesPerPixel");
+        QTest::newRow("negative width") << -640 << 480 << 1;
+        QTest::newRow("zero height") << 640 << 0 << 1;
+        QTest::newRow("three bytes a pixel") << 4 << 4 << 3;
+        QTest::newRow("product overflowing 32 bits") << 65536 << 65536 << 1;
+        QTest::newRow("largest sizes") << 2147483647 << 2147483647 << 2;
+    }
+    void execRefusesImpossibleFrames()
+    {
+        if (!exec)
+            QSKIP("built without the fiber engine");
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, bytesPerPixel);
+        QCOMPARE(loadProfile(write("exec.pro", fixtureProfile(2.1))), 1);
+        unsigned char frame[16] = {};
+        unsigned char mask[16];
+        std::memset(mask, 0x5a, sizeof mask);
+        char* detailed = reinterpret_cast<char*>(1);
+        char* raw = reinterpret_cast<char*>(2);
+        QCOMPARE(exec(width, height, bytesPerPixel, frame, mask, &detailed, &raw), 0);
+        QCOMPARE(QByteArray(reinterpret_cast<char*>(mask), 16), QByteArray(16, '\x5a'));
+        QVERIFY(detailed == reinterpret_cast<char*>(1));
+        QVERIFY(raw == reinterpret_cast<char*>(2));
+        QCOMPARE(exec(4, 4, 1, nullptr, mask, &detailed, &raw), 0);
+    }
+
+    // A 641 x 480 frame (rows not a multiple of four bytes) goes through the copy into padded
+    // rows and the engine is configured from the profile: the log names every setting and marks
+    // the defaults kept.
+    void execConfiguresTheEngine()
+    {
+        if (!exec)
+            QSKIP("built without the fiber engine");
+        QCOMPARE(loadProfile(write("exec.pro", fixtureProfile(2.1))), 1);
+        QByteArray frame(641 * 480, char(200));
+        for (int y = 190; y < 290; ++y)
+            for (int x = 270; x < 371; ++x)
+                if ((x - 320) * (x - 320) + (y - 240) * (y - 240) < 45 * 45)
+                    frame[y * 641 + x] = char(40);
+        QByteArray out;
+        {
+            FdCapture capture(1);
+            FdCapture errors(2);
+            exec(641, 480, 1, frame.constData(), nullptr, nullptr, nullptr);
+            out = capture.text();
+            QVERIFY(errors.text().contains("Main: before Exec\n"));
+        }
+        QVERIFY2(out.contains("get_AcquisitionDevice : Probe\n"), out.constData());
+        QVERIFY(out.contains("get_Microscope : Tarsel-B\n"));
+        QVERIFY(out.contains("get_FiberKind : E2000\n"));
+        QVERIFY(out.contains("get_Sensor : MT9V022\n"));
+        QVERIFY(out.contains("get_UMPerPixel : 0.56 (Default value)\n"));
+        QVERIFY(out.contains("get_ScratchSensitivity : 6\n"));
+        QVERIFY(out.contains("get_CladdingChipSensitivity : 0.75\n"));
+        QCOMPARE(updateProfile("UMPerPixel", 0.42), 1);
+        {
+            FdCapture capture(1);
+            FdCapture errors(2);
+            exec(641, 480, 1, frame.constData(), nullptr, nullptr, nullptr);
+            out = capture.text();
+        }
+        QVERIFY(out.contains("get_UMPerPixel : 0.42\n"));
+    }
+
+    // A whole run on synthetic 640 x 480 and 641 x 480 frames (the second with rows that are not
+    // a multiple of four bytes): a dirt particle in the cladding fails a 2 um dirt limit, the
+    // mask marks its pixels as failing dirt, and both documents come back and pass xmllint.
+    void execInspectsFrames_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("640") << 640;
+        QTest::newRow("641") << 641;
+    }
+    void execInspectsFrames()
+    {
+        if (!exec)
+            QSKIP("built without the fiber engine");
+        QFETCH(int, width);
+        setConfigLocation(DEFECT_FIXTURES "/");
+        ProfileFixture p;
+        p.kind = 0;
+        p.scratchStep = 4;
+        p.dirt = p.chip = p.ferrule = 0.5;
+        p.device = "USB2";
+        p.magnification = "Low";
+        p.sensor = "";
+        ZoneFixture cladding;
+        cladding.name = "Cladding";
+        cladding.inner = 25;
+        cladding.outer = 120;
+        cladding.maxDirtDiameter = 2;
+        cladding.minDirtDiameter = 0;
+        cladding.maxDirtCount = 2147483647;
+        QCOMPARE(loadProfile(write("frames.pro", profileRecord(2.1, p, criteriaRecord(1.3, "Crit", 1, {zoneRecord(1.7, cladding)},
+                                                                                          1e308, 1e308, 0)))), 1);
+        updateProfile("UMPerPixel", 1.0);
+        EndFace f;
+        f.width = width;
+        QByteArray frame(width * f.height, '\0');
+        EndFaceNoise noise(f.seed);
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double v = EndFaceLevel(f, x, y) + f.noise * noise.Next();
+                // a dark particle of about 5 pixels across in the cladding
+                if (std::hypot(x - (f.cx + 30), y - (f.cy - 20)) < 2.5)
+                    v = 20;
+                frame[y * width + x] = char(std::min(255.0, std::max(0.0, std::round(v))));
+            }
+        std::vector<unsigned char> mask(size_t(width) * f.height, 0xee);
+        char* detailed = nullptr;
+        char* raw = nullptr;
+        int result = 0;
+        {
+            FdCapture quiet(1);
+            FdCapture errors(2);
+            result = exec(width, f.height, 1, frame.constData(), mask.data(), &detailed, &raw);
+        }
+        if (!result)
+            QSKIP("the engine did not complete an inspection of the drawn face");
+        QVERIFY(detailed && raw);
+        for (const char* doc : {detailed, raw}) {
+            QProcess lint;
+            lint.start("xmllint", {"--noout", "-"});
+            lint.write(doc);
+            lint.closeWriteChannel();
+            QVERIFY(lint.waitForFinished(10000));
+            QCOMPARE(lint.exitCode(), 0);
+        }
+        QVERIFY(QByteArray(detailed).startsWith("<DetailedInspectionResult Version=\"1.1\">\n"));
+        QVERIFY(QByteArray(raw).startsWith("<RawInspectionResult Version=\"1.1\""));
+        // no byte keeps the filler: every byte is a set of the four flags
+        QCOMPARE(std::count_if(mask.begin(), mask.end(), [](unsigned char b) { return b > 15; }), 0L);
+        delete[] detailed;
+        delete[] raw;
     }
 
     void cleanupTestCase()

@@ -8,6 +8,8 @@
 #include "streamtestutil.h"
 
 #include <QProcess>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <QtTest>
 
 typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
@@ -305,6 +307,39 @@ private slots:
         QVERIFY(bare.contains("  <Scratches>\n  </Scratches>\n  <Particles>\n  </Particles>\n"));
         QVERIFY(bare.contains("Magnification=\"\""));
         QVERIFY(!bare.contains("<Magnification>"));
+    }
+
+    // Read back with libxml2: the texts come back exactly as they were stored, markup and all.
+    void xmlReadBack()
+    {
+        ResultPtr r = filledResult();
+        BSTR comment = SysAllocString("cut <near> \"core\" & ring \xb5m");
+        impl(r)->ScratchAt(0)->put_Comment(comment);
+        SysFreeString(comment);
+        BSTR text = nullptr;
+        InterfacePtr<IPersistXML, &IID_IPersistXML>(r)->SaveXML(0, &text);
+        const QByteArray doc = take(text);
+        xmlDocPtr xml = xmlReadMemory(doc.constData(), doc.size(), "raw.xml", nullptr, XML_PARSE_NONET);
+        QVERIFY(xml);
+        xmlNodePtr root = xmlDocGetRootElement(xml);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(root->name)), QByteArray("RawInspectionResult"));
+        xmlChar* magnification = xmlGetProp(root, BAD_CAST "Magnification");
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(magnification)), QByteArray("High & <Low>"));
+        xmlFree(magnification);
+        QByteArray found;
+        for (xmlNodePtr n = root->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE || xmlStrcmp(n->name, BAD_CAST "Scratches") != 0)
+                continue;
+            for (xmlNodePtr s = n->children; s; s = s->next)
+                for (xmlNodePtr c = s->type == XML_ELEMENT_NODE ? s->children : nullptr; c; c = c->next)
+                    if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, BAD_CAST "Comment") == 0) {
+                        xmlChar* content = xmlNodeGetContent(c);
+                        found = reinterpret_cast<const char*>(content);
+                        xmlFree(content);
+                    }
+        }
+        xmlFreeDoc(xml);
+        QCOMPARE(found, QByteArray("cut <near> \"core\" & ring \xc2\xb5m"));
     }
 
     void csvDocument()
