@@ -295,7 +295,10 @@ int32_t CFindHole::SpiralSearch(IBitmapProcess *bitmap, int32_t x0, int32_t y0, 
     const int64_t far = std::max<int64_t>(std::max<int64_t>(std::llabs(int64_t(x0)), std::llabs(int64_t(x0) - w)),
                                           std::max<int64_t>(std::llabs(int64_t(y0)), std::llabs(int64_t(y0) - h))) +
                         1;
-    for (int64_t ring = 1; ring <= far; ++ring) {
+    // Rings that lie wholly beside the bitmap hold no pixel of it: start at the first that can.
+    const int64_t beside = std::max<int64_t>(x0 < 0 ? -int64_t(x0) : (x0 >= w ? int64_t(x0) - w + 1 : 0),
+                                             y0 < 0 ? -int64_t(y0) : (y0 >= h ? int64_t(y0) - h + 1 : 0));
+    for (int64_t ring = std::max<int64_t>(1, beside); ring <= far; ++ring) {
         const int32_t i = int32_t(ring);
         // Rows and columns wholly outside the bitmap are skipped: they read as clear.
         if (x0 + i >= 0 && x0 + i < w)

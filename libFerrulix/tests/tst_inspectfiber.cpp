@@ -36,6 +36,7 @@ private slots:
     void sensitivityChecks();
     void locateHoleAndGlass_data();
     void locateHoleAndGlass();
+    void absurdSizesEndQuickly();
     void holeRadiusFloor();
     void locateGlassSizeCheck();
     void otherKindsAndMissingImage();
@@ -166,6 +167,28 @@ void TestInspectFiber::locateHoleAndGlass()
     QCOMPARE(engine->LocateGlass(image, 1, &x, &y, &r), S_OK);
     QVERIFY2(std::fabs(x - f.cx) < 1.5 && std::fabs(y - f.cy) < 1.5 && std::fabs(r - expectedGlass) < 2.0,
              qPrintable(QString("%1 %2 %3").arg(x).arg(y).arg(r)));
+}
+
+void TestInspectFiber::absurdSizesEndQuickly()
+{
+    // A cladding far larger than any image: nothing fits, and the jumps of the edge voting land
+    // far outside the image without the nearest-pixel search walking there ring by ring.
+    CInspectFiber2 *engine = CInspectFiber2::New();
+    EnginePtr holder(static_cast<IInspectFiber2 *>(engine));
+    setText(engine, &IInspectFiber2::put_FiberKind, "Jewel");
+    engine->put_UMPerPixel(1.0);
+    engine->put_CladdingDiameterUM(1e12);
+    EndFaceImagePtr face = DrawEndFace(EndFace());
+    QElapsedTimer timer;
+    timer.start();
+    double x = 1, y = 1, r = 1;
+    QCOMPARE(engine->LocateHole(ImageVpaPtr(face), 1, &x, &y, &r), S_FALSE);
+    QCOMPARE(x + y + r, 0.0);
+    engine->put_UMPerPixel(NAN);
+    engine->put_CladdingDiameterUM(125.0);
+    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
+    QVERIFY(engine->LocateHole(ImageVpaPtr(face), 1, &x, &y, &r) != E_FAIL);
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestInspectFiber::holeRadiusFloor()
