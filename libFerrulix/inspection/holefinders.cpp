@@ -18,6 +18,15 @@ const double kPi = 3.14159265358979323846;
 
 typedef InterfacePtr<IStructuringElement, &IID_IStructuringElement> ElementPtr;
 
+// An area in pixels for the area filters: areas beyond the image (or not finite) are the image.
+int32_t AreaWithin(double area, int32_t w, int32_t h)
+{
+    const double whole = double(w) * double(h);
+    if (!(area < whole))
+        return int32_t(std::min(whole, 2147483647.0));
+    return area > 0.0 ? int32_t(area) : 0;
+}
+
 // A copy of band 0 flattened by a bicubic surface fitted over one region and applied over
 // another (null: the whole image).
 ImagePtr Flattened(IImageVPA *image, IRegionOfInterest *fitRegion, IRegionOfInterest *correctRegion)
@@ -139,7 +148,7 @@ int32_t CRibbonFindHole::FindHole(IUnknown *image, double R, double sR, double *
         }
         ImagePtr opened = NewImage(w, h, 8);
         ProcessPtr openedProcess(opened);
-        Check(Need(openedProcess)->PixelCountOpen(vpa, 0, int32_t(area / 2.0)));
+        Check(Need(openedProcess)->PixelCountOpen(vpa, 0, AreaWithin(area / 2.0, w, h)));
         BitmapProcessPtr frame = NewBitmap(w, h);
         Check(frame->DrawRectangle(0, 0, w - 1, 30, DrawSet));
         Check(frame->DrawRectangle(0, h - 31, w - 1, h - 1, DrawSet));
@@ -167,6 +176,9 @@ int32_t CRibbonFindHole::FindHoleEx(IUnknown *image, bool closeOnly, double R, d
         ImageSize(vpa, &w, &h);
         RegionPtr circle = CircleRegion(w, h, w / 2, h / 2, std::min(w / 2, h / 2));
         const double k = R * 7.0 / 30.0;
+        // A disc wider than the image finds no hole in it (and would not fit in memory).
+        if (!(k <= double(w) + double(h)))
+            return S_FALSE;
         ElementPtr disc(CLSID_FiberStructuringElement);
         Check(Need(disc)->CreateDisk(k));
 
@@ -280,7 +292,7 @@ int32_t CRibbonFindHole::FindHoleExp(IUnknown *image, double R, double, double *
         ImageSize(Need(vpa), &w, &h);
         ImagePtr opened = NewImage(w, h, 8);
         ProcessPtr openedProcess(opened);
-        Check(Need(openedProcess)->PixelCountOpen(vpa, 0, int32_t(std::floor(2.0 * kPi * R * R + 0.5))));
+        Check(Need(openedProcess)->PixelCountOpen(vpa, 0, AreaWithin(std::floor(2.0 * kPi * R * R + 0.5), w, h)));
         return S_FALSE;
     } catch (...) {
         return E_FAIL;

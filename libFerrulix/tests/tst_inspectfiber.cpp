@@ -184,6 +184,10 @@ void TestInspectFiber::absurdSizesEndQuickly()
     double x = 1, y = 1, r = 1;
     QCOMPARE(engine->LocateHole(ImageVpaPtr(face), 1, &x, &y, &r), S_FALSE);
     QCOMPARE(x + y + r, 0.0);
+    setText(engine, &IInspectFiber2::put_FiberKind, "Ribbon");
+    QCOMPARE(engine->LocateHole(ImageVpaPtr(face), 1, &x, &y, &r), S_FALSE);
+    setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
+    QCOMPARE(engine->LocateHole(ImageVpaPtr(face), 1, &x, &y, &r), S_FALSE);
     engine->put_UMPerPixel(NAN);
     engine->put_CladdingDiameterUM(125.0);
     setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
