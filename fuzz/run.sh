@@ -14,7 +14,7 @@ seconds="${2:-60}"
 mkdir -p "$out/include"
 echo '#pragma once
 #define FERRULIX_EXPORT' > "$out/include/ferrulix_export.h"
-mapfile -t sources < <(find "$top/libFerrulix" -mindepth 2 -name '*.cpp' -not -path '*/tests/*' | sort)
+mapfile -t sources < <(find "$top/libFerrulix" -mindepth 2 -name '*.cpp' -not -path '*/tests/*' -not -path '*/tools/*' | sort)
 includes=(-I"$out/include" -I"$top/common/instrroot")
 for d in "$top"/libFerrulix/*/; do includes+=(-I"$d"); done
 flags=(-std=c++17 -O1 -g -ffp-contract=off -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)

@@ -1,6 +1,7 @@
 #include "linegraphicoverlay.h"
 
 #include "linesegment.h"
+#include "persistendian.h"
 #include "registry.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ void CLineGraphicOverlay::InitializeInterfaces()
     PushInterface(IID_IGraphicOverlay, static_cast<IGraphicOverlay *>(static_cast<ILineGraphicOverlay *>(this)));
     PushInterface(IID_IToolTipGraphicOverlay, static_cast<IToolTipGraphicOverlay *>(this));
     PushInterface(IID_IToolGraphicOverlay, static_cast<IToolGraphicOverlay *>(this));
+    PushInterface(IID_IPersist, static_cast<IPersist *>(this));
+    PushInterface(IID_IPersistStreamInit, static_cast<IPersistStreamInit *>(this));
 }
 
 int32_t CLineGraphicOverlay::Render(IPictureEx *, int32_t)
@@ -202,4 +205,80 @@ int32_t CLineGraphicOverlay::GetBoundingBox(double *left, double *top, double *r
     *right = std::max(m_x1, m_x2);
     *bottom = std::max(m_y1, m_y2);
     return S_OK;
+}
+
+int32_t CLineGraphicOverlay::GetClassID(_GUID *clsid)
+{
+    *clsid = CLSID_FiberLineGraphicOverlay;
+    return S_OK;
+}
+
+int32_t CLineGraphicOverlay::IsDirty()
+{
+    return S_FALSE;
+}
+
+int32_t CLineGraphicOverlay::InitNew()
+{
+    if (m_initialised)
+        return E_FAIL;
+    m_initialised = true;
+    return S_OK;
+}
+
+int32_t CLineGraphicOverlay::GetSizeMax(_ULARGE_INTEGER *size)
+{
+    size->QuadPart = 57 + 4 + 2 * uint64_t(m_description.length());
+    return S_OK;
+}
+
+int32_t CLineGraphicOverlay::Save(IStream *stream, int32_t)
+{
+    try {
+        CPersistLittleEndian<uint32_t>::Write(stream, 0x6f67696c); // "ligo"
+        CPersistLittleEndian<double>::Write(stream, 1.0);
+        CPersistLittleEndian<uint32_t>::Write(stream, m_colour);
+        CPersistLittleEndian<double>::Write(stream, m_x1);
+        CPersistLittleEndian<double>::Write(stream, m_y1);
+        CPersistLittleEndian<double>::Write(stream, m_x2);
+        CPersistLittleEndian<double>::Write(stream, m_y2);
+        CPersistLittleEndian<int32_t>::Write(stream, m_penWidth);
+        CPersistLittleEndian<int32_t>::Write(stream, m_penStyle);
+        CPersistLittleEndian<_bstr_t>::Write(stream, m_description);
+        CPersistLittleEndian<uint8_t>::Write(stream, m_showPickPoints ? 1 : 0);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CLineGraphicOverlay::Load(IStream *stream)
+{
+    if (m_initialised)
+        return E_FAIL;
+    try {
+        uint32_t magic = 0;
+        double version = 0;
+        CPersistLittleEndian<uint32_t>::Read(stream, magic);
+        if (magic != 0x6f67696c)
+            return E_FAIL;
+        CPersistLittleEndian<double>::Read(stream, version);
+        if (version != 1.0)
+            return E_FAIL;
+        CPersistLittleEndian<uint32_t>::Read(stream, m_colour);
+        CPersistLittleEndian<double>::Read(stream, m_x1);
+        CPersistLittleEndian<double>::Read(stream, m_y1);
+        CPersistLittleEndian<double>::Read(stream, m_x2);
+        CPersistLittleEndian<double>::Read(stream, m_y2);
+        CPersistLittleEndian<int32_t>::Read(stream, m_penWidth);
+        CPersistLittleEndian<int32_t>::Read(stream, m_penStyle);
+        CPersistLittleEndian<_bstr_t>::Read(stream, m_description);
+        uint8_t show = 0;
+        CPersistLittleEndian<uint8_t>::Read(stream, show);
+        m_showPickPoints = show != 0;
+        m_initialised = true;
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
 }

@@ -7,6 +7,7 @@
 #include "ferrulix_export.h"
 #include "graphicoverlay.h"
 #include "ids.h"
+#include "persist.h"
 
 #include <cstdint>
 
@@ -14,7 +15,8 @@ class FERRULIX_EXPORT CLineGraphicOverlay : public CComObjectRootEx<CComMultiThr
                                             public CComCoClass<CLineGraphicOverlay, &CLSID_FiberLineGraphicOverlay>,
                                             public ILineGraphicOverlay,
                                             public IToolTipGraphicOverlay,
-                                            public IToolGraphicOverlay
+                                            public IToolGraphicOverlay,
+                                            public IPersistStreamInit
 {
 public:
     CLineGraphicOverlay();
@@ -49,6 +51,14 @@ public:
     int32_t Translate(double dx, double dy) override;
     int32_t GetBoundingBox(double *left, double *top, double *right, double *bottom) override;
 
+    // The "ligo" record: colour, end points, pen, description and pick-point flag.
+    int32_t GetClassID(_GUID *clsid) override;
+    int32_t IsDirty() override;
+    int32_t Load(IStream *stream) override;
+    int32_t Save(IStream *stream, int32_t clearDirty) override;
+    int32_t GetSizeMax(_ULARGE_INTEGER *size) override;
+    int32_t InitNew() override;
+
 private:
     double m_x1 = 0.0, m_y1 = 0.0, m_x2 = 0.0, m_y2 = 0.0;
     uint32_t m_colour = 255;
@@ -56,4 +66,5 @@ private:
     int32_t m_penStyle = 0;
     bool m_showPickPoints = false;
     _bstr_t m_description;
+    bool m_initialised = false;
 };

@@ -1,0 +1,37 @@
+// Smart-pointer names the detection steps share.
+#pragma once
+
+#include "bitmap.h"
+#include "ihistogram.h"
+#include "imageinterfaces.h"
+#include "interfaceptr.h"
+#include "graphicoverlay.h"
+
+namespace defects {
+
+typedef InterfacePtr<IBitmap, &IID_IBitmap> BitmapPtr;
+typedef InterfacePtr<IBitmapProcess, &IID_IBitmapProcess> BitmapProcessPtr;
+typedef InterfacePtr<IBlobAnalyzer, &IID_IBlobAnalyzer> BlobsPtr;
+typedef InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> RegionPtr;
+typedef InterfacePtr<IImageVPA, &IID_IImageVPA> ImageVpaPtr;
+typedef InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> ImageExPtr;
+typedef InterfacePtr<IImageProcess, &IID_IImageProcess> ImageProcessPtr;
+typedef InterfacePtr<IImageProcessBase, &IID_IImageProcessBase> ImageProcessBasePtr;
+typedef InterfacePtr<IHistogram, &IID_IHistogram> HistogramPtr;
+typedef InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> OverlayPtr;
+
+// Raises a failed status; every step catches it at its edge.
+inline void Check(int32_t status)
+{
+    if (status < 0)
+        throw status;
+}
+
+// A new bitmap of w x h, cleared or not.
+BitmapProcessPtr NewBitmap(int32_t width, int32_t height, bool clear);
+// A new bitmap holding a copy of source.
+BitmapProcessPtr CopyBitmap(IBitmap *source);
+// Sets the colour a bitmap is drawn in as an overlay.
+void SetOverlayColor(IBitmap *bitmap, uint32_t colour);
+
+} // namespace defects

@@ -1,0 +1,37 @@
+// Turning what the detectors found into the inspection's records: one particle record per
+// dirt or chip blob with a 16-bit label image, and one scratch record per scratch, in
+// micrometres relative to the glass centre with y upward.
+#pragma once
+
+#include "adapt.h"
+#include "combineparticles.h"
+#include "defectptrs.h"
+#include "ferrulix_export.h"
+#include "particle.h"
+#include "scratch.h"
+#include "scratches.h"
+
+#include <cstdint>
+
+class FERRULIX_EXPORT CPackageParticles
+{
+public:
+    // A combination without bitmaps gives no particles and no label image. Errors are
+    // swallowed: what was made so far stays.
+    CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy, double hx, double hy,
+                      double umPerPixel);
+
+    VECTOR<InterfacePtr<CParticle, &IID_IParticle>> m_particles;
+    // 0: no particle, else the particle's label (dirt 1 ... n, then the chips).
+    defects::ImageVpaPtr m_labelImage;
+    // Always empty.
+    VECTOR<defects::OverlayPtr> m_overlays;
+};
+
+class FERRULIX_EXPORT CPackageScratches : public VECTOR<InterfacePtr<CScratch, &IID_IScratch>>
+{
+public:
+    // Core diameter in micrometres; an error ends the packaging with the records made so far.
+    CPackageScratches(CFindScratches *finder, double gx, double gy, double hx, double hy, double coreDiameterUM,
+                      double umPerPixel);
+};

@@ -1,0 +1,512 @@
+#include "scratches.h"
+
+#include "circlevoting.h"
+#include "findhole.h"
+#include "imagemath.h"
+#include "imagevpa.h"
+#include "splineimage.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+using namespace defects;
+
+namespace {
+
+typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
+
+const uint32_t kBrightColour = 0x0080FF;
+const uint32_t kDarkColour = 0xFF00FF;
+
+// Direct reads of a bitmap's bits; pixels outside read as clear.
+class BitReader
+{
+public:
+    explicit BitReader(IBitmap *bitmap) : m_bitmap(bitmap)
+    {
+        bitmap->get_Width(&m_width);
+        bitmap->get_Height(&m_height);
+    }
+    bool operator()(int32_t x, int32_t y) const
+    {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+            return false;
+        const unsigned char *row = m_bitmap->GetRowPtrFast(y);
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+
+private:
+    IBitmap *m_bitmap;
+    int32_t m_width = 0, m_height = 0;
+};
+
+// Rounding by adding 0.5 and truncating.
+inline int32_t RoundHalf(double v)
+{
+    return int32_t(v + 0.5);
+}
+
+} // namespace
+
+int32_t SScratch::Reset()
+{
+    x1 = y1 = x2 = y2 = 0.0;
+    dark = parallel = false;
+    quality = density = width = 0.0;
+    points.resize(0);
+    return 0;
+}
+
+int32_t SScratch::Create(double ax1, double ay1, double ax2, double ay2, bool isDark, double q, double d)
+{
+    Reset();
+    x1 = ax1;
+    y1 = ay1;
+    x2 = ax2;
+    y2 = ay2;
+    dark = isDark;
+    quality = q;
+    density = d;
+    return 0;
+}
+
+CFindScratches::CFindScratches(IUnknown *imageUnknown, double gx, double gy, double claddingRadius,
+                               double coreDiameterUM, double umPerPixel, double smoothing,
+                               double thresholdingParameter, double edgeTimeConstant, double importanceThreshold,
+                               double organizationalAgreement, double densityWindow, double requiredDensity,
+                               double angularAgreement, bool topScratchLevel, bool brightSearch, bool darkSearch,
+                               int32_t maximumScratches, IBitmap *clutterMask, IDisplay *display)
+    : CDisplay(display), m_generator(1)
+{
+    if (!brightSearch && !darkSearch)
+        return;
+    try {
+        ImageVpaPtr image(imageUnknown);
+        if (!image)
+            return;
+        int32_t bands = 0, W = 0, H = 0;
+        Check(image->Dimensions(&bands, &W, &H));
+
+        BitmapProcessPtr clutter(static_cast<IUnknown *>(clutterMask));
+        if (!clutter)
+            clutter = NewBitmap(W, H, true);
+        if (coreDiameterUM <= 29.5) {
+            BitmapProcessPtr core = NewBitmap(W, H, true);
+            Check(core->DrawDisk(gx, gy, coreDiameterUM / 2.0 / umPerPixel, DrawSet));
+            Check(clutter->OrEquals(core));
+        }
+
+        SplinePtr spline(CLSID_FiberSplineImage);
+        if (!spline)
+            return;
+        Check(spline->Create(image, 0));
+        int32_t k = 0;
+        Check(spline->GetSmoothingKernelSize(smoothing, &k));
+        ImageProcessBasePtr range(image);
+        if (range) {
+            double low = 0, high = 0;
+            Check(range->GetLuminanceRange(&low, &high));
+            if (high / 255.0 > 1.0) {
+                ImageProcessPtr data(static_cast<IUnknown *>(spline));
+                Check(data->ScalarDivideEquals(high / 255.0));
+            }
+        }
+        Check(spline->Smooth(smoothing));
+
+        BitmapProcessPtr search = NewBitmap(W, H, true);
+        Check(search->DrawDisk(gx, gy, claddingRadius - double(int32_t(k / 4)), DrawSet));
+        if (StepIt())
+            return;
+
+        CVectorFast<SScratch, 256> lists[2];
+        for (int run = 0; run < 2; ++run) {
+            const bool dark = run == 1;
+            if (dark ? !darkSearch : !brightSearch)
+                continue;
+            ImageVpaPtr strength, orientation;
+            BitmapPtr candidates;
+            double threshold = 0;
+            const int32_t prepared = PrepareScratches(spline, BitmapPtr(search), BitmapPtr(clutter),
+                                                      thresholdingParameter, dark, &strength, &threshold,
+                                                      &candidates, &orientation);
+            if (prepared == int32_t(0x80004004))
+                return;
+            Check(prepared);
+            if (Display()) {
+                BitmapProcessPtr copy = CopyBitmap(candidates);
+                SetOverlayColor(copy, dark ? kDarkColour : kBrightColour);
+                (dark ? m_darkDisplayBitmap : m_brightDisplayBitmap) = BitmapPtr(copy);
+            }
+            while (lists[0].size() + lists[1].size() < maximumScratches) {
+                SScratch s;
+                const int32_t found = GetScratch(candidates, orientation, strength, image, dark, gx, gy,
+                                                 claddingRadius, edgeTimeConstant, importanceThreshold,
+                                                 organizationalAgreement, densityWindow, angularAgreement,
+                                                 topScratchLevel, threshold, &s);
+                if (found == int32_t(0x80004004) || StepIt())
+                    return;
+                if (found != 0)
+                    break;
+                RemoveScratchFromBitmap(candidates, &s);
+                lists[run].push_back(s);
+            }
+            MarkParallelScratches(lists[run], gx, gy);
+        }
+
+        CVectorFast<SScratch, 256> combined;
+        for (int run = 0; run < 2; ++run)
+            for (int32_t i = 0; i < lists[run].size(); ++i)
+                if (!lists[run][i].parallel)
+                    combined.push_back(lists[run][i]);
+        MarkParallelScratches(combined, gx, gy);
+        for (int32_t i = 0; i < combined.size(); ++i)
+            if (!combined[i].parallel)
+                m_scratches.push_back(combined[i]);
+        for (int32_t i = m_scratches.size() - 1; i >= 0; --i)
+            if (m_scratches[i].density < requiredDensity)
+                m_scratches.erase(i);
+    } catch (...) {
+    }
+}
+
+int32_t CFindScratches::PrepareScratches(ISplineImage *spline, IBitmap *searchRegion, IBitmap *clutter,
+                                         double thresholdingParameter, bool dark, IImageVPA **strengthOut,
+                                         double *thresholdOut, IBitmap **candidatesOut, IImageVPA **orientationOut)
+{
+    *strengthOut = nullptr;
+    *thresholdOut = 0.0;
+    *candidatesOut = nullptr;
+    *orientationOut = nullptr;
+    try {
+        BitmapProcessPtr region = CopyBitmap(searchRegion);
+        Check(region->SubtractEquals(clutter));
+        Check(spline->put_RegionOfInterest(RegionPtr(region)));
+
+        BitmapPtr ridges;
+        Check(dark ? spline->IdentifyValleyEdges(0.01, &ridges) : spline->IdentifyRoofEdges(0.01, &ridges));
+        Check(spline->put_RegionOfInterest(RegionPtr(ridges)));
+        if (StepIt())
+            return int32_t(0x80004004);
+
+        ImageVpaPtr magnitude;
+        Check(dark ? spline->GetValleyEdgeMagnitudeImage(&magnitude) : spline->GetRoofEdgeMagnitudeImage(&magnitude));
+        if (StepIt())
+            return int32_t(0x80004004);
+
+        ImageProcessPtr m(magnitude);
+        Check(m->put_RegionOfInterest(RegionPtr(ridges)));
+        Check(m->SnapLuminanceRange(0.0, 0.01, 0));
+        HistogramPtr histogram;
+        Check(m->get_Histogram(&histogram));
+        if (StepIt())
+            return int32_t(0x80004004);
+        double threshold = 0.0;
+        Check(AutoThresholdScratches(histogram, thresholdingParameter, &threshold));
+
+        Check(m->SnapLuminanceRange(0.0, 0.0, 0));
+        double low = 0, high = 0;
+        Check(m->GetLuminanceRange(&low, &high));
+        BitmapPtr candidates;
+        Check(m->Threshold(threshold, high, 1, &candidates));
+        SetOverlayColor(candidates, dark ? kDarkColour : kBrightColour);
+        if (StepIt())
+            return int32_t(0x80004004);
+
+        Check(spline->put_RegionOfInterest(RegionPtr(candidates)));
+        ImageVpaPtr orientation;
+        Check(dark ? spline->GetValleyEdgeOrientationImage(&orientation)
+                   : spline->GetRoofEdgeOrientationImage(&orientation));
+        if (StepIt())
+            return int32_t(0x80004004);
+
+        BitmapProcessPtr copy = CopyBitmap(candidates);
+        SetOverlayColor(copy, dark ? kDarkColour : kBrightColour);
+        OverlayPtr overlay(static_cast<IUnknown *>(static_cast<IBitmap *>(copy)));
+        if (overlay)
+            m_overlays.push_back(overlay);
+
+        *thresholdOut = threshold;
+        magnitude->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(strengthOut));
+        candidates->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(candidatesOut));
+        orientation->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(orientationOut));
+        return 0;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindScratches::AutoThresholdScratches(IHistogram *histogram, double thresholdingParameter, double *threshold)
+{
+    try {
+        double median = 0.0;
+        Check(histogram->get_Median(&median));
+        *threshold = thresholdingParameter / 10.0 * median;
+        return 0;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationImage, IImageVPA *strengthImage,
+                                   IImageVPA *image, bool dark, double gx, double gy, double claddingRadius,
+                                   double edgeTimeConstant, double importanceThreshold,
+                                   double organizationalAgreement, double densityWindow, double angularAgreement,
+                                   bool topScratchLevel, double threshold, SScratch *scratch)
+{
+    try {
+        scratch->Reset();
+        BitmapProcessPtr c(static_cast<IUnknown *>(candidates));
+        int32_t count = 0;
+        Check(c->get_Count(&count));
+        if (count <= 10)
+            return 1;
+
+        CImageVPA<float> O(orientationImage, 0);
+        CImageVPA<float> M(strengthImage, 0);
+
+        // samples, heaviest first
+        BlobsPtr blobs(c);
+        Check(blobs->Create());
+        RegionPtr runs(c);
+        int32_t W = 0, H = 0;
+        c->get_Width(&W);
+        c->get_Height(&H);
+        std::vector<CSamplePoint> samples;
+        samples.reserve(size_t(count));
+        for (int32_t y = 0; y < H; ++y) {
+            SRun *run = nullptr, *end = nullptr;
+            runs->GetRowRuns(y, &run, &end);
+            for (; run && run != end; ++run) {
+                int32_t index = 0;
+                Check(blobs->get_Index(RunLabel(*run), &index));
+                SBinaryMeasurements b;
+                b.size = 168;
+                Check(blobs->get_BinaryMeasurements(index, &b));
+                const double sizeFactor = 1.0 - std::exp(-double(b.PixelCount) / 20.0);
+                for (int32_t x = run->first; x <= run->last; ++x) {
+                    const double m = M.GetPixel(x, y);
+                    samples.push_back(
+                        CSamplePoint(x, y, (1.0 - std::exp(-(m - threshold) / edgeTimeConstant)) * sizeFactor));
+                }
+            }
+        }
+        const int32_t n = int32_t(samples.size());
+        if (n == 0)
+            return 1;
+        std::stable_sort(samples.begin(), samples.end());
+
+        const BitReader isSet(candidates);
+        double bestImportance = 0.0;
+        BIN::SImportanceLineSegment best;
+        const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
+        for (int32_t k = 0; k < N; ++k) {
+            const double r = m_generator.GetExponential(n / 4.0);
+            const int32_t drawn = r >= 2147483647.0 || std::isnan(r) ? INT32_MAX : int32_t(r);
+            const CSamplePoint &p = samples[size_t(drawn % n)];
+            const double theta = O.GetPixel(p.x, p.y) * M_PI / 180.0;
+            const double d = (m_generator.GetRandom() - 0.5) * 40.0;
+            const int32_t qx = RoundHalf(p.x - std::cos(theta) * d), qy = RoundHalf(p.y - std::sin(theta) * d);
+            // A set start pixel is its own nearest set pixel: the spiral search (which counts
+            // the whole bitmap first) is needed only otherwise.
+            int32_t sx = qx, sy = qy;
+            if (!isSet(qx, qy))
+                CFindHole::SpiralSearch(c, qx, qy, &sx, &sy);
+            if (sx == p.x && sy == p.y)
+                continue;
+
+            double ax, ay, bx, by;
+            BIN::SLineSegment(p.x, p.y, sx, sy).CircleIntersect(gx, gy, claddingRadius, &ax, &ay, &bx, &by);
+            BIN::SImportanceLineSegment segment(ax, ay, bx, by);
+            segment.magnitudeOffset = threshold;
+            segment.timeConstant = edgeTimeConstant;
+            segment.angularAgreement = angularAgreement;
+            segment.orientationCheck = true;
+            segment.organizationalAgreement = organizationalAgreement;
+            segment.densityWindow = densityWindow;
+
+            const BIN::SLineSegment &line = segment.segment;
+            if (line.length > 0 && (line.dirX != 0.0 || line.dirY != 0.0)) {
+                if (std::fabs(line.dirY) >= std::fabs(line.dirX)) {
+                    double fx = ax, fy = ay, ex = bx, ey = by;
+                    if (ey < fy || ey == fy) {
+                        std::swap(fx, ex);
+                        std::swap(fy, ey);
+                    }
+                    const double slope = (ex - fx) / (ey - fy);
+                    const int32_t y0 = std::max(int32_t(std::floor(fy)), 0);
+                    const int32_t y1 = std::min(int32_t(std::ceil(ey)), H - 1);
+                    for (int32_t y = y0; y <= y1; ++y) {
+                        const double xc = fx + (y - fy) * slope;
+                        for (int32_t x = int32_t(std::floor(xc - 2)); x <= int32_t(std::ceil(xc + 2)); ++x)
+                            if (isSet(x, y))
+                                segment.Accumulate(x, y, O.GetPixel(x, y), M.GetPixel(x, y));
+                    }
+                } else {
+                    double fx = ax, fy = ay, ex = bx, ey = by;
+                    if (ex < fx || ex == fx) {
+                        std::swap(fx, ex);
+                        std::swap(fy, ey);
+                    }
+                    const double slope = (ey - fy) / (ex - fx);
+                    const int32_t x0 = std::max(int32_t(std::floor(fx)), 0);
+                    const int32_t x1 = std::min(int32_t(std::ceil(ex)), W - 1);
+                    for (int32_t x = x0; x <= x1; ++x) {
+                        const double yc = fy + (x - fx) * slope;
+                        for (int32_t y = int32_t(std::floor(yc - 2)); y <= int32_t(std::ceil(yc + 2)); ++y)
+                            if (isSet(x, y))
+                                segment.Accumulate(x, y, O.GetPixel(x, y), M.GetPixel(x, y));
+                    }
+                }
+            }
+
+            double importance = 0.0;
+            segment.GetImportance(&importance);
+            if (importance > bestImportance) {
+                best = segment;
+                bestImportance = importance;
+                k = -1;
+            } else if (bestImportance >= importanceThreshold && best.points.size() >= 4 && k > 200) {
+                break;
+            }
+        }
+        if (!(bestImportance >= importanceThreshold) || best.points.size() < 4)
+            return 1;
+
+        const BIN::SLineSegment &line = best.segment;
+        double ex1 = line.x1, ey1 = line.y1, ex2 = line.x2, ey2 = line.y2;
+        if (!topScratchLevel) {
+            double t1 = 0, t2 = 0;
+            best.GetSumLimits(0.1, &t1, &t2);
+            ex1 = line.x1 + t1 * line.dirX;
+            ey1 = line.y1 + t1 * line.dirY;
+            ex2 = line.x1 + t2 * line.dirX;
+            ey2 = line.y1 + t2 * line.dirY;
+        }
+        scratch->Create(ex1, ey1, ex2, ey2, dark, bestImportance, best.maximumDensity);
+        for (int32_t i = 0; i < best.points.size(); ++i)
+            scratch->points.push_back(tagPOINT{best.points[i].x, best.points[i].y});
+        GetWidth(image, scratch);
+        return 0;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindScratches::RemoveScratchFromBitmap(IBitmap *bitmap, SScratch *scratch)
+{
+    try {
+        for (int32_t i = 0; i < scratch->points.size(); ++i)
+            Check(bitmap->put_Bit(scratch->points[i].x, scratch->points[i].y, 0));
+        return 0;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindScratches::Parallel(SScratch *a, SScratch *b, double cx, double cy)
+{
+    try {
+        const BIN::SLineSegment la(a->x1 - cx, a->y1 - cy, a->x2 - cx, a->y2 - cy);
+        const BIN::SLineSegment lb(b->x1 - cx, b->y1 - cy, b->x2 - cx, b->y2 - cy);
+        const double dot = la.dirX * lb.dirX + la.dirY * lb.dirY;
+        if (!(std::fabs(dot) >= 0.9945218953682733))
+            return 1;
+        double aa, ab, ac, ba, bb, bc;
+        la.GetLine(&aa, &ab, &ac);
+        lb.GetLine(&ba, &bb, &bc);
+        // Signed distances from the centre, for one orientation of both lines: two lines on
+        // opposite sides of the centre are two scratches.
+        if (dot < 0)
+            bc = -bc;
+        return std::fabs(ac - bc) <= 6.0 ? 0 : 1;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindScratches::MarkParallelScratches(CVectorFast<SScratch, 256> &list, double cx, double cy)
+{
+    try {
+        const int32_t n = list.size();
+        for (int32_t i = 0; i < n; ++i) {
+            if (list[i].parallel)
+                continue;
+            for (int32_t j = i + 1; j < n; ++j) {
+                if (list[j].parallel)
+                    continue;
+                if (Parallel(&list[i], &list[j], cx, cy) == 0) {
+                    if (list[i].quality < list[j].quality)
+                        list[i].parallel = true;
+                    else
+                        list[j].parallel = true;
+                }
+            }
+        }
+        return 0;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+template <class T, class U>
+CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
+{
+    CImageVPA<T> pixels(image, 0);
+    const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
+    const double nx = line.dirY, ny = -line.dirX;
+    double total = 0.0;
+    int32_t counted = 0;
+    for (int32_t i = 0; i < scratch->points.size(); ++i) {
+        const tagPOINT &p = scratch->points[i];
+        const double t = line.dirX * p.x + line.dirY * p.y + line.offset;
+        const double fx = line.x1 + t * line.dirX, fy = line.y1 + t * line.dirY;
+        const U b = (U(pixels.GetPixel(RoundHalf(fx - 6 * nx), RoundHalf(fy - 6 * ny))) +
+                     U(pixels.GetPixel(RoundHalf(fx + 6 * nx), RoundHalf(fy + 6 * ny)))) >>
+                    1;
+        double s1 = 0.0, s2 = 0.0;
+        bool any = false;
+        for (int32_t k = -5; k <= 5; ++k) {
+            const int32_t qx = RoundHalf(fx + k * nx), qy = RoundHalf(fy + k * ny);
+            const U v = U(pixels.GetPixel(qx, qy));
+            const double u = (qx - fx) * nx + (qy - fy) * ny;
+            double c = 0.0;
+            if (scratch->dark ? v < b : v > b)
+                c = scratch->dark ? double(b - v) : double(v - b);
+            else
+                continue;
+            any = true;
+            s1 += c;
+            s2 += c * u * u;
+        }
+        if (any) {
+            total += s2 / s1;
+            ++counted;
+        }
+    }
+    if (counted > 0)
+        scratch->width = FastSqrt(total / counted) * 0.7 * 2.0;
+}
+
+template class CGetWidth<unsigned char, short>;
+template class CGetWidth<unsigned short, int32_t>;
+
+int32_t CFindScratches::GetWidth(IImageVPA *image, SScratch *scratch)
+{
+    try {
+        scratch->width = 0.0;
+        int32_t type = 0;
+        Check(image->DataType(0, &type));
+        if (type == 8) {
+            CGetWidth<unsigned char, short> measure(image, scratch);
+        } else if (type == 16) {
+            CGetWidth<unsigned short, int32_t> measure(image, scratch);
+        } else {
+            return 1;
+        }
+        return 0;
+    } catch (...) {
+        return E_FAIL;
+    }
+}

@@ -1,0 +1,92 @@
+// Straight scratches on the glass face of an end-face image.
+//
+// A scratch is a thin bright ridge (or dark valley) in a smoothed spline model of the image.
+// Each run (bright, then dark) thresholds the ridge strength inside the cladding disc, minus the
+// clutter mask, into candidate pixels, then looks for the best straight line through them by
+// random trials scored by line-segment voting, takes the scratch's pixels out and searches
+// again, until no line scores enough or the maximum count is reached. Parallel duplicates are
+// suppressed, weak ones (too little density along the line) dropped, and each scratch's width
+// measured across it in the image as delivered. The trials draw from a generator seeded with
+// 1 at construction: the same image and settings give the same scratches.
+#pragma once
+
+#include "adapt.h"
+#include "defectptrs.h"
+#include "display.h"
+#include "exponential.h"
+#include "ferrulix_export.h"
+#include "linevoting.h"
+#include "vectorfast.h"
+
+#include <cstdint>
+
+class ISplineImage;
+
+// One scratch in image pixels.
+struct FERRULIX_EXPORT SScratch
+{
+    SScratch() { Reset(); }
+    SScratch(const SScratch &other) = default;
+    SScratch &operator=(const SScratch &other) = default;
+
+    int32_t Reset();
+    int32_t Create(double ax1, double ay1, double ax2, double ay2, bool isDark, double q, double d);
+    int32_t get_Width(double *w) const
+    {
+        *w = width;
+        return 0;
+    }
+
+    double x1, y1, x2, y2;
+    bool dark;
+    // A duplicate of a stronger parallel scratch.
+    bool parallel;
+    double quality;
+    double density;
+    // The candidate pixels that voted for the line.
+    CVectorFast<tagPOINT, 256> points;
+    double width;
+};
+
+class FERRULIX_EXPORT CFindScratches : public CDisplay
+{
+public:
+    CFindScratches(IUnknown *image, double gx, double gy, double claddingRadius, double coreDiameterUM,
+                   double umPerPixel, double smoothing, double thresholdingParameter, double edgeTimeConstant,
+                   double importanceThreshold, double organizationalAgreement, double densityWindow,
+                   double requiredDensity, double angularAgreement, bool topScratchLevel, bool brightSearch,
+                   bool darkSearch, int32_t maximumScratches, IBitmap *clutterMask, IDisplay *display);
+
+    int32_t PrepareScratches(ISplineImage *spline, IBitmap *searchRegion, IBitmap *clutter,
+                             double thresholdingParameter, bool dark, IImageVPA **strength, double *threshold,
+                             IBitmap **candidates, IImageVPA **orientation);
+    // 0 and the scratch when one was found; 1 when none.
+    int32_t GetScratch(IBitmap *candidates, IImageVPA *orientation, IImageVPA *strength, IImageVPA *image, bool dark,
+                       double gx, double gy, double claddingRadius, double edgeTimeConstant,
+                       double importanceThreshold, double organizationalAgreement, double densityWindow,
+                       double angularAgreement, bool topScratchLevel, double threshold, SScratch *scratch);
+    static int32_t AutoThresholdScratches(IHistogram *histogram, double thresholdingParameter, double *threshold);
+    static int32_t RemoveScratchFromBitmap(IBitmap *bitmap, SScratch *scratch);
+    static int32_t MarkParallelScratches(CVectorFast<SScratch, 256> &list, double cx, double cy);
+    // 0 when the two are parallel duplicates: directions within 6 degrees and lines at nearly
+    // the same signed distance from the centre (on the same side of it).
+    static int32_t Parallel(SScratch *a, SScratch *b, double cx, double cy);
+    // 0 when the image's pixel type has a width measure (8 or 16 bits), 1 otherwise (width 0).
+    int32_t GetWidth(IImageVPA *image, SScratch *scratch);
+    int32_t StepIt() { return 0; }
+
+    CExponentialDraws m_generator;
+    CVectorFast<SScratch, 256> m_scratches;
+    // One overlay per run: its candidate bitmap, coloured.
+    VECTOR<defects::OverlayPtr> m_overlays;
+    defects::BitmapPtr m_brightDisplayBitmap;
+    defects::BitmapPtr m_darkDisplayBitmap;
+};
+
+// Measures the width of a scratch across it on an image of pixel type T.
+template <class T, class U>
+class CGetWidth
+{
+public:
+    CGetWidth(IImageVPA *image, SScratch *scratch);
+};

@@ -1,0 +1,153 @@
+#include "balllens.h"
+
+#include "findhole.h"
+#include "imagevpa.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace inspect;
+
+namespace {
+const double kPi = 3.14159265358979323846;
+}
+
+CFindBallLens::CFindBallLens(IUnknown *image, double nominalRadius, double radiusDeviation, IDisplay *display)
+    : CDisplay(display)
+{
+    try {
+        m_found = FindBallLens(image, nominalRadius, radiusDeviation, &m_x, &m_y, &m_r) == S_OK;
+    } catch (...) {
+        m_found = false;
+    }
+}
+
+int32_t CFindBallLens::GetNominalDimensions(double diameterUM, const char *, const char *microscope,
+                                            const char *magnification, const char *fiberKind, const char *,
+                                            double *radius, double *radiusDeviation)
+{
+    *radius = 0.0;
+    if (radiusDeviation)
+        *radiusDeviation = 0.0;
+    double r = 0.0, d = 0.0;
+    const char *kind = fiberKind ? fiberKind : "";
+    if (microscope && !std::strcmp(microscope, "PELK")) {
+        if (!std::strcmp(kind, "Ball Lens") || !std::strcmp(kind, "Lens Element")) {
+            r = 134.0 * (diameterUM / 375.0);
+            d = 13.4 * (diameterUM / 375.0);
+        } else if (!std::strcmp(kind, "Flat Lens")) {
+            r = 328.0 * (diameterUM / 750.0);
+            d = 32.8 * (diameterUM / 750.0);
+        }
+    }
+    if (magnification && !std::strcmp(magnification, "High")) {
+        r *= 2.0;
+        d *= 2.0;
+    }
+    *radius = r;
+    if (radiusDeviation)
+        *radiusDeviation = d;
+    return r > 0.0 && d > 0.0 ? S_OK : S_FALSE;
+}
+
+int32_t CFindBallLens::GetNominalRadiusStandardDeviation(double radius, double *deviation)
+{
+    *deviation = std::max(0.05 * radius, 1.0);
+    return S_OK;
+}
+
+int32_t CFindBallLens::GetPixelCount(int32_t width, int32_t height, IRegionOfInterest *region, int32_t *count)
+{
+    return CFindHole::GetPixelCount(width, height, region, count);
+}
+
+int32_t CFindBallLens::FindBallLens(IUnknown *image, double nominalRadius, double, double *x, double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    try {
+        ProcessBasePtr process(image);
+        VpaPtr vpa(image);
+        Need(process);
+        Need(vpa);
+        Check(process->put_RegionOfInterest(nullptr));
+        Check(process->put_BandToProcess(0));
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        IHistogram *rawHistogram = nullptr;
+        Check(process->get_Histogram(&rawHistogram));
+        HistogramPtr histogram = Adopt<HistogramPtr>(rawHistogram);
+        double brightest = 0.0;
+        Check(Need(histogram)->get_Maximum(&brightest));
+        if (brightest < 25.0)
+            return E_FAIL;
+        double low = 0.0, high = 0.0;
+        Check(process->GetLuminanceRange(&low, &high));
+        const double area = nominalRadius > 0.0 ? kPi * nominalRadius * nominalRadius : kPi * 200.0 * 200.0;
+        int32_t n = 0;
+        Check(GetPixelCount(w, h, nullptr, &n));
+        const double f = std::min(area / n, 0.98);
+        double t = 0.0;
+        Check(histogram->AutoThresholdMinimizeVariance(0.9 * (1.0 - f), 0.9 * f, &t, nullptr));
+        IBitmap *rawBright = nullptr;
+        Check(process->Threshold(t, high, 1, &rawBright));
+        BitmapPtr bright = Adopt<BitmapPtr>(rawBright);
+        BitmapProcessPtr closed(CLSID_FiberBitmap), opened(CLSID_FiberBitmap);
+        Check(Need(closed)->Create(w, h, 0));
+        Check(closed->Close3x3(bright));
+        Check(Need(opened)->Create(w, h, 0));
+        Check(opened->Open3x3(closed));
+        BlobPtr blobs(opened);
+        Check(Need(blobs)->Create());
+        int32_t count = 0;
+        Check(blobs->get_NumberOfBlobs(&count));
+        Check(blobs->Sort(0, count - 1, SortPixelCount, 1));
+        PolygonPtr contour = BlobContour(blobs, 0);
+        // A failed fit is a lens not found, not a lens at (0, 0).
+        if (contour->RobustCircleFit(0.7, x, y, r, nullptr) != S_OK || !(*r > 0.0)) {
+            *x = *y = *r = 0.0;
+            return S_FALSE;
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+CFindDirt::CFindDirt(IUnknown *image, double x, double y, double radius, double contrast, int32_t closingArea)
+{
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        ImagePtr background = CopyBand0(vpa);
+        ProcessPtr backgroundProcess(background);
+        Check(Need(backgroundProcess)->PixelCountClose(vpa, 0, closingArea));
+        BitmapProcessPtr disc = NewBitmap(w, h);
+        Check(disc->DrawDisk(x, y, radius, DrawSet));
+        BitmapProcessPtr dirt = NewBitmap(w, h);
+        VpaPtr backgroundVpa(background);
+        CImageVPA<unsigned char> b(backgroundVpa, 0), o(vpa, 0);
+        RegionPtr discRegion(disc);
+        ForEachRegionPixel(Need(discRegion), [&](int32_t px, int32_t py) {
+            if (double(b.GetPixel(px, py)) - double(o.GetPixel(px, py)) > contrast)
+                dirt->put_Bit(px, py, 1);
+        });
+        m_dirt = BitmapPtr(dirt);
+    } catch (...) {
+        m_dirt = nullptr;
+    }
+}
+
+int32_t CFindDirt::Zero(IBitmap *mask)
+{
+    try {
+        if (m_dirt) {
+            BitmapProcessPtr dirt(m_dirt);
+            Check(Need(dirt)->SubtractEquals(mask));
+        }
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}

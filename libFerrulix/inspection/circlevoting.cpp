@@ -1,0 +1,227 @@
+#include "circlevoting.h"
+
+#include "imagemath.h"
+#include "imagevpa.h"
+#include "linecaliper.h"
+
+#include <cfloat>
+#include <cmath>
+
+using namespace inspect;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+} // namespace
+
+float SEmbeddedSamplePoint::GetImportance(float cx, float cy, float r, int32_t sign) const
+{
+    const float d = std::fabs(float(FastHypot(cx - float(x), cy - float(y))) - r);
+    if (!(d < 1.5f))
+        return 0.0f;
+    const float dx = float(x) - cx, dy = float(y) - cy;
+    const float D = float(FastHypot(dx, dy));
+    const float theta = orientation * 3.1415927f / 180.0f;
+    float c = (dx / D * std::cos(theta) + dy / D * std::sin(theta)) * float(sign);
+    c = c < -1.0f ? -1.0f : (c > 1.0f ? 1.0f : c);
+    if (c != c)
+        c = 1.0f;
+    const float angle = std::acos(c) * 180.0f / 3.1415927f;
+    return std::exp(-0.5f * angle * angle / 400.0f) * std::exp(-0.5f * d * d) *
+           (1.0f - std::exp(-magnitude / 2.0f));
+}
+
+namespace BIN {
+
+int32_t SCircle::Create(double x1, double y1, double x2, double y2, double x3, double y3)
+{
+    const double a1 = 2.0 * (x2 - x1), b1 = 2.0 * (y2 - y1);
+    const double a2 = 2.0 * (x3 - x2), b2 = 2.0 * (y3 - y2);
+    const double c1 = x2 * x2 - x1 * x1 + y2 * y2 - y1 * y1;
+    const double c2 = x3 * x3 - x2 * x2 + y3 * y3 - y2 * y2;
+    const double det = b1 * a2 - a1 * b2;
+    if (det == 0.0 || a1 == 0.0) {
+        Reset();
+        return 1;
+    }
+    const double cy = (c1 * a2 - a1 * c2) / det;
+    const double cx = (c1 - b1 * cy) / a1;
+    const double radius = FastHypot(x2 - cx, y2 - cy);
+    if (!(radius <= 100000.0)) {
+        Reset();
+        return 1;
+    }
+    x = cx;
+    y = cy;
+    r = radius;
+    return 1;
+}
+
+int32_t SCircle::GetDistance(double px, double py, double *d) const
+{
+    *d = std::fabs(FastHypot(px - x, py - y) - r);
+    return 0;
+}
+
+int32_t SImportanceCircle::Accumulate(int32_t px, int32_t py, double orientation, double magnitude)
+{
+    try {
+        double d = 0.0;
+        GetDistance(px, py, &d);
+        if (d < 1.5)
+            points.push_back(CCircleImportancePoint(px, py, d, orientation, magnitude));
+        return 0;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
+{
+    try {
+        *importance = 0.0;
+        double sum = 0.0;
+        for (int32_t i = 0; i < points.size(); ++i) {
+            CCircleImportancePoint &p = points[i];
+            const double dx = p.x - x, dy = p.y - y;
+            const double D = FastHypot(dx, dy);
+            const double theta = p.orientation * kPi / 180.0;
+            double c = (dx / D * std::cos(theta) + dy / D * std::sin(theta)) * sign;
+            c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
+            if (c != c)
+                c = 1.0;
+            const double angle = std::acos(c) * 180.0 / 3.14159;
+            p.angleWeight = std::exp(-0.5 * angle * angle / 400.0);
+            p.distanceWeight = std::exp(-0.5 * p.distance * p.distance);
+            p.magnitudeWeight = 1.0 - std::exp(-p.magnitude / 2.0);
+            p.importance = p.angleWeight * p.distanceWeight * p.magnitudeWeight;
+            sum += p.importance;
+        }
+        *importance = r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
+        return 0;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+} // namespace BIN
+
+int32_t FitEdgeProfile(IImageVPA *image, double x, double y, double r, double *fx, double *fy, double *fr,
+                       double *residual)
+{
+    SVertice vertices[64];
+    InterfacePtr<ILineCaliper, &IID_ILineCaliper> caliper(CLSID_FiberLineCaliper);
+    Need(caliper);
+    for (int32_t i = 0; i < 64; ++i) {
+        const double a = i * 360.0 / 64.0 * kPi / 180.0;
+        const double c = std::cos(a), s = std::sin(a);
+        Check(caliper->Create(image, 0, x + 0.75 * r * c, y + 0.75 * r * s, x + 1.25 * r * c, y + 1.25 * r * s));
+        double *data = nullptr;
+        int32_t n = 0;
+        Check(caliper->GetData(&data, &n));
+        double lo = DBL_MAX, hi = -DBL_MAX;
+        for (int32_t k = 0; k < n; ++k) {
+            lo = data[k] < lo ? data[k] : lo;
+            hi = data[k] > hi ? data[k] : hi;
+        }
+        const double threshold = lo + 0.1 * (hi - lo);
+        int32_t edge = 0;
+        for (int32_t k = 0; k < n; ++k)
+            if (data[k] < threshold) {
+                edge = k;
+                break;
+            }
+        Check(caliper->LocationToCoordinates(edge, &vertices[i].x, &vertices[i].y));
+    }
+    PolygonPtr polygon(CLSID_FiberPolygon);
+    Need(polygon);
+    Check(polygon->Create(64, vertices));
+    return polygon->RobustCircleFit(0.6, fx, fy, fr, residual);
+}
+
+CRefineLocation::CRefineLocation(IImageVPA *image, double x, double y, double r, IDisplay *display)
+    : CDisplay(display), m_image(image), m_x(x), m_y(y), m_r(r)
+{
+    try {
+        if (Refine() == 0)
+            Refine();
+    } catch (...) {
+    }
+}
+
+int32_t CRefineLocation::Refine()
+{
+    try {
+        double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
+        Check(FitEdgeProfile(m_image, m_x, m_y, m_r, &fx, &fy, &fr, &e));
+        if (e < 0.02) {
+            m_x = fx;
+            m_y = fy;
+            m_r = fr;
+            return 0;
+        }
+        return 1;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CRefineLocation::GetSeparation(double *separation)
+{
+    try {
+        *separation = 0.0;
+        int32_t w = 0, h = 0;
+        ImageSize(m_image, &w, &h);
+        RegionPtr circle = CircleRegion(w, h, m_x, m_y, m_r);
+        HistogramPtr histogram(CLSID_FiberHistogram);
+        Check(Need(histogram)->Create(256, 0.0, 255.0));
+        int32_t *bins = nullptr;
+        Check(histogram->get_Bins(&bins));
+        CImageVPA<unsigned char> pixels(m_image, 0);
+        ForEachRegionPixel(circle, [&](int32_t x, int32_t y) { ++bins[pixels.GetPixel(x, y)]; });
+        double t = 0.0;
+        return histogram->AutoThresholdMinimizeVariance(0.0, 0.0, &t, separation);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CRefineLocation::GetSeparationGradient(double *gx, double *gy)
+{
+    try {
+        *gx = *gy = 0.0;
+        for (int32_t i = -1; i <= 1; ++i)
+            for (int32_t j = -1; j <= 1; ++j) {
+                m_x += i;
+                m_y += j;
+                double s = 0.0;
+                GetSeparation(&s);
+                m_x -= i;
+                m_y -= j;
+                *gx += i * s / 4.0;
+                *gy += j * s / 4.0;
+            }
+        return 1;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+CVerifyLocation::CVerifyLocation(IImageVPA *image, double x, double y, double r, double spread, IDisplay *display)
+    : CDisplay(display)
+{
+    try {
+        Verify(image, x, y, r, spread);
+    } catch (...) {
+    }
+}
+
+int32_t CVerifyLocation::Verify(IImageVPA *image, double x, double y, double r, double)
+{
+    try {
+        return FitEdgeProfile(image, x, y, r, &m_x, &m_y, &m_r, &m_residual);
+    } catch (...) {
+        return E_FAIL;
+    }
+}

@@ -1,0 +1,124 @@
+// The building blocks of the circle searches: edge sample points, a circle through three
+// points, a circle that collects and rates its supporting edge pixels, the exponential draw,
+// and the two 64-ray edge measurements that refine and verify a located circle.
+#pragma once
+
+#include "display.h"
+#include "exponential.h"
+#include "locationtools.h"
+#include "vectorfast.h"
+
+#include "ferrulix_export.h"
+
+// A pixel of an edge with its importance; the most important sorts first.
+struct FERRULIX_EXPORT CSamplePoint : public tagPOINT
+{
+    CSamplePoint() : importance(0.0) {}
+    CSamplePoint(int32_t px, int32_t py, double i) : importance(i)
+    {
+        x = px;
+        y = py;
+    }
+    bool operator<(const CSamplePoint &other) const { return importance > other.importance; }
+
+    double importance;
+};
+
+struct FERRULIX_EXPORT SEmbeddedSamplePoint
+{
+    SEmbeddedSamplePoint() = default;
+    SEmbeddedSamplePoint(int32_t px, int32_t py, float o, float m, double i)
+        : x(px), y(py), orientation(o), magnitude(m), importance(i)
+    {
+    }
+    bool operator<(const SEmbeddedSamplePoint &other) const { return importance > other.importance; }
+    // Weight of this sample for the circle (cx, cy, r); 0 when it lies 1.5 or more off the circle.
+    float GetImportance(float cx, float cy, float r, int32_t sign) const;
+
+    int32_t x = 0;
+    int32_t y = 0;
+    float orientation = 0.0f;
+    float magnitude = 0.0f;
+    double importance = 0.0;
+};
+
+namespace BIN {
+
+struct FERRULIX_EXPORT SCircle
+{
+    SCircle() { Reset(); }
+    SCircle(double x1, double y1, double x2, double y2, double x3, double y3) { Create(x1, y1, x2, y2, x3, y3); }
+    int32_t Reset()
+    {
+        x = y = r = 0.0;
+        return 0;
+    }
+    // The circle through the three points, or a reset one (radius 0) when there is none.
+    int32_t Create(double x1, double y1, double x2, double y2, double x3, double y3);
+    int32_t GetDistance(double px, double py, double *d) const;
+
+    double x, y, r;
+};
+
+struct FERRULIX_EXPORT CCircleImportancePoint
+{
+    CCircleImportancePoint() = default;
+    CCircleImportancePoint(int32_t px, int32_t py, double d, double o, double m)
+        : x(px), y(py), distance(d), orientation(o), magnitude(m)
+    {
+    }
+
+    int32_t x = 0;
+    int32_t y = 0;
+    double distance = 0.0;
+    double orientation = 0.0;
+    double magnitude = 0.0;
+    double importance = 0.0;
+    double distanceWeight = 0.0;
+    double angleWeight = 0.0;
+    double magnitudeWeight = 0.0;
+};
+
+struct FERRULIX_EXPORT SImportanceCircle : public SCircle
+{
+    SImportanceCircle() = default;
+    SImportanceCircle(double x1, double y1, double x2, double y2, double x3, double y3)
+        : SCircle(x1, y1, x2, y2, x3, y3)
+    {
+    }
+    // Adds the pixel as a supporting point when it lies within 1.5 of the circle.
+    int32_t Accumulate(int32_t px, int32_t py, double orientation, double magnitude);
+    // The summed importance of the supporting points per pixel of circumference.
+    int32_t GetEdgeImportance(double *importance, int32_t sign);
+
+    CVectorFast<CCircleImportancePoint, 256> points;
+};
+
+} // namespace BIN
+
+// Refines a circle from the first fall to dark along 64 rays around it.
+class FERRULIX_EXPORT CRefineLocation : public CDisplay
+{
+public:
+    CRefineLocation(IImageVPA *image, double x, double y, double r, IDisplay *display);
+    int32_t Refine();
+    int32_t GetSeparation(double *separation);
+    int32_t GetSeparationGradient(double *gx, double *gy);
+
+    inspect::VpaPtr m_image;
+    double m_x, m_y, m_r;
+};
+
+// Fits a circle to the edge found along 64 rays around a candidate.
+class FERRULIX_EXPORT CVerifyLocation : public CDisplay
+{
+public:
+    CVerifyLocation(IImageVPA *image, double x, double y, double r, double spread, IDisplay *display);
+    int32_t Verify(IImageVPA *image, double x, double y, double r, double spread);
+
+    double m_x = 0.0, m_y = 0.0, m_r = 0.0, m_residual = 0.0;
+};
+
+// The 64-ray edge profile fit shared by the refinement and the verification.
+FERRULIX_EXPORT int32_t FitEdgeProfile(IImageVPA *image, double x, double y, double r, double *fx, double *fy,
+                                       double *fr, double *residual);

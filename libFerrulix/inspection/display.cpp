@@ -1,0 +1,5 @@
+#include "display.h"
+
+CDisplay::CDisplay(IDisplay *display) : m_display(display) {}
+
+CDisplay::~CDisplay() = default;

@@ -1,0 +1,138 @@
+#include "findglass.h"
+
+#include "findhole.h"
+#include "imagemath.h"
+#include "imagevpa.h"
+
+#include <cmath>
+
+using namespace inspect;
+
+namespace {
+const double kPi = 3.14159265358979323846;
+}
+
+CFindGlass::CFindGlass(IDisplay *display) : CDisplay(display) {}
+
+int32_t CFindGlass::AdjustGlassLocation(double hx, double hy, double hr, double gx, double gy, double gr,
+                                        double *ox, double *oy)
+{
+    *ox = gx;
+    *oy = gy;
+    const double d = FastHypot(gx - hx, gy - hy);
+    // Coincident centres give no direction to move in: the glass stays where it was found.
+    if (!(d > 1e-6))
+        return 0;
+    if (d + gr >= hr + 0.00001) {
+        const double excess = d + gr - hr;
+        *ox += excess * (hx - gx) / d;
+        *oy += excess * (hy - gy) / d;
+    }
+    return 0;
+}
+
+CSimplexFindGlass::CSimplexFindGlass(IUnknown *image, double hx, double hy, double hr, double expected,
+                                     IDisplay *display)
+    : CFindGlass(display)
+{
+    try {
+        m_found = FindGlass(image, hx, hy, hr, expected, &m_x, &m_y, &m_r) == S_OK;
+    } catch (...) {
+        m_found = false;
+    }
+}
+
+CSimplexFindGlass::~CSimplexFindGlass() = default;
+
+int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
+                                     double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        BitmapProcessPtr hole = NewBitmap(w, h);
+        Check(hole->DrawDisk(hx, hy, hr, DrawSet));
+        RegionPtr holeRegion(hole);
+        Need(holeRegion);
+        const int32_t n = int32_t(kPi * hr * hr * 0.1 + 0.5);
+
+        ImagePtr opened = CopyBand0(vpa), closed = CopyBand0(vpa);
+        ProcessPtr openedProcess(opened), closedProcess(closed);
+        Check(Need(openedProcess)->put_RegionOfInterest(holeRegion));
+        Check(openedProcess->PixelCountOpen(vpa, 0, n));
+        Check(Need(closedProcess)->put_RegionOfInterest(holeRegion));
+        Check(closedProcess->PixelCountClose(vpa, 0, n));
+
+        BitmapProcessPtr bright = NewBitmap(w, h), dark = NewBitmap(w, h);
+        VpaPtr openedVpa(opened), closedVpa(closed);
+        CImageVPA<unsigned char> o(vpa, 0), p(openedVpa, 0), q(closedVpa, 0);
+        ForEachRegionPixel(holeRegion, [&](int32_t col, int32_t row) {
+            const int32_t ov = o.GetPixel(col, row), pv = p.GetPixel(col, row), qv = q.GetPixel(col, row);
+            if (ov - pv > 10) {
+                bool counted = true;
+                const double t = hr - FastHypot(col - hx, row - hy);
+                if (t <= 3.0) {
+                    const double blend = (1.0 - t / 3.0) * ov + (t / 3.0) * pv;
+                    counted = ov - blend > 10.0;
+                }
+                if (counted)
+                    bright->put_Bit(col, row, 1);
+            }
+            if (qv - ov > 10)
+                dark->put_Bit(col, row, 1);
+        });
+        BitmapProcessPtr details = NewBitmap(w, h);
+        Check(details->OrEquals(bright));
+        Check(details->OrEquals(dark));
+        BitmapProcessPtr grown = NewBitmap(w, h);
+        Check(grown->Dilate3x3(details));
+        BitmapProcessPtr clean(CLSID_FiberBitmap);
+        Check(Need(clean)->CreateFromBitmap(grown));
+        Check(clean->Invert());
+        Check(clean->AndEquals(hole));
+
+        BlobPtr blobs(clean);
+        Check(Need(blobs)->Create());
+        int32_t count = 0;
+        Check(blobs->get_NumberOfBlobs(&count));
+        Check(blobs->Sort(0, count - 1, SortPixelCount, 1));
+        PolygonPtr contour = BlobContour(blobs, 0);
+        double fx = 0.0, fy = 0.0, fr = 0.0;
+        Check(contour->RobustCircleFit(0.6, &fx, &fy, &fr, nullptr));
+        const int32_t result = (expected <= 0.0 || std::fabs(fr - expected) / expected < 0.1) ? S_OK : S_FALSE;
+        *x = fx;
+        *y = fy;
+        *r = fr;
+        return result;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+CJewelFindGlass::CJewelFindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double spread,
+                                 IDisplay *display)
+    : CFindGlass(display)
+{
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        BitmapProcessPtr disc = NewBitmap(w, h);
+        Check(disc->DrawDisk(hx, hy, (hr + expected) / 2.0, DrawSet));
+        RegionPtr region(disc);
+        CFindHole finder(Display());
+        double x = 0.0, y = 0.0, r = 0.0;
+        if (finder.FindHole(image, -1, expected, spread, &x, &y, &r, region, false) == S_OK) {
+            m_x = x;
+            m_y = y;
+            m_r = r;
+            m_found = true;
+        }
+    } catch (...) {
+        m_found = false;
+    }
+}

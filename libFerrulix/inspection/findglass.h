@@ -1,0 +1,39 @@
+// The glass (cladding) inside a located hole: the largest smooth region of the hole for the
+// simplex-like kinds, edge voting for a bright disc for jewel connectors, and the adjustment
+// that keeps the glass circle inside the hole.
+#pragma once
+
+#include "display.h"
+#include "locationtools.h"
+
+#include "ferrulix_export.h"
+
+class FERRULIX_EXPORT CFindGlass : public CDisplay
+{
+public:
+    explicit CFindGlass(IDisplay *display);
+    // Moves the glass centre toward the hole centre until the glass circle lies inside the hole.
+    static int32_t AdjustGlassLocation(double hx, double hy, double hr, double gx, double gy, double gr, double *ox,
+                                       double *oy);
+
+    double m_x = 0.0;
+    double m_y = 0.0;
+    double m_r = 0.0;
+    bool m_found = false;
+};
+
+class FERRULIX_EXPORT CSimplexFindGlass : public CFindGlass
+{
+public:
+    CSimplexFindGlass(IUnknown *image, double hx, double hy, double hr, double expected, IDisplay *display);
+    virtual ~CSimplexFindGlass();
+    int32_t FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x, double *y,
+                      double *r);
+};
+
+class FERRULIX_EXPORT CJewelFindGlass : public CFindGlass
+{
+public:
+    CJewelFindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double spread,
+                    IDisplay *display);
+};

@@ -1,0 +1,525 @@
+#include "findhole.h"
+
+#include "imagemath.h"
+#include "imagevpa.h"
+#include "splineimage.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+using namespace inspect;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
+
+void BitmapSize(IUnknown *object, int32_t *w, int32_t *h)
+{
+    BitmapPtr bitmap(object);
+    Need(bitmap);
+    Check(bitmap->get_Width(w));
+    Check(bitmap->get_Height(h));
+}
+
+int32_t BlobCount(IBlobAnalyzer *blobs)
+{
+    int32_t n = 0;
+    Check(blobs->get_NumberOfBlobs(&n));
+    return n;
+}
+
+// Rounds a coordinate by adding 0.5 and truncating toward zero, kept inside the 32-bit range.
+int32_t RoundCoordinate(double v)
+{
+    v += 0.5;
+    if (!(v > -1e9))
+        return -1000000000;
+    if (!(v < 1e9))
+        return 1000000000;
+    return int32_t(v);
+}
+
+inline bool BitSet(const unsigned char *row, int32_t x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
+
+} // namespace
+
+CFindHole::CFindHole(IDisplay *display) : CDisplay(display) {}
+
+double CFindHole::NormalizedGaussian(double x, double mean, double sigma)
+{
+    const double z = (x - mean) / sigma;
+    return std::exp(-0.5 * z * z);
+}
+
+double CFindHole::Gaussian(double x, double mean, double sigma)
+{
+    return NormalizedGaussian(x, mean, sigma) / (sigma * 2.5066282746310007);
+}
+
+int32_t CFindHole::EvaluateHole(double x, double y, double r, double R, double sR, double cx, double cy, double sC,
+                                double residual, double *score)
+{
+    *score = NormalizedGaussian(r, R, sR) * NormalizedGaussian(FastHypot(x - cx, y - cy), 0.0, sC) *
+             NormalizedGaussian(residual, 0.0, 0.02);
+    return 0;
+}
+
+int32_t CFindHole::GetPixelCount(int32_t w, int32_t h, IRegionOfInterest *region, int32_t *count)
+{
+    *count = 0;
+    if (!region) {
+        *count = w * h;
+        return S_OK;
+    }
+    try {
+        tagRECT box;
+        Check(region->get_BoundingBox(&box));
+        int32_t n = 0;
+        for (int32_t y = box.top; y <= box.bottom; ++y) {
+            SRun *begin = nullptr, *end = nullptr;
+            Check(region->GetRowRuns(y, &begin, &end));
+            for (SRun *run = begin; run != end; ++run)
+                n += run->last - run->first + 1;
+        }
+        *count = n;
+        return S_OK;
+    } catch (...) {
+        *count = 0;
+        return E_FAIL;
+    }
+}
+
+int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x, double *y, double *r,
+                            double fraction)
+{
+    if (!(R > 0.0))
+        return FindHole(blobs, x, y, r, fraction);
+    *x = *y = *r = 0.0;
+    int32_t result = S_FALSE;
+    try {
+        int32_t w = 0, h = 0;
+        BitmapSize(blobs, &w, &h);
+        const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, sC = std::min(w, h) / 3.0;
+        const double lo = std::max(R - 3.0 * sR, 0.0), hi = R + 3.0 * sR;
+        double best = 0.0;
+        const int32_t n = BlobCount(blobs);
+        Check(blobs->Sort(0, n - 1, SortPixelCount, 1));
+        for (int32_t i = 0; i < n; ++i) {
+            SBinaryMeasurements m;
+            Check(blobs->get_BinaryMeasurements(i, &m));
+            if (!(lo < m.PixelCountEquivalentRadius && m.PixelCountEquivalentRadius < hi))
+                continue;
+            PolygonPtr polygon = BlobContour(blobs, i);
+            double circularity = 0.0;
+            Check(polygon->get_Circularity(&circularity));
+            if (!(circularity > 0.7))
+                continue;
+            double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
+            if (polygon->RobustCircleFit(fraction, &fx, &fy, &fr, &e) != 0 || !(lo <= fr && fr <= hi) ||
+                !(e <= 0.04))
+                continue;
+            const double score = NormalizedGaussian(FastHypot(fx - cx, fy - cy), 0.0, sC) *
+                                 std::exp(-0.5 * (fr - R) * (fr - R) / (4.0 * sR * sR)) *
+                                 NormalizedGaussian(e, 0.0, 0.1);
+            if (score > best) {
+                *x = fx;
+                *y = fy;
+                *r = fr;
+                best = score;
+                result = S_OK;
+            }
+        }
+        return result;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double *x, double *y, double *r, double fraction)
+{
+    *x = *y = *r = 0.0;
+    try {
+        const int32_t n = BlobCount(blobs);
+        Check(blobs->Sort(0, n - 1, SortPixelCount, 1));
+        for (int32_t i = 0; i < n; ++i) {
+            SBinaryMeasurements m;
+            Check(blobs->get_BinaryMeasurements(i, &m));
+            if (!(m.PixelCount > 5000))
+                break; // sorted by size: no later blob is larger
+            PolygonPtr polygon = BlobContour(blobs, i);
+            double circularity = 0.0;
+            Check(polygon->get_Circularity(&circularity));
+            if (!(circularity > 0.7))
+                continue;
+            double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
+            if (polygon->RobustCircleFit(fraction, &fx, &fy, &fr, &e) == 0) {
+                *x = fx;
+                *y = fy;
+                *r = fr;
+                return S_OK;
+            }
+        }
+        return S_FALSE;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindHole::FindHole(IUnknown *image, IRegionOfInterest *region, bool useHighestThreshold, double R,
+                            double sR, double *x, double *y, double *r, double *lumLow, double *lumHigh,
+                            double *threshold)
+{
+    *x = *y = *r = 0.0;
+    if (lumLow)
+        *lumLow = 0.0;
+    if (lumHigh)
+        *lumHigh = 0.0;
+    if (threshold)
+        *threshold = 0.0;
+    try {
+        ProcessBasePtr process(image);
+        VpaPtr vpa(image);
+        Need(process);
+        Need(vpa);
+        Check(process->put_RegionOfInterest(region));
+        Check(process->put_BandToProcess(0));
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        IHistogram *rawHistogram = nullptr;
+        Check(process->get_Histogram(&rawHistogram));
+        HistogramPtr histogram = Adopt<HistogramPtr>(rawHistogram);
+        double brightest = 0.0;
+        Check(histogram->get_Maximum(&brightest));
+        if (brightest < 25.0)
+            return E_FAIL;
+        double low = 0.0, high = 0.0;
+        Check(process->GetLuminanceRange(&low, &high));
+        if (lumLow)
+            *lumLow = low;
+        if (lumHigh)
+            *lumHigh = high;
+        const double area = R > 0.0 ? kPi * R * R : 125663.70614359173;
+        int32_t n = 0;
+        Check(GetPixelCount(w, h, region, &n));
+        const double f = n > 0 ? std::min(area / n, 0.98) : 0.98;
+        const double g = 1.0 - f;
+        double tA = 0.0, tB = 0.0, tC = 0.0;
+        Check(histogram->AutoThresholdMinimizeVariance(0.0, 0.0, &tA, nullptr));
+        Check(histogram->AutoThresholdSearchForMinimum(0.9 * f, 0.9 * g, &tB));
+        Check(histogram->AutoThresholdGaussianMixture(0.9 * f, 0.9 * g, &tC));
+        const double t = useHighestThreshold ? std::max(tA, std::max(tB, tC)) : (tA + tB + tC) / 3.0;
+        if (threshold)
+            *threshold = t;
+        IBitmap *rawDark = nullptr;
+        Check(process->Threshold(low, t, 1, &rawDark));
+        BlobPtr blobs = Adopt<BlobPtr>(rawDark);
+        Check(blobs->Create());
+        const int32_t result = FindHole(blobs, R, sR, x, y, r, 0.6);
+        process->put_RegionOfInterest(nullptr);
+        return result;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindHole::MeasureHoles(IImageVPA *image, IBlobAnalyzer *blobs, double R, double sR, double *x, double *y,
+                                double *r, double *score, double)
+{
+    *x = *y = *r = *score = 0.0;
+    int32_t result = S_FALSE;
+    try {
+        int32_t w = 0, h = 0;
+        BitmapSize(blobs, &w, &h);
+        const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, sC = std::min(w, h) / 3.0;
+        const double area = kPi * R * R;
+        const int32_t n = BlobCount(blobs);
+        Check(blobs->Sort(0, n - 1, SortPixelCount, 1));
+        for (int32_t i = 0; i < n; ++i) {
+            SBinaryMeasurements m;
+            Check(blobs->get_BinaryMeasurements(i, &m));
+            if (m.PixelCount > 2.0 * area)
+                continue;
+            if (m.PixelCount < area / 4.0)
+                break;
+            PolygonPtr polygon = BlobContour(blobs, i);
+            double circularity = 0.0;
+            Check(polygon->get_Circularity(&circularity));
+            const double g = NormalizedGaussian(circularity, 1.0, 0.1) *
+                             NormalizedGaussian(m.PixelCountEquivalentRadius, R, 5.0 * sR) *
+                             NormalizedGaussian(FastHypot(m.XCentroid - cx, m.YCentroid - cy), 0.0, sC);
+            if (!(g > 0.125))
+                continue;
+            CVerifyLocation verify(image, m.XCentroid, m.YCentroid, R, sR, Display());
+            double s = 0.0;
+            EvaluateHole(verify.m_x, verify.m_y, verify.m_r, R, sR, cx, cy, sC, verify.m_residual, &s);
+            if (*score < s) {
+                *x = verify.m_x;
+                *y = verify.m_y;
+                *r = verify.m_r;
+                *score = s;
+                result = S_OK;
+            }
+        }
+        return result;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindHole::SpiralSearch(IBitmapProcess *bitmap, int32_t x0, int32_t y0, int32_t *x, int32_t *y)
+{
+    *x = x0;
+    *y = y0;
+    int32_t w = 0, h = 0, count = 0;
+    bitmap->get_Width(&w);
+    bitmap->get_Height(&h);
+    bitmap->get_Count(&count);
+    if (count <= 0)
+        return S_FALSE;
+    int32_t v = 0;
+    auto set = [&](int32_t px, int32_t py) {
+        bitmap->get_Bit(px, py, &v);
+        if (v) {
+            *x = px;
+            *y = py;
+        }
+        return v != 0;
+    };
+    if (set(x0, y0))
+        return S_OK;
+    // Beyond this ring every pixel of the bitmap has been visited.
+    const int64_t far = std::max<int64_t>(std::max<int64_t>(std::llabs(int64_t(x0)), std::llabs(int64_t(x0) - w)),
+                                          std::max<int64_t>(std::llabs(int64_t(y0)), std::llabs(int64_t(y0) - h))) +
+                        1;
+    // Rings that lie wholly beside the bitmap hold no pixel of it: start at the first that can.
+    const int64_t beside = std::max<int64_t>(x0 < 0 ? -int64_t(x0) : (x0 >= w ? int64_t(x0) - w + 1 : 0),
+                                             y0 < 0 ? -int64_t(y0) : (y0 >= h ? int64_t(y0) - h + 1 : 0));
+    for (int64_t ring = std::max<int64_t>(1, beside); ring <= far; ++ring) {
+        const int32_t i = int32_t(ring);
+        // Rows and columns wholly outside the bitmap are skipped: they read as clear.
+        if (x0 + i >= 0 && x0 + i < w)
+            for (int32_t yy = std::max(y0 - i, 0); yy <= std::min(y0 + i, h - 1); ++yy)
+                if (set(x0 + i, yy))
+                    return S_OK;
+        if (y0 + i >= 0 && y0 + i < h)
+            for (int32_t xx = std::min(x0 + i - 1, w - 1); xx >= std::max(x0 - i, 0); --xx)
+                if (set(xx, y0 + i))
+                    return S_OK;
+        if (x0 - i >= 0 && x0 - i < w)
+            for (int32_t yy = std::min(y0 + i - 1, h - 1); yy >= std::max(y0 - i, 0); --yy)
+                if (set(x0 - i, yy))
+                    return S_OK;
+        if (y0 - i >= 0 && y0 - i < h)
+            for (int32_t xx = std::max(x0 - i + 1, 0); xx <= std::min(x0 + i - 1, w - 1); ++xx)
+                if (set(xx, y0 - i))
+                    return S_OK;
+    }
+    *x = x0;
+    *y = y0;
+    return S_FALSE;
+}
+
+void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest *region, double R,
+                             BitmapPtr &edges, VpaPtr &orientation, VpaPtr &magnitudeImage, double *lo, double *m)
+{
+    int32_t w = 0, h = 0;
+    ImageSize(vpa, &w, &h);
+    SplinePtr spline(CLSID_FiberSplineImage);
+    Need(spline);
+    Check(spline->Create(vpa, 0));
+    Check(spline->Smooth(smoothing));
+    RegionPtr area = region ? RegionPtr(region) : RectangleRegion(w, h, 5, 5, w - 6, h - 6);
+    Check(spline->put_RegionOfInterest(area));
+
+    IBitmap *rawEdges = nullptr;
+    Check(spline->IdentifyEdges(1.0, 1.0, &rawEdges));
+    BitmapPtr e1 = Adopt<BitmapPtr>(rawEdges);
+    RegionPtr e1Region(e1);
+    Check(spline->put_RegionOfInterest(Need(e1Region)));
+    IImageVPA *rawMagnitude = nullptr;
+    Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
+    ProcessPtr m1 = Adopt<ProcessPtr>(rawMagnitude);
+    Check(m1->put_RegionOfInterest(e1Region));
+    Check(m1->SnapLuminanceRange(0.0, 0.01, 0));
+    IHistogram *rawHistogram = nullptr;
+    Check(m1->get_Histogram(&rawHistogram));
+    HistogramPtr histogram = Adopt<HistogramPtr>(rawHistogram);
+    int32_t bins = 0;
+    int32_t *counts = nullptr;
+    Check(histogram->get_NumberOfBins(&bins));
+    Check(histogram->get_Bins(&counts));
+    const double circumference = 2.0 * kPi * R;
+    double sum = 0.0;
+    int32_t i = bins - 1;
+    for (; i >= 0; --i) {
+        sum += counts[i];
+        if (sum >= circumference)
+            break;
+    }
+    double t = 0.0;
+    Check(histogram->BinToLocation(i, &t));
+    double median = 0.0;
+    Check(histogram->GetMedianStatistics(&median, m));
+    *lo = std::min(median, t);
+
+    Check(spline->put_RegionOfInterest(area));
+    Check(spline->IdentifyEdges(*lo, *lo + *m, &rawEdges));
+    edges = Adopt<BitmapPtr>(rawEdges);
+    RegionPtr e2Region(edges);
+    Check(spline->put_RegionOfInterest(Need(e2Region)));
+    IImageVPA *rawOrientation = nullptr;
+    Check(spline->GetEdgeOrientationImage(&rawOrientation));
+    orientation = Adopt<VpaPtr>(rawOrientation);
+    Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
+    magnitudeImage = Adopt<VpaPtr>(rawMagnitude);
+}
+
+int32_t CFindHole::FindHole(IUnknown *image, PolarityType polarity, double R, double sR, double *x, double *y,
+                            double *r, IRegionOfInterest *region, bool lightSmoothing)
+{
+    *x = *y = *r = 0.0;
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        BitmapPtr edges;
+        VpaPtr orientation, magnitude;
+        double lo = 0.0, m = 0.0;
+        ExtractEdges(vpa, lightSmoothing ? 1.0 : 9.0, region, R, edges, orientation, magnitude, &lo, &m);
+        return GetHole(vpa, edges, orientation, magnitude, lo, m, polarity, R, sR, x, y, r);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, IImageVPA *magnitude, double lo,
+                           double m, PolarityType polarity, double R, double sR, double *x, double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    try {
+        BitmapProcessPtr e(edges);
+        Need(e);
+        int32_t count = 0;
+        Check(e->get_Count(&count));
+        if (count <= 10)
+            return S_FALSE;
+        int32_t w = 0, h = 0;
+        e->get_Width(&w);
+        e->get_Height(&h);
+        const double sC = std::min(w, h) / 3.0;
+        const double circumference = 2.0 * kPi * R;
+        BlobPtr blobs(e);
+        Check(Need(blobs)->Create());
+        RegionPtr region(e);
+        Need(region);
+        CImageVPA<float> O(orientation, 0);
+        CImageVPA<float> M(magnitude, 0);
+
+        std::vector<CSamplePoint> samples;
+        samples.reserve(size_t(count));
+        for (int32_t py = 0; py < h; ++py) {
+            SRun *begin = nullptr, *end = nullptr;
+            Check(region->GetRowRuns(py, &begin, &end));
+            for (SRun *run = begin; run != end; ++run) {
+                int32_t index = 0;
+                Check(blobs->get_Index(RunLabel(*run), &index));
+                SBinaryMeasurements bm;
+                Check(blobs->get_BinaryMeasurements(index, &bm));
+                const double p3 = 1.0 - std::exp(-bm.PixelCount / (circumference / 4.0));
+                for (int32_t px = run->first; px <= run->last; ++px) {
+                    const double d = FastHypot(px - w / 2.0, py - h / 2.0);
+                    const double p1 = std::exp(-0.5 * (d - R) * (d - R) / (sC * sC));
+                    const double above = M.GetPixel(px, py) - lo;
+                    // A zero spread makes the strength a plain step instead of 0 / 0.
+                    double p2 = m > 0.0 ? 1.0 - std::exp(-above / m) : (above > 0.0 ? 1.0 : 0.0);
+                    double importance = p1 * p2 * p3;
+                    if (importance != importance)
+                        importance = 0.0;
+                    samples.push_back(CSamplePoint(px, py, importance));
+                }
+            }
+        }
+        std::stable_sort(samples.begin(), samples.end());
+        const int32_t n = int32_t(samples.size());
+
+        const int32_t patience = 1600, most = 3200;
+        const double accept = 0.05;
+        BIN::SImportanceCircle best;
+        double bestScore = 0.0;
+        CExponentialDraws generator(1);
+        int32_t since = 0;
+        for (int32_t k = 0; since < patience && k < most; ++k) {
+            const int32_t s = polarity != 0 ? polarity : (k % 2 == 0 ? -1 : 1);
+            const double g = generator.GetExponential(n / 4.0);
+            const int64_t drawn = g >= double(INT32_MAX) ? INT32_MAX : int64_t(g);
+            const CSamplePoint &p = samples[size_t(drawn % n)];
+            const double theta1 = O.GetPixel(p.x, p.y) * kPi / 180.0;
+            int32_t ax = 0, ay = 0, bx = 0, by = 0;
+            SpiralSearch(e, RoundCoordinate(p.x - 2.0 * R * s * std::cos(theta1)),
+                         RoundCoordinate(p.y - 2.0 * R * s * std::sin(theta1)), &ax, &ay);
+            const double theta2 = O.GetPixel(ax, ay) * kPi / 180.0 + kPi / 2.0;
+            const double midX = (p.x + ax) / 2.0, midY = (p.y + ay) / 2.0;
+            SpiralSearch(e, RoundCoordinate(midX - s * R * std::cos(theta2)),
+                         RoundCoordinate(midY - s * R * std::sin(theta2)), &bx, &by);
+            BIN::SImportanceCircle candidate(p.x, p.y, ax, ay, bx, by);
+            if (!(candidate.r > 0.0)) {
+                ++since;
+                continue;
+            }
+            const double centre = FastHypot(w / 2.0 - candidate.x, h / 2.0 - candidate.y);
+            const double q1 = std::exp(-0.5 * centre * centre / (sC * sC));
+            const double q2 = std::exp(-0.5 * (R - candidate.r) * (R - candidate.r) / (sR * sR));
+            if (q1 * q2 < 0.1) {
+                ++since;
+                continue;
+            }
+            const double cx = candidate.x, cy = candidate.y, cr = candidate.r;
+            const double outer = (cr + 1.5) * (cr + 1.5), inner = (cr - 1.5) * (cr - 1.5);
+            const int32_t top = std::max<int32_t>(int32_t(std::ceil(cy - cr - 1.5)), 0);
+            const int32_t bottom = std::min<int32_t>(int32_t(std::floor(cy + cr + 1.5)), h - 1);
+            auto collect = [&](int32_t row, const unsigned char *bits, double from, double to) {
+                int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
+                const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
+                for (; a <= b; ++a)
+                    if (BitSet(bits, a))
+                        candidate.Accumulate(a, row, O.GetPixel(a, row), M.GetPixel(a, row));
+            };
+            for (int32_t row = top; row <= bottom; ++row) {
+                const double dy = row - cy;
+                const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
+                const unsigned char *bits = e->GetRowPtrFast(row);
+                if (inner - dy * dy >= 0.0) {
+                    const double wi = FastSqrt(inner - dy * dy);
+                    collect(row, bits, cx - wo, cx - wi);
+                    collect(row, bits, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
+                } else {
+                    collect(row, bits, cx - wo, cx + wo);
+                }
+            }
+            double importance = 0.0;
+            Check(candidate.GetEdgeImportance(&importance, s));
+            const double score = importance * q1 * q2;
+            if (score > bestScore) {
+                best = candidate;
+                bestScore = score;
+                since = 0;
+            } else {
+                if (bestScore >= accept && since > 200)
+                    break;
+                ++since;
+            }
+        }
+        if (bestScore >= accept) {
+            *x = best.x;
+            *y = best.y;
+            *r = best.r;
+            return S_OK;
+        }
+        return S_FALSE;
+    } catch (...) {
+        return E_FAIL;
+    }
+}

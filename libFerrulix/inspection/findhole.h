@@ -1,0 +1,57 @@
+// CFindHole: the located hole (centre, radius, found) and the operations that locate it: dark
+// blobs of a thresholded image scored by circularity and a size prior, candidate holes verified
+// on the image, and randomised circle voting on the image's edges.
+#pragma once
+
+#include "circlevoting.h"
+#include "display.h"
+#include "locationtools.h"
+
+#include "ferrulix_export.h"
+
+class FERRULIX_EXPORT CFindHole : public CDisplay
+{
+public:
+    // Which side of the circle is darker: 1 the disc, -1 the surroundings, 0 try both in turn.
+    typedef int32_t PolarityType;
+
+    explicit CFindHole(IDisplay *display);
+
+    // The blob of the analyser that best fits a round hole of radius R (spread sR).
+    int32_t FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x, double *y, double *r, double fraction);
+    // The largest round blob of over 5000 pixels.
+    int32_t FindHole(IBlobAnalyzer *blobs, double *x, double *y, double *r, double fraction);
+    // Thresholds the image (inside the region) and searches its dark blobs.
+    int32_t FindHole(IUnknown *image, IRegionOfInterest *region, bool useHighestThreshold, double R, double sR,
+                     double *x, double *y, double *r, double *lumLow, double *lumHigh, double *threshold);
+    // Edge voting on the image for a circle of radius R (spread sR) of the given polarity.
+    int32_t FindHole(IUnknown *image, PolarityType polarity, double R, double sR, double *x, double *y, double *r,
+                     IRegionOfInterest *region, bool lightSmoothing);
+    int32_t GetHole(IImageVPA *image, IBitmap *edges, IImageVPA *orientation, IImageVPA *magnitude, double lo,
+                    double m, PolarityType polarity, double R, double sR, double *x, double *y, double *r);
+    int32_t MeasureHoles(IImageVPA *image, IBlobAnalyzer *blobs, double R, double sR, double *x, double *y, double *r,
+                         double *score, double unused);
+
+    static int32_t EvaluateHole(double x, double y, double r, double R, double sR, double cx, double cy, double sC,
+                                double residual, double *score);
+    static double NormalizedGaussian(double x, double mean, double sigma);
+    static double Gaussian(double x, double mean, double sigma);
+    static int32_t GetPixelCount(int32_t w, int32_t h, IRegionOfInterest *region, int32_t *count);
+    // The nearest set pixel of the bitmap, ring by ring around (x0, y0). S_FALSE with the start
+    // point when the bitmap holds no set pixel.
+    static int32_t SpiralSearch(IBitmapProcess *bitmap, int32_t x0, int32_t y0, int32_t *x, int32_t *y);
+
+protected:
+    // The edge pixels of the smoothed image (region null: all but a 5-pixel frame) at a strength
+    // chosen for a circle of radius R, with their orientation and magnitude images, the lowest
+    // magnitude lo and the magnitude spread m. Throws on a failing service.
+    static void ExtractEdges(IImageVPA *image, double smoothing, IRegionOfInterest *region, double R,
+                             inspect::BitmapPtr &edges, inspect::VpaPtr &orientation, inspect::VpaPtr &magnitude,
+                             double *lo, double *m);
+
+public:
+    double m_x = 0.0;
+    double m_y = 0.0;
+    double m_r = 0.0;
+    bool m_found = false;
+};

@@ -1,0 +1,253 @@
+#include "imagepreparation.h"
+
+#include "decompositions.h"
+#include "imagemath.h"
+#include "imagevpa.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace inspect;
+
+namespace {
+
+// A luminance value as an unsigned 16-bit level: rounded, saturated to 0 .. 65535.
+uint16_t Level16(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    v += 0.5;
+    return v >= 65535.0 ? uint16_t(65535) : uint16_t(v);
+}
+
+} // namespace
+
+CAverageToEightBit::CAverageToEightBit(IImageVPA *image, int32_t frames, bool smooth)
+{
+    AverageToEightBit(image, frames, smooth);
+}
+
+CAverageToEightBit::CAverageToEightBit(IImageVPA *image, bool smooth)
+{
+    ProcessBasePtr process(image);
+    double low = 0.0, high = 0.0;
+    if (process)
+        process->GetLuminanceRange(&low, &high);
+    AverageToEightBit(image, int32_t(high / 255.0), smooth);
+}
+
+int32_t CAverageToEightBit::AverageToEightBit(IImageVPA *image, int32_t frames, bool smooth)
+{
+    try {
+        int32_t bands = 0, w = 0, h = 0, type = 0;
+        Check(image->Dimensions(&bands, &w, &h));
+        Check(image->DataType(0, &type));
+        if (type == 8) {
+            if (!smooth) {
+                m_image = image;
+                return S_OK;
+            }
+            ImagePtr out = NewImage(w, h, 8);
+            ProcessPtr process(out);
+            Check(Need(process)->Gaussian3x3(image, 0));
+            m_image = out;
+            return S_OK;
+        }
+        if (type != 16)
+            return S_OK;
+        double low = 0.0, high = frames * 255.0;
+        ProcessBasePtr range(image);
+        if (range)
+            Check(range->GetLuminanceRange(&low, &high));
+        const uint16_t l = Level16(low), hi = Level16(high);
+        // An empty or inverted range maps what lies in it to 1 instead of dividing by zero.
+        const int32_t span = hi > l ? int32_t(hi) - int32_t(l) : 1;
+        ImagePtr out = NewImage(w, h, 8);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned short> in(image, 0);
+        CImageVPA<unsigned char> dst(outVpa, 0);
+        for (int32_t y = 0; y < h; ++y) {
+            const unsigned short *src = in.GetRowPtr(y);
+            unsigned char *row = dst.GetRowPtr(y);
+            for (int32_t x = 0; x < w; ++x) {
+                const int32_t p = in.GetPixel(x, src);
+                unsigned char v;
+                if (p < l)
+                    v = 0;
+                else if (p > hi)
+                    v = 255;
+                else
+                    v = static_cast<unsigned char>((p - l) * 253 / span + 1);
+                dst.PutPixel(x, row, v);
+            }
+        }
+        m_image = outVpa;
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+CPreFilter::CPreFilter(IImageVPA *image, bool on)
+{
+    if (on)
+        FilterImage(image);
+    else
+        m_image = image;
+}
+
+int32_t CPreFilter::FilterImage(IImageVPA *image)
+{
+    try {
+        int32_t w = 0, h = 0, type = 0;
+        ImageSize(image, &w, &h);
+        Check(image->DataType(0, &type));
+        ImagePtr out = NewImage(w, h, type);
+        ProcessPtr process(out);
+        Check(Need(process)->Gaussian3x3(image, 0));
+        m_image = VpaPtr(out);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+CReduce::CReduce(IImageVPA *image)
+{
+    try {
+        int32_t w = 0, h = 0;
+        ImageSize(image, &w, &h);
+        const int32_t rw = (w + 1) / 2, rh = (h + 1) / 2;
+        ImagePtr out = NewImage(rw, rh, 8);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned char> in(image, 0);
+        CImageVPA<unsigned char> dst(outVpa, 0);
+        for (int32_t y = 0; y < rh; ++y)
+            for (int32_t x = 0; x < rw; ++x) {
+                const int32_t sum = in.GetPixel(2 * x, 2 * y) + in.GetPixel(2 * x + 1, 2 * y) +
+                                    in.GetPixel(2 * x, 2 * y + 1) + in.GetPixel(2 * x + 1, 2 * y + 1);
+                dst.PutPixel(x, y, static_cast<unsigned char>(sum / 4));
+            }
+        m_image = outVpa;
+    } catch (...) {
+        m_image = nullptr;
+    }
+}
+
+CCorrectLighting::CCorrectLighting(IImageVPA *image, const char *microscope, const char *magnification,
+                                   IDisplay *display)
+    : CDisplay(display), m_image(image)
+{
+    try {
+        if (microscope && magnification && std::strcmp(microscope, "PELK") == 0 &&
+            std::strcmp(magnification, "Low") == 0)
+            CorrectPELKLowMag(image);
+    } catch (...) {
+    }
+}
+
+CCorrectLighting::CCorrectLighting(IImageVPA *image, IRegionOfInterest *fitRegion,
+                                   IRegionOfInterest *correctionRegion, bool on, IDisplay *display)
+    : CDisplay(display), m_image(image)
+{
+    try {
+        if (on)
+            CorrectCladding(image, fitRegion, correctionRegion);
+    } catch (...) {
+    }
+}
+
+int32_t CCorrectLighting::CorrectPELKLowMag(IImageVPA *image)
+{
+    try {
+        int32_t w = 0, h = 0;
+        ImageSize(image, &w, &h);
+        ProcessBasePtr process(image);
+        Need(process);
+        IHistogram *rawHistogram = nullptr;
+        Check(process->get_Histogram(&rawHistogram));
+        HistogramPtr histogram = Adopt<HistogramPtr>(rawHistogram);
+        double t = 0.0;
+        Check(Need(histogram)->AutoThresholdGaussianMixture(0.0, 0.5, &t));
+        IBitmap *rawBright = nullptr;
+        Check(process->Threshold(t, 255.0, 1, &rawBright));
+        BitmapPtr bright = Adopt<BitmapPtr>(rawBright);
+        BitmapProcessPtr opened(CLSID_FiberBitmap);
+        Check(Need(opened)->OpenDisk(2.0, bright));
+        BlobPtr blobs(opened);
+        Check(Need(blobs)->Create());
+        int32_t count = 0;
+        Check(blobs->get_NumberOfBlobs(&count));
+        Check(blobs->Sort(0, count - 1, SortMeasurementType(1), 1));
+        PolygonPtr contour = BlobContour(blobs, 0);
+        double cx = 0.0, cy = 0.0, r = 0.0;
+        Check(contour->RobustCircleFit(0.9, &cx, &cy, &r, nullptr));
+
+        ImagePtr background = CopyBand0(image);
+        ProcessPtr backgroundProcess(background);
+        Check(Need(backgroundProcess)->PixelCountClose(image, 0, (w * h) / 16));
+        RegionPtr circle = CircleRegion(w, h, cx, cy, r);
+
+        VpaPtr backgroundVpa(background);
+        CImageVPA<unsigned char> b(backgroundVpa, 0);
+        double s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0;
+        int32_t n = 0;
+        ForEachRegionPixel(circle, [&](int32_t x, int32_t y) {
+            const double v = b.GetPixel(x, y);
+            const double u = FastHypot(x - cx, y - cy);
+            s1 += v * u * u;
+            s2 += v;
+            s3 += u * u;
+            s4 += u * u * u * u;
+            ++n;
+        });
+        CMatrixT<double> m(2, 2);
+        m(0, 0) = s4;
+        m(0, 1) = s3;
+        m(1, 0) = s3;
+        m(1, 1) = n;
+        CLUDecomposition lu(m);
+        const double rhs[2] = {s1, s2};
+        double ab[2] = {0.0, 0.0};
+        Check(lu.Solve(rhs, ab));
+        if (n == 0 || !std::isfinite(ab[0]) || !std::isfinite(ab[1]))
+            throw long(E_FAIL);
+        const double mean = s2 / n;
+
+        ImagePtr out = CopyBand0(image);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned char> o(outVpa, 0);
+        ForEachRegionPixel(circle, [&](int32_t x, int32_t y) {
+            const double u = FastHypot(x - cx, y - cy);
+            double q = std::floor(o.GetPixel(x, y) - (ab[0] * u * u + ab[1]) + mean + 0.5);
+            q = q < 0.0 ? 0.0 : (q > 255.0 ? 255.0 : q);
+            o.PutPixel(x, y, static_cast<unsigned char>(q));
+        });
+        m_image = outVpa;
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CCorrectLighting::CorrectCladding(IImageVPA *image, IRegionOfInterest *fitRegion,
+                                          IRegionOfInterest *correctionRegion)
+{
+    try {
+        ImagePtr out = CopyBand0(image);
+        FiberProcessPtr process(out);
+        Need(process);
+        SBicubicFit fit;
+        std::memset(&fit, 0, sizeof fit);
+        fit.size = 96;
+        Check(process->put_RegionOfInterest(fitRegion));
+        Check(process->get_BicubicFit(&fit));
+        Check(process->put_RegionOfInterest(correctionRegion));
+        Check(process->CorrectBicubic(&fit));
+        Check(process->put_RegionOfInterest(nullptr));
+        m_image = VpaPtr(out);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}

@@ -1,0 +1,49 @@
+// Image preparation: conversion of the probe's image to one 8-bit band, the optional 3 x 3
+// pre-filter, halving by 2 x 2 averaging and the lighting corrections. Each class does its work
+// in its constructor; the result image is read from its field afterwards.
+#pragma once
+
+#include "display.h"
+#include "locationtools.h"
+
+#include "ferrulix_export.h"
+
+class FERRULIX_EXPORT CAverageToEightBit
+{
+public:
+    CAverageToEightBit(IImageVPA *image, int32_t frames, bool smooth);
+    // The frame count is the top of the image's luminance range over 255.
+    CAverageToEightBit(IImageVPA *image, bool smooth);
+    int32_t AverageToEightBit(IImageVPA *image, int32_t frames, bool smooth);
+
+    inspect::VpaPtr m_image;
+};
+
+class FERRULIX_EXPORT CPreFilter
+{
+public:
+    CPreFilter(IImageVPA *image, bool on);
+    int32_t FilterImage(IImageVPA *image);
+
+    inspect::VpaPtr m_image;
+};
+
+class FERRULIX_EXPORT CReduce
+{
+public:
+    explicit CReduce(IImageVPA *image);
+
+    inspect::VpaPtr m_image;
+};
+
+class FERRULIX_EXPORT CCorrectLighting : public CDisplay
+{
+public:
+    CCorrectLighting(IImageVPA *image, const char *microscope, const char *magnification, IDisplay *display);
+    CCorrectLighting(IImageVPA *image, IRegionOfInterest *fitRegion, IRegionOfInterest *correctionRegion, bool on,
+                     IDisplay *display);
+    int32_t CorrectPELKLowMag(IImageVPA *image);
+    int32_t CorrectCladding(IImageVPA *image, IRegionOfInterest *fitRegion, IRegionOfInterest *correctionRegion);
+
+    inspect::VpaPtr m_image;
+};

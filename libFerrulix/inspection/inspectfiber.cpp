@@ -1,0 +1,648 @@
+#include "inspectfiber.h"
+
+#include "findglass.h"
+#include "holefinders.h"
+#include "imagemath.h"
+#include "imagepreparation.h"
+#include "imagevpa.h"
+#include "nominaldimensions.h"
+#include "masks.h"
+#include "particles.h"
+#include "productid.h"
+#include "propertybag.h"
+#include "registry.h"
+#include "combineparticles.h"
+#include "scratches.h"
+#include "ctime.h"
+#include "packaging.h"
+#include "rawresult.h"
+#include "sensitivity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+using namespace inspect;
+
+FX_REGISTER_CLASS(CLSID_InspectFiber2, CInspectFiber2);
+
+CInspectFiber2::CInspectFiber2() = default;
+CInspectFiber2::~CInspectFiber2() = default;
+
+void CInspectFiber2::InitializeInterfaces()
+{
+    PushUnknown(static_cast<IDisplayProperty *>(this));
+    PushInterface(IID_IDisplayProperty, static_cast<IDisplayProperty *>(this));
+    PushInterface(IID_IInspectFiber2, static_cast<IInspectFiber2 *>(this));
+    PushInterface(IID_IMeasureFocusQuality, static_cast<IMeasureFocusQuality *>(this));
+}
+
+int32_t CInspectFiber2::get_Display(IDisplay **display)
+{
+    *display = m_display;
+    if (*display)
+        (*display)->AddRef();
+    return S_FALSE;
+}
+
+int32_t CInspectFiber2::put_Display(IDisplay *display)
+{
+    m_display = display;
+    return S_FALSE;
+}
+
+namespace {
+
+int32_t GetText(const _bstr_t &field, BSTR *value)
+{
+    try {
+        SysFreeString(*value);
+        *value = field.copy();
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t PutText(_bstr_t *field, BSTR value)
+{
+    try {
+        *field = _bstr_t(value, 1);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+} // namespace
+
+int32_t CInspectFiber2::get_AcquisitionDevice(BSTR *value) { return GetText(m_acquisitionDevice, value); }
+int32_t CInspectFiber2::put_AcquisitionDevice(BSTR value) { return PutText(&m_acquisitionDevice, value); }
+int32_t CInspectFiber2::get_FiberKind(BSTR *value) { return GetText(FiberKind, value); }
+int32_t CInspectFiber2::put_FiberKind(BSTR value)
+{
+    m_focusRadiusStale = true;
+    return PutText(&FiberKind, value);
+}
+int32_t CInspectFiber2::get_Microscope(BSTR *value) { return GetText(Microscope, value); }
+int32_t CInspectFiber2::put_Microscope(BSTR value)
+{
+    m_focusRadiusStale = true;
+    return PutText(&Microscope, value);
+}
+int32_t CInspectFiber2::get_Magnification(BSTR *value) { return GetText(Magnification, value); }
+int32_t CInspectFiber2::put_Magnification(BSTR value)
+{
+    m_focusRadiusStale = true;
+    return PutText(&Magnification, value);
+}
+int32_t CInspectFiber2::get_Sensor(BSTR *value) { return GetText(m_sensor, value); }
+int32_t CInspectFiber2::put_Sensor(BSTR value) { return PutText(&m_sensor, value); }
+
+int32_t CInspectFiber2::PutSensitivity(double value, double *field, const char *message)
+{
+    if (!(value >= 0.0 && value <= 1.0)) {
+        Error(message, IID_IInspectFiber2, 0);
+        return E_FAIL;
+    }
+    *field = value;
+    return S_OK;
+}
+
+int32_t CInspectFiber2::get_ScratchSensitivity(double *value)
+{
+    *value = m_scratchSensitivity;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_ScratchSensitivity(double value)
+{
+    return PutSensitivity(value, &m_scratchSensitivity,
+                          "IInspectFiber2::put_ScratchSensitivity: sensitivity is out of range.");
+}
+int32_t CInspectFiber2::get_CladdingDirtSensitivity(double *value)
+{
+    *value = m_claddingDirtSensitivity;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_CladdingDirtSensitivity(double value)
+{
+    return PutSensitivity(value, &m_claddingDirtSensitivity,
+                          "IInspectFiber2::put_CladdingDirtSensitivity: sensitivity is out of range.");
+}
+int32_t CInspectFiber2::get_CladdingChipSensitivity(double *value)
+{
+    *value = m_claddingChipSensitivity;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_CladdingChipSensitivity(double value)
+{
+    return PutSensitivity(value, &m_claddingChipSensitivity,
+                          "IInspectFiber2::put_CladdingChipSensitivity: sensitivity is out of range.");
+}
+int32_t CInspectFiber2::get_FerruleDirtSensitivity(double *value)
+{
+    *value = m_ferruleDirtSensitivity;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_FerruleDirtSensitivity(double value)
+{
+    return PutSensitivity(value, &m_ferruleDirtSensitivity,
+                          "IInspectFiber2::put_FerruleDirtSensitivity: sensitivity is out of range.");
+}
+int32_t CInspectFiber2::get_CoreDiameterUM(double *value)
+{
+    *value = m_coreDiameterUM;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_CoreDiameterUM(double value)
+{
+    if (!(value >= 0.0)) {
+        Error("IInspectFiber::put_CoreDiameterUM: fiber core diameter cannot be negative.", IID_IInspectFiber2, 0);
+        return E_FAIL;
+    }
+    m_coreDiameterUM = value;
+    return S_OK;
+}
+int32_t CInspectFiber2::get_CladdingDiameterUM(double *value)
+{
+    *value = m_claddingDiameterUM;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_CladdingDiameterUM(double value)
+{
+    if (!(value >= 0.0)) {
+        Error("IInspectFiber2::put_CladdingDiameterUM: cladding diameter cannot be negative.", IID_IInspectFiber2,
+              0);
+        return E_FAIL;
+    }
+    m_claddingDiameterUM = value;
+    return S_OK;
+}
+int32_t CInspectFiber2::get_UMPerPixel(double *value)
+{
+    *value = m_umPerPixel;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_UMPerPixel(double value)
+{
+    m_umPerPixel = value;
+    return S_OK;
+}
+int32_t CInspectFiber2::get_FindScratches(int32_t *value)
+{
+    *value = m_findScratches ? 1 : 0;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_FindScratches(int32_t value)
+{
+    m_findScratches = value != 0;
+    return S_OK;
+}
+int32_t CInspectFiber2::get_FindDarkScratches(int32_t *value)
+{
+    *value = m_findDarkScratches ? 1 : 0;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_FindDarkScratches(int32_t value)
+{
+    m_findDarkScratches = value != 0;
+    return S_OK;
+}
+int32_t CInspectFiber2::get_MaximumScratches(int32_t *value)
+{
+    *value = m_maximumScratches;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_MaximumScratches(int32_t value)
+{
+    m_maximumScratches = value;
+    return S_OK;
+}
+int32_t CInspectFiber2::get_CatastropheFindMore(int32_t *value)
+{
+    *value = m_catastropheFindMore ? 1 : 0;
+    return S_OK;
+}
+int32_t CInspectFiber2::put_CatastropheFindMore(int32_t value)
+{
+    m_catastropheFindMore = value != 0;
+    return S_OK;
+}
+
+int32_t CInspectFiber2::get_InspectionResult(IInspectionResult **result)
+{
+    *result = nullptr;
+    if (!m_lastResult)
+        return S_FALSE;
+    return m_lastResult->QueryInterface(IID_IInspectionResult, reinterpret_cast<void **>(result));
+}
+
+int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
+{
+    m_lastResult = nullptr;
+    CTimer stopwatch;
+    try {
+        if (!image) {
+            Error("IInspectFiber2:Exec: no image was passed in.", IID_IInspectFiber2, 0);
+            return E_FAIL;
+        }
+        if (!(m_umPerPixel > 0.0)) {
+            Error("IInspectFiber2::Exec: calibration factor is not initialized.", IID_IInspectFiber2, 0);
+            return E_FAIL;
+        }
+        if (m_coreDiameterUM > m_claddingDiameterUM) {
+            Error("IInspectFiber2::Exec: core diameter cannot exceed cladding diameter", IID_IInspectFiber2, 0);
+            return E_FAIL;
+        }
+        CAverageToEightBit eight(image, frames, false);
+        if (!eight.m_image)
+            return E_FAIL;
+        double hx = 0.0, hy = 0.0, hr = 0.0, gx = 0.0, gy = 0.0, gr = 0.0;
+        if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK)
+            return S_FALSE;
+        if (_LocateGlass(eight.m_image, hx, hy, hr, &gx, &gy, &gr) != S_OK)
+            return S_FALSE;
+        CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
+        const double R = CladdingRadius(), r = CoreRadius();
+
+        CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
+                                 m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
+                                 m_ferruleDirtSensitivity);
+        CPreFilter prepared(eight.m_image, tuning.PreFilter);
+        VpaPtr P = prepared.m_image;
+        Need(P);
+        int32_t w = 0, h = 0;
+        ImageSize(P, &w, &h);
+        CMakeMasks masks(w, h, gx, gy, R, r, hx, hy, hr);
+
+        unsigned char level = 250;
+        InterfacePtr<IPropertyBag, &IID_IPropertyBag> bag(image);
+        CString camera;
+        CProductID::RevisionIDType revision = 0;
+        if (bag && CBag<CString>::Read(bag, "Camera Name", camera) == 0 && camera.GetLength() > 0 &&
+            CProductID::GetRevision(camera, &revision) == 0 && revision == '1')
+            level = 230;
+        CMeasureSaturation saturation(P, masks[6], level, tuning.CladdingDirtContrast);
+
+        const int32_t area = int32_t(3.141592653589793 * R * R / 5.0);
+        BitmapProcessPtr dark;
+        {
+            CFindDarkParticles first(P, nullptr, area, m_display);
+            IBitmap *raw = nullptr;
+            Check(first.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
+            dark = Adopt<BitmapProcessPtr>(raw);
+            CFindDarkParticles second(P, masks[0], area, m_display);
+            Check(second.GetParticles(tuning.CladdingDirtContrast, masks[5], gx, gy, R, 0.0, &raw));
+            BitmapPtr more = Adopt<BitmapPtr>(raw);
+            Check(dark->OrEquals(more));
+        }
+        BitmapPtr light;
+        {
+            CFindLightParticles finder(P, nullptr, area, m_display);
+            IBitmap *raw = nullptr;
+            Check(finder.GetParticles(tuning.CladdingChipContrast, masks[0], gx, gy, R, &raw));
+            light = Adopt<BitmapPtr>(raw);
+        }
+        if (m_catastropheFindMore) {
+            CDetectCatastrophe catastrophe(P, masks[0], dark, light, m_display);
+            if (catastrophe.m_catastrophe) {
+                CFindDarkParticles more(P, masks[0], R / 5.0, m_display);
+                IBitmap *raw = nullptr;
+                Check(more.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
+                BitmapPtr extra = Adopt<BitmapPtr>(raw);
+                Check(dark->OrEquals(extra));
+            }
+        }
+        if (!std::strcmp(FiberKind, "SFP"))
+            light = nullptr;
+        BitmapPtr ferrule;
+        const char *kind = FiberKind;
+        if (!std::strcmp(kind, "Simplex") || !std::strcmp(kind, "Custom") || !std::strcmp(kind, "Jewel") ||
+            !std::strcmp(kind, "SFP") || !std::strcmp(kind, "E2000")) {
+            RegionPtr search(masks[10]);
+            if (!std::strcmp(kind, "E2000")) {
+                BitmapProcessPtr ring = NewBitmap(w, h);
+                Check(ring->DrawDisk(hx, hy, 170.0 / m_umPerPixel, DrawSet));
+                BitmapPtr inner(masks[0]);
+                Check(ring->SubtractEquals(Need(inner)));
+                search = RegionPtr(ring);
+            }
+            CFindDarkParticles finder(P, nullptr, area, m_display);
+            IBitmap *raw = nullptr;
+            Check(finder.GetParticles(tuning.FerruleDirtContrast, search, &raw));
+            ferrule = Adopt<BitmapPtr>(raw);
+        }
+        CCombineParticles combination(m_umPerPixel, gx, gy, R, r, dark, light, hx, hy, hr, ferrule, m_display);
+        if (!std::strcmp(Magnification, "Low"))
+            Check(combination.Zero(masks[0]));
+        else if (!std::strcmp(Magnification, "High"))
+            Check(combination.Zero(masks[10]));
+        CMakeClutterMask clutter(dark, tuning.ClutterDilationSize,
+                                 tuning.PitChipSubtraction ? static_cast<IBitmap *>(light) : nullptr);
+        CFindScratches scratches(image, gx, gy, R, m_coreDiameterUM, m_umPerPixel, tuning.Smoothing,
+                                 tuning.ThresholdingParameter, tuning.Phase1EdgeTimeConstant, tuning.Phase1Threshold,
+                                 tuning.OrganizationalAgreement,
+                                 std::max(tuning.DensityWindowLength, tuning.DensityWindowLengthUM / m_umPerPixel),
+                                 tuning.RequiredDensity, tuning.AngularAgreement, tuning.TopScratchLevel,
+                                 m_findScratches, m_findDarkScratches, m_maximumScratches, clutter.m_clutterMask,
+                                 m_display);
+        CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel);
+        CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel);
+        const double xHoleUM = (hx - gx) * m_umPerPixel, yHoleUM = (gy - hy) * m_umPerPixel;
+        const double holeDiameterUM = 2.0 * hr * m_umPerPixel;
+        const ScratchSensitivityType scratchStep = ScratchSensitivityType(m_scratchSensitivity * 9.0);
+        CFiberKindType kindValue(FiberKindSimplex);
+        kindValue.Put(FiberKind);
+        const CString stamp = CTime::GetCurrentTime().Format("%B %#d, %#Y, %#I:%M:%S %p");
+
+        CInspectionResult *result = CInspectionResult::New();
+        Need(result);
+        InterfacePtr<IInspectionResult, &IID_IInspectionResult> held(static_cast<IInspectionResult *>(result));
+        for (int32_t i = 0; i < particles.m_particles.size(); ++i)
+            Check(result->PushParticle(static_cast<InterfacePtr<CParticle, &IID_IParticle> &>(particles.m_particles[i])));
+        if (particles.m_labelImage)
+            Check(result->put_LabelImage(particles.m_labelImage));
+        for (int32_t i = 0; i < scratchRecords.size(); ++i)
+            Check(result->PushScratch(static_cast<InterfacePtr<CScratch, &IID_IScratch> &>(scratchRecords[i])));
+        result->put_XGlassPix(gx);
+        result->put_YGlassPix(gy);
+        result->put_XHoleUM(xHoleUM);
+        result->put_YHoleUM(yHoleUM);
+        result->put_HoleDiameterUM(holeDiameterUM);
+        result->put_CoreSaturationPercent(saturation.m_saturationPercent);
+        for (int32_t i = 0; i < int32_t(scratches.m_overlays.size()); ++i)
+            Check(result->PushGraphicOverlay(static_cast<defects::OverlayPtr &>(scratches.m_overlays[i])));
+        for (int32_t i = 0; i < particles.m_overlays.size(); ++i)
+            Check(result->PushGraphicOverlay(static_cast<defects::OverlayPtr &>(particles.m_overlays[i])));
+        result->put_ScratchSensitivity(scratchStep);
+        result->put_CladdingDirtSensitivity(m_claddingDirtSensitivity);
+        result->put_CladdingChipSensitivity(m_claddingChipSensitivity);
+        result->put_FerruleDirtSensitivity(m_ferruleDirtSensitivity);
+        result->put_FiberKind(int32_t(FiberKindType(kindValue)));
+        result->put_AcquisitionDevice(m_acquisitionDevice);
+        result->put_Microscope(Microscope);
+        result->put_Magnification(Magnification);
+        result->put_FiberKind(static_cast<BSTR>(FiberKind));
+        result->put_Sensor(m_sensor);
+        result->put_FindScratches(m_findScratches ? 1 : 0);
+        result->put_FindDarkScratches(m_findDarkScratches ? 1 : 0);
+        result->put_MaximumScratches(m_maximumScratches);
+        result->put_CoreDiameterUM(m_coreDiameterUM);
+        result->put_CladdingDiameterUM(m_claddingDiameterUM);
+        result->put_UMPerPixel(m_umPerPixel);
+        {
+            _bstr_t text(static_cast<const char *>(stamp));
+            result->put_TimeStamp(text);
+        }
+        result->SetPassFailOverlay(6, combination.m_backlight);
+        result->SetPassFailOverlay(7, saturation.m_saturated);
+        Check(result->BuildOverlays(tuning.ReportScratchQuality, tuning.ReportScratchWidth));
+        double elapsed = 0.0;
+        stopwatch.Stop(&elapsed);
+        result->put_ElapsedTimeSec(elapsed);
+        m_lastResult = held;
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CInspectFiber2::GetFocusQuality(IImageVPA *image, double *quality)
+{
+    *quality = 0.0;
+    try {
+        if (m_focusRadiusStale) {
+            double radius = 0.0;
+            if (m_umPerPixel > 0.0 && m_claddingDiameterUM > 0.0)
+                radius = CladdingRadius();
+            else if (CNominalDimensions::GetNominalDimensions(m_claddingDiameterUM, m_acquisitionDevice, Microscope,
+                                                              Magnification, m_sensor, &radius, nullptr) != S_OK)
+                radius = 0.0;
+            put_Radius(radius);
+            m_focusRadiusStale = false;
+        }
+        return CFiberFocusQuality<CInspectFiber2>::GetFocusQuality(image, quality);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+CInspectFiber2::KindGroup CInspectFiber2::Group() const
+{
+    const char *kind = FiberKind;
+    if (!std::strcmp(kind, "Simplex") || !std::strcmp(kind, "Custom") || !std::strcmp(kind, "E2000") ||
+        !std::strcmp(kind, "SFP"))
+        return SimplexLike;
+    if (!std::strcmp(kind, "Ribbon"))
+        return Ribbon;
+    if (!std::strcmp(kind, "Jewel"))
+        return Jewel;
+    return OtherKind;
+}
+
+void CInspectFiber2::ExpectedHoleRadius(double *R, double *s) const
+{
+    *R = *s = 0.0;
+    const KindGroup group = Group();
+    if (group == OtherKind)
+        return;
+    if (m_umPerPixel > 0.0 && m_claddingDiameterUM > 0.0) {
+        *R = CladdingRadius();
+        CNominalDimensions::GetNominalRadiusStandardDeviation(*R, s);
+    } else if (CNominalDimensions::GetNominalDimensions(m_claddingDiameterUM, m_acquisitionDevice, Microscope,
+                                                        Magnification, m_sensor, R, s) != S_OK) {
+        *R = *s = 0.0;
+    }
+    if (group == Jewel) {
+        *R *= 1.1;
+        *s *= 1.1;
+    }
+}
+
+int32_t CInspectFiber2::_LocateHole(IImageVPA *image, double *x, double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    try {
+        double R = 0.0, s = 0.0;
+        ExpectedHoleRadius(&R, &s);
+        bool found = false;
+        double fx = 0.0, fy = 0.0, fr = 0.0;
+        switch (Group()) {
+        case SimplexLike: {
+            CSimplexFindHole finder(image, R, s, m_display);
+            found = finder.m_found, fx = finder.m_x, fy = finder.m_y, fr = finder.m_r;
+            break;
+        }
+        case Ribbon: {
+            CRibbonFindHole finder(image, R, s, m_display);
+            found = finder.m_found, fx = finder.m_x, fy = finder.m_y, fr = finder.m_r;
+            break;
+        }
+        case Jewel: {
+            CJewelFindHole finder(image, R, s, m_display);
+            found = finder.m_found, fx = finder.m_x, fy = finder.m_y, fr = finder.m_r;
+            break;
+        }
+        case OtherKind:
+            return S_FALSE;
+        }
+        if (!found)
+            return S_FALSE;
+        *x = fx;
+        *y = fy;
+        *r = fr;
+        if (m_umPerPixel > 0.0 && m_claddingDiameterUM > 0.0 && *r < CladdingRadius())
+            *r = CladdingRadius();
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CInspectFiber2::_LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y,
+                                     double *r)
+{
+    *x = *y = *r = 0.0;
+    try {
+        const double G = (m_claddingDiameterUM > 0.0 && m_umPerPixel > 0.0) ? CladdingRadius() : hr;
+        switch (Group()) {
+        case SimplexLike: {
+            CSimplexFindGlass glass(image, hx, hy, hr, G, m_display);
+            if (!glass.m_found)
+                return S_FALSE;
+            *x = glass.m_x, *y = glass.m_y, *r = glass.m_r;
+            return S_OK;
+        }
+        case Ribbon:
+            *x = hx, *y = hy, *r = hr;
+            return S_OK;
+        case Jewel: {
+            double s = 0.0;
+            CNominalDimensions::GetNominalRadiusStandardDeviation(G, &s);
+            CJewelFindGlass glass(image, hx, hy, hr, G, s, m_display);
+            if (!glass.m_found)
+                return S_FALSE;
+            *x = glass.m_x, *y = glass.m_y, *r = glass.m_r;
+            return S_OK;
+        }
+        case OtherKind:
+            break;
+        }
+        return S_FALSE;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CInspectFiber2::LocateHole(IImageVPA *image, int32_t frames, double *x, double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    try {
+        if (!image) {
+            Error("IInspectFiber2:LocateHole: no image was passed in.", IID_IInspectFiber2, 0);
+            return E_FAIL;
+        }
+        CAverageToEightBit eight(image, frames, false);
+        if (!eight.m_image)
+            return E_FAIL;
+        return _LocateHole(eight.m_image, x, y, r);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CInspectFiber2::LocateGlass(IImageVPA *image, int32_t frames, double *x, double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    try {
+        if (!image) {
+            Error("IInspectFiber2:LocateGlass: no image was passed in.", IID_IInspectFiber2, 0);
+            return E_FAIL;
+        }
+        CAverageToEightBit eight(image, frames, false);
+        if (!eight.m_image)
+            return E_FAIL;
+        int32_t w = 0, h = 0;
+        ImageSize(eight.m_image, &w, &h);
+        double hx = 0.0, hy = 0.0, hr = 0.0;
+        if (_LocateHole(eight.m_image, &hx, &hy, &hr) != S_OK ||
+            _LocateGlass(eight.m_image, hx, hy, hr, x, y, r) != S_OK) {
+            *x = *y = *r = 0.0;
+            return S_FALSE;
+        }
+        double minimum = 0.0;
+        if (!std::strcmp(Magnification, "High")) {
+            static const struct {
+                const char *microscope;
+                double f;
+            } table[] = {{"Kestro", 0.45}, {"PELK", 0.15},     {"Tarsel-A", 0.075},
+                         {"Tarsel-C", 0.415}, {"Tarsel-B", 0.235}, {"Vantor", 0.35}};
+            for (const auto &row : table)
+                if (!std::strcmp(Microscope, row.microscope))
+                    minimum = h * row.f / 2.0;
+        }
+        return *r >= minimum ? S_OK : S_FALSE;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CInspectFiber2::QuickLocateHole(IImageVPA *image, double *x, double *y)
+{
+    *x = *y = 0.0;
+    try {
+        double rho = 0.0;
+        if (m_claddingDiameterUM > 0.0 && m_umPerPixel > 0.0)
+            rho = CladdingRadius();
+        else if (CNominalDimensions::GetNominalDimensions(m_claddingDiameterUM, m_acquisitionDevice, Microscope,
+                                                          Magnification, m_sensor, &rho, nullptr) != S_OK)
+            rho = 0.0;
+        if (!(rho > 0.0))
+            return S_FALSE;
+        int32_t w = 0, h = 0;
+        ImageSize(image, &w, &h);
+        *x = w / 2;
+        *y = h / 2;
+        double mean = 0.0;
+        CImageVPA<unsigned char> pixels(image, 0);
+        for (int32_t i = 0; i < 30; ++i) {
+            RegionPtr disc = CircleRegion(w, h, *x, *y, 1.1 * rho);
+            double sx = 0.0, sy = 0.0, sq = 0.0;
+            int32_t n = 0;
+            ForEachRegionPixel(disc, [&](int32_t u, int32_t v) {
+                const double q = 255 - pixels.GetPixel(u, v);
+                sx += q * u;
+                sy += q * v;
+                sq += q;
+                ++n;
+            });
+            if (!(sq > 0.0))
+                continue;
+            const double nx = sx / sq, ny = sy / sq;
+            const bool converged = FastHypot(nx - *x, ny - *y) < 2.0;
+            *x = nx;
+            *y = ny;
+            mean = sq / n;
+            if (converged)
+                break;
+        }
+        return mean > 0.0 ? S_OK : S_FALSE;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+extern "C" int32_t Reduce(IImageVPA *image, IImageVPA **reduced)
+{
+    *reduced = nullptr;
+    try {
+        if (!image)
+            return E_FAIL;
+        CReduce half(image);
+        if (!half.m_image)
+            return E_FAIL;
+        return half.m_image->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(reduced));
+    } catch (...) {
+        return E_FAIL;
+    }
+}

@@ -1,0 +1,176 @@
+// CInspectFiber2: the fiber end-face inspection engine. It holds the settings of one kind of
+// inspection and answers the location of the hole and the glass (its location strategy: which
+// finder runs for which fiber kind, with which expected radius and spread).
+#pragma once
+
+#include "comobject.h"
+#include "focusquality.h"
+#include "interfaceptr.h"
+#include "locationtools.h"
+#include "unknown.h"
+
+#include "ferrulix_export.h"
+
+#include "bstr.h"
+
+class IInspectionResult;
+
+class IDisplayProperty : public IUnknown
+{
+public:
+    virtual int32_t get_Display(IDisplay **display) = 0;
+    virtual int32_t put_Display(IDisplay *display) = 0;
+
+protected:
+    ~IDisplayProperty() = default;
+};
+
+class IInspectFiber2 : public IUnknown
+{
+public:
+    virtual int32_t get_AcquisitionDevice(BSTR *value) = 0;
+    virtual int32_t put_AcquisitionDevice(BSTR value) = 0;
+    virtual int32_t get_Microscope(BSTR *value) = 0;
+    virtual int32_t put_Microscope(BSTR value) = 0;
+    virtual int32_t get_FiberKind(BSTR *value) = 0;
+    virtual int32_t put_FiberKind(BSTR value) = 0;
+    virtual int32_t get_Magnification(BSTR *value) = 0;
+    virtual int32_t put_Magnification(BSTR value) = 0;
+    virtual int32_t get_Sensor(BSTR *value) = 0;
+    virtual int32_t put_Sensor(BSTR value) = 0;
+    virtual int32_t get_ScratchSensitivity(double *value) = 0;
+    virtual int32_t put_ScratchSensitivity(double value) = 0;
+    virtual int32_t get_CladdingDirtSensitivity(double *value) = 0;
+    virtual int32_t put_CladdingDirtSensitivity(double value) = 0;
+    virtual int32_t get_CladdingChipSensitivity(double *value) = 0;
+    virtual int32_t put_CladdingChipSensitivity(double value) = 0;
+    virtual int32_t get_FerruleDirtSensitivity(double *value) = 0;
+    virtual int32_t put_FerruleDirtSensitivity(double value) = 0;
+    virtual int32_t get_CoreDiameterUM(double *value) = 0;
+    virtual int32_t put_CoreDiameterUM(double value) = 0;
+    virtual int32_t get_CladdingDiameterUM(double *value) = 0;
+    virtual int32_t put_CladdingDiameterUM(double value) = 0;
+    virtual int32_t get_UMPerPixel(double *value) = 0;
+    virtual int32_t put_UMPerPixel(double value) = 0;
+    virtual int32_t get_FindScratches(int32_t *value) = 0;
+    virtual int32_t put_FindScratches(int32_t value) = 0;
+    virtual int32_t get_FindDarkScratches(int32_t *value) = 0;
+    virtual int32_t put_FindDarkScratches(int32_t value) = 0;
+    virtual int32_t get_MaximumScratches(int32_t *value) = 0;
+    virtual int32_t put_MaximumScratches(int32_t value) = 0;
+    virtual int32_t Exec(IImageVPA *image, int32_t frames) = 0;
+    virtual int32_t get_InspectionResult(IInspectionResult **result) = 0;
+    virtual int32_t LocateHole(IImageVPA *image, int32_t frames, double *x, double *y, double *r) = 0;
+    virtual int32_t LocateGlass(IImageVPA *image, int32_t frames, double *x, double *y, double *r) = 0;
+    virtual int32_t GetFocusQuality(IImageVPA *image, double *quality) = 0;
+
+protected:
+    ~IInspectFiber2() = default;
+};
+
+class IMeasureFocusQuality : public IUnknown
+{
+public:
+    virtual int32_t GetFocusQuality(IImageVPA *image, double *quality) = 0;
+
+protected:
+    ~IMeasureFocusQuality() = default;
+};
+
+class FERRULIX_EXPORT CInspectFiber2 : public CComObjectRootEx<CComSingleThreadModel>,
+                                       public CComCoClass<CInspectFiber2, &CLSID_InspectFiber2>,
+                                       public IDisplayProperty,
+                                       public IInspectFiber2,
+                                       public CFiberFocusQuality<CInspectFiber2>,
+                                       public IMeasureFocusQuality
+{
+    friend class CFiberFocusQuality<CInspectFiber2>;
+
+public:
+    CInspectFiber2();
+    virtual ~CInspectFiber2();
+
+    FX_DECLARE_UNKNOWN()
+    FX_DECLARE_NEW(CInspectFiber2)
+
+    void InitializeInterfaces();
+
+    int32_t get_Display(IDisplay **display) override;
+    int32_t put_Display(IDisplay *display) override;
+    int32_t get_AcquisitionDevice(BSTR *value) override;
+    int32_t put_AcquisitionDevice(BSTR value) override;
+    int32_t get_FiberKind(BSTR *value) override;
+    int32_t put_FiberKind(BSTR value) override;
+    int32_t get_Microscope(BSTR *value) override;
+    int32_t put_Microscope(BSTR value) override;
+    int32_t get_Magnification(BSTR *value) override;
+    int32_t put_Magnification(BSTR value) override;
+    int32_t get_Sensor(BSTR *value) override;
+    int32_t put_Sensor(BSTR value) override;
+    int32_t get_ScratchSensitivity(double *value) override;
+    int32_t put_ScratchSensitivity(double value) override;
+    int32_t get_CladdingDirtSensitivity(double *value) override;
+    int32_t put_CladdingDirtSensitivity(double value) override;
+    int32_t get_CladdingChipSensitivity(double *value) override;
+    int32_t put_CladdingChipSensitivity(double value) override;
+    int32_t get_FerruleDirtSensitivity(double *value) override;
+    int32_t put_FerruleDirtSensitivity(double value) override;
+    int32_t get_CoreDiameterUM(double *value) override;
+    int32_t put_CoreDiameterUM(double value) override;
+    int32_t get_CladdingDiameterUM(double *value) override;
+    int32_t put_CladdingDiameterUM(double value) override;
+    int32_t get_UMPerPixel(double *value) override;
+    int32_t put_UMPerPixel(double value) override;
+    int32_t get_FindScratches(int32_t *value) override;
+    int32_t put_FindScratches(int32_t value) override;
+    int32_t get_FindDarkScratches(int32_t *value) override;
+    int32_t put_FindDarkScratches(int32_t value) override;
+    int32_t get_MaximumScratches(int32_t *value) override;
+    int32_t put_MaximumScratches(int32_t value) override;
+    virtual int32_t get_CatastropheFindMore(int32_t *value);
+    virtual int32_t put_CatastropheFindMore(int32_t value);
+    int32_t Exec(IImageVPA *image, int32_t frames) override;
+    int32_t get_InspectionResult(IInspectionResult **result) override;
+    int32_t LocateHole(IImageVPA *image, int32_t frames, double *x, double *y, double *r) override;
+    int32_t LocateGlass(IImageVPA *image, int32_t frames, double *x, double *y, double *r) override;
+    int32_t GetFocusQuality(IImageVPA *image, double *quality) override;
+    virtual int32_t QuickLocateHole(IImageVPA *image, double *x, double *y);
+
+    int32_t _LocateHole(IImageVPA *image, double *x, double *y, double *r);
+    int32_t _LocateGlass(IImageVPA *image, double hx, double hy, double hr, double *x, double *y, double *r);
+
+    double CladdingRadius() const { return m_claddingDiameterUM / 2.0 / m_umPerPixel; }
+    double CoreRadius() const { return m_coreDiameterUM / 2.0 / m_umPerPixel; }
+    double CladdingRadiusUM() const { return m_claddingDiameterUM / 2.0; }
+    double CoreRadiusUM() const { return m_coreDiameterUM / 2.0; }
+
+private:
+    enum KindGroup { SimplexLike, Ribbon, Jewel, OtherKind };
+    KindGroup Group() const;
+    // The expected hole radius and its spread in pixels for the fiber kind.
+    void ExpectedHoleRadius(double *R, double *s) const;
+    int32_t PutSensitivity(double value, double *field, const char *message);
+
+    _bstr_t m_acquisitionDevice;
+    _bstr_t FiberKind;
+    _bstr_t Microscope;
+    _bstr_t Magnification;
+    _bstr_t m_sensor;
+    double m_scratchSensitivity = 0.0;
+    double m_claddingDirtSensitivity = 0.0;
+    double m_claddingChipSensitivity = 0.0;
+    double m_ferruleDirtSensitivity = 0.0;
+    double m_coreDiameterUM = 0.0;
+    double m_claddingDiameterUM = 0.0;
+    double m_umPerPixel = 0.0;
+    bool m_findScratches = true;
+    bool m_findDarkScratches = false;
+    int32_t m_maximumScratches = 2147483647;
+    bool m_catastropheFindMore = true;
+    InterfacePtr<IUnknown, &IID_IUnknown> m_lastResult;
+    bool m_focusRadiusStale = true;
+};
+
+// The half-size image of an 8-bit image (2 x 2 averaging), handed out with one reference.
+// E_FAIL with a null image when the reduction gives none.
+extern "C" FERRULIX_EXPORT int32_t Reduce(IImageVPA *image, IImageVPA **reduced);

@@ -1,0 +1,23 @@
+# End-face inspection: the analysis step base, the image preparation, the circle primitives, the
+# hole and glass finders, the fiber inspection engine and the ball-lens finder and engine.
+target_sources(Ferrulix PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/locationtools.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imagepreparation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/circlevoting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exponential.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/findhole.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/holefinders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/findglass.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inspectfiber.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/balllens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inspectballlens.cpp
+)
+target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
+instr_add_test(tst_inspectionlocation SOURCES ${ferrulix_tests}/tst_inspectionlocation.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
+instr_add_test(tst_inspectfiber SOURCES ${ferrulix_tests}/tst_inspectfiber.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
+instr_add_test(tst_inspectballlens SOURCES ${ferrulix_tests}/tst_inspectballlens.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_inspectfiber PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+target_compile_definitions(tst_inspectfiber PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")

@@ -1,0 +1,161 @@
+// PassFailAPI_Exec: one pass/fail inspection of one grey frame under the current profile and
+// calibration factor, handing back the detailed and raw XML texts and the pass/fail mask.
+#include "passfailapi.h"
+
+#include "bitmap.h"
+#include "detailedresult.h"
+#include "imageinterfaces.h"
+#include "inspectfiber.h"
+#include "inspectionprofile.h"
+#include "passfailstate.h"
+#include "rawresult.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Largest frame accepted, in bytes of the padded copy (the image object's own limit is 2 GiB).
+const int64_t kMaxFrameBytes = int64_t(1) << 28;
+
+typedef InterfacePtr<IInspectFiber2, &IID_IInspectFiber2> EnginePtr;
+
+std::string TextOf(BSTR s)
+{
+    std::string t = s ? *s : std::string();
+    SysFreeString(s);
+    return t;
+}
+
+// One text setting: the default, replaced by the profile's value when it has one; logged as the
+// engine reads it back.
+void SetText(IInspectFiber2* engine, int32_t (IInspectFiber2::*put)(BSTR), int32_t (IInspectFiber2::*get)(BSTR*),
+             const char* fallback, const std::string* value, const char* label)
+{
+    const bool own = value && !value->empty();
+    _bstr_t text(own ? value->c_str() : fallback);
+    (engine->*put)(text);
+    BSTR back = nullptr;
+    (engine->*get)(&back);
+    std::cout << label << TextOf(back) << (own ? "" : " (Default value)") << std::endl;
+}
+
+void SetNumber(IInspectFiber2* engine, int32_t (IInspectFiber2::*put)(double), int32_t (IInspectFiber2::*get)(double*),
+               double fallback, bool own, double value, const char* label)
+{
+    (engine->*put)(own ? value : fallback);
+    double back = 0;
+    (engine->*get)(&back);
+    std::cout << label << back << (own ? "" : " (Default value)") << std::endl;
+}
+
+void SetFlag(IInspectFiber2* engine, int32_t (IInspectFiber2::*put)(int32_t), int32_t (IInspectFiber2::*get)(int32_t*),
+             bool own, int32_t value, const char* label)
+{
+    (engine->*put)(own ? value : 0);
+    int32_t back = 0;
+    (engine->*get)(&back);
+    std::cout << label << back << (own ? "" : " (Default value)") << std::endl;
+}
+
+void Configure(IInspectFiber2* engine, IInspectionProfile* profile)
+{
+    auto text = [&](int32_t (IInspectionProfile::*get)(BSTR*), std::string* out) {
+        BSTR value = nullptr;
+        const bool ok = (profile->*get)(&value) == S_OK;
+        *out = ok ? TextOf(value) : (SysFreeString(value), std::string());
+        return out;
+    };
+    std::string device, microscope, magnification, sensor;
+    SetText(engine, &IInspectFiber2::put_AcquisitionDevice, &IInspectFiber2::get_AcquisitionDevice, "USB2",
+            text(&IInspectionProfile::get_AcquisitionDevice, &device), "get_AcquisitionDevice : ");
+    SetText(engine, &IInspectFiber2::put_Microscope, &IInspectFiber2::get_Microscope, "PELK",
+            text(&IInspectionProfile::get_Microscope, &microscope), "get_Microscope : ");
+    char kind[64];
+    const bool ownKind = PassFailAPI_GetProfileValue("FiberKind", kind, sizeof kind) == 1;
+    const std::string kindText = ownKind ? kind : "";
+    SetText(engine, &IInspectFiber2::put_FiberKind, &IInspectFiber2::get_FiberKind, "Simplex", &kindText,
+            "get_FiberKind : ");
+    SetText(engine, &IInspectFiber2::put_Magnification, &IInspectFiber2::get_Magnification, "High",
+            text(&IInspectionProfile::get_Magnification, &magnification), "get_Magnification : ");
+    SetText(engine, &IInspectFiber2::put_Sensor, &IInspectFiber2::get_Sensor, "UI148x-M",
+            text(&IInspectionProfile::get_Sensor, &sensor), "get_Sensor : ");
+    double v = 0;
+    bool own = profile->get_CoreDiameterUM(&v) == S_OK && v != 0;
+    SetNumber(engine, &IInspectFiber2::put_CoreDiameterUM, &IInspectFiber2::get_CoreDiameterUM, 9.0, own, v,
+              "get_CoreDiameterUM : ");
+    own = profile->get_CladdingDiameterUM(&v) == S_OK && v != 0;
+    SetNumber(engine, &IInspectFiber2::put_CladdingDiameterUM, &IInspectFiber2::get_CladdingDiameterUM, 125.0, own,
+              v, "get_CladdingDiameterUM : ");
+    const double factor = passfail::CalibrationFactor();
+    SetNumber(engine, &IInspectFiber2::put_UMPerPixel, &IInspectFiber2::get_UMPerPixel, 0.56, factor != 0, factor,
+              "get_UMPerPixel : ");
+    int32_t flag = 0;
+    own = profile->get_FindScratches(&flag) == S_OK;
+    SetFlag(engine, &IInspectFiber2::put_FindScratches, &IInspectFiber2::get_FindScratches, own, flag,
+            "get_FindScratches : ");
+    own = profile->get_FindDarkScratches(&flag) == S_OK;
+    SetFlag(engine, &IInspectFiber2::put_FindDarkScratches, &IInspectFiber2::get_FindDarkScratches, own, flag,
+            "get_FindDarkScratches : ");
+    ScratchSensitivityType step = 0;
+    own = profile->get_ScratchSensitivity(&step) == S_OK && step >= 0 && step <= 9;
+    engine->put_ScratchSensitivity(own ? step / 9.0 : 5.0 / 9.0);
+    engine->get_ScratchSensitivity(&v);
+    std::cout << "get_ScratchSensitivity : " << int(v * 9) << (own ? "" : " (Default value)") << std::endl;
+    own = profile->get_CladdingDirtSensitivity(&v) == S_OK && v != 0;
+    SetNumber(engine, &IInspectFiber2::put_CladdingDirtSensitivity, &IInspectFiber2::get_CladdingDirtSensitivity,
+              0.5, own, v, "get_CladdingDirtSensitivity : ");
+    own = profile->get_CladdingChipSensitivity(&v) == S_OK && v != 0;
+    SetNumber(engine, &IInspectFiber2::put_CladdingChipSensitivity, &IInspectFiber2::get_CladdingChipSensitivity,
+              0.5, own, v, "get_CladdingChipSensitivity : ");
+    own = profile->get_FerruleDirtSensitivity(&v) == S_OK && v != 0;
+    SetNumber(engine, &IInspectFiber2::put_FerruleDirtSensitivity, &IInspectFiber2::get_FerruleDirtSensitivity, 0.5,
+              own, v, "get_FerruleDirtSensitivity : ");
+}
+
+} // namespace
+
+int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixels, unsigned char* mask,
+                     char** detailedXml, char** rawXml)
+{
+    try {
+        IInspectionProfile* profile = passfail::CurrentProfile();
+        if (!pixels || !profile)
+            return 0;
+        // The frame's size is the caller's word: refuse what no frame can be before reading it.
+        if (width < 1 || height < 1 || (bytesPerPixel != 1 && bytesPerPixel != 2))
+            return 0;
+        const int64_t row = int64_t(width) * bytesPerPixel;
+        const int64_t stride = (row + 3) / 4 * 4;
+        if (stride * height > kMaxFrameBytes)
+            return 0;
+        // The image's rows are padded to four bytes; the frame's are not: copy row by row.
+        std::vector<unsigned char> copy(size_t(stride * height), 0);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(copy.data() + int64_t(y) * stride, static_cast<const unsigned char*>(pixels) + int64_t(y) * row,
+                        size_t(row));
+        InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> image(CLSID_FiberImage);
+        if (!image || image->AttachBuffer(copy.data(), width, height, 1, 8 * bytesPerPixel, 0) != S_OK) {
+            std::fprintf(stderr, "AttachBuffer echoue\n");
+            return 0;
+        }
+        EnginePtr engine(CLSID_InspectFiber2);
+        if (!engine)
+            return 0;
+        Configure(engine, profile);
+        std::fprintf(stderr, "Main: before Exec\n");
+        const int32_t status = engine->Exec(image, 2);
+        std::fprintf(stderr, "Main: after Exec\n");
+        if (status != S_OK)
+            return 0;
+        InterfacePtr<IInspectionResult, &IID_IInspectionResult> raw;
+        if (engine->get_InspectionResult(&raw) != S_OK || !raw)
+            return 0;
+        return passfail::JudgeAndReport(raw, profile, width, height, mask, detailedXml, rawXml);
+    } catch (...) {
+        return 0;
+    }
+}

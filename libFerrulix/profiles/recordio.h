@@ -1,0 +1,105 @@
+// Small helpers shared by the records of profiles, results and overlays: typed reads and
+// writes, the two string forms, counts bounded by the bytes a stream still holds, the attached
+// object record and the version test of a record header. Every helper throws the stream's
+// status (or E_FAIL) as the persistence layer does.
+#pragma once
+
+#include "interfaceptr.h"
+#include "persistendian.h"
+
+#include <cstdint>
+
+namespace records {
+
+typedef InterfacePtr<IUnknown, &IID_IUnknown> UnknownPtr;
+
+template <class T>
+inline void Put(IStream* stream, const T& value)
+{
+    CPersistLittleEndian<T>::Write(stream, value);
+}
+
+template <class T>
+inline T Get(IStream* stream)
+{
+    T value{};
+    CPersistLittleEndian<T>::Read(stream, value);
+    return value;
+}
+
+inline bool GetBool(IStream* stream) { return Get<uint8_t>(stream) != 0; }
+inline void PutBool(IStream* stream, bool value) { Put<uint8_t>(stream, value ? 1 : 0); }
+
+inline void PutString(IStream* stream, const _bstr_t& value) { CPersistLittleEndian<_bstr_t>::Write(stream, value); }
+
+// The current string form, or the old one (one more unit after a non-empty string).
+inline void GetString(IStream* stream, _bstr_t& value, bool oldForm)
+{
+    if (oldForm)
+        CPersistLittleEndian_bstr_t::Read(stream, value);
+    else
+        CPersistLittleEndian<_bstr_t>::Read(stream, value);
+}
+
+inline uint64_t StringSize(const _bstr_t& value) { return 4 + 2 * uint64_t(value.length()); }
+
+// A stored count of records that take at least minBytes each: refused when negative or when
+// the stream cannot hold that many.
+inline int32_t GetCount(IStream* stream, uint32_t minBytes)
+{
+    const int32_t n = Get<int32_t>(stream);
+    if (n < 0)
+        throw E_FAIL;
+    uint64_t left = 0;
+    if (ferrulix::StreamBytesLeft(stream, &left) && uint64_t(n) * minBytes > left)
+        throw E_FAIL;
+    return n;
+}
+
+// Magic and version of a record; false (nothing more read) for another magic or a version
+// outside [1.0, newest].
+inline bool GetHeader(IStream* stream, uint32_t magic, double newest, double* version)
+{
+    if (Get<uint32_t>(stream) != magic)
+        return false;
+    *version = Get<double>(stream);
+    return *version >= 1.0 && *version <= newest;
+}
+
+// Versions are stored as doubles written from decimal literals: compare with a margin.
+inline bool AtLeast(double version, double wanted) { return version >= wanted - 1e-9; }
+
+// The attached object of profiles, criteria and zones: its class id and its own record, or
+// sixteen zero bytes.
+inline void PutObject(IStream* stream, const UnknownPtr& object)
+{
+    PersistStreamInitPtr persist(object);
+    CPersistLittleEndian<PersistStreamInitPtr>::Write(stream, persist);
+}
+
+inline uint64_t ObjectSize(const UnknownPtr& object)
+{
+    PersistStreamInitPtr persist(object);
+    uint64_t size = 16;
+    if (persist) {
+        _ULARGE_INTEGER max;
+        max.QuadPart = 0;
+        if (persist->GetSizeMax(&max) != S_OK)
+            throw E_FAIL;
+        size += max.QuadPart;
+    }
+    return size;
+}
+
+// Reads an attached object record. A null class id leaves object as it was; any other class
+// must be one the registry creates and must load, else the record fails (its data has no
+// length and could not be skipped).
+inline void GetObject(IStream* stream, UnknownPtr& object)
+{
+    PersistStreamInitPtr persist;
+    CPersistLittleEndian<PersistStreamInitPtr>::Read(stream, persist);
+    if (persist)
+        object = UnknownPtr(persist);
+}
+
+} // namespace records

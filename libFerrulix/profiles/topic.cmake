@@ -1,0 +1,44 @@
+# Inspection profiles and results: the profile (".pro" record) with its criteria and zones,
+# fiber kinds and nominal dimensions; the particle, scratch and zone-result records and the
+# graphic overlays; XML and CSV text helpers.
+target_sources(Ferrulix PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/nominaldimensions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/overlays.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inspectionzone.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inspectioncriteria.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inspectionprofile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/xmltext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/particle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scratch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/zoneresult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rawresult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/detailedresult.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/passfailapi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/passfailjudge.cpp
+)
+target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# The pass/fail run needs the fiber engine of inspection/.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../inspection/inspectfiber.h)
+  target_sources(Ferrulix PRIVATE ${CMAKE_CURRENT_LIST_DIR}/passfailrun.cpp)
+  # One inspection of a stored image outside the instrument.
+  add_executable(ferrulix_inspect ${CMAKE_CURRENT_LIST_DIR}/../tools/inspectrun.cpp)
+  target_link_libraries(ferrulix_inspect PRIVATE instr::ferrulix)
+  set_target_properties(ferrulix_inspect PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  instr_add_test(tst_inspectrun SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/tst_inspectrun.cpp LIBS instr::ferrulix
+                 NO_BUS TIMEOUT 300)
+  target_compile_definitions(tst_inspectrun PRIVATE INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>")
+  add_dependencies(tst_inspectrun ferrulix_inspect)
+endif()
+
+set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
+instr_add_test(tst_inspectionprofile SOURCES ${ferrulix_tests}/tst_inspectionprofile.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_fiberkinds SOURCES ${ferrulix_tests}/tst_fiberkinds.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_resultrecords SOURCES ${ferrulix_tests}/tst_resultrecords.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)
+instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)
+# The C interface exactly as its caller meets it: the built library loaded with dlopen().
+instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300)
+target_include_directories(tst_passfailapi PRIVATE ${ferrulix_tests} $<TARGET_PROPERTY:Ferrulix,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(tst_passfailapi PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+target_compile_definitions(tst_passfailapi PRIVATE FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
+add_dependencies(tst_passfailapi Ferrulix)

@@ -1,0 +1,33 @@
+// Text for the XML and CSV the results write: XML character data and attribute values with the
+// five markup characters as entities and 8-bit characters in their UTF-8 form (the documents
+// carry no declaration, so they are read as UTF-8), and CSV fields quoted when they hold a
+// delimiter, a quote or a line break.
+#pragma once
+
+#include "ferrulix_export.h"
+
+#include <ostream>
+#include <string>
+
+namespace xmltext {
+
+// "&" "<" ">" "'" '"' become entities; bytes 0x80 to 0xFF become their two-byte UTF-8 form;
+// control characters that XML cannot hold (below 0x20 except tab, line feed and carriage
+// return) become "?".
+FERRULIX_EXPORT std::string Escape(const std::string& text);
+
+// A CSV field: as it stands, or in double quotes with inner quotes doubled when it holds a
+// comma, a quote, a line feed or a carriage return.
+FERRULIX_EXPORT std::string CsvField(const std::string& text);
+
+// "true" or "false".
+inline const char* Bool(bool value) { return value ? "true" : "false"; }
+
+// One child line: indent, start tag, value, end tag, line feed.
+template <class T>
+void Child(std::ostream& out, const char* indent, const char* tag, const T& value)
+{
+    out << indent << '<' << tag << '>' << value << "</" << tag << ">\n";
+}
+
+} // namespace xmltext

@@ -1,0 +1,151 @@
+// Synthetic fiber end faces for the inspection tests: a ferrule of mid grey with a dark hole,
+// the bright cladding disc in it with a darker core, round dark or bright particles, straight
+// bright or dark scratches of a given angle and width, defocus by a Gaussian blur and noise
+// from a seeded generator. Edges are anti-aliased by 4 x 4 supersampling.
+#pragma once
+
+#include "image.h"
+#include "imagebase.h"
+#include "interfaceptr.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace endface {
+
+typedef InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> ImagePtr;
+
+struct Particle
+{
+    double x, y, radius;
+    double level; // grey value inside
+};
+
+struct Scratch
+{
+    double x1, y1, x2, y2; // end points (the line is drawn between them)
+    double width;          // full width at half contrast, pixels
+    double contrast;       // added to the face (negative: dark)
+};
+
+struct Face
+{
+    int width = 640, height = 480;
+    double gx = 320, gy = 240;   // glass centre
+    double R = 125;              // cladding radius, pixels
+    double r = 12;               // core radius
+    double hx = 320, hy = 240;   // hole centre
+    double hr = 128;             // hole radius
+    double ferrule = 110, hole = 25, cladding = 190, core = 170;
+    std::vector<Particle> particles;
+    std::vector<Scratch> scratches;
+    double blur = 0.0;  // Gaussian sigma, pixels
+    double noise = 0.0; // standard deviation of added noise
+    uint32_t seed = 1;
+
+    std::vector<double> Render() const
+    {
+        std::vector<double> v(size_t(width) * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double sum = 0;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i)
+                        sum += Sample(x - 0.375 + i * 0.25, y - 0.375 + j * 0.25);
+                v[size_t(y) * width + x] = sum / 16.0;
+            }
+        for (const Scratch &s : scratches)
+            AddScratch(v, s);
+        if (blur > 0)
+            Blur(v, blur);
+        if (noise > 0) {
+            std::mt19937 gen(seed);
+            for (double &p : v) {
+                // Box-Muller on the generator's raw numbers: the same on every library.
+                const double u1 = (gen() + 1.0) / 4294967297.0, u2 = gen() / 4294967296.0;
+                p += noise * std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * M_PI * u2);
+            }
+        }
+        return v;
+    }
+
+    double Sample(double x, double y) const
+    {
+        double value = ferrule;
+        if (std::hypot(x - hx, y - hy) < hr)
+            value = hole;
+        const double dg = std::hypot(x - gx, y - gy);
+        if (dg < R)
+            value = dg < r ? core : cladding;
+        for (const Particle &p : particles)
+            if (std::hypot(x - p.x, y - p.y) < p.radius)
+                value = p.level;
+        return value;
+    }
+
+    void AddScratch(std::vector<double> &v, const Scratch &s) const
+    {
+        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, len = std::hypot(dx, dy);
+        const double ux = dx / len, uy = dy / len;
+        const double sigma = s.width / 2.3548;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double t = (x - s.x1) * ux + (y - s.y1) * uy;
+                if (t < 0 || t > len)
+                    continue;
+                const double d = -(x - s.x1) * uy + (y - s.y1) * ux;
+                if (std::fabs(d) > 4 * sigma + 2)
+                    continue;
+                v[size_t(y) * width + x] += s.contrast * std::exp(-0.5 * d * d / (sigma * sigma));
+            }
+    }
+
+    void Blur(std::vector<double> &v, double sigma) const
+    {
+        const int k = int(std::ceil(3 * sigma));
+        std::vector<double> w(2 * k + 1);
+        double total = 0;
+        for (int i = -k; i <= k; ++i)
+            total += w[i + k] = std::exp(-0.5 * i * i / (sigma * sigma));
+        for (double &x : w)
+            x /= total;
+        std::vector<double> t(v.size());
+        auto clampi = [](int a, int lo, int hi) { return a < lo ? lo : (a > hi ? hi : a); };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double s = 0;
+                for (int i = -k; i <= k; ++i)
+                    s += w[i + k] * v[size_t(y) * width + clampi(x + i, 0, width - 1)];
+                t[size_t(y) * width + x] = s;
+            }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double s = 0;
+                for (int i = -k; i <= k; ++i)
+                    s += w[i + k] * t[size_t(clampi(y + i, 0, height - 1)) * width + x];
+                v[size_t(y) * width + x] = s;
+            }
+    }
+
+    // The face as an 8-bit image (values rounded and clipped to 0 ... 255).
+    ImagePtr Image8() const
+    {
+        const std::vector<double> v = Render();
+        ImagePtr image(CLSID_FiberImage);
+        image->Create(width, height, 1, 8, 1);
+        void *data = nullptr;
+        VPAEntry *e = nullptr;
+        image->VPA(0, &data, &e);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double p = std::floor(v[size_t(y) * width + x] + 0.5);
+                p = p < 0 ? 0 : (p > 255 ? 255 : p);
+                static_cast<unsigned char *>(data)[e[x].x + e[y].y] = (unsigned char)p;
+            }
+        return image;
+    }
+};
+
+} // namespace endface

@@ -1,0 +1,313 @@
+// Particle and scratch records from what the detectors found: labels, the label image,
+// micrometre geometry relative to the glass centre, contrast, the core-crossing flag, and the
+// whole detection chain on a drawn end face.
+#include "combineparticles.h"
+#include "defectfacetestutil.h"
+#include "defectptrs.h"
+#include "imagevpa.h"
+#include "masks.h"
+#include "packaging.h"
+#include "particles.h"
+#include "imagepreparation.h"
+#include "sensitivity.h"
+#include "configlocation.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace defects;
+
+namespace {
+
+endface::ImagePtr flat(int w, int h, unsigned char v)
+{
+    endface::ImagePtr image(CLSID_FiberImage);
+    image->Create(w, h, 1, 8, 0);
+    CImageVPA<unsigned char> px(ImageVpaPtr(image), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.PutPixel(x, y, v);
+    return image;
+}
+
+struct Values
+{
+    double minR, maxR, minHole, maxHole, diameter, area, x, y, contrast;
+    ParticleKindType kind;
+    uint16_t label;
+};
+
+Values valuesOf(CParticle *p)
+{
+    Values v;
+    p->get_MinRadiusUM(&v.minR);
+    p->get_MaxRadiusUM(&v.maxR);
+    p->get_MinRadiusHoleUM(&v.minHole);
+    p->get_MaxRadiusHoleUM(&v.maxHole);
+    p->get_DiameterUM(&v.diameter);
+    p->get_AreaUM2(&v.area);
+    p->get_XCentroidUM(&v.x);
+    p->get_YCentroidUM(&v.y);
+    p->get_Contrast(&v.contrast);
+    p->get_ParticleKind(&v.kind);
+    p->get_Label(&v.label);
+    return v;
+}
+
+uint16_t labelAt(IImageVPA *image, int x, int y)
+{
+    CImageVPA<unsigned short> px(image, 0);
+    return px.GetPixel(x, y);
+}
+
+SScratch scratch(double x1, double y1, double x2, double y2, double width)
+{
+    SScratch s;
+    s.Create(x1, y1, x2, y2, false, 3.0, 1.0);
+    s.width = width;
+    return s;
+}
+
+} // namespace
+
+class TestDefectPackaging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void particleRecords();
+    void particleOverCentre();
+    void failedCombination();
+    void scratchRecords();
+    void coreCrossing_data();
+    void coreCrossing();
+    void detectionChain();
+};
+
+void TestDefectPackaging::particleRecords()
+{
+    // 3 dirt blobs inside the cladding, 2 chips at its edge
+    endface::ImagePtr image = flat(200, 200, 180);
+    CImageVPA<unsigned char> px(ImageVpaPtr(image), 0);
+    BitmapProcessPtr d = NewBitmap(200, 200, true);
+    const int dirt[3][2] = {{100, 90}, {60, 100}, {130, 130}};
+    for (auto &c : dirt) {
+        d->DrawRectangle(c[0] - 1, c[1] - 1, c[0] + 1, c[1] + 1, DrawSet);
+        for (int y = c[1] - 1; y <= c[1] + 1; ++y)
+            for (int x = c[0] - 1; x <= c[0] + 1; ++x)
+                px.PutPixel(x, y, 80);
+    }
+    d->DrawRectangle(100, 148, 101, 152, DrawSet); // reaches the edge at R = 50
+    d->DrawRectangle(48, 100, 52, 101, DrawSet);
+    CCombineParticles c(0.5, 100, 100, 50, 5, d, nullptr, 102, 100, 55, nullptr, nullptr);
+    CPackageParticles pack(ImageVpaPtr(image), &c, 100, 100, 102, 100, 0.5);
+    QCOMPARE(pack.m_particles.size(), 5);
+    QVERIFY(pack.m_labelImage);
+    QCOMPARE(pack.m_overlays.size(), 0);
+    for (int i = 0; i < 5; ++i) {
+        const Values v = valuesOf(pack.m_particles[unsigned(i)]);
+        QCOMPARE(int(v.label), i + 1);
+        QCOMPARE(v.kind, ParticleKindType(i < 3 ? ParticleDirt : ParticleChip));
+    }
+    // labels in blob label order (rows top to bottom): (100, 90), (60, 100), (130, 130)
+    QCOMPARE(labelAt(pack.m_labelImage, 100, 90), uint16_t(1));
+    QCOMPARE(labelAt(pack.m_labelImage, 60, 100), uint16_t(2));
+    QCOMPARE(labelAt(pack.m_labelImage, 130, 130), uint16_t(3));
+    QCOMPARE(labelAt(pack.m_labelImage, 48, 100), uint16_t(4));
+    QCOMPARE(labelAt(pack.m_labelImage, 100, 150), uint16_t(5));
+    QCOMPARE(labelAt(pack.m_labelImage, 10, 10), uint16_t(0));
+    QCOMPARE(labelAt(pack.m_labelImage, 100, 100), uint16_t(0));
+
+    // the first dirt: 10 pixels above the glass centre at 0.5 um per pixel
+    const Values a = valuesOf(pack.m_particles[0u]);
+    QCOMPARE(a.y, 5.0);
+    QCOMPARE(a.x, 0.0);
+    QCOMPARE(a.area, 9 * 0.25);
+    QVERIFY(std::fabs(a.minR - std::hypot(1.5, 8.5) * 0.5) < 0.01); // nearest outline vertex
+    QVERIFY(a.maxR > a.minR && a.maxR < 6.0);
+    QVERIFY(std::fabs(a.diameter - std::hypot(3.0, 3.0) * 0.5) < 0.01);
+    QVERIFY(std::fabs(a.minHole - std::hypot(0.5, 8.5) * 0.5) < 0.01); // the hole centre is 2 pixels to the right
+    QCOMPARE(a.contrast, 100.0); // 80 inside, 180 around
+    // the second dirt: 40 pixels left of the centre
+    const Values b = valuesOf(pack.m_particles[1u]);
+    QCOMPARE(b.x, -20.0);
+    QCOMPARE(b.y, 0.0);
+    // the caller's image keeps no region
+    RegionPtr region;
+    ImageProcessBasePtr(image)->get_RegionOfInterest(&region);
+    QVERIFY(!region);
+}
+
+void TestDefectPackaging::particleOverCentre()
+{
+    endface::ImagePtr image = flat(100, 100, 180);
+    BitmapProcessPtr d = NewBitmap(100, 100, true);
+    d->DrawDisk(50, 50, 4, DrawSet);
+    CCombineParticles c(1.0, 50, 50, 40, 3, d, nullptr, 50, 50, 45, nullptr, nullptr);
+    CPackageParticles pack(ImageVpaPtr(image), &c, 50, 50, 50, 50, 1.0);
+    QCOMPARE(pack.m_particles.size(), 1);
+    const Values v = valuesOf(pack.m_particles[0u]);
+    QVERIFY(v.minR < 1e-10);
+    QVERIFY(v.minHole < 1e-10);
+    QVERIFY(v.maxR > 3.5 && v.maxR < 5.0);
+}
+
+void TestDefectPackaging::failedCombination()
+{
+    endface::ImagePtr image = flat(100, 100, 180);
+    CCombineParticles none(1.0, 50, 50, 40, 3, nullptr, nullptr, 50, 50, 45, nullptr, nullptr);
+    CPackageParticles pack(ImageVpaPtr(image), &none, 50, 50, 50, 50, 1.0);
+    QCOMPARE(pack.m_particles.size(), 0);
+    QVERIFY(!pack.m_labelImage);
+    CPackageParticles nothing(nullptr, nullptr, 50, 50, 50, 50, 1.0);
+    QCOMPARE(nothing.m_particles.size(), 0);
+}
+
+void TestDefectPackaging::scratchRecords()
+{
+    CFindScratches finder(nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false, 0, nullptr, nullptr);
+    CPackageScratches empty(&finder, 100, 100, 100, 100, 9, 0.5);
+    QCOMPARE(empty.size(), 0);
+
+    finder.m_scratches.push_back(scratch(100, 80, 140, 80, 3.0));
+    // through both centres, from 10 left to 30 right of the glass centre; hole 2 to the right
+    finder.m_scratches.push_back(scratch(90, 100, 130, 100, 1.0));
+    finder.m_scratches[1].dark = true;
+    CPackageScratches pack(&finder, 100, 100, 102, 100, 9, 0.5);
+    QCOMPARE(pack.size(), 2);
+    CScratch *a = pack[0u];
+    double v = 0;
+    a->get_X1UM(&v);
+    QCOMPARE(v, 0.0);
+    a->get_Y1UM(&v);
+    QCOMPARE(v, 10.0);
+    a->get_X2UM(&v);
+    QCOMPARE(v, 20.0);
+    a->get_Y2UM(&v);
+    QCOMPARE(v, 10.0);
+    a->get_LengthUM(&v);
+    QVERIFY(std::fabs(v - 20.0) < 1e-4);
+    a->get_WidthUM(&v);
+    QCOMPARE(v, 1.5);
+    a->get_MinRadiusUM(&v);
+    QVERIFY(std::fabs(v - 10.0) < 1e-4);
+    int32_t flag = -1;
+    a->get_IntersectsCore(&flag);
+    QCOMPARE(flag, 0);
+    a->get_Dark(&flag);
+    QCOMPARE(flag, 0);
+    a->get_Quality(&v);
+    QCOMPARE(v, 3.0);
+
+    CScratch *b = pack[1u];
+    b->get_MaxRadiusUM(&v);
+    QVERIFY(std::fabs(v - 15.0) < 1e-4);
+    b->get_MaxRadiusHoleUM(&v);
+    QVERIFY(std::fabs(v - 14.0) < 1e-4);
+    b->get_MinRadiusUM(&v);
+    QVERIFY(v < 1e-6);
+    b->get_MinRadiusHoleUM(&v);
+    QVERIFY(v < 1e-6);
+    b->get_IntersectsCore(&flag);
+    QCOMPARE(flag, 1);
+    b->get_Dark(&flag);
+    QCOMPARE(flag, 1);
+}
+
+void TestDefectPackaging::coreCrossing_data()
+{
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<int>("crosses");
+    QTest::newRow("6 um from the centre") << 6.0 << 1;
+    QTest::newRow("7 um from the centre") << 7.0 << 0;
+}
+
+void TestDefectPackaging::coreCrossing()
+{
+    QFETCH(double, distance);
+    QFETCH(int, crosses);
+    CFindScratches finder(nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, false, false, 0, nullptr, nullptr);
+    // 1 um per pixel, core 9 um: limit 6.5 um
+    finder.m_scratches.push_back(scratch(50, 100 - distance, 150, 100 - distance, 1.0));
+    CPackageScratches pack(&finder, 100, 100, 100, 100, 9, 1.0);
+    int32_t flag = -1;
+    pack[0u]->get_IntersectsCore(&flag);
+    QCOMPARE(flag, crosses);
+}
+
+void TestDefectPackaging::detectionChain()
+{
+    // the detection steps in the engine's order on a drawn face: every particle becomes one
+    // record of about its area, every scratch one record of about its angle (a scratch faint
+    // enough not to count as a bright particle itself)
+    endface::Face face;
+    face.noise = 2.0;
+    face.particles = {{face.gx + 40, face.gy - 30, 4, 60},
+                      {face.gx - 60, face.gy + 20, 5, 70},
+                      {face.gx - 70, face.gy - 50, 3, 250}};
+    const double a = 40 * M_PI / 180;
+    face.scratches = {{face.gx - 110 * std::cos(a), face.gy - 110 * std::sin(a) + 30, face.gx + 110 * std::cos(a),
+                       face.gy + 110 * std::sin(a) + 30, 3, 20}};
+    endface::ImagePtr image = face.Image8();
+    const double p = 0.5, R = face.R, r = face.r;
+    // the tuning values the installation ships, at the middle sensitivities
+    SetConfigLocation(SHIPPED_TABLE "/");
+    CParseSensitivity t("USB2", "PELK", "High", "Simplex", "MT9V022", 0.5, 0.5, 0.5, 0.5);
+    SetConfigLocation(nullptr);
+    QCOMPARE(t.CladdingDirtContrast, 25.0);
+    QVERIFY(t.PreFilter);
+    // particles on the pre-filtered image, scratches on the image itself
+    CPreFilter pre(ImageVpaPtr(image), t.PreFilter);
+    QVERIFY(pre.m_image);
+    IImageVPA *P = pre.m_image;
+    CMakeMasks masks(640, 480, face.gx, face.gy, R, r, face.hx, face.hy, face.hr + 1.5);
+    const int32_t area = int32_t(M_PI * R * R / 5.0);
+    CFindDarkParticles dark(P, nullptr, area, nullptr);
+    BitmapPtr D;
+    QCOMPARE(dark.GetParticles(t.CladdingDirtContrast, masks[0], &D), int32_t(S_OK));
+    CFindLightParticles light(P, nullptr, area, nullptr);
+    BitmapPtr L;
+    QCOMPARE(light.GetParticles(t.CladdingChipContrast, masks[0], face.gx, face.gy, R, &L), int32_t(S_OK));
+    BitmapPtr F;
+    QCOMPARE(dark.GetParticles(t.FerruleDirtContrast, masks[10], &F), int32_t(S_OK));
+    CCombineParticles combination(p, face.gx, face.gy, R, r, D, L, face.hx, face.hy, face.hr + 1.5, F, nullptr);
+    CMakeClutterMask clutter(combination.m_dirt, t.ClutterDilationSize, t.PitChipSubtraction ? L : nullptr);
+    CFindScratches finder(image, face.gx, face.gy, R, 9.0, p, t.Smoothing, t.ThresholdingParameter,
+                          t.Phase1EdgeTimeConstant, t.Phase1Threshold, t.OrganizationalAgreement,
+                          std::max(t.DensityWindowLength, t.DensityWindowLengthUM / p), t.RequiredDensity,
+                          t.AngularAgreement, t.TopScratchLevel, true, true, 10, clutter.m_clutterMask, nullptr);
+    CPackageParticles particles(P, &combination, face.gx, face.gy, face.hx, face.hy, p);
+    CPackageScratches scratches(&finder, face.gx, face.gy, face.hx, face.hy, 9.0, p);
+
+    QCOMPARE(particles.m_particles.size(), 3);
+    for (const endface::Particle &drawn : face.particles) {
+        int matches = 0;
+        for (int32_t i = 0; i < particles.m_particles.size(); ++i) {
+            const Values v = valuesOf(particles.m_particles[unsigned(i)]);
+            if (std::hypot(v.x - (drawn.x - face.gx) * p, v.y - (face.gy - drawn.y) * p) > 1.0)
+                continue;
+            ++matches;
+            const double expected = M_PI * drawn.radius * drawn.radius * p * p;
+            // the pre-filter widens a high-contrast spot by up to a ring of pixels
+            QVERIFY2(std::fabs(v.area - expected) < 0.5 * expected + 2 * M_PI * drawn.radius * p * p,
+                     qPrintable(QString::number(v.area)));
+            QCOMPARE(v.kind, ParticleKindType(drawn.level > 200 ? ParticleChip : ParticleDirt));
+            QVERIFY(v.contrast > 20);
+        }
+        QVERIFY2(matches == 1, qPrintable(QString("particle at %1,%2 found %3 times").arg(drawn.x).arg(drawn.y).arg(matches)));
+    }
+    QCOMPARE(scratches.size(), 1);
+    double x1, y1, x2, y2;
+    scratches[0u]->get_X1UM(&x1);
+    scratches[0u]->get_Y1UM(&y1);
+    scratches[0u]->get_X2UM(&x2);
+    scratches[0u]->get_Y2UM(&y2);
+    double angle = std::atan2(-(y2 - y1), x2 - x1) * 180 / M_PI; // back to image orientation
+    while (angle < 0)
+        angle += 180;
+    QVERIFY2(std::fabs(angle - 40) < 2.0, qPrintable(QString::number(angle)));
+}
+
+QTEST_APPLESS_MAIN(TestDefectPackaging)
+#include "tst_defectpackaging.moc"

@@ -1,0 +1,394 @@
+// The scratch search on drawn end faces: every drawn scratch found once with about its angle,
+// nothing on a clean face, duplicates, density, widths and repeatability.
+#include "defectfacetestutil.h"
+#include "defectptrs.h"
+#include "scratches.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace defects;
+
+namespace {
+
+struct Tuning
+{
+    double smoothing = 2.0;
+    double thresholding = 20.0;
+    double timeConstant = 2.0;
+    double importance = 15.0;
+    double organizational = 1.0;
+    double window = 20.0;
+    double requiredDensity = 0.3;
+    double angular = 15.0;
+    bool top = false;
+};
+
+// Angle of a line in degrees, folded to [0, 180).
+double angleOf(double x1, double y1, double x2, double y2)
+{
+    double a = std::atan2(y2 - y1, x2 - x1) * 180.0 / M_PI;
+    while (a < 0)
+        a += 180.0;
+    while (a >= 180.0)
+        a -= 180.0;
+    return a;
+}
+
+double angleDifference(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, 180.0 - d);
+}
+
+// Signed distance of the line from the point (as the drawn scratch's normal form).
+double offsetOf(double x1, double y1, double x2, double y2, double cx, double cy)
+{
+    const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    return std::fabs(((cx - x1) * dy - (cy - y1) * dx) / len);
+}
+
+// A scratch through the cladding at the angle and distance from the centre (on the side the
+// sign gives), reaching the cladding's edge.
+endface::Scratch across(const endface::Face &f, double angle, double offset, double width, double contrast)
+{
+    const double a = angle * M_PI / 180.0;
+    const double ux = std::cos(a), uy = std::sin(a);
+    const double px = f.gx - uy * offset, py = f.gy + ux * offset;
+    const double half = std::sqrt(std::max(f.R * f.R - offset * offset, 0.0));
+    return {px - ux * half, py - uy * half, px + ux * half, py + uy * half, width, contrast};
+}
+
+
+
+// Runs the search with the tuning on the image.
+struct Search
+{
+    Search(IUnknown *image, const endface::Face &f, const Tuning &t, bool bright = true, bool dark = true,
+           int32_t maximum = 2147483647, IBitmap *clutter = nullptr, double coreUM = 9.0)
+        : s(image, f.gx, f.gy, f.R, coreUM, 0.5, t.smoothing, t.thresholding, t.timeConstant, t.importance,
+            t.organizational, t.window, t.requiredDensity, t.angular, t.top, bright, dark, maximum, clutter, nullptr)
+    {
+    }
+    CFindScratches s;
+};
+
+// Every drawn scratch found exactly once, about its angle and its place; nothing else.
+void checkFound(const CFindScratches &found, const endface::Face &f)
+{
+    QCOMPARE(found.m_scratches.size(), int32_t(f.scratches.size()));
+    for (const endface::Scratch &d : f.scratches) {
+        const double angle = angleOf(d.x1, d.y1, d.x2, d.y2);
+        const double offset = offsetOf(d.x1, d.y1, d.x2, d.y2, f.gx, f.gy);
+        int matches = 0;
+        for (int32_t i = 0; i < found.m_scratches.size(); ++i) {
+            const SScratch &x = found.m_scratches[i];
+            if (angleDifference(angleOf(x.x1, x.y1, x.x2, x.y2), angle) > 2.0)
+                continue;
+            if (std::fabs(offsetOf(x.x1, x.y1, x.x2, x.y2, f.gx, f.gy) - offset) > 2.0)
+                continue;
+            // on the same side of the centre
+            const double mx = (x.x1 + x.x2) / 2 - f.gx, my = (x.y1 + x.y2) / 2 - f.gy;
+            const double dx = (d.x1 + d.x2) / 2 - f.gx, dy = (d.y1 + d.y2) / 2 - f.gy;
+            if (offset > 5 && mx * dx + my * dy < 0)
+                continue;
+            ++matches;
+            QCOMPARE(x.dark, d.contrast < 0);
+            QVERIFY(x.width > 0.5 && x.width < 2.0 * d.width);
+            QVERIFY(x.density > 0.5);
+            // the ends lie on the line, inside the cladding and apart
+            QVERIFY(std::hypot(x.x1 - f.gx, x.y1 - f.gy) <= f.R + 1);
+            QVERIFY(std::hypot(x.x2 - x.x1, x.y2 - x.y1) > 0.5 * std::hypot(d.x2 - d.x1, d.y2 - d.y1));
+        }
+        QVERIFY2(matches == 1, qPrintable(QString("scratch at %1 degrees, %2 from the centre found %3 times")
+                                              .arg(angle)
+                                              .arg(offset)
+                                              .arg(matches)));
+    }
+}
+
+SScratch record(double x1, double y1, double x2, double y2, double quality)
+{
+    SScratch s;
+    s.Create(x1, y1, x2, y2, false, quality, 1.0);
+    return s;
+}
+
+} // namespace
+
+class TestDefectScratches : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scratchesOnEndFace_data();
+    void scratchesOnEndFace();
+    void cleanFace();
+    void parallelDuplicates();
+    void searchSwitches();
+    void coreExclusionAndClutter();
+    void topLevelAndDensity();
+    void widths();
+    void deeperImages();
+    void repeatable();
+};
+
+void TestDefectScratches::scratchesOnEndFace_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QVector<double>>("scratches"); // angle, offset, width, contrast per scratch
+    QTest::newRow("one bright at 30") << 640 << 480 << QVector<double>{30, 20, 3, 30};
+    QTest::newRow("horizontal") << 640 << 480 << QVector<double>{0, 35, 3, 30};
+    QTest::newRow("vertical") << 640 << 480 << QVector<double>{90, -50, 3, 30};
+    QTest::newRow("two crossing") << 640 << 480 << QVector<double>{30, 20, 3, 30, 120, -40, 3, 30};
+    QTest::newRow("dark at 137") << 640 << 480 << QVector<double>{137, 25, 3, -30};
+    QTest::newRow("bright and dark") << 640 << 480 << QVector<double>{17, -30, 3, 35, 100, 45, 4, -30};
+    QTest::newRow("opposite sides, equal distance") << 640 << 480 << QVector<double>{60, 30, 3, 30, 60, -30, 3, 30};
+    QTest::newRow("odd size 517x391") << 517 << 391 << QVector<double>{75, 15, 3, 30, 160, -45, 3, 30};
+}
+
+void TestDefectScratches::scratchesOnEndFace()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QVector<double>, scratches);
+    endface::Face face;
+    face.width = width;
+    face.height = height;
+    face.gx = face.hx = width / 2.0 - 0.3;
+    face.gy = face.hy = height / 2.0 + 0.2;
+    face.noise = 2.0;
+    for (int i = 0; i < scratches.size(); i += 4)
+        face.scratches.push_back(across(face, scratches[i], scratches[i + 1], scratches[i + 2], scratches[i + 3]));
+    endface::ImagePtr image = face.Image8();
+    Search run(image, face, Tuning());
+    checkFound(run.s, face);
+}
+
+void TestDefectScratches::cleanFace()
+{
+    for (double blur : {0.0, 1.0}) {
+        endface::Face face;
+        face.noise = 2.0;
+        face.blur = blur;
+        face.particles = {{300, 230, 4, 60}, {350, 260, 3, 250}};
+        Search run(face.Image8(), face, Tuning());
+        QCOMPARE(run.s.m_scratches.size(), 0);
+    }
+}
+
+void TestDefectScratches::parallelDuplicates()
+{
+    // 4 pixels apart, 3 degrees apart: duplicates; the weaker one is marked
+    const double a = 3 * M_PI / 180;
+    SScratch s1 = record(100, 104, 200, 104, 5.0);
+    SScratch s2 = record(100, 100, 100 + 100 * std::cos(a), 100 + 100 * std::sin(a), 7.0);
+    QCOMPARE(CFindScratches::Parallel(&s1, &s2, 150, 50), 0);
+    CVectorFast<SScratch, 256> list;
+    list.push_back(s1);
+    list.push_back(s2);
+    QCOMPARE(CFindScratches::MarkParallelScratches(list, 150, 50), 0);
+    QVERIFY(list[0].parallel);
+    QVERIFY(!list[1].parallel);
+    // equal qualities: the one found first stays
+    list[0].parallel = false;
+    list[1].quality = 5.0;
+    CFindScratches::MarkParallelScratches(list, 150, 50);
+    QVERIFY(!list[0].parallel);
+    QVERIFY(list[1].parallel);
+    // reversed direction of one of them: still duplicates
+    SScratch r = record(200, 104, 100, 104, 1.0);
+    QCOMPARE(CFindScratches::Parallel(&s1, &r, 150, 50), 0);
+    // 7 degrees apart: two scratches
+    const double b = 7 * M_PI / 180;
+    SScratch s3 = record(100, 104, 100 + 100 * std::cos(b), 104 + 100 * std::sin(b), 1.0);
+    QCOMPARE(CFindScratches::Parallel(&s1, &s3, 150, 50), 1);
+    // 7 pixels apart: two scratches
+    SScratch s4 = record(100, 111, 200, 111, 1.0);
+    QCOMPARE(CFindScratches::Parallel(&s1, &s4, 150, 50), 1);
+    // on opposite sides of the centre at equal distance: two scratches, in either direction
+    SScratch above = record(100, 20, 200, 20, 1.0), below = record(100, 80, 200, 80, 2.0);
+    QCOMPARE(CFindScratches::Parallel(&above, &below, 150, 50), 1);
+    SScratch belowReversed = record(200, 80, 100, 80, 2.0);
+    QCOMPARE(CFindScratches::Parallel(&above, &belowReversed, 150, 50), 1);
+    CVectorFast<SScratch, 256> sides;
+    sides.push_back(above);
+    sides.push_back(below);
+    CFindScratches::MarkParallelScratches(sides, 150, 50);
+    QVERIFY(!sides[0].parallel && !sides[1].parallel);
+}
+
+void TestDefectScratches::searchSwitches()
+{
+    endface::Face face;
+    face.noise = 2.0;
+    face.scratches = {across(face, 30, 20, 3, 30), across(face, 120, -40, 3, -30)};
+    endface::ImagePtr image = face.Image8();
+    Search none(image, face, Tuning(), false, false);
+    QCOMPARE(none.s.m_scratches.size(), 0);
+    QCOMPARE(none.s.m_overlays.size(), 0);
+    QVERIFY(!none.s.m_brightDisplayBitmap && !none.s.m_darkDisplayBitmap);
+    Search zero(image, face, Tuning(), true, true, 0);
+    QCOMPARE(zero.s.m_scratches.size(), 0);
+    Search bright(image, face, Tuning(), true, false);
+    QCOMPARE(bright.s.m_scratches.size(), 1);
+    QVERIFY(!bright.s.m_scratches[0].dark);
+    Search dark(image, face, Tuning(), false, true);
+    QCOMPARE(dark.s.m_scratches.size(), 1);
+    QVERIFY(dark.s.m_scratches[0].dark);
+    Search one(image, face, Tuning(), true, true, 1);
+    QCOMPARE(one.s.m_scratches.size(), 1);
+    // no image
+    Search nothing(nullptr, face, Tuning());
+    QCOMPARE(nothing.s.m_scratches.size(), 0);
+}
+
+void TestDefectScratches::coreExclusionAndClutter()
+{
+    endface::Face face;
+    face.noise = 2.0;
+    face.scratches = {across(face, 45, 0, 3, 30)}; // through the centre
+    endface::ImagePtr image = face.Image8();
+    const double coreRadius = 9.0 / 2.0 / 0.5;
+    auto inCore = [&](const SScratch &s) {
+        int n = 0;
+        for (int32_t i = 0; i < s.points.size(); ++i)
+            n += std::hypot(s.points[i].x - face.gx, s.points[i].y - face.gy) < coreRadius - 0.5;
+        return n;
+    };
+    BitmapProcessPtr clutter = NewBitmap(640, 480, true);
+    Search small(image, face, Tuning(), true, false, 10, clutter);
+    QCOMPARE(small.s.m_scratches.size(), 1);
+    QCOMPARE(inCore(small.s.m_scratches[0]), 0);
+    // the given mask itself now holds the core disc
+    int32_t count = 0;
+    clutter->get_Count(&count);
+    QVERIFY(std::fabs(count - M_PI * coreRadius * coreRadius) < 2 * M_PI * coreRadius);
+    Search large(image, face, Tuning(), true, false, 10, nullptr, 50.0);
+    QCOMPARE(large.s.m_scratches.size(), 1);
+    QVERIFY(inCore(large.s.m_scratches[0]) > 0);
+    // a clutter mask over the scratch hides it
+    BitmapProcessPtr cover = NewBitmap(640, 480, false);
+    cover->One();
+    Search hidden(image, face, Tuning(), true, true, 10, cover);
+    QCOMPARE(hidden.s.m_scratches.size(), 0);
+}
+
+void TestDefectScratches::topLevelAndDensity()
+{
+    endface::Face face;
+    face.noise = 2.0;
+    // a scratch over the middle half of its chord only
+    endface::Scratch s = across(face, 150, 10, 3, 30);
+    const double mx = (s.x1 + s.x2) / 2, my = (s.y1 + s.y2) / 2;
+    s.x1 = mx + (s.x1 - mx) / 2;
+    s.y1 = my + (s.y1 - my) / 2;
+    s.x2 = mx + (s.x2 - mx) / 2;
+    s.y2 = my + (s.y2 - my) / 2;
+    face.scratches = {s};
+    endface::ImagePtr image = face.Image8();
+    Tuning t;
+    Search trimmed(image, face, t);
+    QCOMPARE(trimmed.s.m_scratches.size(), 1);
+    const SScratch &a = trimmed.s.m_scratches[0];
+    const double drawn = std::hypot(s.x2 - s.x1, s.y2 - s.y1);
+    const double length = std::hypot(a.x2 - a.x1, a.y2 - a.y1);
+    QVERIFY2(length > 0.6 * drawn && length < drawn + 4, qPrintable(QString::number(length)));
+    t.top = true;
+    Search whole(image, face, t);
+    QCOMPARE(whole.s.m_scratches.size(), 1);
+    const SScratch &b = whole.s.m_scratches[0];
+    QVERIFY(std::fabs(std::hypot(b.x1 - face.gx, b.y1 - face.gy) - face.R) < 0.5);
+    QVERIFY(std::fabs(std::hypot(b.x2 - face.gx, b.y2 - face.gy) - face.R) < 0.5);
+
+    // a dashed scratch: 10 pixels of every 25
+    endface::Face dashed;
+    dashed.noise = 2.0;
+    const endface::Scratch full = across(dashed, 60, -20, 3, 30);
+    const double len = std::hypot(full.x2 - full.x1, full.y2 - full.y1);
+    const double ux = (full.x2 - full.x1) / len, uy = (full.y2 - full.y1) / len;
+    for (double p = 0; p + 10 < len; p += 25)
+        dashed.scratches.push_back({full.x1 + ux * p, full.y1 + uy * p, full.x1 + ux * (p + 10), full.y1 + uy * (p + 10),
+                                    3, 30});
+    endface::ImagePtr dashedImage = dashed.Image8();
+    Tuning loose;
+    loose.requiredDensity = 0.0;
+    Search kept(dashedImage, dashed, loose);
+    QCOMPARE(kept.s.m_scratches.size(), 1);
+    const double density = kept.s.m_scratches[0].density;
+    QVERIFY2(density > 0.1 && density < 0.95, qPrintable(QString::number(density)));
+    // a density equal to the required one stays; above it is dropped
+    loose.requiredDensity = density;
+    QCOMPARE(Search(dashedImage, dashed, loose).s.m_scratches.size(), 1);
+    loose.requiredDensity = density + 0.01;
+    QCOMPARE(Search(dashedImage, dashed, loose).s.m_scratches.size(), 0);
+}
+
+void TestDefectScratches::widths()
+{
+    double previous = 0;
+    for (double w : {2.0, 4.0, 7.0}) {
+        endface::Face face;
+        face.noise = 1.0;
+        face.scratches = {across(face, 70, 30, w, 35)};
+        Search run(face.Image8(), face, Tuning(), true, false);
+        QCOMPARE(run.s.m_scratches.size(), 1);
+        const double width = run.s.m_scratches[0].width;
+        QVERIFY2(width > previous, qPrintable(QString("%1 for %2").arg(width).arg(w)));
+        previous = width;
+    }
+    // no width measure for a float image
+    SScratch s = record(10, 10, 20, 10, 1.0);
+    s.points.push_back(tagPOINT{15, 10});
+    endface::ImagePtr f(CLSID_FiberImage);
+    f->Create(30, 20, 1, 1056, 1);
+    Search none(nullptr, endface::Face(), Tuning());
+    QCOMPARE(none.s.GetWidth(ImageVpaPtr(f), &s), 1);
+    QCOMPARE(s.width, 0.0);
+}
+
+void TestDefectScratches::deeperImages()
+{
+    // the same face as a sum of 4 frames in 16 bits: found alike, width measured on 16 bits
+    endface::Face face;
+    face.noise = 2.0;
+    face.scratches = {across(face, 30, 20, 3, 30)};
+    const std::vector<double> v = face.Render();
+    endface::ImagePtr image(CLSID_FiberImage);
+    image->Create(640, 480, 1, 16, 1);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    image->VPA(0, &data, &e);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            static_cast<uint16_t *>(data)[e[x].x + e[y].y] = uint16_t(std::lround(4 * v[size_t(y) * 640 + x]));
+    ImageProcessPtr(image)->PutLuminanceRange(0, 1020);
+    Search run(image, face, Tuning());
+    checkFound(run.s, face);
+}
+
+void TestDefectScratches::repeatable()
+{
+    endface::Face face;
+    face.noise = 3.0;
+    face.scratches = {across(face, 30, 20, 3, 25), across(face, 120, -40, 3, -25)};
+    endface::ImagePtr image = face.Image8();
+    Search a(image, face, Tuning()), b(image, face, Tuning());
+    QCOMPARE(a.s.m_scratches.size(), b.s.m_scratches.size());
+    QVERIFY(a.s.m_scratches.size() > 0);
+    for (int32_t i = 0; i < a.s.m_scratches.size(); ++i) {
+        const SScratch &x = a.s.m_scratches[i], &y = b.s.m_scratches[i];
+        QCOMPARE(x.x1, y.x1);
+        QCOMPARE(x.y1, y.y1);
+        QCOMPARE(x.x2, y.x2);
+        QCOMPARE(x.y2, y.y2);
+        QCOMPARE(x.quality, y.quality);
+        QCOMPARE(x.width, y.width);
+        QCOMPARE(x.points.size(), y.points.size());
+    }
+}
+
+QTEST_APPLESS_MAIN(TestDefectScratches)
+#include "tst_defectscratches.moc"

@@ -1,0 +1,611 @@
+// The location half of the end-face inspection: the analysis step base, the image preparation,
+// the circle primitives, the hole finders and the glass finders, on synthetic end faces.
+#include "balllens.h"
+#include "circlevoting.h"
+#include "display.h"
+#include "endfacetestutil.h"
+#include "findglass.h"
+#include "findhole.h"
+#include "holefinders.h"
+#include "imagepreparation.h"
+#include "imagevpa.h"
+
+#include <QtTest>
+
+using namespace inspect;
+
+namespace {
+
+// A display that only counts its references.
+class CountingDisplay : public IDisplay
+{
+public:
+    int32_t QueryInterface(const _GUID &, void **out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++count; }
+    uint32_t Release() override { return --count; }
+    uint32_t count = 1;
+};
+
+ImagePtr image16(int32_t w, int32_t h)
+{
+    ImagePtr image(CLSID_FiberImage);
+    image->Create(w, h, 1, 16, 1);
+    return image;
+}
+
+template <class T>
+T pixel(IImageVPA *image, int32_t x, int32_t y)
+{
+    CImageVPA<T> a(image, 0);
+    return a.GetPixel(x, y);
+}
+
+template <class T>
+void putPixel(IImageVPA *image, int32_t x, int32_t y, T v)
+{
+    CImageVPA<T> a(image, 0);
+    a.PutPixel(x, y, v);
+}
+
+EndFace oddFace()
+{
+    EndFace f;
+    f.width = 333;
+    f.height = 251;
+    f.cx = 170.6;
+    f.cy = 121.2;
+    f.holeRadius = 42.0;
+    f.glassRadius = 40.5;
+    f.coreRadius = 3.0;
+    f.seed = 11;
+    return f;
+}
+
+} // namespace
+
+class TestInspectionLocation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayIsKeptAndReleased();
+
+    void sixteenBitConversion_data();
+    void sixteenBitConversion();
+    void eightBitIsSharedOrSmoothed();
+    void otherPixelTypesGiveNoImage();
+    void reduceHalvesWithMirror();
+    void correctLightingOnlyForPelkLow();
+    void correctLightingFlattensPelkDisc();
+
+    void circleThroughThreePoints_data();
+    void circleThroughThreePoints();
+    void accumulateAndEdgeImportance();
+    void exponentialDraws();
+    void spiralSearch();
+    void scoringHelpers();
+
+    void adjustGlassLocation_data();
+    void adjustGlassLocation();
+
+    void thresholdSearchRefusesDarkImage();
+    void simplexHoleOnEndFace_data();
+    void simplexHoleOnEndFace();
+    void edgeVotingFindsHoleRepeatably();
+    void refineAndVerifyOnEndFace();
+    void ribbonAndJewelHoles();
+    void simplexGlassOnEndFace_data();
+    void simplexGlassOnEndFace();
+    void jewelGlassIsBrightDisc();
+    void nothingOnBlankFace();
+    void ballLensNominalDimensions();
+    void ballLensFoundAndDirt();
+    void ballLensNotFound();
+};
+
+void TestInspectionLocation::displayIsKeptAndReleased()
+{
+    CountingDisplay display;
+    {
+        CDisplay step(&display);
+        QCOMPARE(display.count, 2u);
+        QCOMPARE(step.Display(), static_cast<IDisplay *>(&display));
+        CDisplay none(nullptr);
+        QVERIFY(none.Display() == nullptr);
+        CSimplexFindGlass glass(nullptr, 0, 0, 0, 0, &display);
+        QVERIFY(!glass.m_found);
+        QCOMPARE(display.count, 3u);
+    }
+    QCOMPARE(display.count, 1u);
+}
+
+void TestInspectionLocation::sixteenBitConversion_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("at low") << 100.0 << 1100.0 << 100 << 1;
+    QTest::newRow("at high") << 100.0 << 1100.0 << 1100 << 254;
+    QTest::newRow("below") << 100.0 << 1100.0 << 99 << 0;
+    QTest::newRow("above") << 100.0 << 1100.0 << 1101 << 255;
+    QTest::newRow("middle") << 100.0 << 1100.0 << 600 << 127;
+    QTest::newRow("empty range, in it") << 500.0 << 500.0 << 500 << 1;
+    QTest::newRow("empty range, above") << 500.0 << 500.0 << 501 << 255;
+    QTest::newRow("inverted range, between") << 900.0 << 100.0 << 500 << 0;
+    QTest::newRow("inverted range, above") << 900.0 << 100.0 << 1000 << 255;
+    QTest::newRow("full 16 bits") << 0.0 << 65535.0 << 65535 << 254;
+}
+
+void TestInspectionLocation::sixteenBitConversion()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(int, value);
+    QFETCH(int, expected);
+    ImagePtr image = image16(3, 2);
+    ProcessPtr(image)->PutLuminanceRange(low, high);
+    putPixel<unsigned short>(VpaPtr(image), 2, 1, static_cast<unsigned short>(value));
+    CAverageToEightBit eight(VpaPtr(image), 4, false);
+    QVERIFY(eight.m_image);
+    int32_t bands = 0, w = 0, h = 0, type = 0;
+    eight.m_image->Dimensions(&bands, &w, &h);
+    eight.m_image->DataType(0, &type);
+    QCOMPARE(type, 8);
+    QCOMPARE(w, 3);
+    QCOMPARE(h, 2);
+    QCOMPARE(int(pixel<unsigned char>(eight.m_image, 2, 1)), expected);
+}
+
+void TestInspectionLocation::eightBitIsSharedOrSmoothed()
+{
+    EndFace f = oddFace();
+    EndFaceImagePtr face = DrawEndFace(f);
+    VpaPtr vpa(face);
+    CAverageToEightBit same(vpa, 1, false);
+    QVERIFY(static_cast<IImageVPA *>(same.m_image) == static_cast<IImageVPA *>(vpa));
+    CAverageToEightBit smooth(vpa, 1, true);
+    QVERIFY(static_cast<IImageVPA *>(smooth.m_image) != static_cast<IImageVPA *>(vpa));
+    CPreFilter off(vpa, false);
+    QVERIFY(static_cast<IImageVPA *>(off.m_image) == static_cast<IImageVPA *>(vpa));
+    CPreFilter on(vpa, true);
+    QVERIFY(on.m_image);
+    // The smoothed images agree and are smoother than the input.
+    double roughIn = 0.0, roughOut = 0.0;
+    for (int x = 10; x < 60; ++x) {
+        roughIn += std::abs(pixel<unsigned char>(vpa, x + 1, 10) - pixel<unsigned char>(vpa, x, 10));
+        roughOut += std::abs(pixel<unsigned char>(on.m_image, x + 1, 10) - pixel<unsigned char>(on.m_image, x, 10));
+        QCOMPARE(pixel<unsigned char>(on.m_image, x, 10), pixel<unsigned char>(smooth.m_image, x, 10));
+    }
+    QVERIFY(roughOut < roughIn / 1.5);
+}
+
+void TestInspectionLocation::otherPixelTypesGiveNoImage()
+{
+    ImagePtr image(CLSID_FiberImage);
+    image->Create(4, 4, 1, 1056, 1);
+    CAverageToEightBit eight(VpaPtr(image), 1, false);
+    QVERIFY(!eight.m_image);
+    QCOMPARE(eight.AverageToEightBit(VpaPtr(image), 1, false), S_OK);
+}
+
+void TestInspectionLocation::reduceHalvesWithMirror()
+{
+    ImagePtr image(CLSID_FiberImage);
+    image->Create(5, 3, 1, 8, 1);
+    VpaPtr vpa(image);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            putPixel<unsigned char>(vpa, x, y, static_cast<unsigned char>(10 * x + 50 * y));
+    CReduce reduced(vpa);
+    QVERIFY(reduced.m_image);
+    int32_t bands = 0, w = 0, h = 0;
+    reduced.m_image->Dimensions(&bands, &w, &h);
+    QCOMPARE(w, 3);
+    QCOMPARE(h, 2);
+    QCOMPARE(int(pixel<unsigned char>(reduced.m_image, 0, 0)), (0 + 10 + 50 + 60) / 4);
+    // Column 4 with its mirror (column 3) beyond the right edge; row 2 with row 1 below.
+    QCOMPARE(int(pixel<unsigned char>(reduced.m_image, 2, 0)), (40 + 30 + 90 + 80) / 4);
+    QCOMPARE(int(pixel<unsigned char>(reduced.m_image, 0, 1)), (100 + 110 + 50 + 60) / 4);
+}
+
+void TestInspectionLocation::correctLightingOnlyForPelkLow()
+{
+    EndFaceImagePtr face = DrawEndFace(oddFace());
+    VpaPtr vpa(face);
+    CCorrectLighting other(vpa, "PELKT", "Low", nullptr);
+    QVERIFY(static_cast<IImageVPA *>(other.m_image) == static_cast<IImageVPA *>(vpa));
+    CCorrectLighting high(vpa, "PELK", "High", nullptr);
+    QVERIFY(static_cast<IImageVPA *>(high.m_image) == static_cast<IImageVPA *>(vpa));
+    CCorrectLighting off(vpa, nullptr, nullptr, false, nullptr);
+    QVERIFY(static_cast<IImageVPA *>(off.m_image) == static_cast<IImageVPA *>(vpa));
+}
+
+void TestInspectionLocation::correctLightingFlattensPelkDisc()
+{
+    // A lit disc brighter in the middle (220) than at its rim (160) on a dark background.
+    const int w = 320, h = 240;
+    const double cx = 161.3, cy = 118.6, radius = 90.0;
+    ImagePtr image(CLSID_FiberImage);
+    image->Create(w, h, 1, 8, 1);
+    VpaPtr vpa(image);
+    {
+        CImageVPA<unsigned char> a(vpa, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double d = std::hypot(x - cx, y - cy);
+                const double v = d <= radius ? 220.0 - 60.0 * (d / radius) * (d / radius) : 20.0 + (x % 3);
+                a.PutPixel(x, y, static_cast<unsigned char>(v + 0.5));
+            }
+    }
+    CCorrectLighting corrected(vpa, "PELK", "Low", nullptr);
+    QVERIFY(corrected.m_image);
+    QVERIFY(static_cast<IImageVPA *>(corrected.m_image) != static_cast<IImageVPA *>(vpa));
+    double inner = 0, rim = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x - cx, y - cy);
+            const int before = pixel<unsigned char>(vpa, x, y), after = pixel<unsigned char>(corrected.m_image, x, y);
+            if (d > radius + 3 && before != after)
+                ++changedOutside;
+        }
+    inner = pixel<unsigned char>(corrected.m_image, int(cx), int(cy));
+    rim = pixel<unsigned char>(corrected.m_image, int(cx + 80), int(cy));
+    QCOMPARE(changedOutside, 0);
+    // Before: 220 against 173; after the parabola is taken out the two differ by a few levels.
+    QVERIFY2(std::fabs(inner - rim) < 8.0, qPrintable(QString("%1 %2").arg(inner).arg(rim)));
+}
+
+void TestInspectionLocation::circleThroughThreePoints_data()
+{
+    QTest::addColumn<QVector<double>>("points");
+    QTest::addColumn<double>("cx");
+    QTest::addColumn<double>("cy");
+    QTest::addColumn<double>("r");
+    QTest::newRow("unit") << QVector<double>{0, 0, 2, 0, 1, 1} << 1.0 << 0.0 << 1.0;
+    QTest::newRow("first two share x") << QVector<double>{0, 0, 0, 2, 1, 1} << 0.0 << 0.0 << 0.0;
+    QTest::newRow("collinear") << QVector<double>{0, 0, 1, 1, 2, 2} << 0.0 << 0.0 << 0.0;
+    QTest::newRow("radius 5") << QVector<double>{15, 20, 10, 25, 5, 20} << 10.0 << 20.0 << 5.0;
+    QTest::newRow("too large") << QVector<double>{0, 0, 1, 0, 2, 1e-6} << 0.0 << 0.0 << 0.0;
+}
+
+void TestInspectionLocation::circleThroughThreePoints()
+{
+    QFETCH(QVector<double>, points);
+    QFETCH(double, cx);
+    QFETCH(double, cy);
+    QFETCH(double, r);
+    BIN::SCircle c(points[0], points[1], points[2], points[3], points[4], points[5]);
+    QVERIFY(std::fabs(c.x - cx) < 1e-4);
+    QVERIFY(std::fabs(c.y - cy) < 1e-4);
+    QVERIFY(std::fabs(c.r - r) < 1e-4);
+}
+
+void TestInspectionLocation::accumulateAndEdgeImportance()
+{
+    BIN::SImportanceCircle c(0, 10, 10, 0, 20, 10); // centre (10, 10), radius 10
+    QVERIFY(std::fabs(c.r - 10.0) < 1e-4);
+    double importance = -1.0;
+    QCOMPARE(c.GetEdgeImportance(&importance, 1), 0);
+    QCOMPARE(importance, 0.0);
+    c.Accumulate(10, 0, 270.0, 100.0);  // on the circle, gradient pointing away from the centre
+    c.Accumulate(10, 22, 90.0, 100.0);  // 2 off: not kept
+    c.Accumulate(21, 10, 180.0, 100.0); // 1 off, gradient toward the centre
+    QCOMPARE(c.points.size(), 2);
+    QCOMPARE(c.GetEdgeImportance(&importance, 1), 0);
+    QVERIFY(std::fabs(c.points[0].angleWeight - 1.0) < 1e-6);
+    QVERIFY(c.points[1].angleWeight < 1e-6);
+    const double darkDisc = importance;
+    QCOMPARE(c.GetEdgeImportance(&importance, -1), 0);
+    QVERIFY(darkDisc > 0.0);
+    QVERIFY(importance < darkDisc);
+    // A circle of radius 10 fully supported counts about one per pixel of circumference.
+    QVERIFY(std::fabs(darkDisc - 1.0 / (2 * M_PI * 10)) < 1e-3);
+}
+
+void TestInspectionLocation::exponentialDraws()
+{
+    CExponentialDraws a(1), b(1);
+    double sum = 0.0;
+    for (int i = 0; i < 20000; ++i) {
+        const double x = a.GetExponential(10.0);
+        QCOMPARE(x, b.GetExponential(10.0));
+        QVERIFY(x >= 0.0);
+        sum += x;
+    }
+    QVERIFY(std::fabs(sum / 20000 - 10.0) < 0.5);
+    CExponentialDraws c(1);
+    QCOMPARE(c.GetExponential(0.0), 0.0);
+}
+
+void TestInspectionLocation::spiralSearch()
+{
+    BitmapProcessPtr bitmap = NewBitmap(20, 15);
+    int32_t x = -1, y = -1;
+    // Nothing set: the search ends at once with the start point.
+    QCOMPARE(CFindHole::SpiralSearch(bitmap, 5, 5, &x, &y), S_FALSE);
+    QCOMPARE(x, 5);
+    QCOMPARE(y, 5);
+    bitmap->put_Bit(6, 4, 1);
+    bitmap->put_Bit(4, 6, 1);
+    QCOMPARE(CFindHole::SpiralSearch(bitmap, 5, 5, &x, &y), S_OK);
+    QCOMPARE(x, 6);
+    QCOMPARE(y, 4);
+    QCOMPARE(CFindHole::SpiralSearch(bitmap, 4, 6, &x, &y), S_OK);
+    QCOMPARE(x, 4);
+    QCOMPARE(y, 6);
+    // From far outside the bitmap the nearest ring that reaches a set pixel wins.
+    QCOMPARE(CFindHole::SpiralSearch(bitmap, -1000, 6, &x, &y), S_OK);
+    QCOMPARE(x, 4);
+    QCOMPARE(y, 6);
+    // Padding bits of a 20-wide row do not count as set pixels.
+    BitmapProcessPtr odd = NewBitmap(5, 1);
+    QCOMPARE(CFindHole::SpiralSearch(odd, 2, 0, &x, &y), S_FALSE);
+}
+
+void TestInspectionLocation::scoringHelpers()
+{
+    QCOMPARE(CFindHole::NormalizedGaussian(3.0, 3.0, 2.0), 1.0);
+    QVERIFY(std::fabs(CFindHole::NormalizedGaussian(5.0, 3.0, 2.0) - std::exp(-0.5)) < 1e-12);
+    QVERIFY(std::fabs(CFindHole::Gaussian(0.0, 0.0, 1.0) - 1.0 / std::sqrt(2 * M_PI)) < 1e-12);
+    double score = 0.0;
+    QCOMPARE(CFindHole::EvaluateHole(10, 10, 5, 5, 1, 10, 10, 100, 0, &score), 0);
+    QVERIFY(std::fabs(score - 1.0) < 1e-6);
+    int32_t n = 0;
+    QCOMPARE(CFindHole::GetPixelCount(7, 3, nullptr, &n), S_OK);
+    QCOMPARE(n, 21);
+    RegionPtr rect = RectangleRegion(20, 20, 2, 3, 5, 9);
+    QCOMPARE(CFindHole::GetPixelCount(20, 20, rect, &n), S_OK);
+    QCOMPARE(n, 4 * 7);
+}
+
+void TestInspectionLocation::adjustGlassLocation_data()
+{
+    QTest::addColumn<QVector<double>>("in"); // hx hy hr gx gy gr
+    QTest::addColumn<double>("ox");
+    QTest::addColumn<double>("oy");
+    QTest::newRow("inside") << QVector<double>{100, 100, 65, 102, 100, 60} << 102.0 << 100.0;
+    QTest::newRow("touching") << QVector<double>{100, 100, 65, 105, 100, 60} << 105.0 << 100.0;
+    QTest::newRow("10 right") << QVector<double>{100, 100, 65, 110, 100, 60} << 105.0 << 100.0;
+    QTest::newRow("diagonal") << QVector<double>{0, 0, 10, 6, 8, 5} << 3.0 << 4.0;
+    QTest::newRow("coincident, too large") << QVector<double>{50, 50, 10, 50, 50, 12} << 50.0 << 50.0;
+}
+
+void TestInspectionLocation::adjustGlassLocation()
+{
+    QFETCH(QVector<double>, in);
+    QFETCH(double, ox);
+    QFETCH(double, oy);
+    double x = 0, y = 0;
+    QCOMPARE(CFindGlass::AdjustGlassLocation(in[0], in[1], in[2], in[3], in[4], in[5], &x, &y), 0);
+    QVERIFY2(std::fabs(x - ox) < 1e-4 && std::fabs(y - oy) < 1e-4, qPrintable(QString("%1 %2").arg(x).arg(y)));
+    QVERIFY(std::isfinite(x) && std::isfinite(y));
+}
+
+void TestInspectionLocation::thresholdSearchRefusesDarkImage()
+{
+    EndFace f = oddFace();
+    f.ferrule = f.hole = f.glass = f.core = 0;
+    f.noise = 0;
+    EndFaceImagePtr face = DrawEndFace(f);
+    CFindHole finder(nullptr);
+    double x = 1, y = 1, r = 1, low = 1, high = 1, t = 1;
+    QCOMPARE(finder.FindHole(face, nullptr, false, 40.5, 2.0, &x, &y, &r, &low, &high, &t), E_FAIL);
+    QCOMPARE(x + y + r + low + high + t, 0.0);
+}
+
+void TestInspectionLocation::simplexHoleOnEndFace_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("640x480") << 0;
+    QTest::newRow("333x251") << 1;
+    QTest::newRow("640x480, no size prior") << 2;
+}
+
+void TestInspectionLocation::simplexHoleOnEndFace()
+{
+    QFETCH(int, which);
+    EndFace f = which == 1 ? oddFace() : EndFace();
+    const double R = which == 2 ? 0.0 : f.glassRadius;
+    const double sR = std::max(0.05 * R, 1.0);
+    EndFaceImagePtr face = DrawEndFace(f);
+    CSimplexFindHole hole(face, R, sR, nullptr);
+    QVERIFY(hole.m_found);
+    QVERIFY2(std::fabs(hole.m_x - f.cx) < 1.5 && std::fabs(hole.m_y - f.cy) < 1.5,
+             qPrintable(QString("%1 %2 %3").arg(hole.m_x).arg(hole.m_y).arg(hole.m_r)));
+    QVERIFY2(std::fabs(hole.m_r - f.holeRadius) < 2.0, qPrintable(QString::number(hole.m_r)));
+    CSimplexFindHole again(face, R, sR, nullptr);
+    QCOMPARE(again.m_x, hole.m_x);
+    QCOMPARE(again.m_y, hole.m_y);
+    QCOMPARE(again.m_r, hole.m_r);
+}
+
+void TestInspectionLocation::edgeVotingFindsHoleRepeatably()
+{
+    EndFace f;
+    EndFaceImagePtr face = DrawEndFace(f);
+    CFindHole finder(nullptr);
+    double x = 0, y = 0, r = 0;
+    QCOMPARE(finder.FindHole(face, 1, f.holeRadius, 3.0, &x, &y, &r, nullptr, false), S_OK);
+    QVERIFY2(std::fabs(x - f.cx) < 1.5 && std::fabs(y - f.cy) < 1.5 && std::fabs(r - f.holeRadius) < 2.0,
+             qPrintable(QString("%1 %2 %3").arg(x).arg(y).arg(r)));
+    double x2 = 0, y2 = 0, r2 = 0;
+    QCOMPARE(finder.FindHole(face, 1, f.holeRadius, 3.0, &x2, &y2, &r2, nullptr, false), S_OK);
+    QCOMPARE(x2, x);
+    QCOMPARE(y2, y);
+    QCOMPARE(r2, r);
+}
+
+void TestInspectionLocation::refineAndVerifyOnEndFace()
+{
+    EndFace f;
+    EndFaceImagePtr face = DrawEndFace(f);
+    CRefineLocation refine(VpaPtr(face), f.cx + 3, f.cy - 2, f.holeRadius - 3, nullptr);
+    QVERIFY2(std::fabs(refine.m_x - f.cx) < 1.0 && std::fabs(refine.m_y - f.cy) < 1.0 &&
+                 std::fabs(refine.m_r - f.holeRadius) < 1.5,
+             qPrintable(QString("%1 %2 %3").arg(refine.m_x).arg(refine.m_y).arg(refine.m_r)));
+    CVerifyLocation verify(VpaPtr(face), f.cx - 2, f.cy + 2, f.holeRadius, 3.0, nullptr);
+    QVERIFY(std::fabs(verify.m_x - f.cx) < 1.0 && std::fabs(verify.m_y - f.cy) < 1.0);
+    QVERIFY(verify.m_residual < 0.02);
+    double separation = 0.0;
+    QCOMPARE(refine.GetSeparation(&separation), S_OK);
+    QVERIFY(separation > 0.0);
+}
+
+void TestInspectionLocation::ribbonAndJewelHoles()
+{
+    EndFace f;
+    // A ribbon's hole is the glass itself, ringed by epoxy a few pixels wide.
+    f.holeRadius = 69.0;
+    EndFaceImagePtr face = DrawEndFace(f);
+    CRibbonFindHole ribbon(face, f.glassRadius, 3.1, nullptr);
+    QVERIFY(ribbon.m_found);
+    QVERIFY2(std::fabs(ribbon.m_x - f.cx) < 1.5 && std::fabs(ribbon.m_y - f.cy) < 1.5 &&
+                 std::fabs(ribbon.m_r - f.glassRadius) < 2.0,
+             qPrintable(QString("%1 %2 %3").arg(ribbon.m_x).arg(ribbon.m_y).arg(ribbon.m_r)));
+    CJewelFindHole jewel(face, f.holeRadius, 3.0, nullptr);
+    QVERIFY(jewel.m_found);
+    QVERIFY(std::fabs(jewel.m_x - f.cx) < 1.5 && std::fabs(jewel.m_y - f.cy) < 1.5);
+    // The embedded variant votes with the sample points themselves, both polarities in turn.
+    CEmbeddedFindHole embedded(face, f.holeRadius, 3.0, nullptr);
+    QVERIFY(embedded.m_found);
+    QVERIFY2(std::fabs(embedded.m_x - f.cx) < 1.5 && std::fabs(embedded.m_y - f.cy) < 1.5 &&
+                 std::fabs(embedded.m_r - f.holeRadius) < 2.0,
+             qPrintable(QString("%1 %2 %3").arg(embedded.m_x).arg(embedded.m_y).arg(embedded.m_r)));
+    CEmbeddedFindHole again(face, f.holeRadius, 3.0, nullptr);
+    QCOMPARE(again.m_x, embedded.m_x);
+    QCOMPARE(again.m_r, embedded.m_r);
+    double x = 1, y = 1, r = 1;
+    QCOMPARE(ribbon.FindHoleExp(face, f.glassRadius, 3.1, &x, &y, &r), S_FALSE);
+    QCOMPARE(x + y + r, 0.0);
+}
+
+void TestInspectionLocation::simplexGlassOnEndFace_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("640x480") << 0 << 62.5 << true;
+    QTest::newRow("333x251") << 1 << 40.5 << true;
+    QTest::newRow("no expectation") << 0 << 0.0 << true;
+    QTest::newRow("expectation 20% off") << 0 << 75.0 << false;
+}
+
+void TestInspectionLocation::simplexGlassOnEndFace()
+{
+    QFETCH(int, which);
+    QFETCH(double, expected);
+    QFETCH(bool, found);
+    EndFace f = which == 1 ? oddFace() : EndFace();
+    EndFaceImagePtr face = DrawEndFace(f);
+    CSimplexFindGlass glass(face, f.cx + 0.5, f.cy - 0.5, f.holeRadius, expected, nullptr);
+    QCOMPARE(glass.m_found, found);
+    QVERIFY2(std::fabs(glass.m_x - f.cx) < 1.5 && std::fabs(glass.m_y - f.cy) < 1.5 &&
+                 std::fabs(glass.m_r - f.glassRadius) < 2.0,
+             qPrintable(QString("%1 %2 %3").arg(glass.m_x).arg(glass.m_y).arg(glass.m_r)));
+}
+
+void TestInspectionLocation::jewelGlassIsBrightDisc()
+{
+    EndFace f;
+    f.hole = 40;
+    f.glass = 180;
+    f.core = 170;
+    f.ferrule = 60;
+    f.holeRadius = 80;
+    EndFaceImagePtr face = DrawEndFace(f);
+    CJewelFindGlass glass(face, f.cx, f.cy, f.holeRadius, f.glassRadius, 3.0, nullptr);
+    QVERIFY(glass.m_found);
+    QVERIFY2(std::fabs(glass.m_x - f.cx) < 1.5 && std::fabs(glass.m_y - f.cy) < 1.5 &&
+                 std::fabs(glass.m_r - f.glassRadius) < 2.0,
+             qPrintable(QString("%1 %2 %3").arg(glass.m_x).arg(glass.m_y).arg(glass.m_r)));
+}
+
+void TestInspectionLocation::nothingOnBlankFace()
+{
+    EndFace f;
+    f.hole = f.glass = f.core = f.ferrule;
+    EndFaceImagePtr face = DrawEndFace(f);
+    CSimplexFindHole hole(face, 62.5, 3.1, nullptr);
+    QVERIFY(!hole.m_found);
+    CJewelFindHole jewel(face, 62.5, 3.1, nullptr);
+    QVERIFY(!jewel.m_found);
+}
+
+void TestInspectionLocation::ballLensNominalDimensions()
+{
+    double r = -1, d = -1;
+    QCOMPARE(CFindBallLens::GetNominalDimensions(375, "USB2", "PELK", "High", "Lens Element", "", &r, &d), S_OK);
+    QVERIFY(std::fabs(r - 268.0) < 1e-9 && std::fabs(d - 26.8) < 1e-9);
+    QCOMPARE(CFindBallLens::GetNominalDimensions(750, "", "PELK", "Low", "Flat Lens", "", &r, nullptr), S_OK);
+    QVERIFY(std::fabs(r - 328.0) < 1e-9);
+    QCOMPARE(CFindBallLens::GetNominalDimensions(375, "", "Kestro", "High", "Ball Lens", "", &r, &d), S_FALSE);
+    QCOMPARE(r + d, 0.0);
+    QCOMPARE(CFindBallLens::GetNominalRadiusStandardDeviation(10, &d), S_OK);
+    QCOMPARE(d, 1.0);
+    CFindBallLens::GetNominalRadiusStandardDeviation(40, &d);
+    QCOMPARE(d, 2.0);
+}
+
+void TestInspectionLocation::ballLensFoundAndDirt()
+{
+    // A bright lens disc on a dark background with two dark specks on it.
+    EndFace f;
+    f.ferrule = 30;
+    f.hole = 30;
+    f.glass = 200;
+    f.core = 200;
+    f.glassRadius = 134.0;
+    f.holeRadius = 134.0;
+    EndFaceImagePtr lens = DrawEndFace(f);
+    VpaPtr vpa(lens);
+    for (int y = -3; y <= 3; ++y)
+        for (int x = -3; x <= 3; ++x) {
+            putPixel<unsigned char>(vpa, int(f.cx) + 40 + x, int(f.cy) + y, 60);
+            putPixel<unsigned char>(vpa, int(f.cx) - 50 + x, int(f.cy) + 30 + y, 60);
+        }
+    CFindBallLens finder(lens, 134.0, 13.4, nullptr);
+    QVERIFY(finder.m_found);
+    QVERIFY2(std::fabs(finder.m_x - f.cx) < 1.5 && std::fabs(finder.m_y - f.cy) < 1.5 &&
+                 std::fabs(finder.m_r - f.glassRadius) < 2.0,
+             qPrintable(QString("%1 %2 %3").arg(finder.m_x).arg(finder.m_y).arg(finder.m_r)));
+    CFindDirt dirt(lens, finder.m_x, finder.m_y, finder.m_r, 40.0, 2000);
+    QVERIFY(dirt.m_dirt);
+    BlobPtr blobs(dirt.m_dirt);
+    QCOMPARE(blobs->Create(), S_OK);
+    int32_t n = 0;
+    blobs->get_NumberOfBlobs(&n);
+    QCOMPARE(n, 2);
+    int32_t count = 0;
+    BitmapProcessPtr(dirt.m_dirt)->get_Count(&count);
+    QCOMPARE(count, 98);
+    BitmapProcessPtr mask = NewBitmap(f.width, f.height);
+    mask->DrawRectangle(0, 0, int(f.cx), f.height - 1, DrawSet);
+    QCOMPARE(dirt.Zero(mask), S_OK);
+    BitmapProcessPtr(dirt.m_dirt)->get_Count(&count);
+    QCOMPARE(count, 49);
+}
+
+void TestInspectionLocation::ballLensNotFound()
+{
+    // The brightest grey value 24: never located.
+    EndFace f;
+    f.ferrule = f.hole = 10;
+    f.glass = f.core = 24;
+    f.noise = 0;
+    EndFaceImagePtr dark = DrawEndFace(f);
+    CFindBallLens finder(dark, 134.0, 13.4, nullptr);
+    QVERIFY(!finder.m_found);
+    QCOMPARE(finder.m_r, 0.0);
+    double x = 1, y = 1, r = 1;
+    QCOMPARE(finder.FindBallLens(dark, 134.0, 13.4, &x, &y, &r), E_FAIL);
+    QCOMPARE(x + y + r, 0.0);
+}
+
+QTEST_APPLESS_MAIN(TestInspectionLocation)
+#include "tst_inspectionlocation.moc"
