@@ -39,6 +39,6 @@ instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS 
 # The C interface exactly as its caller meets it: the built library loaded with dlopen().
 instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300)
 target_include_directories(tst_passfailapi PRIVATE ${ferrulix_tests} $<TARGET_PROPERTY:Ferrulix,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_definitions(tst_passfailapi PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+target_compile_definitions(tst_passfailapi PRIVATE DEFECT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
 target_compile_definitions(tst_passfailapi PRIVATE FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
 add_dependencies(tst_passfailapi Ferrulix)
