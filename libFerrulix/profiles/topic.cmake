@@ -26,7 +26,8 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../inspection/inspectfiber.h)
   set_target_properties(ferrulix_inspect PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   instr_add_test(tst_inspectrun SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/tst_inspectrun.cpp LIBS instr::ferrulix
                  NO_BUS TIMEOUT 300)
-  target_compile_definitions(tst_inspectrun PRIVATE INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>")
+  target_compile_definitions(tst_inspectrun PRIVATE INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>"
+                             SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data/")
   add_dependencies(tst_inspectrun ferrulix_inspect)
 endif()
 
