@@ -26,7 +26,8 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../inspection/inspectfiber.h)
   set_target_properties(ferrulix_inspect PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   instr_add_test(tst_inspectrun SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/tst_inspectrun.cpp LIBS instr::ferrulix
                  NO_BUS TIMEOUT 300)
-  target_compile_definitions(tst_inspectrun PRIVATE INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>")
+  target_compile_definitions(tst_inspectrun PRIVATE INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>"
+                             SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data/")
   add_dependencies(tst_inspectrun ferrulix_inspect)
 endif()
 
@@ -39,6 +40,6 @@ instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS 
 # The C interface exactly as its caller meets it: the built library loaded with dlopen().
 instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300)
 target_include_directories(tst_passfailapi PRIVATE ${ferrulix_tests} $<TARGET_PROPERTY:Ferrulix,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_definitions(tst_passfailapi PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+target_compile_definitions(tst_passfailapi PRIVATE DEFECT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
 target_compile_definitions(tst_passfailapi PRIVATE FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
 add_dependencies(tst_passfailapi Ferrulix)

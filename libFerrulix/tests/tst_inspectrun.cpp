@@ -1,7 +1,7 @@
 // The stand-alone inspection program: arguments, unreadable inputs, and a run on a drawn end face
-// (641 x 480, odd width) that writes only into the output directory it is given: the annotated
-// PNG (checked with pngcheck) and the pass/fail dumps, or, while the engine cannot complete an
-// inspection, nothing at all and a non-zero status with the reason.
+// (641 x 480, odd width) with the shipped tuning table that writes into the output directory it
+// is given: the annotated PNG (checked with pngcheck) and the pass/fail dumps.
+#include "defectfacetestutil.h"
 #include "imageinterfaces.h"
 #include "interfaceptr.h"
 #include "profilefixtures.h"
@@ -26,22 +26,31 @@ class tst_InspectRun : public QObject {
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
+    // The drawn face of the engine's tests (0.5 um a pixel) with one dark particle, 641 wide.
     QString endFace()
     {
         const QString path = m_dir.filePath("face.png");
+        endface::Face f;
+        f.width = 641;
+        f.gx = f.hx = 318.4;
+        f.gy = f.hy = 243.2;
+        f.ferrule = 200;
+        f.hole = 65;
+        f.cladding = 90;
+        f.core = 70;
+        f.hr = 129;
+        f.noise = 2.0;
+        f.particles = {{f.gx + 40, f.gy - 30, 4, 45}};
+        const std::vector<double> levels = f.Render();
         InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> image(CLSID_FiberImage);
-        image->Create(641, 480, 1, 8, 1);
+        image->Create(f.width, f.height, 1, 8, 1);
         void* data = nullptr;
         VPAEntry* e = nullptr;
         image->VPA(0, &data, &e);
         unsigned char* p = static_cast<unsigned char*>(data);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 641; ++x) {
-                const int d2 = (x - 320) * (x - 320) + (y - 240) * (y - 240);
-                p[e[x].x + e[y].y] = d2 < 106 * 106 ? 150 : d2 < 112 * 112 ? 40 : 200;
-                if ((x - 303) * (x - 303) + (y - 203) * (y - 203) < 9)
-                    p[e[x].x + e[y].y] = 30;
-            }
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                p[e[x].x + e[y].y] = uint8_t(std::min(255.0, std::max(0.0, std::round(levels[size_t(y) * f.width + x]))));
         _bstr_t file(path.toLocal8Bit().constData());
         InterfacePtr<IPortableNetworkGraphic, &IID_IPortableNetworkGraphic>(image)->SaveToPng(file);
         return path;
@@ -72,18 +81,16 @@ private slots:
     {
         QTemporaryDir out;
         QByteArray errors;
-        const int status = run({endFace(), profile(), out.path()}, &errors);
-        if (status != 0) {
-            QCOMPARE(status, 1);
-            QVERIFY(errors.contains("the inspection did not complete") || errors.contains("criteria"));
-            QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 0);
-            QSKIP("the fiber engine does not complete an inspection yet");
-        }
+        const int status = run({endFace(), profile(), out.path(), SHIPPED_TABLE}, &errors);
+        QVERIFY2(status == 0, errors.constData());
         const QString png = out.filePath("inspected.png");
         QProcess check;
-        check.start("pngcheck", {png});
+        check.start("pngcheck", {"-t", png});
         QVERIFY(check.waitForFinished(30000));
         QCOMPARE(check.exitCode(), 0);
+        const QByteArray texts = check.readAllStandardOutput();
+        QVERIFY2(texts.contains("InspectionResult"), texts.constData());
+        QVERIFY(texts.contains("Source"));
         for (int i = 0; i < 4; ++i) {
             QFileInfo dump(out.filePath(QString("Test_BufPassFail_%1.raw").arg(i)));
             QVERIFY(dump.exists());

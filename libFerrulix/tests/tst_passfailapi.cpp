@@ -2,7 +2,7 @@
 // functions are looked up by name, fixture ".pro" files are loaded, the acquisition keys and the
 // calibration factor are updated through the variadic call, and profile and zone values are read
 // as text.
-#include "endfacetestutil.h"
+#include "defectfacetestutil.h"
 #include "fdcapture.h"
 #include "profilefixtures.h"
 
@@ -296,8 +296,9 @@ private slots:
     }
 
     // A whole run on synthetic 640 x 480 and 641 x 480 frames (the second with rows that are not
-    // a multiple of four bytes): a dirt particle in the cladding fails a 2 um dirt limit, the
-    // mask marks its pixels as failing dirt, and both documents come back and pass xmllint.
+    // a multiple of four bytes) with the tuning table the installation ships: a dirt particle in
+    // the cladding fails a 2 um dirt limit, the mask marks its pixels as failing dirt, and both
+    // documents come back and pass xmllint.
     void execInspectsFrames_data()
     {
         QTest::addColumn<int>("width");
@@ -315,8 +316,9 @@ private slots:
         p.scratchStep = 4;
         p.dirt = p.chip = p.ferrule = 0.5;
         p.device = "USB2";
-        p.magnification = "Low";
-        p.sensor = "";
+        p.microscope = "PELK";
+        p.magnification = "High";
+        p.sensor = "MT9V022";
         ZoneFixture cladding;
         cladding.name = "Cladding";
         cladding.inner = 25;
@@ -326,19 +328,24 @@ private slots:
         cladding.maxDirtCount = 2147483647;
         QCOMPARE(loadProfile(write("frames.pro", profileRecord(2.1, p, criteriaRecord(1.3, "Crit", 1, {zoneRecord(1.7, cladding)},
                                                                                           1e308, 1e308, 0)))), 1);
-        updateProfile("UMPerPixel", 1.0);
-        EndFace f;
+        updateProfile("UMPerPixel", 0.5);
+        // the drawn face of the engine's own tests: 0.5 um a pixel, a 4-pixel dark particle in
+        // the cladding 25 um from the centre (8 um across: over the 2 um limit)
+        endface::Face f;
         f.width = width;
+        f.gx = f.hx = 318.4;
+        f.gy = f.hy = 243.2;
+        f.ferrule = 200;
+        f.hole = 65;
+        f.cladding = 90;
+        f.core = 70;
+        f.hr = 129;
+        f.noise = 2.0;
+        f.particles = {{f.gx + 40, f.gy - 30, 4, 45}};
+        const std::vector<double> levels = f.Render();
         QByteArray frame(width * f.height, '\0');
-        EndFaceNoise noise(f.seed);
-        for (int y = 0; y < f.height; ++y)
-            for (int x = 0; x < width; ++x) {
-                double v = EndFaceLevel(f, x, y) + f.noise * noise.Next();
-                // a dark particle of about 5 pixels across in the cladding
-                if (std::hypot(x - (f.cx + 30), y - (f.cy - 20)) < 2.5)
-                    v = 20;
-                frame[y * width + x] = char(std::min(255.0, std::max(0.0, std::round(v))));
-            }
+        for (size_t i = 0; i < levels.size(); ++i)
+            frame[int(i)] = char(std::min(255.0, std::max(0.0, std::round(levels[i]))));
         std::vector<unsigned char> mask(size_t(width) * f.height, 0xee);
         char* detailed = nullptr;
         char* raw = nullptr;
@@ -348,8 +355,7 @@ private slots:
             FdCapture errors(2);
             result = exec(width, f.height, 1, frame.constData(), mask.data(), &detailed, &raw);
         }
-        if (!result)
-            QSKIP("the engine did not complete an inspection of the drawn face");
+        QCOMPARE(result, 1);
         QVERIFY(detailed && raw);
         for (const char* doc : {detailed, raw}) {
             QProcess lint;
@@ -363,6 +369,13 @@ private slots:
         QVERIFY(QByteArray(raw).startsWith("<RawInspectionResult Version=\"1.1\""));
         // no byte keeps the filler: every byte is a set of the four flags
         QCOMPARE(std::count_if(mask.begin(), mask.end(), [](unsigned char b) { return b > 15; }), 0L);
+        // the particle fails the cladding's 2 um dirt limit: its pixels are failing dirt
+        const int px = int(std::lround(f.gx + 40)), py = int(std::lround(f.gy - 30));
+        QCOMPARE(int(mask[size_t(py) * width + px]) & 2, 2);
+        QCOMPARE(int(mask[10 * size_t(width) + 10]), 0);
+        QVERIFY(QByteArray(detailed).contains("  <Passes>false</Passes>\n"));
+        QVERIFY(QByteArray(detailed).contains("<InspectionZone ZoneName=\"Cladding\">"));
+        QVERIFY(QByteArray(raw).contains("<Particle Kind=\"Dirt\">"));
         delete[] detailed;
         delete[] raw;
     }
