@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 
 namespace {
@@ -198,6 +199,7 @@ void MeasSystem::storeDataImport()
 
     const QString storage = InstrumentRoot::path(QString::fromLatin1(storageRoot));
     int uncopied = 0;
+    QSet<QString> importedProjects;
     QDirIterator walk(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = walk.next();
@@ -223,6 +225,7 @@ void MeasSystem::storeDataImport()
         const QString target = storage + QLatin1Char('/') + relative;
         QFile::remove(target);
         if (QFile::copy(path, target)) {
+            importedProjects.insert(project);
             QFile copied(target);
             copied.setPermissions(copied.permissions()
                                   & ~(QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther));
@@ -230,6 +233,9 @@ void MeasSystem::storeDataImport()
             ++uncopied;
         }
     }
+    // The stored-result index of every project that received files is built again from them.
+    for (const QString &project : importedProjects)
+        instance->rebuildStoredResultIndex(project);
     QString reply;
     if (uncopied != 0) {
         warn(__LINE__, "static void MeasSystem::storeDataImport()", QStringLiteral("Number of uncopied files: %1").arg(uncopied));
