@@ -2,6 +2,8 @@
 
 #include "imagevpa.h"
 
+#include <algorithm>
+
 using namespace defects;
 
 CMakeMasks::CMakeMasks(int32_t w, int32_t h, double x1, double y1, double R, double r, double x2, double y2, double s)
@@ -36,6 +38,10 @@ CMakeClutterMask::CMakeClutterMask(IBitmap *dirt, int32_t dilation, IBitmap *sec
         Check(p->OrEquals(second));
     BitmapProcessPtr q(CLSID_FiberBitmap);
     Check(q->Close3x3(p));
+    // A size below 1 (the tuning table's default 0) means no dilation, as a size of 1 does;
+    // the bitmap refuses an empty rectangle.
+    if (dilation < 1)
+        dilation = 1;
     BitmapProcessPtr mask(CLSID_FiberBitmap);
     Check(mask->DilateRectangle(q, dilation, dilation, dilation / 2, dilation / 2));
     m_clutterMask = mask;
@@ -74,12 +80,13 @@ CMeasureSaturation::CMeasureSaturation(IUnknown *image, IRegionOfInterest *regio
         int32_t total = 0;
         tagRECT box;
         Check(region->get_BoundingBox(&box));
-        for (int32_t y = box.top; y <= box.bottom; ++y) {
+        // Only the part of the region that lies on the image counts.
+        for (int32_t y = std::max(box.top, 0); y <= box.bottom && y < h; ++y) {
             SRun *run = nullptr, *end = nullptr;
             region->GetRowRuns(y, &run, &end);
             const unsigned char *row = pixels.GetRowPtr(y);
             for (; run && run != end; ++run) {
-                for (int32_t x = run->first; x <= run->last; ++x) {
+                for (int32_t x = std::max(run->first, 0); x <= run->last && x < w; ++x) {
                     ++total;
                     if (pixels.GetPixel(x, row) >= level) {
                         ++m_saturatedCount;

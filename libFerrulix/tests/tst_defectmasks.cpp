@@ -89,6 +89,8 @@ void TestDefectMasks::clutterMask_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("expected");
     QTest::newRow("1: the closed dirt itself") << 1 << 1;
+    QTest::newRow("0 (no tuning table): as 1") << 0 << 1;
+    QTest::newRow("negative: as 1") << -3 << 1;
     QTest::newRow("3") << 3 << 9;
     QTest::newRow("4: origin (2, 2)") << 4 << 16;
 }
@@ -106,8 +108,8 @@ void TestDefectMasks::clutterMask()
     SBinaryMeasurements m;
     m.size = 168;
     BitmapProcessPtr(mask.m_clutterMask)->get_BinaryMeasurements(BinaryExtractAll, &m);
-    QCOMPARE(m.Right - m.Left + 1, size);
-    QCOMPARE(m.Bottom - m.Top + 1, size);
+    QCOMPARE(m.Right - m.Left + 1, std::max(size, 1));
+    QCOMPARE(m.Bottom - m.Top + 1, std::max(size, 1));
 
     // a second bitmap joins; a gap of one pixel closes
     BitmapProcessPtr second = NewBitmap(30, 20, true);
@@ -161,6 +163,13 @@ void TestDefectMasks::saturation()
     QCOMPARE(none.m_saturationPercent, 0.0);
     QCOMPARE(none.m_saturatedCount, 0);
     QVERIFY(!none.m_saturated);
+
+    // a region larger than the image: only its part on the image counts
+    BitmapProcessPtr large = NewBitmap(10, 8, false);
+    large->One();
+    CMeasureSaturation wide(image, RegionPtr(large), 250, 0.0);
+    QCOMPARE(wide.m_saturatedCount, 2);
+    QCOMPARE(wide.m_saturationPercent, 2 * 100.0 / 35);
 
     // no region, no image: nothing, no crash
     CMeasureSaturation nothing(nullptr, nullptr, 250, 0.0);
