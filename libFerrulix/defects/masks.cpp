@@ -38,10 +38,6 @@ CMakeClutterMask::CMakeClutterMask(IBitmap *dirt, int32_t dilation, IBitmap *sec
         Check(p->OrEquals(second));
     BitmapProcessPtr q(CLSID_FiberBitmap);
     Check(q->Close3x3(p));
-    // A size below 1 (the tuning table's default 0) means no dilation, as a size of 1 does;
-    // the bitmap refuses an empty rectangle.
-    if (dilation < 1)
-        dilation = 1;
     BitmapProcessPtr mask(CLSID_FiberBitmap);
     Check(mask->DilateRectangle(q, dilation, dilation, dilation / 2, dilation / 2));
     m_clutterMask = mask;

@@ -40,6 +40,7 @@ private slots:
     void regionEdgeCases();
     void clutterMask_data();
     void clutterMask();
+    void clutterSizeRefused();
     void saturation();
     void saturationOnEndFace();
 };
@@ -89,8 +90,6 @@ void TestDefectMasks::clutterMask_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("expected");
     QTest::newRow("1: the closed dirt itself") << 1 << 1;
-    QTest::newRow("0 (no tuning table): as 1") << 0 << 1;
-    QTest::newRow("negative: as 1") << -3 << 1;
     QTest::newRow("3") << 3 << 9;
     QTest::newRow("4: origin (2, 2)") << 4 << 16;
 }
@@ -108,8 +107,8 @@ void TestDefectMasks::clutterMask()
     SBinaryMeasurements m;
     m.size = 168;
     BitmapProcessPtr(mask.m_clutterMask)->get_BinaryMeasurements(BinaryExtractAll, &m);
-    QCOMPARE(m.Right - m.Left + 1, std::max(size, 1));
-    QCOMPARE(m.Bottom - m.Top + 1, std::max(size, 1));
+    QCOMPARE(m.Right - m.Left + 1, size);
+    QCOMPARE(m.Bottom - m.Top + 1, size);
 
     // a second bitmap joins; a gap of one pixel closes
     BitmapProcessPtr second = NewBitmap(30, 20, true);
@@ -136,6 +135,19 @@ void TestDefectMasks::clutterMask()
     } else {
         QCOMPARE(status, int32_t(E_NOINTERFACE));
     }
+}
+
+void TestDefectMasks::clutterSizeRefused()
+{
+    // a size below 1 (the built-in default without a tuning table) is refused by the bitmap
+    BitmapProcessPtr dirt = NewBitmap(30, 20, true);
+    bool thrown = false;
+    try {
+        CMakeClutterMask mask(dirt, 0, nullptr);
+    } catch (int32_t status) {
+        thrown = status == int32_t(E_FAIL);
+    }
+    QVERIFY(thrown);
 }
 
 void TestDefectMasks::saturation()
