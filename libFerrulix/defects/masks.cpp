@@ -2,6 +2,8 @@
 
 #include "imagevpa.h"
 
+#include <algorithm>
+
 using namespace defects;
 
 CMakeMasks::CMakeMasks(int32_t w, int32_t h, double x1, double y1, double R, double r, double x2, double y2, double s)
@@ -74,12 +76,13 @@ CMeasureSaturation::CMeasureSaturation(IUnknown *image, IRegionOfInterest *regio
         int32_t total = 0;
         tagRECT box;
         Check(region->get_BoundingBox(&box));
-        for (int32_t y = box.top; y <= box.bottom; ++y) {
+        // Only the part of the region that lies on the image counts.
+        for (int32_t y = std::max(box.top, 0); y <= box.bottom && y < h; ++y) {
             SRun *run = nullptr, *end = nullptr;
             region->GetRowRuns(y, &run, &end);
             const unsigned char *row = pixels.GetRowPtr(y);
             for (; run && run != end; ++run) {
-                for (int32_t x = run->first; x <= run->last; ++x) {
+                for (int32_t x = std::max(run->first, 0); x <= run->last && x < w; ++x) {
                     ++total;
                     if (pixels.GetPixel(x, row) >= level) {
                         ++m_saturatedCount;

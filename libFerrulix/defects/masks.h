@@ -28,7 +28,7 @@ public:
 };
 
 // Dirt (optionally with a second bitmap ORed in), closed 3 x 3, then dilated by a d x d
-// rectangle with origin (d / 2, d / 2). Bitmap errors propagate.
+// rectangle with origin (d / 2, d / 2). Bitmap errors propagate (a size below 1 is refused).
 class FERRULIX_EXPORT CMakeClutterMask
 {
 public:

@@ -40,6 +40,7 @@ private slots:
     void regionEdgeCases();
     void clutterMask_data();
     void clutterMask();
+    void clutterSizeRefused();
     void saturation();
     void saturationOnEndFace();
 };
@@ -136,6 +137,19 @@ void TestDefectMasks::clutterMask()
     }
 }
 
+void TestDefectMasks::clutterSizeRefused()
+{
+    // a size below 1 (the built-in default without a tuning table) is refused by the bitmap
+    BitmapProcessPtr dirt = NewBitmap(30, 20, true);
+    bool thrown = false;
+    try {
+        CMakeClutterMask mask(dirt, 0, nullptr);
+    } catch (int32_t status) {
+        thrown = status == int32_t(E_FAIL);
+    }
+    QVERIFY(thrown);
+}
+
 void TestDefectMasks::saturation()
 {
     endface::ImagePtr image(CLSID_FiberImage);
@@ -161,6 +175,13 @@ void TestDefectMasks::saturation()
     QCOMPARE(none.m_saturationPercent, 0.0);
     QCOMPARE(none.m_saturatedCount, 0);
     QVERIFY(!none.m_saturated);
+
+    // a region larger than the image: only its part on the image counts
+    BitmapProcessPtr large = NewBitmap(10, 8, false);
+    large->One();
+    CMeasureSaturation wide(image, RegionPtr(large), 250, 0.0);
+    QCOMPARE(wide.m_saturatedCount, 2);
+    QCOMPARE(wide.m_saturationPercent, 2 * 100.0 / 35);
 
     // no region, no image: nothing, no crash
     CMeasureSaturation nothing(nullptr, nullptr, 250, 0.0);

@@ -132,6 +132,7 @@ private slots:
     void widths();
     void deeperImages();
     void repeatable();
+    void builtInDefaults();
 };
 
 void TestDefectScratches::scratchesOnEndFace_data()
@@ -388,6 +389,24 @@ void TestDefectScratches::repeatable()
         QCOMPARE(x.width, y.width);
         QCOMPARE(x.points.size(), y.points.size());
     }
+}
+
+void TestDefectScratches::builtInDefaults()
+{
+    // without a tuning table every value is 0: the search ends, without a crash
+    endface::Face face;
+    face.noise = 2.0;
+    face.scratches = {across(face, 30, 20, 3, 30)};
+    endface::ImagePtr image = face.Image8();
+    Tuning zero;
+    zero.smoothing = zero.thresholding = zero.timeConstant = zero.importance = 0;
+    zero.organizational = zero.window = zero.requiredDensity = zero.angular = 0;
+    QElapsedTimer timer;
+    timer.start();
+    Search run(image, face, zero, true, true);
+    qDebug() << "scratches with zero tuning:" << run.s.m_scratches.size() << "in" << timer.elapsed() << "ms";
+    for (int32_t i = 0; i < run.s.m_scratches.size(); ++i)
+        QVERIFY(!std::isnan(run.s.m_scratches[i].x1) && !std::isnan(run.s.m_scratches[i].quality));
 }
 
 QTEST_APPLESS_MAIN(TestDefectScratches)
