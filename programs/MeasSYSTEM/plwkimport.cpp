@@ -99,7 +99,11 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
         const bool labelOk = setPlwkLabelList(projectName, name, info.value(QStringLiteral("labels")).toList(), firstLabel);
         if (labelOk) {
             status = m_taskList->getAllKeys().contains(id) ? QStringLiteral("changed") : QStringLiteral("created");
-            m_taskList->setValue(id, json);
+            // Raw line breaks can only be white space between JSON tokens (inside strings they
+            // are escaped); the setup file keeps a value on one line, so they become blanks.
+            QString oneLine = json;
+            oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            m_taskList->setValue(id, oneLine);
             QVariantMap cableSet{{QStringLiteral("label"), firstLabel},
                                  {QStringLiteral("labelList"), name},
                                  {QStringLiteral("testProfile"), profileName}};

@@ -82,6 +82,8 @@ private slots:
     void refusedImports();
     void tier1Record();
     void mpoRecord();
+    void remoteInstrument_data();
+    void remoteInstrument();
     void endFaceRecord();
     void deletedAndUnreachableResults();
     void removingTheProjectDropsItsTask();
@@ -340,7 +342,13 @@ void tst_PlwkBus::importFromFileAndCommand()
     QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("changed"));
     const QJsonObject noSite{{"projectId", 42}, {"labels", labels({"F1", "F2"}, 900)},
                              {"testProfile", profile("Prof2", {mpoTest()})}};
-    QCOMPARE(command(":PLWK:TASK:WRIT", {taskText(31, "MPO trunk", noSite)}), QString());
+    // Sent pretty-printed: the task text is kept on one line and still parses.
+    QString pretty = QString::fromUtf8(QJsonDocument(task(31, "MPO trunk", noSite)).toJson(QJsonDocument::Indented));
+    pretty.replace("\"@ID@31\"", "31");
+    QVERIFY(pretty.contains('\n'));
+    QCOMPARE(command(":PLWK:TASK:WRIT", {pretty}), QString());
+    QCOMPARE(JsonFormatter::getSettingsMap(value("/PLWK_WRPR_TASK_LIST", {"31"}).toString()).value("name").toString(),
+             QString("MPO trunk"));
     QCOMPARE(value("/PROJ_LIST", {"Project 42", "type"}).toString(), QString("WORKFLOW"));
     QVERIFY(!JsonFormatter::getSettingsMap(value("/CBL_SET_LISTS", {"Project 42", "MPO trunk"}).toString())
                  .contains("testIds"));
@@ -531,6 +539,35 @@ void tst_PlwkBus::mpoRecord()
     QCOMPARE(test.value("expectedPolarity").toString(), QString("B"));
     QCOMPARE(test.value("channelSelector").toArray().size(), 16);
     QCOMPARE(test.value("thresholds").toObject().value("lossLimitAtWavelength1").toObject().value("value").toDouble(), 2.0);
+}
+
+void tst_PlwkBus::remoteInstrument_data()
+{
+    QTest::addColumn<QString>("idn");
+    QTest::addColumn<QString>("calDate");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("isoDate");
+    QTest::newRow("year end") << "Norv,Set,S-1,1.0" << "2020/Dec/31" << "S-1" << "2020-12-31T00:00:00";
+    QTest::newRow("unknown month") << "Norv,Set,S-1,1.0" << "2020/Foo/31" << "S-1" << "";
+    QTest::newRow("impossible day") << "Norv,Set,S-1,1.0" << "2020/Feb/30" << "S-1" << "";
+    QTest::newRow("other form kept") << "Norv,Set,S-1,1.0" << "31.12.2020" << "S-1" << "31.12.2020";
+    QTest::newRow("short identity") << "Norv,Set,S-1" << "2020/Jan/01" << "" << "2020-01-01T00:00:00";
+}
+
+// The far-end instrument of the MPO record above, read again from rewritten stored files.
+void tst_PlwkBus::remoteInstrument()
+{
+    QFETCH(QString, idn);
+    QFETCH(QString, calDate);
+    QFETCH(QString, serial);
+    QFETCH(QString, isoDate);
+    AppStandIn mfr("revo1mfr", root.path(storeDir));
+    writeResult("Project 42", "F1.000001.mpo", {{"TIMESTAMP", "2026-03-02T08:00:00"}, {"/REM_IDN_INFO", idn},
+                                                 {"/REM_CAL_DATE", calDate + ",1,0"}});
+    const QJsonObject remote = readRecord("Project 42_F1.000001.mpo").value("instRemote").toObject();
+    QCOMPARE(remote.value("serialNo").toString(), serial);
+    QCOMPARE(remote.value("calibrationDate").toString(), isoDate);
+    QCOMPARE(remote.value("type").toString(), QString("ZEL"));
 }
 
 void tst_PlwkBus::endFaceRecord()
