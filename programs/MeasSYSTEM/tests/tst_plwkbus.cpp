@@ -361,6 +361,27 @@ void tst_PlwkBus::importFromFileAndCommand()
     }
     QCOMPARE(ids, (QStringList{"31", QString::number(bigId)}));
 
+    // A Tier 1 test under the user limit, multimode: the fixed component losses.
+    QJsonObject lv = tier1Test();
+    lv.insert("testLimit", "Link Validation");
+    lv.insert("testMode", "MultimodeRemote");
+    lv.insert("thresholds", QJsonObject{{"lossLimitAtWavelength1", limit(2.0)}, {"lossLimitAtWavelength2", limit(1.0)}});
+    const QJsonObject lvInfo{{"projectId", 42}, {"labels", labels({"L1"}, 1)}, {"testProfile", profile("ProfLV", {lv})}};
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(99, "LV", lvInfo)}), QString());
+    const QVariantMap lvCfg = JsonFormatter::getSettingsMap(value("/TEST_PRF_LIST", {"ProfLV", "REVO1"}).toString());
+    QCOMPARE(lvCfg.size(), 25);
+    QCOMPARE(lvCfg.value("userLossLimitWlen1").toDouble(), 2.0);
+    QCOMPARE(lvCfg.value("userLossLimitWlen2").toDouble(), 1.0);
+    QCOMPARE(lvCfg.value("cableLossWlen1").toDouble(), 3.0);
+    QCOMPARE(lvCfg.value("cableLossWlen2").toDouble(), 1.5);
+    QCOMPARE(lvCfg.value("connectorLoss").toDouble(), 0.75);
+    QCOMPARE(lvCfg.value("spliceLoss").toDouble(), 0.3);
+    QCOMPARE(lvCfg.value("connectorNumb").toInt(), 0);
+    QCOMPARE(lvCfg.value("cableFiberType").toString(), QString("MMF"));
+    QCOMPARE(lvCfg.value("connectorName").toString(), QString("MM LC"));
+    QCOMPARE(lvCfg.value("measType").toString(), QString("MM/Remote"));
+    QCOMPARE(lvCfg.value("referenceConnectorGrade").toString(), QString("Standard"));
+
     // Activation by hexadecimal id and the exact 64-bit answer.
     QCOMPARE(command(":PLWK:TASK:ACT", {"0x1F"}), QString());
     QCOMPARE(value("/PROJ_NAME").toString(), QString("Project 42"));
@@ -638,8 +659,8 @@ void tst_PlwkBus::removingTheProjectDropsItsTask()
     const QString tier1 = "Site North_Port1.000001.rv1";
     QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {tier1}).arguments().value(0).toBool());
     QCOMPARE(command(":PROJ:DEL", {"Site North"}), QString());
-    QTRY_COMPARE(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList(), QStringList{"31"});
-    QCOMPARE(call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList(), QStringList{"31"});
+    QTRY_COMPARE(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList(), (QStringList{"31", "99"}));
+    QCOMPARE(call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList(), (QStringList{"31", "99"}));
     QVERIFY(!call("/PLWK_WRPR_CBL_SET_TO_TASK_ID_LIST", "isKeyAvailable", {"Site North"}).arguments().value(0).toBool());
     QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {tier1}).arguments().value(0).toBool());
     QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString("31"));
