@@ -36,6 +36,7 @@ class SystemMonitorThread;
 // watches keys and user activity, runs display-off, auto-off, standby, power-off and the
 // instrument reset over all applications, and answers the instrument-wide remote commands.
 class ProjectManagement;
+class PlwkWrapper;
 class ProjectMapMap;
 class StorageManagement;
 
@@ -316,6 +317,7 @@ private:
     ProjectMapMap *m_projects = nullptr;
     ProjectManagement *m_projectManagement = nullptr;
     StorageManagement *m_storage = nullptr;
+    PlwkWrapper *m_plwk = nullptr;
     int m_wifiTestStep = 1;
     SetupString *m_projectName = nullptr;
     SetupString *m_projectEditName = nullptr;

@@ -7,6 +7,7 @@
 #include "instrroot.h"
 #include "measappcommands.h"
 #include "meassystemnetwork.h"
+#include "plwkwrapper.h"
 #include "remotecommandparser.h"
 #include "setupcomponentmanager.h"
 
@@ -58,18 +59,18 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":WIFI:PWD:SET", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiPwdSet},
     {":WIFI:PWD:SET:ABRT", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, SystemNetworkControl::wifiPwdSetAbrt},
     {":WIFI:TEST", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::wifiTest},
-    {":PLWK:INFO?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:TASK:LIST?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:STOR:LIST?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:STOR:LIST:ALL?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:STOR:RD?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:STOR:READ?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:TASK:WR", {JSON_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:TASK:WRIT", {JSON_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:TASK:IMP:FILE", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:TASK:ACT", {UINT64_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:TASK:ACT?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
-    {":PLWK:STOR:ACK", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasSystem::notAvailable},
+    {":PLWK:INFO?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkQueryInfo},
+    {":PLWK:TASK:LIST?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkQueryTaskList},
+    {":PLWK:STOR:LIST?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkQueryStorageList},
+    {":PLWK:STOR:LIST:ALL?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkQueryStorageList},
+    {":PLWK:STOR:RD?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkReadStorage},
+    {":PLWK:STOR:READ?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkReadStorage},
+    {":PLWK:TASK:WR", {JSON_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkWriteTaskAssignment},
+    {":PLWK:TASK:WRIT", {JSON_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkWriteTaskAssignment},
+    {":PLWK:TASK:IMP:FILE", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkImportFileTaskAssignment},
+    {":PLWK:TASK:ACT", {UINT64_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkSetTaskActive},
+    {":PLWK:TASK:ACT?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkQueryTaskActive},
+    {":PLWK:STOR:ACK", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, PlwkWrapper::plwkAcknowledgeStorage},
     MEASAPP_COMMAND_ROWS
     COMMON_COMMAND_ROWS
 };

@@ -3,6 +3,7 @@
 #include "meassystem.h"
 
 #include "jsonformatter.h"
+#include "plwkwrapper.h"
 #include "projectmanagement.h"
 #include "projectmapmap.h"
 #include "remotecommandparser.h"
@@ -70,6 +71,7 @@ void MeasSystem::createProjectComponents()
     connect(m_projectList, SIGNAL(setupChanged()), this, SLOT(validateProjectName()));
     connect(m_projects, SIGNAL(defaultProjectRemoved(QString)), m_projectName, SIGNAL(setupChanged(QString)));
     MeasApp::createProjectComponents();
+    m_plwk = new PlwkWrapper(this);
 }
 
 void MeasSystem::createStorageComponents(QString suffix, int resultSizeKb, bool storageEnabled)
@@ -85,6 +87,8 @@ void MeasSystem::createStorageComponents(QString suffix, int resultSizeKb, bool 
 
 void MeasSystem::deleteProjectComponents()
 {
+    delete m_plwk;
+    m_plwk = nullptr;
     delete m_storage;
     m_storage = nullptr;
     delete m_projectManagement;
@@ -127,6 +131,8 @@ void MeasSystem::rebuildStoredResultIndexAfterReset()
 
 void MeasSystem::callNewResultsSaved(QString appId, QStringList storedFiles)
 {
+    if (m_plwk)
+        m_plwk->newResultsSaved(appId, storedFiles);
     m_storage->newResultsSaved(appId, storedFiles);
 }
 

@@ -1,0 +1,308 @@
+// Import of a workflow task: project, test profile with converted test configurations, label
+// list, cable set and the wrapper's bookkeeping.
+#include "plwkwrapper.h"
+
+#include "jsonformatter.h"
+#include "meassystem.h"
+#include "projectmapmap.h"
+#include "remotecommandparser.h"
+#include "setupmapitem.h"
+#include "setupcomponentmanager.h"
+#include "setupmapmapitem.h"
+
+#include <QDebug>
+
+namespace {
+QString commandError()
+{
+    QString reply;
+    MeasApp::createCommandError(reply);
+    return reply;
+}
+
+SetupMapMapItem *mapMap(const char *name)
+{
+    return qobject_cast<SetupMapMapItem *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(name)));
+}
+
+const char importSig[] = "QString PlwkWrapper::setPlwkTaskAssignment(QString)";
+
+double thresholdValue(const QVariantMap &thresholds, const char *name)
+{
+    return thresholds.value(QString::fromLatin1(name)).toMap().value(QStringLiteral("value")).toDouble();
+}
+
+void logProfile(const QVariantMap &map)
+{
+    qDebug().noquote() << QString(67, QLatin1Char('#')) + QLatin1Char('\n');
+    qDebug() << "Profile:";
+    qDebug() << map;
+}
+} // namespace
+
+QString PlwkWrapper::setPlwkTaskAssignment(QString json)
+{
+    QString reply;
+    QString status = QStringLiteral("failed");
+    qDebug().noquote() << "PlwkWrapper::setPlwkTaskAssignment(taskAssignmentJSON)" << ('"' + json.left(4096) + '"');
+    m_importErrors.clear();
+
+    // The outside formatter keeps 64-bit ids as integers (no detour through a double).
+    const QVariantMap task = JsonFormatter::getSettingsMap(json);
+    qDebug().noquote() << "(DEV)" << importSig << ": taskAssignmentMap:" << task.keys().size() << "members";
+    qDebug().noquote() << "(DEV)" << importSig << ": taskAssignmentMap keys:" << task.keys();
+
+    // A text that is no task at all (empty, not JSON, an empty object) is refused: it would
+    // otherwise land as task 0 in "Project 0". A task id that is not a non-negative integer is
+    // refused too; an absent one stays 0.
+    const QVariant idValue = task.value(QStringLiteral("workflowId"));
+    bool idOk = !task.isEmpty();
+    qulonglong workflowId = 0;
+    if (idOk && task.contains(QStringLiteral("workflowId"))) {
+        const int type = idValue.userType();
+        if (type == QMetaType::ULongLong || type == QMetaType::UInt) {
+            workflowId = idValue.toULongLong();
+        } else if (type == QMetaType::LongLong || type == QMetaType::Int) {
+            idOk = idValue.toLongLong() >= 0;
+            workflowId = qulonglong(idValue.toLongLong());
+        } else {
+            idOk = false;
+        }
+    }
+    if (!idOk) {
+        qDebug().noquote() << "(DEV)" << importSig << ": no task assignment in the text (no workflowId)";
+        QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(qulonglong(0))},
+                                        {QStringLiteral("projectName"), QString()},
+                                        {QStringLiteral("cableSetName"), QString()},
+                                        {QStringLiteral("status"), status},
+                                        {QStringLiteral("errMsg"), QString()}};
+        m_currentTaskInfo->forceSetMap(outcome);
+        return commandError();
+    }
+    const QString id = QString::number(workflowId);
+    const QString name = task.value(QStringLiteral("name")).toString();
+    const QVariantMap info = task.value(QStringLiteral("info")).toMap();
+    const int projectId = info.value(QStringLiteral("projectId")).toInt();
+    const QString projectName = info.contains(QStringLiteral("site"))
+                                    ? info.value(QStringLiteral("site")).toMap().value(QStringLiteral("name")).toString()
+                                    : QStringLiteral("Project ") + QString::number(projectId);
+
+    const bool projectOk = RemoteCommandParser::evaluateFileName(projectName);
+    if (!projectOk) {
+        reply = commandError();
+    } else {
+        addWorkflowProject(projectName);
+        QString profileName;
+        QVariantList endFaces;
+        setPlwkTestProfile(info.value(QStringLiteral("testProfile")).toMap(), profileName, endFaces);
+        QString firstLabel;
+        const bool labelOk = setPlwkLabelList(projectName, name, info.value(QStringLiteral("labels")).toList(), firstLabel);
+        if (labelOk) {
+            status = m_taskList->getAllKeys().contains(id) ? QStringLiteral("changed") : QStringLiteral("created");
+            // Raw line breaks can only be white space between JSON tokens (inside strings they
+            // are escaped); the setup file keeps a value on one line, so they become blanks.
+            QString oneLine = json;
+            oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            m_taskList->setValue(id, oneLine);
+            QVariantMap cableSet{{QStringLiteral("label"), firstLabel},
+                                 {QStringLiteral("labelList"), name},
+                                 {QStringLiteral("testProfile"), profileName}};
+            if (endFaces.isEmpty()) {
+                qDebug().noquote() << "(DEV)" << importSig << ": No pictures in TestProfile";
+            } else {
+                const QString testIds = JsonFormatter::getJson(QVariantMap{{QStringLiteral("RAZEDU"), endFaces}});
+                cableSet.insert(QStringLiteral("testIds"), testIds);
+                qDebug().noquote() << "(DEV)" << importSig << ": testIdsJson" << testIds;
+            }
+            mapMap("/CBL_SET_LISTS")->setValue(projectName, name, JsonFormatter::getJson(cableSet));
+        } else {
+            reply = commandError();
+        }
+    }
+
+    QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(workflowId)},
+                                    {QStringLiteral("projectName"), projectName},
+                                    {QStringLiteral("cableSetName"), name},
+                                    {QStringLiteral("status"), status},
+                                    {QStringLiteral("errMsg"), m_importErrors.join(QStringLiteral(" / "))}};
+    m_currentTaskInfo->forceSetMap(outcome);
+    qDebug().noquote() << "Status:" << ('"' + status + '"') << "/ error Message:" << m_importErrors;
+
+    if (projectOk) {
+        m_cableSetToTask->setValue(projectName, name, QVariant(id));
+        m_taskInfo->setValue(id, QStringLiteral("project"), QVariant(projectName));
+        m_taskInfo->setValue(id, QStringLiteral("projectId"), QVariant(projectId));
+        m_taskInfo->setValue(id, QStringLiteral("cableSet"), QVariant(name));
+    }
+    return reply;
+}
+
+bool PlwkWrapper::addWorkflowProject(QString projectName)
+{
+    if (!m_projectList)
+        return true;
+    if (!m_projectList->getAllKeys().contains(projectName))
+        m_projectList->createProject(projectName);
+    m_projectList->setValue(projectName, QStringLiteral("type"), QVariant(QStringLiteral("WORKFLOW")));
+    return true;
+}
+
+bool PlwkWrapper::setPlwkTestProfile(QVariantMap testProfile, QString &profileName, QVariantList &endFaces)
+{
+    profileName = testProfile.value(QStringLiteral("name")).toString();
+    const QVariantList tests = testProfile.value(QStringLiteral("testsInfo")).toList();
+    bool ok = false;
+    QVariantMap cable = getCableInfo(testProfile, ok);
+    QVariantMap connector = getConnectorInfo(testProfile, ok);
+    SettingsMap entry{{QStringLiteral("description"), testProfile.value(QStringLiteral("description")).toString()}};
+    for (const QVariant &t : tests) {
+        QVariantMap test = t.toMap();
+        const QString type = test.value(QStringLiteral("testType")).toString();
+        if (type == QLatin1String("scEndFaceInspection"))
+            entry.insert(QStringLiteral("RAZEDU"), parseEndFaceConfig(test, endFaces));
+        else if (type == QLatin1String("scFiberLossLength"))
+            entry.insert(QStringLiteral("REVO1"), parseRevo1Config(test, cable, connector));
+        else if (type == QLatin1String("scMPOLossCertification"))
+            entry.insert(QStringLiteral("REVO1MFR"), parseRevo1MpoConfig(test, cable, connector));
+    }
+    if (SetupMapMapItem *profiles = mapMap("/TEST_PRF_LIST"))
+        profiles->setValue(profileName, entry);
+    return true;
+}
+
+QString PlwkWrapper::parseEndFaceConfig(QVariantMap test, QVariantList &endFaces)
+{
+    endFaces = test.value(QStringLiteral("endFaces")).toList();
+    return JsonFormatter::getJson(QVariantMap{{QStringLiteral("profile"), test.value(QStringLiteral("profile")).toString()},
+                                              {QStringLiteral("tip"), test.value(QStringLiteral("tip")).toString()}});
+}
+
+bool PlwkWrapper::setPlwkLabelList(QString projectName, QString labelListName, QVariantList labels, QString &firstLabel)
+{
+    if (!labels.isEmpty())
+        firstLabel = labels.first().toMap().value(QStringLiteral("label")).toString();
+    QVariantMap positions;
+    for (int i = 0; i < labels.size(); ++i)
+        positions.insert(labels.at(i).toMap().value(QStringLiteral("label")).toString(), i);
+    SetupMapMapItem *lists = mapMap("/LBL_LISTS");
+    return lists && lists->setValue(projectName, labelListName, JsonFormatter::getJson(positions));
+}
+
+QVariantMap PlwkWrapper::getCableInfo(QVariantMap testProfile, bool &ok)
+{
+    const QVariantMap m = testProfile.value(QStringLiteral("cableInfo")).toMap();
+    ok = true;
+    qDebug() << "Cable Data Map: " << m;
+    return m;
+}
+
+QVariantMap PlwkWrapper::getConnectorInfo(QVariantMap testProfile, bool &ok)
+{
+    const QVariantMap m = testProfile.value(QStringLiteral("connectorInfo")).toMap();
+    ok = true;
+    qDebug() << "Connector Data Map: " << m;
+    return m;
+}
+
+// The Tier 1 test setup in the application's own vocabulary.
+QString PlwkWrapper::parseRevo1Config(QVariantMap test, QVariantMap cableInfo, QVariantMap connectorInfo)
+{
+    const QVariantMap th = test.value(QStringLiteral("thresholds")).toMap();
+    const QString testLimit = test.value(QStringLiteral("testLimit")).toString();
+    const QString testMode = test.value(QStringLiteral("testMode")).toString();
+    const bool lv = testLimit == QLatin1String("Link Validation");
+    const bool mm = testMode.contains(QLatin1String("Multimode"));
+    const bool lb = testMode.contains(QLatin1String("Loopback"));
+    const QString fiber = mm ? QStringLiteral("MM") : QStringLiteral("SM");
+    QVariantMap m;
+    m.insert(QStringLiteral("cableFiberType"), mm ? QStringLiteral("MMF") : QStringLiteral("SMF"));
+    m.insert(QStringLiteral("cableLossWlen1"), lv ? (mm ? 3.0 : 1.0) : thresholdValue(th, "lossPerKmAtWavelength1"));
+    m.insert(QStringLiteral("cableLossWlen2"), lv ? (mm ? 1.5 : 1.0) : thresholdValue(th, "lossPerKmAtWavelength2"));
+    m.insert(QStringLiteral("cableManufacturer"), cableInfo.value(QStringLiteral("manufacturerName")).toString());
+    m.insert(QStringLiteral("cableName"), cableInfo.value(QStringLiteral("name")).toString());
+    m.insert(QStringLiteral("cablePerformanceGrade"), cableInfo.value(QStringLiteral("performanceGrade")).toString());
+    m.insert(QStringLiteral("connectorLoss"), lv ? 0.75 : thresholdValue(th, "connectorLoss"));
+    m.insert(QStringLiteral("connectorName"), fiber + QLatin1Char(' ') + connectorInfo.value(QStringLiteral("name")).toString());
+    m.insert(QStringLiteral("connectorNumb"), lv ? 0 : int(thresholdValue(th, "numOfConnections")));
+    m.insert(QStringLiteral("direction"), test.value(QStringLiteral("biDirectional")).toBool() ? QStringLiteral("Bi")
+                                                                                            : QStringLiteral("Uni"));
+    m.insert(QStringLiteral("lengthLimit"), test.value(QStringLiteral("lengthLimit")).toDouble());
+    m.insert(QStringLiteral("lengthUnit"), QStringLiteral("m"));
+    m.insert(QStringLiteral("limitCategory"), test.value(QStringLiteral("testLimitCategory")).toString());
+    m.insert(QStringLiteral("measType"), fiber + (lb ? QStringLiteral("/Loopback") : QStringLiteral("/Remote")));
+    m.insert(QStringLiteral("modalBw"), QStringLiteral("2000MHz*km"));
+    m.insert(QStringLiteral("refMethod"), test.value(QStringLiteral("referenceMethod")).toString());
+    m.insert(QStringLiteral("refractionIndex"), cableInfo.value(QStringLiteral("refractiveIndexWL1")).toDouble());
+    m.insert(QStringLiteral("spliceLoss"), lv ? 0.3 : thresholdValue(th, "spliceLoss"));
+    m.insert(QStringLiteral("spliceNumb"), lv ? 0 : int(thresholdValue(th, "numOfSplices")));
+    const QString standard = testLimit.contains(QLatin1String("TIA-568.3")) ? QStringLiteral("TIA 568.3") : testLimit;
+    m.insert(QStringLiteral("standard"), standard);
+    m.insert(QStringLiteral("referenceConnectorGrade"),
+             standard == QLatin1String("ISO 14763-3") ? QStringLiteral("Reference") : QStringLiteral("Standard"));
+    m.insert(QStringLiteral("userLossLimitWlen1"), lv ? thresholdValue(th, "lossLimitAtWavelength1") : (mm ? 3.0 : 2.3));
+    m.insert(QStringLiteral("userLossLimitWlen2"), lv ? thresholdValue(th, "lossLimitAtWavelength2") : 2.3);
+    m.insert(QStringLiteral("wavelength1"), test.value(QStringLiteral("wavelength1")).toString());
+    m.insert(QStringLiteral("wavelength2"), test.value(QStringLiteral("wavelength2")).toString());
+    logProfile(m);
+    return JsonFormatter::getJson(m);
+}
+
+// The MPO Tier 1 test configuration in the application's own vocabulary.
+QString PlwkWrapper::parseRevo1MpoConfig(QVariantMap &test, QVariantMap &cableInfo, QVariantMap &connectorInfo)
+{
+    const QVariantMap th = test.value(QStringLiteral("thresholds")).toMap();
+    const QString testLimit = test.value(QStringLiteral("testLimit")).toString();
+    const QString category = test.value(QStringLiteral("testLimitCategory")).toString();
+    const bool mm = cableInfo.value(QStringLiteral("type")).toString() == QLatin1String("MMF");
+    const bool lv = testLimit == QLatin1String("Link Validation");
+    const bool customer = testLimit == QLatin1String("Tessaron");
+    const bool app = category == QLatin1String("Application");
+    QVariantMap m;
+    const QString grade = cableInfo.value(QStringLiteral("performanceGrade")).toString();
+    m.insert(QStringLiteral("cableFiberType"), mm ? QStringLiteral("MMF") : QStringLiteral("SMF"));
+    m.insert(QStringLiteral("cableManufacturer"), cableInfo.value(QStringLiteral("manufacturerName")).toString());
+    m.insert(QStringLiteral("cableName"), cableInfo.value(QStringLiteral("name")).toString());
+    m.insert(QStringLiteral("cablePerformanceGrade"), grade);
+    m.insert(QStringLiteral("performanceGrade"), grade);
+    m.insert(QStringLiteral("connectorType"), connectorInfo.value(QStringLiteral("name")).toString());
+    m.insert(QStringLiteral("description"), QString());
+    m.insert(QStringLiteral("expectedPolarity"), test.value(QStringLiteral("expectedPolarity")).toString());
+    m.insert(QStringLiteral("lengthLimit"), thresholdValue(th, "lengthLimit"));
+    m.insert(QStringLiteral("limitCategory"), category);
+    m.insert(QStringLiteral("limitType"), lv ? QStringLiteral("User") : customer ? QStringLiteral("Tsrn") : QStringLiteral("Standard"));
+    m.insert(QStringLiteral("limitName"), testLimit);
+    QStringList selection;
+    for (int i = 0; i < 12; ++i)
+        selection << QStringLiteral("TRUE");
+    m.insert(QStringLiteral("lossLimitWlen1"), mm ? 3.0 : 2.3);
+    m.insert(QStringLiteral("lossLimitWlen2"), 2.3);
+    QString method = test.value(QStringLiteral("referenceMethod")).toString();
+    method.replace(QLatin1Char('C'), QLatin1Char('c'));
+    m.insert(QStringLiteral("referenceMethod"), method);
+    m.insert(QStringLiteral("refractiveIndex"), cableInfo.value(QStringLiteral("refractiveIndexWL1")).toDouble());
+    m.insert(QStringLiteral("wavelength1"), test.value(QStringLiteral("wavelength1")).toString());
+    m.insert(QStringLiteral("wavelength2"), test.value(QStringLiteral("wavelength2")).toString());
+    if (!app) {
+        m.insert(QStringLiteral("cableLossWlen1"), thresholdValue(th, "lossPerKmAtWavelength1"));
+        m.insert(QStringLiteral("cableLossWlen2"), thresholdValue(th, "lossPerKmAtWavelength2"));
+        m.insert(QStringLiteral("connectorLoss"), thresholdValue(th, "connectorLoss"));
+        m.insert(QStringLiteral("connectorNumb"), int(thresholdValue(th, "numOfConnections")));
+        m.insert(QStringLiteral("spliceLoss"), thresholdValue(th, "spliceLoss"));
+        m.insert(QStringLiteral("spliceNumb"), int(thresholdValue(th, "numOfSplices")));
+    } else if (lv) {
+        m.insert(QStringLiteral("lossLimitWlen1"), thresholdValue(th, "lossLimitAtWavelength1"));
+        m.insert(QStringLiteral("lossLimitWlen2"), thresholdValue(th, "lossLimitAtWavelength2"));
+    }
+    const QVariantList selector = test.value(QStringLiteral("channelSelector")).toList();
+    if (selector.size() >= 12) {
+        selection.clear();
+        for (int i = 0; i < 12; ++i)
+            selection << (selector.at(i).toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    } else {
+        qDebug().noquote() << "(DEV) QString PlwkWrapper::parseRevo1MpoConfig(QVariantMap&, QVariantMap&, QVariantMap&) :"
+                           << "Error: channelSelectorList from Test Config is smaller 12.";
+    }
+    m.insert(QStringLiteral("lossEvalSelection"), selection.join(QLatin1Char(',')));
+    logProfile(m);
+    return JsonFormatter::getJson(m);
+}

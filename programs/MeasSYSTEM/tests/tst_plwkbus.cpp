@@ -1,0 +1,674 @@
+#include "jsonformatter.h"
+#include "measapp.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+// The workflow commands of the system process on the test's bus: tasks imported from a file and
+// by command, the active task, the result list filled by stored-result notices of measuring
+// applications, and the JSON result records built from the stored files. The measuring
+// applications are stand-ins in the test process that answer ":STOR:RD?" from the files the test
+// writes, with the framework's own file reader. Answers are decoded by Python's json and base64.
+namespace {
+const char service[] = "com.norv.wyx.app.system";
+const char iface[] = "com.norv.wyx.MeasApplInterface";
+const char storeDir[] = "/norv/datafs/external/storage";
+const qulonglong bigId = 9007199254740993ULL; // 2^53 + 1: not a double
+
+QVariant plain(const QVariant &v)
+{
+    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+}
+} // namespace
+
+// A measuring application as far as the workflow needs it: ":STOR:RD?" of a stored file.
+class AppStandIn : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+
+public:
+    AppStandIn(const QString &appId, const QString &storage)
+        : m_storage(storage)
+        , m_connection(QDBusConnection::connectToBus(QDBusConnection::SessionBus, "standin-" + appId))
+    {
+        m_connection.registerObject("/MEAS_APPL_OBJ", this, QDBusConnection::ExportAllSlots);
+        m_connection.registerService("com.norv.wyx.app." + appId);
+    }
+    ~AppStandIn() override { QDBusConnection::disconnectFromBus(m_connection.name()); }
+    void stored(const QString &appId, const QStringList &files)
+    {
+        QDBusMessage m = QDBusMessage::createSignal("/MEAS_APPL_OBJ", iface, "measResultsStored");
+        m << appId << files;
+        m_connection.send(m);
+    }
+
+public slots:
+    QString executeRemoteCommand(const QString &header, const QString &project, const QString &label,
+                                 const QString &internalId, const QString &)
+    {
+        if (header != ":STOR:RD?")
+            return "Parser Error: -113";
+        const QStringList found = QDir(m_storage + "/" + project).entryList({label + "." + internalId + ".*"}, QDir::Files);
+        QString path = m_storage + "/" + project + "/" + found.value(0, "missing");
+        return MeasApp::readResultFile(path);
+    }
+
+private:
+    QString m_storage;
+    QDBusConnection m_connection;
+};
+
+class tst_PlwkBus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void emptyInstrument();
+    void importFromFileAndCommand();
+    void refusedImports_data();
+    void refusedImports();
+    void tier1Record();
+    void mpoRecord();
+    void remoteInstrument_data();
+    void remoteInstrument();
+    void endFaceRecord();
+    void deletedAndUnreachableResults();
+    void removingTheProjectDropsItsTask();
+
+private:
+    QDBusMessage call(const QString &path, const QString &method, const QVariantList &args = {});
+    QVariant value(const QString &path, const QVariantList &args = {});
+    QString command(const QString &header, const QStringList &params = {});
+    QJsonObject py(const QString &answer);
+    QJsonObject readRecord(const QString &name, QJsonObject *answer = nullptr);
+    void writeResult(const QString &project, const QString &file, const QList<QPair<QString, QString>> &lines);
+    void activate(qulonglong id);
+
+    TempInstrumentRoot root;
+    QProcess system;
+};
+
+QDBusMessage tst_PlwkBus::call(const QString &path, const QString &method, const QVariantList &args)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, method);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
+}
+
+QVariant tst_PlwkBus::value(const QString &path, const QVariantList &args)
+{
+    return plain(call(path, "getValue", args).arguments().value(0));
+}
+
+// Asynchronous, so that the stand-ins in this process can answer the system process meanwhile.
+QString tst_PlwkBus::command(const QString &header, const QStringList &params)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", iface, "executeRemoteCommand");
+    QVariantList args{header};
+    for (int i = 0; i < 4; ++i)
+        args << params.value(i);
+    m.setArguments(args);
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(m, 20000);
+    QDBusPendingCallWatcher watcher(pending);
+    QSignalSpy done(&watcher, &QDBusPendingCallWatcher::finished);
+    if (!watcher.isFinished())
+        done.wait(20000);
+    return watcher.reply().arguments().value(0).toString();
+}
+
+// Python checks the answer is JSON and its contents valid Base64 of a JSON text (or empty);
+// the answer comes back with the decoded record in place of the Base64 text.
+QJsonObject tst_PlwkBus::py(const QString &answer)
+{
+    QProcess p;
+    p.start("/usr/bin/python3",
+            {"-c", "import json,base64,sys\n"
+                   "a=json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
+                   "c=a.get('contents')\n"
+                   "if c is not None:\n"
+                   "    raw=base64.b64decode(c, validate=True).decode('utf-8')\n"
+                   "    a['contents']=json.loads(raw) if raw else ''\n"
+                   "for k,v in list(a.items()):\n"
+                   "    if isinstance(v,int) and not isinstance(v,bool): a[k]=str(v)\n"
+                   "sys.stdout.write(json.dumps(a))\n"});
+    p.write(answer.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) {
+        qWarning() << "python refused" << answer << p.readAllStandardError();
+        return QJsonObject{{"python", "failed"}};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject tst_PlwkBus::readRecord(const QString &name, QJsonObject *answer)
+{
+    const QJsonObject a = py(command(":PLWK:STOR:RD?", {name}));
+    if (answer)
+        *answer = a;
+    return a.value("contents").toObject();
+}
+
+void tst_PlwkBus::writeResult(const QString &project, const QString &file, const QList<QPair<QString, QString>> &lines)
+{
+    QByteArray text;
+    for (const auto &l : lines)
+        text += l.first.toUtf8() + "\n" + l.second.toUtf8() + "\n";
+    QVERIFY(root.writeFile(QString(storeDir) + "/" + project + "/" + file, text));
+}
+
+void tst_PlwkBus::activate(qulonglong id)
+{
+    QCOMPARE(command(":PLWK:TASK:ACT", {QString::number(id)}), QString());
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString::number(id));
+}
+
+namespace {
+QJsonObject task(qulonglong id, const QString &name, const QJsonObject &info)
+{
+    // The id goes in as a bare integer text: a JSON writer of doubles would round it.
+    return QJsonObject{{"workflowId", QString("@ID@%1").arg(id)}, {"name", name}, {"type", "x"}, {"info", info}};
+}
+
+QString taskText(qulonglong id, const QString &name, const QJsonObject &info)
+{
+    QString text = QString::fromUtf8(QJsonDocument(task(id, name, info)).toJson(QJsonDocument::Compact));
+    return text.replace(QString("\"@ID@%1\"").arg(id), QString::number(id));
+}
+
+QJsonArray labels(const QStringList &names, int firstId)
+{
+    QJsonArray a;
+    for (const QString &n : names)
+        a.append(QJsonObject{{"label", n}, {"workflowId", firstId++}});
+    return a;
+}
+
+QJsonObject limit(double v)
+{
+    return QJsonObject{{"value", v}};
+}
+
+const QJsonObject cableInfo{{"manufacturerName", "Acme"}, {"name", "OS2"}, {"performanceGrade", "G1"},
+                            {"refractiveIndexWL1", 1.4682}, {"type", "SMF"}};
+const QJsonObject connectorInfo{{"name", "LC"}};
+
+QJsonObject tier1Test()
+{
+    return QJsonObject{{"testType", "scFiberLossLength"}, {"testMode", "SinglemodeRemote"}, {"biDirectional", true},
+                       {"lengthLimit", 500}, {"referenceMethod", "1-Cord"}, {"testLimitCategory", "Cabling"},
+                       {"testLimit", "TIA-568.3"}, {"wavelength1", "1310"}, {"wavelength2", "1550"},
+                       {"thresholds", QJsonObject{{"lossPerKmAtWavelength1", limit(0.4)},
+                                                  {"lossPerKmAtWavelength2", limit(0.3)},
+                                                  {"connectorLoss", limit(0.75)}, {"numOfConnections", limit(2)},
+                                                  {"spliceLoss", limit(0.3)}, {"numOfSplices", limit(1)}}}};
+}
+
+QJsonObject mpoTest()
+{
+    QJsonArray selector;
+    for (int i = 0; i < 12; ++i)
+        selector.append(i % 2 == 0);
+    return QJsonObject{{"testType", "scMPOLossCertification"}, {"referenceMethod", "1-Cord"},
+                       {"testLimitCategory", "Application"}, {"testLimit", "Link Validation"},
+                       {"expectedPolarity", "A"}, {"wavelength1", "1310"}, {"wavelength2", "1550"},
+                       {"channelSelector", selector},
+                       {"thresholds", QJsonObject{{"lengthLimit", limit(100)}, {"lossLimitAtWavelength1", limit(2.0)},
+                                                  {"lossLimitAtWavelength2", limit(1.0)}}}};
+}
+
+QJsonObject endFaceTest()
+{
+    return QJsonObject{{"testType", "scEndFaceInspection"}, {"profile", "IEC SM"}, {"tip", "LC-UPC"},
+                       {"endFaces", QJsonArray{"A-end", "B-end"}}};
+}
+
+QJsonObject profile(const QString &name, const QJsonArray &tests)
+{
+    return QJsonObject{{"name", name}, {"description", "from the service"}, {"testsInfo", tests},
+                       {"cableInfo", cableInfo}, {"connectorInfo", connectorInfo}};
+}
+} // namespace
+
+void tst_PlwkBus::initTestCase()
+{
+    QVERIFY(root.isValid());
+    qputenv("INSTR_TIME_SCALE", "1000");
+    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + qgetenv("PATH"));
+    for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs"})
+        QVERIFY(root.mkpath(dir));
+    QVERIFY(root.writeFile("/dev/mtd1", ""));
+    QProcess factory;
+    factory.start("/usr/bin/python3", {QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                       root.path("/norv/calibfs/ConfigFile_system.dat")});
+    QVERIFY(factory.waitForFinished());
+    QCOMPARE(factory.exitCode(), 0);
+    system.setStandardOutputFile(root.path("/var/log/MeasSYSTEM.log"));
+    system.setProcessChannelMode(QProcess::MergedChannels);
+    system.setWorkingDirectory(root.path("/var/tmp"));
+    system.start(QString(MEASSYSTEM_PROGRAM), QStringList());
+    QVERIFY(system.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").arguments().value(0).toString(),
+                              QString("Running"), 15000);
+}
+
+void tst_PlwkBus::cleanupTestCase()
+{
+    if (system.state() != QProcess::NotRunning) {
+        system.terminate();
+        if (!system.waitForFinished(5000)) {
+            system.kill();
+            system.waitForFinished();
+        }
+    }
+}
+
+void tst_PlwkBus::emptyInstrument()
+{
+    const QJsonObject tasks = py(command(":PLWK:TASK:LIST?"));
+    QCOMPARE(tasks.value("command").toString(), QString(":PLWK:TASK:LIST?"));
+    QVERIFY(tasks.value("test_configurations").isArray());
+    QVERIFY(tasks.value("test_configurations").toArray().isEmpty());
+    const QString list = command(":PLWK:STOR:LIST?");
+    QCOMPARE(py(list).value("fileList").toArray().size(), 0);
+    QCOMPARE(command(":PLWK:STOR:LIST:ALL?"), list);
+    QCOMPARE(py(list).value("command").toString(), QString(":PLWK:STOR:LIST?"));
+    const QJsonObject active = py(command(":PLWK:TASK:ACT?"));
+    QCOMPARE(active.value("command").toString(), QString(":PLWK:TASK:ACT?"));
+    QCOMPARE(active.value("workflowId").toString(), QString("0"));
+    const QJsonObject info = py(command(":PLWK:INFO?"));
+    QCOMPARE(info.value("command").toString(), QString(":PLWK:INFO?"));
+    QCOMPARE(info.value("assetType").toString(), QString("ZEL"));
+    QCOMPARE(info.value("serial").toString(), value("/DEV_DATA_SER_NUMB").toString());
+    QVERIFY(info.value("model").toString().endsWith(")"));
+    QVERIFY(info.value("uniqueid").toString().endsWith("-" + info.value("serial").toString()));
+    QCOMPARE(info.value("hwOpt").toString(), QString());
+    QCOMPARE(info.value("version").toString(), value("/SW_VER_NUMB").toString());
+}
+
+void tst_PlwkBus::importFromFileAndCommand()
+{
+    // A task file with a site, three tests and labels A, B, A; the id above 2^53.
+    const QJsonObject info{{"projectId", 17}, {"site", QJsonObject{{"name", "Site North"}}},
+                           {"labels", labels({"A", "B", "A"}, 500)}, {"locationPath", QJsonArray{"Hall", "Rack 3"}},
+                           {"testProfile", profile("Prof1", {endFaceTest(), tier1Test(), mpoTest()})}};
+    QVERIFY(root.writeFile("/task.json", taskText(bigId, "Cable North", info).toUtf8() + "\n"));
+    QCOMPARE(command(":PLWK:TASK:IMP:FILE"), QString());
+
+    QCOMPARE(value("/PROJ_LIST", {"Site North", "type"}).toString(), QString("WORKFLOW"));
+    QStringList entryKeys = call("/TEST_PRF_LIST", "getAllKeys", {"Prof1"}).arguments().value(0).toStringList();
+    entryKeys.sort();
+    QCOMPARE(entryKeys, (QStringList{"RAZEDU", "REVO1", "REVO1MFR", "description"}));
+    const QVariantMap tier1 = JsonFormatter::getSettingsMap(value("/TEST_PRF_LIST", {"Prof1", "REVO1"}).toString());
+    QCOMPARE(tier1.value("measType").toString(), QString("SM/Remote"));
+    QCOMPARE(tier1.value("standard").toString(), QString("TIA 568.3"));
+    QCOMPARE(tier1.value("connectorName").toString(), QString("SM LC"));
+    QCOMPARE(tier1.value("direction").toString(), QString("Bi"));
+    QCOMPARE(tier1.value("connectorLoss").toDouble(), 0.75);
+    QCOMPARE(tier1.value("userLossLimitWlen1").toDouble(), 2.3);
+    const QVariantMap mpo = JsonFormatter::getSettingsMap(value("/TEST_PRF_LIST", {"Prof1", "REVO1MFR"}).toString());
+    QCOMPARE(mpo.value("lossEvalSelection").toString(), QString("TRUE,FALSE,TRUE,FALSE,TRUE,FALSE,TRUE,FALSE,TRUE,FALSE,TRUE,FALSE"));
+    QCOMPARE(mpo.value("limitType").toString(), QString("User"));
+    QCOMPARE(mpo.value("referenceMethod").toString(), QString("1-cord"));
+    QCOMPARE(mpo.value("lossLimitWlen1").toDouble(), 2.0);
+    QVERIFY(!mpo.contains("connectorLoss"));
+    const QVariantMap labelMap = JsonFormatter::getSettingsMap(value("/LBL_LISTS", {"Site North", "Cable North"}).toString());
+    QCOMPARE(labelMap, (QVariantMap{{"A", 2}, {"B", 1}}));
+    const QVariantMap cableSet = JsonFormatter::getSettingsMap(value("/CBL_SET_LISTS", {"Site North", "Cable North"}).toString());
+    QCOMPARE(cableSet.value("label").toString(), QString("A"));
+    QCOMPARE(cableSet.value("labelList").toString(), QString("Cable North"));
+    QCOMPARE(cableSet.value("testProfile").toString(), QString("Prof1"));
+    QCOMPARE(JsonFormatter::getSettingsMap(cableSet.value("testIds").toString()).value("RAZEDU").toStringList(),
+             (QStringList{"A-end", "B-end"}));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("created"));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"workflowId"}).toULongLong(), bigId);
+    QCOMPARE(value("/PLWK_WRPR_TASK_INFO", {QString::number(bigId), "project"}).toString(), QString("Site North"));
+    QCOMPARE(value("/PLWK_WRPR_CBL_SET_TO_TASK_ID_LIST", {"Site North", "Cable North"}).toString(), QString::number(bigId));
+
+    // The same task again by command: "changed". A task without a site lands in "Project <id>".
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(bigId, "Cable North", info)}), QString());
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("changed"));
+    const QJsonObject noSite{{"projectId", 42}, {"labels", labels({"F1", "F2"}, 900)},
+                             {"testProfile", profile("Prof2", {mpoTest()})}};
+    // Sent pretty-printed: the task text is kept on one line and still parses.
+    QString pretty = QString::fromUtf8(QJsonDocument(task(31, "MPO trunk", noSite)).toJson(QJsonDocument::Indented));
+    pretty.replace("\"@ID@31\"", "31");
+    QVERIFY(pretty.contains('\n'));
+    QCOMPARE(command(":PLWK:TASK:WRIT", {pretty}), QString());
+    QCOMPARE(JsonFormatter::getSettingsMap(value("/PLWK_WRPR_TASK_LIST", {"31"}).toString()).value("name").toString(),
+             QString("MPO trunk"));
+    QCOMPARE(value("/PROJ_LIST", {"Project 42", "type"}).toString(), QString("WORKFLOW"));
+    QVERIFY(!JsonFormatter::getSettingsMap(value("/CBL_SET_LISTS", {"Project 42", "MPO trunk"}).toString())
+                 .contains("testIds"));
+
+    const QJsonObject tasks = py(command(":PLWK:TASK:LIST?"));
+    QStringList ids;
+    for (const QJsonValue &v : tasks.value("test_configurations").toArray()) {
+        ids << v.toObject().value("workflowId").toString();
+        QCOMPARE(v.toObject().value("modified").toBool(true), false);
+    }
+    QCOMPARE(ids, (QStringList{"31", QString::number(bigId)}));
+
+    // A Tier 1 test under the user limit, multimode: the fixed component losses.
+    QJsonObject lv = tier1Test();
+    lv.insert("testLimit", "Link Validation");
+    lv.insert("testMode", "MultimodeRemote");
+    lv.insert("thresholds", QJsonObject{{"lossLimitAtWavelength1", limit(2.0)}, {"lossLimitAtWavelength2", limit(1.0)}});
+    const QJsonObject lvInfo{{"projectId", 42}, {"labels", labels({"L1"}, 1)}, {"testProfile", profile("ProfLV", {lv})}};
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(99, "LV", lvInfo)}), QString());
+    const QVariantMap lvCfg = JsonFormatter::getSettingsMap(value("/TEST_PRF_LIST", {"ProfLV", "REVO1"}).toString());
+    QCOMPARE(lvCfg.size(), 25);
+    QCOMPARE(lvCfg.value("userLossLimitWlen1").toDouble(), 2.0);
+    QCOMPARE(lvCfg.value("userLossLimitWlen2").toDouble(), 1.0);
+    QCOMPARE(lvCfg.value("cableLossWlen1").toDouble(), 3.0);
+    QCOMPARE(lvCfg.value("cableLossWlen2").toDouble(), 1.5);
+    QCOMPARE(lvCfg.value("connectorLoss").toDouble(), 0.75);
+    QCOMPARE(lvCfg.value("spliceLoss").toDouble(), 0.3);
+    QCOMPARE(lvCfg.value("connectorNumb").toInt(), 0);
+    QCOMPARE(lvCfg.value("cableFiberType").toString(), QString("MMF"));
+    QCOMPARE(lvCfg.value("connectorName").toString(), QString("MM LC"));
+    QCOMPARE(lvCfg.value("measType").toString(), QString("MM/Remote"));
+    QCOMPARE(lvCfg.value("referenceConnectorGrade").toString(), QString("Standard"));
+
+    // Activation by hexadecimal id and the exact 64-bit answer.
+    QCOMPARE(command(":PLWK:TASK:ACT", {"0x1F"}), QString());
+    QCOMPARE(value("/PROJ_NAME").toString(), QString("Project 42"));
+    QCOMPARE(value("/CBL_SET_NAME_PROJ").toString(), QString("MPO trunk"));
+    activate(bigId);
+    QCOMPARE(value("/PROJ_NAME").toString(), QString("Site North"));
+    QCOMPARE(py(command(":PLWK:TASK:ACT?")).value("workflowId").toString(), QString::number(bigId));
+    QCOMPARE(command(":PLWK:TASK:ACT", {"12345"}), QString("Parser Error: -100"));
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString::number(bigId));
+}
+
+void tst_PlwkBus::refusedImports_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("empty") << QByteArray("\n");
+    QTest::newRow("not JSON") << QByteArray("{\"workflowId\": 5, ");
+    QTest::newRow("empty object") << QByteArray("{}");
+    QTest::newRow("id not a number") << QByteArray("{\"workflowId\": \"7\", \"name\": \"x\", \"info\": {}}");
+    QTest::newRow("negative id") << QByteArray("{\"workflowId\": -5, \"name\": \"x\", \"info\": {}}");
+    QTest::newRow("site outside the storage") << QByteArray("{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"../evil\"}}}");
+    QTest::newRow("empty site name") << QByteArray("{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"\"}}}");
+}
+
+void tst_PlwkBus::refusedImports()
+{
+    QFETCH(QByteArray, file);
+    QFile::remove(root.path("/task.json"));
+    if (!file.isEmpty())
+        QVERIFY(root.writeFile("/task.json", file));
+    const QStringList projects = call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList();
+    const QStringList tasks = call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList();
+    QCOMPARE(command(":PLWK:TASK:IMP:FILE"), QString("Parser Error: -100"));
+    QCOMPARE(value("/PLWK_WRPR_CURR_TASK_INFO", {"status"}).toString(), QString("failed"));
+    QCOMPARE(call("/PROJ_LIST", "getAllKeys").arguments().value(0).toStringList(), projects);
+    QCOMPARE(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList(), tasks);
+    QVERIFY(!call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList().contains("7"));
+    QVERIFY(!QFileInfo::exists(root.path("/norv/datafs/external/evil")));
+}
+
+void tst_PlwkBus::tier1Record()
+{
+    activate(bigId);
+    AppStandIn revo1("revo1", root.path(storeDir));
+    const QString setup = "{\"MeasType\",\"SM/Remote\"},{\"Direction\",\"Bi\"},{\"CableManufacturer\",\"Acme\"},"
+                          "{\"CableName\",\"OS2\"},{\"cablePerformanceGrade\",\"G1\"},{\"RefractionIndex\",\"1.4682\"},"
+                          "{\"ConnectorName\",\"SM LC\"},{\"LengthLimit\",500},{\"RefMethod\",\"1-Cord\"},"
+                          "{\"limitCategory\",\"Cabling\"},{\"Standard\",\"TIA 568.3-D\"},{\"CableLossWlen1\",0.4},"
+                          "{\"CableLossWlen2\",0.3},{\"ConnectorLoss\",0.5},{\"ConnectorNumb\",2},"
+                          "{\"SpliceLoss\",0.3},{\"SpliceNumb\",1}";
+    QList<QPair<QString, QString>> first{
+        {"APPNAME", "revo1"}, {"TIMESTAMP", "2026-03-01T10:00:00"}, {"/DEV_OPER", "Anna,1,0"},
+        {"/TEST_RSLT", "1,PASS,1,100"}, {"/REM_IDN_INFO", "Norv,Tier1,RS-77,2.3.4"}, {"/REM_CAL_DATE", "2019/Mar/07,1,0"},
+        {"/FIB_PRPG_DLY", "2.45,1,0"}, {"/FIB_LNGT", "501.5,1,0"}, {"/FIB_LNGT_THRS_EVAL", "1,PASS,1,0"},
+        {"/POW_THRS_EVAL", "1,PASS,1,0"}, {"/THRS_EVAL", "1,FAIL,1,0"}, {"WLENSUFFIX", "1"}, {"/SENS_WLEN", "1310"},
+        {"/SENS_REF_LIST", "Ref-LR-SM-Wlen1,-3.5,Ref-RL-SM-Wlen1,-3.75"}, {"/THRS_PASS_WLEN", "2.3,1,0"},
+        {"/POW_DB_LR_FIB1_WLEN", "-1.25,1,0"}, {"/POW_THRS_EVAL_MRGN_LR_FIB1_WLEN", "1.05,1,0"},
+        {"/POW_DB_LR_FIB1_WLEN_EVAL", "1,PASS,1,0"}, {"/POW_DB_RL_FIB2_WLEN", "-1.5,1,0"},
+        {"/TEST_STP_LIST_DATA", setup}};
+    QList<QPair<QString, QString>> second{{"TIMESTAMP", "2026-03-01T10:00:05"}, {"WLENSUFFIX", "2"},
+                                          {"/SENS_WLEN", "1625"}, {"/POW_DB_LR_FIB1_WLEN", "-0.75,1,0"}};
+    writeResult("Site North", "Port1.000001.rv1", first);
+    writeResult("Site North", "Port1.000002.rv1", second);
+    revo1.stored("revo1", {"Port1.000001.rv1", "Port1.000002.rv1"});
+    const QString name = "Site North_Port1.000001.rv1";
+    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "labelResFile"}).toString(), QString("Port1"));
+    QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "internalIdResFile"}).toString(), QString("000002"));
+
+    const QJsonObject list = py(command(":PLWK:STOR:LIST?"));
+    QCOMPARE(list.value("fileList").toArray().size(), 1);
+    const QJsonObject file = list.value("fileList").toArray().at(0).toObject();
+    QCOMPARE(file.value("name").toString(), name);
+    QCOMPARE(file.value("projectId").toInt(), 17);
+    QCOMPARE(file.value("workflowId").toInt(), -1); // no label "Port1" in the task
+    QCOMPARE(file.value("type").toString(), QString("json"));
+    QCOMPARE(file.value("segments").toInt(), 1);
+
+    QJsonObject answer;
+    const QJsonObject r = readRecord(name, &answer);
+    QCOMPARE(answer.value("command").toString(), QString("PLWK:STOR:RD?"));
+    QCOMPARE(answer.value("limit").toString(), QString("pass"));
+    QCOMPARE(answer.value("modified").toBool(), true);
+    QCOMPARE(answer.value("testType").toString(), QString("Loss_Length"));
+    QCOMPARE(r.value("timestamp").toString(), QString("2026-03-01T10:00:00"));
+    QCOMPARE(r.value("operator").toString(), QString("Anna"));
+    QCOMPARE(r.value("label").toString(), QString("Port1"));
+    QCOMPARE(r.value("info").toObject().value("site").toString(), QString("Site North"));
+    QCOMPARE(r.value("info").toObject().value("projectName").toString(), QString("unknown on ZEL"));
+    QCOMPARE(r.value("locationPath").toArray(), (QJsonArray{"Hall", "Rack 3"}));
+    const QJsonObject remote = r.value("instRemote").toObject();
+    QCOMPARE(remote.value("serialNo").toString(), QString("RS-77"));
+    QCOMPARE(remote.value("softwareVersion").toString(), QString("2.3.4"));
+    QCOMPARE(remote.value("calibrationDate").toString(), QString("2019-03-07T00:00:00"));
+    QCOMPARE(r.value("instLocal").toObject().value("serialNo").toString(), value("/DEV_DATA_SER_NUMB").toString());
+    QCOMPARE(r.value("length").toDouble(), 501.5);
+    QCOMPARE(r.value("lengthPassed").toBool(), true);
+    QCOMPARE(r.value("overallTestPassed").toBool(), false);
+    const QJsonObject w1 = r.value("wavelength1").toObject();
+    QCOMPARE(w1.value("wavelength").toString(), QString("1310"));
+    QCOMPARE(w1.value("numFibers").toInt(), 4);
+    const QJsonArray fibers = w1.value("fiber").toArray();
+    QCOMPARE(fibers.at(0).toObject().value("location").toString(), QString("L->R"));
+    QCOMPARE(fibers.at(0).toObject().value("referenceLevel").toDouble(), -3.5);
+    QCOMPARE(fibers.at(0).toObject().value("value").toDouble(), -1.25);
+    QCOMPARE(fibers.at(0).toObject().value("passed").toBool(), true);
+    QCOMPARE(fibers.at(1).toObject().value("value").toDouble(), -1.5);
+    QCOMPARE(fibers.at(1).toObject().value("referenceLevel").toDouble(), -3.75);
+    QCOMPARE(fibers.at(2).toObject().value("margin").toDouble(), -100.0);
+    QCOMPARE(r.value("wavelength2").toObject().value("fiber").toArray().at(0).toObject().value("value").toDouble(), -0.75);
+    // The task's test took the stored values that differed; its place in the list stays.
+    const QJsonArray tests = r.value("testProfile").toObject().value("testsInfo").toArray();
+    QCOMPARE(tests.size(), 3);
+    const QJsonObject test = tests.at(1).toObject();
+    QCOMPARE(test.value("testType").toString(), QString("scFiberLossLength"));
+    QCOMPARE(test.value("thresholds").toObject().value("connectorLoss").toDouble(), 0.5);
+    QCOMPARE(test.value("thresholds").toObject().value("spliceLoss").toObject().value("value").toDouble(), 0.3);
+    QCOMPARE(test.value("wavelength2").toString(), QString("1625"));
+    QCOMPARE(test.value("testLimit").toString(), QString("TIA-568.3"));
+    QCOMPARE(r.value("testProfile").toObject().value("connectorInfo").toObject().value("name").toString(), QString("LC"));
+}
+
+void tst_PlwkBus::mpoRecord()
+{
+    activate(31);
+    AppStandIn mfr("revo1mfr", root.path(storeDir));
+    const QString config = JsonFormatter::getJson(QVariantMap{
+        {"cableManufacturer", "Acme"}, {"cableName", "OS2"}, {"cablePerformanceGrade", "G1"}, {"refractiveIndex", 1.4682},
+        {"connectorType", "LC"}, {"lengthLimit", 100.0}, {"referenceMethod", "1-cord"}, {"limitCategory", "Application"},
+        {"limitName", "Link Validation"}, {"expectedPolarity", "B"}, {"lossLimitWlen1", 2.0}, {"lossLimitWlen2", 1.0},
+        {"lossEvalSelection", "TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE"}});
+    QStringList values, evals, refs;
+    for (int i = 0; i < 12; ++i) {
+        values << QString::number(-0.1 * (i + 1));
+        evals << (i == 3 ? "1" : "0");
+    }
+    for (int i = 0; i < 10; ++i)
+        refs << QString::number(-5 - i);
+    const QString refJson = "{\"SMF-Ref-Wlen1\": [" + refs.join(", ") + "], \"SMF-Ref-Wlen2\": [" + refs.join(", ") + "]}";
+    QList<QPair<QString, QString>> lines{
+        {"TIMESTAMP", "2026-03-02T08:00:00"}, {"/TEST_RSLT", "1,FAIL,1,0"}, {"/SENS_WLEN1", "1310"}, {"/SENS_WLEN2", "1550"},
+        {"/TEST_CFG_LIST_JSON", config}, {"/SENS_REF_LIST_JSON", refJson}, {"/FIB_POL", "1,Type B,1,0"},
+        {"/FIB_POL_EVAL", "1,PASS,1,0"}, {"/LOSS_EVAL_WLEN1", "0,12," + evals.join(",") + ",0"},
+        {"/LOSS_WLEN1", "0,12," + values.join(",") + ",0"}, {"/LOSS_MRGN_UPP_WLEN1", "0,12," + values.join(",") + ",0"},
+        {"/LOSS_WLEN2", "0,12," + values.join(",")}};
+    writeResult("Project 42", "F1.000001.mpo", lines);
+    mfr.stored("revo1mfr", {"F1.000001.mpo"});
+    const QString name = "Project 42_F1.000001.mpo";
+    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "labelId"}).toInt(), 900);
+
+    QJsonObject answer;
+    const QJsonObject r = readRecord(name, &answer);
+    QCOMPARE(answer.value("limit").toString(), QString("fail"));
+    QCOMPARE(answer.value("workflowId").toString(), QString("900"));
+    QCOMPARE(answer.value("modified").toBool(), true);
+    QCOMPARE(r.value("measuredPolarity").toString(), QString("Type B"));
+    QCOMPARE(r.value("polarityPassed").toBool(), true);
+    QCOMPARE(r.value("site").toObject(), QJsonObject());
+    QVERIFY(!r.value("info").toObject().contains("site"));
+    QCOMPARE(r.value("labelId").toString(), QString("900"));
+    const QJsonObject w1 = r.value("wavelength1").toObject();
+    QCOMPARE(w1.value("numFibers").toInt(), 12);
+    const QJsonArray ch = w1.value("fiber").toArray();
+    QCOMPARE(ch.at(11).toObject().value("channel").toInt(), 12);
+    QCOMPARE(ch.at(0).toObject().value("referenceLevel").toDouble(), -5.0);
+    QCOMPARE(ch.at(11).toObject().value("referenceLevel").toDouble(), -100.0);
+    QCOMPARE(ch.at(3).toObject().value("passed").toBool(), false);
+    QCOMPARE(ch.at(2).toObject().value("passed").toBool(), true);
+    QCOMPARE(ch.at(2).toObject().value("value").toDouble(), -0.3);
+    QCOMPARE(ch.at(2).toObject().value("limit").toDouble(), 2.0);
+    // A loss record without its closing field is too short: no values.
+    QCOMPARE(r.value("wavelength2").toObject().value("fiber").toArray().at(0).toObject().value("value").toDouble(), -100.0);
+    const QJsonObject test = r.value("testProfile").toObject().value("testsInfo").toArray().at(0).toObject();
+    QCOMPARE(test.value("referenceMethod").toString(), QString("1-Cord")); // 1-cord is no difference
+    QCOMPARE(test.value("expectedPolarity").toString(), QString("B"));
+    QCOMPARE(test.value("channelSelector").toArray().size(), 16);
+    QCOMPARE(test.value("thresholds").toObject().value("lossLimitAtWavelength1").toObject().value("value").toDouble(), 2.0);
+}
+
+void tst_PlwkBus::remoteInstrument_data()
+{
+    QTest::addColumn<QString>("idn");
+    QTest::addColumn<QString>("calDate");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("isoDate");
+    QTest::newRow("year end") << "Norv,Set,S-1,1.0" << "2020/Dec/31" << "S-1" << "2020-12-31T00:00:00";
+    QTest::newRow("unknown month") << "Norv,Set,S-1,1.0" << "2020/Foo/31" << "S-1" << "";
+    QTest::newRow("impossible day") << "Norv,Set,S-1,1.0" << "2020/Feb/30" << "S-1" << "";
+    QTest::newRow("other form kept") << "Norv,Set,S-1,1.0" << "31.12.2020" << "S-1" << "31.12.2020";
+    QTest::newRow("short identity") << "Norv,Set,S-1" << "2020/Jan/01" << "" << "2020-01-01T00:00:00";
+}
+
+// The far-end instrument of the MPO record above, read again from rewritten stored files.
+void tst_PlwkBus::remoteInstrument()
+{
+    QFETCH(QString, idn);
+    QFETCH(QString, calDate);
+    QFETCH(QString, serial);
+    QFETCH(QString, isoDate);
+    AppStandIn mfr("revo1mfr", root.path(storeDir));
+    writeResult("Project 42", "F1.000001.mpo", {{"TIMESTAMP", "2026-03-02T08:00:00"}, {"/REM_IDN_INFO", idn},
+                                                 {"/REM_CAL_DATE", calDate + ",1,0"}});
+    const QJsonObject remote = readRecord("Project 42_F1.000001.mpo").value("instRemote").toObject();
+    QCOMPARE(remote.value("serialNo").toString(), serial);
+    QCOMPARE(remote.value("calibrationDate").toString(), isoDate);
+    QCOMPARE(remote.value("type").toString(), QString("ZEL"));
+}
+
+void tst_PlwkBus::endFaceRecord()
+{
+    activate(bigId);
+    AppStandIn razedu("razedu", root.path(storeDir));
+    const QString zoneA = JsonFormatter::getJson(QVariantMap{{"ZONE_NAME", "Core"}, {"PASSES_DEFECTS", true},
+                                                             {"PASSES_DIRT", false}, {"PASSES_CHIPS", true},
+                                                             {"PASSES_SCRATCHES", true}, {"INNER_DIAMETER_UM", 0},
+                                                             {"OUTER_DIAMETER_UM", 24.6}});
+    writeResult("Site North", "A.000003.ins",
+                {{"TIMESTAMP", "2026-03-03T09:00:00"}, {"/INSP_PRF_NAME", "IEC SM"}, {"/INSP_TIP_NAME", "SC-APC"},
+                 {"/INSP_PASS", "FALSE,1,0"}, {"/INSP_PASS_ZONE_A", "TRUE,1,0"}, {"/INSP_ZONE_A", zoneA},
+                 {"/INSP_PASS_ZONE_B", "FALSE,1,0"}, {"/INSP_ZONE_B", "not json"},
+                 {"/INSP_PASS_ZONE_C", "--,1,0"}, {"/INSP_ZONE_C", zoneA}});
+    razedu.stored("razedu", {"A.000003.ins"});
+    const QString name = "Site North_A.000003.ins";
+    QTRY_VERIFY_WITH_TIMEOUT(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool(), 10000);
+    QCOMPARE(value("/PLWK_WRPR_RSLT_LIST", {name, "labelId"}).toInt(), 500);
+
+    QJsonObject answer;
+    const QJsonObject r = readRecord(name, &answer);
+    QCOMPARE(answer.value("testType").toString(), QString("End_Face_Inspection"));
+    QCOMPARE(answer.value("modified").toBool(), true);
+    QCOMPARE(r.value("profileName").toString(), QString("IEC SM"));
+    QCOMPARE(r.value("tip").toString(), QString("SC-APC"));
+    QCOMPARE(r.value("allZonesPassed").toBool(true), false);
+    QCOMPARE(r.value("operator").toString(), QString("--"));
+    QVERIFY(!r.contains("instRemote"));
+    const QJsonArray zones = r.value("inspectionZone").toArray();
+    QCOMPARE(zones.size(), 2);
+    QCOMPARE(zones.at(0).toObject().value("name").toString(), QString("Core"));
+    QCOMPARE(zones.at(0).toObject().value("contaminationPassed").toBool(true), false);
+    QCOMPARE(zones.at(0).toObject().value("outerDiameter").toInt(), 25);
+    QCOMPARE(zones.at(1).toObject().value("name").toString(), QString());
+    const QJsonObject test = r.value("testProfile").toObject().value("testsInfo").toArray().at(0).toObject();
+    QCOMPARE(test.value("profile").toString(), QString("IEC SM"));
+    QCOMPARE(test.value("tip").toString(), QString("SC-APC"));
+}
+
+void tst_PlwkBus::deletedAndUnreachableResults()
+{
+    const QString name = "Site North_A.000003.ins";
+    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    // No application answers on the bus: the entry stays, the record is empty.
+    QJsonObject answer;
+    readRecord(name, &answer);
+    QCOMPARE(answer.value("contents").toString(), QString());
+    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    // The application answers that the file is gone: the entry goes.
+    {
+        AppStandIn razedu("razedu", root.path(storeDir));
+        QVERIFY(QFile::remove(root.path(QString(storeDir) + "/Site North/A.000003.ins")));
+        readRecord(name, &answer);
+        QCOMPARE(answer.value("contents").toString(), QString());
+        QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {name}).arguments().value(0).toBool());
+    }
+    // Unknown names answer with empty contents; acknowledging works once.
+    readRecord("nothing", &answer);
+    QCOMPARE(answer.value("name").toString(), QString("nothing"));
+    QCOMPARE(command(":PLWK:STOR:ACK", {"Project 42_F1.000001.mpo"}), QString());
+    QCOMPARE(command(":PLWK:STOR:ACK", {"Project 42_F1.000001.mpo"}), QString("Parser Error: -100"));
+}
+
+void tst_PlwkBus::removingTheProjectDropsItsTask()
+{
+    activate(31);
+    const QString tier1 = "Site North_Port1.000001.rv1";
+    QVERIFY(call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {tier1}).arguments().value(0).toBool());
+    QCOMPARE(command(":PROJ:DEL", {"Site North"}), QString());
+    QTRY_COMPARE(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList(), (QStringList{"31", "99"}));
+    QCOMPARE(call("/PLWK_WRPR_TASK_INFO", "getAllKeys").arguments().value(0).toStringList(), (QStringList{"31", "99"}));
+    QVERIFY(!call("/PLWK_WRPR_CBL_SET_TO_TASK_ID_LIST", "isKeyAvailable", {"Site North"}).arguments().value(0).toBool());
+    QVERIFY(!call("/PLWK_WRPR_RSLT_LIST", "isKeyAvailable", {tier1}).arguments().value(0).toBool());
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString("31"));
+    QCOMPARE(command(":PROJ:DEL", {"Project 42"}), QString());
+    QTRY_VERIFY(call("/PLWK_WRPR_TASK_LIST", "getAllKeys").arguments().value(0).toStringList().isEmpty());
+    QCOMPARE(value("/PLWK_WRPR_TASK_ACT").toString(), QString());
+    QCOMPARE(py(command(":PLWK:STOR:LIST?")).value("fileList").toArray().size(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_PlwkBus)
+#include "tst_plwkbus.moc"
