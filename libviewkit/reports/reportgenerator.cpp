@@ -199,6 +199,12 @@ void ReportGenerator::generateHTMLFile(QStringList appIds, QString name)
 {
     if (appIds.isEmpty())
         return;
+    // The report name is one folder below the reports folder, never a path.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QChar(0))) {
+        qDebug() << "ReportGenerator::generateHTMLFile() not a report name: " << name;
+        return;
+    }
     const QString folder = InstrumentRoot::path(QStringLiteral("/norv/datafs/external/") + appIds.first()
                                                 + QStringLiteral("/reports/") + name)
                            + QLatin1Char('/');

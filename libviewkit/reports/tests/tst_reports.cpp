@@ -109,6 +109,7 @@ private slots:
     void reportFromStoredFiles_data();
     void reportFromStoredFiles();
     void existingReportUnchanged();
+    void reportNameIsOneFolder();
     void unknownApplication();
 
 private:
@@ -572,6 +573,19 @@ void tst_Reports::existingReportUnchanged()
     generate("PON", "Twice", "Route9", {"Feeder 1.000001", "Feeder 1.000002"});
     QCOMPARE(m_root.readFile("/norv/datafs/external/PON/reports/Twice/index.html"), QByteArray("mine"));
     QVERIFY(!capture.matching("ReportGenerator::generateHTMLFile() directory exists: ").isEmpty());
+}
+
+void tst_Reports::reportNameIsOneFolder()
+{
+    MessageCapture capture;
+    for (const QString &name : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../../escape"),
+                                QStringLiteral("a/b"), QStringLiteral("/abs")})
+        generate("PON", name, "Route9", {"Feeder 1.000001"});
+    QCOMPARE(capture.matching("not a report name").size(), 6);
+    QVERIFY(!QFile::exists(m_root.path("/norv/datafs/external/PON/reports/index.html")));
+    QVERIFY(!QFile::exists(m_root.path("/norv/datafs/external/escape")));
+    QVERIFY(!QFile::exists(m_root.path("/norv/datafs/external/PON/reports/a")));
+    QVERIFY(!QFile::exists(m_root.path("/norv/datafs/external/PON/index.html")));
 }
 
 void tst_Reports::unknownApplication()
