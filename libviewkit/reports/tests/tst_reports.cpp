@@ -138,7 +138,7 @@ void tst_Reports::initTestCase()
     m_standin.setProcessChannelMode(QProcess::SeparateChannels);
     m_standin.start(QStringLiteral(REPORTSTANDIN_PATH),
                     {QStringLiteral("Bench <OLT> & \"Co\""), QStringLiteral("SN-4711"), QStringLiteral("2026-01-31"),
-                     QStringLiteral("PON:.pon"), QStringLiteral("BBPOW:.bbp"), QStringLiteral("BBPOWFULL:.bbf"),
+                     QStringLiteral("PON:.pon"), QStringLiteral("XGPON:.pon"), QStringLiteral("BBPOW:.bbp"), QStringLiteral("BBPOWFULL:.bbf"),
                      QStringLiteral("RAZEDU:.raz"), QStringLiteral("CTEST:.ct")});
     QVERIFY(m_standin.waitForStarted());
     if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("com.norv.wyx.app.system")))
@@ -509,6 +509,8 @@ void tst_Reports::reportFromStoredFiles_data()
                        "<td>Drop &lt;b&gt;7 &amp; more.v2</td><td>1490</td><td>HIGH</td>",
                        "<td>Feeder 1</td><td>1490</td><td>-05.20</td><td>302.0 uW</td>"}
         << QStringList();
+    QTest::newRow("XGPON") << "XGPON" << QStringList{"Feeder 1.000001"}
+        << QStringList{"<td>Feeder 1</td><td>1490</td><td>-05.20</td><td>302.0 uW</td>"} << QStringList();
     QTest::newRow("BBPOW") << "BBPOW" << QStringList{"Patch A.000001"}
         << QStringList{"<td>Patch A</td><td>1310</td><td>-07.50</td><td>178.0 uW</td><td>+00.50</td><td>-08.00</td>"
                        "<td>FAIL</td><td>-10.00</td><td>detected</td><td>1.9 kHz</td><td></td><td>09:00:00 05.03.2026</td>"}
