@@ -5,8 +5,7 @@ target_sources(viewkit PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_models.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_reports.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/listelements.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/reportgenerator.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/listelements.cpp)
 target_include_directories(viewkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_BINARY_DIR}/containers_tests)
 

@@ -458,9 +458,9 @@ void tst_ContainerModels::reports_generateViewDelete()
     QVERIFY(index.open(QIODevice::ReadOnly));
     const QByteArray page = index.readAll();
     QVERIFY(page.contains("default"));   // the project
-    QVERIFY(page.contains("03/09/2026")); // the system's date in its format
-    QVERIFY(QFile::exists(reports + QStringLiteral("Route 7 north/style.css")));
-    QVERIFY(QFile::exists(reports + QStringLiteral("Route 7 north/logo.png")));
+    QVERIFY(page.contains("Report date: 3/9/2026<")); // the system's date in its format
+    QVERIFY(QFile::exists(reports + QStringLiteral("Route 7 north/defaultStyle.css")));
+    QVERIFY(QFile::exists(reports + QStringLiteral("Route 7 north/NORVLogo.png")));
 
     // Generating an existing report changes nothing, the table is rebuilt all the same.
     QVERIFY(index.remove());
