@@ -301,13 +301,18 @@ QByteArray ProbePeer::inspectionReport(int resolutionNm, double centreOffsetPixe
              "<HoleDiameterUM>126</HoleDiameterUM><Scratches/></RawInspectionResult>";
 }
 
+namespace {
+const int kPicturePauseMs = 300;
+} // namespace
+
 void ProbePeer::sendStills()
 {
-    // A still is some 300 kB on the real line; the pause gives the host the time it takes.
+    // A still is some 300 kB: on the probe's full-speed USB line it takes about 300 ms, and the host
+    // takes each picture out of its queue before the next one replaces it.
     const int number = m_pictureNumber++ % 256;
     sendFrame('S', pictureContent(number, 1, 1480, true));
     if (m_bothStills) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPicturePauseMs));
         sendFrame('S', pictureContent(number, 1, 740, true));
     }
 }
@@ -320,7 +325,7 @@ void ProbePeer::runTest()
         script = m_testScript;
     }
     const int number = m_pictureNumber++ % 256;
-    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(kPicturePauseMs)); };
     if (script.staleStill) {
         sendFrame('S', pictureContent((number + 255) % 256, 1, 1480, false));
         pause();
