@@ -44,20 +44,9 @@ uint64_t SizeOf(IUnknown* object, bool withClassId)
 CDetailedInspectionResult::CDetailedInspectionResult() = default;
 CDetailedInspectionResult::~CDetailedInspectionResult() = default;
 
-int32_t CDetailedInspectionResult::QueryResultOverlay(void* object, const _GUID& iid, void** out, uint32_t)
-{
-    try {
-        CDetailedInspectionResult* self = FromEntryObject(object);
-        if (!self->m_rawResult)
-            return E_NOINTERFACE;
-        return self->m_rawResult->QueryInterface(iid, out);
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 void CDetailedInspectionResult::InitializeInterfaces()
 {
+    const FX_ENTRY_FUNCTION rawResult = &records::QueryMember<CDetailedInspectionResult, decltype(m_rawResult), &CDetailedInspectionResult::m_rawResult>;
     PushUnknown(static_cast<IDetailedInspectionResult*>(this));
     PushInterface(IID_IDetailedInspectionResult, static_cast<IDetailedInspectionResult*>(this));
     PushInterface(IID_ISupportErrorInfo, static_cast<ISupportErrorInfo*>(this));
@@ -65,7 +54,7 @@ void CDetailedInspectionResult::InitializeInterfaces()
     PushInterface(IID_IPersistStreamInit, static_cast<IPersistStreamInit*>(this));
     PushInterface(IID_IGraphicOverlay, static_cast<IGraphicOverlay*>(static_cast<IToolTipGraphicOverlay*>(this)));
     PushInterface(IID_IToolTipGraphicOverlay, static_cast<IToolTipGraphicOverlay*>(this));
-    PushEntryFunction(IID_IInspectionResultGraphicOverlay, &CDetailedInspectionResult::QueryResultOverlay, 0);
+    PushEntryFunction(IID_IInspectionResultGraphicOverlay, rawResult, 0);
     PushInterface(IID_IDetailedInspectionResultGraphicOverlay,
                   static_cast<IDetailedInspectionResultGraphicOverlay*>(this));
 }
@@ -218,24 +207,9 @@ int32_t CDetailedInspectionResult::get_FailuresSummary(BSTR* text)
     }
 }
 
-int32_t CDetailedInspectionResult::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_DetailedInspectionResult;
-    return S_OK;
-}
-
-int32_t CDetailedInspectionResult::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CDetailedInspectionResult::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CDetailedInspectionResult::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_DetailedInspectionResult); }
+int32_t CDetailedInspectionResult::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CDetailedInspectionResult::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CDetailedInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
 {

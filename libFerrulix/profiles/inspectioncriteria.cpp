@@ -51,24 +51,9 @@ int32_t CInspectionCriteria::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_IInspectionCriteria) ? S_OK : S_FALSE;
 }
 
-int32_t CInspectionCriteria::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionCriteria;
-    return S_OK;
-}
-
-int32_t CInspectionCriteria::IsDirty()
-{
-    return m_modified ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionCriteria::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionCriteria::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionCriteria); }
+int32_t CInspectionCriteria::IsDirty() { return records::DirtyStatus(m_modified); }
+int32_t CInspectionCriteria::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionCriteria::GetSizeMax(_ULARGE_INTEGER* size)
 {

@@ -51,24 +51,9 @@ int32_t CInspectionProfile::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_IInspectionProfile) || IsEqualGUID(iid, IID_IPersistStreamInit) ? S_OK : S_FALSE;
 }
 
-int32_t CInspectionProfile::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionProfile;
-    return S_OK;
-}
-
-int32_t CInspectionProfile::IsDirty()
-{
-    return m_modified ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionProfile::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionProfile::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionProfile); }
+int32_t CInspectionProfile::IsDirty() { return records::DirtyStatus(m_modified); }
+int32_t CInspectionProfile::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionProfile::GetSizeMax(_ULARGE_INTEGER* size)
 {

@@ -60,24 +60,9 @@ int32_t CInspectionZone::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_IInspectionZone) ? S_OK : S_FALSE;
 }
 
-int32_t CInspectionZone::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionZone;
-    return S_OK;
-}
-
-int32_t CInspectionZone::IsDirty()
-{
-    return m_modified ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionZone::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionZone::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionZone); }
+int32_t CInspectionZone::IsDirty() { return records::DirtyStatus(m_modified); }
+int32_t CInspectionZone::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionZone::GetSizeMax(_ULARGE_INTEGER* size)
 {

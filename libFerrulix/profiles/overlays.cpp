@@ -63,24 +63,9 @@ int32_t CCircleGraphicOverlay::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_ICircleGraphicOverlay) ? S_OK : S_FALSE;
 }
 
-int32_t CCircleGraphicOverlay::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_FiberCircleGraphicOverlay;
-    return S_OK;
-}
-
-int32_t CCircleGraphicOverlay::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CCircleGraphicOverlay::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CCircleGraphicOverlay::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_FiberCircleGraphicOverlay); }
+int32_t CCircleGraphicOverlay::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CCircleGraphicOverlay::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CCircleGraphicOverlay::GetSizeMax(_ULARGE_INTEGER* size)
 {
@@ -460,24 +445,9 @@ int32_t CScratchGraphicOverlay::put_PenStyle(int32_t style)
     return m_centre->put_PenStyle(style);
 }
 
-int32_t CScratchGraphicOverlay::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_ScratchGraphicOverlay;
-    return S_OK;
-}
-
-int32_t CScratchGraphicOverlay::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CScratchGraphicOverlay::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CScratchGraphicOverlay::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_ScratchGraphicOverlay); }
+int32_t CScratchGraphicOverlay::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CScratchGraphicOverlay::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CScratchGraphicOverlay::GetSizeMax(_ULARGE_INTEGER* size)
 {

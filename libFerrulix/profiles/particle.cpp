@@ -155,36 +155,12 @@ int32_t CParticle::SaveCSV(std::ostream& out, bool header)
 
 int32_t CParticle::get_XMLSummary(int32_t, BSTR* text)
 {
-    try {
-        SysFreeString(*text);
-        *text = nullptr;
-        std::ostringstream out;
-        const int32_t status = SaveXML(out);
-        *text = SysAllocString(out.str().c_str());
-        return status;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::XmlIntoText(text, [this](std::ostream& out) { return SaveXML(out); });
 }
 
-int32_t CParticle::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_Particle;
-    return S_OK;
-}
-
-int32_t CParticle::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CParticle::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CParticle::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_Particle); }
+int32_t CParticle::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CParticle::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CParticle::GetSizeMax(_ULARGE_INTEGER* size)
 {

@@ -139,11 +139,7 @@ int32_t CInspectionResult::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_IInspectionResult) ? S_OK : S_FALSE;
 }
 
-int32_t CInspectionResult::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionResult;
-    return S_OK;
-}
+int32_t CInspectionResult::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionResult); }
 
 int32_t CInspectionResult::LoadXML(BSTR)
 {
@@ -468,18 +464,8 @@ int32_t CInspectionResult::get_GraphicOverlayPassFail(int32_t index, IUnknown** 
 
 // ---- persistence ----
 
-int32_t CInspectionResult::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionResult::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionResult::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CInspectionResult::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
 {
