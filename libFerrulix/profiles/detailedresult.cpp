@@ -126,10 +126,7 @@ int32_t CDetailedInspectionResult::get_InspectionZoneResult(int32_t index, IInsp
 
 int32_t CDetailedInspectionResult::get_InspectionResult(IInspectionResult** result)
 {
-    *result = nullptr;
-    if (!m_rawResult)
-        return S_FALSE;
-    return m_rawResult->QueryInterface(IID_IInspectionResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_rawResult, IID_IInspectionResult, result, S_FALSE);
 }
 
 int32_t CDetailedInspectionResult::get_XMLSummary(int32_t value, BSTR* text)
@@ -401,10 +398,7 @@ int32_t CDetailedInspectionResult::GetToolTip(int32_t x, int32_t y, int32_t* dis
 
 int32_t CDetailedInspectionResult::get_PreDraw(IGraphicOverlay** overlay)
 {
-    *overlay = nullptr;
-    if (!m_preDraw)
-        return E_NOINTERFACE;
-    return m_preDraw->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
+    return records::HandOut(m_preDraw, IID_IGraphicOverlay, overlay, E_NOINTERFACE);
 }
 
 int32_t CDetailedInspectionResult::put_PreDraw(IGraphicOverlay* overlay)
@@ -415,10 +409,7 @@ int32_t CDetailedInspectionResult::put_PreDraw(IGraphicOverlay* overlay)
 
 int32_t CDetailedInspectionResult::get_PostDraw(IGraphicOverlay** overlay)
 {
-    *overlay = nullptr;
-    if (!m_postDraw)
-        return E_NOINTERFACE;
-    return m_postDraw->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
+    return records::HandOut(m_postDraw, IID_IGraphicOverlay, overlay, E_NOINTERFACE);
 }
 
 int32_t CDetailedInspectionResult::put_PostDraw(IGraphicOverlay* overlay)

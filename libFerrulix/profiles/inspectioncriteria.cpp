@@ -290,10 +290,7 @@ int32_t CInspectionCriteria::get_Passes(int32_t* passes)
 
 int32_t CInspectionCriteria::get_DetailedInspectionResult(IDetailedInspectionResult** result)
 {
-    *result = nullptr;
-    if (!m_detailedResult)
-        return S_FALSE;
-    return m_detailedResult->QueryInterface(IID_IDetailedInspectionResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_detailedResult, IID_IDetailedInspectionResult, result, S_FALSE);
 }
 
 int32_t CInspectionCriteria::get_NumberOfInspectionZones(int32_t* count)

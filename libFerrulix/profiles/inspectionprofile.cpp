@@ -369,10 +369,7 @@ int32_t CInspectionProfile::put_FiberKind(int32_t kind)
 
 int32_t CInspectionProfile::get_InspectionCriteria(IInspectionCriteria** criteria)
 {
-    *criteria = nullptr;
-    if (!m_criteria)
-        return S_FALSE;
-    return m_criteria->QueryInterface(IID_IInspectionCriteria, reinterpret_cast<void**>(criteria));
+    return records::HandOut(m_criteria, IID_IInspectionCriteria, criteria, S_FALSE);
 }
 
 int32_t CInspectionProfile::put_InspectionCriteria(IInspectionCriteria* criteria)
@@ -421,18 +418,12 @@ int32_t CInspectionProfile::put_UMPerPixel(double value)
 
 int32_t CInspectionProfile::get_InspectionResult(IInspectionResult** result)
 {
-    *result = nullptr;
-    if (!m_rawResult)
-        return S_FALSE;
-    return m_rawResult->QueryInterface(IID_IInspectionResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_rawResult, IID_IInspectionResult, result, S_FALSE);
 }
 
 int32_t CInspectionProfile::get_DetailedInspectionResult(IDetailedInspectionResult** result)
 {
-    *result = nullptr;
-    if (!m_detailedResult)
-        return S_FALSE;
-    return m_detailedResult->QueryInterface(IID_IDetailedInspectionResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_detailedResult, IID_IDetailedInspectionResult, result, S_FALSE);
 }
 
 int32_t CInspectionProfile::get_Status(int32_t* value)

@@ -539,10 +539,7 @@ int32_t CInspectionZone::Exec2Max(IInspectionResult* first, IInspectionResult* s
 
 int32_t CInspectionZone::get_InspectionZoneResult(IInspectionZoneResult** result)
 {
-    *result = nullptr;
-    if (!m_zoneResult)
-        return S_FALSE;
-    return m_zoneResult->QueryInterface(IID_IInspectionZoneResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_zoneResult, IID_IInspectionZoneResult, result, S_FALSE);
 }
 
 int32_t CInspectionZone::get_Passes(int32_t* passes)

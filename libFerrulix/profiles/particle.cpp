@@ -81,10 +81,7 @@ int32_t CParticle::put_Passes(int32_t passes)
 
 int32_t CParticle::get_Unknown(IUnknown** object)
 {
-    *object = nullptr;
-    if (!m_unknown)
-        return S_FALSE;
-    return m_unknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(object));
+    return records::HandOut(m_unknown, IID_IUnknown, object, S_FALSE);
 }
 
 int32_t CParticle::put_Unknown(IUnknown* object)

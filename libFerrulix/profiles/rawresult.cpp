@@ -441,10 +441,7 @@ int32_t CInspectionResult::SetPassFailOverlay(int32_t index, IUnknown* overlay)
 
 int32_t CInspectionResult::get_LabelImage(IImageVPA** image)
 {
-    *image = nullptr;
-    if (!m_labelImage)
-        return S_FALSE;
-    return m_labelImage->QueryInterface(IID_IImageVPA, reinterpret_cast<void**>(image));
+    return records::HandOut(m_labelImage, IID_IImageVPA, image, S_FALSE);
 }
 
 int32_t CInspectionResult::put_LabelImage(IImageVPA* image)

@@ -153,4 +153,15 @@ int32_t XmlIntoText(BSTR* text, Write write)
     }
 }
 
+// A getter's answer for an interface member: null and emptyStatus while the member is empty,
+// else the member queried for iid into *out.
+template <class Ptr, class Itf>
+int32_t HandOut(const Ptr& member, const _GUID& iid, Itf** out, int32_t emptyStatus)
+{
+    *out = nullptr;
+    if (!member)
+        return emptyStatus;
+    return member->QueryInterface(iid, reinterpret_cast<void**>(out));
+}
+
 } // namespace records

@@ -150,10 +150,7 @@ int32_t CScratch::put_Quality(double value)
 
 int32_t CScratch::get_Unknown(IUnknown** object)
 {
-    *object = nullptr;
-    if (!m_unknown)
-        return S_FALSE;
-    return m_unknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(object));
+    return records::HandOut(m_unknown, IID_IUnknown, object, S_FALSE);
 }
 
 int32_t CScratch::put_Unknown(IUnknown* object)
