@@ -66,13 +66,7 @@ int32_t CDetailedInspectionResult::InterfaceSupportsErrorInfo(const _GUID& iid)
 
 int32_t CDetailedInspectionResult::get_Name(BSTR* name)
 {
-    try {
-        SysFreeString(*name);
-        *name = m_name.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_name, name);
 }
 
 int32_t CDetailedInspectionResult::get_Passes(int32_t* passes)

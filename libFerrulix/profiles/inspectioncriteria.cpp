@@ -150,13 +150,7 @@ int32_t CInspectionCriteria::Load(IStream* stream)
 
 int32_t CInspectionCriteria::get_Name(BSTR* name)
 {
-    try {
-        SysFreeString(*name);
-        *name = m_name.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_name, name);
 }
 
 int32_t CInspectionCriteria::put_Name(BSTR name)

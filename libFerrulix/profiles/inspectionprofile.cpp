@@ -203,13 +203,7 @@ int32_t CInspectionProfile::Load(IStream* stream)
 
 int32_t CInspectionProfile::GetText(const _bstr_t& member, BSTR* value)
 {
-    try {
-        SysFreeString(*value);
-        *value = member.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(member, value);
 }
 
 int32_t CInspectionProfile::PutText(_bstr_t& member, BSTR value)

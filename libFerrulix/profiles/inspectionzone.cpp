@@ -179,13 +179,7 @@ int32_t CInspectionZone::Load(IStream* stream)
 
 int32_t CInspectionZone::get_Name(BSTR* name)
 {
-    try {
-        SysFreeString(*name);
-        *name = m_name.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_name, name);
 }
 
 int32_t CInspectionZone::put_Name(BSTR name)

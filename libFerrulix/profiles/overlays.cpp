@@ -18,17 +18,6 @@ namespace {
 const uint32_t kCircleMagic = 0x766f6763; // "cgov"
 const uint32_t kScratchMagic = 0x6f676373; // "scgo"
 
-int32_t CopyOut(const _bstr_t& text, BSTR* out)
-{
-    try {
-        SysFreeString(*out);
-        *out = text.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 int32_t CopyIn(_bstr_t& text, BSTR in)
 {
     try {
@@ -183,7 +172,7 @@ int32_t CCircleGraphicOverlay::put_PenStyle(int32_t style)
 
 int32_t CCircleGraphicOverlay::get_Description(BSTR* text)
 {
-    return CopyOut(m_description, text);
+    return records::TextOut(m_description, text);
 }
 
 int32_t CCircleGraphicOverlay::put_Description(BSTR text)
@@ -264,7 +253,7 @@ int32_t CTextGraphicOverlay::Render(IPictureEx*, int32_t)
 
 int32_t CTextGraphicOverlay::get_Description(BSTR* text)
 {
-    return CopyOut(m_description, text);
+    return records::TextOut(m_description, text);
 }
 
 int32_t CTextGraphicOverlay::put_Description(BSTR text)

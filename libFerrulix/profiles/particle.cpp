@@ -92,13 +92,7 @@ int32_t CParticle::put_Unknown(IUnknown* object)
 
 int32_t CParticle::get_Description(BSTR* text)
 {
-    try {
-        SysFreeString(*text);
-        *text = m_description.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_description, text);
 }
 
 int32_t CParticle::put_Description(BSTR text)

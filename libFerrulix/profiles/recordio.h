@@ -164,4 +164,17 @@ int32_t HandOut(const Ptr& member, const _GUID& iid, Itf** out, int32_t emptySta
     return member->QueryInterface(iid, reinterpret_cast<void**>(out));
 }
 
+// A text getter's answer: what *out held is freed and *out gets a copy of text (null for an
+// empty text is the copy's own rule).
+inline int32_t TextOut(const _bstr_t& text, BSTR* out)
+{
+    try {
+        SysFreeString(*out);
+        *out = text.copy();
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
 } // namespace records

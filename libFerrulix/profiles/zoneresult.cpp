@@ -47,13 +47,7 @@ int32_t CInspectionZoneResult::InterfaceSupportsErrorInfo(const _GUID& iid)
 
 int32_t CInspectionZoneResult::get_Name(BSTR* name)
 {
-    try {
-        SysFreeString(*name);
-        *name = m_name.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_name, name);
 }
 
 #define FX_ZONERESULT_FLAG(name, member)                                                           \
