@@ -44,20 +44,9 @@ uint64_t SizeOf(IUnknown* object, bool withClassId)
 CDetailedInspectionResult::CDetailedInspectionResult() = default;
 CDetailedInspectionResult::~CDetailedInspectionResult() = default;
 
-int32_t CDetailedInspectionResult::QueryResultOverlay(void* object, const _GUID& iid, void** out, uint32_t)
-{
-    try {
-        CDetailedInspectionResult* self = FromEntryObject(object);
-        if (!self->m_rawResult)
-            return E_NOINTERFACE;
-        return self->m_rawResult->QueryInterface(iid, out);
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 void CDetailedInspectionResult::InitializeInterfaces()
 {
+    const FX_ENTRY_FUNCTION rawResult = &records::QueryMember<CDetailedInspectionResult, decltype(m_rawResult), &CDetailedInspectionResult::m_rawResult>;
     PushUnknown(static_cast<IDetailedInspectionResult*>(this));
     PushInterface(IID_IDetailedInspectionResult, static_cast<IDetailedInspectionResult*>(this));
     PushInterface(IID_ISupportErrorInfo, static_cast<ISupportErrorInfo*>(this));
@@ -65,7 +54,7 @@ void CDetailedInspectionResult::InitializeInterfaces()
     PushInterface(IID_IPersistStreamInit, static_cast<IPersistStreamInit*>(this));
     PushInterface(IID_IGraphicOverlay, static_cast<IGraphicOverlay*>(static_cast<IToolTipGraphicOverlay*>(this)));
     PushInterface(IID_IToolTipGraphicOverlay, static_cast<IToolTipGraphicOverlay*>(this));
-    PushEntryFunction(IID_IInspectionResultGraphicOverlay, &CDetailedInspectionResult::QueryResultOverlay, 0);
+    PushEntryFunction(IID_IInspectionResultGraphicOverlay, rawResult, 0);
     PushInterface(IID_IDetailedInspectionResultGraphicOverlay,
                   static_cast<IDetailedInspectionResultGraphicOverlay*>(this));
 }
@@ -77,13 +66,7 @@ int32_t CDetailedInspectionResult::InterfaceSupportsErrorInfo(const _GUID& iid)
 
 int32_t CDetailedInspectionResult::get_Name(BSTR* name)
 {
-    try {
-        SysFreeString(*name);
-        *name = m_name.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_name, name);
 }
 
 int32_t CDetailedInspectionResult::get_Passes(int32_t* passes)
@@ -137,10 +120,7 @@ int32_t CDetailedInspectionResult::get_InspectionZoneResult(int32_t index, IInsp
 
 int32_t CDetailedInspectionResult::get_InspectionResult(IInspectionResult** result)
 {
-    *result = nullptr;
-    if (!m_rawResult)
-        return S_FALSE;
-    return m_rawResult->QueryInterface(IID_IInspectionResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_rawResult, IID_IInspectionResult, result, S_FALSE);
 }
 
 int32_t CDetailedInspectionResult::get_XMLSummary(int32_t value, BSTR* text)
@@ -218,24 +198,9 @@ int32_t CDetailedInspectionResult::get_FailuresSummary(BSTR* text)
     }
 }
 
-int32_t CDetailedInspectionResult::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_DetailedInspectionResult;
-    return S_OK;
-}
-
-int32_t CDetailedInspectionResult::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CDetailedInspectionResult::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CDetailedInspectionResult::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_DetailedInspectionResult); }
+int32_t CDetailedInspectionResult::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CDetailedInspectionResult::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CDetailedInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
 {
@@ -427,10 +392,7 @@ int32_t CDetailedInspectionResult::GetToolTip(int32_t x, int32_t y, int32_t* dis
 
 int32_t CDetailedInspectionResult::get_PreDraw(IGraphicOverlay** overlay)
 {
-    *overlay = nullptr;
-    if (!m_preDraw)
-        return E_NOINTERFACE;
-    return m_preDraw->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
+    return records::HandOut(m_preDraw, IID_IGraphicOverlay, overlay, E_NOINTERFACE);
 }
 
 int32_t CDetailedInspectionResult::put_PreDraw(IGraphicOverlay* overlay)
@@ -441,10 +403,7 @@ int32_t CDetailedInspectionResult::put_PreDraw(IGraphicOverlay* overlay)
 
 int32_t CDetailedInspectionResult::get_PostDraw(IGraphicOverlay** overlay)
 {
-    *overlay = nullptr;
-    if (!m_postDraw)
-        return E_NOINTERFACE;
-    return m_postDraw->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
+    return records::HandOut(m_postDraw, IID_IGraphicOverlay, overlay, E_NOINTERFACE);
 }
 
 int32_t CDetailedInspectionResult::put_PostDraw(IGraphicOverlay* overlay)

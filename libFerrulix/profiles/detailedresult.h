@@ -102,8 +102,6 @@ public:
     InterfacePtr<IInspectionResult, &IID_IInspectionResult> m_rawResult;
 
 private:
-    static int32_t QueryResultOverlay(void* object, const _GUID& iid, void** out, uint32_t word);
-
     bool m_dirty = false, m_initialised = false;
     OverlayPtr m_preDraw, m_postDraw;
 };

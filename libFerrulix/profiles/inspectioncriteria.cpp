@@ -51,24 +51,9 @@ int32_t CInspectionCriteria::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_IInspectionCriteria) ? S_OK : S_FALSE;
 }
 
-int32_t CInspectionCriteria::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionCriteria;
-    return S_OK;
-}
-
-int32_t CInspectionCriteria::IsDirty()
-{
-    return m_modified ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionCriteria::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionCriteria::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionCriteria); }
+int32_t CInspectionCriteria::IsDirty() { return records::DirtyStatus(m_modified); }
+int32_t CInspectionCriteria::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionCriteria::GetSizeMax(_ULARGE_INTEGER* size)
 {
@@ -165,13 +150,7 @@ int32_t CInspectionCriteria::Load(IStream* stream)
 
 int32_t CInspectionCriteria::get_Name(BSTR* name)
 {
-    try {
-        SysFreeString(*name);
-        *name = m_name.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_name, name);
 }
 
 int32_t CInspectionCriteria::put_Name(BSTR name)
@@ -305,10 +284,7 @@ int32_t CInspectionCriteria::get_Passes(int32_t* passes)
 
 int32_t CInspectionCriteria::get_DetailedInspectionResult(IDetailedInspectionResult** result)
 {
-    *result = nullptr;
-    if (!m_detailedResult)
-        return S_FALSE;
-    return m_detailedResult->QueryInterface(IID_IDetailedInspectionResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_detailedResult, IID_IDetailedInspectionResult, result, S_FALSE);
 }
 
 int32_t CInspectionCriteria::get_NumberOfInspectionZones(int32_t* count)

@@ -51,24 +51,9 @@ int32_t CInspectionProfile::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_IInspectionProfile) || IsEqualGUID(iid, IID_IPersistStreamInit) ? S_OK : S_FALSE;
 }
 
-int32_t CInspectionProfile::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionProfile;
-    return S_OK;
-}
-
-int32_t CInspectionProfile::IsDirty()
-{
-    return m_modified ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionProfile::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionProfile::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionProfile); }
+int32_t CInspectionProfile::IsDirty() { return records::DirtyStatus(m_modified); }
+int32_t CInspectionProfile::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionProfile::GetSizeMax(_ULARGE_INTEGER* size)
 {
@@ -218,13 +203,7 @@ int32_t CInspectionProfile::Load(IStream* stream)
 
 int32_t CInspectionProfile::GetText(const _bstr_t& member, BSTR* value)
 {
-    try {
-        SysFreeString(*value);
-        *value = member.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(member, value);
 }
 
 int32_t CInspectionProfile::PutText(_bstr_t& member, BSTR value)
@@ -384,10 +363,7 @@ int32_t CInspectionProfile::put_FiberKind(int32_t kind)
 
 int32_t CInspectionProfile::get_InspectionCriteria(IInspectionCriteria** criteria)
 {
-    *criteria = nullptr;
-    if (!m_criteria)
-        return S_FALSE;
-    return m_criteria->QueryInterface(IID_IInspectionCriteria, reinterpret_cast<void**>(criteria));
+    return records::HandOut(m_criteria, IID_IInspectionCriteria, criteria, S_FALSE);
 }
 
 int32_t CInspectionProfile::put_InspectionCriteria(IInspectionCriteria* criteria)
@@ -436,18 +412,12 @@ int32_t CInspectionProfile::put_UMPerPixel(double value)
 
 int32_t CInspectionProfile::get_InspectionResult(IInspectionResult** result)
 {
-    *result = nullptr;
-    if (!m_rawResult)
-        return S_FALSE;
-    return m_rawResult->QueryInterface(IID_IInspectionResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_rawResult, IID_IInspectionResult, result, S_FALSE);
 }
 
 int32_t CInspectionProfile::get_DetailedInspectionResult(IDetailedInspectionResult** result)
 {
-    *result = nullptr;
-    if (!m_detailedResult)
-        return S_FALSE;
-    return m_detailedResult->QueryInterface(IID_IDetailedInspectionResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_detailedResult, IID_IDetailedInspectionResult, result, S_FALSE);
 }
 
 int32_t CInspectionProfile::get_Status(int32_t* value)

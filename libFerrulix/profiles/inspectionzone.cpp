@@ -60,24 +60,9 @@ int32_t CInspectionZone::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_IInspectionZone) ? S_OK : S_FALSE;
 }
 
-int32_t CInspectionZone::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionZone;
-    return S_OK;
-}
-
-int32_t CInspectionZone::IsDirty()
-{
-    return m_modified ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionZone::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionZone::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionZone); }
+int32_t CInspectionZone::IsDirty() { return records::DirtyStatus(m_modified); }
+int32_t CInspectionZone::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionZone::GetSizeMax(_ULARGE_INTEGER* size)
 {
@@ -194,13 +179,7 @@ int32_t CInspectionZone::Load(IStream* stream)
 
 int32_t CInspectionZone::get_Name(BSTR* name)
 {
-    try {
-        SysFreeString(*name);
-        *name = m_name.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_name, name);
 }
 
 int32_t CInspectionZone::put_Name(BSTR name)
@@ -554,10 +533,7 @@ int32_t CInspectionZone::Exec2Max(IInspectionResult* first, IInspectionResult* s
 
 int32_t CInspectionZone::get_InspectionZoneResult(IInspectionZoneResult** result)
 {
-    *result = nullptr;
-    if (!m_zoneResult)
-        return S_FALSE;
-    return m_zoneResult->QueryInterface(IID_IInspectionZoneResult, reinterpret_cast<void**>(result));
+    return records::HandOut(m_zoneResult, IID_IInspectionZoneResult, result, S_FALSE);
 }
 
 int32_t CInspectionZone::get_Passes(int32_t* passes)

@@ -18,17 +18,6 @@ namespace {
 const uint32_t kCircleMagic = 0x766f6763; // "cgov"
 const uint32_t kScratchMagic = 0x6f676373; // "scgo"
 
-int32_t CopyOut(const _bstr_t& text, BSTR* out)
-{
-    try {
-        SysFreeString(*out);
-        *out = text.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 int32_t CopyIn(_bstr_t& text, BSTR in)
 {
     try {
@@ -63,24 +52,9 @@ int32_t CCircleGraphicOverlay::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_ICircleGraphicOverlay) ? S_OK : S_FALSE;
 }
 
-int32_t CCircleGraphicOverlay::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_FiberCircleGraphicOverlay;
-    return S_OK;
-}
-
-int32_t CCircleGraphicOverlay::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CCircleGraphicOverlay::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CCircleGraphicOverlay::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_FiberCircleGraphicOverlay); }
+int32_t CCircleGraphicOverlay::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CCircleGraphicOverlay::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CCircleGraphicOverlay::GetSizeMax(_ULARGE_INTEGER* size)
 {
@@ -198,7 +172,7 @@ int32_t CCircleGraphicOverlay::put_PenStyle(int32_t style)
 
 int32_t CCircleGraphicOverlay::get_Description(BSTR* text)
 {
-    return CopyOut(m_description, text);
+    return records::TextOut(m_description, text);
 }
 
 int32_t CCircleGraphicOverlay::put_Description(BSTR text)
@@ -279,7 +253,7 @@ int32_t CTextGraphicOverlay::Render(IPictureEx*, int32_t)
 
 int32_t CTextGraphicOverlay::get_Description(BSTR* text)
 {
-    return CopyOut(m_description, text);
+    return records::TextOut(m_description, text);
 }
 
 int32_t CTextGraphicOverlay::put_Description(BSTR text)
@@ -460,24 +434,9 @@ int32_t CScratchGraphicOverlay::put_PenStyle(int32_t style)
     return m_centre->put_PenStyle(style);
 }
 
-int32_t CScratchGraphicOverlay::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_ScratchGraphicOverlay;
-    return S_OK;
-}
-
-int32_t CScratchGraphicOverlay::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CScratchGraphicOverlay::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CScratchGraphicOverlay::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_ScratchGraphicOverlay); }
+int32_t CScratchGraphicOverlay::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CScratchGraphicOverlay::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CScratchGraphicOverlay::GetSizeMax(_ULARGE_INTEGER* size)
 {

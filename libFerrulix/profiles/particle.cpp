@@ -81,10 +81,7 @@ int32_t CParticle::put_Passes(int32_t passes)
 
 int32_t CParticle::get_Unknown(IUnknown** object)
 {
-    *object = nullptr;
-    if (!m_unknown)
-        return S_FALSE;
-    return m_unknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(object));
+    return records::HandOut(m_unknown, IID_IUnknown, object, S_FALSE);
 }
 
 int32_t CParticle::put_Unknown(IUnknown* object)
@@ -95,13 +92,7 @@ int32_t CParticle::put_Unknown(IUnknown* object)
 
 int32_t CParticle::get_Description(BSTR* text)
 {
-    try {
-        SysFreeString(*text);
-        *text = m_description.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_description, text);
 }
 
 int32_t CParticle::put_Description(BSTR text)
@@ -155,36 +146,12 @@ int32_t CParticle::SaveCSV(std::ostream& out, bool header)
 
 int32_t CParticle::get_XMLSummary(int32_t, BSTR* text)
 {
-    try {
-        SysFreeString(*text);
-        *text = nullptr;
-        std::ostringstream out;
-        const int32_t status = SaveXML(out);
-        *text = SysAllocString(out.str().c_str());
-        return status;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::XmlIntoText(text, [this](std::ostream& out) { return SaveXML(out); });
 }
 
-int32_t CParticle::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_Particle;
-    return S_OK;
-}
-
-int32_t CParticle::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CParticle::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CParticle::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_Particle); }
+int32_t CParticle::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CParticle::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CParticle::GetSizeMax(_ULARGE_INTEGER* size)
 {

@@ -139,11 +139,7 @@ int32_t CInspectionResult::InterfaceSupportsErrorInfo(const _GUID& iid)
     return IsEqualGUID(iid, IID_IInspectionResult) ? S_OK : S_FALSE;
 }
 
-int32_t CInspectionResult::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionResult;
-    return S_OK;
-}
+int32_t CInspectionResult::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionResult); }
 
 int32_t CInspectionResult::LoadXML(BSTR)
 {
@@ -445,10 +441,7 @@ int32_t CInspectionResult::SetPassFailOverlay(int32_t index, IUnknown* overlay)
 
 int32_t CInspectionResult::get_LabelImage(IImageVPA** image)
 {
-    *image = nullptr;
-    if (!m_labelImage)
-        return S_FALSE;
-    return m_labelImage->QueryInterface(IID_IImageVPA, reinterpret_cast<void**>(image));
+    return records::HandOut(m_labelImage, IID_IImageVPA, image, S_FALSE);
 }
 
 int32_t CInspectionResult::put_LabelImage(IImageVPA* image)
@@ -468,18 +461,8 @@ int32_t CInspectionResult::get_GraphicOverlayPassFail(int32_t index, IUnknown** 
 
 // ---- persistence ----
 
-int32_t CInspectionResult::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionResult::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionResult::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CInspectionResult::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
 {

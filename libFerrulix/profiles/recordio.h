@@ -8,6 +8,7 @@
 #include "persistendian.h"
 
 #include <cstdint>
+#include <sstream>
 
 namespace records {
 
@@ -100,6 +101,80 @@ inline void GetObject(IStream* stream, UnknownPtr& object)
     CPersistLittleEndian<PersistStreamInitPtr>::Read(stream, persist);
     if (persist)
         object = UnknownPtr(persist);
+}
+
+// The IPersist/IPersistStreamInit answers every record gives alike.
+inline int32_t ClassIdOut(_GUID* clsid, const _GUID& id)
+{
+    *clsid = id;
+    return S_OK;
+}
+
+inline int32_t DirtyStatus(bool dirty) { return dirty ? S_OK : S_FALSE; }
+
+// InitNew: once only, as a second call on a live record fails.
+inline int32_t InitOnce(bool& initialised)
+{
+    if (initialised)
+        return E_FAIL;
+    initialised = true;
+    return S_OK;
+}
+
+// Entry function of an interface table that hands the query on to an aggregated member:
+// no interface while the member is null.
+template <class T, class Member, Member T::*member>
+int32_t QueryMember(void* object, const _GUID& iid, void** out, uint32_t)
+{
+    try {
+        T* self = T::FromEntryObject(object);
+        if (!(self->*member))
+            return E_NOINTERFACE;
+        return (self->*member)->QueryInterface(iid, out);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// The BSTR form of a record's XML: what *text held is freed, write fills a string stream and
+// *text gets what it wrote (also after a failing write); the writer's status.
+template <class Write>
+int32_t XmlIntoText(BSTR* text, Write write)
+{
+    try {
+        SysFreeString(*text);
+        *text = nullptr;
+        std::ostringstream out;
+        const int32_t status = write(out);
+        *text = SysAllocString(out.str().c_str());
+        return status;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+// A getter's answer for an interface member: null and emptyStatus while the member is empty,
+// else the member queried for iid into *out.
+template <class Ptr, class Itf>
+int32_t HandOut(const Ptr& member, const _GUID& iid, Itf** out, int32_t emptyStatus)
+{
+    *out = nullptr;
+    if (!member)
+        return emptyStatus;
+    return member->QueryInterface(iid, reinterpret_cast<void**>(out));
+}
+
+// A text getter's answer: what *out held is freed and *out gets a copy of text (null for an
+// empty text is the copy's own rule).
+inline int32_t TextOut(const _bstr_t& text, BSTR* out)
+{
+    try {
+        SysFreeString(*out);
+        *out = text.copy();
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 } // namespace records

@@ -34,30 +34,19 @@ int32_t CopyOutOrNothing(const _bstr_t& value, BSTR* text)
 CScratch::CScratch() = default;
 CScratch::~CScratch() = default;
 
-int32_t CScratch::QueryLineSegment(void* object, const _GUID& iid, void** out, uint32_t)
-{
-    try {
-        CScratch* self = FromEntryObject(object);
-        if (!self->m_overlay)
-            return E_NOINTERFACE;
-        return self->m_overlay->QueryInterface(iid, out);
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 void CScratch::InitializeInterfaces()
 {
+    const FX_ENTRY_FUNCTION overlay = &records::QueryMember<CScratch, decltype(m_overlay), &CScratch::m_overlay>;
     PushUnknown(static_cast<IScratchAux*>(this));
     PushInterface(IID_IScratch, static_cast<IScratch*>(this));
     PushInterface(IID_ISupportErrorInfo, static_cast<ISupportErrorInfo*>(this));
     PushInterface(IID_IScratchAux, static_cast<IScratchAux*>(this));
     PushInterface(IID_IPersist, static_cast<IPersist*>(this));
     PushInterface(IID_IPersistStreamInit, static_cast<IPersistStreamInit*>(this));
-    PushEntryFunction(IID_IGraphicOverlay, &CScratch::QueryLineSegment, 0);
-    PushEntryFunction(IID_ILineGraphicOverlay, &CScratch::QueryLineSegment, 0);
-    PushEntryFunction(IID_IToolTipGraphicOverlay, &CScratch::QueryLineSegment, 0);
-    PushEntryFunction(IID_IScratchGraphicOverlay, &CScratch::QueryLineSegment, 0);
+    PushEntryFunction(IID_IGraphicOverlay, overlay, 0);
+    PushEntryFunction(IID_ILineGraphicOverlay, overlay, 0);
+    PushEntryFunction(IID_IToolTipGraphicOverlay, overlay, 0);
+    PushEntryFunction(IID_IScratchGraphicOverlay, overlay, 0);
     PushInterface(IID_IPropertyBag, static_cast<IPropertyBag*>(static_cast<CPropertyBag*>(this)));
 }
 
@@ -161,10 +150,7 @@ int32_t CScratch::put_Quality(double value)
 
 int32_t CScratch::get_Unknown(IUnknown** object)
 {
-    *object = nullptr;
-    if (!m_unknown)
-        return S_FALSE;
-    return m_unknown->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(object));
+    return records::HandOut(m_unknown, IID_IUnknown, object, S_FALSE);
 }
 
 int32_t CScratch::put_Unknown(IUnknown* object)
@@ -401,36 +387,12 @@ int32_t CScratch::SaveCSV(std::ostream& out, bool header)
 
 int32_t CScratch::get_XMLSummary(int32_t, BSTR* text)
 {
-    try {
-        SysFreeString(*text);
-        *text = nullptr;
-        std::ostringstream out;
-        const int32_t status = SaveXML(out);
-        *text = SysAllocString(out.str().c_str());
-        return status;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::XmlIntoText(text, [this](std::ostream& out) { return SaveXML(out); });
 }
 
-int32_t CScratch::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_Scratch;
-    return S_OK;
-}
-
-int32_t CScratch::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CScratch::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CScratch::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_Scratch); }
+int32_t CScratch::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CScratch::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CScratch::GetSizeMax(_ULARGE_INTEGER* size)
 {

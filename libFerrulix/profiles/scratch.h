@@ -113,8 +113,6 @@ public:
     ILineGraphicOverlay* Overlay() const { return m_overlay; }
 
 private:
-    static int32_t QueryLineSegment(void* object, const _GUID& iid, void** out, uint32_t word);
-
     double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
     double m_width = 0;
     double m_maximumImportance = 0, m_averageImportance = 0, m_importance = 0, m_sumImportance = 0,

@@ -15,20 +15,9 @@ const double kVersion = 1.4;
 CInspectionZoneResult::CInspectionZoneResult() = default;
 CInspectionZoneResult::~CInspectionZoneResult() = default;
 
-int32_t CInspectionZoneResult::QueryCircle(void* object, const _GUID& iid, void** out, uint32_t)
-{
-    try {
-        CInspectionZoneResult* self = FromEntryObject(object);
-        if (!self->m_circle)
-            return E_NOINTERFACE;
-        return self->m_circle->QueryInterface(iid, out);
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 void CInspectionZoneResult::InitializeInterfaces()
 {
+    const FX_ENTRY_FUNCTION circle = &records::QueryMember<CInspectionZoneResult, decltype(m_circle), &CInspectionZoneResult::m_circle>;
     PushUnknown(static_cast<IInspectionZoneResultAux*>(this));
     PushInterface(IID_IInspectionZoneResult, static_cast<IInspectionZoneResult*>(this));
     PushInterface(IID_IInspectionZoneResultAux, static_cast<IInspectionZoneResultAux*>(this));
@@ -36,9 +25,9 @@ void CInspectionZoneResult::InitializeInterfaces()
     PushInterface(IID_IPersist, static_cast<IPersist*>(this));
     PushInterface(IID_IPersistStreamInit, static_cast<IPersistStreamInit*>(this));
     PushInterface(IID_IPropertyBag, static_cast<IPropertyBag*>(static_cast<CPropertyBag*>(this)));
-    PushEntryFunction(IID_IGraphicOverlay, &CInspectionZoneResult::QueryCircle, 0);
-    PushEntryFunction(IID_ICircleGraphicOverlay, &CInspectionZoneResult::QueryCircle, 0);
-    PushEntryFunction(IID_IToolTipGraphicOverlay, &CInspectionZoneResult::QueryCircle, 0);
+    PushEntryFunction(IID_IGraphicOverlay, circle, 0);
+    PushEntryFunction(IID_ICircleGraphicOverlay, circle, 0);
+    PushEntryFunction(IID_IToolTipGraphicOverlay, circle, 0);
 }
 
 int32_t CInspectionZoneResult::FinalConstruct()
@@ -58,13 +47,7 @@ int32_t CInspectionZoneResult::InterfaceSupportsErrorInfo(const _GUID& iid)
 
 int32_t CInspectionZoneResult::get_Name(BSTR* name)
 {
-    try {
-        SysFreeString(*name);
-        *name = m_name.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(m_name, name);
 }
 
 #define FX_ZONERESULT_FLAG(name, member)                                                           \
@@ -162,36 +145,16 @@ int32_t CInspectionZoneResult::SaveXML(std::ostream& out)
 
 int32_t CInspectionZoneResult::get_XMLSummary(int32_t, BSTR* text)
 {
-    try {
-        SysFreeString(*text);
-        *text = nullptr;
-        std::ostringstream out;
+    // The summary is S_OK whatever the writer says.
+    return records::XmlIntoText(text, [this](std::ostream& out) {
         SaveXML(out);
-        *text = SysAllocString(out.str().c_str());
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
-int32_t CInspectionZoneResult::GetClassID(_GUID* clsid)
-{
-    *clsid = CLSID_InspectionZoneResult;
-    return S_OK;
-}
-
-int32_t CInspectionZoneResult::IsDirty()
-{
-    return m_dirty ? S_OK : S_FALSE;
-}
-
-int32_t CInspectionZoneResult::InitNew()
-{
-    if (m_initialised)
-        return E_FAIL;
-    m_initialised = true;
-    return S_OK;
-}
+int32_t CInspectionZoneResult::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionZoneResult); }
+int32_t CInspectionZoneResult::IsDirty() { return records::DirtyStatus(m_dirty); }
+int32_t CInspectionZoneResult::InitNew() { return records::InitOnce(m_initialised); }
 
 int32_t CInspectionZoneResult::GetSizeMax(_ULARGE_INTEGER* size)
 {

@@ -87,8 +87,6 @@ public:
     double m_defectParticleAreaUM2 = 0;
 
 private:
-    static int32_t QueryCircle(void* object, const _GUID& iid, void** out, uint32_t word);
-
     CircleOverlayPtr m_circle;
     bool m_dirty = false;
     bool m_initialised = false;
