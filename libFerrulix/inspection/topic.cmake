@@ -23,3 +23,4 @@ instr_add_test(tst_inspectballlens SOURCES ${ferrulix_tests}/tst_inspectballlens
 target_compile_definitions(tst_inspectfiber PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
 target_compile_definitions(tst_inspectfiber PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
 instr_add_test(tst_balllensresult SOURCES ${ferrulix_tests}/tst_balllensresult.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_inspectballlens PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
