@@ -1,8 +1,9 @@
 // Fuzz target: the profile and result records. The first four bytes pick the loader ("inpr"
 // profile, "icri" criteria, "inzn" zone, "cgov" circle, "ligo" line, "scgo" scratch overlay,
 // "part" particle, "scra" scratch, "izre" zone result, "inre" raw result,
-// "deir" detailed result); whatever
+// "deir" detailed result, "blpa" ball-lens particle, "blir" ball-lens result); whatever
 // loaded is measured and saved again, and its size must match what it wrote.
+#include "balllensresult.h"
 #include "detailedresult.h"
 #include "fuzz_common.h"
 #include "inspectioncriteria.h"
@@ -43,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         persist = static_cast<IPersistStreamInit *>(CDetailedInspectionResult::New());
     if (std::memcmp(data, "inre", 4) == 0)
         persist = static_cast<IPersistStreamInit *>(CInspectionResult::New());
+    if (std::memcmp(data, "blpa", 4) == 0)
+        persist = static_cast<IPersistStreamInit *>(CBallLensParticle::New());
+    if (std::memcmp(data, "blir", 4) == 0)
+        persist = static_cast<IPersistStreamInit *>(CBallLensInspectionResult::New());
     if (std::memcmp(data, "izre", 4) == 0)
         persist = static_cast<IPersistStreamInit *>(CInspectionZoneResult::New());
     if (!persist)

@@ -1,6 +1,7 @@
 #include "balllens.h"
 
 #include "findhole.h"
+#include "imagemath.h"
 #include "imagevpa.h"
 
 #include <algorithm>
@@ -149,5 +150,68 @@ int32_t CFindDirt::Zero(IBitmap *mask)
         return S_OK;
     } catch (...) {
         return E_FAIL;
+    }
+}
+
+CPackageDirtParticles::CPackageDirtParticles(IBitmap *dirt, double x, double y, double s)
+{
+    try {
+        Need(dirt);
+        int32_t w = 0, h = 0;
+        Check(dirt->get_Width(&w));
+        Check(dirt->get_Height(&h));
+        ImagePtr labels(CLSID_FiberImage);
+        Check(Need(labels)->Create(w, h, 1, 16, 1));
+        m_labelImage = VpaPtr(labels);
+        ProcessPtr labelProcess(labels);
+        Need(labelProcess);
+        BlobPtr blobs(static_cast<IUnknown *>(dirt));
+        Check(Need(blobs)->Create());
+        int32_t n = 0;
+        Check(blobs->get_NumberOfBlobs(&n));
+        uint16_t label = 1;
+        for (int32_t i = 0; i < n; ++i) {
+            SBinaryMeasurements b;
+            std::memset(&b, 0, sizeof b);
+            b.size = 168;
+            Check(blobs->get_BinaryMeasurements(i, &b));
+            const bool left = b.Left == 0, top = b.Top == 0, right = b.Right == w - 1, bottom = b.Bottom == h - 1;
+            if ((left && top) || (right && top) || (left && bottom) || (right && bottom))
+                continue;
+            BitmapPtr own;
+            Check(blobs->get_Bitmap(i, &own));
+            Check(labelProcess->put_RegionOfInterest(RegionPtr(own)));
+            Check(labelProcess->ScalarEquals(label));
+
+            PolygonPtr polygon;
+            Check(blobs->get_Polygon(i, &polygon));
+            Need(polygon);
+            double nx = 0, ny = 0, nd = 0, fx = 0, fy = 0, fd = 0;
+            const int32_t inside = polygon->GetDistancesFromPoint(x, y, &nx, &ny, &nd, &fx, &fy, &fd);
+            if (inside == 1) {
+                int32_t set = 0;
+                dirt->get_Bit(int32_t(x + 0.5), int32_t(y + 0.5), &set);
+                if (set) {
+                    nx = x;
+                    ny = y;
+                }
+            }
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, diameter = 0;
+            Check(polygon->GetDiameter(&x1, &y1, &x2, &y2, &diameter));
+
+            CComObject<CBallLensParticle> *particle = CBallLensParticle::New();
+            Need(particle);
+            push_back(BallLensParticlePtr(particle));
+            particle->put_MinRadiusUM(FastHypot((nx - x) * s, (y - ny) * s));
+            particle->put_MaxRadiusUM(FastHypot((fx - x) * s, (y - fy) * s));
+            particle->put_Label(label);
+            particle->put_DiameterUM(FastHypot((x2 - x1) * s, (y2 - y1) * s));
+            particle->put_AreaUM2(b.PixelCount * s * s);
+            particle->put_XCentroidUM((b.XCentroid - x) * s);
+            particle->put_YCentroidUM((y - b.YCentroid) * s);
+            ++label;
+        }
+        labelProcess->put_RegionOfInterest(nullptr);
+    } catch (...) {
     }
 }

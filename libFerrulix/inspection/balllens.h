@@ -3,6 +3,7 @@
 // and the dark dirt inside it found against an area-closed background.
 #pragma once
 
+#include "balllensresult.h"
 #include "display.h"
 #include "locationtools.h"
 
@@ -36,4 +37,15 @@ public:
     int32_t Zero(IBitmap *mask);
 
     inspect::BitmapPtr m_dirt;
+};
+
+// The dirt particles of a lens: one particle per dirt blob (blobs reaching two adjacent image
+// borders are left out), measured in micrometres from the lens centre (y upwards), and the
+// 16-bit label image in which particle k carries the value k + 1.
+class FERRULIX_EXPORT CPackageDirtParticles : public std::vector<BallLensParticlePtr>
+{
+public:
+    CPackageDirtParticles(IBitmap *dirt, double x, double y, double umPerPixel);
+
+    inspect::VpaPtr m_labelImage;
 };

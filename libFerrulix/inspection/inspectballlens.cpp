@@ -1,6 +1,7 @@
 #include "inspectballlens.h"
 
 #include "balllens.h"
+#include "ctime.h"
 #include "imagepreparation.h"
 #include "registry.h"
 #include "sensitivity.h"
@@ -231,6 +232,7 @@ int32_t CInspectBallLens::QuickLocateHole(IImageVPA *, double *x, double *y)
 int32_t CInspectBallLens::Exec(IImageVPA *image, int32_t frames)
 {
     m_result = nullptr;
+    CTimer stopwatch;
     try {
         if (!image) {
             Error("IInspectBallLens:Exec: no image was passed in.", IID_IInspectBallLens, 0);
@@ -251,8 +253,35 @@ int32_t CInspectBallLens::Exec(IImageVPA *image, int32_t frames)
         CFindDirt dirt(Need(prepared.m_image), x, y, r, tuning.DirtContrast, 2000);
         if (!dirt.m_dirt)
             return E_FAIL;
-        // The dirt particle records and the ball-lens result are not part of this build yet.
-        return E_NOTIMPL;
+        CPackageDirtParticles particles(dirt.m_dirt, x, y, m_umPerPixel);
+        // Without a label image the packaging failed: there is no result to hand out.
+        if (!particles.m_labelImage)
+            return E_FAIL;
+        const CString stamp = CTime::GetCurrentTime().Format("%B %#d, %#Y, %#I:%M:%S %p");
+
+        CComObject<CBallLensInspectionResult> *result = CBallLensInspectionResult::New();
+        Need(result);
+        InterfacePtr<IUnknown, &IID_IUnknown> held(static_cast<IBallLensInspectionResult *>(result));
+        CBallLensInspectionResult::Fields fields;
+        fields.xCenterPix = x;
+        fields.yCenterPix = y;
+        fields.diameterUM = m_diameterUM;
+        fields.umPerPixel = m_umPerPixel;
+        fields.dirtSensitivity = m_dirtSensitivity;
+        fields.elapsedTimeSec = 0.0;
+        fields.acquisitionDevice = m_acquisitionDevice;
+        fields.microscope = m_microscope;
+        fields.magnification = m_magnification;
+        fields.fiberKind = m_fiberKind;
+        fields.sensor = m_sensor;
+        fields.timeStamp = _bstr_t(static_cast<const char *>(stamp));
+        result->Fill(particles, particles.m_labelImage, fields);
+        Check(result->BuildOverlays());
+        double elapsed = 0.0;
+        stopwatch.Stop(&elapsed);
+        result->SetElapsedTime(elapsed);
+        m_result = held;
+        return S_OK;
     } catch (...) {
         return E_FAIL;
     }

@@ -12,6 +12,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inspectfiber.cpp
   ${CMAKE_CURRENT_LIST_DIR}/balllens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inspectballlens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/balllensresult.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
@@ -21,3 +22,5 @@ instr_add_test(tst_inspectfiber SOURCES ${ferrulix_tests}/tst_inspectfiber.cpp L
 instr_add_test(tst_inspectballlens SOURCES ${ferrulix_tests}/tst_inspectballlens.cpp LIBS instr::ferrulix NO_BUS)
 target_compile_definitions(tst_inspectfiber PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
 target_compile_definitions(tst_inspectfiber PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
+instr_add_test(tst_balllensresult SOURCES ${ferrulix_tests}/tst_balllensresult.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_inspectballlens PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")

@@ -1,5 +1,8 @@
 // The ball-lens engine's settings, its fiber-engine face and the location of the lens disc.
 #include "endfacetestutil.h"
+#include "balllens.h"
+#include "balllensresult.h"
+#include "configlocation.h"
 #include "inspectballlens.h"
 #include "stdoutcapture.h"
 
@@ -30,6 +33,64 @@ EndFaceImagePtr lensImage()
     return DrawEndFace(f);
 }
 
+struct Speck
+{
+    double dx, dy, r;
+    int drawn; // pixels painted
+};
+
+// The lens of lensImage() with dark dirt specks (grey 60) painted on, each a disc of whole
+// pixels around the lens centre offset; counts the painted pixels of each speck.
+EndFaceImagePtr dirtyLens(std::vector<Speck> &specks)
+{
+    EndFace f;
+    EndFaceImagePtr image = lensImage();
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    image->VPA(0, &data, &e);
+    unsigned char *pixels = static_cast<unsigned char *>(data);
+    for (Speck &s : specks) {
+        s.drawn = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                if (std::hypot(x - (f.cx + s.dx), y - (f.cy + s.dy)) <= s.r) {
+                    pixels[e[x].x + e[y].y] = 60;
+                    ++s.drawn;
+                }
+    }
+    return image;
+}
+
+struct Found
+{
+    double x, y, area, minRadius;
+};
+
+std::vector<Found> particlesOf(IInspectBallLens *lens, double *cx, double *cy)
+{
+    std::vector<Found> found;
+    InterfacePtr<IBallLensInspectionResult, &IID_IBallLensInspectionResult> result;
+    if (lens->get_BallLensInspectionResult(&result) != S_OK || !result)
+        return found;
+    result->get_XCenterPix(cx);
+    result->get_YCenterPix(cy);
+    double s = 0;
+    result->get_UMPerPixel(&s);
+    int32_t n = 0;
+    result->get_BallLensParticleCount(&n);
+    for (int32_t i = 0; i < n; ++i) {
+        InterfacePtr<IBallLensParticle, &IID_IBallLensParticle> p;
+        result->get_BallLensParticle(i, &p);
+        double xu = 0, yu = 0, a = 0, m = 0;
+        p->get_XCentroidUM(&xu);
+        p->get_YCentroidUM(&yu);
+        p->get_AreaUM2(&a);
+        p->get_MinRadiusUM(&m);
+        found.push_back({*cx + xu / s, *cy - yu / s, a / (s * s), m});
+    }
+    return found;
+}
+
 } // namespace
 
 class TestInspectBallLens : public QObject
@@ -43,6 +104,8 @@ private slots:
     void fiberFaceIsInert();
     void locate();
     void execChecks();
+    void execOnDrawnLens();
+    void packageBorders();
 };
 
 void TestInspectBallLens::createdThroughRegistry()
@@ -176,6 +239,130 @@ void TestInspectBallLens::execChecks()
     dark.glass = dark.core = 24;
     dark.noise = 0;
     QCOMPARE(lens->Exec(ImageVpaPtr(DrawEndFace(dark)), 1), S_FALSE);
+}
+
+void TestInspectBallLens::execOnDrawnLens()
+{
+    SetConfigLocation(SHIPPED_TABLE "/");
+    LensPtr lens(CLSID_InspectBallLens);
+    lens->put_UMPerPixel(0.5);
+    lens->put_DiameterUM(134.0);
+    lens->put_DirtSensitivity(0.5);
+    setText(lens, &IInspectBallLens::put_AcquisitionDevice, "USB3");
+    setText(lens, &IInspectBallLens::put_Microscope, "PELK");
+
+    // A clean lens: located, no particle.
+    QCOMPARE(lens->Exec(ImageVpaPtr(lensImage()), 1), S_OK);
+    double cx = 0, cy = 0;
+    QCOMPARE(particlesOf(lens, &cx, &cy).size(), size_t(0));
+    QVERIFY(std::fabs(cx - 320.4) < 1.5 && std::fabs(cy - 238.7) < 1.5);
+
+    std::vector<Speck> specks = {{-60, -20, 5, 0}, {40, 50, 8, 0}, {0, 0, 3, 0}, {-30, 95, 2, 0}};
+    EndFaceImagePtr image = dirtyLens(specks);
+    QCOMPARE(lens->Exec(ImageVpaPtr(image), 1), S_OK);
+    const std::vector<Found> found = particlesOf(lens, &cx, &cy);
+    QCOMPARE(found.size(), specks.size());
+    for (const Speck &s : specks) {
+        int matches = 0;
+        for (const Found &p : found) {
+            if (std::hypot(p.x - (320.4 + s.dx), p.y - (238.7 + s.dy)) > 1.5)
+                continue;
+            ++matches;
+            // The pre-filter blurs the edge: at most about one ring of pixels more than drawn.
+            QVERIFY2(p.area >= 0.8 * s.drawn && p.area <= s.drawn + 6.2832 * (s.r + 1) + 4,
+                     qPrintable(QString("area %1 drawn %2").arg(p.area).arg(s.drawn)));
+            if (s.dx == 0 && s.dy == 0)
+                QCOMPARE(p.minRadius, 0.0);
+        }
+        QCOMPARE(matches, 1);
+    }
+
+    // The result's settings are the engine's, whatever the tuning looked up.
+    InterfacePtr<IBallLensInspectionResult, &IID_IBallLensInspectionResult> result;
+    QCOMPARE(lens->get_BallLensInspectionResult(&result), S_OK);
+    double d = 0;
+    result->get_DiameterUM(&d);
+    QCOMPARE(d, 134.0);
+    BSTR device = nullptr;
+    result->get_AcquisitionDevice(&device);
+    QCOMPARE(*device, std::string("USB3"));
+    SysFreeString(device);
+    double elapsed = -1;
+    result->get_ElapsedTimeSec(&elapsed);
+    QVERIFY(elapsed >= 0);
+    InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> persist(result);
+    QCOMPARE(persist->IsDirty(), S_FALSE);
+    FiberPtr fiber(lens);
+    InterfacePtr<IInspectionResult, &IID_IInspectionResult> face;
+    QCOMPARE(fiber->get_InspectionResult(&face), S_OK);
+    QVERIFY(static_cast<IUnknown *>(InterfacePtr<IUnknown, &IID_IUnknown>(face)) ==
+            static_cast<IUnknown *>(InterfacePtr<IUnknown, &IID_IUnknown>(result)));
+    // Every label names a particle.
+    ImageVpaPtr labels;
+    QCOMPARE(result->get_LabelImage(&labels), S_OK);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    labels->VPA(0, &data, &e);
+    int32_t bands = 0, w = 0, h = 0;
+    labels->Dimensions(&bands, &w, &h);
+    QCOMPARE(w, 640);
+    uint16_t highest = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            highest = std::max(highest, static_cast<const uint16_t *>(data)[e[x].x + e[y].y]);
+    QCOMPARE(int(highest), int(found.size()));
+
+    // The same image again: the same particles.
+    QCOMPARE(lens->Exec(ImageVpaPtr(image), 1), S_OK);
+    double cx2 = 0, cy2 = 0;
+    const std::vector<Found> again = particlesOf(lens, &cx2, &cy2);
+    QCOMPARE(again.size(), found.size());
+    QCOMPARE(cx2, cx);
+    QCOMPARE(cy2, cy);
+    for (size_t i = 0; i < found.size(); ++i) {
+        QCOMPARE(again[i].x, found[i].x);
+        QCOMPARE(again[i].area, found[i].area);
+    }
+    SetConfigLocation("");
+}
+
+void TestInspectBallLens::packageBorders()
+{
+    // 21 x 11 dirt: a 2 x 2 blob in the top-left corner (dropped), one on the top border only,
+    // one covering the lens centre (15, 5), one in the bottom-right corner (dropped).
+    inspect::BitmapProcessPtr dirt = inspect::NewBitmap(21, 11);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            dirt->put_Bit(x, y, 1);
+            dirt->put_Bit(8 + x, y, 1);
+            dirt->put_Bit(19 + x, 9 + y, 1);
+        }
+    for (int y = 4; y <= 6; ++y)
+        for (int x = 14; x <= 16; ++x)
+            dirt->put_Bit(x, y, 1);
+    CPackageDirtParticles package(inspect::BitmapPtr(dirt), 15.0, 5.0, 2.0);
+    QCOMPARE(package.size(), size_t(2));
+    QVERIFY(package.m_labelImage);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    package.m_labelImage->VPA(0, &data, &e);
+    const uint16_t *labels = static_cast<const uint16_t *>(data);
+    QCOMPARE(int(labels[e[0].x + e[0].y]), 0);
+    QCOMPARE(int(labels[e[20].x + e[10].y]), 0);
+    QCOMPARE(int(labels[e[9].x + e[1].y]), 1);
+    QCOMPARE(int(labels[e[15].x + e[5].y]), 2);
+    double v = -1;
+    package[1]->get_MinRadiusUM(&v);
+    QCOMPARE(v, 0.0);
+    package[1]->get_AreaUM2(&v);
+    QCOMPARE(v, 36.0);
+    package[0]->get_XCentroidUM(&v);
+    QCOMPARE(v, (8.5 - 15.0) * 2.0);
+    package[0]->get_YCentroidUM(&v);
+    QCOMPARE(v, (5.0 - 0.5) * 2.0);
+    uint16_t label = 0;
+    package[1]->get_Label(&label);
+    QCOMPARE(int(label), 2);
 }
 
 QTEST_APPLESS_MAIN(TestInspectBallLens)
