@@ -2,6 +2,8 @@
 
 #include "scopeprobeapi.h"
 
+#include <cstdio>
+
 #include <QDateTime>
 
 #include <cstring>
@@ -172,6 +174,26 @@ int APIIsPassFailRunning() { return C().IsPassFailRunning(); }
 int APIGetStatusPassFailImageCourante() { return C().GetStatusPassFailImageCourante(); }
 int APIGetStatusPassFail(int n) { return C().GetStatusPassFail(n); }
 void APISetConfigTest(const tParamTest* pParam) { C().SetConfigTest(pParam); }
+
+int CaptureImage() { return C().CaptureImage() ? 0 : -1; }
+
+int GelImage()
+{
+    std::printf("%s - %d : DO NOT USE! I CALL CaptureImage.\r\n", "GelImage", 618);
+    std::fflush(stdout);
+    return CaptureImage();
+}
+
+int APICaptureEtTesteImage(int bTest, const tParamTest* pParam)
+{
+    if (pParam)
+        APISetConfigTest(pParam);
+    if (!bTest)
+        return CaptureImage();
+    return C().CaptureImageEtTesteImage() == 2 ? 0 : -1;
+}
+
+tSnapshot* APIGetSnapshot(int nIndex) { return C().GetSnapshot(nIndex); }
 
 int APIGetNbCalibrations() { return C().GetNbCalibrations(); }
 // The entry itself, as a pointer: an int would cut a 64-bit address.

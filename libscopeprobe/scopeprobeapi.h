@@ -100,6 +100,12 @@ SCOPEPROBE_EXPORT int APIGetStatusPassFailImageCourante();
 SCOPEPROBE_EXPORT int APIGetStatusPassFail(int n);
 SCOPEPROBE_EXPORT void APISetConfigTest(const tParamTest* pParam);
 
+// Still capture
+SCOPEPROBE_EXPORT int CaptureImage();
+SCOPEPROBE_EXPORT int GelImage();
+SCOPEPROBE_EXPORT int APICaptureEtTesteImage(int bTest, const tParamTest* pParam);
+SCOPEPROBE_EXPORT tSnapshot* APIGetSnapshot(int nIndex);
+
 // Calibration, label and firmware
 SCOPEPROBE_EXPORT int APIGetNbCalibrations();
 SCOPEPROBE_EXPORT tInfosCalibrations* APIGetCalibration(int i);
