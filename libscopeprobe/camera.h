@@ -214,6 +214,11 @@ public:
     void EffectueCaptureImage(const unsigned char* pHauteMag, const unsigned char* pBasseMag);
     tSnapshot* GetSnapshot(int nIndex);
 
+    // Capture files
+    bool SauvegardeCapture(const char* pszChemin, int nFormat);
+    int LitInfosFichier(const char* pszChemin, CChaine& date, CChaine& commentaire, CChaine& xml,
+                        unsigned long& nCodeIdentification, tPoint& taille, int& nVersion);
+
     // Live view
     int DemarreVisu();
     int ArreteVisu();

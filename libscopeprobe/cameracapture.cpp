@@ -204,8 +204,9 @@ bool CCamera::CaptureOrbisk(bool bExecTest)
                 }
                 if (nStills == 1)
                     std::swap(pBasse, pHaute); // a single still is the high-magnification one
-                if (!m_bModePleinEcran)
+                if (!m_bModePleinEcran) {
                     TRACE(30) << "CCamera::CaptureOrbisk ():" << "Skipped to restart gathering Live Images.";
+                }
                 EffectueCaptureImage(pHaute, pBasse);
                 delete[] pHaute;
                 delete[] pBasse;

@@ -195,6 +195,23 @@ int APICaptureEtTesteImage(int bTest, const tParamTest* pParam)
 
 tSnapshot* APIGetSnapshot(int nIndex) { return C().GetSnapshot(nIndex); }
 
+int SauvegardeCapture(const char* pszChemin) { return C().SauvegardeCapture(pszChemin, -1) ? 0 : -1; }
+
+int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2, int nLongueur2)
+{
+    if (!pszTexte1 || !pszTexte2 || nLongueur1 <= 0 || nLongueur2 <= 0)
+        return -1;
+    CChaine date, commentaire, xml;
+    unsigned long code = 0;
+    tPoint taille{0, 0};
+    int version = 0;
+    if (!C().LitInfosFichier(pszChemin, date, commentaire, xml, code, taille, version))
+        return -1;
+    std::snprintf(pszTexte1, size_t(nLongueur1), "%s", date.GetTexte());
+    std::snprintf(pszTexte2, size_t(nLongueur2), "%s", commentaire.GetTexte());
+    return 0;
+}
+
 int APIGetNbCalibrations() { return C().GetNbCalibrations(); }
 // The entry itself, as a pointer: an int would cut a 64-bit address.
 tInfosCalibrations* APIGetCalibration(int i) { return C().GetCalibration(i); }

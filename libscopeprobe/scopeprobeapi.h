@@ -106,6 +106,11 @@ SCOPEPROBE_EXPORT int GelImage();
 SCOPEPROBE_EXPORT int APICaptureEtTesteImage(int bTest, const tParamTest* pParam);
 SCOPEPROBE_EXPORT tSnapshot* APIGetSnapshot(int nIndex);
 
+// Capture files
+SCOPEPROBE_EXPORT int SauvegardeCapture(const char* pszChemin);
+SCOPEPROBE_EXPORT int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2,
+                                      int nLongueur2);
+
 // Calibration, label and firmware
 SCOPEPROBE_EXPORT int APIGetNbCalibrations();
 SCOPEPROBE_EXPORT tInfosCalibrations* APIGetCalibration(int i);

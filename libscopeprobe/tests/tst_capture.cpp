@@ -9,6 +9,11 @@
 #include "tempinstrumentroot.h"
 
 #include "scopeprobeapi.h"
+#include "fichierscamera.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -54,6 +59,8 @@ private slots:
     void fullScreenCaptureFreezes();
     void cameraTypes_data();
     void cameraTypes();
+    void captureFiles();
+    void fileEncodings();
 
 private:
     // A camera in direct mode with live view running; with the analysis library in place when asked.
@@ -315,6 +322,187 @@ void TstCapture::cameraTypes()
     QCOMPARE(CameraNomCommercialToType(0x1409C001ul, ""), 0xC0010001ul);
     QCOMPARE(CameraNomCommercialToType(0x0DAD0000ul, "x"), 0x0DAD0000ul);
     QCOMPARE(CameraNomCommercialToType(0x12345678ul, "Bench Camera 1"), 0ul);
+}
+
+void TstCapture::captureFiles()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QByteArray png = (dossier.path() + QStringLiteral("/shot.PNG")).toUtf8();
+    const QByteArray jpeg = (dossier.path() + QStringLiteral("/shot.jpeg")).toUtf8();
+    // Nothing focused: no file.
+    QVERIFY(!camera->SauvegardeCapture(png, -1));
+    QVERIFY(!QFile::exists(QString::fromUtf8(png)));
+
+    QVERIFY(camera->CaptureImage());
+    camera->SetCommentaireUtf8(1, "end face, \"A\"\nsecond line");
+    QVERIFY(!camera->SauvegardeCapture((dossier.path() + QStringLiteral("/missing/x.png")).toUtf8(), -1));
+    QVERIFY(camera->SauvegardeCapture(png, -1));
+    QCOMPARE(QByteArray(camera->GetTabMemoImageRGB24(0)->m_chCheminFichier), png);
+    QVERIFY(camera->SauvegardeCapture(jpeg, -1));
+    QCOMPARE(QByteArray(camera->GetNomFichierSeulCapture()), QByteArray("shot.jpeg"));
+    for (const tPlanImage& b : camera->GetTabMemoImageRGB24(0)->m_DonneesPassFail)
+        QVERIFY(!b.ADesDonnees());
+
+    QProcess pngcheck;
+    pngcheck.start(QStringLiteral("pngcheck"), {QStringLiteral("-v"), QString::fromUtf8(png)});
+    QVERIFY(pngcheck.waitForFinished(20000));
+    const QByteArray rapport = pngcheck.readAll();
+    QVERIFY2(pngcheck.exitCode() == 0, rapport.constData());
+    QVERIFY(rapport.contains("chunk idEn") && rapport.contains("chunk inFo") && !rapport.contains("chunk viDP"));
+    QProcess pil;
+    pil.start(QStringLiteral("/usr/bin/python3"), // the Debian interpreter, which has python3-pil
+              {QStringLiteral("-c"),
+                                          QStringLiteral("import sys\nfrom PIL import Image\n"
+                                                         "for f in sys.argv[1:]:\n im = Image.open(f); im.load(); print(im.format, im.mode, im.size[0], im.size[1])"),
+                                          QString::fromUtf8(png), QString::fromUtf8(jpeg)});
+    QVERIFY(pil.waitForFinished(20000));
+    const QList<QByteArray> lignes = pil.readAllStandardOutput().trimmed().split('\n');
+    QVERIFY2(pil.exitCode() == 0 && lignes.size() == 2, pil.readAllStandardError().constData());
+    QVERIFY(lignes[0].startsWith("PNG RGB 640 "));
+    QVERIFY(lignes[1].startsWith("JPEG RGB 640 "));
+    QVERIFY(lignes[0].split(' ').last().toInt() > 960);
+
+    CChaine date, commentaire, xml;
+    unsigned long code = 0;
+    tPoint taille{0, 0};
+    int version = -1;
+    QCOMPARE(camera->LitInfosFichier(jpeg, date, commentaire, xml, code, taille, version), 1);
+    QCOMPARE(version, 2);
+    QCOMPARE(QByteArray(date), QByteArray(camera->GetTabMemoImageRGB24(0)->m_chDateCapture));
+    QCOMPARE(QByteArray(commentaire), QByteArray("end face, \"A\"\nsecond line"));
+    QVERIFY(QByteArray(xml).contains("<Usb_Vid_Pid>361635841</Usb_Vid_Pid>"));
+    QCOMPARE(code, 0x158E2001ul);
+    QCOMPARE(taille.x, 640);
+    QVERIFY(taille.y > 960);
+
+    // The information rows below the two stills carry the block too (the PNG's bytes are exact).
+    QImage relue(QString::fromUtf8(png));
+    QVERIFY(!relue.isNull());
+    {
+        relue = relue.convertToFormat(QImage::Format_RGB888);
+        std::vector<unsigned char> rangs;
+        for (int y = 960; y < relue.height(); ++y)
+            rangs.insert(rangs.end(), relue.constScanLine(y), relue.constScanLine(y) + 640 * 3);
+        uint32_t offset = 0;
+        CFichiersCamera::RecupereNombreDansBitmapRGB24(rangs.data(), offset, rangs.data() + rangs.size());
+        QCOMPARE(offset, uint32_t(640 * 3 * 2));
+        CChaine texte;
+        const unsigned char* p = CFichiersCamera::RecupereChaineDansBitmapRGB24(rangs.data() + offset, texte, 11,
+                                                                                rangs.data() + rangs.size());
+        QCOMPARE(QByteArray(texte), QByteArray("A#zErt=Y-2"));
+        uint32_t v = 0;
+        p = CFichiersCamera::RecupereNombreDansBitmapRGB24(p, v, rangs.data() + rangs.size());
+        QCOMPARE(v, 2u);
+        QVERIFY(CFichiersCamera::RechercheChaineDansBitmapRGB24(rangs.data(), "second line", rangs.data() + rangs.size()));
+    }
+
+    QVERIFY(!rapport.contains("chunk pfNo"));
+
+    // With a verdict: the compressed masks and result in chunks and in the rows, raw in a PNG.
+    CMemoImage* image = camera->GetTabMemoImageRGB24(0);
+    image->m_chResultatPassFail = "<PassFail_Result><Measurement_Info><Profile_Name>x</Profile_Name></Measurement_Info></PassFail_Result>";
+    image->SetStatusPassFail(ePfEchec);
+    image->m_MasqueHauteMag.donnees[1000] = 8;
+    const QByteArray png2 = (dossier.path() + QStringLiteral("/verdict.png")).toUtf8();
+    QVERIFY(camera->SauvegardeCapture(png2, -1));
+    pngcheck.start(QStringLiteral("pngcheck"), {QStringLiteral("-v"), QString::fromUtf8(png2)});
+    QVERIFY(pngcheck.waitForFinished(20000));
+    const QByteArray rapport2 = pngcheck.readAll();
+    QVERIFY2(pngcheck.exitCode() == 0 && rapport2.contains("chunk pfNo") && rapport2.contains("chunk pfRe"), rapport2.constData());
+    QImage relue2(QString::fromUtf8(png2));
+    QVERIFY(!relue2.isNull());
+    relue2 = relue2.convertToFormat(QImage::Format_RGB888);
+    std::vector<unsigned char> rangs2;
+    for (int y = 960; y < relue2.height(); ++y)
+        rangs2.insert(rangs2.end(), relue2.constScanLine(y), relue2.constScanLine(y) + 640 * 3);
+    const unsigned char* fin = rangs2.data() + rangs2.size();
+    const unsigned char* pf = CFichiersCamera::RechercheChaineDansBitmapRGB24(rangs2.data(), "P#sSf^|L", fin);
+    QVERIFY(pf);
+    CChaine marque;
+    const unsigned char* q = CFichiersCamera::RecupereChaineDansBitmapRGB24(pf, marque, 9, fin);
+    QCOMPARE(QByteArray(marque), QByteArray("P#sSf^|L"));
+    uint32_t versionPf = 0, nombre = 0;
+    q = CFichiersCamera::RecupereNombreDansBitmapRGB24(q, versionPf, fin);
+    q = CFichiersCamera::RecupereNombreDansBitmapRGB24(q, nombre, fin);
+    QCOMPARE(versionPf, 1u);
+    QCOMPARE(nombre, 3u);
+    unsigned char* tampon = nullptr;
+    uint32_t n = 0;
+    q = CFichiersCamera::RecupereBufferDansBitmapRGB24(q, tampon, n, fin, false);
+    unsigned char* masque = nullptr;
+    int longueur = 0;
+    CFichiersCamera::DecompresseBufferPassFail(tampon, int(n), masque, longueur);
+    delete[] tampon;
+    QCOMPARE(longueur, 640 * 480);
+    QCOMPARE(int(masque[1000]), 8);
+    delete[] masque;
+    for (const tPlanImage& b : image->m_DonneesPassFail)
+        QVERIFY(!b.ADesDonnees()); // released after the save
+
+    // Not a JPEG, missing file: nothing read.
+    QCOMPARE(camera->LitInfosFichier((dossier.path() + QStringLiteral("/none.jpg")).toUtf8(), date, commentaire, xml,
+                                     code, taille, version),
+             0);
+    QCOMPARE(camera->LitInfosFichier(png, date, commentaire, xml, code, taille, version), 0);
+    QCOMPARE(version, 0);
+}
+
+void TstCapture::fileEncodings()
+{
+    QCOMPARE(CFichiersCamera::Crc_16(reinterpret_cast<const unsigned char*>("abc"), 3), 0x4519);
+    QCOMPARE(CFichiersCamera::Crc_16(nullptr, 0), 0);
+    const unsigned char mot[2] = {0x12, 0x34};
+    QCOMPARE(CFichiersCamera::Crc_16(mot, 2), 0x1234);
+
+    std::vector<unsigned char> bitmap(32 * 3 + 9 * 3, 0);
+    QVERIFY(CFichiersCamera::SauvegardeNombreDansBitmapRGB24(bitmap.data(), 258) == bitmap.data() + 96);
+    for (int i = 0; i < 32; ++i) {
+        const bool noir = bitmap[3 * i] == 0;
+        QCOMPARE(noir, i == 16 || i == 25); // byte 1 at pixels 16-23 (bit 0 first), byte 2 at 24-31
+    }
+    size_t taille = 0;
+    CFichiersCamera::SauvegardeBufferDansBitmapRGB24(nullptr, nullptr, 3, false, &taille);
+    QCOMPARE(taille, size_t(96 + 27));
+    const unsigned char ff = 0xFF;
+    unsigned char* p = CFichiersCamera::SauvegardeBufferDansBitmapRGB24(bitmap.data(), &ff, 1, false);
+    QCOMPARE(int(bitmap[96]), 252);
+    QCOMPARE(int(bitmap[99]), 252);
+    QCOMPARE(int(bitmap[102]), 255);
+    QVERIFY(p == bitmap.data() + 96 + 9);
+    std::fill(bitmap.begin() + 96, bitmap.begin() + 105, 250);
+    unsigned char* lu = nullptr;
+    uint32_t n = 0;
+    CFichiersCamera::RecupereBufferDansBitmapRGB24(bitmap.data(), lu, n, bitmap.data() + bitmap.size(), true);
+    QCOMPARE(n, 1u);
+    QCOMPARE(int(lu[0]), 0xFF);
+    delete[] lu;
+    // A count larger than the picture is not believed.
+    CFichiersCamera::SauvegardeNombreDansBitmapRGB24(bitmap.data(), 1000000);
+    CFichiersCamera::RecupereBufferDansBitmapRGB24(bitmap.data(), lu, n, bitmap.data() + bitmap.size(), true);
+    QVERIFY(!lu);
+    QCOMPARE(n, 0u);
+
+    // Compressed pass/fail buffers: round trip; a changed byte or a lying length is refused.
+    const QByteArray texte = QByteArray("<PassFail_Result>").repeated(200);
+    unsigned char* c = nullptr;
+    int utilise = 0;
+    CFichiersCamera::CompresseBufferPassFail(reinterpret_cast<const unsigned char*>(texte.constData()), texte.size(), c, utilise);
+    QVERIFY(utilise > 20 && utilise < texte.size());
+    unsigned char* d = nullptr;
+    int longueur = 0;
+    CFichiersCamera::DecompresseBufferPassFail(c, utilise, d, longueur);
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(d), longueur), texte);
+    delete[] d;
+    c[utilise - 1] ^= 1;
+    CFichiersCamera::DecompresseBufferPassFail(c, utilise, d, longueur);
+    QVERIFY(!d && longueur == 0);
+    c[utilise - 1] ^= 1;
+    CFichiersCamera::DecompresseBufferPassFail(c, utilise - 1, d, longueur); // c beyond the buffer
+    QVERIFY(!d);
+    delete[] c;
 }
 
 QTEST_GUILESS_MAIN(TstCapture)
