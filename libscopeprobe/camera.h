@@ -15,6 +15,7 @@
 #include "gestiondisplay.h"
 #include "memoimage.h"
 #include "passfail.h"
+#include "passfailrapport.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -214,6 +215,11 @@ public:
     void EffectueCaptureImage(const unsigned char* pHauteMag, const unsigned char* pBasseMag);
     tSnapshot* GetSnapshot(int nIndex);
 
+    // Pass/fail report of the focused still: 0 made (or no still focused), 1 no verdict or failed.
+    int ExecuteRapport();
+    bool IsPfRapportPossible() const;
+    CPassFailRapport& GetRapport() { return m_Rapport; }
+
     // Capture files
     bool SauvegardeCapture(const char* pszChemin, int nFormat);
     int LitInfosFichier(const char* pszChemin, CChaine& date, CChaine& commentaire, CChaine& xml,
@@ -274,6 +280,7 @@ private:
 
 public:
     CPassFail m_PassFail;
+    CPassFailRapport m_Rapport;
     int m_nFD = -1;
     CSondeOrbisk* m_pSondeOrbisk = nullptr;
     std::atomic<int> m_eModeCamera{0};

@@ -617,3 +617,64 @@ int CCamera::LitInfosFichier(const char* pszChemin, CChaine& date, CChaine& comm
     CFichiersCamera fichiers(this);
     return fichiers.LitInfosFichier(pszChemin, date, commentaire, xml, nCode, taille, nVersion);
 }
+
+namespace {
+void CopiePlan(tPlanImage& cible, const tPlanImage& source)
+{
+    cible.Dimensionne(source.largeur, source.hauteur, source.octetsParPixel);
+    if (!cible.donnees)
+        return;
+    if (source.donnees)
+        std::memcpy(cible.donnees, source.donnees, source.Taille());
+    else
+        std::memset(cible.donnees, 0, cible.Taille());
+}
+} // namespace
+
+bool CCamera::IsPfRapportPossible() const
+{
+    const int focus = m_nNoImageAvecFocus;
+    if (focus < 1 || focus > 3 || !m_Rapport.IsRapportExiste())
+        return false;
+    const CMemoImage* image = m_pImages[focus - 1];
+    return !image || image->GetStatusPassFail() == ePfPasse || image->GetStatusPassFail() == ePfEchec;
+}
+
+int CCamera::ExecuteRapport()
+{
+    const int focus = m_nNoImageAvecFocus;
+    CMemoImage* image = focus >= 1 && focus <= 3 ? m_pImages[focus - 1] : nullptr;
+    if (!image)
+        return 0;
+    if (image->GetStatusPassFail() != ePfPasse && image->GetStatusPassFail() != ePfEchec)
+        return 1;
+    CMemoImage temporaires[2]; // low, high magnification
+    for (CMemoImage& t : temporaires) {
+        CopiePlan(t.m_ImageBasseMag, image->m_ImageBasseMag);
+        CopiePlan(t.m_ImageHauteMag, image->m_ImageHauteMag);
+        CopiePlan(t.m_MasqueBasseMag, image->m_MasqueBasseMag);
+        CopiePlan(t.m_MasqueHauteMag, image->m_MasqueHauteMag);
+        t.m_chResultatPassFail.CopieExacte(image->m_chResultatPassFail);
+        t.ExtraitResultatsPassFail();
+    }
+    temporaires[0].CalculeAffichage(true, false);
+    temporaires[1].CalculeAffichage(false, false);
+    const tPlanImage& a0 = temporaires[0].m_AffichageGrand;
+    const tPlanImage& a1 = temporaires[1].m_AffichageGrand;
+    if (!a0.ADesDonnees() || !a1.ADesDonnees() || a0.octetsParPixel != 3 || a1.Taille() != a0.Taille())
+        return 1;
+    const int w = a0.largeur, h = a0.hauteur;
+    std::vector<unsigned char> images[2];
+    for (int i = 0; i < 2; ++i) {
+        const tPlanImage& affichage = temporaires[i].m_AffichageGrand;
+        const tPlanImage& overlay = temporaires[i].m_OverlayGrand;
+        images[i].assign(affichage.donnees, affichage.donnees + affichage.Taille());
+        if (overlay.ADesDonnees() && overlay.Taille() >= affichage.Taille())
+            for (size_t k = 0; k < size_t(w) * h; ++k) {
+                const unsigned char* o = overlay.donnees + 3 * k;
+                if (o[0] || o[1] || o[2])
+                    std::memcpy(&images[i][3 * k], o, 3);
+            }
+    }
+    return m_Rapport.ExecuteRapport(images[0].data(), images[1].data(), w, h, image->m_chResultatPassFail) ? 0 : 1;
+}

@@ -195,6 +195,29 @@ int APICaptureEtTesteImage(int bTest, const tParamTest* pParam)
 
 tSnapshot* APIGetSnapshot(int nIndex) { return C().GetSnapshot(nIndex); }
 
+int APISetConfigRapport(const tParamRapport* pParam)
+{
+    if (!pParam)
+        return -1;
+    C().GetRapport().SetConfigRapport(pParam);
+    return 0;
+}
+
+int APIGetRapportNbLangues() { return C().GetRapport().GetRapportNbLangues(); }
+const char* APIGetRapportListeLangue(int i) { return C().GetRapport().GetTexteLangue(i); }
+int APIIsPfRapportPossible() { return C().IsPfRapportPossible() ? 1 : 0; }
+
+int APIExecuteRapport()
+{
+    const bool enCours = C().IsAcquisitionEnCours();
+    if (enCours)
+        C().ArreteVisu();
+    const int r = C().ExecuteRapport();
+    if (enCours)
+        C().DemarreVisu();
+    return r;
+}
+
 int SauvegardeCapture(const char* pszChemin) { return C().SauvegardeCapture(pszChemin, -1) ? 0 : -1; }
 
 int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2, int nLongueur2)

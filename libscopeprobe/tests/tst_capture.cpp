@@ -61,6 +61,8 @@ private slots:
     void cameraTypes();
     void captureFiles();
     void fileEncodings();
+    void reportWithoutGenerator();
+    void reportWithGenerator();
 
 private:
     // A camera in direct mode with live view running; with the analysis library in place when asked.
@@ -503,6 +505,75 @@ void TstCapture::fileEncodings()
     CFichiersCamera::DecompresseBufferPassFail(c, utilise - 1, d, longueur); // c beyond the buffer
     QVERIFY(!d);
     delete[] c;
+}
+
+void TstCapture::reportWithoutGenerator()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QVERIFY(!camera->GetRapport().IsRapportExiste());
+    QCOMPARE(camera->GetRapport().GetRapportNbLangues(), 1);
+    QCOMPARE(QByteArray(camera->GetRapport().GetRapportListeLangue(0)), QByteArray("same as system"));
+    QCOMPARE(QByteArray(camera->GetRapport().GetTexteLangue(5)), QByteArray());
+    QCOMPARE(camera->ExecuteRapport(), 0); // no still focused
+    QVERIFY(camera->CaptureImage());
+    QVERIFY(!camera->IsPfRapportPossible());
+    QCOMPARE(camera->ExecuteRapport(), 1); // no verdict
+    camera->GetTabMemoImageRGB24(0)->SetStatusPassFail(ePfPasse);
+    QCOMPARE(camera->ExecuteRapport(), 1); // no generator
+}
+
+void TstCapture::reportWithGenerator()
+{
+    const QString lib = m_root->root() + QStringLiteral("/brellis/release/lib");
+    QVERIFY(QDir().mkpath(lib));
+    QVERIFY(QFile::link(QStringLiteral(FAKEREPORT_LIB), lib + QStringLiteral("/libquillpress.so")));
+    QTemporaryDir dossier;
+    const QString sortie = dossier.path() + QStringLiteral("/report.txt");
+    qputenv("FAKEREPORT_OUT", sortie.toLocal8Bit());
+    qputenv("TMPDIR", dossier.path().toLocal8Bit());
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    CPassFailRapport& rapport = camera->GetRapport();
+    QVERIFY(rapport.IsRapportExiste());
+    QCOMPARE(rapport.GetRapportNbLangues(), 3);
+    QCOMPARE(QByteArray(rapport.GetRapportListeLangue(2)), QByteArray("Deutsch"));
+    QVERIFY(camera->CaptureImage());
+    CMemoImage* image = camera->GetTabMemoImageRGB24(0);
+    image->m_chResultatPassFail = "<PassFail_Result><DetailedInspectionResult><Passes>false</Passes></DetailedInspectionResult></PassFail_Result>";
+    image->ExtraitResultatsPassFail();
+    QCOMPARE(image->GetStatusPassFail(), ePfEchec);
+    QVERIFY(camera->IsPfRapportPossible());
+
+    auto lit = [&]() {
+        QFile f(sortie);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    auto restants = [&]() {
+        return QDir(dossier.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList{QStringLiteral("report.txt")};
+    };
+    tParamRapport param{"same as system", "first", "second", "<Report><Direction>Left</Direction><Other>x</Other></Report>", 7};
+    rapport.SetConfigRapport(&param);
+    QCOMPARE(camera->ExecuteRapport(), 0);
+    QByteArray texte = lit();
+    QVERIFY2(texte.contains("langue=(null)\n") && texte.contains("png=11\n") && texte.contains("t1=first\n")
+                 && texte.contains("t2=second\n") && texte.contains("n=7\n") && texte.contains("<Direction>Left</Direction>")
+                 && texte.contains("<Other>x</Other>"),
+             texte.constData());
+    // The pictures were in a directory of their own under TMPDIR, gone afterwards.
+    QVERIFY(texte.contains("basse=" + dossier.path().toLocal8Bit() + "/PfReport"));
+    QVERIFY(restants());
+
+    param.pszLangue = "Deutsch";
+    rapport.SetConfigRapport(&param);
+    qputenv("FAKEREPORT_RESULT", "3");
+    QCOMPARE(camera->ExecuteRapport(), 1);
+    qunsetenv("FAKEREPORT_RESULT");
+    QVERIFY(lit().contains("langue=Deutsch\n"));
+    QVERIFY(restants());
+    qunsetenv("FAKEREPORT_OUT");
+    qunsetenv("TMPDIR");
 }
 
 QTEST_GUILESS_MAIN(TstCapture)
