@@ -11,9 +11,11 @@
 #include <QString>
 #include <QTime>
 
+#include "cameratypes.h"
 #include "gestiondisplay.h"
 #include "memoimage.h"
 #include "passfail.h"
+#include "passfailrapport.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -69,6 +71,45 @@ private:
     std::condition_variable m_condition;
     bool m_bPoste = false;
 };
+
+// A copy of one picture handed to the host: the caller deletes pPixels with delete[] and the record
+// with delete.
+struct tImageCopie {
+    unsigned char* pPixels;
+    int largeur;
+    int hauteur;
+    int octetsParPixel;
+};
+
+// A complete copy of one still for the host (APIGetSnapshot). Every pointer is null when its item is
+// absent; the caller owns the record and all it points to (texts, pixel buffers and the zone and
+// scratch arrays with delete[], the record, the picture copies and the geometries with delete).
+struct tSnapshot {
+    int nVersion;
+    tImageCopie* pImageHauteMag;
+    tImageCopie* pImageBasseMag;
+    tImageCopie* pMasqueHauteMag;
+    tImageCopie* pMasqueBasseMag;
+    tImageCopie* pAffichageHauteMag;
+    tImageCopie* pAffichageBasseMag;
+    tImageCopie* pFeatureMap;
+    char* pszInfosCamera;
+    char* pszModeleCamera;
+    char* pszResultatPassFail;
+    char* pszInfosUtilisateur;
+    char* pszCheminFichier;
+    char* pszCommentaire;
+    char* pszDateCapture;
+    int nCodeIdentification;
+    int eStatusPassFail;
+    int nNbZones;
+    tPfZone* pZones;
+    int nNbScratches;
+    tPfScratch* pScratches;
+    tGeometrie* pGeometrieHauteMag;
+    tGeometrie* pGeometrieBasseMag;
+};
+
 
 class CCamera {
 public:
@@ -167,6 +208,23 @@ public:
     int SetSerNumLabel(const QString& label);
     int GetSerNumLabel(QString& label);
 
+    // Still capture
+    bool CaptureImage();
+    int CaptureImageEtTesteImage();
+    bool CaptureOrbisk(bool bExecTest);
+    void EffectueCaptureImage(const unsigned char* pHauteMag, const unsigned char* pBasseMag);
+    tSnapshot* GetSnapshot(int nIndex);
+
+    // Pass/fail report of the focused still: 0 made (or no still focused), 1 no verdict or failed.
+    int ExecuteRapport();
+    bool IsPfRapportPossible() const;
+    CPassFailRapport& GetRapport() { return m_Rapport; }
+
+    // Capture files
+    bool SauvegardeCapture(const char* pszChemin, int nFormat);
+    int LitInfosFichier(const char* pszChemin, CChaine& date, CChaine& commentaire, CChaine& xml,
+                        unsigned long& nCodeIdentification, tPoint& taille, int& nVersion);
+
     // Live view
     int DemarreVisu();
     int ArreteVisu();
@@ -210,6 +268,7 @@ public:
     tBufferDirect* GetBufferDirect() const { return m_pBufferDirect; }
 
 private:
+    void AssembleResultatPassFail(CMemoImage* pImage, CVectorFast<tOrbiskMessage*, 4>& resultats);
     static void TacheAcquisitionImage(CCamera* pCamera);
     void BoucleAcquisition();
     void LibereBufferDirect();
@@ -221,6 +280,7 @@ private:
 
 public:
     CPassFail m_PassFail;
+    CPassFailRapport m_Rapport;
     int m_nFD = -1;
     CSondeOrbisk* m_pSondeOrbisk = nullptr;
     std::atomic<int> m_eModeCamera{0};

@@ -1,6 +1,7 @@
 #include "memoimage.h"
 
 #include "sondeinterne.h"
+#include "cameratypes.h"
 #include "simplexml.h"
 
 #include <QString>
@@ -154,6 +155,14 @@ void CMemoImage::ExtraitResultatsPassFail()
 
     CSimpleXml racine;
     racine.InsertXml(m_chResultatPassFail);
+    if (m_nCodeTypeCamera == 0) {
+        CSimpleXml* mesure = racine.ChercheEntree("Measurement_Info");
+        if (!mesure)
+            if (CSimpleXml* document = racine.ChercheEntree("PassFail_Result"))
+                mesure = document->ChercheEntree("Measurement_Info");
+        if (CSimpleXml* type = mesure ? mesure->ChercheEntree("Camera_Type") : nullptr)
+            m_nCodeTypeCamera = CameraNomCommercialToType(m_nCodeIdentificationCamera, type->GetValeur());
+    }
     CSimpleXml* resume = racine.ChercheEntree("InspectionSummary");
     if (!resume)
         resume = &racine;

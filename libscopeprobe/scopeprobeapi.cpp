@@ -2,6 +2,8 @@
 
 #include "scopeprobeapi.h"
 
+#include <cstdio>
+
 #include <QDateTime>
 
 #include <cstring>
@@ -172,6 +174,66 @@ int APIIsPassFailRunning() { return C().IsPassFailRunning(); }
 int APIGetStatusPassFailImageCourante() { return C().GetStatusPassFailImageCourante(); }
 int APIGetStatusPassFail(int n) { return C().GetStatusPassFail(n); }
 void APISetConfigTest(const tParamTest* pParam) { C().SetConfigTest(pParam); }
+
+int CaptureImage() { return C().CaptureImage() ? 0 : -1; }
+
+int GelImage()
+{
+    std::printf("%s - %d : DO NOT USE! I CALL CaptureImage.\r\n", "GelImage", 618);
+    std::fflush(stdout);
+    return CaptureImage();
+}
+
+int APICaptureEtTesteImage(int bTest, const tParamTest* pParam)
+{
+    if (pParam)
+        APISetConfigTest(pParam);
+    if (!bTest)
+        return CaptureImage();
+    return C().CaptureImageEtTesteImage() == 2 ? 0 : -1;
+}
+
+tSnapshot* APIGetSnapshot(int nIndex) { return C().GetSnapshot(nIndex); }
+
+int APISetConfigRapport(const tParamRapport* pParam)
+{
+    if (!pParam)
+        return -1;
+    C().GetRapport().SetConfigRapport(pParam);
+    return 0;
+}
+
+int APIGetRapportNbLangues() { return C().GetRapport().GetRapportNbLangues(); }
+const char* APIGetRapportListeLangue(int i) { return C().GetRapport().GetTexteLangue(i); }
+int APIIsPfRapportPossible() { return C().IsPfRapportPossible() ? 1 : 0; }
+
+int APIExecuteRapport()
+{
+    const bool enCours = C().IsAcquisitionEnCours();
+    if (enCours)
+        C().ArreteVisu();
+    const int r = C().ExecuteRapport();
+    if (enCours)
+        C().DemarreVisu();
+    return r;
+}
+
+int SauvegardeCapture(const char* pszChemin) { return C().SauvegardeCapture(pszChemin, -1) ? 0 : -1; }
+
+int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2, int nLongueur2)
+{
+    if (!pszTexte1 || !pszTexte2 || nLongueur1 <= 0 || nLongueur2 <= 0)
+        return -1;
+    CChaine date, commentaire, xml;
+    unsigned long code = 0;
+    tPoint taille{0, 0};
+    int version = 0;
+    if (!C().LitInfosFichier(pszChemin, date, commentaire, xml, code, taille, version))
+        return -1;
+    std::snprintf(pszTexte1, size_t(nLongueur1), "%s", date.GetTexte());
+    std::snprintf(pszTexte2, size_t(nLongueur2), "%s", commentaire.GetTexte());
+    return 0;
+}
 
 int APIGetNbCalibrations() { return C().GetNbCalibrations(); }
 // The entry itself, as a pointer: an int would cut a 64-bit address.

@@ -100,6 +100,24 @@ SCOPEPROBE_EXPORT int APIGetStatusPassFailImageCourante();
 SCOPEPROBE_EXPORT int APIGetStatusPassFail(int n);
 SCOPEPROBE_EXPORT void APISetConfigTest(const tParamTest* pParam);
 
+// Still capture
+SCOPEPROBE_EXPORT int CaptureImage();
+SCOPEPROBE_EXPORT int GelImage();
+SCOPEPROBE_EXPORT int APICaptureEtTesteImage(int bTest, const tParamTest* pParam);
+SCOPEPROBE_EXPORT tSnapshot* APIGetSnapshot(int nIndex);
+
+// Pass/fail report
+SCOPEPROBE_EXPORT int APISetConfigRapport(const tParamRapport* pParam);
+SCOPEPROBE_EXPORT int APIGetRapportNbLangues();
+SCOPEPROBE_EXPORT const char* APIGetRapportListeLangue(int i);
+SCOPEPROBE_EXPORT int APIIsPfRapportPossible();
+SCOPEPROBE_EXPORT int APIExecuteRapport();
+
+// Capture files
+SCOPEPROBE_EXPORT int SauvegardeCapture(const char* pszChemin);
+SCOPEPROBE_EXPORT int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2,
+                                      int nLongueur2);
+
 // Calibration, label and firmware
 SCOPEPROBE_EXPORT int APIGetNbCalibrations();
 SCOPEPROBE_EXPORT tInfosCalibrations* APIGetCalibration(int i);

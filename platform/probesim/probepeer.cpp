@@ -292,13 +292,14 @@ QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resoluti
     return content;
 }
 
-QByteArray ProbePeer::inspectionReport(int resolutionNm, double centreOffsetPixels) const
+QByteArray ProbePeer::inspectionReport(int resolutionNm, double centreOffsetPixels, const QByteArray &particles) const
 {
     return "<RawInspectionResult Version=\"2.0\" Magnification=\"Low\"><XGlassPix>"
            + QByteArray::number(320.0 + centreOffsetPixels, 'f', 1) + "</XGlassPix><YGlassPix>240.0</YGlassPix><UMPerPixel>"
            + QByteArray::number(resolutionNm / 1000.0, 'f', 3)
            + "</UMPerPixel><CladdingDiameterUM>125</CladdingDiameterUM><CoreDiameterUM>9</CoreDiameterUM>"
-             "<HoleDiameterUM>126</HoleDiameterUM><Scratches/></RawInspectionResult>";
+             "<HoleDiameterUM>126</HoleDiameterUM><Scratches/>"
+           + (particles.isEmpty() ? QByteArray() : "<Particles>" + particles + "</Particles>") + "</RawInspectionResult>";
 }
 
 namespace {
@@ -339,13 +340,21 @@ void ProbePeer::runTest()
         notify("TST", script.errorText);
         return;
     }
-    sendFrame('F', pictureContent(number, 2, 740, false));
+    QByteArray map = pictureContent(number, 2, 740, false);
+    if (!script.particles.isEmpty()) {
+        const int labels[] = {3, 5, 7};
+        for (int k = 0; k < 3; ++k)
+            for (int y = 200 + 20 * k; y < 210 + 20 * k; ++y)
+                for (int x = 300; x < 310; ++x)
+                    map[14 + 2 * (y * 640 + x)] = char(labels[k]);
+    }
+    sendFrame('F', map);
     pause();
     if (script.badReportFirst) {
         sendFrame('I', inspectionReport(1480, 0.3));
         pause();
     }
-    sendFrame('I', inspectionReport(1480, 0.0));
+    sendFrame('I', inspectionReport(1480, 0.0, script.particles));
 }
 
 void ProbePeer::setTestScript(const TestScript &script)

@@ -85,6 +85,9 @@ public:
         bool staleStill = false;
         bool badReportFirst = false;
         QByteArray errorText;
+        // Children of a "Particles" element of the report; when set, the feature map labels 10 x 10
+        // squares at column 300, rows 200, 220 and 240 with 3, 5 and 7.
+        QByteArray particles;
     };
     void setTestScript(const TestScript &script);
     // The content of a still ("S", 1 byte per pixel) or feature map ("F", 2): 14-byte header, then
@@ -94,7 +97,7 @@ public:
     // Live video ("VID ON" starts it): the focus byte of the live frames falls with the distance
     // of the lens from its sharp position 0.
     void setFocusPosition(int position) { m_focusPosition = position; }
-    QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels) const;
+    QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels, const QByteArray &particles = {}) const;
 
     // One frame as the probe puts it on the line.
     static QByteArray frame(char type, const QByteArray &content, int number = 0);

@@ -1,0 +1,580 @@
+// Still capture against the probe emulator: captures with and without the probe's test fill the
+// still slots, the pass/fail result text and the defect classes painted into the masks, the test
+// error codes, snapshots for the host, and the camera type table.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "probepeer.h"
+#include "tempinstrumentroot.h"
+
+#include "scopeprobeapi.h"
+#include "fichierscamera.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void LibereSnapshot(tSnapshot* s)
+{
+    if (!s)
+        return;
+    for (tImageCopie* i : {s->pImageHauteMag, s->pImageBasseMag, s->pMasqueHauteMag, s->pMasqueBasseMag,
+                           s->pAffichageHauteMag, s->pAffichageBasseMag, s->pFeatureMap}) {
+        if (i)
+            delete[] i->pPixels;
+        delete i;
+    }
+    for (char* t : {s->pszInfosCamera, s->pszModeleCamera, s->pszResultatPassFail, s->pszInfosUtilisateur,
+                    s->pszCheminFichier, s->pszCommentaire, s->pszDateCapture})
+        delete[] t;
+    delete[] s->pZones;
+    delete[] s->pScratches;
+    delete s->pGeometrieHauteMag;
+    delete s->pGeometrieBasseMag;
+    delete s;
+}
+
+using Snapshot = std::unique_ptr<tSnapshot, void (*)(tSnapshot*)>;
+Snapshot Prend(CCamera& camera, int i) { return Snapshot(camera.GetSnapshot(i), LibereSnapshot); }
+
+} // namespace
+
+class TstCapture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void captureWithoutTest();
+    void captureRules();
+    void captureWithTest();
+    void probeTestError();
+    void fullScreenCaptureFreezes();
+    void cameraTypes_data();
+    void cameraTypes();
+    void captureFiles();
+    void fileEncodings();
+    void reportWithoutGenerator();
+    void reportWithGenerator();
+
+private:
+    // A camera in direct mode with live view running; with the analysis library in place when asked.
+    bool Demarre(CCamera*& camera, bool bAnalyse);
+
+    std::unique_ptr<TempInstrumentRoot> m_root;
+    std::unique_ptr<ProbePeer> m_peer;
+    std::vector<unsigned char> m_buffer = std::vector<unsigned char>(320 * 240);
+    std::unique_ptr<CCamera> m_camera;
+};
+
+void TstCapture::init()
+{
+    m_root = std::make_unique<TempInstrumentRoot>();
+    QVERIFY(m_root->isValid());
+    QVERIFY(QDir().mkpath(m_root->root() + QStringLiteral("/dev")));
+    m_peer = std::make_unique<ProbePeer>();
+    QVERIFY(m_peer->start());
+    QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_RAZEDU_1")));
+}
+
+void TstCapture::cleanup()
+{
+    if (m_camera)
+        m_camera->StopCamera();
+    m_camera.reset();
+    m_peer.reset();
+    m_root.reset();
+}
+
+bool TstCapture::Demarre(CCamera*& camera, bool bAnalyse)
+{
+    if (bAnalyse) {
+        const QString lib = m_root->root() + QStringLiteral("/norv/lib");
+        if (!QDir().mkpath(lib) || !QFile::link(QStringLiteral(FERRULIX_LIB), lib + QStringLiteral("/libFerrulix.so")))
+            return false;
+    }
+    m_camera = std::make_unique<CCamera>();
+    camera = m_camera.get();
+    camera->SetMicZOV(false, "/dev/ttyACM_RAZEDU");
+    camera->m_bStandalone = false; // the host may focus live view while stills exist
+    if (camera->InitCameraModeDirect(m_buffer.data(), -1, "RAZEDU", 320, 240, 1) != 0)
+        return false;
+    if (camera->GetPassFail().IsPassFailExiste() != bAnalyse)
+        return false;
+    return camera->DemarreVisu() == 0 && camera->WaitImageCamera();
+}
+
+void TstCapture::captureWithoutTest()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QVERIFY(camera->CaptureImage());
+    QCOMPARE(camera->GetNbImagesFixes(), 1);
+    QCOMPARE(camera->GetNoImageFocus(), 1);
+    CMemoImage* image = camera->GetTabMemoImageRGB24(0);
+    QVERIFY(image->m_bSauvegardable);
+    QCOMPARE(image->GetStatusPassFail(), ePfInconnu);
+    QVERIFY(QByteArray(image->m_chDateCapture).contains("  ")); // date, two spaces, time
+
+    {
+        Snapshot s = Prend(*camera, 0);
+        QVERIFY(s);
+        QCOMPARE(s->nVersion, 4);
+        // Two stills: low magnification first on the line, both 640 x 480 with the drawn end face.
+        QVERIFY(s->pImageHauteMag && s->pImageBasseMag);
+        QCOMPARE(s->pImageHauteMag->largeur, 640);
+        QCOMPARE(s->pImageHauteMag->hauteur, 480);
+        QCOMPARE(int(s->pImageHauteMag->pPixels[5 * 640 + 5]), 25);
+        QVERIFY(s->pImageHauteMag->pPixels[240 * 640 + 320 + 40] > 100); // the cladding is wider at high mag.
+        QCOMPARE(int(s->pImageBasseMag->pPixels[240 * 640 + 320 + 60]), 25); // ... than at low mag.
+        // No verdict: no masks, no geometries.
+        QVERIFY(!s->pMasqueHauteMag && !s->pMasqueBasseMag && !s->pGeometrieHauteMag && !s->pGeometrieBasseMag);
+        QVERIFY(!s->pszResultatPassFail);
+        QVERIFY(s->pAffichageHauteMag && s->pAffichageBasseMag && s->pFeatureMap);
+        QCOMPARE(s->pFeatureMap->octetsParPixel, 2);
+        QCOMPARE(s->nCodeIdentification, 0x158E2001);
+        QCOMPARE(QByteArray(s->pszModeleCamera), QByteArray("Scope Probe"));
+        const QByteArray infos(s->pszInfosCamera);
+        QVERIFY2(infos.contains("<Usb_Vid_Pid>361635841</Usb_Vid_Pid>"), infos.constData());
+        QVERIFY(infos.contains("<Camera_Type_Integer>361635841</Camera_Type_Integer>"));
+        QVERIFY(infos.contains("<Camera_Firmware>1.4.2</Camera_Firmware>"));
+        QVERIFY(QByteArray(s->pszDateCapture) == QByteArray(image->m_chDateCapture));
+    }
+    QVERIFY(!Prend(*camera, 1));
+    QVERIFY(!Prend(*camera, -1));
+
+    // Live focus again: each capture moves the stills down; the fourth drops the oldest.
+    for (int n = 2; n <= 4; ++n) {
+        camera->SetNoImageFocus(0);
+        QCOMPARE(camera->GetNoImageFocus(), 0);
+        QVERIFY(!camera->IsImageGelee());
+        QVERIFY(camera->IsAcquisitionEnCours());
+        // The probe stopped its video for the still; live view is started again.
+        QCOMPARE(camera->ArreteVisu(), 0);
+        QCOMPARE(camera->DemarreVisu(), 0);
+        QTRY_VERIFY(m_peer->isVideoRunning());
+        QVERIFY(camera->WaitImageCamera());
+        QVERIFY(camera->CaptureImage());
+        QCOMPARE(camera->GetNbImagesFixes(), std::min(n, 3));
+    }
+    QVERIFY(camera->GetTabMemoImageRGB24(0) == image); // the oldest memory is reused for the newest
+    QVERIFY(Prend(*camera, 2));
+    QVERIFY(!Prend(*camera, 3));
+}
+
+void TstCapture::captureRules()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QVERIFY(camera->CaptureImage());
+    CMemoImage* premiere = camera->GetTabMemoImageRGB24(0);
+    // A still is focused: true without capturing.
+    QVERIFY(camera->CaptureImage());
+    QCOMPARE(camera->GetNbImagesFixes(), 1);
+    // Capture and test while a still is focused: 1, the code stays -1.
+    QCOMPARE(camera->CaptureImageEtTesteImage(), 1);
+    QCOMPARE(APIGetErrCodeTest(), -1);
+    QCOMPARE(camera->GetNbImagesFixes(), 1);
+
+    // Live view stopped: true only while a still is focused; capture and test gives -24.
+    camera->ArreteVisu();
+    QVERIFY(camera->CaptureImage());
+    QCOMPARE(camera->CaptureImageEtTesteImage(), 1);
+    QCOMPARE(APIGetErrCodeTest(), -24);
+    camera->SetNoImageFocus(0);
+    QVERIFY(!camera->CaptureImage());
+    QCOMPARE(camera->CaptureImageEtTesteImage(), 1);
+    QCOMPARE(APIGetErrCodeTest(), -1);
+    QVERIFY(camera->GetTabMemoImageRGB24(0) == premiere);
+    QCOMPARE(camera->GetNbImagesFixes(), 1);
+
+    // Without the analysis library a capture "with test" is a plain capture.
+    QCOMPARE(camera->DemarreVisu(), 0);
+    QVERIFY(camera->WaitImageCamera());
+    QCOMPARE(camera->CaptureImageEtTesteImage(), 2);
+    QCOMPARE(camera->GetNbImagesFixes(), 2);
+    QCOMPARE(camera->GetTabMemoImageRGB24(0)->GetStatusPassFail(), ePfInconnu);
+    QVERIFY(camera->GetTabMemoImageRGB24(0)->m_chResultatPassFail.IsEmpty());
+}
+
+void TstCapture::captureWithTest()
+{
+    ProbePeer::TestScript script;
+    script.particles = "<Particle Type=\"aDirt\"><Label>3</Label><Passes>true</Passes></Particle>"
+                       "<Particle Type=\"big CHIP\"><Label>5</Label><Passes>false</Passes></Particle>"
+                       "<Particle Type=\"dirt\"><Label>7</Label><Passes>false</Passes></Particle>"
+                       "<Particle Type=\"x dirt\"><Label>9</Label></Particle>";
+    m_peer->setTestScript(script);
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, true));
+    tParamTest param{nullptr, "/norv/datafs/profiles/sm.xml", "SM PC", nullptr};
+    camera->SetConfigTest(&param);
+    QCOMPARE(camera->CaptureImageEtTesteImage(), 2);
+    QCOMPARE(APIGetErrCodeTest(), 0);
+    CMemoImage* image = camera->GetTabMemoImageRGB24(0);
+    QVERIFY(image);
+    const QByteArray resultat(image->m_chResultatPassFail);
+    QVERIFY2(resultat.startsWith("<PassFail_Result>\n") && resultat.endsWith("</PassFail_Result>\n"), resultat.constData());
+    for (const char* attendu : {"<Profile_Name>SM PC</Profile_Name>", "<Profile_File>/norv/datafs/profiles/sm.xml</Profile_File>",
+                                "<Camera_Type>Scope Probe</Camera_Type>", "<Camera_SerialNumber>",
+                                "<Camera_Firmware>1.4.2</Camera_Firmware>", "<Camera_Usb_Vid_Pid>361635841</Camera_Usb_Vid_Pid>",
+                                "<Camera_Host_Device>RAZEDU</Camera_Host_Device>", "<Test_Date_L>", "<Test_Date_S>",
+                                "Magnification=\"High\"", "ADDED BY libMicroscope", "<XGlassPix>320.000000</XGlassPix>",
+                                "<YGlassPix>240.000000</YGlassPix>", "<UMPerPixel>0.740000</UMPerPixel>",
+                                "Magnification=\"Low\""})
+        QVERIFY2(resultat.contains(attendu), attendu);
+    QCOMPARE(QByteArray(camera->GetPassFail().GetModeleSonde()), QByteArray("Scope Probe"));
+
+    // The feature map went into the 16-bit plane; the classes are painted through the window.
+    QCOMPARE(image->m_FeatureMap.octetsParPixel, 2);
+    QCOMPARE(int(image->m_FeatureMap.donnees[2 * (205 * 640 + 305)]), 3);
+    const int x0 = image->m_GeometrieBasseMag.centreX - image->m_GeometrieHauteMag.centreX / 2;
+    const int y0 = image->m_GeometrieBasseMag.centreY - image->m_GeometrieHauteMag.centreY / 2;
+    auto bas = [&](int x, int y) { return int(image->m_MasqueBasseMag.donnees[y * 640 + x]); };
+    auto haut = [&](int x, int y) { return int(image->m_MasqueHauteMag.donnees[y * 640 + x]); };
+    const int rangees[] = {205, 225, 245};
+    const int classes[] = {1, 8, 0};
+    for (int k = 0; k < 3; ++k) {
+        const int y = rangees[k];
+        if (y - y0 < 0 || y - y0 >= 240 || 305 - x0 < 0 || 305 - x0 >= 320)
+            continue; // outside the painting window
+        QCOMPARE(bas(305, y), classes[k]);
+        const int i = 305 - x0, j = y - y0;
+        QCOMPARE(haut(2 * i, 2 * j), classes[k]);
+        QCOMPARE(haut(2 * i + 1, 2 * j + 1), classes[k]);
+    }
+    QVERIFY(205 - y0 >= 0 && 205 - y0 < 240); // the first square is inside the window
+    QCOMPARE(bas(10, 10), 0);
+    int peints = 0;
+    for (int k = 0; k < 640 * 480; ++k)
+        peints += image->m_MasqueBasseMag.donnees[k] != 0;
+    QVERIFY(peints <= 200); // only the labelled squares
+
+    Snapshot s = Prend(*camera, 0);
+    QVERIFY(s->pszResultatPassFail && resultat == s->pszResultatPassFail);
+    QCOMPARE(s->eStatusPassFail, int(image->GetStatusPassFail()));
+    QCOMPARE(std::memcmp(s->pFeatureMap->pPixels, image->m_FeatureMap.donnees, 640 * 480 * 2), 0);
+}
+
+void TstCapture::probeTestError()
+{
+    ProbePeer::TestScript script;
+    script.errorText = "12";
+    m_peer->setTestScript(script);
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, true));
+    QCOMPARE(camera->CaptureImageEtTesteImage(), 1);
+    QCOMPARE(APIGetErrCodeTest(), 12);
+    QCOMPARE(camera->GetNbImagesFixes(), 0);
+    QCOMPARE(camera->GetNoImageFocus(), 0);
+}
+
+void TstCapture::fullScreenCaptureFreezes()
+{
+    const int w = 700, h = 540;
+    std::vector<unsigned char> ecran(size_t(w) * h * 3, 0);
+    m_camera = std::make_unique<CCamera>();
+    CCamera* camera = m_camera.get();
+    camera->SetMicZOV(false, "/dev/ttyACM_RAZEDU");
+    QCOMPARE(camera->InitCamera(ecran.data(), w, h, 3), 0);
+    QCOMPARE(camera->SetModePleinEcran(true), 0);
+    QCOMPARE(camera->DemarreVisu(), 0);
+    QVERIFY(camera->WaitImageCamera());
+    QVERIFY(camera->CaptureImage());
+    QVERIFY(camera->IsImageGelee());
+    QCOMPARE(camera->GetNoImageFocus(), 1);
+    // Frozen: no capture starts.
+    camera->SetNoImageFocus(0);
+    QVERIFY(camera->CaptureImage());
+    QCOMPARE(camera->GetNbImagesFixes(), 1);
+    camera->StopCamera();
+    m_camera.reset();
+}
+
+void TstCapture::cameraTypes_data()
+{
+    QTest::addColumn<qulonglong>("code");
+    QTest::addColumn<qulonglong>("second");
+    QTest::addColumn<qulonglong>("type");
+    QTest::addColumn<QByteArray>("nom");
+    QTest::newRow("probe") << 0x158E2001ull << 0x1234ull << 0x158E2001ull << QByteArray("Scope Probe");
+    QTest::newRow("ZOV") << 0x0DAD0000ull << 0ull << 0x0DAD0000ull << QByteArray("Scope Probe ZOV");
+    QTest::newRow("none") << 0ull << 7ull << 0ull << QByteArray();
+    QTest::newRow("bench 1") << 0xC001ull << 0x10001ull << 0xC0010001ull << QByteArray("Bench Camera 1");
+    QTest::newRow("unknown: family default") << 0x1234ull << 0x5ull << 0x12340005ull << QByteArray("Bench Camera 3");
+}
+
+void TstCapture::cameraTypes()
+{
+    QFETCH(qulonglong, code);
+    QFETCH(qulonglong, second);
+    QFETCH(qulonglong, type);
+    QFETCH(QByteArray, nom);
+    QCOMPARE(qulonglong(CameraInfosToType(code, second)), type);
+    QCOMPARE(QByteArray(CameraTypeToNomCommercial(type)), nom);
+    QCOMPARE(CameraNomCommercialToType(0x1409C003ul, "Bench Camera 3L"), 0xC0030002ul);
+    QCOMPARE(CameraNomCommercialToType(0x1409C003ul, "bench camera 3l"), 0xC0030001ul);
+    QCOMPARE(CameraNomCommercialToType(0x1409C001ul, ""), 0xC0010001ul);
+    QCOMPARE(CameraNomCommercialToType(0x0DAD0000ul, "x"), 0x0DAD0000ul);
+    QCOMPARE(CameraNomCommercialToType(0x12345678ul, "Bench Camera 1"), 0ul);
+}
+
+void TstCapture::captureFiles()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QByteArray png = (dossier.path() + QStringLiteral("/shot.PNG")).toUtf8();
+    const QByteArray jpeg = (dossier.path() + QStringLiteral("/shot.jpeg")).toUtf8();
+    // Nothing focused: no file.
+    QVERIFY(!camera->SauvegardeCapture(png, -1));
+    QVERIFY(!QFile::exists(QString::fromUtf8(png)));
+
+    QVERIFY(camera->CaptureImage());
+    camera->SetCommentaireUtf8(1, "end face, \"A\"\nsecond line");
+    QVERIFY(!camera->SauvegardeCapture((dossier.path() + QStringLiteral("/missing/x.png")).toUtf8(), -1));
+    QVERIFY(camera->SauvegardeCapture(png, -1));
+    QCOMPARE(QByteArray(camera->GetTabMemoImageRGB24(0)->m_chCheminFichier), png);
+    QVERIFY(camera->SauvegardeCapture(jpeg, -1));
+    QCOMPARE(QByteArray(camera->GetNomFichierSeulCapture()), QByteArray("shot.jpeg"));
+    for (const tPlanImage& b : camera->GetTabMemoImageRGB24(0)->m_DonneesPassFail)
+        QVERIFY(!b.ADesDonnees());
+
+    QProcess pngcheck;
+    pngcheck.start(QStringLiteral("pngcheck"), {QStringLiteral("-v"), QString::fromUtf8(png)});
+    QVERIFY(pngcheck.waitForFinished(20000));
+    const QByteArray rapport = pngcheck.readAll();
+    QVERIFY2(pngcheck.exitCode() == 0, rapport.constData());
+    QVERIFY(rapport.contains("chunk idEn") && rapport.contains("chunk inFo") && !rapport.contains("chunk viDP"));
+    QProcess pil;
+    pil.start(QStringLiteral("/usr/bin/python3"), // the Debian interpreter, which has python3-pil
+              {QStringLiteral("-c"),
+                                          QStringLiteral("import sys\nfrom PIL import Image\n"
+                                                         "for f in sys.argv[1:]:\n im = Image.open(f); im.load(); print(im.format, im.mode, im.size[0], im.size[1])"),
+                                          QString::fromUtf8(png), QString::fromUtf8(jpeg)});
+    QVERIFY(pil.waitForFinished(20000));
+    const QList<QByteArray> lignes = pil.readAllStandardOutput().trimmed().split('\n');
+    QVERIFY2(pil.exitCode() == 0 && lignes.size() == 2, pil.readAllStandardError().constData());
+    QVERIFY(lignes[0].startsWith("PNG RGB 640 "));
+    QVERIFY(lignes[1].startsWith("JPEG RGB 640 "));
+    QVERIFY(lignes[0].split(' ').last().toInt() > 960);
+
+    CChaine date, commentaire, xml;
+    unsigned long code = 0;
+    tPoint taille{0, 0};
+    int version = -1;
+    QCOMPARE(camera->LitInfosFichier(jpeg, date, commentaire, xml, code, taille, version), 1);
+    QCOMPARE(version, 2);
+    QCOMPARE(QByteArray(date), QByteArray(camera->GetTabMemoImageRGB24(0)->m_chDateCapture));
+    QCOMPARE(QByteArray(commentaire), QByteArray("end face, \"A\"\nsecond line"));
+    QVERIFY(QByteArray(xml).contains("<Usb_Vid_Pid>361635841</Usb_Vid_Pid>"));
+    QCOMPARE(code, 0x158E2001ul);
+    QCOMPARE(taille.x, 640);
+    QVERIFY(taille.y > 960);
+
+    // The information rows below the two stills carry the block too (the PNG's bytes are exact).
+    QImage relue(QString::fromUtf8(png));
+    QVERIFY(!relue.isNull());
+    {
+        relue = relue.convertToFormat(QImage::Format_RGB888);
+        std::vector<unsigned char> rangs;
+        for (int y = 960; y < relue.height(); ++y)
+            rangs.insert(rangs.end(), relue.constScanLine(y), relue.constScanLine(y) + 640 * 3);
+        uint32_t offset = 0;
+        CFichiersCamera::RecupereNombreDansBitmapRGB24(rangs.data(), offset, rangs.data() + rangs.size());
+        QCOMPARE(offset, uint32_t(640 * 3 * 2));
+        CChaine texte;
+        const unsigned char* p = CFichiersCamera::RecupereChaineDansBitmapRGB24(rangs.data() + offset, texte, 11,
+                                                                                rangs.data() + rangs.size());
+        QCOMPARE(QByteArray(texte), QByteArray("A#zErt=Y-2"));
+        uint32_t v = 0;
+        p = CFichiersCamera::RecupereNombreDansBitmapRGB24(p, v, rangs.data() + rangs.size());
+        QCOMPARE(v, 2u);
+        QVERIFY(CFichiersCamera::RechercheChaineDansBitmapRGB24(rangs.data(), "second line", rangs.data() + rangs.size()));
+    }
+
+    QVERIFY(!rapport.contains("chunk pfNo"));
+
+    // With a verdict: the compressed masks and result in chunks and in the rows, raw in a PNG.
+    CMemoImage* image = camera->GetTabMemoImageRGB24(0);
+    image->m_chResultatPassFail = "<PassFail_Result><Measurement_Info><Profile_Name>x</Profile_Name></Measurement_Info></PassFail_Result>";
+    image->SetStatusPassFail(ePfEchec);
+    image->m_MasqueHauteMag.donnees[1000] = 8;
+    const QByteArray png2 = (dossier.path() + QStringLiteral("/verdict.png")).toUtf8();
+    QVERIFY(camera->SauvegardeCapture(png2, -1));
+    pngcheck.start(QStringLiteral("pngcheck"), {QStringLiteral("-v"), QString::fromUtf8(png2)});
+    QVERIFY(pngcheck.waitForFinished(20000));
+    const QByteArray rapport2 = pngcheck.readAll();
+    QVERIFY2(pngcheck.exitCode() == 0 && rapport2.contains("chunk pfNo") && rapport2.contains("chunk pfRe"), rapport2.constData());
+    QImage relue2(QString::fromUtf8(png2));
+    QVERIFY(!relue2.isNull());
+    relue2 = relue2.convertToFormat(QImage::Format_RGB888);
+    std::vector<unsigned char> rangs2;
+    for (int y = 960; y < relue2.height(); ++y)
+        rangs2.insert(rangs2.end(), relue2.constScanLine(y), relue2.constScanLine(y) + 640 * 3);
+    const unsigned char* fin = rangs2.data() + rangs2.size();
+    const unsigned char* pf = CFichiersCamera::RechercheChaineDansBitmapRGB24(rangs2.data(), "P#sSf^|L", fin);
+    QVERIFY(pf);
+    CChaine marque;
+    const unsigned char* q = CFichiersCamera::RecupereChaineDansBitmapRGB24(pf, marque, 9, fin);
+    QCOMPARE(QByteArray(marque), QByteArray("P#sSf^|L"));
+    uint32_t versionPf = 0, nombre = 0;
+    q = CFichiersCamera::RecupereNombreDansBitmapRGB24(q, versionPf, fin);
+    q = CFichiersCamera::RecupereNombreDansBitmapRGB24(q, nombre, fin);
+    QCOMPARE(versionPf, 1u);
+    QCOMPARE(nombre, 3u);
+    unsigned char* tampon = nullptr;
+    uint32_t n = 0;
+    q = CFichiersCamera::RecupereBufferDansBitmapRGB24(q, tampon, n, fin, false);
+    unsigned char* masque = nullptr;
+    int longueur = 0;
+    CFichiersCamera::DecompresseBufferPassFail(tampon, int(n), masque, longueur);
+    delete[] tampon;
+    QCOMPARE(longueur, 640 * 480);
+    QCOMPARE(int(masque[1000]), 8);
+    delete[] masque;
+    for (const tPlanImage& b : image->m_DonneesPassFail)
+        QVERIFY(!b.ADesDonnees()); // released after the save
+
+    // Not a JPEG, missing file: nothing read.
+    QCOMPARE(camera->LitInfosFichier((dossier.path() + QStringLiteral("/none.jpg")).toUtf8(), date, commentaire, xml,
+                                     code, taille, version),
+             0);
+    QCOMPARE(camera->LitInfosFichier(png, date, commentaire, xml, code, taille, version), 0);
+    QCOMPARE(version, 0);
+}
+
+void TstCapture::fileEncodings()
+{
+    QCOMPARE(CFichiersCamera::Crc_16(reinterpret_cast<const unsigned char*>("abc"), 3), 0x4519);
+    QCOMPARE(CFichiersCamera::Crc_16(nullptr, 0), 0);
+    const unsigned char mot[2] = {0x12, 0x34};
+    QCOMPARE(CFichiersCamera::Crc_16(mot, 2), 0x1234);
+
+    std::vector<unsigned char> bitmap(32 * 3 + 9 * 3, 0);
+    QVERIFY(CFichiersCamera::SauvegardeNombreDansBitmapRGB24(bitmap.data(), 258) == bitmap.data() + 96);
+    for (int i = 0; i < 32; ++i) {
+        const bool noir = bitmap[3 * i] == 0;
+        QCOMPARE(noir, i == 16 || i == 25); // byte 1 at pixels 16-23 (bit 0 first), byte 2 at 24-31
+    }
+    size_t taille = 0;
+    CFichiersCamera::SauvegardeBufferDansBitmapRGB24(nullptr, nullptr, 3, false, &taille);
+    QCOMPARE(taille, size_t(96 + 27));
+    const unsigned char ff = 0xFF;
+    unsigned char* p = CFichiersCamera::SauvegardeBufferDansBitmapRGB24(bitmap.data(), &ff, 1, false);
+    QCOMPARE(int(bitmap[96]), 252);
+    QCOMPARE(int(bitmap[99]), 252);
+    QCOMPARE(int(bitmap[102]), 255);
+    QVERIFY(p == bitmap.data() + 96 + 9);
+    std::fill(bitmap.begin() + 96, bitmap.begin() + 105, 250);
+    unsigned char* lu = nullptr;
+    uint32_t n = 0;
+    CFichiersCamera::RecupereBufferDansBitmapRGB24(bitmap.data(), lu, n, bitmap.data() + bitmap.size(), true);
+    QCOMPARE(n, 1u);
+    QCOMPARE(int(lu[0]), 0xFF);
+    delete[] lu;
+    // A count larger than the picture is not believed.
+    CFichiersCamera::SauvegardeNombreDansBitmapRGB24(bitmap.data(), 1000000);
+    CFichiersCamera::RecupereBufferDansBitmapRGB24(bitmap.data(), lu, n, bitmap.data() + bitmap.size(), true);
+    QVERIFY(!lu);
+    QCOMPARE(n, 0u);
+
+    // Compressed pass/fail buffers: round trip; a changed byte or a lying length is refused.
+    const QByteArray texte = QByteArray("<PassFail_Result>").repeated(200);
+    unsigned char* c = nullptr;
+    int utilise = 0;
+    CFichiersCamera::CompresseBufferPassFail(reinterpret_cast<const unsigned char*>(texte.constData()), texte.size(), c, utilise);
+    QVERIFY(utilise > 20 && utilise < texte.size());
+    unsigned char* d = nullptr;
+    int longueur = 0;
+    CFichiersCamera::DecompresseBufferPassFail(c, utilise, d, longueur);
+    QCOMPARE(QByteArray(reinterpret_cast<char*>(d), longueur), texte);
+    delete[] d;
+    c[utilise - 1] ^= 1;
+    CFichiersCamera::DecompresseBufferPassFail(c, utilise, d, longueur);
+    QVERIFY(!d && longueur == 0);
+    c[utilise - 1] ^= 1;
+    CFichiersCamera::DecompresseBufferPassFail(c, utilise - 1, d, longueur); // c beyond the buffer
+    QVERIFY(!d);
+    delete[] c;
+}
+
+void TstCapture::reportWithoutGenerator()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QVERIFY(!camera->GetRapport().IsRapportExiste());
+    QCOMPARE(camera->GetRapport().GetRapportNbLangues(), 1);
+    QCOMPARE(QByteArray(camera->GetRapport().GetRapportListeLangue(0)), QByteArray("same as system"));
+    QCOMPARE(QByteArray(camera->GetRapport().GetTexteLangue(5)), QByteArray());
+    QCOMPARE(camera->ExecuteRapport(), 0); // no still focused
+    QVERIFY(camera->CaptureImage());
+    QVERIFY(!camera->IsPfRapportPossible());
+    QCOMPARE(camera->ExecuteRapport(), 1); // no verdict
+    camera->GetTabMemoImageRGB24(0)->SetStatusPassFail(ePfPasse);
+    QCOMPARE(camera->ExecuteRapport(), 1); // no generator
+}
+
+void TstCapture::reportWithGenerator()
+{
+    const QString lib = m_root->root() + QStringLiteral("/brellis/release/lib");
+    QVERIFY(QDir().mkpath(lib));
+    QVERIFY(QFile::link(QStringLiteral(FAKEREPORT_LIB), lib + QStringLiteral("/libquillpress.so")));
+    QTemporaryDir dossier;
+    const QString sortie = dossier.path() + QStringLiteral("/report.txt");
+    qputenv("FAKEREPORT_OUT", sortie.toLocal8Bit());
+    qputenv("TMPDIR", dossier.path().toLocal8Bit());
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    CPassFailRapport& rapport = camera->GetRapport();
+    QVERIFY(rapport.IsRapportExiste());
+    QCOMPARE(rapport.GetRapportNbLangues(), 3);
+    QCOMPARE(QByteArray(rapport.GetRapportListeLangue(2)), QByteArray("Deutsch"));
+    QVERIFY(camera->CaptureImage());
+    CMemoImage* image = camera->GetTabMemoImageRGB24(0);
+    image->m_chResultatPassFail = "<PassFail_Result><DetailedInspectionResult><Passes>false</Passes></DetailedInspectionResult></PassFail_Result>";
+    image->ExtraitResultatsPassFail();
+    QCOMPARE(image->GetStatusPassFail(), ePfEchec);
+    QVERIFY(camera->IsPfRapportPossible());
+
+    auto lit = [&]() {
+        QFile f(sortie);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    auto restants = [&]() {
+        return QDir(dossier.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList{QStringLiteral("report.txt")};
+    };
+    tParamRapport param{"same as system", "first", "second", "<Report><Direction>Left</Direction><Other>x</Other></Report>", 7};
+    rapport.SetConfigRapport(&param);
+    QCOMPARE(camera->ExecuteRapport(), 0);
+    QByteArray texte = lit();
+    QVERIFY2(texte.contains("langue=(null)\n") && texte.contains("png=11\n") && texte.contains("t1=first\n")
+                 && texte.contains("t2=second\n") && texte.contains("n=7\n") && texte.contains("<Direction>Left</Direction>")
+                 && texte.contains("<Other>x</Other>"),
+             texte.constData());
+    // The pictures were in a directory of their own under TMPDIR, gone afterwards.
+    QVERIFY(texte.contains("basse=" + dossier.path().toLocal8Bit() + "/PfReport"));
+    QVERIFY(restants());
+
+    param.pszLangue = "Deutsch";
+    rapport.SetConfigRapport(&param);
+    qputenv("FAKEREPORT_RESULT", "3");
+    QCOMPARE(camera->ExecuteRapport(), 1);
+    qunsetenv("FAKEREPORT_RESULT");
+    QVERIFY(lit().contains("langue=Deutsch\n"));
+    QVERIFY(restants());
+    qunsetenv("FAKEREPORT_OUT");
+    qunsetenv("TMPDIR");
+}
+
+QTEST_GUILESS_MAIN(TstCapture)
+#include "tst_capture.moc"
