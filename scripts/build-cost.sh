@@ -17,4 +17,4 @@ TIMEFORMAT='%R %U %S'
 read -r wall user sys <"$tmp/time.txt"
 echo "cold build ($jobs): wall $(awk -v w="$wall" 'BEGIN{printf "%.0f", w}') s, CPU (user+sys) $(awk -v u="$user" -v s="$sys" 'BEGIN{printf "%.0f", u+s}') s"
 echo "costliest compile units (wall seconds each):"
-awk -F'\t' '!/^#/ && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' "$tmp/.ninja_log" | sort -rn | head -15
+awk -F'\t' '!/^#/ && $4 ~ /\.o$/ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' "$tmp/.ninja_log" | sort -rn | head -15 || true  # head closing the pipe early is not a failure
