@@ -1,4 +1,4 @@
-// One drawn 640 x 480 end face through the steps of the inspection built so far: 8-bit
+// One drawn 640 x 480 end face through the steps of the fiber inspection: 8-bit
 // conversion, hole and glass location, tuning table, pre-filter, masks, core saturation, dark and
 // light particles, their combination, the clutter mask and the scratch search; a few particles
 // and a scratch are drawn on the face. Median milliseconds per step over a number of runs.

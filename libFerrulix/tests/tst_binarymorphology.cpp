@@ -1,6 +1,6 @@
 // Binary morphology: 3 x 3 erosion and dilation against scipy.ndimage, rectangles with the
 // edge-row rule against numpy shifts, reconstruction against scipy's binary_propagation, on
-// random bitmaps of odd widths; the Part's small cases and the argument errors.
+// random bitmaps of odd widths; small hand-worked cases and the argument errors.
 #include "bitmap.h"
 #include "image.h"
 #include "interfaceptr.h"

@@ -1,4 +1,4 @@
-// Blob labelling and binary measurements: the Part's small cases, and random bitmaps (odd
+// Blob labelling and binary measurements: small hand-worked cases, and random bitmaps (odd
 // widths included) against scipy.ndimage.label / find_objects / center_of_mass, run with
 // /usr/bin/python3.
 #include "bitmap.h"

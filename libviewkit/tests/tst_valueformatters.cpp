@@ -9,7 +9,7 @@
 
 #include <limits>
 
-// The display formatters against the instrument's worked examples.
+// The display formatters against known formatting cases.
 class tst_ValueFormatters : public QObject
 {
     Q_OBJECT
