@@ -23,67 +23,6 @@ const uint32_t kMinObjectRecord = 16 + 12;
 
 typedef CBallLensInspectionResult::UnknownPtr UnknownPtr;
 
-// An object with its class id, or the null class id.
-void PutObject(IStream* stream, IUnknown* object, int32_t clearDirty)
-{
-    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
-    if (!persist) {
-        records::Put(stream, CLSID_NULL);
-        return;
-    }
-    _GUID clsid;
-    if (persist->GetClassID(&clsid) != S_OK)
-        throw E_FAIL;
-    records::Put(stream, clsid);
-    if (persist->Save(stream, clearDirty) != S_OK)
-        throw E_FAIL;
-}
-
-uint64_t ObjectSize(IUnknown* object)
-{
-    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
-    if (!persist)
-        return 16;
-    _ULARGE_INTEGER size;
-    if (persist->GetSizeMax(&size) != S_OK)
-        throw E_FAIL;
-    return 16 + size.QuadPart;
-}
-
-uint64_t OwnSize(IUnknown* object)
-{
-    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
-    _ULARGE_INTEGER size;
-    if (!persist || persist->GetSizeMax(&size) != S_OK)
-        throw E_FAIL;
-    return size.QuadPart;
-}
-
-void PutOwn(IStream* stream, IUnknown* object, int32_t clearDirty)
-{
-    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
-    if (!persist || persist->Save(stream, clearDirty) != S_OK)
-        throw E_FAIL;
-}
-
-// An object record whose class must be one the slot holds; null for the null class id. Any
-// other class fails the load: its data has no length, so the stream could not be read on.
-UnknownPtr GetObjectOf(IStream* stream, std::initializer_list<const _GUID*> allowed)
-{
-    const _GUID clsid = records::Get<_GUID>(stream);
-    if (clsid == CLSID_NULL)
-        return UnknownPtr();
-    bool known = false;
-    for (const _GUID* id : allowed)
-        known = known || clsid == *id;
-    if (!known)
-        throw E_FAIL;
-    PersistStreamInitPtr persist(clsid);
-    if (!persist || persist->Load(stream) != S_OK)
-        throw E_FAIL;
-    return UnknownPtr(persist);
-}
-
 const std::initializer_list<const _GUID*> kOverlayClasses = {
     &CLSID_FiberCircleGraphicOverlay, &CLSID_FiberLineGraphicOverlay, &CLSID_ScratchGraphicOverlay,
     &CLSID_FiberPolygon, &CLSID_FiberBitmap};
@@ -784,20 +723,20 @@ int32_t CBallLensInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
                 return E_FAIL;
             n += particle.QuadPart;
         }
-        n += ObjectSize(m_labelImage) + 3 * 8 + 4;
+        n += records::ObjectRecordSize(m_labelImage) + 3 * 8 + 4;
         for (const auto& o : m_overlays)
             if (PersistStreamInitPtr(static_cast<const IUnknown*>(static_cast<IGraphicOverlay*>(o))))
-                n += ObjectSize(o);
+                n += records::ObjectRecordSize(o);
         n += 2 * 8;
         for (const _bstr_t* t : {&m_acquisitionDevice, &m_microscope, &m_magnification, &m_fiberKind, &m_sensor})
             n += records::StringSize(*t);
         n += 8 + records::StringSize(m_timeStamp);
-        n += OwnSize(m_particleOverlay) + OwnSize(m_edgeRing);
+        n += records::OwnSize(m_particleOverlay) + records::OwnSize(m_edgeRing);
         n += 4 + records::StringSize(m_storedSummary) + records::StringSize(m_failures);
         n += 4;
         for (const auto& o : m_overlaysAux)
             if (o)
-                n += ObjectSize(o);
+                n += records::ObjectRecordSize(o);
         n += CPropertyBag::GetSizeMax();
         size->QuadPart = n;
         return S_OK;
@@ -817,7 +756,7 @@ int32_t CBallLensInspectionResult::Save(IStream* stream, int32_t clearDirty)
         for (const auto& p : m_particles)
             if (static_cast<CBallLensParticle*>(p)->Save(stream, clearDirty) != S_OK)
                 return E_FAIL;
-        PutObject(stream, m_labelImage, clearDirty);
+        records::PutObjectRecord(stream, m_labelImage, clearDirty);
         for (double v : {m_xCenterPix, m_yCenterPix, m_diameterUM})
             records::Put(stream, v);
         int32_t persistable = 0;
@@ -827,15 +766,15 @@ int32_t CBallLensInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::Put(stream, persistable);
         for (const auto& o : m_overlays)
             if (PersistStreamInitPtr(static_cast<const IUnknown*>(static_cast<IGraphicOverlay*>(o))))
-                PutObject(stream, o, clearDirty);
+                records::PutObjectRecord(stream, o, clearDirty);
         records::Put(stream, m_umPerPixel);
         records::Put(stream, m_dirtSensitivity);
         for (const _bstr_t* t : {&m_acquisitionDevice, &m_microscope, &m_magnification, &m_fiberKind, &m_sensor})
             records::PutString(stream, *t);
         records::Put(stream, m_elapsedTimeSec);
         records::PutString(stream, m_timeStamp);
-        PutOwn(stream, m_particleOverlay, clearDirty);
-        PutOwn(stream, m_edgeRing, clearDirty);
+        records::PutOwn(stream, m_particleOverlay, clearDirty);
+        records::PutOwn(stream, m_edgeRing, clearDirty);
         for (bool b : {m_highlightFailures, m_showRings, m_passes, m_passesDirt})
             records::PutBool(stream, b);
         records::PutString(stream, m_storedSummary);
@@ -846,7 +785,7 @@ int32_t CBallLensInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::Put(stream, aux);
         for (const auto& o : m_overlaysAux)
             if (o)
-                PutObject(stream, o, 0);
+                records::PutObjectRecord(stream, o, 0);
         CPropertyBag::Save(stream);
         if (clearDirty)
             m_dirty = false;
@@ -876,7 +815,7 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
                 return E_FAIL;
         }
         // A class other than an image (or none) would leave its data unread: the load fails.
-        UnknownPtr label = GetObjectOf(stream, {&CLSID_FiberImage});
+        UnknownPtr label = records::GetObjectOf(stream, {&CLSID_FiberImage});
         if (label)
             m_labelImage = InterfacePtr<IImageVPA, &IID_IImageVPA>(label);
         m_xCenterPix = records::Get<double>(stream);
@@ -885,7 +824,7 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
         const int32_t overlays = records::GetCount(stream, kMinObjectRecord);
         m_overlays.clear();
         for (int32_t i = 0; i < overlays; ++i) {
-            OverlayPtr overlay(GetObjectOf(stream, kOverlayClasses));
+            OverlayPtr overlay(records::GetObjectOf(stream, kOverlayClasses));
             if (!overlay)
                 return E_FAIL;
             m_overlays.push_back(overlay);
@@ -928,7 +867,7 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
             const int32_t aux = records::GetCount(stream, kMinObjectRecord);
             m_overlaysAux.clear();
             for (int32_t i = 0; i < aux; ++i) {
-                OverlayPtr overlay(GetObjectOf(stream, kOverlayClasses));
+                OverlayPtr overlay(records::GetObjectOf(stream, kOverlayClasses));
                 if (!overlay)
                     return E_FAIL;
                 m_overlaysAux.push_back(overlay);

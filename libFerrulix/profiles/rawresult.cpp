@@ -27,67 +27,6 @@ bool InUnitRange(double value)
     return value >= 0 && value <= 1;
 }
 
-// An object with its class id, or the null class id.
-void PutObject(IStream* stream, IUnknown* object, int32_t clearDirty)
-{
-    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
-    if (!persist) {
-        records::Put(stream, CLSID_NULL);
-        return;
-    }
-    _GUID clsid;
-    if (persist->GetClassID(&clsid) != S_OK)
-        throw E_FAIL;
-    records::Put(stream, clsid);
-    if (persist->Save(stream, clearDirty) != S_OK)
-        throw E_FAIL;
-}
-
-uint64_t ObjectSize(IUnknown* object)
-{
-    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
-    if (!persist)
-        return 16;
-    _ULARGE_INTEGER size;
-    if (persist->GetSizeMax(&size) != S_OK)
-        throw E_FAIL;
-    return 16 + size.QuadPart;
-}
-
-uint64_t OwnSize(IUnknown* object)
-{
-    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
-    _ULARGE_INTEGER size;
-    if (!persist || persist->GetSizeMax(&size) != S_OK)
-        throw E_FAIL;
-    return size.QuadPart;
-}
-
-void PutOwn(IStream* stream, IUnknown* object, int32_t clearDirty)
-{
-    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
-    if (!persist || persist->Save(stream, clearDirty) != S_OK)
-        throw E_FAIL;
-}
-
-// An object with its class id whose class must be one of those the slot holds; null for the
-// null class id. A class outside the list or a record that does not load fails the whole load.
-UnknownPtr GetObjectOf(IStream* stream, std::initializer_list<const _GUID*> allowed)
-{
-    const _GUID clsid = records::Get<_GUID>(stream);
-    if (clsid == CLSID_NULL)
-        return UnknownPtr();
-    bool known = false;
-    for (const _GUID* id : allowed)
-        known = known || clsid == *id;
-    if (!known)
-        throw E_FAIL;
-    PersistStreamInitPtr persist(clsid);
-    if (!persist || persist->Load(stream) != S_OK)
-        throw E_FAIL;
-    return UnknownPtr(persist);
-}
-
 const std::initializer_list<const _GUID*> kOverlayClasses = {
     &CLSID_FiberCircleGraphicOverlay, &CLSID_FiberLineGraphicOverlay, &CLSID_ScratchGraphicOverlay,
     &CLSID_FiberPolygon};
@@ -472,14 +411,14 @@ int32_t CInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
                 return E_FAIL;
         uint64_t n = 12 + 4;
         for (const auto& p : m_particles)
-            n += OwnSize(static_cast<IParticleAux*>(static_cast<CParticle*>(p)));
+            n += records::OwnSize(static_cast<IParticleAux*>(static_cast<CParticle*>(p)));
         n += 4;
         for (const auto& s : m_scratches)
-            n += OwnSize(static_cast<IScratchAux*>(static_cast<CScratch*>(s)));
-        n += ObjectSize(m_labelImage) + 6 * 8 + 4;
+            n += records::OwnSize(static_cast<IScratchAux*>(static_cast<CScratch*>(s)));
+        n += records::ObjectRecordSize(m_labelImage) + 6 * 8 + 4;
         for (const auto& o : m_overlays)
             if (o)
-                n += ObjectSize(o);
+                n += records::ObjectRecordSize(o);
         n += 3 * 8 + 4 + 4 + 3 * 8;
         for (const _bstr_t* t : {&m_acquisitionDevice, &m_microscope, &m_fiberKindText, &m_magnification, &m_sensor})
             n += records::StringSize(*t);
@@ -487,13 +426,13 @@ int32_t CInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
              records::StringSize(m_failures) + 4;
         for (const auto& o : m_overlaysAux)
             if (o)
-                n += ObjectSize(o);
-        n += ObjectSize(m_passFail[6]) + ObjectSize(m_passFail[7]);
+                n += records::ObjectRecordSize(o);
+        n += records::ObjectRecordSize(m_passFail[6]) + records::ObjectRecordSize(m_passFail[7]);
         for (int slot : {4, 5, 8, 9, 10})
-            n += OwnSize(m_passFail[slot]);
+            n += records::OwnSize(m_passFail[slot]);
         n += 2;
         for (int slot = 0; slot < 4; ++slot)
-            n += ObjectSize(m_passFail[slot]);
+            n += records::ObjectRecordSize(m_passFail[slot]);
         n += CPropertyBag::GetSizeMax();
         size->QuadPart = n;
         return S_OK;
@@ -513,11 +452,11 @@ int32_t CInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::Put<double>(stream, kVersion);
         records::Put<int32_t>(stream, int32_t(m_particles.size()));
         for (const auto& p : m_particles)
-            PutOwn(stream, static_cast<IParticleAux*>(static_cast<CParticle*>(p)), clearDirty);
+            records::PutOwn(stream, static_cast<IParticleAux*>(static_cast<CParticle*>(p)), clearDirty);
         records::Put<int32_t>(stream, int32_t(m_scratches.size()));
         for (const auto& s : m_scratches)
-            PutOwn(stream, static_cast<IScratchAux*>(static_cast<CScratch*>(s)), clearDirty);
-        PutObject(stream, m_labelImage, clearDirty);
+            records::PutOwn(stream, static_cast<IScratchAux*>(static_cast<CScratch*>(s)), clearDirty);
+        records::PutObjectRecord(stream, m_labelImage, clearDirty);
         for (double v : {m_xGlassPix, m_yGlassPix, m_xHoleUM, m_yHoleUM, m_holeDiameterUM, m_coreSaturationPercent})
             records::Put(stream, v);
         int32_t filled = 0;
@@ -526,7 +465,7 @@ int32_t CInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::Put(stream, filled);
         for (const auto& o : m_overlays)
             if (o)
-                PutObject(stream, o, clearDirty);
+                records::PutObjectRecord(stream, o, clearDirty);
         for (double v : {m_umPerPixel, m_coreDiameterUM, m_claddingDiameterUM})
             records::Put(stream, v);
         records::Put<int32_t>(stream, FiberKindType(m_fiberKind));
@@ -550,15 +489,15 @@ int32_t CInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::Put(stream, filled);
         for (const auto& o : m_overlaysAux)
             if (o)
-                PutObject(stream, o, clearDirty);
-        PutObject(stream, m_passFail[6], clearDirty);
-        PutObject(stream, m_passFail[7], clearDirty);
+                records::PutObjectRecord(stream, o, clearDirty);
+        records::PutObjectRecord(stream, m_passFail[6], clearDirty);
+        records::PutObjectRecord(stream, m_passFail[7], clearDirty);
         for (int slot : {4, 5, 8, 9, 10})
-            PutOwn(stream, m_passFail[slot], clearDirty);
+            records::PutOwn(stream, m_passFail[slot], clearDirty);
         records::PutBool(stream, m_highlightFailures);
         records::PutBool(stream, m_showRings);
         for (int slot = 0; slot < 4; ++slot)
-            PutObject(stream, m_passFail[slot], clearDirty);
+            records::PutObjectRecord(stream, m_passFail[slot], clearDirty);
         CPropertyBag::Save(stream);
         if (clearDirty)
             m_dirty = false;
@@ -598,7 +537,7 @@ int32_t CInspectionResult::Load(IStream* stream)
             if (s->Load(stream) != S_OK)
                 return E_FAIL;
         }
-        m_labelImage = InterfacePtr<IImageVPA, &IID_IImageVPA>(GetObjectOf(stream, {&CLSID_FiberImage}));
+        m_labelImage = InterfacePtr<IImageVPA, &IID_IImageVPA>(records::GetObjectOf(stream, {&CLSID_FiberImage}));
         m_xGlassPix = records::Get<double>(stream);
         m_yGlassPix = records::Get<double>(stream);
         m_xHoleUM = records::Get<double>(stream);
@@ -609,7 +548,7 @@ int32_t CInspectionResult::Load(IStream* stream)
         const int32_t overlays = records::GetCount(stream, kMinObjectRecord);
         m_overlays.clear();
         for (int32_t i = 0; i < overlays; ++i) {
-            InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> overlay(GetObjectOf(stream, kOverlayClasses));
+            InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> overlay(records::GetObjectOf(stream, kOverlayClasses));
             if (!overlay)
                 return E_FAIL;
             m_overlays.push_back(overlay);
@@ -651,15 +590,15 @@ int32_t CInspectionResult::Load(IStream* stream)
         const int32_t aux = records::GetCount(stream, kMinObjectRecord);
         m_overlaysAux.clear();
         for (int32_t i = 0; i < aux; ++i) {
-            InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> overlay(GetObjectOf(stream, kOverlayClasses));
+            InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> overlay(records::GetObjectOf(stream, kOverlayClasses));
             if (!overlay)
                 return E_FAIL;
             m_overlaysAux.push_back(overlay);
         }
         if (atLeast(2.1))
-            m_passFail[6] = GetObjectOf(stream, {&CLSID_FiberPolygon});
+            m_passFail[6] = records::GetObjectOf(stream, {&CLSID_FiberPolygon});
         if (atLeast(2.2))
-            m_passFail[7] = GetObjectOf(stream, {&CLSID_FiberBitmap});
+            m_passFail[7] = records::GetObjectOf(stream, {&CLSID_FiberBitmap});
         if (atLeast(1.6)) {
             for (int slot : {4, 5}) {
                 PersistStreamInitPtr bitmap(CLSID_FiberBitmap);
@@ -682,7 +621,7 @@ int32_t CInspectionResult::Load(IStream* stream)
             m_showRings = records::GetBool(stream);
         if (atLeast(1.7))
             for (int slot = 0; slot < 4; ++slot)
-                m_passFail[slot] = GetObjectOf(stream, {&CLSID_FiberBitmap});
+                m_passFail[slot] = records::GetObjectOf(stream, {&CLSID_FiberBitmap});
         if (atLeast(2.2) && CPropertyBag::Load(stream) != S_OK)
             return E_FAIL;
         // A label beyond the particles would name a particle that does not exist.

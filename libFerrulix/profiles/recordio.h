@@ -8,6 +8,7 @@
 #include "persistendian.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <sstream>
 
 namespace records {
@@ -101,6 +102,70 @@ inline void GetObject(IStream* stream, UnknownPtr& object)
     CPersistLittleEndian<PersistStreamInitPtr>::Read(stream, persist);
     if (persist)
         object = UnknownPtr(persist);
+}
+
+// The object records of the results, whose Save takes the caller's dirty flag: the class id and
+// the object's own record, or the null class id.
+inline void PutObjectRecord(IStream* stream, IUnknown* object, int32_t clearDirty)
+{
+    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
+    if (!persist) {
+        Put(stream, CLSID_NULL);
+        return;
+    }
+    _GUID clsid;
+    if (persist->GetClassID(&clsid) != S_OK)
+        throw E_FAIL;
+    Put(stream, clsid);
+    if (persist->Save(stream, clearDirty) != S_OK)
+        throw E_FAIL;
+}
+
+inline uint64_t ObjectRecordSize(IUnknown* object)
+{
+    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
+    if (!persist)
+        return 16;
+    _ULARGE_INTEGER size;
+    if (persist->GetSizeMax(&size) != S_OK)
+        throw E_FAIL;
+    return 16 + size.QuadPart;
+}
+
+// An object stored without its class id (its slot fixes the class).
+inline uint64_t OwnSize(IUnknown* object)
+{
+    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
+    _ULARGE_INTEGER size;
+    if (!persist || persist->GetSizeMax(&size) != S_OK)
+        throw E_FAIL;
+    return size.QuadPart;
+}
+
+inline void PutOwn(IStream* stream, IUnknown* object, int32_t clearDirty)
+{
+    PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
+    if (!persist || persist->Save(stream, clearDirty) != S_OK)
+        throw E_FAIL;
+}
+
+// An object record whose class must be one of those the slot holds; null for the null class id.
+// Any other class, or a record that does not load, fails the whole load: the record's data has
+// no length, so the stream could not be read on.
+inline UnknownPtr GetObjectOf(IStream* stream, std::initializer_list<const _GUID*> allowed)
+{
+    const _GUID clsid = Get<_GUID>(stream);
+    if (clsid == CLSID_NULL)
+        return UnknownPtr();
+    bool known = false;
+    for (const _GUID* id : allowed)
+        known = known || clsid == *id;
+    if (!known)
+        throw E_FAIL;
+    PersistStreamInitPtr persist(clsid);
+    if (!persist || persist->Load(stream) != S_OK)
+        throw E_FAIL;
+    return UnknownPtr(persist);
 }
 
 // The IPersist/IPersistStreamInit answers every record gives alike.
