@@ -352,18 +352,18 @@ void CMemoImage::DessineOverlays(const tPlanImage& masque, const tGeometrie& g, 
     tPixelRGB24* petit = reinterpret_cast<tPixelRGB24*>(m_OverlayPetit.donnees);
     if (!grand || !petit)
         return;
-    for (unsigned char bit : {1, 4, 8, 2}) {
-        for (int y = 0; y < 480; ++y) {
-            for (int x = 0; x < 640; ++x) {
-                if (!(Gris(masque, x, y) & bit))
-                    continue;
-                unsigned char& g1 = grand[size_t(y) * 640 + x].bleu;
-                if (g1 < bit)
-                    g1 = bit;
-                unsigned char& p1 = petit[size_t(y / 2) * 320 + x / 2].bleu;
-                if (p1 < bit)
-                    p1 = bit;
-            }
+    // Each overlay pixel keeps the highest class bit (1, 2, 4 or 8) of its mask pixel, or of its
+    // 2 x 2 block in the small overlay: one pass over the mask.
+    static const unsigned char kPlusHautBit[16] = {0, 1, 2, 2, 4, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8};
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const unsigned char bit = kPlusHautBit[Gris(masque, x, y) & 0x0F];
+            if (!bit)
+                continue;
+            unsigned char& g1 = grand[size_t(y) * 640 + x].bleu;
+            g1 = std::max(g1, bit);
+            unsigned char& p1 = petit[size_t(y / 2) * 320 + x / 2].bleu;
+            p1 = std::max(p1, bit);
         }
     }
     for (size_t i = 0; i < size_t(640) * 480; ++i)
