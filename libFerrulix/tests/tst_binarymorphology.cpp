@@ -394,9 +394,11 @@ void TestBinaryMorphology::disksAgainstImageDistance()
         return b;
     };
     std::mt19937 rng(8);
-    const int sizes[][2] = {{1, 1}, {7, 3}, {37, 23}, {64, 41}, {130, 9}};
+    // widths across one and several 64-pixel words; radii from below zero through balls wider
+    // than a word to ones handled by the distance transform itself
+    const int sizes[][2] = {{1, 1}, {7, 3}, {37, 23}, {64, 41}, {130, 9}, {200, 31}};
     for (const auto &size : sizes)
-        for (double r : {0.0, 1.0, 1.5, 2.7, 3.0, 6.2, 20.0}) {
+        for (double r : {-1.0, 0.0, 0.2, 1.0, 1.5, 2.7, 3.0, 6.2, 20.0, 70.0, 150.0}) {
             CComObject<CBITMAP> *s = CBITMAP::New();
             s->AddRef();
             s->Create(size[0], size[1], 1);
@@ -437,6 +439,13 @@ void TestBinaryMorphology::disksAgainstImageDistance()
             want->Release();
             d->Release();
             c->Release();
+            // the target may be its own source
+            CComObject<CBITMAP> *self = CBITMAP::New();
+            self->AddRef();
+            self->CreateFromBitmap(src);
+            QCOMPARE(self->CloseDisk(r, static_cast<IBitmap *>(self)), S_OK);
+            QCOMPARE(self->Compare(static_cast<IBitmap *>(got)), S_OK);
+            self->Release();
             got->Release();
             s->Release();
         }
