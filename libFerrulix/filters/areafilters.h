@@ -8,6 +8,7 @@
 #include "filterimage.h"
 #include "imagemath.h"
 #include "median.h"
+#include "regionmask.h"
 
 #include <cstring>
 #include <memory>
@@ -141,8 +142,8 @@ public:
         return OpenClose("PixelCountClose", true, dst, src, srcBand, area, cache);
     }
 
-    // The union phase of the opening over the sorted list, within mask (row-major, source size).
-    static void PreCalcOpen(const Plane<T> &s, CPixelSets &pixelSets, const uint8_t *mask, const List &list)
+    // The union phase of the opening over the sorted list, within the region mask.
+    static void PreCalcOpen(const Plane<T> &s, CPixelSets &pixelSets, const RegionMask &mask, const List &list)
     {
         InlineSets sets(pixelSets);
         const int32_t W = s.width, H = s.height;
@@ -154,7 +155,7 @@ public:
             const int32_t x0 = x > 0 ? x - 1 : 0, x1 = x < W - 1 ? x + 1 : W - 1;
             for (int32_t j = y0; j <= y1; ++j)
                 for (int32_t i = x0; i <= x1; ++i) {
-                    if ((i == x && j == y) || !mask[size_t(j) * size_t(W) + size_t(i)])
+                    if ((i == x && j == y) || !mask.Test(i, j))
                         continue;
                     const T v = s.Get(i, j);
                     const int32_t q = CPixelSets::XYToLocation(i, j);
@@ -165,7 +166,7 @@ public:
                 }
         }
     }
-    static void PreCalcClose(const Plane<T> &s, CPixelSets &pixelSets, const uint8_t *mask, const List &list)
+    static void PreCalcClose(const Plane<T> &s, CPixelSets &pixelSets, const RegionMask &mask, const List &list)
     {
         InlineSets sets(pixelSets);
         const int32_t W = s.width, H = s.height;
@@ -178,7 +179,7 @@ public:
             const int32_t x0 = x > 0 ? x - 1 : 0, x1 = x < W - 1 ? x + 1 : W - 1;
             for (int32_t j = y1; j >= y0; --j)
                 for (int32_t i = x1; i >= x0; --i) {
-                    if ((i == x && j == y) || !mask[size_t(j) * size_t(W) + size_t(i)])
+                    if ((i == x && j == y) || !mask.Test(i, j))
                         continue;
                     const T v = s.Get(i, j);
                     const int32_t q = CPixelSets::XYToLocation(i, j);
@@ -202,18 +203,14 @@ public:
             const int32_t W = dst.width, H = dst.height;
             List list;
             list.reserve(65536);
-            std::vector<uint8_t> mask(size_t(W) * size_t(H), 0);
+            const RegionMask mask(dst.region, W, H);
             WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
                 for (int32_t x = x0; x <= x1; ++x) {
-                    mask[size_t(y) * size_t(W) + size_t(x)] = 1;
                     const T v = s.Get(x, y);
                     list.push_back(CPixel<T>{CPixelSets::XYToLocation(x, y), v});
                     d.At(x, y) = v;
                 }
             });
-            auto bit = [&](int32_t x, int32_t y) {
-                return x >= 0 && y >= 0 && x < W && y < H && mask[size_t(y) * size_t(W) + size_t(x)];
-            };
             CPixelSets sets(W, H, 0);
             auto resolve = [&](CPixel<T> &p) {
                 const int32_t parent = sets.Entry(p.index);
@@ -236,7 +233,7 @@ public:
                     CPixelSets::LocationToXY(p.index, &x, &y);
                     for (int32_t dy = -1; dy <= 1; ++dy)
                         for (int32_t dx = -1; dx <= 1; ++dx) {
-                            if ((dx == 0 && dy == 0) || !bit(x + dx, y + dy))
+                            if ((dx == 0 && dy == 0) || !mask.Test(x + dx, y + dy))
                                 continue;
                             const T v = d.Get(x + dx, y + dy);
                             const int32_t q = CPixelSets::XYToLocation(x + dx, y + dy);
@@ -260,7 +257,7 @@ public:
                     CPixelSets::LocationToXY(p.index, &x, &y);
                     for (int32_t dy = 1; dy >= -1; --dy)
                         for (int32_t dx = 1; dx >= -1; --dx) {
-                            if ((dx == 0 && dy == 0) || !bit(x + dx, y + dy))
+                            if ((dx == 0 && dy == 0) || !mask.Test(x + dx, y + dy))
                                 continue;
                             const T v = d.Get(x + dx, y + dy);
                             const int32_t q = CPixelSets::XYToLocation(x + dx, y + dy);
@@ -304,10 +301,8 @@ private:
             const int32_t W = dst.width, H = dst.height;
             List list;
             list.reserve(65536);
-            std::vector<uint8_t> mask(size_t(W) * size_t(H), 0);
             WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
                 for (int32_t x = x0; x <= x1; ++x) {
-                    mask[size_t(y) * size_t(W) + size_t(x)] = 1;
                     list.push_back(CPixel<T>{CPixelSets::XYToLocation(x, y), s.Get(x, y)});
                 }
             });
@@ -316,11 +311,12 @@ private:
             std::unique_ptr<AreaCache> local(cache ? nullptr : new AreaCache);
             AreaCache &c = cache ? *cache : *local;
             if (!c.Matches(area, s.width, s.height, list.size(), key)) {
+                const RegionMask mask(dst.region, W, H);
                 CPixelSets &fresh = c.Prepare(s.width, s.height, area);
                 if (close)
-                    PreCalcClose(s, fresh, mask.data(), list);
+                    PreCalcClose(s, fresh, mask, list);
                 else
-                    PreCalcOpen(s, fresh, mask.data(), list);
+                    PreCalcOpen(s, fresh, mask, list);
                 c.Store(area, s.width, s.height, list.size(), key);
             }
             CPixelSets &sets = c.Sets();

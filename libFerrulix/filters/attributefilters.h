@@ -7,6 +7,7 @@
 #include "filterimage.h"
 #include "imagemath.h"
 #include "median.h"
+#include "regionmask.h"
 
 #include <map>
 #include <set>
@@ -367,17 +368,14 @@ private:
         return S_OK;
     }
 
-    // The region's pixels as records, the region mask, and the destination holding a copy of
-    // the source inside the region.
-    static void Collect(const ImageView &dst, const Plane<T> &s, const Plane<T> &d, List &list,
-                        std::vector<uint8_t> &mask)
+    // The region's pixels as records, and the destination holding a copy of the source inside
+    // the region.
+    static void Collect(const ImageView &dst, const Plane<T> &s, const Plane<T> &d, List &list)
     {
         const int32_t W = dst.width;
         list.reserve(65536);
-        mask.assign(size_t(dst.width) * size_t(dst.height), 0);
         WalkRegion(dst.region, dst.width, dst.height, [&](int32_t y, int32_t x0, int32_t x1) {
             for (int32_t x = x0; x <= x1; ++x) {
-                mask[size_t(y) * size_t(W) + size_t(x)] = 1;
                 const T v = s.Get(x, y);
                 list.push_back(CPixel<T>{LocationOf(x, y, W), v});
                 d.At(x, y) = v;
@@ -396,9 +394,9 @@ private:
             const Plane<T> d = dst.Band<T>(plan.dstFirst);
             const int32_t W = dst.width, H = dst.height;
             List list;
-            std::vector<uint8_t> mask;
+            const RegionMask mask(dst.region, W, H);
             CAttributePixelSets<SMomentOfInertiaAttribute<T>, T> sets(W, H, threshold);
-            Collect(dst, s, d, list, mask);
+            Collect(dst, s, d, list);
             std::sort(list.begin(), list.end());
             const int64_t n = int64_t(list.size());
             if (n == 0)
@@ -423,8 +421,7 @@ private:
                 LocationToPoint(p.index, W, &x, &y);
                 for (int32_t ny = y - 1; ny <= y + 1; ++ny)
                     for (int32_t nx = x - 1; nx <= x + 1; ++nx) {
-                        if ((nx == x && ny == y) || nx < 0 || ny < 0 || nx >= W || ny >= H ||
-                            !mask[size_t(ny) * size_t(W) + size_t(nx)])
+                        if ((nx == x && ny == y) || !mask.Test(nx, ny))
                             continue;
                         const T v = s.Get(nx, ny);
                         const int32_t q = LocationOf(nx, ny, W);
@@ -465,8 +462,8 @@ private:
             const Plane<T> d = dst.Band<T>(plan.dstFirst);
             const int32_t W = dst.width, H = dst.height;
             List list;
-            std::vector<uint8_t> mask;
-            Collect(dst, s, d, list, mask);
+            const RegionMask mask(dst.region, W, H);
+            Collect(dst, s, d, list);
             CTreePixelSets<SSimplicityAttribute<T>, T> tree(W, H);
             std::sort(list.begin(), list.end());
             const int64_t n = int64_t(list.size());
@@ -495,7 +492,7 @@ private:
                     bool leaf = true;
                     for (const auto &o : order) {
                         const int32_t nx = x + o[0], ny = y + o[1];
-                        if (nx < 0 || ny < 0 || nx >= W || ny >= H || !mask[size_t(ny) * size_t(W) + size_t(nx)])
+                        if (!mask.Test(nx, ny))
                             continue;
                         const int32_t q = LocationOf(nx, ny, W);
                         if (unionFind[size_t(q)] == 0)

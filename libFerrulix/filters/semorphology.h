@@ -7,6 +7,7 @@
 #pragma once
 
 #include "filterimage.h"
+#include "regionmask.h"
 #include "simd.h"
 #include "simdkernels.h"
 #include "structuringelement.h"
@@ -353,16 +354,24 @@ private:
         });
     }
 
-    // Marks in a packed one-bit mask of the temporary (rowBytes per row) the pixels that the
-    // second pass reads, from the element's packed tables.
-    static void Mark(const ImageView &dst, IStructuringElement *element, std::vector<uint8_t> &bits, int32_t rowBytes)
+    // Marks in a bitmap of the temporary's size, through its byte view (one view pixel is eight
+    // bitmap pixels), the pixels that the second pass reads, from the element's packed tables.
+    static void Mark(const ImageView &dst, IStructuringElement *element, CBITMAP *marks)
     {
+        int32_t bands = 0, rowBytes = 0, rows = 0;
+        void *data = nullptr;
+        VPAEntry *entries = nullptr;
+        IImageVPA *view = static_cast<IImageVPA *>(marks);
+        view->Dimensions(&bands, &rowBytes, &rows);
+        if (view->VPA(0, &data, &entries) != S_OK)
+            throw E_FAIL;
+        uint8_t *bytes = static_cast<uint8_t *>(data);
         WalkRegion(dst.region, dst.width, dst.height, [&](int32_t i, int32_t x0, int32_t x1) {
             for (int32_t k = x0; k <= x1; ++k) {
                 SElement *first = nullptr, *last = nullptr;
                 element->get_BinaryElements(k % 8, &first, &last);
                 for (SElement *e = first; e != last; ++e)
-                    bits[size_t(i + e->y) * size_t(rowBytes) + size_t(k / 8 + e->x)] |= e->mask;
+                    bytes[entries[k / 8 + e->x].x + entries[i + e->y].y] |= e->mask;
             }
         });
     }
@@ -406,26 +415,21 @@ private:
                 firstPass(y, x0, x1, t.Row(y) + t.entries[0].x + x0);
             };
             if (dst.region) {
-                const int32_t rowBytes = (t.width + 7) / 8;
-                std::vector<uint8_t> bits(size_t(rowBytes) * size_t(t.height), 0);
+                BitmapObject marks = NewClearBitmap(t.width, t.height);
                 if (!close)
                     restore.Reflect();
-                Mark(dst, element, bits, rowBytes);
+                Mark(dst, element, marks);
                 restore.Reflect();
                 Elements(element, &el, &n);
-                for (int32_t y = 0; y < t.height; ++y) {
-                    const uint8_t *row = bits.data() + size_t(y) * size_t(rowBytes);
-                    int32_t x = 0;
-                    while (x < t.width) {
-                        if (!(row[x / 8] & (0x80 >> (x % 8)))) {
-                            ++x;
-                            continue;
-                        }
-                        const int32_t x0 = x;
-                        while (x < t.width && (row[x / 8] & (0x80 >> (x % 8))))
-                            ++x;
-                        fill(y, x0, x - 1);
-                    }
+                // the marked pixels as the bitmap's row runs
+                IRegionOfInterest *region = static_cast<IRegionOfInterest *>(static_cast<CBITMAP *>(marks));
+                tagRECT box = {0, 0, -1, -1};
+                region->get_BoundingBox(&box);
+                for (int32_t y = box.top; y <= box.bottom; ++y) {
+                    SRun *first = nullptr, *end = nullptr;
+                    region->GetRowRuns(y, &first, &end);
+                    for (SRun *run = first; run && run != end; ++run)
+                        fill(y, run->first, run->last);
                 }
                 if (close)
                     restore.Reflect();
