@@ -1,4 +1,3 @@
-#define FX_IMAGE_FILTERS_INSTANTIATING
 #include "imagefilters.h"
 
 namespace filters {
@@ -30,10 +29,5 @@ template void DeleteRectMorphology<uint8_t>(RectMorphology<uint8_t> *);
 template void DeleteRectMorphology<uint16_t>(RectMorphology<uint16_t> *);
 template void DeleteRectMorphology<uint32_t>(RectMorphology<uint32_t> *);
 template void DeleteRectMorphology<float>(RectMorphology<float> *);
-
-template class CImageFilters<unsigned char, int16_t, int32_t>;
-template class CImageFilters<unsigned short, int32_t, float>;
-template class CImageFilters<uint32_t, float, double>;
-template class CImageFilters<float, double, double>;
 
 } // namespace filters

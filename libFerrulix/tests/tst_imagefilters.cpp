@@ -16,9 +16,6 @@ using filtertest::Fixture;
 
 namespace {
 
-typedef CImageFilters<unsigned char, int16_t, int32_t> Filters8;
-typedef CImageFilters<unsigned short, int32_t, float> Filters16;
-
 // A region of interest given as a mask.
 class MaskRegion : public TestRegion
 {
@@ -163,43 +160,43 @@ int32_t ClassOperation(Typed *p, int op, const OperationArgs &a)
     return Operation(p, op, a);
 }
 
-template <class F, class Typed>
+template <class Typed>
 int32_t FilterOperation(Typed *d, int op, const OperationArgs &a)
 {
     IImageVPA *s = a.source;
     switch (op) {
-    case 0: return F::Sobel(d, s, 0);
-    case 1: return F::Laplacian(d, s, 0);
-    case 2: return F::SharpenLow(d, s, 0);
-    case 3: return F::SharpenMedium(d, s, 0);
-    case 4: return F::Gaussian3x3(d, s, 0);
-    case 5: return F::Gaussian5x5(d, s, 0);
-    case 6: return F::ExtremumSharpening(d, 1, s, 0);
-    case 7: return F::Median3x3(d, s, 0);
-    case 8: return F::ErodeRectangle(d, s, 0, 3, 2, 1, 0);
-    case 9: return F::DilateRectangle(d, s, 0, 2, 3, 0, 2);
-    case 10: return F::OpenRectangle(d, s, 0, 3, 3);
-    case 11: return F::CloseRectangle(d, s, 0, 3, 2);
-    case 12: return F::TopHatRectangle(d, s, 0, 2, 3);
-    case 13: return F::WellRectangle(d, s, 0, 3, 3);
-    case 14: return F::MedianRectangle(d, s, 0, 4, 3);
-    case 15: return F::Erode(d, s, 0, a.element);
-    case 16: return F::Dilate(d, s, 0, a.element);
-    case 17: return F::Open(d, s, 0, a.element);
-    case 18: return F::Close(d, s, 0, a.element);
-    case 19: return F::TopHat(d, s, 0, a.element);
-    case 20: return F::Well(d, s, 0, a.element);
-    case 21: return F::Wallis(d, s, 0, 1, 100.0, 20.0, 5.0);
-    case 22: return F::PixelCountOpen(d, s, 0, 4);
-    case 23: return F::PixelCountClose(d, s, 0, 4);
-    case 24: return F::PixelCountAlternatingFilter(d, s, 0, 4);
-    case 25: return F::DistanceTransform(d, a.bitmap);
-    case 26: return F::LocalBackgroundCorrect(d, 3, 2);
-    case 27: return F::IdentifyRough(d, 1, 0.4, a.rough);
-    case 28: return F::AttributeOpen(d, s, 0, 2.0);
-    case 29: return F::AttributeClose(d, s, 0, 2.0);
-    case 30: return F::AttributeThin(d, s, 0, 2.0);
-    case 31: return F::AttributeThicken(d, s, 0, 2.0);
+    case 0: return d->Typed::Sobel(s, 0);
+    case 1: return d->Typed::Laplacian(s, 0);
+    case 2: return d->Typed::SharpenLow(s, 0);
+    case 3: return d->Typed::SharpenMedium(s, 0);
+    case 4: return d->Typed::Gaussian3x3(s, 0);
+    case 5: return d->Typed::Gaussian5x5(s, 0);
+    case 6: return d->Typed::ExtremumSharpening(1, s, 0);
+    case 7: return d->Typed::Median3x3(s, 0);
+    case 8: return d->Typed::ErodeRectangle(s, 0, 3, 2, 1, 0);
+    case 9: return d->Typed::DilateRectangle(s, 0, 2, 3, 0, 2);
+    case 10: return d->Typed::OpenRectangle(s, 0, 3, 3);
+    case 11: return d->Typed::CloseRectangle(s, 0, 3, 2);
+    case 12: return d->Typed::TopHatRectangle(s, 0, 2, 3);
+    case 13: return d->Typed::WellRectangle(s, 0, 3, 3);
+    case 14: return d->Typed::MedianRectangle(s, 0, 4, 3);
+    case 15: return d->Typed::Erode(s, 0, a.element);
+    case 16: return d->Typed::Dilate(s, 0, a.element);
+    case 17: return d->Typed::Open(s, 0, a.element);
+    case 18: return d->Typed::Close(s, 0, a.element);
+    case 19: return d->Typed::TopHat(s, 0, a.element);
+    case 20: return d->Typed::Well(s, 0, a.element);
+    case 21: return d->Typed::Wallis(s, 0, 1, 100.0, 20.0, 5.0);
+    case 22: return d->Typed::PixelCountOpen(s, 0, 4);
+    case 23: return d->Typed::PixelCountClose(s, 0, 4);
+    case 24: return d->Typed::PixelCountAlternatingFilter(s, 0, 4);
+    case 25: return d->Typed::DistanceTransform(a.bitmap);
+    case 26: return d->Typed::LocalBackgroundCorrect(3, 2);
+    case 27: return d->Typed::IdentifyRough(1, 0.4, a.rough);
+    case 28: return d->Typed::AttributeOpen(s, 0, 2.0);
+    case 29: return d->Typed::AttributeClose(s, 0, 2.0);
+    case 30: return d->Typed::AttributeThin(s, 0, 2.0);
+    case 31: return d->Typed::AttributeThicken(s, 0, 2.0);
     }
     return E_FAIL;
 }
@@ -228,8 +225,9 @@ std::vector<T> bytesOfImage(IImageVPA *image)
     return v;
 }
 
-// Runs operation op once through the interface (or the class) and once through the filter
-// code on two equal images and compares statuses, pixels and bitmaps.
+// Runs operation op once through the interface slot (or the class) and once as a direct,
+// non-virtual call of the typed image's member on two equal images and compares statuses,
+// pixels and bitmaps.
 template <class T, class A, class B>
 void CompareOperation(int op, int32_t dataType)
 {
@@ -267,7 +265,7 @@ void CompareOperation(int op, int32_t dataType)
     }
     {
         StdoutCapture capture;
-        directStatus = FilterOperation<CImageFilters<T, A, B>>(typedOf<Typed>(direct), op, directArgs);
+        directStatus = FilterOperation(typedOf<Typed>(direct), op, directArgs);
         directText = capture.text();
     }
     QCOMPARE(slotStatus, directStatus);
@@ -311,28 +309,28 @@ void tst_ImageFilters::filtersOnImages()
     out->Create(src.Width(), src.Height(), 1, 8, 1);
     CImageBase8 *dst = typedOf<CImageBase8>(out);
     dst->put_DisplayDirty(0);
-    QCOMPARE(Filters8::Gaussian3x3(dst, in, 0), S_OK);
+    QCOMPARE(dst->Gaussian3x3(in, 0), S_OK);
     QCOMPARE(Difference(BufferOf<uint8_t>(out), Fixture<uint8_t>("u8_gaussian3x3")), QString());
     int32_t dirty = 0;
     dst->get_DisplayDirty(&dirty);
     QCOMPARE(dirty, 1);
     // a filter that leaves the flag alone
     dst->put_DisplayDirty(0);
-    QCOMPARE(Filters8::MedianRectangle(dst, in, 0, 5, 5), S_OK);
+    QCOMPARE(dst->MedianRectangle(in, 0, 5, 5), S_OK);
     QCOMPARE(Difference(BufferOf<uint8_t>(out), Fixture<uint8_t>("u8_median5x5")), QString());
     dst->get_DisplayDirty(&dirty);
     QCOMPARE(dirty, 0);
     IStructuringElement *disk = nullptr;
     CoCreateInstance(CLSID_FiberStructuringElement, IID_IStructuringElement, reinterpret_cast<void **>(&disk));
     disk->CreateDisk(3);
-    QCOMPARE(Filters8::Close(dst, in, 0, disk), S_OK);
+    QCOMPARE(dst->Close(in, 0, disk), S_OK);
     QCOMPARE(Difference(BufferOf<uint8_t>(out), Fixture<uint8_t>("u8_closedisk3")), QString());
     disk->Release();
-    QCOMPARE(Filters8::DilateRectangle(dst, in, 0, 5, 3, 2, 1), S_OK);
+    QCOMPARE(dst->DilateRectangle(in, 0, 5, 3, 2, 1), S_OK);
     QCOMPARE(Difference(BufferOf<uint8_t>(out), Fixture<uint8_t>("u8_dilate5x3")), QString());
     // the luminance range of the destination clips
     dst->PutLuminanceRange(0, 100);
-    QCOMPARE(Filters8::SharpenMedium(dst, in, 0), S_OK);
+    QCOMPARE(dst->SharpenMedium(in, 0), S_OK);
     const Buffer<uint8_t> sharp = BufferOf<uint8_t>(out);
     const Buffer<uint8_t> expected = Fixture<uint8_t>("u8_sharpenmedium");
     for (int32_t y = 0; y < src.Height(); ++y)
@@ -348,12 +346,12 @@ void tst_ImageFilters::checksOnImages()
     CImageBase8 *dst = typedOf<CImageBase8>(out);
     {
         StdoutCapture capture;
-        QCOMPARE(Filters8::Laplacian(dst, in16, 0), E_FAIL);
+        QCOMPARE(dst->Laplacian(in16, 0), E_FAIL);
         QCOMPARE(capture.text(), std::string("Error: IImageProcess::Laplacian: data type mismatch.\n"));
     }
     {
         StdoutCapture capture;
-        QCOMPARE(Filters8::Sobel(dst, nullptr, 0), E_FAIL);
+        QCOMPARE(dst->Sobel(nullptr, 0), E_FAIL);
         QCOMPARE(capture.text(), std::string("Error: IImageProcess::Sobel: no source image.\n"));
     }
     // band to process 1 of a two-band destination from band 2 of a three-band source
@@ -365,7 +363,7 @@ void tst_ImageFilters::checksOnImages()
             setPixel<uint8_t>(three, 2, x, y, 60);
     CImageBase8 *twoTyped = typedOf<CImageBase8>(two);
     twoTyped->put_BandToProcess(1);
-    QCOMPARE(Filters8::Median3x3(twoTyped, three, 2), S_OK);
+    QCOMPARE(twoTyped->Median3x3(three, 2), S_OK);
     QCOMPARE(pixelAt<uint8_t>(two, 1, 2, 2), uint8_t(60));
     QCOMPARE(pixelAt<uint8_t>(two, 0, 2, 2), uint8_t(0));
 }
@@ -382,7 +380,7 @@ void tst_ImageFilters::regionOfInterestOnImages()
     ImagePtr out = ImageOf(Buffer<uint8_t>(W, H, 1, 7), 8);
     CImageBase8 *dst = typedOf<CImageBase8>(out);
     dst->put_RegionOfInterest(new MaskRegion(mask, W, H));
-    QCOMPARE(Filters8::Gaussian5x5(dst, in, 0), S_OK);
+    QCOMPARE(dst->Gaussian5x5(in, 0), S_OK);
     const Buffer<uint8_t> result = BufferOf<uint8_t>(out), expected = Fixture<uint8_t>("u8_gaussian5x5");
     for (int32_t y = 0; y < H; ++y)
         for (int32_t x = 0; x < W; ++x)
@@ -399,7 +397,7 @@ void tst_ImageFilters::connectedFiltersOnImages()
     copy->CreateFromImage(camera, 0);
     CImageBase8 *dst = typedOf<CImageBase8>(copy);
     CImageBase8 *cameraPart = typedOf<CImageBase8>(camera);
-    QCOMPARE(Filters8::PixelCountOpen(dst, camera, 0, 9), S_OK);
+    QCOMPARE(dst->PixelCountOpen(camera, 0, 9), S_OK);
     const std::vector<uint8_t> all(size_t(src.Width() * src.Height()), 1);
     QCOMPARE(Difference(BufferOf<uint8_t>(copy), reference::AreaOpenClose(src, all, 9, false)), QString());
     // the union phase is cached in the source image (freed with it), by direction
@@ -422,7 +420,7 @@ void tst_ImageFilters::connectedFiltersOnImages()
     cameraPart = typedOf<CImageBase8>(camera);
     QCOMPARE(cameraPart->PixelCountCacheArea(0), -1);
     QCOMPARE(cameraPart->PixelCountCacheArea(1), -1);
-    QCOMPARE(Filters8::PixelCountOpen(dst, camera, 0, 9), S_OK);
+    QCOMPARE(dst->PixelCountOpen(camera, 0, 9), S_OK);
     QCOMPARE(cameraPart->PixelCountCacheArea(0), 9);
     // the camera image changes: the cached union phase is not taken for it
     Buffer<uint8_t> changed = src;
@@ -431,11 +429,11 @@ void tst_ImageFilters::connectedFiltersOnImages()
     for (int32_t x = 0; x < 10; ++x)
         setPixel<uint8_t>(camera, 0, x, 8, 255);
     copy->CreateFromImage(camera, 0);
-    QCOMPARE(Filters8::PixelCountOpen(dst, camera, 0, 9), S_OK);
+    QCOMPARE(dst->PixelCountOpen(camera, 0, 9), S_OK);
     QCOMPARE(Difference(BufferOf<uint8_t>(copy), reference::AreaOpenClose(changed, all, 9, false)), QString());
     copy->CreateFromImage(camera, 0);
-    QCOMPARE(Filters8::AttributeThin(dst, camera, 0, 1.5), S_OK);
-    QCOMPARE(Filters8::AttributeClose(dst, camera, 0, 4.37), S_OK);
+    QCOMPARE(dst->AttributeThin(camera, 0, 1.5), S_OK);
+    QCOMPARE(dst->AttributeClose(camera, 0, 4.37), S_OK);
     QCOMPARE(Difference(BufferOf<uint8_t>(copy), reference::MomentOpenClose(changed, all, 4.37, true)), QString());
 }
 
@@ -447,17 +445,17 @@ void tst_ImageFilters::bitmapsOnImages()
     bits->DrawHorizontalLine(0, 1, 4, DrawSet);
     ImagePtr distance = newImage();
     distance->Create(5, 1, 1, 16, 1);
-    QCOMPARE(Filters16::DistanceTransform(typedOf<CImageBase16>(distance), bits), S_OK);
+    QCOMPARE(typedOf<CImageBase16>(distance)->DistanceTransform(bits), S_OK);
     QCOMPARE(pixelAt<uint16_t>(distance, 0, 4, 0), uint16_t(20));
     ImagePtr bytes = newImage();
     bytes->Create(5, 1, 1, 8, 1);
     {
         StdoutCapture capture;
-        QCOMPARE(Filters8::DistanceTransform(typedOf<CImageBase8>(bytes), bits), E_NOTIMPL);
+        QCOMPARE(typedOf<CImageBase8>(bytes)->DistanceTransform(bits), E_NOTIMPL);
     }
     bits->Release();
     IBitmap *rough = nullptr;
-    QCOMPARE(Filters8::IdentifyRough(typedOf<CImageBase8>(bytes), 1, 0.40, &rough), S_OK);
+    QCOMPARE(typedOf<CImageBase8>(bytes)->IdentifyRough(1, 0.40, &rough), S_OK);
     int32_t bit = 0;
     rough->get_Bit(2, 0, &bit);
     QCOMPARE(bit, 1);
