@@ -1,4 +1,4 @@
-// The filters for the four pixel types are compiled once, in the library (filters.cpp); code
+// The filters for the four pixel types are compiled once, in the library (filters_<type>.cpp); code
 // that includes the filter headers links those instances instead of compiling its own.
 #pragma once
 

@@ -7,7 +7,10 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/simdkernels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/structuringelement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/entropytables.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/filters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filters_u8.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filters_u16.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filters_u32.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/filters_float.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imagefilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imageoperations.cpp
 )

@@ -1,0 +1,10 @@
+// Every filter for the 16-bit pixel type, compiled once into the library (one unit per pixel type,
+// so the four compile side by side).
+#define FX_FILTERS_INSTANTIATING
+#include "filterinstances.h"
+
+namespace filters {
+
+FX_FILTERS_FOR(, uint16_t)
+
+} // namespace filters
