@@ -5,6 +5,7 @@
 #include "image.h"
 #include "interfaceptr.h"
 #include "pngentries.h"
+#include "streamio.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +26,7 @@ inline StreamPtr streamOfBytes(const uint8_t *data, size_t size)
     uint32_t written = 0;
     if (size > 0)
         stream->Write(data, uint32_t(size), &written);
-    imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(stream, 0, STREAM_SEEK_SET);
     return stream;
 }
 

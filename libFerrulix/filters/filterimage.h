@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ferrulix_export.h"
+#include "pixelbasics.h"
 #include "records.h"
 #include "status.h"
 
@@ -16,50 +17,6 @@
 #include <vector>
 
 namespace filters {
-
-constexpr int32_t kBorder = 200;
-
-// Mirror rule of the offset table's border: the edge pixel is not repeated.
-inline int32_t Reflect(int32_t n, int32_t i)
-{
-    if (n < 2)
-        return 0;
-    const int64_t m = int64_t(n) - 1;
-    int64_t j = (i < 0 ? -int64_t(i) : int64_t(i)) % (2 * m);
-    return int32_t(j <= m ? j : 2 * m - j);
-}
-
-// Data type codes and the two wider working types of each pixel type.
-template <class T>
-struct PixelTraits;
-template <>
-struct PixelTraits<uint8_t> {
-    typedef int16_t W1;
-    typedef int32_t W2;
-    static constexpr int32_t kDataType = 8;
-    static constexpr double kLow = 0, kHigh = 255;
-};
-template <>
-struct PixelTraits<uint16_t> {
-    typedef int32_t W1;
-    typedef float W2;
-    static constexpr int32_t kDataType = 16;
-    static constexpr double kLow = 0, kHigh = 65535;
-};
-template <>
-struct PixelTraits<uint32_t> {
-    typedef float W1;
-    typedef double W2;
-    static constexpr int32_t kDataType = 32;
-    static constexpr double kLow = 0, kHigh = 4294967295.0;
-};
-template <>
-struct PixelTraits<float> {
-    typedef double W1;
-    typedef double W2;
-    static constexpr int32_t kDataType = 1056;
-    static constexpr double kLow = -1024.0, kHigh = 1024.0;
-};
 
 // The luminance range and the conversions clamped to it.
 template <class T>
@@ -154,26 +111,9 @@ struct LumRange {
     }
 };
 
-// One band: pixel (x, y) lies at data[entries[x].x + entries[y].y]; entries points at index 0
-// of a table that is valid from -200 to max(width, height) + 199.
+// One band of an image as the filters address it.
 template <class T>
-struct Plane {
-    T *data = nullptr;
-    const VPAEntry *entries = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-
-    T Get(int32_t x, int32_t y) const { return data[entries[x].x + entries[y].y]; }
-    T &At(int32_t x, int32_t y) const { return data[entries[x].x + entries[y].y]; }
-    T *Row(int32_t y) const { return data + entries[y].y; }
-    // Edge-clamped read: the edge pixels repeat without limit.
-    T GetE(int32_t x, int32_t y) const
-    {
-        x = x < 0 ? 0 : (x >= width ? width - 1 : x);
-        y = y < 0 ? 0 : (y >= height ? height - 1 : y);
-        return Get(x, y);
-    }
-};
+using Plane = PixelPlane<T>;
 
 // A run of a region row: first and last column, inclusive.
 struct Run {
@@ -260,27 +200,27 @@ public:
         m_height = height;
         m_bands = bands;
         m_pixels.assign(size_t(width) * size_t(height) * size_t(bands), fill);
-        const int32_t n = (width > height ? width : height) + 2 * kBorder;
+        const int32_t n = (width > height ? width : height) + 2 * kVpaBorder;
         m_table.assign(size_t(n), VPAEntry{0, 0});
-        VPAEntry *e = m_table.data() + kBorder;
+        VPAEntry *e = m_table.data() + kVpaBorder;
         for (int32_t i = 0; i < width; ++i)
             e[i].x = i;
         for (int32_t i = 0; i < height; ++i)
             e[i].y = i * width;
-        for (int32_t i = -kBorder; i < 0; ++i) {
-            e[i].x = e[Reflect(width, i)].x;
-            e[i].y = e[Reflect(height, i)].y;
+        for (int32_t i = -kVpaBorder; i < 0; ++i) {
+            e[i].x = e[ReflectIndex(width, i)].x;
+            e[i].y = e[ReflectIndex(height, i)].y;
         }
-        for (int32_t i = width; i < width + kBorder; ++i)
-            e[i].x = e[Reflect(width, i)].x;
-        for (int32_t i = height; i < height + kBorder; ++i)
-            e[i].y = e[Reflect(height, i)].y;
+        for (int32_t i = width; i < width + kVpaBorder; ++i)
+            e[i].x = e[ReflectIndex(width, i)].x;
+        for (int32_t i = height; i < height + kVpaBorder; ++i)
+            e[i].y = e[ReflectIndex(height, i)].y;
     }
     Plane<T> Band(int32_t b = 0)
     {
         Plane<T> p;
         p.data = m_pixels.data() + size_t(b) * size_t(m_width) * size_t(m_height);
-        p.entries = m_table.data() + kBorder;
+        p.entries = m_table.data() + kVpaBorder;
         p.width = m_width;
         p.height = m_height;
         return p;
@@ -294,7 +234,7 @@ public:
         v.dataType = PixelTraits<T>::kDataType;
         for (int32_t b = 0; b < m_bands; ++b)
             v.planes.push_back(m_pixels.data() + size_t(b) * size_t(m_width) * size_t(m_height));
-        v.entries = m_table.data() + kBorder;
+        v.entries = m_table.data() + kVpaBorder;
         v.low = PixelTraits<T>::kLow;
         v.high = PixelTraits<T>::kHigh;
         return v;

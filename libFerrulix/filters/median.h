@@ -279,13 +279,13 @@ public:
         std::vector<T> padded(size_t(H) * PW);
         for (int32_t r = 0; r < H; ++r)
             for (int32_t u = 0; u < W + w - 1; ++u)
-                padded[size_t(r) * PW + size_t(u)] = s.Get(Reflect(W, u - left), r);
+                padded[size_t(r) * PW + size_t(u)] = s.Get(ReflectIndex(W, u - left), r);
         std::vector<T> store(size_t(keep) * size_t(W));
         std::vector<T *> set;
         std::vector<const T *> sources(static_cast<size_t>(n));
         for (int32_t y = 0; y < H; ++y) {
             for (int32_t j = 0; j < h; ++j) {
-                const T *row = padded.data() + size_t(Reflect(H, y - top + j)) * PW;
+                const T *row = padded.data() + size_t(ReflectIndex(H, y - top + j)) * PW;
                 for (int32_t i = 0; i < w; ++i)
                     sources[size_t(j * w + i)] = row + i;
             }
@@ -360,13 +360,13 @@ struct NetworkMedian {
             const T *rows[5];
             for (int32_t y = 0; y < H; ++y) {
                 for (int32_t j = 0; j < k; ++j) {
-                    const int32_t sy = Reflect(H, y - r + j);
+                    const int32_t sy = ReflectIndex(H, y - r + j);
                     T *p = ring.data() + size_t(sy % k) * PW;
                     if (held[size_t(sy % k)] != sy) {
                         held[size_t(sy % k)] = sy;
                         for (int32_t u = 0; u < int32_t(PW); ++u)
                             if (!contiguous || u < r || u >= W + r)
-                                p[u] = s.Get(Reflect(W, u - r), sy);
+                                p[u] = s.Get(ReflectIndex(W, u - r), sy);
                         if (contiguous)
                             std::copy(s.Row(sy) + s.entries[0].x, s.Row(sy) + s.entries[0].x + W, p + r);
                     }
@@ -607,7 +607,7 @@ int32_t MedianRectangleImpl(ImageView &dst, const ImageView &src, int32_t srcBan
         return ReportFailure(op, "median rectangle has no height");
     // The window reaches width / 2 columns and height / 2 + 1 rows beyond the edges, read
     // through the 200 mirrored entries of the offset table.
-    if (width > 2 * kBorder + 1 || height > 2 * kBorder)
+    if (width > 2 * kVpaBorder + 1 || height > 2 * kVpaBorder)
         return ReportFailure(op, "median rectangle is too large.");
     return Guarded([&]() -> int32_t {
         BandPlan plan;

@@ -357,7 +357,7 @@ int32_t Gaussian3x3(ImageView &dst, const ImageView &src, int32_t srcBand)
 template <class T>
 int32_t ExtremumSharpening(int32_t radius, ImageView &dst, const ImageView &src, int32_t srcBand)
 {
-    if (radius > kBorder)
+    if (radius > kVpaBorder)
         return ReportFailure("ExtremumSharpening", "filter kernel size is too large.");
     return PixelPass<T>("ExtremumSharpening", dst, src, srcBand,
                         [radius](const Plane<T> &s, int32_t x, int32_t y, const LumRange<T> &r) {

@@ -15,7 +15,7 @@ namespace reference {
 template <class T>
 T Mirrored(const Buffer<T> &s, int32_t x, int32_t y)
 {
-    return s(Reflect(s.Width(), x), Reflect(s.Height(), y));
+    return s(ReflectIndex(s.Width(), x), ReflectIndex(s.Height(), y));
 }
 
 template <class T>

@@ -162,7 +162,7 @@ int32_t Wallis(ImageView &dst, const ImageView &src, int32_t srcBand, int32_t k,
     if (!(d > 0))
         return ReportFailure(op, "minimum standard deviation must be positive.");
     // the window reaches k + 1 rows below the image, within the 200 mirrored entries
-    if (k > kBorder - 1)
+    if (k > kVpaBorder - 1)
         return ReportFailure(op, "filter kernel size is too large.");
     return Guarded([&]() -> int32_t {
         BandPlan plan;

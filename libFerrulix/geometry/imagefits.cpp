@@ -35,27 +35,16 @@ void VisitRegion(Image *image, const tagRECT &box, F f)
     }
 }
 
-// Accessor of one band through the image's offset table.
-template <class T>
-struct BandPixels
-{
-    T *data;
-    const VPAEntry *entries;
-    double operator()(int32_t x, int32_t y) const
-    {
-        return double(data[entries[size_t(x + kVpaBorder)].x + entries[size_t(y + kVpaBorder)].y]);
-    }
-    T &At(int32_t x, int32_t y) const
-    {
-        return data[entries[size_t(x + kVpaBorder)].x + entries[size_t(y + kVpaBorder)].y];
-    }
-};
-
+// One band of the typed image through its offset table.
 template <class T, class A, class B>
-BandPixels<T> Band(CImageBase<T, A, B> *image, int32_t band)
+PixelPlane<T> Band(CImageBase<T, A, B> *image, int32_t band)
 {
-    return BandPixels<T>{reinterpret_cast<T *>(image->m_data + int64_t(band) * image->Height() * image->m_stride),
-                         image->Entries().data()};
+    PixelPlane<T> p;
+    p.data = reinterpret_cast<T *>(image->m_data + int64_t(band) * image->Height() * image->m_stride);
+    p.entries = image->Entries().data() + kVpaBorder;
+    p.width = image->Width();
+    p.height = image->Height();
+    return p;
 }
 
 // The first and last band of the band to process; false for a range of several bands.
@@ -162,11 +151,11 @@ int32_t LeastSquares(CImageBase<T, A, B> *image, Record *out, const char *multib
         }
         Fit fit;
         if (image->m_data) {
-            const BandPixels<T> pixels = Band(image, band);
+            const PixelPlane<T> pixels = Band(image, band);
             tagRECT box;
             if (image->GetBoundingBox(&box) != S_OK)
                 return E_FAIL;
-            VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, pixels(x, y)); });
+            VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, double(pixels.Get(x, y))); });
         }
         const int32_t status = fit.Finish();
         get(fit, out);
@@ -193,7 +182,7 @@ int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
             if (image->GetBoundingBox(&box) != S_OK)
                 return E_FAIL;
             for (int32_t b = first; b <= last; ++b) {
-                const BandPixels<T> pixels = Band(image, b);
+                const PixelPlane<T> pixels = Band(image, b);
                 VisitRegion(image, box, [&](int32_t x, int32_t y) {
                     double h;
                     if (!height(double(x), double(y), &h))
@@ -222,7 +211,7 @@ int32_t TrialLimit(double p, int m)
 // One robust search: trials until `limit` trials in a row bring no strict improvement.
 // draw() gives a random index into the indexed pixel list.
 template <class Model, class T, class A, class B, class Draw>
-void Search(CImageBase<T, A, B> *image, const BandPixels<T> &pixels, const tagRECT &box, int32_t n, int32_t limit,
+void Search(CImageBase<T, A, B> *image, const PixelPlane<T> &pixels, const tagRECT &box, int32_t n, int32_t limit,
             int32_t g, typename Model::Fit &best, double &bestScore, int32_t &c, Draw draw)
 {
     std::vector<double> residuals(static_cast<size_t>(n));
@@ -232,14 +221,14 @@ void Search(CImageBase<T, A, B> *image, const BandPixels<T> &pixels, const tagRE
         for (int k = 0; k < Model::m; ++k) {
             int32_t x = 0, y = 0;
             image->GetIndexedPixel(draw(), &x, &y);
-            trial.Accumulate(x, y, pixels(x, y));
+            trial.Accumulate(x, y, double(pixels.Get(x, y)));
         }
         const int32_t status = trial.Finish();
         if (!Model::skipFailed || status == S_OK) {
             size_t i = 0;
             double sum = 0.0;
             VisitRegion(image, box, [&](int32_t x, int32_t y) {
-                const double v = pixels(x, y);
+                const double v = double(pixels.Get(x, y));
                 if (i < residuals.size())
                     residuals[i++] = Model::Residual(trial, x, y, v);
                 sum += v;

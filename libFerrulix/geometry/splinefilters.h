@@ -6,6 +6,7 @@
 
 #include "imageinterfaces.h"
 #include "imagevpa.h"
+#include "pixelbasics.h"
 
 #include <cmath>
 #include <cstddef>
@@ -14,48 +15,11 @@
 
 namespace spline {
 
-// A line of n elements step apart; any index addresses its whole-sample mirror position.
+// Lines and bands of the image core's pixel view.
 template <class T>
-struct Line
-{
-    T *base = nullptr;
-    ptrdiff_t step = 1;
-    int32_t length = 0;
-
-    Line() = default;
-    Line(T *b, ptrdiff_t s, int32_t n) : base(b), step(s), length(n) {}
-    T &operator[](int32_t i) const { return base[step * ReflectIndex(length, i)]; }
-};
-
-// Band `band` of an image as rows and columns.
+using Line = MirroredLine<T>;
 template <class T>
-struct Plane
-{
-    T *data = nullptr;
-    VPAEntry *entries = nullptr;
-    int32_t width = 0, height = 0;
-
-    bool Bind(IImageVPA *image, int32_t band)
-    {
-        int32_t bands = 0;
-        void *p = nullptr;
-        if (!image || image->Dimensions(&bands, &width, &height) != S_OK || band < 0 || band >= bands)
-            return false;
-        if (image->VPA(band, &p, &entries) != S_OK || !p || !entries)
-            return false;
-        data = static_cast<T *>(p);
-        return true;
-    }
-    Line<T> Row(int32_t y) const
-    {
-        return Line<T>(data + entries[y].y + entries[0].x, width > 1 ? entries[1].x - entries[0].x : 1, width);
-    }
-    Line<T> Column(int32_t x) const
-    {
-        return Line<T>(data + entries[x].x + entries[0].y, height > 1 ? entries[1].y - entries[0].y : 1, height);
-    }
-    T At(int32_t x, int32_t y) const { return data[entries[x].x + entries[y].y]; }
-};
+using Plane = PixelPlane<T>;
 
 // out[i] = in[i] as float for the length of out.
 template <class T>

@@ -40,10 +40,10 @@ int32_t CCreate<T>::Create()
             return E_FAIL;
         CDirectFilter<T> rows(w, kCubicPole, 6.0f);
         for (int32_t i = 0; i < h; ++i)
-            rows.Filter(source.Row(i), destination.Row(i));
+            rows.Filter(source.RowLine(i), destination.RowLine(i));
         CDirectFilter<float> columns(h, kCubicPole, 6.0f);
         for (int32_t j = 0; j < w; ++j)
-            columns.Filter(destination.Column(j), destination.Column(j));
+            columns.Filter(destination.ColumnLine(j), destination.ColumnLine(j));
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -83,39 +83,39 @@ int32_t CReduce<T>::Reduce()
         // 1. rows
         if (mx < 2) {
             for (int32_t i = 0; i < H; ++i)
-                Copy(source.Row(i), work.Row(i));
+                Copy(source.RowLine(i), work.RowLine(i));
         } else {
             CBSplineFilter<T> rows(Wx, mx);
             for (int32_t i = 0; i < H; ++i)
-                rows.Filter(source.Row(i), work.Row(i));
+                rows.Filter(source.RowLine(i), work.RowLine(i));
         }
         // 2. columns, read over the first H rows and mirrored about them
         if (my > 1) {
             CBSplineFilter<float> columns(Hy, my);
             for (int32_t j = 0; j < Wx; ++j) {
-                const Line<float> whole = work.Column(j);
+                const Line<float> whole = work.ColumnLine(j);
                 columns.Filter(Line<float>(whole.base, whole.step, H), whole);
             }
         }
         // 3. and 4. decimation
         CReduceFilter decimateRows(mx), decimateColumns(my);
         for (int32_t i = 0; i < Hy; ++i) {
-            const Line<float> row = work.Row(i);
+            const Line<float> row = work.RowLine(i);
             decimateRows.Filter(row, Line<float>(row.base, row.step, nx));
         }
         for (int32_t j = 0; j < nx; ++j)
-            decimateColumns.Filter(work.Column(j), destination.Column(j));
+            decimateColumns.Filter(work.ColumnLine(j), destination.ColumnLine(j));
         // 5. and 6.
         if (mx > 1) {
             std::vector<Line<float>> rows;
             for (int32_t i = 0; i < ny; ++i)
-                rows.push_back(destination.Row(i));
+                rows.push_back(destination.RowLine(i));
             InverseGram(rows, nx, mx);
         }
         if (my > 1) {
             std::vector<Line<float>> columns;
             for (int32_t j = 0; j < nx; ++j)
-                columns.push_back(destination.Column(j));
+                columns.push_back(destination.ColumnLine(j));
             InverseGram(columns, ny, my);
         }
         return S_OK;
@@ -317,9 +317,9 @@ int32_t CSplineImage::Reconstruct(IImageVPAEx **image)
             return E_FAIL;
         CReconstructFilter filter;
         for (int32_t i = 0; i < c.height; ++i)
-            filter.Filter(c.Row(i), out.Row(i));
+            filter.Filter(c.RowLine(i), out.RowLine(i));
         for (int32_t j = 0; j < c.width; ++j)
-            filter.Filter(out.Column(j), out.Column(j));
+            filter.Filter(out.ColumnLine(j), out.ColumnLine(j));
         return made->QueryInterface(IID_IImageVPAEx, reinterpret_cast<void **>(image));
     } catch (...) {
         return E_FAIL;
@@ -592,10 +592,10 @@ int32_t CSplineImage::Smooth(double lambda)
             return E_FAIL;
         CSecondOrderFilter rows(c.width, a1, a2, gain);
         for (int32_t i = 0; i < c.height; ++i)
-            rows.Filter(c.Row(i), c.Row(i));
+            rows.Filter(c.RowLine(i), c.RowLine(i));
         CSecondOrderFilter columns(c.height, a1, a2, gain);
         for (int32_t j = 0; j < c.width; ++j)
-            columns.Filter(c.Column(j), c.Column(j));
+            columns.Filter(c.ColumnLine(j), c.ColumnLine(j));
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -638,13 +638,13 @@ int32_t CSplineImage::Gradient(IImageVPAEx **xDerivative, IImageVPAEx **yDerivat
         CReconstructFilter reconstruct;
         CDerivativeFilter derivative;
         for (int32_t j = 0; j < c.width; ++j)
-            reconstruct.Filter(c.Column(j), xp.Column(j));
+            reconstruct.Filter(c.ColumnLine(j), xp.ColumnLine(j));
         for (int32_t i = 0; i < c.height; ++i)
-            derivative.Filter(xp.Row(i), xp.Row(i));
+            derivative.Filter(xp.RowLine(i), xp.RowLine(i));
         for (int32_t i = 0; i < c.height; ++i)
-            reconstruct.Filter(c.Row(i), yp.Row(i));
+            reconstruct.Filter(c.RowLine(i), yp.RowLine(i));
         for (int32_t j = 0; j < c.width; ++j)
-            derivative.Filter(yp.Column(j), yp.Column(j));
+            derivative.Filter(yp.ColumnLine(j), yp.ColumnLine(j));
         xi->QueryInterface(IID_IImageVPAEx, reinterpret_cast<void **>(xDerivative));
         return yi->QueryInterface(IID_IImageVPAEx, reinterpret_cast<void **>(yDerivative));
     } catch (...) {

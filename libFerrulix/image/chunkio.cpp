@@ -9,6 +9,7 @@
 #include "imagevpa.h"
 #include "interfaceptr.h"
 #include "pngentries.h"
+#include "streamio.h"
 
 #include <cstring>
 
@@ -33,7 +34,7 @@ int32_t CChunk::Read(IStream *stream)
 {
     try {
         unsigned char head[8];
-        imageio::ReadExact(stream, head, 8);
+        streamio::ReadExact(stream, head, 8);
         const uint32_t length = bigEndian(head);
         if (length > kMaxLength)
             return E_FAIL;
@@ -46,11 +47,11 @@ int32_t CChunk::Read(IStream *stream)
             const uint32_t part = remaining > (1u << 20) ? (1u << 20) : remaining;
             const size_t at = m_data.size();
             m_data.resize(at + part);
-            imageio::ReadExact(stream, m_data.data() + at, part);
+            streamio::ReadExact(stream, m_data.data() + at, part);
             remaining -= part;
         }
         unsigned char crc[4];
-        imageio::ReadExact(stream, crc, 4);
+        streamio::ReadExact(stream, crc, 4);
         m_crc = bigEndian(crc);
         return IsValid() == 0 ? S_OK : S_FALSE;
     } catch (...) {
@@ -69,9 +70,9 @@ int32_t CChunk::Write(IStream *stream)
         get_CRC(&m_crc);
         unsigned char crc[4];
         putBigEndian(crc, m_crc);
-        imageio::WriteExact(stream, head, 8);
-        imageio::WriteExact(stream, m_data.data(), uint32_t(m_data.size()));
-        imageio::WriteExact(stream, crc, 4);
+        streamio::WriteExact(stream, head, 8);
+        streamio::WriteExact(stream, m_data.data(), uint32_t(m_data.size()));
+        streamio::WriteExact(stream, crc, 4);
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -83,12 +84,12 @@ int32_t CChunk::PutzbIn(const char *keyword, IStream *data)
     try {
         std::vector<unsigned char> bytes;
         if (data) {
-            const uint64_t length = imageio::SeekTo(data, 0, STREAM_SEEK_END);
+            const uint64_t length = streamio::SeekTo(data, 0, STREAM_SEEK_END);
             if (length > kMaxLength)
                 return E_FAIL;
-            imageio::SeekTo(data, 0, STREAM_SEEK_SET);
+            streamio::SeekTo(data, 0, STREAM_SEEK_SET);
             bytes.resize(size_t(length));
-            imageio::ReadExact(data, bytes.data(), uint32_t(length));
+            streamio::ReadExact(data, bytes.data(), uint32_t(length));
         }
         return PutzbInBytes(keyword, bytes.data(), bytes.size());
     } catch (...) {
@@ -111,8 +112,8 @@ int32_t CChunk::GetzbIn(CzbIn &entry)
             return E_FAIL;
         entry.m_keyword = keyword;
         StreamPtr stream(static_cast<IStream *>(CMemoryStream::CreateOutputStream()));
-        imageio::WriteExact(stream, data, length);
-        imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
+        streamio::WriteExact(stream, data, length);
+        streamio::SeekTo(stream, 0, STREAM_SEEK_SET);
         entry.m_data = stream;
         return S_OK;
     } catch (...) {
@@ -257,7 +258,7 @@ int32_t CChunk::GetIDAT(InterlaceMethodType interlace, int bitDepth, IImageVPA *
 int32_t CPngFileSignature::Read(IStream *stream)
 {
     try {
-        imageio::ReadExact(stream, m_bytes, 8);
+        streamio::ReadExact(stream, m_bytes, 8);
         return IsValid();
     } catch (...) {
         return E_FAIL;
@@ -267,7 +268,7 @@ int32_t CPngFileSignature::Read(IStream *stream)
 int32_t CPngFileSignature::Write(IStream *stream)
 {
     try {
-        imageio::WriteExact(stream, m_bytes, 8);
+        streamio::WriteExact(stream, m_bytes, 8);
         return S_OK;
     } catch (...) {
         return E_FAIL;

@@ -1,6 +1,7 @@
 #include "histogramcore.h"
 
 #include "imagemath.h"
+#include "pixelbasics.h"
 
 #include <cfloat>
 #include <cmath>
@@ -20,18 +21,6 @@ int32_t clampBin(double v)
     if (v >= 2147483647.0)
         return std::numeric_limits<int32_t>::max();
     return int32_t(v);
-}
-
-// Mirror index i into 0 .. n - 1 without repeating the end bins.
-int32_t mirror(int32_t n, int32_t i)
-{
-    if (n < 2)
-        return 0;
-    const int64_t m = n - 1;
-    int64_t j = std::llabs(int64_t(i)) % (2 * m);
-    if (j > m)
-        j = 2 * m - j;
-    return int32_t(j);
 }
 
 // Removes left counts from the low end of bins and right counts from the high end, leaving the
@@ -487,7 +476,7 @@ int32_t CHistogramCore::SmoothKernel(const int32_t *weights, int radius, int32_t
     for (int32_t i = -radius; i < n + radius; ++i) {
         int32_t src = i;
         if (i < 0 || i >= n)
-            src = mirror(n, i);
+            src = ReflectIndex(n, i);
         padded[size_t(i + radius)] = m_bins[size_t(src)];
     }
     for (int32_t i = 0; i < n; ++i) {

@@ -2,9 +2,11 @@
 
 #include "filestream.h"
 #include "imagebase.h"
+#include "imageformat.h"
 #include "persistendian.h"
 #include "pngentries.h"
 #include "registry.h"
+#include "streamio.h"
 
 #include <string>
 
@@ -150,7 +152,7 @@ int32_t CImage::Load(IStream *stream)
         int32_t tag = 0;
         CPersistLittleEndian<int32_t>::Read(stream, tag);
         if (tag != kFrontTag) {
-            imageio::SeekTo(stream, -4, STREAM_SEEK_CUR);
+            streamio::SeekTo(stream, -4, STREAM_SEEK_CUR);
             Error("IPersistStreamInit::Load: not an image stream.", GUID_NULL, 0);
             return E_FAIL;
         }
@@ -331,22 +333,15 @@ int32_t CImage::CreateFromStream(IStream *stream)
             Error("IImageVPAEx::CreateFromFile: failed to open file.", GUID_NULL, 0);
             return E_FAIL;
         }
-        char head[4];
-        imageio::ReadExact(stream, head, 4);
-        int32_t type = 0;
-        if (head[0] == 'B' && head[1] == 'M') {
-            type = 8;
-        } else if (CPngFileSignature::IsPng(head)) {
-            imageio::SeekTo(stream, 24, STREAM_SEEK_SET);
+        // BMP, PPM and anything unknown go to the 8-bit image, whose readers take or refuse it
+        int32_t type = 8;
+        if (SniffImageFile(stream) == ImageFileKind::Png) {
+            streamio::SeekTo(stream, 24, STREAM_SEEK_SET);
             unsigned char depth = 0;
-            imageio::ReadExact(stream, &depth, 1);
+            streamio::ReadExact(stream, &depth, 1);
             // Bit depths other than 8 and 16 go to the 8-bit image, whose reader refuses them.
             type = depth == 16 ? 16 : 8;
-        } else if (head[0] == 'P' && head[1] == '6') {
-            type = 8;
         }
-        if (type < 1)
-            type = 8;
         IImageVPAExPlus *part = nullptr;
         if (PartFor(type, "IImageVPAEx::CreateFromStream", &part) != S_OK)
             return E_FAIL;

@@ -2,7 +2,9 @@
 #include "imagebase_p.h"
 
 #include "filestream.h"
+#include "imageformat.h"
 #include "persistendian.h"
+#include "streamio.h"
 
 #include <cstring>
 
@@ -31,7 +33,7 @@ CImageBase<T, A, B>::~CImageBase() = default;
 template <class T, class A, class B>
 int32_t CImageBase<T, A, B>::DataTypeCode()
 {
-    return PixelTraits<T>::code;
+    return PixelTraits<T>::kDataType;
 }
 
 template <class T, class A, class B>
@@ -58,9 +60,9 @@ template <class T, class A, class B>
 int32_t CImageBase<T, A, B>::FinalConstruct()
 {
     try {
-        m_lumLow = m_displayLow = T(PixelTraits<T>::low);
-        m_lumHigh = m_displayHigh = T(PixelTraits<T>::high);
-        put_NumberOfBins(PixelTraits<T>::bins);
+        m_lumLow = m_displayLow = T(PixelTraits<T>::kLow);
+        m_lumHigh = m_displayHigh = T(PixelTraits<T>::kHigh);
+        put_NumberOfBins(PixelTraits<T>::kBins);
         FinalConstructThreads();
         return S_OK;
     } catch (...) {
@@ -385,13 +387,10 @@ int32_t CImageBase<T, A, B>::CreateFromStream(IStream *stream)
         m_openArea = m_closeArea = -1;
         if (!stream)
             return E_FAIL;
-        imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
-        char head[4];
-        imageio::ReadExact(stream, head, 4);
-        imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
-        if (head[0] == 'B' && head[1] == 'M')
+        const ImageFileKind kind = SniffImageFile(stream);
+        if (kind == ImageFileKind::Bmp)
             result = CreateFromBmp(stream);
-        else if (CPngFileSignature::IsPng(head))
+        else if (kind == ImageFileKind::Png)
             result = CreateFromPng(stream);
         CreatingDone(true);
         return result;

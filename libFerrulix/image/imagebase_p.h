@@ -3,42 +3,12 @@
 
 #include "imagebase.h"
 #include "imagereport.h"
+#include "pixelbasics.h"
 #include "registry.h"
 
 #include <cmath>
 #include <limits>
 #include <type_traits>
-
-template <class T>
-struct PixelTraits;
-template <>
-struct PixelTraits<unsigned char>
-{
-    static constexpr int32_t code = 8;
-    static constexpr double low = 0, high = 255;
-    static constexpr int32_t bins = 256;
-};
-template <>
-struct PixelTraits<unsigned short>
-{
-    static constexpr int32_t code = 16;
-    static constexpr double low = 0, high = 65535;
-    static constexpr int32_t bins = 1024;
-};
-template <>
-struct PixelTraits<uint32_t>
-{
-    static constexpr int32_t code = 32;
-    static constexpr double low = 0, high = 4294967295.0;
-    static constexpr int32_t bins = 1024;
-};
-template <>
-struct PixelTraits<float>
-{
-    static constexpr int32_t code = 1056;
-    static constexpr double low = -1024.0, high = 1024.0;
-    static constexpr int32_t bins = 2048;
-};
 
 // Truncates toward zero and saturates to 0 .. 4294967295 (NaN gives 0).
 inline uint32_t SaturateU32(double x)

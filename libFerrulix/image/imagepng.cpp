@@ -3,6 +3,7 @@
 #include "imagebase_p.h"
 
 #include "filestream.h"
+#include "streamio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -485,10 +486,10 @@ int32_t CImageBase<T, A, B>::CreateFromBmp(IStream *stream)
         return E_NOTIMPL;
     try {
         unsigned char file[14];
-        imageio::ReadExact(stream, file, 14);
+        streamio::ReadExact(stream, file, 14);
         const uint32_t offset = le32(file + 10);
         unsigned char sizeBytes[4];
-        imageio::ReadExact(stream, sizeBytes, 4);
+        streamio::ReadExact(stream, sizeBytes, 4);
         const uint32_t headerSize = le32(sizeBytes);
         // The 40-byte layout and the longer ones that extend it; the rest of a longer header
         // is read and not used.
@@ -496,7 +497,7 @@ int32_t CImageBase<T, A, B>::CreateFromBmp(IStream *stream)
             Raise("IImageVPAEx::CreateFromBmp: unsupported bitmap header.");
         std::vector<unsigned char> info(headerSize);
         std::memcpy(info.data(), sizeBytes, 4);
-        imageio::ReadExact(stream, info.data() + 4, headerSize - 4);
+        streamio::ReadExact(stream, info.data() + 4, headerSize - 4);
         const int32_t width = int32_t(le32(&info[4]));
         const int32_t height = int32_t(le32(&info[8]));
         const uint16_t bitCount = uint16_t(info[14] | (info[15] << 8));
@@ -510,7 +511,7 @@ int32_t CImageBase<T, A, B>::CreateFromBmp(IStream *stream)
             if (headerSize >= 52)
                 std::memcpy(masks, &info[40], 12);
             else
-                imageio::ReadExact(stream, masks, 12);
+                streamio::ReadExact(stream, masks, 12);
             plain = le32(masks) == 0x00FF0000u && le32(masks + 4) == 0x0000FF00u && le32(masks + 8) == 0x000000FFu;
         }
         if (!plain)
@@ -535,22 +536,22 @@ int32_t CImageBase<T, A, B>::CreateFromBmp(IStream *stream)
         }
         for (uint32_t i = 0; i < paletteEntries; ++i) {
             unsigned char entry[4];
-            imageio::ReadExact(stream, entry, 4);
+            streamio::ReadExact(stream, entry, 4);
             m_colorTable[i] = tagRGBQUAD{entry[0], entry[1], entry[2], entry[3]};
         }
-        imageio::SeekTo(stream, int64_t(offset), STREAM_SEEK_SET);
+        streamio::SeekTo(stream, int64_t(offset), STREAM_SEEK_SET);
         if (bands == 1) {
             if (height > 0) {
                 for (int32_t r = 0; r < rows; ++r)
-                    imageio::ReadExact(stream, m_data + int64_t(rows - 1 - r) * m_stride, uint32_t(m_stride));
+                    streamio::ReadExact(stream, m_data + int64_t(rows - 1 - r) * m_stride, uint32_t(m_stride));
             } else {
-                imageio::ReadExact(stream, m_data, uint32_t(m_byteCount));
+                streamio::ReadExact(stream, m_data, uint32_t(m_byteCount));
             }
         } else {
             const int32_t rowBytes = AlignedRowBytes(width, bands);
             std::vector<unsigned char> row(static_cast<size_t>(rowBytes));
             for (int32_t r = 0; r < rows; ++r) {
-                imageio::ReadExact(stream, row.data(), uint32_t(rowBytes));
+                streamio::ReadExact(stream, row.data(), uint32_t(rowBytes));
                 const int32_t y = height > 0 ? rows - 1 - r : r;
                 for (int32_t j = 0; j < bands; ++j) {
                     T *band = BandData(j);

@@ -3,6 +3,7 @@
 #include "imagebase_p.h"
 
 #include "persistendian.h"
+#include "streamio.h"
 
 #include <zlib.h>
 
@@ -57,7 +58,7 @@ void skipBytes(IStream *stream, uint64_t n)
     std::vector<unsigned char> scratch(size_t(std::min<uint64_t>(n, 1u << 16)));
     while (n > 0) {
         const uint32_t part = uint32_t(std::min<uint64_t>(n, scratch.size()));
-        imageio::ReadExact(stream, scratch.data(), part);
+        streamio::ReadExact(stream, scratch.data(), part);
         n -= part;
     }
 }
@@ -136,7 +137,7 @@ int32_t CImageBase<T, A, B>::PersistStreamInitSave(IStream *stream)
         if (!m_compressedValid || m_compressedChecksum != PixelChecksum())
             CompressLittleEndian();
         writeValue<int32_t>(stream, int32_t(m_compressed.size()));
-        imageio::WriteExact(stream, m_compressed.data(), uint32_t(m_compressed.size()));
+        streamio::WriteExact(stream, m_compressed.data(), uint32_t(m_compressed.size()));
         DropCompressedBlock();
         CPersistLittleEndian<_bstr_t>::Write(stream, m_description);
         writeValue<T>(stream, m_lumLow);
@@ -146,7 +147,7 @@ int32_t CImageBase<T, A, B>::PersistStreamInitSave(IStream *stream)
         writeValue<T>(stream, m_displayLow);
         writeValue<T>(stream, m_displayHigh);
         writeValue<int32_t>(stream, m_bandToDisplay);
-        imageio::WriteExact(stream, m_colorTable, sizeof m_colorTable);
+        streamio::WriteExact(stream, m_colorTable, sizeof m_colorTable);
         writeValue<uint32_t>(stream, this->m_background);
         for (double v : this->m_view)
             writeValue<double>(stream, v);
@@ -210,7 +211,7 @@ int32_t CImageBase<T, A, B>::PersistStreamInitLoad(IStream *stream)
             const uint32_t part = std::min<uint32_t>(remaining, 1u << 20);
             const size_t at = packed.size();
             packed.resize(at + part);
-            imageio::ReadExact(stream, packed.data() + at, part);
+            streamio::ReadExact(stream, packed.data() + at, part);
             remaining -= part;
         }
         std::vector<unsigned char> pixels(size_t(bytes) + 1);
@@ -260,7 +261,7 @@ int32_t CImageBase<T, A, B>::PersistStreamInitLoad(IStream *stream)
         if (bandToDisplay < -1 || bandToDisplay >= std::max(bands, 0) || (bandToDisplay >= 0 && empty))
             return E_FAIL;
         m_bandToDisplay = bandToDisplay;
-        imageio::ReadExact(stream, m_colorTable, sizeof m_colorTable);
+        streamio::ReadExact(stream, m_colorTable, sizeof m_colorTable);
         this->m_background = readValue<uint32_t>(stream);
         if (v >= 1.1) {
             for (double &value : this->m_view)

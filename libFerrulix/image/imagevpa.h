@@ -5,24 +5,11 @@
 #pragma once
 
 #include "imageinterfaces.h"
+#include "pixelbasics.h"
 
 #include <cstdint>
 #include <limits>
 #include <vector>
-
-constexpr int32_t kVpaBorder = 200;
-
-// Mirrors an index into 0 .. n - 1 without repeating the edge index.
-inline int32_t ReflectIndex(int32_t n, int32_t i)
-{
-    if (n < 2)
-        return 0;
-    const int64_t m = int64_t(n) - 1;
-    int64_t j = (i < 0 ? -int64_t(i) : int64_t(i)) % (2 * m);
-    if (j > m)
-        j = 2 * m - j;
-    return int32_t(j);
-}
 
 template <class T>
 class CImageVPAIterator

@@ -2,46 +2,9 @@
 
 #include "filestream.h"
 #include "persistendian.h"
+#include "streamio.h"
 
 #include <vector>
-
-namespace imageio {
-
-void ReadExact(IStream *stream, void *data, uint32_t size)
-{
-    if (size == 0)
-        return;
-    uint32_t got = 0;
-    const int32_t status = stream->Read(data, size, &got);
-    if (status != S_OK || got != size)
-        throw E_FAIL;
-}
-
-void WriteExact(IStream *stream, const void *data, uint32_t size)
-{
-    if (size == 0)
-        return;
-    uint32_t put = 0;
-    const int32_t status = stream->Write(data, size, &put);
-    if (status != S_OK)
-        throw status;
-    if (put != size)
-        throw E_STREAM_WRITEFAULT;
-}
-
-uint64_t SeekTo(IStream *stream, int64_t offset, uint32_t origin)
-{
-    _LARGE_INTEGER distance;
-    distance.QuadPart = offset;
-    _ULARGE_INTEGER position;
-    position.QuadPart = 0;
-    const int32_t status = stream->Seek(distance, origin, &position);
-    if (status != S_OK)
-        throw status;
-    return position.QuadPart;
-}
-
-} // namespace imageio
 
 int32_t CtEXt::GettEXt(const char **keyword, const char **text) const
 {
@@ -85,8 +48,8 @@ uint32_t CzbIn::DataLength() const
 {
     if (!m_data)
         return 0;
-    const uint64_t end = imageio::SeekTo(m_data, 0, STREAM_SEEK_END);
-    imageio::SeekTo(m_data, 0, STREAM_SEEK_SET);
+    const uint64_t end = streamio::SeekTo(m_data, 0, STREAM_SEEK_END);
+    streamio::SeekTo(m_data, 0, STREAM_SEEK_SET);
     if (end > 0x7FFFFFFF)
         throw E_FAIL;
     return uint32_t(end);
@@ -100,9 +63,9 @@ int32_t CzbIn::Write(IStream *stream) const
     CPersistLittleEndian<int32_t>::Write(stream, int32_t(length));
     if (length > 0) {
         std::vector<unsigned char> bytes(length);
-        imageio::ReadExact(m_data, bytes.data(), length);
-        imageio::SeekTo(m_data, 0, STREAM_SEEK_SET);
-        imageio::WriteExact(stream, bytes.data(), length);
+        streamio::ReadExact(m_data, bytes.data(), length);
+        streamio::SeekTo(m_data, 0, STREAM_SEEK_SET);
+        streamio::WriteExact(stream, bytes.data(), length);
     }
     return 0;
 }
@@ -125,12 +88,12 @@ int32_t CzbIn::Read(IStream *stream)
             const uint32_t part = remaining > (1u << 20) ? (1u << 20) : remaining;
             const size_t at = bytes.size();
             bytes.resize(at + part);
-            imageio::ReadExact(stream, bytes.data() + at, part);
+            streamio::ReadExact(stream, bytes.data() + at, part);
             remaining -= part;
         }
         StreamPtr data(static_cast<IStream *>(CMemoryStream::CreateOutputStream()));
-        imageio::WriteExact(data, bytes.data(), uint32_t(bytes.size()));
-        imageio::SeekTo(data, 0, STREAM_SEEK_SET);
+        streamio::WriteExact(data, bytes.data(), uint32_t(bytes.size()));
+        streamio::SeekTo(data, 0, STREAM_SEEK_SET);
         m_data = data;
     } else {
         m_data = nullptr;

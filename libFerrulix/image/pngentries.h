@@ -42,10 +42,3 @@ public:
     _bstr_t m_keyword;
     StreamPtr m_data;
 };
-
-// Stream helpers of the image codecs: exact reads and writes that throw their status.
-namespace imageio {
-FERRULIX_EXPORT void ReadExact(IStream *stream, void *data, uint32_t size);
-FERRULIX_EXPORT void WriteExact(IStream *stream, const void *data, uint32_t size);
-FERRULIX_EXPORT uint64_t SeekTo(IStream *stream, int64_t offset, uint32_t origin);
-} // namespace imageio

@@ -9,6 +9,7 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/chunk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chunkio.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pngentries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/imageformat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graymeasurements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imagebase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imageprocess.cpp

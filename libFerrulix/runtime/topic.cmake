@@ -9,6 +9,7 @@ target_sources(Ferrulix PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/platformshims.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ctime.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filestream.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/streamio.cpp
     ${CMAKE_CURRENT_LIST_DIR}/persistendian.cpp
     ${CMAKE_CURRENT_LIST_DIR}/propertybag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/configlocation.cpp

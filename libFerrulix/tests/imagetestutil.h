@@ -6,6 +6,7 @@
 #include "imagebase.h"
 #include "interfaceptr.h"
 #include "pngentries.h"
+#include "streamio.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +34,7 @@ inline StreamPtr streamOf(const std::vector<unsigned char> &bytes)
     uint32_t n = 0;
     if (!bytes.empty())
         s->Write(bytes.data(), uint32_t(bytes.size()), &n);
-    imageio::SeekTo(s, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(s, 0, STREAM_SEEK_SET);
     return s;
 }
 

@@ -354,7 +354,7 @@ void tst_Image::saveLoad_roundTripAllTypes()
     StreamPtr stream = newStream();
     PersistPtr persist(image);
     QCOMPARE(persist->Save(stream, 1), 0);
-    imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(stream, 0, STREAM_SEEK_SET);
     ImagePtr loaded = newImage();
     QCOMPARE(PersistPtr(loaded)->Load(stream), 0);
     int32_t b, w, h, t;
@@ -408,10 +408,10 @@ void tst_Image::saveLoad_headerAndVersions()
     const unsigned char v13[] = {0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xF4, 0x3F};
     QCOMPARE(std::memcmp(&bytes[20], v13, 8), 0);
     // a second load of the same type is refused by the part
-    imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(stream, 0, STREAM_SEEK_SET);
     ImagePtr loaded = newImage();
     QCOMPARE(PersistPtr(loaded)->Load(stream), 0);
-    imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(stream, 0, STREAM_SEEK_SET);
     QCOMPARE(PersistPtr(loaded)->Load(stream), kFail);
     // another magic: the stream is moved back to the magic
     StreamPtr other = streamOf({'x', 'x', 'x', 'x', 0, 0});
@@ -450,7 +450,7 @@ void tst_Image::sizeMax_matchesSaveAndFollowsPixelChanges()
     setPixel<unsigned short>(image, 0, 5, 5, 4242);
     StreamPtr second = newStream();
     persist->Save(second, 0);
-    imageio::SeekTo(second, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(second, 0, STREAM_SEEK_SET);
     ImagePtr loaded = newImage();
     QCOMPARE(PersistPtr(loaded)->Load(second), 0);
     QCOMPARE(int(pixelAt<unsigned short>(loaded, 0, 5, 5)), 4242);
@@ -536,7 +536,7 @@ void tst_Image::front_persistenceFlags()
     other->Create(2, 2, 1, 1056, 1);
     StreamPtr stream = newStream();
     PersistPtr(other)->Save(stream, 0);
-    imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(stream, 0, STREAM_SEEK_SET);
     ImagePtr target = newImage();
     target->Create(3, 3, 1, 8, 1);
     QCOMPARE(PersistPtr(target)->Load(stream), 0);
@@ -608,7 +608,7 @@ void tst_Image::textReaders_appendAndReset()
     CImageBase8 *t = typedOf<CImageBase8>(reader);
     StreamPtr in(static_cast<IStream *>(CFileStream::CreateInputStream(file.c_str())));
     QCOMPARE(t->ReadtEXtFromPng(static_cast<IStream *>(in)), 0);
-    imageio::SeekTo(in, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(in, 0, STREAM_SEEK_SET);
     QCOMPARE(t->ReadtEXtFromPng(static_cast<IStream *>(in)), 0);
     int32_t count = 0;
     t->get_NumberOftEXt(&count);

@@ -311,7 +311,7 @@ void tst_ImageFiles::ownPng_roundTripKeepsState()
     png->PushzbIn("Blob", streamOf({9, 8, 7, 6}));
     StreamPtr stream = newStream();
     QCOMPARE(PngExPtr(image)->SaveToPng(stream), 0);
-    imageio::SeekTo(stream, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(stream, 0, STREAM_SEEK_SET);
     ImagePtr loaded = newImage();
     QCOMPARE(loaded->CreateFromStream(stream), 0);
     for (int y = 0; y < 4; ++y)
@@ -349,7 +349,7 @@ void tst_ImageFiles::ownPng_roundTripKeepsState()
     source->SetBackground(0x00ABCDEF);
     StreamPtr second = newStream();
     QCOMPARE(PngExPtr(image)->SaveToPng(second), 0);
-    imageio::SeekTo(second, 0, STREAM_SEEK_SET);
+    streamio::SeekTo(second, 0, STREAM_SEEK_SET);
     ImagePtr indexed = newImage();
     QCOMPARE(indexed->CreateFromStream(second), 0);
     uint32_t colour = 0;

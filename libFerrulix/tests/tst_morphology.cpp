@@ -713,11 +713,11 @@ void tst_Morphology::rectangleOnMirroredTable()
 {
     const Buffer<uint8_t> src = Fixture<uint8_t>("u8_source");
     const int32_t W = src.Width(), H = src.Height();
-    std::vector<VPAEntry> table(size_t(std::max(W, H) + 2 * kBorder));
-    VPAEntry *e = table.data() + kBorder;
-    for (int32_t i = -kBorder; i < std::max(W, H) + kBorder; ++i) {
-        e[i].x = W - 1 - Reflect(W, i);
-        e[i].y = Reflect(H, i) * W;
+    std::vector<VPAEntry> table(size_t(std::max(W, H) + 2 * kVpaBorder));
+    VPAEntry *e = table.data() + kVpaBorder;
+    for (int32_t i = -kVpaBorder; i < std::max(W, H) + kVpaBorder; ++i) {
+        e[i].x = W - 1 - ReflectIndex(W, i);
+        e[i].y = ReflectIndex(H, i) * W;
     }
     for (const char *op : {"erode", "dilate", "open", "close", "tophat", "well"}) {
         Buffer<uint8_t> in = src, out(W, H), mirroredIn = src, mirroredOut(W, H);
@@ -725,8 +725,8 @@ void tst_Morphology::rectangleOnMirroredTable()
             for (int32_t x = 0; x < W; ++x)
                 mirroredIn(x, y) = src(W - 1 - x, y);
         ImageView s = in.View(), d = out.View(), ms = mirroredIn.View(), md = mirroredOut.View();
-        ms.entries = table.data() + kBorder;
-        md.entries = table.data() + kBorder;
+        ms.entries = table.data() + kVpaBorder;
+        md.entries = table.data() + kVpaBorder;
         RectMorphology<uint8_t> m;
         QCOMPARE(RectOperation(m, op, d, s, 5, 3), S_OK);
         QCOMPARE(RectOperation(m, op, md, ms, 5, 3), S_OK);
