@@ -207,14 +207,8 @@ public:
             e[i].x = i;
         for (int32_t i = 0; i < height; ++i)
             e[i].y = i * width;
-        for (int32_t i = -kVpaBorder; i < 0; ++i) {
-            e[i].x = e[ReflectIndex(width, i)].x;
-            e[i].y = e[ReflectIndex(height, i)].y;
-        }
-        for (int32_t i = width; i < width + kVpaBorder; ++i)
-            e[i].x = e[ReflectIndex(width, i)].x;
-        for (int32_t i = height; i < height + kVpaBorder; ++i)
-            e[i].y = e[ReflectIndex(height, i)].y;
+        MirrorTableBorder(e, width, &VPAEntry::x);
+        MirrorTableBorder(e, height, &VPAEntry::y);
     }
     Plane<T> Band(int32_t b = 0)
     {

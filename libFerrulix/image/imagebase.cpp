@@ -411,14 +411,8 @@ void CImageBase<T, A, B>::FillEntries()
     for (int32_t c = 0; c < height; ++c)
         e[c].y = int32_t(int64_t(c) * m_stride / (m_bpp > 0 ? m_bpp : 1));
     (void)rowElements;
-    for (int32_t i = 1; i <= kVpaBorder; ++i)
-        e[-i].x = e[Reflect(width, -i)].x;
-    for (int32_t i = 1; i <= kVpaBorder; ++i)
-        e[-i].y = e[Reflect(height, -i)].y;
-    for (int32_t i = 0; i < kVpaBorder; ++i)
-        e[width + i].x = e[Reflect(width, width + i)].x;
-    for (int32_t i = 0; i < kVpaBorder; ++i)
-        e[height + i].y = e[Reflect(height, height + i)].y;
+    MirrorTableBorder(e, width, &VPAEntry::x);
+    MirrorTableBorder(e, height, &VPAEntry::y);
 }
 
 template <class T, class A, class B>

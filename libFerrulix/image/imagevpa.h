@@ -83,10 +83,7 @@ private:
         VPAEntry *e = m_ownEntries.data() + kVpaBorder;
         for (int32_t i = 0; i < n; ++i)
             e[i].x = source ? source[i].x : i;
-        for (int32_t i = -kVpaBorder; i < 0; ++i)
-            e[i].x = n > 0 ? e[ReflectIndex(n, i)].x : 0;
-        for (int32_t i = n; i < n + kVpaBorder; ++i)
-            e[i].x = n > 0 ? e[ReflectIndex(n, i)].x : 0;
+        MirrorTableBorder(e, n, &VPAEntry::x);
         m_entries = e;
         m_length = n;
         m_index = 0;

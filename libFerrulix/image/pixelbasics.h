@@ -24,6 +24,16 @@ inline int32_t ReflectIndex(int32_t n, int32_t i)
     return int32_t(j);
 }
 
+// Fills the kVpaBorder entries beyond both ends of one axis of an offset table (field x for the
+// columns, y for the rows) from their mirror positions in 0 .. n - 1, which must be set.
+inline void MirrorTableBorder(VPAEntry *origin, int32_t n, int32_t VPAEntry::*field)
+{
+    for (int32_t i = 1; i <= kVpaBorder; ++i) {
+        origin[-i].*field = origin[ReflectIndex(n, -i)].*field;
+        origin[n - 1 + i].*field = origin[ReflectIndex(n, n - 1 + i)].*field;
+    }
+}
+
 // Per pixel type: the data type code, the default luminance range, the histogram bin count and
 // the two wider working types of the filters.
 template <class T>
