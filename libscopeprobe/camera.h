@@ -224,6 +224,7 @@ public:
     bool SauvegardeCapture(const char* pszChemin, int nFormat);
     int LitInfosFichier(const char* pszChemin, CChaine& date, CChaine& commentaire, CChaine& xml,
                         unsigned long& nCodeIdentification, tPoint& taille, int& nVersion);
+    void ChargeFichierJPG(const char* pszChemin);
 
     // Live view
     int DemarreVisu();

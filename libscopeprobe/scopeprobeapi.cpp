@@ -220,6 +220,8 @@ int APIExecuteRapport()
 
 int SauvegardeCapture(const char* pszChemin) { return C().SauvegardeCapture(pszChemin, -1) ? 0 : -1; }
 
+void ChargeFichier(const char* pszChemin) { C().ChargeFichierJPG(pszChemin); }
+
 int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2, int nLongueur2)
 {
     if (!pszTexte1 || !pszTexte2 || nLongueur1 <= 0 || nLongueur2 <= 0)

@@ -115,6 +115,7 @@ SCOPEPROBE_EXPORT int APIExecuteRapport();
 
 // Capture files
 SCOPEPROBE_EXPORT int SauvegardeCapture(const char* pszChemin);
+SCOPEPROBE_EXPORT void ChargeFichier(const char* pszChemin);
 SCOPEPROBE_EXPORT int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2,
                                       int nLongueur2);
 
