@@ -189,6 +189,7 @@ public:
 
     // Pass/fail
     bool IsPassFailPossible() const;
+    bool IsSetupPfPossible() const;
     int SetConfigTest(const tParamTest* pParam);
     bool ExecutePassFail() const { return m_nNoImageAvecFocus != 1; }
     void KillTachePassFail() {}

@@ -168,6 +168,7 @@ int GetNomFichierSeulCapture(char* pszDestination, int nLongueur)
 int ImprimeCapture() { return -1; }
 
 int IsPassFailPossible() { return C().IsPassFailPossible() ? 1 : 0; }
+int APIIsSetupPfPossible() { return C().IsSetupPfPossible() ? 1 : 0; }
 int APIExecutePassFail() { return C().ExecutePassFail() ? 1 : 0; }
 void APIKillTachePassFail() {}
 int APIIsPassFailRunning() { return C().IsPassFailRunning(); }

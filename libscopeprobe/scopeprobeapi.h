@@ -93,6 +93,7 @@ SCOPEPROBE_EXPORT int ImprimeCapture();
 
 // Pass/fail
 SCOPEPROBE_EXPORT int IsPassFailPossible();
+SCOPEPROBE_EXPORT int APIIsSetupPfPossible();
 SCOPEPROBE_EXPORT int APIExecutePassFail();
 SCOPEPROBE_EXPORT void APIKillTachePassFail();
 SCOPEPROBE_EXPORT int APIIsPassFailRunning();

@@ -731,6 +731,7 @@ void TstCapture::loadCaptureFiles()
     QVERIFY(Demarre(camera, false));
     QTemporaryDir dossier;
     QVERIFY(dossier.isValid());
+    QVERIFY(!camera->IsSetupPfPossible()); // neither the analysis library nor the report generator
     QVERIFY(camera->CaptureImage());
     CMemoImage* originale = camera->GetTabMemoImageRGB24(0);
     QVERIFY(originale->m_ImageBasseMag.ADesDonnees());
@@ -962,6 +963,7 @@ void TstCapture::profileUpload()
 {
     CCamera* camera = nullptr;
     QVERIFY(Demarre(camera, true));
+    QVERIFY(camera->IsSetupPfPossible()); // a recognised probe and the analysis library
     camera->ArreteVisu();
     ZoneFixture coeur;
     coeur.name = "Core Zone A";

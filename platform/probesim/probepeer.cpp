@@ -33,7 +33,8 @@ bool ProbePeer::faultFromName(const QByteArray &name, Fault *fault)
 {
     static const QList<QPair<QByteArray, Fault>> names = {
         {"none", Fault::None},       {"silent", Fault::Silent},          {"dribble", Fault::Dribble},
-        {"bad-end", Fault::BadEndMarker}, {"oversize", Fault::Oversize}, {"negative-length", Fault::NegativeLength}};
+        {"bad-end", Fault::BadEndMarker}, {"oversize", Fault::Oversize}, {"negative-length", Fault::NegativeLength},
+        {"crash", Fault::Crash}};
     for (const auto &entry : names) {
         if (entry.first == name) {
             *fault = entry.second;
@@ -105,6 +106,7 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
         sendUnless(bytes, stop);
         break;
     case Fault::Silent:
+    case Fault::Crash:
         break;
     case Fault::Dribble:
         // four-byte pieces: the host's reads find the line empty between them
