@@ -85,7 +85,7 @@ void CCamera::LibereIcone()
 int CCamera::InitCamera(int nPort)
 {
     InitParamEcran();
-    if (Get_Font_Info_Utf8_CB == Get_Font_Info_Dft && !m_pBufferDirect)
+    if (Get_Font_Info_Utf8_CB == Get_Font_Info_Dft && !m_pBufferDirect && Font_Set == 0)
         Init_Client_X11_With_Param(bUse_Old_Font_Sets());
     if (m_bStandalone) {
         EcranBleu();

@@ -305,13 +305,14 @@ QByteArray ProbePeer::inspectionReport(int resolutionNm, double centreOffsetPixe
 }
 
 namespace {
-const int kPicturePauseMs = 300;
+// Pause between pictures. A still is some 300 kB, about 300 ms on the probe's full-speed line; the
+// host takes each picture out of its queue before the next one replaces it, and a host on a loaded
+// machine needs the margin.
+const int kPicturePauseMs = 500;
 } // namespace
 
 void ProbePeer::sendStills()
 {
-    // A still is some 300 kB: on the probe's full-speed USB line it takes about 300 ms, and the host
-    // takes each picture out of its queue before the next one replaces it.
     const int number = m_pictureNumber++ % 256;
     sendFrame('S', pictureContent(number, 1, 1480, true));
     if (m_bothStills) {
