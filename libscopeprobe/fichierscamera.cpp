@@ -828,7 +828,7 @@ void CFichiersCamera::ChargeFichierJPG(const char* pszChemin)
             const unsigned char* lignes = debut + tailleImage * (H > 960 ? 2 : 1);
             uint32_t decalage = 0;
             RecupereNombreDansBitmapRGB24(lignes, decalage, fin);
-            if (decalage > 0 && decalage < 1500u * unsigned(W) && lignes + decalage < fin) {
+            if (decalage > 0 && decalage < 1500u * unsigned(W) && lignes < fin && decalage < size_t(fin - lignes)) {
                 p = RecupereChaineDansBitmapRGB24(lignes + decalage, ident, 11, fin);
                 if (std::strcmp(ident, kIdentInfos) == 0) {
                     uint32_t n = 0;

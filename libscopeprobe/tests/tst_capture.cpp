@@ -833,6 +833,12 @@ void TstCapture::loadCaptureFiles()
     QVERIFY(camera->GetTabMemoImageRGB24(1)->m_bSauvegardable);
     QVERIFY(!camera->GetTabMemoImageRGB24(1)->m_ImageHauteMag.ADesDonnees());
     QCOMPARE(QByteArray(camera->GetTabMemoImageRGB24(1)->m_chNomFichier), QByteArray("plain.jpg"));
+
+    // Saving a still under the path of another one takes the name away from the other.
+    camera->SetNoImageFocus(3);
+    QVERIFY(camera->SauvegardeCapture(simple.toUtf8(), -1));
+    QCOMPARE(QByteArray(camera->GetTabMemoImageRGB24(2)->m_chCheminFichier), simple.toUtf8());
+    QVERIFY(camera->GetTabMemoImageRGB24(1)->m_chNomFichier.IsEmpty());
 }
 
 void TstCapture::loadRefused_data()
