@@ -246,16 +246,21 @@ bool CCamera::CaptureOrbisk(bool bExecTest)
                 }
             }
             TRACE(19) << "CCamera::CaptureOrbisk():" << "Calling GetEtatCamera.";
+            bool bSonde = false;
             if (IsFwCrashAssumed()) {
                 TRACE(26) << "CCamera::CaptureOrbisk():" << "Camera firmware is probably crashed.";
                 s_nErrCodeTest = -25;
             } else if (!(GetEtatCamera() & 1)) {
                 TRACE(30) << "CCamera::CaptureOrbisk():" << "Camera is not connected any more.";
                 s_nErrCodeTest = -24;
-            } else if (rCapture == 0) {
-                unsigned char* pBasse = nullptr;
-                unsigned char* pHaute = nullptr;
-                int nStills = 0;
+            } else {
+                bSonde = true;
+            }
+            const bool bCapture = bSonde && rCapture == 0;
+            unsigned char* pBasse = nullptr;
+            unsigned char* pHaute = nullptr;
+            int nStills = 0;
+            if (bCapture) {
                 if (CSondeOrbisk::TraceActive(12) || CSondeOrbisk::TraceActive(29) || CSondeOrbisk::TraceActive(30)) {
                     tInfosCamera infos;
                     GetInfosCamera(&infos);
@@ -277,6 +282,13 @@ bool CCamera::CaptureOrbisk(bool bExecTest)
                 }
                 if (nStills == 1)
                     std::swap(pBasse, pHaute); // a single still is the high-magnification one
+            }
+            if (bCapture && nStills == 0) {
+                // The probe sent no still (the capture's answers came late or not at all): a failed
+                // capture, not a black still.
+                TRACE(30) << "CCamera::CaptureOrbisk():" << "No still image received.";
+                s_nErrCodeTest = -20;
+            } else if (bCapture) {
                 if (!m_bModePleinEcran) {
                     TRACE(30) << "CCamera::CaptureOrbisk ():" << "Skipped to restart gathering Live Images.";
                 }

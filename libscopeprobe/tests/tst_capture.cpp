@@ -162,6 +162,7 @@ private slots:
 
     void captureWithoutTest();
     void captureRules();
+    void captureWithoutStill();
     void captureWithTest();
     void probeTestError();
     void fullScreenCaptureFreezes();
@@ -319,6 +320,19 @@ void TstCapture::captureRules()
     QCOMPARE(camera->GetNbImagesFixes(), 2);
     QCOMPARE(camera->GetTabMemoImageRGB24(0)->GetStatusPassFail(), ePfInconnu);
     QVERIFY(camera->GetTabMemoImageRGB24(0)->m_chResultatPassFail.IsEmpty());
+}
+
+void TstCapture::captureWithoutStill()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    // The probe takes the capture command but sends nothing back: a failed capture, no black still.
+    m_peer->setFault(ProbePeer::Fault::Silent);
+    camera->CaptureImage(); // true whatever the capture gave
+    QCOMPARE(APIGetErrCodeTest(), -20);
+    QCOMPARE(camera->GetNbImagesFixes(), 0);
+    QCOMPARE(camera->GetNoImageFocus(), 0);
+    QVERIFY(m_peer->receivedLines().contains("CAP"));
 }
 
 void TstCapture::captureWithTest()
