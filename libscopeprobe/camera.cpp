@@ -85,7 +85,7 @@ void CCamera::LibereIcone()
 int CCamera::InitCamera(int nPort)
 {
     InitParamEcran();
-    if (Get_Font_Info_Utf8_CB == Get_Font_Info_Dft && !m_pBufferDirect)
+    if (Get_Font_Info_Utf8_CB == Get_Font_Info_Dft && !m_pBufferDirect && Font_Set == 0)
         Init_Client_X11_With_Param(bUse_Old_Font_Sets());
     if (m_bStandalone) {
         EcranBleu();
@@ -324,11 +324,9 @@ void CCamera::GetInfosCamera(tInfosCamera* pInfos)
 
 CChaine CCamera::GetNomCommercialCamera()
 {
-    // The probe's own model text names it; other camera families come with the capture files.
-    CChaine nom;
-    if (IsSondeReconnue())
-        nom.CopieExacte(m_chModele);
-    return nom;
+    tInfosCamera infos;
+    GetInfosCamera(&infos);
+    return CameraTypeToNomCommercial(CameraInfosToType((unsigned int)infos.nCodeIdentification, (unsigned int)infos.nCodeSecond));
 }
 
 CChaine CCamera::GetFirmwareCamera()
@@ -591,6 +589,17 @@ bool CCamera::IsPassFailPossible() const
         return m_nTypeCamera == 3;
     const CMemoImage* image = n <= 3 ? m_pImages[n - 1] : nullptr;
     return image && (image->m_nCodeIdentificationCamera == 0x1409C001ul || image->m_nCodeIdentificationCamera == 0x1409C003ul);
+}
+
+bool CCamera::IsSetupPfPossible() const
+{
+    bool still = false;
+    for (const CMemoImage* image : m_pImages)
+        if (image) {
+            const unsigned long code = image->m_nCodeIdentificationCamera;
+            still = still || code == 0x158E2001ul || code == 0x1409C001ul || code == 0x1409C003ul;
+        }
+    return (still || IsSondeReconnue()) && (m_PassFail.IsPassFailExiste() || m_Rapport.IsRapportExiste());
 }
 
 int CCamera::SetConfigTest(const tParamTest* pParam)

@@ -189,6 +189,7 @@ public:
 
     // Pass/fail
     bool IsPassFailPossible() const;
+    bool IsSetupPfPossible() const;
     int SetConfigTest(const tParamTest* pParam);
     bool ExecutePassFail() const { return m_nNoImageAvecFocus != 1; }
     void KillTachePassFail() {}
@@ -224,6 +225,7 @@ public:
     bool SauvegardeCapture(const char* pszChemin, int nFormat);
     int LitInfosFichier(const char* pszChemin, CChaine& date, CChaine& commentaire, CChaine& xml,
                         unsigned long& nCodeIdentification, tPoint& taille, int& nVersion);
+    void ChargeFichierJPG(const char* pszChemin);
 
     // Live view
     int DemarreVisu();

@@ -1,10 +1,13 @@
 // Still capture of the camera: the probe's stills (and, with a test, its inspection) into the
 // image memory of still slot 1, the pass/fail result text and the defect classes painted into the
 // overlay masks; snapshots of a still for the host; the camera type table.
+#include <QStringList>
+
 #include "sondeinterne.h"
 
 #include "camera.h"
 #include "simplexml.h"
+#include "scopeprobeapi.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,6 +71,72 @@ CChaine Format(const char* pszFormat, long long v)
     char texte[32];
     std::snprintf(texte, sizeof texte, pszFormat, v);
     return CChaine(texte);
+}
+
+// The diagnostics of a probe capture's result list (debug flags 12, 29 and 30 only).
+void TraceResultatsCapture(const CVectorFast<tOrbiskMessage*, 4>& liste, const tInfosCamera& infos)
+{
+    const bool f12 = CSondeOrbisk::TraceActive(12), f29 = CSondeOrbisk::TraceActive(29);
+    if (f12 || CSondeOrbisk::TraceActive(30)) {
+        QStringList types;
+        for (int i = 0; i < liste.size(); ++i)
+            types << QStringLiteral("[%1] '%2'").arg(i).arg(liste[i] ? QChar::fromLatin1(char(liste[i]->type)) : QLatin1Char('?'));
+        qDebug().noquote() << "Flag12/30: CCamera::TacheAcquisitionImage (): The result of calling m_pSondeOrbisk->CaptureImage(ResultCapture) is: ";
+        qDebug().noquote() << QStringLiteral("Flag12/30: Camera SerialNumber = %1").arg(QString::fromLatin1(infos.szNoSerie));
+        qDebug().noquote() << QStringLiteral("Flag12/30: Camera FW Version   = %1").arg(QString::fromLatin1(infos.szFirmware));
+        qDebug().noquote() << "Flag12/30: ResultCapture contains " << liste.size() << " Results: " << types.join(QStringLiteral(", "));
+    }
+    if (f29) {
+        qDebug().noquote() << "----------------------------------------- Image Analysis performed at:" << GetTimeStamp();
+        qDebug().noquote() << QString(80, QLatin1Char('-'));
+    }
+    for (int i = 0; i < liste.size(); ++i) {
+        const tOrbiskMessage* m = liste[i];
+        if (!m)
+            continue;
+        TRACE(12) << QStringLiteral("CCamera::CaptureOrbisk(): ResultCapture [%1].nType = %2.").arg(i).arg(QChar::fromLatin1(char(m->type)));
+        const bool image = (m->type == 'S' || m->type == 'F') && ImageValide(m);
+        if (image) {
+            const auto* c = reinterpret_cast<const unsigned char*>(m->content);
+            const int w = Lit16(m, 2), h = Lit16(m, 4), b = c[1], resolution = Lit16(m, 8), cx = Lit16(m, 10), cy = Lit16(m, 12);
+            TRACE(12) << QStringLiteral("CCamera::CaptureOrbisk(): ResultCapture [%1] has %2 * %3 Pixel * %4 Byte. Focus %5% (max. %6%). Resolution: %7 nm/Px. Zentrum: x=%8, y=%9")
+                             .arg(i).arg(w).arg(h).arg(b).arg(c[6]).arg(c[7]).arg(resolution).arg(cx).arg(cy);
+            if (f12 && i < 4) {
+                qDebug().noquote() << QStringLiteral("Flag12: CCamera::CaptureOrbisk(): Image Data for ResultCapture [%1]:").arg(i);
+                const unsigned char* pixels = c + kTailleEnTete;
+                for (int y = 0; y < h; y += 10) {
+                    QString ligne;
+                    for (int x = 0; x < w; x += 5) {
+                        const unsigned char* p = pixels + (size_t(y) * size_t(w) + size_t(x)) * size_t(b);
+                        if (m->type == 'F') {
+                            ligne += (b >= 2 ? (unsigned char)(p[0] + p[1]) : p[0]) ? QLatin1Char('#') : QLatin1Char('.');
+                        } else {
+                            const int v = p[0];
+                            ligne += QLatin1Char(v < 20 ? ' ' : v < 50 ? '.' : v < 120 ? ':' : v < 200 ? 'x' : '#');
+                        }
+                    }
+                    qDebug().noquote() << ligne;
+                }
+            } else if (f12) {
+                qDebug().noquote() << QStringLiteral("Flag12: Image Data for ResultCapture [%1]: Not displayed").arg(i);
+            }
+            if (f29 && (cx < 65000 || cy < 65000))
+                qDebug().noquote() << QString::asprintf("Flag29: ResultCapture [%d]: Image MetaData: %d*%d Pxl each %4d nm. FbrCntr [deziPxl]: x=%d, y=%d",
+                                                        i, w, h, resolution, cx, cy);
+        } else if (m->type == 'I' && m->content) {
+            const QString texte = QString::fromUtf8(m->content, int(strnlen(m->content, size_t(std::max(0, m->length)))));
+            if (f12) {
+                qDebug().noquote() << QStringLiteral("Begin of XML Inspection Summary (= ResultCapture [%1])").arg(i);
+                qDebug().noquote() << texte;
+                qDebug().noquote() << QStringLiteral("End  of XML Inspection Summary (%1 char)").arg(texte.size());
+            }
+            if (f29)
+                for (const QString& ligne : texte.split(QLatin1Char('\n')))
+                    if (ligne.contains(QLatin1String("Magnification=")) || ligne.contains(QLatin1String("GlassPix"))
+                        || ligne.contains(QLatin1String("UMPerPixel")))
+                        qDebug().noquote() << "Flag29: XML Inspection Summary Clip:" << ligne;
+        }
+    }
 }
 
 struct tTypeCamera {
@@ -177,17 +246,26 @@ bool CCamera::CaptureOrbisk(bool bExecTest)
                 }
             }
             TRACE(19) << "CCamera::CaptureOrbisk():" << "Calling GetEtatCamera.";
+            bool bSonde = false;
             if (IsFwCrashAssumed()) {
                 TRACE(26) << "CCamera::CaptureOrbisk():" << "Camera firmware is probably crashed.";
                 s_nErrCodeTest = -25;
             } else if (!(GetEtatCamera() & 1)) {
                 TRACE(30) << "CCamera::CaptureOrbisk():" << "Camera is not connected any more.";
                 s_nErrCodeTest = -24;
-            } else if (rCapture == 0) {
-                unsigned char* pBasse = nullptr;
-                unsigned char* pHaute = nullptr;
-                int nStills = 0;
-                TRACE(12) << "CCamera::CaptureOrbisk(): ResultCapture contains" << liste.size() << "Results";
+            } else {
+                bSonde = true;
+            }
+            const bool bCapture = bSonde && rCapture == 0;
+            unsigned char* pBasse = nullptr;
+            unsigned char* pHaute = nullptr;
+            int nStills = 0;
+            if (bCapture) {
+                if (CSondeOrbisk::TraceActive(12) || CSondeOrbisk::TraceActive(29) || CSondeOrbisk::TraceActive(30)) {
+                    tInfosCamera infos;
+                    GetInfosCamera(&infos);
+                    TraceResultatsCapture(liste, infos);
+                }
                 for (int i = 0; i < liste.size(); ++i) {
                     tOrbiskMessage* m = liste[i];
                     if (!m || m->type != 'S' || !ImageValide(m))
@@ -204,6 +282,13 @@ bool CCamera::CaptureOrbisk(bool bExecTest)
                 }
                 if (nStills == 1)
                     std::swap(pBasse, pHaute); // a single still is the high-magnification one
+            }
+            if (bCapture && nStills == 0) {
+                // The probe sent no still (the capture's answers came late or not at all): a failed
+                // capture, not a black still.
+                TRACE(30) << "CCamera::CaptureOrbisk():" << "No still image received.";
+                s_nErrCodeTest = -20;
+            } else if (bCapture) {
                 if (!m_bModePleinEcran) {
                     TRACE(30) << "CCamera::CaptureOrbisk ():" << "Skipped to restart gathering Live Images.";
                 }

@@ -50,6 +50,7 @@ void (*Do_XmbDrawString_Pix_Utf8_CB)(Display*, tExt_Pixmap*, tFont, GC, int, int
 int (*Ext_Pixmap_Init_CB)(void*) = ExtPixmapInitDft;
 int (*Ext_Pixmap_Free_CB)(void*) = nullptr;
 int Screen_Height = 600;
+int Font_Set = 0;
 }
 
 namespace {

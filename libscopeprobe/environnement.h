@@ -17,6 +17,8 @@ int Print_Text_Convert_UTF8_Locale(const char* pszSource, char* pszCible, unsign
                                    unsigned char ucDirection);
 extern int (*Ext_Pixmap_Init_CB)(void*);
 extern int Screen_Height;
+// Non-zero once the host has set its fonts up; 0 by default.
+extern int Font_Set;
 }
 
 CChaine Utf8ToLocale(const CChaine& texte);

@@ -4,10 +4,16 @@
 #include <X11/Xlib.h>
 
 typedef int tFont;
-// The target of a text drawing, prepared by the pixmap hooks.
+// The target of a text drawing, prepared by the pixmap hooks. In memory mode the display is null
+// and the target is a picture in memory: pixels (rows of width x bytes per pixel bytes; 3 bytes
+// are red, green, blue), null in X mode.
 struct tExt_Pixmap {
     Display* display;
     Drawable drawable;
+    unsigned char* pixels;
+    int largeur;
+    int hauteur;
+    int octetsParPixel;
 };
 
 extern "C" {

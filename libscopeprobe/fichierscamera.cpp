@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <memory>
 #include <vector>
 #include <cstring>
 #include <strings.h>
@@ -251,6 +252,38 @@ const unsigned char* CFichiersCamera::RechercheChaineDansBitmapRGB24(const unsig
     return debut;
 }
 
+namespace {
+// Red, green, blue of a pixel read back from the display layer: 8-bit grey, 16-bit 5-6-5 widened
+// by repeating the high bits, deeper pixels one byte per channel. An X server image of 32 bits is
+// read in the server's own byte order.
+void PixelRGB24(XImage* image, int x, int y, Display* pDisplay, unsigned char* p)
+{
+    unsigned long v;
+    if (pDisplay && image->bits_per_pixel == 32) {
+        const unsigned char* o = reinterpret_cast<const unsigned char*>(image->data) + size_t(y) * size_t(image->bytes_per_line) + size_t(x) * 4;
+        v = ImageByteOrder(pDisplay) == LSBFirst ? (unsigned long)(o[2]) << 16 | (unsigned long)(o[1]) << 8 | o[0]
+                                                 : (unsigned long)(o[1]) << 16 | (unsigned long)(o[2]) << 8 | o[3];
+    } else {
+        v = CGestionDisplay::GetPixel(image, x, y);
+    }
+    switch (image->bits_per_pixel) {
+    case 8: p[0] = p[1] = p[2] = (unsigned char)v; break;
+    case 16: {
+        const unsigned r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+        p[0] = (unsigned char)((r << 3) | (r >> 2));
+        p[1] = (unsigned char)((g << 2) | (g >> 4));
+        p[2] = (unsigned char)((b << 3) | (b >> 2));
+        break;
+    }
+    default:
+        p[0] = (unsigned char)(v >> 16);
+        p[1] = (unsigned char)(v >> 8);
+        p[2] = (unsigned char)v;
+        break;
+    }
+}
+} // namespace
+
 tPoint CFichiersCamera::GenereBitmapInfosImage(CMemoImage* pImage, unsigned char* pDest, int W, int R, bool bAvecInfos,
                                                bool bBruts)
 {
@@ -260,12 +293,47 @@ tPoint CFichiersCamera::GenereBitmapInfosImage(CMemoImage* pImage, unsigned char
     if (pDest)
         std::memset(pDest, 0, size_t(W) * R * 3);
     resultat = tPoint{W, 1};
-    // The text rows: the date, file name and comment belong there; this layer draws no text in
-    // memory mode, so the two rows of the empty first and second lines stay white.
-    const int lignesTexte = 2;
-    if (pDest)
-        std::memset(pDest, 255, size_t(W) * lignesTexte * 3);
-    size_t position = size_t(W) * lignesTexte * 3;
+    // The text rows are drawn white with black texts in an off-screen picture of the display layer
+    // (the texts only appear with a font provider of the host), then copied as RGB24.
+    CGestionDisplay& d = m_pCamera->GetDisplay();
+    const int hauteurPixmap = R > 0 ? R : 100;
+    Pixmap pixmap = pDest ? d.XCreatePixmap(W, hauteurPixmap) : 0;
+    if (pixmap) {
+        d.XSetForeground("rgb:ff/ff/ff");
+        d.XFillRectangle(pixmap, 0, 0, W, hauteurPixmap);
+        d.XSetForeground("rgb:00/00/00");
+    }
+    const CChaine& date = pImage->m_chDateCapture;
+    const CChaine& nom = pImage->m_chNomFichier;
+    const CChaine& commentaire = pImage->m_chCommentaire;
+    XRectangle rDate{0, 0, 0, 0}, rNom{0, 0, 0, 0}, rCommentaire{0, 0, 0, 0};
+    const bool bDate = d.Get_Font_Info(3, &rDate, date) == 0;
+    const bool bNom = d.Get_Font_Info(3, &rNom, nom) == 0;
+    const bool bCommentaire = d.Get_Font_Info(3, &rCommentaire, commentaire) == 0;
+    if (pixmap) {
+        if (bDate)
+            d.Print_Text(W - rDate.width, -rDate.y, date, &pixmap, 3, 0);
+        if (bNom)
+            d.Print_Text(0, -rNom.y, nom, &pixmap, 3, 0);
+    }
+    const int h1 = std::max(bDate ? int(rDate.height) : 0, bNom ? int(rNom.height) : 0) + 1;
+    if (pixmap && bCommentaire)
+        d.Print_Text(0, h1 - rCommentaire.y, commentaire, &pixmap, 3, 0);
+    int lignesTexte = bCommentaire ? h1 + int(rCommentaire.height) + 2 : h1 + 1;
+    if (pDest) {
+        lignesTexte = std::min(lignesTexte, R);
+        XImage* image = pixmap ? d.XGetImage(pixmap, 0, 0, W, lignesTexte) : nullptr;
+        if (image) {
+            const int w = std::min(W, image->width), h = std::min(lignesTexte, image->height);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    PixelRGB24(image, x, y, d.GetDisplay(), pDest + (size_t(y) * size_t(W) + size_t(x)) * 3);
+            d.DetruitImage(image);
+        }
+    }
+    if (pixmap)
+        d.XFreePixmap(&pixmap);
+    size_t position = size_t(W) * size_t(lignesTexte) * 3;
     if (bAvecInfos) {
         const bool verdict = pImage->GetStatusPassFail() == ePfPasse || pImage->GetStatusPassFail() == ePfEchec;
         CChaine xml;
@@ -550,8 +618,11 @@ int CFichiersCamera::LitInfosFichier(const char* pszChemin, CChaine& date, CChai
 }
 
 int CFichiersCamera::LitInfosFichierJPG(FILE* f, CChaine& date, CChaine& commentaire, CChaine& xml, unsigned long& nCode,
-                                        tPoint& taille, int& nVersion)
+                                        tPoint& taille, int& nVersion, std::vector<unsigned char>* pBuffers)
 {
+    if (pBuffers)
+        for (int i = 0; i < 3; ++i)
+            pBuffers[i].clear();
     date = "";
     commentaire = "";
     xml = "";
@@ -596,6 +667,12 @@ int CFichiersCamera::LitInfosFichierJPG(FILE* f, CChaine& date, CChaine& comment
                     nCode = uint32_t(m->data[0]) | (uint32_t(m->data[1]) << 8) | (uint32_t(m->data[2]) << 16)
                             | (uint32_t(m->data[3]) << 24);
                 break;
+            case 4:
+            case 5:
+            case 6:
+                if (pBuffers && m->data_length >= 9 && std::memcmp(m->data, kIdentPassFail, 8) == 0)
+                    pBuffers[m->marker - JPEG_APP0 - 4].assign(m->data + 9, m->data + m->data_length);
+                break;
             default: break;
             }
         }
@@ -605,10 +682,281 @@ int CFichiersCamera::LitInfosFichierJPG(FILE* f, CChaine& date, CChaine& comment
     return 1;
 }
 
+unsigned char* CFichiersCamera::LitImageRGB24JPG(FILE* f, tPoint& taille)
+{
+    taille = tPoint{0, 0};
+    jpeg_decompress_struct cinfo;
+    tErreurJpeg erreur;
+    cinfo.err = jpeg_std_error(&erreur.gestion);
+    erreur.gestion.error_exit = TraitementErreurJPEG;
+    // Kept out of the registers that longjmp may restore.
+    unsigned char* volatile pixels = nullptr;
+    if (setjmp(erreur.retour)) {
+        jpeg_destroy_decompress(&cinfo);
+        delete[] pixels;
+        return nullptr;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    const long long n = (long long)cinfo.image_width * cinfo.image_height;
+    if (cinfo.jpeg_color_space == JCS_GRAYSCALE || cinfo.num_components < 3 || n < 1 || n > kPixelsMaxJPG) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    cinfo.out_color_space = JCS_RGB;
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.quantize_colors = FALSE;
+    jpeg_start_decompress(&cinfo);
+    const int w = int(cinfo.output_width), h = int(cinfo.output_height);
+    if (cinfo.output_components != 3 || (long long)w * h != n) {
+        jpeg_destroy_decompress(&cinfo);
+        return nullptr;
+    }
+    pixels = new unsigned char[size_t(n) * 3]();
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW ligne = pixels + size_t(cinfo.output_scanline) * size_t(w) * 3;
+        jpeg_read_scanlines(&cinfo, &ligne, 1);
+    }
+    // A file cut short or with damaged data only gets warnings from the library, which fills the
+    // missing part with grey: such a picture is refused like one the library cannot read.
+    const bool endommage = cinfo.err->num_warnings > 0;
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    if (endommage || erreur.gestion.num_warnings > 0) {
+        delete[] pixels;
+        return nullptr;
+    }
+    taille = tPoint{w, h};
+    return pixels;
+}
+
+unsigned char* CFichiersCamera::DimensionneImageRGB24(const unsigned char* pPixels, tPoint source, tPoint cible)
+{
+    const int w = source.x, h = source.y, w2 = cible.x, h2 = cible.y;
+    if (w2 < 1 || h2 < 1)
+        return nullptr;
+    auto* resultat = new unsigned char[size_t(w2) * size_t(h2) * 3]();
+    if (!pPixels || w < 1 || h < 1)
+        return resultat;
+    if (w == w2) {
+        std::memcpy(resultat, pPixels, size_t(std::min(h, h2)) * size_t(w) * 3);
+    } else if (w2 < w) {
+        // Box averaging: groups of source indices follow each other from 0; the group starting at
+        // s belongs to target t = s x w2 / w and ends before (t + 1) x w / w2 + 1.
+        auto groupes = [&](int nSource, auto&& traite) {
+            for (int s = 0; s < nSource;) {
+                const int t = int((long long)s * w2 / w);
+                const int fin = std::max(s + 1, std::min(int((long long)(t + 1) * w / w2) + 1, nSource));
+                traite(t, s, fin);
+                s = fin;
+            }
+        };
+        std::vector<unsigned char> lignes(size_t(h2) * size_t(w) * 3, 0);
+        groupes(h, [&](int t, int debut, int fin) {
+            if (t >= h2)
+                return;
+            for (size_t k = 0; k < size_t(w) * 3; ++k) {
+                unsigned somme = 0;
+                for (int y = debut; y < fin; ++y)
+                    somme += pPixels[size_t(y) * size_t(w) * 3 + k];
+                lignes[size_t(t) * size_t(w) * 3 + k] = (unsigned char)(somme / unsigned(fin - debut));
+            }
+        });
+        for (int y = 0; y < h2; ++y) {
+            const unsigned char* ligne = &lignes[size_t(y) * size_t(w) * 3];
+            unsigned char* sortie = resultat + size_t(y) * size_t(w2) * 3;
+            groupes(w, [&](int t, int debut, int fin) {
+                if (t >= w2)
+                    return;
+                for (int c = 0; c < 3; ++c) {
+                    unsigned somme = 0;
+                    for (int x = debut; x < fin; ++x)
+                        somme += ligne[size_t(x) * 3 + size_t(c)];
+                    sortie[size_t(t) * 3 + size_t(c)] = (unsigned char)(somme / unsigned(fin - debut));
+                }
+            });
+        }
+    } else {
+        for (int y = 0; y < h2; ++y) {
+            const int sy = int((long long)y * w / w2);
+            if (sy >= h)
+                break;
+            for (int x = 0; x < w2; ++x)
+                std::memcpy(resultat + (size_t(y) * size_t(w2) + size_t(x)) * 3,
+                            pPixels + (size_t(sy) * size_t(w) + size_t((long long)x * w / w2)) * 3, 3);
+        }
+    }
+    return resultat;
+}
+
+void CFichiersCamera::ChargeFichierJPG(const char* pszChemin)
+{
+    if (!pszChemin)
+        return;
+    const CChaine chemin = Utf8ToLocale(CChaine(pszChemin));
+    struct stat st;
+    if (::stat(chemin, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    FILE* f = std::fopen(chemin, "rb");
+    if (!f)
+        return;
+    CChaine date, commentaire, xml;
+    unsigned long code = 0;
+    tPoint taille{0, 0};
+    int version = 0;
+    std::vector<unsigned char> buffers[3];
+    const int lu = LitInfosFichierJPG(f, date, commentaire, xml, code, taille, version, buffers);
+    std::unique_ptr<unsigned char[]> pixels(lu ? LitImageRGB24JPG(f, taille) : nullptr);
+    std::fclose(f);
+    if (!pixels)
+        return;
+    const int W = taille.x, H = taille.y;
+    const unsigned char* debut = pixels.get();
+    const unsigned char* fin = debut + size_t(W) * size_t(H) * 3;
+    const size_t tailleImage = size_t(W) * 480 * 3;
+    // Where the search for the pass/fail part of the rows starts.
+    const unsigned char* recherche = W == 640 && H > 480 ? debut + tailleImage : nullptr;
+    if (version == 0 && W == 640 && H > 480) {
+        CChaine ident;
+        const unsigned char* p = RecupereChaineDansBitmapRGB24(debut + tailleImage, ident, 9, fin);
+        if (std::strcmp(ident, "A#zErt=Y") == 0) {
+            version = 1;
+            p = RecupereChaineDansBitmapRGB24(p, date, 64, fin);
+            RecupereChaineDansBitmapRGB24(p, commentaire, 256, fin);
+        } else {
+            const unsigned char* lignes = debut + tailleImage * (H > 960 ? 2 : 1);
+            uint32_t decalage = 0;
+            RecupereNombreDansBitmapRGB24(lignes, decalage, fin);
+            if (decalage > 0 && decalage < 1500u * unsigned(W) && lignes < fin && decalage < size_t(fin - lignes)) {
+                p = RecupereChaineDansBitmapRGB24(lignes + decalage, ident, 11, fin);
+                if (std::strcmp(ident, kIdentInfos) == 0) {
+                    uint32_t n = 0;
+                    p = RecupereNombreDansBitmapRGB24(p, n, fin);
+                    p = RecupereChaineDansBitmapRGB24(p, date, 64, fin);
+                    p = RecupereChaineDansBitmapRGB24(p, commentaire, 256, fin);
+                    p = RecupereChaineDansBitmapRGB24(p, xml, 512, fin);
+                    p = RecupereNombreDansBitmapRGB24(p, n, fin);
+                    code = n;
+                    recherche = p;
+                    version = 2;
+                }
+            }
+        }
+    } else if (version == 0 && W == 640 && H == 480) {
+        version = 1;
+    }
+    // A picture too small for its stills is shown as it is, like one without information.
+    const bool stills = version == 2 && W == 640 && H >= 480;
+    if (stills && recherche && (buffers[0].empty() || buffers[1].empty() || buffers[2].empty())) {
+        if (const unsigned char* p = RechercheChaineDansBitmapRGB24(recherche, kIdentPassFail, fin)) {
+            CChaine ident;
+            uint32_t versionPf = 0, nombre = 0;
+            p = RecupereChaineDansBitmapRGB24(p, ident, 9, fin);
+            p = RecupereNombreDansBitmapRGB24(p, versionPf, fin);
+            p = RecupereNombreDansBitmapRGB24(p, nombre, fin);
+            if (std::strcmp(ident, kIdentPassFail) == 0 && p < fin) {
+                for (uint32_t i = 0; i < std::min(nombre, 3u) && p < fin; ++i) {
+                    unsigned char* octets = nullptr;
+                    uint32_t n = 0;
+                    p = RecupereBufferDansBitmapRGB24(p, octets, n, fin, true);
+                    if (octets)
+                        buffers[i].assign(octets, octets + n);
+                    delete[] octets;
+                }
+            }
+        }
+    }
+    std::unique_ptr<unsigned char[]> petit, grand;
+    if (!stills) {
+        petit.reset(DimensionneImageRGB24(debut, taille, tPoint{320, 240}));
+        grand.reset(DimensionneImageRGB24(debut, taille, tPoint{640, 480}));
+    }
+    // Every check is behind us: from here the still slot is replaced.
+    CCamera& camera = *m_pCamera;
+    std::lock_guard<std::mutex> affichage(camera.m_MutexAffichage);
+    if (camera.m_bModePleinEcran)
+        camera.m_bGele = true;
+    int cible = camera.m_nNoImageAvecFocus - 1;
+    if (cible < 0 || !camera.m_pImages[2]) {
+        camera.RotationBuffersImages();
+        cible = 0;
+        camera.m_nNoImageAvecFocus = 1;
+    }
+    CMemoImage*& image = camera.m_pImages[cible];
+    if (!image) {
+        image = new CMemoImage;
+    } else if (image->GetStatusPassFail() == ePfEnCours) {
+        std::lock_guard<std::mutex> attente(camera.m_MutexPassFail);
+    }
+    image->Init();
+    constexpr size_t kPlan = size_t(640) * 480;
+    if (!stills) {
+        image->SetImageAffichage(320, 240, petit.get(), 640, 480, grand.get());
+    } else {
+        const bool deux = H > 960;
+        tPlanImage* planes[2][2] = {{&image->m_ImageHauteMag, &image->m_MasqueHauteMag},
+                                    {&image->m_ImageBasseMag, &image->m_MasqueBasseMag}};
+        for (int i = 0; i < (deux ? 2 : 1); ++i) {
+            planes[i][0]->Dimensionne(640, 480, 1);
+            ConvertirImageRGB24VersNB8(reinterpret_cast<const tPixelRGB24*>(debut + i * tailleImage), 640, 480,
+                                       planes[i][0]->donnees);
+            planes[i][1]->Dimensionne(640, 480, 1);
+            std::memset(planes[i][1]->donnees, 0, kPlan);
+        }
+        for (int i = 0; i < 3; ++i) {
+            if (buffers[i].empty())
+                continue;
+            unsigned char* octets = nullptr;
+            int n = 0;
+            DecompresseBufferPassFail(buffers[i].data(), int(buffers[i].size()), octets, n);
+            if (!octets)
+                continue;
+            if (i < 2) {
+                // A mask of another size than its still's is not believed.
+                tPlanImage& masque = *planes[i][1];
+                if (masque.ADesDonnees() && size_t(n) == kPlan)
+                    std::memcpy(masque.donnees, octets, kPlan);
+            } else {
+                const std::string texte(reinterpret_cast<const char*>(octets), strnlen(reinterpret_cast<const char*>(octets), size_t(n)));
+                CSimpleXml resultat;
+                resultat.InsertXml(texte.c_str());
+                image->m_chResultatPassFail.CopieExacte(resultat.GetChaineXml(0));
+            }
+            delete[] octets;
+        }
+    }
+    image->SetNomFichier(pszChemin);
+    image->m_bSauvegardable = version > 0;
+    image->m_chDateCapture.CopieExacte(date);
+    image->m_chCommentaire.CopieExacte(commentaire);
+    const int separation = xml.Find("</Camera_Info>\n<UserInfo>");
+    if (separation >= 0) {
+        const int utilisateur = xml.Find("<UserInfo>", separation);
+        image->m_chInfosCamera.CopieExacte(xml.Left(utilisateur));
+        image->m_chInfosUtilisateur.CopieExacte(xml.Mid(utilisateur));
+    } else {
+        image->m_chInfosCamera.CopieExacte(xml);
+    }
+    image->m_nCodeIdentificationCamera = code;
+    CSimpleXml infos;
+    infos.InsertXml(image->m_chInfosCamera);
+    if (CSimpleXml* type = infos.ChercheEntree("Camera_Type_Integer"))
+        image->m_nCodeTypeCamera = uint32_t(std::strtoll(type->GetValeur(), nullptr, 10));
+    image->ExtraitResultatsPassFail();
+    image->CalculeAffichage(camera.m_bModeLarge, false);
+}
+
 bool CCamera::SauvegardeCapture(const char* pszChemin, int nFormat)
 {
     CFichiersCamera fichiers(this);
     return fichiers.SauvegardeCapture(pszChemin, nFormat);
+}
+
+void CCamera::ChargeFichierJPG(const char* pszChemin)
+{
+    CFichiersCamera fichiers(this);
+    fichiers.ChargeFichierJPG(pszChemin);
 }
 
 int CCamera::LitInfosFichier(const char* pszChemin, CChaine& date, CChaine& commentaire, CChaine& xml,

@@ -6,6 +6,7 @@
 #include "camera.h"
 
 #include <cstdio>
+#include <vector>
 
 class CFichiersCamera {
 public:
@@ -26,7 +27,7 @@ public:
 
     bool SauvegardeCapture(const char* pszChemin, int nFormat);
     tInfosSauvegardees* PrepareSauvegarde(bool bBuffersBruts);
-    static tPoint GenereBitmapInfosImage(CMemoImage* pImage, unsigned char* pDestination, int nLargeur, int nLignes,
+    tPoint GenereBitmapInfosImage(CMemoImage* pImage, unsigned char* pDestination, int nLargeur, int nLignes,
                                          bool bAvecInfos, bool bBruts);
     static bool SauvegardeCaptureJPG(FILE* f, const tInfosSauvegardees* pInfos, CMemoImage* pImage);
     static bool SauvegardeCapturePNG(FILE* f, const tInfosSauvegardees* pInfos, CMemoImage* pImage);
@@ -38,8 +39,18 @@ public:
 
     int LitInfosFichier(const char* pszChemin, CChaine& date, CChaine& commentaire, CChaine& xml,
                         unsigned long& nCodeIdentification, tPoint& taille, int& nVersion);
+    // The pass/fail buffers of the markers (high-magnification mask, low-magnification mask,
+    // result text), each as stored in the file; only read when pBuffersPassFail is given.
     static int LitInfosFichierJPG(FILE* f, CChaine& date, CChaine& commentaire, CChaine& xml,
-                                  unsigned long& nCodeIdentification, tPoint& taille, int& nVersion);
+                                  unsigned long& nCodeIdentification, tPoint& taille, int& nVersion,
+                                  std::vector<unsigned char>* pBuffersPassFail = nullptr);
+    // The picture as RGB24 (array new, width x height x 3 bytes), or null for a grey-scale JPEG,
+    // a picture larger than kPixelsMaxJPG or an error of the JPEG library.
+    static unsigned char* LitImageRGB24JPG(FILE* f, tPoint& taille);
+    static constexpr long long kPixelsMaxJPG = 4096LL * 4096;
+    void ChargeFichierJPG(const char* pszChemin);
+    // A resized copy (array new, target width x height x 3 bytes).
+    static unsigned char* DimensionneImageRGB24(const unsigned char* pPixels, tPoint source, tPoint cible);
 
     // Items of the information block in an RGB24 picture. With a null position the writers give
     // the number of bytes the item needs; otherwise the position after it.

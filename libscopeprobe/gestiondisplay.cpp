@@ -376,7 +376,10 @@ void CGestionDisplay::XSetClipMask(Pixmap masque)
 
 int CGestionDisplay::Get_Font_Info(tFont font, XRectangle* pRect, const char* pszTexte)
 {
-    if (!m_pDisplay || !pszTexte || !*pszTexte || !pRect)
+    if (!pszTexte || !*pszTexte || !pRect)
+        return -1;
+    // Memory mode measures texts only when the host put a font provider in place of the default.
+    if (!m_pDisplay && Get_Font_Info_Utf8_CB == Get_Font_Info_Dft)
         return -1;
     *pRect = XRectangle{0, 0, 0, 0};
     return Get_Font_Info_Utf8_CB(font, pRect, pszTexte);
@@ -384,15 +387,41 @@ int CGestionDisplay::Get_Font_Info(tFont font, XRectangle* pRect, const char* ps
 
 void CGestionDisplay::Print_Text(int x, int y, const char* pszTexte, Drawable* pCible, tFont font, unsigned char ucDrapeau)
 {
-    if (!m_pDisplay || !pszTexte)
+    if (!pszTexte)
         return;
-    XGCValues valeurs;
-    XGetGCValues(m_pDisplay, m_gc, GCForeground | GCBackground, &valeurs);
-    tExt_Pixmap cible{m_pDisplay, pCible ? *pCible : m_fenetre};
-    Ext_Pixmap_Init_CB(&cible);
     std::string texte(pszTexte);
-    Do_XmbDrawString_Pix_Utf8_CB(m_pDisplay, &cible, font, m_gc, x, y, &texte[0], ucDrapeau, valeurs.foreground,
-                                 valeurs.background);
+    if (m_pDisplay) {
+        XGCValues valeurs;
+        XGetGCValues(m_pDisplay, m_gc, GCForeground | GCBackground, &valeurs);
+        tExt_Pixmap cible{m_pDisplay, pCible ? *pCible : m_fenetre, nullptr, 0, 0, 0};
+        Ext_Pixmap_Init_CB(&cible);
+        Do_XmbDrawString_Pix_Utf8_CB(m_pDisplay, &cible, font, m_gc, x, y, &texte[0], ucDrapeau, valeurs.foreground,
+                                     valeurs.background);
+        if (Ext_Pixmap_Free_CB)
+            Ext_Pixmap_Free_CB(&cible);
+        return;
+    }
+    // Memory mode: the host's drawing hook gets the pixels of a memory pixmap or of the screen buffer.
+    if (Do_XmbDrawString_Pix_Utf8_CB == DummyFor_Do_XmbDrawString_Pix_Utf8_CB)
+        return;
+    tExt_Pixmap cible{nullptr, pCible ? *pCible : 0, nullptr, 0, 0, 0};
+    if (tPixmapMemoire* p = pCible ? PixmapMemoire(*pCible) : nullptr) {
+        cible.pixels = reinterpret_cast<unsigned char*>(p->pixels);
+        cible.largeur = p->largeur;
+        cible.hauteur = p->hauteur;
+        cible.octetsParPixel = 3;
+    } else if (!pCible && m_pBuffer) {
+        cible.pixels = m_pBuffer;
+        cible.largeur = m_nLargeurBuffer;
+        cible.hauteur = m_nHauteurBuffer;
+        cible.octetsParPixel = m_nOctetsParPixel;
+    } else {
+        return;
+    }
+    auto valeur = [](tPixelRGB24 c) { return (unsigned long)(c.rouge) << 16 | (unsigned long)(c.vert) << 8 | c.bleu; };
+    Ext_Pixmap_Init_CB(&cible);
+    Do_XmbDrawString_Pix_Utf8_CB(nullptr, &cible, font, nullptr, x, y, &texte[0], ucDrapeau, valeur(m_avantPlan),
+                                 valeur(m_arrierePlan));
     if (Ext_Pixmap_Free_CB)
         Ext_Pixmap_Free_CB(&cible);
 }

@@ -168,6 +168,7 @@ int GetNomFichierSeulCapture(char* pszDestination, int nLongueur)
 int ImprimeCapture() { return -1; }
 
 int IsPassFailPossible() { return C().IsPassFailPossible() ? 1 : 0; }
+int APIIsSetupPfPossible() { return C().IsSetupPfPossible() ? 1 : 0; }
 int APIExecutePassFail() { return C().ExecutePassFail() ? 1 : 0; }
 void APIKillTachePassFail() {}
 int APIIsPassFailRunning() { return C().IsPassFailRunning(); }
@@ -219,6 +220,8 @@ int APIExecuteRapport()
 }
 
 int SauvegardeCapture(const char* pszChemin) { return C().SauvegardeCapture(pszChemin, -1) ? 0 : -1; }
+
+void ChargeFichier(const char* pszChemin) { C().ChargeFichierJPG(pszChemin); }
 
 int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2, int nLongueur2)
 {

@@ -93,6 +93,7 @@ SCOPEPROBE_EXPORT int ImprimeCapture();
 
 // Pass/fail
 SCOPEPROBE_EXPORT int IsPassFailPossible();
+SCOPEPROBE_EXPORT int APIIsSetupPfPossible();
 SCOPEPROBE_EXPORT int APIExecutePassFail();
 SCOPEPROBE_EXPORT void APIKillTachePassFail();
 SCOPEPROBE_EXPORT int APIIsPassFailRunning();
@@ -115,6 +116,7 @@ SCOPEPROBE_EXPORT int APIExecuteRapport();
 
 // Capture files
 SCOPEPROBE_EXPORT int SauvegardeCapture(const char* pszChemin);
+SCOPEPROBE_EXPORT void ChargeFichier(const char* pszChemin);
 SCOPEPROBE_EXPORT int LitInfosFichier(const char* pszChemin, char* pszTexte1, int nLongueur1, char* pszTexte2,
                                       int nLongueur2);
 

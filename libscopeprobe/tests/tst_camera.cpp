@@ -320,6 +320,14 @@ void TstCamera::interfaceWithoutProbe()
     QCOMPARE(DegelImage(), -1);
     QCOMPARE(APIGetVidPidCamera(), 0);
     QVERIFY(!APIGetCalibration(0));
+    // Capture files: nothing to read or load, nothing happens.
+    std::memset(texte, 'x', sizeof texte);
+    QCOMPARE(LitInfosFichier("/nowhere.jpg", texte, 0, texte, sizeof texte), -1);
+    QCOMPARE(texte[0], 'x');
+    ChargeFichier(nullptr);
+    ChargeFichier("/nowhere.jpg");
+    QCOMPARE(APIGetNbImagesFixes(), 0);
+    QCOMPARE(APIIsSetupPfPossible(), 0);
     QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d,\\d\\d\\d$")).match(GetTimeStamp()).hasMatch());
 
     // A probe plugged in but not opened: found, and left closed.
@@ -336,8 +344,8 @@ void TstCamera::interfaceWithoutProbe()
     char court[4];
     APIGetNoSerieCamera(court, sizeof court);
     QCOMPARE(QByteArray(court), QByteArray("123"));
-    APIGetNomCamera(court, sizeof court);
-    QCOMPARE(QByteArray(court), QByteArray("PRB"));
+    APIGetNomCamera(court, sizeof court); // the camera type table's name of the probe
+    QCOMPARE(QByteArray(court), QByteArray("Sco"));
     QCOMPARE(APIGetUsbPortNum(), 1);
     QString reponse;
     QCOMPARE(APISendUsb(QStringLiteral("VER"), reponse), 0);

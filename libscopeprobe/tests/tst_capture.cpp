@@ -3,7 +3,16 @@
 // error codes, snapshots for the host, and the camera type table.
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "profilefixtures.h"
+#include "xvfbserver.h"
 
 #include "probepeer.h"
 #include "tempinstrumentroot.h"
@@ -11,11 +20,12 @@
 #include "scopeprobeapi.h"
 #include "fichierscamera.h"
 
-#include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -43,6 +53,104 @@ void LibereSnapshot(tSnapshot* s)
 using Snapshot = std::unique_ptr<tSnapshot, void (*)(tSnapshot*)>;
 Snapshot Prend(CCamera& camera, int i) { return Snapshot(camera.GetSnapshot(i), LibereSnapshot); }
 
+// Font providers of a host, put in place of the library's default hooks: Qt's painter on the
+// pictures of memory mode, an X core font on the drawables of X mode.
+QFont PoliceMemoire()
+{
+    QFont police(QStringLiteral("DejaVu Sans Mono"));
+    police.setPixelSize(13);
+    return police;
+}
+
+int MesureMemoire(tFont, XRectangle* r, const char* t)
+{
+    const QFontMetrics m(PoliceMemoire());
+    *r = XRectangle{0, short(-m.ascent()), (unsigned short)m.horizontalAdvance(QString::fromUtf8(t)), (unsigned short)m.height()};
+    return 0;
+}
+
+void DessineMemoire(Display*, tExt_Pixmap* p, tFont, GC, int x, int y, char* t, unsigned char, unsigned long avant, unsigned long)
+{
+    if (!p->pixels || p->octetsParPixel != 3)
+        return;
+    QImage image(p->pixels, p->largeur, p->hauteur, p->largeur * 3, QImage::Format_RGB888);
+    QPainter peintre(&image);
+    peintre.setFont(PoliceMemoire());
+    peintre.setPen(QColor(QRgb(avant)));
+    peintre.drawText(x, y, QString::fromUtf8(t));
+}
+
+XFontStruct* g_policeX = nullptr;
+
+int MesureX(tFont, XRectangle* r, const char* t)
+{
+    int sens = 0, montee = 0, descente = 0;
+    XCharStruct c;
+    XTextExtents(g_policeX, t, int(std::strlen(t)), &sens, &montee, &descente, &c);
+    *r = XRectangle{0, short(-g_policeX->ascent), (unsigned short)c.width,
+                    (unsigned short)(g_policeX->ascent + g_policeX->descent)};
+    return 0;
+}
+
+void DessineX(Display* d, tExt_Pixmap* p, tFont, GC gc, int x, int y, char* t, unsigned char, unsigned long avant, unsigned long)
+{
+    XSetFont(d, gc, g_policeX->fid);
+    XSetForeground(d, gc, avant);
+    XDrawString(d, p->drawable, gc, x, y, t, int(std::strlen(t)));
+}
+
+// The library's own defaults come back whatever a test does.
+struct HooksPolice {
+    HooksPolice(int (*mesure)(tFont, XRectangle*, const char*),
+                void (*dessine)(Display*, tExt_Pixmap*, tFont, GC, int, int, char*, unsigned char, unsigned long, unsigned long))
+    {
+        Get_Font_Info_Utf8_CB = mesure;
+        Do_XmbDrawString_Pix_Utf8_CB = dessine;
+    }
+    ~HooksPolice()
+    {
+        Get_Font_Info_Utf8_CB = Get_Font_Info_Dft;
+        Do_XmbDrawString_Pix_Utf8_CB = DummyFor_Do_XmbDrawString_Pix_Utf8_CB;
+    }
+};
+
+QStringList g_traces;
+std::mutex g_tracesMutex;
+void Collecte(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::lock_guard<std::mutex> verrou(g_tracesMutex);
+    g_traces << message;
+}
+bool Traces12Et29(quint64 masque) { return masque == (quint64(1) << 12) || masque == (quint64(1) << 29); }
+
+QString DossierArtefacts()
+{
+    const QString dossier = qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/test-artifacts");
+    QDir().mkpath(dossier);
+    return dossier;
+}
+
+// Re-encodes a picture with the Debian Python's PIL, which writes none of the information markers.
+bool SansMarqueurs(const QString& source, const QString& cible)
+{
+    QProcess pil;
+    pil.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral("-c"),
+               QStringLiteral("import sys\nfrom PIL import Image\n"
+                              "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2], 'JPEG', quality=100, subsampling=0)"),
+               source, cible});
+    return pil.waitForFinished(20000) && pil.exitCode() == 0;
+}
+
+// Mean absolute difference of two grey planes of the same size.
+double Ecart(const unsigned char* a, const unsigned char* b, size_t n)
+{
+    double somme = 0;
+    for (size_t i = 0; i < n; ++i)
+        somme += std::abs(int(a[i]) - int(b[i]));
+    return somme / double(n);
+}
+
 } // namespace
 
 class TstCapture : public QObject
@@ -54,6 +162,7 @@ private slots:
 
     void captureWithoutTest();
     void captureRules();
+    void captureWithoutStill();
     void captureWithTest();
     void probeTestError();
     void fullScreenCaptureFreezes();
@@ -61,6 +170,15 @@ private slots:
     void cameraTypes();
     void captureFiles();
     void fileEncodings();
+    void resizing_data();
+    void resizing();
+    void loadCaptureFiles();
+    void loadRefused_data();
+    void loadRefused();
+    void informationRowTexts_data();
+    void informationRowTexts();
+    void profileUpload();
+    void captureDiagnostics();
     void reportWithoutGenerator();
     void reportWithGenerator();
 
@@ -202,6 +320,19 @@ void TstCapture::captureRules()
     QCOMPARE(camera->GetNbImagesFixes(), 2);
     QCOMPARE(camera->GetTabMemoImageRGB24(0)->GetStatusPassFail(), ePfInconnu);
     QVERIFY(camera->GetTabMemoImageRGB24(0)->m_chResultatPassFail.IsEmpty());
+}
+
+void TstCapture::captureWithoutStill()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    // The probe takes the capture command but sends nothing back: a failed capture, no black still.
+    m_peer->setFault(ProbePeer::Fault::Silent);
+    camera->CaptureImage(); // true whatever the capture gave
+    QCOMPARE(APIGetErrCodeTest(), -20);
+    QCOMPARE(camera->GetNbImagesFixes(), 0);
+    QCOMPARE(camera->GetNoImageFocus(), 0);
+    QVERIFY(m_peer->receivedLines().contains("CAP"));
 }
 
 void TstCapture::captureWithTest()
@@ -576,5 +707,376 @@ void TstCapture::reportWithGenerator()
     qunsetenv("TMPDIR");
 }
 
-QTEST_GUILESS_MAIN(TstCapture)
+void TstCapture::resizing_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("w2");
+    QTest::addColumn<int>("h2");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("rouge");
+    QTest::addColumn<int>("vert");
+    // The source pixel (x, y) is (x + 2y mod 256, 200, 7); rows are averaged first, then columns.
+    QTest::newRow("halved: group 0-2") << 640 << 480 << 320 << 240 << 0 << 0 << 3 << 200;
+    QTest::newRow("halved: group 3-4") << 640 << 480 << 320 << 240 << 1 << 1 << 10 << 200;
+    QTest::newRow("halved from two pictures: rows 479-480") << 640 << 960 << 320 << 240 << 0 << 239 << 192 << 200;
+    QTest::newRow("equal widths: first rows") << 640 << 960 << 640 << 480 << 5 << 479 << (5 + 958) % 256 << 200;
+    QTest::newRow("doubled: nearest neighbour") << 320 << 240 << 640 << 480 << 7 << 9 << 3 + 8 << 200;
+    QTest::newRow("rows past the source stay black") << 320 << 100 << 640 << 480 << 0 << 300 << 0 << 0;
+}
+
+void TstCapture::resizing()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(int, w2);
+    QFETCH(int, h2);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, rouge);
+    QFETCH(int, vert);
+    std::vector<unsigned char> source(size_t(w) * h * 3);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            unsigned char* p = &source[(size_t(j) * w + i) * 3];
+            p[0] = (unsigned char)(i + 2 * j);
+            p[1] = 200;
+            p[2] = 7;
+        }
+    std::unique_ptr<unsigned char[]> cible(CFichiersCamera::DimensionneImageRGB24(source.data(), tPoint{w, h}, tPoint{w2, h2}));
+    QVERIFY(cible);
+    const unsigned char* p = &cible[(size_t(y) * w2 + x) * 3];
+    QCOMPARE(int(p[0]), rouge);
+    QCOMPARE(int(p[1]), vert);
+}
+
+void TstCapture::loadCaptureFiles()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    QVERIFY(!camera->IsSetupPfPossible()); // neither the analysis library nor the report generator
+    QVERIFY(camera->CaptureImage());
+    CMemoImage* originale = camera->GetTabMemoImageRGB24(0);
+    // Two stills normally; a host slowed down by a loaded machine may only get the second one.
+    const bool deux = originale->m_ImageBasseMag.ADesDonnees();
+    camera->SetCommentaireUtf8(1, "end face \"A\"\nline 2");
+    camera->SetInfosUtilisateurXml(0, "<UserInfo>\n  <Operator>A B</Operator>\n</UserInfo>\n");
+    originale->m_chResultatPassFail = "<PassFail_Result><Measurement_Info><Profile_Name>x</Profile_Name></Measurement_Info>"
+                                      "<DetailedInspectionResult><Passes>false</Passes></DetailedInspectionResult></PassFail_Result>";
+    originale->SetStatusPassFail(ePfEchec);
+    originale->m_MasqueHauteMag.donnees[1000] = 8;
+    if (deux)
+        originale->m_MasqueBasseMag.donnees[2000] = 4;
+    const QString jpeg = dossier.filePath(QStringLiteral("shot.jpg"));
+    QVERIFY(camera->SauvegardeCapture(jpeg.toUtf8(), -1));
+
+    // Back into a new slot: the stills, masks, result and texts of the file.
+    camera->ChargeFichierJPG(jpeg.toUtf8());
+    QCOMPARE(camera->GetNbImagesFixes(), 2);
+    QCOMPARE(camera->GetNoImageFocus(), 1);
+    QCOMPARE(camera->GetTabMemoImageRGB24(1), originale);
+    CMemoImage* chargee = camera->GetTabMemoImageRGB24(0);
+    QVERIFY(chargee && chargee != originale);
+    auto verifie = [&](CMemoImage* image, const QString& chemin) {
+        QCOMPARE(QByteArray(image->m_chCheminFichier), chemin.toUtf8());
+        QCOMPARE(QByteArray(image->m_chNomFichier), QFileInfo(chemin).fileName().toUtf8());
+        QVERIFY(image->m_bSauvegardable);
+        QCOMPARE(QByteArray(image->m_chDateCapture), QByteArray(originale->m_chDateCapture));
+        QCOMPARE(QByteArray(image->m_chCommentaire), QByteArray("end face \"A\"\nline 2"));
+        QCOMPARE(QByteArray(image->m_chInfosCamera), QByteArray(originale->m_chInfosCamera));
+        QCOMPARE(QByteArray(image->m_chInfosUtilisateur), QByteArray(originale->m_chInfosUtilisateur));
+        QCOMPARE(image->m_nCodeIdentificationCamera, 0x158E2001ul);
+        QCOMPARE(image->m_nCodeTypeCamera, originale->m_nCodeTypeCamera);
+        QCOMPARE(image->GetStatusPassFail(), ePfEchec);
+        QVERIFY(QByteArray(image->m_chResultatPassFail).contains("<Profile_Name>x</Profile_Name>"));
+        QCOMPARE(int(image->m_MasqueHauteMag.donnees[1000]), 8);
+        QCOMPARE(image->m_ImageHauteMag.largeur, 640);
+        QVERIFY(Ecart(image->m_ImageHauteMag.donnees, originale->m_ImageHauteMag.donnees, 640 * 480) < 2.0);
+        QCOMPARE(image->m_ImageBasseMag.ADesDonnees(), deux);
+        if (deux) {
+            QCOMPARE(int(image->m_MasqueBasseMag.donnees[2000]), 4);
+            QVERIFY(Ecart(image->m_ImageBasseMag.donnees, originale->m_ImageBasseMag.donnees, 640 * 480) < 2.0);
+        }
+        QVERIFY(image->m_AffichageGrand.ADesDonnees());
+    };
+    verifie(chargee, jpeg);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Without markers the information rows carry everything, the pass/fail part grey-coded.
+    const QString sans = dossier.filePath(QStringLiteral("bare.jpg"));
+    QVERIFY(SansMarqueurs(jpeg, sans));
+    CChaine date, commentaire, xml;
+    unsigned long code = 0;
+    tPoint taille{0, 0};
+    int version = -1;
+    QCOMPARE(camera->LitInfosFichier(sans.toUtf8(), date, commentaire, xml, code, taille, version), 1);
+    QCOMPARE(version, 0);
+    camera->ChargeFichierJPG(sans.toUtf8());
+    QCOMPARE(camera->GetNbImagesFixes(), 3);
+    verifie(camera->GetTabMemoImageRGB24(0), sans);
+    if (QTest::currentTestFailed())
+        return;
+
+    // All slots full: the focused one is replaced. A picture without information (640 x 960,
+    // white: its offset reads 0) is shown only; a plain 640 x 480 one counts as a still file.
+    QImage blanche(640, 960, QImage::Format_RGB888);
+    blanche.fill(Qt::white);
+    const QString affichage = dossier.filePath(QStringLiteral("white.jpg"));
+    QVERIFY(blanche.save(affichage, "JPG", 100));
+    CMemoImage* deuxieme = camera->GetTabMemoImageRGB24(1);
+    camera->SetNoImageFocus(1);
+    camera->ChargeFichierJPG(affichage.toUtf8());
+    QCOMPARE(camera->GetTabMemoImageRGB24(1), deuxieme);
+    CMemoImage* seule = camera->GetTabMemoImageRGB24(0);
+    QVERIFY(!seule->m_bSauvegardable);
+    QVERIFY(!seule->m_ImageHauteMag.ADesDonnees());
+    QCOMPARE(seule->GetStatusPassFail(), ePfInconnu);
+    QCOMPARE(seule->m_AffichageGrand.largeur * seule->m_AffichageGrand.hauteur, 640 * 480);
+    QCOMPARE(seule->m_AffichagePetit.largeur * seule->m_AffichagePetit.hauteur, 320 * 240);
+    QVERIFY(seule->m_AffichagePetit.donnees[0] > 240 && seule->m_AffichageGrand.donnees[640 * 480 * 3 - 1] > 240);
+    QVERIFY(seule->m_chDateCapture.IsEmpty());
+    const QString simple = dossier.filePath(QStringLiteral("plain.jpg"));
+    QVERIFY(blanche.copy(0, 0, 640, 480).save(simple, "JPG"));
+    camera->SetNoImageFocus(2);
+    camera->ChargeFichierJPG(simple.toUtf8());
+    QCOMPARE(camera->GetTabMemoImageRGB24(0), seule);
+    QVERIFY(camera->GetTabMemoImageRGB24(1)->m_bSauvegardable);
+    QVERIFY(!camera->GetTabMemoImageRGB24(1)->m_ImageHauteMag.ADesDonnees());
+    QCOMPARE(QByteArray(camera->GetTabMemoImageRGB24(1)->m_chNomFichier), QByteArray("plain.jpg"));
+
+    // Saving a still under the path of another one takes the name away from the other.
+    camera->SetNoImageFocus(3);
+    QVERIFY(camera->SauvegardeCapture(simple.toUtf8(), -1));
+    QCOMPARE(QByteArray(camera->GetTabMemoImageRGB24(2)->m_chCheminFichier), simple.toUtf8());
+    QVERIFY(camera->GetTabMemoImageRGB24(1)->m_chNomFichier.IsEmpty());
+}
+
+void TstCapture::loadRefused_data()
+{
+    QTest::addColumn<QString>("cas");
+    for (const char* cas : {"missing", "directory", "empty", "text", "png capture", "grey-scale", "cut in the header",
+                            "cut in the picture"})
+        QTest::newRow(cas) << QString::fromLatin1(cas);
+}
+
+void TstCapture::loadRefused()
+{
+    QFETCH(QString, cas);
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    QVERIFY(camera->CaptureImage());
+    const QString jpeg = dossier.filePath(QStringLiteral("shot.jpg"));
+    QVERIFY(camera->SauvegardeCapture(jpeg.toUtf8(), -1));
+    QFile source(jpeg);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray octets = source.readAll();
+    QString chemin = dossier.filePath(QStringLiteral("file.jpg"));
+    auto ecrit = [&](const QByteArray& contenu) {
+        QFile f(chemin);
+        return f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
+    };
+    if (cas == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(chemin));
+    } else if (cas == QLatin1String("empty")) {
+        QVERIFY(ecrit(QByteArray()));
+    } else if (cas == QLatin1String("text")) {
+        QVERIFY(ecrit("not a picture\n"));
+    } else if (cas == QLatin1String("png capture")) {
+        chemin = dossier.filePath(QStringLiteral("shot.png"));
+        QVERIFY(camera->SauvegardeCapture(chemin.toUtf8(), -1));
+    } else if (cas == QLatin1String("grey-scale")) {
+        QImage gris(640, 480, QImage::Format_Grayscale8);
+        gris.fill(128);
+        QVERIFY(gris.save(chemin, "JPG"));
+    } else if (cas == QLatin1String("cut in the header")) {
+        QVERIFY(ecrit(octets.left(300)));
+    } else if (cas == QLatin1String("cut in the picture")) {
+        QVERIFY(ecrit(octets.left(octets.size() / 2)));
+    }
+    CMemoImage* avant = camera->GetTabMemoImageRGB24(0);
+    const QByteArray date(avant->m_chDateCapture);
+    const QByteArray nom(avant->m_chNomFichier);
+    camera->ChargeFichierJPG(chemin.toUtf8());
+    QCOMPARE(camera->GetNbImagesFixes(), 1);
+    QCOMPARE(camera->GetNoImageFocus(), 1);
+    QCOMPARE(camera->GetTabMemoImageRGB24(0), avant);
+    QCOMPARE(QByteArray(avant->m_chDateCapture), date);
+    QCOMPARE(QByteArray(avant->m_chNomFichier), nom);
+    QVERIFY(avant->m_ImageHauteMag.ADesDonnees());
+}
+
+void TstCapture::informationRowTexts_data()
+{
+    QTest::addColumn<bool>("modeX");
+    QTest::newRow("memory") << false;
+    QTest::newRow("X") << true;
+}
+
+void TstCapture::informationRowTexts()
+{
+    QFETCH(bool, modeX);
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    QVERIFY(camera->CaptureImage());
+    camera->SetCommentaireUtf8(1, "Comment of the still");
+
+    XvfbServer serveur;
+    Display* display = nullptr;
+    Window fenetre = 0;
+    std::unique_ptr<HooksPolice> hooks;
+    if (modeX) {
+        QVERIFY(serveur.start(QStringLiteral("640x480x24")));
+        display = XOpenDisplay(serveur.display().toLocal8Bit().constData());
+        QVERIFY(display);
+        g_policeX = XLoadQueryFont(display, "fixed");
+        QVERIFY(g_policeX);
+        fenetre = XCreateSimpleWindow(display, RootWindow(display, DefaultScreen(display)), 0, 0, 640, 480, 0, 0, 0);
+        QVERIFY(camera->GetDisplay().Init(display, fenetre, 0, 0));
+        hooks = std::make_unique<HooksPolice>(MesureX, DessineX);
+    } else {
+        hooks = std::make_unique<HooksPolice>(MesureMemoire, DessineMemoire);
+    }
+    // The name drawn is the one the still has when the picture is prepared: the first save's.
+    const QString premier = dossier.filePath(QStringLiteral("first.png"));
+    const QString chemin = dossier.filePath(QStringLiteral("rows.png"));
+    QVERIFY(camera->SauvegardeCapture(premier.toUtf8(), -1));
+    QVERIFY(camera->SauvegardeCapture(chemin.toUtf8(), -1));
+    CMemoImage* image = camera->GetTabMemoImageRGB24(0);
+    const int haut = image->m_ImageBasseMag.ADesDonnees() ? 960 : 480; // the rows start below the stills
+    XRectangle rDate, rNom, rCommentaire;
+    Get_Font_Info_Utf8_CB(3, &rDate, image->m_chDateCapture);
+    Get_Font_Info_Utf8_CB(3, &rNom, "first.png");
+    Get_Font_Info_Utf8_CB(3, &rCommentaire, "Comment of the still");
+    hooks.reset();
+    if (modeX) {
+        camera->GetDisplay().Init(static_cast<unsigned char*>(nullptr), 0, 0, 1);
+        XFreeFont(display, g_policeX);
+        XDestroyWindow(display, fenetre);
+        XCloseDisplay(display);
+    }
+
+    QImage relue(chemin);
+    QVERIFY(!relue.isNull());
+    relue = relue.convertToFormat(QImage::Format_RGB888);
+    QVERIFY(relue.copy(0, haut, 640, relue.height() - haut)
+                .save(DossierArtefacts() + (modeX ? QStringLiteral("/probe-capture-rows-x.png") : QStringLiteral("/probe-capture-rows-memory.png"))));
+    const int h1 = std::max(rDate.height, rNom.height) + 1;
+    const int lignesTexte = h1 + rCommentaire.height + 2;
+    auto sombres = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uchar* p = relue.constScanLine(haut + y) + 3 * x;
+                n += p[0] + p[1] + p[2] < 381;
+            }
+        return n;
+    };
+    QVERIFY(rDate.width > 0 && rNom.width > 40 && rCommentaire.width > 0);
+    QVERIFY(sombres(640 - rDate.width, 0, 640, h1) > 20);           // date, right-aligned
+    QVERIFY(sombres(32, 1, rNom.width, h1) > 10);                   // file name, left (after the offset number)
+    QVERIFY(sombres(0, h1, rCommentaire.width, lignesTexte) > 20); // comment, second line
+    QCOMPARE(sombres(rNom.width + 4, 0, 640 - rDate.width - 4, h1), 0);
+    QCOMPARE(sombres(rCommentaire.width + 4, h1, 640, lignesTexte), 0);
+    // The offset number leads past the text rows to the information block.
+    std::vector<unsigned char> rangs;
+    for (int y = haut; y < relue.height(); ++y)
+        rangs.insert(rangs.end(), relue.constScanLine(y), relue.constScanLine(y) + 640 * 3);
+    uint32_t decalage = 0;
+    CFichiersCamera::RecupereNombreDansBitmapRGB24(rangs.data(), decalage, rangs.data() + rangs.size());
+    QCOMPARE(decalage, uint32_t(640 * 3 * lignesTexte));
+    CChaine texte;
+    CFichiersCamera::RecupereChaineDansBitmapRGB24(rangs.data() + decalage, texte, 11, rangs.data() + rangs.size());
+    QCOMPARE(QByteArray(texte), QByteArray("A#zErt=Y-2"));
+}
+
+void TstCapture::profileUpload()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, true));
+    QVERIFY(camera->IsSetupPfPossible()); // a recognised probe and the analysis library
+    camera->ArreteVisu();
+    ZoneFixture coeur;
+    coeur.name = "Core Zone A";
+    ZoneFixture gaine;
+    gaine.name = "Cladding";
+    gaine.inner = 25;
+    gaine.outer = 120;
+    ProfileFixture profil;
+    profil.findScratches = true;
+    profil.findDark = false;
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString chemin = dossier.filePath(QStringLiteral("sm.pro"));
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    fichier.write(profileRecord(2.1, profil, criteriaRecord(1.3, "Crit", 2, {zoneRecord(1.7, coeur), zoneRecord(1.7, gaine)}, 3.5, 12.7, 0)));
+    fichier.close();
+    const QByteArray cheminProfil = chemin.toLocal8Bit();
+    const QByteArray configuration = dossier.path().toLocal8Bit();
+    tParamTest param{configuration.constData(), cheminProfil.constData(), "SM PC", ""};
+
+    m_peer->clearReceived();
+    QCOMPARE(camera->SetConfigTest(&param), 0);
+    QList<QByteArray> lignes;
+    for (const QByteArray& l : m_peer->receivedLines())
+        if (!l.trimmed().isEmpty())
+            lignes << l.trimmed();
+    const int debut = lignes.indexOf("FiberKind E2000");
+    QVERIFY2(debut >= 0, lignes.join('|').constData());
+    lignes = lignes.mid(debut);
+    QCOMPARE(lignes.mid(0, 3), QList<QByteArray>({"FiberKind E2000", "CladdingDiam 125.000000", "CoreDiam 9.000000"}));
+    QVERIFY(lignes.contains("FindScratches on"));
+    QVERIFY(lignes.contains("FindDarkScratches off"));
+    QVERIFY(lignes.contains("ZON 0 NAME Core_Zone_A"));
+    QVERIFY(lignes.contains("ZON 1 NAME Cladding"));
+    const int z0 = lignes.indexOf("ZON 0 ACTIVE ON"), z1 = lignes.indexOf("ZON 1 ACTIVE ON");
+    QVERIFY(z0 > 0 && z1 > z0);
+    QCOMPARE(lignes.mid(z0 + 1, 3), QList<QByteArray>({"ZON 0 NAME Core_Zone_A", "ZON 0 ID 0.000000", "ZON 0 OD 25.000000"}));
+    QCOMPARE(lignes.mid(lignes.size() - 5),
+             QList<QByteArray>({"ZON 2 ACTIVE OFF", "ZON 3 ACTIVE OFF", "ZON 4 ACTIVE OFF", "ZON 5 ACTIVE OFF", "TIM"}));
+
+    // The same profile again: nothing on the line. A profile that does not load: -1, nothing sent.
+    m_peer->clearReceived();
+    QCOMPARE(camera->SetConfigTest(&param), 0);
+    const QByteArray absent = dossier.filePath(QStringLiteral("none.pro")).toLocal8Bit();
+    tParamTest manquant{configuration.constData(), absent.constData(), "none", ""};
+    QCOMPARE(camera->SetConfigTest(&manquant), -1);
+    QVERIFY2(m_peer->receivedLines().isEmpty(), m_peer->receivedLines().join('|').constData());
+}
+
+void TstCapture::captureDiagnostics()
+{
+    CCamera* camera = nullptr;
+    QVERIFY(Demarre(camera, false));
+    g_traces.clear();
+    const QtMessageHandler avant = qInstallMessageHandler(Collecte);
+    CSondeOrbisk::SetFiltreTraces(Traces12Et29);
+    const bool capture = camera->CaptureImage();
+    CSondeOrbisk::SetFiltreTraces(nullptr);
+    qInstallMessageHandler(avant);
+    QVERIFY(capture);
+    std::lock_guard<std::mutex> verrou(g_tracesMutex);
+    const int liste = g_traces.indexOf(QRegularExpression(QStringLiteral("^Flag12/30: ResultCapture contains  [12]  Results: +\\[0\\] 'S'(, \\[1\\] 'S')?$")));
+    QVERIFY2(liste >= 0, qPrintable(g_traces.join(QLatin1Char('\n')).left(3000)));
+    const int image = g_traces.indexOf(QStringLiteral("Flag12: CCamera::CaptureOrbisk(): Image Data for ResultCapture [0]:"));
+    QVERIFY(image > liste);
+    // A coarse picture: 48 rows of 128 characters, the drawn end face in them.
+    const QStringList grossiere = g_traces.mid(image + 1, 48);
+    QCOMPARE(grossiere.size(), 48);
+    for (const QString& ligne : grossiere)
+        QCOMPARE(ligne.size(), 128);
+    QVERIFY(grossiere.join(QString()).contains(QLatin1Char('#')) || grossiere.join(QString()).contains(QLatin1Char('x')));
+    QVERIFY(g_traces.indexOf(QRegularExpression(QStringLiteral("^Flag29: ResultCapture \\[0\\]: Image MetaData: 640\\*480 Pxl each +\\d+ nm\\. FbrCntr \\[deziPxl\\]: x=\\d+, y=\\d+$"))) > image);
+}
+
+// A GUI application (offscreen): the memory-mode font provider paints with Qt's fonts.
+QTEST_MAIN(TstCapture)
 #include "tst_capture.moc"

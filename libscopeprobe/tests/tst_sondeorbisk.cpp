@@ -60,6 +60,7 @@ private slots:
     void faultEndsInCleanError();
     void dribbledFrameWithinTimeOut();
     void unreadLineBoundsWrites();
+    void hungFirmwareRatedAsCrash();
     void peerGoesAway();
     void linkEndsDuringChallenge();
     void programServesTheLink_data();
@@ -356,6 +357,7 @@ void TestSondeOrbisk::faultEndsInCleanError_data()
     QTest::newRow("length beyond the bound") << ProbePeer::Fault::Oversize << 0;
     QTest::newRow("negative length") << ProbePeer::Fault::NegativeLength << 0;
     QTest::newRow("bytes stall inside the frame") << ProbePeer::Fault::Dribble << 150;
+    QTest::newRow("firmware hangs") << ProbePeer::Fault::Crash << 0;
 }
 
 void TestSondeOrbisk::faultEndsInCleanError()
@@ -425,6 +427,32 @@ void TestSondeOrbisk::unreadLineBoundsWrites()
     ::close(fd);
     ::close(slave);
     ::close(master);
+}
+
+void TestSondeOrbisk::hungFirmwareRatedAsCrash()
+{
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    m_peer->setFault(ProbePeer::Fault::Crash);
+    // The probe takes nothing more: a block fills the line, then command lines only ever would block.
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(sonde->EcritByteArrayUSB(std::string(1024 * 1024, 'x')), -1);
+    QVERIFY(timer.elapsed() < 5000);
+    QVERIFY(!sonde->IsFwCrashAssumed());
+    timer.restart();
+    QCOMPARE(sonde->EcritUSB("MOD"), -1);
+    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(sonde->IsFwCrashAssumed());
+
+    // The probe comes back: once its line has drained (the first line is the block's tail), it
+    // answers. Until then every refusal still counts in the same window, so writes fail at once.
+    m_peer->setFault(ProbePeer::Fault::None);
+    MessagePtr answer;
+    QTRY_VERIFY_WITH_TIMEOUT((answer = exchange(*sonde, "VER")) != nullptr, 10000);
+    QCOMPARE(QByteArray(answer->text), QByteArray("1.4.2"));
+    sonde->ClearFlagFwCrashAssumed();
+    QVERIFY(!sonde->IsFwCrashAssumed());
 }
 
 void TestSondeOrbisk::peerGoesAway()

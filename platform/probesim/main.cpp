@@ -1,6 +1,6 @@
 // probesim: the inspection probe for the simulated instrument. Serves the probe's framed protocol
 // on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttyACM_RAZEDU_0).
-//   probesim [device] [--fault=none|silent|dribble|bad-end|oversize|negative-length]
+//   probesim [device] [--fault=none|silent|dribble|bad-end|oversize|negative-length|crash]
 #include "probepeer.h"
 #include "ptypeerprogram.h"
 

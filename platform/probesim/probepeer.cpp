@@ -33,7 +33,8 @@ bool ProbePeer::faultFromName(const QByteArray &name, Fault *fault)
 {
     static const QList<QPair<QByteArray, Fault>> names = {
         {"none", Fault::None},       {"silent", Fault::Silent},          {"dribble", Fault::Dribble},
-        {"bad-end", Fault::BadEndMarker}, {"oversize", Fault::Oversize}, {"negative-length", Fault::NegativeLength}};
+        {"bad-end", Fault::BadEndMarker}, {"oversize", Fault::Oversize}, {"negative-length", Fault::NegativeLength},
+        {"crash", Fault::Crash}};
     for (const auto &entry : names) {
         if (entry.first == name) {
             *fault = entry.second;
@@ -105,6 +106,7 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
         sendUnless(bytes, stop);
         break;
     case Fault::Silent:
+    case Fault::Crash:
         break;
     case Fault::Dribble:
         // four-byte pieces: the host's reads find the line empty between them
@@ -303,13 +305,14 @@ QByteArray ProbePeer::inspectionReport(int resolutionNm, double centreOffsetPixe
 }
 
 namespace {
-const int kPicturePauseMs = 300;
+// Pause between pictures. A still is some 300 kB, about 300 ms on the probe's full-speed line; the
+// host takes each picture out of its queue before the next one replaces it, and a host on a loaded
+// machine needs the margin.
+const int kPicturePauseMs = 500;
 } // namespace
 
 void ProbePeer::sendStills()
 {
-    // A still is some 300 kB: on the probe's full-speed USB line it takes about 300 ms, and the host
-    // takes each picture out of its queue before the next one replaces it.
     const int number = m_pictureNumber++ % 256;
     sendFrame('S', pictureContent(number, 1, 1480, true));
     if (m_bothStills) {

@@ -29,7 +29,8 @@ public:
         Dribble,       // each frame in small pieces with a pause between them (would-block reads)
         BadEndMarker,  // frames end with a wrong end marker
         Oversize,      // the length field announces more than a frame may hold
-        NegativeLength // the length field is negative as a signed 32-bit number
+        NegativeLength, // the length field is negative as a signed 32-bit number
+        Crash           // the firmware hangs: nothing is read from the line and nothing answered
     };
 
     ProbePeer();
@@ -111,6 +112,7 @@ public:
 protected:
     void handleLine(const QByteArray &line) override;
     void handleRawBytes(const QByteArray &block) override;
+    bool isReading() const override { return m_fault != Fault::Crash; }
 
 private:
     void sendFrame(char type, const QByteArray &content);

@@ -116,8 +116,9 @@ bool PtyPeer::waitForLines(int count, int timeoutMs) const
 void PtyPeer::run()
 {
     for (;;) {
-        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const bool reading = isReading();
+        pollfd fds[2] = {{m_master, short(reading ? POLLIN : 0), 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, reading ? -1 : 50) < 0) {
             if (errno == EINTR)
                 continue;
             return;

@@ -46,6 +46,9 @@ protected:
     // Called on the peer's thread, from handleLine.
     void expectRawBytes(int n) { m_rawExpected = n; }
     virtual void handleRawBytes(const QByteArray &) {}
+    // While false the peer takes nothing from the line (a device that hangs), so the program's
+    // writes fill it and then would block; asked again every 50 ms.
+    virtual bool isReading() const { return true; }
 
 private:
     void run();

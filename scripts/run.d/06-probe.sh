@@ -1,4 +1,7 @@
 # The inspection probe on its USB-ACM line (port 0): the probe emulator on a pseudo-terminal linked
-# as /dev/ttyACM_RAZEDU_0. INSTR_PROBE_FAULT=silent|dribble|bad-end|oversize|negative-length starts
-# it in one of its fault modes.
+# as /dev/ttyACM_RAZEDU_0. INSTR_PROBE_FAULT=silent|dribble|bad-end|oversize|negative-length|crash
+# starts it in one of its fault modes.
 start_program probesim ttyACM_RAZEDU_0 ${INSTR_PROBE_FAULT:+--fault=$INSTR_PROBE_FAULT}
+# The probe library loads the analysis library from /norv/lib under the instrument root.
+mkdir -p "$INSTR_ROOT/norv/lib"
+ln -sf "$build/lib/libFerrulix.so" "$INSTR_ROOT/norv/lib/libFerrulix.so"
