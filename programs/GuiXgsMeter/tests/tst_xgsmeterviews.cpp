@@ -311,7 +311,8 @@ void tst_XgsMeterViews::thresholdEdit_changesVerdictColour()
     QTRY_COMPARE(text(QStringLiteral("powerCell1")), QStringLiteral("WARN"));
     QCOMPARE(item(QStringLiteral("powerCell1"))->property("textColor").value<QColor>(), QColor(QStringLiteral("yellow")));
     // Back reopened the More menu the subview was reached from.
-    QTRY_COMPARE(object(QStringLiteral("moreMenu"))->property("status").toString(), QStringLiteral("open"));
+    QObject *moreMenu = currentView()->property("moreMenuView").value<QObject *>();
+    QTRY_COMPARE(moreMenu->property("status").toString(), QStringLiteral("open"));
     QMetaObject::invokeMethod(currentView(), "closeOnScreenMenu");
     grab(QStringLiteral("09-verdict-warn"));
 }
