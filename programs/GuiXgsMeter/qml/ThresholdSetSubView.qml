@@ -30,9 +30,8 @@ SubView {
         infoDialog.open()
     }
 
-    function initView() {
-        Keyboard.highlight(true)
-    }
+    // The keyboard highlight is on whenever the view opens.
+    onVisibleChanged: if (visible) Keyboard.highlight(true)
 
     function openInput(id, type, label, text, min, max) {
         var dialog = inputDialogGlobal

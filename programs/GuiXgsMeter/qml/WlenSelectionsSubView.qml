@@ -19,7 +19,10 @@ SubView {
     button3Text: qsTr("Delete\nView")
     button6Text: ""
 
-    onButton1Click: viewMenu.open()
+    // Button 1 ("View", or M) opens the named selections.
+    function showViewMenu() {
+        viewMenu.open()
+    }
     onButton2Click: {
         var dialog = inputDialogGlobal
         dialog.dialogID = 1

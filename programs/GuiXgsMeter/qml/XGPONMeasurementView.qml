@@ -34,7 +34,11 @@ MeasurementView {
     moreMenuModel: setupcontainer.moreMenuSelectionModel
     moreMenuTitleText: qsTr("XGROZidive Settings")
 
-    onButton1Click: { closeOnScreenMenu(); viewSelectionMenu.open() }
+    // Button 1 ("View", or M) opens the named wavelength selections instead of the window's views.
+    function showViewMenu() {
+        closeOnScreenMenu()
+        viewSelectionMenu.open()
+    }
     onButton2Click: mainWindowPointer.setDbmWatt()
     onButton3Click: mainWindowPointer.setDb()
     onButton4Click: mainWindowPointer.setPassFail()

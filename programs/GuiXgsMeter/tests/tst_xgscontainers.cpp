@@ -52,6 +52,7 @@ private slots:
     void storage_rowsFromStoredRecords_data();
     void storage_rowsFromStoredRecords();
     void storage_addDelAndRefusals();
+    void program_startsAndShowsItsWindow();
 
 private:
     void setMode(const QString &mode, const QString &unit);
@@ -473,6 +474,29 @@ void tst_XgsContainers::storage_addDelAndRefusals()
     QCOMPARE(m_setup->storageModel().size(), 3);
     QVERIFY(capture.contains(QStringLiteral(
         "SetupContainer::updateStorageModel() : Error FiberID : (\"default\", \"gone\", \"7\") doesn't exist!!!")));
+}
+
+// The program itself: it waits for the system process and its measurement process (here the
+// stand-in), builds its containers and shows its window, which marks the GUI ready.
+void tst_XgsContainers::program_startsAndShowsItsWindow()
+{
+    m_system.call(QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("removeItem"), {QStringLiteral("XGPON")});
+    ServiceProcess power;
+    QVERIFY(power.startFake(QStringLiteral("PMGNT")));
+    QProcess gui;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    gui.setProcessEnvironment(env);
+    gui.setProcessChannelMode(QProcess::ForwardedChannels);
+    gui.start(QStringLiteral(GUIXGSMETER_PATH), QStringList());
+    QVERIFY(gui.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_system.call(QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("getAllKeys"))
+                                 .toStringList()
+                                 .contains(QStringLiteral("XGPON")),
+                             15000);
+    QVERIFY(m_system.call(QStringLiteral("/WIN_ID_MAP"), QStringLiteral("getAllKeys")).toStringList().contains(QStringLiteral("XGPON")));
+    gui.terminate();
+    QVERIFY(gui.waitForFinished(5000));
 }
 
 QTEST_MAIN(tst_XgsContainers)

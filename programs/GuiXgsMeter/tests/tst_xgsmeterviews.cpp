@@ -49,6 +49,7 @@ private slots:
     void thresholdSets_saveRefuseDelete();
     void wavelengthSelections_predefinedSaveToggleDelete();
     void storedResults_tableFromRecords();
+    void viewMenu_appliesSelection();
     void noWavelengths_message();
     void infoView_picture();
     void noWarnings();
@@ -468,6 +469,38 @@ void tst_XgsMeterViews::storedResults_tableFromRecords()
     backToMeasurement();
 }
 
+// "View" opens the named selections (not the window's view list); a choice applies, and the
+// menu stays a moment before it closes.
+void tst_XgsMeterViews::viewMenu_appliesSelection()
+{
+    QQuickItem *view = currentView();
+    QCOMPARE(view, item(QStringLiteral("xgponMeasurementView")));
+    QMetaObject::invokeMethod(view, "button1Click");
+    QObject *menu = object(QStringLiteral("viewSelectionMenu"));
+    QTRY_COMPARE(menu->property("status").toString(), QStringLiteral("open"));
+    QObject *windowViews = nullptr;
+    for (QObject *o : view->findChildren<QObject *>(QStringLiteral("viewMenu")))
+        windowViews = o;
+    QVERIFY(windowViews);
+    QCOMPARE(windowViews->property("status").toString(), QStringLiteral("closed"));
+    QCOMPARE(menu->property("selectedValue").toString(), QStringLiteral("XGPON + PON + Video"));
+    grab(QStringLiteral("15-view-menu"));
+    const QList<QObject *> entries = m_setup->wlenSelSelectionModel();
+    int pon = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i)->property("selectionName").toString() == QLatin1String("PON"))
+            pon = i;
+    }
+    QVERIFY(pon >= 0);
+    QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, pon));
+    QTRY_COMPARE(m_setup->wlenSelectionName(), QStringLiteral("PON"));
+    QCOMPARE(menu->property("status").toString(), QStringLiteral("open"));
+    QTRY_COMPARE(menu->property("status").toString(), QStringLiteral("closed"));
+    QTRY_COMPARE(m_setup->wlenNumber(), 2);
+    QTRY_VERIFY(!item(QStringLiteral("row3"))->isVisible());
+    QVERIFY(item(QStringLiteral("row1"))->isVisible() && item(QStringLiteral("row2"))->isVisible());
+}
+
 void tst_XgsMeterViews::noWavelengths_message()
 {
     for (int i = 0; i < 5; ++i)
@@ -475,7 +508,7 @@ void tst_XgsMeterViews::noWavelengths_message()
     QTRY_COMPARE(m_setup->wlenNumber(), 0);
     QTRY_VERIFY(item(QStringLiteral("noWavelengthsText"))->isVisible());
     QCOMPARE(text(QStringLiteral("noWavelengthsText")), QStringLiteral("No wavelengths selected for this view"));
-    grab(QStringLiteral("15-no-wavelengths"));
+    grab(QStringLiteral("16-no-wavelengths"));
     useSelection(QStringLiteral("XGPON + PON"));
     useSelection(QStringLiteral("XGPON + PON + Video"));
     QTRY_COMPARE(m_setup->wlenNumber(), 5);
@@ -488,7 +521,7 @@ void tst_XgsMeterViews::infoView_picture()
     QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
     QCOMPARE(picture->width(), 320.0);
     QCOMPARE(picture->height(), 161.0);
-    grab(QStringLiteral("16-info"));
+    grab(QStringLiteral("17-info"));
     backToMeasurement();
 }
 
