@@ -264,6 +264,21 @@ void tst_XgsMeterViews::absToRef_takesReferencesThenRelative()
     QTRY_COMPARE(text(QStringLiteral("powerCell1"), "unitText"), QStringLiteral("dB"));
     QTRY_COMPARE(text(QStringLiteral("wavelengthCell1"), "detailText"), QStringLiteral("Ref: -12.34 dBm"));
     grab(QStringLiteral("06-abs-to-ref"));
+
+    // In relative mode a tap on a wavelength cell opens its reference input, bounded by the
+    // reference's limits.
+    tap(item(QStringLiteral("wavelengthCell2")));
+    QObject *dialog = inputDialog();
+    QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("open"));
+    QCOMPARE(dialog->property("inputLabelText").toString(), QStringLiteral("Reference 1490 nm [dBm]"));
+    QCOMPARE(dialog->property("inputText").toString(), QStringLiteral("-20.50"));
+    QCOMPARE(dialog->property("min").toDouble(), -60.0);
+    QCOMPARE(dialog->property("max").toDouble(), 10.0);
+    grab(QStringLiteral("06b-reference-input"));
+    dialog->setProperty("inputText", QStringLiteral("-19.5"));
+    QMetaObject::invokeMethod(dialog, "ok");
+    QTRY_COMPARE(text(QStringLiteral("wavelengthCell2"), "detailText"), QStringLiteral("Ref: -19.50 dBm"));
+    QTRY_COMPARE(text(QStringLiteral("powerCell2")), QStringLiteral("-01.00"));
 }
 
 // Mended: a refused reference command leaves the mode as it was.
@@ -349,6 +364,21 @@ void tst_XgsMeterViews::thresholdSets_saveRefuseDelete()
     grab(QStringLiteral("10-threshold-set-exists"));
     QMetaObject::invokeMethod(info, "ok");
     QCOMPARE(m_meter.commands(), QStringList());
+
+    // Choosing another set first saves the current one under its own name.
+    m_meter.control(QStringLiteral("clearCommands"));
+    QObject *setMenu = object(QStringLiteral("thresholdSetMenu"));
+    for (QObject *o : view->findChildren<QObject *>(QStringLiteral("thresholdSetMenu")))
+        setMenu = o;
+    QMetaObject::invokeMethod(view, "button1Click");
+    QTRY_COMPARE(setMenu->property("status").toString(), QStringLiteral("open"));
+    const int defaultEntry = m_setup->thrsNames().indexOf(QStringLiteral("default"));
+    QVERIFY(defaultEntry >= 0);
+    QMetaObject::invokeMethod(setMenu, "choose", Q_ARG(QVariant, defaultEntry));
+    QTRY_COMPARE(m_setup->thresholdSetName(), QStringLiteral("default"));
+    QCOMPARE(m_meter.commands(), QStringList({":SENS:THRS:SAVE|Field north"}));
+    m_setup->setThresholdSetName(QStringLiteral("Field north"));
+    QTRY_COMPARE(view->property("thresholdSetName").toString(), QStringLiteral("Field north"));
 
     // Delete after confirmation: the process falls back to "default".
     QMetaObject::invokeMethod(view, "button3Click");
@@ -444,6 +474,23 @@ void tst_XgsMeterViews::storedResults_tableFromRecords()
     QCOMPARE(colour.toString(), QStringLiteral("red"));
     QVERIFY(!item(QStringLiteral("noMeasurementsText"))->isVisible());
     grab(QStringLiteral("12-stored-results"));
+
+    // A tap on the current row selects it, a tap on another row makes that one current.
+    QQuickItem *list = item(QStringLiteral("storageTableList"));
+    QVERIFY(list);
+    QCOMPARE(view->property("currentRow").toInt(), 0);
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, Qt::NoModifier,
+                      list->mapToScene(QPointF(100, 60)).toPoint());
+    QTRY_COMPARE(view->property("currentRow").toInt(), 1);
+    QCOMPARE(second->property("selected").toBool(), false);
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, Qt::NoModifier,
+                      list->mapToScene(QPointF(100, 60)).toPoint());
+    QTRY_COMPARE(second->property("selected").toBool(), true);
+    QCOMPARE(first->property("selected").toBool(), false);
+    grab(QStringLiteral("12b-stored-selected"));
+    QMetaObject::invokeMethod(view, "button3Click"); // Deselect All
+    QTRY_COMPARE(second->property("selected").toBool(), false);
+    view->setProperty("currentRow", 0);
 
     // The details of the current row.
     QMetaObject::invokeMethod(view, "button1Click");
