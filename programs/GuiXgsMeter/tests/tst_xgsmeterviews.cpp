@@ -47,6 +47,7 @@ private slots:
     void absToRef_refused_staysAbsolute();
     void thresholdEdit_changesVerdictColour();
     void thresholdSets_saveRefuseDelete();
+    void thresholdView_keysScrollTheColumns();
     void wavelengthSelections_predefinedSaveToggleDelete();
     void storedResults_tableFromRecords();
     void viewMenu_appliesSelection();
@@ -397,6 +398,37 @@ void tst_XgsMeterViews::thresholdSets_saveRefuseDelete()
     QTRY_COMPARE(info->property("status").toString(), QStringLiteral("open"));
     QTRY_COMPARE(m_setup->thrsPassWlen1(), QStringLiteral("-25.00"));
     QMetaObject::invokeMethod(info, "ok");
+    backToMeasurement();
+}
+
+// The arrows move the highlight over the 5 x 3 thresholds; passing the middle column scrolls
+// the columns to the end or back to the start, Return edits the highlighted threshold.
+void tst_XgsMeterViews::thresholdView_keysScrollTheColumns()
+{
+    openSubView(3, "thresholdSetSubView");
+    QQuickItem *flick = item(QStringLiteral("thresholdFlick"));
+    QQuickItem *over1 = item(QStringLiteral("thresholdOver1"));
+    QTRY_VERIFY(over1->property("highlighted").toBool());
+    QCOMPARE(flick->property("contentX").toDouble(), 0.0);
+    const double end = flick->property("contentWidth").toDouble() - flick->width();
+    QVERIFY(end > 0);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    QVERIFY(item(QStringLiteral("thresholdOver4"))->property("highlighted").toBool()); // column 3: wavelength 4
+    QCOMPARE(flick->property("contentX").toDouble(), 0.0);
+    key(Qt::Key_Right);
+    QCOMPARE(flick->property("contentX").toDouble(), end);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    QCOMPARE(flick->property("contentX").toDouble(), 0.0);
+    key(Qt::Key_Down);
+    QVERIFY(item(QStringLiteral("thresholdPass2"))->property("highlighted").toBool());
+    key(Qt::Key_Return);
+    QObject *dialog = inputDialog();
+    QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("open"));
+    QCOMPARE(dialog->property("inputLabelText").toString(), QStringLiteral("Threshold Pass 1490 nm [dBm]"));
+    QMetaObject::invokeMethod(dialog, "cancel");
+    QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("closed"));
     backToMeasurement();
 }
 
