@@ -52,6 +52,7 @@ private slots:
     void storage_rowsFromStoredRecords_data();
     void storage_rowsFromStoredRecords();
     void storage_addDelAndRefusals();
+    void storage_followsTheDateFormat();
     void program_startsAndShowsItsWindow();
 
 private:
@@ -474,6 +475,25 @@ void tst_XgsContainers::storage_addDelAndRefusals()
     QCOMPARE(m_setup->storageModel().size(), 3);
     QVERIFY(capture.contains(QStringLiteral(
         "SetupContainer::updateStorageModel() : Error FiberID : (\"default\", \"gone\", \"7\") doesn't exist!!!")));
+}
+
+// A change of the system's date format rebuilds the rows with the time stamps in the new format.
+void tst_XgsContainers::storage_followsTheDateFormat()
+{
+    QDir(m_root.path(storageFolder)).removeRecursively();
+    QVERIFY(m_root.mkpath(storageFolder));
+    writeResult(QStringLiteral("Stamp.000001"), QStringLiteral("TIMESTAMP,2026-12-17T14:35:07;/SENS_WLEN,1310"));
+    m_meter.control(QStringLiteral("rescanStorage"));
+    QTRY_COMPARE(m_setup->storageNames(), QStringList({"Stamp.000001"}));
+    m_setup->updateStorageModel();
+    QCOMPARE(m_setup->storageModel().size(), 1);
+    QCOMPARE(m_setup->storageModel().first()->property("timeStamp").toString(), QStringLiteral("14:35:07 2026-12-17"));
+    QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
+    m_system.call(QStringLiteral("/DATE_FORM"), QStringLiteral("setValue"), {1}); // DD.MM.YYYY
+    QVERIFY(changed.wait(5000));
+    QCOMPARE(m_setup->storageModel().first()->property("timeStamp").toString(), QStringLiteral("14:35:07 17.12.2026"));
+    m_system.call(QStringLiteral("/DATE_FORM"), QStringLiteral("setValue"), {4});
+    QVERIFY(changed.wait(5000));
 }
 
 // The program itself: it waits for the system process and its measurement process (here the
