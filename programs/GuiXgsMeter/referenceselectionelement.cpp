@@ -1,0 +1,14 @@
+#include "referenceselectionelement.h"
+
+ReferenceSelectionElement::ReferenceSelectionElement()
+    : SelectionElement(QString(), QStringLiteral("more"))
+{
+}
+
+void ReferenceSelectionElement::setWlenNumber(int value)
+{
+    if (value == m_wlenNumber)
+        return;
+    m_wlenNumber = value;
+    emit wlenNumberChanged();
+}
