@@ -16,7 +16,8 @@ foreach(_build GuiPonCustom GuiNg2Meter)
   string(TOLOWER ${_build} _lower)
   set(_test tst_${_lower}containers)
   instr_add_test(${_test} SOURCES ${_pcg_tests}/tst_poncustomercontainers.cpp
-                 LIBS ${_build}_classes instr::testsupport standinclient)
+                 LIBS ${_build}_classes ${_build}_resources poncustomer_resources instr::testsupport
+                      standinclient Qt5::Quick)
   target_compile_definitions(${_test} PRIVATE FIXTURE_PATH="$<TARGET_FILE:poncustomer_measfixture>")
   add_dependencies(${_test} poncustomer_measfixture systemstandin)
 endforeach()

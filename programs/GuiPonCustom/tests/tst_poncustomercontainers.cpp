@@ -1,4 +1,6 @@
 #include "dbusconnector.h"
+#include "guimain.h"
+#include "wyxdeclarativeview.h"
 #include "messagecapture.h"
 #include "poncustomerbuild.h"
 #include "poncustomerresultcontainer.h"
@@ -12,6 +14,7 @@
 #include <QDBusVariant>
 #include <QMetaProperty>
 #include <QProcess>
+#include <QQuickItem>
 #include <QtTest>
 
 // The containers of the PON customer GUI against a stand-in measurement process that serves
@@ -38,6 +41,10 @@ private slots:
     void storageActions();
     void listMenus();
     void otherBuildNotBound();
+    void views_vendorMenu_data();
+    void views_vendorMenu();
+    void views_twoWavelengths();
+    void views_noWarnings();
 
 private:
     QVariant fixture(const QString &method, const QVariantList &args = {});
@@ -45,6 +52,11 @@ private:
     void change(const QString &path, const QVariant &value) { fixture("change", {path, QVariant::fromValue(QDBusVariant(value))}); }
     static QString w(const QString &name) { return QStringLiteral(PONCUSTOMER_PATH_PREFIX) + name; }
     QStringList calls() { return fixture("calls").toStringList(); }
+    void showWindow();
+    static QObject *find(QObject *from, const QString &name);
+    QObject *object(const QString &name) const { return find(m_main->view()->rootObject(), name); }
+    static bool ng2() { return PonCustomerBuild::appId() == QLatin1String("NGPON2"); }
+    GuiMain *m_main = nullptr;
 
     StandInClient m_standIn;
     QProcess m_fixture;
@@ -86,6 +98,9 @@ void tst_PonCustomerContainers::initTestCase()
 
 void tst_PonCustomerContainers::cleanupTestCase()
 {
+    if (m_main)
+        delete m_main->view();
+    delete m_main;
     delete m_results;
     delete m_setup;
     delete m_actions;
@@ -376,5 +391,123 @@ void tst_PonCustomerContainers::otherBuildNotBound()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_PonCustomerContainers)
+QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QObject *child : from->children()) {
+        if (QObject *found = find(child, name))
+            return found;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(from)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->parent() != from) {
+                if (QObject *found = find(child, name))
+                    return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The build's window over the same containers (offscreen), loaded once.
+void tst_PonCustomerContainers::showWindow()
+{
+    if (m_main)
+        return;
+    static char name[] = "tst_poncustomercontainers";
+    static char *argv[] = {name, nullptr};
+    m_main = new GuiMain(1, argv, PonCustomerBuild::appId(), true);
+    m_main->initApp(QStringList());
+    m_main->setContainers(m_setup, m_results, m_actions);
+    m_main->startView(QStringLiteral("ROZIdiveMainWindow"));
+    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
+    QTRY_VERIFY_WITH_TIMEOUT(object("ponMeasurementView"), 10000);
+}
+
+void tst_PonCustomerContainers::views_vendorMenu_data()
+{
+    QTest::addColumn<int>("ponType");
+    QTest::addColumn<int>("location");
+    QTest::addColumn<QStringList>("vendors");
+    QTest::addColumn<QStringList>("locationTexts");
+    if (ng2()) {
+        const QStringList texts{"ONT -> US", "OLT -> DS", "RF Video"};
+        QTest::newRow("NG-PON2") << 2 << 0 << QStringList{"N/A"} << texts;
+        QTest::newRow("G-PON FDH") << 1 << 0 << QStringList{"Arris", "Nokia"} << texts;
+        QTest::newRow("B-PON ONT") << 0 << 2 << QStringList{"Arris", "Tellabs"} << texts;
+    } else {
+        const QStringList texts{"ONT", "OLT", "RF Video"};
+        QTest::newRow("B-PON") << 0 << 0 << QStringList{"Motorola", "Tellabs"} << texts;
+        QTest::newRow("G-PON") << 1 << 0 << QStringList{"Motorola", "Alcatel-Lucent"} << texts;
+    }
+}
+
+// The vendor entries the PON type and location allow, and the location texts of the rows.
+void tst_PonCustomerContainers::views_vendorMenu()
+{
+    QFETCH(int, ponType);
+    QFETCH(int, location);
+    QFETCH(QStringList, vendors);
+    QFETCH(QStringList, locationTexts);
+    showWindow();
+    change("/THRS_PON_TYPE", ponType);
+    change("/THRS_LCTN", location);
+    QObject *menu = object("vendorMenu");
+    QVERIFY(menu);
+    const auto shown = [menu] {
+        QStringList list;
+        for (const QVariant &entry : menu->property("selectionModel").toList()) {
+            const QVariantMap map = entry.toMap();
+            if (map.value("visible").toBool())
+                list << map.value("selectionName").toString();
+        }
+        return list;
+    };
+    QTRY_COMPARE(shown(), vendors);
+    change("/SENS_WLEN_NUMB", 3);
+    for (int n = 1; n <= 3; ++n) {
+        QObject *row = object(QStringLiteral("wavelengthRow%1").arg(n));
+        QVERIFY(row);
+        QObject *cell = row->property("wavelengthCell").value<QObject *>();
+        QCOMPARE(cell->property("locationText").toString(), locationTexts.at(n - 1));
+    }
+}
+
+// Two wavelengths: two rows; the threshold view's third column goes (PONCUST) or stays disabled
+// and nearly invisible (NG-PON2).
+void tst_PonCustomerContainers::views_twoWavelengths()
+{
+    showWindow();
+    change("/SENS_WLEN_NUMB", 2);
+    QTRY_VERIFY(!object("wavelengthRow3")->property("visible").toBool());
+    QVERIFY(object("wavelengthRow2")->property("visible").toBool());
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 3)));
+    QTRY_VERIFY_WITH_TIMEOUT(object("thresholdOverWlen3"), 5000);
+    QObject *third = object("thresholdOverWlen3");
+    if (ng2()) {
+        QVERIFY(third->property("visible").toBool());
+        QCOMPARE(third->property("opacity").toDouble(), 0.01);
+        QVERIFY(third->property("disabled").toBool());
+    } else {
+        QVERIFY(!third->property("visible").toBool());
+    }
+    QVERIFY(object("thresholdOverWlen2")->property("visible").toBool());
+    QVERIFY(!object("thresholdOverWlen2")->property("disabled").toBool());
+    change("/SENS_WLEN_NUMB", 3);
+}
+
+void tst_PonCustomerContainers::views_noWarnings()
+{
+    QStringList warnings;
+    for (const auto &message : m_capture->typedMessages()) {
+        if (message.first != QtDebugMsg && message.first != QtInfoMsg)
+            warnings << message.second;
+    }
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+}
+
+QTEST_MAIN(tst_PonCustomerContainers)
 #include "tst_poncustomercontainers.moc"
