@@ -159,6 +159,9 @@ public:
     QString thrsVendor() const;
     void setThrsVendor(const QString &value);
 
+    // The framework's parameterless "update" stays callable beside the override.
+    using SetupContainer::updateStorageModel;
+
 public slots:
     void updateThrsSelectionModel();
     void updateMoreMenuSelectionModel();
@@ -214,7 +217,6 @@ signals:
     void thrsVendorChanged();
 
 private:
-    using SetupContainer::updateStorageModel;
     // A level text (+05.25, -12.50) of a double setting; +00.00 when it cannot be read.
     static QString levelText(SetupDoubleInterface *proxy);
     // A level text written as a number: a leading sign is allowed, other text gives 0.

@@ -25,6 +25,9 @@ Rectangle {
         anchors.leftMargin: 10
         anchors.bottom: wavelength.top
         anchors.bottomMargin: -5
+        // Line boxes of the font's pixel size, so that the three lines fit a row of the panel.
+        height: font.pixelSize
+        verticalAlignment: Text.AlignVCenter
         text: wavelengthCell.locationText
         color: "#666666"
         font.pixelSize: 16
@@ -36,6 +39,8 @@ Rectangle {
         anchors.leftMargin: 10
         anchors.verticalCenter: wavelengthCell.showDetails ? parent.verticalCenter : undefined
         anchors.bottom: wavelengthCell.showDetails ? undefined : parent.bottom
+        height: font.pixelSize
+        verticalAlignment: Text.AlignVCenter
         text: wavelengthCell.wavelengthText
         font.bold: true
         font.pixelSize: 18
@@ -48,6 +53,8 @@ Rectangle {
         anchors.leftMargin: 10
         anchors.top: wavelength.bottom
         anchors.topMargin: -3
+        height: font.pixelSize
+        verticalAlignment: Text.AlignVCenter
         text: wavelengthCell.detailText
         color: "#666666"
         font.pixelSize: 13

@@ -53,6 +53,7 @@ private:
     static QString w(const QString &name) { return QStringLiteral(PONCUSTOMER_PATH_PREFIX) + name; }
     QStringList calls() { return fixture("calls").toStringList(); }
     void showWindow();
+    void processAbsent();
     static QObject *find(QObject *from, const QString &name);
     QObject *object(const QString &name) const { return find(m_main->view()->rootObject(), name); }
     static bool ng2() { return PonCustomerBuild::appId() == QLatin1String("NGPON2"); }
@@ -86,6 +87,7 @@ void tst_PonCustomerContainers::set(const QString &path, const QVariant &value, 
 void tst_PonCustomerContainers::initTestCase()
 {
     QVERIFY(m_standIn.start());
+    processAbsent();
     m_fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_fixture.start(QStringLiteral(FIXTURE_PATH), {PonCustomerBuild::service(), QStringLiteral(PONCUSTOMER_PATH_PREFIX)});
     QVERIFY(m_fixture.waitForStarted());
@@ -314,7 +316,7 @@ void tst_PonCustomerContainers::storageRows()
 void tst_PonCustomerContainers::storageActions()
 {
     const QString project = m_setup->projectName();
-    for (const QString &id : {"R0", "R1", "R2", "N1", "N2"})
+    for (const char *id : {"R0", "R1", "R2", "N1", "N2"})
         fixture("reply", {QStringLiteral(":STOR:RD?|%1|%2|1").arg(project, id), QStringLiteral("/SENS_WLEN,1310")});
     set("/STOR_NAMES", QStringList{"R0.1", "R1.1", "R2.1", "Gone.1"});
     m_capture->clear();
@@ -410,6 +412,27 @@ QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
         }
     }
     return nullptr;
+}
+
+// Before the measurement process is on the bus: empty and zero readings, no threshold sets, the
+// More menu's fixed entries, and "--" for every result.
+void tst_PonCustomerContainers::processAbsent()
+{
+    MessageCapture capture;
+    ROZIdiveActionContainer actions;
+    PONCustomerSetupContainer setup(&actions);
+    PONCustomerResultContainer results(&setup);
+    QCOMPARE(setup.thrsVendor(), QString());
+    QCOMPARE(setup.wlenNumber(), 0);
+    QCOMPARE(setup.referenceWlen1(), QStringLiteral("+00.00"));
+    QVERIFY(setup.thrsSelectionModel().isEmpty());
+    QCOMPARE(setup.moreMenuSelectionModel().size(), 3);
+    QVERIFY(setup.storageModel().isEmpty());
+    QCOMPARE(results.powerLevelWlen1(), QStringLiteral("--"));
+    QCOMPARE(results.powerLevelDbmWlen2(), QStringLiteral("--"));
+    QCOMPARE(results.thrsEvalWlen3(), QStringLiteral("--"));
+    QVERIFY(capture.contains(QStringLiteral("PONCustomerResultContainer::powerLevelWlen1()")));
+    QCOMPARE(actions.Abs2Ref(), false);
 }
 
 // The build's window over the same containers (offscreen), loaded once.
