@@ -1,0 +1,23 @@
+set(_pcg_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# GuiPonCustom's window against the real MeasPonCustom on the simulated PON head.
+instr_add_test(tst_guiponcustom SOURCES ${_pcg_tests}/tst_guiponcustom.cpp
+               LIBS GuiPonCustom_classes GuiPonCustom_resources poncustomer_resources instr::testsupport
+                    platform::kerneldrvsim standinclient Qt5::Quick TIMEOUT 240)
+target_compile_definitions(tst_guiponcustom PRIVATE
+                           PONHEAD_SCRIPT="${CMAKE_SOURCE_DIR}/programs/MeasPONCUST/sim/ponhead.py")
+add_dependencies(tst_guiponcustom MeasPonCustom systemstandin kerneldrvsim)
+
+# The containers of both builds against a stand-in process serving that build's paths.
+add_executable(poncustomer_measfixture ${_pcg_tests}/fixture/measfixture.cpp)
+set_target_properties(poncustomer_measfixture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_libraries(poncustomer_measfixture PRIVATE Qt5::Core Qt5::DBus)
+foreach(_build GuiPonCustom GuiNg2Meter)
+  string(TOLOWER ${_build} _lower)
+  set(_test tst_${_lower}containers)
+  instr_add_test(${_test} SOURCES ${_pcg_tests}/tst_poncustomercontainers.cpp
+                 LIBS ${_build}_classes ${_build}_resources poncustomer_resources instr::testsupport
+                      standinclient Qt5::Quick)
+  target_compile_definitions(${_test} PRIVATE FIXTURE_PATH="$<TARGET_FILE:poncustomer_measfixture>")
+  add_dependencies(${_test} poncustomer_measfixture systemstandin)
+endforeach()
