@@ -171,6 +171,8 @@ MeasDataView {
                 highlightFollowsCurrentItem: false
                 currentIndex: -1
 
+                // The framework's single-row delete works on its current row.
+                onCurrentIndexChanged: storageView.currentRow = currentIndex
                 onModelChanged: {
                     if (!model || model.length === 0)
                         return

@@ -57,6 +57,7 @@ private slots:
     void thresholdEditor_changesVerdictColour();
     void thresholdEditor_saveAsAndDelete();
     void infoView_showsTopology();
+    void twoWavelengthHead_shorterMenuAndGrid();
     void noWarnings();
 
 private:
@@ -97,6 +98,8 @@ private:
     void key(int key) { QTest::keyClick(m_main->view(), Qt::Key(key)); }
     void setMode(const QString &mode, const QString &unit);
     bool startMeasPon();
+    bool startGui();
+    void stopGui();
 
     TempInstrumentRoot m_root;
     CommandStubs m_stubs;
@@ -202,22 +205,38 @@ void tst_GuiPonWatt::initTestCase()
     QVERIFY(QDir().mkpath(m_artifacts));
 
     m_capture = new MessageCapture(true);
+    QVERIFY(startGui());
+}
+
+bool tst_GuiPonWatt::startGui()
+{
     m_actions = new ROZIdiveActionContainer;
     m_setup = new ROZIdiveSetupContainer(m_actions);
     m_results = new ROZIdiveResultContainer(m_setup);
     static char name[] = "tst_guiponwatt";
     static char *argv[] = {name, nullptr};
     m_main = new GuiMain(1, argv, QStringLiteral("PON"), true);
-    QVERIFY(m_main->initApp(QStringList()));
+    if (!m_main->initApp(QStringList()))
+        return false;
     m_main->setContainers(m_setup, m_results, m_actions);
     m_main->startView(QStringLiteral("ROZIdiveMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
+    if (m_main->view()->status() != QQuickView::Ready)
+        return false;
     m_main->view()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_main->view()));
-    QTRY_VERIFY_WITH_TIMEOUT(view(QStringLiteral("ponMeasurementView")) && view(QStringLiteral("ponMeasurementView"))->isVisible(), 5000);
+    if (!QTest::qWaitForWindowActive(m_main->view()))
+        return false;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        QQuickItem *shown = view(QStringLiteral("ponMeasurementView"));
+        if (shown && shown->isVisible())
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
 }
 
-void tst_GuiPonWatt::cleanupTestCase()
+// The view goes before the containers it binds to.
+void tst_GuiPonWatt::stopGui()
 {
     if (m_main)
         delete m_main->view();
@@ -225,6 +244,15 @@ void tst_GuiPonWatt::cleanupTestCase()
     delete m_results;
     delete m_setup;
     delete m_actions;
+    m_main = nullptr;
+    m_results = nullptr;
+    m_setup = nullptr;
+    m_actions = nullptr;
+}
+
+void tst_GuiPonWatt::cleanupTestCase()
+{
+    stopGui();
     delete m_capture;
     if (m_pon.state() != QProcess::NotRunning) {
         m_pon.terminate();
@@ -376,7 +404,7 @@ void tst_GuiPonWatt::measurementView_showsScriptedPower()
     // Less the head's calibration factors of 1490 nm (0.3 dB) and 1550 nm (0.2 dB).
     QTRY_COMPARE(levelText(2), QStringLiteral("-20.30"));
     QTRY_COMPARE(levelText(3), QStringLiteral("-14.20"));
-    QCOMPARE(unitText(1), QStringLiteral("dBm"));
+    QTRY_COMPARE(unitText(1), QStringLiteral("dBm"));
     QCOMPARE(object(QStringLiteral("wavelengthLabel2"))->property("wavelength").toString(), QStringLiteral("1490 nm"));
     QCOMPARE(object(QStringLiteral("wavelengthLabel3"))->property("ponLocation").toString(), QStringLiteral("RF Video"));
     // Three rows share the area between the status bar and the keys.
@@ -774,6 +802,56 @@ void tst_GuiPonWatt::infoView_showsTopology()
     QCOMPARE(picture->property("sourceSize").toSize(), QSize(320, 161));
     grab(QStringLiteral("15-info"));
     key(Qt::Key_B);
+    QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());
+    backToView();
+}
+
+// A head of two wavelengths: two rows, the shorter more menu with its indexes moved up, and a
+// threshold grid of two columns. MeasPonWatt starts anew on the changed calibration.
+void tst_GuiPonWatt::twoWavelengthHead_shorterMenuAndGrid()
+{
+    stopGui();
+    m_pon.terminate();
+    QVERIFY(m_pon.waitForFinished(10000));
+    QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PONHEAD_SCRIPT), QStringLiteral("--root"),
+                                                                    m_root.root(), QStringLiteral("--set"), QStringLiteral("wlNumb=2")}),
+             0);
+    QVERIFY(startMeasPon());
+    QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control(QStringLiteral("pon_drv state")).startsWith(QLatin1String("holder=pon ")), 10000);
+    QVERIFY(startGui());
+    QCOMPARE(m_setup->wlenNumber(), 2);
+    QCOMPARE(m_setup->moreMenuSelectionModel().size(), 6);
+    QCOMPARE(m_setup->moreMenuSelectionModel().at(4)->property("selectionName").toString(), QStringLiteral("Measurement Data"));
+    QObject *measurement = measurementView();
+    QCOMPARE(measurement->property("reference3Index").toInt(), -1);
+    QCOMPARE(measurement->property("measurementDataIndex").toInt(), 4);
+    QCOMPARE(measurement->property("infoIndex").toInt(), 5);
+    QVERIFY(qAbs(view(QStringLiteral("powerLevelLabel1"))->height() * 2 - (240 - 23 - 36)) < 1.0);
+    QCOMPARE(view(QStringLiteral("powerLevelLabel3"))->opacity(), 0.0);
+    QCOMPARE(view(QStringLiteral("wavelengthLabel3"))->opacity(), 0.0);
+    setMode(QStringLiteral("Absolute"), QStringLiteral("dBm"));
+    QTRY_COMPARE_WITH_TIMEOUT(levelText(1), QStringLiteral("-17.00"), 10000);
+    grab(QStringLiteral("16-two-wavelengths"));
+
+    chooseMore(5); // Info, moved up by one
+    QTRY_VERIFY_WITH_TIMEOUT(view(QStringLiteral("ponInfoView")) && view(QStringLiteral("ponInfoView"))->isVisible(), 5000);
+    QVERIFY(QMetaObject::invokeMethod(object(QStringLiteral("ponInfoView")), "switchBack"));
+    QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());
+    backToView();
+
+    chooseMore(1);
+    QTRY_VERIFY_WITH_TIMEOUT(view(QStringLiteral("thresholdSetSubView")) && view(QStringLiteral("thresholdSetSubView"))->isVisible(), 5000);
+    QQuickItem *editor = view(QStringLiteral("thresholdSetSubView"));
+    QQuickItem *grid = childItem(editor, QStringLiteral("thresholdGrid"));
+    QVERIFY(grid);
+    QTRY_COMPARE(grid->property("columns").toInt(), 2);
+    int shown = 0;
+    for (QQuickItem *button : grid->childItems())
+        shown += button->objectName().startsWith(QLatin1String("thrs")) && button->isVisible() ? 1 : 0;
+    QCOMPARE(shown, 6);
+    QCOMPARE(editor->property("columnWidth").toReal(), 320.0 / 4 + 320.0 / 8 - 1);
+    grab(QStringLiteral("17-threshold-two-wavelengths"));
+    QVERIFY(QMetaObject::invokeMethod(editor, "switchBack"));
     QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());
     backToView();
 }
