@@ -49,11 +49,11 @@ void logBanner(const QString &line)
     qDebug().noquote() << stars;
 }
 
-// A menu entry with the defaults of this container's menus.
+// A menu entry: the element's defaults (not highlighted, checked or disabled, visible, 15 value
+// characters) with its name, kind, value and icon.
 SelectionElement *menuEntry(const QString &name, const QString &type, const QString &value, const QString &icon)
 {
     auto *entry = new SelectionElement;
-    entry->setButtonType(QStringLiteral("more"));
     entry->setSelectionName(name);
     entry->setButtonType(type);
     entry->setValue(value);

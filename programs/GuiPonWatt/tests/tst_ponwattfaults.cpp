@@ -30,6 +30,7 @@ private slots:
     void wattRead_secondCallChecked();
     void abs2Ref_answerChecked_data();
     void abs2Ref_answerChecked();
+    void thresholdSets_emptyList();
 
 private:
     bool mock(const QString &path, const QString &method, const QString &in, const QString &out, const QString &code);
@@ -134,6 +135,18 @@ void tst_PonWattFaults::abs2Ref_answerChecked()
     QVERIFY(mock(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"), QStringLiteral("sssss"),
                  QStringLiteral("s"), answer));
     QCOMPARE(m_actions->Abs2Ref(), taken);
+}
+
+// No set listed (or the list unreadable): an empty menu, still announced.
+void tst_PonWattFaults::thresholdSets_emptyList()
+{
+    QVERIFY(mock(QStringLiteral("/SENS_THRS_NAMES"), QStringLiteral("getAllKeys"), QString(), QStringLiteral("as"),
+                 QStringLiteral("ret = dbus.Array([], signature='s')")));
+    QSignalSpy changed(m_setup, &ROZIdiveSetupContainer::thrsSelectionModelChanged);
+    m_setup->updateThrsSelectionModel();
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(m_setup->thrsSelectionModel().isEmpty());
+    QVERIFY(m_setup->thrsNames().isEmpty());
 }
 
 int main(int argc, char *argv[])
