@@ -30,6 +30,10 @@ Rectangle {
 
     property bool statusBarWasHidden: false
     property bool fullScreenWasOpen: false
+    // The host's status-bar title before the dialog showed its own; given back on closing (a
+    // view's title that followed its titleText follows it again).
+    property var titleWas: undefined
+    property bool titleFollowedView: false
     property string closedBy: ""
 
     signal okClicked()
@@ -57,6 +61,8 @@ Rectangle {
                 h.setFullScreenMenuOpen(true)
             if (h.hideStatusBar)
                 h.hideStatusBar(false)
+            titleWas = h.statusBarTitleText
+            titleFollowedView = h.titleText !== undefined && h.statusBarTitleText === h.titleText
             if (h.setStatusBarTitleText)
                 h.setStatusBarTitleText(titleText)
         }
@@ -89,6 +95,11 @@ Rectangle {
                 h.setFullScreenMenuOpen(fullScreenWasOpen)
             if (h.hideStatusBar)
                 h.hideStatusBar(statusBarWasHidden)
+            if (titleFollowedView)
+                h.statusBarTitleText = Qt.binding(function() { return h.titleText })
+            else if (h.setStatusBarTitleText && titleWas !== undefined)
+                h.setStatusBarTitleText(titleWas)
+            titleWas = undefined
             if (h.setViewFocus)
                 h.setViewFocus()
         }
