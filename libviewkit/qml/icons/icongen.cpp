@@ -39,6 +39,12 @@ const char *const names[] = {
     "icon_usb-stick-not-attached_9x15", "icon_usb-stick_9x15", "icon_wifi_52x52", "icon_wifi-1_15x15",
     "icon_wifi-2_15x15", "icon_wifi-3_15x15", "icon_wifi-4_15x15", "icon_wifi-adhoc_15x15", "icon_wifi-alert_15x15",
     "icon_wifi-ap_15x15", "icon_wifi-not-connected_15x15", "pic_menu-drawer_80x14",
+    // Home screen: management and workflow pages.
+    "icon_activate_24x24", "icon_caret-down_36x36", "icon_caret-up_36x36", "icon_copy_24x24",
+    "icon_data-storage_52x52", "icon_fail_10x10", "icon_in-progress_10x10", "icon_in-progress_16x16",
+    "icon_job-management_15x15", "icon_labels_24x24", "icon_pass_10x10", "icon_play_24x24",
+    "icon_projects_52x52", "icon_test-profiles_24x24", "icon_test-profiles_52x52", "icon_untested_10x10",
+    "icon_untested_16x16",
 };
 
 void draw(QPainter &p, const QString &shape, const QRectF &r, const QColor &c)
@@ -189,6 +195,23 @@ void draw(QPainter &p, const QString &shape, const QRectF &r, const QColor &c)
         line(0.5, 0.05, 0.5, 0.4);
         p.drawRect(QRectF(r.left() + 1, r.top() + h * 0.4, w - 2, h * 0.35));
         line(0.5, 0.75, 0.5, 0.95);
+    } else if (shape == "play") {
+        QPainterPath tri;
+        tri.moveTo(r.left() + w * 0.3, r.top() + h * 0.2);
+        tri.lineTo(r.left() + w * 0.8, m.y());
+        tri.lineTo(r.left() + w * 0.3, r.top() + h * 0.8);
+        tri.closeSubpath();
+        p.setBrush(c);
+        p.drawPath(tri);
+    } else if (shape == "caret-down" || shape == "caret-up") {
+        const qreal tip = shape == "caret-down" ? 0.6 : 0.4, base = shape == "caret-down" ? 0.4 : 0.6;
+        line(0.35, base, 0.5, tip);
+        line(0.5, tip, 0.65, base);
+    } else if (shape == "in-progress") {
+        p.drawEllipse(sq);
+        line(0.5, 0.5, 0.5, 0.2);
+    } else if (shape == "untested") {
+        p.drawEllipse(sq.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1));
     } else if (shape == "auto-off" || shape == "configuration") {
         p.drawEllipse(sq.adjusted(s * 0.15, s * 0.15, -s * 0.15, -s * 0.15));
         line(0.5, 0.5, 0.5, 0.25);
