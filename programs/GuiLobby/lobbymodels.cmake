@@ -10,3 +10,13 @@ set(GUILOBBY_PAGES_QRC ${CMAKE_CURRENT_LIST_DIR}/qml/lobbypages.qrc)
 
 instr_add_test(tst_lobbymodels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tst_lobbymodels.cpp
                LIBS guilobby_models NO_BUS)
+
+# The management and workflow pages in the home window against the real system process.
+instr_add_test(tst_lobbypages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tst_lobbypages.cpp
+               ${CMAKE_CURRENT_LIST_DIR}/guilobby.qrc ${GUILOBBY_PAGES_QRC}
+               LIBS guilobby_core instr::testsupport platform::zelarch Qt5::Quick TIMEOUT 300)
+set_target_properties(tst_lobbypages PROPERTIES AUTORCC ON)
+target_include_directories(tst_lobbypages PRIVATE ${PROJECT_SOURCE_DIR}/libviewkit/qml/tests)
+add_dependencies(tst_lobbypages MeasSYSTEM)
+target_compile_definitions(tst_lobbypages PRIVATE
+    MEASSYSTEM_PROGRAM="$<TARGET_FILE:MeasSYSTEM>" SYSTEMTOOLS_DIR="${INSTR_SYSTEMTOOLS_DIR}")

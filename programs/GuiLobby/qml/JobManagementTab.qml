@@ -1,9 +1,9 @@
 import QtQuick 2.15
 import Quolm.Zel.Framework.Components 1.0
 
-// The management tab of the main page: projects, test profiles (on the Tier 1 families) and
-// data storage.
-TabPage {
+// The management tab of the main page (inside its tab): projects, test profiles (on the Tier 1
+// families) and data storage.
+FocusScope {
     id: root
     property var adapter: typeof viewAdapter !== "undefined" ? viewAdapter : null
     // Instrument families (first four characters of the instrument number) that work with test

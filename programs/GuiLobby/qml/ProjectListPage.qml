@@ -99,10 +99,12 @@ Page {
         }
     ]
     menu: Menu {
+        id: pageMenu
         MenuItem {
             text: "Remove"; iconFile: "icon_remove_24x24.png"; showInOnScreenMenu: true; disabled: root.count === 0
             onScreenMenuPosition: { "column": 1, "row": 2 }
             onTriggered: {
+                pageMenu.close()
                 var name = root.currentName()
                 removeDialog.projectName = name
                 removeDialog.open({ "dialogId": "REMOVE_PROJECT", "titleText": qsTr("Confirm deletion"),
@@ -115,13 +117,16 @@ Page {
         MenuItem {
             text: "Add"; iconFile: "icon_add_24x24.png"; showInOnScreenMenu: true
             onScreenMenuPosition: { "column": 2, "row": 2 }
-            onTriggered: inputDialog.open({ "dialogId": "ADD_PROJECT", "titleText": qsTr("Add project"),
-                                            "inputHint": qsTr("Please enter project name"), "inputText": "" })
+            onTriggered: {
+                pageMenu.close()
+                inputDialog.open({ "dialogId": "ADD_PROJECT", "titleText": qsTr("Add project"),
+                                   "inputHint": qsTr("Please enter project name"), "inputText": "" })
+            }
         }
         MenuItem {
             text: "Set Active"; iconFile: "icon_activate_24x24.png"; showInOnScreenMenu: true
             onScreenMenuPosition: { "column": 4, "row": 2 }
-            onTriggered: if (root.adapter) root.adapter.activateProject(root.currentName())
+            onTriggered: { pageMenu.close(); if (root.adapter) root.adapter.activateProject(root.currentName()) }
         }
     }
 }

@@ -69,10 +69,12 @@ Page {
         }
     ]
     menu: Menu {
+        id: pageMenu
         MenuItem {
             text: "Remove"; iconFile: "icon_remove_24x24.png"; showInOnScreenMenu: true; disabled: root.count === 0
             onScreenMenuPosition: { "column": 1, "row": 2 }
             onTriggered: {
+                pageMenu.close()
                 var name = root.currentName()
                 removeDialog.profileName = name
                 removeDialog.open({ "dialogId": "REMOVE_TEST_PROFILE", "titleText": qsTr("Confirm deletion"),
