@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0
 import Quolm.Zel.Framework.Components.Base 1.0
 import "WorkflowIcons.js" as WorkflowIcons
 

@@ -466,12 +466,181 @@ void tst_LobbyPages::dataStoragePage()
     CHECK_NO_WARNINGS();
 }
 
+namespace {
+QJsonObject limit(double v)
+{
+    return QJsonObject{{"value", v}};
+}
+
+// A workflow task as the service sends it: a site, labels and a test profile with a Tier 1 and
+// an end-face test.
+QString taskText(int id, const QString &name, const QStringList &labelNames)
+{
+    QJsonArray labels;
+    int labelId = 100 * id;
+    for (const QString &n : labelNames)
+        labels.append(QJsonObject{{"label", n}, {"workflowId", labelId++}});
+    const QJsonObject tier1{{"testType", "scFiberLossLength"}, {"testMode", "SinglemodeRemote"}, {"biDirectional", true},
+                            {"lengthLimit", 500}, {"referenceMethod", "1-Cord"}, {"testLimitCategory", "Cabling"},
+                            {"testLimit", "TIA-568.3"}, {"wavelength1", "1310"}, {"wavelength2", "1550"},
+                            {"thresholds", QJsonObject{{"lossPerKmAtWavelength1", limit(0.4)},
+                                                       {"lossPerKmAtWavelength2", limit(0.3)},
+                                                       {"connectorLoss", limit(0.75)}, {"numOfConnections", limit(2)},
+                                                       {"spliceLoss", limit(0.3)}, {"numOfSplices", limit(1)}}}};
+    const QJsonObject endFace{{"testType", "scEndFaceInspection"}, {"profile", "IEC SM"}, {"tip", "LC-UPC"},
+                              {"endFaces", QJsonArray{"A-end", "B-end"}}};
+    const QJsonObject profile{{"name", "Prof1"}, {"description", "from the service"},
+                              {"testsInfo", QJsonArray{tier1, endFace}},
+                              {"cableInfo", QJsonObject{{"manufacturerName", "Acme"}, {"name", "OS2"},
+                                                        {"performanceGrade", "G1"}, {"refractiveIndexWL1", 1.4682},
+                                                        {"type", "SMF"}}},
+                              {"connectorInfo", QJsonObject{{"name", "LC"}}}};
+    const QJsonObject info{{"projectId", 17}, {"site", QJsonObject{{"name", "Site North"}}}, {"labels", labels},
+                           {"testProfile", profile}};
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"workflowId", id}, {"name", name}, {"type", "x"}, {"info", info}})
+                                 .toJson(QJsonDocument::Compact));
+}
+} // namespace
+
 void tst_LobbyPages::workflowTaskOnListAndDashboard()
 {
+    // A task whose cable-set name carries markup: the notice shows it as written.
+    const QString cableSet = "Cable <b>1</b> & Co";
+    toMainPage();
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(7, cableSet, {"F3", "F1", "F2"})}), QString());
+    QTRY_COMPARE(popupText(), QString("Received <b>new</b> label list <b>Cable &lt;b&gt;1&lt;/b&gt; &amp; Co</b>"));
+    QCOMPARE(m_adapter->plwkWrprTaskInfo().value("workflowId").toString(), QString("7"));
+    QCOMPARE(command(":PLWK:TASK:ACT", {"7"}), QString());
+    QTRY_COMPARE(m_adapter->activeProjectType(), QString("WORKFLOW"));
+    QTRY_COMPARE(m_adapter->activeLabelListName(), cableSet);
+
+    // The dashboard replaces the tiles on the first tab.
+    QQuickItem *tabs = qobject_cast<QQuickItem *>(currentPage()->property("tabSelector").value<QObject *>());
+    QVERIFY(tabs);
+    if (tabs->property("currentIndex").toInt() != 0) {
+        tabs->forceActiveFocus();
+        key(Qt::Key_Up);
+        key(Qt::Key_Return);
+    }
+    QTRY_COMPARE(tabs->property("currentIndex").toInt(), 0);
+    QQuickItem *dashboard = qobject_cast<QQuickItem *>(find("workflowDashboard"));
+    QVERIFY(dashboard);
+    QTRY_VERIFY(dashboard->isVisible());
+    QVERIFY(!qobject_cast<QQuickItem *>(find("testToolDashboard"))->isVisible());
+    QCOMPARE(find("activeProjectSelector")->property("value").toString(), value("/PROJ_NAME").toString());
+    QCOMPARE(find("activeLabelListSelector")->property("value").toString(), value("/LBL_LIST_NAME_PROJ").toString());
+    QQuickItem *start = qobject_cast<QQuickItem *>(find("startWorkflowButton"));
+    QCOMPARE(start->property("nextLabelText").toString(), value("/LBL_PROJ").toString());
+    start->forceActiveFocus();
+    m_qml->grab(QStringLiteral("lobby-workflow-dashboard"));
+
+    // Start Test: the list of the labels in the order of their index.
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QString("home.workflowlist"));
+    QCOMPARE(currentPage()->titleText(), "Site North > " + cableSet);
+    // The status bar shows the title as written, not as markup.
+    QObject *bar = m_window->statusBar();
+    QVERIFY(bar);
+    bool plainTitle = false;
+    for (QQuickItem *child : qobject_cast<QQuickItem *>(bar)->childItems())
+        if (child->property("text").toString() == currentPage()->titleText())
+            plainTitle = child->property("textFormat").toInt() == 0; // Text.PlainText
+    QVERIFY(plainTitle);
+    QStringList byIndex = keys("/LBL_LIST_PROJ");
+    std::sort(byIndex.begin(), byIndex.end(), [this](const QString &a, const QString &b) {
+        return value("/LBL_LIST_PROJ", {a, "index"}).toInt() < value("/LBL_LIST_PROJ", {b, "index"}).toInt();
+    });
+    QCOMPARE(byIndex, (QStringList{"F3", "F1", "F2"}));
+    QTRY_VERIFY(!value("/LBL_LIST_PROJ_EVAL", {"F3", "labelDetailMap"}).toString().isEmpty());
+    QTRY_COMPARE(rows("workflowListModel").size(), 3);
+    QStringList shown;
+    for (const QVariant &row : rows("workflowListModel")) {
+        QObject *data = row.value<QObject *>()->property("data").value<QObject *>();
+        shown << data->property("name").toString();
+        // The tests of each label follow the evaluation's appIds.
+        const QVariantMap detail = JsonFormatter::getSettingsMap(
+            value("/LBL_LIST_PROJ_EVAL", {shown.last(), "labelDetailMap"}).toString());
+        QStringList apps;
+        for (const QVariant &t : data->property("tests").toList())
+            if (!apps.contains(t.toMap().value("appId").toString()))
+                apps << t.toMap().value("appId").toString();
+        QCOMPARE(apps, detail.value("appIds").toStringList());
+        QVERIFY(!apps.isEmpty());
+    }
+    QCOMPARE(shown, byIndex);
+    QCOMPARE(m_adapter->property("workflowListPercentageLabelsPassed").toInt(), 0);
+    QCOMPARE(m_adapter->property("workflowListPercentageLabelsFailed").toInt(), 0);
+
+    // Return unfolds the first label, Down goes into its tests.
+    QQuickItem *list = qobject_cast<QQuickItem *>(find("workflowList"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->hasActiveFocus());
+    key(Qt::Key_Return);
+    QTRY_COMPARE(list->property("expandedItemIndex").toInt(), 0);
+    QQuickItem *testRow = nullptr;
+    QTRY_VERIFY((testRow = qobject_cast<QQuickItem *>(find("testRow"))) != nullptr);
+    QTRY_VERIFY(testRow->hasActiveFocus());
+    const QVariantMap firstTest = rows("workflowListModel")[0].value<QObject *>()->property("data").value<QObject *>()
+                                      ->property("tests").toList().value(0).toMap();
+    const QString appId = firstTest.value("appId").toString();
+    // Its application's GUI is not ready: the cell is disabled and Return starts nothing.
+    QQuickItem *cell = testRow->property("currentItem").value<QQuickItem *>();
+    QVERIFY(cell);
+    QVERIFY(cell->property("isDisabled").toBool());
+    const QString visible = value("/APP_ID_VSBL").toString();
+    key(Qt::Key_Return);
+    QCOMPARE(value("/APP_ID_VSBL").toString(), visible);
+    // Ready, but no application answers the test-configuration fetch: nothing is switched.
+    m_adapter->notifyGuiReady(appId);
+    QTRY_VERIFY(!cell->property("isDisabled").toBool());
+    key(Qt::Key_Return);
+    QTRY_COMPARE(popupText(), QString("Test configuration not valid."));
+    QCOMPARE(value("/APP_ID_VSBL").toString(), visible);
+    QCOMPARE(value("/LBL_PROJ").toString(), QString("F3"));
+    m_qml->grab(QStringLiteral("lobby-workflow-list"));
+
+    // Up back to the label, Up again folds it.
+    key(Qt::Key_Up);
+    QTRY_VERIFY(!testRow->hasActiveFocus());
+    key(Qt::Key_Up);
+    QTRY_COMPARE(list->property("expandedItemIndex").toInt(), -1);
+    expectMainPageIcons();
+    CHECK_NO_WARNINGS();
 }
 
 void tst_LobbyPages::labelListSelectionAndCableSetRemoval()
 {
+    // A second task of the same site: a second cable set with its label list.
+    QCOMPARE(command(":PLWK:TASK:WR", {taskText(8, "Cable 2", {"G1", "G2"})}), QString());
+    QTRY_COMPARE(rows("labelListListModel").size(), 2);
+    QCOMPARE(m_adapter->activeLabelListName(), QString("Cable <b>1</b> & Co"));
+    // Choosing the label list selects its cable set; the system process follows.
+    m_adapter->setProperty("activeLabelListName", "Cable 2");
+    QTRY_COMPARE(value("/LBL_LIST_NAME_PROJ").toString(), QString("Cable 2"));
+    QCOMPARE(value("/PROJ_LIST", {"Site North", "cableSet"}).toString(), QString("Cable 2"));
+    QTRY_COMPARE(m_adapter->activeLabelListName(), QString("Cable 2"));
+    auto activeLists = [this]() {
+        QStringList active;
+        for (const QVariant &row : rows("labelListListModel")) {
+            QObject *data = row.value<QObject *>()->property("data").value<QObject *>();
+            if (data->property("isActiveLabelList").toBool())
+                active << data->property("labelListName").toString();
+        }
+        return active;
+    };
+    QTRY_COMPARE(activeLists(), QStringList{"Cable 2"});
+    QTRY_COMPARE(rows("workflowListModel").size(), 2);
+    // A label list without a cable set is not chosen.
+    m_adapter->setProperty("activeLabelListName", "No such list");
+    QCOMPARE(value("/PROJ_LIST", {"Site North", "cableSet"}).toString(), QString("Cable 2"));
+    // Back to the first list, then the second cable set goes: once true, then false.
+    m_adapter->setProperty("activeLabelListName", "Cable <b>1</b> & Co");
+    QTRY_COMPARE(value("/LBL_LIST_NAME_PROJ").toString(), QString("Cable <b>1</b> & Co"));
+    QVERIFY(m_adapter->removeCableSet("Site North", "Cable 2"));
+    QVERIFY(!call("/CBL_SET_LISTS", "getAllKeys", {"Site North"}).arguments().value(0).toStringList().contains("Cable 2"));
+    QVERIFY(!m_adapter->removeCableSet("Site North", "Cable 2"));
+    expectMainPageIcons();
+    CHECK_NO_WARNINGS();
 }
 
 void tst_LobbyPages::completionBarWidths_data()
