@@ -10,6 +10,11 @@ Page {
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 
+    // Pages are pushed through the page's own window (model and menu items are no items of it).
+    function openPage(pageId, source, properties) {
+        ApplicationWindow.pushPage(pageId, source, properties === undefined ? {} : properties)
+    }
+
     property alias list: list
     property alias selectionDialog: selectionDialog
 
@@ -32,7 +37,7 @@ Page {
             iconFile: "icon_circle_26x26.png"
             iconText: "D"
             type: ModelItem.EditItem
-            onTriggered: ApplicationWindow.pushPage("home.devicesettings.datetimesettings.datesettings",
+            onTriggered: page.openPage("home.devicesettings.datetimesettings.datesettings",
                                                     "qrc:/DateSettingsPage.qml")
         },
         ModelItem {
@@ -51,7 +56,7 @@ Page {
             iconFile: "icon_circle_26x26.png"
             iconText: "T"
             type: ModelItem.EditItem
-            onTriggered: ApplicationWindow.pushPage("home.devicesettings.datetimesettings.timesettings",
+            onTriggered: page.openPage("home.devicesettings.datetimesettings.timesettings",
                                                     "qrc:/TimeSettingsPage.qml")
         },
         ModelItem {

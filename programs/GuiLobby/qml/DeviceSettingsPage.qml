@@ -11,6 +11,11 @@ Page {
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 
+    // Pages are pushed through the page's own window (model and menu items are no items of it).
+    function openPage(pageId, source, properties) {
+        ApplicationWindow.pushPage(pageId, source, properties === undefined ? {} : properties)
+    }
+
     property alias list: list
     property alias selectionDialog: selectionDialog
     property alias alertDialog: alertDialog
@@ -78,7 +83,7 @@ Page {
             caption: qsTr("Date / Time")
             iconFile: "icon_date-time_24x24.png"
             type: ModelItem.DetailItem
-            onTriggered: ApplicationWindow.pushPage("home.devicesettings.datetimesettings",
+            onTriggered: page.openPage("home.devicesettings.datetimesettings",
                                                     "qrc:/DateTimeSettingsPage.qml")
         },
         ModelItem {
@@ -88,7 +93,7 @@ Page {
             type: ModelItem.DetailItem
             text: viewAdapter.ethernetMode === "DHCP" ? viewAdapter.ethernetDynamicIpAddress + " (DHCP)"
                                                       : viewAdapter.ethernetStaticIpAddress + " (Static)"
-            onTriggered: ApplicationWindow.pushPage("home.devicesettings.ethernetsettings",
+            onTriggered: page.openPage("home.devicesettings.ethernetsettings",
                                                     "qrc:/EthernetSettingsPage.qml")
         },
         ModelItem {

@@ -9,6 +9,11 @@ Page {
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 
+    // Pages are pushed through the page's own window (model and menu items are no items of it).
+    function openPage(pageId, source, properties) {
+        ApplicationWindow.pushPage(pageId, source, properties === undefined ? {} : properties)
+    }
+
     property list<ModelItem> rows: [
         ModelItem {
             text: qsTr("Device Info")
@@ -16,7 +21,7 @@ Page {
             iconText: "DI"
             type: ModelItem.DetailItem
             description: "SN " + viewAdapter.instrumentSerialNumber + ", SW " + viewAdapter.instrumentSoftwareVersionNumber
-            onTriggered: ApplicationWindow.pushPage("home.help.deviceinfo", "qrc:/DeviceInfoPage.qml")
+            onTriggered: page.openPage("home.help.deviceinfo", "qrc:/DeviceInfoPage.qml")
         }
     ]
 

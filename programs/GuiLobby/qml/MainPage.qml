@@ -5,13 +5,20 @@ import Quolm.Zel.Framework.Components 1.0
 // the settings tab; its menu chooses the tab, the active project and the active label list.
 Page {
     id: mainPage
-    pageId: "home"
     titleIconFile: "icon_folder_15x15.png"
     titleText: viewAdapter.activeProjectName
-    defaultFocusItem: tabSelector
+    defaultFocusItem: currentTab
+
+    // Pages are pushed through the page's own window (model and menu items are no items of it).
+    function openPage(pageId, source, properties) {
+        ApplicationWindow.pushPage(pageId, source, properties === undefined ? {} : properties)
+    }
 
     readonly property bool isWorkflowProject: viewAdapter.activeProjectType === "WORKFLOW"
     property alias tabSelector: tabSelector
+    // The tab page that holds the keyboard focus of the page.
+    readonly property Item currentTab: tabSelector.currentIndex === 0 ? dashboardTab
+                                     : tabSelector.currentIndex === 1 ? jobManagementTab : settingsTab
     property alias selectionDialog: selectionDialog
     property alias testToolDashboard: testToolDashboard
     property alias workflowDashboard: workflowDashboard
@@ -28,6 +35,13 @@ Page {
             shown.forceActiveFocus()
         else
             shown.focus = true
+    }
+
+    function closePage(pageId) {
+        ApplicationWindow.popPage(pageId)
+    }
+    function notify(text, timeout) {
+        ApplicationWindow.notificationPopup.show(text, timeout)
     }
 
     function openSelection(dialogId, title, value, model) {
@@ -103,7 +117,7 @@ Page {
             text: qsTr("Start Test")
             iconFile: "icon_play_24x24.png"
             visible: mainPage.isWorkflowProject
-            onTriggered: ApplicationWindow.pushPage("home.workflowlist", "qrc:/WorkflowListPage.qml")
+            onTriggered: mainPage.openPage("home.workflowlist", "qrc:/WorkflowListPage.qml")
         }
     }
 
@@ -116,6 +130,8 @@ Page {
         onCurrentIndexChanged: {
             mainMenu.currentItem = currentIndex === 0 ? dashboardItem
                                  : currentIndex === 1 ? managementItem : settingsItem
+            if (!mainPage.isMenuOpen && !mainPage.isDialogOpen)
+                mainPage.currentTab.forceActiveFocus()
         }
 
         TabPage {
@@ -171,14 +187,14 @@ Page {
         function onActiveProjectTypeChanged() {
             mainPage.chooseDashboard()
             if (viewAdapter.activeProjectType !== "WORKFLOW")
-                ApplicationWindow.popPage("home.workflowlist")
+                mainPage.closePage("home.workflowlist")
         }
         function onIsBluetoothAdapterAvailableChanged() {
-            ApplicationWindow.notificationPopup.show(qsTr("USB Bluetooth adapter ")
+            mainPage.notify(qsTr("USB Bluetooth adapter ")
                 + (viewAdapter.isBluetoothAdapterAvailable ? qsTr("attached.") : qsTr("detached.")), 3000)
         }
         function onIsWifiAdapterAvailableChanged() {
-            ApplicationWindow.notificationPopup.show("USB WiFi adapter "
+            mainPage.notify("USB WiFi adapter "
                 + (viewAdapter.isWifiAdapterAvailable ? "attached." : "detached."), 3000)
         }
     }

@@ -9,13 +9,18 @@ Page {
     titleIconFile: "icon_job-management_15x15.png"
     defaultFocusItem: list
 
+    // Pages are pushed through the page's own window (model and menu items are no items of it).
+    function openPage(pageId, source, properties) {
+        ApplicationWindow.pushPage(pageId, source, properties === undefined ? {} : properties)
+    }
+
     property list<ModelItem> rows: [
         ModelItem {
             text: qsTr("Access Point Mode")
             iconFile: "icon_circle_26x26.png"
             iconText: "APM"
             type: ModelItem.DetailItem
-            onTriggered: ApplicationWindow.pushPage("home.wifisettings.wifihelplist.wifihelp", "qrc:/WifiHelpPage.qml",
+            onTriggered: page.openPage("home.wifisettings.wifihelplist.wifihelp", "qrc:/WifiHelpPage.qml",
                                                     { "wifiMode": "AP" })
         },
         ModelItem {
@@ -23,7 +28,7 @@ Page {
             iconFile: "icon_circle_26x26.png"
             iconText: "AHM"
             type: ModelItem.DetailItem
-            onTriggered: ApplicationWindow.pushPage("home.wifisettings.wifihelplist.wifihelp", "qrc:/WifiHelpPage.qml",
+            onTriggered: page.openPage("home.wifisettings.wifihelplist.wifihelp", "qrc:/WifiHelpPage.qml",
                                                     { "wifiMode": "ADHOC" })
         }
     ]

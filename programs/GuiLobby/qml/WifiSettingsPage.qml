@@ -11,6 +11,11 @@ Page {
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 
+    // Pages are pushed through the page's own window (model and menu items are no items of it).
+    function openPage(pageId, source, properties) {
+        ApplicationWindow.pushPage(pageId, source, properties === undefined ? {} : properties)
+    }
+
     readonly property string mode: viewAdapter.wifiMode
     readonly property bool client: mode !== "AP" && mode !== "ADHOC"
     readonly property bool enabled: viewAdapter.wifiEnabled
@@ -198,7 +203,7 @@ Page {
             iconFile: "icon_help_24x24.png"
             showInOnScreenMenu: true
             onScreenMenuPosition: { "column": 1, "row": 1 }
-            onTriggered: ApplicationWindow.pushPage("home.wifisettings.wifihelplist", "qrc:/WifiHelpListPage.qml")
+            onTriggered: page.openPage("home.wifisettings.wifihelplist", "qrc:/WifiHelpListPage.qml")
         }
         MenuItem {
             text: qsTr("Connect")
