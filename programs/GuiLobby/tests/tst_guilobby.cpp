@@ -1,4 +1,5 @@
 #include "appmanager.h"
+#include "commandstubs.h"
 #include "homescreenviewadapter.h"
 #include "lobbystartup.h"
 #include "tempinstrumentroot.h"
@@ -31,6 +32,7 @@ private slots:
     void init();
     void cleanup();
 
+    void deviceDataAppearingLateRunsRemoteControlOnce();
     void signalStrengthNames_data();
     void signalStrengthNames();
     void startupPublishesWindowAndReadiness();
@@ -42,6 +44,9 @@ private slots:
     void languageIsWrittenOnlyAfterConfirmation();
     void brightnessStepsStayInLimits_data();
     void brightnessStepsStayInLimits();
+    void dateKeysSendOnlyValidDates();
+    void twelveHourTimeIsSentAsClockTime_data();
+    void twelveHourTimeIsSentAsClockTime();
     void deviceInfoShowsDeviceData();
     void ethernetRowsFollowMode();
     void wifiRowsFollowMode_data();
@@ -62,9 +67,13 @@ private:
     QQuickItem *item(const QString &objectName);
     void openSettingsTab();
     void openPageFromSettingsTab(int tileIndex, const QString &expectedPageId);
+    void openDateTimePage(int row, const QString &expectedPageId);
     QImage grab(const QString &name);
 
+    bool writeDeviceData(const QStringList &extra = {});
+
     std::unique_ptr<TempInstrumentRoot> root;
+    std::unique_ptr<CommandStubs> stubs;
     QProcess power;
     QProcess system;
     LobbyStartup *startup = nullptr;
@@ -98,12 +107,19 @@ void tst_GuiLobby::initTestCase()
     for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs", "/norv/bin", "/etc"})
         QVERIFY(root->mkpath(dir));
     QVERIFY(root->writeFile("/dev/mtd1", ""));
-    QProcess factory;
-    factory.start("/usr/bin/python3", {QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
-                                       root->path("/norv/calibfs/ConfigFile_system.dat"), "config=CONFIG_KTV",
-                                       "serial=24071", "name=KPV-420"});
-    QVERIFY(factory.waitForFinished());
-    QCOMPARE(factory.exitCode(), 0);
+    QVERIFY(writeDeviceData());
+    // The frame-buffer viewer of the full-screen pictures, and the remote-control programs (each
+    // logs its start and its process id, then waits to be stopped).
+    stubs.reset(new CommandStubs);
+    stubs->add("fbv");
+    // The system process sets the clock with these: recorded, the machine's clock stays.
+    stubs->add("date");
+    stubs->add("hwclock");
+    for (const char *program : {"/norv/bin/GUICableControl", "/norv/bin/GUILanControl"}) {
+        QVERIFY(root->writeFile(program, "#!/bin/sh\necho \"$0 $$\" >>" + root->path("/var/log/remote.log").toUtf8()
+                                             + "\nexec sleep 60\n"));
+        QFile::setPermissions(root->path(program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     power.setStandardOutputFile(root->path("/var/log/pmgntsim.log"));
     power.setProcessChannelMode(QProcess::MergedChannels);
@@ -135,6 +151,18 @@ void tst_GuiLobby::initTestCase()
     view->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(view));
     QTRY_COMPARE(pageId(), QStringLiteral("initialPageId"));
+    // File systems ready and device data present at once: no picture, no remote control.
+    QVERIFY(stubs->calls("fbv").isEmpty());
+    QVERIFY(!QFile::exists(root->path("/var/log/remote.log")));
+}
+
+bool tst_GuiLobby::writeDeviceData(const QStringList &extra)
+{
+    QProcess factory;
+    factory.start("/usr/bin/python3", QStringList{QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                                  root->path("/norv/calibfs/ConfigFile_system.dat"),
+                                                  "config=CONFIG_KTV"} + extra);
+    return factory.waitForFinished() && factory.exitCode() == 0;
 }
 
 void tst_GuiLobby::cleanupTestCase()
@@ -290,6 +318,33 @@ void tst_GuiLobby::openPageFromSettingsTab(int tileIndex, const QString &expecte
     key(Qt::Key_Right, tileIndex % 3);
     key(Qt::Key_Return);
     QTRY_COMPARE(pageId(), expectedPageId);
+}
+
+// Without device data the wait shows the not-calibrated picture once and runs the remote-control
+// programs until the data appear; then they are stopped.
+void tst_GuiLobby::deviceDataAppearingLateRunsRemoteControlOnce()
+{
+    QVERIFY(writeDeviceData({"calstat=0"}));
+    QCOMPARE(value("/DEV_DATA_CAL_SOUR").toInt(), 0);
+    QProcess later;
+    later.start("/bin/sh", {"-c", QStringLiteral("sleep 1.2; exec /usr/bin/python3 '%1/make-device-data.py' '%2' config=CONFIG_KTV")
+                                      .arg(SYSTEMTOOLS_DIR, root->path("/norv/calibfs/ConfigFile_system.dat"))});
+    QVERIFY(later.waitForStarted());
+    startup->waitForDeviceData();
+    QVERIFY(later.waitForFinished());
+    QVERIFY(value("/DEV_DATA_CAL_SOUR").toInt() != 0);
+
+    const QList<QStringList> pictures = stubs->calls("fbv");
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures.first(), QStringList{root->path("/etc/screen_not-calibrated_320x240.png")});
+    const QStringList started = QString::fromUtf8(root->readFile("/var/log/remote.log")).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(started.size(), 2);
+    for (const QString &line : started) {
+        const QString pid = line.section(' ', 1);
+        QTRY_VERIFY2(!QFile::exists("/proc/" + pid), qPrintable(line + " still runs"));
+    }
+    QFile::remove(root->path("/var/log/remote.log"));
+    stubs->clearCalls("fbv");
 }
 
 void tst_GuiLobby::signalStrengthNames_data()
@@ -471,6 +526,79 @@ void tst_GuiLobby::brightnessStepsStayInLimits()
     QTRY_COMPARE(item("brightnessBar")->property("percentage").toInt(), expected);
     if (expected == 55)
         grab("brightness");
+}
+
+// More -> "Date / Time" -> the row (0 date, 2 time).
+void tst_GuiLobby::openDateTimePage(int rowIndex, const QString &expectedPageId)
+{
+    openPageFromSettingsTab(4, "home.devicesettings");
+    key(Qt::Key_Down, 3);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.devicesettings.datetimesettings"));
+    key(Qt::Key_Down, rowIndex);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), expectedPageId);
+}
+
+void tst_GuiLobby::dateKeysSendOnlyValidDates()
+{
+    // No refresh from the clock while the keys change the page's values.
+    const QVariant interval = view->rootObject()->property("updateResultsInterval");
+    view->rootObject()->setProperty("updateResultsInterval", 600000);
+    openDateTimePage(0, "home.devicesettings.datetimesettings.datesettings");
+    QObject *page = currentPage();
+    grab("date");
+    stubs->clearCalls("date");
+    page->setProperty("days", 31);
+    page->setProperty("months", 1);
+    page->setProperty("years", 2025);
+    key(Qt::Key_Up); // 32: held, not sent
+    QCOMPARE(page->property("days").toInt(), 32);
+    QTest::qWait(200);
+    QVERIFY(stubs->calls("date").isEmpty());
+    key(Qt::Key_Up); // back to 1: sent
+    QCOMPARE(page->property("days").toInt(), 1);
+    QTRY_COMPARE(stubs->calls("date").size(), 1);
+    // Year: 1970 is the lowest.
+    key(Qt::Key_Right, 2);
+    page->setProperty("years", 1970);
+    key(Qt::Key_Down);
+    QCOMPARE(page->property("years").toInt(), 1970);
+    view->rootObject()->setProperty("updateResultsInterval", interval);
+}
+
+void tst_GuiLobby::twelveHourTimeIsSentAsClockTime_data()
+{
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("10 PM") << 10 << "PM" << 22;
+    QTest::newRow("12 AM") << 12 << "AM" << 12;
+    QTest::newRow("12 PM") << 12 << "PM" << 12;
+    QTest::newRow("13 AM") << 13 << "AM" << 1;
+    QTest::newRow("9 AM") << 9 << "AM" << 9;
+}
+
+void tst_GuiLobby::twelveHourTimeIsSentAsClockTime()
+{
+    QFETCH(int, hours);
+    QFETCH(QString, period);
+    QFETCH(int, sent);
+    QVERIFY(setValue("/TIME_H24", false));
+    const QVariant interval = view->rootObject()->property("updateResultsInterval");
+    view->rootObject()->setProperty("updateResultsInterval", 600000);
+    openDateTimePage(2, "home.devicesettings.datetimesettings.timesettings");
+    QObject *page = currentPage();
+    QVERIFY(page->property("twelveHours").toBool());
+    page->setProperty("hours", hours);
+    page->setProperty("period", period);
+    QVariant clock;
+    QVERIFY(QMetaObject::invokeMethod(page, "clockHours", Q_RETURN_ARG(QVariant, clock)));
+    QCOMPARE(clock.toInt(), sent);
+    if (sent == 22)
+        grab("time-12h");
+    view->rootObject()->setProperty("updateResultsInterval", interval);
+    QVERIFY(setValue("/TIME_H24", true));
 }
 
 void tst_GuiLobby::deviceInfoShowsDeviceData()
