@@ -38,6 +38,8 @@ private slots:
     void startupPublishesWindowAndReadiness();
     void tilesFollowReadinessAndChooseTheVisibleApp();
     void homeKeyClosesMenuAndShowsDashboard();
+    void dashboardFollowsProjectType_data();
+    void dashboardFollowsProjectType();
     void deviceSettingsRowsShowSystemSettings_data();
     void deviceSettingsRowsShowSystemSettings();
     void selectionDialogWritesSetting();
@@ -86,6 +88,7 @@ const char service[] = "com.norv.wyx.app.system";
 const char iface[] = "com.norv.wyx.MeasApplInterface";
 
 QStringList *g_warnings = nullptr;
+QStringList g_log;
 QtMessageHandler g_previous = nullptr;
 
 // Warnings of the QML documents (a missing icon, a bad binding) fail the test that caused them.
@@ -93,6 +96,8 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 {
     if (g_warnings && type == QtWarningMsg && message.contains(QLatin1String("qrc:/")))
         g_warnings->append(message);
+    if (type == QtDebugMsg)
+        g_log.append(message);
     if (g_previous)
         g_previous(type, context, message);
 }
@@ -427,6 +432,49 @@ void tst_GuiLobby::homeKeyClosesMenuAndShowsDashboard()
     QTRY_VERIFY(menu->property("isClosed").toBool());
     QTRY_COMPARE(item("tabSelector")->property("currentIndex").toInt(), 0);
     QCOMPARE(value("/APP_ID_VSBL").toString(), QStringLiteral("SYSTEM"));
+}
+
+void tst_GuiLobby::dashboardFollowsProjectType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("workflow");
+    // (Other types are refused by the system process: the tiles' fallback for them is not reachable.)
+    QTest::newRow("workflow") << "WORKFLOW" << true;
+    QTest::newRow("test tool") << "TEST_TOOL" << false;
+}
+
+// The active project's type picks the dashboard and the workflow entries of the menu.
+void tst_GuiLobby::dashboardFollowsProjectType()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, workflow);
+    QDBusMessage create = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", iface, "executeRemoteCommand");
+    create << QStringLiteral(":PROJ:CREA") << QStringList{"Dashboard test", "", "", ""};
+    QDBusConnection::sessionBus().call(create, QDBus::Block, 3000); // a second creation is refused
+    QDBusMessage setType = QDBusMessage::createMethodCall(service, "/PROJ_LIST", iface, "setValue");
+    setType << QStringLiteral("Dashboard test") << QStringLiteral("type") << QVariant::fromValue(QDBusVariant(type));
+    QDBusConnection::sessionBus().call(setType, QDBus::Block, 3000);
+    g_log.clear();
+    QVERIFY(setValue("/PROJ_NAME", QStringLiteral("Dashboard test")));
+    QTRY_COMPARE(currentPage()->property("titleText").toString(), QStringLiteral("Dashboard test"));
+    QCOMPARE(startup->viewAdapter()->activeProjectType(), type);
+    QTRY_COMPARE(item("workflowDashboard")->isVisible(), workflow);
+    QCOMPARE(item("testToolDashboard")->isVisible(), !workflow);
+    QVERIFY(!g_log.filter("Unsupported project type").size());
+    QQmlListReference items(qvariant_cast<QObject *>(currentPage()->property("menu")), "items");
+    QStringList visible;
+    for (int i = 0; i < items.count(); ++i) {
+        if (items.at(i)->property("visible").toBool())
+            visible << items.at(i)->property("text").toString();
+    }
+    QStringList expected{"Dashboard", "Management", "Settings", "Select Project"};
+    if (workflow)
+        expected << "Select Label List" << "Delete Label List" << "Start Test";
+    QCOMPARE(visible, expected);
+    if (workflow)
+        grab("home-workflow-project");
+    QVERIFY(setValue("/PROJ_NAME", QStringLiteral("default")));
+    QTRY_VERIFY(item("testToolDashboard")->isVisible());
 }
 
 void tst_GuiLobby::deviceSettingsRowsShowSystemSettings_data()
