@@ -254,6 +254,13 @@ QString HomeScreenViewAdapter::signalStrengthName(int strength)
     return QStringLiteral("Bad");
 }
 
+QString HomeScreenViewAdapter::plainText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<span>") + text.toHtmlEscaped() + QStringLiteral("</span>");
+}
+
 void HomeScreenViewAdapter::onSetupSystemWifiListChangedPart(QString, QString, QVariant, bool)
 {
     updateWifiNetworkModel();
@@ -272,8 +279,8 @@ void HomeScreenViewAdapter::updateWifiNetworkModel()
         auto *item = new ModelItem(this);
         item->setIconFile(QStringLiteral("icon_circle_24x24.png"));
         item->setIconText(QStringLiteral("WN"));
-        item->setText(ssid);
-        // The SSID is what the network choice hands on.
+        item->setText(plainText(ssid));
+        // The SSID itself is what the network choice hands on.
         item->setValue(ssid);
         // Names from the air go into rich text: escaped, so they show as written.
         item->setDescription(tr("Signal: <strong>") + signalStrengthName(strength) + QStringLiteral("</strong>   ")

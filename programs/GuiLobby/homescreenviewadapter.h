@@ -150,6 +150,9 @@ public:
 
     // The name of a network's signal strength (percent) in the Wi-Fi list.
     static QString signalStrengthName(int strength);
+    // Text from outside (a network name, ...) for a text item that interprets markup: escaped
+    // and marked up as a whole, so that it shows exactly as written.
+    static QString plainText(const QString &text);
 
     Q_INVOKABLE void setPlwkWrprTaskInfo(QString key, QVariant value);
     // Projects

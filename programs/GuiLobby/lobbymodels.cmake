@@ -5,15 +5,12 @@ set_target_properties(guilobby_models PROPERTIES AUTOMOC ON POSITION_INDEPENDENT
 target_include_directories(guilobby_models PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(guilobby_models PUBLIC instr::viewkit instr::busclient platform::zelarch Qt5::DBus Qt5::Qml)
 
-# The QML pages of the management tab and the workflow dashboard ("qrc:/<Page>.qml").
-set(GUILOBBY_PAGES_QRC ${CMAKE_CURRENT_LIST_DIR}/qml/lobbypages.qrc)
-
 instr_add_test(tst_lobbymodels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tst_lobbymodels.cpp
                LIBS guilobby_models NO_BUS)
 
 # The management and workflow pages in the home window against the real system process.
 instr_add_test(tst_lobbypages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tst_lobbypages.cpp
-               ${CMAKE_CURRENT_LIST_DIR}/guilobby.qrc ${GUILOBBY_PAGES_QRC}
+               ${CMAKE_CURRENT_LIST_DIR}/guilobby.qrc $<TARGET_OBJECTS:guilobby_icons>
                LIBS guilobby_core instr::testsupport platform::zelarch Qt5::Quick TIMEOUT 300)
 set_target_properties(tst_lobbypages PROPERTIES AUTORCC ON)
 target_include_directories(tst_lobbypages PRIVATE ${PROJECT_SOURCE_DIR}/libviewkit/qml/tests)

@@ -79,14 +79,6 @@ private:
 };
 
 namespace {
-// Icons of the main page and the settings tab that the icon set does not draw yet.
-void expectMainPageIcons()
-{
-    for (const char *icon : {"-app_52x52", "icon_test-apps_24x24", "icon_workflow_24x24", "icon_job-management_24x24",
-                             "icon_device-settings_24x24", "icon_bluetooth_52x52", "icon_display-brightness_52x52",
-                             "icon_help_52x52", "icon_more-settings_52x52", "icon_folder_24x24"})
-        WarningGuard::expect(QLatin1String(icon) + QStringLiteral(".png"));
-}
 const char service[] = "com.norv.wyx.app.system";
 const char iface[] = "com.norv.wyx.MeasApplInterface";
 
@@ -154,17 +146,16 @@ void tst_LobbyPages::toMainPage()
     currentPage()->forceActiveFocus();
 }
 
-// From the main page: Down opens the tab overlay on the management tab, Return chooses it, then
-// Right moves to the button and Return presses it.
+// From the main page: the menu's Management entry shows the tab, then Right moves to the button
+// and Return presses it.
 void tst_LobbyPages::openManagementPage(const QString &buttonId, const QString &expectedPageId)
 {
     toMainPage();
     QQuickItem *grid = qobject_cast<QQuickItem *>(find("managementGrid"));
     QVERIFY(grid);
-    if (!grid->isVisible()) {
-        key(Qt::Key_Down);
-        key(Qt::Key_Return);
-    }
+    if (!grid->isVisible())
+        triggerMenuItem("Management");
+    QTRY_VERIFY(grid->isVisible());
     if (!grid->hasActiveFocus())
         grid->forceActiveFocus();
     QTRY_VERIFY(grid->hasActiveFocus());
@@ -188,6 +179,9 @@ void tst_LobbyPages::triggerMenuItem(const QString &text)
         key(Qt::Key_Right);
     QCOMPARE(menu->currentItem()->property("text").toString(), text);
     key(Qt::Key_Return);
+    // Entries that only switch something leave the menu open: Back closes it.
+    if (menu->isOpen() && !currentPage()->isDialogOpen())
+        key(Qt::Key_B);
 }
 
 // The input dialog's keyboard starts on "q": Return types it, the enter key (fourth row,
@@ -246,7 +240,6 @@ void tst_LobbyPages::initTestCase()
     m_qml->show(m_window.get());
     m_window->forceActiveFocus();
     QTRY_COMPARE(m_window->pageCount(), 1);
-    expectMainPageIcons();
     CHECK_NO_WARNINGS();
 }
 
@@ -269,8 +262,7 @@ void tst_LobbyPages::managementTabButtons()
     // 4831: an MPO Tier 1 family, so Test Profiles sits in the middle.
     QCOMPARE(value("/DEV_DATA_INST_NUMB").toString().left(4), QString("4831"));
     toMainPage();
-    key(Qt::Key_Down);
-    key(Qt::Key_Return);
+    triggerMenuItem("Management");
     QQuickItem *grid = qobject_cast<QQuickItem *>(find("managementGrid"));
     QVERIFY(grid);
     QTRY_VERIFY(grid->isVisible());
@@ -281,7 +273,6 @@ void tst_LobbyPages::managementTabButtons()
         ids << b.value<QObject *>()->property("buttonId").toString();
     QCOMPARE(ids, (QStringList{"projectsButton", "testProfilesButton", "dataStorageButton"}));
     m_qml->grab(QStringLiteral("lobby-management"));
-    expectMainPageIcons();
     CHECK_NO_WARNINGS();
 }
 
@@ -356,7 +347,6 @@ void tst_LobbyPages::projectListAddActivateRemove()
     QVERIFY(keys("/PROJ_LIST").contains("q"));
     QVERIFY(QMetaObject::invokeMethod(m_adapter, "activateProject", Q_ARG(QString, "default")));
     QTRY_COMPARE(value("/PROJ_NAME").toString(), QString("default"));
-    expectMainPageIcons();
     CHECK_NO_WARNINGS();
 }
 
@@ -403,7 +393,6 @@ void tst_LobbyPages::testToolProjectSettings()
     key(Qt::Key_Return);
     QTRY_COMPARE(value("/PROJ_LIST", {"default", "autoInc"}).toBool(), !autoInc);
     m_qml->grab(QStringLiteral("lobby-projectsettings"));
-    expectMainPageIcons();
     CHECK_NO_WARNINGS();
 }
 
@@ -443,7 +432,6 @@ void tst_LobbyPages::testProfileList()
     QCOMPARE(popupText(), QString("Test profile <strong>Beta &lt;i&gt;</strong> successfully deleted."));
     QTRY_COMPARE(rows("testProfileListModel").size(), keys("/TEST_PRF_LIST").size());
     QVERIFY(!m_adapter->deleteTestProfile("Beta <i>"));
-    expectMainPageIcons();
     CHECK_NO_WARNINGS();
 }
 
@@ -462,7 +450,6 @@ void tst_LobbyPages::dataStoragePage()
     key(Qt::Key_Return); // a disabled export starts nothing
     QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
     m_qml->grab(QStringLiteral("lobby-datastorage"));
-    expectMainPageIcons();
     CHECK_NO_WARNINGS();
 }
 
@@ -604,7 +591,6 @@ void tst_LobbyPages::workflowTaskOnListAndDashboard()
     QTRY_VERIFY(!testRow->hasActiveFocus());
     key(Qt::Key_Up);
     QTRY_COMPARE(list->property("expandedItemIndex").toInt(), -1);
-    expectMainPageIcons();
     CHECK_NO_WARNINGS();
 }
 
@@ -639,7 +625,6 @@ void tst_LobbyPages::labelListSelectionAndCableSetRemoval()
     QVERIFY(m_adapter->removeCableSet("Site North", "Cable 2"));
     QVERIFY(!call("/CBL_SET_LISTS", "getAllKeys", {"Site North"}).arguments().value(0).toStringList().contains("Cable 2"));
     QVERIFY(!m_adapter->removeCableSet("Site North", "Cable 2"));
-    expectMainPageIcons();
     CHECK_NO_WARNINGS();
 }
 
