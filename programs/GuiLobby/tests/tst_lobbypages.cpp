@@ -272,6 +272,7 @@ void tst_LobbyPages::managementTabButtons()
     for (const QVariant &b : model)
         ids << b.value<QObject *>()->property("buttonId").toString();
     QCOMPARE(ids, (QStringList{"projectsButton", "testProfilesButton", "dataStorageButton"}));
+    QTRY_VERIFY(currentPage()->menu()->isClosed());
     m_qml->grab(QStringLiteral("lobby-management"));
     CHECK_NO_WARNINGS();
 }
