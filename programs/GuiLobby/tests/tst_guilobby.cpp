@@ -2,6 +2,7 @@
 #include "commandstubs.h"
 #include "homescreenviewadapter.h"
 #include "lobbystartup.h"
+#include "projectmodel.h"
 #include "tempinstrumentroot.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbserver.h"
@@ -38,8 +39,10 @@ private slots:
     void startupPublishesWindowAndReadiness();
     void tilesFollowReadinessAndChooseTheVisibleApp();
     void homeKeyClosesMenuAndShowsDashboard();
+    void wifiAdapterChangeIsNotified();
     void dashboardFollowsProjectType_data();
     void dashboardFollowsProjectType();
+    void editedProjectIsSelectedBeforeTheSignal();
     void deviceSettingsRowsShowSystemSettings_data();
     void deviceSettingsRowsShowSystemSettings();
     void selectionDialogWritesSetting();
@@ -432,6 +435,37 @@ void tst_GuiLobby::homeKeyClosesMenuAndShowsDashboard()
     QTRY_VERIFY(menu->property("isClosed").toBool());
     QTRY_COMPARE(item("tabSelector")->property("currentIndex").toInt(), 0);
     QCOMPARE(value("/APP_ID_VSBL").toString(), QStringLiteral("SYSTEM"));
+}
+
+// Plugging and pulling the USB Wi-Fi adapter: a three-second notice on the home screen.
+void tst_GuiLobby::wifiAdapterChangeIsNotified()
+{
+    QObject *popup = qvariant_cast<QObject *>(view->rootObject()->property("notificationPopup"));
+    QVERIFY(popup);
+    const bool before = value("/WIFI_ADPT_AVLB").toBool();
+    for (bool attached : {!before, before}) {
+        QVERIFY(setValue("/WIFI_ADPT_AVLB", attached));
+        const QString text = QStringLiteral("USB WiFi adapter ") + (attached ? "attached." : "detached.");
+        QTRY_COMPARE(popup->property("text").toString(), text);
+        QVERIFY(popup->property("visible").toBool());
+        QCOMPARE(popup->property("timeout").toInt(), 3000);
+        if (attached)
+            grab("home-wifi-adapter");
+    }
+}
+
+// A new project to edit is selected in the project model before its name is announced.
+void tst_GuiLobby::editedProjectIsSelectedBeforeTheSignal()
+{
+    HomeScreenViewAdapter *adapter = startup->viewAdapter();
+    QStringList seen;
+    auto connection = connect(adapter, &HomeScreenViewAdapter::selectedProjectNameChanged, this,
+                              [&] { seen << adapter->selectedProject()->property("name").toString(); });
+    QVERIFY(setValue("/PROJ_EDIT_NAME", QStringLiteral("default")));
+    QVERIFY(setValue("/PROJ_EDIT_NAME", QStringLiteral("Dashboard test")));
+    QTRY_COMPARE(seen.value(seen.size() - 1), QStringLiteral("Dashboard test"));
+    QCOMPARE(adapter->selectedProjectName(), QStringLiteral("Dashboard test"));
+    disconnect(connection);
 }
 
 void tst_GuiLobby::dashboardFollowsProjectType_data()
