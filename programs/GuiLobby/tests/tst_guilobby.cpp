@@ -54,6 +54,9 @@ private slots:
     void twelveHourTimeIsSentAsClockTime();
     void deviceInfoShowsDeviceData();
     void ethernetRowsFollowMode();
+    void staticAddressEntryGoesToTheSystem_data();
+    void staticAddressEntryGoesToTheSystem();
+    void wifiHelpShowsModePicturesAndText();
     void wifiRowsFollowMode_data();
     void wifiRowsFollowMode();
     void wifiNetworkListShowsNamesAsWritten();
@@ -725,6 +728,68 @@ void tst_GuiLobby::ethernetRowsFollowMode()
     QCOMPARE(row("Netmask")->property("text").toString(), value("/IP_MASK_STAT").toString());
     grab("ethernet-static");
     QVERIFY(setValue("/IP_MODE", 0));
+}
+
+void tst_GuiLobby::staticAddressEntryGoesToTheSystem_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("address") << "10.0.0.5" << "10.0.0.5";
+    QTest::newRow("not an address: refused by the system") << "999.1.1.1" << "10.0.0.5";
+}
+
+// Static mode: the address row opens the entry dialog; the entered text goes unchanged to the
+// system process, which decides.
+void tst_GuiLobby::staticAddressEntryGoesToTheSystem()
+{
+    QFETCH(QString, entered);
+    QFETCH(QString, stored);
+    QVERIFY(setValue("/IP_MODE", 1));
+    openPageFromSettingsTab(4, "home.devicesettings");
+    key(Qt::Key_Down, 4);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.devicesettings.ethernetsettings"));
+    QTRY_VERIFY(!row("IP Address")->property("disabled").toBool());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QObject *dialog = qvariant_cast<QObject *>(currentPage()->property("inputDialog"));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("dialogId").toString(), QStringLiteral("STATIC_IP_ADDRESS"));
+    QCOMPARE(dialog->property("inputText").toString(), value("/IP_ADDR_STAT").toString());
+    if (stored == entered)
+        grab("ethernet-address-entry");
+    dialog->setProperty("newValue", entered);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+    QTRY_COMPARE(value("/IP_ADDR_STAT").toString(), stored);
+    QTRY_COMPARE(row("IP Address")->property("text").toString(), stored);
+    QVERIFY(setValue("/IP_MODE", 0));
+}
+
+// WiFi page menu -> Help -> Access Point Mode; the round button shows the description.
+void tst_GuiLobby::wifiHelpShowsModePicturesAndText()
+{
+    openPageFromSettingsTab(0, "home.wifisettings");
+    key(Qt::Key_M);
+    QObject *menu = qvariant_cast<QObject *>(currentPage()->property("menu"));
+    QTRY_VERIFY(menu->property("isOpen").toBool());
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.wifisettings.wifihelplist"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.wifisettings.wifihelplist.wifihelp"));
+    QObject *page = currentPage();
+    QCOMPARE(page->property("wifiMode").toString(), QStringLiteral("AP"));
+    grab("wifihelp-ap");
+    key(Qt::Key_Return);
+    QTRY_VERIFY(page->property("showText").toBool());
+    QTest::qWait(300);
+    grab("wifihelp-ap-text");
+    key(Qt::Key_B);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.wifisettings.wifihelplist"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.wifisettings.wifihelplist.wifihelp"));
+    QCOMPARE(currentPage()->property("wifiMode").toString(), QStringLiteral("ADHOC"));
+    grab("wifihelp-adhoc");
 }
 
 void tst_GuiLobby::wifiRowsFollowMode_data()
