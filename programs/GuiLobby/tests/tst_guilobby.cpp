@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QtTest>
@@ -62,6 +63,7 @@ private slots:
     void wifiNetworkListShowsNamesAsWritten();
     void bluetoothPinIsAnInstrumentSetting_data();
     void bluetoothPinIsAnInstrumentSetting();
+    void powerOffReportsReadyAndQuits(); // last: the system process goes on with its power-off
 
 private:
     bool waitForRunning(const QString &service);
@@ -126,6 +128,7 @@ void tst_GuiLobby::initTestCase()
     // The system process sets the clock with these: recorded, the machine's clock stays.
     stubs->add("date");
     stubs->add("hwclock");
+    stubs->add("reboot");
     for (const char *program : {"/norv/bin/GUICableControl", "/norv/bin/GUILanControl"}) {
         QVERIFY(root->writeFile(program, "#!/bin/sh\necho \"$0 $$\" >>" + root->path("/var/log/remote.log").toUtf8()
                                              + "\nexec sleep 60\n"));
@@ -584,7 +587,7 @@ void tst_GuiLobby::languageIsWrittenOnlyAfterConfirmation()
     QTRY_VERIFY(!alert->property("visible").toBool());
     QTest::qWait(100);
     QCOMPARE(value("/LANG").toInt(), 0);
-    QVERIFY(!root->readFile("/var/log/systemtools.log").contains("\nreboot"));
+    QVERIFY(stubs->calls("reboot").isEmpty());
 }
 
 void tst_GuiLobby::brightnessStepsStayInLimits_data()
@@ -864,6 +867,20 @@ void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting()
                                                : QStringLiteral("No Bluetooth adapter attached."));
     if (pin == "4711")
         grab("bluetooth");
+}
+
+// Power-off: the applications are stopped, the home screen reports ready and ends its engine.
+void tst_GuiLobby::powerOffReportsReadyAndQuits()
+{
+    // The engine's quit would end this process: watched instead of obeyed.
+    QVERIFY(QObject::disconnect(view->engine(), SIGNAL(quit()), QCoreApplication::instance(), nullptr));
+    QSignalSpy quit(view->engine(), &QQmlEngine::quit);
+    QCOMPARE(value("/POW_OFF_RDY_GUI").toBool(), false);
+    startup->viewAdapter()->onPowerOffSignalReceived();
+    QTRY_COMPARE(quit.count(), 1);
+    QTRY_COMPARE(value("/POW_OFF_RDY_GUI").toBool(), true);
+    // The system process finishes its power-off with a reboot (recorded here).
+    QTRY_COMPARE_WITH_TIMEOUT(stubs->calls("reboot").size(), 1, 20000);
 }
 
 // The window is drawn on an X server of its own (Xvfb): the offscreen platform grabs no pixels
