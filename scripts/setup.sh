@@ -19,6 +19,8 @@ PACKAGES=(
   dbus dbus-x11 xvfb x11-utils python3 python3-dbusmock python3-dbus python3-gi
   python3-scipy python3-numpy python3-pil imagemagick pngcheck libxml2-utils curl procps psmisc
   iproute2 p7zip-full wget
+  # sends keys to the simulated instrument's windows on Xvfb (README: home screen)
+  xdotool
   # renders the HTML reports to pictures in the report tests
   chromium
   clang libclang-rt-14-dev

@@ -2,6 +2,7 @@
 #include "commandstubs.h"
 #include "homescreenviewadapter.h"
 #include "lobbystartup.h"
+#include "projectmodel.h"
 #include "tempinstrumentroot.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbserver.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QtTest>
@@ -38,8 +40,10 @@ private slots:
     void startupPublishesWindowAndReadiness();
     void tilesFollowReadinessAndChooseTheVisibleApp();
     void homeKeyClosesMenuAndShowsDashboard();
+    void wifiAdapterChangeIsNotified();
     void dashboardFollowsProjectType_data();
     void dashboardFollowsProjectType();
+    void editedProjectIsSelectedBeforeTheSignal();
     void deviceSettingsRowsShowSystemSettings_data();
     void deviceSettingsRowsShowSystemSettings();
     void selectionDialogWritesSetting();
@@ -51,11 +55,15 @@ private slots:
     void twelveHourTimeIsSentAsClockTime();
     void deviceInfoShowsDeviceData();
     void ethernetRowsFollowMode();
+    void staticAddressEntryGoesToTheSystem_data();
+    void staticAddressEntryGoesToTheSystem();
+    void wifiHelpShowsModePicturesAndText();
     void wifiRowsFollowMode_data();
     void wifiRowsFollowMode();
     void wifiNetworkListShowsNamesAsWritten();
     void bluetoothPinIsAnInstrumentSetting_data();
     void bluetoothPinIsAnInstrumentSetting();
+    void powerOffReportsReadyAndQuits(); // last: the system process goes on with its power-off
 
 private:
     bool waitForRunning(const QString &service);
@@ -120,6 +128,7 @@ void tst_GuiLobby::initTestCase()
     // The system process sets the clock with these: recorded, the machine's clock stays.
     stubs->add("date");
     stubs->add("hwclock");
+    stubs->add("reboot");
     for (const char *program : {"/norv/bin/GUICableControl", "/norv/bin/GUILanControl"}) {
         QVERIFY(root->writeFile(program, "#!/bin/sh\necho \"$0 $$\" >>" + root->path("/var/log/remote.log").toUtf8()
                                              + "\nexec sleep 60\n"));
@@ -434,6 +443,37 @@ void tst_GuiLobby::homeKeyClosesMenuAndShowsDashboard()
     QCOMPARE(value("/APP_ID_VSBL").toString(), QStringLiteral("SYSTEM"));
 }
 
+// Plugging and pulling the USB Wi-Fi adapter: a three-second notice on the home screen.
+void tst_GuiLobby::wifiAdapterChangeIsNotified()
+{
+    QObject *popup = qvariant_cast<QObject *>(view->rootObject()->property("notificationPopup"));
+    QVERIFY(popup);
+    const bool before = value("/WIFI_ADPT_AVLB").toBool();
+    for (bool attached : {!before, before}) {
+        QVERIFY(setValue("/WIFI_ADPT_AVLB", attached));
+        const QString text = QStringLiteral("USB WiFi adapter ") + (attached ? "attached." : "detached.");
+        QTRY_COMPARE(popup->property("text").toString(), text);
+        QVERIFY(popup->property("visible").toBool());
+        QCOMPARE(popup->property("timeout").toInt(), 3000);
+        if (attached)
+            grab("home-wifi-adapter");
+    }
+}
+
+// A new project to edit is selected in the project model before its name is announced.
+void tst_GuiLobby::editedProjectIsSelectedBeforeTheSignal()
+{
+    HomeScreenViewAdapter *adapter = startup->viewAdapter();
+    QStringList seen;
+    auto connection = connect(adapter, &HomeScreenViewAdapter::selectedProjectNameChanged, this,
+                              [&] { seen << adapter->selectedProject()->property("name").toString(); });
+    QVERIFY(setValue("/PROJ_EDIT_NAME", QStringLiteral("default")));
+    QVERIFY(setValue("/PROJ_EDIT_NAME", QStringLiteral("Dashboard test")));
+    QTRY_COMPARE(seen.value(seen.size() - 1), QStringLiteral("Dashboard test"));
+    QCOMPARE(adapter->selectedProjectName(), QStringLiteral("Dashboard test"));
+    disconnect(connection);
+}
+
 void tst_GuiLobby::dashboardFollowsProjectType_data()
 {
     QTest::addColumn<QString>("type");
@@ -547,7 +587,7 @@ void tst_GuiLobby::languageIsWrittenOnlyAfterConfirmation()
     QTRY_VERIFY(!alert->property("visible").toBool());
     QTest::qWait(100);
     QCOMPARE(value("/LANG").toInt(), 0);
-    QVERIFY(!root->readFile("/var/log/systemtools.log").contains("\nreboot"));
+    QVERIFY(stubs->calls("reboot").isEmpty());
 }
 
 void tst_GuiLobby::brightnessStepsStayInLimits_data()
@@ -693,6 +733,68 @@ void tst_GuiLobby::ethernetRowsFollowMode()
     QVERIFY(setValue("/IP_MODE", 0));
 }
 
+void tst_GuiLobby::staticAddressEntryGoesToTheSystem_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("address") << "10.0.0.5" << "10.0.0.5";
+    QTest::newRow("not an address: refused by the system") << "999.1.1.1" << "10.0.0.5";
+}
+
+// Static mode: the address row opens the entry dialog; the entered text goes unchanged to the
+// system process, which decides.
+void tst_GuiLobby::staticAddressEntryGoesToTheSystem()
+{
+    QFETCH(QString, entered);
+    QFETCH(QString, stored);
+    QVERIFY(setValue("/IP_MODE", 1));
+    openPageFromSettingsTab(4, "home.devicesettings");
+    key(Qt::Key_Down, 4);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.devicesettings.ethernetsettings"));
+    QTRY_VERIFY(!row("IP Address")->property("disabled").toBool());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QObject *dialog = qvariant_cast<QObject *>(currentPage()->property("inputDialog"));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("dialogId").toString(), QStringLiteral("STATIC_IP_ADDRESS"));
+    QCOMPARE(dialog->property("inputText").toString(), value("/IP_ADDR_STAT").toString());
+    if (stored == entered)
+        grab("ethernet-address-entry");
+    dialog->setProperty("newValue", entered);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+    QTRY_COMPARE(value("/IP_ADDR_STAT").toString(), stored);
+    QTRY_COMPARE(row("IP Address")->property("text").toString(), stored);
+    QVERIFY(setValue("/IP_MODE", 0));
+}
+
+// WiFi page menu -> Help -> Access Point Mode; the round button shows the description.
+void tst_GuiLobby::wifiHelpShowsModePicturesAndText()
+{
+    openPageFromSettingsTab(0, "home.wifisettings");
+    key(Qt::Key_M);
+    QObject *menu = qvariant_cast<QObject *>(currentPage()->property("menu"));
+    QTRY_VERIFY(menu->property("isOpen").toBool());
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.wifisettings.wifihelplist"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.wifisettings.wifihelplist.wifihelp"));
+    QObject *page = currentPage();
+    QCOMPARE(page->property("wifiMode").toString(), QStringLiteral("AP"));
+    grab("wifihelp-ap");
+    key(Qt::Key_Return);
+    QTRY_VERIFY(page->property("showText").toBool());
+    QTest::qWait(300);
+    grab("wifihelp-ap-text");
+    key(Qt::Key_B);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.wifisettings.wifihelplist"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(pageId(), QStringLiteral("home.wifisettings.wifihelplist.wifihelp"));
+    QCOMPARE(currentPage()->property("wifiMode").toString(), QStringLiteral("ADHOC"));
+    grab("wifihelp-adhoc");
+}
+
 void tst_GuiLobby::wifiRowsFollowMode_data()
 {
     QTest::addColumn<QString>("mode");
@@ -765,6 +867,20 @@ void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting()
                                                : QStringLiteral("No Bluetooth adapter attached."));
     if (pin == "4711")
         grab("bluetooth");
+}
+
+// Power-off: the applications are stopped, the home screen reports ready and ends its engine.
+void tst_GuiLobby::powerOffReportsReadyAndQuits()
+{
+    // The engine's quit would end this process: watched instead of obeyed.
+    QVERIFY(QObject::disconnect(view->engine(), SIGNAL(quit()), QCoreApplication::instance(), nullptr));
+    QSignalSpy quit(view->engine(), &QQmlEngine::quit);
+    QCOMPARE(value("/POW_OFF_RDY_GUI").toBool(), false);
+    startup->viewAdapter()->onPowerOffSignalReceived();
+    QTRY_COMPARE(quit.count(), 1);
+    QTRY_COMPARE(value("/POW_OFF_RDY_GUI").toBool(), true);
+    // The system process finishes its power-off with a reboot (recorded here).
+    QTRY_COMPARE_WITH_TIMEOUT(stubs->calls("reboot").size(), 1, 20000);
 }
 
 // The window is drawn on an X server of its own (Xvfb): the offscreen platform grabs no pixels
