@@ -477,8 +477,17 @@ QString taskText(int id, const QString &name, const QStringList &labelNames)
                                                        {"spliceLoss", limit(0.3)}, {"numOfSplices", limit(1)}}}};
     const QJsonObject endFace{{"testType", "scEndFaceInspection"}, {"profile", "IEC SM"}, {"tip", "LC-UPC"},
                               {"endFaces", QJsonArray{"A-end", "B-end"}}};
+    QJsonArray selector;
+    for (int i = 0; i < 12; ++i)
+        selector.append(true);
+    const QJsonObject mpo{{"testType", "scMPOLossCertification"}, {"referenceMethod", "1-Cord"},
+                          {"testLimitCategory", "Application"}, {"testLimit", "Link Validation"},
+                          {"expectedPolarity", "A"}, {"wavelength1", "1310"}, {"wavelength2", "1550"},
+                          {"channelSelector", selector},
+                          {"thresholds", QJsonObject{{"lengthLimit", limit(100)}, {"lossLimitAtWavelength1", limit(2.0)},
+                                                     {"lossLimitAtWavelength2", limit(1.0)}}}};
     const QJsonObject profile{{"name", "Prof1"}, {"description", "from the service"},
-                              {"testsInfo", QJsonArray{tier1, endFace}},
+                              {"testsInfo", QJsonArray{tier1, endFace, mpo}},
                               {"cableInfo", QJsonObject{{"manufacturerName", "Acme"}, {"name", "OS2"},
                                                         {"performanceGrade", "G1"}, {"refractiveIndexWL1", 1.4682},
                                                         {"type", "SMF"}}},
@@ -586,6 +595,27 @@ void tst_LobbyPages::workflowTaskOnListAndDashboard()
     QCOMPARE(value("/APP_ID_VSBL").toString(), visible);
     QCOMPARE(value("/LBL_PROJ").toString(), QString("F3"));
     m_qml->grab(QStringLiteral("lobby-workflow-list"));
+
+    // With the MPO source side running, its receiver's test opens the source side at once,
+    // without a test-configuration fetch.
+    const QVariantList tests = rows("workflowListModel")[0].value<QObject *>()->property("data").value<QObject *>()
+                                   ->property("tests").toList();
+    int mpoIndex = -1;
+    for (int i = 0; i < tests.size() && mpoIndex < 0; ++i)
+        if (tests[i].toMap().value("appId").toString() == "REVO1MFR")
+            mpoIndex = i;
+    QVERIFY(mpoIndex >= 0);
+    m_adapter->notifyGuiReady("REVO1MFS");
+    QTRY_VERIFY(m_adapter->runningAppIds().contains("REVO1MFS"));
+    for (int i = 0; i < 8 && testRow->property("currentIndex").toInt() < mpoIndex; ++i)
+        key(Qt::Key_Right);
+    QCOMPARE(testRow->property("currentIndex").toInt(), mpoIndex);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(value("/APP_ID_VSBL").toString(), QString("REVO1MFS"));
+    QCOMPARE(value("/TEST_ID").toString(), tests[mpoIndex].toMap().value("testId").toString());
+    m_adapter->setVisibleAppId("SYSTEM");
+    QTRY_COMPARE(value("/APP_ID_VSBL").toString(), QString("SYSTEM"));
+    testRow->forceActiveFocus();
 
     // Up back to the label, Up again folds it.
     key(Qt::Key_Up);
