@@ -40,12 +40,6 @@ const char *const names[] = {
     "icon_usb-stick-not-attached_9x15", "icon_usb-stick_9x15", "icon_wifi_52x52", "icon_wifi-1_15x15",
     "icon_wifi-2_15x15", "icon_wifi-3_15x15", "icon_wifi-4_15x15", "icon_wifi-adhoc_15x15", "icon_wifi-alert_15x15",
     "icon_wifi-ap_15x15", "icon_wifi-not-connected_15x15", "pic_menu-drawer_80x14",
-    // Home screen: management and workflow pages.
-    "icon_activate_24x24", "icon_caret-down_36x36", "icon_caret-up_36x36", "icon_copy_24x24",
-    "icon_data-storage_52x52", "icon_fail_10x10", "icon_in-progress_10x10", "icon_in-progress_16x16",
-    "icon_job-management_15x15", "icon_labels_24x24", "icon_pass_10x10", "icon_play_24x24",
-    "icon_projects_52x52", "icon_test-profiles_24x24", "icon_test-profiles_52x52", "icon_untested_10x10",
-    "icon_untested_16x16",
 };
 
 void draw(QPainter &p, const QString &shape, const QRectF &r, const QColor &c)
