@@ -21,6 +21,8 @@ PACKAGES=(
   iproute2 p7zip-full wget
   # gdbus: builds the mock objects of the PON meter GUI's fault test
   libglib2.0-bin
+  # sends keys to the simulated instrument's windows on Xvfb (README: home screen)
+  xdotool
   # renders the HTML reports to pictures in the report tests
   chromium
   clang libclang-rt-14-dev

@@ -7,7 +7,10 @@
 # recording stand-ins: see $INSTR_ROOT/var/log/systemtools.log.
 export PATH="$top/platform/systemtools:$PATH"
 mkdir -p "$INSTR_ROOT/norv/calibfs" "$INSTR_ROOT/norv/datafs" "$INSTR_ROOT/etc"
-/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat"
+# The configuration name picks the applications of the home screen (INSTR_CONFIG, default the
+# loss test set: LOSS, BBPOWFULL, LASER, RAZEDU).
+/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat" \
+  config="${INSTR_CONFIG:-CONFIG_KTV}"
 for led in active-led charging-led low-bat-led power-led lcd-backlight; do
   mkdir -p "$INSTR_ROOT/sys/class/leds/$led"
   for f in brightness trigger delay_on delay_off; do : >"$INSTR_ROOT/sys/class/leds/$led/$f"; done

@@ -2,6 +2,7 @@
 // name, and a resource file that lists them under /ICONS/icons/icons-<colour>/.
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -189,10 +190,36 @@ void draw(QPainter &p, const QString &shape, const QRectF &r, const QColor &c)
         line(0.5, 0.05, 0.5, 0.4);
         p.drawRect(QRectF(r.left() + 1, r.top() + h * 0.4, w - 2, h * 0.35));
         line(0.5, 0.75, 0.5, 0.95);
+    } else if (shape == "play") {
+        QPainterPath tri;
+        tri.moveTo(r.left() + w * 0.3, r.top() + h * 0.2);
+        tri.lineTo(r.left() + w * 0.8, m.y());
+        tri.lineTo(r.left() + w * 0.3, r.top() + h * 0.8);
+        tri.closeSubpath();
+        p.setBrush(c);
+        p.drawPath(tri);
+    } else if (shape == "caret-down" || shape == "caret-up") {
+        const qreal tip = shape == "caret-down" ? 0.6 : 0.4, base = shape == "caret-down" ? 0.4 : 0.6;
+        line(0.35, base, 0.5, tip);
+        line(0.5, tip, 0.65, base);
+    } else if (shape == "in-progress") {
+        p.drawEllipse(sq);
+        line(0.5, 0.5, 0.5, 0.2);
+    } else if (shape == "untested") {
+        p.drawEllipse(sq.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1));
     } else if (shape == "auto-off" || shape == "configuration") {
         p.drawEllipse(sq.adjusted(s * 0.15, s * 0.15, -s * 0.15, -s * 0.15));
         line(0.5, 0.5, 0.5, 0.25);
         line(0.5, 0.5, 0.7, 0.5);
+    } else if (shape.endsWith(QLatin1String("-app"))) {
+        // An application tile: a rounded square with bars whose heights follow the name, so
+        // that the tiles of different applications differ.
+        p.drawRoundedRect(sq.adjusted(s * 0.05, s * 0.05, -s * 0.05, -s * 0.05), s * 0.15, s * 0.15);
+        const uint seed = qHash(shape);
+        for (int i = 0; i < 4; ++i) {
+            const qreal top = 0.3 + 0.1 * ((seed >> (3 * i)) % 5);
+            line(0.3 + 0.13 * i, 0.75, 0.3 + 0.13 * i, top);
+        }
     } else {
         p.drawEllipse(sq);
     }
@@ -217,11 +244,31 @@ QImage drawIcon(const QString &name, const QColor &colour)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    // With a name list (one icon name a line) it draws those of its names that the framework
+    // does not draw itself, for a program's own resource file.
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <output folder> [<name list> <resource file name>]\n", argv[0]);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    QStringList iconNames;
+    for (const char *name : names)
+        iconNames << QLatin1String(name);
+    QString qrcName = QStringLiteral("viewkit_icons.qrc");
+    if (argc == 4) {
+        QFile listFile(QString::fromLocal8Bit(argv[2]));
+        if (!listFile.open(QIODevice::ReadOnly | QIODevice::Text))
+            return 1;
+        const QStringList framework = iconNames;
+        iconNames.clear();
+        static const QRegularExpression valid(QStringLiteral("^(icon|pic)_[a-z0-9-]+_\\d+x\\d+$"));
+        for (const QByteArray &raw : listFile.readAll().split('\n')) {
+            const QString name = QString::fromUtf8(raw).trimmed();
+            if (valid.match(name).hasMatch() && !framework.contains(name) && !iconNames.contains(name))
+                iconNames << name;
+        }
+        qrcName = QString::fromLocal8Bit(argv[3]);
+    }
     QString qrc;
     QTextStream list(&qrc);
     list << "<RCC>\n  <qresource prefix=\"/ICONS/icons\">\n";
@@ -229,16 +276,16 @@ int main(int argc, char **argv)
         const QString sub = QStringLiteral("icons-") + QLatin1String(folder.name);
         if (!QDir().mkpath(out + QLatin1Char('/') + sub))
             return 1;
-        for (const char *name : names) {
-            const QString file = sub + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-            if (!drawIcon(QLatin1String(name), QColor(folder.rgb)).save(out + QLatin1Char('/') + file))
+        for (const QString &name : qAsConst(iconNames)) {
+            const QString file = sub + QLatin1Char('/') + name + QStringLiteral(".png");
+            if (!drawIcon(name, QColor(folder.rgb)).save(out + QLatin1Char('/') + file))
                 return 1;
             list << "    <file>" << file << "</file>\n";
         }
     }
     list << "  </qresource>\n</RCC>\n";
     list.flush();
-    QFile file(out + QStringLiteral("/viewkit_icons.qrc"));
+    QFile file(out + QLatin1Char('/') + qrcName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 1;
     file.write(qrc.toUtf8());

@@ -29,4 +29,9 @@ grep -q '^nandwrite -p ' "$INSTR_ROOT/var/log/systemtools.log" || fail "log"
 [ "$(head -c 8 "$INSTR_ROOT/dev.dat")" = NORV_WYX ] || fail "magic"
 [ "$(dd if="$INSTR_ROOT/dev.dat" bs=1 skip=36 count=4 2>/dev/null)" = 5678 ] || fail "serial"
 if /usr/bin/python3 "$tools/make-device-data.py" "$INSTR_ROOT/x.dat" colour=red 2>/dev/null; then fail "unknown key"; fi
+# mount without arguments lists the unit's file systems that exist in the root, unrecorded.
+[ -z "$("$tools/mount")" ] || fail "nothing mounted"
+mkdir -p "$INSTR_ROOT/norv/calibfs" "$INSTR_ROOT/norv/datafs"
+[ "$("$tools/mount" | cut -d' ' -f1 | tr '\n' ' ')" = "ubi1:calib ubi2:data " ] || fail "mount list"
+[ "$(wc -l <"$INSTR_ROOT/var/log/systemtools.log")" = 7 ] || fail "mount list recorded"
 echo "PASS: system tool stand-ins"

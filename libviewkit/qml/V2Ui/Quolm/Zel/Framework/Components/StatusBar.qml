@@ -44,6 +44,8 @@ AbstractStatusBar {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         text: root.titleText
+        // Titles carry project and label-list names: shown as written, never as markup.
+        textFormat: Text.PlainText
         elide: Text.ElideLeft
         font.pixelSize: root.style.statusBarFontPixelSize
         color: root.invertForeground ? root.style.statusBarForegroundInverted : root.style.statusBarForeground

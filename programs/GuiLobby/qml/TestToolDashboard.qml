@@ -1,0 +1,40 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0
+
+// The application tiles: one per application of the instrument, in configuration order.
+FocusScope {
+    id: dashboard
+    property alias grid: grid
+
+    GridViewControl {
+        id: grid
+        objectName: "applicationGrid"
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.topMargin: 12
+        cellWidth: 90
+        cellHeight: 100
+        focus: true
+        model: appmanager.getInstrumentAppIds()
+
+        delegate: HomeScreenButton {
+            id: tile
+            property string appId: modelData
+            objectName: "tile_" + appId
+            iconFile: "icon_" + appId.toLowerCase() + "-app_52x52.png"
+            text: viewAdapter.getAppName(appId)
+            focus: GridView.isCurrentItem
+            function refresh() {
+                var ready = viewAdapter.isGuiReady(appId)
+                isDisabled = !ready
+                isLoading = !ready
+            }
+            Component.onCompleted: refresh()
+            Connections {
+                target: viewAdapter
+                function onRunningAppIdsChanged() { tile.refresh() }
+            }
+            onClicked: viewAdapter.setVisibleAppId(appId)
+        }
+    }
+}
