@@ -20,16 +20,29 @@ set(INSTR_PCH_TEST ${INSTR_PCH_QT}
     <QtTest/qtestcase.h> <QtTest/qtestdata.h> <QtTest/qtesteventloop.h> <QSignalSpy>
     <QTemporaryDir> <QTemporaryFile>)
 
+# The carriers are compiled with QT_CORE_LIB (and QT_TESTLIB_LIB for tests) only: GCC refuses a
+# precompiled header made with a macro the using unit lacks, so the QtDBus headers come in by
+# their include folder, without QT_DBUS_LIB, and so serve targets that do not link QtDBus too.
+# Likewise -pthread (which defines _REENTRANT): many targets get it from the libraries they link,
+# so the carriers and every target that uses their headers are compiled with it.
+set(instr_pch_dbus_includes $<TARGET_PROPERTY:Qt5::DBus,INTERFACE_INCLUDE_DIRECTORIES>)
+
 add_library(instr_pch_library OBJECT ${CMAKE_CURRENT_LIST_DIR}/pch/carrier.cpp)
-target_link_libraries(instr_pch_library PRIVATE Qt5::Core Qt5::DBus)
+target_link_libraries(instr_pch_library PRIVATE Qt5::Core)
+target_include_directories(instr_pch_library SYSTEM PRIVATE ${instr_pch_dbus_includes})
+target_compile_options(instr_pch_library PRIVATE -pthread)
 target_precompile_headers(instr_pch_library PRIVATE ${INSTR_PCH_QT})
 
 add_executable(instr_pch_program ${CMAKE_CURRENT_LIST_DIR}/pch/carrier.cpp)
-target_link_libraries(instr_pch_program PRIVATE Qt5::Core Qt5::DBus)
+target_link_libraries(instr_pch_program PRIVATE Qt5::Core)
+target_include_directories(instr_pch_program SYSTEM PRIVATE ${instr_pch_dbus_includes})
+target_compile_options(instr_pch_program PRIVATE -pthread)
 target_precompile_headers(instr_pch_program PRIVATE ${INSTR_PCH_QT})
 
 add_executable(instr_pch_test ${CMAKE_CURRENT_LIST_DIR}/pch/carrier.cpp)
-target_link_libraries(instr_pch_test PRIVATE Qt5::Core Qt5::DBus Qt5::Test)
+target_link_libraries(instr_pch_test PRIVATE Qt5::Core Qt5::Test)
+target_include_directories(instr_pch_test SYSTEM PRIVATE ${instr_pch_dbus_includes})
+target_compile_options(instr_pch_test PRIVATE -pthread)
 target_precompile_headers(instr_pch_test PRIVATE ${INSTR_PCH_TEST})
 
 # Gives every Qt target (AUTOMOC on) below `dir` the shared headers of its kind. Targets with
@@ -51,6 +64,9 @@ function(instr_share_precompiled_headers dir)
     list(FILTER sources INCLUDE REGEX "\\.c$")
     if(sources)
       continue()
+    endif()
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY)$")
+      target_compile_options(${t} PRIVATE -pthread)
     endif()
     if(type STREQUAL "EXECUTABLE")
       get_target_property(libs ${t} LINK_LIBRARIES)
