@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (!parser) {
         qInstallMessageHandler(quiet);
+        RemoteCommandParser::setCommandTable(RemoteCommandSet);
         parser = new RemoteCommandParser;
     }
     const QStringList lines = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size)).split('\n');

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QXmlStreamReader>
-#include <QtTest>
+#include <QTest>
 
 #include <arpa/inet.h>
 #include <dirent.h>

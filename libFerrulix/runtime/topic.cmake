@@ -18,18 +18,22 @@ target_sources(Ferrulix PRIVATE
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
-instr_add_test(tst_comobject SOURCES ${ferrulix_tests}/tst_comobject.cpp ${ferrulix_tests}/testobjects.cpp LIBS instr::ferrulix NO_BUS)
-instr_add_test(tst_interfaceptr SOURCES ${ferrulix_tests}/tst_interfaceptr.cpp ${ferrulix_tests}/testobjects.cpp
-               LIBS instr::ferrulix NO_BUS)
+# The test classes of the runtime tests, compiled once (object libraries: their class
+# registrations must reach every test that links them).
+add_library(ferrulix_testobjects OBJECT ${ferrulix_tests}/testobjects.cpp)
+target_link_libraries(ferrulix_testobjects PUBLIC instr::ferrulix)
+add_library(ferrulix_persistobjects OBJECT ${ferrulix_tests}/persistobjects.cpp)
+target_link_libraries(ferrulix_persistobjects PUBLIC instr::ferrulix)
+instr_add_test(tst_comobject SOURCES ${ferrulix_tests}/tst_comobject.cpp LIBS instr::ferrulix ferrulix_testobjects NO_BUS)
+instr_add_test(tst_interfaceptr SOURCES ${ferrulix_tests}/tst_interfaceptr.cpp LIBS instr::ferrulix ferrulix_testobjects NO_BUS)
 instr_add_test(tst_vectorfast SOURCES ${ferrulix_tests}/tst_vectorfast.cpp LIBS instr::ferrulix NO_BUS)
-instr_add_test(tst_strings SOURCES ${ferrulix_tests}/tst_strings.cpp ${ferrulix_tests}/testobjects.cpp
-               LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_strings SOURCES ${ferrulix_tests}/tst_strings.cpp LIBS instr::ferrulix ferrulix_testobjects NO_BUS)
 instr_add_test(tst_platformshims SOURCES ${ferrulix_tests}/tst_platformshims.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_streams SOURCES ${ferrulix_tests}/tst_streams.cpp LIBS instr::ferrulix NO_BUS)
-instr_add_test(tst_persistendian SOURCES ${ferrulix_tests}/tst_persistendian.cpp ${ferrulix_tests}/persistobjects.cpp
-               ${ferrulix_tests}/testobjects.cpp LIBS instr::ferrulix NO_BUS)
-instr_add_test(tst_propertybag SOURCES ${ferrulix_tests}/tst_propertybag.cpp ${ferrulix_tests}/persistobjects.cpp
-               ${ferrulix_tests}/testobjects.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_persistendian SOURCES ${ferrulix_tests}/tst_persistendian.cpp 
+               LIBS instr::ferrulix ferrulix_persistobjects ferrulix_testobjects NO_BUS)
+instr_add_test(tst_propertybag SOURCES ${ferrulix_tests}/tst_propertybag.cpp 
+               LIBS instr::ferrulix ferrulix_persistobjects ferrulix_testobjects NO_BUS)
 instr_add_test(tst_configlocation SOURCES ${ferrulix_tests}/tst_configlocation.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_expatimpl SOURCES ${ferrulix_tests}/tst_expatimpl.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_matrixandmatching SOURCES ${ferrulix_tests}/tst_matrixandmatching.cpp LIBS instr::ferrulix NO_BUS)

@@ -7,7 +7,8 @@
 #include "stdoutcapture.h"
 #include "streamtestutil.h"
 
-#include <QtTest>
+#include <QTest>
+#include <cmath>
 #include <cstring>
 
 typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;

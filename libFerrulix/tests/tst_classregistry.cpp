@@ -6,7 +6,7 @@
 #include "ids.h"
 #include "registry.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(const _GUID*)
 

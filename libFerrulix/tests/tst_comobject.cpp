@@ -5,7 +5,7 @@
 #include "ids.h"
 #include "registry.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_ComObject : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include "combineparticles.h"
 #include "defectptrs.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

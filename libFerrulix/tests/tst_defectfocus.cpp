@@ -3,7 +3,7 @@
 #include "defectfacetestutil.h"
 #include "focusquality.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Line segments, votes and the importance of a candidate line.
 #include "linevoting.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "imagevpa.h"
 #include "masks.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

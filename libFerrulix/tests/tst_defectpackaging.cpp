@@ -12,7 +12,7 @@
 #include "sensitivity.h"
 #include "configlocation.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

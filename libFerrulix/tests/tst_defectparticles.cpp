@@ -5,7 +5,7 @@
 #include "masks.h"
 #include "particles.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

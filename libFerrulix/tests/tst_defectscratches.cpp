@@ -4,7 +4,7 @@
 #include "defectptrs.h"
 #include "scratches.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

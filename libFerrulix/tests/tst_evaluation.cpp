@@ -13,7 +13,7 @@
 
 #include <QProcess>
 #include <libxml/parser.h>
-#include <QtTest>
+#include <QTest>
 
 #include <cfloat>
 

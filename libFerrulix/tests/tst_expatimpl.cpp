@@ -2,7 +2,7 @@
 #include "expatimpl.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "simd.h"
 #include "structuringelement.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <cstring>

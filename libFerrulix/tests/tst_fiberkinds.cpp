@@ -3,7 +3,7 @@
 #include "nominaldimensions.h"
 #include "productid.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_FiberKinds : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "interfaceptr.h"
 #include "stdoutcapture.h"
 
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 

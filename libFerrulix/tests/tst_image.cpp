@@ -3,7 +3,7 @@
 #include "imagetestutil.h"
 #include "stdoutcapture.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 #include <unistd.h>
 

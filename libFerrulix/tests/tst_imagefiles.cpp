@@ -4,7 +4,8 @@
 #include "imagetestutil.h"
 #include "stdoutcapture.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QProcess>
 #include <png.h>
 #include <zlib.h>
 

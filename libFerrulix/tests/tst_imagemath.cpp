@@ -2,7 +2,7 @@
 #include "imagemath.h"
 #include "pixelsort.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 class tst_ImageMath : public QObject

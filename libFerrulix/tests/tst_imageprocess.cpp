@@ -5,7 +5,7 @@
 #include "imagetestutil.h"
 #include "stdoutcapture.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 namespace {

@@ -6,7 +6,7 @@
 #include "inspectballlens.h"
 #include "stdoutcapture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

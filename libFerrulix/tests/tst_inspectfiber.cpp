@@ -6,7 +6,7 @@
 #include "inspectfiber.h"
 #include "stdoutcapture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cfloat>
 #include <cmath>

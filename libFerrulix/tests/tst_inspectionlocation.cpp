@@ -10,7 +10,7 @@
 #include "imagepreparation.h"
 #include "imagevpa.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace inspect;
 

@@ -10,7 +10,8 @@
 #include "streamtestutil.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <cmath>
 
 #include <cfloat>
 

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class tst_InspectRun : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include "adapt.h"
 #include "interfaceptr.h"
 
-#include <QtTest>
+#include <QTest>
 
 typedef InterfacePtr<ITestA, &IID_ITestA> TestAPtr;
 typedef InterfacePtr<ITestB, &IID_ITestB> TestBPtr;

@@ -2,7 +2,7 @@
 #include "matrix.h"
 #include "productid.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_MatrixAndMatching : public QObject {
     Q_OBJECT

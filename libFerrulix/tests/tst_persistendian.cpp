@@ -9,7 +9,7 @@
 #include "persistendian.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

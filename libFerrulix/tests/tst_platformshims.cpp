@@ -4,7 +4,7 @@
 #include "ctime.h"
 #include "platformshims.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(tagRECT)
 

@@ -3,7 +3,7 @@
 #include "pngcore.h"
 #include "stdoutcapture.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 #include <zlib.h>
 

@@ -4,7 +4,7 @@
 
 #include "filestream.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "random.h"
 #include "status.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <random>

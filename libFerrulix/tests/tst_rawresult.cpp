@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <QtTest>
+#include <QTest>
+#include <cmath>
+#include <QtEndian>
 
 typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
 typedef InterfacePtr<IInspectionResultAux, &IID_IInspectionResultAux> ResultPtr;

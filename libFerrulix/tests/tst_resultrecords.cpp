@@ -14,7 +14,8 @@
 #include "zoneresult.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
+#include <QtEndian>
 
 #include <sstream>
 

@@ -6,7 +6,7 @@
 #include "shaperegion.h"
 #include "stdoutcapture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "cstring.h"
 #include "variant.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_Strings : public QObject {
     Q_OBJECT

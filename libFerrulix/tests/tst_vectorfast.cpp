@@ -1,7 +1,7 @@
 // The growable array.
 #include "vectorfast.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <string>
 #include <vector>

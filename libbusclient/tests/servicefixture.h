@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 // Runs a bus service as a second process on the test's private session bus and waits until
 // its name is registered. The process is stopped (and waited for) when the fixture goes.

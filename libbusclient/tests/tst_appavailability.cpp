@@ -4,7 +4,7 @@
 #include "servicefixture.h"
 
 #include <QDBusConnection>
-#include <QtTest>
+#include <QTest>
 
 class tst_AppAvailability : public QObject
 {

@@ -7,7 +7,7 @@
 #include <QDBusArgument>
 #include <QDBusInterface>
 #include <QDBusMetaType>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // The framework's own array results.

@@ -5,7 +5,8 @@
 #include "setupmapiteminterface.h"
 #include "setupmaplistinterface.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 // The framework's own array, map and map-list settings.

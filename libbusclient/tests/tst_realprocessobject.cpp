@@ -10,7 +10,7 @@
 #include "tempinstrumentroot.h"
 
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString exampleService = QStringLiteral("com.norv.wyx.app.exmp");

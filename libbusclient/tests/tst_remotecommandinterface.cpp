@@ -3,7 +3,7 @@
 #include "remotecommandinterface.h"
 #include "servicefixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");

@@ -10,7 +10,7 @@
 #include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusVariant>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -9,7 +9,8 @@
 
 #include <QDBusInterface>
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 #include <limits>
 

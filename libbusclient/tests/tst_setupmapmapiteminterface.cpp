@@ -3,7 +3,8 @@
 #include "servicefixture.h"
 #include "setupmapmapiteminterface.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");

@@ -6,7 +6,8 @@
 
 #include <QDBusInterface>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 const QString appService = QStringLiteral("com.norv.wyx.app.testapp");

@@ -7,7 +7,8 @@
 
 #include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 // The framework's threshold manager (locked locations OLT and ONU with the classes B, B+, C,

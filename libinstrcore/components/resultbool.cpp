@@ -1,20 +1,20 @@
 #include "resultbool.h"
 
-#include "measapp.h"
+#include "measstamp.h"
 
 ResultBool::ResultBool(const QString &name)
     : ResultComponent(name)
 {
     new ResultBoolAdaptor(this);
     registerComponent("ResultBool");
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     type = QStringLiteral("Bool");
 }
 
 void ResultBool::setValue(bool newValue)
 {
     value = newValue;
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     status = IN_RANGE;
     if (!minMaxEvalActive)
         return;

@@ -1,6 +1,6 @@
 #include "resultdouble.h"
 
-#include "measapp.h"
+#include "measstamp.h"
 
 #include <QDebug>
 #include <cmath>
@@ -15,7 +15,7 @@ ResultDouble::ResultDouble(const QString &name, double lower, double upper)
 {
     new ResultDoubleAdaptor(this);
     registerComponent("ResultDouble");
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     type = QStringLiteral("Double");
 }
 
@@ -32,7 +32,7 @@ void ResultDouble::record(double v)
 void ResultDouble::setValue(double v)
 {
     value = formatValue(v);
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     status = judge(v);
     record(v);
 }

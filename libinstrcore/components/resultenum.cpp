@@ -1,6 +1,6 @@
 #include "resultenum.h"
 
-#include "measapp.h"
+#include "measstamp.h"
 
 #include <QDebug>
 
@@ -14,7 +14,7 @@ ResultEnum::ResultEnum(const QString &name, EnumStrTable const *table, int rows)
         qDebug() << "Key: " << it.key() << " has value: " << it.value();
     new ResultEnumAdaptor(this);
     registerComponent("ResultEnum");
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     type = QStringLiteral("Enum");
 }
 
@@ -25,7 +25,7 @@ QList<QVariant> ResultEnum::getValueComp()
 
 void ResultEnum::takeValue(int newValue)
 {
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     value = newValue;
     status = IN_RANGE;
 }

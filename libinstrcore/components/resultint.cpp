@@ -1,6 +1,6 @@
 #include "resultint.h"
 
-#include "measapp.h"
+#include "measstamp.h"
 
 #include <QDebug>
 #include <cmath>
@@ -15,7 +15,7 @@ ResultInt::ResultInt(const QString &name, int lower, int upper)
 {
     new ResultIntAdaptor(this);
     registerComponent("ResultInt");
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     type = QStringLiteral("Int");
 }
 
@@ -32,7 +32,7 @@ void ResultInt::record(int v)
 void ResultInt::setValue(int v)
 {
     value = v;
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     status = judge(v);
     record(v);
 }

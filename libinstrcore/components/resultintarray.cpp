@@ -1,6 +1,6 @@
 #include "resultintarray.h"
 
-#include "measapp.h"
+#include "measstamp.h"
 
 ResultIntArray::ResultIntArray(const QString &name, int length)
     : ResultComponent(name)
@@ -10,7 +10,7 @@ ResultIntArray::ResultIntArray(const QString &name, int length)
 {
     new ResultIntArrayAdaptor(this);
     registerComponent("ResultIntArray");
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     type = QStringLiteral("IntArray");
 }
 
@@ -44,7 +44,7 @@ bool ResultIntArray::setValues(QVector<int> &vec)
 
 void ResultIntArray::terminateWrite()
 {
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     writeActive = false;
     status = IN_RANGE;
     switchPending = true;

@@ -1,6 +1,6 @@
 #include "resultpower.h"
 
-#include "measapp.h"
+#include "measstamp.h"
 #include "setupdouble.h"
 #include "setupenum.h"
 
@@ -21,7 +21,7 @@ ResultPower::ResultPower(const QString &name, double lowerLimit, double upperLim
         resultType = RES_WATT;
         qDebug("ResultPower: NULL pointer detected, switched to fixed Watt conversion");
     }
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
 }
 
 double ResultPower::dbmToWatt(double dbm)
@@ -62,7 +62,7 @@ double ResultPower::dbmToPowerResult(double x)
 void ResultPower::setValue(double x)
 {
     value = dbmToPowerResult(x);
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     status = judge(x);
     record(value);
 }

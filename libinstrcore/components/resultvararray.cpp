@@ -1,6 +1,6 @@
 #include "resultvararray.h"
 
-#include "measapp.h"
+#include "measstamp.h"
 
 #include <QDebug>
 
@@ -18,7 +18,7 @@ ResultVarArray::ResultVarArray(const QString &name, QVariant defaultValue, int s
     spareElements = elements;
     new ResultVarArrayAdaptor(this);
     registerComponent("ResultVarArray");
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
     type = QStringLiteral("VarArray");
 }
 
@@ -101,7 +101,7 @@ bool ResultVarArray::validatePosList(QList<int> &list)
 void ResultVarArray::commit()
 {
     elements.swap(spareElements);
-    timeStamp = MeasApp::measTimestamp;
+    timeStamp = MeasStamp::measTimestamp;
 }
 
 bool ResultVarArray::setValues(QVector<QVariant> &vec)

@@ -1,9 +1,9 @@
 #include "setupcomponentmanager.h"
 
-#include "measapp.h"
+#include "linereader.h"
+#include "measstamp.h"
 #include "setupcomponent.h"
 #include "setupdevdata.h"
-#include "linereader.h"
 
 #include <QDebug>
 #include <QFile>
@@ -83,7 +83,7 @@ DevDataMgr *SetupComponentManager::getDeviceDataInterface()
 
 bool SetupComponentManager::isCompliant(QString version)
 {
-    return version == MeasApp::theSoftwareVersion;
+    return version == MeasStamp::theSoftwareVersion;
 }
 
 void SetupComponentManager::setToDefault()
@@ -171,7 +171,7 @@ void SetupComponentManager::store(QString fileName)
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     stream << "Software Version" << Qt::endl;
-    stream << MeasApp::theSoftwareVersion << Qt::endl;
+    stream << MeasStamp::theSoftwareVersion << Qt::endl;
     for (auto it = setupComponentMap.constBegin(); it != setupComponentMap.constEnd(); ++it)
         it.value()->store(stream);
     stream.flush();

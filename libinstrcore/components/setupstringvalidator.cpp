@@ -1,6 +1,6 @@
 #include "setupstringvalidator.h"
 
-#include "remotecommandparser.h"
+#include "filenamerules.h"
 #include "setupmapitem.h"
 #include "setupmapmapitem.h"
 
@@ -27,7 +27,7 @@ bool SetupStringValidator::isValid(QString const &text)
     case VALIDATE_MAX_LENGTH:
         return text.length() <= maxLength;
     case VALIDATE_FILE_NAME:
-        return RemoteCommandParser::evaluateFileName(text);
+        return FileNameRules::evaluateFileName(text);
     case VALIDATE_JSON: {
         QJsonParseError error;
         QJsonDocument::fromJson(text.toUtf8(), &error);

@@ -23,9 +23,12 @@ set(component_tests
     tst_setuplength
     tst_setupchildmap
 )
+# The recording driver and bus client of the component tests, compiled once.
+add_library(instrcore_componenttestsupport STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/componenttestsupport.h)
+set_target_properties(instrcore_componenttestsupport PROPERTIES AUTOMOC ON LINKER_LANGUAGE CXX)
+target_include_directories(instrcore_componenttestsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_link_libraries(instrcore_componenttestsupport PUBLIC instr::core)
 foreach(t ${component_tests})
   instr_add_test(${t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/tests/componenttestsupport.h
-                 LIBS instr::core instr::testsupport)
-  target_include_directories(${t} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+                 LIBS instr::core instrcore_componenttestsupport instr::testsupport)
 endforeach()

@@ -7,6 +7,7 @@
 #include "measappbus_p.h"
 #include "remotecommandparser.h"
 #include "measappkinds_p.h"
+#include "measstamp.h"
 #include "setupdevdatainterface.h"
 #include "setupenuminterface.h"
 #include "setupmapiteminterface.h"
@@ -27,9 +28,9 @@
 #include <cmath>
 
 MeasApp *MeasApp::appInstance = nullptr;
-QDateTime MeasApp::measTimestamp = QDateTime::currentDateTime();
+QDateTime &MeasApp::measTimestamp = MeasStamp::measTimestamp;
 qint64 MeasApp::measFrameCounter = 0;
-QString MeasApp::theSoftwareVersion = QStringLiteral("---");
+QString &MeasApp::theSoftwareVersion = MeasStamp::theSoftwareVersion;
 QString MeasApp::remoteLockOwner = QStringLiteral("NONE");
 QString MeasApp::storSuffix;
 DevDataMgr *MeasApp::deviceDataMgr = nullptr;
@@ -65,6 +66,8 @@ MeasApp::MeasApp(QString appId)
 
     m_measTimer = new QTimer(this);
     m_measTimer->setSingleShot(false);
+    // Precise: a coarse timer may fire up to 5 % early, and the tick stamps every result.
+    m_measTimer->setTimerType(Qt::PreciseTimer);
     m_measTimer->setInterval(200);
     connect(m_measTimer, &QTimer::timeout, this, &MeasApp::processTimerTick);
 
@@ -78,19 +81,6 @@ MeasApp::~MeasApp()
     MeasApp::storeSetups(m_setupFilePath);
     SetupComponentManager::releaseInstance();
     ResultComponentManager::releaseInstance();
-    delete m_devTypeIf;
-    delete m_projNameIf;
-    delete m_projListIf;
-    delete m_labelProjIf;
-    delete m_testCfgListProjIf;
-    delete m_testIdIf;
-    delete m_cableSetListsIf;
-    delete m_labelListsIf;
-    delete m_testProfileListIf;
-    delete m_storLinkCountIf;
-    delete m_storLinkCountSyncIf;
-    delete m_testResultInfoIf;
-    delete m_testResultInfoSyncIf;
     QDBusConnection::sessionBus().unregisterObject(QStringLiteral("/MEAS_APPL_OBJ"));
     QDBusConnection::sessionBus().unregisterService(m_serviceName);
     if (appInstance == this)
@@ -292,7 +282,7 @@ void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEna
 {
     m_appIdSetup = new SetupString(QStringLiteral("/APP_ID"), m_appId.toUpper(), false, false);
     m_devTypeIf = new SetupEnumInterface(MeasAppBus::systemService(), QStringLiteral("/DEV_TYPE"),
-                                         QDBusConnection::sessionBus(), nullptr);
+                                         QDBusConnection::sessionBus(), this);
     m_testResult = new ResultEnum(QStringLiteral("/TEST_RSLT"), testResultTable, 2);
     m_testResultComp = m_testResult->getValueComp();
     m_settUi = new SetupMapMapItem(QStringLiteral("/SETT_UI"), true, true);
@@ -306,21 +296,22 @@ void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEna
     createResultComponents();
 }
 
+// The proxies to the system process's objects are children of this object.
 void MeasApp::createProjectComponents()
 {
     const QString system = MeasAppBus::systemService();
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    m_projNameIf = new SetupStringInterface(system, QStringLiteral("/PROJ_NAME"), bus, nullptr);
-    m_projListIf = new SetupMapMapItemInterface(system, QStringLiteral("/PROJ_LIST"), bus, nullptr);
-    m_labelProjIf = new SetupStringInterface(system, QStringLiteral("/LBL_PROJ"), bus, nullptr);
+    m_projNameIf = new SetupStringInterface(system, QStringLiteral("/PROJ_NAME"), bus, this);
+    m_projListIf = new SetupMapMapItemInterface(system, QStringLiteral("/PROJ_LIST"), bus, this);
+    m_labelProjIf = new SetupStringInterface(system, QStringLiteral("/LBL_PROJ"), bus, this);
     connect(m_projListIf, SIGNAL(setupChanged()), this, SLOT(updateLinkCountMap()));
     connect(m_labelProjIf, SIGNAL(setupChanged(QString)), this, SLOT(updateLinkCountMap()));
-    m_testCfgListProjIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_CFG_LIST_PROJ"), bus, nullptr);
+    m_testCfgListProjIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_CFG_LIST_PROJ"), bus, this);
     connect(m_testCfgListProjIf, SIGNAL(setupChanged()), this, SLOT(fetchTestConfig()));
-    m_testIdIf = new SetupStringInterface(system, QStringLiteral("/TEST_ID"), bus, nullptr);
-    m_cableSetListsIf = new SetupMapMapItemInterface(system, QStringLiteral("/CBL_SET_LISTS"), bus, nullptr);
-    m_labelListsIf = new SetupMapMapItemInterface(system, QStringLiteral("/LBL_LISTS"), bus, nullptr);
-    m_testProfileListIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_PRF_LIST"), bus, nullptr);
+    m_testIdIf = new SetupStringInterface(system, QStringLiteral("/TEST_ID"), bus, this);
+    m_cableSetListsIf = new SetupMapMapItemInterface(system, QStringLiteral("/CBL_SET_LISTS"), bus, this);
+    m_labelListsIf = new SetupMapMapItemInterface(system, QStringLiteral("/LBL_LISTS"), bus, this);
+    m_testProfileListIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_PRF_LIST"), bus, this);
 }
 
 void MeasApp::createDBusIfcConnections()

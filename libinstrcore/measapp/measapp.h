@@ -57,11 +57,12 @@ public:
 
     // The process object; set at the end of the constructor.
     static MeasApp *appInstance;
-    // Time of the current tick; every result value is stamped with it.
-    static QDateTime measTimestamp;
+    // Time of the current tick; every result value is stamped with it (MeasStamp holds it).
+    static QDateTime &measTimestamp;
     static qint64 measFrameCounter;
-    // Software version of the running program; "---" until the program sets it.
-    static QString theSoftwareVersion;
+    // Software version of the running program; "---" until the program sets it (MeasStamp
+    // holds it).
+    static QString &theSoftwareVersion;
     // Owner of the application lock of the common commands; "NONE" when free.
     static QString remoteLockOwner;
     // Suffix (with its dot) of this application's result files.

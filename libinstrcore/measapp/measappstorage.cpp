@@ -88,11 +88,11 @@ void MeasApp::createStorageComponents(QString suffix, int resultSizeKb, bool sto
 
     const QString system = MeasAppBus::systemService();
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    m_storLinkCountIf = new SetupMapItemInterface(system, QStringLiteral("/STOR_LNK_CNT"), bus, nullptr);
-    m_storLinkCountSyncIf = new SetupMapItemInterface(system, QStringLiteral("/STOR_LNK_CNT_SYNC"), bus, nullptr);
-    m_testResultInfoIf = new SetupMapMapItemInterface(system, QStringLiteral("/STOR_TEST_RSLT_INFO"), bus, nullptr);
+    m_storLinkCountIf = new SetupMapItemInterface(system, QStringLiteral("/STOR_LNK_CNT"), bus, this);
+    m_storLinkCountSyncIf = new SetupMapItemInterface(system, QStringLiteral("/STOR_LNK_CNT_SYNC"), bus, this);
+    m_testResultInfoIf = new SetupMapMapItemInterface(system, QStringLiteral("/STOR_TEST_RSLT_INFO"), bus, this);
     m_testResultInfoSyncIf =
-        new SetupMapMapItemInterface(system, QStringLiteral("/STOR_TEST_RSLT_INFO_SYNC"), bus, nullptr);
+        new SetupMapMapItemInterface(system, QStringLiteral("/STOR_TEST_RSLT_INFO_SYNC"), bus, this);
 }
 
 void MeasApp::createStorageHideComponents()

@@ -9,16 +9,16 @@
 #include <QTextStream>
 #include <QUrl>
 
-// The library only refers to the program's table; a program that defines none (a test of some
-// other part of the library) still loads, with an empty table.
-extern const remoteCommandEntry_t RemoteCommandSet[] __attribute__((weak));
-
-QList<QChar> RemoteCommandParser::notAllowedFileNameChars;
-QStringList RemoteCommandParser::reservedWindowsFileNames;
+QList<QChar> &RemoteCommandParser::notAllowedFileNameChars = FileNameRules::notAllowedFileNameChars;
+QStringList &RemoteCommandParser::reservedWindowsFileNames = FileNameRules::reservedWindowsFileNames;
 
 namespace {
 
 const QString listSeparator = QStringLiteral("\",\"");
+
+// The program's command table; a program that sets none (a test of some other part of the
+// library) has an empty table.
+const remoteCommandEntry_t *programCommandTable = nullptr;
 
 const char *typeWord(int code)
 {
@@ -55,7 +55,7 @@ RemoteCommandParser::RemoteCommandParser(const QString &appId)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         QTextStream out(&file);
         out.setCodec("UTF-8");
-        for (const remoteCommandEntry_t *e = RemoteCommandSet; e && e->header && *e->header; ++e) {
+        for (const remoteCommandEntry_t *e = programCommandTable; e && e->header && *e->header; ++e) {
             QStringList words;
             for (int n = 0; n < 4; ++n) {
                 if (const char *w = typeWord(e->paramType[n]))
@@ -70,13 +70,23 @@ RemoteCommandParser::RemoteCommandParser(const QString &appId)
 
 RemoteCommandParser::~RemoteCommandParser() = default;
 
+void RemoteCommandParser::setCommandTable(const remoteCommandEntry_t *table)
+{
+    programCommandTable = table;
+}
+
+const remoteCommandEntry_t *RemoteCommandParser::commandTable()
+{
+    return programCommandTable;
+}
+
 bool RemoteCommandParser::parseCommand(QString &pmh, QVector<QString> &params)
 {
     commandHeader.clear();
     parserError = 0;
 
     const remoteCommandEntry_t *entry = nullptr;
-    for (const remoteCommandEntry_t *e = RemoteCommandSet; e && e->header && *e->header; ++e) {
+    for (const remoteCommandEntry_t *e = programCommandTable; e && e->header && *e->header; ++e) {
         if (pmh == QLatin1String(e->header)) {
             entry = e;
             break;
@@ -224,43 +234,7 @@ bool RemoteCommandParser::isJsonFormat(QString text)
 
 bool RemoteCommandParser::evaluateFileName(QString name, int maxChars)
 {
-    QStringList errors;
-
-    if (name.isEmpty())
-        errors << QStringLiteral("Name is empty!");
-
-    if (name.length() > maxChars)
-        errors << QStringLiteral("Filename too long!");
-
-    if (name == QLatin1String("~") || name == QLatin1String(".") || name == QLatin1String(".."))
-        errors << QStringLiteral("Name not allowed!");
-
-    if (name.startsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char(' ')))
-        errors << QStringLiteral("Invalid character at beginning/end!");
-
-    QString found;
-    for (const QChar c : qAsConst(notAllowedFileNameChars)) {
-        if (name.contains(c) && !found.contains(c))
-            found.append(c);
-    }
-    if (!found.isEmpty())
-        errors << QStringLiteral("Invalid characters detected ") + found;
-
-    for (const QChar c : qAsConst(name)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            errors << QStringLiteral("Control characters detected!");
-            break;
-        }
-    }
-
-    if (reservedWindowsFileNames.contains(name.toUpper()))
-        errors << name + QStringLiteral(" is reserved name!");
-
-    if (errors.isEmpty())
-        return true;
-
-    qDebug() << "Evaluation failed for file name: " << name << " / detected errors: " << errors;
-    return false;
+    return FileNameRules::evaluateFileName(name, maxChars);
 }
 
 bool RemoteCommandParser::containsInvalidCharacters(const QString &text)

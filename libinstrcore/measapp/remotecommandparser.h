@@ -1,6 +1,7 @@
 #ifndef REMOTECOMMANDPARSER_H
 #define REMOTECOMMANDPARSER_H
 
+#include "filenamerules.h"
 #include "instrcore_export.h"
 
 #include <QChar>
@@ -38,22 +39,21 @@ struct remoteCommandEntry_t
     void (*handler)();        // reads the parser's parameters and sets its reply
 };
 
-// The command table of the program. Every program that links the framework defines it
-// (its own rows, then the MeasApp rows, then the common rows, ended by a row with an empty
-// header) and exports it from the executable; the library binds to it when the program is
-// loaded (executables link with ENABLE_EXPORTS / -rdynamic). A program without a table answers
-// every command with "undefined header".
+// The command table of a program: its own rows, then the MeasApp rows, then the common rows,
+// ended by a row with an empty header. A program defines it and hands it to
+// RemoteCommandParser::setCommandTable at start, before its MeasApp is made. A program without
+// a table answers every command with "undefined header".
 extern const remoteCommandEntry_t RemoteCommandSet[];
 
-// Parser of the remote commands of a measurement process: looks a header up in
-// RemoteCommandSet, checks and converts the four parameter texts and calls the row's handler.
+// Parser of the remote commands of a measurement process: looks a header up in the
+// program's command table, checks and converts the four parameter texts and calls the row's handler.
 // The file-name rules are class-wide so that any part of the process can check a name.
 class INSTRCORE_EXPORT RemoteCommandParser
 {
 public:
     // Name limits in characters: names checked without a limit of their own, project names,
     // and file names and labels.
-    static const int maxNumberOfCharacters = 150;
+    static const int maxNumberOfCharacters = FileNameRules::maxNumberOfCharacters;
     static const int projectNameMaxCharacters = 60;
     static const int fileNameMaxCharacters = 235;
 
@@ -62,6 +62,10 @@ public:
     // /var/log/ExtendedRcCommands.<id>.
     explicit RemoteCommandParser(const QString &appId = QString());
     ~RemoteCommandParser();
+
+    // The program's command table (see RemoteCommandSet); none until a program sets it.
+    static void setCommandTable(const remoteCommandEntry_t *table);
+    static const remoteCommandEntry_t *commandTable();
 
     // Looks the header up, converts the parameters (params holds at least four texts) and
     // calls the handler. False when the header is unknown or a parameter is refused; the
@@ -74,7 +78,7 @@ public:
     // True when the text (as UTF-8) is a JSON document.
     bool isJsonFormat(QString text);
 
-    // File-name rules. The length limit is passed with every check.
+    // File-name rules (FileNameRules). The length limit is passed with every check.
     static bool evaluateFileName(QString name, int maxChars = maxNumberOfCharacters);
     static bool containsInvalidCharacters(const QString &text);
     static bool createEncodedFileName(QString &name, int maxChars = maxNumberOfCharacters);
@@ -83,8 +87,8 @@ public:
     bool createFileNameFromPlwkLabel(QString &label, int maxChars = fileNameMaxCharacters);
     bool createFileNameList(QString &list, int maxChars = fileNameMaxCharacters);
 
-    static QList<QChar> notAllowedFileNameChars;
-    static QStringList reservedWindowsFileNames;
+    static QList<QChar> &notAllowedFileNameChars;
+    static QStringList &reservedWindowsFileNames;
 
     // 0 success, 1 unknown header, 2 parameter not allowed, 3 parameter missing,
     // 4 parameter refused, 5 unknown type code.

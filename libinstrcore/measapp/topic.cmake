@@ -36,7 +36,7 @@ target_include_directories(standinclient PUBLIC ${measapp_tests}/standin)
 target_link_libraries(standinclient PUBLIC Qt5::Core Qt5::DBus)
 
 add_executable(examplemeas ${measapp_tests}/examplemeas/main.cpp ${measapp_tests}/examplemeas/exampleapp.cpp)
-set_target_properties(examplemeas PROPERTIES AUTOMOC ON ENABLE_EXPORTS ON
+set_target_properties(examplemeas PROPERTIES AUTOMOC ON
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 target_link_libraries(examplemeas PRIVATE instr::core)
 
@@ -46,9 +46,6 @@ instr_add_test(tst_measappstorage SOURCES ${measapp_tests}/tst_measappstorage.cp
                LIBS instr::core instr::testsupport standinclient)
 instr_add_test(tst_measprocess SOURCES ${measapp_tests}/tst_measprocess.cpp
                LIBS instr::core instr::testsupport standinclient)
-foreach(t tst_remotecommandparser tst_measapp tst_measappstorage)
-  set_target_properties(${t} PROPERTIES ENABLE_EXPORTS ON)
-endforeach()
 add_dependencies(tst_measapp systemstandin)
 add_dependencies(tst_measappstorage systemstandin)
 add_dependencies(tst_measprocess systemstandin examplemeas)

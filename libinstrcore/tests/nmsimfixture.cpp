@@ -9,7 +9,7 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 #include <NetworkManagerQt/Manager>
 #include <NetworkManagerQt/Settings>

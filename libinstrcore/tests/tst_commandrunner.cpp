@@ -2,7 +2,7 @@
 #include "commandstubs.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 class tst_CommandRunner : public QObject
 {

@@ -5,7 +5,7 @@
 #include "tempinstrumentroot.h"
 
 #include <QDateTime>
-#include <QtTest>
+#include <QTest>
 
 // Kvx410CommonData over two real device-data files, and the MCU temperature watch.
 class tst_CommonData : public QObject

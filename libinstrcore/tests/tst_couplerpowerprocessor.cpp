@@ -5,7 +5,8 @@
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 #include "messagecapture.h"
 
 #include <QDateTime>
-#include <QtTest>
+#include <QTest>
 
 using SLM = CSerialLambdaManager;
 

@@ -11,7 +11,7 @@
 #include "resultvararray.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The demo generator: demo files, cycling sequences and the writes into result components.
 class tst_DemoGenerator : public QObject

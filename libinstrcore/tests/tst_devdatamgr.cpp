@@ -4,7 +4,7 @@
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_DevDataMgr : public QObject
 {

@@ -1,7 +1,7 @@
 #include "fftanalyzer.h"
 #include "messagecapture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <complex>

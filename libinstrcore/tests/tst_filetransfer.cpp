@@ -3,7 +3,7 @@
 #include "messagecapture.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class tst_FileTransfer : public QObject
 {

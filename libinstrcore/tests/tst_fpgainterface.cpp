@@ -4,7 +4,7 @@
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The FPGA register link against the simulated FPGA on a pseudo-terminal.
 class tst_FpgaInterface : public QObject

@@ -7,7 +7,7 @@
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 class SplitDriver : public HWDriverInterface

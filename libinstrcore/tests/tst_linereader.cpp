@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryFile>
-#include <QtTest>
+#include <QTest>
 
 // Lines of a device, read whole or only up to a cap; what is left of a capped line never turns
 // up as a line of its own.

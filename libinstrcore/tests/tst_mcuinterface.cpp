@@ -5,7 +5,8 @@
 #include "tempinstrumentroot.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The MCU link against the simulated MCU on a pseudo-terminal linked as the instrument's
 // /dev/ttymxc1.

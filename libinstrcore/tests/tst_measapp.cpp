@@ -13,8 +13,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
+#include <QRegularExpression>
 
 // The process skeleton, its standard components and system links, the remote-command dispatch,
 // the common commands and the test-configuration hooks, against the system stand-in.
@@ -29,6 +31,7 @@ private slots:
 
     void construction_initialState();
     void tick_countsFramesAndStamps();
+    void tick_neverEarly();
     void numbers_data();
     void numbers();
     void components_standardSetAndPathInfo();
@@ -74,6 +77,7 @@ private:
 
 void tst_MeasApp::initTestCase()
 {
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     QVERIFY(root.mkpath("/var/log"));
     QVERIFY(standIn.start());
 }
@@ -134,6 +138,26 @@ void tst_MeasApp::tick_countsFramesAndStamps()
     app->setMeasTimerInterval(500);
     QVERIFY(!app->measTimer()->isActive());
     QCOMPARE(app->measTimer()->interval(), 500);
+}
+
+// The 200 ms tick is a precise timer: tick k comes no earlier than k * 200 ms after the start. A
+// coarse one fires up to 5 % (10 ms) early, so its first ticks come at about 190 ms intervals. A
+// late tick is what a loaded machine gives and is not checked; an early one is the fault.
+void tst_MeasApp::tick_neverEarly()
+{
+    app->setMeasTimerInterval(200);
+    QCOMPARE(app->measTimer()->timerType(), Qt::PreciseTimer);
+    QElapsedTimer clock;
+    QList<qint64> ticks;
+    const auto c = connect(app->measTimer(), &QTimer::timeout, this, [&] { ticks << clock.nsecsElapsed(); });
+    clock.start();
+    app->startMeasTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 6, 10000);
+    app->stopMeasTimer();
+    disconnect(c);
+    for (int k = 1; k <= ticks.size(); ++k)
+        QVERIFY2(ticks.at(k - 1) >= k * 200000000LL - 1000000,
+                 qPrintable(QStringLiteral("tick %1 at %2 ns").arg(k).arg(ticks.at(k - 1))));
 }
 
 void tst_MeasApp::numbers_data()

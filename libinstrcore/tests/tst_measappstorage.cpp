@@ -16,7 +16,8 @@
 #include <QSignalSpy>
 
 #include <unistd.h>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The storage area, the result-file header and readers, and the store, rename and delete
 // commands, with "df" and "sync" stood in for.
@@ -75,6 +76,7 @@ private:
 
 void tst_MeasAppStorage::initTestCase()
 {
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     QVERIFY(root.mkpath("/var/log"));
     QVERIFY(root.mkpath("/var/tmp"));
     QVERIFY(standIn.start());

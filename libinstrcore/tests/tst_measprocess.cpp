@@ -11,7 +11,7 @@
 #include <QDBusMessage>
 #include <QProcess>
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 // The example measurement program, started as a real process on the test's bus with the
 // system stand-in: it starts, answers commands through the remote-command proxy, stores a

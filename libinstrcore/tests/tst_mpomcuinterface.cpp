@@ -6,7 +6,9 @@
 #include "tempinstrumentroot.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 using Mpo = MpoMcuInterface;
 

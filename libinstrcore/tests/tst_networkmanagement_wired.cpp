@@ -7,7 +7,8 @@
 #include <NetworkManagerQt/Settings>
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 using namespace NetworkManager;
 

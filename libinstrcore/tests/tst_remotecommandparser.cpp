@@ -3,7 +3,7 @@
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QStringList handled;
@@ -70,6 +70,7 @@ private:
 
 void tst_RemoteCommandParser::initTestCase()
 {
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     QVERIFY(root.mkpath("/var/log"));
     parser = new RemoteCommandParser("TESTAPP");
     current = parser;

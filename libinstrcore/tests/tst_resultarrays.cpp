@@ -4,7 +4,7 @@
 #include "resultintarray.h"
 #include "resultvararray.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_ResultArrays : public QObject
 {

@@ -4,7 +4,8 @@
 #include "resultbool.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QPointer>
 
 class tst_ResultComponent : public QObject
 {

@@ -8,7 +8,7 @@
 #include "setupdouble.h"
 #include "setupenum.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <limits>
 

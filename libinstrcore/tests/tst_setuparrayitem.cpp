@@ -3,7 +3,8 @@
 #include "setuparrayitem.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupArrayItem : public QObject
 {

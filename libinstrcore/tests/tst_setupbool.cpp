@@ -7,7 +7,8 @@
 #include "tempinstrumentroot.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupBool : public QObject
 {

@@ -4,7 +4,8 @@
 #include "setupmapitem.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupChildMap : public QObject
 {

@@ -6,7 +6,8 @@
 #include "measapp.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // Counts slotUpdate calls: any object with that slot can observe a setting.
 class Observer : public QObject

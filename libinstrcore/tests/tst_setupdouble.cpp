@@ -3,7 +3,8 @@
 #include "setupdouble.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 #include <limits>
 
 class tst_SetupDouble : public QObject

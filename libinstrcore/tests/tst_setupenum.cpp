@@ -3,7 +3,8 @@
 #include "setupenum.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 const EnumStrTable modes[] = {{2, "HIGH"}, {0, "LOW"}, {1, "MID"}};

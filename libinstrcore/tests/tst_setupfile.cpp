@@ -7,7 +7,8 @@
 #include "setupmapmapitem.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupFile : public QObject
 {

@@ -3,7 +3,8 @@
 #include "setupint.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupInt : public QObject
 {

@@ -6,7 +6,8 @@
 #include "setupsourpower.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 #include <cmath>
 #include <random>
 #include <limits>

@@ -5,7 +5,8 @@
 #include "setupmapitem.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupMapItem : public QObject
 {

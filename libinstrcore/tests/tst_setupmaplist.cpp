@@ -3,7 +3,8 @@
 #include "setupmaplist.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupMapList : public QObject
 {

@@ -5,7 +5,8 @@
 #include "setupstringvalidator.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupMapMapItem : public QObject
 {

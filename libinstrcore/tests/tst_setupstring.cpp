@@ -7,7 +7,8 @@
 #include "setupstringvalidator.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupString : public QObject
 {

@@ -6,7 +6,8 @@
 #include "tempinstrumentroot.h"
 
 #include <QTextStream>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 class tst_SetupThresholdManager : public QObject
 {

@@ -6,7 +6,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 #include <utime.h>
 
 // The stored-results map: scans in sort order and its add, del and update notifications.

@@ -9,7 +9,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString kindService = QStringLiteral("com.norv.wyx.app.kinds");

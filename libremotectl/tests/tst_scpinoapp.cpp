@@ -3,7 +3,7 @@
 
 #include "scpiinterpreter.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_ScpiNoApp : public QObject
 {

@@ -3,7 +3,7 @@
 
 #include "scpitokenizer.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_ScpiTokenizer : public QObject
 {

@@ -6,7 +6,8 @@
 #include "tempinstrumentroot.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
+#include <QProcess>
 
 #include <fcntl.h>
 #include <memory>

@@ -7,7 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The app starter and the app manager start and stop real stand-in programs under a temporary
 // instrument root; mknod, modprobe and mount are recording stand-ins.

@@ -5,7 +5,9 @@
 #include <QQuickWindow>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <cmath>
 #include <limits>

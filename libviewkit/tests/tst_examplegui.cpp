@@ -17,7 +17,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // Counts the key presses and releases that reach a window.

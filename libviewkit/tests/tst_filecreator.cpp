@@ -4,7 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Decoding of text-encoded data blocks into bytes, files and pictures.
 class tst_FileCreator : public QObject

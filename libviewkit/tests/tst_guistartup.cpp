@@ -10,7 +10,7 @@
 
 #include <QDBusVariant>
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <sys/types.h>

@@ -3,7 +3,8 @@
 
 #include <QQmlPropertyMap>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The list entries the view adapter hands to QML.
 class tst_ModelItems : public QObject

@@ -5,7 +5,9 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <limits>
 #include <memory>

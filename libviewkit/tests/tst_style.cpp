@@ -1,7 +1,8 @@
 #include "style.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The theme object: its values in both themes and the signals of a theme change.
 class tst_Style : public QObject

@@ -5,7 +5,7 @@
 #include "powerlevelformatter.h"
 #include "wattformatter.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

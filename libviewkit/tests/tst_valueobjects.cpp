@@ -11,7 +11,8 @@
 #include "setupstringinterface.h"
 #include "stringvalue.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The QML value objects against real settings of a second process.
 class tst_ValueObjects : public QObject

@@ -9,7 +9,8 @@
 
 #include <QDBusVariant>
 #include <QQmlPropertyMap>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 const QString ownAppId = QStringLiteral("VATEST");

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 
 #include <X11/Xlib.h>
 

@@ -1,11 +1,13 @@
 // MeasAttenuation: the loss meter process (application LOSS).
 #include "measloss.h"
+#include "remotecommandparser.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasLoss(QString::fromLatin1(MeasLoss::applicationId).toLower());
     process->initApp();
     process->measInit();

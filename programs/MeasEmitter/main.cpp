@@ -1,11 +1,13 @@
 // MeasEmitter: the laser source process (application LASER).
 #include "measlaser.h"
+#include "remotecommandparser.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasLaser(QString::fromLatin1(MeasLaser::applicationId).toLower());
     process->initApp();
     process->measInit();

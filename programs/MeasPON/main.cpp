@@ -1,4 +1,5 @@
 #include "measpon.h"
+#include "remotecommandparser.h"
 
 #include <QCoreApplication>
 
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasPon(QStringLiteral("PON").toLower());
     process->initApp();
     process->measInit();

@@ -1,4 +1,5 @@
 #include "measponcust.h"
+#include "remotecommandparser.h"
 
 #include <QCoreApplication>
 
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasPonCust(QStringLiteral("PONCUST").toLower());
     process->initApp();
     process->measInit();

@@ -1,5 +1,6 @@
 // MeasSYSTEM: the system process of the instrument (application id SYSTEM).
 #include "meassystem.h"
+#include "remotecommandparser.h"
 
 #include <QCoreApplication>
 
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     const QString appId = QStringLiteral("SYSTEM");
     QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasSystem(appId.toLower());
     process->initApp();
     process->measInit();

@@ -7,7 +7,8 @@
 
 #include <QProcess>
 #include <QSerialPort>
-#include <QtTest>
+#include <QTest>
+#include <QStandardPaths>
 
 class tst_TestSupport : public QObject
 {

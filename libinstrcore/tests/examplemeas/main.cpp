@@ -1,4 +1,5 @@
 #include "exampleapp.h"
+#include "remotecommandparser.h"
 
 #include <QCoreApplication>
 
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
     const QString demoFile = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     auto *process = new ExampleApp(demoFile);
     process->initApp();

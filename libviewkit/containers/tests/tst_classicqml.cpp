@@ -16,7 +16,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 const QString exampleService = QStringLiteral("com.norv.wyx.app.exmp");

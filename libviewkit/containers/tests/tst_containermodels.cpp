@@ -9,7 +9,8 @@
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 #include <sys/stat.h>
 

@@ -10,7 +10,8 @@
 #include "tempinstrumentroot.h"
 
 #include <QDBusVariant>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 const QString ownAppId = QStringLiteral("CTEST");

@@ -5,6 +5,7 @@
 #include "qmlfixture.h"
 
 #include <QQmlContext>
+#include <QSignalSpy>
 
 #include <memory>
 

@@ -19,7 +19,9 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QBuffer>
+#include <QSignalSpy>
 
 using Records = QMap<QString, QString>;
 Q_DECLARE_METATYPE(Records)

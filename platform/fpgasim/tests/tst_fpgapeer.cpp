@@ -1,6 +1,6 @@
 #include "fpgapeer.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <fcntl.h>
 #include <poll.h>

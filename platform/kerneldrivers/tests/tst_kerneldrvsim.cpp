@@ -3,7 +3,7 @@
 #include "mpoplatformdriver.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 

@@ -3,7 +3,7 @@
 #include "tempinstrumentroot.h"
 
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "tempinstrumentroot.h"
 
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 // The MCU peer as the program under test sees it: bytes on the slave side of its line.
 class tst_McuPeer : public QObject

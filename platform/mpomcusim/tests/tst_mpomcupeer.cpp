@@ -3,7 +3,7 @@
 #include "ptypair.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -8,7 +8,8 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The power-management stand-in as the system process sees it: its service, /PMGNT_OBJECT,
 // /MAIN_VLTG_LOW and /POW_SPLY_CON, scripted through /PMGNT_SIM.

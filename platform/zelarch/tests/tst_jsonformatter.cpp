@@ -1,6 +1,7 @@
 #include "jsonformatter.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>

@@ -9,7 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The loss meter's driver against the simulated kernel drivers and an MCU peer with the
 // optics model behind it.

@@ -2,7 +2,7 @@
 #include "kvx410node.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The optics driver node of the simulated kernel drivers, reached through the class the
 // drivers use: its state is shared by every opener, as between the processes of the platform.

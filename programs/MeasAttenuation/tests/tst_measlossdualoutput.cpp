@@ -11,7 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 // The loss meter on a source with a single-mode and a multimode output (two outputs, four
 // wavelengths): the enabled output follows the selection, and :CHG:ENAB:OUTP moves the selection

@@ -11,7 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 // The loss meter on an instrument that shares the optics: it waits for the holder at start,
 // starts inactive, measures once the system process gives it the group KVX_410 and gives the

@@ -3,7 +3,7 @@
 #include "resultcomponentmanager.h"
 #include "resultdouble.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

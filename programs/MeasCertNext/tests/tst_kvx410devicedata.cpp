@@ -5,7 +5,7 @@
 #include "tempinstrumentroot.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 class tst_Kvx410DeviceData : public QObject
 {

@@ -6,7 +6,7 @@
 #include "setupenum.h"
 #include "setupint.h"
 
-#include <QtTest>
+#include <QTest>
 
 class tst_LaserAuxFunc : public QObject
 {

@@ -1,7 +1,7 @@
 #include "inputsignalprocessor.h"
 #include "opticsmodel.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The simulated optics as a power meter of the platform sees them: the lasers the source
 // commands light come back in the MCU's 258-word sampling blocks with their wavelength tone

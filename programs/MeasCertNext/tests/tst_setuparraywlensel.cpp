@@ -4,7 +4,8 @@
 #include "setupbool.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 namespace {
 QBitArray bits(const QString &pattern)

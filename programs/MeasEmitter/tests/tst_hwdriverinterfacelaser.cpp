@@ -8,7 +8,7 @@
 #include "setupdevdata.h"
 #include "tempinstrumentroot.h"
 
-#include <QtTest>
+#include <QTest>
 
 // The laser source's driver against the simulated kernel drivers and the MCU peer with the
 // optics model; its device data comes from device-data setups as in the process.

@@ -11,7 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 // The laser source as a real process with the simulated kernel drivers, the system stand-in
 // and the MCU peer with its optics model: the laser switch and the wavelength selection light

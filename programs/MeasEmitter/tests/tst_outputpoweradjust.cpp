@@ -1,6 +1,6 @@
 #include "measlaser.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

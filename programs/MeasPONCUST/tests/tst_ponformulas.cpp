@@ -1,6 +1,6 @@
 #include "measponcommon.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

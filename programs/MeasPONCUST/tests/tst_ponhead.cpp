@@ -8,7 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 // The PON head as the programs reach it: the device-data table read from files written by an
 // independent writer (sim/ponhead.py, from the layout table), and the driver class against the

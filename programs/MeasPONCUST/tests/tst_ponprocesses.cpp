@@ -11,7 +11,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

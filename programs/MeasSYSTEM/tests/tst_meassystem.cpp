@@ -15,7 +15,9 @@
 #include <QThread>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QRegularExpression>
+#include <QSignalSpy>
 
 // The system process started as a real program on the test's bus, with the power-management
 // stand-in, the simulated kernel drivers (system driver, input event nodes), the /sys files

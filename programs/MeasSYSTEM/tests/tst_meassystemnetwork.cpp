@@ -7,7 +7,7 @@
 #include <QDBusVariant>
 #include <QDirIterator>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 // The system process's networking as a real program against the simulated NetworkManager on a
 // private system bus: the wired port's DHCP and static configuration with its address mirrors,

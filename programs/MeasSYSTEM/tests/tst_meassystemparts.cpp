@@ -5,7 +5,7 @@
 #include "tempinstrumentroot.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 // Nothing to dispatch here: the driver and the device data are tested in process.
 const remoteCommandEntry_t RemoteCommandSet[] = {{"", {0, 0, 0, 0}, nullptr}};

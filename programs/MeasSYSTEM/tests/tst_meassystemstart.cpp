@@ -6,7 +6,7 @@
 #include <QDBusVariant>
 #include <QDataStream>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 // Starts of the system process in particular states of the unit: a new boot-loader
 // environment, the first start after a software update, a restart with saved settings, a

@@ -11,7 +11,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtTest>
+#include <QTest>
 
 // The system process as a real program with the recording tool stand-ins: USB sticks announced
 // by marker files and mounted through mount, the memory usage, the data export to a stick (its

@@ -12,7 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 // The workflow commands of the system process on the test's bus: tasks imported from a file and
 // by command, the active task, the result list filled by stored-result notices of measuring

@@ -9,7 +9,8 @@
 #include "tempinstrumentroot.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QSignalSpy>
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 typedef QMap<QString, QVariant> VariantMap;
 

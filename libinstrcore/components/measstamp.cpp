@@ -1,0 +1,4 @@
+#include "measstamp.h"
+
+QDateTime MeasStamp::measTimestamp = QDateTime::currentDateTime();
+QString MeasStamp::theSoftwareVersion = QStringLiteral("---");
