@@ -8,7 +8,7 @@
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
 #include "wyxdeclarativeview.h"
-#include "xvfbserver.h"
+#include "xvfbtestmain.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -206,18 +206,6 @@ void tst_ExampleGui::translation()
 
 // The window is drawn on an X server of its own (Xvfb): the offscreen platform grabs no pixels
 // from the scene graph's software renderer.
-int main(int argc, char *argv[])
-{
-    XvfbServer xvfb;
-    if (!xvfb.start()) {
-        qCritical("Xvfb could not be started");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    tst_ExampleGui test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+INSTR_XVFB_TEST_MAIN(tst_ExampleGui, QApplication)
 
 #include "tst_examplegui.moc"

@@ -1,6 +1,6 @@
 #include "messagecapture.h"
 #include "xservercommunication.h"
-#include "xvfbserver.h"
+#include "xvfbtestmain.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -146,17 +146,6 @@ void tst_XServerRaise::lowerThenRaise_givesFocusBack()
     QTRY_COMPARE(m_wm->focus(), id);
 }
 
-int main(int argc, char *argv[])
-{
-    XvfbServer xvfb;
-    if (!xvfb.start()) {
-        qCritical("Xvfb could not be started");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    tst_XServerRaise test;
-    return QTest::qExec(&test, argc, argv);
-}
+INSTR_XVFB_TEST_MAIN(tst_XServerRaise, QGuiApplication)
 
 #include "tst_xserverraise.moc"

@@ -8,7 +8,7 @@
 #include "setupmapiteminterface.h"
 #include "tempinstrumentroot.h"
 #include "wyxdeclarativeview.h"
-#include "xvfbserver.h"
+#include "xvfbtestmain.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -551,18 +551,6 @@ void tst_ClassicQml::noWarnings()
 
 // The window is drawn on an X server of its own: the offscreen platform grabs no pixels from
 // the software renderer.
-int main(int argc, char *argv[])
-{
-    XvfbServer xvfb;
-    if (!xvfb.start()) {
-        qCritical("Xvfb could not be started");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    tst_ClassicQml test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+INSTR_XVFB_TEST_MAIN(tst_ClassicQml, QGuiApplication)
 
 #include "tst_classicqml.moc"

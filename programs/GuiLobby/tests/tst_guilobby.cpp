@@ -5,7 +5,7 @@
 #include "projectmodel.h"
 #include "tempinstrumentroot.h"
 #include "wyxdeclarativeview.h"
-#include "xvfbserver.h"
+#include "xvfbtestmain.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,7 +17,8 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -885,17 +886,5 @@ void tst_GuiLobby::powerOffReportsReadyAndQuits()
 
 // The window is drawn on an X server of its own (Xvfb): the offscreen platform grabs no pixels
 // from the scene graph's software renderer.
-int main(int argc, char *argv[])
-{
-    XvfbServer xvfb;
-    if (!xvfb.start()) {
-        qCritical("Xvfb could not be started");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    tst_GuiLobby test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+INSTR_XVFB_TEST_MAIN(tst_GuiLobby, QGuiApplication)
 #include "tst_guilobby.moc"

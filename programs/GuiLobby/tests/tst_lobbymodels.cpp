@@ -3,7 +3,7 @@
 #include "mapdatamodelitem.h"
 
 #include <QQmlPropertyMap>
-#include <QtTest>
+#include <QTest>
 
 typedef QList<QPair<int, QString>> LabelStates;
 Q_DECLARE_METATYPE(LabelStates)

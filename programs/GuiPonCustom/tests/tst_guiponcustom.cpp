@@ -9,7 +9,7 @@
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 #include "wyxdeclarativeview.h"
-#include "xvfbserver.h"
+#include "xvfbtestmain.h"
 
 #include <QGuiApplication>
 #include <QDBusConnection>
@@ -20,7 +20,8 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 
@@ -443,18 +444,6 @@ void tst_GuiPonCustom::noWarnings()
 }
 
 // On an Xvfb display of the panel's size, where the window can be grabbed.
-int main(int argc, char *argv[])
-{
-    XvfbServer xvfb;
-    if (!xvfb.start()) {
-        qCritical("Xvfb could not be started");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    tst_GuiPonCustom test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+INSTR_XVFB_TEST_MAIN(tst_GuiPonCustom, QGuiApplication)
 
 #include "tst_guiponcustom.moc"

@@ -15,7 +15,9 @@
 #include <QMetaProperty>
 #include <QProcess>
 #include <QQuickItem>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QRegularExpression>
+#include <QTest>
 
 // The containers of the PON customer GUI against a stand-in measurement process that serves
 // every bound setting and result under this build's service and paths (the plain paths for

@@ -11,7 +11,7 @@
 #include "storageelement.h"
 #include "tempinstrumentroot.h"
 #include "wyxdeclarativeview.h"
-#include "xvfbserver.h"
+#include "xvfbtestmain.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -21,7 +21,8 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QQuickItem>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 // The PON meter GUI against the real MeasPonWatt on the simulated PON head and the system
 // stand-in: powers scripted on the head are read on the measurement view, units, modes and
@@ -866,18 +867,6 @@ void tst_GuiPonWatt::noWarnings()
 }
 
 // The window is drawn on an X server of its own.
-int main(int argc, char *argv[])
-{
-    XvfbServer xvfb;
-    if (!xvfb.start()) {
-        qCritical("Xvfb could not be started");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    tst_GuiPonWatt test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+INSTR_XVFB_TEST_MAIN(tst_GuiPonWatt, QGuiApplication)
 
 #include "tst_guiponwatt.moc"

@@ -8,7 +8,8 @@
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 const QString service = QStringLiteral("com.norv.wyx.app.pon");

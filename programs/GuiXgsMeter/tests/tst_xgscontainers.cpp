@@ -8,7 +8,7 @@
 #include "xgrozidivesetupcontainer.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString storageFolder = QStringLiteral("/norv/datafs/external/storage/default/");

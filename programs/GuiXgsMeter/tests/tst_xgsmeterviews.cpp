@@ -7,12 +7,12 @@
 #include "xgrozidiveactioncontainer.h"
 #include "xgrozidiveresultcontainer.h"
 #include "xgrozidivesetupcontainer.h"
-#include "xvfbserver.h"
+#include "xvfbtestmain.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString storageFolder = QStringLiteral("/norv/datafs/external/storage/default/");
@@ -611,17 +611,5 @@ void tst_XgsMeterViews::noWarnings()
 
 // The window is drawn on an X server of its own: the offscreen platform grabs no pixels from
 // the software renderer.
-int main(int argc, char *argv[])
-{
-    XvfbServer xvfb;
-    if (!xvfb.start()) {
-        qCritical("Xvfb could not be started");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    tst_XgsMeterViews test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+INSTR_XVFB_TEST_MAIN(tst_XgsMeterViews, QGuiApplication)
 #include "tst_xgsmeterviews.moc"
