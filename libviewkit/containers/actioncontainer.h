@@ -49,6 +49,11 @@ public:
     Q_INVOKABLE void abortWifiPwd();
     Q_INVOKABLE static void freeMemory();
 
+protected:
+    // The command proxy on the program's measurement process ("/MEAS_APPL_OBJ"), for the commands
+    // that derived containers add.
+    RemoteCommandInterface *appCommands() const { return m_appCommands; }
+
 private:
     RemoteCommandInterface *m_appCommands = nullptr;
     RemoteCommandInterface *m_systemCommands = nullptr;

@@ -3,7 +3,6 @@
 
 #include "actioncontainer.h"
 
-class RemoteCommandInterface;
 
 // The "actioncontainer" of the PON customer GUI: the framework's commands plus taking the
 // current powers as references and saving and deleting threshold sets, each one command to the
@@ -21,9 +20,6 @@ public:
     Q_INVOKABLE bool Abs2Ref();
     Q_INVOKABLE void SaveThrs(QString name);
     Q_INVOKABLE void DeleteThrs(QString name);
-
-private:
-    RemoteCommandInterface *m_commands;
 };
 
 #endif

@@ -3,7 +3,6 @@
 
 #include "actioncontainer.h"
 
-class RemoteCommandInterface;
 
 // Context object "actioncontainer" of the PON meter GUI: the application's own commands on
 // MeasPonWatt besides the framework's.
@@ -21,9 +20,6 @@ public:
     Q_INVOKABLE bool Abs2Ref();
     Q_INVOKABLE void SaveThrs(QString ThrsName);
     Q_INVOKABLE void DeleteThrs(QString ThrsName);
-
-private:
-    RemoteCommandInterface *m_commands;
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include "xgrozidiveactioncontainer.h"
 
-#include "dbusconnector.h"
 #include "remotecommandinterface.h"
 #include "xgrozidivesetupcontainer.h"
 
@@ -8,8 +7,6 @@
 
 XGROZIdiveActionContainer::XGROZIdiveActionContainer()
     : ActionContainer(XGROZIdiveSetupContainer::serviceName())
-    , m_commands(new RemoteCommandInterface(XGROZIdiveSetupContainer::serviceName(), QStringLiteral("/MEAS_APPL_OBJ"),
-                                            DBusConnector::getInstance()->getDBusConnection(), this))
 {
 }
 
@@ -19,26 +16,26 @@ bool XGROZIdiveActionContainer::Abs2Ref()
 {
     qDebug() << "XGROZIdiveActionContainer::Abs2Ref()";
     bool ok = false;
-    m_commands->executeCommand(QStringLiteral(":SENS:ABS:TO:REF"), QStringList(), &ok);
+    appCommands()->executeCommand(QStringLiteral(":SENS:ABS:TO:REF"), QStringList(), &ok);
     return ok;
 }
 
 void XGROZIdiveActionContainer::SaveThrs(QString name)
 {
-    m_commands->executeCommand(QStringLiteral(":SENS:THRS:SAVE"), {name});
+    appCommands()->executeCommand(QStringLiteral(":SENS:THRS:SAVE"), {name});
 }
 
 void XGROZIdiveActionContainer::DeleteThrs(QString name)
 {
-    m_commands->executeCommand(QStringLiteral(":SENS:THRS:DEL"), {name});
+    appCommands()->executeCommand(QStringLiteral(":SENS:THRS:DEL"), {name});
 }
 
 void XGROZIdiveActionContainer::SaveWlenSelection(QString name)
 {
-    m_commands->executeCommand(QStringLiteral(":WLEN:SEL:SAVE"), {name});
+    appCommands()->executeCommand(QStringLiteral(":WLEN:SEL:SAVE"), {name});
 }
 
 void XGROZIdiveActionContainer::DeleteWlenSelection(QString name)
 {
-    m_commands->executeCommand(QStringLiteral(":WLEN:SEL:DEL"), {name});
+    appCommands()->executeCommand(QStringLiteral(":WLEN:SEL:DEL"), {name});
 }

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class RemoteCommandInterface;
 
 // Commands of the XG-PON meter GUI ("actioncontainer") beyond plain settings: references from
 // the current powers, threshold sets and named wavelength selections ("views").
@@ -24,9 +23,6 @@ public:
     Q_INVOKABLE void DeleteThrs(QString name);
     Q_INVOKABLE void SaveWlenSelection(QString name);
     Q_INVOKABLE void DeleteWlenSelection(QString name);
-
-private:
-    RemoteCommandInterface *m_commands = nullptr;
 };
 
 #endif
