@@ -1,6 +1,6 @@
 // Draws the pictures of the PON customer GUI at build time: the info picture of a PON
-// ("PICTURES/pictures/pon-topo.png", 320 x 161) and the verdict and selection icons of the
-// views, and writes the resource list "poncustomer_pictures.qrc" beside them.
+// ("PICTURES/pictures/pon-topo.png", 320 x 161), and writes the resource list
+// "poncustomer_pictures.qrc" beside it (the verdict and selection icons come with the framework).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,47 +72,6 @@ QImage topology()
     return image;
 }
 
-enum Shape { Cross, Check, Warning };
-
-QImage icon(Shape shape, const QColor &colour, int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    QPen pen(shape == Check && size < 30 ? colour : Qt::white, s / 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    switch (shape) {
-    case Cross:
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawEllipse(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9));
-        p.setPen(pen);
-        p.drawLine(QPointF(s * 0.32, s * 0.32), QPointF(s * 0.68, s * 0.68));
-        p.drawLine(QPointF(s * 0.68, s * 0.32), QPointF(s * 0.32, s * 0.68));
-        break;
-    case Check:
-        if (size >= 30) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour);
-            p.drawEllipse(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9));
-        }
-        p.setPen(pen);
-        p.drawPolyline(QPolygonF({QPointF(s * 0.27, s * 0.52), QPointF(s * 0.44, s * 0.69), QPointF(s * 0.74, s * 0.33)}));
-        break;
-    case Warning: {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawPolygon(QPolygonF({QPointF(s * 0.5, s * 0.06), QPointF(s * 0.95, s * 0.9), QPointF(s * 0.05, s * 0.9)}));
-        p.setPen(QPen(Qt::black, s / 10, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(s * 0.5, s * 0.36), QPointF(s * 0.5, s * 0.62));
-        p.drawPoint(QPointF(s * 0.5, s * 0.77));
-        break;
-    }
-    }
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -129,17 +88,6 @@ int main(int argc, char **argv)
         QImage image;
     };
     QList<Entry> entries{{QStringLiteral("PICTURES/pictures/pon-topo.png"), topology()}};
-    const QColor red(0xd5, 0x00, 0x32), green(0x2c, 0xb3, 0x4a), yellow(0xff, 0xc7, 0x2c);
-    for (const QString &folder : {QStringLiteral("icons-black-old"), QStringLiteral("icons-black")}) {
-        const QString dir = QStringLiteral("ICONS/icons/") + folder + QLatin1Char('/');
-        entries.append({dir + QStringLiteral("298-circlex-red@2x.png"), icon(Cross, red, 48)});
-        entries.append({dir + QStringLiteral("258-checkmark-green@2x.png"), icon(Check, green, 48)});
-        entries.append({dir + QStringLiteral("184-warning-yellow@2x.png"), icon(Warning, yellow, 48)});
-        entries.append({dir + QStringLiteral("258-checkmark.png"), icon(Check, Qt::black, 24)});
-    }
-    for (const QString &folder : {QStringLiteral("icons-white-old"), QStringLiteral("icons-white")})
-        entries.append({QStringLiteral("ICONS/icons/") + folder + QStringLiteral("/258-checkmark.png"),
-                        icon(Check, Qt::white, 24)});
 
     QString qrc;
     QTextStream list(&qrc);

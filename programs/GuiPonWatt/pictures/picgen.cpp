@@ -1,11 +1,11 @@
-// Draws the pictures and icons of the PON meter GUI into the folder given as the argument, with
-// a resource file that lists them under /PICTURES/pictures/ and /ICONS/icons/.
+// Draws the PON topology picture of the PON meter GUI into the folder given as the argument, with
+// a resource file that lists it under /PICTURES/pictures/ (the icons and row backgrounds come
+// with the framework).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
@@ -81,55 +81,6 @@ QImage topology()
     return image;
 }
 
-QImage selectBar(bool hover)
-{
-    QImage image(320, 40, QImage::Format_ARGB32);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, 0, 40);
-    g.setColorAt(0, hover ? QColor("#f2f2f2") : QColor("#3b4856"));
-    g.setColorAt(1, hover ? QColor("#c8c8c8") : QColor("#263039"));
-    p.fillRect(image.rect(), g);
-    p.setPen(hover ? QColor("#a0a0a0") : QColor("#1a2128"));
-    p.drawLine(0, 39, 319, 39);
-    return image;
-}
-
-enum Shape { Check, Cross, Warning };
-
-QImage icon(Shape shape, const QColor &colour, int size)
-{
-    QImage image = blank(size, size);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    QPen pen(colour, qMax<qreal>(2.0, s / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (shape == Check) {
-        p.setPen(pen);
-        p.drawLine(QPointF(0.18 * s, 0.55 * s), QPointF(0.42 * s, 0.78 * s));
-        p.drawLine(QPointF(0.42 * s, 0.78 * s), QPointF(0.84 * s, 0.24 * s));
-    } else if (shape == Cross) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        p.drawEllipse(QRectF(1, 1, s - 2, s - 2));
-        p.setPen(QPen(Qt::white, s / 8.0, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0.32 * s, 0.32 * s), QPointF(0.68 * s, 0.68 * s));
-        p.drawLine(QPointF(0.68 * s, 0.32 * s), QPointF(0.32 * s, 0.68 * s));
-    } else {
-        QPainterPath triangle;
-        triangle.moveTo(0.5 * s, 0.06 * s);
-        triangle.lineTo(0.96 * s, 0.92 * s);
-        triangle.lineTo(0.04 * s, 0.92 * s);
-        triangle.closeSubpath();
-        p.setPen(QPen(QColor("#806000"), 1));
-        p.setBrush(colour);
-        p.drawPath(triangle);
-        p.setPen(QPen(Qt::black, s / 10.0, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0.5 * s, 0.34 * s), QPointF(0.5 * s, 0.62 * s));
-        p.drawPoint(QPointF(0.5 * s, 0.78 * s));
-    }
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -146,13 +97,6 @@ int main(int argc, char *argv[])
         QImage image;
     } files[] = {
         {"PICTURES/pictures/pon-topo.png", topology()},
-        {"PICTURES/pictures/SelectBar_Hover.png", selectBar(true)},
-        {"PICTURES/pictures/SelectBar_off.png", selectBar(false)},
-        {"ICONS/icons/icons-black-old/298-circlex-red@2x.png", icon(Cross, QColor("#d50032"), 36)},
-        {"ICONS/icons/icons-black-old/258-checkmark-green@2x.png", icon(Check, QColor("#2cb34a"), 36)},
-        {"ICONS/icons/icons-black-old/184-warning-yellow@2x.png", icon(Warning, QColor("#ffc72c"), 36)},
-        {"ICONS/icons/icons-black-old/258-checkmark.png", icon(Check, Qt::black, 18)},
-        {"ICONS/icons/icons-white-old/258-checkmark.png", icon(Check, Qt::white, 18)},
     };
     QString qrc = QStringLiteral("<RCC><qresource prefix=\"/\">\n");
     for (const auto &file : files) {

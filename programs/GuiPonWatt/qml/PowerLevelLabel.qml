@@ -39,6 +39,8 @@ Rectangle {
         objectName: "passFailImage"
         x: 15
         anchors.verticalCenter: parent.verticalCenter
+        height: Math.min(sourceSize.height, parent.height - 6)
+        width: height
     }
     Text {
         id: level

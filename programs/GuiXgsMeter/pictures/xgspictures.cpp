@@ -1,5 +1,5 @@
-// Draws the pictures of the XG-PON meter GUI at build time: the PON drawing of the info view, the
-// row backgrounds of the tables and the evaluation icons, with a resource file that lists them.
+// Draws the PON drawing of the XG-PON meter GUI's info view at build time, with a resource file
+// that lists it (the icons and row backgrounds come with the framework).
 //
 //     xgspictures <output folder>
 
@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextStream>
@@ -26,70 +25,6 @@ bool save(const QString &folder, const QString &name, const QImage &image)
         return false;
     written << name;
     return true;
-}
-
-QImage canvas(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
-
-QImage selectBar(const QColor &top, const QColor &bottom)
-{
-    QImage image = canvas(320, 40);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, 0, 40);
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.fillRect(image.rect(), g);
-    p.setPen(QColor(0x20, 0x20, 0x20));
-    p.drawLine(0, 39, 319, 39);
-    return image;
-}
-
-QImage checkmark(const QColor &color, int size)
-{
-    QImage image = canvas(size, size);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color, size / 7.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    path.moveTo(size * 0.18, size * 0.55);
-    path.lineTo(size * 0.42, size * 0.78);
-    path.lineTo(size * 0.84, size * 0.24);
-    p.drawPath(path);
-    return image;
-}
-
-QImage circleX(const QColor &color, int size)
-{
-    QImage image = canvas(size, size);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color, size / 10.0));
-    p.drawEllipse(QRectF(size * 0.08, size * 0.08, size * 0.84, size * 0.84));
-    p.setPen(QPen(color, size / 8.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(size * 0.33, size * 0.33), QPointF(size * 0.67, size * 0.67));
-    p.drawLine(QPointF(size * 0.67, size * 0.33), QPointF(size * 0.33, size * 0.67));
-    return image;
-}
-
-QImage warning(const QColor &color, int size)
-{
-    QImage image = canvas(size, size);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath triangle;
-    triangle.moveTo(size * 0.5, size * 0.08);
-    triangle.lineTo(size * 0.94, size * 0.9);
-    triangle.lineTo(size * 0.06, size * 0.9);
-    triangle.closeSubpath();
-    p.fillPath(triangle, color);
-    p.setPen(QPen(Qt::black, size / 10.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(size * 0.5, size * 0.35), QPointF(size * 0.5, size * 0.62));
-    p.drawPoint(QPointF(size * 0.5, size * 0.77));
-    return image;
 }
 
 void box(QPainter &p, const QRectF &r, const QString &text, const QColor &fill)
@@ -156,14 +91,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    bool ok = save(folder, QStringLiteral("PICTURES/pictures/xgpon-topo.png"), topology())
-              && save(folder, QStringLiteral("PICTURES/pictures/SelectBar_off.png"), selectBar(QColor(0x3a, 0x48, 0x56), QColor(0x2a, 0x34, 0x3e)))
-              && save(folder, QStringLiteral("PICTURES/pictures/SelectBar_Hover.png"), selectBar(QColor(0xf4, 0xf5, 0xf5), QColor(0xc8, 0xca, 0xca)))
-              && save(folder, QStringLiteral("ICONS/icons/icons-black-old/298-circlex-red@2x.png"), circleX(QColor(0xd5, 0x00, 0x32), 48))
-              && save(folder, QStringLiteral("ICONS/icons/icons-black-old/258-checkmark-green@2x.png"), checkmark(QColor(0x2c, 0xb3, 0x4a), 48))
-              && save(folder, QStringLiteral("ICONS/icons/icons-black-old/184-warning-yellow@2x.png"), warning(QColor(0xff, 0xc7, 0x2c), 48))
-              && save(folder, QStringLiteral("ICONS/icons/icons-black-old/258-checkmark.png"), checkmark(Qt::black, 24))
-              && save(folder, QStringLiteral("ICONS/icons/icons-white-old/258-checkmark.png"), checkmark(Qt::white, 24));
+    bool ok = save(folder, QStringLiteral("PICTURES/pictures/xgpon-topo.png"), topology());
     if (!ok) {
         std::fprintf(stderr, "xgspictures: cannot write into %s\n", argv[1]);
         return 1;
