@@ -1,6 +1,7 @@
 #include "pmgntsim.h"
 
 #include "measappcommands.h"
+#include "resultenum.h"
 #include "resultint.h"
 #include "setupbool.h"
 #include "setupenum.h"
@@ -16,6 +17,9 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 
 namespace {
 const EnumStrTable chargeModes[] = {{0, "Off"}, {1, "Trickle"}, {2, "Fast"}, {3, "Full"}};
+// The same charge modes as the GUIs' battery indicator reads them: "NoCharge" while not charging.
+const EnumStrTable batteryChargeModes[] = {{0, "NoCharge"}, {1, "Trickle"}, {2, "Fast"}, {3, "Full"}};
+const EnumStrTable batteryTypes[] = {{0, "None"}, {1, "LiIon"}};
 }
 
 PmgntSim::PmgntSim()
@@ -53,6 +57,13 @@ void PmgntSim::createResultComponents()
     supply->setValue(0);
     battery = new ResultInt(QStringLiteral("/BATT_CAP"), 0, 100);
     battery->setValue(80);
+    // What the GUIs' status bar reads: the charge in percent, the charge mode and the battery type.
+    batteryPercent = new ResultInt(QStringLiteral("/BATT_CAP_PERC"), 0, 100);
+    batteryPercent->setValue(80);
+    batteryChargeMode = new ResultEnum(QStringLiteral("/BATT_CHRG_MODE"), batteryChargeModes, 4);
+    batteryChargeMode->setValue(0);
+    batteryType = new ResultEnum(QStringLiteral("/BATT_TYPE"), batteryTypes, 2);
+    batteryType->setValue(1);
 }
 
 QString PmgntSim::takeFailure(const QString &method)
@@ -118,11 +129,13 @@ void PmgntControl::setLowVoltage(bool low)
 void PmgntControl::setBattery(int percent)
 {
     m_sim->battery->setValue(percent);
+    m_sim->batteryPercent->setValue(percent);
 }
 
 void PmgntControl::setChargeMode(int mode)
 {
     m_sim->chargeMode->forceSetValue(mode);
+    m_sim->batteryChargeMode->setValue(m_sim->chargeMode->getValue());
 }
 
 void PmgntControl::setSupplyReplySize(int size)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class ResultEnum;
 class ResultInt;
 class SetupBool;
 class SetupEnum;
@@ -31,6 +32,9 @@ public:
 //   /MAIN_VLTG_LOW boolean setup (main-board voltage too low)
 //   /POW_SPLY_CON  integer result (1: external supply connected)
 //   /BATT_CAP      integer result (battery capacity in percent)
+//   /BATT_CAP_PERC integer result, the same capacity as the GUIs read it
+//   /BATT_CHRG_MODE enumeration result, /CHRG_MODE as the GUIs read it ("NoCharge", ...)
+//   /BATT_TYPE     enumeration result ("None", "LiIon"; a battery is fitted)
 //   /CHRG_MODE     enumeration setup ("Off", "Trickle", "Fast", "Full")
 // and a control object for tests and the simulated instrument:
 //   /PMGNT_SIM     setSupply(b), setLowVoltage(b), setBattery(i), setChargeMode(i),
@@ -60,6 +64,9 @@ public:
     SetupEnum *chargeMode = nullptr;
     ResultInt *supply = nullptr;
     ResultInt *battery = nullptr;
+    ResultInt *batteryPercent = nullptr;
+    ResultEnum *batteryChargeMode = nullptr;
+    ResultEnum *batteryType = nullptr;
     bool supplyConnected = false;
     int replySize = 3;
     int event = 0;

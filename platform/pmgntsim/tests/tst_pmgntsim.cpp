@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <QSignalSpy>
 
 // The power-management stand-in as the system process sees it: its service, /PMGNT_OBJECT,
 // /MAIN_VLTG_LOW and /POW_SPLY_CON, scripted through /PMGNT_SIM.
@@ -24,6 +23,7 @@ private slots:
     void supplyDataFollowsScript();
     void lowVoltageIsAnnounced();
     void callsAreRecordedAndFailuresScripted();
+    void batteryAsTheGuisReadIt();
     void answersStandbyAndTerminate();
 
 private:
@@ -125,6 +125,24 @@ void tst_PmgntSim::callsAreRecordedAndFailuresScripted()
     call("/PMGNT_OBJECT", "com.norv.wyx.MeasApplInterface", "resetPmicChargeTimer");
     QCOMPARE(call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "calls").arguments().value(0).toStringList(),
              (QStringList{"setRebootMode 2", "refreshPmgntLeds", "refreshPmgntLeds", "resetPmicChargeTimer"}));
+}
+
+// The status bar of every GUI reads the battery under other names than the system process:
+// charge in percent, charge mode ("NoCharge" while not charging) and battery type.
+void tst_PmgntSim::batteryAsTheGuisReadIt()
+{
+    const auto text = [this](const char *path) {
+        return call(path, "com.norv.wyx.MeasApplInterface", "getString").arguments().value(0).toString();
+    };
+    QCOMPARE(text("/BATT_CHRG_MODE"), QString("NoCharge"));
+    QCOMPARE(text("/BATT_TYPE"), QString("LiIon"));
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setBattery", {42});
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setChargeMode", {2});
+    ResultIntInterface percent(service, "/BATT_CAP_PERC", QDBusConnection::sessionBus());
+    QCOMPARE(percent.getValue().value(), 42);
+    QCOMPARE(text("/BATT_CHRG_MODE"), QString("Fast"));
+    call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setChargeMode", {0});
+    QCOMPARE(text("/BATT_CHRG_MODE"), QString("NoCharge"));
 }
 
 void tst_PmgntSim::answersStandbyAndTerminate()
