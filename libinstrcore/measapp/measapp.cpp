@@ -183,6 +183,22 @@ void MeasApp::restoreSetups(QString fileName)
         SetupComponentManager::getInstance()->restore(InstrumentRoot::path(fileName));
     }
     updateLinkCountMap();
+    // At start the program opens the project's storage directory right after this; that
+    // first reading of the directory needs no second count (see storageNamesChanged()).
+    m_linkCountedAtStart = m_status == QLatin1String("Initializing");
+}
+
+void MeasApp::storageNamesChanged()
+{
+    // The count depends on the project, its label and the files in the project's directory.
+    // While the program is still starting, nothing stores or removes results, and the project
+    // and the label were read for the count just before: the first list read here (the
+    // directory opened at start) would give the same count with four more bus round trips.
+    // Later changes of the project or the label count again through their own signals.
+    const bool countedJustNow = m_linkCountedAtStart && m_status == QLatin1String("Initializing");
+    m_linkCountedAtStart = false;
+    if (!countedJustNow)
+        updateLinkCountMap();
 }
 
 void MeasApp::setToDefault()

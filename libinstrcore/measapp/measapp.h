@@ -280,7 +280,10 @@ protected:
 
 private:
     QString storeImmediateRenameRun();
+    void storageNamesChanged();
     QString m_serviceName;
+    // The link count was taken by restoreSetups() while the program was still starting.
+    bool m_linkCountedAtStart = false;
 };
 
 #endif

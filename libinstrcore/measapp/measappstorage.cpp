@@ -81,7 +81,7 @@ void MeasApp::createStorageComponents(QString suffix, int resultSizeKb, bool sto
     m_storWriteBusy = new SetupBoolMeasStat(QStringLiteral("/STOR_WR_BUSY"), false);
     m_storFull = new SetupBoolMeasStat(QStringLiteral("/STOR_FULL"), false);
     m_storNames = new StorageElemsMap(QStringLiteral("/STOR_NAMES"), storageRootPath, suffix);
-    connect(m_storNames, SIGNAL(setupChanged(QString, int, int, QStringList)), this, SLOT(updateLinkCountMap()));
+    connect(m_storNames, &StorageElemsMap::setupChanged, this, &MeasApp::storageNamesChanged);
     new SetupString(QStringLiteral("/STOR_NOTE"), QString(), true, false);
 
     createStorageHideComponents();

@@ -6,6 +6,8 @@
 #include "instrroot.h"
 #include "measapp.h"
 #include "setupboolmeasstat.h"
+#include "setupstringinterface.h"
+#include "storageelemsmap.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +51,19 @@ public:
         registerDriver(&driver);
         createComponents(QStringLiteral(".tap"), resultSize, storage);
         m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/TAPP"));
+        createDBusIfcConnections();
+        m_status = QStringLiteral("Running");
+    }
+    // The start-up of a program as the measurement programs do it: setups restored, then the
+    // project's result directory opened, then running.
+    void startLikeProgram()
+    {
+        registerDriver(&driver);
+        createComponents(QStringLiteral(".tap"), resultSize, storage);
+        m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/TAPP"));
+        restoreSetups(m_setupFilePath);
+        const QString project = m_projNameIf->getValue().value();
+        m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
         createDBusIfcConnections();
         m_status = QStringLiteral("Running");
     }
@@ -114,6 +129,7 @@ public:
     using MeasApp::m_storeFileName;
     using MeasApp::m_testResultComp;
     using MeasApp::m_status;
+    using MeasApp::m_storNames;
 
     Driver driver;
     DevDataMgr *devData = nullptr;

@@ -44,6 +44,7 @@ private slots:
     void linkCount_data();
     void linkCount();
     void linkCount_storageDisabledWritesNothing();
+    void linkCount_onceAtStart();
     void systemQueries();
     void reset_data();
     void reset();
@@ -362,6 +363,31 @@ void tst_MeasApp::linkCount_storageDisabledWritesNothing()
     app->updateLinkCountMap();
     QVERIFY(capture.contains("(DEV) virtual void MeasApp::updateLinkCountMap() :"));
     QVERIFY(standIn.callsMatching("/STOR_LNK_CNT").isEmpty());
+}
+
+// A program counts its result links once while it starts (with its setups restored), not again
+// for the first reading of the project's directory; once it runs, every change of the list counts.
+void tst_MeasApp::linkCount_onceAtStart()
+{
+    QVERIFY(root.writeFile("/norv/datafs/external/storage/P3/F7.1.tap", "x"));
+    standIn.setQuiet("/PROJ_NAME", "", "P3");
+    standIn.setQuiet("/LBL_PROJ", "", "F7");
+    standIn.setQuiet("/PROJ_LIST", "P3", QVariantMap{{"type", "WORKFLOW"}});
+    standIn.clearCalls();
+    app->startLikeProgram();
+    QCOMPARE(app->getMeasApplicationStatus(), QString("Running"));
+    QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue"), QStringList{"/STOR_LNK_CNT setValue(TAPP, 1)"});
+    QCOMPARE(app->m_storNames->getValues(), QStringList{"F7.1"});
+
+    QVERIFY(root.writeFile("/norv/datafs/external/storage/P3/F7.2.tap", "x"));
+    app->m_storNames->changeActDir("P3");
+    QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue"),
+             (QStringList{"/STOR_LNK_CNT setValue(TAPP, 1)", "/STOR_LNK_CNT setValue(TAPP, 2)"}));
+
+    // Setups restored over the bus later count at once, and so does the next list change.
+    app->restoreSetups(QString());
+    app->m_storNames->changeActDir("P3");
+    QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue").size(), 4);
 }
 
 void tst_MeasApp::systemQueries()

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Start-up of the system process and of a measurement program (the example program) beside a
+# bare QtDBus program, for one or more builds at once: time from exec until the service answers
+# getMeasApplicationStatus with "Running", and VmRSS 300 ms later. The builds and the bare
+# program are started in turn, run after run, so a change of load hits all of them alike.
+#   bash bench/bench_measprogram_startup.sh [RUNS] [LABEL=DIR ...]
+# DIR holds bin/, tests/ and lib/ of a build (default: current=build). The measurement program runs
+# with a system process of the first build beside it (started once, on the same private bus and
+# instrument root); the system process itself is timed alone.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+runs="${1:-7}"
+shift || true
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=("current=${INSTR_BUILD_DIR:-$top/build}")
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+moc="$(command -v moc || echo /usr/lib/qt5/bin/moc)"
+[ -x "$moc" ] || moc=/usr/lib/x86_64-linux-gnu/qt5/bin/moc
+"$moc" "$top/bench/bare_qtdbus.cpp" -o "$work/bare_qtdbus.moc"
+g++ -O2 -fPIC -std=c++17 -I"$work" "$top/bench/bare_qtdbus.cpp" -o "$work/bare_qtdbus" \
+    $(pkg-config --cflags --libs Qt5DBus Qt5Core)
+
+dbus-run-session -- /usr/bin/python3 - "$work" "$runs" "$top" "${builds[@]}" <<'PY'
+import os, statistics, subprocess, sys, time, shutil
+work, runs, top = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+builds = [b.split("=", 1) for b in sys.argv[4:]]
+
+def status(service):
+    r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=" + service, "/MEAS_APPL_OBJ",
+                        "com.norv.wyx.MeasApplInterface.getMeasApplicationStatus"],
+                       capture_output=True, text=True)
+    return "Running" if 'string "Running"' in r.stdout else ""
+
+def rss_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+def prepare_root(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path + "/norv/calibfs")
+    subprocess.run(["/usr/bin/python3", top + "/platform/systemtools/make-device-data.py",
+                    path + "/norv/calibfs/ConfigFile_system.dat"], check=True)
+
+def environment(build, root):
+    env = dict(os.environ)
+    if build:
+        env["LD_LIBRARY_PATH"] = build + "/lib"
+    if root:
+        env["INSTR_ROOT"] = root
+        env["PATH"] = top + "/platform/systemtools:" + env["PATH"]
+    return env
+
+def start(program, service, env):
+    t0 = time.monotonic()
+    p = subprocess.Popen(program, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while status(service) != "Running":
+        if p.poll() is not None:
+            sys.exit(program[0] + " ended early")
+        time.sleep(0.002)
+    return p, (time.monotonic() - t0) * 1000
+
+def once(program, service, env, fresh_root=None):
+    if fresh_root:
+        prepare_root(fresh_root)
+    p, ms = start(program, service, env)
+    time.sleep(0.3)
+    kb = rss_kb(p.pid)
+    p.terminate()
+    p.wait()
+    return ms, kb
+
+def report(title, rows):
+    bare_t = statistics.median(rows[0][1])
+    print(title)
+    for name, t, s in rows:
+        m = statistics.median(t)
+        print(f"  {name:28s} exec->Running median {m:7.1f} ms (min {min(t):.1f}, max {max(t):.1f}) "
+              f"x{m / bare_t:4.2f} of bare; RSS median {statistics.median(s)/1024:5.1f} MiB")
+
+bare = [work + "/bare_qtdbus"]
+root = work + "/root"
+
+# The system process alone.
+rows = [["bare QtDBus", [], []]] + [[f"MeasSYSTEM ({label})", [], []] for label, _ in builds]
+for _ in range(runs):
+    ms, kb = once(bare, "com.norv.wyx.app.bare", environment(None, None))
+    rows[0][1].append(ms); rows[0][2].append(kb)
+    for i, (label, d) in enumerate(builds):
+        ms, kb = once([d + "/bin/MeasSYSTEM"], "com.norv.wyx.app.system", environment(d, root), root)
+        rows[i + 1][1].append(ms); rows[i + 1][2].append(kb)
+report(f"system process, {runs} starts each", rows)
+
+# The example measurement program beside a running system process.
+prepare_root(root)
+system, _ = start([builds[0][1] + "/bin/MeasSYSTEM"], "com.norv.wyx.app.system", environment(builds[0][1], root))
+try:
+    rows = [["bare QtDBus", [], []]] + [[f"examplemeas ({label})", [], []] for label, _ in builds]
+    for _ in range(runs):
+        ms, kb = once(bare, "com.norv.wyx.app.bare", environment(None, None))
+        rows[0][1].append(ms); rows[0][2].append(kb)
+        for i, (label, d) in enumerate(builds):
+            ms, kb = once([d + "/tests/examplemeas"], "com.norv.wyx.app.exmp", environment(d, root))
+            rows[i + 1][1].append(ms); rows[i + 1][2].append(kb)
+    report(f"example measurement program (system process running), {runs} starts each", rows)
+finally:
+    system.terminate()
+    system.wait()
+PY
