@@ -2,7 +2,7 @@
 
 #include "configlocation.h"
 #include "filestream.h"
-#include "inspectionprofile.h"
+#include "endfaceprofile.h"
 #include "passfailstate.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 // The steps of a pass/fail run after the engine: judging, highlighting, mask and texts.
 #include "bitmap.h"
 #include "detailedresult.h"
-#include "inspectionprofile.h"
+#include "endfaceprofile.h"
 #include "passfailstate.h"
 #include "rawresult.h"
 

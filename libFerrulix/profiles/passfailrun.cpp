@@ -5,8 +5,8 @@
 #include "bitmap.h"
 #include "detailedresult.h"
 #include "imageinterfaces.h"
-#include "inspectfiber.h"
-#include "inspectionprofile.h"
+#include "fiberengine.h"
+#include "endfaceprofile.h"
 #include "passfailstate.h"
 #include "rawresult.h"
 

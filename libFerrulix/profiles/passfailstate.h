@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "inspectioninterfaces.h"
+#include "profileinterfaces.h"
 
 namespace passfail {
 

@@ -4,7 +4,7 @@
 
 #include "bstr.h"
 #include "ids.h"
-#include "inspectioninterfaces.h"
+#include "profileinterfaces.h"
 #include "unknown.h"
 
 #include <cstdint>

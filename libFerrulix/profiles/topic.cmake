@@ -4,9 +4,9 @@
 target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/nominaldimensions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/overlays.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inspectionzone.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inspectioncriteria.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inspectionprofile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profilezone.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/profilecriteria.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/endfaceprofile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xmltext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/particle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scratch.cpp
@@ -17,22 +17,22 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/passfailjudge.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-# The pass/fail run needs the fiber engine of inspection/.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../inspection/inspectfiber.h)
+# The pass/fail run needs the fiber engine of endface/.
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../endface/fiberengine.h)
   target_sources(Ferrulix PRIVATE ${CMAKE_CURRENT_LIST_DIR}/passfailrun.cpp)
   # One inspection of a stored image outside the instrument.
-  add_executable(ferrulix_inspect ${CMAKE_CURRENT_LIST_DIR}/../tools/inspectrun.cpp)
+  add_executable(ferrulix_inspect ${CMAKE_CURRENT_LIST_DIR}/../tools/analysisrun.cpp)
   target_link_libraries(ferrulix_inspect PRIVATE instr::ferrulix)
   set_target_properties(ferrulix_inspect PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-  instr_add_test(tst_inspectrun SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/tst_inspectrun.cpp LIBS instr::ferrulix
+  instr_add_test(tst_analysisrun SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/tst_analysisrun.cpp LIBS instr::ferrulix
                  NO_BUS TIMEOUT 300)
-  target_compile_definitions(tst_inspectrun PRIVATE INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>"
+  target_compile_definitions(tst_analysisrun PRIVATE INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>"
                              SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data/")
-  add_dependencies(tst_inspectrun ferrulix_inspect)
+  add_dependencies(tst_analysisrun ferrulix_inspect)
 endif()
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
-instr_add_test(tst_inspectionprofile SOURCES ${ferrulix_tests}/tst_inspectionprofile.cpp LIBS instr::ferrulix NO_BUS)
+instr_add_test(tst_endfaceprofile SOURCES ${ferrulix_tests}/tst_endfaceprofile.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_fiberkinds SOURCES ${ferrulix_tests}/tst_fiberkinds.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_resultrecords SOURCES ${ferrulix_tests}/tst_resultrecords.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)

@@ -3,9 +3,9 @@
 // checks, the detailed result's XML (xmllint), failures summary and record, and an IEC-style
 // single-mode profile judging particles of known size in each zone.
 #include "detailedresult.h"
-#include "inspectioncriteria.h"
-#include "inspectionprofile.h"
-#include "inspectionzone.h"
+#include "profilecriteria.h"
+#include "endfaceprofile.h"
+#include "profilezone.h"
 #include "passfailstate.h"
 #include "rawresult.h"
 #include "stdoutcapture.h"

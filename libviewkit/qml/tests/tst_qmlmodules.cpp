@@ -134,7 +134,9 @@ void tst_QmlModules::everyComponent_data()
             if (parts.size() != 3)
                 continue;
             QCOMPARE(parts.at(1), QByteArray("1.0"));
-            QCOMPARE(parts.at(2), parts.at(0) + ".qml");
+            // Each file carries its type's name, but for the one keyboard whose file is named apart.
+            const QByteArray file = parts.at(0) == "SpecialCharacterKeyboard" ? QByteArray("SymbolKeyboard") : parts.at(0);
+            QCOMPARE(parts.at(2), file + ".qml");
             QVERIFY(QFile::exists(QStringLiteral(":/V2Ui/Quolm/Zel/") + QString::fromLatin1(module) + QLatin1Char('/')
                                   + QString::fromLatin1(parts.at(2))));
             QTest::addRow("%s", parts.at(0).constData()) << QByteArray(module).replace('/', '.') << parts.at(0);

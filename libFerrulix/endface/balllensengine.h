@@ -4,7 +4,7 @@
 #pragma once
 
 #include "comobject.h"
-#include "inspectfiber.h"
+#include "fiberengine.h"
 
 #include "ferrulix_export.h"
 

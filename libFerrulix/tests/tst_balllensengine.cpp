@@ -3,7 +3,7 @@
 #include "balllens.h"
 #include "balllensresult.h"
 #include "configlocation.h"
-#include "inspectballlens.h"
+#include "balllensengine.h"
 #include "stdoutcapture.h"
 
 #include <QTest>
@@ -366,4 +366,4 @@ void TestInspectBallLens::packageBorders()
 }
 
 QTEST_APPLESS_MAIN(TestInspectBallLens)
-#include "tst_inspectballlens.moc"
+#include "tst_balllensengine.moc"

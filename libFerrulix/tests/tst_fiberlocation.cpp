@@ -608,4 +608,4 @@ void TestInspectionLocation::ballLensNotFound()
 }
 
 QTEST_APPLESS_MAIN(TestInspectionLocation)
-#include "tst_inspectionlocation.moc"
+#include "tst_fiberlocation.moc"

@@ -9,18 +9,18 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/findhole.cpp
   ${CMAKE_CURRENT_LIST_DIR}/holefinders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/findglass.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inspectfiber.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fiberengine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/balllens.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/inspectballlens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/balllensengine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/balllensresult.cpp
 )
 target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
-instr_add_test(tst_inspectionlocation SOURCES ${ferrulix_tests}/tst_inspectionlocation.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
-instr_add_test(tst_inspectfiber SOURCES ${ferrulix_tests}/tst_inspectfiber.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
-instr_add_test(tst_inspectballlens SOURCES ${ferrulix_tests}/tst_inspectballlens.cpp LIBS instr::ferrulix NO_BUS)
-target_compile_definitions(tst_inspectfiber PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
-target_compile_definitions(tst_inspectfiber PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
+instr_add_test(tst_fiberlocation SOURCES ${ferrulix_tests}/tst_fiberlocation.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
+instr_add_test(tst_fiberengine SOURCES ${ferrulix_tests}/tst_fiberengine.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
+instr_add_test(tst_balllensengine SOURCES ${ferrulix_tests}/tst_balllensengine.cpp LIBS instr::ferrulix NO_BUS)
+target_compile_definitions(tst_fiberengine PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+target_compile_definitions(tst_fiberengine PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
 instr_add_test(tst_balllensresult SOURCES ${ferrulix_tests}/tst_balllensresult.cpp LIBS instr::ferrulix NO_BUS)
-target_compile_definitions(tst_inspectballlens PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
+target_compile_definitions(tst_balllensengine PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")

@@ -4,7 +4,7 @@
 
 #include "comobject.h"
 #include "ferrulix_export.h"
-#include "inspectioninterfaces.h"
+#include "profileinterfaces.h"
 #include "interfaceptr.h"
 #include "persist.h"
 #include "resultinterfaces.h"

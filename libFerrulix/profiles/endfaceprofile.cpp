@@ -1,4 +1,4 @@
-#include "inspectionprofile.h"
+#include "endfaceprofile.h"
 
 #include "recordio.h"
 #include "registry.h"

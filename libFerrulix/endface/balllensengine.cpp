@@ -1,4 +1,4 @@
-#include "inspectballlens.h"
+#include "balllensengine.h"
 
 #include "balllens.h"
 #include "ctime.h"

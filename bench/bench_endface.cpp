@@ -3,7 +3,7 @@
 // light particles, their combination, the clutter mask and the scratch search; a few particles
 // and a scratch are drawn on the face. Median milliseconds per step over a number of runs.
 // Then the whole inspection through the engine (CInspectFiber2::Exec) on the same image.
-// Usage: bench_inspection [runs] (default 15). The tuning table is the one the installation ships.
+// Usage: bench_endface [runs] (default 15). The tuning table is the one the installation ships.
 #include "combineparticles.h"
 #include "configlocation.h"
 #include "defectfacetestutil.h"
@@ -11,7 +11,7 @@
 #include "findglass.h"
 #include "holefinders.h"
 #include "imagepreparation.h"
-#include "inspectfiber.h"
+#include "fiberengine.h"
 #include "rawresult.h"
 #include "masks.h"
 #include "particles.h"

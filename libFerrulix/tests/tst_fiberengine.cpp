@@ -3,7 +3,7 @@
 #include "defectfacetestutil.h"
 #include "rawresult.h"
 #include "endfacetestutil.h"
-#include "inspectfiber.h"
+#include "fiberengine.h"
 #include "stdoutcapture.h"
 
 #include <QTest>
@@ -506,4 +506,4 @@ void TestInspectFiber::reduceHandsOutHalfImage()
 }
 
 QTEST_APPLESS_MAIN(TestInspectFiber)
-#include "tst_inspectfiber.moc"
+#include "tst_fiberengine.moc"

@@ -100,4 +100,4 @@ private slots:
 };
 
 QTEST_MAIN(tst_InspectRun)
-#include "tst_inspectrun.moc"
+#include "tst_analysisrun.moc"

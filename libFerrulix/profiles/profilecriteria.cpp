@@ -1,7 +1,7 @@
-#include "inspectioncriteria.h"
+#include "profilecriteria.h"
 
 #include "cstring.h"
-#include "inspectionzone.h"
+#include "profilezone.h"
 #include "detailedresult.h"
 #include "imagemath.h"
 #include "propertybag.h"

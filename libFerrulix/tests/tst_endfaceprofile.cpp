@@ -2,9 +2,9 @@
 // the criteria, the profile's checked setters, and the three records: sizes, round trips,
 // fixture files of every stored version read back field by field, and damaged records.
 #include "filestream.h"
-#include "inspectioncriteria.h"
-#include "inspectionprofile.h"
-#include "inspectionzone.h"
+#include "profilecriteria.h"
+#include "endfaceprofile.h"
+#include "profilezone.h"
 #include "profilefixtures.h"
 #include "stdoutcapture.h"
 #include "streamtestutil.h"
@@ -558,4 +558,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(tst_InspectionProfile)
-#include "tst_inspectionprofile.moc"
+#include "tst_endfaceprofile.moc"

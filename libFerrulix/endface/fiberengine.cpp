@@ -1,4 +1,4 @@
-#include "inspectfiber.h"
+#include "fiberengine.h"
 
 #include "findglass.h"
 #include "holefinders.h"

@@ -1,4 +1,4 @@
-#include "inspectionzone.h"
+#include "profilezone.h"
 
 #include "cstring.h"
 #include "overlays.h"

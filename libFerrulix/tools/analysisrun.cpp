@@ -9,8 +9,8 @@
 #include "detailedresult.h"
 #include "filestream.h"
 #include "imageinterfaces.h"
-#include "inspectfiber.h"
-#include "inspectionprofile.h"
+#include "fiberengine.h"
+#include "endfaceprofile.h"
 #include "persistendian.h"
 #include "rawresult.h"
 
