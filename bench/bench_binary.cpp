@@ -12,7 +12,7 @@
 // of the repetitions, and ours / OpenCV from the minima.
 //
 //   bench_binary [--repetitions=N]
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>

@@ -3,13 +3,13 @@
 // particles, both catastrophe tests, the combination and clutter mask, the scratch search, the
 // packaging into records and the three focus measures. Median milliseconds per step.
 // Usage: bench_defects [runs] (default 11).
-#include "combineparticles.h"
-#include "defectfacetestutil.h"
-#include "focusquality.h"
-#include "masks.h"
-#include "packaging.h"
-#include "particles.h"
-#include "scratches.h"
+#include "defects/combineparticles.h"
+#include "tests/defectfacetestutil.h"
+#include "defects/focusquality.h"
+#include "defects/masks.h"
+#include "defects/packaging.h"
+#include "defects/particles.h"
+#include "defects/scratches.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,19 +4,19 @@
 // and a scratch are drawn on the face. Median milliseconds per step over a number of runs.
 // Then the whole inspection through the engine (CInspectFiber2::Exec) on the same image.
 // Usage: bench_endface [runs] (default 15). The tuning table is the one the installation ships.
-#include "combineparticles.h"
-#include "configlocation.h"
-#include "defectfacetestutil.h"
-#include "endfacetestutil.h"
-#include "findglass.h"
-#include "holefinders.h"
-#include "imagepreparation.h"
-#include "fiberengine.h"
-#include "rawresult.h"
-#include "masks.h"
-#include "particles.h"
-#include "scratches.h"
-#include "sensitivity.h"
+#include "defects/combineparticles.h"
+#include "runtime/configlocation.h"
+#include "tests/defectfacetestutil.h"
+#include "tests/endfacetestutil.h"
+#include "endface/findglass.h"
+#include "endface/holefinders.h"
+#include "endface/imagepreparation.h"
+#include "endface/fiberengine.h"
+#include "profiles/rawresult.h"
+#include "defects/masks.h"
+#include "defects/particles.h"
+#include "defects/scratches.h"
+#include "defects/sensitivity.h"
 
 #include <algorithm>
 #include <chrono>

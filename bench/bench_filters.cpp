@@ -9,11 +9,11 @@
 //
 //   bench_filters [--opencv-threads=N] [--sizes=640,1280,2592] [--rows=<substring>]
 //                 [Google Benchmark flags]
-#include "image.h"
-#include "imagebase.h"
-#include "interfaceptr.h"
-#include "registry.h"
-#include "structuringelement.h"
+#include "image/image.h"
+#include "image/imagebase.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/registry.h"
+#include "filters/structuringelement.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

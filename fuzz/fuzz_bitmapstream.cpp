@@ -1,6 +1,6 @@
 // Fuzz target: the bitmap stream loader ("bitm"), then the runs of every row, a count and a save
 // of whatever loaded.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

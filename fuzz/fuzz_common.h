@@ -1,11 +1,11 @@
 // Shared set-up of the image fuzz targets: the library's error lines go to /dev/null.
 #pragma once
 
-#include "filestream.h"
-#include "image.h"
-#include "interfaceptr.h"
-#include "pngentries.h"
-#include "streamio.h"
+#include "runtime/filestream.h"
+#include "image/image.h"
+#include "runtime/interfaceptr.h"
+#include "image/pngentries.h"
+#include "runtime/streamio.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // record, a legacy string record, a variant record and an object record, read from outside
 // bytes through a memory stream. Damaged input must fail cleanly (a thrown status), never
 // crash or allocate without bound.
-#include "filestream.h"
-#include "persistendian.h"
-#include "propertybag.h"
+#include "runtime/filestream.h"
+#include "runtime/persistendian.h"
+#include "runtime/propertybag.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // Fuzz target: the polygon stream loader ("poly"), then the measures and a save of whatever
 // loaded.
 #include "fuzz_common.h"
-#include "polygon.h"
+#include "geometry/polygon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

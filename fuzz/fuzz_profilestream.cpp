@@ -3,17 +3,17 @@
 // "part" particle, "scra" scratch, "izre" zone result, "inre" raw result,
 // "deir" detailed result, "blpa" ball-lens particle, "blir" ball-lens result); whatever
 // loaded is measured and saved again, and its size must match what it wrote.
-#include "balllensresult.h"
-#include "detailedresult.h"
+#include "endface/balllensresult.h"
+#include "profiles/detailedresult.h"
 #include "fuzz_common.h"
-#include "profilecriteria.h"
-#include "endfaceprofile.h"
-#include "profilezone.h"
-#include "overlays.h"
-#include "particle.h"
-#include "rawresult.h"
-#include "scratch.h"
-#include "zoneresult.h"
+#include "profiles/profilecriteria.h"
+#include "profiles/endfaceprofile.h"
+#include "profiles/profilezone.h"
+#include "profiles/overlays.h"
+#include "profiles/particle.h"
+#include "profiles/rawresult.h"
+#include "profiles/scratch.h"
+#include "profiles/zoneresult.h"
 
 #include <cstdlib>
 #include <cstring>

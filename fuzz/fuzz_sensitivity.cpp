@@ -1,9 +1,9 @@
 // Fuzz target: the tuning-table readers on an arbitrary "Sensitivity.xml". The input is written
 // as that file into a private configuration directory, then both readers parse it with keys that
 // fit typical entries (a pattern microscope, "Custom" kind) and every sensitivity level.
-#include "configlocation.h"
+#include "runtime/configlocation.h"
 #include "fuzz_common.h"
-#include "sensitivity.h"
+#include "defects/sensitivity.h"
 
 #include <cstdlib>
 #include <string>

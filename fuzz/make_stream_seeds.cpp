@@ -1,7 +1,7 @@
 // Writes seed image streams of the four pixel types into a folder (run once; the seeds are
 // committed under fuzz/corpus/imagestream).
 #include "fuzz_common.h"
-#include "imagebase.h"
+#include "image/imagebase.h"
 
 #include <fstream>
 #include <string>

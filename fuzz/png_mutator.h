@@ -4,7 +4,7 @@
 // inflate. A few mutations stay plain byte changes so the framing checks are still fuzzed.
 #pragma once
 
-#include "pngcore.h"
+#include "image/pngcore.h"
 
 #include <zlib.h>
 

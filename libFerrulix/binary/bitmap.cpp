@@ -1,8 +1,8 @@
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "guid.h"
-#include "imagemath.h"
-#include "registry.h"
+#include "runtime/guid.h"
+#include "image/imagemath.h"
+#include "runtime/registry.h"
 
 #include <cmath>
 #include <cstdio>

@@ -12,15 +12,15 @@
 // object ("bitm").
 #pragma once
 
-#include "blobmeasurements.h"
-#include "comobject.h"
+#include "binary/blobmeasurements.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "ids.h"
-#include "imageinterfaces.h"
-#include "persist.h"
-#include "records.h"
-#include "unknown.h"
+#include "geometry/graphicoverlay.h"
+#include "runtime/ids.h"
+#include "image/imageinterfaces.h"
+#include "runtime/persist.h"
+#include "runtime/records.h"
+#include "runtime/unknown.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 // The bitmap's stream: "bitm", version 1.0, colour, the 24-byte header, the raw and compressed
 // sizes and the pixel store as one zlib stream.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "persistendian.h"
+#include "runtime/persistendian.h"
 
 #include <cstring>
 #include <zlib.h>

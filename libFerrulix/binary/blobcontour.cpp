@@ -1,9 +1,9 @@
 // The outer outline of a blob, traced over its row runs and the links the labelling left in
 // them, and the overlay faces of the bitmap.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "guid.h"
-#include "polygon.h"
+#include "runtime/guid.h"
+#include "geometry/polygon.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Blob labelling on the row runs: a downward and an upward pass with an equivalence table that
 // is cleared for every row, then a numbering pass that measures every blob from its runs.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "guid.h"
+#include "runtime/guid.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "blobmeasurements.h"
+#include "binary/blobmeasurements.h"
 
-#include "imagemath.h"
-#include "status.h"
+#include "image/imagemath.h"
+#include "runtime/status.h"
 
 #include <climits>
 #include <cmath>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "graymeasurements.h"
-#include "imageinterfaces.h"
+#include "image/graymeasurements.h"
+#include "image/imageinterfaces.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Sorting the blob table by one measurement, ascending or descending, stable.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "guid.h"
+#include "runtime/guid.h"
 
 #include <algorithm>
 

@@ -9,11 +9,11 @@
 // reach. Erosion (the outside counting as set, as for the distance) is the complement of the
 // dilation of the complement. Balls beyond a few hundred pixels fall back to the two-pass
 // distance transform itself.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "guid.h"
-#include "image.h"
-#include "interfaceptr.h"
+#include "runtime/guid.h"
+#include "image/image.h"
+#include "runtime/interfaceptr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Erosion and dilation with a structuring element of pixel offsets, byte by byte: every
 // element point becomes one or two shifts of a neighbouring source byte.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "guid.h"
+#include "runtime/guid.h"
 
 #include <cmath>
 #include <cstdio>

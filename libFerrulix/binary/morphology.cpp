@@ -1,8 +1,8 @@
 // Binary morphology on whole bytes: 3 x 3 squares, rectangles (a vertical byte pass and a
 // horizontal pass on runs) and the 8-connected reconstruction of a seed inside a mask.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "guid.h"
+#include "runtime/guid.h"
 
 #include <cstdio>
 #include <cstring>

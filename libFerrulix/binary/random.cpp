@@ -1,7 +1,7 @@
-#include "random.h"
+#include "binary/random.h"
 
-#include "imagemath.h"
-#include "status.h"
+#include "image/imagemath.h"
+#include "runtime/status.h"
 
 #include <cmath>
 

@@ -4,12 +4,12 @@
 // rim. Created through the class registry (CLSID_FiberShapeRegionOfInterest) or New().
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "ids.h"
-#include "imageinterfaces.h"
-#include "records.h"
+#include "geometry/graphicoverlay.h"
+#include "runtime/ids.h"
+#include "image/imageinterfaces.h"
+#include "runtime/records.h"
 
 #include <cstdint>
 #include <vector>

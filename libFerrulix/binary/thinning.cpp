@@ -1,9 +1,9 @@
 // Thinning, pruning and thickening, each a composition of the whole-bitmap operations:
 // neighbourhood processing with fixed tables, 3 x 3 erosion and dilation, logic operations and
 // the hexagonal-grid erosion.
-#include "bitmap.h"
+#include "binary/bitmap.h"
 
-#include "guid.h"
+#include "runtime/guid.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "combineparticles.h"
+#include "defects/combineparticles.h"
 
-#include "imagemath.h"
+#include "image/imagemath.h"
 
 using namespace defects;
 

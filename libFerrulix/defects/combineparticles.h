@@ -3,10 +3,10 @@
 // (the backlight) is kept apart as an outline.
 #pragma once
 
-#include "defectptrs.h"
-#include "display.h"
+#include "defects/defectptrs.h"
+#include "endface/display.h"
 #include "ferrulix_export.h"
-#include "polygon.h"
+#include "geometry/polygon.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "defectptrs.h"
+#include "defects/defectptrs.h"
 
 namespace defects {
 

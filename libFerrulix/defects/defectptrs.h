@@ -1,11 +1,11 @@
 // Smart-pointer names the detection steps share.
 #pragma once
 
-#include "bitmap.h"
-#include "ihistogram.h"
-#include "imageinterfaces.h"
-#include "interfaceptr.h"
-#include "graphicoverlay.h"
+#include "binary/bitmap.h"
+#include "image/ihistogram.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "geometry/graphicoverlay.h"
 
 namespace defects {
 

@@ -8,10 +8,10 @@
 // its getters get_Microscope, get_FiberKind and get_Magnification (BSTR*).
 #pragma once
 
-#include "defectptrs.h"
-#include "display.h"
-#include "imagevpa.h"
-#include "shaperegion.h"
+#include "defects/defectptrs.h"
+#include "endface/display.h"
+#include "image/imagevpa.h"
+#include "binary/shaperegion.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "linevoting.h"
+#include "defects/linevoting.h"
 
-#include "imagemath.h"
-#include "imagevpa.h"
-#include "status.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
+#include "runtime/status.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "imageinterfaces.h"
-#include "platformshims.h"
-#include "vectorfast.h"
+#include "image/imageinterfaces.h"
+#include "runtime/platformshims.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 #include <vector>

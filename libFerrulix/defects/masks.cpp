@@ -1,6 +1,6 @@
-#include "masks.h"
+#include "defects/masks.h"
 
-#include "imagevpa.h"
+#include "image/imagevpa.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // keeps the scratch search off dirt, and the share of saturated pixels in the core.
 #pragma once
 
-#include "defectptrs.h"
-#include "display.h"
+#include "defects/defectptrs.h"
+#include "endface/display.h"
 #include "ferrulix_export.h"
 
 #include <cstdint>

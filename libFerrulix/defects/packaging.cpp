@@ -1,6 +1,6 @@
-#include "packaging.h"
+#include "defects/packaging.h"
 
-#include "imagemath.h"
+#include "image/imagemath.h"
 
 #include <cmath>
 

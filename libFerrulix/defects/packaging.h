@@ -3,13 +3,13 @@
 // micrometres relative to the glass centre with y upward.
 #pragma once
 
-#include "adapt.h"
-#include "combineparticles.h"
-#include "defectptrs.h"
+#include "runtime/adapt.h"
+#include "defects/combineparticles.h"
+#include "defects/defectptrs.h"
 #include "ferrulix_export.h"
-#include "particle.h"
-#include "scratch.h"
-#include "scratches.h"
+#include "profiles/particle.h"
+#include "profiles/scratch.h"
+#include "defects/scratches.h"
 
 #include <cstdint>
 

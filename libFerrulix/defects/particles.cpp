@@ -1,9 +1,9 @@
-#include "particles.h"
+#include "defects/particles.h"
 
-#include "imagemath.h"
-#include "imagevpa.h"
-#include "linefilters.h"
-#include "structuringelement.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
+#include "filters/linefilters.h"
+#include "filters/structuringelement.h"
 
 #include <cmath>
 

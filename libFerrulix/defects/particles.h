@@ -7,8 +7,8 @@
 // adjacent image borders (the dark corners of the frame).
 #pragma once
 
-#include "defectptrs.h"
-#include "display.h"
+#include "defects/defectptrs.h"
+#include "endface/display.h"
 #include "ferrulix_export.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "scratches.h"
+#include "defects/scratches.h"
 
-#include "circlevoting.h"
-#include "findhole.h"
-#include "imagemath.h"
-#include "imagevpa.h"
-#include "splineimage.h"
+#include "endface/circlevoting.h"
+#include "endface/findhole.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
+#include "geometry/splineimage.h"
 
 #include <algorithm>
 #include <climits>

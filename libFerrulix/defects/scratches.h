@@ -10,13 +10,13 @@
 // 1 at construction: the same image and settings give the same scratches.
 #pragma once
 
-#include "adapt.h"
-#include "defectptrs.h"
-#include "display.h"
-#include "exponential.h"
+#include "runtime/adapt.h"
+#include "defects/defectptrs.h"
+#include "endface/display.h"
+#include "endface/exponential.h"
 #include "ferrulix_export.h"
-#include "linevoting.h"
-#include "vectorfast.h"
+#include "defects/linevoting.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "sensitivity.h"
+#include "defects/sensitivity.h"
 
-#include "configlocation.h"
-#include "productid.h"
+#include "runtime/configlocation.h"
+#include "runtime/productid.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,9 +9,9 @@
 // broken file leaves the defaults (and what was read before the error), without a message.
 #pragma once
 
-#include "bstr.h"
-#include "cstring.h"
-#include "expatimpl.h"
+#include "runtime/bstr.h"
+#include "runtime/cstring.h"
+#include "runtime/expatimpl.h"
 #include "ferrulix_export.h"
 
 #include <cstdint>

@@ -11,7 +11,6 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/combineparticles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/packaging.cpp
 )
-target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 foreach(t tst_defectmasks tst_defectparticles tst_defectlinevoting tst_defectscratches tst_defectfocus tst_defectcombine tst_defectpackaging)

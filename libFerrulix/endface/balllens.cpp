@@ -1,8 +1,8 @@
-#include "balllens.h"
+#include "endface/balllens.h"
 
-#include "findhole.h"
-#include "imagemath.h"
-#include "imagevpa.h"
+#include "endface/findhole.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
 
 #include <algorithm>
 #include <cstring>

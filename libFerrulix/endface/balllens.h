@@ -3,9 +3,9 @@
 // and the dark dirt inside it found against an area-closed background.
 #pragma once
 
-#include "balllensresult.h"
-#include "display.h"
-#include "locationtools.h"
+#include "endface/balllensresult.h"
+#include "endface/display.h"
+#include "endface/locationtools.h"
 
 #include "ferrulix_export.h"
 

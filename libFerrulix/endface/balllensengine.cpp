@@ -1,10 +1,10 @@
-#include "balllensengine.h"
+#include "endface/balllensengine.h"
 
-#include "balllens.h"
-#include "ctime.h"
-#include "imagepreparation.h"
-#include "registry.h"
-#include "sensitivity.h"
+#include "endface/balllens.h"
+#include "runtime/ctime.h"
+#include "endface/imagepreparation.h"
+#include "runtime/registry.h"
+#include "defects/sensitivity.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 // engine's interface, on which the fiber-only settings are inert.
 #pragma once
 
-#include "comobject.h"
-#include "fiberengine.h"
+#include "runtime/comobject.h"
+#include "endface/fiberengine.h"
 
 #include "ferrulix_export.h"
 

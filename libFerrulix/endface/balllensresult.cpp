@@ -1,9 +1,9 @@
-#include "balllensresult.h"
+#include "endface/balllensresult.h"
 
-#include "cstring.h"
-#include "overlays.h"
-#include "recordio.h"
-#include "xmltext.h"
+#include "runtime/cstring.h"
+#include "profiles/overlays.h"
+#include "profiles/recordio.h"
+#include "profiles/xmltext.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,16 +6,16 @@
 // "blir" records, and answer the fiber result's interfaces from their own data.
 #pragma once
 
-#include "bitmap.h"
-#include "comobject.h"
+#include "binary/bitmap.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "imageinterfaces.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "propertybag.h"
-#include "rawresult.h"
-#include "resultinterfaces.h"
+#include "geometry/graphicoverlay.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "runtime/propertybag.h"
+#include "profiles/rawresult.h"
+#include "profiles/resultinterfaces.h"
 
 #include <ostream>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "circlevoting.h"
+#include "endface/circlevoting.h"
 
-#include "imagemath.h"
-#include "imagevpa.h"
-#include "linecaliper.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
+#include "geometry/linecaliper.h"
 
 #include <cfloat>
 #include <cmath>

@@ -3,10 +3,10 @@
 // and the two 64-ray edge measurements that refine and verify a located circle.
 #pragma once
 
-#include "display.h"
-#include "exponential.h"
-#include "locationtools.h"
-#include "vectorfast.h"
+#include "endface/display.h"
+#include "endface/exponential.h"
+#include "endface/locationtools.h"
+#include "runtime/vectorfast.h"
 
 #include "ferrulix_export.h"
 

@@ -1,4 +1,4 @@
-#include "display.h"
+#include "endface/display.h"
 
 CDisplay::CDisplay(IDisplay *display) : m_display(display) {}
 

@@ -2,8 +2,8 @@
 // display object an engine was given and hands it on to the steps it creates; no step draws.
 #pragma once
 
-#include "interfaceptr.h"
-#include "unknown.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/unknown.h"
 
 #include "ferrulix_export.h"
 

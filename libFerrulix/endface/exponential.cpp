@@ -1,6 +1,6 @@
 // The exponential draws of the circle searches, on the library's Mersenne Twister.
-#include "exponential.h"
-#include "random.h"
+#include "endface/exponential.h"
+#include "binary/random.h"
 
 #include <cmath>
 

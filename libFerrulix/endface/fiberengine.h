@@ -3,15 +3,15 @@
 // finder runs for which fiber kind, with which expected radius and spread).
 #pragma once
 
-#include "comobject.h"
-#include "focusquality.h"
-#include "interfaceptr.h"
-#include "locationtools.h"
-#include "unknown.h"
+#include "runtime/comobject.h"
+#include "defects/focusquality.h"
+#include "runtime/interfaceptr.h"
+#include "endface/locationtools.h"
+#include "runtime/unknown.h"
 
 #include "ferrulix_export.h"
 
-#include "bstr.h"
+#include "runtime/bstr.h"
 
 class IInspectionResult;
 

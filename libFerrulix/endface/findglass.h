@@ -3,8 +3,8 @@
 // that keeps the glass circle inside the hole.
 #pragma once
 
-#include "display.h"
-#include "locationtools.h"
+#include "endface/display.h"
+#include "endface/locationtools.h"
 
 #include "ferrulix_export.h"
 

@@ -1,8 +1,8 @@
-#include "findhole.h"
+#include "endface/findhole.h"
 
-#include "imagemath.h"
-#include "imagevpa.h"
-#include "splineimage.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
+#include "geometry/splineimage.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,9 +3,9 @@
 // on the image, and randomised circle voting on the image's edges.
 #pragma once
 
-#include "circlevoting.h"
-#include "display.h"
-#include "locationtools.h"
+#include "endface/circlevoting.h"
+#include "endface/display.h"
+#include "endface/locationtools.h"
 
 #include "ferrulix_export.h"
 

@@ -1,9 +1,9 @@
-#include "holefinders.h"
+#include "endface/holefinders.h"
 
-#include "imagemath.h"
-#include "imagepreparation.h"
-#include "imagevpa.h"
-#include "structuringelement.h"
+#include "image/imagemath.h"
+#include "endface/imagepreparation.h"
+#include "image/imagevpa.h"
+#include "filters/structuringelement.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -2,7 +2,7 @@
 // the inherited fields (centre, radius, found).
 #pragma once
 
-#include "findhole.h"
+#include "endface/findhole.h"
 
 #include "ferrulix_export.h"
 

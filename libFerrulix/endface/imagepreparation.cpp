@@ -1,8 +1,8 @@
-#include "imagepreparation.h"
+#include "endface/imagepreparation.h"
 
-#include "decompositions.h"
-#include "imagemath.h"
-#include "imagevpa.h"
+#include "geometry/decompositions.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
 
 #include <cmath>
 #include <cstring>

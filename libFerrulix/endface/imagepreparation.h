@@ -3,8 +3,8 @@
 // in its constructor; the result image is read from its field afterwards.
 #pragma once
 
-#include "display.h"
-#include "locationtools.h"
+#include "endface/display.h"
+#include "endface/locationtools.h"
 
 #include "ferrulix_export.h"
 

@@ -1,6 +1,6 @@
-#include "locationtools.h"
+#include "endface/locationtools.h"
 
-#include "shaperegion.h"
+#include "binary/shaperegion.h"
 
 
 namespace inspect {

@@ -2,12 +2,12 @@
 // images and bitmaps, disc and rectangle regions, blob contours and region run walks.
 #pragma once
 
-#include "bitmap.h"
-#include "ihistogram.h"
-#include "imageinterfaces.h"
-#include "interfaceptr.h"
-#include "polygon.h"
-#include "status.h"
+#include "binary/bitmap.h"
+#include "image/ihistogram.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "geometry/polygon.h"
+#include "runtime/status.h"
 
 #include "ferrulix_export.h"
 

@@ -14,7 +14,6 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/balllensengine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/balllensresult.cpp
 )
-target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_fiberlocation SOURCES ${ferrulix_tests}/tst_fiberlocation.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)

@@ -5,10 +5,10 @@
 // and area.
 #pragma once
 
-#include "filterimage.h"
-#include "imagemath.h"
-#include "median.h"
-#include "regionmask.h"
+#include "filters/filterimage.h"
+#include "image/imagemath.h"
+#include "filters/median.h"
+#include "filters/regionmask.h"
 
 #include <cstring>
 #include <memory>

@@ -4,10 +4,10 @@
 // thickening). Structures keep their shape or vanish as a whole; no grey value is computed.
 #pragma once
 
-#include "filterimage.h"
-#include "imagemath.h"
-#include "median.h"
-#include "regionmask.h"
+#include "filters/filterimage.h"
+#include "image/imagemath.h"
+#include "filters/median.h"
+#include "filters/regionmask.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "statistics.h"
+#include "filters/statistics.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "filterimage.h"
+#include "filters/filterimage.h"
 
-#include "guid.h"
-#include "registry.h"
+#include "runtime/guid.h"
+#include "runtime/registry.h"
 
 namespace filters {
 

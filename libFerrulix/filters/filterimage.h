@@ -5,9 +5,9 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "pixelbasics.h"
-#include "records.h"
-#include "status.h"
+#include "image/pixelbasics.h"
+#include "runtime/records.h"
+#include "runtime/status.h"
 
 #include <cmath>
 #include <cstdint>

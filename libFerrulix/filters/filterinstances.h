@@ -2,13 +2,13 @@
 // that includes the filter headers links those instances instead of compiling its own.
 #pragma once
 
-#include "areafilters.h"
-#include "attributefilters.h"
-#include "median.h"
-#include "neighbourhood.h"
-#include "rectmorphology.h"
-#include "semorphology.h"
-#include "statistics.h"
+#include "filters/areafilters.h"
+#include "filters/attributefilters.h"
+#include "filters/median.h"
+#include "filters/neighbourhood.h"
+#include "filters/rectmorphology.h"
+#include "filters/semorphology.h"
+#include "filters/statistics.h"
 
 namespace filters {
 

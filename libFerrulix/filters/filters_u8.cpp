@@ -1,7 +1,7 @@
 // Every filter for the 8-bit pixel type, compiled once into the library (one unit per pixel type,
 // so the four compile side by side).
 #define FX_FILTERS_INSTANTIATING
-#include "filterinstances.h"
+#include "filters/filterinstances.h"
 
 namespace filters {
 

@@ -1,4 +1,4 @@
-#include "imagefilters.h"
+#include "filters/imagefilters.h"
 
 namespace filters {
 

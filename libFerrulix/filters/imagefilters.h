@@ -3,9 +3,9 @@
 // The image's filter operations (imageoperations.cpp) run each filter through Call.
 #pragma once
 
-#include "filterimage.h"
-#include "filterinstances.h"
-#include "imagebase.h"
+#include "filters/filterimage.h"
+#include "filters/filterinstances.h"
+#include "image/imagebase.h"
 
 namespace filters {
 

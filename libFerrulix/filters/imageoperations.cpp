@@ -1,9 +1,9 @@
 // The filters as operations of the typed image: each binds this image and the source and runs
 // the filter on them (filters/imagefilters.h); filters that mark the display dirty set the
 // image's flag.
-#include "imagebase_p.h"
-#include "imagefilters.h"
-#include "splineimage.h"
+#include "image/imagebase_p.h"
+#include "filters/imagefilters.h"
+#include "geometry/splineimage.h"
 
 using namespace filters;
 

@@ -8,9 +8,9 @@
 // An iterator type provides Length(), const and non-const operator[] (int32_t) and operator==.
 #pragma once
 
-#include "records.h"
-#include "status.h"
-#include "vectorfast.h"
+#include "runtime/records.h"
+#include "runtime/status.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

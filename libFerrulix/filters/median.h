@@ -2,10 +2,10 @@
 // and a merged sorted window), the pixel record of the connected filters and its sort.
 #pragma once
 
-#include "filterimage.h"
-#include "simd.h"
-#include "simdkernels.h"
-#include "vectorfast.h"
+#include "filters/filterimage.h"
+#include "filters/simd.h"
+#include "filters/simdkernels.h"
+#include "runtime/vectorfast.h"
 
 #include <algorithm>
 #include <cmath>

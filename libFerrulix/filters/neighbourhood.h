@@ -5,10 +5,10 @@
 // marks the display dirty when it is done.
 #pragma once
 
-#include "filterimage.h"
-#include "imagemath.h"
-#include "simd.h"
-#include "simdkernels.h"
+#include "filters/filterimage.h"
+#include "image/imagemath.h"
+#include "filters/simd.h"
+#include "filters/simdkernels.h"
 
 #include <cmath>
 

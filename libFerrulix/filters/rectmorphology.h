@@ -3,10 +3,10 @@
 // the edge pixels. The whole band to process is written; the region of interest is not used.
 #pragma once
 
-#include "filterimage.h"
-#include "linefilters.h"
-#include "simd.h"
-#include "simdkernels.h"
+#include "filters/filterimage.h"
+#include "filters/linefilters.h"
+#include "filters/simd.h"
+#include "filters/simdkernels.h"
 
 #include <algorithm>
 #include <cstring>

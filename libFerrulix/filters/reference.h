@@ -3,7 +3,7 @@
 // beyond the edge are mapped per read (mirrored or clamped), never through an offset table.
 #pragma once
 
-#include "filterimage.h"
+#include "filters/filterimage.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,9 +4,9 @@
 // walked through its region-of-interest face.
 #pragma once
 
-#include "bitmap.h"
-#include "filterimage.h"
-#include "interfaceptr.h"
+#include "binary/bitmap.h"
+#include "filters/filterimage.h"
+#include "runtime/interfaceptr.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,11 +6,11 @@
 // call and always left as it was found.
 #pragma once
 
-#include "filterimage.h"
-#include "regionmask.h"
-#include "simd.h"
-#include "simdkernels.h"
-#include "structuringelement.h"
+#include "filters/filterimage.h"
+#include "filters/regionmask.h"
+#include "filters/simd.h"
+#include "filters/simdkernels.h"
+#include "filters/structuringelement.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "simd.h"
+#include "filters/simd.h"
 
 #include <atomic>
 #include <cstdlib>

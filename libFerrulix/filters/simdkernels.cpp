@@ -1,9 +1,9 @@
 // Each loop is written once, element by element in a form the compiler vectorises, and
 // compiled twice: as it stands (SSE2, the x86-64 baseline) and inside a function built for
 // AVX2. Integer arithmetic only, so both give the same values as the per-pixel forms.
-#include "simdkernels.h"
+#include "filters/simdkernels.h"
 
-#include "simd.h"
+#include "filters/simd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,7 +43,7 @@ FX_INLINE void Exchange(T &a, T &b)
     a = t;
 }
 
-#include "mediannetworks.h"
+#include "filters/mediannetworks.h"
 
 // Lanes of Bytes bytes of T, as the compiler's vector extension; min and max are element-wise.
 template <class T, int Bytes>

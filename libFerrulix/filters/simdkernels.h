@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "simd.h"
+#include "filters/simd.h"
 
 #include <cstddef>
 #include <cstdint>

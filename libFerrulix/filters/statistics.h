@@ -3,10 +3,10 @@
 // chamfer distance transform of a bitmap into a 16-bit image.
 #pragma once
 
-#include "bitmap.h"
-#include "filterimage.h"
-#include "imagemath.h"
-#include "median.h"
+#include "binary/bitmap.h"
+#include "filters/filterimage.h"
+#include "image/imagemath.h"
+#include "filters/median.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "structuringelement.h"
+#include "filters/structuringelement.h"
 
-#include "guid.h"
-#include "imagemath.h"
-#include "registry.h"
+#include "runtime/guid.h"
+#include "image/imagemath.h"
+#include "runtime/registry.h"
 
 #include <cmath>
 

@@ -3,11 +3,11 @@
 // (one table per bit position of the anchor pixel in its byte).
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "ids.h"
-#include "unknown.h"
-#include "vectorfast.h"
+#include "runtime/ids.h"
+#include "runtime/unknown.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

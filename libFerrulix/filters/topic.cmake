@@ -14,7 +14,6 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagefilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imageoperations.cpp
 )
-target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 foreach(t tst_fastpaths tst_neighbourhoodfilters tst_morphology tst_areafilters tst_localstatistics tst_attributefilters tst_imagefilters)

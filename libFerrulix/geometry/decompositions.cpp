@@ -1,8 +1,8 @@
-#include "decompositions.h"
+#include "geometry/decompositions.h"
 
-#include "imagemath.h"
-#include "matrixproducts.h"
-#include "status.h"
+#include "image/imagemath.h"
+#include "geometry/matrixproducts.h"
+#include "runtime/status.h"
 
 #include <cmath>
 #include <cstdlib>

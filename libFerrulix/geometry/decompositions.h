@@ -7,8 +7,8 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "matrix.h"
-#include "vectorfast.h"
+#include "runtime/matrix.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

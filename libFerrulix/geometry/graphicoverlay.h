@@ -5,9 +5,9 @@
 // getter frees the handle it is given and stores a new copy in its place.
 #pragma once
 
-#include "bstr.h"
-#include "platformshims.h"
-#include "unknown.h"
+#include "runtime/bstr.h"
+#include "runtime/platformshims.h"
+#include "runtime/unknown.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The surface fits of the typed image: least-squares fits over the region of interest, robust
 // fits from random pixel samples scored by their smallest squared residuals, and corrections
 // that remove a fitted surface while keeping the fit's mean level.
-#include "imagebase_p.h"
-#include "imagemath.h"
-#include "surfacefits.h"
+#include "image/imagebase_p.h"
+#include "image/imagemath.h"
+#include "geometry/surfacefits.h"
 
 #include <algorithm>
 #include <cmath>

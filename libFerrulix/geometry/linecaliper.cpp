@@ -1,8 +1,8 @@
-#include "linecaliper.h"
+#include "geometry/linecaliper.h"
 
-#include "imagemath.h"
-#include "imagevpa.h"
-#include "registry.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
+#include "runtime/registry.h"
 
 #include <cmath>
 

@@ -4,14 +4,14 @@
 // forwards to.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "ids.h"
-#include "imageinterfaces.h"
-#include "interfaceptr.h"
-#include "linegraphicoverlay.h"
-#include "vectorfast.h"
+#include "geometry/graphicoverlay.h"
+#include "runtime/ids.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "geometry/linegraphicoverlay.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

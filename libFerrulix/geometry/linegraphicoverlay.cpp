@@ -1,8 +1,8 @@
-#include "linegraphicoverlay.h"
+#include "geometry/linegraphicoverlay.h"
 
-#include "linesegment.h"
-#include "persistendian.h"
-#include "registry.h"
+#include "geometry/linesegment.h"
+#include "runtime/persistendian.h"
+#include "runtime/registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 // bounding box. The line caliper draws with one.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "ids.h"
-#include "persist.h"
+#include "geometry/graphicoverlay.h"
+#include "runtime/ids.h"
+#include "runtime/persist.h"
 
 #include <cstdint>
 

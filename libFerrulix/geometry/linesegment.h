@@ -3,7 +3,7 @@
 // chessboard length.
 #pragma once
 
-#include "status.h"
+#include "runtime/status.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // refused by throwing E_INVALIDARG (callers inside the library catch every exception).
 #pragma once
 
-#include "matrix.h"
-#include "status.h"
+#include "runtime/matrix.h"
+#include "runtime/status.h"
 
 #include <cstdint>
 

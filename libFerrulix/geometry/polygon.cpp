@@ -1,8 +1,8 @@
-#include "polygon.h"
+#include "geometry/polygon.h"
 
-#include "imagemath.h"
-#include "persistendian.h"
-#include "registry.h"
+#include "image/imagemath.h"
+#include "runtime/persistendian.h"
+#include "runtime/registry.h"
 
 #include <algorithm>
 #include <cmath>

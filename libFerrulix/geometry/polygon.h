@@ -5,14 +5,14 @@
 // stores itself in the "poly" stream.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "ids.h"
-#include "linesegment.h"
-#include "persiststreaminitex.h"
-#include "uniformrandom.h"
-#include "vectorfast.h"
+#include "geometry/graphicoverlay.h"
+#include "runtime/ids.h"
+#include "geometry/linesegment.h"
+#include "runtime/persiststreaminitex.h"
+#include "geometry/uniformrandom.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

@@ -2,10 +2,10 @@
 // into one keyhole ring, triangulated by ear clipping, linked into the dual tree of the
 // triangles; the sleeve of triangles between the two copies of the bridge vertex is walked by
 // the funnel algorithm, which emits the shortest path.
-#include "imagemath.h"
-#include "interfaceptr.h"
-#include "polygon.h"
-#include "triangulation.h"
+#include "image/imagemath.h"
+#include "runtime/interfaceptr.h"
+#include "geometry/polygon.h"
+#include "geometry/triangulation.h"
 
 #include <algorithm>
 #include <cfloat>

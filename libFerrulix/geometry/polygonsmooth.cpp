@@ -1,9 +1,9 @@
 // Pseudo-closing and opening of a polygon: corners cut by chamfers whose size follows a disc,
 // and circular arcs appended as vertices.
-#include "polygonsmooth.h"
+#include "geometry/polygonsmooth.h"
 
-#include "imagemath.h"
-#include "interfaceptr.h"
+#include "image/imagemath.h"
+#include "runtime/interfaceptr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // the points it emits.
 #pragma once
 
-#include "polygon.h"
+#include "geometry/polygon.h"
 
 struct CVerticeEx : public SVertice
 {

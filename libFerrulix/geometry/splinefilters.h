@@ -4,9 +4,9 @@
 // whole-sample mirroring; all arithmetic is single precision.
 #pragma once
 
-#include "imageinterfaces.h"
-#include "imagevpa.h"
-#include "pixelbasics.h"
+#include "image/imageinterfaces.h"
+#include "image/imagevpa.h"
+#include "image/pixelbasics.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,10 +1,10 @@
-#include "splineimage.h"
+#include "geometry/splineimage.h"
 
-#include "bitmap.h"
-#include "image.h"
-#include "imagemath.h"
-#include "registry.h"
-#include "splinefilters.h"
+#include "binary/bitmap.h"
+#include "image/image.h"
+#include "image/imagemath.h"
+#include "runtime/registry.h"
+#include "geometry/splinefilters.h"
 
 #include <algorithm>
 #include <cmath>

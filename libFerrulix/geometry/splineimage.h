@@ -3,11 +3,11 @@
 // (IImageVPA, IImageVPAExPlus, IImageProcess).
 #pragma once
 
-#include "comobject.h"
-#include "imageinterfaces.h"
-#include "splinefilters.h"
-#include "interfaceptr.h"
-#include "tearoff.h"
+#include "runtime/comobject.h"
+#include "image/imageinterfaces.h"
+#include "geometry/splinefilters.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/tearoff.h"
 
 #include <cstdint>
 

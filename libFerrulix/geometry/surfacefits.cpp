@@ -1,9 +1,9 @@
-#include "surfacefits.h"
+#include "geometry/surfacefits.h"
 
-#include "decompositions.h"
-#include "imagemath.h"
-#include "matrixproducts.h"
-#include "status.h"
+#include "geometry/decompositions.h"
+#include "image/imagemath.h"
+#include "geometry/matrixproducts.h"
+#include "runtime/status.h"
 
 #include <cstring>
 #include <limits>

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "fitrecords.h"
-#include "matrix.h"
-#include "vectorfast.h"
+#include "geometry/fitrecords.h"
+#include "runtime/matrix.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // of the dual tree, and the triangle of the ear test.
 #pragma once
 
-#include "vectorfast.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 #include <set>

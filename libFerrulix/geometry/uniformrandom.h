@@ -4,7 +4,7 @@
 // with truncating division.
 #pragma once
 
-#include "status.h"
+#include "runtime/status.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "chunk.h"
+#include "image/chunk.h"
 
-#include "imagemath.h"
-#include "imagereport.h"
+#include "image/imagemath.h"
+#include "image/imagereport.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "pngcore.h"
-#include "records.h"
-#include "stream.h"
+#include "image/pngcore.h"
+#include "runtime/records.h"
+#include "runtime/stream.h"
 
 #include <cstdint>
 #include <string>

@@ -1,15 +1,15 @@
 // Stream framing of PNG chunks, the private data and text entries, and the image data of a
 // typed image.
-#include "chunk.h"
+#include "image/chunk.h"
 
-#include "filestream.h"
-#include "imageinterfaces.h"
-#include "imagemath.h"
-#include "imagereport.h"
-#include "imagevpa.h"
-#include "interfaceptr.h"
-#include "pngentries.h"
-#include "streamio.h"
+#include "runtime/filestream.h"
+#include "image/imageinterfaces.h"
+#include "image/imagemath.h"
+#include "image/imagereport.h"
+#include "image/imagevpa.h"
+#include "runtime/interfaceptr.h"
+#include "image/pngentries.h"
+#include "runtime/streamio.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "graymeasurements.h"
+#include "image/graymeasurements.h"
 
-#include "imagemath.h"
+#include "image/imagemath.h"
 
 namespace measure {
 

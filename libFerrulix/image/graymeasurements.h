@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "imageinterfaces.h"
+#include "image/imageinterfaces.h"
 
 namespace measure {
 

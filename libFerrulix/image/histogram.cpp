@@ -1,6 +1,6 @@
-#include "histogram.h"
+#include "image/histogram.h"
 
-#include "registry.h"
+#include "runtime/registry.h"
 
 #include <new>
 

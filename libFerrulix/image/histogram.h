@@ -1,9 +1,9 @@
 // CHistogram: the reference-counted histogram object (class id CLSID_FiberHistogram).
 #pragma once
 
-#include "comobject.h"
-#include "histogramcore.h"
-#include "ihistogram.h"
+#include "runtime/comobject.h"
+#include "image/histogramcore.h"
+#include "image/ihistogram.h"
 
 class FERRULIX_EXPORT CHistogram : public CComObjectRootEx<CComSingleThreadModel>,
                                    public CComCoClass<CHistogram, &CLSID_FiberHistogram>,

@@ -1,7 +1,7 @@
-#include "histogramcore.h"
+#include "image/histogramcore.h"
 
-#include "imagemath.h"
-#include "pixelbasics.h"
+#include "image/imagemath.h"
+#include "image/pixelbasics.h"
 
 #include <cfloat>
 #include <cmath>

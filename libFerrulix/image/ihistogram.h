@@ -1,7 +1,7 @@
 // IHistogram: counts in equal-width bins over a value range, their statistics and thresholds.
 #pragma once
 
-#include "unknown.h"
+#include "runtime/unknown.h"
 
 #include <cstdint>
 

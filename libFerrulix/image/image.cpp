@@ -1,12 +1,12 @@
-#include "image.h"
+#include "image/image.h"
 
-#include "filestream.h"
-#include "imagebase.h"
-#include "imageformat.h"
-#include "persistendian.h"
-#include "pngentries.h"
-#include "registry.h"
-#include "streamio.h"
+#include "runtime/filestream.h"
+#include "image/imagebase.h"
+#include "image/imageformat.h"
+#include "runtime/persistendian.h"
+#include "image/pngentries.h"
+#include "runtime/registry.h"
+#include "runtime/streamio.h"
 
 #include <string>
 

@@ -4,11 +4,11 @@
 // 1.0, data-type code) in front of the part's stream.
 #pragma once
 
-#include "comobject.h"
-#include "imageinterfaces.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "tearoff.h"
+#include "runtime/comobject.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "runtime/tearoff.h"
 
 class FERRULIX_EXPORT CImage : public CComObjectRootEx<CComMultiThreadModel>,
                                public CComCoClass<CImage, &CLSID_FiberImage>,

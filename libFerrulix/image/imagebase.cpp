@@ -1,10 +1,10 @@
 // Construction, identity, creation, buffers and pixel access of the typed image.
-#include "imagebase_p.h"
+#include "image/imagebase_p.h"
 
-#include "filestream.h"
-#include "imageformat.h"
-#include "persistendian.h"
-#include "streamio.h"
+#include "runtime/filestream.h"
+#include "image/imageformat.h"
+#include "runtime/persistendian.h"
+#include "runtime/streamio.h"
 
 #include <cstring>
 

@@ -7,19 +7,19 @@
 // for long double.
 #pragma once
 
-#include "chunk.h"
-#include "comobject.h"
-#include "graymeasurements.h"
-#include "imageinterfaces.h"
-#include "imagemath.h"
-#include "imagevpa.h"
-#include "interfaceptr.h"
-#include "persiststreaminitex.h"
-#include "pngentries.h"
-#include "propertybag.h"
-#include "surfacefits.h"
-#include "tearoff.h"
-#include "uniformrandom.h"
+#include "image/chunk.h"
+#include "runtime/comobject.h"
+#include "image/graymeasurements.h"
+#include "image/imageinterfaces.h"
+#include "image/imagemath.h"
+#include "image/imagevpa.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persiststreaminitex.h"
+#include "image/pngentries.h"
+#include "runtime/propertybag.h"
+#include "geometry/surfacefits.h"
+#include "runtime/tearoff.h"
+#include "geometry/uniformrandom.h"
 
 #include <cstdint>
 #include <memory>

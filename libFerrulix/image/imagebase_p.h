@@ -1,10 +1,10 @@
 // Member templates and helpers shared by the sources of the typed image.
 #pragma once
 
-#include "imagebase.h"
-#include "imagereport.h"
-#include "pixelbasics.h"
-#include "registry.h"
+#include "image/imagebase.h"
+#include "image/imagereport.h"
+#include "image/pixelbasics.h"
+#include "runtime/registry.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "imageformat.h"
+#include "image/imageformat.h"
 
-#include "chunk.h"
-#include "streamio.h"
+#include "image/chunk.h"
+#include "runtime/streamio.h"
 
 ImageFileKind SniffImageFile(IStream *stream)
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "stream.h"
+#include "runtime/stream.h"
 
 enum class ImageFileKind { Other, Bmp, Png, Ppm };
 

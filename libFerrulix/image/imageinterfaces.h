@@ -4,12 +4,12 @@
 // read through (IRegionOfInterest), with the records they exchange.
 #pragma once
 
-#include "bstr.h"
-#include "fitrecords.h"
-#include "platformshims.h"
-#include "records.h"
-#include "stream.h"
-#include "unknown.h"
+#include "runtime/bstr.h"
+#include "geometry/fitrecords.h"
+#include "runtime/platformshims.h"
+#include "runtime/records.h"
+#include "runtime/stream.h"
+#include "runtime/unknown.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "imagemath.h"
+#include "image/imagemath.h"
 
 #include <cmath>
 #include <cstring>

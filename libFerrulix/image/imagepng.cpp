@@ -1,9 +1,9 @@
 // PNG reading and writing of the typed image, its text and private data lists, and the BMP
 // reader of the 8-bit image.
-#include "imagebase_p.h"
+#include "image/imagebase_p.h"
 
-#include "filestream.h"
-#include "streamio.h"
+#include "runtime/filestream.h"
+#include "runtime/streamio.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Display and processing settings, conversions, histograms, tables, point operations and
 // grey measurements of the typed image.
-#include "imagebase_p.h"
+#include "image/imagebase_p.h"
 
-#include "bitmap.h"
-#include "histogram.h"
+#include "binary/bitmap.h"
+#include "image/histogram.h"
 
 #include <cstdio>
 #include <cstring>

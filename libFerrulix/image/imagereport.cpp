@@ -1,4 +1,4 @@
-#include "imagereport.h"
+#include "image/imagereport.h"
 
 #include <cstdio>
 

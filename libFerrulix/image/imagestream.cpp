@@ -1,9 +1,9 @@
 // The typed image stream: tag "imba", version 1.3, geometry, offset table, zlib-compressed
 // pixels, settings, text and private entries and the property bag, all little-endian.
-#include "imagebase_p.h"
+#include "image/imagebase_p.h"
 
-#include "persistendian.h"
-#include "streamio.h"
+#include "runtime/persistendian.h"
+#include "runtime/streamio.h"
 
 #include <zlib.h>
 

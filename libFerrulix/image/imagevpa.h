@@ -4,8 +4,8 @@
 // one call.
 #pragma once
 
-#include "imageinterfaces.h"
-#include "pixelbasics.h"
+#include "image/imageinterfaces.h"
+#include "image/pixelbasics.h"
 
 #include <cstdint>
 #include <limits>

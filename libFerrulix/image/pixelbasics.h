@@ -3,7 +3,7 @@
 // traits of the four pixel types, and one view of a band with its mirrored lines.
 #pragma once
 
-#include "imageinterfaces.h"
+#include "image/imageinterfaces.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // ascending location.
 #pragma once
 
-#include "vectorfast.h"
+#include "runtime/vectorfast.h"
 
 #include <algorithm>
 #include <cstdint>

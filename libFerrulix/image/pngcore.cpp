@@ -1,4 +1,4 @@
-#include "pngcore.h"
+#include "image/pngcore.h"
 
 #include <cmath>
 #include <cstdlib>

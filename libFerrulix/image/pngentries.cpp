@@ -1,8 +1,8 @@
-#include "pngentries.h"
+#include "image/pngentries.h"
 
-#include "filestream.h"
-#include "persistendian.h"
-#include "streamio.h"
+#include "runtime/filestream.h"
+#include "runtime/persistendian.h"
+#include "runtime/streamio.h"
 
 #include <vector>
 

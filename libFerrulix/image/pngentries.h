@@ -2,11 +2,11 @@
 // files and its own stream.
 #pragma once
 
-#include "bstr.h"
+#include "runtime/bstr.h"
 #include "ferrulix_export.h"
-#include "ids.h"
-#include "interfaceptr.h"
-#include "stream.h"
+#include "runtime/ids.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/stream.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "detailedresult.h"
+#include "profiles/detailedresult.h"
 
-#include "cstring.h"
-#include "recordio.h"
+#include "runtime/cstring.h"
+#include "profiles/recordio.h"
 
 #include <climits>
 #include <sstream>

@@ -4,14 +4,14 @@
 // tips.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "rawresult.h"
-#include "resultinterfaces.h"
-#include "zoneresult.h"
+#include "geometry/graphicoverlay.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "profiles/rawresult.h"
+#include "profiles/resultinterfaces.h"
+#include "profiles/zoneresult.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "endfaceprofile.h"
+#include "profiles/endfaceprofile.h"
 
-#include "recordio.h"
-#include "registry.h"
+#include "profiles/recordio.h"
+#include "runtime/registry.h"
 
 #include <cmath>
 

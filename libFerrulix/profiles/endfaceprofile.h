@@ -3,13 +3,13 @@
 // its "inpr" record, the ".pro" file format.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "profileinterfaces.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "productid.h"
-#include "propertybag.h"
+#include "profiles/profileinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "runtime/productid.h"
+#include "runtime/propertybag.h"
 
 class FERRULIX_EXPORT CInspectionProfile : public CComObjectRootEx<CComSingleThreadModel>,
                                            public CComCoClass<CInspectionProfile, &CLSID_InspectionProfile>,

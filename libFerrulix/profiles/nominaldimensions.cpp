@@ -1,4 +1,4 @@
-#include "nominaldimensions.h"
+#include "profiles/nominaldimensions.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "overlays.h"
+#include "profiles/overlays.h"
 
-#include "imagemath.h"
-#include "linegraphicoverlay.h"
-#include "recordio.h"
-#include "registry.h"
+#include "image/imagemath.h"
+#include "geometry/linegraphicoverlay.h"
+#include "profiles/recordio.h"
+#include "runtime/registry.h"
 
 #include <climits>
 #include <cmath>

@@ -3,13 +3,13 @@
 // done in this library.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "ids.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "platformshims.h"
+#include "geometry/graphicoverlay.h"
+#include "runtime/ids.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "runtime/platformshims.h"
 
 class ICircleGraphicOverlay : public IGraphicOverlay {
 public:

@@ -1,7 +1,7 @@
-#include "particle.h"
+#include "profiles/particle.h"
 
-#include "recordio.h"
-#include "xmltext.h"
+#include "profiles/recordio.h"
+#include "profiles/xmltext.h"
 
 #include <sstream>
 

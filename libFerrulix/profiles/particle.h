@@ -3,12 +3,12 @@
 // clears; its XML element, CSV row and "part" record.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "propertybag.h"
-#include "resultinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "runtime/propertybag.h"
+#include "profiles/resultinterfaces.h"
 
 #include <ostream>
 

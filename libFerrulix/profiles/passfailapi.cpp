@@ -1,9 +1,9 @@
-#include "passfailapi.h"
+#include "profiles/passfailapi.h"
 
-#include "configlocation.h"
-#include "filestream.h"
-#include "endfaceprofile.h"
-#include "passfailstate.h"
+#include "runtime/configlocation.h"
+#include "runtime/filestream.h"
+#include "profiles/endfaceprofile.h"
+#include "profiles/passfailstate.h"
 
 #include <climits>
 #include <cstdarg>

@@ -1,9 +1,9 @@
 // The steps of a pass/fail run after the engine: judging, highlighting, mask and texts.
-#include "bitmap.h"
-#include "detailedresult.h"
-#include "endfaceprofile.h"
-#include "passfailstate.h"
-#include "rawresult.h"
+#include "binary/bitmap.h"
+#include "profiles/detailedresult.h"
+#include "profiles/endfaceprofile.h"
+#include "profiles/passfailstate.h"
+#include "profiles/rawresult.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,14 +1,14 @@
 // PassFailAPI_Exec: one pass/fail inspection of one grey frame under the current profile and
 // calibration factor, handing back the detailed and raw XML texts and the pass/fail mask.
-#include "passfailapi.h"
+#include "profiles/passfailapi.h"
 
-#include "bitmap.h"
-#include "detailedresult.h"
-#include "imageinterfaces.h"
-#include "fiberengine.h"
-#include "endfaceprofile.h"
-#include "passfailstate.h"
-#include "rawresult.h"
+#include "binary/bitmap.h"
+#include "profiles/detailedresult.h"
+#include "image/imageinterfaces.h"
+#include "endface/fiberengine.h"
+#include "profiles/endfaceprofile.h"
+#include "profiles/passfailstate.h"
+#include "profiles/rawresult.h"
 
 #include <cstdio>
 #include <cstring>

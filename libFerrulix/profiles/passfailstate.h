@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "profileinterfaces.h"
+#include "profiles/profileinterfaces.h"
 
 namespace passfail {
 

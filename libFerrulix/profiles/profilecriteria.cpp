@@ -1,13 +1,13 @@
-#include "profilecriteria.h"
+#include "profiles/profilecriteria.h"
 
-#include "cstring.h"
-#include "profilezone.h"
-#include "detailedresult.h"
-#include "imagemath.h"
-#include "propertybag.h"
-#include "rawresult.h"
-#include "recordio.h"
-#include "registry.h"
+#include "runtime/cstring.h"
+#include "profiles/profilezone.h"
+#include "profiles/detailedresult.h"
+#include "image/imagemath.h"
+#include "runtime/propertybag.h"
+#include "profiles/rawresult.h"
+#include "profiles/recordio.h"
+#include "runtime/registry.h"
 
 #include <cfloat>
 

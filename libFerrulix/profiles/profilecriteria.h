@@ -2,12 +2,12 @@
 // ring gap limit and the core saturation limit, and their "icri" record.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "profileinterfaces.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "vectorfast.h"
+#include "profiles/profileinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "runtime/vectorfast.h"
 
 #include <vector>
 

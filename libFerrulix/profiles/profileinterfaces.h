@@ -3,9 +3,9 @@
 // and stores a new copy that the caller frees.
 #pragma once
 
-#include "bstr.h"
-#include "ids.h"
-#include "unknown.h"
+#include "runtime/bstr.h"
+#include "runtime/ids.h"
+#include "runtime/unknown.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "profilezone.h"
+#include "profiles/profilezone.h"
 
-#include "cstring.h"
-#include "overlays.h"
-#include "rawresult.h"
-#include "recordio.h"
-#include "zoneresult.h"
+#include "runtime/cstring.h"
+#include "profiles/overlays.h"
+#include "profiles/rawresult.h"
+#include "profiles/recordio.h"
+#include "profiles/zoneresult.h"
 
 #include <algorithm>
 #include <vector>

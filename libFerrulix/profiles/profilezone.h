@@ -2,12 +2,12 @@
 // hole centre) with its limits for dirt, chips, defects and scratches, and its "inzn" record.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "profileinterfaces.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "resultinterfaces.h"
+#include "profiles/profileinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "profiles/resultinterfaces.h"
 
 #include <cfloat>
 #include <climits>

@@ -1,9 +1,9 @@
-#include "rawresult.h"
+#include "profiles/rawresult.h"
 
-#include "cstring.h"
-#include "polygon.h"
-#include "recordio.h"
-#include "xmltext.h"
+#include "runtime/cstring.h"
+#include "geometry/polygon.h"
+#include "profiles/recordio.h"
+#include "profiles/xmltext.h"
 
 #include <cfloat>
 #include <climits>

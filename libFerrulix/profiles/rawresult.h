@@ -4,20 +4,20 @@
 // findings (rings, particle masks, pass/fail masks, scratch lines) with their tool tips.
 #pragma once
 
-#include "bitmap.h"
-#include "comobject.h"
+#include "binary/bitmap.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "imageinterfaces.h"
-#include "interfaceptr.h"
-#include "overlays.h"
-#include "particle.h"
-#include "persist.h"
-#include "productid.h"
-#include "propertybag.h"
-#include "records.h"
-#include "resultinterfaces.h"
-#include "scratch.h"
+#include "geometry/graphicoverlay.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "profiles/overlays.h"
+#include "profiles/particle.h"
+#include "runtime/persist.h"
+#include "runtime/productid.h"
+#include "runtime/propertybag.h"
+#include "runtime/records.h"
+#include "profiles/resultinterfaces.h"
+#include "profiles/scratch.h"
 
 #include <ostream>
 #include <vector>

@@ -4,8 +4,8 @@
 // status (or E_FAIL) as the persistence layer does.
 #pragma once
 
-#include "interfaceptr.h"
-#include "persistendian.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persistendian.h"
 
 #include <cstdint>
 #include <initializer_list>

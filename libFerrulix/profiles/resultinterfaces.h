@@ -2,10 +2,10 @@
 // Strings are heap string handles (BSTR).
 #pragma once
 
-#include "bstr.h"
-#include "ids.h"
-#include "profileinterfaces.h"
-#include "unknown.h"
+#include "runtime/bstr.h"
+#include "runtime/ids.h"
+#include "profiles/profileinterfaces.h"
+#include "runtime/unknown.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "scratch.h"
+#include "profiles/scratch.h"
 
-#include "imagemath.h"
-#include "overlays.h"
-#include "polygon.h"
-#include "recordio.h"
-#include "xmltext.h"
+#include "image/imagemath.h"
+#include "profiles/overlays.h"
+#include "geometry/polygon.h"
+#include "profiles/recordio.h"
+#include "profiles/xmltext.h"
 
 #include <cmath>
 #include <sstream>

@@ -4,13 +4,13 @@
 // and "scra" record, and its geometric tests.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "graphicoverlay.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "propertybag.h"
-#include "resultinterfaces.h"
+#include "geometry/graphicoverlay.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "runtime/propertybag.h"
+#include "profiles/resultinterfaces.h"
 
 #include <ostream>
 

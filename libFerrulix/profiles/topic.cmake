@@ -16,7 +16,6 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/passfailapi.cpp
   ${CMAKE_CURRENT_LIST_DIR}/passfailjudge.cpp
 )
-target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 # The pass/fail run needs the fiber engine of endface/.
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../endface/fiberengine.h)
   target_sources(Ferrulix PRIVATE ${CMAKE_CURRENT_LIST_DIR}/passfailrun.cpp)
@@ -39,7 +38,7 @@ instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS in
 instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)
 # The C interface exactly as its caller meets it: the built library loaded with dlopen().
 instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300)
-target_include_directories(tst_passfailapi PRIVATE ${ferrulix_tests} $<TARGET_PROPERTY:Ferrulix,INTERFACE_INCLUDE_DIRECTORIES>)
+target_include_directories(tst_passfailapi PRIVATE $<TARGET_PROPERTY:Ferrulix,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(tst_passfailapi PRIVATE DEFECT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
 target_compile_definitions(tst_passfailapi PRIVATE FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
 add_dependencies(tst_passfailapi Ferrulix)

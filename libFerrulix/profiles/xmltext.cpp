@@ -1,4 +1,4 @@
-#include "xmltext.h"
+#include "profiles/xmltext.h"
 
 std::string xmltext::Escape(const std::string& text)
 {

@@ -1,7 +1,7 @@
-#include "zoneresult.h"
+#include "profiles/zoneresult.h"
 
-#include "recordio.h"
-#include "xmltext.h"
+#include "profiles/recordio.h"
+#include "profiles/xmltext.h"
 
 #include <sstream>
 

@@ -3,14 +3,14 @@
 // element and "izre" record.
 #pragma once
 
-#include "comobject.h"
-#include "cstring.h"
+#include "runtime/comobject.h"
+#include "runtime/cstring.h"
 #include "ferrulix_export.h"
-#include "interfaceptr.h"
-#include "overlays.h"
-#include "persist.h"
-#include "propertybag.h"
-#include "resultinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "profiles/overlays.h"
+#include "runtime/persist.h"
+#include "runtime/propertybag.h"
+#include "profiles/resultinterfaces.h"
 
 #include <ostream>
 

@@ -2,7 +2,7 @@
 // owns one reference on its object.
 #pragma once
 
-#include "vectorfast.h"
+#include "runtime/vectorfast.h"
 
 // Holds one smart pointer. It has no address-of operator of its own, so taking a holder's
 // address leaves its smart pointer alone.

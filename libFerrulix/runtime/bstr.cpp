@@ -1,4 +1,4 @@
-#include "bstr.h"
+#include "runtime/bstr.h"
 
 #include <cstring>
 

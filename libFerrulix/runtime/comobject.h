@@ -14,10 +14,10 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "guid.h"
-#include "status.h"
-#include "unknown.h"
-#include "vectorfast.h"
+#include "runtime/guid.h"
+#include "runtime/status.h"
+#include "runtime/unknown.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

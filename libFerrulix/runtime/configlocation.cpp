@@ -1,4 +1,4 @@
-#include "configlocation.h"
+#include "runtime/configlocation.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // through the pass/fail interface, the look-up of a file name in it, and the path splitter.
 #pragma once
 
-#include "cstring.h"
+#include "runtime/cstring.h"
 #include "ferrulix_export.h"
 
 // Replaces the stored location (a directory, normally ending in a slash, or a file path in

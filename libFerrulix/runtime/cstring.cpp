@@ -1,4 +1,4 @@
-#include "cstring.h"
+#include "runtime/cstring.h"
 
 #include <cstdio>
 #include <cstring>

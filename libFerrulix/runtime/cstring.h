@@ -2,9 +2,9 @@
 // handled as unsigned bytes. Indices and counts are the caller's to keep within the text.
 #pragma once
 
-#include "bstr.h"
+#include "runtime/bstr.h"
 #include "ferrulix_export.h"
-#include "vectorfast.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdarg>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ctime.h"
+#include "runtime/ctime.h"
 
 CTime CTime::GetCurrentTime()
 {

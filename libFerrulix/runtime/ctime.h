@@ -1,7 +1,7 @@
 // Wall-clock time (CTime) and elapsed time (CTimer).
 #pragma once
 
-#include "cstring.h"
+#include "runtime/cstring.h"
 #include "ferrulix_export.h"
 
 #include <cstdint>

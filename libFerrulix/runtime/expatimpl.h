@@ -6,10 +6,10 @@
 // and may hide OnPostCreate(). Load(path) parses a whole file.
 #pragma once
 
-#include "filestream.h"
-#include "interfaceptr.h"
-#include "status.h"
-#include "vectorfast.h"
+#include "runtime/filestream.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/status.h"
+#include "runtime/vectorfast.h"
 
 #include <cctype>
 #include <cstring>

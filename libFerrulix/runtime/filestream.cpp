@@ -1,7 +1,7 @@
-#include "filestream.h"
+#include "runtime/filestream.h"
 
-#include "guid.h"
-#include "ids.h"
+#include "runtime/guid.h"
+#include "runtime/ids.h"
 
 #include <cstring>
 #include <fcntl.h>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "stream.h"
-#include "vectorfast.h"
+#include "runtime/stream.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // Values of the interface ids and class ids.
-#include "ids.h"
+#include "runtime/ids.h"
 
 const _GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 const _GUID CLSID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};

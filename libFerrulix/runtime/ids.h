@@ -5,7 +5,7 @@
 // object streams and compared by value: their values are fixed.
 #pragma once
 
-#include "guid.h"
+#include "runtime/guid.h"
 
 FERRULIX_EXPORT extern const _GUID IID_IUnknown;
 FERRULIX_EXPORT extern const _GUID IID_ISupportErrorInfo;

@@ -8,9 +8,9 @@
 // pointer to that class), in which case the second argument is the id of its main interface.
 #pragma once
 
-#include "guid.h"
-#include "registry.h"
-#include "unknown.h"
+#include "runtime/guid.h"
+#include "runtime/registry.h"
+#include "runtime/unknown.h"
 
 template <class I, const _GUID* piid>
 class InterfacePtr {

@@ -3,7 +3,7 @@
 // [1..rows][1..columns] of the numerical routines. No index is checked.
 #pragma once
 
-#include "vectorfast.h"
+#include "runtime/vectorfast.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // allowed on an object already initialised.
 #pragma once
 
-#include "stream.h"
-#include "unknown.h"
+#include "runtime/stream.h"
+#include "runtime/unknown.h"
 
 class IPersist : public IUnknown {
 public:

@@ -1,6 +1,6 @@
-#include "persistendian.h"
+#include "runtime/persistendian.h"
 
-#include "registry.h"
+#include "runtime/registry.h"
 
 #include <new>
 #include <vector>

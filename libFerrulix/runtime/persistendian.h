@@ -4,15 +4,15 @@
 // status, 0x80030103 for a short write, 0x80004005 for a short read.
 #pragma once
 
-#include "bstr.h"
+#include "runtime/bstr.h"
 #include "ferrulix_export.h"
-#include "guid.h"
-#include "interfaceptr.h"
-#include "persist.h"
-#include "platformshims.h"
-#include "records.h"
-#include "stream.h"
-#include "variant.h"
+#include "runtime/guid.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
+#include "runtime/platformshims.h"
+#include "runtime/records.h"
+#include "runtime/stream.h"
+#include "runtime/variant.h"
 
 #include <cstdint>
 #include <cstring>

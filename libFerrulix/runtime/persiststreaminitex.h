@@ -5,8 +5,8 @@
 // initialised and dirty flags and turns exceptions into 0x80004005.
 #pragma once
 
-#include "persist.h"
-#include "status.h"
+#include "runtime/persist.h"
+#include "runtime/status.h"
 
 template <class T, const _GUID* pclsid>
 class CPersistStreamInitEx : public IPersistStreamInitEx {

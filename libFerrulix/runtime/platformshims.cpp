@@ -1,4 +1,4 @@
-#include "platformshims.h"
+#include "runtime/platformshims.h"
 
 #include <cstdio>
 

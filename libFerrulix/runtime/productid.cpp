@@ -1,6 +1,6 @@
-#include "productid.h"
+#include "runtime/productid.h"
 
-#include "cstring.h"
+#include "runtime/cstring.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "propertybag.h"
+#include "runtime/propertybag.h"
 
-#include "persistendian.h"
+#include "runtime/persistendian.h"
 
 CPropertyBag::CPropertyBag() {}
 

@@ -5,12 +5,12 @@
 // functions.
 #pragma once
 
-#include "bstr.h"
-#include "cstring.h"
+#include "runtime/bstr.h"
+#include "runtime/cstring.h"
 #include "ferrulix_export.h"
-#include "stream.h"
-#include "unknown.h"
-#include "variant.h"
+#include "runtime/stream.h"
+#include "runtime/unknown.h"
+#include "runtime/variant.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "registry.h"
+#include "runtime/registry.h"
 
-#include "ids.h"
+#include "runtime/ids.h"
 
 #include <cstdio>
 

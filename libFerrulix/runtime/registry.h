@@ -7,9 +7,9 @@
 // "not found" line.
 #pragma once
 
-#include "comobject.h"
+#include "runtime/comobject.h"
 #include "ferrulix_export.h"
-#include "guid.h"
+#include "runtime/guid.h"
 
 #include <cstdint>
 

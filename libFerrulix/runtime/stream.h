@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "unknown.h"
+#include "runtime/unknown.h"
 
 #include <cstdint>
 

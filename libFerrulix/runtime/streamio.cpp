@@ -1,4 +1,4 @@
-#include "streamio.h"
+#include "runtime/streamio.h"
 
 namespace streamio {
 

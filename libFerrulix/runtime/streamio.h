@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ferrulix_export.h"
-#include "stream.h"
+#include "runtime/stream.h"
 
 #include <cstdint>
 

@@ -9,8 +9,8 @@
 // (FX_DECLARE_NEW_CONTAINED).
 #pragma once
 
-#include "comobject.h"
-#include "unknown.h"
+#include "runtime/comobject.h"
+#include "runtime/unknown.h"
 
 template <class T>
 class CComTearOffObjectEx : public T {

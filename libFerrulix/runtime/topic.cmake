@@ -15,7 +15,6 @@ target_sources(Ferrulix PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/configlocation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/productid.cpp
 )
-target_include_directories(Ferrulix PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 # The test classes of the runtime tests, compiled once (object libraries: their class

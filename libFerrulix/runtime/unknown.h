@@ -2,8 +2,8 @@
 // object model class may answer: ISupportErrorInfo and IContainedObject.
 #pragma once
 
-#include "ids.h"
-#include "status.h"
+#include "runtime/ids.h"
+#include "runtime/status.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "variant.h"
+#include "runtime/variant.h"
 
 #include <cstring>
 

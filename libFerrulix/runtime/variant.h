@@ -3,9 +3,9 @@
 // reference on its object.
 #pragma once
 
-#include "bstr.h"
+#include "runtime/bstr.h"
 #include "ferrulix_export.h"
-#include "unknown.h"
+#include "runtime/unknown.h"
 
 #include <cstdint>
 

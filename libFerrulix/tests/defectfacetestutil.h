@@ -4,9 +4,9 @@
 // from a seeded generator. Edges are anti-aliased by 4 x 4 supersampling.
 #pragma once
 
-#include "image.h"
-#include "imagebase.h"
-#include "interfaceptr.h"
+#include "image/image.h"
+#include "image/imagebase.h"
+#include "runtime/interfaceptr.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // cladding disc inside it and the core, with seeded noise, drawn into 8-bit images.
 #pragma once
 
-#include "imageinterfaces.h"
-#include "interfaceptr.h"
-#include "status.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/status.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // data/filters/make_fixtures.py, and comparisons that name the first differing pixel.
 #pragma once
 
-#include "filterimage.h"
+#include "filters/filterimage.h"
 
 #include <QString>
 #include <QTest>

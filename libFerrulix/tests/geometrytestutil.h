@@ -2,7 +2,7 @@
 // (one named matrix per line) and matrices built from lists.
 #pragma once
 
-#include "matrix.h"
+#include "runtime/matrix.h"
 
 #include <QFile>
 #include <QMap>
@@ -75,7 +75,7 @@ inline bool Near(double a, double b, double tolerance)
     return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
 }
 
-#include "imagetestutil.h"
+#include "tests/imagetestutil.h"
 
 // A rectangle as region of interest; GetRowRuns fails from call number failAfter + 1 on
 // (0: never).

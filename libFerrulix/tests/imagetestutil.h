@@ -1,12 +1,12 @@
 // Helpers of the image tests: images by class id, memory streams and their bytes.
 #pragma once
 
-#include "filestream.h"
-#include "image.h"
-#include "imagebase.h"
-#include "interfaceptr.h"
-#include "pngentries.h"
-#include "streamio.h"
+#include "runtime/filestream.h"
+#include "image/image.h"
+#include "image/imagebase.h"
+#include "runtime/interfaceptr.h"
+#include "image/pngentries.h"
+#include "runtime/streamio.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "persistobjects.h"
+#include "tests/persistobjects.h"
 
 int32_t CTestPersist::s_loadStatus = S_OK;
 int CTestPersist::s_loads = 0;

@@ -2,10 +2,10 @@
 // a property bag, stored through CPersistStreamInitEx.
 #pragma once
 
-#include "comobject.h"
-#include "persistendian.h"
-#include "persiststreaminitex.h"
-#include "propertybag.h"
+#include "runtime/comobject.h"
+#include "runtime/persistendian.h"
+#include "runtime/persiststreaminitex.h"
+#include "runtime/propertybag.h"
 
 class CTestPersist : public CComObjectRootEx<CComSingleThreadModel>,
                      public CComCoClass<CTestPersist, &CLSID_FiberPolygon>,

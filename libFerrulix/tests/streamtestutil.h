@@ -2,8 +2,8 @@
 // whole contents of a stream.
 #pragma once
 
-#include "filestream.h"
-#include "interfaceptr.h"
+#include "runtime/filestream.h"
+#include "runtime/interfaceptr.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "testobjects.h"
+#include "tests/testobjects.h"
 
 const _GUID IID_ITestA = {0x7E570001, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
 const _GUID IID_ITestB = {0x7E570002, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}};

@@ -1,9 +1,9 @@
 // Small object classes built on the object model, for the runtime's tests.
 #pragma once
 
-#include "comobject.h"
-#include "registry.h"
-#include "tearoff.h"
+#include "runtime/comobject.h"
+#include "runtime/registry.h"
+#include "runtime/tearoff.h"
 
 #include <string>
 #include <vector>

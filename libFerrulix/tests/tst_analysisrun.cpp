@@ -1,10 +1,10 @@
 // The stand-alone inspection program: arguments, unreadable inputs, and a run on a drawn end face
 // (641 x 480, odd width) with the shipped tuning table that writes into the output directory it
 // is given: the annotated PNG (checked with pngcheck) and the pass/fail dumps.
-#include "defectfacetestutil.h"
-#include "imageinterfaces.h"
-#include "interfaceptr.h"
-#include "profilefixtures.h"
+#include "tests/defectfacetestutil.h"
+#include "image/imageinterfaces.h"
+#include "runtime/interfaceptr.h"
+#include "tests/profilefixtures.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,11 +1,11 @@
 // Area opening and closing by pixel count and the alternating filter: results against the
 // definition (a flood fill per pixel and level), the cache of the union phase and what it is
 // keyed by, regions, in-place filtering and the refusals.
-#include "areafilters.h"
-#include "filterinstances.h"
-#include "filtertestutil.h"
-#include "reference.h"
-#include "stdoutcapture.h"
+#include "filters/areafilters.h"
+#include "filters/filterinstances.h"
+#include "tests/filtertestutil.h"
+#include "filters/reference.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Attribute filters: the moment-of-inertia opening and closing against their definition, the
 // simplicity attribute of the component tree, and attribute thinning and thickening.
-#include "attributefilters.h"
-#include "filterinstances.h"
-#include "filtertestutil.h"
-#include "reference.h"
-#include "stdoutcapture.h"
+#include "filters/attributefilters.h"
+#include "filters/filterinstances.h"
+#include "tests/filtertestutil.h"
+#include "filters/reference.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

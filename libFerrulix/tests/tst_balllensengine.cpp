@@ -1,10 +1,10 @@
 // The ball-lens engine's settings, its fiber-engine face and the location of the lens disc.
-#include "endfacetestutil.h"
-#include "balllens.h"
-#include "balllensresult.h"
-#include "configlocation.h"
-#include "balllensengine.h"
-#include "stdoutcapture.h"
+#include "tests/endfacetestutil.h"
+#include "endface/balllens.h"
+#include "endface/balllensresult.h"
+#include "runtime/configlocation.h"
+#include "endface/balllensengine.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

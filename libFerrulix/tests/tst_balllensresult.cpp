@@ -2,10 +2,10 @@
 // older versions, damaged records and classes that are not allowed), the
 // "LensElementInspectionResult" document, the overlays and their descriptions, tool tips, the
 // pass/fail bitmaps and the fiber result's face.
-#include "balllensresult.h"
-#include "imageinterfaces.h"
-#include "stdoutcapture.h"
-#include "streamtestutil.h"
+#include "endface/balllensresult.h"
+#include "image/imageinterfaces.h"
+#include "tests/stdoutcapture.h"
+#include "tests/streamtestutil.h"
 
 #include <QTest>
 #include <cmath>

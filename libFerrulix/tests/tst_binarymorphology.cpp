@@ -1,10 +1,10 @@
 // Binary morphology: 3 x 3 erosion and dilation against scipy.ndimage, rectangles with the
 // edge-row rule against numpy shifts, reconstruction against scipy's binary_propagation, on
 // random bitmaps of odd widths; small hand-worked cases and the argument errors.
-#include "bitmap.h"
-#include "image.h"
-#include "interfaceptr.h"
-#include "stdoutcapture.h"
+#include "binary/bitmap.h"
+#include "image/image.h"
+#include "runtime/interfaceptr.h"
+#include "tests/stdoutcapture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

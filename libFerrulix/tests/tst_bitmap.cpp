@@ -1,11 +1,11 @@
 // The binary bitmap: layout and padding, drawing, bits and pointers, runs, logic operations,
 // count and comparison, the 8-bit view and the "bitm" stream (its zlib block checked with
 // Python's zlib).
-#include "bitmap.h"
-#include "interfaceptr.h"
-#include "persistendian.h"
-#include "stdoutcapture.h"
-#include "streamtestutil.h"
+#include "binary/bitmap.h"
+#include "runtime/interfaceptr.h"
+#include "runtime/persistendian.h"
+#include "tests/stdoutcapture.h"
+#include "tests/streamtestutil.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Blob outlines traced over the labelled runs, and the bitmap's overlay faces. Random bitmaps
 // are checked against scipy (/usr/bin/python3): the area an outline encloses equals the blob's
 // area with its holes filled.
-#include "bitmap.h"
-#include "polygon.h"
-#include "stdoutcapture.h"
+#include "binary/bitmap.h"
+#include "geometry/polygon.h"
+#include "tests/stdoutcapture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

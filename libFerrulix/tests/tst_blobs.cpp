@@ -1,11 +1,11 @@
 // Blob labelling and binary measurements: small hand-worked cases, and random bitmaps (odd
 // widths included) against scipy.ndimage.label / find_objects / center_of_mass, run with
 // /usr/bin/python3.
-#include "bitmap.h"
-#include "imagemath.h"
-#include "imagetestutil.h"
-#include "ihistogram.h"
-#include "stdoutcapture.h"
+#include "binary/bitmap.h"
+#include "image/imagemath.h"
+#include "tests/imagetestutil.h"
+#include "image/ihistogram.h"
+#include "tests/stdoutcapture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Walks the class registry: every creatable class id either creates an object that answers
 // IUnknown with a single reference, or (while its class is not built) prints the not-found
 // line; the class ids outside the registry always print it.
-#include "fdcapture.h"
+#include "tests/fdcapture.h"
 
-#include "ids.h"
-#include "registry.h"
+#include "runtime/ids.h"
+#include "runtime/registry.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The object model, the class registry and the error report.
-#include "fdcapture.h"
-#include "testobjects.h"
+#include "tests/fdcapture.h"
+#include "tests/testobjects.h"
 
-#include "ids.h"
-#include "registry.h"
+#include "runtime/ids.h"
+#include "runtime/registry.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
 // The configuration location, the look-up of configuration files and the path splitter.
-#include "configlocation.h"
+#include "runtime/configlocation.h"
 
 #include <QDir>
 #include <QTemporaryDir>

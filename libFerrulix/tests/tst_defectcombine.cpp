@@ -1,6 +1,6 @@
 // Sorting particles into dirt and chips, the backlight outline, hole filling and overlaps.
-#include "combineparticles.h"
-#include "defectptrs.h"
+#include "defects/combineparticles.h"
+#include "defects/defectptrs.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The focus rating of end-face images: the measure each probe gets, the mapping, and a rating
 // that falls with defocus.
-#include "defectfacetestutil.h"
-#include "focusquality.h"
+#include "tests/defectfacetestutil.h"
+#include "defects/focusquality.h"
 
 #include <QTest>
 

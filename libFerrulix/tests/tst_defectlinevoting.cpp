@@ -1,5 +1,5 @@
 // Line segments, votes and the importance of a candidate line.
-#include "linevoting.h"
+#include "defects/linevoting.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The twelve regions around glass and hole, the clutter mask and core saturation.
-#include "defectptrs.h"
-#include "defectfacetestutil.h"
-#include "imagevpa.h"
-#include "masks.h"
+#include "defects/defectptrs.h"
+#include "tests/defectfacetestutil.h"
+#include "image/imagevpa.h"
+#include "defects/masks.h"
 
 #include <QTest>
 

@@ -1,16 +1,16 @@
 // Particle and scratch records from what the detectors found: labels, the label image,
 // micrometre geometry relative to the glass centre, contrast, the core-crossing flag, and the
 // whole detection chain on a drawn end face.
-#include "combineparticles.h"
-#include "defectfacetestutil.h"
-#include "defectptrs.h"
-#include "imagevpa.h"
-#include "masks.h"
-#include "packaging.h"
-#include "particles.h"
-#include "imagepreparation.h"
-#include "sensitivity.h"
-#include "configlocation.h"
+#include "defects/combineparticles.h"
+#include "tests/defectfacetestutil.h"
+#include "defects/defectptrs.h"
+#include "image/imagevpa.h"
+#include "defects/masks.h"
+#include "defects/packaging.h"
+#include "defects/particles.h"
+#include "endface/imagepreparation.h"
+#include "defects/sensitivity.h"
+#include "runtime/configlocation.h"
 
 #include <QTest>
 

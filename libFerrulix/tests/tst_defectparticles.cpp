@@ -1,9 +1,9 @@
 // Dark and light particle detection and the catastrophe tests, on synthetic end faces.
-#include "defectptrs.h"
-#include "defectfacetestutil.h"
-#include "imagevpa.h"
-#include "masks.h"
-#include "particles.h"
+#include "defects/defectptrs.h"
+#include "tests/defectfacetestutil.h"
+#include "image/imagevpa.h"
+#include "defects/masks.h"
+#include "defects/particles.h"
 
 #include <QTest>
 

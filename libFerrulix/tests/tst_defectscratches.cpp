@@ -1,8 +1,8 @@
 // The scratch search on drawn end faces: every drawn scratch found once with about its angle,
 // nothing on a clean face, duplicates, density, widths and repeatability.
-#include "defectfacetestutil.h"
-#include "defectptrs.h"
-#include "scratches.h"
+#include "tests/defectfacetestutil.h"
+#include "defects/defectptrs.h"
+#include "defects/scratches.h"
 
 #include <QTest>
 

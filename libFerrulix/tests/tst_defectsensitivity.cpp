@@ -1,7 +1,7 @@
 // The tuning-table readers: levels, entry selection, the fixture "Sensitivity.xml", missing
 // and broken files.
-#include "configlocation.h"
-#include "sensitivity.h"
+#include "runtime/configlocation.h"
+#include "defects/sensitivity.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
 // Inspection zones, criteria and profiles: limits and their no-limit answers, the zone list of
 // the criteria, the profile's checked setters, and the three records: sizes, round trips,
 // fixture files of every stored version read back field by field, and damaged records.
-#include "filestream.h"
-#include "profilecriteria.h"
-#include "endfaceprofile.h"
-#include "profilezone.h"
-#include "profilefixtures.h"
-#include "stdoutcapture.h"
-#include "streamtestutil.h"
+#include "runtime/filestream.h"
+#include "profiles/profilecriteria.h"
+#include "profiles/endfaceprofile.h"
+#include "profiles/profilezone.h"
+#include "tests/profilefixtures.h"
+#include "tests/stdoutcapture.h"
+#include "tests/streamtestutil.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,14 +2,14 @@
 // the marks left on particles and scratches, the zone results, the epoxy-ring and core-saturation
 // checks, the detailed result's XML (xmllint), failures summary and record, and an IEC-style
 // single-mode profile judging particles of known size in each zone.
-#include "detailedresult.h"
-#include "profilecriteria.h"
-#include "endfaceprofile.h"
-#include "profilezone.h"
-#include "passfailstate.h"
-#include "rawresult.h"
-#include "stdoutcapture.h"
-#include "streamtestutil.h"
+#include "profiles/detailedresult.h"
+#include "profiles/profilecriteria.h"
+#include "profiles/endfaceprofile.h"
+#include "profiles/profilezone.h"
+#include "profiles/passfailstate.h"
+#include "profiles/rawresult.h"
+#include "tests/stdoutcapture.h"
+#include "tests/streamtestutil.h"
 
 #include <QProcess>
 #include <libxml/parser.h>

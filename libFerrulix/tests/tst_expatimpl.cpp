@@ -1,5 +1,5 @@
 // The XML reader wrapper over expat.
-#include "expatimpl.h"
+#include "runtime/expatimpl.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -3,11 +3,11 @@
 // without a region of interest, with a narrowed luminance range and in place, at every SIMD
 // level the processor has. The plain level runs the per-pixel forms the other tests check against
 // scipy's results and the definitions; the vector levels must give the same bits.
-#include "filterinstances.h"
-#include "filtertestutil.h"
-#include "registry.h"
-#include "simd.h"
-#include "structuringelement.h"
+#include "filters/filterinstances.h"
+#include "tests/filtertestutil.h"
+#include "runtime/registry.h"
+#include "filters/simd.h"
+#include "filters/structuringelement.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The fiber inspection engine's settings and its location strategy on drawn end faces.
-#include "configlocation.h"
-#include "defectfacetestutil.h"
-#include "rawresult.h"
-#include "endfacetestutil.h"
-#include "fiberengine.h"
-#include "stdoutcapture.h"
+#include "runtime/configlocation.h"
+#include "tests/defectfacetestutil.h"
+#include "profiles/rawresult.h"
+#include "tests/endfacetestutil.h"
+#include "endface/fiberengine.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Fiber kinds between number and text, and the nominal cladding radius by microscope and
 // sensor.
-#include "nominaldimensions.h"
-#include "productid.h"
+#include "profiles/nominaldimensions.h"
+#include "runtime/productid.h"
 
 #include <QTest>
 

@@ -1,14 +1,14 @@
 // The location half of the end-face inspection: the analysis step base, the image preparation,
 // the circle primitives, the hole finders and the glass finders, on synthetic end faces.
-#include "balllens.h"
-#include "circlevoting.h"
-#include "display.h"
-#include "endfacetestutil.h"
-#include "findglass.h"
-#include "findhole.h"
-#include "holefinders.h"
-#include "imagepreparation.h"
-#include "imagevpa.h"
+#include "endface/balllens.h"
+#include "endface/circlevoting.h"
+#include "endface/display.h"
+#include "tests/endfacetestutil.h"
+#include "endface/findglass.h"
+#include "endface/findhole.h"
+#include "endface/holefinders.h"
+#include "endface/imagepreparation.h"
+#include "image/imagevpa.h"
 
 #include <QTest>
 

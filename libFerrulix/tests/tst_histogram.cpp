@@ -1,10 +1,10 @@
 // Histogram counts, bin geometry, statistics, trimming, smoothing, decomposition and the
 // automatic thresholds.
-#include "histogram.h"
-#include "histogramcore.h"
-#include "imagemath.h"
-#include "interfaceptr.h"
-#include "stdoutcapture.h"
+#include "image/histogram.h"
+#include "image/histogramcore.h"
+#include "image/imagemath.h"
+#include "runtime/interfaceptr.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 #include <algorithm>

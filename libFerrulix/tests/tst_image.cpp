@@ -1,7 +1,7 @@
 // Image front object and typed image: creation, buffers, offset tables, sub-images, identity
 // and the image stream.
-#include "imagetestutil.h"
-#include "stdoutcapture.h"
+#include "tests/imagetestutil.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 #include <cstring>

@@ -1,8 +1,8 @@
 // PNG and BMP files against independent writers and readers: files written by Python PIL and
 // ImageMagick load with the right pixels; the library's own PNGs pass pngcheck and decode with
 // libpng to the same pixels; malformed files are refused.
-#include "imagetestutil.h"
-#include "stdoutcapture.h"
+#include "tests/imagetestutil.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 #include <QProcess>

@@ -1,12 +1,12 @@
 // The filters run on image objects: binding of the destination's band, region, luminance range
 // and display flag and of the source through its IImageVPA, against the same filters on plain
 // buffers and the scipy fixtures.
-#include "filtertestutil.h"
-#include "imagefilters.h"
-#include "imagetestutil.h"
-#include "reference.h"
-#include "registry.h"
-#include "stdoutcapture.h"
+#include "tests/filtertestutil.h"
+#include "filters/imagefilters.h"
+#include "tests/imagetestutil.h"
+#include "filters/reference.h"
+#include "runtime/registry.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Square roots, lengths, logarithm, row sizes, bit cursors and pixel sets of the image core.
-#include "imagemath.h"
-#include "pixelsort.h"
+#include "image/imagemath.h"
+#include "image/pixelsort.h"
 
 #include <QTest>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Point operations, conversions, display and luminance mapping, histograms and tables, grey
 // measurements and the pixel-information text of the typed image.
-#include "bitmap.h"
-#include "histogram.h"
-#include "imagetestutil.h"
-#include "stdoutcapture.h"
+#include "binary/bitmap.h"
+#include "image/histogram.h"
+#include "tests/imagetestutil.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 #include <cmath>

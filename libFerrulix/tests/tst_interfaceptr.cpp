@@ -1,9 +1,9 @@
 // The smart interface pointer, the smart-pointer vector and tear-off parts.
-#include "fdcapture.h"
-#include "testobjects.h"
+#include "tests/fdcapture.h"
+#include "tests/testobjects.h"
 
-#include "adapt.h"
-#include "interfaceptr.h"
+#include "runtime/adapt.h"
+#include "runtime/interfaceptr.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Dense matrices, their products and decompositions. Decompositions are checked against numpy
 // (data/geometry/make_fixtures.py); every square root is the library's single-precision
 // FastSqrt, so results agree to about 1e-6 relative.
-#include "decompositions.h"
-#include "geometrytestutil.h"
-#include "matrixproducts.h"
+#include "geometry/decompositions.h"
+#include "tests/geometrytestutil.h"
+#include "geometry/matrixproducts.h"
 
 #include <QTest>
 

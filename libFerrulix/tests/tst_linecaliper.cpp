@@ -1,8 +1,8 @@
 // The line caliper: profile sampling with bilinear interpolation, locations mapped back to the
 // image, the marker and the overlay it forwards to its line.
-#include "geometrytestutil.h"
-#include "linecaliper.h"
-#include "stdoutcapture.h"
+#include "tests/geometrytestutil.h"
+#include "geometry/linecaliper.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // Local statistics: the running statistics and entropy engines, Wallis normalisation, roughness
 // detection and the chamfer distance transform.
-#include "filterinstances.h"
-#include "filtertestutil.h"
-#include "median.h"
-#include "reference.h"
-#include "statistics.h"
-#include "stdoutcapture.h"
+#include "filters/filterinstances.h"
+#include "tests/filtertestutil.h"
+#include "filters/median.h"
+#include "filters/reference.h"
+#include "filters/statistics.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The matrix container, and the product and fiber-kind text tests.
-#include "matrix.h"
-#include "productid.h"
+#include "runtime/matrix.h"
+#include "runtime/productid.h"
 
 #include <QTest>
 

@@ -1,15 +1,15 @@
 // Grey morphology: the running minimum and maximum line filters, rectangle morphology, the
 // structuring element and the morphology with it; results against scipy.ndimage
 // (mode='nearest', the edge pixels repeated) and against a per-pixel oracle.
-#include "filterinstances.h"
-#include "filtertestutil.h"
-#include "linefilters.h"
-#include "rectmorphology.h"
-#include "reference.h"
-#include "registry.h"
-#include "semorphology.h"
-#include "stdoutcapture.h"
-#include "structuringelement.h"
+#include "filters/filterinstances.h"
+#include "tests/filtertestutil.h"
+#include "filters/linefilters.h"
+#include "filters/rectmorphology.h"
+#include "filters/reference.h"
+#include "runtime/registry.h"
+#include "filters/semorphology.h"
+#include "tests/stdoutcapture.h"
+#include "filters/structuringelement.h"
 
 #include <QTest>
 

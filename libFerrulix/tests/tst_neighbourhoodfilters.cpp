@@ -1,12 +1,12 @@
 // Neighbourhood and median filters: results against scipy.ndimage (mode='mirror') and against
 // the worked values of single pixels, the common checks and their messages, band and region
 // handling, the two median engines.
-#include "filterinstances.h"
-#include "filtertestutil.h"
-#include "median.h"
-#include "neighbourhood.h"
-#include "reference.h"
-#include "stdoutcapture.h"
+#include "filters/filterinstances.h"
+#include "tests/filtertestutil.h"
+#include "filters/median.h"
+#include "filters/neighbourhood.h"
+#include "filters/reference.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 // functions are looked up by name, fixture ".pro" files are loaded, the acquisition keys and the
 // calibration factor are updated through the variadic call, and profile and zone values are read
 // as text.
-#include "defectfacetestutil.h"
-#include "fdcapture.h"
-#include "profilefixtures.h"
+#include "tests/defectfacetestutil.h"
+#include "tests/fdcapture.h"
+#include "tests/profilefixtures.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

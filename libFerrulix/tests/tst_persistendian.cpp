@@ -1,12 +1,12 @@
 // The record layer: byte layouts of numbers, ids, strings, variants and object records, and
 // how damaged streams fail.
-#include "fdcapture.h"
-#include "persistobjects.h"
-#include "streamtestutil.h"
-#include "testobjects.h"
+#include "tests/fdcapture.h"
+#include "tests/persistobjects.h"
+#include "tests/streamtestutil.h"
+#include "tests/testobjects.h"
 
-#include "filestream.h"
-#include "persistendian.h"
+#include "runtime/filestream.h"
+#include "runtime/persistendian.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 // Rectangles, colour values, probes, assertion output and timers.
-#include "fdcapture.h"
+#include "tests/fdcapture.h"
 
-#include "ctime.h"
-#include "platformshims.h"
+#include "runtime/ctime.h"
+#include "runtime/platformshims.h"
 
 #include <QTest>
 

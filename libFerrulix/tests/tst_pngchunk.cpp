@@ -1,7 +1,7 @@
 // PNG chunk codec: CRC, chunk kinds, typed chunk data, row filters and the image-data decoder.
-#include "chunk.h"
-#include "pngcore.h"
-#include "stdoutcapture.h"
+#include "image/chunk.h"
+#include "image/pngcore.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 #include <cstring>

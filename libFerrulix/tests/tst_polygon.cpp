@@ -1,10 +1,10 @@
 // The polygon: measures against independent forms written here (triangle fans, winding
 // numbers), the overlay and tool tip, the "poly" stream and crafted streams, the circle fits
 // and the line-segment hit tests.
-#include "geometrytestutil.h"
-#include "polygon.h"
-#include "registry.h"
-#include "stdoutcapture.h"
+#include "tests/geometrytestutil.h"
+#include "geometry/polygon.h"
+#include "runtime/registry.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Convex and relative convex hulls, triangulation, pseudo-closing and opening and arcs.
 // Convex hulls of random point sets are checked against a brute-force oracle: every point on
 // or inside every hull edge, every hull corner strictly convex.
-#include "geometrytestutil.h"
-#include "polygon.h"
-#include "polygonsmooth.h"
-#include "triangulation.h"
+#include "tests/geometrytestutil.h"
+#include "geometry/polygon.h"
+#include "geometry/polygonsmooth.h"
+#include "geometry/triangulation.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Object persistence flags and property bags.
-#include "persistobjects.h"
-#include "streamtestutil.h"
+#include "tests/persistobjects.h"
+#include "tests/streamtestutil.h"
 
-#include "filestream.h"
+#include "runtime/filestream.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The random generators: the Mersenne Twister against the standard library's mt19937 and the
 // published reference outputs, the ran1 family's seeding and ranges, gasdev's pairs.
-#include "random.h"
-#include "status.h"
+#include "binary/random.h"
+#include "runtime/status.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 // with particles, scratches, label image and overlays, damaged records, the XML document (read
 // back by xmllint) and the CSV text, the overlays built from the findings (rings, particle masks,
 // pass/fail masks) and the tool tips.
-#include "imageinterfaces.h"
-#include "rawresult.h"
-#include "stdoutcapture.h"
-#include "streamtestutil.h"
+#include "image/imageinterfaces.h"
+#include "profiles/rawresult.h"
+#include "tests/stdoutcapture.h"
+#include "tests/streamtestutil.h"
 
 #include <QProcess>
 #include <libxml/parser.h>

@@ -2,16 +2,16 @@
 // results (XML elements checked as well-formed by xmllint, CSV rows, "part", "scra", "izre"
 // records of every stored version), the circle, line and scratch overlays ("cgov", "ligo",
 // "scgo"), and the geometric tests of scratches.
-#include "linegraphicoverlay.h"
-#include "overlays.h"
-#include "particle.h"
-#include "polygon.h"
-#include "recordio.h"
-#include "scratch.h"
-#include "stdoutcapture.h"
-#include "streamtestutil.h"
-#include "xmltext.h"
-#include "zoneresult.h"
+#include "geometry/linegraphicoverlay.h"
+#include "profiles/overlays.h"
+#include "profiles/particle.h"
+#include "geometry/polygon.h"
+#include "profiles/recordio.h"
+#include "profiles/scratch.h"
+#include "tests/stdoutcapture.h"
+#include "tests/streamtestutil.h"
+#include "profiles/xmltext.h"
+#include "profiles/zoneresult.h"
 
 #include <QProcess>
 #include <QTest>

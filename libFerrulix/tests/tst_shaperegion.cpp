@@ -1,10 +1,10 @@
 // Shape regions of interest: rectangles, circles, oriented rectangles and lines, their
 // polarities, the messages, and a grey image walking a shape region.
-#include "graymeasurements.h"
-#include "imagetestutil.h"
-#include "registry.h"
-#include "shaperegion.h"
-#include "stdoutcapture.h"
+#include "image/graymeasurements.h"
+#include "tests/imagetestutil.h"
+#include "runtime/registry.h"
+#include "binary/shaperegion.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

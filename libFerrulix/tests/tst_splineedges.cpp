@@ -2,10 +2,10 @@
 // scipy.ndimage.spline_filter (data/geometry/make_fixtures.py), smoothing, gradients, step
 // edges with hysteresis, ridges and valleys with their orientation and magnitude images, and
 // regions that reach beyond the image.
-#include "bitmap.h"
-#include "geometrytestutil.h"
-#include "splineimage.h"
-#include "stdoutcapture.h"
+#include "binary/bitmap.h"
+#include "tests/geometrytestutil.h"
+#include "geometry/splineimage.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

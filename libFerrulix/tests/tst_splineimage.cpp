@@ -2,11 +2,11 @@
 // the local background correction of the images built on it. The reduction is checked against
 // splines computed here from known coarse coefficients: a band sampled from a coarse spline
 // reduces to that spline's coefficients.
-#include "imagetestutil.h"
-#include "registry.h"
-#include "splinefilters.h"
-#include "splineimage.h"
-#include "stdoutcapture.h"
+#include "tests/imagetestutil.h"
+#include "runtime/registry.h"
+#include "geometry/splinefilters.h"
+#include "geometry/splineimage.h"
+#include "tests/stdoutcapture.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // File and memory streams.
-#include "filestream.h"
-#include "interfaceptr.h"
+#include "runtime/filestream.h"
+#include "runtime/interfaceptr.h"
 
 #include <QTemporaryDir>
 #include <QTest>

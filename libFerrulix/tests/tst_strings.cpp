@@ -1,9 +1,9 @@
 // Text handles, tagged values and the working string.
-#include "testobjects.h"
+#include "tests/testobjects.h"
 
-#include "bstr.h"
-#include "cstring.h"
-#include "variant.h"
+#include "runtime/bstr.h"
+#include "runtime/cstring.h"
+#include "runtime/variant.h"
 
 #include <QTest>
 

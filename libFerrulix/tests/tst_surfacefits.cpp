@@ -1,11 +1,11 @@
 // The surface-fit accumulators and the surface fits of the images. Least-squares coefficients
 // are checked against numpy (data/geometry/make_fixtures.py); hemispheres against the
 // surfaces the samples were drawn from.
-#include "geometrytestutil.h"
-#include "image.h"
-#include "imagebase.h"
-#include "stdoutcapture.h"
-#include "surfacefits.h"
+#include "tests/geometrytestutil.h"
+#include "image/image.h"
+#include "image/imagebase.h"
+#include "tests/stdoutcapture.h"
+#include "geometry/surfacefits.h"
 
 #include <QTest>
 

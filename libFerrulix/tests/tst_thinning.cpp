@@ -1,7 +1,7 @@
 // Structuring-element morphology (against numpy shifts run with /usr/bin/python3), the
 // hexagonal erosion, and thinning, pruning and thickening.
-#include "bitmap.h"
-#include "stdoutcapture.h"
+#include "binary/bitmap.h"
+#include "tests/stdoutcapture.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

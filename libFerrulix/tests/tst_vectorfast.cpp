@@ -1,5 +1,5 @@
 // The growable array.
-#include "vectorfast.h"
+#include "runtime/vectorfast.h"
 
 #include <QTest>
 

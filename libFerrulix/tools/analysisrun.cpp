@@ -4,15 +4,15 @@
 // written back as <output-directory>/inspected.png with the results as text entries, and the
 // pass/fail bitmaps are dumped as <output-directory>/Test_BufPassFail_<n>.raw (width and height
 // as 32-bit integers, then one byte a pixel: 255 set, 0 clear).
-#include "bitmap.h"
-#include "configlocation.h"
-#include "detailedresult.h"
-#include "filestream.h"
-#include "imageinterfaces.h"
-#include "fiberengine.h"
-#include "endfaceprofile.h"
-#include "persistendian.h"
-#include "rawresult.h"
+#include "binary/bitmap.h"
+#include "runtime/configlocation.h"
+#include "profiles/detailedresult.h"
+#include "runtime/filestream.h"
+#include "image/imageinterfaces.h"
+#include "endface/fiberengine.h"
+#include "profiles/endfaceprofile.h"
+#include "runtime/persistendian.h"
+#include "profiles/rawresult.h"
 
 #include <chrono>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "profilefixtures.h"
+#include "tests/profilefixtures.h"
 #include "xvfbserver.h"
 
 #include "probepeer.h"
