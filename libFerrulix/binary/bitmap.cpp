@@ -668,30 +668,37 @@ void CBITMAP::BuildRowRuns(int32_t row)
     cache.stale = false;
 }
 
-int32_t CBITMAP::GetRowRuns(int32_t row, SRun **begin, SRun **end)
+// The runs of a row for the bitmap's own operations: an allocation failure while the runs are
+// rebuilt travels on to the operation's edge instead of reading as a row without runs.
+int32_t CBITMAP::RowRuns(int32_t row, SRun **begin, SRun **end)
 {
     *begin = *end = nullptr;
     if (row < 0 || row >= bmHeight)
         return S_FALSE;
-    try {
-        CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
-        if (m_selectedBlob >= 0 && size_t(m_selectedBlob) < m_blobs.size()) {
-            // the selected blob's runs only, as the labelling left them
-            const int32_t label = m_blobs[size_t(m_selectedBlob)].Label;
-            m_scratchRuns.clear();
-            for (SRun &r : cache.runs)
-                if (RunLabel(r) == label)
-                    m_scratchRuns.push_back(r);
-            if (!m_scratchRuns.empty()) {
-                *begin = m_scratchRuns.data();
-                *end = m_scratchRuns.data() + m_scratchRuns.size();
-            }
-            return S_OK;
+    CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
+    if (m_selectedBlob >= 0 && size_t(m_selectedBlob) < m_blobs.size()) {
+        // the selected blob's runs only, as the labelling left them
+        const int32_t label = m_blobs[size_t(m_selectedBlob)].Label;
+        m_scratchRuns.clear();
+        for (SRun &r : cache.runs)
+            if (RunLabel(r) == label)
+                m_scratchRuns.push_back(r);
+        if (!m_scratchRuns.empty()) {
+            *begin = m_scratchRuns.data();
+            *end = m_scratchRuns.data() + m_scratchRuns.size();
         }
-        if (cache.stale)
-            BuildRowRuns(row);
-        cache.GetRuns(begin, end);
         return S_OK;
+    }
+    if (cache.stale)
+        BuildRowRuns(row);
+    cache.GetRuns(begin, end);
+    return S_OK;
+}
+
+int32_t CBITMAP::GetRowRuns(int32_t row, SRun **begin, SRun **end)
+{
+    try {
+        return RowRuns(row, begin, end);
     } catch (...) {
         *begin = *end = nullptr;
         return E_FAIL;

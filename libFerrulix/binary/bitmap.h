@@ -495,6 +495,8 @@ public:
     void PrepareProcessRowFast(int32_t row, int32_t left, int32_t right, unsigned char **firstByte,
                                unsigned char *firstMask, unsigned char **lastByte, unsigned char *lastMask);
     void BuildRowRuns(int32_t row);
+    // GetRowRuns without its catch: an allocation failure throws.
+    int32_t RowRuns(int32_t row, SRun **begin, SRun **end);
     void FillEntries();
 
     int32_t RowBytes() const { return bmWidthBytes; }

@@ -29,7 +29,7 @@ int32_t CBITMAP::TraceContour(int32_t index, std::vector<SVertice> &vertices)
 
     // the start run: the first run of the top row that carries the blob's label
     SRun *b, *e;
-    GetRowRuns(top, &b, &e);
+    RowRuns(top, &b, &e);
     int32_t first = -1;
     for (SRun *r = b; r && r < e; ++r)
         if (RunLabel(*r) == label) {

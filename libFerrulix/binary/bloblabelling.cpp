@@ -86,8 +86,8 @@ int32_t CBITMAP::Label(bool eight)
 
         for (int32_t y = top; y <= bottom; ++y) {
             if (y > top)
-                GetRowRuns(y - 1, &aBegin, &aEnd);
-            GetRowRuns(y, &cBegin, &cEnd);
+                RowRuns(y - 1, &aBegin, &aEnd);
+            RowRuns(y, &cBegin, &cEnd);
             for (SRun *w = cBegin; w && w < cEnd; ++w) {
                 RunLabel(*w) = 0;
                 RunLinkNextAbove(*w) = RunLinkLeft(*w) = RunLinkFirstAbove(*w) = RunLinkLastBelow(*w) = 0;
@@ -133,10 +133,10 @@ int32_t CBITMAP::Label(bool eight)
 
         SRun *bBegin, *bEnd;
         for (int32_t y = bottom; y >= top; --y) {
-            GetRowRuns(y, &cBegin, &cEnd);
+            RowRuns(y, &cBegin, &cEnd);
             bBegin = bEnd = nullptr;
             if (y < bottom)
-                GetRowRuns(y + 1, &bBegin, &bEnd);
+                RowRuns(y + 1, &bBegin, &bEnd);
             table.Clear();
             SRun *w = cBegin, *v = bBegin;
             while (w && v && w < cEnd && v < bEnd) {
@@ -165,7 +165,7 @@ int32_t CBITMAP::Label(bool eight)
         m_blobs.clear();
         table.Clear();
         for (int32_t y = top; y <= bottom; ++y) {
-            GetRowRuns(y, &cBegin, &cEnd);
+            RowRuns(y, &cBegin, &cEnd);
             for (SRun *r = cBegin; r && r < cEnd; ++r) {
                 table.Relabel(RunLabel(*r), &RunLabel(*r));
                 if (m_blobs.size() < size_t(RunLabel(*r)))
@@ -207,7 +207,7 @@ int32_t CBITMAP::MeasureBinary(int32_t start, int32_t stop, BinaryExtractMeasure
             blob.binary.Reset();
             for (int32_t y = first < 0 ? 0 : first; y <= last && y < bmHeight; ++y) {
                 SRun *b, *e;
-                GetRowRuns(y, &b, &e);
+                RowRuns(y, &b, &e);
                 for (SRun *run = b; run && run < e; ++run)
                     if (RunLabel(*run) == label)
                         blob.binary.Accumulate(y, run);
@@ -269,7 +269,7 @@ int32_t CBITMAP::get_BinaryMeasurements(BinaryExtractMeasurementType, SBinaryMea
         m_whole.Reset();
         for (int32_t y = 0; y < bmHeight; ++y) {
             SRun *b, *e;
-            GetRowRuns(y, &b, &e);
+            RowRuns(y, &b, &e);
             for (SRun *run = b; run && run < e; ++run)
                 m_whole.Accumulate(y, run);
         }
@@ -379,7 +379,7 @@ int32_t CBITMAP::DrawInBitmap(int32_t index, IBitmap *target, DrawType type)
         const SBinaryMeasurements &r = blob.binary.Record();
         for (int32_t y = r.Top < 0 ? 0 : r.Top; y <= r.Bottom && y < bmHeight; ++y) {
             SRun *b, *e;
-            GetRowRuns(y, &b, &e);
+            RowRuns(y, &b, &e);
             for (SRun *run = b; run && run < e; ++run)
                 if (RunLabel(*run) == blob.Label)
                     target->DrawHorizontalLine(y, run->first, run->last, type);

@@ -195,7 +195,7 @@ int32_t CBITMAP::Rectangle(IBitmap *source, int32_t width, int32_t height, int32
             std::vector<SRun> runs;
             for (int32_t y = 0; y < bmHeight; ++y) {
                 SRun *b, *e;
-                GetRowRuns(y, &b, &e);
+                RowRuns(y, &b, &e);
                 if (!b)
                     continue;
                 runs.assign(b, e);

@@ -112,7 +112,7 @@ CCombineParticles::CCombineParticles(double, double gx, double gy, double R, dou
         Check(A->SubtractEquals(C));
         m_dirt = A;
         m_chips = B;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -126,7 +126,7 @@ int32_t CCombineParticles::Zero(IBitmap *region)
         if (m_chips)
             Check(BitmapProcessPtr(m_chips)->SubtractEquals(region));
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }

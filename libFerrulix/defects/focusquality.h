@@ -131,7 +131,7 @@ public:
                 *quality = 1.0 - std::exp(-m / 100.0);
             }
             return 0;
-        } catch (...) {
+        } catch (int32_t) {
             return E_FAIL;
         }
     }
@@ -229,7 +229,7 @@ private:
                 }
             });
             return MapQuality(low, high, double(sum) / m_circumference, quality);
-        } catch (...) {
+        } catch (int32_t) {
             return E_FAIL;
         }
     }

@@ -33,7 +33,7 @@ int32_t SLineSegment::Create(double ax1, double ay1, double ax2, double ay2)
         }
         dirX = dirY = offset = 0.0;
         return 1;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -60,7 +60,7 @@ int32_t SLineSegment::GetDistance(int32_t x, int32_t y, double *distance) const
             *distance = std::min(p, std::min(d1, d2));
         }
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -132,7 +132,7 @@ int32_t SImportanceLineSegment::Accumulate(int32_t x, int32_t y, double orientat
         const double t = segment.dirX * x + segment.dirY * y + segment.offset;
         points.push_back(CImportancePoint(x, y, t, d, agreement, magnitude));
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -232,7 +232,7 @@ int32_t SImportanceLineSegment::GetImportance(double *importance)
         GetMaximumDensity(&density, nullptr, nullptr);
         *importance = sum * density;
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -292,7 +292,7 @@ int32_t SImportanceLineSegment::BuildProfile()
             points[i].profileBin = b;
         }
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -367,7 +367,7 @@ int32_t SBinList::GetRandom(int32_t index, tagPOINT *point, int32_t *binOut) con
             current = middle;
         }
         return E_FAIL;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -408,7 +408,7 @@ int32_t SBinArray::AccumulateToSegment(SImportanceLineSegment *s, IImageVPA *ori
                         s->Accumulate(p.x, p.y, o.GetPixel(p.x, p.y), m.GetPixel(p.x, p.y));
                 }
         }
-    } catch (...) {
+    } catch (int32_t) {
         status = E_FAIL;
     }
     for (size_t c : visited)

@@ -56,7 +56,7 @@ int32_t CMakeClutterMask::GetClutterBoundary(IGraphicOverlay **overlay)
         if (status == S_OK)
             (*overlay)->put_Color(0x00FF00);
         return status;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -95,6 +95,6 @@ CMeasureSaturation::CMeasureSaturation(IUnknown *image, IRegionOfInterest *regio
             m_saturationPercent = m_saturatedCount * 100.0 / total;
         if (m_saturatedCount == 0)
             m_saturated = nullptr;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }

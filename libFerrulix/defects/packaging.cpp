@@ -107,7 +107,12 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
             }
         }
         labelProcess->put_RegionOfInterest(nullptr);
+    } catch (int32_t) {
     } catch (...) {
+        // An allocation failure travels on, but the caller's image gets its region back first.
+        if (process)
+            process->put_RegionOfInterest(previousRegion);
+        throw;
     }
     // The image is the caller's: its region goes back to what it was.
     if (process)
@@ -152,6 +157,6 @@ CPackageScratches::CPackageScratches(CFindScratches *finder, double gx, double g
             if (minRadius < coreLimit)
                 record->put_IntersectsCore(1);
         }
-    } catch (...) {
+    } catch (int32_t) {
     }
 }

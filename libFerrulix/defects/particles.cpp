@@ -92,7 +92,7 @@ int32_t FindParticles(IImageVPA *image, IImageVPA *background, IRegionOfInterest
             Check(blobs->DrawInBitmap(i, q, DrawSet));
         }
         return q->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(out));
-    } catch (...) {
+    } catch (int32_t) {
         if (*out) {
             (*out)->Release();
             *out = nullptr;
@@ -110,7 +110,7 @@ CFindDarkParticles::CFindDarkParticles(IUnknown *image, IRegionOfInterest *regio
         m_image = image;
         if (m_image)
             m_background = AreaBackground(m_image, region, area, true);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -146,7 +146,7 @@ CFindDarkParticles::CFindDarkParticles(IUnknown *image, IRegionOfInterest *regio
         process->put_RegionOfInterest(nullptr);
         Check(status);
         m_background = background;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -183,7 +183,7 @@ CFindLightParticles::CFindLightParticles(IUnknown *image, IRegionOfInterest *reg
         m_image = image;
         if (m_image)
             m_background = AreaBackground(m_image, region, area, false);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -237,7 +237,7 @@ CDetectCatastrophe::CDetectCatastrophe(IUnknown *, IRegionOfInterest *region, IB
             }
         }
         m_catastrophe = double(ca + cb) / double(n > 1 ? n : 1) > 0.1;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -289,6 +289,6 @@ CDetectCatastrophe::CDetectCatastrophe(IUnknown *image, IRegionOfInterest *regio
                 break;
         }
         m_catastrophe = v / double(total) > 0.1;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }

@@ -167,7 +167,7 @@ CFindScratches::CFindScratches(IUnknown *imageUnknown, double gx, double gy, dou
         for (int32_t i = m_scratches.size() - 1; i >= 0; --i)
             if (m_scratches[i].density < requiredDensity)
                 m_scratches.erase(i);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -232,7 +232,7 @@ int32_t CFindScratches::PrepareScratches(ISplineImage *spline, IBitmap *searchRe
         candidates->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(candidatesOut));
         orientation->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(orientationOut));
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -244,7 +244,7 @@ int32_t CFindScratches::AutoThresholdScratches(IHistogram *histogram, double thr
         Check(histogram->get_Median(&median));
         *threshold = thresholdingParameter / 10.0 * median;
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -389,7 +389,7 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             scratch->points.push_back(tagPOINT{best.points[i].x, best.points[i].y});
         GetWidth(image, scratch);
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -400,7 +400,7 @@ int32_t CFindScratches::RemoveScratchFromBitmap(IBitmap *bitmap, SScratch *scrat
         for (int32_t i = 0; i < scratch->points.size(); ++i)
             Check(bitmap->put_Bit(scratch->points[i].x, scratch->points[i].y, 0));
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -421,7 +421,7 @@ int32_t CFindScratches::Parallel(SScratch *a, SScratch *b, double cx, double cy)
         if (dot < 0)
             bc = -bc;
         return std::fabs(ac - bc) <= 6.0 ? 0 : 1;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -445,7 +445,7 @@ int32_t CFindScratches::MarkParallelScratches(CVectorFast<SScratch, 256> &list, 
             }
         }
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -506,7 +506,7 @@ int32_t CFindScratches::GetWidth(IImageVPA *image, SScratch *scratch)
             return 1;
         }
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }

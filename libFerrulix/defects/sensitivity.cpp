@@ -65,7 +65,7 @@ int32_t LevelOf(double sensitivity, _bstr_t &level)
         text.Format("%d", name);
         level = static_cast<const char *>(text);
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -90,7 +90,7 @@ CParseSensitivity::CParseSensitivity(const char *acquisitionDevice, const char *
         TopScratchLevel = Same(m_levels[ScratchGroup].text(), "10");
         const CString path = LocateConfigFile(kFileName);
         Load(path);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -214,7 +214,7 @@ CParseBallLensSensitivity::CParseBallLensSensitivity(const char *acquisitionDevi
         SensitivityToLevel(dirtSensitivity, m_level);
         const CString path = LocateConfigFile(kFileName);
         Load(path);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 

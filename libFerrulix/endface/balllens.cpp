@@ -18,7 +18,7 @@ CFindBallLens::CFindBallLens(IUnknown *image, double nominalRadius, double radiu
 {
     try {
         m_found = FindBallLens(image, nominalRadius, radiusDeviation, &m_x, &m_y, &m_r) == S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         m_found = false;
     }
 }
@@ -109,7 +109,7 @@ int32_t CFindBallLens::FindBallLens(IUnknown *image, double nominalRadius, doubl
             return S_FALSE;
         }
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -135,7 +135,7 @@ CFindDirt::CFindDirt(IUnknown *image, double x, double y, double radius, double 
                 dirt->put_Bit(px, py, 1);
         });
         m_dirt = BitmapPtr(dirt);
-    } catch (...) {
+    } catch (int32_t) {
         m_dirt = nullptr;
     }
 }
@@ -148,7 +148,7 @@ int32_t CFindDirt::Zero(IBitmap *mask)
             Check(Need(dirt)->SubtractEquals(mask));
         }
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -212,6 +212,6 @@ CPackageDirtParticles::CPackageDirtParticles(IBitmap *dirt, double x, double y, 
             ++label;
         }
         labelProcess->put_RegionOfInterest(nullptr);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }

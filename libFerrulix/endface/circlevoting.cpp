@@ -72,7 +72,7 @@ int32_t SImportanceCircle::Accumulate(int32_t px, int32_t py, double orientation
         if (d < 1.5)
             points.push_back(CCircleImportancePoint(px, py, d, orientation, magnitude));
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -100,7 +100,7 @@ int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
         }
         *importance = r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
         return 0;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -146,7 +146,7 @@ CRefineLocation::CRefineLocation(IImageVPA *image, double x, double y, double r,
     try {
         if (Refine() == 0)
             Refine();
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -162,7 +162,7 @@ int32_t CRefineLocation::Refine()
             return 0;
         }
         return 1;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -182,7 +182,7 @@ int32_t CRefineLocation::GetSeparation(double *separation)
         ForEachRegionPixel(circle, [&](int32_t x, int32_t y) { ++bins[pixels.GetPixel(x, y)]; });
         double t = 0.0;
         return histogram->AutoThresholdMinimizeVariance(0.0, 0.0, &t, separation);
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -203,7 +203,7 @@ int32_t CRefineLocation::GetSeparationGradient(double *gx, double *gy)
                 *gy += j * s / 4.0;
             }
         return 1;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -213,7 +213,7 @@ CVerifyLocation::CVerifyLocation(IImageVPA *image, double x, double y, double r,
 {
     try {
         Verify(image, x, y, r, spread);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -221,7 +221,7 @@ int32_t CVerifyLocation::Verify(IImageVPA *image, double x, double y, double r, 
 {
     try {
         return FitEdgeProfile(image, x, y, r, &m_x, &m_y, &m_r, &m_residual);
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }

@@ -494,7 +494,7 @@ int32_t CInspectFiber2::_LocateHole(IImageVPA *image, double *x, double *y, doub
         if (m_umPerPixel > 0.0 && m_claddingDiameterUM > 0.0 && *r < CladdingRadius())
             *r = CladdingRadius();
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -529,7 +529,7 @@ int32_t CInspectFiber2::_LocateGlass(IImageVPA *image, double hx, double hy, dou
             break;
         }
         return S_FALSE;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }

@@ -37,7 +37,7 @@ CSimplexFindGlass::CSimplexFindGlass(IUnknown *image, double hx, double hy, doub
 {
     try {
         m_found = FindGlass(image, hx, hy, hr, expected, &m_x, &m_y, &m_r) == S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         m_found = false;
     }
 }
@@ -107,7 +107,7 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
         *y = fy;
         *r = fr;
         return result;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -132,7 +132,7 @@ CJewelFindGlass::CJewelFindGlass(IUnknown *image, double hx, double hy, double h
             m_r = r;
             m_found = true;
         }
-    } catch (...) {
+    } catch (int32_t) {
         m_found = false;
     }
 }

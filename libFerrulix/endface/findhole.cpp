@@ -87,7 +87,7 @@ int32_t CFindHole::GetPixelCount(int32_t w, int32_t h, IRegionOfInterest *region
         }
         *count = n;
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         *count = 0;
         return E_FAIL;
     }
@@ -134,7 +134,7 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
             }
         }
         return result;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -164,7 +164,7 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double *x, double *y, double *
             }
         }
         return S_FALSE;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -221,7 +221,7 @@ int32_t CFindHole::FindHole(IUnknown *image, IRegionOfInterest *region, bool use
         const int32_t result = FindHole(blobs, R, sR, x, y, r, 0.6);
         process->put_RegionOfInterest(nullptr);
         return result;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -265,7 +265,7 @@ int32_t CFindHole::MeasureHoles(IImageVPA *image, IBlobAnalyzer *blobs, double R
             }
         }
         return result;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -390,7 +390,7 @@ int32_t CFindHole::FindHole(IUnknown *image, PolarityType polarity, double R, do
         double lo = 0.0, m = 0.0;
         ExtractEdges(vpa, lightSmoothing ? 1.0 : 9.0, region, R, edges, orientation, magnitude, &lo, &m);
         return GetHole(vpa, edges, orientation, magnitude, lo, m, polarity, R, sR, x, y, r);
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -519,7 +519,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             return S_OK;
         }
         return S_FALSE;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }

@@ -57,7 +57,7 @@ CSimplexFindHole::CSimplexFindHole(IUnknown *image, double R, double sR, IDispla
 {
     try {
         m_found = FindHole(image, R, sR, &m_x, &m_y, &m_r) == S_OK;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -107,7 +107,7 @@ int32_t CSimplexFindHole::FindHole(IUnknown *image, double R, double sR, double 
             return S_OK;
         }
         return CFindHole::FindHole(image, 1, R, sR, x, y, r, nullptr, false);
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -116,7 +116,7 @@ CRibbonFindHole::CRibbonFindHole(IUnknown *image, double R, double sR, IDisplay 
 {
     try {
         m_found = FindHole(image, R, sR, &m_x, &m_y, &m_r) == S_OK;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -161,7 +161,7 @@ int32_t CRibbonFindHole::FindHole(IUnknown *image, double R, double sR, double *
         Check(frame->Invert());
         RegionPtr region(frame);
         return CFindHole::FindHole(opened, 0, R, sR, x, y, r, Need(region), false);
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -230,7 +230,7 @@ int32_t CRibbonFindHole::FindHoleEx(IUnknown *image, bool closeOnly, double R, d
             }
         }
         return best > 0.3 ? S_OK : S_FALSE;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -275,7 +275,7 @@ int32_t CRibbonFindHole::TryFindHole(IUnknown *image, IBitmap *details, double R
         Check(Need(opened2)->OpenDisk(7.0, clean));
         attempt(opened2);
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -294,7 +294,7 @@ int32_t CRibbonFindHole::FindHoleExp(IUnknown *image, double R, double, double *
         ProcessPtr openedProcess(opened);
         Check(Need(openedProcess)->PixelCountOpen(vpa, 0, AreaWithin(std::floor(2.0 * kPi * R * R + 0.5), w, h)));
         return S_FALSE;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -303,7 +303,7 @@ CJewelFindHole::CJewelFindHole(IUnknown *image, double R, double sR, IDisplay *d
 {
     try {
         m_found = CFindHole::FindHole(image, 1, R, sR, &m_x, &m_y, &m_r, nullptr, false) == S_OK;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -311,7 +311,7 @@ CEmbeddedFindHole::CEmbeddedFindHole(IUnknown *image, double R, double sR, IDisp
 {
     try {
         m_found = FindHole(image, R, sR, &m_x, &m_y, &m_r, nullptr) == S_OK;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -329,7 +329,7 @@ int32_t CEmbeddedFindHole::FindHole(IUnknown *image, double R, double sR, double
         double lo = 0.0, m = 0.0;
         ExtractEdges(Need(vpa), 1.0, region, R, edges, orientation, magnitude, &lo, &m);
         return GetHole(vpa, edges, orientation, magnitude, lo, m, R, sR, x, y, r);
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -446,7 +446,7 @@ int32_t CEmbeddedFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orien
             return S_OK;
         }
         return S_FALSE;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }

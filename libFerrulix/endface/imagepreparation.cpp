@@ -83,7 +83,7 @@ int32_t CAverageToEightBit::AverageToEightBit(IImageVPA *image, int32_t frames, 
         }
         m_image = outVpa;
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -107,7 +107,7 @@ int32_t CPreFilter::FilterImage(IImageVPA *image)
         Check(Need(process)->Gaussian3x3(image, 0));
         m_image = VpaPtr(out);
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -129,7 +129,7 @@ CReduce::CReduce(IImageVPA *image)
                 dst.PutPixel(x, y, static_cast<unsigned char>(sum / 4));
             }
         m_image = outVpa;
-    } catch (...) {
+    } catch (int32_t) {
         m_image = nullptr;
     }
 }
@@ -142,7 +142,7 @@ CCorrectLighting::CCorrectLighting(IImageVPA *image, const char *microscope, con
         if (microscope && magnification && std::strcmp(microscope, "PELK") == 0 &&
             std::strcmp(magnification, "Low") == 0)
             CorrectPELKLowMag(image);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -153,7 +153,7 @@ CCorrectLighting::CCorrectLighting(IImageVPA *image, IRegionOfInterest *fitRegio
     try {
         if (on)
             CorrectCladding(image, fitRegion, correctionRegion);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -211,7 +211,7 @@ int32_t CCorrectLighting::CorrectPELKLowMag(IImageVPA *image)
         double ab[2] = {0.0, 0.0};
         Check(lu.Solve(rhs, ab));
         if (n == 0 || !std::isfinite(ab[0]) || !std::isfinite(ab[1]))
-            throw long(E_FAIL);
+            throw int32_t(E_FAIL);
         const double mean = s2 / n;
 
         ImagePtr out = CopyBand0(image);
@@ -225,7 +225,7 @@ int32_t CCorrectLighting::CorrectPELKLowMag(IImageVPA *image)
         });
         m_image = outVpa;
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -247,7 +247,7 @@ int32_t CCorrectLighting::CorrectCladding(IImageVPA *image, IRegionOfInterest *f
         Check(process->put_RegionOfInterest(nullptr));
         m_image = VpaPtr(out);
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }

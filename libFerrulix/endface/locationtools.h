@@ -27,11 +27,11 @@ typedef InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> RegionPtr;
 typedef InterfacePtr<IHistogram, &IID_IHistogram> HistogramPtr;
 typedef InterfacePtr<IPolygon, &IID_IPolygon> PolygonPtr;
 
-// Throws the status (a long, as every step's catch expects) when it is a failure.
+// Throws the status (an int32_t, the type every step's catch takes) when it is a failure.
 inline int32_t Check(int32_t status)
 {
     if (FAILED(status))
-        throw long(status);
+        throw int32_t(status);
     return status;
 }
 
@@ -40,7 +40,7 @@ template <class P>
 P &Need(P &pointer)
 {
     if (!pointer)
-        throw long(E_FAIL);
+        throw int32_t(E_FAIL);
     return pointer;
 }
 

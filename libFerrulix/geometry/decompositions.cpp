@@ -493,6 +493,9 @@ void eigsrt(double *d, double **v, int n)
     }
 }
 
+// The result classes below drop a status thrown inside their constructor and keep what was
+// computed; a matrix or work vector that cannot be allocated throws std::bad_alloc on to the
+// caller, so a fit never goes on with a half-made decomposition.
 CSingularValueDecomposition::CSingularValueDecomposition(const CMatrixT<double> &a, double threshold)
     : CMatrixT<double>(a), m_w(a.Columns()), m_v(a.Columns(), a.Columns(), 0.0)
 {
@@ -511,7 +514,7 @@ CSingularValueDecomposition::CSingularValueDecomposition(const CMatrixT<double> 
         for (int32_t i = 0; i < n; ++i)
             if (m_w[i] < limit)
                 m_w[i] = 0.0;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -526,7 +529,7 @@ int32_t CSingularValueDecomposition::Solve(const double *b, double *x)
         }
         svbksb(View(*this), m_w.begin() - 1, View(m_v), m, n, const_cast<double *>(b) - 1, x - 1);
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -540,7 +543,7 @@ CLUDecomposition::CLUDecomposition(const CMatrixT<double> &a) : CMatrixT<double>
         double d = 1.0;
         if (n > 0)
             ludcmp(View(*this), n, m_pivots.begin() - 1, &d);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -553,7 +556,7 @@ int32_t CLUDecomposition::Solve(const double *b, double *x)
         if (n > 0)
             lubksb(View(*this), n, m_pivots.begin() - 1, x - 1);
         return S_OK;
-    } catch (...) {
+    } catch (int32_t) {
         return E_FAIL;
     }
 }
@@ -569,7 +572,7 @@ CSymmetricEigensystem::CSymmetricEigensystem(const CMatrixT<double> &a)
         int nrot = 0;
         jacobi(View(copy), n, m_values.begin() - 1, View(*this), &nrot);
         eigsrt(m_values.begin() - 1, View(*this), n);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -586,7 +589,7 @@ CSquareRoot::CSquareRoot(const CMatrixT<double> &a) : CMatrixT<double>(a)
             for (int32_t c = r + 1; c < Columns(); ++c)
                 (*this)(r, c) = 0.0;
         }
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -612,7 +615,7 @@ CInverseSquareRoot::CInverseSquareRoot(const CMatrixT<double> &a) : CMatrixT<dou
         for (int i = 1; i <= n; ++i)
             for (int j = i + 1; j <= Columns(); ++j)
                 t[i][j] = 0.0;
-    } catch (...) {
+    } catch (int32_t) {
     }
 }
 
@@ -628,6 +631,6 @@ CInverse::CInverse(const CMatrixT<double> &a, double threshold) : CMatrixT<doubl
         CMultiplyTrans t(w, svd);
         CMultiply m(svd.m_v, t);
         CMatrixT<double>::operator=(m);
-    } catch (...) {
+    } catch (int32_t) {
     }
 }

@@ -12,6 +12,10 @@ typedef int32_t HRESULT;
 constexpr int32_t S_OK = 0;
 constexpr int32_t S_FALSE = 1;
 // General failure: any exception that reached the edge of an interface operation.
+// Inside an operation a failure travels as a thrown int32_t status. Steps that go on after a
+// failed sub-step catch only that type; anything else, an allocation failure above all, travels
+// on to the operation's edge, whose catch-all turns it into E_FAIL. So a step never hands on a
+// result it could not finish computing.
 constexpr int32_t E_FAIL = FX_STATUS(0x80004005);
 // The object does not offer the requested interface.
 constexpr int32_t E_NOINTERFACE = FX_STATUS(0x80004003);

@@ -37,3 +37,5 @@ instr_add_test(tst_configlocation SOURCES ${ferrulix_tests}/tst_configlocation.c
 instr_add_test(tst_expatimpl SOURCES ${ferrulix_tests}/tst_expatimpl.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_matrixandmatching SOURCES ${ferrulix_tests}/tst_matrixandmatching.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_classregistry SOURCES ${ferrulix_tests}/tst_classregistry.cpp LIBS instr::ferrulix NO_BUS)
+# Every allocation of a few operations and steps made to fail in turn.
+instr_add_test(tst_allocationfailures SOURCES ${ferrulix_tests}/tst_allocationfailures.cpp LIBS instr::ferrulix NO_BUS)
