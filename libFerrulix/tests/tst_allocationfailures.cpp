@@ -150,6 +150,9 @@ void tst_AllocationFailures::everyAllocation_data()
     QTest::newRow("image stream load") << "load" << false;
     QTest::newRow("biquadratic fit") << "biquadratic" << false;
     QTest::newRow("bicubic fit") << "bicubic" << false;
+    QTest::newRow("png load") << "png" << false;
+    QTest::newRow("blob labelling") << "blobs" << false;
+    QTest::newRow("blob outline circle fit") << "circle" << false;
     QTest::newRow("lighting correction step") << "lighting" << true;
 }
 
@@ -161,6 +164,9 @@ void tst_AllocationFailures::everyAllocation()
     ImagePtr image;
     StreamPtr stream;
     VpaPtr input, output;
+    defects::BitmapProcessPtr bitmap;
+    defects::BlobsPtr blobs;
+    double circle[3] = {0, 0, 0};
     measure::CBiquadraticFit quadratic;
     measure::CBicubicFit cubic;
     std::vector<double> fallback; // the result the step's own failure rule gives
@@ -184,6 +190,54 @@ void tst_AllocationFailures::everyAllocation()
         };
         c.call = [&] { return PersistPtr(image)->Load(stream); };
         c.read = [&] { return Pixels(VpaPtr(image)); };
+    } else if (what == "png") {
+        const StreamPtr saved = newStream();
+        QCOMPARE(PngExPtr(LitDisc())->SaveToPng(saved), 0);
+        c.prepare = [&, saved] {
+            image = newImage();
+            stream = saved;
+            streamio::SeekTo(stream, 0, STREAM_SEEK_SET);
+        };
+        c.call = [&] { return image->CreateFromStream(stream); };
+        c.read = [&] { return Pixels(VpaPtr(image)); };
+    } else if (what == "blobs" || what == "circle") {
+        const bool fit = what == "circle";
+        c.prepare = [&, fit] {
+            bitmap = defects::NewBitmap(64, 48, true);
+            bitmap->DrawDisk(20, 20, 9, DrawSet);
+            bitmap->DrawDisk(45, 30, 6, DrawSet);
+            bitmap->DrawRectangle(2, 40, 60, 44, DrawSet);
+            blobs = defects::BlobsPtr(bitmap);
+            if (fit)
+                QCOMPARE(blobs->Create(), 0);
+        };
+        c.call = [&, fit] {
+            if (!fit)
+                return blobs->Create();
+            IPolygon *outline = nullptr;
+            int32_t status = blobs->get_Polygon(0, &outline);
+            if (status == 0)
+                status = outline->RobustCircleFit(0.9, &circle[0], &circle[1], &circle[2], nullptr);
+            if (outline)
+                outline->Release();
+            return status;
+        };
+        c.read = [&, fit] {
+            std::vector<double> v;
+            if (fit)
+                return std::vector<double>(circle, circle + 3);
+            int32_t n = 0;
+            blobs->get_NumberOfBlobs(&n);
+            v.push_back(n);
+            for (int32_t i = 0; i < n; ++i) {
+                SBinaryMeasurements m;
+                m.size = 168;
+                blobs->get_BinaryMeasurements(i, &m);
+                v.insert(v.end(), {double(m.PixelCount), double(m.Left), double(m.Top), double(m.Right),
+                                   double(m.Bottom), m.XCentroid, m.YCentroid});
+            }
+            return v;
+        };
     } else if (what == "biquadratic" || what == "bicubic") {
         const bool quad = what == "biquadratic";
         c.prepare = [&, quad] {
