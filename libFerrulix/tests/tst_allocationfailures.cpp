@@ -112,6 +112,18 @@ std::vector<double> Pixels(IImageVPA *image)
     return v;
 }
 
+// The pixel count, box and centroid of a whole bitmap.
+std::vector<double> Measured(IBitmapProcess *bitmap)
+{
+    if (!bitmap)
+        return {};
+    SBinaryMeasurements m;
+    m.size = 168;
+    bitmap->get_BinaryMeasurements(BinaryExtractAll, &m);
+    return {double(m.PixelCount), double(m.Left), double(m.Top), double(m.Right), double(m.Bottom), m.XCentroid,
+            m.YCentroid};
+}
+
 // A lit disc, brighter in the middle than at its rim, on a dark background.
 ImagePtr LitDisc()
 {
@@ -153,6 +165,11 @@ void tst_AllocationFailures::everyAllocation_data()
     QTest::newRow("png load") << "png" << false;
     QTest::newRow("blob labelling") << "blobs" << false;
     QTest::newRow("blob outline circle fit") << "circle" << false;
+    QTest::newRow("median filter") << "median" << false;
+    QTest::newRow("threshold") << "threshold" << false;
+    QTest::newRow("histogram") << "histogram" << false;
+    QTest::newRow("bitmap disk opening") << "opening" << false;
+    QTest::newRow("bitmap skeleton") << "skeleton" << false;
     QTest::newRow("lighting correction step") << "lighting" << true;
 }
 
@@ -164,7 +181,7 @@ void tst_AllocationFailures::everyAllocation()
     ImagePtr image;
     StreamPtr stream;
     VpaPtr input, output;
-    defects::BitmapProcessPtr bitmap;
+    defects::BitmapProcessPtr bitmap, source;
     defects::BlobsPtr blobs;
     double circle[3] = {0, 0, 0};
     measure::CBiquadraticFit quadratic;
@@ -190,6 +207,52 @@ void tst_AllocationFailures::everyAllocation()
         };
         c.call = [&] { return PersistPtr(image)->Load(stream); };
         c.read = [&] { return Pixels(VpaPtr(image)); };
+    } else if (what == "median" || what == "threshold" || what == "histogram") {
+        const ImagePtr source = LitDisc();
+        c.prepare = [&] {
+            image = newImage();
+            image->Create(72, 56, 1, 8, 1);
+            bitmap = nullptr;
+            circle[0] = 0;
+        };
+        if (what == "median") {
+            c.call = [&, source] { return ProcessPtr(image)->MedianRectangle(VpaPtr(source), 0, 5, 3); };
+            c.read = [&] { return Pixels(VpaPtr(image)); };
+        } else if (what == "threshold") {
+            c.call = [&, source] {
+                IBitmap *out = nullptr;
+                const int32_t status = ProcessPtr(source)->Threshold(100.0, 255.0, 1, &out);
+                bitmap = defects::BitmapProcessPtr(out);
+                if (out)
+                    out->Release();
+                return status;
+            };
+            c.read = [&] { return Measured(bitmap); };
+        } else {
+            c.call = [&, source] {
+                IHistogram *out = nullptr;
+                int32_t status = ProcessPtr(source)->get_Histogram(&out);
+                if (status == 0)
+                    status = out->get_Mean(&circle[0]);
+                if (out)
+                    out->Release();
+                return status;
+            };
+            c.read = [&] { return std::vector<double>{circle[0]}; };
+        }
+    } else if (what == "opening" || what == "skeleton") {
+        const bool open = what == "opening";
+        c.prepare = [&, open] {
+            source = defects::NewBitmap(64, 48, true);
+            source->DrawDisk(20, 20, 9, DrawSet);
+            source->DrawDisk(45, 30, 6, DrawSet);
+            source->DrawRectangle(2, 40, 60, 41, DrawSet);
+            bitmap = open ? defects::NewBitmap(64, 48, true) : source;
+        };
+        c.call = [&, open] {
+            return open ? bitmap->OpenDisk(2.5, defects::BitmapPtr(source)) : bitmap->Skeletonize();
+        };
+        c.read = [&] { return Measured(bitmap); };
     } else if (what == "png") {
         const StreamPtr saved = newStream();
         QCOMPARE(PngExPtr(LitDisc())->SaveToPng(saved), 0);
