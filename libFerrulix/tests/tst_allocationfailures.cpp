@@ -8,6 +8,7 @@
 #include "defects/defectptrs.h"
 #include "defects/packaging.h"
 #include "endface/imagepreparation.h"
+#include "geometry/splineimage.h"
 #include "geometry/surfacefits.h"
 #include "image/imagevpa.h"
 #include "tests/imagetestutil.h"
@@ -170,6 +171,8 @@ void tst_AllocationFailures::everyAllocation_data()
     QTest::newRow("histogram") << "histogram" << false;
     QTest::newRow("bitmap disk opening") << "opening" << false;
     QTest::newRow("bitmap skeleton") << "skeleton" << false;
+    QTest::newRow("spline roof edges") << "roof" << false;
+    QTest::newRow("spline edges") << "edges" << false;
     QTest::newRow("lighting correction step") << "lighting" << true;
 }
 
@@ -182,6 +185,7 @@ void tst_AllocationFailures::everyAllocation()
     StreamPtr stream;
     VpaPtr input, output;
     defects::BitmapProcessPtr bitmap, source;
+    InterfacePtr<ISplineImage, &IID_ISplineImage> spline;
     defects::BlobsPtr blobs;
     double circle[3] = {0, 0, 0};
     measure::CBiquadraticFit quadratic;
@@ -251,6 +255,23 @@ void tst_AllocationFailures::everyAllocation()
         };
         c.call = [&, open] {
             return open ? bitmap->OpenDisk(2.5, defects::BitmapPtr(source)) : bitmap->Skeletonize();
+        };
+        c.read = [&] { return Measured(bitmap); };
+    } else if (what == "roof" || what == "edges") {
+        const bool roof = what == "roof";
+        const ImagePtr disc = LitDisc();
+        c.prepare = [&, disc] {
+            spline = InterfacePtr<ISplineImage, &IID_ISplineImage>(CLSID_FiberSplineImage);
+            QCOMPARE(spline->Create(VpaPtr(disc), 0), 0);
+            bitmap = nullptr;
+        };
+        c.call = [&, roof] {
+            IBitmap *out = nullptr;
+            const int32_t status = roof ? spline->IdentifyRoofEdges(0.01, &out) : spline->IdentifyEdges(2.0, 8.0, &out);
+            bitmap = defects::BitmapProcessPtr(out);
+            if (out)
+                out->Release();
+            return status;
         };
         c.read = [&] { return Measured(bitmap); };
     } else if (what == "png") {
