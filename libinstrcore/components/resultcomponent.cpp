@@ -57,11 +57,6 @@ QString ResultComponent::variantText(const QVariant &value)
     return value.toString();
 }
 
-QList<QVariant> ResultComponent::composite(const QVariant &value, ResultStatus s, const QDateTime &stamp)
-{
-    return {value, QVariant(int(s)), QVariant(stamp)};
-}
-
 QString ResultComponent::getResultStatusAsString(ResultComponent::ResultStatus s)
 {
     switch (s) {

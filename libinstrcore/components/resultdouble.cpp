@@ -6,7 +6,7 @@
 #include <cmath>
 
 ResultDouble::ResultDouble(const QString &name, double lower, double upper)
-    : ResultComponent(name)
+    : ResultScalar(name)
     , value(lower)
     , minValue(upper)
     , maxValue(lower)
@@ -39,23 +39,8 @@ void ResultDouble::setValue(double v)
 
 double ResultDouble::getLowerLimit() { return lowerLimit; }
 double ResultDouble::getUpperLimit() { return upperLimit; }
-
-void ResultDouble::setLowerLimit(double v)
-{
-    if (v == lowerLimit)
-        return;
-    lowerLimit = v;
-    setResultStatus(INVALID);
-}
-
-void ResultDouble::setUpperLimit(double v)
-{
-    if (v == upperLimit)
-        return;
-    upperLimit = v;
-    setResultStatus(INVALID);
-}
-
+void ResultDouble::setLowerLimit(double v) { changeLimit(lowerLimit, v); }
+void ResultDouble::setUpperLimit(double v) { changeLimit(upperLimit, v); }
 double ResultDouble::getValue() { return value; }
 double ResultDouble::getMinValue() { return minValue; }
 double ResultDouble::getMaxValue() { return maxValue; }
@@ -65,50 +50,21 @@ QString ResultDouble::text(double v) const
     return QString::number(v, 'g', 6);
 }
 
-QString ResultDouble::getString() { return text(value); }
-QString ResultDouble::getMinString() { return text(minValue); }
-QString ResultDouble::getMaxString() { return text(maxValue); }
-
-QList<QVariant> ResultDouble::getValueComp()
+QVariant ResultDouble::recordValue(Record r)
 {
-    return composite(value, status, timeStamp);
+    return r == MINIMUM ? minValue : r == MAXIMUM ? maxValue : value;
 }
 
-QList<QVariant> ResultDouble::getMinValueComp()
+QString ResultDouble::recordText(Record r)
 {
-    return composite(minValue, minStatus, minTimeStamp);
+    return text(recordValue(r).value<double>());
 }
 
-QList<QVariant> ResultDouble::getMaxValueComp()
-{
-    return composite(maxValue, maxStatus, maxTimeStamp);
-}
-
-QList<QVariant> ResultDouble::getStringComp()
-{
-    return composite(text(value), status, timeStamp);
-}
-
-QList<QVariant> ResultDouble::getMinStringComp()
-{
-    return composite(text(minValue), minStatus, minTimeStamp);
-}
-
-QList<QVariant> ResultDouble::getMaxStringComp()
-{
-    return composite(text(maxValue), maxStatus, maxTimeStamp);
-}
-
-void ResultDouble::resetMinMaxValues()
+void ResultDouble::resetRecords()
 {
     minValue = upperLimit;
     maxValue = lowerLimit;
-    minStatus = INVALID;
-    maxStatus = INVALID;
 }
-
-void ResultDouble::stopMinMaxEval() { minMaxEvalActive = false; }
-void ResultDouble::continueMinMaxEval() { minMaxEvalActive = true; }
 
 double ResultDouble::round(double v, unsigned int decimals)
 {

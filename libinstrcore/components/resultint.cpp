@@ -6,7 +6,7 @@
 #include <cmath>
 
 ResultInt::ResultInt(const QString &name, int lower, int upper)
-    : ResultComponent(name)
+    : ResultScalar(name)
     , value(lower)
     , minValue(upper)
     , maxValue(lower)
@@ -39,23 +39,8 @@ void ResultInt::setValue(int v)
 
 int ResultInt::getLowerLimit() { return lowerLimit; }
 int ResultInt::getUpperLimit() { return upperLimit; }
-
-void ResultInt::setLowerLimit(int v)
-{
-    if (v == lowerLimit)
-        return;
-    lowerLimit = v;
-    setResultStatus(INVALID);
-}
-
-void ResultInt::setUpperLimit(int v)
-{
-    if (v == upperLimit)
-        return;
-    upperLimit = v;
-    setResultStatus(INVALID);
-}
-
+void ResultInt::setLowerLimit(int v) { changeLimit(lowerLimit, v); }
+void ResultInt::setUpperLimit(int v) { changeLimit(upperLimit, v); }
 int ResultInt::getValue() { return value; }
 int ResultInt::getMinValue() { return minValue; }
 int ResultInt::getMaxValue() { return maxValue; }
@@ -65,50 +50,21 @@ QString ResultInt::text(int v) const
     return QString::number(v);
 }
 
-QString ResultInt::getString() { return text(value); }
-QString ResultInt::getMinString() { return text(minValue); }
-QString ResultInt::getMaxString() { return text(maxValue); }
-
-QList<QVariant> ResultInt::getValueComp()
+QVariant ResultInt::recordValue(Record r)
 {
-    return composite(value, status, timeStamp);
+    return r == MINIMUM ? minValue : r == MAXIMUM ? maxValue : value;
 }
 
-QList<QVariant> ResultInt::getMinValueComp()
+QString ResultInt::recordText(Record r)
 {
-    return composite(minValue, minStatus, minTimeStamp);
+    return text(recordValue(r).value<int>());
 }
 
-QList<QVariant> ResultInt::getMaxValueComp()
-{
-    return composite(maxValue, maxStatus, maxTimeStamp);
-}
-
-QList<QVariant> ResultInt::getStringComp()
-{
-    return composite(text(value), status, timeStamp);
-}
-
-QList<QVariant> ResultInt::getMinStringComp()
-{
-    return composite(text(minValue), minStatus, minTimeStamp);
-}
-
-QList<QVariant> ResultInt::getMaxStringComp()
-{
-    return composite(text(maxValue), maxStatus, maxTimeStamp);
-}
-
-void ResultInt::resetMinMaxValues()
+void ResultInt::resetRecords()
 {
     minValue = upperLimit;
     maxValue = lowerLimit;
-    minStatus = INVALID;
-    maxStatus = INVALID;
 }
-
-void ResultInt::stopMinMaxEval() { minMaxEvalActive = false; }
-void ResultInt::continueMinMaxEval() { minMaxEvalActive = true; }
 
 ResultIntAdaptor::ResultIntAdaptor(QObject *parent)
     : QDBusAbstractAdaptor(parent)

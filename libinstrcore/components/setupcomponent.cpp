@@ -134,6 +134,35 @@ void SetupComponent::registerComponent(const char *kindName)
                     << name << " D-Bus Registration failed!";
 }
 
+void SetupComponent::setUpComponent(const char *kindName, const QString &typeName, bool changeable,
+                                    bool saveable)
+{
+    this->changeable = changeable;
+    this->saveable = saveable;
+    registerComponent(kindName);
+    type = typeName;
+}
+
+bool SetupComponent::parseNumber(const QString &text, int &v)
+{
+    bool ok = false;
+    v = text.toInt(&ok, 10);
+    return ok;
+}
+
+bool SetupComponent::parseNumber(const QString &text, double &v)
+{
+    bool ok = false;
+    v = text.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+void SetupComponent::logRestoreFailure(const char *kindName, const QString &text)
+{
+    qDebug() << (QString::fromLatin1(kindName) + QLatin1String("::restore() unable to restore ")).toLatin1().constData()
+             << text;
+}
+
 bool SetupComponent::sendToHardware(const QString &valueText)
 {
     if (!hwDriver)
