@@ -6,9 +6,7 @@ ResultBool::ResultBool(const QString &name)
     : ResultScalar(name)
 {
     new ResultBoolAdaptor(this);
-    registerComponent("ResultBool");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("Bool");
+    setUpComponent("ResultBool", QStringLiteral("Bool"));
 }
 
 void ResultBool::setValue(bool newValue)

@@ -1,5 +1,6 @@
 #include "resultcomponent.h"
 
+#include "measstamp.h"
 #include "resultcomponentmanager.h"
 
 #include <QDBusConnection>
@@ -75,6 +76,13 @@ QString ResultComponent::getResultStatusAsString(ResultComponent::ResultStatus s
 QDateTime ResultComponent::getTimeStamp()
 {
     return timeStamp;
+}
+
+void ResultComponent::setUpComponent(const char *kindName, const QString &typeName)
+{
+    registerComponent(kindName);
+    timeStamp = MeasStamp::measTimestamp;
+    type = typeName;
 }
 
 void ResultComponent::registerComponent(const char *kindName)

@@ -47,6 +47,9 @@ protected:
     // Enters the registry, takes the driver and registers the bus object; a failed bus
     // registration is logged at critical level with the kind's name.
     void registerComponent(const char *kindName);
+    // The construction steps of every kind after its adaptor exists: registerComponent, the
+    // tick's time stamp and the type name.
+    void setUpComponent(const char *kindName, const QString &typeName);
 
     QString name;
     QString type;

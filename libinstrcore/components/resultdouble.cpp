@@ -1,40 +1,18 @@
 #include "resultdouble.h"
 
-#include "measstamp.h"
-
 #include <QDebug>
 #include <cmath>
 
 ResultDouble::ResultDouble(const QString &name, double lower, double upper)
-    : ResultScalar(name)
-    , value(lower)
-    , minValue(upper)
-    , maxValue(lower)
-    , lowerLimit(lower)
-    , upperLimit(upper)
+    : RangedResult<double>(name, lower, upper)
 {
     new ResultDoubleAdaptor(this);
-    registerComponent("ResultDouble");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("Double");
-}
-
-ResultComponent::ResultStatus ResultDouble::judge(double v) const
-{
-    return judgeInLimits(v, lowerLimit, upperLimit);
-}
-
-void ResultDouble::record(double v)
-{
-    recordMinMax(v, minValue, maxValue);
+    setUpComponent("ResultDouble", QStringLiteral("Double"));
 }
 
 void ResultDouble::setValue(double v)
 {
-    value = formatValue(v);
-    timeStamp = MeasStamp::measTimestamp;
-    status = judge(v);
-    record(v);
+    takeReading(formatValue(v), v);
 }
 
 double ResultDouble::getLowerLimit() { return lowerLimit; }
@@ -44,27 +22,6 @@ void ResultDouble::setUpperLimit(double v) { changeLimit(upperLimit, v); }
 double ResultDouble::getValue() { return value; }
 double ResultDouble::getMinValue() { return minValue; }
 double ResultDouble::getMaxValue() { return maxValue; }
-
-QString ResultDouble::text(double v) const
-{
-    return QString::number(v, 'g', 6);
-}
-
-QVariant ResultDouble::recordValue(Record r)
-{
-    return r == MINIMUM ? minValue : r == MAXIMUM ? maxValue : value;
-}
-
-QString ResultDouble::recordText(Record r)
-{
-    return text(recordValue(r).value<double>());
-}
-
-void ResultDouble::resetRecords()
-{
-    minValue = upperLimit;
-    maxValue = lowerLimit;
-}
 
 double ResultDouble::round(double v, unsigned int decimals)
 {

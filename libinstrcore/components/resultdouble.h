@@ -6,7 +6,7 @@
 
 // A floating-point result judged against its limits, with a record of the smallest and largest
 // value; the stored value is rounded as `formatter` says (2: one decimal, 3: two decimals).
-class INSTRCORE_EXPORT ResultDouble : public ResultScalar
+class INSTRCORE_EXPORT ResultDouble : public RangedResult<double>
 {
     Q_OBJECT
 
@@ -26,20 +26,6 @@ public slots:
     virtual double getValue();
     virtual double getMinValue();
     virtual double getMaxValue();
-
-protected:
-    QString text(double v) const;
-    ResultStatus judge(double v) const;
-    void record(double v);
-    QVariant recordValue(Record record) override;
-    QString recordText(Record record) override;
-    void resetRecords() override;
-
-    double value;
-    double minValue;
-    double maxValue;
-    double lowerLimit;
-    double upperLimit;
 };
 
 class INSTRCORE_EXPORT ResultDoubleAdaptor : public QDBusAbstractAdaptor

@@ -1,40 +1,16 @@
 #include "resultint.h"
 
-#include "measstamp.h"
-
-#include <QDebug>
-#include <cmath>
 
 ResultInt::ResultInt(const QString &name, int lower, int upper)
-    : ResultScalar(name)
-    , value(lower)
-    , minValue(upper)
-    , maxValue(lower)
-    , lowerLimit(lower)
-    , upperLimit(upper)
+    : RangedResult<int>(name, lower, upper)
 {
     new ResultIntAdaptor(this);
-    registerComponent("ResultInt");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("Int");
-}
-
-ResultComponent::ResultStatus ResultInt::judge(int v) const
-{
-    return judgeInLimits(v, lowerLimit, upperLimit);
-}
-
-void ResultInt::record(int v)
-{
-    recordMinMax(v, minValue, maxValue);
+    setUpComponent("ResultInt", QStringLiteral("Int"));
 }
 
 void ResultInt::setValue(int v)
 {
-    value = v;
-    timeStamp = MeasStamp::measTimestamp;
-    status = judge(v);
-    record(v);
+    takeReading(v, v);
 }
 
 int ResultInt::getLowerLimit() { return lowerLimit; }
@@ -44,27 +20,6 @@ void ResultInt::setUpperLimit(int v) { changeLimit(upperLimit, v); }
 int ResultInt::getValue() { return value; }
 int ResultInt::getMinValue() { return minValue; }
 int ResultInt::getMaxValue() { return maxValue; }
-
-QString ResultInt::text(int v) const
-{
-    return QString::number(v);
-}
-
-QVariant ResultInt::recordValue(Record r)
-{
-    return r == MINIMUM ? minValue : r == MAXIMUM ? maxValue : value;
-}
-
-QString ResultInt::recordText(Record r)
-{
-    return text(recordValue(r).value<int>());
-}
-
-void ResultInt::resetRecords()
-{
-    minValue = upperLimit;
-    maxValue = lowerLimit;
-}
 
 ResultIntAdaptor::ResultIntAdaptor(QObject *parent)
     : QDBusAbstractAdaptor(parent)

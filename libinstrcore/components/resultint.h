@@ -5,7 +5,7 @@
 #include "resultscalar.h"
 
 // An integer result judged against its limits, with a record of the smallest and largest value.
-class INSTRCORE_EXPORT ResultInt : public ResultScalar
+class INSTRCORE_EXPORT ResultInt : public RangedResult<int>
 {
     Q_OBJECT
 
@@ -21,20 +21,6 @@ public slots:
     virtual int getValue();
     virtual int getMinValue();
     virtual int getMaxValue();
-
-protected:
-    QString text(int v) const;
-    ResultStatus judge(int v) const;
-    void record(int v);
-    QVariant recordValue(Record record) override;
-    QString recordText(Record record) override;
-    void resetRecords() override;
-
-    int value;
-    int minValue;
-    int maxValue;
-    int lowerLimit;
-    int upperLimit;
 };
 
 class INSTRCORE_EXPORT ResultIntAdaptor : public QDBusAbstractAdaptor

@@ -10,6 +10,16 @@ QList<QVariant> ResultScalar::composite(const QVariant &value, ResultStatus s, c
     return {value, QVariant(int(s)), QVariant(stamp)};
 }
 
+QString ResultScalar::numberText(int v)
+{
+    return QString::number(v);
+}
+
+QString ResultScalar::numberText(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
 QString ResultScalar::getString() { return recordText(CURRENT); }
 QString ResultScalar::getMinString() { return recordText(MINIMUM); }
 QString ResultScalar::getMaxString() { return recordText(MAXIMUM); }

@@ -1,6 +1,7 @@
 #ifndef RESULTSCALAR_H
 #define RESULTSCALAR_H
 
+#include "measstamp.h"
 #include "resultcomponent.h"
 
 // What the boolean, integer and real results have in common: the texts of the value and of the
@@ -81,12 +82,67 @@ protected:
         }
     }
 
+    // The text of a value of the integer and real kinds.
+    static QString numberText(int v);
+    static QString numberText(double v);
+
     bool minMaxEvalActive = true;
     // The records of the min/max evaluation.
     ResultStatus minStatus = INVALID;
     ResultStatus maxStatus = INVALID;
     QDateTime minTimeStamp;
     QDateTime maxTimeStamp;
+};
+
+// The typed part of the integer and real results: the value, its limits and the min/max
+// records. A kind derives from RangedResult<T> and declares its typed slots itself (moc takes no
+// templates); the records start at the opposite limits, so the first value judged replaces them.
+template <typename T>
+class RangedResult : public ResultScalar
+{
+protected:
+    RangedResult(const QString &name, T lower, T upper)
+        : ResultScalar(name)
+        , value(lower)
+        , minValue(upper)
+        , maxValue(lower)
+        , lowerLimit(lower)
+        , upperLimit(upper)
+    {
+    }
+
+    // A new reading: `stored` becomes the value, `v` is judged against the limits and recorded,
+    // both with the tick's time stamp.
+    void takeReading(T stored, T v)
+    {
+        value = stored;
+        timeStamp = MeasStamp::measTimestamp;
+        status = judge(v);
+        record(v);
+    }
+    QString text(T v) const { return numberText(v); }
+    ResultStatus judge(T v) const { return judgeInLimits(v, lowerLimit, upperLimit); }
+    void record(T v) { recordMinMax(v, minValue, maxValue); }
+
+    QVariant recordValue(Record record) override { return recorded(record); }
+    QString recordText(Record record) override { return text(recorded(record)); }
+    void resetRecords() override
+    {
+        minValue = upperLimit;
+        maxValue = lowerLimit;
+    }
+
+    T value;
+    T minValue;
+    T maxValue;
+    T lowerLimit;
+    T upperLimit;
+
+private:
+    T recorded(Record record) const
+    {
+        return record == MINIMUM ? minValue : record == MAXIMUM ? maxValue : value;
+    }
 };
 
 #endif
