@@ -33,7 +33,7 @@ bool ResultBool::getMaxValue() { return true; }
 
 QVariant ResultBool::recordValue(Record r)
 {
-    return r == MINIMUM ? false : r == MAXIMUM ? true : value;
+    return r == MIN_RECORD ? false : r == MAX_RECORD ? true : value;
 }
 
 QString ResultBool::recordText(Record r)

@@ -20,38 +20,38 @@ QString ResultScalar::numberText(double v)
     return QString::number(v, 'g', 6);
 }
 
-QString ResultScalar::getString() { return recordText(CURRENT); }
-QString ResultScalar::getMinString() { return recordText(MINIMUM); }
-QString ResultScalar::getMaxString() { return recordText(MAXIMUM); }
+QString ResultScalar::getString() { return recordText(CURRENT_VALUE); }
+QString ResultScalar::getMinString() { return recordText(MIN_RECORD); }
+QString ResultScalar::getMaxString() { return recordText(MAX_RECORD); }
 
 QList<QVariant> ResultScalar::getValueComp()
 {
-    return composite(recordValue(CURRENT), status, timeStamp);
+    return composite(recordValue(CURRENT_VALUE), status, timeStamp);
 }
 
 QList<QVariant> ResultScalar::getMinValueComp()
 {
-    return composite(recordValue(MINIMUM), minStatus, minTimeStamp);
+    return composite(recordValue(MIN_RECORD), minStatus, minTimeStamp);
 }
 
 QList<QVariant> ResultScalar::getMaxValueComp()
 {
-    return composite(recordValue(MAXIMUM), maxStatus, maxTimeStamp);
+    return composite(recordValue(MAX_RECORD), maxStatus, maxTimeStamp);
 }
 
 QList<QVariant> ResultScalar::getStringComp()
 {
-    return composite(recordText(CURRENT), status, timeStamp);
+    return composite(recordText(CURRENT_VALUE), status, timeStamp);
 }
 
 QList<QVariant> ResultScalar::getMinStringComp()
 {
-    return composite(recordText(MINIMUM), minStatus, minTimeStamp);
+    return composite(recordText(MIN_RECORD), minStatus, minTimeStamp);
 }
 
 QList<QVariant> ResultScalar::getMaxStringComp()
 {
-    return composite(recordText(MAXIMUM), maxStatus, maxTimeStamp);
+    return composite(recordText(MAX_RECORD), maxStatus, maxTimeStamp);
 }
 
 void ResultScalar::resetMinMaxValues()

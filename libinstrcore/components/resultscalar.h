@@ -30,7 +30,7 @@ public slots:
     virtual void continueMinMaxEval();
 
 protected:
-    enum Record { CURRENT, MINIMUM, MAXIMUM };
+    enum Record { CURRENT_VALUE, MIN_RECORD, MAX_RECORD };
 
     // The current value or a min/max record, as a variant of the kind's type and as text.
     virtual QVariant recordValue(Record record) = 0;
@@ -141,7 +141,7 @@ protected:
 private:
     T recorded(Record record) const
     {
-        return record == MINIMUM ? minValue : record == MAXIMUM ? maxValue : value;
+        return record == MIN_RECORD ? minValue : record == MAX_RECORD ? maxValue : value;
     }
 };
 

@@ -157,6 +157,52 @@ bool SetupComponent::parseNumber(const QString &text, double &v)
     return ok && std::isfinite(v);
 }
 
+QVariant SetupComponent::entryFromText(int typeCode, const QString &text, BoolEntryText boolText,
+                                       bool &converted)
+{
+    switch (typeCode) {
+    case QVariant::Bool:
+        switch (boolText) {
+        case BOOL_AS_INT:
+            return text.toInt(&converted, 10);
+        case BOOL_AS_TEXT:
+            return text;
+        case BOOL_TRUE_FALSE:
+            if (text != QLatin1String("true"))
+                converted = text == QLatin1String("false");
+            return text == QLatin1String("true");
+        case BOOL_TRUE_OR_OTHER:
+            return text == QLatin1String("true");
+        }
+        return QVariant();
+    case QVariant::Int:
+        return text.toInt(&converted, 10);
+    case QVariant::Double:
+        return text.toDouble(&converted);
+    case QVariant::String:
+        return text;
+    default:
+        return QVariant();
+    }
+}
+
+bool SetupComponent::readLineHead(const QStringList &parts, const char *kindName, const char *sizeMessage,
+                                  int &typeCode, int &count)
+{
+    bool ok = false;
+    typeCode = parts.value(0).toInt(&ok, 10);
+    if (!ok) {
+        qDebug("%s::restore() unable to convert type!", kindName);
+        return false;
+    }
+    count = parts.value(1).toInt(&ok, 10);
+    if (parts.size() < 2 || !ok) {
+        qDebug("%s", sizeMessage);
+        return false;
+    }
+    return true;
+}
+
 void SetupComponent::logRestoreFailure(const char *kindName, const QString &text)
 {
     qDebug() << (QString::fromLatin1(kindName) + QLatin1String("::restore() unable to restore ")).toLatin1().constData()

@@ -175,6 +175,19 @@ protected:
     {
         restoreNumber(text, field, kindName, [](T) { return true; });
     }
+    // How a list kind's setup-file line gives a boolean entry: read like an integer, kept as its
+    // text, "true"/"false" (anything else is a conversion error and false), or "true" against
+    // anything else.
+    enum BoolEntryText { BOOL_AS_INT, BOOL_AS_TEXT, BOOL_TRUE_FALSE, BOOL_TRUE_OR_OTHER };
+    // One entry of a list kind's setup-file line read as the type `typeCode` names (boolean,
+    // integer, real or text); `converted` turns false when the text is not of that type. Any
+    // other type gives an invalid variant.
+    static QVariant entryFromText(int typeCode, const QString &text, BoolEntryText boolText, bool &converted);
+    // The head "<type code>,<count>" of a list kind's setup-file line; false, with the debug line
+    // "<kindName>::restore() unable to convert type!" or `sizeMessage`, when either is not a
+    // number.
+    static bool readLineHead(const QStringList &parts, const char *kindName, const char *sizeMessage,
+                             int &typeCode, int &count);
     // The number a setup-file value line holds: a decimal integer, or a finite real number.
     static bool parseNumber(const QString &text, int &v);
     static bool parseNumber(const QString &text, double &v);

@@ -259,21 +259,12 @@ void SetupMapList::restore(QString &valueStr)
                 return;
             }
             bool converted = true;
-            switch (typeCode) {
-            case QVariant::Bool:  // written as "true"/"false", read like an integer (kept so)
-            case QVariant::Int:
-                row.insert(field, text.toInt(&converted, 10));
-                break;
-            case QVariant::Double:
-                row.insert(field, text.toDouble(&converted));
-                break;
-            case QVariant::String:
-                row.insert(field, text);
-                break;
-            default:
+            // Booleans are written as "true"/"false" and read like an integer (kept so).
+            const QVariant entry = entryFromText(typeCode, text, BOOL_AS_INT, converted);
+            if (entry.isValid())
+                row.insert(field, entry);
+            else
                 qDebug("SetupMapList::restore() unknown data type!");
-                break;
-            }
             if (!converted)
                 conversionError = true;
         }
