@@ -3,7 +3,6 @@
 #include "measstamp.h"
 #include "resultcomponentmanager.h"
 
-#include <QDBusConnection>
 #include <QDebug>
 
 ResultComponent::ResultComponent(const QString &name)
@@ -14,8 +13,6 @@ ResultComponent::ResultComponent(const QString &name)
 
 ResultComponent::~ResultComponent()
 {
-    if (busRegistered)
-        QDBusConnection::sessionBus().unregisterObject(name);
     // Only the result that holds the name gives it up: a second result of the same name,
     // which never entered the registry, must not take the first one's entry with it.
     ResultComponentManager *registry = ResultComponentManager::getInstance();
@@ -90,9 +87,5 @@ void ResultComponent::registerComponent(const char *kindName)
     ResultComponentManager *registry = ResultComponentManager::getInstance();
     registry->addResultItem(name, this);
     hwDriver = registry->getHWDriverInterface();
-    busRegistered = QDBusConnection::sessionBus().registerObject(name, this,
-                                                                 QDBusConnection::ExportAdaptors);
-    if (!busRegistered)
-        qCritical() << (QString::fromLatin1(kindName) + QLatin1String(": ")).toLatin1().constData()
-                    << name << " D-Bus Registration failed!";
+    busEntry.registerObject(name, this, kindName);
 }

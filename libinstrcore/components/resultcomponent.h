@@ -1,6 +1,7 @@
 #ifndef RESULTCOMPONENT_H
 #define RESULTCOMPONENT_H
 
+#include "componentbusentry.h"
 #include "instrcore_export.h"
 
 #include <QDateTime>
@@ -58,7 +59,7 @@ protected:
     QDateTime timeStamp;
 
 private:
-    bool busRegistered = false;
+    ComponentBusEntry busEntry;
 };
 
 #endif

@@ -3,7 +3,6 @@
 #include "hwdriverinterface.h"
 #include "setupcomponentmanager.h"
 
-#include <QDBusConnection>
 #include <QDebug>
 #include <cmath>
 
@@ -15,8 +14,6 @@ SetupComponent::SetupComponent(const QString &name)
 
 SetupComponent::~SetupComponent()
 {
-    if (busRegistered)
-        QDBusConnection::sessionBus().unregisterObject(name);
     // Only the setting that holds the name gives it up (see ResultComponent).
     SetupComponentManager *registry = SetupComponentManager::getInstance();
     if (registry->getSetupItemPtr(name) == this)
@@ -127,11 +124,7 @@ void SetupComponent::registerComponent(const char *kindName)
     SetupComponentManager *registry = SetupComponentManager::getInstance();
     registry->addSetupItem(name, this);
     hwDriver = registry->getHWDriverInterface();
-    busRegistered = QDBusConnection::sessionBus().registerObject(name, this,
-                                                                 QDBusConnection::ExportAdaptors);
-    if (!busRegistered)
-        qCritical() << (QString::fromLatin1(kindName) + QLatin1String(": ")).toLatin1().constData()
-                    << name << " D-Bus Registration failed!";
+    busEntry.registerObject(name, this, kindName);
 }
 
 void SetupComponent::setUpComponent(const char *kindName, const QString &typeName, bool changeable,

@@ -1,6 +1,7 @@
 #ifndef SETUPCOMPONENT_H
 #define SETUPCOMPONENT_H
 
+#include "componentbusentry.h"
 #include "instrcore_export.h"
 #include "settingstypes.h"
 #include "setuprelevance.h"
@@ -204,7 +205,7 @@ protected:
     SetupRelevance *setupRelevance = nullptr;
 
 private:
-    bool busRegistered = false;
+    ComponentBusEntry busEntry;
 };
 
 #endif

@@ -23,17 +23,14 @@ SetupMapList::SetupMapList(const QString &name, SettingsMap &templ, QString defK
     this->changeable = changeable;
     this->saveable = saveable;
     keys << defaultKey;
-    rows.insert(defaultKey, new SettingsMap(templateRow));
+    rows.insert(defaultKey, templateRow);
     registerSetupMapList();
 }
 
 SetupMapList::~SetupMapList()
 {
-    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
         qDebug() << "Delete: " << it.key();
-        delete it.value();
-    }
-    rows.clear();
 }
 
 void SetupMapList::registerSetupMapList()
@@ -46,7 +43,6 @@ void SetupMapList::registerSetupMapList()
 
 void SetupMapList::deleteRows()
 {
-    qDeleteAll(rows);
     rows.clear();
     keys.clear();
 }
@@ -65,7 +61,7 @@ bool SetupMapList::forceSetValue(QString key, SettingsMap value)
     if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
-    rows.insert(key, new SettingsMap(value));
+    rows.insert(key, value);
     sortingList();
     updateHardware();
     emit setupChanged();
@@ -87,7 +83,7 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
         return false;
     if (!SettingsTypes::fitsOneLine(item) || !SettingsTypes::fitsOneLine(newValue.toString()))
         return false;
-    rows.value(keys.at(position))->insert(item, newValue);
+    rows[keys.at(position)].insert(item, newValue);
     updateHardware();
     emit setupChanged();
     notifyObservers();
@@ -99,7 +95,7 @@ bool SetupMapList::addToList(QString key, SettingsMap value)
     if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
-    rows.insert(key, new SettingsMap(value));
+    rows.insert(key, value);
     return true;
 }
 
@@ -115,7 +111,7 @@ bool SetupMapList::forceRemoveItem(int position)
     if (position < 0 || position >= keys.size() || keys.size() <= 1)
         return false;
     const QString key = keys.takeAt(position);
-    delete rows.take(key);
+    rows.remove(key);
     updateHardware();
     emit setupChanged();
     emit setupBoundsChanged();
@@ -147,7 +143,7 @@ SettingsMap SetupMapList::getValue(int position)
 {
     if (position < 0 || position >= keys.size())
         return SettingsMap();
-    return *rows.value(keys.at(position));
+    return rows.value(keys.at(position));
 }
 
 QVariant SetupMapList::getValue(int position, QString item)
@@ -191,7 +187,7 @@ void SetupMapList::setToDefault()
         return;
     deleteRows();
     keys << defaultKey;
-    rows.insert(defaultKey, new SettingsMap(templateRow));
+    rows.insert(defaultKey, templateRow);
     updateHardware();
     emit setupChanged();
     notifyObservers();
@@ -213,7 +209,7 @@ void SetupMapList::store(QTextStream &stream)
     QString line = QString::number(rows.size()) + QLatin1Char(',');
     int rowIndex = 0;
     for (auto it = rows.constBegin(); it != rows.constEnd(); ++it, ++rowIndex)
-        appendFieldGroup(line, it.key(), *it.value(), rowIndex == rows.size() - 1);
+        appendFieldGroup(line, it.key(), it.value(), rowIndex == rows.size() - 1);
     stream << getName() << Qt::endl;
     stream << line << Qt::endl;
 }
@@ -270,11 +266,11 @@ void SetupMapList::restore(QString &valueStr)
         }
         if (keys.contains(key)) {
             // A key named twice: the later row replaces the earlier one.
-            delete rows.take(key);
+            rows.remove(key);
             keys.removeAll(key);
         }
         keys << key;
-        rows.insert(key, new SettingsMap(row));
+        rows.insert(key, row);
         p += 2 + 3 * (m < 1 ? 0 : m);
     }
     sortingList();
