@@ -11,8 +11,7 @@ SetupArrayItem::SetupArrayItem(const QString &name, QVariant base, unsigned int 
     this->saveable = saveable;
     initialise(base, size);
     new SetupArrayItemAdaptor(this);
-    registerComponent("SetupArrayItem");
-    type = QStringLiteral("ArrayItem");
+    setUpComponent("SetupArrayItem", QStringLiteral("ArrayItem"));
     SetupArrayItem::updateHardware();
 }
 
@@ -35,8 +34,7 @@ SetupArrayItem::SetupArrayItem(const QString &name, QVariant base, unsigned int 
         qDebug("Default array size mismatch");
     }
     new SetupArrayItemAdaptor(this);
-    registerComponent("SetupArrayItem");
-    type = QStringLiteral("ArrayItem");
+    setUpComponent("SetupArrayItem", QStringLiteral("ArrayItem"));
     SetupArrayItem::updateHardware();
 }
 

@@ -19,8 +19,7 @@ SetupChildMap::SetupChildMap(const QString &name, SetupMapItem *parent, QVariant
         qCritical("SetupChildMap: Invalid parent pointer!");
     setToDefault();
     new SetupMapItemAdaptor(this);
-    registerComponent("SetupChildMap");
-    type = QStringLiteral("ChildMap");
+    setUpComponent("SetupChildMap", QStringLiteral("ChildMap"));
     // Without a parent the child stays an empty map that follows nothing.
     if (parentMap)
         connect(parentMap, SIGNAL(setupChanged()), this, SLOT(updateMap()));

@@ -132,6 +132,11 @@ void SetupComponent::setUpComponent(const char *kindName, const QString &typeNam
 {
     this->changeable = changeable;
     this->saveable = saveable;
+    setUpComponent(kindName, typeName);
+}
+
+void SetupComponent::setUpComponent(const char *kindName, const QString &typeName)
+{
     registerComponent(kindName);
     type = typeName;
 }

@@ -86,8 +86,9 @@ protected:
         stream << value << Qt::endl;
     }
 
-    // Construction steps of a kind after its adaptor exists: the lock and save flags, the
-    // registry and the bus (registerComponent) and the type name.
+    // Construction steps of a kind after its adaptor exists: the registry and the bus
+    // (registerComponent) and the type name; the second form sets the lock and save flags first.
+    void setUpComponent(const char *kindName, const QString &typeName);
     void setUpComponent(const char *kindName, const QString &typeName, bool changeable, bool saveable);
 
     // A numeric value brought into its limits the way the setters do it: raised to the minimum,

@@ -15,11 +15,8 @@ SetupMapItem::SetupMapItem(const QString &name, QMap<QString, QVariant> &default
     , baseElement(baseElement)
     , mapName(name)
 {
-    this->changeable = changeable;
-    this->saveable = saveable;
     new SetupMapItemAdaptor(this);
-    registerComponent("SetupMapItem");
-    type = QStringLiteral("MapItem");
+    setUpComponent("SetupMapItem", QStringLiteral("MapItem"), changeable, saveable);
     SetupMapItem::updateHardware();
 }
 

@@ -36,8 +36,7 @@ SetupMapList::~SetupMapList()
 void SetupMapList::registerSetupMapList()
 {
     new SetupMapListAdaptor(this);
-    registerComponent("SetupMapList");
-    type = QStringLiteral("MapList");
+    setUpComponent("SetupMapList", QStringLiteral("MapList"));
     updateHardware();
 }
 

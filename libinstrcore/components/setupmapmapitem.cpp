@@ -30,8 +30,7 @@ SetupMapMapItem::SetupMapMapItem(const QString &name, SettingsMapMap &defaults, 
 void SetupMapMapItem::registerSetupMapMap()
 {
     new SetupMapMapItemAdaptor(this);
-    registerComponent("SetupMapMapItem");
-    type = QStringLiteral("MapMapItem");
+    setUpComponent("SetupMapMapItem", QStringLiteral("MapMapItem"));
     updateHardware();
 }
 
