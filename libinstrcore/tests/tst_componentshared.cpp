@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-// The pieces every setting or result kind uses: the entries of a list setting's setup-file
+// What every setting or result kind shares: the entries of a list setting's setup-file
 // line, the bus registration of a component and the two clamps of the numeric settings.
 class tst_ComponentShared : public QObject
 {
