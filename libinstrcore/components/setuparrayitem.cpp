@@ -75,9 +75,7 @@ bool SetupArrayItem::range(int start, int end, int &first, int &last) const
 
 void SetupArrayItem::announce()
 {
-    updateHardware();
-    emit setupChanged();
-    notifyObservers();
+    publishChange([this] { emit setupChanged(); });
 }
 
 void SetupArrayItem::changeValue(QVariant value, int position)

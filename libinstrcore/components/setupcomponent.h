@@ -114,15 +114,22 @@ protected:
         return v;
     }
 
-    // A change of a single-value kind: `field` takes `v`, the hardware gets it, then the kind's
-    // change signal `changed` carries it and the observers are told.
+    // The end of every accepted change: the hardware gets the setting, `emitSignals` emits the
+    // kind's change signals, then the observers are told.
+    template <typename EmitSignals>
+    void publishChange(EmitSignals emitSignals)
+    {
+        updateHardware();
+        emitSignals();
+        notifyObservers();
+    }
+    // A change of a single-value kind: `field` takes `v` and the change is published with the
+    // kind's change signal `changed` carrying it.
     template <typename Kind, typename T, typename Arg>
     void assignAndPublish(T &field, const T &v, void (Kind::*changed)(Arg))
     {
         field = v;
-        updateHardware();
-        emit(static_cast<Kind *>(this)->*changed)(field);
-        notifyObservers();
+        publishChange([this, &field, changed] { emit(static_cast<Kind *>(this)->*changed)(field); });
     }
     // A value that passed the kind's own checks: accepted without a change when the setting
     // already holds it, else assigned and published.

@@ -75,9 +75,7 @@ bool SetupEnum::forceSetValue(QString str)
 void SetupEnum::takeValue(int newValue)
 {
     value = newValue;
-    updateHardware();
-    emit setupChanged(value, getString());
-    notifyObservers();
+    publishChange([this] { emit setupChanged(value, getString()); });
 }
 
 QString SetupEnum::getValueList()

@@ -62,10 +62,10 @@ bool SetupMapList::forceSetValue(QString key, SettingsMap value)
     keys << key;
     rows.insert(key, value);
     sortingList();
-    updateHardware();
-    emit setupChanged();
-    emit setupBoundsChanged();
-    notifyObservers();
+    publishChange([this] {
+        emit setupChanged();
+        emit setupBoundsChanged();
+    });
     return true;
 }
 
@@ -83,9 +83,7 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
     if (!SettingsTypes::fitsOneLine(item) || !SettingsTypes::fitsOneLine(newValue.toString()))
         return false;
     rows[keys.at(position)].insert(item, newValue);
-    updateHardware();
-    emit setupChanged();
-    notifyObservers();
+    publishChange([this] { emit setupChanged(); });
     return true;
 }
 
@@ -111,10 +109,10 @@ bool SetupMapList::forceRemoveItem(int position)
         return false;
     const QString key = keys.takeAt(position);
     rows.remove(key);
-    updateHardware();
-    emit setupChanged();
-    emit setupBoundsChanged();
-    notifyObservers();
+    publishChange([this] {
+        emit setupChanged();
+        emit setupBoundsChanged();
+    });
     return true;
 }
 
@@ -187,9 +185,7 @@ void SetupMapList::setToDefault()
     deleteRows();
     keys << defaultKey;
     rows.insert(defaultKey, templateRow);
-    updateHardware();
-    emit setupChanged();
-    notifyObservers();
+    publishChange([this] { emit setupChanged(); });
 }
 
 bool SetupMapList::updateHardware()
