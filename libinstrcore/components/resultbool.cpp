@@ -3,12 +3,10 @@
 #include "measstamp.h"
 
 ResultBool::ResultBool(const QString &name)
-    : ResultComponent(name)
+    : ResultScalar(name)
 {
     new ResultBoolAdaptor(this);
-    registerComponent("ResultBool");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("Bool");
+    setUpComponent("ResultBool", QStringLiteral("Bool"));
 }
 
 void ResultBool::setValue(bool newValue)
@@ -33,32 +31,14 @@ bool ResultBool::getValue() { return value; }
 bool ResultBool::getMinValue() { return false; }
 bool ResultBool::getMaxValue() { return true; }
 
-QString ResultBool::getString()
+QVariant ResultBool::recordValue(Record r)
 {
-    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return r == MIN_RECORD ? false : r == MAX_RECORD ? true : value;
 }
 
-QString ResultBool::getMinString() { return QStringLiteral("FALSE"); }
-QString ResultBool::getMaxString() { return QStringLiteral("TRUE"); }
-
-QList<QVariant> ResultBool::getValueComp()
+QString ResultBool::recordText(Record r)
 {
-    return composite(value, status, timeStamp);
-}
-
-QList<QVariant> ResultBool::getMinValueComp()
-{
-    return composite(false, minStatus, minTimeStamp);
-}
-
-QList<QVariant> ResultBool::getMaxValueComp()
-{
-    return composite(true, maxStatus, maxTimeStamp);
-}
-
-QList<QVariant> ResultBool::getStringComp()
-{
-    return composite(getString(), status, timeStamp);
+    return recordValue(r).toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
 QList<QVariant> ResultBool::getMinStringComp()
@@ -71,14 +51,9 @@ QList<QVariant> ResultBool::getMaxStringComp()
     return getMaxValueComp();
 }
 
-void ResultBool::resetMinMaxValues()
+void ResultBool::resetRecords()
 {
-    minStatus = INVALID;
-    maxStatus = INVALID;
 }
-
-void ResultBool::stopMinMaxEval() { minMaxEvalActive = false; }
-void ResultBool::continueMinMaxEval() { minMaxEvalActive = true; }
 
 ResultBoolAdaptor::ResultBoolAdaptor(QObject *parent)
     : QDBusAbstractAdaptor(parent)

@@ -2,11 +2,11 @@
 #define RESULTBOOL_H
 
 #include "adaptorsupport.h"
-#include "resultcomponent.h"
+#include "resultscalar.h"
 
 // A yes/no result. Its minimum is always false and its maximum always true; the records tell
 // whether and when they occurred.
-class INSTRCORE_EXPORT ResultBool : public ResultComponent
+class INSTRCORE_EXPORT ResultBool : public ResultScalar
 {
     Q_OBJECT
 
@@ -20,18 +20,14 @@ public slots:
     virtual bool getValue();
     virtual bool getMinValue();
     virtual bool getMaxValue();
-    virtual QString getString();
-    virtual QString getMinString();
-    virtual QString getMaxString();
-    QList<QVariant> getValueComp() override;
-    virtual QList<QVariant> getMinValueComp();
-    virtual QList<QVariant> getMaxValueComp();
-    virtual QList<QVariant> getStringComp();
-    virtual QList<QVariant> getMinStringComp();
-    virtual QList<QVariant> getMaxStringComp();
-    void resetMinMaxValues();
-    void stopMinMaxEval();
-    void continueMinMaxEval();
+    // The min/max text lists hold the record's value, not its text.
+    QList<QVariant> getMinStringComp() override;
+    QList<QVariant> getMaxStringComp() override;
+
+protected:
+    QVariant recordValue(Record record) override;
+    QString recordText(Record record) override;
+    void resetRecords() override;
 
 private:
     bool value = false;

@@ -1,8 +1,8 @@
 #include "resultcomponent.h"
 
+#include "measstamp.h"
 #include "resultcomponentmanager.h"
 
-#include <QDBusConnection>
 #include <QDebug>
 
 ResultComponent::ResultComponent(const QString &name)
@@ -13,8 +13,6 @@ ResultComponent::ResultComponent(const QString &name)
 
 ResultComponent::~ResultComponent()
 {
-    if (busRegistered)
-        QDBusConnection::sessionBus().unregisterObject(name);
     // Only the result that holds the name gives it up: a second result of the same name,
     // which never entered the registry, must not take the first one's entry with it.
     ResultComponentManager *registry = ResultComponentManager::getInstance();
@@ -57,11 +55,6 @@ QString ResultComponent::variantText(const QVariant &value)
     return value.toString();
 }
 
-QList<QVariant> ResultComponent::composite(const QVariant &value, ResultStatus s, const QDateTime &stamp)
-{
-    return {value, QVariant(int(s)), QVariant(stamp)};
-}
-
 QString ResultComponent::getResultStatusAsString(ResultComponent::ResultStatus s)
 {
     switch (s) {
@@ -82,14 +75,17 @@ QDateTime ResultComponent::getTimeStamp()
     return timeStamp;
 }
 
+void ResultComponent::setUpComponent(const char *kindName, const QString &typeName)
+{
+    registerComponent(kindName);
+    timeStamp = MeasStamp::measTimestamp;
+    type = typeName;
+}
+
 void ResultComponent::registerComponent(const char *kindName)
 {
     ResultComponentManager *registry = ResultComponentManager::getInstance();
     registry->addResultItem(name, this);
     hwDriver = registry->getHWDriverInterface();
-    busRegistered = QDBusConnection::sessionBus().registerObject(name, this,
-                                                                 QDBusConnection::ExportAdaptors);
-    if (!busRegistered)
-        qCritical() << (QString::fromLatin1(kindName) + QLatin1String(": ")).toLatin1().constData()
-                    << name << " D-Bus Registration failed!";
+    busEntry.registerObject(name, this, kindName);
 }

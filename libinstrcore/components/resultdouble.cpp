@@ -1,114 +1,27 @@
 #include "resultdouble.h"
 
-#include "measstamp.h"
-
 #include <QDebug>
 #include <cmath>
 
 ResultDouble::ResultDouble(const QString &name, double lower, double upper)
-    : ResultComponent(name)
-    , value(lower)
-    , minValue(upper)
-    , maxValue(lower)
-    , lowerLimit(lower)
-    , upperLimit(upper)
+    : RangedResult<double>(name, lower, upper)
 {
     new ResultDoubleAdaptor(this);
-    registerComponent("ResultDouble");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("Double");
-}
-
-ResultComponent::ResultStatus ResultDouble::judge(double v) const
-{
-    return judgeInLimits(v, lowerLimit, upperLimit);
-}
-
-void ResultDouble::record(double v)
-{
-    recordMinMax(v, minValue, maxValue);
+    setUpComponent("ResultDouble", QStringLiteral("Double"));
 }
 
 void ResultDouble::setValue(double v)
 {
-    value = formatValue(v);
-    timeStamp = MeasStamp::measTimestamp;
-    status = judge(v);
-    record(v);
+    takeReading(formatValue(v), v);
 }
 
 double ResultDouble::getLowerLimit() { return lowerLimit; }
 double ResultDouble::getUpperLimit() { return upperLimit; }
-
-void ResultDouble::setLowerLimit(double v)
-{
-    if (v == lowerLimit)
-        return;
-    lowerLimit = v;
-    setResultStatus(INVALID);
-}
-
-void ResultDouble::setUpperLimit(double v)
-{
-    if (v == upperLimit)
-        return;
-    upperLimit = v;
-    setResultStatus(INVALID);
-}
-
+void ResultDouble::setLowerLimit(double v) { changeLimit(lowerLimit, v); }
+void ResultDouble::setUpperLimit(double v) { changeLimit(upperLimit, v); }
 double ResultDouble::getValue() { return value; }
 double ResultDouble::getMinValue() { return minValue; }
 double ResultDouble::getMaxValue() { return maxValue; }
-
-QString ResultDouble::text(double v) const
-{
-    return QString::number(v, 'g', 6);
-}
-
-QString ResultDouble::getString() { return text(value); }
-QString ResultDouble::getMinString() { return text(minValue); }
-QString ResultDouble::getMaxString() { return text(maxValue); }
-
-QList<QVariant> ResultDouble::getValueComp()
-{
-    return composite(value, status, timeStamp);
-}
-
-QList<QVariant> ResultDouble::getMinValueComp()
-{
-    return composite(minValue, minStatus, minTimeStamp);
-}
-
-QList<QVariant> ResultDouble::getMaxValueComp()
-{
-    return composite(maxValue, maxStatus, maxTimeStamp);
-}
-
-QList<QVariant> ResultDouble::getStringComp()
-{
-    return composite(text(value), status, timeStamp);
-}
-
-QList<QVariant> ResultDouble::getMinStringComp()
-{
-    return composite(text(minValue), minStatus, minTimeStamp);
-}
-
-QList<QVariant> ResultDouble::getMaxStringComp()
-{
-    return composite(text(maxValue), maxStatus, maxTimeStamp);
-}
-
-void ResultDouble::resetMinMaxValues()
-{
-    minValue = upperLimit;
-    maxValue = lowerLimit;
-    minStatus = INVALID;
-    maxStatus = INVALID;
-}
-
-void ResultDouble::stopMinMaxEval() { minMaxEvalActive = false; }
-void ResultDouble::continueMinMaxEval() { minMaxEvalActive = true; }
 
 double ResultDouble::round(double v, unsigned int decimals)
 {

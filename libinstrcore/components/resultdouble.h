@@ -2,11 +2,11 @@
 #define RESULTDOUBLE_H
 
 #include "adaptorsupport.h"
-#include "resultcomponent.h"
+#include "resultscalar.h"
 
 // A floating-point result judged against its limits, with a record of the smallest and largest
 // value; the stored value is rounded as `formatter` says (2: one decimal, 3: two decimals).
-class INSTRCORE_EXPORT ResultDouble : public ResultComponent
+class INSTRCORE_EXPORT ResultDouble : public RangedResult<double>
 {
     Q_OBJECT
 
@@ -26,29 +26,6 @@ public slots:
     virtual double getValue();
     virtual double getMinValue();
     virtual double getMaxValue();
-    virtual QString getString();
-    virtual QString getMinString();
-    virtual QString getMaxString();
-    QList<QVariant> getValueComp() override;
-    virtual QList<QVariant> getMinValueComp();
-    virtual QList<QVariant> getMaxValueComp();
-    virtual QList<QVariant> getStringComp();
-    virtual QList<QVariant> getMinStringComp();
-    virtual QList<QVariant> getMaxStringComp();
-    virtual void resetMinMaxValues();
-    virtual void stopMinMaxEval();
-    virtual void continueMinMaxEval();
-
-protected:
-    QString text(double v) const;
-    ResultStatus judge(double v) const;
-    void record(double v);
-
-    double value;
-    double minValue;
-    double maxValue;
-    double lowerLimit;
-    double upperLimit;
 };
 
 class INSTRCORE_EXPORT ResultDoubleAdaptor : public QDBusAbstractAdaptor

@@ -13,9 +13,7 @@ ResultEnum::ResultEnum(const QString &name, EnumStrTable const *table, int rows)
     for (auto it = textMap.constBegin(); it != textMap.constEnd(); ++it)
         qDebug() << "Key: " << it.key() << " has value: " << it.value();
     new ResultEnumAdaptor(this);
-    registerComponent("ResultEnum");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("Enum");
+    setUpComponent("ResultEnum", QStringLiteral("Enum"));
 }
 
 QList<QVariant> ResultEnum::getValueComp()

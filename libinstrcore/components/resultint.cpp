@@ -1,114 +1,25 @@
 #include "resultint.h"
 
-#include "measstamp.h"
-
-#include <QDebug>
-#include <cmath>
 
 ResultInt::ResultInt(const QString &name, int lower, int upper)
-    : ResultComponent(name)
-    , value(lower)
-    , minValue(upper)
-    , maxValue(lower)
-    , lowerLimit(lower)
-    , upperLimit(upper)
+    : RangedResult<int>(name, lower, upper)
 {
     new ResultIntAdaptor(this);
-    registerComponent("ResultInt");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("Int");
-}
-
-ResultComponent::ResultStatus ResultInt::judge(int v) const
-{
-    return judgeInLimits(v, lowerLimit, upperLimit);
-}
-
-void ResultInt::record(int v)
-{
-    recordMinMax(v, minValue, maxValue);
+    setUpComponent("ResultInt", QStringLiteral("Int"));
 }
 
 void ResultInt::setValue(int v)
 {
-    value = v;
-    timeStamp = MeasStamp::measTimestamp;
-    status = judge(v);
-    record(v);
+    takeReading(v, v);
 }
 
 int ResultInt::getLowerLimit() { return lowerLimit; }
 int ResultInt::getUpperLimit() { return upperLimit; }
-
-void ResultInt::setLowerLimit(int v)
-{
-    if (v == lowerLimit)
-        return;
-    lowerLimit = v;
-    setResultStatus(INVALID);
-}
-
-void ResultInt::setUpperLimit(int v)
-{
-    if (v == upperLimit)
-        return;
-    upperLimit = v;
-    setResultStatus(INVALID);
-}
-
+void ResultInt::setLowerLimit(int v) { changeLimit(lowerLimit, v); }
+void ResultInt::setUpperLimit(int v) { changeLimit(upperLimit, v); }
 int ResultInt::getValue() { return value; }
 int ResultInt::getMinValue() { return minValue; }
 int ResultInt::getMaxValue() { return maxValue; }
-
-QString ResultInt::text(int v) const
-{
-    return QString::number(v);
-}
-
-QString ResultInt::getString() { return text(value); }
-QString ResultInt::getMinString() { return text(minValue); }
-QString ResultInt::getMaxString() { return text(maxValue); }
-
-QList<QVariant> ResultInt::getValueComp()
-{
-    return composite(value, status, timeStamp);
-}
-
-QList<QVariant> ResultInt::getMinValueComp()
-{
-    return composite(minValue, minStatus, minTimeStamp);
-}
-
-QList<QVariant> ResultInt::getMaxValueComp()
-{
-    return composite(maxValue, maxStatus, maxTimeStamp);
-}
-
-QList<QVariant> ResultInt::getStringComp()
-{
-    return composite(text(value), status, timeStamp);
-}
-
-QList<QVariant> ResultInt::getMinStringComp()
-{
-    return composite(text(minValue), minStatus, minTimeStamp);
-}
-
-QList<QVariant> ResultInt::getMaxStringComp()
-{
-    return composite(text(maxValue), maxStatus, maxTimeStamp);
-}
-
-void ResultInt::resetMinMaxValues()
-{
-    minValue = upperLimit;
-    maxValue = lowerLimit;
-    minStatus = INVALID;
-    maxStatus = INVALID;
-}
-
-void ResultInt::stopMinMaxEval() { minMaxEvalActive = false; }
-void ResultInt::continueMinMaxEval() { minMaxEvalActive = true; }
 
 ResultIntAdaptor::ResultIntAdaptor(QObject *parent)
     : QDBusAbstractAdaptor(parent)

@@ -2,10 +2,10 @@
 #define RESULTINT_H
 
 #include "adaptorsupport.h"
-#include "resultcomponent.h"
+#include "resultscalar.h"
 
 // An integer result judged against its limits, with a record of the smallest and largest value.
-class INSTRCORE_EXPORT ResultInt : public ResultComponent
+class INSTRCORE_EXPORT ResultInt : public RangedResult<int>
 {
     Q_OBJECT
 
@@ -21,29 +21,6 @@ public slots:
     virtual int getValue();
     virtual int getMinValue();
     virtual int getMaxValue();
-    virtual QString getString();
-    virtual QString getMinString();
-    virtual QString getMaxString();
-    QList<QVariant> getValueComp() override;
-    virtual QList<QVariant> getMinValueComp();
-    virtual QList<QVariant> getMaxValueComp();
-    virtual QList<QVariant> getStringComp();
-    virtual QList<QVariant> getMinStringComp();
-    virtual QList<QVariant> getMaxStringComp();
-    void resetMinMaxValues();
-    void stopMinMaxEval();
-    void continueMinMaxEval();
-
-protected:
-    QString text(int v) const;
-    ResultStatus judge(int v) const;
-    void record(int v);
-
-    int value;
-    int minValue;
-    int maxValue;
-    int lowerLimit;
-    int upperLimit;
 };
 
 class INSTRCORE_EXPORT ResultIntAdaptor : public QDBusAbstractAdaptor

@@ -9,9 +9,7 @@ ResultIntArray::ResultIntArray(const QString &name, int length)
     , length(qMax(length, 0))
 {
     new ResultIntArrayAdaptor(this);
-    registerComponent("ResultIntArray");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("IntArray");
+    setUpComponent("ResultIntArray", QStringLiteral("IntArray"));
 }
 
 void ResultIntArray::switchover()

@@ -17,9 +17,7 @@ ResultVarArray::ResultVarArray(const QString &name, QVariant defaultValue, int s
     elements = QVector<arrayElement_t>(count, initial);
     spareElements = elements;
     new ResultVarArrayAdaptor(this);
-    registerComponent("ResultVarArray");
-    timeStamp = MeasStamp::measTimestamp;
-    type = QStringLiteral("VarArray");
+    setUpComponent("ResultVarArray", QStringLiteral("VarArray"));
 }
 
 int ResultVarArray::evaluateResultStatus(QVariant v)

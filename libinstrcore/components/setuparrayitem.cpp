@@ -11,8 +11,7 @@ SetupArrayItem::SetupArrayItem(const QString &name, QVariant base, unsigned int 
     this->saveable = saveable;
     initialise(base, size);
     new SetupArrayItemAdaptor(this);
-    registerComponent("SetupArrayItem");
-    type = QStringLiteral("ArrayItem");
+    setUpComponent("SetupArrayItem", QStringLiteral("ArrayItem"));
     SetupArrayItem::updateHardware();
 }
 
@@ -35,8 +34,7 @@ SetupArrayItem::SetupArrayItem(const QString &name, QVariant base, unsigned int 
         qDebug("Default array size mismatch");
     }
     new SetupArrayItemAdaptor(this);
-    registerComponent("SetupArrayItem");
-    type = QStringLiteral("ArrayItem");
+    setUpComponent("SetupArrayItem", QStringLiteral("ArrayItem"));
     SetupArrayItem::updateHardware();
 }
 
@@ -77,9 +75,7 @@ bool SetupArrayItem::range(int start, int end, int &first, int &last) const
 
 void SetupArrayItem::announce()
 {
-    updateHardware();
-    emit setupChanged();
-    notifyObservers();
+    publishChange([this] { emit setupChanged(); });
 }
 
 void SetupArrayItem::changeValue(QVariant value, int position)
@@ -180,17 +176,11 @@ void SetupArrayItem::restore(QString &valueStr)
     if (!changeable)
         return;
     const QStringList parts = valueStr.split(QLatin1Char(','));
-    bool ok = false;
-    const int typeCode = parts.value(0).toInt(&ok, 10);
-    if (!ok) {
-        qDebug("SetupArrayItem::restore() unable to convert type!");
+    int typeCode = 0;
+    int count = 0;
+    if (!readLineHead(parts, "SetupArrayItem", "SetupArrayItem::restore() unable to convert size!", typeCode,
+                      count))
         return;
-    }
-    const int count = parts.value(1).toInt(&ok, 10);
-    if (parts.size() < 2 || !ok) {
-        qDebug("SetupArrayItem::restore() unable to convert size!");
-        return;
-    }
     if (count != int(arraySize) || parts.size() != count + 2) {
         qDebug("SetupArrayItem::restore() array size mismatch");
         return;
@@ -199,31 +189,14 @@ void SetupArrayItem::restore(QString &valueStr)
     QVector<QVariant> next = values;
     bool known = true;
     for (int i = 0; i < count && known; ++i) {
-        const QString text = parts.at(2 + i);
         bool converted = true;
-        switch (typeCode) {
-        case QVariant::Bool:
-            if (text == QLatin1String("true")) {
-                next[i] = true;
-            } else {
-                next[i] = false;
-                converted = text == QLatin1String("false");
-            }
-            break;
-        case QVariant::Int:
-            next[i] = text.toInt(&converted, 10);
-            break;
-        case QVariant::Double:
-            next[i] = text.toDouble(&converted);
-            break;
-        case QVariant::String:
-            next[i] = text;
-            break;
-        default:
+        const QVariant entry = entryFromText(typeCode, parts.at(2 + i), BOOL_TRUE_FALSE, converted);
+        if (entry.isValid()) {
+            next[i] = entry;
+        } else {
             qDebug("SetupArrayItem::restore() unknown data type!");
             known = false;
             conversionError = true;
-            break;
         }
         if (!converted)
             conversionError = true;

@@ -8,11 +8,8 @@ SetupBool::SetupBool(const QString &name, bool defaultValue, bool changeable, bo
     , value(defaultValue)
     , defaultValue(defaultValue)
 {
-    this->changeable = changeable;
-    this->saveable = saveable;
     new SetupBoolAdaptor(this);
-    registerComponent("SetupBool");
-    type = QStringLiteral("Bool");
+    setUpComponent("SetupBool", QStringLiteral("Bool"), changeable, saveable);
     SetupBool::updateHardware();
 }
 
@@ -20,13 +17,7 @@ bool SetupBool::setValue(bool newValue)
 {
     if (!changeable || !isRelevant())
         return false;
-    if (newValue == value)
-        return true;
-    value = newValue;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
-    return true;
+    return acceptValue(value, newValue, &SetupBool::setupChanged);
 }
 
 bool SetupBool::getValue()
@@ -54,12 +45,7 @@ void SetupBool::restore(QString &valueStr)
 
 void SetupBool::setToDefault()
 {
-    if (value == defaultValue || !changeable || inhibitDefault)
-        return;
-    value = defaultValue;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
+    resetToDefault(value, defaultValue, &SetupBool::setupChanged);
 }
 
 void SetupBool::slotUpdate(SetupComponent *setupComponent)

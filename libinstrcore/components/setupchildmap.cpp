@@ -19,8 +19,7 @@ SetupChildMap::SetupChildMap(const QString &name, SetupMapItem *parent, QVariant
         qCritical("SetupChildMap: Invalid parent pointer!");
     setToDefault();
     new SetupMapItemAdaptor(this);
-    registerComponent("SetupChildMap");
-    type = QStringLiteral("ChildMap");
+    setUpComponent("SetupChildMap", QStringLiteral("ChildMap"));
     // Without a parent the child stays an empty map that follows nothing.
     if (parentMap)
         connect(parentMap, SIGNAL(setupChanged()), this, SLOT(updateMap()));
@@ -143,40 +142,21 @@ void SetupChildMap::restore(QString &valueStr)
     if (!changeable)
         return;
     const QStringList parts = valueStr.split(QLatin1Char(','));
-    bool ok = false;
-    const int typeCode = parts.value(0).toInt(&ok, 10);
-    if (!ok) {
-        qDebug("SetupChildMap::restore() unable to convert type!");
+    int typeCode = 0;
+    int n = 0;
+    if (!readLineHead(parts, "SetupChildMap", "SetupChildMap::restore(): Unable to convert array size!",
+                      typeCode, n))
         return;
-    }
-    const int n = parts.value(1).toInt(&ok, 10);
-    if (parts.size() < 2 || !ok) {
-        qDebug("SetupChildMap::restore(): Unable to convert array size!");
-        return;
-    }
     bool conversionError = false;
     // A count that promises more pairs than the line holds stops at the last pair there is.
     for (int i = 0; i < n && 3 + 2 * i < parts.size(); ++i) {
         const QString key = parts.at(2 + 2 * i);
-        const QString text = parts.at(3 + 2 * i);
         bool converted = true;
-        switch (typeCode) {
-        case QVariant::Bool:
-            map.insert(key, text == QLatin1String("true"));
-            break;
-        case QVariant::Int:
-            map.insert(key, text.toInt(&converted, 10));
-            break;
-        case QVariant::Double:
-            map.insert(key, text.toDouble(&converted));
-            break;
-        case QVariant::String:
-            map.insert(key, text);
-            break;
-        default:
+        const QVariant entry = entryFromText(typeCode, parts.at(3 + 2 * i), BOOL_TRUE_OR_OTHER, converted);
+        if (entry.isValid())
+            map.insert(key, entry);
+        else
             qDebug("SetupChildMap::restore() unknown data type!");
-            break;
-        }
         if (!converted)
             conversionError = true;
     }

@@ -3,7 +3,6 @@
 #include "hwdriverinterface.h"
 #include "setupcomponentmanager.h"
 
-#include <QDBusConnection>
 #include <QDebug>
 #include <cmath>
 
@@ -15,8 +14,6 @@ SetupComponent::SetupComponent(const QString &name)
 
 SetupComponent::~SetupComponent()
 {
-    if (busRegistered)
-        QDBusConnection::sessionBus().unregisterObject(name);
     // Only the setting that holds the name gives it up (see ResultComponent).
     SetupComponentManager *registry = SetupComponentManager::getInstance();
     if (registry->getSetupItemPtr(name) == this)
@@ -127,11 +124,87 @@ void SetupComponent::registerComponent(const char *kindName)
     SetupComponentManager *registry = SetupComponentManager::getInstance();
     registry->addSetupItem(name, this);
     hwDriver = registry->getHWDriverInterface();
-    busRegistered = QDBusConnection::sessionBus().registerObject(name, this,
-                                                                 QDBusConnection::ExportAdaptors);
-    if (!busRegistered)
-        qCritical() << (QString::fromLatin1(kindName) + QLatin1String(": ")).toLatin1().constData()
-                    << name << " D-Bus Registration failed!";
+    busEntry.registerObject(name, this, kindName);
+}
+
+void SetupComponent::setUpComponent(const char *kindName, const QString &typeName, bool changeable,
+                                    bool saveable)
+{
+    this->changeable = changeable;
+    this->saveable = saveable;
+    setUpComponent(kindName, typeName);
+}
+
+void SetupComponent::setUpComponent(const char *kindName, const QString &typeName)
+{
+    registerComponent(kindName);
+    type = typeName;
+}
+
+bool SetupComponent::parseNumber(const QString &text, int &v)
+{
+    bool ok = false;
+    v = text.toInt(&ok, 10);
+    return ok;
+}
+
+bool SetupComponent::parseNumber(const QString &text, double &v)
+{
+    bool ok = false;
+    v = text.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+QVariant SetupComponent::entryFromText(int typeCode, const QString &text, BoolEntryText boolText,
+                                       bool &converted)
+{
+    switch (typeCode) {
+    case QVariant::Bool:
+        switch (boolText) {
+        case BOOL_AS_INT:
+            return text.toInt(&converted, 10);
+        case BOOL_AS_TEXT:
+            return text;
+        case BOOL_TRUE_FALSE:
+            if (text != QLatin1String("true"))
+                converted = text == QLatin1String("false");
+            return text == QLatin1String("true");
+        case BOOL_TRUE_OR_OTHER:
+            return text == QLatin1String("true");
+        }
+        return QVariant();
+    case QVariant::Int:
+        return text.toInt(&converted, 10);
+    case QVariant::Double:
+        return text.toDouble(&converted);
+    case QVariant::String:
+        return text;
+    default:
+        return QVariant();
+    }
+}
+
+bool SetupComponent::readLineHead(const QStringList &parts, const char *kindName, const char *sizeMessage,
+                                  int &typeCode, int &count)
+{
+    bool ok = false;
+    typeCode = parts.value(0).toInt(&ok, 10);
+    if (!ok) {
+        qDebug("%s::restore() unable to convert type!", kindName);
+        return false;
+    }
+    count = parts.value(1).toInt(&ok, 10);
+    if (parts.size() < 2 || !ok) {
+        qDebug("%s", sizeMessage);
+        return false;
+    }
+    return true;
+}
+
+void SetupComponent::logRestoreFailure(const char *kindName, const QString &text)
+{
+    qDebug() << (QString::fromLatin1(kindName) + QLatin1String("::restore() unable to restore ")).toLatin1().constData()
+             << text;
 }
 
 bool SetupComponent::sendToHardware(const QString &valueText)

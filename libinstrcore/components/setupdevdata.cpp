@@ -8,9 +8,8 @@ SetupDevData::SetupDevData(const QString &name, char const *key)
     , key(key)
 {
     new SetupDevDataAdaptor(this);
-    registerComponent("SetupDevData");
+    setUpComponent("SetupDevData", QStringLiteral("DevData"));
     hwDriver = nullptr;  // device data never drives the hardware
-    type = QStringLiteral("DevData");
     devDataMgr = SetupComponentManager::getInstance()->getDeviceDataInterface();
 }
 

@@ -7,21 +7,14 @@
 SetupDouble::SetupDouble(const QString &name, double value, double minimum, double maximum,
                          double granularity, bool changeable, bool saveable)
     : SetupComponent(name)
+    , value(startValue(value, minimum, maximum))
+    , defaultValue(this->value)
     , minValue(minimum)
     , maxValue(maximum)
     , granularity(granularity)
 {
-    if (value < minimum)
-        value = minimum;
-    else if (value > maximum)
-        value = maximum;
-    this->value = value;
-    defaultValue = value;
-    this->changeable = changeable;
-    this->saveable = saveable;
     new SetupDoubleAdaptor(this);
-    registerComponent("SetupDouble");
-    type = QStringLiteral("Double");
+    setUpComponent("SetupDouble", QStringLiteral("Double"), changeable, saveable);
     SetupDouble::updateHardware();
 }
 
@@ -43,20 +36,8 @@ bool SetupDouble::forceSetValue(double newValue)
         if (std::modf(v / granularity, &integral) != 0)
             return false;
     }
-    const bool enabled = isRelevant();
-    if (v < minValue)
-        v = minValue;
-    if (v > maxValue)
-        v = maxValue;
-    if (v == value)
-        return enabled;
-    if (!enabled)
-        return false;
-    value = v;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
-    return true;
+    return setClamped(v, minValue, maxValue, value,
+                      [this](double d) { assignAndPublish(value, d, &SetupDouble::setupChanged); });
 }
 
 double SetupDouble::getMinValue() { return minValue; }
@@ -72,25 +53,12 @@ void SetupDouble::store(QTextStream &stream)
 
 void SetupDouble::restore(QString &valueStr)
 {
-    if (!changeable)
-        return;
-    bool ok = false;
-    const double v = valueStr.toDouble(&ok);
-    if (ok && std::isfinite(v))
-        value = v;
-    else
-        qDebug() << "SetupDouble::restore() unable to restore " << valueStr;
-    updateHardware();
+    restoreNumber(valueStr, value, "SetupDouble");
 }
 
 void SetupDouble::setToDefault()
 {
-    if (value == defaultValue || !changeable || inhibitDefault)
-        return;
-    value = defaultValue;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
+    resetToDefault(value, defaultValue, &SetupDouble::setupChanged);
 }
 
 void SetupDouble::slotUpdate(SetupComponent *setupComponent)

@@ -17,8 +17,7 @@ SetupEnum::SetupEnum(const QString &name, int defaultValue, EnumStrTable const *
         value = this->defaultValue = textMap.firstKey();
     qDebug() << "SetupEnum " << name << " provides: " << getValueList();
     new SetupEnumAdaptor(this);
-    registerComponent("SetupEnum");
-    type = QStringLiteral("Enum");
+    setUpComponent("SetupEnum", QStringLiteral("Enum"));
     SetupEnum::updateHardware();
 }
 
@@ -76,9 +75,7 @@ bool SetupEnum::forceSetValue(QString str)
 void SetupEnum::takeValue(int newValue)
 {
     value = newValue;
-    updateHardware();
-    emit setupChanged(value, getString());
-    notifyObservers();
+    publishChange([this] { emit setupChanged(value, getString()); });
 }
 
 QString SetupEnum::getValueList()
@@ -163,15 +160,7 @@ void SetupEnum::store(QTextStream &stream)
 
 void SetupEnum::restore(QString &valueStr)
 {
-    if (!changeable)
-        return;
-    bool ok = false;
-    const int v = valueStr.toInt(&ok, 10);
-    if (ok && !inhibitList.contains(v))
-        value = v;
-    else
-        qDebug() << "SetupEnum::restore() unable to restore " << valueStr;
-    updateHardware();
+    restoreNumber(valueStr, value, "SetupEnum", [this](int v) { return !inhibitList.contains(v); });
 }
 
 void SetupEnum::setToDefault()

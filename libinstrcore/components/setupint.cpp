@@ -4,37 +4,19 @@
 #include <QTextStream>
 #include <algorithm>
 
-namespace {
-int clampInt(int v, int minimum, int maximum)
-{
-    if (v < minimum)
-        v = minimum;
-    if (v > maximum)
-        v = maximum;
-    return v;
-}
-}
-
 // ---- SetupInt ----
 
 SetupInt::SetupInt(const QString &name, int value, int minimum, int maximum, int granularity,
                    bool changeable, bool saveable)
     : SetupComponent(name)
+    , value(startValue(value, minimum, maximum))
+    , defaultValue(this->value)
     , minValue(minimum)
     , maxValue(maximum)
     , granularity(granularity)
 {
-    if (value < minimum)
-        value = minimum;
-    else if (value > maximum)
-        value = maximum;
-    this->value = value;
-    defaultValue = value;
-    this->changeable = changeable;
-    this->saveable = saveable;
     new SetupIntAdaptor(this);
-    registerComponent("SetupInt");
-    type = QStringLiteral("Int");
+    setUpComponent("SetupInt", QStringLiteral("Int"), changeable, saveable);
     SetupInt::updateHardware();
 }
 
@@ -49,17 +31,8 @@ bool SetupInt::forceSetValue(int newValue)
 {
     if (granularity != 0 && newValue % granularity != 0)
         return false;
-    const bool enabled = isRelevant();
-    newValue = clampInt(newValue, minValue, maxValue);
-    if (newValue == value)
-        return enabled;
-    if (!enabled)
-        return false;
-    value = newValue;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
-    return true;
+    return setClamped(newValue, minValue, maxValue, value,
+                      [this](int v) { assignAndPublish(value, v, &SetupInt::setupChanged); });
 }
 
 int SetupInt::getMinValue() { return minValue; }
@@ -75,25 +48,12 @@ void SetupInt::store(QTextStream &stream)
 
 void SetupInt::restore(QString &valueStr)
 {
-    if (!changeable)
-        return;
-    bool ok = false;
-    const int v = valueStr.toInt(&ok, 10);
-    if (ok)
-        value = v;
-    else
-        qDebug() << "SetupInt::restore() unable to restore " << valueStr;
-    updateHardware();
+    restoreNumber(valueStr, value, "SetupInt");
 }
 
 void SetupInt::setToDefault()
 {
-    if (value == defaultValue || !changeable || inhibitDefault)
-        return;
-    value = defaultValue;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
+    resetToDefault(value, defaultValue, &SetupInt::setupChanged);
 }
 
 void SetupInt::slotUpdate(SetupComponent *setupComponent)
@@ -118,11 +78,8 @@ SetupIntLimited::SetupIntLimited(const QString &name, QList<int> &allowed, bool 
         allowedValues << 0;
     value = defaultValue = minValue = allowedValues.first();
     maxValue = allowedValues.last();
-    this->changeable = changeable;
-    this->saveable = saveable;
     new SetupIntAdaptor(this);
-    registerComponent("SetupIntLimited");
-    type = QStringLiteral("Int");
+    setUpComponent("SetupIntLimited", QStringLiteral("Int"), changeable, saveable);
     SetupIntLimited::updateHardware();
 }
 
@@ -138,13 +95,7 @@ bool SetupIntLimited::forceSetValue(int newValue)
     const bool enabled = isRelevant();
     if (!allowedValues.contains(newValue) || !enabled)
         return false;
-    if (newValue == value)
-        return true;
-    value = newValue;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
-    return true;
+    return acceptValue(value, newValue, &SetupIntLimited::setupChanged);
 }
 
 int SetupIntLimited::getMinValue() { return minValue; }
@@ -159,25 +110,12 @@ void SetupIntLimited::store(QTextStream &stream)
 
 void SetupIntLimited::restore(QString &valueStr)
 {
-    if (!changeable)
-        return;
-    bool ok = false;
-    const int v = valueStr.toInt(&ok, 10);
-    if (ok && allowedValues.contains(v))
-        value = v;
-    else
-        qDebug() << "SetupIntLimited::restore() unable to restore " << valueStr;
-    updateHardware();
+    restoreNumber(valueStr, value, "SetupIntLimited", [this](int v) { return allowedValues.contains(v); });
 }
 
 void SetupIntLimited::setToDefault()
 {
-    if (value == defaultValue || !changeable || inhibitDefault)
-        return;
-    value = defaultValue;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
+    resetToDefault(value, defaultValue, &SetupIntLimited::setupChanged);
 }
 
 void SetupIntLimited::slotUpdate(SetupComponent *setupComponent)
@@ -194,24 +132,19 @@ bool SetupIntLimited::updateHardware()
 
 SetupRangeValue::SetupRangeValue(const QString &name, int value, int minimum, int maximum)
     : SetupComponent(name)
+    , value(startValue(value, minimum, maximum))
+    , defaultValue(this->value)
     , minValue(minimum)
     , maxValue(maximum)
 {
-    if (value < minimum)
-        value = minimum;
-    else if (value > maximum)
-        value = maximum;
-    this->value = value;
-    defaultValue = value;
     new SetupIntAdaptor(this);
-    registerComponent("SetupRangeValue");
-    type = QStringLiteral("Int");
+    setUpComponent("SetupRangeValue", QStringLiteral("Int"), true, true);
     SetupRangeValue::updateHardware();
 }
 
 bool SetupRangeValue::setValue(int newValue)
 {
-    newValue = clampInt(newValue, minValue, maxValue);
+    newValue = clampToLimits(newValue, minValue, maxValue);
     if (newValue != value) {
         value = newValue;
         emit setupChanged(value);

@@ -20,24 +20,17 @@ SetupLength::SetupLength(const QString &name, SetupEnum *unit, double value, dou
         qDebug("No negative length values in SetupLength allowed!");
         defaultMeter = minMeter = maxMeter = 0;
     } else {
-        defaultMeter = formatLength(value);
         minMeter = formatLength(minimum);
         maxMeter = formatLength(maximum);
-        if (defaultMeter < minMeter)
-            defaultMeter = minMeter;
-        else if (defaultMeter > maxMeter)
-            defaultMeter = maxMeter;
+        defaultMeter = startValue(formatLength(value), minMeter, maxMeter);
     }
     valueMeter = defaultMeter;
     valueFeet = calcMeterToFeet(valueMeter);
     defaultFeet = calcMeterToFeet(defaultMeter);
     minFeet = calcMeterToFeet(minMeter);
     maxFeet = calcMeterToFeet(maxMeter);
-    this->changeable = changeable;
-    this->saveable = saveable;
     new SetupDoubleAdaptor(this);
-    registerComponent("SetupLength");
-    type = QStringLiteral("Double");
+    setUpComponent("SetupLength", QStringLiteral("Double"), changeable, saveable);
     connect(unitSetup, SIGNAL(setupChanged(int,QString)), this, SLOT(lengthUnitHasChanged()));
 }
 
@@ -83,36 +76,24 @@ bool SetupLength::forceSetValue(double value)
     // NaN would pass both limits: refuse what is not a finite length.
     if (!std::isfinite(value))
         return false;
-    double r = formatLength(value);
-    const bool enabled = isRelevant();
-    bool stored = false;
-    if (feetMode()) {
-        if (r < minFeet)
-            r = minFeet;
-        if (r > maxFeet)
-            r = maxFeet;
-        if (r != valueFeet && enabled) {
-            valueFeet = r;
-            valueMeter = calcFeetToMeter(r);
-            stored = true;
-        }
-    } else {
-        if (r < minMeter)
-            r = minMeter;
-        if (r > maxMeter)
-            r = maxMeter;
-        if (r != valueMeter && enabled) {
-            valueMeter = r;
-            valueFeet = calcMeterToFeet(r);
-            stored = true;
-        }
-    }
-    if (stored) {
-        emit setupChanged(r);
-        emit directLengthChange(r);
+    const double r = formatLength(value);
+    // The length is kept in both units; no hardware takes it.
+    const auto publish = [this](double shown) {
+        emit setupChanged(shown);
+        emit directLengthChange(shown);
         notifyObservers();
-    }
-    return enabled;
+    };
+    if (feetMode())
+        return setClamped(r, minFeet, maxFeet, valueFeet, [&](double feet) {
+            valueFeet = feet;
+            valueMeter = calcFeetToMeter(feet);
+            publish(feet);
+        });
+    return setClamped(r, minMeter, maxMeter, valueMeter, [&](double meter) {
+        valueMeter = meter;
+        valueFeet = calcMeterToFeet(meter);
+        publish(meter);
+    });
 }
 
 void SetupLength::setToDefault()

@@ -15,11 +15,8 @@ SetupMapItem::SetupMapItem(const QString &name, QMap<QString, QVariant> &default
     , baseElement(baseElement)
     , mapName(name)
 {
-    this->changeable = changeable;
-    this->saveable = saveable;
     new SetupMapItemAdaptor(this);
-    registerComponent("SetupMapItem");
-    type = QStringLiteral("MapItem");
+    setUpComponent("SetupMapItem", QStringLiteral("MapItem"), changeable, saveable);
     SetupMapItem::updateHardware();
 }
 
@@ -209,44 +206,28 @@ void SetupMapItem::restore(QString &valueStr)
     if (!changeable)
         return;
     const QStringList parts = valueStr.split(QLatin1Char(','));
-    bool ok = false;
-    int code = parts.value(0).toInt(&ok, 10);
-    if (!ok) {
-        qDebug("SetupMapItem::restore() unable to convert type!");
+    int code = 0;
+    int count = 0;
+    if (!readLineHead(parts, "SetupMapItem", "SetupMapItem::restore() unable to convert size!", code, count))
         return;
-    }
     const bool compressed = code > 512;
     if (compressed)
         code -= 512;
-    const int count = parts.value(1).toInt(&ok, 10);
-    if (parts.size() < 2 || !ok) {
-        qDebug("SetupMapItem::restore() unable to convert size!");
-        return;
-    }
     map.clear();
     bool conversionError = false;
     // A count that promises more pairs than the line holds stops at the last pair there is.
     for (int i = 0; i < count && 3 + 2 * i < parts.size(); ++i) {
         const QString key = parts.at(2 + 2 * i);
         QString text = parts.at(3 + 2 * i);
+        if (compressed && code == QVariant::String)
+            decode(text);
         bool converted = true;
-        switch (code) {
-        case QVariant::Bool:  // written as "true"/"false", read like an integer
-        case QVariant::Int:
-            map.insert(key, text.toInt(&converted, 10));
-            break;
-        case QVariant::Double:
-            map.insert(key, text.toDouble(&converted));
-            break;
-        case QVariant::String:
-            if (compressed)
-                decode(text);
-            map.insert(key, text);
-            break;
-        default:
+        // Booleans are written as "true"/"false" and read like an integer.
+        const QVariant entry = entryFromText(code, text, BOOL_AS_INT, converted);
+        if (entry.isValid())
+            map.insert(key, entry);
+        else
             qDebug("SetupMapItem::restore() unknown data type!");
-            break;
-        }
         if (!converted)
             conversionError = true;
     }

@@ -23,30 +23,25 @@ SetupMapList::SetupMapList(const QString &name, SettingsMap &templ, QString defK
     this->changeable = changeable;
     this->saveable = saveable;
     keys << defaultKey;
-    rows.insert(defaultKey, new SettingsMap(templateRow));
+    rows.insert(defaultKey, templateRow);
     registerSetupMapList();
 }
 
 SetupMapList::~SetupMapList()
 {
-    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it) {
+    for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
         qDebug() << "Delete: " << it.key();
-        delete it.value();
-    }
-    rows.clear();
 }
 
 void SetupMapList::registerSetupMapList()
 {
     new SetupMapListAdaptor(this);
-    registerComponent("SetupMapList");
-    type = QStringLiteral("MapList");
+    setUpComponent("SetupMapList", QStringLiteral("MapList"));
     updateHardware();
 }
 
 void SetupMapList::deleteRows()
 {
-    qDeleteAll(rows);
     rows.clear();
     keys.clear();
 }
@@ -65,12 +60,12 @@ bool SetupMapList::forceSetValue(QString key, SettingsMap value)
     if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
-    rows.insert(key, new SettingsMap(value));
+    rows.insert(key, value);
     sortingList();
-    updateHardware();
-    emit setupChanged();
-    emit setupBoundsChanged();
-    notifyObservers();
+    publishChange([this] {
+        emit setupChanged();
+        emit setupBoundsChanged();
+    });
     return true;
 }
 
@@ -87,10 +82,8 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
         return false;
     if (!SettingsTypes::fitsOneLine(item) || !SettingsTypes::fitsOneLine(newValue.toString()))
         return false;
-    rows.value(keys.at(position))->insert(item, newValue);
-    updateHardware();
-    emit setupChanged();
-    notifyObservers();
+    rows[keys.at(position)].insert(item, newValue);
+    publishChange([this] { emit setupChanged(); });
     return true;
 }
 
@@ -99,7 +92,7 @@ bool SetupMapList::addToList(QString key, SettingsMap value)
     if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
-    rows.insert(key, new SettingsMap(value));
+    rows.insert(key, value);
     return true;
 }
 
@@ -115,11 +108,11 @@ bool SetupMapList::forceRemoveItem(int position)
     if (position < 0 || position >= keys.size() || keys.size() <= 1)
         return false;
     const QString key = keys.takeAt(position);
-    delete rows.take(key);
-    updateHardware();
-    emit setupChanged();
-    emit setupBoundsChanged();
-    notifyObservers();
+    rows.remove(key);
+    publishChange([this] {
+        emit setupChanged();
+        emit setupBoundsChanged();
+    });
     return true;
 }
 
@@ -147,7 +140,7 @@ SettingsMap SetupMapList::getValue(int position)
 {
     if (position < 0 || position >= keys.size())
         return SettingsMap();
-    return *rows.value(keys.at(position));
+    return rows.value(keys.at(position));
 }
 
 QVariant SetupMapList::getValue(int position, QString item)
@@ -191,10 +184,8 @@ void SetupMapList::setToDefault()
         return;
     deleteRows();
     keys << defaultKey;
-    rows.insert(defaultKey, new SettingsMap(templateRow));
-    updateHardware();
-    emit setupChanged();
-    notifyObservers();
+    rows.insert(defaultKey, templateRow);
+    publishChange([this] { emit setupChanged(); });
 }
 
 bool SetupMapList::updateHardware()
@@ -213,7 +204,7 @@ void SetupMapList::store(QTextStream &stream)
     QString line = QString::number(rows.size()) + QLatin1Char(',');
     int rowIndex = 0;
     for (auto it = rows.constBegin(); it != rows.constEnd(); ++it, ++rowIndex)
-        appendFieldGroup(line, it.key(), *it.value(), rowIndex == rows.size() - 1);
+        appendFieldGroup(line, it.key(), it.value(), rowIndex == rows.size() - 1);
     stream << getName() << Qt::endl;
     stream << line << Qt::endl;
 }
@@ -259,31 +250,22 @@ void SetupMapList::restore(QString &valueStr)
                 return;
             }
             bool converted = true;
-            switch (typeCode) {
-            case QVariant::Bool:  // written as "true"/"false", read like an integer (kept so)
-            case QVariant::Int:
-                row.insert(field, text.toInt(&converted, 10));
-                break;
-            case QVariant::Double:
-                row.insert(field, text.toDouble(&converted));
-                break;
-            case QVariant::String:
-                row.insert(field, text);
-                break;
-            default:
+            // Booleans are written as "true"/"false" and read like an integer (kept so).
+            const QVariant entry = entryFromText(typeCode, text, BOOL_AS_INT, converted);
+            if (entry.isValid())
+                row.insert(field, entry);
+            else
                 qDebug("SetupMapList::restore() unknown data type!");
-                break;
-            }
             if (!converted)
                 conversionError = true;
         }
         if (keys.contains(key)) {
             // A key named twice: the later row replaces the earlier one.
-            delete rows.take(key);
+            rows.remove(key);
             keys.removeAll(key);
         }
         keys << key;
-        rows.insert(key, new SettingsMap(row));
+        rows.insert(key, row);
         p += 2 + 3 * (m < 1 ? 0 : m);
     }
     sortingList();

@@ -57,7 +57,7 @@ protected:
     QList<QString> keys;
     SettingsMap templateRow;
     QString defaultKey;
-    QHash<QString, SettingsMap *> rows;
+    QHash<QString, SettingsMap> rows;
     QString registeredName;
 };
 

@@ -30,8 +30,7 @@ SetupMapMapItem::SetupMapMapItem(const QString &name, SettingsMapMap &defaults, 
 void SetupMapMapItem::registerSetupMapMap()
 {
     new SetupMapMapItemAdaptor(this);
-    registerComponent("SetupMapMapItem");
-    type = QStringLiteral("MapMapItem");
+    setUpComponent("SetupMapMapItem", QStringLiteral("MapMapItem"));
     updateHardware();
 }
 
@@ -580,21 +579,11 @@ void SetupMapMapItem::restore(QString &valueStr)
                 return;
             }
             bool converted = true;
-            switch (typeCode) {
-            case QVariant::Int:
-                inner.insert(secondKey, text.toInt(&converted, 10));
-                break;
-            case QVariant::Double:
-                inner.insert(secondKey, text.toDouble(&converted));
-                break;
-            case QVariant::Bool:
-            case QVariant::String:
-                inner.insert(secondKey, text);
-                break;
-            default:
+            const QVariant entry = entryFromText(typeCode, text, BOOL_AS_TEXT, converted);
+            if (entry.isValid())
+                inner.insert(secondKey, entry);
+            else
                 qDebug("SetupMapMapItem::restore() unknown data type!");
-                break;
-            }
             if (!converted)
                 conversionError = true;
         }

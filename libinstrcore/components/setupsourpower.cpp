@@ -94,16 +94,9 @@ SetupSourPower::SetupSourPower(const QString &name, double v, SetupBool *offsetS
 {
     if (!offsetSwitch || !offsetSelector)
         throw std::bad_alloc();
-    if (v < minValue)
-        v = minValue;
-    else if (v > maxValue)
-        v = maxValue;
-    value = defaultValue = workingValue = v;
-    this->changeable = changeable;
-    this->saveable = saveable;
+    value = defaultValue = workingValue = startValue(v, minValue, maxValue);
     new SetupDoubleAdaptor(this);
-    registerComponent("SetupSourPower");
-    type = QStringLiteral("Double");
+    setUpComponent("SetupSourPower", QStringLiteral("Double"), changeable, saveable);
     calculateActualValues(false);
     SetupSourPower::updateHardware();
     connect(offsetSwitch, SIGNAL(setupChanged(bool)), this, SLOT(updatePowerValues()));
@@ -165,22 +158,11 @@ bool SetupSourPower::forceSetValue(double v)
         if (!(granularity > 0) || !std::isfinite(granularity) || !onPowerGrid(v, granularity))
             return false;
     }
-    const bool enabled = isRelevant();
-    if (v < actualMin)
-        v = actualMin;
-    if (v > actualMax)
-        v = actualMax;
-    if (v == actualValue)
-        return enabled;
-    if (!enabled)
-        return false;
-    actualValue = v;
-    value = unshifted ? v : v + offset;
-    workingValue = value;
-    updateHardware();
-    emit setupChanged(actualValue);
-    notifyObservers();
-    return true;
+    return setClamped(v, actualMin, actualMax, actualValue, [this](double actual) {
+        value = unshifted ? actual : actual + offset;
+        workingValue = value;
+        assignAndPublish(actualValue, actual, &SetupSourPower::setupChanged);
+    });
 }
 
 void SetupSourPower::setToDefault()

@@ -9,11 +9,8 @@
 SetupString::SetupString(const QString &name, bool changeable, bool saveable)
     : SetupComponent(name)
 {
-    this->changeable = changeable;
-    this->saveable = saveable;
     new SetupStringAdaptor(this);
-    registerComponent("SetupString");
-    type = QStringLiteral("String");
+    setUpComponent("SetupString", QStringLiteral("String"), changeable, saveable);
 }
 
 SetupString::SetupString(const QString &name, const QString &text, bool changeable,
@@ -46,12 +43,9 @@ bool SetupString::forceSetValue(QString text)
     if (validator && !validator->isValid(text))
         return false;
     // The setup file keeps a text on one line: a line break cannot be stored.
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+    if (!SettingsTypes::fitsOneLine(text))
         return false;
-    value = text;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
+    assignAndPublish(value, text, &SetupString::setupChanged);
     return true;
 }
 
@@ -106,12 +100,7 @@ void SetupString::restore(QString &valueStr)
 
 void SetupString::setToDefault()
 {
-    if (value == defaultValue || !changeable || inhibitDefault)
-        return;
-    value = defaultValue;
-    updateHardware();
-    emit setupChanged(value);
-    notifyObservers();
+    resetToDefault(value, defaultValue, &SetupString::setupChanged);
 }
 
 void SetupString::slotUpdate(SetupComponent *setupComponent)

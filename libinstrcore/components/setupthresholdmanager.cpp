@@ -53,8 +53,7 @@ SetupThresholdManager::SetupThresholdManager(const QString &name, bool changeabl
                           << QStringLiteral("POW_THRS_UPP_WLEN3") << QStringLiteral("POW_THRS_LOW_WLEN3");
     createThresholdElementMap();
     new SetupThresholdManagerAdaptor(this);
-    registerComponent("SetupThresholdManager");
-    type = QStringLiteral("ThrsMngr");
+    setUpComponent("SetupThresholdManager", QStringLiteral("ThrsMngr"));
     updateHardware();
 }
 

@@ -22,6 +22,7 @@ set(component_tests
     tst_setupthresholdmanager
     tst_setuplength
     tst_setupchildmap
+    tst_componentshared
 )
 # The recording driver and bus client of the component tests, compiled once.
 add_library(instrcore_componenttestsupport STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/componenttestsupport.h)
