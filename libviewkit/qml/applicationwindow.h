@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml>
+#include <qqml.h>
 
 class AbstractNotificationPopup;
 class AbstractPage;

@@ -24,7 +24,8 @@
 #include "value.h"
 
 #include <QQmlPropertyMap>
-#include <QtQml>
+#include <QQmlEngine>
+#include <qqml.h>
 
 static void initViewkitResources()
 {
