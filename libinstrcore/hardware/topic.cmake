@@ -25,6 +25,7 @@ instr_library(instrmcu instr::mcu
     PUBLIC_LIBS instr::core
     PRIVATE_LIBS Qt5::SerialPort)
 set_target_properties(instrmcu PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_options(instrmcu PRIVATE "LINKER:-Bsymbolic-functions")
 
 set(_hw_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 instr_add_test(tst_hwdriverinterface SOURCES ${_hw_tests}/tst_hwdriverinterface.cpp

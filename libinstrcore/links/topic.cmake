@@ -6,3 +6,4 @@ instr_library(instrlinks instr::links
     PRIVATE_LIBS Qt5::SerialPort instr::root)
 target_include_directories(instrlinks PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 set_target_properties(instrlinks PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_options(instrlinks PRIVATE "LINKER:-Bsymbolic-functions")

@@ -7,6 +7,7 @@ instr_library(instrnetwork instr::network
     PUBLIC_LIBS Qt5::Core Qt5::DBus KF5::NetworkManagerQt)
 target_include_directories(instrnetwork PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 set_target_properties(instrnetwork PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_options(instrnetwork PRIVATE "LINKER:-Bsymbolic-functions")
 
 # The tests run against python-dbusmock's NetworkManager on a private system bus
 # (platform/nmsim/nmsim.py), driven through the real NetworkManagerQt.
