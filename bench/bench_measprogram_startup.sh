@@ -7,6 +7,10 @@
 # DIR holds bin/, tests/ and lib/ of a build (default: current=build). The measurement program runs
 # with a system process of the first build beside it (started once, on the same private bus and
 # instrument root); the system process itself is timed alone.
+# The time is taken by startup_probe (bench/startup_probe.cpp): connected to the bus before the
+# program starts, it polls over that one connection. INSTR_BENCH_POLL=dbus-send polls with a
+# dbus-send process every 2 ms instead (the first method; its own process starts weigh on a
+# loaded machine).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-7}"
@@ -21,10 +25,14 @@ moc="$(command -v moc || echo /usr/lib/qt5/bin/moc)"
 "$moc" "$top/bench/bare_qtdbus.cpp" -o "$work/bare_qtdbus.moc"
 g++ -O2 -fPIC -std=c++17 -I"$work" "$top/bench/bare_qtdbus.cpp" -o "$work/bare_qtdbus" \
     $(pkg-config --cflags --libs Qt5DBus Qt5Core)
+g++ -O2 -fPIC -std=c++17 "$top/bench/startup_probe.cpp" -o "$work/startup_probe" \
+    $(pkg-config --cflags --libs Qt5DBus Qt5Core)
 
 dbus-run-session -- /usr/bin/python3 - "$work" "$runs" "$top" "${builds[@]}" <<'PY'
 import os, statistics, subprocess, sys, time, shutil
 work, runs, top = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+# INSTR_BENCH_POLL=dbus-send: the first method (a dbus-send process every 2 ms), for comparison.
+probe = os.environ.get("INSTR_BENCH_POLL", "probe") != "dbus-send"
 builds = [b.split("=", 1) for b in sys.argv[4:]]
 
 def status(service):
@@ -64,10 +72,39 @@ def start(program, service, env):
         time.sleep(0.002)
     return p, (time.monotonic() - t0) * 1000
 
+class Detached:
+    """A program started by startup_probe (not a child of this script)."""
+    def __init__(self, pid):
+        self.pid = pid
+    def terminate(self):
+        try:
+            os.kill(self.pid, 15)
+        except ProcessLookupError:
+            pass
+    def wait(self):
+        # Gone, or a zombie that whoever inherited it has not reaped yet.
+        while True:
+            try:
+                with open(f"/proc/{self.pid}/stat") as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] == "Z":
+                        return
+            except FileNotFoundError:
+                return
+            time.sleep(0.01)
+
+def probe_start(program, service, env):
+    # The probe connects to the bus before it starts the program and polls over that one
+    # connection, so no process start per poll falls into the measured time.
+    out = subprocess.run([work + "/startup_probe", service] + program, env=env, capture_output=True,
+                         text=True).stdout.split()
+    if len(out) != 2 or float(out[1]) < 0:
+        sys.exit(program[0] + " did not reach Running")
+    return Detached(int(out[0])), float(out[1])
+
 def once(program, service, env, fresh_root=None):
     if fresh_root:
         prepare_root(fresh_root)
-    p, ms = start(program, service, env)
+    p, ms = (probe_start if probe else start)(program, service, env)
     time.sleep(0.3)
     kb = rss_kb(p.pid)
     p.terminate()

@@ -2,22 +2,85 @@
 #define ADAPTORSUPPORT_H
 
 #include <QDBusAbstractAdaptor>
+#include <QMetaMethod>
 #include <QMetaObject>
+#include <QVarLengthArray>
+
+#include <initializer_list>
 
 // Every bus adaptor of a component forwards a bus method to the component's slot of the same
-// name with a direct call, by name through the meta-object, so one adaptor serves every
+// name with a direct call, found by name through the meta-object, so one adaptor serves every
 // component kind that offers slots of these names. A slot that the component does not have
 // answers the default value of the result type.
+//
+// Each forwarding place looks its slot up once per component class, not on every call: it keeps
+// the meta-object and the method index it found last (per thread) and looks up again only when
+// a component of another class calls through it.
 
 #define COMPONENT_BUS_INTERFACE "com.norv.wyx.MeasApplInterface"
 
+namespace AdaptorSupport {
+
+class ForwardTarget
+{
+public:
+    constexpr explicit ForwardTarget(const char *method) : m_method(method) {}
+
+    template <typename... Args>
+    void invoke(QObject *target, QGenericReturnArgument ret, Args... args)
+    {
+        const QMetaObject *meta = target->metaObject();
+        if (meta != m_meta) {
+            m_index = indexOf(meta, m_method, {args.name()...});
+            m_meta = meta;
+        }
+        if (m_index >= 0)
+            meta->method(m_index).invoke(target, Qt::DirectConnection, ret, args...);
+        else // no such slot: answers the default and warns, as the lookup by name does
+            QMetaObject::invokeMethod(target, m_method, Qt::DirectConnection, ret, args...);
+    }
+
+private:
+    // The signature as QMetaObject::invokeMethod builds it from the name and the argument types.
+    static int indexOf(const QMetaObject *meta, const char *method, std::initializer_list<const char *> types)
+    {
+        QVarLengthArray<char, 128> signature;
+        signature.append(method, int(qstrlen(method)));
+        signature.append('(');
+        bool first = true;
+        for (const char *type : types) {
+            if (!first)
+                signature.append(',');
+            first = false;
+            signature.append(type, int(qstrlen(type)));
+        }
+        signature.append(')');
+        signature.append('\0');
+        int index = meta->indexOfMethod(signature.constData());
+        if (index < 0)
+            index = meta->indexOfMethod(QMetaObject::normalizedSignature(signature.constData()).constData());
+        return index;
+    }
+
+    const char *m_method;
+    const QMetaObject *m_meta = nullptr;
+    int m_index = -1;
+};
+
+} // namespace AdaptorSupport
+
 #define FORWARD_RESULT(type, method, ...)                                                         \
     type result_{};                                                                               \
-    QMetaObject::invokeMethod(parent(), method, Qt::DirectConnection, Q_RETURN_ARG(type, result_), \
-                              ##__VA_ARGS__);                                                     \
+    {                                                                                             \
+        static thread_local AdaptorSupport::ForwardTarget target_(method);                        \
+        target_.invoke(parent(), Q_RETURN_ARG(type, result_), ##__VA_ARGS__);                     \
+    }                                                                                             \
     return result_
 
-#define FORWARD_VOID(method, ...) \
-    QMetaObject::invokeMethod(parent(), method, Qt::DirectConnection, ##__VA_ARGS__)
+#define FORWARD_VOID(method, ...)                                                                 \
+    do {                                                                                          \
+        static thread_local AdaptorSupport::ForwardTarget target_(method);                        \
+        target_.invoke(parent(), QGenericReturnArgument(), ##__VA_ARGS__);                        \
+    } while (false)
 
 #endif

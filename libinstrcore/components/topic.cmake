@@ -33,3 +33,7 @@ foreach(t ${component_tests})
   instr_add_test(${t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}.cpp
                  LIBS instr::core instrcore_componenttestsupport instr::testsupport)
 endforeach()
+
+# Bus calls reach the slot of the called object's class when one adaptor serves several classes.
+instr_add_test(tst_adaptorforward SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/tst_adaptorforward.cpp
+               LIBS instr::core instrcore_componenttestsupport instr::testsupport)

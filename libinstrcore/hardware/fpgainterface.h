@@ -1,7 +1,7 @@
 #ifndef FPGAINTERFACE_H
 #define FPGAINTERFACE_H
 
-#include "instrcore_export.h"
+#include "instrmcu_export.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +12,7 @@ class QSerialPort;
 // Host side of the FPGA register link: one text command per register access ("w <addr> <value>",
 // "r <addr>", "r <addr> <count>", hexadecimal, ended by CR), answered by the echo of the command
 // and the register values. Every access waits for its answer.
-class INSTRCORE_EXPORT FpgaInterface : public QObject
+class INSTRMCU_EXPORT FpgaInterface : public QObject
 {
     Q_OBJECT
 

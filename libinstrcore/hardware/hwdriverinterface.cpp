@@ -155,13 +155,9 @@ bool HWDriverInterface::enableBuzzer(QString value)
     return true;
 }
 
-bool HWDriverInterface::createMcuInterface(QString initCmdFileName)
-{
-    m_mcuInterface = new McuInterface(QStringLiteral("ttymxc1"), initCmdFileName, nullptr);
-    if (m_mcuInterface->m_McuErrorFlags != 0)
-        return false;
-    return m_mcuInterface->open();
-}
+// createMcuInterface() is in hwdrivermcu.cpp, with the serial links (instr::mcu): only the
+// programs that open the MCU link load the serial-port code. Deleting the link here goes through
+// its virtual destructor and needs none of it.
 
 void HWDriverInterface::destroyMcuInterface()
 {

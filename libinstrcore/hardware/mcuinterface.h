@@ -1,7 +1,7 @@
 #ifndef MCUINTERFACE_H
 #define MCUINTERFACE_H
 
-#include "instrcore_export.h"
+#include "instrmcu_export.h"
 
 #include <QList>
 #include <QObject>
@@ -14,7 +14,7 @@ class QSerialPort;
 // device at 921600 baud. A command line is written, its one-line answer awaited (or, for
 // measurement starts, collected later from the event loop) and checked; acknowledge flag,
 // values and error bits are left in public members that the driver reads next.
-class INSTRCORE_EXPORT McuInterface : public QObject
+class INSTRMCU_EXPORT McuInterface : public QObject
 {
     Q_OBJECT
 

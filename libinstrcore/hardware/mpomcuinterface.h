@@ -1,7 +1,7 @@
 #ifndef MPOMCUINTERFACE_H
 #define MPOMCUINTERFACE_H
 
-#include "instrcore_export.h"
+#include "instrmcu_export.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -20,7 +20,7 @@ class QTimer;
 // baud, and the MCU's busy, status and boot lines through the platform's kernel driver. Atomic
 // commands are answered when the busy line drops; trigger commands answer at once and report
 // their end when the busy line drops. Commands that arrive while the MCU is busy are queued.
-class INSTRCORE_EXPORT MpoMcuInterface : public QObject
+class INSTRMCU_EXPORT MpoMcuInterface : public QObject
 {
     Q_OBJECT
 

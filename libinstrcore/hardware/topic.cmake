@@ -11,17 +11,25 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/buzzerdriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mpoplatformdriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/firmwareversion.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mcuinterface.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/fpgainterface.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mpomcuinterface.cpp
     ${CMAKE_CURRENT_LIST_DIR}/couplerpowerprocessor.cpp
 )
 target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(instrcore PUBLIC Qt5::SerialPort)
+
+# The serial links to the MCUs and the FPGA, and HWDriverInterface::createMcuInterface(): a
+# library of their own, so that only the programs that talk to an MCU load the serial-port code.
+instr_library(instrmcu instr::mcu
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/mcuinterface.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/fpgainterface.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/mpomcuinterface.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/hwdrivermcu.cpp
+    PUBLIC_LIBS instr::core
+    PRIVATE_LIBS Qt5::SerialPort)
+set_target_properties(instrmcu PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_options(instrmcu PRIVATE "LINKER:-Bsymbolic-functions")
 
 set(_hw_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 instr_add_test(tst_hwdriverinterface SOURCES ${_hw_tests}/tst_hwdriverinterface.cpp
-               LIBS instr::core instr::testsupport platform::kerneldrvsim platform::mcupeer NO_BUS)
+               LIBS instr::core instr::mcu instr::testsupport platform::kerneldrvsim platform::mcupeer NO_BUS)
 instr_add_test(tst_devdatamgr SOURCES ${_hw_tests}/tst_devdatamgr.cpp
                LIBS instr::core instr::testsupport NO_BUS)
 instr_add_test(tst_fftanalyzer SOURCES ${_hw_tests}/tst_fftanalyzer.cpp
@@ -31,10 +39,10 @@ instr_add_test(tst_cseriallambdamanager SOURCES ${_hw_tests}/tst_cseriallambdama
 instr_add_test(tst_commondata SOURCES ${_hw_tests}/tst_commondata.cpp
                LIBS instr::core instr::testsupport NO_BUS)
 instr_add_test(tst_mcuinterface SOURCES ${_hw_tests}/tst_mcuinterface.cpp
-               LIBS instr::core instr::testsupport platform::mcupeer NO_BUS)
+               LIBS instr::core instr::mcu instr::testsupport platform::mcupeer NO_BUS)
 instr_add_test(tst_fpgainterface SOURCES ${_hw_tests}/tst_fpgainterface.cpp
-               LIBS instr::core instr::testsupport platform::fpgapeer NO_BUS)
+               LIBS instr::core instr::mcu instr::testsupport platform::fpgapeer NO_BUS)
 instr_add_test(tst_mpomcuinterface SOURCES ${_hw_tests}/tst_mpomcuinterface.cpp
-               LIBS instr::core instr::testsupport platform::mpomcupeer platform::kerneldrvsim NO_BUS)
+               LIBS instr::core instr::mcu instr::testsupport platform::mpomcupeer platform::kerneldrvsim NO_BUS)
 instr_add_test(tst_couplerpowerprocessor SOURCES ${_hw_tests}/tst_couplerpowerprocessor.cpp
                LIBS instr::core instr::testsupport)

@@ -1,7 +1,7 @@
 #ifndef ACMCOMMINTERFACE_H
 #define ACMCOMMINTERFACE_H
 
-#include "instrcore_export.h"
+#include "instrlinks_export.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +10,7 @@ class QSerialPort;
 
 // The USB-ACM link to a partner instrument (the device "/dev/<portName>", through the instrument
 // root): remote commands as text lines, answers read for queries (commands holding "?").
-class INSTRCORE_EXPORT ACMCommInterface : public QObject
+class INSTRLINKS_EXPORT ACMCommInterface : public QObject
 {
     Q_OBJECT
 

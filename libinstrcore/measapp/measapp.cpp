@@ -201,6 +201,14 @@ void MeasApp::storageNamesChanged()
         updateLinkCountMap();
 }
 
+QString MeasApp::currentProjectName()
+{
+    // An empty answer (no project, or no answer) is asked again, as it always was.
+    if (m_status == QLatin1String("Initializing") && !m_projectReadAtStart.isEmpty())
+        return m_projectReadAtStart;
+    return m_projNameIf->getValue().value();
+}
+
 void MeasApp::setToDefault()
 {
     SetupComponentManager::getInstance()->setToDefault();
@@ -369,6 +377,7 @@ void MeasApp::updateLinkCountMap()
         return;
 
     const QString project = MeasAppBus::call(m_projNameIf, QStringLiteral("getValue")).toString();
+    m_projectReadAtStart = m_status == QLatin1String("Initializing") ? project : QString();
     QString label;
     const QString type = MeasAppBus::call(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("type")}).toString();
     if (type == QLatin1String("TEST_TOOL")) {

@@ -235,6 +235,9 @@ public:
 protected:
     // Status texts of the application.
     void setStatus(const QString &status) { m_status = status; }
+    // The project the system process names as current (/PROJ_NAME). While the program is still
+    // starting, the name just read for the link count is used again instead of asking once more.
+    QString currentProjectName();
 
     int m_measInterval = 0;
     QString m_appId;
@@ -284,6 +287,8 @@ private:
     QString m_serviceName;
     // The link count was taken by restoreSetups() while the program was still starting.
     bool m_linkCountedAtStart = false;
+    // The project name read by the last link count while the program was still starting.
+    QString m_projectReadAtStart;
 };
 
 #endif

@@ -1,7 +1,7 @@
 #ifndef NETWORKMANAGEMENT_H
 #define NETWORKMANAGEMENT_H
 
-#include "instrcore_export.h"
+#include "instrnetwork_export.h"
 
 #include <QDBusObjectPath>
 #include <QMap>
@@ -30,7 +30,7 @@
 // Devices and profiles are looked up again by object path, UUID or name in every operation;
 // only the object paths are kept. A Wi-Fi profile is a wireless connection whose name is the
 // network's SSID.
-class INSTRCORE_EXPORT NetworkManagement : public QObject
+class INSTRNETWORK_EXPORT NetworkManagement : public QObject
 {
     Q_OBJECT
 

@@ -1,9 +1,13 @@
 # Network management: wired and Wi-Fi connections through NetworkManager (NetworkManagerQt).
+# A library of its own, so that only the programs that manage the network load NetworkManagerQt
+# and Qt Network.
 find_package(KF5NetworkManagerQt REQUIRED)
-target_sources(instrcore PRIVATE ${CMAKE_CURRENT_LIST_DIR}/networkmanagement.cpp
-                                 ${CMAKE_CURRENT_LIST_DIR}/networkmanagement.h)
-target_include_directories(instrcore PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(instrcore PUBLIC KF5::NetworkManagerQt)
+instr_library(instrnetwork instr::network
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/networkmanagement.cpp ${CMAKE_CURRENT_LIST_DIR}/networkmanagement.h
+    PUBLIC_LIBS Qt5::Core Qt5::DBus KF5::NetworkManagerQt)
+target_include_directories(instrnetwork PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+set_target_properties(instrnetwork PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+target_link_options(instrnetwork PRIVATE "LINKER:-Bsymbolic-functions")
 
 # The tests run against python-dbusmock's NetworkManager on a private system bus
 # (platform/nmsim/nmsim.py), driven through the real NetworkManagerQt.
@@ -17,5 +21,5 @@ target_compile_definitions(instr_nmsim_fixture PRIVATE
 
 foreach(t tst_networkmanagement_wired tst_networkmanagement_wifi tst_networkmanagement_wifiprofiles)
   instr_add_test(${t} SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/${t}.cpp
-                 LIBS instr::core instr::testsupport instr_nmsim_fixture TIMEOUT 120)
+                 LIBS instr::network instr::testsupport instr_nmsim_fixture TIMEOUT 120)
 endforeach()

@@ -62,7 +62,7 @@ public:
         createComponents(QStringLiteral(".tap"), resultSize, storage);
         m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/TAPP"));
         restoreSetups(m_setupFilePath);
-        const QString project = m_projNameIf->getValue().value();
+        const QString project = currentProjectName();
         m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
         createDBusIfcConnections();
         m_status = QStringLiteral("Running");
@@ -130,6 +130,7 @@ public:
     using MeasApp::m_testResultComp;
     using MeasApp::m_status;
     using MeasApp::m_storNames;
+    using MeasApp::currentProjectName;
 
     Driver driver;
     DevDataMgr *devData = nullptr;

@@ -378,6 +378,12 @@ void tst_MeasApp::linkCount_onceAtStart()
     QCOMPARE(app->getMeasApplicationStatus(), QString("Running"));
     QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue"), QStringList{"/STOR_LNK_CNT setValue(TAPP, 1)"});
     QCOMPARE(app->m_storNames->getValues(), QStringList{"F7.1"});
+    // The project is read once at start: the count's reading serves the directory as well.
+    QCOMPARE(standIn.callsMatching("/PROJ_NAME getValue").size(), 1);
+    // Once running, the project is asked for again.
+    standIn.setQuiet("/PROJ_NAME", "", "P4");
+    QCOMPARE(app->currentProjectName(), QString("P4"));
+    standIn.setQuiet("/PROJ_NAME", "", "P3");
 
     QVERIFY(root.writeFile("/norv/datafs/external/storage/P3/F7.2.tap", "x"));
     app->m_storNames->changeActDir("P3");

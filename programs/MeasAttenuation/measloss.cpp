@@ -171,7 +171,7 @@ void MeasLoss::initApp()
         updateOutputSelection();
     }
 
-    const QString project = m_projNameIf->getValue().value();
+    const QString project = currentProjectName();
     m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
     connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
 

@@ -155,7 +155,7 @@ void MeasPonCommon::initApp()
     restoreSetups(m_setupFilePath);
     afterSetupsRestored();
 
-    const QString project = m_projNameIf->getValue().value();
+    const QString project = currentProjectName();
     m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
     connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
 
