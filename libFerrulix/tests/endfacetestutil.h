@@ -86,3 +86,21 @@ inline EndFaceImagePtr DrawEndFace(const EndFace &f)
         }
     return image;
 }
+
+// A lit disc, brighter in the middle (220) than at its rim (160), on a dark background (20 .. 22).
+inline EndFaceImagePtr DrawLitDisc(int32_t w, int32_t h, double cx, double cy, double radius)
+{
+    EndFaceImagePtr image(CLSID_FiberImage);
+    image->Create(w, h, 1, 8, 1);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    image->VPA(0, &data, &e);
+    unsigned char *pixels = static_cast<unsigned char *>(data);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double d = std::hypot(x - cx, y - cy);
+            const double v = d <= radius ? 220.0 - 60.0 * (d / radius) * (d / radius) : 20.0 + (x % 3);
+            pixels[e[x].x + e[y].y] = static_cast<unsigned char>(v + 0.5);
+        }
+    return image;
+}

@@ -11,6 +11,7 @@
 #include "geometry/splineimage.h"
 #include "geometry/surfacefits.h"
 #include "image/imagevpa.h"
+#include "tests/endfacetestutil.h"
 #include "tests/imagetestutil.h"
 #include "runtime/persistendian.h"
 
@@ -128,19 +129,7 @@ std::vector<double> Measured(IBitmapProcess *bitmap)
 // A lit disc, brighter in the middle than at its rim, on a dark background.
 ImagePtr LitDisc()
 {
-    const int w = 72, h = 56;
-    const double cx = 36.3, cy = 27.6, radius = 20.0;
-    ImagePtr image(CLSID_FiberImage);
-    image->Create(w, h, 1, 8, 1);
-    VpaPtr vpa(image);
-    CImageVPA<unsigned char> a(vpa, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double d = std::hypot(x - cx, y - cy);
-            const double v = d <= radius ? 220.0 - 60.0 * (d / radius) * (d / radius) : 20.0 + (x % 3);
-            a.PutPixel(x, y, static_cast<unsigned char>(v + 0.5));
-        }
-    return image;
+    return DrawLitDisc(72, 56, 36.3, 27.6, 20.0);
 }
 
 } // namespace

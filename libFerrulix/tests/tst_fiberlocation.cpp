@@ -230,18 +230,8 @@ void TestInspectionLocation::correctLightingFlattensPelkDisc()
     // A lit disc brighter in the middle (220) than at its rim (160) on a dark background.
     const int w = 320, h = 240;
     const double cx = 161.3, cy = 118.6, radius = 90.0;
-    ImagePtr image(CLSID_FiberImage);
-    image->Create(w, h, 1, 8, 1);
+    EndFaceImagePtr image = DrawLitDisc(w, h, cx, cy, radius);
     VpaPtr vpa(image);
-    {
-        CImageVPA<unsigned char> a(vpa, 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const double d = std::hypot(x - cx, y - cy);
-                const double v = d <= radius ? 220.0 - 60.0 * (d / radius) * (d / radius) : 20.0 + (x % 3);
-                a.PutPixel(x, y, static_cast<unsigned char>(v + 0.5));
-            }
-    }
     CCorrectLighting corrected(vpa, "PELK", "Low", nullptr);
     QVERIFY(corrected.m_image);
     QVERIFY(static_cast<IImageVPA *>(corrected.m_image) != static_cast<IImageVPA *>(vpa));
