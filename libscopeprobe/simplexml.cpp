@@ -8,7 +8,7 @@
 
 namespace {
 
-bool EstBlanc(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool EstBlancXml(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 // A scratch text of n bytes: on the stack up to 100 bytes, on the heap beyond.
 class Tampon {
@@ -32,7 +32,7 @@ private:
 void CopieTexte(const char* debut, const char* fin, Tampon& tampon)
 {
     size_t n = static_cast<size_t>(fin - debut);
-    while (n > 0 && EstBlanc(debut[n - 1]))
+    while (n > 0 && EstBlancXml(debut[n - 1]))
         --n;
     std::memcpy(tampon.get(), debut, n);
     tampon.get()[n] = 0;
@@ -340,7 +340,7 @@ const char* CSimpleXml::InsertXml(const char* pszTexte, CSimpleXml* pDictionnair
         }
         char* texte = balise.get();
         char* blanc = texte;
-        while (*blanc && !EstBlanc(*blanc))
+        while (*blanc && !EstBlancXml(*blanc))
             ++blanc;
         const char* attributs = "";
         if (*blanc) {

@@ -22,7 +22,7 @@ namespace {
 const char *const PortName = "ttymxc1";
 const char *const ResponseError = "Error in MpoMcuInterface::processResponse(): ";
 // Longest run of the flash tool.
-const int FlashTimeoutMs = 300000;
+const int MpoFlashTimeoutMs = 300000;
 
 struct Template
 {
@@ -43,7 +43,7 @@ const Template receiverTemplates[] = {
     {34, "L@S%"}, {44, "P@Q+"}, {45, "P@q%"},
 };
 
-QByteArray upToNul(QByteArray data)
+QByteArray mpoUpToNul(QByteArray data)
 {
     const int nul = data.indexOf('\0');
     if (nul >= 0)
@@ -291,7 +291,7 @@ bool MpoMcuInterface::processResponse()
     m_ackReceived = false;
     if (!m_mcuPort)
         return false;
-    const QByteArray data = upToNul(readAvailable());
+    const QByteArray data = mpoUpToNul(readAvailable());
     const QString prefix = QString::fromLatin1(ResponseError);
     if (data.size() < 7) {
         qDebug() << prefix << "Too few characters in header.";
@@ -470,7 +470,7 @@ void MpoMcuInterface::readTestCommandResponse()
         QTimer::singleShot(LineRetryMs, this, &MpoMcuInterface::readTestCommandResponse);
         return;
     }
-    QByteArray data = upToNul(readAvailable());
+    QByteArray data = mpoUpToNul(readAvailable());
     if (data.endsWith('\n'))
         data.chop(1);
     m_testCmdResponse += QString::fromLatin1(data);
@@ -492,7 +492,7 @@ QString MpoMcuInterface::getSwVersion()
             line.start();
             while (!m_mcuPort->canReadLine() && line.elapsed() < 55 && m_mcuPort->waitForReadyRead(5)) {
             }
-            const QString answer = QString::fromLatin1(upToNul(readAvailable())).simplified();
+            const QString answer = QString::fromLatin1(mpoUpToNul(readAvailable())).simplified();
             qDebug() << "MpoMcuInterface::getSwVersion(): " << answer;
             if (answer.startsWith(QLatin1String("S01A"))) {
                 const QStringList parts = answer.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -537,7 +537,7 @@ bool MpoMcuInterface::updateMcuFirmware()
         InstrumentRoot::path(QStringLiteral("/norv/bin/stm32flash")),
         {QStringLiteral("-b"), QStringLiteral("115200"), QStringLiteral("-v"), QStringLiteral("-w"),
          InstrumentRoot::path(file), InstrumentRoot::path(serialDevice())},
-        FlashTimeoutMs);
+        MpoFlashTimeoutMs);
     m_driver->setBootLine(0);
     QThread::msleep(50);
     if (!result.succeeded()) {

@@ -17,8 +17,8 @@
 #include <QRegularExpression>
 
 namespace {
-const QString servicePrefix = QStringLiteral("com.norv.wyx.app.");
-const QString processPath = QStringLiteral("/MEAS_APPL_OBJ");
+const QString appServicePrefix = QStringLiteral("com.norv.wyx.app.");
+const QString processObjectPath = QStringLiteral("/MEAS_APPL_OBJ");
 const QString processInterface = QStringLiteral("com.norv.wyx.MeasApplInterface");
 
 enum class Kind { String, Bool, Int, Enum, Devdata, Map, Mapmap, Names };
@@ -111,12 +111,6 @@ const Binding bindings[] = {
     {"/BLTH_ADPT_AVLB", Kind::Bool, Process::System, &SetupContainer::isBluetoothAdapterAvailableChanged},
     {"/BLTH_CNCT_ACTV", Kind::Bool, Process::System, &SetupContainer::isBluetoothConnectedChanged},
 };
-
-template<class T>
-T replyValue(const QDBusReply<T> &reply)
-{
-    return reply.isValid() ? reply.value() : T();
-}
 
 // Makes one proxy; its change signal goes to the container signal of the binding.
 QDBusAbstractInterface *makeProxy(const Binding &b, const QString &service, SetupContainer *q)
@@ -260,20 +254,20 @@ SetupContainer::SetupContainer(QString service, ActionContainer *actions)
 {
     d->actions = actions;
 
-    const QString systemService = servicePrefix + QStringLiteral("SYSTEM").toLower();
-    const QString powerService = servicePrefix + QStringLiteral("PMGNT").toLower();
+    const QString systemService = appServicePrefix + QStringLiteral("SYSTEM").toLower();
+    const QString powerService = appServicePrefix + QStringLiteral("PMGNT").toLower();
     for (const Binding &b : bindings) {
         const QString &target = b.process == Process::Own ? service
                                 : b.process == Process::Power ? powerService
                                                               : systemService;
         d->proxies.insert(QString::fromLatin1(b.path), makeProxy(b, target, this));
     }
-    d->process = new QDBusInterface(systemService, processPath, processInterface,
+    d->process = new QDBusInterface(systemService, processObjectPath, processInterface,
                                     DBusConnector::getInstance()->getDBusConnection(), this);
-    d->process->connection().connect(systemService, processPath, processInterface,
+    d->process->connection().connect(systemService, processObjectPath, processInterface,
                                      QStringLiteral("powerKeyLongPressed"), this,
                                      SLOT(powerOffKeyLongPressed()));
-    d->process->connection().connect(systemService, processPath, processInterface,
+    d->process->connection().connect(systemService, processObjectPath, processInterface,
                                      QStringLiteral("powerOff"), this, SLOT(powerOffReceived()));
 
     d->appNames = {{QStringLiteral("SYSTEMSETTINGS"), tr("Settings")},

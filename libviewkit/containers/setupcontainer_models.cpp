@@ -13,12 +13,6 @@
 #include <QDebug>
 
 namespace {
-template<class T>
-T replyValue(const QDBusReply<T> &reply)
-{
-    return reply.isValid() ? reply.value() : T();
-}
-
 const QString wifiList = QStringLiteral("/WIFI_LIST");
 const QString trueText = QStringLiteral("true");
 }

@@ -1,6 +1,7 @@
 #ifndef SETUPCONTAINER_P_H
 #define SETUPCONTAINER_P_H
 
+#include <QDBusReply>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -10,6 +11,13 @@
 class ActionContainer;
 class QDBusAbstractInterface;
 class QDBusInterface;
+
+// The value of a bus answer, or the empty value of its type when the call failed.
+template<class T>
+T replyValue(const QDBusReply<T> &reply)
+{
+    return reply.isValid() ? reply.value() : T();
+}
 
 // The proxies of a setup container, one per bound setting and keyed by its path, and the
 // container's local state. The read helpers give the empty value of their type when the bus

@@ -24,12 +24,6 @@
 #include <unistd.h>
 
 namespace {
-template<class T>
-T replyValue(const QDBusReply<T> &reply)
-{
-    return reply.isValid() ? reply.value() : T();
-}
-
 // The measurement base's rule for file names, and no character that would make the name more
 // than one path component.
 bool isReportName(const QString &name)

@@ -32,7 +32,7 @@ namespace {
 const QString systemAppId = QStringLiteral("SYSTEM");
 const QString runningStatus = QStringLiteral("Running");
 
-QString systemService()
+QString systemServiceName()
 {
     return QStringLiteral("com.norv.wyx.app.") + systemAppId.toLower();
 }
@@ -123,7 +123,7 @@ bool Gui::waitingForMeasApps()
 
 bool Gui::loadTranslation()
 {
-    SetupEnumInterface language(systemService(), QStringLiteral("/LANG"),
+    SetupEnumInterface language(systemServiceName(), QStringLiteral("/LANG"),
                                 DBusConnector::getInstance()->getDBusConnection());
     delete m_translator;
     m_translator = new i18nTranslator(language.getString().value());
@@ -137,7 +137,7 @@ bool Gui::startView()
     connect(m_view->engine(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit);
     connect(m_view, &QQuickView::statusChanged, this, &Gui::onViewLoadingStatusChanged);
     m_xserver = new XServerCommunication(m_view);
-    SetupMapItemInterface windowIds(systemService(), QStringLiteral("/WIN_ID_MAP"),
+    SetupMapItemInterface windowIds(systemServiceName(), QStringLiteral("/WIN_ID_MAP"),
                                     DBusConnector::getInstance()->getDBusConnection());
     windowIds.setValue(m_appId, QVariant(static_cast<int>(m_xserver->windowId())));
     m_view->engine()->addImportPath(QStringLiteral(":/V2Ui"));

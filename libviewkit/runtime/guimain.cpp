@@ -20,12 +20,12 @@
 #include <QThread>
 
 namespace {
-const QString systemAppId = QStringLiteral("SYSTEM");
-const QString runningStatus = QStringLiteral("Running");
+const QString mainSystemAppId = QStringLiteral("SYSTEM");
+const QString mainRunningStatus = QStringLiteral("Running");
 
-QString systemService()
+QString mainSystemService()
 {
-    return QStringLiteral("com.norv.wyx.app.") + systemAppId.toLower();
+    return QStringLiteral("com.norv.wyx.app.") + mainSystemAppId.toLower();
 }
 
 void waitUntilRunning(const QString &appId)
@@ -33,7 +33,7 @@ void waitUntilRunning(const QString &appId)
     DBusInterfaceManager *manager = DBusInterfaceManager::getInstance();
     while (!manager->isMeasAppAvailable(appId))
         QThread::msleep(100);
-    while (manager->getMeasAppStatus(appId) != runningStatus)
+    while (manager->getMeasAppStatus(appId) != mainRunningStatus)
         QThread::msleep(100);
 }
 }
@@ -68,14 +68,14 @@ bool GuiMain::initApp(QStringList)
 
 void GuiMain::waitForMeasApps()
 {
-    waitUntilRunning(systemAppId);
+    waitUntilRunning(mainSystemAppId);
     if (!m_noStart)
         waitUntilRunning(m_appId);
 }
 
 void GuiMain::translate()
 {
-    SetupEnumInterface language(systemService(), QStringLiteral("/LANG"),
+    SetupEnumInterface language(mainSystemService(), QStringLiteral("/LANG"),
                                 DBusConnector::getInstance()->getDBusConnection());
     delete m_translator;
     m_translator = new i18nTranslator(language.getString().value());
@@ -96,7 +96,7 @@ void GuiMain::startView(QString qmlName)
     QObject::connect(m_view->engine(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit);
     auto *xserver = new XServerCommunication(m_view);
     xserver->setParent(m_view);
-    SetupMapItemInterface windowIds(systemService(), QStringLiteral("/WIN_ID_MAP"),
+    SetupMapItemInterface windowIds(mainSystemService(), QStringLiteral("/WIN_ID_MAP"),
                                     DBusConnector::getInstance()->getDBusConnection());
     windowIds.setValue(m_appId, QVariant(static_cast<int>(xserver->windowId())));
     QQmlContext *context = m_view->rootContext();

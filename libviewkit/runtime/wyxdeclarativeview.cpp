@@ -10,7 +10,7 @@
 namespace {
 const QString systemService = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
 const QString processObject = QStringLiteral("/MEAS_APPL_OBJ");
-const QString measApplInterface = QStringLiteral("com.norv.wyx.MeasApplInterface");
+const QString processInterfaceName = QStringLiteral("com.norv.wyx.MeasApplInterface");
 }
 
 WYXDeclarativeView::WYXDeclarativeView(AppStarter *starter)
@@ -24,12 +24,12 @@ WYXDeclarativeView::WYXDeclarativeView(AppStarter *starter)
     resize(size);
     qDebug() << "Set fixed application window size to" << this->size();
 
-    m_systemInterface = new QDBusInterface(systemService, processObject, measApplInterface,
+    m_systemInterface = new QDBusInterface(systemService, processObject, processInterfaceName,
                                            DBusConnector::getInstance()->getDBusConnection(), this);
     QDBusConnection connection = m_systemInterface->connection();
-    connection.connect(systemService, processObject, measApplInterface, QStringLiteral("powerKeyLongPressed"), this,
+    connection.connect(systemService, processObject, processInterfaceName, QStringLiteral("powerKeyLongPressed"), this,
                        SLOT(powerOffKeyLongPressed()));
-    connection.connect(systemService, processObject, measApplInterface, QStringLiteral("screenshotKeyEvent"), this,
+    connection.connect(systemService, processObject, processInterfaceName, QStringLiteral("screenshotKeyEvent"), this,
                        SLOT(screenshotKeyEventHandler()));
 }
 

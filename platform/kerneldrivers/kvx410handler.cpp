@@ -6,10 +6,10 @@
 namespace {
 const quint32 Initialize = 0x6f01;
 const quint32 Release = 0x6f02;
-const quint32 Standby = 0x6f03;
-const quint32 Resume = 0x6f04;
-const quint32 GetHolder = 0x80206f06;
-const quint32 SetHolder = 0x40206f07;
+const quint32 KvxStandby = 0x6f03;
+const quint32 KvxResume = 0x6f04;
+const quint32 KvxGetHolder = 0x80206f06;
+const quint32 KvxSetHolder = 0x40206f07;
 const quint32 BootLine = 0x40016f08;
 const quint32 ReadLock = 0x80016f0a;
 const quint32 WriteLock = 0x40016f0b;
@@ -27,16 +27,16 @@ int Kvx410Handler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
     case Release:
         ++m_releases;
         return 0;
-    case Standby:
+    case KvxStandby:
         ++m_standby;
         return 0;
-    case Resume:
+    case KvxResume:
         ++m_resumes;
         return 0;
-    case GetHolder:
+    case KvxGetHolder:
         arg = m_holder.leftJustified(HolderSize, '\0', true);
         return 0;
-    case SetHolder: {
+    case KvxSetHolder: {
         QByteArray name = arg.left(HolderSize);
         const int nul = name.indexOf('\0');
         if (nul >= 0)

@@ -24,7 +24,7 @@ const char *const LobbyStartup::FS_MOUNT_ERROR_PICTURE = "/etc/screen_fs-mount-e
 const char *const LobbyStartup::NOT_CALIBRATED_PICTURE = "/etc/screen_not-calibrated_320x240.png";
 
 namespace {
-const QString systemService = QStringLiteral("com.norv.wyx.app.system");
+const QString systemServiceName = QStringLiteral("com.norv.wyx.app.system");
 const QString runningStatus = QStringLiteral("Running");
 
 // "(DBG) [<line>]  > int main(int, char**): <text>", written without automatic spaces.
@@ -108,7 +108,7 @@ AppManager *LobbyStartup::createAppManager()
 
 void LobbyStartup::waitForDeviceData()
 {
-    SetupDevDataInterface calibration(systemService, QStringLiteral("/DEV_DATA_CAL_SOUR"),
+    SetupDevDataInterface calibration(systemServiceName, QStringLiteral("/DEV_DATA_CAL_SOUR"),
                                       DBusConnector::getInstance()->getDBusConnection());
     bool noData = false;
     while (calibration.getValue().toInt() == 0) {
@@ -131,12 +131,12 @@ void LobbyStartup::waitForDeviceData()
 void LobbyStartup::handOverConfiguration()
 {
     const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
-    SetupDevDataInterface number(systemService, QStringLiteral("/DEV_DATA_INST_NUMB"), bus);
+    SetupDevDataInterface number(systemServiceName, QStringLiteral("/DEV_DATA_INST_NUMB"), bus);
     const QString instrumentNumber = number.getString();
     m_appManager->setInstrumentNumber(instrumentNumber);
     qDebug().noquote() << "\nDevice infos:";
     qDebug().noquote() << "Instrument Number:" << instrumentNumber;
-    SetupDevDataInterface configuration(systemService, QStringLiteral("/DEV_DATA_INST_CFG"), bus);
+    SetupDevDataInterface configuration(systemServiceName, QStringLiteral("/DEV_DATA_INST_CFG"), bus);
     const QString configurationName = configuration.getString();
     m_appManager->setInstrumentConfiguration(configurationName);
     qDebug().noquote() << "Configuration:" << configurationName;
@@ -145,7 +145,7 @@ void LobbyStartup::handOverConfiguration()
 
 HomeScreenViewAdapter *LobbyStartup::createViewAdapter()
 {
-    m_viewAdapter = new HomeScreenViewAdapter(systemService);
+    m_viewAdapter = new HomeScreenViewAdapter(systemServiceName);
     m_viewAdapter->notifyMeasAppReady(QStringLiteral("SYSTEM"));
     return m_viewAdapter;
 }
@@ -161,7 +161,7 @@ WYXDeclarativeView *LobbyStartup::createView()
     m_view->engine()->addImportPath(QString::fromLatin1(ViewkitQml::importPath()));
 
     m_xserver = new XServerCommunication(m_view);
-    auto *windowIds = new SetupMapItemInterface(systemService, QStringLiteral("/WIN_ID_MAP"),
+    auto *windowIds = new SetupMapItemInterface(systemServiceName, QStringLiteral("/WIN_ID_MAP"),
                                                 DBusConnector::getInstance()->getDBusConnection());
     windowIds->setValue(QStringLiteral("SYSTEM"), QVariant(static_cast<int>(m_xserver->windowId())));
 

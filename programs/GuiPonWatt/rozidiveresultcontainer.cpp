@@ -11,8 +11,8 @@
 #include <QVariant>
 
 namespace {
-const QString service = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("PON").toLower();
-const QString noValue = QStringLiteral("--");
+const QString ponResultService = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("PON").toLower();
+const QString noResultValue = QStringLiteral("--");
 
 // Result status of a composite value.
 enum { StatusInvalid = 0, StatusValid = 1, StatusLow = 2, StatusHigh = 3 };
@@ -32,11 +32,11 @@ ROZIdiveResultContainer::ROZIdiveResultContainer(SetupContainer *setup)
 {
     const QDBusConnection connection = DBusConnector::getInstance()->getDBusConnection();
     for (int i = 0; i < 3; ++i)
-        m_power[i] = new ResultDoubleInterface(service, QStringLiteral("/POW_WLEN%1").arg(i + 1), connection, nullptr);
+        m_power[i] = new ResultDoubleInterface(ponResultService, QStringLiteral("/POW_WLEN%1").arg(i + 1), connection, nullptr);
     for (int i = 0; i < 3; ++i)
-        m_powerDbm[i] = new ResultDoubleInterface(service, QStringLiteral("/POW_DBM_WLEN%1").arg(i + 1), connection, nullptr);
+        m_powerDbm[i] = new ResultDoubleInterface(ponResultService, QStringLiteral("/POW_DBM_WLEN%1").arg(i + 1), connection, nullptr);
     for (int i = 0; i < 3; ++i)
-        m_eval[i] = new ResultEnumInterface(service, QStringLiteral("/POW_THRS_EVAL_WLEN%1").arg(i + 1), connection, nullptr);
+        m_eval[i] = new ResultEnumInterface(ponResultService, QStringLiteral("/POW_THRS_EVAL_WLEN%1").arg(i + 1), connection, nullptr);
 }
 
 ROZIdiveResultContainer::~ROZIdiveResultContainer()
@@ -59,7 +59,7 @@ QString ROZIdiveResultContainer::powerLevel(int i)
     const QList<QVariant> value = m_power[i]->getValueComp();
     if (value.size() < 2) {
         errorBanner(getter);
-        return noValue;
+        return noResultValue;
     }
     const QString mode = setupContainer()->property("measMode").toString();
     const QString unit = setupContainer()->property("powerUnit").toString();
@@ -79,7 +79,7 @@ QString ROZIdiveResultContainer::powerLevel(int i)
             const QDBusReply<double> watts = m_power[i]->getValue();
             if (!watts.isValid()) {
                 errorBanner(getter);
-                return noValue;
+                return noResultValue;
             }
             QString wattUnit;
             const QString text = WattFormatter::format(watts.value(), wattUnit);
@@ -87,7 +87,7 @@ QString ROZIdiveResultContainer::powerLevel(int i)
             return text;
         }
         qDebug().noquote() << QStringLiteral("ResultContainer::powerLevelWlen%1() : Error!! You shouldn't read this!").arg(i + 1);
-        return noValue;
+        return noResultValue;
     case StatusHigh:
     case StatusLow:
         setUnit(i, relative ? QStringLiteral("dB")
@@ -96,7 +96,7 @@ QString ROZIdiveResultContainer::powerLevel(int i)
                                                    : QString());
         return value.at(1).toInt() == StatusHigh ? QStringLiteral("HIGH") : QStringLiteral("LOW");
     default:
-        return noValue;
+        return noResultValue;
     }
 }
 
@@ -105,7 +105,7 @@ QString ROZIdiveResultContainer::powerLevelDbm(int i)
     const QList<QVariant> value = m_powerDbm[i]->getValueComp();
     if (value.size() < 2) {
         errorBanner(QStringLiteral("ROZIdiveResultContainer::powerLevelDbmWlen%1()").arg(i + 1));
-        return noValue;
+        return noResultValue;
     }
     switch (value.at(1).toInt()) {
     case StatusValid:
@@ -115,7 +115,7 @@ QString ROZIdiveResultContainer::powerLevelDbm(int i)
     case StatusLow:
         return QStringLiteral("LOW");
     default:
-        return noValue;
+        return noResultValue;
     }
 }
 
@@ -124,7 +124,7 @@ QString ROZIdiveResultContainer::thrsEval(int i)
     const QList<QVariant> value = m_eval[i]->getValueComp();
     if (value.size() < 3) {
         errorBanner(QStringLiteral("ROZIdiveResultContainer::thrsEvalWlen%1()").arg(i + 1));
-        return noValue;
+        return noResultValue;
     }
-    return value.at(2).toInt() == StatusInvalid ? noValue : value.at(1).toString();
+    return value.at(2).toInt() == StatusInvalid ? noResultValue : value.at(1).toString();
 }

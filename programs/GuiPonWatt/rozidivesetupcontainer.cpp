@@ -20,7 +20,7 @@
 #include <cmath>
 
 namespace {
-const QString service = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("PON").toLower();
+const QString ponSetupService = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("PON").toLower();
 const QString noValue = QStringLiteral("--");
 
 // The column flags, in the order of ROZIdiveSetupContainer::HideFlag.
@@ -38,7 +38,7 @@ T valueOr(const QDBusReply<T> &reply, T fallback)
 template<class Proxy>
 Proxy *makeProxy(const QString &path)
 {
-    return new Proxy(service, path, DBusConnector::getInstance()->getDBusConnection(), nullptr);
+    return new Proxy(ponSetupService, path, DBusConnector::getInstance()->getDBusConnection(), nullptr);
 }
 
 void logBanner(const QString &line)
@@ -71,7 +71,7 @@ double number(const QString &text)
 }
 
 ROZIdiveSetupContainer::ROZIdiveSetupContainer(ActionContainer *actions)
-    : SetupContainer(service, actions)
+    : SetupContainer(ponSetupService, actions)
 {
     m_measMode = makeProxy<SetupEnumInterface>(QStringLiteral("/SENS_MEAS_MODE"));
     m_powerUnit = makeProxy<SetupEnumInterface>(QStringLiteral("/SENS_POW_UNIT"));

@@ -11,7 +11,7 @@
 #include <QDebug>
 
 namespace {
-const QString none = QStringLiteral("--");
+const QString noResultText = QStringLiteral("--");
 const QString className = QStringLiteral("XGROZIdiveResultContainer");
 
 enum Status { Invalid = 0, InRange = 1, UnderRange = 2, OverRange = 3 };
@@ -82,7 +82,7 @@ QString XGROZIdiveResultContainer::powerLevel(int i)
     const QList<QVariant> comp = m_power[i]->getValueComp();
     if (comp.size() < 2) {
         readError(QStringLiteral("powerLevelWlen%1").arg(i + 1));
-        return none;
+        return noResultText;
     }
     switch (comp.at(1).toInt()) {
     case InRange: {
@@ -100,7 +100,7 @@ QString XGROZIdiveResultContainer::powerLevel(int i)
             const QDBusReply<double> watts = m_power[i]->getValue();
             if (!watts.isValid()) {
                 readError(QStringLiteral("powerLevelWlen%1").arg(i + 1));
-                return none;
+                return noResultText;
             }
             QString wattUnit;
             const QString text = WattFormatter::format(watts.value(), wattUnit);
@@ -108,7 +108,7 @@ QString XGROZIdiveResultContainer::powerLevel(int i)
             return text;
         }
         qDebug().noquote() << className + QStringLiteral("::powerLevelWlen%1() : Error!! You shouldn't read this!").arg(i + 1);
-        return none;
+        return noResultText;
     }
     case OverRange:
         setVisibleUnit(i, outOfRangeUnit());
@@ -117,7 +117,7 @@ QString XGROZIdiveResultContainer::powerLevel(int i)
         setVisibleUnit(i, outOfRangeUnit());
         return QStringLiteral("LOW");
     default:
-        return none;
+        return noResultText;
     }
 }
 
@@ -126,7 +126,7 @@ QString XGROZIdiveResultContainer::powerLevelDbm(int i)
     const QList<QVariant> comp = m_powerDbm[i]->getValueComp();
     if (comp.size() < 2) {
         readError(QStringLiteral("powerLevelDbmWlen%1").arg(i + 1));
-        return none;
+        return noResultText;
     }
     switch (comp.at(1).toInt()) {
     case InRange:
@@ -136,7 +136,7 @@ QString XGROZIdiveResultContainer::powerLevelDbm(int i)
     case UnderRange:
         return QStringLiteral("LOW");
     default:
-        return none;
+        return noResultText;
     }
 }
 
@@ -145,9 +145,9 @@ QString XGROZIdiveResultContainer::thrsEval(int i)
     const QList<QVariant> comp = m_thrsEval[i]->getValueComp();
     if (comp.size() < 3) {
         readError(QStringLiteral("thrsEvalWlen%1").arg(i + 1));
-        return none;
+        return noResultText;
     }
     if (comp.at(2).toInt() == Invalid)
-        return none;
+        return noResultText;
     return comp.at(1).toString();
 }

@@ -8,7 +8,7 @@
 
 namespace {
 const QString stars34(34, QLatin1Char('*'));
-const QString stars35(35, QLatin1Char('*'));
+const QString labelStars35(35, QLatin1Char('*'));
 } // namespace
 
 void ProjectManagement::syncLabelLists(QString interface)
@@ -167,9 +167,9 @@ void ProjectManagement::writeLabelListBack(const QString &project, const QString
 
 void ProjectManagement::interfaceWriteLabelListProject()
 {
-    qDebug().noquote() << stars35;
+    qDebug().noquote() << labelStars35;
     qDebug().noquote() << "ProjectManagement::interfaceWriteLabelListProject()";
-    qDebug().noquote() << stars35;
+    qDebug().noquote() << labelStars35;
     writeLabelListBack(m_projectName->getValue(), m_labelListNameProject->getValue(), m_labelListProject);
 }
 
@@ -198,9 +198,9 @@ void ProjectManagement::writeLabelListsViewBack(const QString &project, SetupMap
 
 void ProjectManagement::interfaceWriteLabelListsProject(QString primaryKey, QString secondaryKey, QVariant, bool)
 {
-    qDebug().noquote() << stars35;
+    qDebug().noquote() << labelStars35;
     qDebug().noquote() << "ProjectManagement::interfaceWriteLabelListsProject()";
-    qDebug().noquote() << stars35;
+    qDebug().noquote() << labelStars35;
     writeLabelListsViewBack(m_projectName->getValue(), m_labelListsProject, primaryKey, secondaryKey);
 }
 

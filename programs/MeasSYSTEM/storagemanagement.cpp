@@ -13,10 +13,10 @@
 #include <QTextStream>
 
 namespace {
-const QString kAppIds = QStringLiteral("appIds");
-const QString kTestIds = QStringLiteral("testIds");
-const QString kResult = QStringLiteral("testResult");
-const QString kTimeStamp = QStringLiteral("timeStamp");
+const QString kIndexAppIds = QStringLiteral("appIds");
+const QString kIndexTestIds = QStringLiteral("testIds");
+const QString kIndexResult = QStringLiteral("testResult");
+const QString kIndexTimeStamp = QStringLiteral("timeStamp");
 const QString kFileName = QStringLiteral("fileName");
 
 // The path of a name inside a project folder, or empty when it would lead out of it.
@@ -90,11 +90,11 @@ QVariantMap StorageManagement::readResultFileHeader(const QString &project, cons
             testIdSeen = true;
         } else if (key == QLatin1String("/TEST_RSLT")) {
             const QStringList fields = value.split(QLatin1Char(','));
-            header.insert(kResult, fields.size() < 3 || fields.at(2) == QLatin1String("0") ? QStringLiteral("INVALID")
+            header.insert(kIndexResult, fields.size() < 3 || fields.at(2) == QLatin1String("0") ? QStringLiteral("INVALID")
                                                                                               : fields.at(1));
             resultSeen = true;
         } else if (key == QLatin1String("TIMESTAMP")) {
-            header.insert(kTimeStamp, value);
+            header.insert(kIndexTimeStamp, value);
             timeSeen = true;
         }
     }
@@ -115,25 +115,25 @@ void StorageManagement::addResultFile(const QString &project, const QString &fil
     QVariantMap entry = JsonFormatter::getSettingsMap(m_index->getValue(project, label).toString());
 
     const QString appId = header.value(QStringLiteral("appId")).toString();
-    QStringList appIds = entry.value(kAppIds).toStringList();
+    QStringList appIds = entry.value(kIndexAppIds).toStringList();
     if (!appIds.contains(appId))
         appIds << appId;
-    entry.insert(kAppIds, appIds);
+    entry.insert(kIndexAppIds, appIds);
 
     QVariantMap app = entry.value(appId).toMap();
     const QString testId = header.value(QStringLiteral("testId")).toString();
-    QStringList testIds = app.value(kTestIds).toStringList();
+    QStringList testIds = app.value(kIndexTestIds).toStringList();
     if (!testIds.contains(testId))
         testIds << testId;
-    app.insert(kTestIds, testIds);
+    app.insert(kIndexTestIds, testIds);
 
     QVariantMap test = app.contains(testId)
                            ? app.value(testId).toMap()
-                           : QVariantMap{{kResult, QString()}, {kTimeStamp, QStringLiteral("1970")}, {kFileName, QString()}};
-    const QString timeStamp = header.value(kTimeStamp).toString();
-    if (test.value(kTimeStamp).toString() < timeStamp) {
-        test.insert(kResult, header.value(kResult).toString());
-        test.insert(kTimeStamp, timeStamp);
+                           : QVariantMap{{kIndexResult, QString()}, {kIndexTimeStamp, QStringLiteral("1970")}, {kFileName, QString()}};
+    const QString timeStamp = header.value(kIndexTimeStamp).toString();
+    if (test.value(kIndexTimeStamp).toString() < timeStamp) {
+        test.insert(kIndexResult, header.value(kIndexResult).toString());
+        test.insert(kIndexTimeStamp, timeStamp);
         test.insert(kFileName, fileName);
     }
     app.insert(testId, test);
