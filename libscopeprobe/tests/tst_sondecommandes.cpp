@@ -274,12 +274,12 @@ void TstSondeCommandes::buttonPressesWriteActivityTime()
     m_peer->notify("BTN", "1");
     m_peer->notify("BTN", "4");
     QTRY_VERIFY(QFile::exists(path));
-    // Reading a button clears it, so wait for the second press by the capture bit's arrival.
-    QTRY_VERIFY(QFile::exists(path));
-    QTest::qWait(200);
-    QVERIFY(sonde->IsAppuiBoutonCapture());
+    // Reading a button clears it: keep what each read saw until both presses have arrived,
+    // then each reads clear.
+    bool capture = false, zoom = false;
+    QTRY_VERIFY((capture = capture || sonde->IsAppuiBoutonCapture()) &&
+                (zoom = zoom || sonde->IsAppuiBoutonZoom()));
     QVERIFY(!sonde->IsAppuiBoutonCapture());
-    QVERIFY(sonde->IsAppuiBoutonZoom());
     QVERIFY(!sonde->IsAppuiBoutonZoom());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
