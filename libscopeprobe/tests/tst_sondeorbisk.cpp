@@ -264,10 +264,12 @@ void TestSondeOrbisk::exchangeRules()
     QCOMPARE(sonde->EnvoieMessage("MOD", &answer), 0);
     QVERIFY(!answer);
     sonde->SetBlockAnyEnvoieMsg(false);
-    // silence long enough: the presence test talks to the probe
-    QTRY_VERIFY(sonde->DureeSansNotification() >= 10);
-    QCOMPARE(sonde->TestePresenceMini(), 0);
-    QVERIFY(m_peer->waitForLines(1));
+    // silence long enough: the presence test talks to the probe. A late byte of the probe (the
+    // answer to VID) starts the silence again between the check and the call, and the call then
+    // sends nothing: wait for the silence again.
+    QTRY_VERIFY(!m_peer->receivedLines().isEmpty()
+                || (sonde->DureeSansNotification() >= 10 && sonde->TestePresenceMini() == 0
+                    && m_peer->waitForLines(1, 1000)));
     QCOMPARE(m_peer->receivedLines(), QList<QByteArray>{"SNO"});
     QCOMPARE(sonde->EnvoieMessage(""), -1);
 }
