@@ -3,6 +3,7 @@
 #include "runtime/cstring.h"
 #include "profiles/overlays.h"
 #include "profiles/recordio.h"
+#include "profiles/resultoverlays.h"
 #include "profiles/xmltext.h"
 
 #include <algorithm>
@@ -546,42 +547,22 @@ int32_t CBallLensInspectionResult::get_Scratch(int32_t, IScratch** scratch)
 
 int32_t CBallLensInspectionResult::get_GraphicOverlayCount(int32_t* count)
 {
-    *count = int32_t(m_overlays.size());
-    return S_OK;
+    return resultoverlays::Count(m_overlays, count);
 }
 
 int32_t CBallLensInspectionResult::get_GraphicOverlay(int32_t index, IGraphicOverlay** overlay)
 {
-    *overlay = nullptr;
-    if (index < 0 || size_t(index) >= m_overlays.size()) {
-        Error("IInspectionResult::get_GraphicOverlay: particle index is out of range.", IID_IInspectionResult,
-              E_FAIL);
-        return E_FAIL;
-    }
-    if (!m_overlays[size_t(index)])
-        return S_FALSE;
-    return m_overlays[size_t(index)]->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
+    return resultoverlays::At(m_overlays, index, overlay);
 }
 
 int32_t CBallLensInspectionResult::get_NumberOfOverlaysAux(int32_t* count)
 {
-    *count = int32_t(m_overlaysAux.size());
-    return S_OK;
+    return resultoverlays::Count(m_overlaysAux, count);
 }
 
 int32_t CBallLensInspectionResult::get_OverlayAux(int32_t index, IGraphicOverlay** overlay)
 {
-    *overlay = nullptr;
-    if (index < 0 || size_t(index) >= m_overlaysAux.size()) {
-        Error("IInspectionResultAux::get_OverlayAux: index is out of range.", IID_IInspectionResultAux, E_FAIL);
-        return E_FAIL;
-    }
-    IGraphicOverlay* entry = m_overlaysAux[size_t(index)];
-    if (!entry)
-        return S_FALSE;
-    entry->AddRef();
-    *overlay = entry;
-    return S_OK;
+    return resultoverlays::AuxAt(m_overlaysAux, index, overlay);
 }
 
 int32_t CBallLensInspectionResult::PushOverlayAux(IGraphicOverlay* overlay)
@@ -821,14 +802,8 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
         m_xCenterPix = records::Get<double>(stream);
         m_yCenterPix = records::Get<double>(stream);
         m_diameterUM = records::Get<double>(stream);
-        const int32_t overlays = records::GetCount(stream, kMinObjectRecord);
-        m_overlays.clear();
-        for (int32_t i = 0; i < overlays; ++i) {
-            OverlayPtr overlay(records::GetObjectOf(stream, kOverlayClasses));
-            if (!overlay)
-                return E_FAIL;
-            m_overlays.push_back(overlay);
-        }
+        if (!resultoverlays::Load(stream, kMinObjectRecord, kOverlayClasses, m_overlays))
+            return E_FAIL;
         m_umPerPixel = records::Get<double>(stream);
         m_dirtSensitivity = records::Get<double>(stream);
         const bool current = atLeast(1.3);
@@ -864,14 +839,8 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
             m_passesDirt = records::GetBool(stream);
             records::GetString(stream, m_storedSummary, false);
             records::GetString(stream, m_failures, false);
-            const int32_t aux = records::GetCount(stream, kMinObjectRecord);
-            m_overlaysAux.clear();
-            for (int32_t i = 0; i < aux; ++i) {
-                OverlayPtr overlay(records::GetObjectOf(stream, kOverlayClasses));
-                if (!overlay)
-                    return E_FAIL;
-                m_overlaysAux.push_back(overlay);
-            }
+            if (!resultoverlays::Load(stream, kMinObjectRecord, kOverlayClasses, m_overlaysAux))
+                return E_FAIL;
         }
         // A label beyond the particles would name a particle that does not exist.
         int32_t width = 0, height = 0;

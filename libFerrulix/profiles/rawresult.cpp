@@ -3,6 +3,7 @@
 #include "runtime/cstring.h"
 #include "geometry/polygon.h"
 #include "profiles/recordio.h"
+#include "profiles/resultoverlays.h"
 #include "profiles/xmltext.h"
 
 #include <cfloat>
@@ -302,41 +303,22 @@ int32_t CInspectionResult::get_Scratch(int32_t index, IScratch** scratch)
 
 int32_t CInspectionResult::get_GraphicOverlayCount(int32_t* count)
 {
-    *count = int32_t(m_overlays.size());
-    return S_OK;
+    return resultoverlays::Count(m_overlays, count);
 }
 
 int32_t CInspectionResult::get_GraphicOverlay(int32_t index, IGraphicOverlay** overlay)
 {
-    *overlay = nullptr;
-    if (index < 0 || size_t(index) >= m_overlays.size()) {
-        Error("IInspectionResult::get_GraphicOverlay: particle index is out of range.", IID_IInspectionResult, E_FAIL);
-        return E_FAIL;
-    }
-    if (!m_overlays[size_t(index)])
-        return S_FALSE;
-    return m_overlays[size_t(index)]->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
+    return resultoverlays::At(m_overlays, index, overlay);
 }
 
 int32_t CInspectionResult::get_NumberOfOverlaysAux(int32_t* count)
 {
-    *count = int32_t(m_overlaysAux.size());
-    return S_OK;
+    return resultoverlays::Count(m_overlaysAux, count);
 }
 
 int32_t CInspectionResult::get_OverlayAux(int32_t index, IGraphicOverlay** overlay)
 {
-    *overlay = nullptr;
-    if (index < 0 || size_t(index) >= m_overlaysAux.size()) {
-        Error("IInspectionResultAux::get_OverlayAux: index is out of range.", IID_IInspectionResultAux, E_FAIL);
-        return E_FAIL;
-    }
-    IGraphicOverlay* entry = m_overlaysAux[size_t(index)];
-    if (!entry)
-        return S_FALSE;
-    entry->AddRef();
-    *overlay = entry;
-    return S_OK;
+    return resultoverlays::AuxAt(m_overlaysAux, index, overlay);
 }
 
 int32_t CInspectionResult::PushOverlayAux(IGraphicOverlay* overlay)
@@ -545,14 +527,8 @@ int32_t CInspectionResult::Load(IStream* stream)
         m_holeDiameterUM = records::Get<double>(stream);
         if (atLeast(2.1))
             m_coreSaturationPercent = records::Get<double>(stream);
-        const int32_t overlays = records::GetCount(stream, kMinObjectRecord);
-        m_overlays.clear();
-        for (int32_t i = 0; i < overlays; ++i) {
-            InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> overlay(records::GetObjectOf(stream, kOverlayClasses));
-            if (!overlay)
-                return E_FAIL;
-            m_overlays.push_back(overlay);
-        }
+        if (!resultoverlays::Load(stream, kMinObjectRecord, kOverlayClasses, m_overlays))
+            return E_FAIL;
         m_umPerPixel = records::Get<double>(stream);
         m_coreDiameterUM = records::Get<double>(stream);
         m_claddingDiameterUM = atLeast(1.1) ? records::Get<double>(stream) : 125.0;
@@ -587,14 +563,8 @@ int32_t CInspectionResult::Load(IStream* stream)
             m_passesDirt = records::GetBool(stream);
         records::GetString(stream, m_storedSummary, oldStrings);
         records::GetString(stream, m_failures, oldStrings);
-        const int32_t aux = records::GetCount(stream, kMinObjectRecord);
-        m_overlaysAux.clear();
-        for (int32_t i = 0; i < aux; ++i) {
-            InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> overlay(records::GetObjectOf(stream, kOverlayClasses));
-            if (!overlay)
-                return E_FAIL;
-            m_overlaysAux.push_back(overlay);
-        }
+        if (!resultoverlays::Load(stream, kMinObjectRecord, kOverlayClasses, m_overlaysAux))
+            return E_FAIL;
         if (atLeast(2.1))
             m_passFail[6] = records::GetObjectOf(stream, {&CLSID_FiberPolygon});
         if (atLeast(2.2))
