@@ -13,8 +13,9 @@
 function(instr_unity_builds dir exclude)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t ${targets})
-    if(t IN_LIST exclude)
-      continue()
+    get_target_property(bundle ${t} INSTR_TEST_BUNDLE)
+    if(t IN_LIST exclude OR bundle)
+      continue()  # a test bundle makes compile units of its own
     endif()
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY)$")

@@ -9,8 +9,13 @@
 // main() of a GUI test whose windows are drawn and grabbed: they go to an X server of the test's
 // own, since the offscreen platform grabs no pixels from the scene graph's software renderer.
 // AppClass is QGuiApplication, or QApplication for tests with widgets.
+// In a test bundle (testbundle.h) the function is the test's entry of the bundle instead.
+#ifndef INSTR_TEST_MAIN_FUNCTION
+#define INSTR_TEST_MAIN_FUNCTION int main(int argc, char *argv[])
+#define INSTR_TEST_MAIN_END
+#endif
 #define INSTR_XVFB_TEST_MAIN(TestObject, AppClass)                  \
-    int main(int argc, char *argv[])                                \
+    INSTR_TEST_MAIN_FUNCTION                                        \
     {                                                               \
         XvfbServer xvfb;                                            \
         if (!xvfb.start()) {                                        \
@@ -22,6 +27,7 @@
         TestObject test;                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                  \
         return QTest::qExec(&test, argc, argv);                     \
-    }
+    }                                                               \
+    INSTR_TEST_MAIN_END
 
 #endif

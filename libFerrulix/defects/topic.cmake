@@ -17,5 +17,5 @@ foreach(t tst_defectmasks tst_defectparticles tst_defectlinevoting tst_defectscr
   instr_add_test(${t} SOURCES ${ferrulix_tests}/${t}.cpp LIBS instr::ferrulix NO_BUS)
 endforeach()
 instr_add_test(tst_defectsensitivity SOURCES ${ferrulix_tests}/tst_defectsensitivity.cpp LIBS instr::ferrulix NO_BUS)
-target_compile_definitions(tst_defectsensitivity PRIVATE DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
-target_compile_definitions(tst_defectpackaging PRIVATE SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/data")
+instr_test_definitions(tst_defectsensitivity DEFECT_FIXTURES="${ferrulix_tests}/data/defects")
+instr_test_definitions(tst_defectpackaging SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/data")

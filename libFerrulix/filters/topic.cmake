@@ -18,5 +18,5 @@ target_sources(Ferrulix PRIVATE
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 foreach(t tst_fastpaths tst_neighbourhoodfilters tst_morphology tst_areafilters tst_localstatistics tst_attributefilters tst_imagefilters)
   instr_add_test(${t} SOURCES ${ferrulix_tests}/${t}.cpp LIBS instr::ferrulix NO_BUS)
-  target_compile_definitions(${t} PRIVATE FILTER_FIXTURES="${ferrulix_tests}/data/filters")
+  instr_test_definitions(${t} FILTER_FIXTURES="${ferrulix_tests}/data/filters")
 endforeach()

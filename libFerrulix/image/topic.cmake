@@ -25,7 +25,7 @@ instr_add_test(tst_pngchunk SOURCES ${ferrulix_tests}/tst_pngchunk.cpp LIBS inst
 instr_add_test(tst_image SOURCES ${ferrulix_tests}/tst_image.cpp LIBS instr::ferrulix NO_BUS)
 find_package(PNG REQUIRED)
 instr_add_test(tst_imagefiles SOURCES ${ferrulix_tests}/tst_imagefiles.cpp LIBS instr::ferrulix PNG::PNG NO_BUS)
-target_compile_definitions(tst_imagefiles PRIVATE FIXTURE_SCRIPT="${ferrulix_tests}/data/make_image_fixtures.py")
+instr_test_definitions(tst_imagefiles FIXTURE_SCRIPT="${ferrulix_tests}/data/make_image_fixtures.py")
 
 # Writes the seed image streams of fuzz/corpus/fuzz_imagestream (run by hand).
 add_executable(fuzz_make_stream_seeds EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/fuzz/make_stream_seeds.cpp)

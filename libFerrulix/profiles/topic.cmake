@@ -25,9 +25,9 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../endface/fiberengine.h)
   set_target_properties(ferrulix_inspect PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   instr_add_test(tst_analysisrun SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/tst_analysisrun.cpp LIBS instr::ferrulix
                  NO_BUS TIMEOUT 300)
-  target_compile_definitions(tst_analysisrun PRIVATE INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>"
+  instr_test_definitions(tst_analysisrun INSPECT_PROGRAM="$<TARGET_FILE:ferrulix_inspect>"
                              SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data/")
-  add_dependencies(tst_analysisrun ferrulix_inspect)
+  instr_test_dependencies(tst_analysisrun ferrulix_inspect)
 endif()
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
@@ -38,7 +38,7 @@ instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS in
 instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)
 # The C interface exactly as its caller meets it: the built library loaded with dlopen().
 instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300)
-target_include_directories(tst_passfailapi PRIVATE $<TARGET_PROPERTY:Ferrulix,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_definitions(tst_passfailapi PRIVATE DEFECT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
-target_compile_definitions(tst_passfailapi PRIVATE FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
-add_dependencies(tst_passfailapi Ferrulix)
+instr_test_include_directories(tst_passfailapi $<TARGET_PROPERTY:Ferrulix,INTERFACE_INCLUDE_DIRECTORIES>)
+instr_test_definitions(tst_passfailapi DEFECT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
+instr_test_definitions(tst_passfailapi FERRULIX_SO="$<TARGET_FILE:Ferrulix>")
+instr_test_dependencies(tst_passfailapi Ferrulix)

@@ -4,8 +4,10 @@
 // from a seeded generator. Edges are anti-aliased by 4 x 4 supersampling.
 #pragma once
 
+#include "defects/defectptrs.h"
 #include "image/image.h"
 #include "image/imagebase.h"
+#include "image/imagevpa.h"
 #include "runtime/interfaceptr.h"
 
 #include <cmath>
@@ -149,3 +151,25 @@ struct Face
 };
 
 } // namespace endface
+
+// A plain 8-bit image of one grey level.
+inline endface::ImagePtr flat(int w, int h, unsigned char v)
+{
+    endface::ImagePtr image(CLSID_FiberImage);
+    image->Create(w, h, 1, 8, 0);
+    CImageVPA<unsigned char> px(defects::ImageVpaPtr(image), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            px.PutPixel(x, y, v);
+    return image;
+}
+
+// The number of blobs of a labelled bitmap (-1 without one).
+inline int32_t count(IBitmap *b)
+{
+    int32_t n = -1;
+    if (b)
+        defects::BitmapProcessPtr(static_cast<IUnknown *>(b))->get_Count(&n);
+    return n;
+}
+

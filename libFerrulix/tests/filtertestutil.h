@@ -3,6 +3,8 @@
 #pragma once
 
 #include "filters/filterimage.h"
+#include "filters/structuringelement.h"
+#include "runtime/registry.h"
 
 #include <QString>
 #include <QTest>
@@ -86,3 +88,14 @@ QString Difference(const filters::Buffer<T> &actual, const filters::Buffer<T> &e
 }
 
 } // namespace filtertest
+
+// A structuring element of the given offsets; the caller releases it.
+inline IStructuringElement *NewElement(const std::vector<std::pair<int32_t, int32_t>> &offsets)
+{
+    IStructuringElement *e = nullptr;
+    CoCreateInstance(CLSID_FiberStructuringElement, IID_IStructuringElement, reinterpret_cast<void **>(&e));
+    for (const auto &o : offsets)
+        e->AddElement(o.first, o.second);
+    return e;
+}
+

@@ -2,6 +2,7 @@
 // whole contents of a stream.
 #pragma once
 
+#include "runtime/bstr.h"
 #include "runtime/filestream.h"
 #include "runtime/interfaceptr.h"
 
@@ -29,4 +30,12 @@ inline QByteArray contents(IStream* stream)
     stream->Read(bytes.data(), uint32_t(bytes.size()), nullptr);
     stream->Seek(CLARGE_INTEGER(0), 0, nullptr);
     return bytes;
+}
+
+// The text of a string handle, which it frees.
+inline QByteArray take(BSTR s)
+{
+    QByteArray t = s ? QByteArray(s->data(), int(s->size())) : QByteArray();
+    SysFreeString(s);
+    return t;
 }

@@ -4,6 +4,7 @@
 // E_FAIL or, when the failure hit something it may do without, exactly its normal result. An
 // analysis step never goes on with a half-computed result: the failure travels on out of it, or
 // the step ends with its normal result or with the result its failure rule gives.
+#include "tests/failstatus.h"
 #include "defects/combineparticles.h"
 #include "defects/defectptrs.h"
 #include "defects/packaging.h"
@@ -81,7 +82,6 @@ extern "C" void *realloc(void *block, size_t size) noexcept
 
 namespace {
 
-const int32_t kFail = int32_t(0x80004005);
 
 struct Outcome
 {

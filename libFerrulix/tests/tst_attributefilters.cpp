@@ -47,7 +47,7 @@ Buffer<T> Filter(Op op, const Buffer<T> &src, double t, const Region *region = n
     return d;
 }
 
-SSimplicityAttribute<uint8_t> Points(const std::vector<std::pair<int, int>> &points)
+SSimplicityAttribute<uint8_t> SimplicityOf(const std::vector<std::pair<int, int>> &points)
 {
     SSimplicityAttribute<uint8_t> a;
     for (const auto &p : points)
@@ -165,10 +165,10 @@ void tst_AttributeFilters::momentThresholds()
 
 void tst_AttributeFilters::simplicityAttribute()
 {
-    QCOMPARE(Points({{3, 3}}).GetAttribute(), 1.0);
-    const double pair = Points({{3, 3}, {4, 3}}).GetAttribute();
+    QCOMPARE(SimplicityOf({{3, 3}}).GetAttribute(), 1.0);
+    const double pair = SimplicityOf({{3, 3}, {4, 3}}).GetAttribute();
     QVERIFY(pair > 0 && pair < 1e-18);
-    const double block = Points({{3, 3}, {4, 3}, {3, 4}, {4, 4}}).GetAttribute();
+    const double block = SimplicityOf({{3, 3}, {4, 3}, {3, 4}, {4, 4}}).GetAttribute();
     QVERIFY(block > 0 && block < 1e-18);
     std::vector<std::pair<int, int>> square, run;
     for (int y = 0; y < 3; ++y)
@@ -176,10 +176,10 @@ void tst_AttributeFilters::simplicityAttribute()
             square.push_back({x, y});
     for (int x = 0; x < 5; ++x)
         run.push_back({x, 0});
-    QVERIFY(std::abs(Points(square).GetAttribute() - 1.5442) < 1e-4);
-    QVERIFY(std::abs(Points(run).GetAttribute() - 3.1180) < 1e-4);
+    QVERIFY(std::abs(SimplicityOf(square).GetAttribute() - 1.5442) < 1e-4);
+    QVERIFY(std::abs(SimplicityOf(run).GetAttribute() - 3.1180) < 1e-4);
     // merging leaves the other set alone
-    SSimplicityAttribute<uint8_t> a = Points({{0, 0}}), b = Points({{1, 0}});
+    SSimplicityAttribute<uint8_t> a = SimplicityOf({{0, 0}}), b = SimplicityOf({{1, 0}});
     a += b;
     QCOMPARE(a.points.size(), size_t(2));
     QCOMPARE(b.points.size(), size_t(1));

@@ -23,13 +23,6 @@ CBallLensInspectionResult* impl(const ResultPtr& r)
     return static_cast<CBallLensInspectionResult*>(static_cast<IBallLensInspectionResult*>(r));
 }
 
-QByteArray take(BSTR s)
-{
-    QByteArray t = s ? QByteArray(s->data(), int(s->size())) : QByteArray();
-    SysFreeString(s);
-    return t;
-}
-
 void putText(CBallLensInspectionResult* r, int32_t (CBallLensInspectionResult::*put)(BSTR), const char* text)
 {
     BSTR s = SysAllocString(text);

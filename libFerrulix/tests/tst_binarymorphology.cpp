@@ -2,6 +2,7 @@
 // edge-row rule against numpy shifts, reconstruction against scipy's binary_propagation, on
 // random bitmaps of odd widths; small hand-worked cases and the argument errors.
 #include "binary/bitmap.h"
+#include "tests/bitmaptestutil.h"
 #include "image/image.h"
 #include "runtime/interfaceptr.h"
 #include "tests/stdoutcapture.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-struct Bits
-{
-    CComObject<CBITMAP> *b;
-    Bits() : b(CBITMAP::New()) { b->AddRef(); }
-    Bits(int32_t w, int32_t h) : Bits() { b->Create(w, h, 1); }
-    ~Bits() { b->Release(); }
-    CComObject<CBITMAP> *operator->() const { return b; }
-    operator IBitmap *() const { return static_cast<IBitmap *>(b); }
-};
 
 QString rowsOf(CBITMAP *b)
 {
@@ -56,16 +48,6 @@ void fill(CBITMAP *b, std::mt19937 &rng, int density)
             b->GetRowPtrFast(y)[bit / 8] |= (unsigned char)(0x80 >> (bit % 8));
 }
 
-bool paddingClear(CBITMAP *b)
-{
-    tagBITMAP h;
-    b->get_BITMAP(&h);
-    for (int32_t y = 0; y < h.bmHeight; ++y)
-        for (int32_t bit = h.bmWidth; bit < h.bmWidthBytes * 8; ++bit)
-            if (b->GetRowPtrFast(y)[bit / 8] & (0x80 >> (bit % 8)))
-                return false;
-    return true;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // count and comparison, the 8-bit view and the "bitm" stream (its zlib block checked with
 // Python's zlib).
 #include "binary/bitmap.h"
+#include "tests/bitmaptestutil.h"
 #include "runtime/interfaceptr.h"
 #include "runtime/persistendian.h"
 #include "tests/stdoutcapture.h"
@@ -17,15 +18,6 @@
 namespace {
 
 // A bitmap the test holds one reference to.
-struct Bits
-{
-    CComObject<CBITMAP> *b;
-    Bits() : b(CBITMAP::New()) { b->AddRef(); }
-    Bits(int32_t w, int32_t h) : Bits() { b->Create(w, h, 1); }
-    ~Bits() { b->Release(); }
-    CComObject<CBITMAP> *operator->() const { return b; }
-    operator IBitmap *() const { return static_cast<IBitmap *>(b); }
-};
 
 std::vector<std::pair<int32_t, int32_t>> runsOf(CBITMAP *b, int32_t row)
 {
@@ -65,18 +57,6 @@ void fillRandom(CBITMAP *b, std::mt19937 &rng, int density)
             b->put_Bit(x, y, int32_t(rng() % 100) < density);
 }
 
-bool paddingClear(CBITMAP *b)
-{
-    tagBITMAP h;
-    b->get_BITMAP(&h);
-    for (int32_t y = 0; y < h.bmHeight; ++y) {
-        const unsigned char *p = b->GetRowPtrFast(y);
-        for (int32_t bit = h.bmWidth; bit < h.bmWidthBytes * 8; ++bit)
-            if (p[bit / 8] & (0x80 >> (bit % 8)))
-                return false;
-    }
-    return true;
-}
 
 QByteArray saved(CBITMAP *b)
 {

@@ -2,6 +2,7 @@
 // are checked against scipy (/usr/bin/python3): the area an outline encloses equals the blob's
 // area with its holes filled.
 #include "binary/bitmap.h"
+#include "tests/bitmaptestutil.h"
 #include "geometry/polygon.h"
 #include "tests/stdoutcapture.h"
 
@@ -16,18 +17,6 @@ namespace {
 
 const double kE = 1e-8;
 
-struct Bits
-{
-    CComObject<CBITMAP> *b;
-    Bits(int32_t w, int32_t h) : b(CBITMAP::New())
-    {
-        b->AddRef();
-        b->Create(w, h, 1);
-    }
-    ~Bits() { b->Release(); }
-    CComObject<CBITMAP> *operator->() const { return b; }
-    operator CBITMAP *() const { return b; }
-};
 
 std::vector<SVertice> outline(CBITMAP *b, int index)
 {

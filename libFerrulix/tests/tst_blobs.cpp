@@ -2,6 +2,7 @@
 // widths included) against scipy.ndimage.label / find_objects / center_of_mass, run with
 // /usr/bin/python3.
 #include "binary/bitmap.h"
+#include "tests/bitmaptestutil.h"
 #include "image/imagemath.h"
 #include "tests/imagetestutil.h"
 #include "image/ihistogram.h"
@@ -16,17 +17,6 @@
 
 namespace {
 
-struct Bits
-{
-    CComObject<CBITMAP> *b;
-    Bits(int32_t w, int32_t h) : b(CBITMAP::New())
-    {
-        b->AddRef();
-        b->Create(w, h, 1);
-    }
-    ~Bits() { b->Release(); }
-    CComObject<CBITMAP> *operator->() const { return b; }
-};
 
 SBinaryMeasurements blob(CBITMAP *b, int i)
 {

@@ -103,7 +103,9 @@ private slots:
         char buffer[4096];
         const char* name = getexename(buffer, sizeof buffer);
         QVERIFY(name);
-        QCOMPARE(QFileInfo(QString::fromLocal8Bit(name)).fileName(), QStringLiteral("tst_configlocation"));
+        // The running executable (a test bundle holds several tests).
+        QCOMPARE(QFileInfo(QString::fromLocal8Bit(name)).canonicalFilePath(),
+                 QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
         size_t length = strlen(name);
         errno = 0;
         QCOMPARE(getexename(buffer, unsigned(length)), nullptr);

@@ -1,4 +1,5 @@
 // Sorting particles into dirt and chips, the backlight outline, hole filling and overlaps.
+#include "tests/defectfacetestutil.h"
 #include "defects/combineparticles.h"
 #include "defects/defectptrs.h"
 
@@ -9,14 +10,6 @@
 using namespace defects;
 
 namespace {
-
-int32_t count(IBitmap *b)
-{
-    int32_t n = -1;
-    if (b)
-        BitmapProcessPtr(static_cast<IUnknown *>(b))->get_Count(&n);
-    return n;
-}
 
 bool bit(IBitmap *b, int x, int y)
 {

@@ -24,17 +24,6 @@ struct Engine : public CFiberFocusQuality<Engine>
     }
 };
 
-endface::ImagePtr flat(int w, int h, unsigned char v)
-{
-    endface::ImagePtr image(CLSID_FiberImage);
-    image->Create(w, h, 1, 8, 0);
-    CImageVPA<unsigned char> px(defects::ImageVpaPtr(image), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px.PutPixel(x, y, v);
-    return image;
-}
-
 } // namespace
 
 class TestDefectFocus : public QObject

@@ -5,14 +5,13 @@
 
 #include <cmath>
 
-using namespace BIN;
 
 namespace {
 
 // A horizontal segment of the given length whose votes lie on it at t = 0 ... n - 1.
-SImportanceLineSegment votesAlong(int n, double length, double window)
+BIN::SImportanceLineSegment votesAlong(int n, double length, double window)
 {
-    SImportanceLineSegment s(0, 0, length, 0);
+    BIN::SImportanceLineSegment s(0, 0, length, 0);
     s.densityWindow = window;
     s.magnitudeOffset = 0;
     s.timeConstant = 1;
@@ -44,7 +43,7 @@ private slots:
 
 void TestDefectLineVoting::segment()
 {
-    SLineSegment s(1, 1, 4, 5);
+    BIN::SLineSegment s(1, 1, 4, 5);
     QCOMPARE(s.length, 5.0);
     QCOMPARE(s.extent, 4.0);
     QCOMPARE(s.dirX, 0.6);
@@ -63,7 +62,7 @@ void TestDefectLineVoting::segment()
     QVERIFY(std::fabs(a * 4 + b * 5 + c) < 1e-12);
     QVERIFY(std::fabs(a * a + b * b - 1) < 1e-12);
     // a segment without length: direction (0, 0)
-    SLineSegment z(2, 2, 2, 2);
+    BIN::SLineSegment z(2, 2, 2, 2);
     QCOMPARE(z.dirX, 0.0);
     QCOMPARE(z.dirY, 0.0);
     QCOMPARE(z.offset, 0.0);
@@ -74,18 +73,18 @@ void TestDefectLineVoting::segment()
 void TestDefectLineVoting::circleIntersect()
 {
     double ax, ay, bx, by;
-    SLineSegment(0, 0, 1, 0).CircleIntersect(0, 0, 5, &ax, &ay, &bx, &by);
+    BIN::SLineSegment(0, 0, 1, 0).CircleIntersect(0, 0, 5, &ax, &ay, &bx, &by);
     QVERIFY(std::fabs(ax + 5) < 1e-5 && ay == 0.0);
     QVERIFY(std::fabs(bx - 5) < 1e-5 && by == 0.0);
     // the first point lies beyond the first end, the second beyond the second
-    SLineSegment(10, 12, 10, 8).CircleIntersect(10, 10, 4, &ax, &ay, &bx, &by);
+    BIN::SLineSegment(10, 12, 10, 8).CircleIntersect(10, 10, 4, &ax, &ay, &bx, &by);
     QVERIFY(std::fabs(ay - 14) < 1e-5 && std::fabs(by - 6) < 1e-5);
     // missed circle and a segment without length: zeros
-    SLineSegment(0, 10, 1, 10).CircleIntersect(0, 0, 5, &ax, &ay, &bx, &by);
+    BIN::SLineSegment(0, 10, 1, 10).CircleIntersect(0, 0, 5, &ax, &ay, &bx, &by);
     QVERIFY(ax == 0 && ay == 0 && bx == 0 && by == 0);
-    SLineSegment(1, 1, 1, 1).CircleIntersect(0, 0, 5, &ax, &ay, &bx, &by);
+    BIN::SLineSegment(1, 1, 1, 1).CircleIntersect(0, 0, 5, &ax, &ay, &bx, &by);
     QVERIFY(ax == 0 && ay == 0 && bx == 0 && by == 0);
-    SLineSegment(0, 0, 1, 0).CircleIntersect(0, 0, std::nan(""), &ax, &ay, &bx, &by);
+    BIN::SLineSegment(0, 0, 1, 0).CircleIntersect(0, 0, std::nan(""), &ax, &ay, &bx, &by);
     QVERIFY(ax == 0 && bx == 0);
 }
 
@@ -109,7 +108,7 @@ void TestDefectLineVoting::voting()
     QFETCH(double, orientation);
     QFETCH(bool, check);
     QFETCH(int, result);
-    SImportanceLineSegment s(0, 0, 10, 0);
+    BIN::SImportanceLineSegment s(0, 0, 10, 0);
     s.orientationCheck = check;
     QCOMPARE(s.Accumulate(5, y, orientation, 3.0), result);
     QCOMPARE(s.points.size(), result == 0 ? 1 : 0);
@@ -118,7 +117,7 @@ void TestDefectLineVoting::voting()
         QCOMPARE(s.points[0].magnitude, 3.0);
     }
     // 1.99 pixels off still votes (a slanted line gives distances between whole pixels)
-    SImportanceLineSegment slanted(0, 0.01, 10, 0.01);
+    BIN::SImportanceLineSegment slanted(0, 0.01, 10, 0.01);
     QCOMPARE(slanted.Accumulate(3, 2, 0.0, 1.0), 0);
     QVERIFY(std::fabs(slanted.points[0].distance - 1.99) < 1e-6);
 }
@@ -126,26 +125,26 @@ void TestDefectLineVoting::voting()
 void TestDefectLineVoting::density()
 {
     double density, start, end;
-    SImportanceLineSegment s = votesAlong(10, 20, 5);
+    BIN::SImportanceLineSegment s = votesAlong(10, 20, 5);
     QCOMPARE(s.GetMaximumDensity(&density, &start, &end), 0);
     QCOMPARE(density, 1.0);
     QCOMPARE(start, 0.0);
     QCOMPARE(end, 5.0);
     QCOMPARE(s.maximumDensity, 1.0);
     // a segment shorter than the window: the end is cut to its length
-    SImportanceLineSegment shortOne = votesAlong(3, 3, 5);
+    BIN::SImportanceLineSegment shortOne = votesAlong(3, 3, 5);
     shortOne.GetMaximumDensity(&density, &start, &end);
     QCOMPARE(end, 3.0);
     QCOMPARE(density, 3.0 / 5.0);
     // sparse votes: every other pixel
-    SImportanceLineSegment sparse(0, 0, 40, 0);
+    BIN::SImportanceLineSegment sparse(0, 0, 40, 0);
     sparse.densityWindow = 10;
     for (int x = 0; x < 40; x += 2)
         sparse.Accumulate(x, 0, 0, 1);
     sparse.GetMaximumDensity(&density, nullptr, nullptr);
     QCOMPARE(density, 0.6); // 0, 2, ..., 10 within a window of 10
     // no votes: density 1, result 1
-    SImportanceLineSegment none(0, 0, 10, 0);
+    BIN::SImportanceLineSegment none(0, 0, 10, 0);
     QCOMPARE(none.GetMaximumDensity(&density, nullptr, nullptr), 1);
     QCOMPARE(density, 1.0);
     double importance = -1;
@@ -155,7 +154,7 @@ void TestDefectLineVoting::density()
 
 void TestDefectLineVoting::factorsAndImportance()
 {
-    SImportanceLineSegment s(0, 0, 10, 0);
+    BIN::SImportanceLineSegment s(0, 0, 10, 0);
     s.magnitudeOffset = 5;
     s.timeConstant = 2;
     s.angularAgreement = 10;
@@ -167,18 +166,18 @@ void TestDefectLineVoting::factorsAndImportance()
     s.Accumulate(4, 1, 10.0, 7.0);
     double sum = 0;
     QCOMPARE(s.GetSumImportance(&sum), 0);
-    const CImportancePoint &p = s.points[0];
+    const BIN::CImportancePoint &p = s.points[0];
     QCOMPARE(p.angleFactor, 1.0);
     QCOMPARE(p.distanceFactor, 1.0);
     QCOMPARE(p.importance, 1 - std::exp(-1.0));
-    const CImportancePoint &q = s.points[1];
+    const BIN::CImportancePoint &q = s.points[1];
     const double angle = std::acos(std::cos(10 * M_PI / 180)) * 57.295827908797776;
     QVERIFY(std::fabs(q.angleFactor - std::exp(-0.5 * angle * angle / 100)) < 1e-9);
     QVERIFY(std::fabs(q.distanceFactor - std::exp(-0.5)) < 1e-12);
     QCOMPARE(sum, p.importance + q.importance);
     QCOMPARE(s.sumOfImportance, sum);
     // a diagonal line stretches the distance width by sqrt(2)
-    SImportanceLineSegment d(0, 0, 10, 10);
+    BIN::SImportanceLineSegment d(0, 0, 10, 10);
     d.organizationalAgreement = 1;
     d.angularAgreement = 10;
     d.timeConstant = 1;
@@ -188,7 +187,7 @@ void TestDefectLineVoting::factorsAndImportance()
     QVERIFY(std::fabs(d.points[0].distanceFactor - std::exp(-0.5 * dist * dist / 2.0)) < 1e-6);
     // a ridge exactly along the line: the rounded cosine never makes a NaN
     for (double a = 0; a < 360; a += 7.5) {
-        SImportanceLineSegment r(0, 0, 100 * std::cos(a * M_PI / 180), 100 * std::sin(a * M_PI / 180));
+        BIN::SImportanceLineSegment r(0, 0, 100 * std::cos(a * M_PI / 180), 100 * std::sin(a * M_PI / 180));
         r.angularAgreement = 10;
         r.organizationalAgreement = 1;
         r.timeConstant = 1;
@@ -201,7 +200,7 @@ void TestDefectLineVoting::factorsAndImportance()
 
 void TestDefectLineVoting::sumLimits()
 {
-    SImportanceLineSegment s = votesAlong(10, 20, 5);
+    BIN::SImportanceLineSegment s = votesAlong(10, 20, 5);
     for (int i = 0; i < 10; ++i)
         s.points[i].importance = 1;
     s.sumOfImportance = 10;
@@ -215,14 +214,14 @@ void TestDefectLineVoting::sumLimits()
     s.GetSumLimits(0.0, &t1, &t2); // even the first exceeds 0
     QCOMPARE(t1, 0.0);
     QCOMPARE(t2, 9.0);
-    SImportanceLineSegment none(0, 0, 1, 0);
+    BIN::SImportanceLineSegment none(0, 0, 1, 0);
     QCOMPARE(none.GetSumLimits(0.1, &t1, &t2), 1);
     QCOMPARE(t1, 0.0);
 }
 
 void TestDefectLineVoting::profile()
 {
-    SImportanceLineSegment s = votesAlong(10, 20, 5);
+    BIN::SImportanceLineSegment s = votesAlong(10, 20, 5);
     double sum;
     s.GetSumImportance(&sum);
     QCOMPARE(s.BuildProfile(), 0);
@@ -233,28 +232,28 @@ void TestDefectLineVoting::profile()
     QVERIFY(std::fabs(total - sum) < 1e-9);
     QCOMPARE(s.points[9].profileBin, 8);
     QCOMPARE(s.points[0].profileBin, 0);
-    SImportanceLineSegment none(0, 0, 1, 0);
+    BIN::SImportanceLineSegment none(0, 0, 1, 0);
     QCOMPARE(none.BuildProfile(), 0);
     QCOMPARE(none.profile.size(), 0);
 }
 
 void TestDefectLineVoting::lineFit()
 {
-    SPointCollection points;
+    BIN::SPointCollection points;
     for (int i = 0; i < 10; ++i)
         points.push_back(tagPOINT{i, 2 * i + 1});
     double a, b, c;
     QCOMPARE(points.LineFit(&a, &b, &c), 0);
     for (int i = 0; i < 10; ++i)
         QVERIFY(std::fabs(a * i + b * (2 * i + 1) + c) < 1e-5);
-    SPointCollection one;
+    BIN::SPointCollection one;
     one.push_back(tagPOINT{1, 1});
     QCOMPARE(one.LineFit(&a, &b, &c), int32_t(E_FAIL));
 }
 
 void TestDefectLineVoting::bins()
 {
-    SBinList list;
+    BIN::SBinList list;
     for (int b = 0; b < 7; ++b) {
         std::vector<tagPOINT> points;
         for (int i = 0; i <= b; ++i)
@@ -272,7 +271,7 @@ void TestDefectLineVoting::bins()
     tagPOINT p;
     QCOMPARE(list.GetRandom(last + 1, &p, nullptr), int32_t(E_FAIL));
     QCOMPARE(list.GetRandom(-1, &p, nullptr), int32_t(E_FAIL));
-    QCOMPARE(SBinList().GetRandom(0, &p, nullptr), int32_t(E_FAIL));
+    QCOMPARE(BIN::SBinList().GetRandom(0, &p, nullptr), int32_t(E_FAIL));
 }
 
 QTEST_APPLESS_MAIN(TestDefectLineVoting)

@@ -20,17 +20,6 @@ using namespace defects;
 
 namespace {
 
-endface::ImagePtr flat(int w, int h, unsigned char v)
-{
-    endface::ImagePtr image(CLSID_FiberImage);
-    image->Create(w, h, 1, 8, 0);
-    CImageVPA<unsigned char> px(ImageVpaPtr(image), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px.PutPixel(x, y, v);
-    return image;
-}
-
 struct Values
 {
     double minR, maxR, minHole, maxHole, diameter, area, x, y, contrast;

@@ -54,28 +54,10 @@ void checkFound(const std::vector<Blob> &found, const std::vector<endface::Parti
     }
 }
 
-endface::ImagePtr flat(int w, int h, unsigned char v)
-{
-    endface::ImagePtr image(CLSID_FiberImage);
-    image->Create(w, h, 1, 8, 0);
-    CImageVPA<unsigned char> px(ImageVpaPtr(image), 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px.PutPixel(x, y, v);
-    return image;
-}
-
 void put(IImageVPAExPlus *image, int x, int y, unsigned char v)
 {
     CImageVPA<unsigned char> px(ImageVpaPtr(image), 0);
     px.PutPixel(x, y, v);
-}
-
-int32_t count(IBitmap *b)
-{
-    int32_t n = 0;
-    BitmapProcessPtr(static_cast<IUnknown *>(b))->get_Count(&n);
-    return n;
 }
 
 BitmapProcessPtr all(int w, int h)

@@ -8,6 +8,7 @@
 #include "profiles/profilezone.h"
 #include "profiles/passfailstate.h"
 #include "profiles/rawresult.h"
+#include "tests/rawresulttestutil.h"
 #include "tests/stdoutcapture.h"
 #include "tests/streamtestutil.h"
 
@@ -17,7 +18,6 @@
 
 #include <cfloat>
 
-typedef InterfacePtr<IInspectionResultAux, &IID_IInspectionResultAux> ResultPtr;
 typedef InterfacePtr<IInspectionZoneAux, &IID_IInspectionZoneAux> ZonePtr;
 typedef InterfacePtr<IInspectionCriteriaAux, &IID_IInspectionCriteriaAux> CriteriaPtr;
 typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
@@ -28,11 +28,6 @@ struct Finding {
     int kind; // 0 dirt, 1 chip, 2 scratch
     double minR, maxR, size, area;
 };
-
-CInspectionResult* impl(const ResultPtr& r)
-{
-    return static_cast<CInspectionResult*>(static_cast<IInspectionResultAux*>(r));
-}
 
 ResultPtr resultWith(const QList<Finding>& findings, double holeDiameter = 126)
 {
@@ -89,13 +84,6 @@ int particlePasses(const ResultPtr& r, int i)
     int32_t p = -1;
     impl(r)->ParticleAt(size_t(i))->get_Passes(&p);
     return p;
-}
-
-QByteArray take(BSTR s)
-{
-    QByteArray t = s ? QByteArray(s->data(), int(s->size())) : QByteArray();
-    SysFreeString(s);
-    return t;
 }
 
 CDetailedInspectionResult* detailedOf(const CriteriaPtr& c)

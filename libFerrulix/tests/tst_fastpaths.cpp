@@ -88,15 +88,6 @@ std::vector<SimdLevel> VectorLevels()
     return levels;
 }
 
-IStructuringElement *NewElement(const std::vector<std::pair<int32_t, int32_t>> &offsets)
-{
-    IStructuringElement *e = nullptr;
-    CoCreateInstance(CLSID_FiberStructuringElement, IID_IStructuringElement, reinterpret_cast<void **>(&e));
-    for (const auto &o : offsets)
-        e->AddElement(o.first, o.second);
-    return e;
-}
-
 } // namespace
 
 class tst_FastPaths : public QObject

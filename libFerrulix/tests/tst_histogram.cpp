@@ -1,5 +1,6 @@
 // Histogram counts, bin geometry, statistics, trimming, smoothing, decomposition and the
 // automatic thresholds.
+#include "tests/failstatus.h"
 #include "image/histogram.h"
 #include "image/histogramcore.h"
 #include "image/imagemath.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const int32_t kFail = int32_t(0x80004005);
 
 void fill(CHistogramCore &h, const std::vector<int32_t> &counts, double left, double right)
 {

@@ -1,5 +1,6 @@
 // Image front object and typed image: creation, buffers, offset tables, sub-images, identity
 // and the image stream.
+#include "tests/failstatus.h"
 #include "tests/imagetestutil.h"
 #include "tests/stdoutcapture.h"
 
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 namespace {
-const int32_t kFail = int32_t(0x80004005);
 }
 
 class tst_Image : public QObject

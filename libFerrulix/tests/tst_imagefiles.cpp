@@ -1,6 +1,7 @@
 // PNG and BMP files against independent writers and readers: files written by Python PIL and
 // ImageMagick load with the right pixels; the library's own PNGs pass pngcheck and decode with
 // libpng to the same pixels; malformed files are refused.
+#include "tests/failstatus.h"
 #include "tests/imagetestutil.h"
 #include "tests/stdoutcapture.h"
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-const int32_t kFail = int32_t(0x80004005);
 
 struct Expected
 {

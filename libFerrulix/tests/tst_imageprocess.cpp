@@ -1,5 +1,6 @@
 // Point operations, conversions, display and luminance mapping, histograms and tables, grey
 // measurements and the pixel-information text of the typed image.
+#include "tests/failstatus.h"
 #include "binary/bitmap.h"
 #include "image/histogram.h"
 #include "tests/imagetestutil.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const int32_t kFail = int32_t(0x80004005);
 
 ImagePtr imageOf(int type, int width, int height, const std::vector<double> &values, int bands = 1)
 {

@@ -60,15 +60,6 @@ Line Naive(bool dilate, int32_t length, int32_t origin, const Line &s, int32_t m
     return r;
 }
 
-IStructuringElement *NewElement(const std::vector<std::pair<int32_t, int32_t>> &offsets)
-{
-    IStructuringElement *e = nullptr;
-    CoCreateInstance(CLSID_FiberStructuringElement, IID_IStructuringElement, reinterpret_cast<void **>(&e));
-    for (const auto &o : offsets)
-        e->AddElement(o.first, o.second);
-    return e;
-}
-
 std::vector<std::pair<int32_t, int32_t>> Offsets(IStructuringElement *e)
 {
     int32_t n = 0;

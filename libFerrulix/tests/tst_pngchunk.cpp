@@ -1,4 +1,5 @@
 // PNG chunk codec: CRC, chunk kinds, typed chunk data, row filters and the image-data decoder.
+#include "tests/failstatus.h"
 #include "image/chunk.h"
 #include "image/pngcore.h"
 #include "tests/stdoutcapture.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-const int32_t kFail = int32_t(0x80004005);
 
 std::string dataOf(const CChunk &c)
 {

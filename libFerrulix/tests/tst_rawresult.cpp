@@ -4,6 +4,7 @@
 // pass/fail masks) and the tool tips.
 #include "image/imageinterfaces.h"
 #include "profiles/rawresult.h"
+#include "tests/rawresulttestutil.h"
 #include "tests/stdoutcapture.h"
 #include "tests/streamtestutil.h"
 
@@ -15,18 +16,12 @@
 #include <QtEndian>
 
 typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
-typedef InterfacePtr<IInspectionResultAux, &IID_IInspectionResultAux> ResultPtr;
 
 namespace {
 
 ResultPtr newResult()
 {
     return ResultPtr(static_cast<IInspectionResultAux*>(CInspectionResult::New()));
-}
-
-CInspectionResult* impl(const ResultPtr& r)
-{
-    return static_cast<CInspectionResult*>(static_cast<IInspectionResultAux*>(r));
 }
 
 QByteArray saved(IUnknown* object)
@@ -36,13 +31,6 @@ QByteArray saved(IUnknown* object)
     if (persist->Save(stream, 1) != S_OK)
         return QByteArray("save failed");
     return contents(stream);
-}
-
-QByteArray take(BSTR s)
-{
-    QByteArray t = s ? QByteArray(s->data(), int(s->size())) : QByteArray();
-    SysFreeString(s);
-    return t;
 }
 
 // A 37 x 9 label image: particle 1 (dirt) at columns 2-4 of rows 2-3, particle 2 (chip) at

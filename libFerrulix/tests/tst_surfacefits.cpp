@@ -1,6 +1,7 @@
 // The surface-fit accumulators and the surface fits of the images. Least-squares coefficients
 // are checked against numpy (data/geometry/make_fixtures.py); hemispheres against the
 // surfaces the samples were drawn from.
+#include "tests/failstatus.h"
 #include "tests/geometrytestutil.h"
 #include "image/image.h"
 #include "image/imagebase.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const int32_t kFail = int32_t(0x80004005);
 
 // A one-band image of the given type filled by f(x, y).
 template <class T, class F>
@@ -29,7 +29,7 @@ ImagePtr MakeImage(int32_t w, int32_t h, int32_t type, F f, int32_t bands = 1)
     return image;
 }
 
-double Plane(int32_t x, int32_t y)
+double PlaneRamp(int32_t x, int32_t y)
 {
     return 20 + 3 * x + 2 * y;
 }
@@ -249,7 +249,7 @@ void tst_SurfaceFits::angledHemisphere()
 
 void tst_SurfaceFits::imageFitsAndCorrections()
 {
-    ImagePtr image = MakeImage<unsigned char>(16, 12, 8, Plane);
+    ImagePtr image = MakeImage<unsigned char>(16, 12, 8, PlaneRamp);
     ProcessPtr process(image);
     SPlanarFit fit;
     QCOMPARE(process->get_PlanarFit(&fit), 0);
@@ -354,7 +354,7 @@ void tst_SurfaceFits::hemisphereCorrectionStopsAtRadius()
 
 void tst_SurfaceFits::multibandFitsFail()
 {
-    ImagePtr image = MakeImage<unsigned char>(5, 4, 8, Plane, 2);
+    ImagePtr image = MakeImage<unsigned char>(5, 4, 8, PlaneRamp, 2);
     ProcessPtr process(image);
     SPlanarFit fit = {40, 1, 2, 3, 4};
     {
@@ -375,7 +375,7 @@ void tst_SurfaceFits::multibandFitsFail()
     // The correction works on both bands; a single band selection fits that band.
     SPlanarFit zero = {40, 5, 0, 0, 0};
     QCOMPARE(process->CorrectPlanar(&zero), 0);
-    QCOMPARE(int(pixelAt<unsigned char>(image, 1, 1, 1)), int(Plane(1, 1)) + 5);
+    QCOMPARE(int(pixelAt<unsigned char>(image, 1, 1, 1)), int(PlaneRamp(1, 1)) + 5);
     process->put_BandToProcess(1);
     QCOMPARE(process->get_PlanarFit(&fit), 0);
     QVERIFY(Near(fit.slopeX, 3, 1e-9));
@@ -383,7 +383,7 @@ void tst_SurfaceFits::multibandFitsFail()
 
 void tst_SurfaceFits::robustArgumentsAndSmallRegions()
 {
-    ImagePtr image = MakeImage<unsigned char>(8, 8, 8, Plane);
+    ImagePtr image = MakeImage<unsigned char>(8, 8, 8, PlaneRamp);
     ProcessPtr process(image);
     for (double p : {1.5, 0.0, -0.2, std::nan("")}) {
         SPlanarFit fit = {40, 7, 1, 1, 1};
@@ -399,7 +399,7 @@ void tst_SurfaceFits::robustArgumentsAndSmallRegions()
     SPlanarFit fit;
     QCOMPARE(process->get_RobustPlanarFit(0.9, &fit), 1);
     QCOMPARE(process->RobustCorrectPlanar(0.9), kFail);
-    QCOMPARE(int(pixelAt<unsigned char>(image, 0, 2, 2)), int(Plane(2, 2)));
+    QCOMPARE(int(pixelAt<unsigned char>(image, 0, 2, 2)), int(PlaneRamp(2, 2)));
     process->put_RegionOfInterest(new RectangleRegion(8, 8, {2, 2, 4, 2}));
     QCOMPARE(process->get_RobustPlanarFit(0.3, &fit), 0); // g = 0: every score is 0
     // Nine pixels: too few for the bicubic, enough for the others.
@@ -471,7 +471,7 @@ void tst_SurfaceFits::robustHemispheres()
 void tst_SurfaceFits::robustTrialCountIsBounded()
 {
     // 25 / p^3 overflows a long for p = 1e-4; the search still ends (g = 0 here).
-    ImagePtr image = MakeImage<unsigned char>(4, 4, 8, Plane);
+    ImagePtr image = MakeImage<unsigned char>(4, 4, 8, PlaneRamp);
     ProcessPtr process(image);
     process->put_RegionOfInterest(new RectangleRegion(4, 4, {0, 0, 2, 0}));
     SPlanarFit fit;
@@ -480,7 +480,7 @@ void tst_SurfaceFits::robustTrialCountIsBounded()
 
 void tst_SurfaceFits::robustPlaneSearchFailureIsReported()
 {
-    ImagePtr image = MakeImage<unsigned char>(8, 8, 8, Plane);
+    ImagePtr image = MakeImage<unsigned char>(8, 8, 8, PlaneRamp);
     ProcessPtr process(image);
     // The region answers while the pixels are indexed (8 rows), then fails inside the search.
     process->put_RegionOfInterest(new RectangleRegion(8, 8, {0, 0, 7, 7}, 8));

@@ -1,6 +1,7 @@
 // Structuring-element morphology (against numpy shifts run with /usr/bin/python3), the
 // hexagonal erosion, and thinning, pruning and thickening.
 #include "binary/bitmap.h"
+#include "tests/bitmaptestutil.h"
 #include "tests/stdoutcapture.h"
 
 #include <QProcess>
@@ -11,19 +12,6 @@
 
 namespace {
 
-struct Bits
-{
-    CComObject<CBITMAP> *b;
-    Bits(int32_t w, int32_t h) : b(CBITMAP::New())
-    {
-        b->AddRef();
-        b->Create(w, h, 1);
-    }
-    ~Bits() { b->Release(); }
-    CComObject<CBITMAP> *operator->() const { return b; }
-    operator CBITMAP *() const { return b; }
-    IBitmap *bitmap() const { return static_cast<IBitmap *>(b); }
-};
 
 QString rows(CBITMAP *b)
 {

@@ -6,11 +6,21 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
+#include <QDateTime>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+// Bus names of the tests' service processes: the framework's own components (componentservice),
+// a stand-in peer (testservice) and a name nobody owns.
+inline const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
+inline const QString peerService = QStringLiteral("com.norv.wyx.app.peer");
+inline const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
+
+// A fixed time stamp of the tests' results.
+inline QDateTime stamp(int second) { return QDateTime(QDate(2024, 5, 17), QTime(10, 20, second), Qt::UTC); }
 
 // Runs a bus service as a second process on the test's private session bus and waits until
 // its name is registered. The process is stopped (and waited for) when the fixture goes.

@@ -9,14 +9,9 @@
 #include <QDBusMetaType>
 #include <QTest>
 
+// appService: the framework's own array results; peerService: a stand-in variable array that
+// answers the element statuses as a list of variants.
 namespace {
-// The framework's own array results.
-const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
-// A stand-in variable array that answers the element statuses as a list of variants.
-const QString peerService = QStringLiteral("com.norv.wyx.app.peer");
-const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
-
-QDateTime stamp(int second) { return QDateTime(QDate(2024, 5, 17), QTime(10, 20, second), Qt::UTC); }
 
 QString failureTail(const QString &path)
 {

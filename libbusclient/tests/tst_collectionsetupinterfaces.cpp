@@ -8,11 +8,8 @@
 #include <QTest>
 #include <QSignalSpy>
 
+// appService: the framework's own array, map and map-list settings.
 namespace {
-// The framework's own array, map and map-list settings.
-const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
-const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
-
 // The debug line of a failed value-style call on the absent service.
 QString failureLine(const QString &literal, const QString &path)
 {

@@ -6,7 +6,6 @@
 #include <QTest>
 
 namespace {
-const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
 const QString processPath = QStringLiteral("/MEAS_APPL_OBJ");
 }
 

@@ -15,11 +15,6 @@
 #include <functional>
 
 namespace {
-const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
-const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
-
-QDateTime stamp(int second) { return QDateTime(QDate(2024, 5, 17), QTime(10, 20, second), Qt::UTC); }
-
 // The time stamp of a composite list arrives undecoded; this decodes it.
 QDateTime timeOf(const QVariant &element)
 {

@@ -14,13 +14,8 @@
 
 #include <limits>
 
-namespace {
-// The framework's own settings.
-const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
-// A stand-in that counts the calls reaching it, changes its bounds on request and answers late.
-const QString peerService = QStringLiteral("com.norv.wyx.app.peer");
-const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
-}
+// appService: the framework's own settings; peerService: a stand-in that counts the calls
+// reaching it, changes its bounds on request and answers late.
 
 class tst_ScalarSetupInterfaces : public QObject
 {

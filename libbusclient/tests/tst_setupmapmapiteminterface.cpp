@@ -7,8 +7,6 @@
 #include <QSignalSpy>
 
 namespace {
-const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
-const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
 const QString mapPath = QStringLiteral("/PROJ_LIST");
 
 QString failureLine(const QString &literal)

@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 
 namespace {
-const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
 const QString storagePath = QStringLiteral("/STOR_NAMES");
 const QString projectDir = QStringLiteral("/norv/datafs/external/storage/Proj1");
 }

@@ -11,13 +11,11 @@
 #include <QSignalSpy>
 
 namespace {
-// The framework's threshold manager (locked locations OLT and ONU with the classes B, B+, C,
+// appService: the framework's threshold manager (locked locations OLT and ONU with the classes B, B+, C,
 // C+ and User; only the User elements are editable) and its device-data items over a
 // device-data file of a temporary instrument root.
-const QString appService = QStringLiteral("com.norv.wyx.app.testapp");
 const QString userLow = QStringLiteral("OLT.User.POW_THRS_LOW_WLEN1");  // -32
 const QString userUpp = QStringLiteral("OLT.User.POW_THRS_UPP_WLEN1");  // -12
-const QString absentService = QStringLiteral("com.norv.wyx.app.absent");
 const QString thresholdPath = QStringLiteral("/THRS_MGR");
 
 // Answers the name limit itself, without asking the remote object.

@@ -46,6 +46,6 @@ instr_add_test(tst_measappstorage SOURCES ${measapp_tests}/tst_measappstorage.cp
                LIBS instr::core instr::testsupport standinclient)
 instr_add_test(tst_measprocess SOURCES ${measapp_tests}/tst_measprocess.cpp
                LIBS instr::core instr::testsupport standinclient)
-add_dependencies(tst_measapp systemstandin)
-add_dependencies(tst_measappstorage systemstandin)
-add_dependencies(tst_measprocess systemstandin examplemeas)
+instr_test_dependencies(tst_measapp systemstandin)
+instr_test_dependencies(tst_measappstorage systemstandin)
+instr_test_dependencies(tst_measprocess systemstandin examplemeas)

@@ -11,7 +11,6 @@
 #include <cmath>
 
 namespace {
-const double Pi = 3.14159265358979323846;
 const double K = 75 * std::log10(2.0); // 10 log10(2^7.5)
 
 // The system process's device-data item, as far as the processor reads it.
@@ -191,7 +190,7 @@ void tst_CouplerPowerProcessor::detection()
     QFETCH(QVector<int>, wavelengths);
     makeActive();
     const couplerResultData_t r = proc->detectCouplerOutput(
-        block(gain, [&](int s) { return level + (line ? level * 0.8 * std::sin(2 * Pi * line * s / 256) : 0.0); }));
+        block(gain, [&](int s) { return level + (line ? level * 0.8 * std::sin(2 * M_PI * line * s / 256) : 0.0); }));
     QCOMPARE(r.isValid, valid);
     QCOMPARE(r.signalType, type);
     QCOMPARE(r.wavelengths, wavelengths);
@@ -209,8 +208,8 @@ void tst_CouplerPowerProcessor::autoLambda_splitsPower()
     makeActive();
     // 1310 nm main line, 1550 nm at a quarter of it, 1490 nm at a fiftieth (below 1/32)
     const couplerResultData_t r = proc->detectCouplerOutput(block(2, [](int s) {
-        return 4000 + 1600 * std::sin(2 * Pi * 27 * s / 256) + 400 * std::sin(2 * Pi * 33 * s / 256)
-               + 32 * std::sin(2 * Pi * 42 * s / 256);
+        return 4000 + 1600 * std::sin(2 * M_PI * 27 * s / 256) + 400 * std::sin(2 * M_PI * 33 * s / 256)
+               + 32 * std::sin(2 * M_PI * 42 * s / 256);
     }));
     QVERIFY(r.isValid);
     QCOMPARE(r.signalType, QStringLiteral("Auto Lambda"));
@@ -222,11 +221,11 @@ void tst_CouplerPowerProcessor::autoLambda_splitsPower()
             < 0.01);
     // a neighbour just above a thirty-second of the main line counts
     const couplerResultData_t r2 = proc->detectCouplerOutput(block(2, [](int s) {
-        return 4000 + 1600 * std::sin(2 * Pi * 27 * s / 256) + 51 * std::sin(2 * Pi * 42 * s / 256);
+        return 4000 + 1600 * std::sin(2 * M_PI * 27 * s / 256) + 51 * std::sin(2 * M_PI * 42 * s / 256);
     }));
     QCOMPARE(r2.wavelengths, (QVector<int>{1310, 1490}));
     const couplerResultData_t r3 = proc->detectCouplerOutput(block(2, [](int s) {
-        return 4000 + 1600 * std::sin(2 * Pi * 27 * s / 256) + 49 * std::sin(2 * Pi * 42 * s / 256);
+        return 4000 + 1600 * std::sin(2 * M_PI * 27 * s / 256) + 49 * std::sin(2 * M_PI * 42 * s / 256);
     }));
     QCOMPARE(r3.wavelengths, (QVector<int>{1310}));
 }

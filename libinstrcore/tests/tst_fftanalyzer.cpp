@@ -9,8 +9,6 @@
 
 namespace {
 
-const double Pi = 3.14159265358979323846;
-
 // Dolph-Chebyshev window of M points with the given side-lobe attenuation, computed from its
 // frequency response (Chebyshev polynomial of order M-1) by an inverse DFT, independently of
 // the analyzer's table. Scaled so that the M values sum to M.
@@ -20,7 +18,7 @@ QVector<double> dolphChebyshev(int M, double attenuationDb)
     const double beta = std::cosh(std::acosh(std::pow(10.0, attenuationDb / 20.0)) / order);
     std::vector<std::complex<double>> p(M);
     for (int k = 0; k < M; ++k) {
-        const double x = beta * std::cos(Pi * k / M);
+        const double x = beta * std::cos(M_PI * k / M);
         double v;
         if (x > 1)
             v = std::cosh(order * std::acosh(x));
@@ -29,13 +27,13 @@ QVector<double> dolphChebyshev(int M, double attenuationDb)
         else
             v = std::cos(order * std::acos(x));
         // even M: half-sample shift so that the window is symmetric
-        p[k] = v * std::polar(1.0, Pi * k / M);
+        p[k] = v * std::polar(1.0, M_PI * k / M);
     }
     std::vector<double> spectrum(M);
     for (int n = 0; n < M; ++n) {
         std::complex<double> sum = 0;
         for (int k = 0; k < M; ++k)
-            sum += p[k] * std::polar(1.0, -2 * Pi * k * n / M);
+            sum += p[k] * std::polar(1.0, -2 * M_PI * k * n / M);
         spectrum[n] = sum.real();
     }
     const int half = M / 2 + 1;
@@ -60,7 +58,7 @@ QVector<double> referenceSpectrum(const QVector<double> &samples, int lines)
     for (int k = 0; k < lines; ++k) {
         std::complex<double> sum = 0;
         for (int t = 0; t < samples.size(); ++t)
-            sum += samples[t] * std::polar(1.0, -2 * Pi * k * t / samples.size());
+            sum += samples[t] * std::polar(1.0, -2 * M_PI * k * t / samples.size());
         out << std::abs(sum) / std::pow(2.0, 15.5);
     }
     return out;
@@ -143,7 +141,7 @@ void tst_FFTAnalyzer::fixedPointHelpers()
         got = fft.reverse_bits(short(a), short(b));
     QCOMPARE(got, expected);
     if (op == "sin") // every table entry within one rounding step of the true sine
-        QVERIFY(std::fabs(double(got) - std::sin(2 * Pi * a / 256) * 9223372036854775808.0) < 1e4);
+        QVERIFY(std::fabs(double(got) - std::sin(2 * M_PI * a / 256) * 9223372036854775808.0) < 1e4);
 }
 
 void tst_FFTAnalyzer::mul64s_refusesMinimum()
@@ -192,8 +190,8 @@ void tst_FFTAnalyzer::spectrumMatchesDft()
     quint32 seed = 12345;
     QVector<int> v = block([&](int s) {
         seed = seed * 1103515245u + 12345u;
-        return 3000 + 800 * std::sin(2 * Pi * 27 * s / 256) + 300 * std::cos(2 * Pi * 33 * s / 256 + 0.3)
-               + 40 * std::sin(2 * Pi * 100 * s / 256) + double((seed >> 16) % 200) - 100;
+        return 3000 + 800 * std::sin(2 * M_PI * 27 * s / 256) + 300 * std::cos(2 * M_PI * 33 * s / 256 + 0.3)
+               + 40 * std::sin(2 * M_PI * 100 * s / 256) + double((seed >> 16) % 200) - 100;
     });
     FFTAnalyzer fft(v);
     fft.m_useTschebiWindow = window;
@@ -215,7 +213,7 @@ void tst_FFTAnalyzer::spectrumMatchesDft()
 
 void tst_FFTAnalyzer::toneOf1000Hz_isFound()
 {
-    QVector<int> v = block([](int s) { return 2000 + 1000 * std::sin(2 * Pi * 25 * s / 256); });
+    QVector<int> v = block([](int s) { return 2000 + 1000 * std::sin(2 * M_PI * 25 * s / 256); });
     FFTAnalyzer fft(v);
     QVERIFY(fft.doFFT());
     const QVector<double> &S = fft.getSpectrum();
@@ -286,7 +284,7 @@ void tst_FFTAnalyzer::modFreq_followsLineTable()
     QFETCH(int, freq);
     QFETCH(int, kind);
     QFETCH(int, value);
-    QVector<int> v = block([&](int s) { return 1000 + 900 * std::sin(2 * Pi * line * s / 256); });
+    QVector<int> v = block([&](int s) { return 1000 + 900 * std::sin(2 * M_PI * line * s / 256); });
     FFTAnalyzer fft(v);
     fft.m_line48Wavelength = 1650;
     QVERIFY(fft.doFFT());
@@ -334,7 +332,7 @@ void tst_FFTAnalyzer::fftInt_checksItsInput()
 
 void tst_FFTAnalyzer::showSpectrum_printsTheLines()
 {
-    QVector<int> v = block([](int s) { return 2000 + 1000 * std::sin(2 * Pi * 25 * s / 256); });
+    QVector<int> v = block([](int s) { return 2000 + 1000 * std::sin(2 * M_PI * 25 * s / 256); });
     FFTAnalyzer fft(v);
     fft.m_showSpectrum = true;
     MessageCapture capture;

@@ -1,3 +1,4 @@
+#include "artifactpath.h"
 #include "circularpowerindicator.h"
 #include "dialindicator.h"
 
@@ -64,18 +65,6 @@ void checkProbes(const QImage &image, const Probes &probes, const QString &name)
                                 .arg(p.degrees).arg(p.radius).arg(actual.name()).arg(actual.alpha())
                                 .arg(p.expected.name()).arg(p.expected.alpha()).arg(name)));
     }
-}
-
-QString fileName(const char *tag)
-{
-    return QString::fromLatin1(tag).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("-"));
-}
-
-QString artifact(const QString &name)
-{
-    const QString dir = qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/test-artifacts");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
 QColor withAlpha(QColor c, int alpha)

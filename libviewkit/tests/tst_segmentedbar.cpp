@@ -1,3 +1,4 @@
+#include "artifactpath.h"
 #include "barsegment.h"
 #include "segmentedbar.h"
 
@@ -28,18 +29,6 @@ SegmentedBar {
     ]
 }
 )";
-
-QString fileName(const char *tag)
-{
-    return QString::fromLatin1(tag).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("-"));
-}
-
-QString artifact(const QString &name)
-{
-    const QString dir = qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/test-artifacts");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name + QStringLiteral(".png");
-}
 
 } // namespace
 

@@ -12,8 +12,7 @@ instr_add_test(tst_lobbymodels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tst_lobby
 instr_add_test(tst_lobbypages SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tst_lobbypages.cpp
                ${CMAKE_CURRENT_LIST_DIR}/guilobby.qrc $<TARGET_OBJECTS:guilobby_icons>
                LIBS guilobby_core instr::testsupport platform::zelarch Qt5::Quick TIMEOUT 300)
-set_target_properties(tst_lobbypages PROPERTIES AUTORCC ON)
-target_include_directories(tst_lobbypages PRIVATE ${PROJECT_SOURCE_DIR}/libviewkit/qml/tests)
-add_dependencies(tst_lobbypages MeasSYSTEM)
-target_compile_definitions(tst_lobbypages PRIVATE
+instr_test_include_directories(tst_lobbypages ${PROJECT_SOURCE_DIR}/libviewkit/qml/tests)
+instr_test_dependencies(tst_lobbypages MeasSYSTEM)
+instr_test_definitions(tst_lobbypages
     MEASSYSTEM_PROGRAM="$<TARGET_FILE:MeasSYSTEM>" SYSTEMTOOLS_DIR="${INSTR_SYSTEMTOOLS_DIR}")

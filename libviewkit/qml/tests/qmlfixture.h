@@ -3,7 +3,7 @@
 
 #include "qmltypes.h"
 #include "style.h"
-#include "xvfbserver.h"
+#include "xvfbtestmain.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -138,18 +138,6 @@ inline void sendKey(QWindow *window, int key, bool autoRepeat = false)
 
 // The tests run on an Xvfb display of the panel's size: the offscreen platform cannot hand the
 // rendered window back as an image.
-#define QML_TEST_MAIN(TestClass) \
-    int main(int argc, char *argv[]) \
-    { \
-        XvfbServer xvfb; \
-        if (!xvfb.start()) { \
-            qCritical("Xvfb could not be started"); \
-            return 1; \
-        } \
-        qputenv("QT_QPA_PLATFORM", "xcb"); \
-        QGuiApplication app(argc, argv); \
-        TestClass test; \
-        return QTest::qExec(&test, argc, argv); \
-    }
+#define QML_TEST_MAIN(TestClass) INSTR_XVFB_TEST_MAIN(TestClass, QGuiApplication)
 
 #endif

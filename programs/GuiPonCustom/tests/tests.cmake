@@ -4,9 +4,9 @@ set(_pcg_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 instr_add_test(tst_guiponcustom SOURCES ${_pcg_tests}/tst_guiponcustom.cpp
                LIBS GuiPonCustom_classes GuiPonCustom_resources poncustomer_resources instr::testsupport
                     platform::kerneldrvsim standinclient Qt5::Quick TIMEOUT 240)
-target_compile_definitions(tst_guiponcustom PRIVATE
+instr_test_definitions(tst_guiponcustom
                            PONHEAD_SCRIPT="${CMAKE_SOURCE_DIR}/programs/MeasPONCUST/sim/ponhead.py")
-add_dependencies(tst_guiponcustom MeasPonCustom systemstandin kerneldrvsim)
+instr_test_dependencies(tst_guiponcustom MeasPonCustom systemstandin kerneldrvsim)
 
 # The containers of both builds against a stand-in process serving that build's paths.
 add_executable(poncustomer_measfixture ${_pcg_tests}/fixture/measfixture.cpp)
@@ -18,6 +18,6 @@ foreach(_build GuiPonCustom GuiNg2Meter)
   instr_add_test(${_test} SOURCES ${_pcg_tests}/tst_poncustomercontainers.cpp
                  LIBS ${_build}_classes ${_build}_resources poncustomer_resources instr::testsupport
                       standinclient Qt5::Quick)
-  target_compile_definitions(${_test} PRIVATE FIXTURE_PATH="$<TARGET_FILE:poncustomer_measfixture>")
-  add_dependencies(${_test} poncustomer_measfixture systemstandin)
+  instr_test_definitions(${_test} FIXTURE_PATH="$<TARGET_FILE:poncustomer_measfixture>")
+  instr_test_dependencies(${_test} poncustomer_measfixture systemstandin)
 endforeach()

@@ -2,9 +2,10 @@
 set(_guiponwatt_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 instr_add_test(tst_guiponwatt SOURCES ${_guiponwatt_tests}/tst_guiponwatt.cpp
                LIBS guiponwatt_core instr::testsupport platform::kerneldrvsim standinclient TIMEOUT 240)
-target_compile_definitions(tst_guiponwatt PRIVATE
+instr_test_definitions(tst_guiponwatt
     PONHEAD_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/../MeasPONCUST/sim/ponhead.py")
-add_dependencies(tst_guiponwatt MeasPonWatt systemstandin kerneldrvsim)
+instr_test_dependencies(tst_guiponwatt MeasPonWatt systemstandin kerneldrvsim)
 
 # The answers of the measurement process the GUI checks, with python-dbusmock in its place.
-instr_add_test(tst_ponwattfaults SOURCES ${_guiponwatt_tests}/tst_ponwattfaults.cpp LIBS guiponwatt_core)
+instr_add_test(tst_ponwattfaults SOURCES ${_guiponwatt_tests}/tst_ponwattfaults.cpp LIBS guiponwatt_core
+               ALONE)  # main() of its own
