@@ -37,7 +37,8 @@ instr_add_test(tst_resultrecords SOURCES ${ferrulix_tests}/tst_resultrecords.cpp
 instr_add_test(tst_rawresult SOURCES ${ferrulix_tests}/tst_rawresult.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)
 instr_add_test(tst_evaluation SOURCES ${ferrulix_tests}/tst_evaluation.cpp LIBS instr::ferrulix LibXml2::LibXml2 NO_BUS)
 # The C interface exactly as its caller meets it: the built library loaded with dlopen().
-instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300)
+# Apart from the other tests, which link the library: this one must be first to load it.
+instr_add_test(tst_passfailapi SOURCES ${ferrulix_tests}/tst_passfailapi.cpp LIBS ${CMAKE_DL_LIBS} NO_BUS TIMEOUT 300 ALONE)
 instr_test_include_directories(tst_passfailapi $<TARGET_PROPERTY:Ferrulix,INTERFACE_INCLUDE_DIRECTORIES>)
 instr_test_definitions(tst_passfailapi DEFECT_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
 instr_test_definitions(tst_passfailapi FERRULIX_SO="$<TARGET_FILE:Ferrulix>")

@@ -5,10 +5,12 @@
 #include "runtime/bstr.h"
 #include "runtime/filestream.h"
 #include "runtime/interfaceptr.h"
+#include "runtime/persist.h"
 
 #include <QByteArray>
 
 typedef InterfacePtr<IStream, &IID_IStream> StreamPtr;
+typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
 
 // A memory stream holding bytes, positioned at its start.
 inline StreamPtr memoryStream(const QByteArray& bytes = QByteArray())
@@ -38,4 +40,21 @@ inline QByteArray take(BSTR s)
     QByteArray t = s ? QByteArray(s->data(), int(s->size())) : QByteArray();
     SysFreeString(s);
     return t;
+}
+
+// What an object saves to a stream ("save failed" when it refuses); its GetSizeMax into sizeMax.
+template <typename Size = quint64>
+QByteArray saved(IUnknown* object, Size* sizeMax = nullptr)
+{
+    PersistPtr persist(object);
+    StreamPtr stream = memoryStream();
+    if (persist->Save(stream, 1) != S_OK)
+        return QByteArray("save failed");
+    if (sizeMax) {
+        _ULARGE_INTEGER size;
+        size.QuadPart = 0;
+        persist->GetSizeMax(&size);
+        *sizeMax = size.QuadPart;
+    }
+    return contents(stream);
 }

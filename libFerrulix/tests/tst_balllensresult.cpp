@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 
-typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
 typedef InterfacePtr<IBallLensInspectionResult, &IID_IBallLensInspectionResult> ResultPtr;
 typedef InterfacePtr<IParticleAux, &IID_IParticleAux> ParticleAuxPtr;
 typedef InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> OverlayPtr;
@@ -80,21 +79,6 @@ ResultPtr filled()
     c->put_ElapsedTimeSec(0.125);
     c->BuildOverlays();
     return r;
-}
-
-QByteArray saved(IUnknown* object, uint64_t* sizeMax = nullptr)
-{
-    PersistPtr persist(object);
-    if (sizeMax) {
-        _ULARGE_INTEGER size;
-        size.QuadPart = 0;
-        persist->GetSizeMax(&size);
-        *sizeMax = size.QuadPart;
-    }
-    StreamPtr stream = memoryStream();
-    if (persist->Save(stream, 1) != S_OK)
-        return QByteArray("save failed");
-    return contents(stream);
 }
 
 ResultPtr loaded(const QByteArray& bytes, int32_t* status)

@@ -18,28 +18,12 @@
 typedef InterfacePtr<IInspectionZoneAux, &IID_IInspectionZoneAux> ZonePtr;
 typedef InterfacePtr<IInspectionCriteriaAux, &IID_IInspectionCriteriaAux> CriteriaPtr;
 typedef InterfacePtr<IInspectionProfile, &IID_IInspectionProfile> ProfilePtr;
-typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
 
 namespace {
 
 ZonePtr newZone()
 {
     return ZonePtr(static_cast<IInspectionZoneAux*>(CInspectionZone::New()));
-}
-
-QByteArray saved(IUnknown* object, quint64* sizeMax = nullptr)
-{
-    PersistPtr persist(object);
-    StreamPtr stream = memoryStream();
-    if (persist->Save(stream, 1) != S_OK)
-        return QByteArray("save failed");
-    if (sizeMax) {
-        _ULARGE_INTEGER size;
-        size.QuadPart = 0;
-        persist->GetSizeMax(&size);
-        *sizeMax = size.QuadPart;
-    }
-    return contents(stream);
 }
 
 QString text(BSTR s)

@@ -15,22 +15,12 @@
 #include <cmath>
 #include <QtEndian>
 
-typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
 
 namespace {
 
 ResultPtr newResult()
 {
     return ResultPtr(static_cast<IInspectionResultAux*>(CInspectionResult::New()));
-}
-
-QByteArray saved(IUnknown* object)
-{
-    PersistPtr persist(object);
-    StreamPtr stream = memoryStream();
-    if (persist->Save(stream, 1) != S_OK)
-        return QByteArray("save failed");
-    return contents(stream);
 }
 
 // A 37 x 9 label image: particle 1 (dirt) at columns 2-4 of rows 2-3, particle 2 (chip) at

@@ -19,28 +19,12 @@
 
 #include <sstream>
 
-typedef InterfacePtr<IPersistStreamInit, &IID_IPersistStreamInit> PersistPtr;
 typedef InterfacePtr<IParticleAux, &IID_IParticleAux> ParticlePtr;
 typedef InterfacePtr<IScratchAux, &IID_IScratchAux> ScratchPtr;
 typedef InterfacePtr<IInspectionZoneResultAux, &IID_IInspectionZoneResultAux> ZoneResultPtr;
 
 namespace {
 
-
-QByteArray saved(IUnknown* object, quint64* sizeMax = nullptr)
-{
-    PersistPtr persist(object);
-    StreamPtr stream = memoryStream();
-    if (persist->Save(stream, 1) != S_OK)
-        return QByteArray("save failed");
-    if (sizeMax) {
-        _ULARGE_INTEGER size;
-        size.QuadPart = 0;
-        persist->GetSizeMax(&size);
-        *sizeMax = size.QuadPart;
-    }
-    return contents(stream);
-}
 
 // xmllint's verdict on a fragment wrapped in a root element.
 bool wellFormed(const QByteArray& fragment, QByteArray* complaint = nullptr)

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 namespace {
-const QString ownService = QStringLiteral("com.norv.wyx.app.ctest");
+const QString modelsService = QStringLiteral("com.norv.wyx.app.ctest");
 const QString systemService = QStringLiteral("com.norv.wyx.app.system");
 
 // A classic GUI's container: records the storage-list updates and what it saw of the
@@ -116,8 +116,8 @@ void tst_ContainerModels::cleanupTestCase()
 void tst_ContainerModels::init()
 {
     QDir(m_root.path(QStringLiteral("/norv/datafs/external/CTEST/reports"))).removeRecursively();
-    m_actions = new ActionContainer(ownService);
-    m_setup = new RecordingSetup(ownService, m_actions);
+    m_actions = new ActionContainer(modelsService);
+    m_setup = new RecordingSetup(modelsService, m_actions);
 }
 
 void tst_ContainerModels::cleanup()
@@ -243,7 +243,7 @@ void tst_ContainerModels::linkCounts()
         QVERIFY(sync.setValue(it.key(), it.value()).value());
     QTRY_COMPARE_WITH_TIMEOUT(rebuilt.count(), changes, 5000);
     // A fresh container builds the same list at once.
-    RecordingSetup fresh(ownService, m_actions);
+    RecordingSetup fresh(modelsService, m_actions);
 
     for (SetupContainer *setup : {static_cast<SetupContainer *>(m_setup), static_cast<SetupContainer *>(&fresh)}) {
         const QList<QObject *> rows = setup->linkDataCountModel();

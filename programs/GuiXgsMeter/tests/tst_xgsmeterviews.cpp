@@ -15,7 +15,7 @@
 #include <QTest>
 
 namespace {
-const QString storageFolder = QStringLiteral("/norv/datafs/external/storage/default/");
+const QString defaultStorageFolder = QStringLiteral("/norv/datafs/external/storage/default/");
 
 QStringList warnings(const MessageCapture &capture)
 {
@@ -110,7 +110,7 @@ private:
 void tst_XgsMeterViews::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    QVERIFY(m_root.mkpath(storageFolder));
+    QVERIFY(m_root.mkpath(defaultStorageFolder));
     QVERIFY(m_system.startFake(QStringLiteral("SYSTEM")));
     QVERIFY(m_power.startFake(QStringLiteral("PMGNT")));
     m_system.call(QStringLiteral("/APP_ID_VSBL"), QStringLiteral("setValue"), {QStringLiteral("XGPON")});
@@ -485,12 +485,12 @@ void tst_XgsMeterViews::storedResults_tableFromRecords()
     openSubView(0, "measurementStorageSubView");
     QQuickItem *view = currentView();
     QVERIFY(item(QStringLiteral("noMeasurementsText"))->isVisible());
-    QVERIFY(m_root.writeFile(storageFolder + QStringLiteral("Fiber1.000001.xgp"),
+    QVERIFY(m_root.writeFile(defaultStorageFolder + QStringLiteral("Fiber1.000001.xgp"),
                              "TIMESTAMP,2026-12-17T14:35:07;/SENS_WLEN,1490;/POW_DBM_WLEN,-20.5,1;/POW_DB_WLEN,-2.5,1;"
                              "/POW_WATT_WLEN,8.9e-06,1;/SENS_POW_REF_WLEN,-18;/POW_THRS_EVAL_WLEN,1,PASS;"
                              "/SENS_THRS_NAME,default;/SENS_THRS_OVER_WLEN,-8;/SENS_THRS_PASS_WLEN,-25;"
                              "/SENS_THRS_WARN_WLEN,-28"));
-    QVERIFY(m_root.writeFile(storageFolder + QStringLiteral("Fiber2.000001.xgp"),
+    QVERIFY(m_root.writeFile(defaultStorageFolder + QStringLiteral("Fiber2.000001.xgp"),
                              "TIMESTAMP,2026-12-17T14:36:00;/SENS_WLEN,1578;/POW_DBM_WLEN,12,3"));
     m_meter.control(QStringLiteral("rescanStorage"));
     QTRY_COMPARE(item(QStringLiteral("storageTableList"))->property("count").toInt(), 2);

@@ -1,3 +1,4 @@
+#include "systembus.h"
 #include "kerneldrvsimcontrol.h"
 #include "ptypair.h"
 #include "remotecommandinterface.h"
@@ -176,13 +177,6 @@ private:
 };
 
 namespace {
-const char service[] = "com.norv.wyx.app.system";
-const char iface[] = "com.norv.wyx.MeasApplInterface";
-
-QVariant plain(const QVariant &v)
-{
-    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
-}
 } // namespace
 
 QDBusMessage tst_MeasSystem::callSystem(const QString &path, const QString &method, const QVariantList &args, int timeout)

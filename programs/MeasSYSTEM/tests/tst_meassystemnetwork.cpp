@@ -1,3 +1,4 @@
+#include "systembus.h"
 #include "nmsimfixture.h"
 #include "tempinstrumentroot.h"
 
@@ -47,13 +48,6 @@ private:
 };
 
 namespace {
-const char service[] = "com.norv.wyx.app.system";
-const char iface[] = "com.norv.wyx.MeasApplInterface";
-
-QVariant plain(const QVariant &v)
-{
-    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
-}
 } // namespace
 
 QDBusMessage tst_MeasSystemNetwork::call(const QString &path, const QString &method, const QVariantList &args)

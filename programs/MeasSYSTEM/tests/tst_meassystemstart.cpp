@@ -1,3 +1,4 @@
+#include "systembus.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -53,10 +54,6 @@ public slots:
     void seen() { ++count; }
 };
 
-namespace {
-const char service[] = "com.norv.wyx.app.system";
-const char iface[] = "com.norv.wyx.MeasApplInterface";
-}
 
 void tst_MeasSystemStart::init()
 {

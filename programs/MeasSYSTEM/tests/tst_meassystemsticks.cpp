@@ -1,3 +1,4 @@
+#include "systembus.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -63,15 +64,8 @@ private:
 };
 
 namespace {
-const char service[] = "com.norv.wyx.app.system";
-const char iface[] = "com.norv.wyx.MeasApplInterface";
 const char memoryError[] = "Parser Error: -290";
 const char commandError[] = "Parser Error: -100";
-
-QVariant plain(const QVariant &v)
-{
-    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
-}
 
 QStringList filesBelow(const QString &dir)
 {

@@ -1,3 +1,4 @@
+#include "systembus.h"
 #include "jsonformatter.h"
 #include "measapp.h"
 #include "tempinstrumentroot.h"
@@ -21,15 +22,7 @@
 // applications are stand-ins in the test process that answer ":STOR:RD?" from the files the test
 // writes, with the framework's own file reader. Answers are decoded by Python's json and base64.
 namespace {
-const char service[] = "com.norv.wyx.app.system";
-const char iface[] = "com.norv.wyx.MeasApplInterface";
-const char storeDir[] = "/norv/datafs/external/storage";
 const qulonglong bigId = 9007199254740993ULL; // 2^53 + 1: not a double
-
-QVariant plain(const QVariant &v)
-{
-    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
-}
 } // namespace
 
 // A measuring application as far as the workflow needs it: ":STOR:RD?" of a stored file.

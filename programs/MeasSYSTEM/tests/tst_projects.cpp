@@ -1,4 +1,6 @@
+#include "systembus.h"
 #include "jsonformatter.h"
+#include "jsontext.h"
 #include "projectmanagement.h"
 #include "projectmapmap.h"
 #include "remotecommandparser.h"
@@ -63,12 +65,6 @@ private:
 };
 
 namespace {
-const char *const storeDir = "/norv/datafs/external/storage";
-
-QString json(const QVariantMap &m)
-{
-    return JsonFormatter::getJson(m);
-}
 
 QVariantMap parsed(const QVariant &v)
 {

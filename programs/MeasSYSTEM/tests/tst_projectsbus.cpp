@@ -1,4 +1,6 @@
+#include "systembus.h"
 #include "jsonformatter.h"
+#include "jsontext.h"
 #include "remotecommandinterface.h"
 #include "tempinstrumentroot.h"
 
@@ -43,19 +45,7 @@ private:
 };
 
 namespace {
-const char service[] = "com.norv.wyx.app.system";
-const char iface[] = "com.norv.wyx.MeasApplInterface";
-const char storeDir[] = "/norv/datafs/external/storage";
 
-QVariant plain(const QVariant &v)
-{
-    return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
-}
-
-QString json(const QVariantMap &m)
-{
-    return JsonFormatter::getJson(m);
-}
 } // namespace
 
 QDBusMessage tst_ProjectsBus::call(const QString &path, const QString &method, const QVariantList &args)
