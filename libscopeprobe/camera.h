@@ -4,6 +4,8 @@
 // modes). Include Qt headers before this one (Xlib macros).
 #pragma once
 
+#include "scopeprobe_export.h"
+
 #include "sondeorbisk.h"
 
 #include <QByteArray>
@@ -111,7 +113,7 @@ struct tSnapshot {
 };
 
 
-class CCamera {
+class SCOPEPROBE_EXPORT CCamera {
 public:
     static constexpr int kCodeSonde = 0x158E2001;
 
@@ -350,4 +352,4 @@ extern const char* g_pszCouleurCadreClair;
 // Sleeps at most one second.
 void MSleep(int nMs);
 // "d/m/y h:m:s" as "%02d/%02d/%04d %02d:%02d:%02d", day and month in the environment's order.
-CChaine FormateDate(const CChaine& date);
+SCOPEPROBE_EXPORT CChaine FormateDate(const CChaine& date);

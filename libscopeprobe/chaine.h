@@ -3,7 +3,9 @@
 // in CVectorFast, which relocates them bitwise, so a string never points into itself.
 #pragma once
 
-class CChaine {
+#include "scopeprobe_export.h"
+
+class SCOPEPROBE_EXPORT CChaine {
 public:
     // The shared empty text: never freed, never written except for its terminating NUL.
     static char* const cpszVide;
@@ -61,4 +63,4 @@ private:
 
 // The text followed by the string: the text is assigned first (enclosing quotes stripped from it
 // alone), then the string appended.
-CChaine operator+(const char* pszGauche, const CChaine& droite);
+SCOPEPROBE_EXPORT CChaine operator+(const char* pszGauche, const CChaine& droite);

@@ -1,6 +1,8 @@
 // The font and pixmap drawing hooks of the probe library's environment (X types).
 #pragma once
 
+#include "scopeprobe_export.h"
+
 #include <X11/Xlib.h>
 
 typedef int tFont;
@@ -17,14 +19,14 @@ struct tExt_Pixmap {
 };
 
 extern "C" {
-int Get_Font_Info_Dft(tFont font, XRectangle* pRect, const char* pszTexte);
-void DummyFor_Do_XmbDrawString_Pix_Utf8_CB(Display* pDisplay, tExt_Pixmap* pPixmap, tFont font, GC gc,
+SCOPEPROBE_EXPORT int Get_Font_Info_Dft(tFont font, XRectangle* pRect, const char* pszTexte);
+SCOPEPROBE_EXPORT void DummyFor_Do_XmbDrawString_Pix_Utf8_CB(Display* pDisplay, tExt_Pixmap* pPixmap, tFont font, GC gc,
                                             int x, int y, char* pszTexte, unsigned char ucDrapeau,
                                             unsigned long ulAvantPlan, unsigned long ulArrierePlan);
 extern int (*Get_Font_Info_CB)(tFont, XRectangle*, const char*);
-extern int (*Get_Font_Info_Utf8_CB)(tFont, XRectangle*, const char*);
+extern SCOPEPROBE_EXPORT int (*Get_Font_Info_Utf8_CB)(tFont, XRectangle*, const char*);
 // Releases what Ext_Pixmap_Init_CB prepared; not set by default.
 extern int (*Ext_Pixmap_Free_CB)(void*);
-extern void (*Do_XmbDrawString_Pix_Utf8_CB)(Display*, tExt_Pixmap*, tFont, GC, int, int, char*, unsigned char,
+extern SCOPEPROBE_EXPORT void (*Do_XmbDrawString_Pix_Utf8_CB)(Display*, tExt_Pixmap*, tFont, GC, int, int, char*, unsigned char,
                                             unsigned long, unsigned long);
 }

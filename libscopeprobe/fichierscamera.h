@@ -3,12 +3,14 @@
 // reading that information back. Include Qt headers before this one (Xlib macros).
 #pragma once
 
+#include "scopeprobe_export.h"
+
 #include "camera.h"
 
 #include <cstdio>
 #include <vector>
 
-class CFichiersCamera {
+class SCOPEPROBE_EXPORT CFichiersCamera {
 public:
     static constexpr const char* kIdentInfos = "A#zErt=Y-2";
     static constexpr const char* kIdentPassFail = "P#sSf^|L";

@@ -4,6 +4,8 @@
 // Include Qt headers before this one: Xlib defines macros (None, Bool, KeyPress...) that clash.
 #pragma once
 
+#include "scopeprobe_export.h"
+
 #include "environnement.h"
 #include "environnementx11.h"
 
@@ -13,7 +15,7 @@
 
 #include <set>
 
-class CGestionDisplay {
+class SCOPEPROBE_EXPORT CGestionDisplay {
 public:
     static constexpr int kTailleTableDither = 23917;
     static constexpr unsigned kMagicPixmap = 0x69C52D48u;

@@ -3,6 +3,8 @@
 // it, the texts of its capture file, and the two renderings with their overlays that the screen draws.
 #pragma once
 
+#include "scopeprobe_export.h"
+
 #include "chaine.h"
 #include "dessin.h"
 
@@ -11,7 +13,7 @@
 enum teStatusPassFail { ePfInconnu = 0, ePfErreur = 1, ePfPasse = 2, ePfEchec = 3, ePfEnCours = 4 };
 
 // One picture: rows follow one another directly; the array is owned by the plane.
-struct tPlanImage {
+struct SCOPEPROBE_EXPORT tPlanImage {
     int largeur = 0;
     int hauteur = 0;
     int octetsParPixel = 1;
@@ -49,7 +51,7 @@ struct tPfScratch {
     double largeur;
 };
 
-class CMemoImage {
+class SCOPEPROBE_EXPORT CMemoImage {
 public:
     CMemoImage();
     virtual ~CMemoImage();

@@ -3,6 +3,8 @@
 // inspection profiles into it and reads single profile values back as text.
 #pragma once
 
+#include "scopeprobe_export.h"
+
 #include "chaine.h"
 
 // The host's pass/fail test configuration; the texts are the caller's and are copied.
@@ -13,7 +15,7 @@ struct tParamTest {
     const char* pszModeleSonde;
 };
 
-class CPassFail {
+class SCOPEPROBE_EXPORT CPassFail {
 public:
     static const char* const kCheminBibliotheque; // through the instrument root
     CPassFail();

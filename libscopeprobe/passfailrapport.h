@@ -3,6 +3,8 @@
 // display pictures with the inspection overlay go to PNG files in a private temporary directory.
 #pragma once
 
+#include "scopeprobe_export.h"
+
 #include "chaine.h"
 
 #include <runtime/vectorfast.h>
@@ -16,7 +18,7 @@ struct tParamRapport {
     int nNombre;
 };
 
-class CPassFailRapport {
+class SCOPEPROBE_EXPORT CPassFailRapport {
 public:
     static const char* const kCheminBibliotheque;
 

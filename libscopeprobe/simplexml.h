@@ -3,11 +3,13 @@
 // Elements live by value in CVectorFast (bitwise relocation), so none holds a pointer into itself.
 #pragma once
 
+#include "scopeprobe_export.h"
+
 #include "chaine.h"
 
 #include <runtime/vectorfast.h>
 
-class CSimpleXml {
+class SCOPEPROBE_EXPORT CSimpleXml {
 public:
     // Elements nested deeper than this are not parsed: the tree keeps what lies above them.
     static constexpr int kProfondeurMax = 64;

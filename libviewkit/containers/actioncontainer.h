@@ -1,6 +1,8 @@
 #ifndef ACTIONCONTAINER_H
 #define ACTIONCONTAINER_H
 
+#include "viewkit_export.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@ class RemoteCommandInterface;
 // Command object of a classic GUI (context property "actioncontainer"). Every invokable turns
 // into one remote command for the process object of the GUI's own measurement process (storage
 // commands and "*RST") or of the system process (everything else).
-class ActionContainer : public QObject
+class VIEWKIT_EXPORT ActionContainer : public QObject
 {
     Q_OBJECT
 

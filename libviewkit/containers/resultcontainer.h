@@ -1,6 +1,8 @@
 #ifndef RESULTCONTAINER_H
 #define RESULTCONTAINER_H
 
+#include "viewkit_export.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,7 +13,7 @@ class SetupContainer;
 
 // Result object of a classic GUI (context property "resultcontainer"): the power state of the
 // instrument from the power-management process, and texts for results of the GUI's own process.
-class ResultContainer : public QObject
+class VIEWKIT_EXPORT ResultContainer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int batteryPercentage READ batteryPercentage NOTIFY batteryPercentageChanged)

@@ -1,4 +1,5 @@
 #include "meassystem.h"
+#include "meassystem_p.h"
 
 #include "acmcomminterface.h"
 #include "commandrunner.h"
@@ -37,7 +38,6 @@ MeasSystem *MeasSystem::instance = nullptr;
 
 namespace {
 const char *const interfaceName = "com.norv.wyx.MeasApplInterface";
-const char *const appPrefix = "com.norv.wyx.app.";
 const char *const pmgntService = "com.norv.wyx.app.pmgnt";
 const QString stars41(41, QLatin1Char('*'));
 const QString stars37(37, QLatin1Char('*'));
@@ -51,6 +51,8 @@ void starBlock(const char *text)
     qDebug().noquote() << stars41;
 }
 } // namespace
+
+using MeasSystemPrivate::appPrefix;
 
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction

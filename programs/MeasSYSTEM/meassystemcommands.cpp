@@ -1,5 +1,6 @@
 // The command table of the system process and the handlers that belong to no other file.
 #include "meassystem.h"
+#include "meassystem_p.h"
 
 #include "commandrunner.h"
 #include "fileserializer.h"
@@ -75,24 +76,11 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     COMMON_COMMAND_ROWS
 };
 
+using MeasSystemPrivate::answer;
+using MeasSystemPrivate::errorText;
+using MeasSystemPrivate::parser;
+
 namespace {
-
-RemoteCommandParser *parser()
-{
-    return MeasSystem::instance->getParser();
-}
-
-void answer(const QString &text)
-{
-    parser()->reply = text;
-}
-
-QString errorText(void (*make)(QString &))
-{
-    QString reply;
-    make(reply);
-    return reply;
-}
 
 const char *const screenshotFile = "/var/tmp/screenshot.png";
 

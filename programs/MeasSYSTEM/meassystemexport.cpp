@@ -1,6 +1,7 @@
 // Data export to a USB stick (worker thread), data import from a stick and the export of the
 // diagnostic logs.
 #include "meassystem.h"
+#include "meassystem_p.h"
 
 #include "commandrunner.h"
 #include "dataexportthread.h"
@@ -24,11 +25,15 @@
 #include <QSet>
 #include <QThread>
 
+using MeasSystemPrivate::appPrefix;
+using MeasSystemPrivate::errorText;
+using MeasSystemPrivate::parser;
+using MeasSystemPrivate::setup;
+using MeasSystemPrivate::storageRoot;
+
 namespace {
 
-const char *const storageRoot = "/norv/datafs/external/storage";
 const char *const logDir = "/var/log";
-const char *const appPrefix = "com.norv.wyx.app.";
 
 // Result-file patterns of the applications whose results an import takes.
 const struct
@@ -42,24 +47,6 @@ const struct
     {"RAZEDU", "*.razedu"}, {"ZOV", "*.zov"},
 };
 const char *const inspectionPatterns[] = {"*.lm.jpg", "*.hm.jpg", "*.fmap.pgm.gz", "*.pfr.xml"};
-
-QString errorText(void (*make)(QString &))
-{
-    QString reply;
-    make(reply);
-    return reply;
-}
-
-RemoteCommandParser *parser()
-{
-    return MeasSystem::instance->getParser();
-}
-
-template <class T>
-T *setup(const char *path)
-{
-    return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)));
-}
 
 QString devDataString(const char *path)
 {

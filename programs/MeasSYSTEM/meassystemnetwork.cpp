@@ -2,6 +2,7 @@
 
 #include "instrroot.h"
 #include "meassystem.h"
+#include "meassystem_p.h"
 #include "networkmanagement.h"
 #include "remotecommandparser.h"
 #include "setupbool.h"
@@ -24,17 +25,15 @@
 SystemNetworkControl *SystemNetworkControl::instance = nullptr;
 const char *const SystemNetworkControl::keyMask = "********";
 
+using MeasSystemPrivate::parameter;
+using MeasSystemPrivate::parser;
+using MeasSystemPrivate::setup;
+
 namespace {
 
 const QString Secured = QStringLiteral("WPA/WPA2 PSK");
 const QString WirelessSecurity = QStringLiteral("802-11-wireless-security");
 const char *const keyFilePath = "/norv/datafs/settings/wifi_keys.conf";
-
-template <class T>
-T *setup(const char *path)
-{
-    return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)));
-}
 
 void setFlag(const char *path, bool value)
 {
@@ -67,16 +66,6 @@ void setText(const char *path, const QString &value, bool forced = true)
 QString field(const SettingsMap &entry, const char *name)
 {
     return entry.value(QLatin1String(name)).toString();
-}
-
-RemoteCommandParser *parser()
-{
-    return MeasSystem::instance->getParser();
-}
-
-QString parameter()
-{
-    return parser()->GetParameter(0).toString();
 }
 
 void dev(const char *signature, const QString &message)
@@ -534,7 +523,7 @@ void SystemNetworkControl::wifiCnctUp()
         parser()->reply = QStringLiteral("wifiCnctUp ausgefuehrt");
         return;
     }
-    const QString ssid = parameter();
+    const QString ssid = parameter().toString();
     if (self->m_enabled->getValue()) {
         setFlag("/WIFI_CNCT_ERR", false);
         if (!self->m_netList->isKeyAvailable(ssid)) {
@@ -562,7 +551,7 @@ void SystemNetworkControl::wifiAdd()
         parser()->reply = QStringLiteral("wifiAdd ausgefuehrt");
         return;
     }
-    const QString ssid = parameter();
+    const QString ssid = parameter().toString();
     if (self->m_enabled->getValue() && !ssid.isEmpty()) {
         SettingsMap entry{{QStringLiteral("Saved"), QStringLiteral("true")},
                           {QStringLiteral("Visible"), QStringLiteral("false")},
@@ -599,7 +588,7 @@ void SystemNetworkControl::wifiDel()
         parser()->reply = QStringLiteral("wifiDel ausgefuehrt");
         return;
     }
-    const QString ssid = parameter();
+    const QString ssid = parameter().toString();
     if (self->m_enabled->getValue()) {
         if (ssid == text("/WIFI_CLNT_AP_SSID")) {
             setText("/WIFI_CLNT_AP_SSID", QString());
@@ -621,7 +610,7 @@ void SystemNetworkControl::wifiPwdSet()
         parser()->reply = QStringLiteral("wifiPwdSet ausgefuehrt");
         return;
     }
-    const QString key = parameter();
+    const QString key = parameter().toString();
     if (self->m_enabled->getValue()) {
         const QString ssid = self->m_pwdRequestSsid;
         if (!ssid.isEmpty()) {
@@ -912,7 +901,7 @@ void SystemNetworkControl::wifiIbssUp()
         parser()->reply = QStringLiteral("wifiAdhoc ausgefuehrt");
         return;
     }
-    const QString ssid = parameter();
+    const QString ssid = parameter().toString();
     qDebug() << "Enter Action: MeasSystem::wifiIbssUp()";
     if (self->m_enabled->getValue() && !ssid.isEmpty()) {
         setFlag("/WIFI_CNCT_ERR", false);

@@ -1,6 +1,7 @@
 // The projects and the stored-result index of the system process: their settings, the start
 // sequence, the project commands and the forwarding of the applications' storage signals.
 #include "meassystem.h"
+#include "meassystem_p.h"
 
 #include "jsonformatter.h"
 #include "plwkwrapper.h"
@@ -16,19 +17,10 @@
 #include <QDBusMessage>
 #include <QDebug>
 
+using MeasSystemPrivate::answer;
+using MeasSystemPrivate::commandError;
+
 namespace {
-void answerCommand(const QString &text)
-{
-    MeasSystem::instance->getParser()->reply = text;
-}
-
-QString commandError()
-{
-    QString reply;
-    MeasApp::createCommandError(reply);
-    return reply;
-}
-
 bool isProjectIgnoringCase(SetupMapMapItem *list, const QString &name)
 {
     for (const QString &key : list->getAllKeys())
@@ -148,22 +140,22 @@ void MeasSystem::projectCreate()
 {
     const QString name = instance->getParser()->GetParameter(0).toString();
     if (isProjectIgnoringCase(instance->m_projects, name) || !RemoteCommandParser::evaluateFileName(name)) {
-        answerCommand(commandError());
+        answer(commandError());
         return;
     }
     instance->m_projects->createProject(name);
-    answerCommand(QString());
+    answer(QString());
 }
 
 void MeasSystem::projectDelete()
 {
     const QString name = instance->getParser()->GetParameter(0).toString();
     if (!instance->m_projects->isKeyAvailable(name)) {
-        answerCommand(commandError());
+        answer(commandError());
         return;
     }
     instance->m_projects->removeItem(name);
-    answerCommand(QString());
+    answer(QString());
 }
 
 void MeasSystem::projectCopy()
@@ -172,18 +164,18 @@ void MeasSystem::projectCopy()
     const QString target = instance->getParser()->GetParameter(1).toString();
     if (!instance->m_projects->isKeyAvailable(source) || isProjectIgnoringCase(instance->m_projects, target)
         || !RemoteCommandParser::evaluateFileName(target)) {
-        answerCommand(commandError());
+        answer(commandError());
         return;
     }
     instance->m_projects->copyProject(source, target);
-    answerCommand(QString());
+    answer(QString());
 }
 
 void MeasSystem::projectDeleteAll()
 {
     for (const QString &key : instance->m_projects->getAllKeys())
         instance->m_projects->removeItem(key);
-    answerCommand(QString());
+    answer(QString());
 }
 
 void MeasSystem::wifiTest()

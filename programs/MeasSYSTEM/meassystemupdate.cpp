@@ -1,6 +1,7 @@
 // Software update from the update server through the USB stick, the maintenance tools of the
 // program directory and the completion of a freshly installed update.
 #include "meassystem.h"
+#include "meassystem_p.h"
 
 #include "instrroot.h"
 #include "remotecommandparser.h"
@@ -17,25 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+using MeasSystemPrivate::errorText;
+using MeasSystemPrivate::parser;
+using MeasSystemPrivate::setup;
+
 namespace {
-
-QString errorText(void (*make)(QString &))
-{
-    QString reply;
-    make(reply);
-    return reply;
-}
-
-RemoteCommandParser *parser()
-{
-    return MeasSystem::instance->getParser();
-}
-
-template <class T>
-T *setup(const char *path)
-{
-    return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)));
-}
 
 QString stringSetup(const char *path)
 {

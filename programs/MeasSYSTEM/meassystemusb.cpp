@@ -1,6 +1,7 @@
 // USB memory sticks: the two slots announced by marker files, their mounts, the memory usage of
 // the data file system and the re-application of the USB port mode.
 #include "meassystem.h"
+#include "meassystem_p.h"
 
 #include "commandrunner.h"
 #include "hwdriverinterfacesystem.h"
@@ -19,10 +20,12 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+using MeasSystemPrivate::setup;
+using MeasSystemPrivate::storageRoot;
+
 namespace {
 
 const char *const markerDir = "/var/tmp/sticks";
-const char *const storageRoot = "/norv/datafs/external/storage";
 const char *const memoryUsageFallback = "272924,64,272860,0";
 
 QString markerPath(int slot)
@@ -41,12 +44,6 @@ bool isStickDevice(const QString &device)
 {
     static const QRegularExpression form(QStringLiteral("^/dev/(sd[a-z]{1,2}[0-9]{0,3}|mmcblk[0-9]{1,2}(p[0-9]{1,2})?)$"));
     return form.match(device).hasMatch();
-}
-
-template <class T>
-T *setup(const char *path)
-{
-    return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "jsonformatter.h"
 #include "meassystem.h"
+#include "meassystem_p.h"
 #include "projectmapmap.h"
 #include "remotecommandparser.h"
 #include "setupmapitem.h"
@@ -12,14 +13,9 @@
 
 #include <QDebug>
 
-namespace {
-QString commandError()
-{
-    QString reply;
-    MeasApp::createCommandError(reply);
-    return reply;
-}
+using MeasSystemPrivate::commandError;
 
+namespace {
 SetupMapMapItem *mapMap(const char *name)
 {
     return qobject_cast<SetupMapMapItem *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(name)));

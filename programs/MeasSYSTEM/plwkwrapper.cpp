@@ -4,6 +4,7 @@
 #include "instrroot.h"
 #include "jsonformatter.h"
 #include "meassystem.h"
+#include "meassystem_p.h"
 #include "projectmapmap.h"
 #include "remotecommandparser.h"
 #include "setupcomponentmanager.h"
@@ -23,25 +24,16 @@
 PlwkWrapper *PlwkWrapper::s_instance = nullptr;
 MeasSystem *PlwkWrapper::s_system = nullptr;
 
-namespace {
-QString commandError()
-{
-    QString reply;
-    MeasApp::createCommandError(reply);
-    return reply;
-}
+using MeasSystemPrivate::commandError;
+using MeasSystemPrivate::parameter;
 
-void answer(const QString &text)
+namespace {
+// Answers only while the wrapper and the system process are there.
+void answerWhileRunning(const QString &text)
 {
     if (PlwkWrapper::instance() && MeasSystem::instance)
-        MeasSystem::instance->getParser()->reply = text;
+        MeasSystemPrivate::answer(text);
 }
-
-QVariant parameter()
-{
-    return MeasSystem::instance->getParser()->GetParameter(0);
-}
-
 
 QString stars()
 {
@@ -353,32 +345,32 @@ QString PlwkWrapper::acknowledgeStorage(QString name)
 void PlwkWrapper::plwkQueryInfo()
 {
     if (s_instance)
-        answer(s_instance->getInfoAnswer());
+        answerWhileRunning(s_instance->getInfoAnswer());
 }
 
 void PlwkWrapper::plwkQueryTaskList()
 {
     if (s_instance)
-        answer(s_instance->getTaskListAnswer());
+        answerWhileRunning(s_instance->getTaskListAnswer());
 }
 
 void PlwkWrapper::plwkQueryStorageList()
 {
     if (s_instance)
-        answer(s_instance->getStorageListAnswer());
+        answerWhileRunning(s_instance->getStorageListAnswer());
 }
 
 void PlwkWrapper::plwkReadStorage()
 {
     if (s_instance)
-        answer(s_instance->getStorageReadAnswer(parameter().toString()));
+        answerWhileRunning(s_instance->getStorageReadAnswer(parameter().toString()));
 }
 
 void PlwkWrapper::plwkWriteTaskAssignment()
 {
     qDebug() << "PlwkWrapper::plwkWriteTaskAssignment()";
     if (s_instance)
-        answer(s_instance->setPlwkTaskAssignment(parameter().toString()));
+        answerWhileRunning(s_instance->setPlwkTaskAssignment(parameter().toString()));
 }
 
 void PlwkWrapper::plwkImportFileTaskAssignment()
@@ -397,23 +389,23 @@ void PlwkWrapper::plwkImportFileTaskAssignment()
     }
     qDebug().noquote() << "(DEV) static void PlwkWrapper::plwkImportFileTaskAssignment() : task json that has been read:"
                        << ('"' + text.left(4096) + '"');
-    answer(s_instance->setPlwkTaskAssignment(text));
+    answerWhileRunning(s_instance->setPlwkTaskAssignment(text));
 }
 
 void PlwkWrapper::plwkSetTaskActive()
 {
     if (s_instance)
-        answer(s_instance->setPlwkTaskActive(parameter().toULongLong()));
+        answerWhileRunning(s_instance->setPlwkTaskActive(parameter().toULongLong()));
 }
 
 void PlwkWrapper::plwkQueryTaskActive()
 {
     if (s_instance)
-        answer(s_instance->getTaskActiveAnswer());
+        answerWhileRunning(s_instance->getTaskActiveAnswer());
 }
 
 void PlwkWrapper::plwkAcknowledgeStorage()
 {
     if (s_instance)
-        answer(s_instance->acknowledgeStorage(parameter().toString()));
+        answerWhileRunning(s_instance->acknowledgeStorage(parameter().toString()));
 }

@@ -1,6 +1,7 @@
 #include "projectmapmap.h"
 
 #include "instrroot.h"
+#include "meassystem_p.h"
 #include "remotecommandparser.h"
 #include "setupstringvalidator.h"
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 
 namespace {
-const char *const storageRootPath = "/norv/datafs/external/storage";
 const QString defaultName = QStringLiteral("default");
 } // namespace
 
@@ -45,7 +45,7 @@ SettingsMap ProjectMapMap::defaultProjectDetails()
 
 QString ProjectMapMap::storageRoot()
 {
-    return QDir(InstrumentRoot::path(QString::fromLatin1(storageRootPath))).absolutePath();
+    return QDir(InstrumentRoot::path(QString::fromLatin1(MeasSystemPrivate::storageRoot))).absolutePath();
 }
 
 QString ProjectMapMap::projectFolder(const QString &name)

@@ -1,0 +1,41 @@
+#include "meassystem_p.h"
+
+#include "meassystem.h"
+#include "remotecommandparser.h"
+#include "setupcomponentmanager.h"
+
+namespace MeasSystemPrivate {
+
+RemoteCommandParser *parser()
+{
+    return MeasSystem::instance->getParser();
+}
+
+QVariant parameter(int n)
+{
+    return parser()->GetParameter(n);
+}
+
+void answer(const QString &text)
+{
+    parser()->reply = text;
+}
+
+QString errorText(void (*make)(QString &))
+{
+    QString reply;
+    make(reply);
+    return reply;
+}
+
+QString commandError()
+{
+    return errorText(MeasApp::createCommandError);
+}
+
+SetupComponent *setupItem(const char *path)
+{
+    return SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path));
+}
+
+} // namespace MeasSystemPrivate
