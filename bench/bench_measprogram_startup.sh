@@ -10,7 +10,7 @@
 # The time is taken by startup_probe (bench/startup_probe.cpp): connected to the bus before the
 # program starts, it polls over that one connection. INSTR_BENCH_POLL=dbus-send polls with a
 # dbus-send process every 2 ms instead (the first method; its own process starts weigh on a
-# loaded machine).
+# loaded machine). INSTR_BENCH_SYSTEM=0 times the measurement program only.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 runs="${1:-7}"
@@ -122,15 +122,17 @@ def report(title, rows):
 bare = [work + "/bare_qtdbus"]
 root = work + "/root"
 
-# The system process alone.
+# The system process alone (INSTR_BENCH_SYSTEM=0 leaves this phase out).
 rows = [["bare QtDBus", [], []]] + [[f"MeasSYSTEM ({label})", [], []] for label, _ in builds]
-for _ in range(runs):
+system_phase = os.environ.get("INSTR_BENCH_SYSTEM", "1") != "0"
+for _ in range(runs if system_phase else 0):
     ms, kb = once(bare, "com.norv.wyx.app.bare", environment(None, None))
     rows[0][1].append(ms); rows[0][2].append(kb)
     for i, (label, d) in enumerate(builds):
         ms, kb = once([d + "/bin/MeasSYSTEM"], "com.norv.wyx.app.system", environment(d, root), root)
         rows[i + 1][1].append(ms); rows[i + 1][2].append(kb)
-report(f"system process, {runs} starts each", rows)
+if system_phase:
+    report(f"system process, {runs} starts each", rows)
 
 # The example measurement program beside a running system process.
 prepare_root(root)
