@@ -136,6 +136,14 @@ def report(title, rows, programs):
         m = statistics.median(t)
         print(f"  {name:28s} exec->Running median {m:7.1f} ms (min {min(t):.1f}, max {max(t):.1f}) "
               f"x{m / bare_t:4.2f} of bare; RSS median {statistics.median(s)/1024:5.1f} MiB")
+        if t is not rows[0][1]:
+            # Starts of one round follow each other, so the difference within a round is what a
+            # change of load disturbs least.
+            d = statistics.median(a - b for a, b in zip(t, rows[0][1]))
+            line = f"  {'':28s} per round: {d:+6.1f} ms against bare"
+            if len(rows) > 2 and t is not rows[1][1]:
+                line += f", {statistics.median(a - b for a, b in zip(t, rows[1][1])):+6.1f} ms against {rows[1][0]}"
+            print(line + " (medians of the differences)")
         stats = main_stats.pop(program, [])
         if stats:
             cpu, blocked, waits = (statistics.median(x[i] for x in stats) for i in range(3))
