@@ -305,8 +305,6 @@ double MeasApp::convertMilliWattToDbm(double milliWatt)
 void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEnabled)
 {
     m_appIdSetup = new SetupString(QStringLiteral("/APP_ID"), m_appId.toUpper(), false, false);
-    m_devTypeIf = new SetupEnumInterface(MeasAppBus::systemService(), QStringLiteral("/DEV_TYPE"),
-                                         QDBusConnection::sessionBus(), this);
     m_testResult = new ResultEnum(QStringLiteral("/TEST_RSLT"), testResultTable, 2);
     m_testResultComp = m_testResult->getValueComp();
     m_settUi = new SetupMapMapItem(QStringLiteral("/SETT_UI"), true, true);
@@ -315,18 +313,26 @@ void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEna
     m_locIdnInfo = new SetupString(QStringLiteral("/LOC_IDN_INFO"), idn, false, false);
 
     createProjectComponents();
+    // Made after the project proxies: by then Qt knows the owner of the system service (see
+    // createProjectComponents()).
+    m_devTypeIf = new SetupEnumInterface(MeasAppBus::systemService(), QStringLiteral("/DEV_TYPE"),
+                                         QDBusConnection::sessionBus(), this);
     createStorageComponents(suffix, resultSizeKb, storageEnabled);
     createSetupComponents();
     createResultComponents();
 }
 
 // The proxies to the system process's objects are children of this object.
+// A proxy asks the bus daemon for the current owner of its service as it is made, unless Qt
+// already follows that service for a signal subscription. The list's proxy subscribes to its
+// changes as it is made, so it comes first: the proxies after it take the owner Qt holds instead
+// of a round trip each.
 void MeasApp::createProjectComponents()
 {
     const QString system = MeasAppBus::systemService();
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    m_projNameIf = new SetupStringInterface(system, QStringLiteral("/PROJ_NAME"), bus, this);
     m_projListIf = new SetupMapMapItemInterface(system, QStringLiteral("/PROJ_LIST"), bus, this);
+    m_projNameIf = new SetupStringInterface(system, QStringLiteral("/PROJ_NAME"), bus, this);
     m_labelProjIf = new SetupStringInterface(system, QStringLiteral("/LBL_PROJ"), bus, this);
     connect(m_projListIf, SIGNAL(setupChanged()), this, SLOT(updateLinkCountMap()));
     connect(m_labelProjIf, SIGNAL(setupChanged(QString)), this, SLOT(updateLinkCountMap()));
@@ -381,9 +387,13 @@ void MeasApp::updateLinkCountMap()
     QString label;
     const QString type = MeasAppBus::call(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("type")}).toString();
     if (type == QLatin1String("TEST_TOOL")) {
-        label = MeasAppBus::call(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("idPrefix")}).toString()
-                + QString::number(MeasAppBus::call(m_projListIf, QStringLiteral("getValue"),
-                                                   {project, QStringLiteral("idIndex")}).toInt());
+        // Index and prefix do not depend on each other: both are asked before either answer is
+        // awaited (the index first, as it always went).
+        QDBusPendingCall index =
+            MeasAppBus::start(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("idIndex")});
+        QDBusPendingCall prefix =
+            MeasAppBus::start(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("idPrefix")});
+        label = MeasAppBus::answer(prefix).toString() + QString::number(MeasAppBus::answer(index).toInt());
     } else {
         label = MeasAppBus::call(m_labelProjIf, QStringLiteral("getValue")).toString();
     }
@@ -404,7 +414,8 @@ void MeasApp::updateLinkCountMap()
                 ++count;
         }
     }
-    MeasAppBus::call(m_storLinkCountIf, QStringLiteral("setValue"),
+    // The answer is not needed: the count is sent without waiting for it.
+    MeasAppBus::post(m_storLinkCountIf, QStringLiteral("setValue"),
                      {m_appId.toUpper(), QVariant::fromValue(QDBusVariant(count))});
 }
 

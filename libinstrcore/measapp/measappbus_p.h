@@ -4,8 +4,10 @@
 #include <QDBusAbstractInterface>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QVariant>
 #include <QVariantList>
@@ -74,6 +76,34 @@ inline QVariant call(QDBusAbstractInterface *proxy, const QString &method, const
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return QVariant();
     return plainValue(reply.arguments().first());
+}
+
+// A call through a proxy that is sent at once and waited for only when its answer is taken
+// with answer(): several such calls are on their way together, so their round trips overlap.
+inline QDBusPendingCall start(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args = {})
+{
+    if (!proxy)
+        return QDBusPendingCall::fromError(QDBusError(QDBusError::InvalidArgs, QStringLiteral("no proxy")));
+    return proxy->asyncCallWithArgumentList(method, args);
+}
+
+// The first reply argument of a started call (waiting for it), read as call() reads it.
+inline QVariant answer(QDBusPendingCall &pending)
+{
+    pending.waitForFinished();
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    return plainValue(reply.arguments().first());
+}
+
+// A call whose answer nobody reads: sent without waiting for it. Calls and signals of this
+// process leave in the order they are made, so a later call of this process (or of a peer
+// that learned of this one from a later message) reaches the service after it.
+inline void post(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args = {})
+{
+    if (proxy)
+        proxy->asyncCallWithArgumentList(method, args);
 }
 
 // Sends a bus signal from /MEAS_APPL_OBJ; nobody is waited for.

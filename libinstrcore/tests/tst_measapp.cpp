@@ -43,6 +43,8 @@ private slots:
     void childMapsAndHardwareRestore();
     void linkCount_data();
     void linkCount();
+    void linkCount_callsAndLabel_data();
+    void linkCount_callsAndLabel();
     void linkCount_storageDisabledWritesNothing();
     void linkCount_onceAtStart();
     void systemQueries();
@@ -352,6 +354,47 @@ void tst_MeasApp::linkCount()
     app->updateLinkCountMap();
     QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue"),
              QStringList{QString("/STOR_LNK_CNT setValue(TAPP, %1)").arg(count)});
+}
+
+// What the system process sees of one count, in order, and the count it gets: the index and
+// the prefix of a test-tool project are asked together, the count is sent without waiting for
+// its answer. A project without prefix and index keeps the meaning of the system's
+// "Key not in map!" answer: it is read as the label's text (and index 0), as it always was.
+void tst_MeasApp::linkCount_callsAndLabel_data()
+{
+    QTest::addColumn<QVariantMap>("project");
+    QTest::addColumn<QStringList>("calls");
+    const QString name = "/PROJ_NAME getValue()";
+    const QString type = "/PROJ_LIST getValue(P5, type)";
+    const QString index = "/PROJ_LIST getValue(P5, idIndex)";
+    const QString prefix = "/PROJ_LIST getValue(P5, idPrefix)";
+    const QString label = "/LBL_PROJ getValue()";
+    QTest::newRow("test tool") << QVariantMap{{"type", "TEST_TOOL"}, {"idPrefix", "F"}, {"idIndex", 7}}
+                               << QStringList{name, type, index, prefix, "/STOR_LNK_CNT setValue(TAPP, 2)"};
+    QTest::newRow("test tool, no prefix and index")
+        << QVariantMap{{"type", "TEST_TOOL"}} << QStringList{name, type, index, prefix, "/STOR_LNK_CNT setValue(TAPP, 1)"};
+    QTest::newRow("workflow") << QVariantMap{{"type", "WORKFLOW"}}
+                              << QStringList{name, type, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
+    QTest::newRow("project without a type") << QVariantMap{{"idPrefix", "X"}}
+                                            << QStringList{name, type, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
+}
+
+void tst_MeasApp::linkCount_callsAndLabel()
+{
+    QFETCH(QVariantMap, project);
+    QFETCH(QStringList, calls);
+    for (const char *name : {"F7.1.tap", "F7.2.tap", "F7.tap", "X0.1.tap", "Key%20not%20in%20map%210.000001.tap"})
+        QVERIFY(root.writeFile(QString("/norv/datafs/external/storage/P5/") + name, "x"));
+    standIn.setQuiet("/PROJ_NAME", "", "P5");
+    standIn.setQuiet("/LBL_PROJ", "", "F7");
+    standIn.setQuiet("/PROJ_LIST", "P5", project);
+    app->initApp();
+    standIn.clearCalls();
+    app->updateLinkCountMap();
+    // The stand-in answers in the order it is called; this call of the test comes after the
+    // count's own calls, so they are all recorded by the time it is answered.
+    const QRegularExpression countCall("^/(PROJ_NAME|PROJ_LIST|LBL_PROJ|STOR_LNK_CNT) ");
+    QCOMPARE(standIn.calls().filter(countCall), calls);
 }
 
 void tst_MeasApp::linkCount_storageDisabledWritesNothing()
