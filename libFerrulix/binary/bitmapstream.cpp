@@ -9,7 +9,7 @@
 
 namespace {
 
-const uint32_t kMagic = 0x6D746962; // "bitm"
+const uint32_t kBitmapMagic = 0x6D746962; // "bitm"
 
 // zlib cannot expand more than about 1032 to 1; a raw size beyond that bound for the
 // compressed bytes at hand cannot be right and is refused before anything is allocated.
@@ -83,7 +83,7 @@ int32_t CBITMAP::Save(IStream *stream, int32_t)
                                 m_compressedHeight == bmHeight && m_compressedFrom == m_pixels;
         if (!cacheValid)
             Compress(m_compressed);
-        CPersistLittleEndian<uint32_t>::Write(stream, kMagic);
+        CPersistLittleEndian<uint32_t>::Write(stream, kBitmapMagic);
         CPersistLittleEndian<double>::Write(stream, 1.0);
         CPersistLittleEndian<uint32_t>::Write(stream, m_color);
         CPersistLittleEndian<tagBITMAP>::Write(stream, *static_cast<tagBITMAP *>(this));
@@ -108,7 +108,7 @@ int32_t CBITMAP::Load(IStream *stream)
     try {
         uint32_t magic = 0;
         CPersistLittleEndian<uint32_t>::Read(stream, magic);
-        if (magic != kMagic)
+        if (magic != kBitmapMagic)
             return E_FAIL;
         double version = 0;
         CPersistLittleEndian<double>::Read(stream, version);

@@ -116,7 +116,7 @@ private:
 };
 
 // Throws the failure on, so that a composition stops at its first failing step.
-void Check(int32_t status)
+void CheckStep(int32_t status)
 {
     if (status != S_OK && status != S_FALSE)
         throw status;
@@ -128,11 +128,11 @@ int32_t CBITMAP::MarkDeletableBits(CBITMAP *source, CBITMAP *scratch)
 {
     try {
         IBitmap *self = static_cast<IBitmap *>(this);
-        Check(Erode3x3(static_cast<IBitmap *>(source)));
-        Check(scratch->Dilate3x3(self));
-        Check(scratch->SubtractEquals(self));
-        Check(NeighborhoodProcess(static_cast<IBitmap *>(source), Tables().boundary.data()));
-        Check(AndEquals(static_cast<IBitmap *>(scratch)));
+        CheckStep(Erode3x3(static_cast<IBitmap *>(source)));
+        CheckStep(scratch->Dilate3x3(self));
+        CheckStep(scratch->SubtractEquals(self));
+        CheckStep(NeighborhoodProcess(static_cast<IBitmap *>(source), Tables().boundary.data()));
+        CheckStep(AndEquals(static_cast<IBitmap *>(scratch)));
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -156,10 +156,10 @@ int32_t CBITMAP::ConnectedShrink(CBITMAP *source, CBITMAP *marked)
 {
     try {
         IBitmap *self = static_cast<IBitmap *>(this);
-        Check(NeighborhoodProcess(static_cast<IBitmap *>(source), Tables().connectivity.data()));
-        Check(marked->AndEquals(self));
-        Check(CreateFromBitmap(static_cast<IBitmap *>(source)));
-        Check(SubtractEquals(static_cast<IBitmap *>(marked)));
+        CheckStep(NeighborhoodProcess(static_cast<IBitmap *>(source), Tables().connectivity.data()));
+        CheckStep(marked->AndEquals(self));
+        CheckStep(CreateFromBitmap(static_cast<IBitmap *>(source)));
+        CheckStep(SubtractEquals(static_cast<IBitmap *>(marked)));
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -172,17 +172,17 @@ int32_t CBITMAP::Skeletonize()
         if (bmWidth < 1 || bmHeight < 1)
             return S_OK;
         Temporary t1, t2;
-        Check(t1->Create(bmWidth, bmHeight, 0));
-        Check(t2->Create(bmWidth, bmHeight, 0));
+        CheckStep(t1->Create(bmWidth, bmHeight, 0));
+        CheckStep(t2->Create(bmWidth, bmHeight, 0));
         int32_t n = 0;
         get_Count(&n);
         // first phase: peel thick regions from their boundary
         for (;;) {
             const int32_t before = n;
-            Check(t1->MarkDeletableBits(this, t2.get()));
-            Check(t2->ConnectedShrink(this, t1.get()));
-            Check(t1->MarkDeletableBits(t2.get(), this));
-            Check(ConnectedShrink(t2.get(), t1.get()));
+            CheckStep(t1->MarkDeletableBits(this, t2.get()));
+            CheckStep(t2->ConnectedShrink(this, t1.get()));
+            CheckStep(t1->MarkDeletableBits(t2.get(), this));
+            CheckStep(ConnectedShrink(t2.get(), t1.get()));
             get_Count(&n);
             if (n >= before)
                 break;
@@ -190,14 +190,14 @@ int32_t CBITMAP::Skeletonize()
         // second phase: one side at a time, east, north, west, south
         for (;;) {
             const int32_t before = n;
-            Check(t1->MarkDeletableBits(this, DirectionEast));
-            Check(t2->ConnectedShrink(this, t1.get()));
-            Check(t1->MarkDeletableBits(t2.get(), DirectionNorth));
-            Check(ConnectedShrink(t2.get(), t1.get()));
-            Check(t1->MarkDeletableBits(this, DirectionWest));
-            Check(t2->ConnectedShrink(this, t1.get()));
-            Check(t1->MarkDeletableBits(t2.get(), DirectionSouth));
-            Check(ConnectedShrink(t2.get(), t1.get()));
+            CheckStep(t1->MarkDeletableBits(this, DirectionEast));
+            CheckStep(t2->ConnectedShrink(this, t1.get()));
+            CheckStep(t1->MarkDeletableBits(t2.get(), DirectionNorth));
+            CheckStep(ConnectedShrink(t2.get(), t1.get()));
+            CheckStep(t1->MarkDeletableBits(this, DirectionWest));
+            CheckStep(t2->ConnectedShrink(this, t1.get()));
+            CheckStep(t1->MarkDeletableBits(t2.get(), DirectionSouth));
+            CheckStep(ConnectedShrink(t2.get(), t1.get()));
             get_Count(&n);
             if (n >= before)
                 break;
@@ -218,19 +218,19 @@ int32_t CBITMAP::Prune(int32_t iterations)
         if (bmWidth < 1 || bmHeight < 1)
             return S_OK;
         Temporary a, b;
-        Check(a->Create(bmWidth, bmHeight, 0));
-        Check(b->Create(bmWidth, bmHeight, 0));
+        CheckStep(a->Create(bmWidth, bmHeight, 0));
+        CheckStep(b->Create(bmWidth, bmHeight, 0));
         IBitmap *self = static_cast<IBitmap *>(this);
         ThinningTables &tables = Tables();
         for (int32_t i = 0; i < iterations; ++i) {
             int32_t before = 0;
             get_Count(&before);
             for (int s = 0; s < 8; ++s) {
-                Check(a->Invert(self));
-                Check(b->NeighborhoodProcessBackground(a.bitmap(), tables.pruneMiss[s].data()));
-                Check(a->NeighborhoodProcess(self, tables.pruneHit[s].data()));
-                Check(a->AndEquals(b.bitmap()));
-                Check(SubtractEquals(a.bitmap()));
+                CheckStep(a->Invert(self));
+                CheckStep(b->NeighborhoodProcessBackground(a.bitmap(), tables.pruneMiss[s].data()));
+                CheckStep(a->NeighborhoodProcess(self, tables.pruneHit[s].data()));
+                CheckStep(a->AndEquals(b.bitmap()));
+                CheckStep(SubtractEquals(a.bitmap()));
             }
             // nothing more to remove: the remaining iterations would change nothing either
             int32_t after = 0;
@@ -257,28 +257,28 @@ int32_t CBITMAP::Thicken(int32_t iterations)
         for (int k = 0; k < 12; ++k) {
             CBinaryStructuringElement *e = &elements[size_t(4 * k)];
             for (int p = 0; p < 4; ++p) {
-                Check(e[0].PushEven(kThicken[k][p][0], kThicken[k][p][1]));
-                Check(e[1].PushOdd(kThicken[k][p][0], kThicken[k][p][1]));
+                CheckStep(e[0].PushEven(kThicken[k][p][0], kThicken[k][p][1]));
+                CheckStep(e[1].PushOdd(kThicken[k][p][0], kThicken[k][p][1]));
             }
-            Check(e[2].PushEven(kThicken[k][4][0], kThicken[k][4][1]));
-            Check(e[3].PushOdd(kThicken[k][4][0], kThicken[k][4][1]));
+            CheckStep(e[2].PushEven(kThicken[k][4][0], kThicken[k][4][1]));
+            CheckStep(e[3].PushOdd(kThicken[k][4][0], kThicken[k][4][1]));
             for (int j = 0; j < 4; ++j)
-                Check(e[j].PrepareErode(false));
+                CheckStep(e[j].PrepareErode(false));
         }
         Temporary a, b;
-        Check(a->Create(bmWidth, bmHeight, 0));
-        Check(b->Create(bmWidth, bmHeight, 0));
+        CheckStep(a->Create(bmWidth, bmHeight, 0));
+        CheckStep(b->Create(bmWidth, bmHeight, 0));
         IBitmap *self = static_cast<IBitmap *>(this);
         for (int32_t i = 0; i < iterations; ++i) {
             int32_t before = 0;
             get_Count(&before);
             for (int k = 0; k < 12; ++k) {
                 CBinaryStructuringElement *e = &elements[size_t(4 * k)];
-                Check(a->InvertEquals(self));
-                Check(b->HexagonalErode(a.bitmap(), &e[2], &e[3]));
-                Check(a->HexagonalErode(self, &e[0], &e[1]));
-                Check(a->AndEquals(b.bitmap()));
-                Check(OrEquals(a.bitmap()));
+                CheckStep(a->InvertEquals(self));
+                CheckStep(b->HexagonalErode(a.bitmap(), &e[2], &e[3]));
+                CheckStep(a->HexagonalErode(self, &e[0], &e[1]));
+                CheckStep(a->AndEquals(b.bitmap()));
+                CheckStep(OrEquals(a.bitmap()));
             }
             int32_t after = 0;
             get_Count(&after);

@@ -5,9 +5,13 @@
 #include "image/ihistogram.h"
 #include "image/imageinterfaces.h"
 #include "runtime/interfaceptr.h"
+#include "runtime/status.h"
 #include "geometry/graphicoverlay.h"
 
 namespace defects {
+
+// The status check of runtime/status.h, as the steps of this folder name it.
+using ::Check;
 
 typedef InterfacePtr<IBitmap, &IID_IBitmap> BitmapPtr;
 typedef InterfacePtr<IBitmapProcess, &IID_IBitmapProcess> BitmapProcessPtr;
@@ -19,13 +23,6 @@ typedef InterfacePtr<IImageProcess, &IID_IImageProcess> ImageProcessPtr;
 typedef InterfacePtr<IImageProcessBase, &IID_IImageProcessBase> ImageProcessBasePtr;
 typedef InterfacePtr<IHistogram, &IID_IHistogram> HistogramPtr;
 typedef InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> OverlayPtr;
-
-// Raises a failed status; every step catches it at its edge.
-inline void Check(int32_t status)
-{
-    if (status < 0)
-        throw status;
-}
 
 // A new bitmap of w x h, cleared or not.
 BitmapProcessPtr NewBitmap(int32_t width, int32_t height, bool clear);

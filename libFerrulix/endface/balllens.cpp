@@ -9,10 +9,6 @@
 
 using namespace inspect;
 
-namespace {
-const double kPi = 3.14159265358979323846;
-}
-
 CFindBallLens::CFindBallLens(IUnknown *image, double nominalRadius, double radiusDeviation, IDisplay *display)
     : CDisplay(display)
 {

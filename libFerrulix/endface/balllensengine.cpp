@@ -1,5 +1,6 @@
 #include "endface/balllensengine.h"
 
+#include "endface/engineproperties_p.h"
 #include "endface/balllens.h"
 #include "runtime/ctime.h"
 #include "endface/imagepreparation.h"
@@ -11,31 +12,6 @@
 using namespace inspect;
 
 FX_REGISTER_CLASS(CLSID_InspectBallLens, CInspectBallLens);
-
-namespace {
-
-int32_t GetText(const _bstr_t &field, BSTR *value)
-{
-    try {
-        SysFreeString(*value);
-        *value = field.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-int32_t PutText(_bstr_t *field, BSTR value)
-{
-    try {
-        *field = _bstr_t(value, 1);
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-} // namespace
 
 CInspectBallLens::CInspectBallLens() = default;
 CInspectBallLens::~CInspectBallLens() = default;

@@ -14,26 +14,18 @@
 
 namespace {
 
-const uint32_t kParticleMagic = 0x61706C62; // "blpa"
-const double kParticleVersion = 1.2;
-const uint32_t kResultMagic = 0x72696C62; // "blir"
-const double kResultVersion = 1.3;
-// Shortest particle record (version 1.0, empty description) and object record a stream holds.
-const uint32_t kMinParticleRecord = 66 + 4;
-const uint32_t kMinObjectRecord = 16 + 12;
+const uint32_t kBallLensParticleMagic = 0x61706C62; // "blpa"
+const double kBallLensParticleVersion = 1.2;
+const uint32_t kBallLensResultMagic = 0x72696C62; // "blir"
+const double kBallLensResultVersion = 1.3;
+// Shortest particle record (version 1.0, empty description) a stream holds.
+const uint32_t kMinBallLensParticleRecord = 66 + 4;
 
 typedef CBallLensInspectionResult::UnknownPtr UnknownPtr;
 
-const std::initializer_list<const _GUID*> kOverlayClasses = {
+const std::initializer_list<const _GUID*> kBallLensOverlayClasses = {
     &CLSID_FiberCircleGraphicOverlay, &CLSID_FiberLineGraphicOverlay, &CLSID_ScratchGraphicOverlay,
     &CLSID_FiberPolygon, &CLSID_FiberBitmap};
-
-std::string Fixed(double value, int decimals)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
 
 // The replacement character in its UTF-8 form, written after the diameters.
 const char kMicro[] = "\xEF\xBF\xBD";
@@ -233,8 +225,8 @@ int32_t CBallLensParticle::GetSizeMax(_ULARGE_INTEGER* size)
 int32_t CBallLensParticle::Save(IStream* stream, int32_t clearDirty)
 {
     try {
-        records::Put<uint32_t>(stream, kParticleMagic);
-        records::Put<double>(stream, kParticleVersion);
+        records::Put<uint32_t>(stream, kBallLensParticleMagic);
+        records::Put<double>(stream, kBallLensParticleVersion);
         records::Put(stream, m_minRadiusUM);
         records::Put(stream, m_maxRadiusUM);
         records::Put(stream, m_label);
@@ -258,7 +250,7 @@ int32_t CBallLensParticle::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!records::GetHeader(stream, kParticleMagic, kParticleVersion, &version))
+        if (!records::GetHeader(stream, kBallLensParticleMagic, kBallLensParticleVersion, &version))
             return E_FAIL;
         m_minRadiusUM = records::Get<double>(stream);
         m_maxRadiusUM = records::Get<double>(stream);
@@ -731,8 +723,8 @@ int32_t CBallLensInspectionResult::Save(IStream* stream, int32_t clearDirty)
     try {
         if (!m_particleOverlay || !m_edgeRing)
             return E_FAIL;
-        records::Put<uint32_t>(stream, kResultMagic);
-        records::Put<double>(stream, kResultVersion);
+        records::Put<uint32_t>(stream, kBallLensResultMagic);
+        records::Put<double>(stream, kBallLensResultVersion);
         records::Put<int32_t>(stream, int32_t(m_particles.size()));
         for (const auto& p : m_particles)
             if (static_cast<CBallLensParticle*>(p)->Save(stream, clearDirty) != S_OK)
@@ -782,10 +774,10 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!records::GetHeader(stream, kResultMagic, kResultVersion, &version))
+        if (!records::GetHeader(stream, kBallLensResultMagic, kBallLensResultVersion, &version))
             return E_FAIL;
         auto atLeast = [version](double v) { return records::AtLeast(version, v); };
-        const int32_t particles = records::GetCount(stream, kMinParticleRecord);
+        const int32_t particles = records::GetCount(stream, kMinBallLensParticleRecord);
         m_particles.clear();
         for (int32_t i = 0; i < particles; ++i) {
             CComObject<CBallLensParticle>* p = CBallLensParticle::New();
@@ -802,7 +794,7 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
         m_xCenterPix = records::Get<double>(stream);
         m_yCenterPix = records::Get<double>(stream);
         m_diameterUM = records::Get<double>(stream);
-        if (!resultoverlays::Load(stream, kMinObjectRecord, kOverlayClasses, m_overlays))
+        if (!resultoverlays::Load(stream, resultoverlays::kMinObjectRecord, kBallLensOverlayClasses, m_overlays))
             return E_FAIL;
         m_umPerPixel = records::Get<double>(stream);
         m_dirtSensitivity = records::Get<double>(stream);
@@ -839,7 +831,7 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
             m_passesDirt = records::GetBool(stream);
             records::GetString(stream, m_storedSummary, false);
             records::GetString(stream, m_failures, false);
-            if (!resultoverlays::Load(stream, kMinObjectRecord, kOverlayClasses, m_overlaysAux))
+            if (!resultoverlays::Load(stream, resultoverlays::kMinObjectRecord, kBallLensOverlayClasses, m_overlaysAux))
                 return E_FAIL;
         }
         // A label beyond the particles would name a particle that does not exist.
@@ -919,7 +911,7 @@ int32_t CBallLensInspectionResult::BuildOverlays()
             p->get_DiameterUM(&diameter);
             lowest = std::min(lowest, label);
             highest = std::max(highest, label);
-            _bstr_t description(("Contamination\nDiameter=" + Fixed(diameter, 1) + kMicro).c_str());
+            _bstr_t description(("Contamination\nDiameter=" + xmltext::Fixed(diameter, 1) + kMicro).c_str());
             static_cast<IGraphicOverlay*>(p)->put_Description(description);
         }
         // Every labelled pixel from the lowest to the highest label; without a label image one

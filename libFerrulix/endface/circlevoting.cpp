@@ -9,12 +9,6 @@
 
 using namespace inspect;
 
-namespace {
-
-const double kPi = 3.14159265358979323846;
-
-} // namespace
-
 float SEmbeddedSamplePoint::GetImportance(float cx, float cy, float r, int32_t sign) const
 {
     const float d = std::fabs(float(FastHypot(cx - float(x), cy - float(y))) - r);

@@ -1,5 +1,6 @@
 #include "endface/fiberengine.h"
 
+#include "endface/engineproperties_p.h"
 #include "endface/findglass.h"
 #include "endface/holefinders.h"
 #include "image/imagemath.h"
@@ -50,31 +51,6 @@ int32_t CInspectFiber2::put_Display(IDisplay *display)
     m_display = display;
     return S_FALSE;
 }
-
-namespace {
-
-int32_t GetText(const _bstr_t &field, BSTR *value)
-{
-    try {
-        SysFreeString(*value);
-        *value = field.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-int32_t PutText(_bstr_t *field, BSTR value)
-{
-    try {
-        *field = _bstr_t(value, 1);
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-} // namespace
 
 int32_t CInspectFiber2::get_AcquisitionDevice(BSTR *value) { return GetText(m_acquisitionDevice, value); }
 int32_t CInspectFiber2::put_AcquisitionDevice(BSTR value) { return PutText(&m_acquisitionDevice, value); }

@@ -8,10 +8,6 @@
 
 using namespace inspect;
 
-namespace {
-const double kPi = 3.14159265358979323846;
-}
-
 CFindGlass::CFindGlass(IDisplay *display) : CDisplay(display) {}
 
 int32_t CFindGlass::AdjustGlassLocation(double hx, double hy, double hr, double gx, double gy, double gr,

@@ -13,8 +13,6 @@ using namespace inspect;
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-
 typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
 
 void BitmapSize(IUnknown *object, int32_t *w, int32_t *h)

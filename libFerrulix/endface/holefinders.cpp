@@ -14,8 +14,6 @@ using namespace inspect;
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-
 typedef InterfacePtr<IStructuringElement, &IID_IStructuringElement> ElementPtr;
 
 // An area in pixels for the area filters: areas beyond the image (or not finite) are the image.

@@ -27,14 +27,6 @@ typedef InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> RegionPtr;
 typedef InterfacePtr<IHistogram, &IID_IHistogram> HistogramPtr;
 typedef InterfacePtr<IPolygon, &IID_IPolygon> PolygonPtr;
 
-// Throws the status (an int32_t, the type every step's catch takes) when it is a failure.
-inline int32_t Check(int32_t status)
-{
-    if (FAILED(status))
-        throw int32_t(status);
-    return status;
-}
-
 // Throws E_FAIL when the pointer is empty.
 template <class P>
 P &Need(P &pointer)

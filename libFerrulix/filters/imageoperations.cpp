@@ -5,9 +5,16 @@
 #include "filters/imagefilters.h"
 #include "geometry/splineimage.h"
 
-using namespace filters;
+using filters::AreaCache;
+using filters::AreaFilters;
+using filters::AttributeFilters;
+using filters::Guarded;
+using filters::ImageBinding;
+using filters::ImageView;
+using filters::ReportFailure;
+using filters::Run;
+using filters::SEMorphology;
 
-#define FX_MEMBER template <class T, class A, class B> int32_t CImageBase<T, A, B>
 #define FX_BINDING typedef ImageBinding<T, A, B> Binding
 
 FX_MEMBER::Sobel(IImageVPA *s, int32_t b)
@@ -283,4 +290,40 @@ FX_MEMBER::LocalBackgroundCorrect(int32_t tileWidth, int32_t tileHeight)
     });
 }
 
-FX_IMAGE_INSTANTIATE
+// The members defined above, for each pixel type (the class itself is instantiated once, in
+// imagebase.cpp).
+#define FX_FILTER_MEMBERS(T, A, B)                                                                 \
+    template int32_t CImageBase<T, A, B>::Sobel(IImageVPA *s, int32_t b);                          \
+    template int32_t CImageBase<T, A, B>::Laplacian(IImageVPA *s, int32_t b);                      \
+    template int32_t CImageBase<T, A, B>::SharpenLow(IImageVPA *s, int32_t b);                     \
+    template int32_t CImageBase<T, A, B>::SharpenMedium(IImageVPA *s, int32_t b);                  \
+    template int32_t CImageBase<T, A, B>::Gaussian3x3(IImageVPA *s, int32_t b);                    \
+    template int32_t CImageBase<T, A, B>::Gaussian5x5(IImageVPA *s, int32_t b);                    \
+    template int32_t CImageBase<T, A, B>::ExtremumSharpening(int32_t r, IImageVPA *s, int32_t b);  \
+    template int32_t CImageBase<T, A, B>::Median3x3(IImageVPA *s, int32_t b);                      \
+    template int32_t CImageBase<T, A, B>::ErodeRectangle(IImageVPA *s, int32_t b, int32_t w, int32_t h, int32_t ox, int32_t oy); \
+    template int32_t CImageBase<T, A, B>::DilateRectangle(IImageVPA *s, int32_t b, int32_t w, int32_t h, int32_t ox, int32_t oy); \
+    template int32_t CImageBase<T, A, B>::OpenRectangle(IImageVPA *s, int32_t b, int32_t w, int32_t h); \
+    template int32_t CImageBase<T, A, B>::CloseRectangle(IImageVPA *s, int32_t b, int32_t w, int32_t h); \
+    template int32_t CImageBase<T, A, B>::TopHatRectangle(IImageVPA *s, int32_t b, int32_t w, int32_t h); \
+    template int32_t CImageBase<T, A, B>::WellRectangle(IImageVPA *s, int32_t b, int32_t w, int32_t h); \
+    template int32_t CImageBase<T, A, B>::MedianRectangle(IImageVPA *s, int32_t b, int32_t w, int32_t h); \
+    template int32_t CImageBase<T, A, B>::Erode(IImageVPA *s, int32_t b, IStructuringElement *e);  \
+    template int32_t CImageBase<T, A, B>::Dilate(IImageVPA *s, int32_t b, IStructuringElement *e); \
+    template int32_t CImageBase<T, A, B>::Open(IImageVPA *s, int32_t b, IStructuringElement *e);   \
+    template int32_t CImageBase<T, A, B>::Close(IImageVPA *s, int32_t b, IStructuringElement *e);  \
+    template int32_t CImageBase<T, A, B>::TopHat(IImageVPA *s, int32_t b, IStructuringElement *e); \
+    template int32_t CImageBase<T, A, B>::Well(IImageVPA *s, int32_t b, IStructuringElement *e);   \
+    template int32_t CImageBase<T, A, B>::Wallis(IImageVPA *s, int32_t b, int32_t k, double m, double dev, double minimum); \
+    template int32_t CImageBase<T, A, B>::PixelCountAlternatingFilter(IImageVPA *s, int32_t b, int32_t largest); \
+    template int32_t CImageBase<T, A, B>::AttributeOpen(IImageVPA *s, int32_t b, double t);        \
+    template int32_t CImageBase<T, A, B>::AttributeClose(IImageVPA *s, int32_t b, double t);       \
+    template int32_t CImageBase<T, A, B>::AttributeThin(IImageVPA *s, int32_t b, double t);        \
+    template int32_t CImageBase<T, A, B>::AttributeThicken(IImageVPA *s, int32_t b, double t);     \
+    template int32_t CImageBase<T, A, B>::PixelCountOpen(IImageVPA *s, int32_t b, int32_t area);   \
+    template int32_t CImageBase<T, A, B>::PixelCountClose(IImageVPA *s, int32_t b, int32_t area);  \
+    template int32_t CImageBase<T, A, B>::DistanceTransform(IBitmap *bitmap);                      \
+    template int32_t CImageBase<T, A, B>::IdentifyRough(int32_t r, double t, IBitmap **bitmap);    \
+    template int32_t CImageBase<T, A, B>::LocalBackgroundCorrect(int32_t tileWidth, int32_t tileHeight);
+FX_IMAGE_FOR_EACH_TYPE(FX_FILTER_MEMBERS)
+#undef FX_FILTER_MEMBERS

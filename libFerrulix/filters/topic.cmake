@@ -14,6 +14,11 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagefilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imageoperations.cpp
 )
+# The filters of each pixel type are the library's largest units: kept out of unity units, so the
+# four still compile side by side.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/filters_u8.cpp ${CMAKE_CURRENT_LIST_DIR}/filters_u16.cpp
+                            ${CMAKE_CURRENT_LIST_DIR}/filters_u32.cpp ${CMAKE_CURRENT_LIST_DIR}/filters_float.cpp
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 foreach(t tst_fastpaths tst_neighbourhoodfilters tst_morphology tst_areafilters tst_localstatistics tst_attributefilters tst_imagefilters)

@@ -63,12 +63,6 @@ double Square(double v)
     return v * v;
 }
 
-// Ascending, with values that are not numbers after all others: a strict weak order for sort.
-bool NanLast(double a, double b)
-{
-    return a < b || (!std::isnan(a) && std::isnan(b));
-}
-
 // Models: their accumulators and records, residuals and correction heights.
 struct PlaneModel
 {
@@ -329,8 +323,6 @@ int32_t Robust(CImageBase<T, A, B> *image, double p, typename Model::Record *out
 
 } // namespace
 
-#define FX_MEMBER template <class T, class A, class B> int32_t CImageBase<T, A, B>
-
 // ---- least-squares fits
 
 FX_MEMBER::get_PlanarFit(SPlanarFit *fit)
@@ -536,4 +528,30 @@ FX_MEMBER::RobustCorrectAngledHemisphere(double p)
     return CorrectAngledHemisphere(&fit.m_fit);
 }
 
-FX_IMAGE_INSTANTIATE
+// The members defined above, for each pixel type (the class itself is instantiated once, in
+// imagebase.cpp).
+#define FX_FIT_MEMBERS(T, A, B)                                                                    \
+    template int32_t CImageBase<T, A, B>::get_PlanarFit(SPlanarFit *fit);                          \
+    template int32_t CImageBase<T, A, B>::get_BiquadraticFit(SBiquadraticFit *fit);                \
+    template int32_t CImageBase<T, A, B>::get_BicubicFit(SBicubicFit *fit);                        \
+    template int32_t CImageBase<T, A, B>::get_HemisphereFit(SHemisphereFit *fit);                  \
+    template int32_t CImageBase<T, A, B>::get_AngledHemisphereFit(SAngledHemisphereFit *fit);      \
+    template int32_t CImageBase<T, A, B>::CorrectPlanar(SPlanarFit *fit);                          \
+    template int32_t CImageBase<T, A, B>::CorrectBiquadratic(SBiquadraticFit *fit);                \
+    template int32_t CImageBase<T, A, B>::CorrectBicubic(SBicubicFit *fit);                        \
+    template int32_t CImageBase<T, A, B>::CorrectHemisphere(SHemisphereFit *fit);                  \
+    template int32_t CImageBase<T, A, B>::CorrectAngledHemisphere(SAngledHemisphereFit *fit);      \
+    template int32_t CImageBase<T, A, B>::get_RobustPlanarFit(double p, SPlanarFit *fit);          \
+    template int32_t CImageBase<T, A, B>::_PlanarFit();                                            \
+    template int32_t CImageBase<T, A, B>::_PlanarFitUni();                                         \
+    template int32_t CImageBase<T, A, B>::get_RobustBiquadraticFit(double p, SBiquadraticFit *fit); \
+    template int32_t CImageBase<T, A, B>::get_RobustBicubicFit(double p, SBicubicFit *fit);        \
+    template int32_t CImageBase<T, A, B>::get_RobustHemisphereFit(double p, SHemisphereFit *fit);  \
+    template int32_t CImageBase<T, A, B>::get_RobustAngledHemisphereFit(double p, SAngledHemisphereFit *fit); \
+    template int32_t CImageBase<T, A, B>::RobustCorrectPlanar(double p);                           \
+    template int32_t CImageBase<T, A, B>::RobustCorrectBiquadratic(double p);                      \
+    template int32_t CImageBase<T, A, B>::RobustCorrectBicubic(double p);                          \
+    template int32_t CImageBase<T, A, B>::RobustCorrectHemisphere(double p);                       \
+    template int32_t CImageBase<T, A, B>::RobustCorrectAngledHemisphere(double p);
+FX_IMAGE_FOR_EACH_TYPE(FX_FIT_MEMBERS)
+#undef FX_FIT_MEMBERS

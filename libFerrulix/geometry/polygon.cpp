@@ -20,12 +20,6 @@ const uint32_t kPolyMagic = 0x796C6F70; // "poly"
 // latest; 25 / f^3 exceeds any useful count long before it overflows.
 constexpr double kCircleTrialBound = 262144.0;
 
-// Ascending, with values that are not numbers after all others: a strict weak order for sort.
-bool NanLast(double a, double b)
-{
-    return a < b || (!std::isnan(a) && std::isnan(b));
-}
-
 } // namespace
 
 CPolygon::CPolygon() = default;

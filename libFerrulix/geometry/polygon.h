@@ -11,7 +11,7 @@
 #include "runtime/ids.h"
 #include "geometry/linesegment.h"
 #include "runtime/persiststreaminitex.h"
-#include "geometry/uniformrandom.h"
+#include "binary/random.h"
 #include "runtime/vectorfast.h"
 
 #include <cstdint>

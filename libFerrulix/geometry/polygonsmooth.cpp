@@ -11,8 +11,6 @@
 
 namespace {
 
-const double kPi = 3.141592653589793;
-
 // acos of a cosine that rounding may have pushed just outside [-1, 1].
 double ClampedAcos(double c)
 {

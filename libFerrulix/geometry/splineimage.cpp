@@ -290,10 +290,10 @@ int32_t CSplineImage::Reduce(IImageVPA *image, int32_t band, int32_t mx, int32_t
         InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> holder(work);
         work->Release();
         switch (type) {
-        case 8: return CReduce<unsigned char>(image, band, mx, my, coefficients, work).Reduce();
-        case 16: return CReduce<unsigned short>(image, band, mx, my, coefficients, work).Reduce();
-        case 32: return CReduce<uint32_t>(image, band, mx, my, coefficients, work).Reduce();
-        default: return CReduce<float>(image, band, mx, my, coefficients, work).Reduce();
+        case 8: return spline::CReduce<unsigned char>(image, band, mx, my, coefficients, work).Reduce();
+        case 16: return spline::CReduce<unsigned short>(image, band, mx, my, coefficients, work).Reduce();
+        case 32: return spline::CReduce<uint32_t>(image, band, mx, my, coefficients, work).Reduce();
+        default: return spline::CReduce<float>(image, band, mx, my, coefficients, work).Reduce();
         }
     } catch (...) {
         return E_FAIL;

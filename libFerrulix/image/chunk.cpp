@@ -1,6 +1,7 @@
 #include "image/chunk.h"
 
 #include "image/imagemath.h"
+#include "runtime/status.h"
 #include "image/imagereport.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kFail = int32_t(0x80004005);
 const unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 int channelsOf(ColorModeType mode)
@@ -59,7 +59,7 @@ CChunk::CChunk()
 void CChunk::Fail(const char *text) const
 {
     ReportImageError(text);
-    ThrowImageStatus(kFail);
+    ThrowImageStatus(E_FAIL);
 }
 
 void CChunk::Set(const char type[4], const unsigned char *data, size_t size)
@@ -138,7 +138,7 @@ int32_t CChunk::GetIHDR(uint32_t *width, uint32_t *height, uint8_t *bitDepth, ui
                         uint8_t *filter, uint8_t *interlace) const
 {
     if (m_data.size() != 13)
-        return kFail;
+        return E_FAIL;
     const unsigned char *d = m_data.data();
     *width = Dereference(reinterpret_cast<const uint32_t *>(d));
     *height = Dereference(reinterpret_cast<const uint32_t *>(d + 4));
@@ -200,7 +200,7 @@ int32_t CChunk::PuttEXt(const char *keyword, const char *text)
             m_data.insert(m_data.end(), text, text + std::strlen(text));
         return 0;
     } catch (...) {
-        return kFail;
+        return E_FAIL;
     }
 }
 
@@ -208,7 +208,7 @@ int32_t CChunk::GettEXt(const char **keyword, const char **text)
 {
     const int k = keywordLength(m_data);
     if (k < 0)
-        return kFail;
+        return E_FAIL;
     *keyword = reinterpret_cast<const char *>(m_data.data());
     m_text.assign(m_data.begin() + k + 1, m_data.end());
     m_text.push_back(0);
@@ -229,7 +229,7 @@ int32_t CChunk::PutzbInBytes(const char *keyword, const unsigned char *bytes, si
             m_data.insert(m_data.end(), bytes, bytes + size);
         return 0;
     } catch (...) {
-        return kFail;
+        return E_FAIL;
     }
 }
 
@@ -237,7 +237,7 @@ int32_t CChunk::GetzbIn(const char **keyword, const unsigned char **data, uint32
 {
     const int k = keywordLength(m_data);
     if (k < 0)
-        return kFail;
+        return E_FAIL;
     *keyword = reinterpret_cast<const char *>(m_data.data());
     *data = m_data.data() + k + 1;
     *length = uint32_t(m_data.size() - size_t(k) - 1);
@@ -274,7 +274,7 @@ int32_t CChunk::PutbkGd(uint32_t colour)
 int32_t CChunk::GetbkGd(uint32_t *colour) const
 {
     if (m_data.size() < 4)
-        return kFail;
+        return E_FAIL;
     const unsigned char *d = m_data.data();
     *colour = uint32_t(d[0]) | (uint32_t(d[1]) << 8) | (uint32_t(d[2]) << 16) | (uint32_t(d[3]) << 24);
     return 0;
@@ -365,11 +365,11 @@ int32_t CChunk::AccumulateIDAT()
 {
     try {
         if (m_idat.size() + m_data.size() > size_t(kMaxLength))
-            return kFail;
+            return E_FAIL;
         m_idat.insert(m_idat.end(), m_data.begin(), m_data.end());
         return 0;
     } catch (...) {
-        return kFail;
+        return E_FAIL;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "image/histogramcore.h"
 
 #include "image/imagemath.h"
+#include "runtime/status.h"
 #include "image/pixelbasics.h"
 
 #include <cfloat>
@@ -10,8 +11,6 @@
 #include <new>
 
 namespace {
-
-constexpr int32_t kFail = int32_t(0x80004005);
 
 int32_t clampBin(double v)
 {
@@ -98,11 +97,11 @@ double CHistogramCore::Location(int32_t bin)
 int32_t CHistogramCore::Create(int32_t count, double left, double right)
 {
     if (count < 0)
-        return kFail;
+        return E_FAIL;
     try {
         m_bins.assign(size_t(count), 0);
     } catch (const std::bad_alloc &) {
-        return kFail;
+        return E_FAIL;
     }
     m_left = left;
     m_right = right;
@@ -221,7 +220,7 @@ int32_t CHistogramCore::get_Mean(double *value)
     *value = n / 2;
     if (Total() < 1) {
         Report("IHistogram::get_Mean: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     const double mu = MeanBin();
     double w, o;
@@ -236,7 +235,7 @@ int32_t CHistogramCore::get_Median(double *value)
     *value = n / 2;
     if (Total() < 1) {
         Report("IHistogram::get_Median: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     *value = Location(MedianBin());
     return 0;
@@ -288,7 +287,7 @@ int32_t CHistogramCore::GetMoments(double *mean, double *variance, double *skew,
     *mean = *variance = *skew = *kurtosis = 0.0;
     if (Total() < 1) {
         Report("IHistogram::GetMoments: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     const double mu = MeanBin();
     const int32_t n = int32_t(m_bins.size());
@@ -315,7 +314,7 @@ int32_t CHistogramCore::OneMoment(const char *emptyMessage, int which, double *v
     *value = 0.0;
     if (Total() < 1) {
         Report(emptyMessage);
-        return kFail;
+        return E_FAIL;
     }
     double mean, moments[3];
     GetMoments(&mean, &moments[0], &moments[1], &moments[2]);
@@ -343,7 +342,7 @@ int32_t CHistogramCore::get_Entropy(double *value)
     *value = 0.0;
     if (Total() < 1) {
         Report("IHistogram::get_Entropy: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     Probabilities();
     double e = 0.0;
@@ -361,7 +360,7 @@ int32_t CHistogramCore::GetMedianStatistics(double *median, double *spread)
     *spread = 0.0;
     if (Total() < 1) {
         Report("IHistogram::GetMedianStatistics: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     const int32_t m = MedianBin();
     double s = m_probabilities[m];
@@ -397,7 +396,7 @@ int32_t CHistogramCore::GetTrimmedStatistics(double fraction, double *mean, doub
     const int32_t total = Total();
     if (total < 1) {
         Report("IHistogram::GetTrimmedStatistics: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     const int32_t n = int32_t(m_bins.size());
     const int32_t k = clampBin(std::trunc(total * fraction + 0.5));
@@ -439,7 +438,7 @@ int32_t CHistogramCore::Windsorize(double fraction)
     const int32_t total = Total();
     if (total < 1) {
         Report("IHistogram::Windsorize: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     const int32_t n = int32_t(m_bins.size());
     const int32_t k = clampBin(std::trunc(total * fraction + 0.5));
@@ -458,7 +457,7 @@ int32_t CHistogramCore::Trim(double leftFraction, double rightFraction)
     const int32_t total = Total();
     if (total < 1) {
         Report("IHistogram::Trim: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     const int64_t kl = clampBin(std::trunc(total * leftFraction + 0.5));
     const int64_t kr = clampBin(std::trunc(total * rightFraction + 0.5));
@@ -546,15 +545,15 @@ int32_t CHistogramCore::AutoThresholdTrim(double a, int32_t *leftBin, double b, 
     *rightBin = n - 1;
     if (!(a >= 0.0 && a < 1.0)) {
         Report("IHistogram::AutoThresholdTrim: the amount trimmed on the left must be between 0.0 and 1.0.");
-        return kFail;
+        return E_FAIL;
     }
     if (!(b >= 0.0 && b < 1.0)) {
         Report("IHistogram::AutoThresholdTrim: the amount trimmed on the right must be between 0.0 and 1.0.");
-        return kFail;
+        return E_FAIL;
     }
     if (!(a + b < 1.0)) {
         Report("IHistogram::AutoThresholdTrim: the total amount of trimming must be less than 1.0.");
-        return kFail;
+        return E_FAIL;
     }
     const int32_t total = Total();
     const int64_t kl = clampBin(std::trunc(total * a + 0.5));
@@ -600,7 +599,7 @@ int32_t CHistogramCore::AutoThresholdMinimizeVariance(double a, double b, double
     const int32_t total = Total();
     if (total < 1) {
         Report("IHistogram::AutoThresholdMinimizeVariance: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     const int32_t n = int32_t(m_bins.size());
     double s1 = 0.0, s2 = 0.0;
@@ -653,7 +652,7 @@ int32_t CHistogramCore::AutoThresholdSearchForMinimum(double a, double b, double
     const int32_t nPrime = int32_t(uint32_t(uint64_t(count)));
     if (nPrime < 1) {
         Report("IHistogram::AutoThresholdSearchForMinimum: no counts in bins");
-        return kFail;
+        return E_FAIL;
     }
     const double mu = s1 / nPrime;
     const double sigma2 = (s2 - s1 * s1 / nPrime) / nPrime;
@@ -717,7 +716,7 @@ int32_t CHistogramCore::AutoThresholdGaussianMixture(double a, double b, double 
     }
     if (!(total > 0)) {
         Report("IHistogram::AutoThresholdGaussianMixture: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     const double kl = std::trunc(a * total + 0.5);
     const double kr = std::trunc(b * total + 0.5);
@@ -780,7 +779,7 @@ int32_t CHistogramCore::AutoThresholdMaximizeEntropy(double a, double b, double 
     *threshold = 0.0;
     if (Total() == 0) {
         Report("IHistogram::AutoThresholdMaximizeEntropy: empty histogram.");
-        return kFail;
+        return E_FAIL;
     }
     const int32_t n = int32_t(m_bins.size());
     Probabilities();
@@ -822,17 +821,17 @@ int32_t CHistogramCore::AutoThresholdExponential(double b, double *threshold)
     *threshold = 0.0;
     if (!(b >= 0.0 && b <= 1.0)) {
         Report("IHistogram::AutoThresholdExponential: the amount trimmed on the right must be between 0.0 and 1.0.");
-        return kFail;
+        return E_FAIL;
     }
     const int32_t n = int32_t(m_bins.size());
     if (n < 1) {
         Report("IHistogram::AutoThresholdExponential: No bins.");
-        return kFail;
+        return E_FAIL;
     }
     const int32_t total = Total();
     if (total < 1) {
         Report("IHistogram::AutoThresholdExponential: empty histogram");
-        return kFail;
+        return E_FAIL;
     }
     double s1 = 0.0;
     for (int32_t i = 0; i < n; ++i)

@@ -19,7 +19,7 @@
 #include "runtime/propertybag.h"
 #include "geometry/surfacefits.h"
 #include "runtime/tearoff.h"
-#include "geometry/uniformrandom.h"
+#include "binary/random.h"
 
 #include <cstdint>
 #include <memory>

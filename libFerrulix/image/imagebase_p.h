@@ -88,8 +88,18 @@ int32_t CImageBase<T, A, B>::InPlacePass(F f)
     }
 }
 
-#define FX_IMAGE_INSTANTIATE                                                                       \
-    template class CImageBase<unsigned char, int16_t, int32_t>;                                    \
-    template class CImageBase<unsigned short, int32_t, float>;                                     \
-    template class CImageBase<uint32_t, float, double>;                                            \
-    template class CImageBase<float, double, double>;
+// M(T, A, B) for the four pixel types of the typed image.
+#define FX_IMAGE_FOR_EACH_TYPE(M)                                                                  \
+    M(unsigned char, int16_t, int32_t)                                                             \
+    M(unsigned short, int32_t, float)                                                              \
+    M(uint32_t, float, double)                                                                     \
+    M(float, double, double)
+
+// The class of the four pixel types, instantiated once, in imagebase.cpp: its in-class members,
+// those above and those of imagebase.cpp. Every other source of the typed image instantiates
+// the members it defines, each after its own definitions (a unity unit may hold several).
+#define FX_IMAGE_CLASS(T, A, B) template class CImageBase<T, A, B>;
+#define FX_IMAGE_INSTANTIATE FX_IMAGE_FOR_EACH_TYPE(FX_IMAGE_CLASS)
+
+// The head of a member returning a status, for the sources that define many.
+#define FX_MEMBER template <class T, class A, class B> int32_t CImageBase<T, A, B>

@@ -6,10 +6,19 @@
 #include "ferrulix_export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstddef>
 #include <map>
 #include <vector>
+
+constexpr double kPi = 3.141592653589793;
+
+// Ascending, with values that are not numbers after all others: a strict weak order for sort.
+inline bool NanLast(double a, double b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
 
 // Raises a status; image operations catch it at their edge.
 [[noreturn]] FERRULIX_EXPORT void ThrowImageStatus(int32_t status);

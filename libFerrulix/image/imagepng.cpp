@@ -566,4 +566,28 @@ int32_t CImageBase<T, A, B>::CreateFromBmp(IStream *stream)
     }
 }
 
-FX_IMAGE_INSTANTIATE
+// The members defined above, for each pixel type (the class itself is instantiated once, in
+// imagebase.cpp).
+#define FX_PNG_MEMBERS(T, A, B)                                                                    \
+    template int32_t CImageBase<T, A, B>::get_NumberOftEXt(int32_t *count);                        \
+    template int32_t CImageBase<T, A, B>::PushtEXt(const char *keyword, const char *text);         \
+    template int32_t CImageBase<T, A, B>::GettEXt(int32_t index, char **keyword, char **text);     \
+    template int32_t CImageBase<T, A, B>::ResettEXt();                                             \
+    template int32_t CImageBase<T, A, B>::get_NumberOfzbIn(int32_t *count);                        \
+    template int32_t CImageBase<T, A, B>::PushzbIn(const char *keyword, IStream *data);            \
+    template int32_t CImageBase<T, A, B>::GetzbIn(int32_t index, char **keyword, IStream **data);  \
+    template int32_t CImageBase<T, A, B>::ResetzbIn();                                             \
+    template int32_t CImageBase<T, A, B>::PushtEXtVB(BSTR keyword, BSTR text);                     \
+    template int32_t CImageBase<T, A, B>::GettEXtVB(int32_t index, BSTR *keyword, BSTR *text);     \
+    template int32_t CImageBase<T, A, B>::PushzbInVB(BSTR keyword, IStream *data);                 \
+    template int32_t CImageBase<T, A, B>::GetzbInVB(int32_t index, BSTR *keyword, IStream **data); \
+    template int32_t CImageBase<T, A, B>::ReadtEXtFromPng(IStream *stream);                        \
+    template int32_t CImageBase<T, A, B>::ReadzbInFromPng(IStream *stream);                        \
+    template int32_t CImageBase<T, A, B>::ReadtEXtFromPng(BSTR path);                              \
+    template int32_t CImageBase<T, A, B>::ReadzbInFromPng(BSTR path);                              \
+    template int32_t CImageBase<T, A, B>::CreateFromPng(IStream *stream);                          \
+    template int32_t CImageBase<T, A, B>::SaveToPng(IStream *stream);                              \
+    template int32_t CImageBase<T, A, B>::SaveToPng(BSTR path);                                    \
+    template int32_t CImageBase<T, A, B>::CreateFromBmp(IStream *stream);
+FX_IMAGE_FOR_EACH_TYPE(FX_PNG_MEMBERS)
+#undef FX_PNG_MEMBERS

@@ -940,4 +940,53 @@ int32_t CImageBase<T, A, B>::get_LocalMinima(int32_t radius, IBitmap **bitmap)
                            radius, bitmap);
 }
 
-FX_IMAGE_INSTANTIATE
+// The members defined above, for each pixel type (the class itself is instantiated once, in
+// imagebase.cpp).
+#define FX_PROCESS_MEMBERS(T, A, B)                                                                \
+    template T CImageBase<T, A, B>::ToPixel(double x);                                             \
+    template T CImageBase<T, A, B>::Round(double x) const;                                         \
+    template T CImageBase<T, A, B>::Floor(double x) const;                                         \
+    template T CImageBase<T, A, B>::Ceil(double x) const;                                          \
+    template T CImageBase<T, A, B>::Clip(T x) const;                                               \
+    template T CImageBase<T, A, B>::ClipA(A x) const;                                              \
+    template T CImageBase<T, A, B>::ClipB(B x) const;                                              \
+    template int32_t CImageBase<T, A, B>::get_DisplayDirty(int32_t *dirty);                        \
+    template int32_t CImageBase<T, A, B>::put_DisplayDirty(int32_t dirty);                         \
+    template int32_t CImageBase<T, A, B>::get_BandToDisplay(int32_t *band);                        \
+    template int32_t CImageBase<T, A, B>::put_BandToDisplay(int32_t band);                         \
+    template int32_t CImageBase<T, A, B>::get_ColorTable(int32_t index, uint32_t *colour);         \
+    template int32_t CImageBase<T, A, B>::put_ColorTable(int32_t index, uint32_t colour);          \
+    template int32_t CImageBase<T, A, B>::IsIdentityColorTable() const;                            \
+    template int32_t CImageBase<T, A, B>::EqualizeColorTable();                                    \
+    template int32_t CImageBase<T, A, B>::GetDisplayRange(double *low, double *high);              \
+    template int32_t CImageBase<T, A, B>::PutDisplayRange(double low, double high);                \
+    template int32_t CImageBase<T, A, B>::SnapDisplayRange(double lowFraction, double highFraction, int32_t snap); \
+    template int32_t CImageBase<T, A, B>::GetLuminanceRange(double *low, double *high);            \
+    template int32_t CImageBase<T, A, B>::PutLuminanceRange(double low, double high);              \
+    template int32_t CImageBase<T, A, B>::get_NumberOfBins(int32_t *count);                        \
+    template int32_t CImageBase<T, A, B>::put_NumberOfBins(int32_t count);                         \
+    template int32_t CImageBase<T, A, B>::SnapLuminanceRange(double lowFraction, double highFraction, int32_t roundOut); \
+    template int32_t CImageBase<T, A, B>::RoundOut();                                              \
+    template int32_t CImageBase<T, A, B>::GetHistogram(T low, T high, int32_t numberOfBins, int32_t band, IHistogram **out); \
+    template int32_t CImageBase<T, A, B>::get_Histogram(IHistogram **histogram);                   \
+    template int32_t CImageBase<T, A, B>::get_Table(int32_t index, double *value);                 \
+    template int32_t CImageBase<T, A, B>::put_Table(int32_t index, double value);                  \
+    template int32_t CImageBase<T, A, B>::EqualizeTable(EqualizationType type);                    \
+    template int32_t CImageBase<T, A, B>::LUT();                                                   \
+    template int32_t CImageBase<T, A, B>::Invert();                                                \
+    template int32_t CImageBase<T, A, B>::ScalarEquals(double x);                                  \
+    template int32_t CImageBase<T, A, B>::ScalarPlusEquals(double x);                              \
+    template int32_t CImageBase<T, A, B>::ScalarDivide(double x);                                  \
+    template int32_t CImageBase<T, A, B>::ScalarShiftRight(int32_t n);                             \
+    template int32_t CImageBase<T, A, B>::ScalarDivideEquals(double x);                            \
+    template int32_t CImageBase<T, A, B>::CastFromAny(IImageVPA *source, int32_t band, bool add, const char *unsupported); \
+    template int32_t CImageBase<T, A, B>::CastEquals(IImageVPA *source, int32_t band);             \
+    template int32_t CImageBase<T, A, B>::PlusEquals(IImageVPA *source, int32_t band);             \
+    template int32_t CImageBase<T, A, B>::get_GrayMeasurements(GrayExtractMeasurementType type, SGrayMeasurements *result); \
+    template int32_t CImageBase<T, A, B>::GetPixInfo(double x, double y, BSTR *text);              \
+    template int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, double lower, double upper, int32_t inside, int32_t radius, IBitmap **out); \
+    template int32_t CImageBase<T, A, B>::Threshold(double lower, double upper, int32_t inside, IBitmap **bitmap); \
+    template int32_t CImageBase<T, A, B>::get_LocalMaxima(int32_t radius, IBitmap **bitmap);       \
+    template int32_t CImageBase<T, A, B>::get_LocalMinima(int32_t radius, IBitmap **bitmap);
+FX_IMAGE_FOR_EACH_TYPE(FX_PROCESS_MEMBERS)
+#undef FX_PROCESS_MEMBERS

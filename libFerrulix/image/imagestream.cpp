@@ -282,4 +282,13 @@ int32_t CImageBase<T, A, B>::PersistStreamInitLoad(IStream *stream)
     }
 }
 
-FX_IMAGE_INSTANTIATE
+// The members defined above, for each pixel type (the class itself is instantiated once, in
+// imagebase.cpp).
+#define FX_STREAM_MEMBERS(T, A, B)                                                                 \
+    template uint32_t CImageBase<T, A, B>::PixelChecksum() const;                                  \
+    template int32_t CImageBase<T, A, B>::CompressLittleEndian();                                  \
+    template int32_t CImageBase<T, A, B>::GetSizeMax(_ULARGE_INTEGER *size);                       \
+    template int32_t CImageBase<T, A, B>::PersistStreamInitSave(IStream *stream);                  \
+    template int32_t CImageBase<T, A, B>::PersistStreamInitLoad(IStream *stream);
+FX_IMAGE_FOR_EACH_TYPE(FX_STREAM_MEMBERS)
+#undef FX_STREAM_MEMBERS

@@ -17,6 +17,9 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/imagestream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/image.cpp
 )
+# The one source that instantiates the typed image's class: kept out of unity units, so that no
+# unit instantiates a member of another source before the class (imagebase_p.h).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/imagebase.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_imagemath SOURCES ${ferrulix_tests}/tst_imagemath.cpp LIBS instr::ferrulix NO_BUS)

@@ -8,12 +8,12 @@
 
 namespace {
 
-const uint32_t kMagic = 0x72696564; // "deir"
-const double kVersion = 1.3;
+const uint32_t kDetailedMagic = 0x72696564; // "deir"
+const double kDetailedVersion = 1.3;
 // The shortest zone result record: empty name, version 1.0 fields, a circle of version 1.0.
 const uint32_t kMinZoneResultRecord = 12 + 4 + 4 + 56 + 48;
 
-void PutObject(IStream* stream, IUnknown* object)
+void PutOverlayRecord(IStream* stream, IUnknown* object)
 {
     PersistStreamInitPtr persist(static_cast<const IUnknown*>(object));
     if (!persist) {
@@ -227,8 +227,8 @@ int32_t CDetailedInspectionResult::Save(IStream* stream, int32_t clearDirty)
         for (const ZoneResultPtr& zone : m_zoneResults)
             if (!zone)
                 return E_FAIL;
-        records::Put<uint32_t>(stream, kMagic);
-        records::Put<double>(stream, kVersion);
+        records::Put<uint32_t>(stream, kDetailedMagic);
+        records::Put<double>(stream, kDetailedVersion);
         records::PutString(stream, m_name);
         records::PutBool(stream, m_passes);
         records::Put<int32_t>(stream, int32_t(m_zoneResults.size()));
@@ -244,8 +244,8 @@ int32_t CDetailedInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::Put(stream, CLSID_InspectionResult);
         if (raw->Save(stream, clearDirty) != S_OK)
             throw E_FAIL;
-        PutObject(stream, m_preDraw);
-        PutObject(stream, m_postDraw);
+        PutOverlayRecord(stream, m_preDraw);
+        PutOverlayRecord(stream, m_postDraw);
         if (clearDirty)
             m_dirty = false;
         return S_OK;
@@ -260,7 +260,7 @@ int32_t CDetailedInspectionResult::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!records::GetHeader(stream, kMagic, kVersion, &version))
+        if (!records::GetHeader(stream, kDetailedMagic, kDetailedVersion, &version))
             return E_FAIL;
         records::GetString(stream, m_name, false);
         m_passes = records::GetBool(stream);

@@ -1,4 +1,5 @@
 #include "profiles/endfaceprofile.h"
+#include "profiles/profilehelpers_p.h"
 
 #include "profiles/recordio.h"
 #include "runtime/registry.h"
@@ -11,13 +12,8 @@ FX_REGISTER_CLASS(CLSID_InspectionProfile, CInspectionProfile);
 
 namespace {
 
-const uint32_t kMagic = 0x72706E69; // "inpr"
-const double kVersion = 2.1;
-
-bool InUnitRange(double value)
-{
-    return value >= 0 && value <= 1; // NaN fails both
-}
+const uint32_t kProfileMagic = 0x72706E69; // "inpr"
+const double kProfileVersion = 2.1;
 
 } // namespace
 
@@ -80,8 +76,8 @@ int32_t CInspectionProfile::Save(IStream* stream, int32_t clearDirty)
         PersistStreamInitPtr criteria(m_criteria);
         if (!criteria)
             return E_FAIL;
-        Put<uint32_t>(stream, kMagic);
-        Put<double>(stream, kVersion);
+        Put<uint32_t>(stream, kProfileMagic);
+        Put<double>(stream, kProfileVersion);
         PutString(stream, m_name);
         Put<int32_t>(stream, m_scratchSensitivity);
         Put(stream, m_claddingDirtSensitivity);
@@ -122,13 +118,13 @@ int32_t CInspectionProfile::Load(IStream* stream)
     if (m_initialised)
         return E_FAIL;
     try {
-        if (Get<uint32_t>(stream) != kMagic) {
+        if (Get<uint32_t>(stream) != kProfileMagic) {
             Error("IPersistStreamInit(IInspectionProfile)::Load: the stream does not contain a profile",
                   IID_IInspectionProfile, E_UNEXPECTED);
             return E_UNEXPECTED;
         }
         const double version = Get<double>(stream);
-        if (!(version >= 1.0 && version <= kVersion)) {
+        if (!(version >= 1.0 && version <= kProfileVersion)) {
             Error("IPersistStreamInit(IInspectionProfile)::Load: incorrect version number", IID_IInspectionProfile,
                   E_BADVERSION);
             return E_BADVERSION;

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool Same(const char* a, const char* b)
+bool SameText(const char* a, const char* b)
 {
     return a && std::strcmp(a, b) == 0;
 }
@@ -12,7 +12,7 @@ bool Same(const char* a, const char* b)
 int32_t Finish(double b, double t, double claddingDiameterUM, const char* magnification, double* radius,
                double* spread)
 {
-    if (Same(magnification, "High")) {
+    if (SameText(magnification, "High")) {
         b = 2 * b;
         t = 2 * t;
     }
@@ -38,32 +38,32 @@ int32_t CNominalDimensions::GetNominalDimensions(double claddingDiameterUM, cons
                                                  const char* microscope, const char* magnification,
                                                  const char* sensor, double* radius, double* spread)
 {
-    if (Same(sensor, "UI148x-M"))
+    if (SameText(sensor, "UI148x-M"))
         return FiveMegaPixelGetNominalDimensions(claddingDiameterUM, device, microscope, magnification, sensor,
                                                  radius, spread);
     *radius = 0;
     if (spread)
         *spread = 0;
     double b = 0, t = 0;
-    if (Same(microscope, "PELK")) {
+    if (SameText(microscope, "PELK")) {
         b = 53.5;
         t = 9.814954576223638;
-    } else if (Same(microscope, "Kestro")) {
+    } else if (SameText(microscope, "Kestro")) {
         b = 113.0;
         t = 0.1 * b;
-    } else if (Same(microscope, "Tarsel-A")) {
+    } else if (SameText(microscope, "Tarsel-A")) {
         b = 20.0;
         t = 0.1 * b;
-    } else if (Same(microscope, "Tarsel-B")) {
+    } else if (SameText(microscope, "Tarsel-B")) {
         b = 53.0;
         t = 0.1 * b;
-    } else if (Same(microscope, "Tarsel-C") && Same(sensor, "MT9V022")) {
+    } else if (SameText(microscope, "Tarsel-C") && SameText(sensor, "MT9V022")) {
         b = 193.0 / 2;
         t = (0.1 * 193.0) / 2;
-    } else if (Same(microscope, "Tarsel-C")) {
+    } else if (SameText(microscope, "Tarsel-C")) {
         b = 110.0;
         t = 0.1 * b;
-    } else if (Same(microscope, "Vantor") && Same(sensor, "MT9V022")) {
+    } else if (SameText(microscope, "Vantor") && SameText(sensor, "MT9V022")) {
         b = 160.0 / 2;
         t = (0.1 * 160.0) / 2;
     }
@@ -78,19 +78,19 @@ int32_t CNominalDimensions::FiveMegaPixelGetNominalDimensions(double claddingDia
     if (spread)
         *spread = 0;
     double b = 0, t = 0;
-    if (Same(microscope, "PELK")) {
+    if (SameText(microscope, "PELK")) {
         b = 66.28318584070796;
         t = 0.2 * b;
-    } else if (Same(microscope, "Kestro")) {
+    } else if (SameText(microscope, "Kestro")) {
         b = 140.0;
         t = 0.1 * b;
-    } else if (Same(microscope, "Tarsel-A")) {
+    } else if (SameText(microscope, "Tarsel-A")) {
         b = 24.778761061946902;
         t = 0.1 * b;
-    } else if (Same(microscope, "Tarsel-B")) {
+    } else if (SameText(microscope, "Tarsel-B")) {
         b = 65.66371681415929;
         t = 0.1 * b;
-    } else if (Same(microscope, "Tarsel-C")) {
+    } else if (SameText(microscope, "Tarsel-C")) {
         b = 136.28318584070794;
         t = 0.1 * b;
     }

@@ -7,8 +7,8 @@
 
 namespace {
 
-const uint32_t kMagic = 0x74726170; // "part"
-const double kVersion = 1.2;
+const uint32_t kParticleMagic = 0x74726170; // "part"
+const double kParticleVersion = 1.2;
 
 } // namespace
 
@@ -167,8 +167,8 @@ int32_t CParticle::GetSizeMax(_ULARGE_INTEGER* size)
 int32_t CParticle::Save(IStream* stream, int32_t clearDirty)
 {
     try {
-        records::Put<uint32_t>(stream, kMagic);
-        records::Put<double>(stream, kVersion);
+        records::Put<uint32_t>(stream, kParticleMagic);
+        records::Put<double>(stream, kParticleVersion);
         records::Put(stream, m_zones);
         records::Put(stream, m_minRadiusUM);
         records::Put(stream, m_maxRadiusUM);
@@ -209,7 +209,7 @@ int32_t CParticle::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!records::GetHeader(stream, kMagic, kVersion, &version))
+        if (!records::GetHeader(stream, kParticleMagic, kParticleVersion, &version))
             return E_FAIL;
         m_zones = records::Get<int32_t>(stream);
         m_minRadiusUM = records::Get<double>(stream);

@@ -45,7 +45,7 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
-bool Same(const char* key, const char* name)
+bool SameKey(const char* key, const char* name)
 {
     return std::strcmp(key, name) == 0;
 }
@@ -118,7 +118,7 @@ int PassFailAPI_UpdateProfile(const char* key, ...)
     va_list arguments;
     va_start(arguments, key);
     int result = 0;
-    if (Same(key, "UMPerPixel")) {
+    if (SameKey(key, "UMPerPixel")) {
         calibration = va_arg(arguments, double);
         result = 1;
     } else {
@@ -131,7 +131,7 @@ int PassFailAPI_UpdateProfile(const char* key, ...)
                        {"Magnification", &IInspectionProfile::put_Magnification},
                        {"Sensor", &IInspectionProfile::put_Sensor}};
         for (const auto& s : setters) {
-            if (!Same(key, s.name))
+            if (!SameKey(key, s.name))
                 continue;
             const char* text = va_arg(arguments, const char*);
             if (::CurrentProfile()) {
@@ -154,7 +154,7 @@ int PassFailAPI_GetProfileValue(const char* key, char* out, int outLen)
         int result = 0;
         int32_t n = 0;
         double v = 0;
-        if (Same(key, "FiberKind")) {
+        if (SameKey(key, "FiberKind")) {
             static const char* const names[] = {"Simplex", "Ribbon", "Jewel", "BallLens", "Custom", "E2000", "FlatLens", "SFP"};
             if (profile->get_FiberKind(&n) == S_OK && n >= 0 && n <= 7)
                 result = Write(out, outLen, names[n]);
@@ -169,17 +169,17 @@ int PassFailAPI_GetProfileValue(const char* key, char* out, int outLen)
                      {"CladdingChipSensitivity", &IInspectionProfile::get_CladdingChipSensitivity},
                      {"FerruleDirtSensitivity", &IInspectionProfile::get_FerruleDirtSensitivity}};
         for (const auto& r : reals)
-            if (Same(key, r.name) && (static_cast<IInspectionProfile*>(profile)->*r.getter)(&v) == S_OK && v != 0)
+            if (SameKey(key, r.name) && (static_cast<IInspectionProfile*>(profile)->*r.getter)(&v) == S_OK && v != 0)
                 result = Write(out, outLen, Format("%f", v));
-        if (Same(key, "ScratchSensitivity") && profile->get_ScratchSensitivity(&n) == S_OK && n >= 0 && n <= 9)
+        if (SameKey(key, "ScratchSensitivity") && profile->get_ScratchSensitivity(&n) == S_OK && n >= 0 && n <= 9)
             result = Write(out, outLen, Format("%d", n));
-        if (Same(key, "FindScratches") && profile->get_FindScratches(&n) == S_OK)
+        if (SameKey(key, "FindScratches") && profile->get_FindScratches(&n) == S_OK)
             result = Write(out, outLen, Format("%d", n));
-        if (Same(key, "FindDarkScratches") && profile->get_FindDarkScratches(&n) == S_OK)
+        if (SameKey(key, "FindDarkScratches") && profile->get_FindDarkScratches(&n) == S_OK)
             result = Write(out, outLen, Format("%d", n));
-        if (Same(key, "MaximumScratches") && profile->get_MaximumScratches(&n) == S_OK)
+        if (SameKey(key, "MaximumScratches") && profile->get_MaximumScratches(&n) == S_OK)
             result = Write(out, outLen, Format("%ld", long(n)));
-        const bool saturation = Same(key, "MaxCoreSaturation"), epoxy = Same(key, "MaxEpoxyRingGap");
+        const bool saturation = SameKey(key, "MaxCoreSaturation"), epoxy = SameKey(key, "MaxEpoxyRingGap");
         if (saturation || epoxy) {
             InterfacePtr<IInspectionCriteria, &IID_IInspectionCriteria> criteria = Criteria();
             if (criteria) {
@@ -207,7 +207,7 @@ int PassFailAPI_GetProfileZoneValue(intptr_t zone, const char* key, char* out, i
             return 0;
         int result = 0;
         int32_t n = 0;
-        if (Same(key, "NumberOfInspectionZones") && criteria->get_NumberOfInspectionZones(&n) == S_OK)
+        if (SameKey(key, "NumberOfInspectionZones") && criteria->get_NumberOfInspectionZones(&n) == S_OK)
             result = Write(out, outLen, Format("%ld", long(n)));
         if (zone < 0 || zone >= intptr_t(INT_MAX))
             return result;
@@ -219,7 +219,7 @@ int PassFailAPI_GetProfileZoneValue(intptr_t zone, const char* key, char* out, i
             return result;
         IInspectionZone* p = z;
 
-        if (Same(key, "ZoneName")) {
+        if (SameKey(key, "ZoneName")) {
             BSTR name = nullptr;
             if (p->get_Name(&name) == S_OK && name && !name->empty())
                 result = Write(out, outLen, *name);
@@ -257,7 +257,7 @@ int PassFailAPI_GetProfileZoneValue(intptr_t zone, const char* key, char* out, i
             {"ZoneMinScratchWidth", &IInspectionZone::get_MinimumScratchWidthUM, Min},
         };
         for (const auto& r : reals) {
-            if (!Same(key, r.name))
+            if (!SameKey(key, r.name))
                 continue;
             double v = 0;
             const int32_t status = (p->*r.getter)(&v);
@@ -281,7 +281,7 @@ int PassFailAPI_GetProfileZoneValue(intptr_t zone, const char* key, char* out, i
                       {"ZoneMaxNumDefect", &IInspectionZone::get_MaximumNumberOfDefectParticles},
                       {"ZoneMaxNumScratch", &IInspectionZone::get_MaximumNumberOfScratches}};
         for (const auto& c : counts) {
-            if (!Same(key, c.name))
+            if (!SameKey(key, c.name))
                 continue;
             int32_t v = 0;
             const int32_t status = (p->*c.getter)(&v);

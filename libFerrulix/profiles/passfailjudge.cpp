@@ -1,6 +1,7 @@
 // The steps of a pass/fail run after the engine: judging, highlighting, mask and texts.
 #include "binary/bitmap.h"
 #include "profiles/detailedresult.h"
+#include "profiles/profilehelpers_p.h"
 #include "profiles/endfaceprofile.h"
 #include "profiles/passfailstate.h"
 #include "profiles/rawresult.h"
@@ -18,13 +19,6 @@ char* CopyText(const std::string& text)
     std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     return copy;
-}
-
-std::string TextOf(BSTR s)
-{
-    std::string t = s ? *s : std::string();
-    SysFreeString(s);
-    return t;
 }
 
 // ORs the flag into every mask byte whose pixel is set in the bitmap.

@@ -1,6 +1,7 @@
 // PassFailAPI_Exec: one pass/fail inspection of one grey frame under the current profile and
 // calibration factor, handing back the detailed and raw XML texts and the pass/fail mask.
 #include "profiles/passfailapi.h"
+#include "profiles/profilehelpers_p.h"
 
 #include "binary/bitmap.h"
 #include "profiles/detailedresult.h"
@@ -22,13 +23,6 @@ namespace {
 const int64_t kMaxFrameBytes = int64_t(1) << 28;
 
 typedef InterfacePtr<IInspectFiber2, &IID_IInspectFiber2> EnginePtr;
-
-std::string TextOf(BSTR s)
-{
-    std::string t = s ? *s : std::string();
-    SysFreeString(s);
-    return t;
-}
 
 // One text setting: the default, replaced by the profile's value when it has one; logged as the
 // engine reads it back.

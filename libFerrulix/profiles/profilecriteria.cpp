@@ -17,8 +17,8 @@ FX_REGISTER_CLASS(CLSID_InspectionCriteria, CInspectionCriteria);
 
 namespace {
 
-const uint32_t kMagic = 0x69726369; // "icri"
-const double kVersion = 1.3;
+const uint32_t kCriteriaMagic = 0x69726369; // "icri"
+const double kCriteriaVersion = 1.3;
 // The shortest zone record a stream can hold (version 1.0 without name and circle).
 const uint32_t kMinZoneRecord = 180;
 
@@ -86,8 +86,8 @@ int32_t CInspectionCriteria::Save(IStream* stream, int32_t clearDirty)
             if (!zones.back())
                 return E_FAIL;
         }
-        Put<uint32_t>(stream, kMagic);
-        Put<double>(stream, kVersion);
+        Put<uint32_t>(stream, kCriteriaMagic);
+        Put<double>(stream, kCriteriaVersion);
         PutString(stream, m_name);
         Put<int32_t>(stream, m_numberOfZones);
         Put<int32_t>(stream, int32_t(m_zones.size()));
@@ -113,7 +113,7 @@ int32_t CInspectionCriteria::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!GetHeader(stream, kMagic, kVersion, &version))
+        if (!GetHeader(stream, kCriteriaMagic, kCriteriaVersion, &version))
             return E_FAIL;
         GetString(stream, m_name, !AtLeast(version, 1.2));
         const int32_t count = Get<int32_t>(stream);

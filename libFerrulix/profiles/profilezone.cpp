@@ -13,8 +13,8 @@ using namespace records;
 
 namespace {
 
-const uint32_t kMagic = 0x6E7A6E69; // "inzn"
-const double kVersion = 1.7;
+const uint32_t kZoneMagic = 0x6E7A6E69; // "inzn"
+const double kZoneVersion = 1.7;
 const double kNoLimit = DBL_MAX;
 const int32_t kNoCount = INT_MAX;
 
@@ -77,8 +77,8 @@ int32_t CInspectionZone::GetSizeMax(_ULARGE_INTEGER* size)
 int32_t CInspectionZone::Save(IStream* stream, int32_t clearDirty)
 {
     try {
-        Put<uint32_t>(stream, kMagic);
-        Put<double>(stream, kVersion);
+        Put<uint32_t>(stream, kZoneMagic);
+        Put<double>(stream, kZoneVersion);
         PutString(stream, m_name);
         Put<int32_t>(stream, m_center);
         Put(stream, m_innerDiameterUM);
@@ -124,7 +124,7 @@ int32_t CInspectionZone::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!GetHeader(stream, kMagic, kVersion, &version))
+        if (!GetHeader(stream, kZoneMagic, kZoneVersion, &version))
             return E_FAIL;
         GetString(stream, m_name, !AtLeast(version, 1.3));
         m_center = Get<int32_t>(stream);
@@ -211,12 +211,6 @@ struct CInspectionZone::Tally {
 namespace {
 
 typedef InterfacePtr<IInspectionResultAux, &IID_IInspectionResultAux> ResultAuxPtr;
-
-void Check(int32_t status)
-{
-    if (FAILED(status))
-        throw status;
-}
 
 } // namespace
 

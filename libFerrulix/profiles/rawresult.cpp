@@ -1,4 +1,5 @@
 #include "profiles/rawresult.h"
+#include "profiles/profilehelpers_p.h"
 
 #include "runtime/cstring.h"
 #include "geometry/polygon.h"
@@ -14,21 +15,15 @@
 
 namespace {
 
-const uint32_t kMagic = 0x65726E69; // "inre"
-const double kVersion = 2.2;
+const uint32_t kResultMagic = 0x65726E69; // "inre"
+const double kResultVersion = 2.2;
 // Shortest particle and scratch records a stream can hold (oldest versions, empty texts).
-const uint32_t kMinParticleRecord = 111;
+const uint32_t kMinResultParticleRecord = 111;
 const uint32_t kMinScratchRecord = 128;
-const uint32_t kMinObjectRecord = 16 + 12;
 
 typedef CInspectionResult::UnknownPtr UnknownPtr;
 
-bool InUnitRange(double value)
-{
-    return value >= 0 && value <= 1;
-}
-
-const std::initializer_list<const _GUID*> kOverlayClasses = {
+const std::initializer_list<const _GUID*> kResultOverlayClasses = {
     &CLSID_FiberCircleGraphicOverlay, &CLSID_FiberLineGraphicOverlay, &CLSID_ScratchGraphicOverlay,
     &CLSID_FiberPolygon};
 
@@ -37,13 +32,6 @@ CBITMAP* BitmapOf(IUnknown* object)
     InterfacePtr<IBitmap, &IID_IBitmap> bitmap(static_cast<const IUnknown*>(object));
     // Every bitmap of the library is a CBITMAP.
     return bitmap ? static_cast<CBITMAP*>(static_cast<IBitmapProcess*>(static_cast<IBitmap*>(bitmap))) : nullptr;
-}
-
-std::string Fixed(double value, int decimals)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
 }
 
 } // namespace
@@ -430,8 +418,8 @@ int32_t CInspectionResult::Save(IStream* stream, int32_t clearDirty)
         for (int slot : {4, 5, 8, 9, 10})
             if (!m_passFail[slot])
                 return E_FAIL;
-        records::Put<uint32_t>(stream, kMagic);
-        records::Put<double>(stream, kVersion);
+        records::Put<uint32_t>(stream, kResultMagic);
+        records::Put<double>(stream, kResultVersion);
         records::Put<int32_t>(stream, int32_t(m_particles.size()));
         for (const auto& p : m_particles)
             records::PutOwn(stream, static_cast<IParticleAux*>(static_cast<CParticle*>(p)), clearDirty);
@@ -495,11 +483,11 @@ int32_t CInspectionResult::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!records::GetHeader(stream, kMagic, kVersion, &version))
+        if (!records::GetHeader(stream, kResultMagic, kResultVersion, &version))
             return E_FAIL;
         auto atLeast = [version](double v) { return records::AtLeast(version, v); };
         // Particles and scratches are made directly: the stream names no class for them.
-        const int32_t particles = records::GetCount(stream, kMinParticleRecord);
+        const int32_t particles = records::GetCount(stream, kMinResultParticleRecord);
         m_particles.clear();
         for (int32_t i = 0; i < particles; ++i) {
             CComObject<CParticle>* p = CParticle::New();
@@ -527,7 +515,7 @@ int32_t CInspectionResult::Load(IStream* stream)
         m_holeDiameterUM = records::Get<double>(stream);
         if (atLeast(2.1))
             m_coreSaturationPercent = records::Get<double>(stream);
-        if (!resultoverlays::Load(stream, kMinObjectRecord, kOverlayClasses, m_overlays))
+        if (!resultoverlays::Load(stream, resultoverlays::kMinObjectRecord, kResultOverlayClasses, m_overlays))
             return E_FAIL;
         m_umPerPixel = records::Get<double>(stream);
         m_coreDiameterUM = records::Get<double>(stream);
@@ -563,7 +551,7 @@ int32_t CInspectionResult::Load(IStream* stream)
             m_passesDirt = records::GetBool(stream);
         records::GetString(stream, m_storedSummary, oldStrings);
         records::GetString(stream, m_failures, oldStrings);
-        if (!resultoverlays::Load(stream, kMinObjectRecord, kOverlayClasses, m_overlaysAux))
+        if (!resultoverlays::Load(stream, resultoverlays::kMinObjectRecord, kResultOverlayClasses, m_overlaysAux))
             return E_FAIL;
         if (atLeast(2.1))
             m_passFail[6] = records::GetObjectOf(stream, {&CLSID_FiberPolygon});
@@ -854,12 +842,12 @@ int32_t CInspectionResult::BuildOverlays(bool reportScratchQuality, bool reportS
             if (kind == ParticleChip) {
                 chipLow = std::min(chipLow, label);
                 chipHigh = std::max(chipHigh, label);
-                text = std::string(maxR < 60.0 ? "Pit/Chip" : "Chip/Crack") + "\nDiameter: " + Fixed(diameter, 1) +
-                       "\xB5\nRadial Extent: " + Fixed(maxR - minR, 1) + "\xB5\nArea: " + Fixed(area, 1) + "\xB5\xB2";
+                text = std::string(maxR < 60.0 ? "Pit/Chip" : "Chip/Crack") + "\nDiameter: " + xmltext::Fixed(diameter, 1) +
+                       "\xB5\nRadial Extent: " + xmltext::Fixed(maxR - minR, 1) + "\xB5\nArea: " + xmltext::Fixed(area, 1) + "\xB5\xB2";
             } else {
                 dirtLow = std::min(dirtLow, label);
                 dirtHigh = std::max(dirtHigh, label);
-                text = "Contamination\nDiameter: " + Fixed(diameter, 1) + "\xB5\nArea: " + Fixed(area, 1) + "\xB5\xB2";
+                text = "Contamination\nDiameter: " + xmltext::Fixed(diameter, 1) + "\xB5\nArea: " + xmltext::Fixed(area, 1) + "\xB5\xB2";
             }
             _bstr_t description(text.c_str());
             p->put_Description(description);
@@ -887,9 +875,9 @@ int32_t CInspectionResult::BuildOverlays(bool reportScratchQuality, bool reportS
             ILineGraphicOverlay* line = s->Overlay();
             line->Create(x1um / upp + gx, gy - y1um / upp, x2um / upp + gx, gy - y2um / upp);
             line->put_Color(0x00FF00);
-            std::string text = std::string(dark ? "Dark Scratch" : "Scratch") + "\nLength: " + Fixed(length, 2) + " um\n";
+            std::string text = std::string(dark ? "Dark Scratch" : "Scratch") + "\nLength: " + xmltext::Fixed(length, 2) + " um\n";
             if (reportScratchWidth) {
-                text += "Width: " + Fixed(width, 2) + " um\n";
+                text += "Width: " + xmltext::Fixed(width, 2) + " um\n";
                 InterfacePtr<IScratchGraphicOverlay, &IID_IScratchGraphicOverlay> overlay(
                     static_cast<const IUnknown*>(line));
                 if (overlay) {
@@ -897,11 +885,11 @@ int32_t CInspectionResult::BuildOverlays(bool reportScratchQuality, bool reportS
                     overlay->put_OverWidth(1);
                 }
             } else {
-                text += width < 2.0 ? std::string("Width: < 2 um\n") : "Width: " + Fixed(width, 2) + " um\n";
+                text += width < 2.0 ? std::string("Width: < 2 um\n") : "Width: " + xmltext::Fixed(width, 2) + " um\n";
             }
             text += core ? "Intersects core: yes" : "Intersects core: no";
             if (reportScratchQuality)
-                text += "\nQuality: " + Fixed(quality, 4);
+                text += "\nQuality: " + xmltext::Fixed(quality, 4);
             BSTR comment = nullptr;
             if (s->get_Comment(&comment) == S_OK && comment)
                 text += "\n" + *comment;

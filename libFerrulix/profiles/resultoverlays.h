@@ -17,6 +17,9 @@ namespace resultoverlays {
 typedef InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> OverlayPtr;
 typedef std::vector<OverlayPtr> OverlayList;
 
+// The shortest object record a stored list can hold: the bound of its count.
+const uint32_t kMinObjectRecord = 16 + 12;
+
 inline int32_t Count(const OverlayList& list, int32_t* count)
 {
     *count = int32_t(list.size());

@@ -11,8 +11,8 @@
 
 namespace {
 
-const uint32_t kMagic = 0x61726373; // "scra"
-const double kVersion = 1.4;
+const uint32_t kScratchRecordMagic = 0x61726373; // "scra"
+const double kScratchRecordVersion = 1.4;
 
 // S_FALSE (and null) for an empty text, else a copy and S_OK. What *text held is freed first.
 int32_t CopyOutOrNothing(const _bstr_t& value, BSTR* text)
@@ -415,8 +415,8 @@ int32_t CScratch::Save(IStream* stream, int32_t clearDirty)
         PersistStreamInitPtr overlay(m_overlay);
         if (!overlay)
             return E_FAIL;
-        records::Put<uint32_t>(stream, kMagic);
-        records::Put<double>(stream, kVersion);
+        records::Put<uint32_t>(stream, kScratchRecordMagic);
+        records::Put<double>(stream, kScratchRecordVersion);
         records::Put(stream, m_zones);
         for (double v : {m_minRadiusUM, m_maxRadiusUM, m_minRadiusHoleUM, m_maxRadiusHoleUM, m_x1UM, m_y1UM, m_x2UM,
                          m_y2UM, m_widthUM, m_lengthUM})
@@ -456,7 +456,7 @@ int32_t CScratch::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!records::GetHeader(stream, kMagic, kVersion, &version))
+        if (!records::GetHeader(stream, kScratchRecordMagic, kScratchRecordVersion, &version))
             return E_FAIL;
         m_zones = records::Get<int32_t>(stream);
         for (double* v : {&m_minRadiusUM, &m_maxRadiusUM, &m_minRadiusHoleUM, &m_maxRadiusHoleUM, &m_x1UM, &m_y1UM,

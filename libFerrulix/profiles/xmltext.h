@@ -6,6 +6,7 @@
 
 #include "ferrulix_export.h"
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -22,6 +23,14 @@ FERRULIX_EXPORT std::string CsvField(const std::string& text);
 
 // "true" or "false".
 inline const char* Bool(bool value) { return value ? "true" : "false"; }
+
+// A number with a fixed count of decimals ("%.*f").
+inline std::string Fixed(double value, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
 
 // One child line: indent, start tag, value, end tag, line feed.
 template <class T>

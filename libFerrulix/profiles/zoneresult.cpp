@@ -7,8 +7,8 @@
 
 namespace {
 
-const uint32_t kMagic = 0x65727a69; // "izre"
-const double kVersion = 1.4;
+const uint32_t kZoneResultMagic = 0x65727a69; // "izre"
+const double kZoneResultVersion = 1.4;
 
 } // namespace
 
@@ -176,8 +176,8 @@ int32_t CInspectionZoneResult::Save(IStream* stream, int32_t clearDirty)
         PersistStreamInitPtr circle(m_circle);
         if (!circle)
             return E_FAIL;
-        records::Put<uint32_t>(stream, kMagic);
-        records::Put<double>(stream, kVersion);
+        records::Put<uint32_t>(stream, kZoneResultMagic);
+        records::Put<double>(stream, kZoneResultVersion);
         records::PutString(stream, m_name);
         for (bool flag : {m_passes, m_passesDirt, m_passesChips, m_passesScratches, m_passesDefects})
             records::PutBool(stream, flag);
@@ -211,7 +211,7 @@ int32_t CInspectionZoneResult::Load(IStream* stream)
         return E_FAIL;
     try {
         double version = 0;
-        if (!records::GetHeader(stream, kMagic, kVersion, &version))
+        if (!records::GetHeader(stream, kZoneResultMagic, kZoneResultVersion, &version))
             return E_FAIL;
         records::GetString(stream, m_name, false);
         m_passes = records::GetBool(stream);

@@ -39,3 +39,11 @@ constexpr int32_t E_STREAM_INVALIDFUNCTION = FX_STATUS(0x80030001);
 
 inline bool SUCCEEDED(int32_t status) { return status >= 0; }
 inline bool FAILED(int32_t status) { return status < 0; }
+
+// Throws a failed status on as the int32_t the steps catch; gives back any other status.
+inline int32_t Check(int32_t status)
+{
+    if (FAILED(status))
+        throw int32_t(status);
+    return status;
+}
