@@ -9,6 +9,9 @@ set(INSTR_QT_TEST_ENV "QT_QPA_PLATFORM=offscreen" "QT_FORCE_STDERR_LOGGING=1")
 # builds every test as an executable of its own.
 option(INSTR_TEST_BUNDLES "Build the tests of a folder that share their libraries into one executable" ON)
 set(INSTR_TEST_BUNDLE_BATCH 8 CACHE STRING "Test files per compile unit of a test bundle")
+# moc of the bundles' test files without the include folders (cmake/moc-lean.sh.in).
+option(INSTR_TEST_MOC_LEAN "Run moc on a test file without the headers it includes" ON)
+set(INSTR_LEAN_MOC_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/moc-lean.sh.in)
 
 # instr_add_test(<name> SOURCES <files...> [LIBS <targets...>] [LABELS <labels...>]
 #                [TIMEOUT <seconds>] [NO_BUS] [ALONE] [OWN_UNIT]
@@ -279,6 +282,13 @@ function(_instr_make_test_bundle bundle tests libs)
   add_executable(${bundle} ${units} ${mains} ${helpers})
   set_target_properties(${bundle} PROPERTIES AUTOMOC ON AUTORCC ON INSTR_TEST_BUNDLE ON
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(INSTR_TEST_MOC_LEAN)
+    get_target_property(INSTR_REAL_MOC Qt5::moc IMPORTED_LOCATION)
+    configure_file(${INSTR_LEAN_MOC_TEMPLATE} ${CMAKE_BINARY_DIR}/moc-lean.sh @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+    set_target_properties(${bundle} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/moc-lean.sh)
+  endif()
   # AUTOMOC reruns only for files it has seen: when the bundle's files change, its time stamp
   # goes, so a test added to the bundle gets its .moc in an existing build folder too.
   string(MD5 files "${mains};${helpers}")

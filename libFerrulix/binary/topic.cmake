@@ -18,9 +18,7 @@ target_sources(Ferrulix PRIVATE
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_bitmap SOURCES ${ferrulix_tests}/tst_bitmap.cpp LIBS instr::ferrulix NO_BUS)
 instr_test_definitions(tst_bitmap ZLIB_SCRIPT="${ferrulix_tests}/data/binary/zlib_check.py")
-# binary/random.h and image/imagebase.h (through geometry/uniformrandom.h) each declare a class
-# CUniformRandomNumberGenerator of their own, so this test cannot share a unit with the others.
-instr_add_test(tst_random SOURCES ${ferrulix_tests}/tst_random.cpp LIBS instr::ferrulix NO_BUS ALONE)
+instr_add_test(tst_random SOURCES ${ferrulix_tests}/tst_random.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_blobs SOURCES ${ferrulix_tests}/tst_blobs.cpp LIBS instr::ferrulix NO_BUS)
 instr_test_definitions(tst_blobs LABEL_SCRIPT="${ferrulix_tests}/data/binary/label_reference.py")
 instr_add_test(tst_binarymorphology SOURCES ${ferrulix_tests}/tst_binarymorphology.cpp LIBS instr::ferrulix NO_BUS)
