@@ -2,18 +2,13 @@
 // copy in, each answering 0x80004005 when the copy cannot be made.
 #pragma once
 
+#include "profiles/recordio.h"
 #include "runtime/bstr.h"
 #include "runtime/status.h"
 
 inline int32_t GetText(const _bstr_t &field, BSTR *value)
 {
-    try {
-        SysFreeString(*value);
-        *value = field.copy();
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return records::TextOut(field, value);
 }
 
 inline int32_t PutText(_bstr_t *field, BSTR value)
