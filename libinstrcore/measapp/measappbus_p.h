@@ -66,16 +66,21 @@ inline QVariant plainValue(const QVariant &value)
     return value;
 }
 
-// A blocking call through a proxy; the first reply argument, or an invalid variant when the
-// call failed (the service is absent, for instance).
+// The first argument of a reply, or an invalid variant when the call failed (the service is
+// absent, for instance).
+inline QVariant firstArgument(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QVariant();
+    return plainValue(reply.arguments().first());
+}
+
+// A blocking call through a proxy; its first reply argument (see firstArgument()).
 inline QVariant call(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args = {})
 {
     if (!proxy)
         return QVariant();
-    const QDBusMessage reply = proxy->callWithArgumentList(QDBus::Block, method, args);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    return plainValue(reply.arguments().first());
+    return firstArgument(proxy->callWithArgumentList(QDBus::Block, method, args));
 }
 
 // A call through a proxy that is sent at once and waited for only when its answer is taken
@@ -91,10 +96,7 @@ inline QDBusPendingCall start(QDBusAbstractInterface *proxy, const QString &meth
 inline QVariant answer(QDBusPendingCall &pending)
 {
     pending.waitForFinished();
-    const QDBusMessage reply = pending.reply();
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    return plainValue(reply.arguments().first());
+    return firstArgument(pending.reply());
 }
 
 // A call whose answer nobody reads: sent without waiting for it. Calls and signals of this
