@@ -313,10 +313,9 @@ void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEna
     m_locIdnInfo = new SetupString(QStringLiteral("/LOC_IDN_INFO"), idn, false, false);
 
     createProjectComponents();
-    // Made after the project proxies: by then Qt knows the owner of the system service (see
-    // createProjectComponents()).
-    m_devTypeIf = new SetupEnumInterface(MeasAppBus::systemService(), QStringLiteral("/DEV_TYPE"),
-                                         QDBusConnection::sessionBus(), this);
+    // Made on first use, after the project proxies: by then Qt knows the owner of the system
+    // service (see createProjectComponents()).
+    m_devTypeIf.setMaker(this, QStringLiteral("/DEV_TYPE"), &MeasAppBus::makeSystemProxy<SetupEnumInterface>);
     createStorageComponents(suffix, resultSizeKb, storageEnabled);
     createSetupComponents();
     createResultComponents();
@@ -327,6 +326,8 @@ void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEna
 // already follows that service for a signal subscription. The list's proxy subscribes to its
 // changes as it is made, so it comes first: the proxies after it take the owner Qt holds instead
 // of a round trip each.
+// The proxies read or followed at start (project, label, list, test configurations) are made
+// here; those that only some commands use are made the first time they are used.
 void MeasApp::createProjectComponents()
 {
     const QString system = MeasAppBus::systemService();
@@ -338,10 +339,10 @@ void MeasApp::createProjectComponents()
     connect(m_labelProjIf, SIGNAL(setupChanged(QString)), this, SLOT(updateLinkCountMap()));
     m_testCfgListProjIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_CFG_LIST_PROJ"), bus, this);
     connect(m_testCfgListProjIf, SIGNAL(setupChanged()), this, SLOT(fetchTestConfig()));
-    m_testIdIf = new SetupStringInterface(system, QStringLiteral("/TEST_ID"), bus, this);
-    m_cableSetListsIf = new SetupMapMapItemInterface(system, QStringLiteral("/CBL_SET_LISTS"), bus, this);
-    m_labelListsIf = new SetupMapMapItemInterface(system, QStringLiteral("/LBL_LISTS"), bus, this);
-    m_testProfileListIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_PRF_LIST"), bus, this);
+    m_testIdIf.setMaker(this, QStringLiteral("/TEST_ID"), &MeasAppBus::makeSystemProxy<SetupStringInterface>);
+    m_cableSetListsIf.setMaker(this, QStringLiteral("/CBL_SET_LISTS"), &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
+    m_labelListsIf.setMaker(this, QStringLiteral("/LBL_LISTS"), &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
+    m_testProfileListIf.setMaker(this, QStringLiteral("/TEST_PRF_LIST"), &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
 }
 
 void MeasApp::createDBusIfcConnections()

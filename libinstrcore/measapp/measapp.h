@@ -29,6 +29,53 @@ class SetupString;
 class SetupStringInterface;
 class StorageElemsMap;
 
+// A proxy to an object of the system process that is made the first time it is used. Making a
+// proxy costs the starting program a wait on Qt's bus thread (and a map proxy a signal
+// subscription as well), and several of them serve only commands a program may never receive.
+// It reads as the pointer it stands for: `->`, conversion to the pointer (so any use, a test in
+// an `if` as well, makes the proxy), assignment of a pointer. Until its maker is set it is a
+// null pointer. The proxy is made with its owner as Qt parent, on the owner's (main) thread.
+template <class T>
+class MeasAppLazyProxy
+{
+public:
+    using Maker = T *(*)(const QString &path, QObject *owner);
+
+    MeasAppLazyProxy() = default;
+    MeasAppLazyProxy(const MeasAppLazyProxy &) = delete;
+    MeasAppLazyProxy &operator=(const MeasAppLazyProxy &) = delete;
+
+    // A proxy made by other code, used as it is.
+    MeasAppLazyProxy &operator=(T *proxy)
+    {
+        m_proxy = proxy;
+        return *this;
+    }
+    // Sets how the proxy of the object `path` is made; a proxy already made stays in use.
+    void setMaker(QObject *owner, const QString &path, Maker maker)
+    {
+        m_owner = owner;
+        m_path = path;
+        m_maker = maker;
+    }
+    T *get() const
+    {
+        if (!m_proxy && m_maker)
+            m_proxy = m_maker(m_path, m_owner);
+        return m_proxy;
+    }
+    T *operator->() const { return get(); }
+    operator T *() const { return get(); }
+    // Whether the proxy has been made (without making it).
+    bool isMade() const { return m_proxy != nullptr; }
+
+private:
+    mutable T *m_proxy = nullptr;
+    QObject *m_owner = nullptr;
+    QString m_path;
+    Maker m_maker = nullptr;
+};
+
 // Skeleton of every measurement process: the session-bus service "com.norv.wyx.app.<id>", the
 // process object /MEAS_APPL_OBJ with its lifecycle slots, the 200 ms measurement tick, the
 // setup store file, the remote-command parser and dispatch, the standard components of every
@@ -252,14 +299,14 @@ protected:
     SetupStringInterface *m_projNameIf = nullptr;
     SetupMapMapItemInterface *m_projListIf = nullptr;
     SetupStringInterface *m_labelProjIf = nullptr;
-    SetupMapMapItemInterface *m_cableSetListsIf = nullptr;
-    SetupMapMapItemInterface *m_labelListsIf = nullptr;
-    SetupMapMapItemInterface *m_testProfileListIf = nullptr;
-    SetupStringInterface *m_testIdIf = nullptr;
+    MeasAppLazyProxy<SetupMapMapItemInterface> m_cableSetListsIf;
+    MeasAppLazyProxy<SetupMapMapItemInterface> m_labelListsIf;
+    MeasAppLazyProxy<SetupMapMapItemInterface> m_testProfileListIf;
+    MeasAppLazyProxy<SetupStringInterface> m_testIdIf;
     SetupMapMapItemInterface *m_testCfgListProjIf = nullptr;
-    SetupEnumInterface *m_devTypeIf = nullptr;
-    SetupMapMapItemInterface *m_testResultInfoIf = nullptr;
-    SetupMapMapItemInterface *m_testResultInfoSyncIf = nullptr;
+    MeasAppLazyProxy<SetupEnumInterface> m_devTypeIf;
+    MeasAppLazyProxy<SetupMapMapItemInterface> m_testResultInfoIf;
+    MeasAppLazyProxy<SetupMapMapItemInterface> m_testResultInfoSyncIf;
     QString m_storeFileName;
     QString m_storeDir;
     bool m_immediateStore = false;
@@ -268,7 +315,7 @@ protected:
     SetupBoolMeasStat *m_storFull = nullptr;
     StorageElemsMap *m_storNames = nullptr;
     SetupMapItemInterface *m_storLinkCountIf = nullptr;
-    SetupMapItemInterface *m_storLinkCountSyncIf = nullptr;
+    MeasAppLazyProxy<SetupMapItemInterface> m_storLinkCountSyncIf;
     SetupMapMapItem *m_settUi = nullptr;
     SetupMapMapItem *m_settUiTmp = nullptr;
     SetupBoolMeasStat *m_measAppShared = nullptr;

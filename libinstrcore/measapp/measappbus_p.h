@@ -49,6 +49,14 @@ inline QString systemService()
     return QStringLiteral("com.norv.wyx.app.system");
 }
 
+// Makes the proxy of the system process's object `path`, a Qt child of `owner` (the maker of a
+// proxy that is made on first use).
+template <class Proxy>
+Proxy *makeSystemProxy(const QString &path, QObject *owner)
+{
+    return new Proxy(systemService(), path, QDBusConnection::sessionBus(), owner);
+}
+
 // A plain Qt value of a reply argument (variants unwrapped, a{sv} as a QVariantMap).
 inline QVariant plainValue(const QVariant &value)
 {

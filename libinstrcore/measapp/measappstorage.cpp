@@ -89,10 +89,13 @@ void MeasApp::createStorageComponents(QString suffix, int resultSizeKb, bool sto
     const QString system = MeasAppBus::systemService();
     const QDBusConnection bus = QDBusConnection::sessionBus();
     m_storLinkCountIf = new SetupMapItemInterface(system, QStringLiteral("/STOR_LNK_CNT"), bus, this);
-    m_storLinkCountSyncIf = new SetupMapItemInterface(system, QStringLiteral("/STOR_LNK_CNT_SYNC"), bus, this);
-    m_testResultInfoIf = new SetupMapMapItemInterface(system, QStringLiteral("/STOR_TEST_RSLT_INFO"), bus, this);
-    m_testResultInfoSyncIf =
-        new SetupMapMapItemInterface(system, QStringLiteral("/STOR_TEST_RSLT_INFO_SYNC"), bus, this);
+    // Used by no command of the framework itself: made the first time a program uses them.
+    m_storLinkCountSyncIf.setMaker(this, QStringLiteral("/STOR_LNK_CNT_SYNC"),
+                                   &MeasAppBus::makeSystemProxy<SetupMapItemInterface>);
+    m_testResultInfoIf.setMaker(this, QStringLiteral("/STOR_TEST_RSLT_INFO"),
+                                &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
+    m_testResultInfoSyncIf.setMaker(this, QStringLiteral("/STOR_TEST_RSLT_INFO_SYNC"),
+                                    &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
 }
 
 void MeasApp::createStorageHideComponents()

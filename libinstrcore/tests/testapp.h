@@ -131,6 +131,11 @@ public:
     using MeasApp::m_status;
     using MeasApp::m_storNames;
     using MeasApp::currentProjectName;
+    using MeasApp::m_cableSetListsIf;
+    using MeasApp::m_labelListsIf;
+    using MeasApp::m_testProfileListIf;
+    using MeasApp::m_testResultInfoIf;
+    using MeasApp::m_testResultInfoSyncIf;
 
     Driver driver;
     DevDataMgr *devData = nullptr;

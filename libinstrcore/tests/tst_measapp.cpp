@@ -4,6 +4,7 @@
 #include "remotecommandparser.h"
 #include "setupcomponentmanager.h"
 #include "setupmapmapitem.h"
+#include "setupmapmapiteminterface.h"
 #include "setupstring.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
@@ -14,6 +15,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 #include <QRegularExpression>
@@ -47,6 +49,8 @@ private slots:
     void linkCount_callsAndLabel();
     void linkCount_storageDisabledWritesNothing();
     void linkCount_onceAtStart();
+    void systemProxies_madeOnFirstUse_data();
+    void systemProxies_madeOnFirstUse();
     void systemQueries();
     void reset_data();
     void reset();
@@ -437,6 +441,53 @@ void tst_MeasApp::linkCount_onceAtStart()
     app->restoreSetups(QString());
     app->m_storNames->changeActDir("P3");
     QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue").size(), 4);
+}
+
+// Proxies to the system process that only some commands use are not made while a program
+// starts. The first use makes one, a child of the process object, that answers and relays its
+// partial changes as one made at start does; later uses get the same proxy.
+void tst_MeasApp::systemProxies_madeOnFirstUse_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path : {"/CBL_SET_LISTS", "/LBL_LISTS", "/TEST_PRF_LIST", "/STOR_TEST_RSLT_INFO",
+                             "/STOR_TEST_RSLT_INFO_SYNC"})
+        QTest::newRow(path) << QString(path);
+}
+
+void tst_MeasApp::systemProxies_madeOnFirstUse()
+{
+    QFETCH(QString, path);
+    using Member = MeasAppLazyProxy<SetupMapMapItemInterface> MeasApp::*;
+    const QMap<QString, Member> members{{"/CBL_SET_LISTS", &TestApp::m_cableSetListsIf},
+                                        {"/LBL_LISTS", &TestApp::m_labelListsIf},
+                                        {"/TEST_PRF_LIST", &TestApp::m_testProfileListIf},
+                                        {"/STOR_TEST_RSLT_INFO", &TestApp::m_testResultInfoIf},
+                                        {"/STOR_TEST_RSLT_INFO_SYNC", &TestApp::m_testResultInfoSyncIf}};
+    app->startLikeProgram();
+    QStringList made;
+    for (const QDBusAbstractInterface *proxy :
+         app->findChildren<QDBusAbstractInterface *>(QString(), Qt::FindDirectChildrenOnly))
+        made << proxy->path();
+    made.sort();
+    QCOMPARE(made, (QStringList{"/LBL_PROJ", "/PROJ_LIST", "/PROJ_NAME", "/STOR_LNK_CNT", "/TEST_CFG_LIST_PROJ"}));
+
+    MeasAppLazyProxy<SetupMapMapItemInterface> &lazy = app->*members.value(path);
+    QVERIFY(!lazy.isMade());
+    standIn.setQuiet(path, "K", QVariantMap{{"a", 1}});
+    QCOMPARE(lazy->getValue("K", "a").toInt(), 1);
+    QVERIFY(lazy.isMade());
+    SetupMapMapItemInterface *proxy = lazy;
+    QCOMPARE(proxy->parent(), app);
+    QCOMPARE(proxy->path(), path);
+    QCOMPARE(proxy->service(), QString("com.norv.wyx.app.system"));
+
+    QSignalSpy parts(proxy, QOverload<const QString &, const QString &, const QVariant &, bool>::of(
+                                &SetupMapMapItemInterface::setupChangedPart));
+    standIn.call(path, "setValue", {"K", "a", QVariant::fromValue(QDBusVariant(2))});
+    QTRY_COMPARE(parts.size(), 1);
+    QCOMPARE(parts.at(0), (QVariantList{"K", "a", 2, false}));
+    QCOMPARE(lazy.get(), proxy);
+    QCOMPARE(app->findChildren<SetupMapMapItemInterface *>(QString(), Qt::FindDirectChildrenOnly).count(proxy), 1);
 }
 
 void tst_MeasApp::systemQueries()
