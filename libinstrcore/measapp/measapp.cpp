@@ -313,6 +313,10 @@ void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEna
     m_locIdnInfo = new SetupString(QStringLiteral("/LOC_IDN_INFO"), idn, false, false);
 
     createProjectComponents();
+    // The link count reads the project first when the setups are restored: asked now, the
+    // answer comes while the components are made instead of being waited for then.
+    if (storageEnabled)
+        m_projectNameAsked.reset(new QDBusPendingCall(MeasAppBus::start(m_projNameIf, QStringLiteral("getValue"))));
     // Made on first use, after the project proxies: by then Qt knows the owner of the system
     // service (see createProjectComponents()).
     m_devTypeIf.setMaker(this, QStringLiteral("/DEV_TYPE"), &MeasAppBus::makeSystemProxy<SetupEnumInterface>);
@@ -352,18 +356,29 @@ void MeasApp::createDBusIfcConnections()
                             QDBusConnection::ExportAllSlots))
         qDebug() << "D-Bus registration of " << "/MEAS_APPL_OBJ" << " failed";
 
-    const QString system = MeasAppBus::systemService();
-    const QString path = QStringLiteral("/MEAS_APPL_OBJ");
-    const QString iface = MeasAppBus::interfaceName();
-    bus.connect(system, path, iface, QStringLiteral("standbyRequested"), this, SLOT(prepareToStandby()));
-    bus.connect(system, path, iface, QStringLiteral("resumeFromStandby"), this, SLOT(resumeFromStandby()));
-    bus.connect(system, path, iface, QStringLiteral("updateFirmware"), this, SLOT(updateFirmware()));
-    bus.connect(system, path, iface, QStringLiteral("instStartComplete"), this, SLOT(instStartupComplete()));
-    bus.connect(system, path, iface, QStringLiteral("importPictureACMComplete"), this,
-                SLOT(updateStorageElementsMap()));
+    // One subscription for the system process's signals of the process object (each
+    // subscription made while starting waits on Qt's bus thread); systemProcessSignal() hands
+    // each of the five to its slot.
+    bus.connect(MeasAppBus::systemService(), QStringLiteral("/MEAS_APPL_OBJ"), MeasAppBus::interfaceName(),
+                QString(), this, SLOT(systemProcessSignal(QDBusMessage)));
 
     m_measAppShared = new SetupBoolMeasStat(QStringLiteral("/MEAS_APP_SHARED"), false);
     m_measAppRstDone = new SetupBoolMeasStat(QStringLiteral("/MEAS_APP_RST_DONE"), true);
+}
+
+void MeasApp::systemProcessSignal(const QDBusMessage &message)
+{
+    const QString member = message.member();
+    if (member == QLatin1String("standbyRequested"))
+        prepareToStandby();
+    else if (member == QLatin1String("resumeFromStandby"))
+        resumeFromStandby();
+    else if (member == QLatin1String("updateFirmware"))
+        updateFirmware();
+    else if (member == QLatin1String("instStartComplete"))
+        instStartupComplete();
+    else if (member == QLatin1String("importPictureACMComplete"))
+        updateStorageElementsMap();
 }
 
 QString MeasApp::getMeasAppObjPathInfo()
@@ -383,10 +398,20 @@ void MeasApp::updateLinkCountMap()
     if (!m_storageEnabled)
         return;
 
-    const QString project = MeasAppBus::call(m_projNameIf, QStringLiteral("getValue")).toString();
+    // The name asked while the program made its components, if it is still starting; asked
+    // now otherwise.
+    const std::unique_ptr<QDBusPendingCall> asked = std::move(m_projectNameAsked);
+    const QString project = asked && m_status == QLatin1String("Initializing")
+                                ? MeasAppBus::answer(*asked).toString()
+                                : MeasAppBus::call(m_projNameIf, QStringLiteral("getValue")).toString();
     m_projectReadAtStart = m_status == QLatin1String("Initializing") ? project : QString();
     QString label;
-    const QString type = MeasAppBus::call(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("type")}).toString();
+    // The project's label is asked together with the project's type, so both answers are waited
+    // for once; it is used unless the project is a test tool's.
+    QDBusPendingCall typeAsked =
+        MeasAppBus::start(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("type")});
+    QDBusPendingCall labelAsked = MeasAppBus::start(m_labelProjIf, QStringLiteral("getValue"));
+    const QString type = MeasAppBus::answer(typeAsked).toString();
     if (type == QLatin1String("TEST_TOOL")) {
         // Index and prefix do not depend on each other: both are asked before either answer is
         // awaited (the index first, as it always went).
@@ -396,7 +421,7 @@ void MeasApp::updateLinkCountMap()
             MeasAppBus::start(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("idPrefix")});
         label = MeasAppBus::answer(prefix).toString() + QString::number(MeasAppBus::answer(index).toInt());
     } else {
-        label = MeasAppBus::call(m_labelProjIf, QStringLiteral("getValue")).toString();
+        label = MeasAppBus::answer(labelAsked).toString();
     }
     RemoteCommandParser::createEncodedFileName(label, RemoteCommandParser::fileNameMaxCharacters);
 

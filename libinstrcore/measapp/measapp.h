@@ -14,7 +14,11 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <memory>
+
 class DevDataMgr;
+class QDBusMessage;
+class QDBusPendingCall;
 class HWDriverInterface;
 class QTimer;
 class RemoteCommandParser;
@@ -328,6 +332,12 @@ protected:
     bool m_storageEnabled = false;
     int m_defaultResultSize = 0;
 
+private slots:
+    // The system process's signals of its process object, each handed to its slot
+    // (standbyRequested, resumeFromStandby, updateFirmware, instStartComplete,
+    // importPictureACMComplete). Not public: the public slots are the process object's bus methods.
+    void systemProcessSignal(const QDBusMessage &message);
+
 private:
     QString storeImmediateRenameRun();
     void storageNamesChanged();
@@ -336,6 +346,8 @@ private:
     bool m_linkCountedAtStart = false;
     // The project name read by the last link count while the program was still starting.
     QString m_projectReadAtStart;
+    // The project name asked for the first link count (see createComponents()).
+    std::unique_ptr<QDBusPendingCall> m_projectNameAsked;
 };
 
 #endif

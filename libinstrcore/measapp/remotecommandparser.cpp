@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QTextStream>
 #include <QUrl>
 
 QList<QChar> &RemoteCommandParser::notAllowedFileNameChars = FileNameRules::notAllowedFileNameChars;
@@ -50,19 +49,24 @@ RemoteCommandParser::RemoteCommandParser(const QString &appId)
         return;
 
     // The command description file: one line per table row with the words of its parameters.
+    QByteArray text;
+    for (const remoteCommandEntry_t *e = programCommandTable; e && e->header && *e->header; ++e) {
+        QStringList words;
+        for (int n = 0; n < 4; ++n) {
+            if (const char *w = typeWord(e->paramType[n]))
+                words << QString::fromLatin1(w);
+        }
+        text += QString::fromLatin1(e->header).toUtf8() + '{' + words.join(',').toUtf8() + "};\n";
+    }
+    // The table is the same from one start to the next: a file that already holds it is left as
+    // it is (rewriting it truncates it first, and the file system may discard its blocks on the
+    // spot while the program waits).
     const QString path = InstrumentRoot::path(QStringLiteral("/var/log/ExtendedRcCommands.") + appId.toLower());
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        QTextStream out(&file);
-        out.setCodec("UTF-8");
-        for (const remoteCommandEntry_t *e = programCommandTable; e && e->header && *e->header; ++e) {
-            QStringList words;
-            for (int n = 0; n < 4; ++n) {
-                if (const char *w = typeWord(e->paramType[n]))
-                    words << QString::fromLatin1(w);
-            }
-            out << e->header << '{' << words.join(',') << "};\n";
-        }
+    const bool current = file.size() == text.size() && file.open(QIODevice::ReadOnly) && file.readAll() == text;
+    file.close();
+    if (!current && file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        file.write(text);
         file.close();
     }
     qDebug() << "All available Extended Remote Commands are stored to file: " << path;

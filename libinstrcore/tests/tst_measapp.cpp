@@ -226,13 +226,18 @@ void tst_MeasApp::processObject_offersNoParser()
     const QString xml = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toString();
     QVERIFY(xml.contains("executeRemoteCommand"));
     QVERIFY(!xml.contains("getParser"));
+    // The handler of the system process's signals is no bus method.
+    QVERIFY(!xml.contains("systemProcessSignal"));
     const QStringList complaints = capture.messages().filter("Invalid");
     QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join('\n')));
 }
 
 void tst_MeasApp::lifecycle_standbyResumeAndTerminate()
 {
+    MessageCapture capture;
     app->initApp();
+    standIn.emitSystemSignal("instStartComplete");
+    QTRY_VERIFY(capture.contains("MeasApp::instStartupComplete()"));
     const QString setupFile = root.path("/norv/datafs/external/TAPP/settings/SetupStoreFile_tapp.txt");
     QFile::remove(setupFile);
     standIn.emitSystemSignal("standbyRequested");
@@ -360,7 +365,8 @@ void tst_MeasApp::linkCount()
              QStringList{QString("/STOR_LNK_CNT setValue(TAPP, %1)").arg(count)});
 }
 
-// What the system process sees of one count, in order, and the count it gets: the index and
+// What the system process sees of one count, in order, and the count it gets: the project's type
+// and label are asked together (the label is not used for a test-tool project), the index and
 // the prefix of a test-tool project are asked together, the count is sent without waiting for
 // its answer. A project without prefix and index keeps the meaning of the system's
 // "Key not in map!" answer: it is read as the label's text (and index 0), as it always was.
@@ -374,9 +380,10 @@ void tst_MeasApp::linkCount_callsAndLabel_data()
     const QString prefix = "/PROJ_LIST getValue(P5, idPrefix)";
     const QString label = "/LBL_PROJ getValue()";
     QTest::newRow("test tool") << QVariantMap{{"type", "TEST_TOOL"}, {"idPrefix", "F"}, {"idIndex", 7}}
-                               << QStringList{name, type, index, prefix, "/STOR_LNK_CNT setValue(TAPP, 2)"};
+                               << QStringList{name, type, label, index, prefix, "/STOR_LNK_CNT setValue(TAPP, 2)"};
     QTest::newRow("test tool, no prefix and index")
-        << QVariantMap{{"type", "TEST_TOOL"}} << QStringList{name, type, index, prefix, "/STOR_LNK_CNT setValue(TAPP, 1)"};
+        << QVariantMap{{"type", "TEST_TOOL"}}
+        << QStringList{name, type, label, index, prefix, "/STOR_LNK_CNT setValue(TAPP, 1)"};
     QTest::newRow("workflow") << QVariantMap{{"type", "WORKFLOW"}}
                               << QStringList{name, type, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
     QTest::newRow("project without a type") << QVariantMap{{"idPrefix", "X"}}
@@ -441,6 +448,12 @@ void tst_MeasApp::linkCount_onceAtStart()
     app->restoreSetups(QString());
     app->m_storNames->changeActDir("P3");
     QCOMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue").size(), 4);
+
+    // The project asked while the program started serves that first count only.
+    standIn.setQuiet("/PROJ_NAME", "", "P6");
+    standIn.setQuiet("/PROJ_LIST", "P6", QVariantMap{{"type", "WORKFLOW"}});
+    app->restoreSetups(QString());
+    QTRY_COMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue").value(4), QString("/STOR_LNK_CNT setValue(TAPP, 0)"));
 }
 
 // Proxies to the system process that only some commands use are not made while a program

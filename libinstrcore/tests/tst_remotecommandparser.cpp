@@ -3,6 +3,9 @@
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -45,6 +48,8 @@ private slots:
     void initTestCase();
     void init();
     void constructor_fillsListsAndWritesDescription();
+    void description_rewrittenOnlyWhenStale_data();
+    void description_rewrittenOnlyWhenStale();
     void evaluateFileName_data();
     void evaluateFileName();
     void evaluateFileName_logsErrorsInOrder();
@@ -107,6 +112,40 @@ void tst_RemoteCommandParser::constructor_fillsListsAndWritesDescription()
     QCOMPARE(lines.at(4), QString(":T:MISC{enum,char,double,uint64};"));
     QCOMPARE(lines.at(6), QString(":T:LABEL{ename,tename,elist,json};"));
     QCOMPARE(lines.at(9), QString(":T:BADTYPE{};"));
+}
+
+void tst_RemoteCommandParser::description_rewrittenOnlyWhenStale_data()
+{
+    QTest::addColumn<QByteArray>("before"); // "-" for no file
+    const QByteArray current = root.readFile("/var/log/ExtendedRcCommands.testapp");
+    QTest::newRow("missing") << QByteArray("-");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("same size, other text") << QByteArray(current).replace("int", "INT");
+    QTest::newRow("longer") << current + ":OLD{};\n";
+    QTest::newRow("shorter") << current.left(current.size() - 3);
+    QTest::newRow("current") << current;
+}
+
+// The description file holds the table after every start; a file that holds it already is not
+// written again (its time stamp stays).
+void tst_RemoteCommandParser::description_rewrittenOnlyWhenStale()
+{
+    QFETCH(QByteArray, before);
+    const QString path = root.path("/var/log/ExtendedRcCommands.other");
+    const QByteArray expected = root.readFile("/var/log/ExtendedRcCommands.testapp");
+    QFile::remove(path);
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    if (before != "-") {
+        QVERIFY(root.writeFile("/var/log/ExtendedRcCommands.other", before));
+        QFile stamped(path);
+        QVERIFY(stamped.open(QIODevice::ReadWrite));
+        QVERIFY(stamped.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    RemoteCommandParser second("OTHER");
+    current = parser;
+    QCOMPARE(root.readFile("/var/log/ExtendedRcCommands.other"), expected);
+    const bool unchanged = before == expected;
+    QCOMPARE(QFileInfo(path).lastModified().toUTC() == old, unchanged);
 }
 
 void tst_RemoteCommandParser::evaluateFileName_data()
