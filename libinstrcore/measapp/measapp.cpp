@@ -317,32 +317,36 @@ void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEna
     // answer comes while the components are made instead of being waited for then.
     if (storageEnabled)
         m_projectNameAsked.reset(new QDBusPendingCall(MeasAppBus::start(m_projNameIf, QStringLiteral("getValue"))));
-    // Made on first use, after the project proxies: by then Qt knows the owner of the system
-    // service (see createProjectComponents()).
     m_devTypeIf.setMaker(this, QStringLiteral("/DEV_TYPE"), &MeasAppBus::makeSystemProxy<SetupEnumInterface>);
     createStorageComponents(suffix, resultSizeKb, storageEnabled);
     createSetupComponents();
     createResultComponents();
 }
 
-// The proxies to the system process's objects are children of this object.
-// A proxy asks the bus daemon for the current owner of its service as it is made, unless Qt
-// already follows that service for a signal subscription. The list's proxy subscribes to its
-// changes as it is made, so it comes first: the proxies after it take the owner Qt holds instead
-// of a round trip each.
-// The proxies read or followed at start (project, label, list, test configurations) are made
-// here; those that only some commands use are made the first time they are used.
+// The proxies to the system process's objects are children of this object. Only the project's
+// name is a proxy from the start (programs follow its changes); the others are made the first time
+// they are used: the process reads the project list and the label with plain calls for its link
+// count and follows their changes, and those of the test configurations, with subscriptions of
+// its own. Each proxy made while the program starts costs a wait on Qt's bus thread.
 void MeasApp::createProjectComponents()
 {
     const QString system = MeasAppBus::systemService();
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    m_projListIf = new SetupMapMapItemInterface(system, QStringLiteral("/PROJ_LIST"), bus, this);
+    const QString iface = MeasAppBus::interfaceName();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString changed = QStringLiteral("setupChanged");
+    // The first subscription makes Qt follow the system service, so the proxies after it take
+    // the owner Qt holds instead of asking the bus for it.
+    bus.connect(system, QStringLiteral("/PROJ_LIST"), iface, changed, QStringList(), QString(), this,
+                SLOT(updateLinkCountMap()));
+    bus.connect(system, QStringLiteral("/LBL_PROJ"), iface, changed, QStringList(), QStringLiteral("s"), this,
+                SLOT(updateLinkCountMap()));
+    bus.connect(system, QStringLiteral("/TEST_CFG_LIST_PROJ"), iface, changed, QStringList(), QString(), this,
+                SLOT(fetchTestConfig()));
     m_projNameIf = new SetupStringInterface(system, QStringLiteral("/PROJ_NAME"), bus, this);
-    m_labelProjIf = new SetupStringInterface(system, QStringLiteral("/LBL_PROJ"), bus, this);
-    connect(m_projListIf, SIGNAL(setupChanged()), this, SLOT(updateLinkCountMap()));
-    connect(m_labelProjIf, SIGNAL(setupChanged(QString)), this, SLOT(updateLinkCountMap()));
-    m_testCfgListProjIf = new SetupMapMapItemInterface(system, QStringLiteral("/TEST_CFG_LIST_PROJ"), bus, this);
-    connect(m_testCfgListProjIf, SIGNAL(setupChanged()), this, SLOT(fetchTestConfig()));
+    m_projListIf.setMaker(this, QStringLiteral("/PROJ_LIST"), &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
+    m_labelProjIf.setMaker(this, QStringLiteral("/LBL_PROJ"), &MeasAppBus::makeSystemProxy<SetupStringInterface>);
+    m_testCfgListProjIf.setMaker(this, QStringLiteral("/TEST_CFG_LIST_PROJ"),
+                                 &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
     m_testIdIf.setMaker(this, QStringLiteral("/TEST_ID"), &MeasAppBus::makeSystemProxy<SetupStringInterface>);
     m_cableSetListsIf.setMaker(this, QStringLiteral("/CBL_SET_LISTS"), &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
     m_labelListsIf.setMaker(this, QStringLiteral("/LBL_LISTS"), &MeasAppBus::makeSystemProxy<SetupMapMapItemInterface>);
@@ -409,16 +413,16 @@ void MeasApp::updateLinkCountMap()
     // The project's label is asked together with the project's type, so both answers are waited
     // for once; it is used unless the project is a test tool's.
     QDBusPendingCall typeAsked =
-        MeasAppBus::start(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("type")});
-    QDBusPendingCall labelAsked = MeasAppBus::start(m_labelProjIf, QStringLiteral("getValue"));
+        MeasAppBus::startSystem(QStringLiteral("/PROJ_LIST"), QStringLiteral("getValue"), {project, QStringLiteral("type")});
+    QDBusPendingCall labelAsked = MeasAppBus::startSystem(QStringLiteral("/LBL_PROJ"), QStringLiteral("getValue"));
     const QString type = MeasAppBus::answer(typeAsked).toString();
     if (type == QLatin1String("TEST_TOOL")) {
         // Index and prefix do not depend on each other: both are asked before either answer is
         // awaited (the index first, as it always went).
         QDBusPendingCall index =
-            MeasAppBus::start(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("idIndex")});
+            MeasAppBus::startSystem(QStringLiteral("/PROJ_LIST"), QStringLiteral("getValue"), {project, QStringLiteral("idIndex")});
         QDBusPendingCall prefix =
-            MeasAppBus::start(m_projListIf, QStringLiteral("getValue"), {project, QStringLiteral("idPrefix")});
+            MeasAppBus::startSystem(QStringLiteral("/PROJ_LIST"), QStringLiteral("getValue"), {project, QStringLiteral("idPrefix")});
         label = MeasAppBus::answer(prefix).toString() + QString::number(MeasAppBus::answer(index).toInt());
     } else {
         label = MeasAppBus::answer(labelAsked).toString();
@@ -441,7 +445,7 @@ void MeasApp::updateLinkCountMap()
         }
     }
     // The answer is not needed: the count is sent without waiting for it.
-    MeasAppBus::post(m_storLinkCountIf, QStringLiteral("setValue"),
+    MeasAppBus::postSystem(QStringLiteral("/STOR_LNK_CNT"), QStringLiteral("setValue"),
                      {m_appId.toUpper(), QVariant::fromValue(QDBusVariant(count))});
 }
 

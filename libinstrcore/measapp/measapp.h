@@ -301,13 +301,13 @@ protected:
     QString m_appDataDir;
     QString m_setupFilePath;
     SetupStringInterface *m_projNameIf = nullptr;
-    SetupMapMapItemInterface *m_projListIf = nullptr;
-    SetupStringInterface *m_labelProjIf = nullptr;
+    MeasAppLazyProxy<SetupMapMapItemInterface> m_projListIf;
+    MeasAppLazyProxy<SetupStringInterface> m_labelProjIf;
     MeasAppLazyProxy<SetupMapMapItemInterface> m_cableSetListsIf;
     MeasAppLazyProxy<SetupMapMapItemInterface> m_labelListsIf;
     MeasAppLazyProxy<SetupMapMapItemInterface> m_testProfileListIf;
     MeasAppLazyProxy<SetupStringInterface> m_testIdIf;
-    SetupMapMapItemInterface *m_testCfgListProjIf = nullptr;
+    MeasAppLazyProxy<SetupMapMapItemInterface> m_testCfgListProjIf;
     MeasAppLazyProxy<SetupEnumInterface> m_devTypeIf;
     MeasAppLazyProxy<SetupMapMapItemInterface> m_testResultInfoIf;
     MeasAppLazyProxy<SetupMapMapItemInterface> m_testResultInfoSyncIf;
@@ -318,7 +318,7 @@ protected:
     SetupBoolMeasStat *m_storWriteBusy = nullptr;
     SetupBoolMeasStat *m_storFull = nullptr;
     StorageElemsMap *m_storNames = nullptr;
-    SetupMapItemInterface *m_storLinkCountIf = nullptr;
+    MeasAppLazyProxy<SetupMapItemInterface> m_storLinkCountIf;
     MeasAppLazyProxy<SetupMapItemInterface> m_storLinkCountSyncIf;
     SetupMapMapItem *m_settUi = nullptr;
     SetupMapMapItem *m_settUiTmp = nullptr;

@@ -116,6 +116,31 @@ inline void post(QDBusAbstractInterface *proxy, const QString &method, const QVa
         proxy->asyncCallWithArgumentList(method, args);
 }
 
+// Calls to the system process's object `path` without a proxy: the same message a proxy sends,
+// but no proxy is made (each proxy a program makes while it starts waits on Qt's bus thread to
+// follow the service's owner). Their answers are read as those of the calls above.
+inline QDBusMessage systemCall(const QString &path, const QString &method, const QVariantList &args)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(systemService(), path, interfaceName(), method);
+    message.setArguments(args);
+    return message;
+}
+
+inline QVariant callSystem(const QString &path, const QString &method, const QVariantList &args = {})
+{
+    return firstArgument(QDBusConnection::sessionBus().call(systemCall(path, method, args), QDBus::Block));
+}
+
+inline QDBusPendingCall startSystem(const QString &path, const QString &method, const QVariantList &args = {})
+{
+    return QDBusConnection::sessionBus().asyncCall(systemCall(path, method, args));
+}
+
+inline void postSystem(const QString &path, const QString &method, const QVariantList &args = {})
+{
+    QDBusConnection::sessionBus().asyncCall(systemCall(path, method, args));
+}
+
 // Sends a bus signal from /MEAS_APPL_OBJ; nobody is waited for.
 inline void broadcast(const QString &member, const QVariantList &args)
 {

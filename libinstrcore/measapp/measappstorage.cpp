@@ -86,10 +86,9 @@ void MeasApp::createStorageComponents(QString suffix, int resultSizeKb, bool sto
 
     createStorageHideComponents();
 
-    const QString system = MeasAppBus::systemService();
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    m_storLinkCountIf = new SetupMapItemInterface(system, QStringLiteral("/STOR_LNK_CNT"), bus, this);
-    // Used by no command of the framework itself: made the first time a program uses them.
+    // Made the first time a program uses them (the framework sends its link count to
+    // /STOR_LNK_CNT with plain calls).
+    m_storLinkCountIf.setMaker(this, QStringLiteral("/STOR_LNK_CNT"), &MeasAppBus::makeSystemProxy<SetupMapItemInterface>);
     m_storLinkCountSyncIf.setMaker(this, QStringLiteral("/STOR_LNK_CNT_SYNC"),
                                    &MeasAppBus::makeSystemProxy<SetupMapItemInterface>);
     m_testResultInfoIf.setMaker(this, QStringLiteral("/STOR_TEST_RSLT_INFO"),

@@ -131,6 +131,8 @@ public:
     using MeasApp::m_status;
     using MeasApp::m_storNames;
     using MeasApp::currentProjectName;
+    using MeasApp::m_projListIf;
+    using MeasApp::m_testCfgListProjIf;
     using MeasApp::m_cableSetListsIf;
     using MeasApp::m_labelListsIf;
     using MeasApp::m_testProfileListIf;

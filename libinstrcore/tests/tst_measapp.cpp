@@ -49,6 +49,8 @@ private slots:
     void linkCount_callsAndLabel();
     void linkCount_storageDisabledWritesNothing();
     void linkCount_onceAtStart();
+    void linkCount_followsListAndLabel_data();
+    void linkCount_followsListAndLabel();
     void systemProxies_madeOnFirstUse_data();
     void systemProxies_madeOnFirstUse();
     void systemQueries();
@@ -456,14 +458,45 @@ void tst_MeasApp::linkCount_onceAtStart()
     QTRY_COMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue").value(4), QString("/STOR_LNK_CNT setValue(TAPP, 0)"));
 }
 
+// A change of the project list or of the label counts again; a change of another object of the
+// system process does not.
+void tst_MeasApp::linkCount_followsListAndLabel_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QStringList>("counts");
+    QTest::newRow("project list") << "/PROJ_LIST" << QVariantList{"P7", QVariantMap{{"type", "WORKFLOW"}}}
+                                  << QStringList{"/STOR_LNK_CNT setValue(TAPP, 1)"};
+    QTest::newRow("label") << "/LBL_PROJ" << QVariantList{"F8"} << QStringList{"/STOR_LNK_CNT setValue(TAPP, 2)"};
+    QTest::newRow("label lists") << "/LBL_LISTS" << QVariantList{"K", QVariantMap{{"a", 1}}} << QStringList();
+}
+
+void tst_MeasApp::linkCount_followsListAndLabel()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariantList, args);
+    QFETCH(QStringList, counts);
+    for (const char *name : {"F7.1.tap", "F8.1.tap", "F8.2.tap"})
+        QVERIFY(root.writeFile(QString("/norv/datafs/external/storage/P7/") + name, "x"));
+    standIn.setQuiet("/PROJ_NAME", "", "P7");
+    standIn.setQuiet("/LBL_PROJ", "", "F7");
+    standIn.setQuiet("/PROJ_LIST", "P7", QVariantMap{{"type", "WORKFLOW"}});
+    app->startLikeProgram();
+    standIn.clearCalls();
+    standIn.call(path, "setValue", args);
+    if (counts.isEmpty())
+        QTest::qWait(300);
+    QTRY_COMPARE(standIn.callsMatching("/STOR_LNK_CNT setValue"), counts);
+}
+
 // Proxies to the system process that only some commands use are not made while a program
 // starts. The first use makes one, a child of the process object, that answers and relays its
 // partial changes as one made at start does; later uses get the same proxy.
 void tst_MeasApp::systemProxies_madeOnFirstUse_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char *path : {"/CBL_SET_LISTS", "/LBL_LISTS", "/TEST_PRF_LIST", "/STOR_TEST_RSLT_INFO",
-                             "/STOR_TEST_RSLT_INFO_SYNC"})
+    for (const char *path : {"/PROJ_LIST", "/TEST_CFG_LIST_PROJ", "/CBL_SET_LISTS", "/LBL_LISTS", "/TEST_PRF_LIST",
+                             "/STOR_TEST_RSLT_INFO", "/STOR_TEST_RSLT_INFO_SYNC"})
         QTest::newRow(path) << QString(path);
 }
 
@@ -471,7 +504,9 @@ void tst_MeasApp::systemProxies_madeOnFirstUse()
 {
     QFETCH(QString, path);
     using Member = MeasAppLazyProxy<SetupMapMapItemInterface> MeasApp::*;
-    const QMap<QString, Member> members{{"/CBL_SET_LISTS", &TestApp::m_cableSetListsIf},
+    const QMap<QString, Member> members{{"/PROJ_LIST", &TestApp::m_projListIf},
+                                        {"/TEST_CFG_LIST_PROJ", &TestApp::m_testCfgListProjIf},
+                                        {"/CBL_SET_LISTS", &TestApp::m_cableSetListsIf},
                                         {"/LBL_LISTS", &TestApp::m_labelListsIf},
                                         {"/TEST_PRF_LIST", &TestApp::m_testProfileListIf},
                                         {"/STOR_TEST_RSLT_INFO", &TestApp::m_testResultInfoIf},
@@ -482,7 +517,8 @@ void tst_MeasApp::systemProxies_madeOnFirstUse()
          app->findChildren<QDBusAbstractInterface *>(QString(), Qt::FindDirectChildrenOnly))
         made << proxy->path();
     made.sort();
-    QCOMPARE(made, (QStringList{"/LBL_PROJ", "/PROJ_LIST", "/PROJ_NAME", "/STOR_LNK_CNT", "/TEST_CFG_LIST_PROJ"}));
+    // Only the project's name, which programs follow, is a proxy from the start.
+    QCOMPARE(made, QStringList{"/PROJ_NAME"});
 
     MeasAppLazyProxy<SetupMapMapItemInterface> &lazy = app->*members.value(path);
     QVERIFY(!lazy.isMade());
