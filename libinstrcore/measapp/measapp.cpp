@@ -304,6 +304,10 @@ double MeasApp::convertMilliWattToDbm(double milliWatt)
 
 void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEnabled)
 {
+    // The link count reads the project first when the setups are restored: asked now, the
+    // answer comes while the components are made instead of being waited for then.
+    if (storageEnabled)
+        m_projectNameAsked.reset(new QDBusPendingCall(MeasAppBus::startSystem(QStringLiteral("/PROJ_NAME"), QStringLiteral("getValue"))));
     m_appIdSetup = new SetupString(QStringLiteral("/APP_ID"), m_appId.toUpper(), false, false);
     m_testResult = new ResultEnum(QStringLiteral("/TEST_RSLT"), testResultTable, 2);
     m_testResultComp = m_testResult->getValueComp();
@@ -313,10 +317,6 @@ void MeasApp::createComponents(QString suffix, int resultSizeKb, bool storageEna
     m_locIdnInfo = new SetupString(QStringLiteral("/LOC_IDN_INFO"), idn, false, false);
 
     createProjectComponents();
-    // The link count reads the project first when the setups are restored: asked now, the
-    // answer comes while the components are made instead of being waited for then.
-    if (storageEnabled)
-        m_projectNameAsked.reset(new QDBusPendingCall(MeasAppBus::start(m_projNameIf, QStringLiteral("getValue"))));
     m_devTypeIf.setMaker(this, QStringLiteral("/DEV_TYPE"), &MeasAppBus::makeSystemProxy<SetupEnumInterface>);
     createStorageComponents(suffix, resultSizeKb, storageEnabled);
     createSetupComponents();
