@@ -409,24 +409,21 @@ void MeasApp::updateLinkCountMap()
                                 ? MeasAppBus::answer(*asked).toString()
                                 : MeasAppBus::call(m_projNameIf, QStringLiteral("getValue")).toString();
     m_projectReadAtStart = m_status == QLatin1String("Initializing") ? project : QString();
+    // The label comes from the project's id prefix and index for a test tool's project, from
+    // /LBL_PROJ for any other. All four are asked together, before the type is known, so the
+    // count waits for one round trip after the project's name; the answers it does not need are
+    // dropped (the reads change nothing in the system process).
+    const QString list = QStringLiteral("/PROJ_LIST");
+    const QString get = QStringLiteral("getValue");
+    QDBusPendingCall typeAsked = MeasAppBus::startSystem(list, get, {project, QStringLiteral("type")});
+    QDBusPendingCall indexAsked = MeasAppBus::startSystem(list, get, {project, QStringLiteral("idIndex")});
+    QDBusPendingCall prefixAsked = MeasAppBus::startSystem(list, get, {project, QStringLiteral("idPrefix")});
+    QDBusPendingCall labelAsked = MeasAppBus::startSystem(QStringLiteral("/LBL_PROJ"), get);
     QString label;
-    // The project's label is asked together with the project's type, so both answers are waited
-    // for once; it is used unless the project is a test tool's.
-    QDBusPendingCall typeAsked =
-        MeasAppBus::startSystem(QStringLiteral("/PROJ_LIST"), QStringLiteral("getValue"), {project, QStringLiteral("type")});
-    QDBusPendingCall labelAsked = MeasAppBus::startSystem(QStringLiteral("/LBL_PROJ"), QStringLiteral("getValue"));
-    const QString type = MeasAppBus::answer(typeAsked).toString();
-    if (type == QLatin1String("TEST_TOOL")) {
-        // Index and prefix do not depend on each other: both are asked before either answer is
-        // awaited (the index first, as it always went).
-        QDBusPendingCall index =
-            MeasAppBus::startSystem(QStringLiteral("/PROJ_LIST"), QStringLiteral("getValue"), {project, QStringLiteral("idIndex")});
-        QDBusPendingCall prefix =
-            MeasAppBus::startSystem(QStringLiteral("/PROJ_LIST"), QStringLiteral("getValue"), {project, QStringLiteral("idPrefix")});
-        label = MeasAppBus::answer(prefix).toString() + QString::number(MeasAppBus::answer(index).toInt());
-    } else {
+    if (MeasAppBus::answer(typeAsked).toString() == QLatin1String("TEST_TOOL"))
+        label = MeasAppBus::answer(prefixAsked).toString() + QString::number(MeasAppBus::answer(indexAsked).toInt());
+    else
         label = MeasAppBus::answer(labelAsked).toString();
-    }
     RemoteCommandParser::createEncodedFileName(label, RemoteCommandParser::fileNameMaxCharacters);
 
     int count = 0;

@@ -367,11 +367,11 @@ void tst_MeasApp::linkCount()
              QStringList{QString("/STOR_LNK_CNT setValue(TAPP, %1)").arg(count)});
 }
 
-// What the system process sees of one count, in order, and the count it gets: the project's type
-// and label are asked together (the label is not used for a test-tool project), the index and
-// the prefix of a test-tool project are asked together, the count is sent without waiting for
-// its answer. A project without prefix and index keeps the meaning of the system's
-// "Key not in map!" answer: it is read as the label's text (and index 0), as it always was.
+// What the system process sees of one count, in order, and the count it gets: after the project,
+// its type, index and prefix and the label are asked together (whatever the project's kind),
+// the count is sent without waiting for its answer. A project without prefix and index keeps the
+// meaning of the system's "Key not in map!" answer: it is read as the label's text (and index 0),
+// as it always was.
 void tst_MeasApp::linkCount_callsAndLabel_data()
 {
     QTest::addColumn<QVariantMap>("project");
@@ -382,14 +382,14 @@ void tst_MeasApp::linkCount_callsAndLabel_data()
     const QString prefix = "/PROJ_LIST getValue(P5, idPrefix)";
     const QString label = "/LBL_PROJ getValue()";
     QTest::newRow("test tool") << QVariantMap{{"type", "TEST_TOOL"}, {"idPrefix", "F"}, {"idIndex", 7}}
-                               << QStringList{name, type, label, index, prefix, "/STOR_LNK_CNT setValue(TAPP, 2)"};
+                               << QStringList{name, type, index, prefix, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
     QTest::newRow("test tool, no prefix and index")
         << QVariantMap{{"type", "TEST_TOOL"}}
-        << QStringList{name, type, label, index, prefix, "/STOR_LNK_CNT setValue(TAPP, 1)"};
+        << QStringList{name, type, index, prefix, label, "/STOR_LNK_CNT setValue(TAPP, 1)"};
     QTest::newRow("workflow") << QVariantMap{{"type", "WORKFLOW"}}
-                              << QStringList{name, type, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
+                              << QStringList{name, type, index, prefix, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
     QTest::newRow("project without a type") << QVariantMap{{"idPrefix", "X"}}
-                                            << QStringList{name, type, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
+                                            << QStringList{name, type, index, prefix, label, "/STOR_LNK_CNT setValue(TAPP, 2)"};
 }
 
 void tst_MeasApp::linkCount_callsAndLabel()
