@@ -91,15 +91,6 @@ inline QVariant call(QDBusAbstractInterface *proxy, const QString &method, const
     return firstArgument(proxy->callWithArgumentList(QDBus::Block, method, args));
 }
 
-// A call through a proxy that is sent at once and waited for only when its answer is taken
-// with answer(): several such calls are on their way together, so their round trips overlap.
-inline QDBusPendingCall start(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args = {})
-{
-    if (!proxy)
-        return QDBusPendingCall::fromError(QDBusError(QDBusError::InvalidArgs, QStringLiteral("no proxy")));
-    return proxy->asyncCallWithArgumentList(method, args);
-}
-
 // The first reply argument of a started call (waiting for it), read as call() reads it.
 inline QVariant answer(QDBusPendingCall &pending)
 {
@@ -107,18 +98,9 @@ inline QVariant answer(QDBusPendingCall &pending)
     return firstArgument(pending.reply());
 }
 
-// A call whose answer nobody reads: sent without waiting for it. Calls and signals of this
-// process leave in the order they are made, so a later call of this process (or of a peer
-// that learned of this one from a later message) reaches the service after it.
-inline void post(QDBusAbstractInterface *proxy, const QString &method, const QVariantList &args = {})
-{
-    if (proxy)
-        proxy->asyncCallWithArgumentList(method, args);
-}
-
 // Calls to the system process's object `path` without a proxy: the same message a proxy sends,
 // but no proxy is made (each proxy a program makes while it starts waits on Qt's bus thread to
-// follow the service's owner). Their answers are read as those of the calls above.
+// follow the service's owner).
 inline QDBusMessage systemCall(const QString &path, const QString &method, const QVariantList &args)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(systemService(), path, interfaceName(), method);
@@ -126,16 +108,16 @@ inline QDBusMessage systemCall(const QString &path, const QString &method, const
     return message;
 }
 
-inline QVariant callSystem(const QString &path, const QString &method, const QVariantList &args = {})
-{
-    return firstArgument(QDBusConnection::sessionBus().call(systemCall(path, method, args), QDBus::Block));
-}
-
+// A call that is sent at once and waited for only when its answer is taken with answer():
+// several such calls are on their way together, so their round trips overlap.
 inline QDBusPendingCall startSystem(const QString &path, const QString &method, const QVariantList &args = {})
 {
     return QDBusConnection::sessionBus().asyncCall(systemCall(path, method, args));
 }
 
+// A call whose answer nobody reads: sent without waiting for it. Calls and signals of this
+// process leave in the order they are made, so a later call of this process (or of a peer
+// that learned of this one from a later message) reaches the service after it.
 inline void postSystem(const QString &path, const QString &method, const QVariantList &args = {})
 {
     QDBusConnection::sessionBus().asyncCall(systemCall(path, method, args));
