@@ -448,6 +448,7 @@ namespace {
 std::mutex g_prisMutex;
 std::condition_variable g_prisCondition;
 int g_pris = 0;
+QStringList g_journal;
 QtMessageHandler g_gestionnaireAvant = nullptr;
 
 void compteMessagesPris(QtMsgType type, const QMessageLogContext &contexte, const QString &message)
@@ -455,11 +456,16 @@ void compteMessagesPris(QtMsgType type, const QMessageLogContext &contexte, cons
     if (message.contains(QStringLiteral(": Just received:"))) {
         std::lock_guard<std::mutex> verrou(g_prisMutex);
         ++g_pris;
+        g_journal << message;
         g_prisCondition.notify_all();
         return;
     }
-    if (message.contains(QStringLiteral(" Flg29: ")))
-        return; // the rest of the exchange log
+    if (message.contains(QStringLiteral(" Flg29: "))) {
+        // the rest of the exchange log, shown when the test fails
+        std::lock_guard<std::mutex> verrou(g_prisMutex);
+        g_journal << message;
+        return;
+    }
     if (g_gestionnaireAvant)
         g_gestionnaireAvant(type, contexte, message);
 }
@@ -472,6 +478,7 @@ struct ProbeRythmeeParLhote {
         {
             std::lock_guard<std::mutex> verrou(g_prisMutex);
             g_pris = 0;
+            g_journal.clear();
         }
         CSondeOrbisk::SetFiltreTraces(journalDesEchanges);
         g_gestionnaireAvant = qInstallMessageHandler(compteMessagesPris);
@@ -483,8 +490,13 @@ struct ProbeRythmeeParLhote {
     }
     ~ProbeRythmeeParLhote()
     {
-        qInstallMessageHandler(g_gestionnaireAvant);
         CSondeOrbisk::SetFiltreTraces(nullptr);
+        qInstallMessageHandler(g_gestionnaireAvant);
+        if (QTest::currentTestFailed()) {
+            std::lock_guard<std::mutex> verrou(g_prisMutex);
+            for (const QString &ligne : qAsConst(g_journal))
+                qDebug().noquote() << ligne;
+        }
     }
 };
 } // namespace
@@ -502,8 +514,9 @@ void TstSondeCommandes::captureWithTest()
     QTRY_VERIFY(sonde->IsVideoActive());
 
     CVectorFast<tOrbiskMessage *, 4> resultats;
-    QCOMPARE(sonde->CaptureTestImage(resultats), code == 0 ? 0 : -1);
+    const int resultat = sonde->CaptureTestImage(resultats);
     QCOMPARE(sonde->GetErrorCodeTest(), code);
+    QCOMPARE(resultat, code == 0 ? 0 : -1);
     if (code != 0) {
         QCOMPARE(resultats.size(), 0);
         return;
