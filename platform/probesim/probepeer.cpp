@@ -99,11 +99,15 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
 {
     // Frames of the line thread and of the video thread never interleave.
     std::lock_guard<std::mutex> lock(m_sendMutex);
+    // A frame once begun is finished, as on the probe's line: a cut frame would make the host read
+    // the next frame's bytes as the rest of this one. Only the end of the emulator cuts it.
+    if (stop)
+        return;
     const int number = m_frameNumber++;
     QByteArray bytes = frame(type, content, number);
     switch (m_fault.load()) {
     case Fault::None:
-        sendUnless(bytes, stop);
+        sendUnless(bytes, m_stopping);
         break;
     case Fault::Silent:
     case Fault::Crash:
@@ -111,20 +115,20 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     case Fault::Dribble:
         // four-byte pieces: the host's reads find the line empty between them
         for (int at = 0; at < bytes.size(); at += 4) {
-            sendUnless(bytes.mid(at, 4), stop);
+            sendUnless(bytes.mid(at, 4), m_stopping);
             std::this_thread::sleep_for(std::chrono::milliseconds(m_dribblePauseMs.load()));
         }
         break;
     case Fault::BadEndMarker:
         bytes.replace(12 + content.size(), 4, QByteArray(badEndMarker, 4));
-        sendUnless(bytes, stop);
+        sendUnless(bytes, m_stopping);
         break;
     case Fault::Oversize:
     case Fault::NegativeLength: {
         const uint32_t length = m_fault == Fault::Oversize ? 0x7FFFFFF0u : 0xFFFFFFF6u;
         QByteArray head = bytes.left(8);
         appendLe32(head, length);
-        sendUnless(head + content.left(16), stop);
+        sendUnless(head + content.left(16), m_stopping);
         break;
     }
     }
