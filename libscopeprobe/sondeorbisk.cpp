@@ -647,8 +647,19 @@ tOrbiskMessage *CSondeOrbisk::RecoitMessage(const char *pszAttendu1, const char 
                         break;
                     }
                 }
-            } else {
+            } else if (attendus.size() == 1) {
                 for (int32_t i = m_RxBuffer.size() - 1; i >= 0; --i) {
+                    if (CompareListe(attendus, m_RxBuffer[i]->command)) {
+                        pTrouve = m_RxBuffer[i];
+                        m_RxBuffer.erase(i);
+                        break;
+                    }
+                }
+            } else {
+                // Several words: the queue holds at most one message per word, so their order of
+                // arrival is what tells them apart. A caller that comes late finds a still and the
+                // feature map that followed it queued together and must get the still first.
+                for (int32_t i = 0; i < m_RxBuffer.size(); ++i) {
                     if (CompareListe(attendus, m_RxBuffer[i]->command)) {
                         pTrouve = m_RxBuffer[i];
                         m_RxBuffer.erase(i);

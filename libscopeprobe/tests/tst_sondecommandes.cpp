@@ -13,8 +13,10 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +56,7 @@ private slots:
     void flashing();
     void captureWithTest_data();
     void captureWithTest();
+    void lateReaderTakesMessagesInArrivalOrder();
     void xmlValues_data();
     void xmlValues();
     void exchangeLogFollowsItsCategory();
@@ -438,11 +441,72 @@ void TstSondeCommandes::captureWithTest_data()
     QTest::newRow("test error not a number") << garbled << -1;
 }
 
+namespace {
+// The link's exchange log says when the collection has taken a message ("Just received:"); the
+// probe sends the next item of the test only then, so no item replaces one the host has not taken
+// yet, however late the host is.
+std::mutex g_prisMutex;
+std::condition_variable g_prisCondition;
+int g_pris = 0;
+QStringList g_journal;
+QtMessageHandler g_gestionnaireAvant = nullptr;
+
+void compteMessagesPris(QtMsgType type, const QMessageLogContext &contexte, const QString &message)
+{
+    if (message.contains(QStringLiteral(": Just received:"))) {
+        std::lock_guard<std::mutex> verrou(g_prisMutex);
+        ++g_pris;
+        g_journal << message;
+        g_prisCondition.notify_all();
+        return;
+    }
+    if (message.contains(QStringLiteral(" Flg29: "))) {
+        // the rest of the exchange log, shown when the test fails
+        std::lock_guard<std::mutex> verrou(g_prisMutex);
+        g_journal << message;
+        return;
+    }
+    if (g_gestionnaireAvant)
+        g_gestionnaireAvant(type, contexte, message);
+}
+
+bool journalDesEchanges(quint64 masque) { return masque == (quint64(1) << 29); }
+
+struct ProbeRythmeeParLhote {
+    explicit ProbeRythmeeParLhote(ProbePeer &peer)
+    {
+        {
+            std::lock_guard<std::mutex> verrou(g_prisMutex);
+            g_pris = 0;
+            g_journal.clear();
+        }
+        CSondeOrbisk::SetFiltreTraces(journalDesEchanges);
+        g_gestionnaireAvant = qInstallMessageHandler(compteMessagesPris);
+        peer.setTestGate([](int envoyes) {
+            std::unique_lock<std::mutex> verrou(g_prisMutex);
+            // bounded, so a host that gave up does not hold the probe for ever
+            g_prisCondition.wait_for(verrou, std::chrono::seconds(20), [envoyes] { return g_pris >= envoyes; });
+        });
+    }
+    ~ProbeRythmeeParLhote()
+    {
+        CSondeOrbisk::SetFiltreTraces(nullptr);
+        qInstallMessageHandler(g_gestionnaireAvant);
+        if (QTest::currentTestFailed()) {
+            std::lock_guard<std::mutex> verrou(g_prisMutex);
+            for (const QString &ligne : qAsConst(g_journal))
+                qDebug().noquote() << ligne;
+        }
+    }
+};
+} // namespace
+
 void TstSondeCommandes::captureWithTest()
 {
     QFETCH(ProbePeer::TestScript, script);
     QFETCH(int, code);
     m_peer->setTestScript(script);
+    ProbeRythmeeParLhote rythme(*m_peer);
     auto sonde = openUnlockedLink();
     QVERIFY(sonde);
     sonde->SetCaptureAutorisee(true);
@@ -450,8 +514,9 @@ void TstSondeCommandes::captureWithTest()
     QTRY_VERIFY(sonde->IsVideoActive());
 
     CVectorFast<tOrbiskMessage *, 4> resultats;
-    QCOMPARE(sonde->CaptureTestImage(resultats), code == 0 ? 0 : -1);
+    const int resultat = sonde->CaptureTestImage(resultats);
     QCOMPARE(sonde->GetErrorCodeTest(), code);
+    QCOMPARE(resultat, code == 0 ? 0 : -1);
     if (code != 0) {
         QCOMPARE(resultats.size(), 0);
         return;
@@ -467,6 +532,26 @@ void TstSondeCommandes::captureWithTest()
     QVERIFY(QByteArray(resultats[3]->text).contains("<XGlassPix>320.0</XGlassPix>"));
     for (tOrbiskMessage *p : resultats)
         DetruitMessage(p);
+}
+
+void TstSondeCommandes::lateReaderTakesMessagesInArrivalOrder()
+{
+    auto sonde = openUnlockedLink();
+    QVERIFY(sonde);
+    sonde->SetCaptureAutorisee(true);
+    // The collection looks late: the second still and the feature map that followed it are both
+    // queued. The marker notification sent after them says that both are filed.
+    QVERIFY(m_peer->send(ProbePeer::frame('S', m_peer->pictureContent(7, 1, 740, false))
+                         + ProbePeer::frame('F', m_peer->pictureContent(7, 2, 740, false))
+                         + ProbePeer::frame('N', "MARK = 1")));
+    tOrbiskMessage *marque = sonde->RecoitMessage("MARK");
+    QVERIFY(marque);
+    DetruitMessage(marque);
+    std::unique_ptr<tOrbiskMessage, void (*)(tOrbiskMessage *)> premier(sonde->RecoitMessage("S", "F", "TST"), DetruitMessage);
+    std::unique_ptr<tOrbiskMessage, void (*)(tOrbiskMessage *)> second(sonde->RecoitMessage("S", "F", "TST"), DetruitMessage);
+    QVERIFY(premier && second);
+    QCOMPARE(char(premier->type), 'S');
+    QCOMPARE(char(second->type), 'F');
 }
 
 void TstSondeCommandes::xmlValues_data()

@@ -99,11 +99,15 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
 {
     // Frames of the line thread and of the video thread never interleave.
     std::lock_guard<std::mutex> lock(m_sendMutex);
+    // A frame once begun is finished, as on the probe's line: a cut frame would make the host read
+    // the next frame's bytes as the rest of this one. Only the end of the emulator cuts it.
+    if (stop)
+        return;
     const int number = m_frameNumber++;
     QByteArray bytes = frame(type, content, number);
     switch (m_fault.load()) {
     case Fault::None:
-        sendUnless(bytes, stop);
+        sendUnless(bytes, m_stopping);
         break;
     case Fault::Silent:
     case Fault::Crash:
@@ -111,20 +115,20 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     case Fault::Dribble:
         // four-byte pieces: the host's reads find the line empty between them
         for (int at = 0; at < bytes.size(); at += 4) {
-            sendUnless(bytes.mid(at, 4), stop);
+            sendUnless(bytes.mid(at, 4), m_stopping);
             std::this_thread::sleep_for(std::chrono::milliseconds(m_dribblePauseMs.load()));
         }
         break;
     case Fault::BadEndMarker:
         bytes.replace(12 + content.size(), 4, QByteArray(badEndMarker, 4));
-        sendUnless(bytes, stop);
+        sendUnless(bytes, m_stopping);
         break;
     case Fault::Oversize:
     case Fault::NegativeLength: {
         const uint32_t length = m_fault == Fault::Oversize ? 0x7FFFFFF0u : 0xFFFFFFF6u;
         QByteArray head = bytes.left(8);
         appendLe32(head, length);
-        sendUnless(head + content.left(16), stop);
+        sendUnless(head + content.left(16), m_stopping);
         break;
     }
     }
@@ -324,23 +328,32 @@ void ProbePeer::sendStills()
 void ProbePeer::runTest()
 {
     TestScript script;
+    std::function<void(int)> gate;
     {
         std::lock_guard<std::mutex> lock(m_identity);
         script = m_testScript;
+        gate = m_testGate;
     }
     const int number = m_pictureNumber++ % 256;
-    auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(kPicturePauseMs)); };
-    if (script.staleStill) {
-        sendFrame('S', pictureContent((number + 255) % 256, 1, 1480, false));
-        pause();
-    }
+    int sent = 0;
+    // Each item after the first waits for the gate, or for the pause between pictures.
+    auto send = [&](char type, const QByteArray &content) {
+        if (sent > 0) {
+            if (gate)
+                gate(sent);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(kPicturePauseMs));
+        }
+        sendFrame(type, content);
+        ++sent;
+    };
+    if (script.staleStill)
+        send('S', pictureContent((number + 255) % 256, 1, 1480, false));
     const int first = script.highFirst ? 740 : 1480, second = script.highFirst ? 1480 : 740;
-    sendFrame('S', pictureContent(number, 1, first, true));
-    pause();
-    sendFrame('S', pictureContent(number, 1, second, true));
-    pause();
+    send('S', pictureContent(number, 1, first, true));
+    send('S', pictureContent(number, 1, second, true));
     if (!script.errorText.isEmpty()) {
-        notify("TST", script.errorText);
+        send('N', "TST = " + script.errorText);
         return;
     }
     QByteArray map = pictureContent(number, 2, 740, false);
@@ -351,13 +364,16 @@ void ProbePeer::runTest()
                 for (int x = 300; x < 310; ++x)
                     map[14 + 2 * (y * 640 + x)] = char(labels[k]);
     }
-    sendFrame('F', map);
-    pause();
-    if (script.badReportFirst) {
-        sendFrame('I', inspectionReport(1480, 0.3));
-        pause();
-    }
-    sendFrame('I', inspectionReport(1480, 0.0, script.particles));
+    send('F', map);
+    if (script.badReportFirst)
+        send('I', inspectionReport(1480, 0.3));
+    send('I', inspectionReport(1480, 0.0, script.particles));
+}
+
+void ProbePeer::setTestGate(const std::function<void(int)> &gate)
+{
+    std::lock_guard<std::mutex> lock(m_identity);
+    m_testGate = gate;
 }
 
 void ProbePeer::setTestScript(const TestScript &script)

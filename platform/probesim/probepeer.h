@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -91,6 +92,11 @@ public:
         QByteArray particles;
     };
     void setTestScript(const TestScript &script);
+    // Paces a capture with test on the host instead of the clock: before each item after the first
+    // (still, feature map, report or "TST" notification) the probe calls the gate with the number of
+    // items sent so far and sends the item when the gate returns. Without a gate it pauses between
+    // items as between pictures.
+    void setTestGate(const std::function<void(int sent)> &gate);
     // The content of a still ("S", 1 byte per pixel) or feature map ("F", 2): 14-byte header, then
     // 640 x 480 pixels; end faces are drawn when endFace is set.
     QByteArray pictureContent(int number, int bytesPerPixel, int resolutionNm, bool endFace, int width = 640,
@@ -154,6 +160,7 @@ private:
     QByteArray m_flashAnswer = "1:flashed";
     QByteArray m_lastBlock;
     TestScript m_testScript;
+    std::function<void(int)> m_testGate;
     std::atomic<int> m_pictureNumber{1};
 };
 
