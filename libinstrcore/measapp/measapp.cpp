@@ -360,29 +360,18 @@ void MeasApp::createDBusIfcConnections()
                             QDBusConnection::ExportAllSlots))
         qDebug() << "D-Bus registration of " << "/MEAS_APPL_OBJ" << " failed";
 
-    // One subscription for the system process's signals of the process object (each
-    // subscription made while starting waits on Qt's bus thread); systemProcessSignal() hands
-    // each of the five to its slot.
-    bus.connect(MeasAppBus::systemService(), QStringLiteral("/MEAS_APPL_OBJ"), MeasAppBus::interfaceName(),
-                QString(), this, SLOT(systemProcessSignal(QDBusMessage)));
+    const QString system = MeasAppBus::systemService();
+    const QString path = QStringLiteral("/MEAS_APPL_OBJ");
+    const QString iface = MeasAppBus::interfaceName();
+    bus.connect(system, path, iface, QStringLiteral("standbyRequested"), this, SLOT(prepareToStandby()));
+    bus.connect(system, path, iface, QStringLiteral("resumeFromStandby"), this, SLOT(resumeFromStandby()));
+    bus.connect(system, path, iface, QStringLiteral("updateFirmware"), this, SLOT(updateFirmware()));
+    bus.connect(system, path, iface, QStringLiteral("instStartComplete"), this, SLOT(instStartupComplete()));
+    bus.connect(system, path, iface, QStringLiteral("importPictureACMComplete"), this,
+                SLOT(updateStorageElementsMap()));
 
     m_measAppShared = new SetupBoolMeasStat(QStringLiteral("/MEAS_APP_SHARED"), false);
     m_measAppRstDone = new SetupBoolMeasStat(QStringLiteral("/MEAS_APP_RST_DONE"), true);
-}
-
-void MeasApp::systemProcessSignal(const QDBusMessage &message)
-{
-    const QString member = message.member();
-    if (member == QLatin1String("standbyRequested"))
-        prepareToStandby();
-    else if (member == QLatin1String("resumeFromStandby"))
-        resumeFromStandby();
-    else if (member == QLatin1String("updateFirmware"))
-        updateFirmware();
-    else if (member == QLatin1String("instStartComplete"))
-        instStartupComplete();
-    else if (member == QLatin1String("importPictureACMComplete"))
-        updateStorageElementsMap();
 }
 
 QString MeasApp::getMeasAppObjPathInfo()

@@ -17,7 +17,6 @@
 #include <memory>
 
 class DevDataMgr;
-class QDBusMessage;
 class QDBusPendingCall;
 class HWDriverInterface;
 class QTimer;
@@ -331,12 +330,6 @@ protected:
     bool m_renamePending = false;
     bool m_storageEnabled = false;
     int m_defaultResultSize = 0;
-
-private slots:
-    // The system process's signals of its process object, each handed to its slot
-    // (standbyRequested, resumeFromStandby, updateFirmware, instStartComplete,
-    // importPictureACMComplete). Not public: the public slots are the process object's bus methods.
-    void systemProcessSignal(const QDBusMessage &message);
 
 private:
     QString storeImmediateRenameRun();

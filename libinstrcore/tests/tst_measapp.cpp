@@ -228,8 +228,6 @@ void tst_MeasApp::processObject_offersNoParser()
     const QString xml = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toString();
     QVERIFY(xml.contains("executeRemoteCommand"));
     QVERIFY(!xml.contains("getParser"));
-    // The handler of the system process's signals is no bus method.
-    QVERIFY(!xml.contains("systemProcessSignal"));
     const QStringList complaints = capture.messages().filter("Invalid");
     QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join('\n')));
 }
