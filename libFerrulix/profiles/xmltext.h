@@ -24,12 +24,16 @@ FERRULIX_EXPORT std::string CsvField(const std::string& text);
 // "true" or "false".
 inline const char* Bool(bool value) { return value ? "true" : "false"; }
 
-// A number with a fixed count of decimals ("%.*f").
+// A number with a fixed count of decimals ("%.*f"), whole however long it is (1e300 has 301
+// digits before the point).
 inline std::string Fixed(double value, int decimals)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
+    if (length < 0)
+        return std::string();
+    std::string text(size_t(length), '\0');
+    std::snprintf(&text[0], text.size() + 1, "%.*f", decimals, value);
+    return text;
 }
 
 // One child line: indent, start tag, value, end tag, line feed.

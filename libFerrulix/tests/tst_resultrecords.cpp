@@ -544,6 +544,19 @@ private slots:
         QCOMPARE(xmltext::CsvField("a,b"), std::string("\"a,b\""));
         QCOMPARE(xmltext::CsvField("say \"hi\"\n"), std::string("\"say \"\"hi\"\"\n\""));
     }
+
+    // Defect texts print their sizes with a fixed count of decimals, whatever the size.
+    void fixedNumbers()
+    {
+        QCOMPARE(xmltext::Fixed(12.345, 1), std::string("12.3"));
+        QCOMPARE(xmltext::Fixed(-0.5, 2), std::string("-0.50"));
+        QCOMPARE(xmltext::Fixed(std::nan(""), 1), std::string("nan"));
+        QCOMPARE(xmltext::Fixed(-HUGE_VAL, 1), std::string("-inf"));
+        const std::string huge = xmltext::Fixed(1e300, 2);
+        QCOMPARE(huge.size(), size_t(301 + 3));
+        QCOMPARE(huge.substr(0, 4), std::string("1000"));
+        QCOMPARE(huge.substr(huge.size() - 3), std::string(".00"));
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_ResultRecords)
