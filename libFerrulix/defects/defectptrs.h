@@ -2,6 +2,7 @@
 #pragma once
 
 #include "binary/bitmap.h"
+#include "ferrulix_export.h"
 #include "image/ihistogram.h"
 #include "image/imageinterfaces.h"
 #include "runtime/interfaceptr.h"
@@ -25,9 +26,9 @@ typedef InterfacePtr<IHistogram, &IID_IHistogram> HistogramPtr;
 typedef InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> OverlayPtr;
 
 // A new bitmap of w x h, cleared or not.
-BitmapProcessPtr NewBitmap(int32_t width, int32_t height, bool clear);
+FERRULIX_EXPORT BitmapProcessPtr NewBitmap(int32_t width, int32_t height, bool clear);
 // A new bitmap holding a copy of source.
-BitmapProcessPtr CopyBitmap(IBitmap *source);
+FERRULIX_EXPORT BitmapProcessPtr CopyBitmap(IBitmap *source);
 // Sets the colour a bitmap is drawn in as an overlay.
 void SetOverlayColor(IBitmap *bitmap, uint32_t colour);
 

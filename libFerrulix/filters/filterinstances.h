@@ -10,27 +10,29 @@
 #include "filters/semorphology.h"
 #include "filters/statistics.h"
 
+#include "ferrulix_export.h"
+
 namespace filters {
 
 #define FX_FILTERS_FOR(EXTERN, T)                                                                  \
-    EXTERN template int32_t Sobel<T>(ImageView &, const ImageView &, int32_t);                     \
-    EXTERN template int32_t Laplacian<T>(ImageView &, const ImageView &, int32_t);                 \
-    EXTERN template int32_t SharpenLow<T>(ImageView &, const ImageView &, int32_t);                \
-    EXTERN template int32_t SharpenMedium<T>(ImageView &, const ImageView &, int32_t);             \
-    EXTERN template int32_t Gaussian3x3<T>(ImageView &, const ImageView &, int32_t);               \
-    EXTERN template int32_t Gaussian5x5<T>(ImageView &, const ImageView &, int32_t);               \
-    EXTERN template int32_t ExtremumSharpening<T>(int32_t, ImageView &, const ImageView &, int32_t); \
-    EXTERN template int32_t Median3x3<T>(ImageView &, const ImageView &, int32_t);                 \
-    EXTERN template int32_t MedianRectangle<T>(ImageView &, const ImageView &, int32_t, int32_t, int32_t); \
-    EXTERN template int32_t HistogramMedianRectangle<T>(ImageView &, const ImageView &, int32_t, int32_t, int32_t); \
-    EXTERN template int32_t MergeSortMedianRectangle<T>(ImageView &, const ImageView &, int32_t, int32_t, int32_t); \
-    EXTERN template int32_t Wallis<T>(ImageView &, const ImageView &, int32_t, int32_t, double, double, double); \
-    EXTERN template int32_t IdentifyRough<T>(ImageView &, int32_t, double, IBitmap **);            \
-    EXTERN template int32_t DistanceTransform<T>(ImageView &, IBitmap *);                          \
-    EXTERN template class RectMorphology<T>;                                                       \
-    EXTERN template class SEMorphology<T>;                                                         \
-    EXTERN template class AreaFilters<T>;                                                          \
-    EXTERN template class AttributeFilters<T>;
+    EXTERN template FERRULIX_EXPORT int32_t Sobel<T>(ImageView &, const ImageView &, int32_t);                     \
+    EXTERN template FERRULIX_EXPORT int32_t Laplacian<T>(ImageView &, const ImageView &, int32_t);                 \
+    EXTERN template FERRULIX_EXPORT int32_t SharpenLow<T>(ImageView &, const ImageView &, int32_t);                \
+    EXTERN template FERRULIX_EXPORT int32_t SharpenMedium<T>(ImageView &, const ImageView &, int32_t);             \
+    EXTERN template FERRULIX_EXPORT int32_t Gaussian3x3<T>(ImageView &, const ImageView &, int32_t);               \
+    EXTERN template FERRULIX_EXPORT int32_t Gaussian5x5<T>(ImageView &, const ImageView &, int32_t);               \
+    EXTERN template FERRULIX_EXPORT int32_t ExtremumSharpening<T>(int32_t, ImageView &, const ImageView &, int32_t); \
+    EXTERN template FERRULIX_EXPORT int32_t Median3x3<T>(ImageView &, const ImageView &, int32_t);                 \
+    EXTERN template FERRULIX_EXPORT int32_t MedianRectangle<T>(ImageView &, const ImageView &, int32_t, int32_t, int32_t); \
+    EXTERN template FERRULIX_EXPORT int32_t HistogramMedianRectangle<T>(ImageView &, const ImageView &, int32_t, int32_t, int32_t); \
+    EXTERN template FERRULIX_EXPORT int32_t MergeSortMedianRectangle<T>(ImageView &, const ImageView &, int32_t, int32_t, int32_t); \
+    EXTERN template FERRULIX_EXPORT int32_t Wallis<T>(ImageView &, const ImageView &, int32_t, int32_t, double, double, double); \
+    EXTERN template FERRULIX_EXPORT int32_t IdentifyRough<T>(ImageView &, int32_t, double, IBitmap **);            \
+    EXTERN template FERRULIX_EXPORT int32_t DistanceTransform<T>(ImageView &, IBitmap *);                          \
+    EXTERN template class FERRULIX_EXPORT RectMorphology<T>;                                                       \
+    EXTERN template class FERRULIX_EXPORT SEMorphology<T>;                                                         \
+    EXTERN template class FERRULIX_EXPORT AreaFilters<T>;                                                          \
+    EXTERN template class FERRULIX_EXPORT AttributeFilters<T>;
 
 #ifndef FX_FILTERS_INSTANTIATING
 FX_FILTERS_FOR(extern, uint8_t)

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "geometry/polygon.h"
+#include "ferrulix_export.h"
 
-struct CVerticeEx : public SVertice
+struct FERRULIX_EXPORT CVerticeEx : public SVertice
 {
     CVerticeEx() { x = y = 0.0; }
     explicit CVerticeEx(const SVertice &v) { x = v.x, y = v.y; }

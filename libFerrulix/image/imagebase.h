@@ -56,7 +56,7 @@ struct SPoint
 typedef InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> RegionPtr;
 
 template <class T, class A, class B>
-class CImageBase : public CComObjectRootEx<CComMultiThreadModel>,
+class FERRULIX_EXPORT CImageBase : public CComObjectRootEx<CComMultiThreadModel>,
                    public CComObjectRoot<CImageBase<T, A, B>>,
                    public IPortableNetworkGraphic,
                    public IPortableNetworkGraphicEx,
