@@ -337,15 +337,18 @@ void ProbePeer::runTest()
     const int number = m_pictureNumber++ % 256;
     int sent = 0;
     // Each item after the first waits for the gate, or for the pause between pictures.
-    auto send = [&](char type, const QByteArray &content) {
+    auto next = [&] {
         if (sent > 0) {
             if (gate)
                 gate(sent);
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(kPicturePauseMs));
         }
-        sendFrame(type, content);
         ++sent;
+    };
+    auto send = [&](char type, const QByteArray &content) {
+        next();
+        sendFrame(type, content);
     };
     if (script.staleStill)
         send('S', pictureContent((number + 255) % 256, 1, 1480, false));
@@ -353,7 +356,8 @@ void ProbePeer::runTest()
     send('S', pictureContent(number, 1, first, true));
     send('S', pictureContent(number, 1, second, true));
     if (!script.errorText.isEmpty()) {
-        send('N', "TST = " + script.errorText);
+        next();
+        notify("TST", script.errorText);
         return;
     }
     QByteArray map = pictureContent(number, 2, 740, false);
