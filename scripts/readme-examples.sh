@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Runs the README's examples against a simulated instrument of their own and fails when one fails.
+# Runs the examples of the README and of docs/*.md against a simulated instrument of their own and
+# fails when one fails.
 #
-#   bash scripts/readme-examples.sh [README.md]
+#   bash scripts/readme-examples.sh [FILE.md ...]      (default: README.md, then docs/*.md)
 #
 # An example is a fenced code block whose opening line is "```bash example". The blocks run in
-# the order they stand, each in a bash of its own (errexit, pipefail), as in the second shell the
-# README describes: in a scratch folder that shows the checkout's top folder (links to its
-# entries, so `scripts/...` resolves and files the examples write stay out of the checkout); DBUS_SESSION_BUS_ADDRESS, INSTR_ROOT and DISPLAY
-# name this script's instrument. The instrument is the run command's, started without set-up and
-# build on a private session bus, with a fresh root in a temporary folder, under an Xvfb server on
-# a free display; it is stopped at the end. CTest runs this as the test readme_examples.
+# the order they stand, file after file, each in a bash of its own (errexit, pipefail), as in the
+# second shell the README describes: DBUS_SESSION_BUS_ADDRESS, INSTR_ROOT and DISPLAY name this
+# script's instrument, and the working folder shows the checkout's top folder (links to its
+# entries, so `scripts/...` resolves while files the examples write stay out of the checkout).
+# An example fails on a non-zero exit status, and on an answer "Parser Error" unless the block
+# itself names that answer. The instrument is the run command's, started without set-up and
+# build on a private session bus, with a fresh root in a temporary folder, under an Xvfb server
+# on a free display, and stopped at the end. CTest runs this as the test readme_examples.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-readme="${1:-$top/README.md}"
+if [ "$#" -gt 0 ]; then
+  files=("$@")
+else
+  files=("$top/README.md" "$top"/docs/*.md)
+fi
 build="${INSTR_BUILD_DIR:-$top/build}"
 example_timeout="${INSTR_EXAMPLE_TIMEOUT:-90}"
 
@@ -33,19 +40,23 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# The examples, one file each, with the README line they start on.
+# The examples, one file each, with the file and line they start on.
 mkdir -p "$work/examples"
-awk -v dir="$work/examples" '
-  /^```bash example[ \t]*$/ { n++; inblock = 1; file = sprintf("%s/%03d.sh", dir, n);
-                              printf "# README line %d\n", NR + 1 > file; next }
-  inblock && /^```[ \t]*$/  { inblock = 0; close(file); next }
-  inblock                   { print > file }
-  END { if (inblock) { print "readme-examples: unterminated example block" > "/dev/stderr"; exit 1 } }
-' "$readme"
+n=0
+for file in "${files[@]}"; do
+  n=$((n + 1))
+  awk -v dir="$work/examples" -v doc="${file#"$top"/}" -v fileno="$n" '
+    /^```bash example[ \t]*$/ { k++; inblock = 1; out = sprintf("%s/%03d-%03d.sh", dir, fileno, k);
+                                printf "# %s line %d\n", doc, NR + 1 > out; next }
+    inblock && /^```[ \t]*$/  { inblock = 0; close(out); next }
+    inblock                   { print > out }
+    END { if (inblock) { print doc ": unterminated example block" > "/dev/stderr"; exit 1 } }
+  ' "$file"
+done
 shopt -s nullglob
 examples=("$work"/examples/*.sh)
 if [ "${#examples[@]}" = 0 ]; then
-  echo "readme-examples: no example blocks in $readme"
+  echo "readme-examples: no example blocks in ${files[*]}"
   exit 1
 fi
 
@@ -103,14 +114,18 @@ ln -s "$build" "$work/top/build"
 cd "$work/top"
 for example in "${examples[@]}"; do
   where="$(head -n 1 "$example")"
-  if timeout "$example_timeout" bash -euo pipefail "$example" >"$work/out" 2>&1; then
+  status=0
+  timeout "$example_timeout" bash -euo pipefail "$example" >"$work/out" 2>&1 || status=$?
+  if [ "$status" = 0 ] && grep -q "Parser Error" "$work/out" && ! grep -q "Parser Error" "$example"; then
+    status="answered Parser Error"
+  fi
+  if [ "$status" = 0 ]; then
     echo "ok     ${where#\# }"
     sed 's/^/    > /' "$work/out"
   else
-    status=$?
     failed=1
-    echo "FAILED ${where#\# } (exit status $status):"
-    sed 's/^/    | /' "$example" | tail -n +2
+    echo "FAILED ${where#\# } ($status):"
+    tail -n +2 "$example" | sed 's/^/    | /'
     echo "  output:"
     sed 's/^/    > /' "$work/out"
   fi
