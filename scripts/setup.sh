@@ -25,7 +25,7 @@ PACKAGES=(
   libglib2.0-bin
   # busctl: the run command's snippets and the README's examples call the bus with it
   systemd
-  # sends keys to the simulated instrument's windows on Xvfb (README: home screen)
+  # sends keys to the simulated instrument's windows on Xvfb (README: seeing the screens)
   xdotool
   # renders the HTML reports to pictures in the report tests
   chromium
