@@ -13,6 +13,23 @@
 #include <QTest>
 #include <QSignalSpy>
 
+// Stands for a measuring program's finishMeasSuspend() slot.
+class SuspendFinisher : public QObject
+{
+    Q_OBJECT
+
+public:
+    Kvx410HandOver *handOver = nullptr;
+    int calls = 0;
+
+public slots:
+    void finishMeasSuspend()
+    {
+        ++calls;
+        handOver->finishSuspend();
+    }
+};
+
 // The loss meter's driver against the simulated kernel drivers and an MCU peer with the
 // optics model behind it.
 class tst_HWDriverInterfaceLoss : public QObject
@@ -281,6 +298,30 @@ private slots:
         QVERIFY(!capture.matching("Hardware still held by \"ghost\"").isEmpty());
         QVERIFY(handOver.holdsHardware());
         QVERIFY(driver.mcuActive());
+    }
+
+    // A hand-over while the MCU works on a command: the suspension waits for its answer and is
+    // finished by the program's slot then.
+    void handOver_suspendWhileBusy_finishesAfterTheAnswer()
+    {
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        QVERIFY(driver.createMcuInterface("/var/tmp/initCommands.txt"));
+        driver.setHwNotShared(false);
+        Kvx410HandOver handOver("LOSS", &driver);
+        SuspendFinisher finisher;
+        finisher.handOver = &handOver;
+        connect(driver.mcuInterface(), &McuInterface::responseAvailable, &finisher,
+                [&]() { handOver.completeSuspendAfterResponse(&finisher, "finishMeasSuspend"); });
+        QSignalSpy answer(driver.mcuInterface(), &McuInterface::responseAvailable);
+        QVERIFY(driver.startLossMeasSequence());
+        QVERIFY(driver.isMcuBusy());
+        QVERIFY(!handOver.beginSuspend());
+        QVERIFY(driver.mcuActive());
+        QVERIFY(answer.wait(5000));
+        QCOMPARE(finisher.calls, 1);
+        QVERIFY(handOver.suspendDone());
+        QVERIFY(!driver.mcuActive());
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv state").section(' ', 1, 1), QStringLiteral("lock=0"));
     }
 
 private:
