@@ -29,3 +29,11 @@ double ponLevelDbm(const PonPowerPolicy &policy, int wavelength, int range, doub
         level += (adcDb - policy.range2Reference) * policy.range2Slope;
     return level + splitDb;
 }
+
+double ponLevelDbm(const PonPowerPolicy &policy, int wavelength, int range, double adc, const QVector<double> &gains,
+                   double acf, double splitDb)
+{
+    if (range < 1 || range > gains.size())
+        return std::numeric_limits<double>::quiet_NaN();
+    return ponLevelDbm(policy, wavelength, range, adc, gains.at(range - 1), acf, splitDb);
+}

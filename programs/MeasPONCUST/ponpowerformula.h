@@ -1,6 +1,8 @@
 #ifndef PONPOWERFORMULA_H
 #define PONPOWERFORMULA_H
 
+#include <QVector>
+
 // The level and verdict rules of the PON meters (PON, PONCUST, PON extended, NG-PON2, NG-PON2
 // DWDM, XGS-PON), written once; what differs between the meters is a policy.
 
@@ -36,5 +38,9 @@ struct PonPowerPolicy
 // 0 when it is off). NaN when the policy gives the reading no level.
 double ponLevelDbm(const PonPowerPolicy &policy, int wavelength, int range, double adc, double gain, double acf,
                    double splitDb);
+// The same with the gain of the range taken from the wavelength's gain table (range r at index
+// r - 1): a range outside the table (0 from a failed read, a broken word) gives no level (NaN).
+double ponLevelDbm(const PonPowerPolicy &policy, int wavelength, int range, double adc, const QVector<double> &gains,
+                   double acf, double splitDb);
 
 #endif

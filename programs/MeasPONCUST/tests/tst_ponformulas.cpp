@@ -25,6 +25,8 @@ private slots:
     void wavelengthCount();
     void levelPolicy_data();
     void levelPolicy();
+    void levelFromGainTable_data();
+    void levelFromGainTable();
     void thresholdSet_writtenAndReadBack();
     void thresholdSet_readingPolicy_data();
     void thresholdSet_readingPolicy();
@@ -166,6 +168,31 @@ void tst_PonFormulas::levelPolicy()
         QVERIFY2(std::isnan(level), qPrintable(QString::number(level)));
     else
         QVERIFY2(qAbs(level - expected) < 1e-9, qPrintable(QString::number(level, 'g', 17)));
+}
+
+// Ranges outside the gain table give no level instead of reading past it.
+void tst_PonFormulas::levelFromGainTable_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<double>("expected"); // NaN: no level
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    // gains -10, -20, -30, -40 for ranges 1 to 4; adc 1000 (30 dB), acf 0.5
+    QTest::newRow("range 1") << 1 << 19.5;
+    QTest::newRow("range 4") << 4 << -10.5;
+    QTest::newRow("range 0, failed read") << 0 << none;
+    QTest::newRow("range 5") << 5 << none;
+    QTest::newRow("range -1") << -1 << none;
+}
+
+void tst_PonFormulas::levelFromGainTable()
+{
+    QFETCH(int, range);
+    QFETCH(double, expected);
+    const double level = ponLevelDbm(PonPowerPolicy(), 1, range, 1000.0, QVector<double>{-10.0, -20.0, -30.0, -40.0}, 0.5, 0.0);
+    if (std::isnan(expected))
+        QVERIFY(std::isnan(level));
+    else
+        QVERIFY(qAbs(level - expected) < 1e-9);
 }
 
 void tst_PonFormulas::thresholdSet_writtenAndReadBack()
