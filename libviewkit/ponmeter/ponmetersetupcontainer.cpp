@@ -175,6 +175,11 @@ void PonMeterSetupContainer::setThresholdSetName(const QString &value)
     m_thrsName->setValue(value);
 }
 
+bool PonMeterSetupContainer::selectThresholdSet(const QString &name)
+{
+    return valueOr(m_thrsName->setValue(name), false);
+}
+
 QStringList PonMeterSetupContainer::thrsNames() const
 {
     return valueOr(m_thrsNames->getAllKeys(), QStringList());

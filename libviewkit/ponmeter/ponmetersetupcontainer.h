@@ -103,6 +103,8 @@ public:
     int wlenNumber() const;
     QString thresholdSetName() const;
     void setThresholdSetName(const QString &value);
+    // Writes the active set's name; true when the process took it.
+    bool selectThresholdSet(const QString &name);
     QStringList thrsNames() const;
     QList<QObject *> thrsSelectionModel() const { return m_thrsSelectionModel; }
     QList<QObject *> moreMenuSelectionModel() const { return m_moreMenuSelectionModel; }

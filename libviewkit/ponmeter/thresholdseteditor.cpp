@@ -35,17 +35,18 @@ QString ThresholdSetEditor::saveAs(const QString &name)
     if (!m_actions)
         return failed;
     m_actions->SaveThrs(m_setup->thresholdSetName());
-    // A name the process refuses is not made the active set: the view says so.
-    if (!m_actions->SaveThrs(name))
+    // A name the process refuses, or takes without listing the set, is not made the active set:
+    // the view says so.
+    if (!m_actions->SaveThrs(name) || !m_setup->thrsNames().contains(name) || !m_setup->selectThresholdSet(name))
         return failed;
-    m_setup->setThresholdSetName(name);
     return done;
 }
 
 QString ThresholdSetEditor::select(const QString &name)
 {
     const bool saved = m_actions && m_actions->SaveThrs(m_setup->thresholdSetName());
-    m_setup->setThresholdSetName(name);
+    if (!m_setup->selectThresholdSet(name))
+        return failed;
     return saved ? done : QStringLiteral("unsaved");
 }
 

@@ -27,7 +27,8 @@ public:
 
     // Saves the active set, then its thresholds as the set name, which becomes the active set.
     Q_INVOKABLE QString saveAs(const QString &name);
-    // Saves the active set, then makes name the active set.
+    // Saves the active set, then makes name the active set ("failed": the process did not take
+    // the name as the active set).
     Q_INVOKABLE QString select(const QString &name);
     // Deletes the active set.
     Q_INVOKABLE QString deleteActive();

@@ -249,7 +249,10 @@ SubView {
         selectedValue: setupcontainer.thresholdSetName
         function selectionClickedHandler(index, selectionName) {
             var left = setupcontainer.thresholdSetName
-            if (setupcontainer.thresholdSetEditor.select(selectionName) === "unsaved")
+            var outcome = setupcontainer.thresholdSetEditor.select(selectionName)
+            if (outcome === "failed")
+                thresholdView.showInfo(thresholdView.infoDialog_ID, qsTr("Threshold Set %1 could not be selected!").arg(selectionName))
+            else if (outcome === "unsaved")
                 thresholdView.showInfo(thresholdView.infoDialog_ID, qsTr("Threshold Set %1 could not be saved!").arg(left))
         }
     }

@@ -194,7 +194,10 @@ SubView {
         selectedValue: thresholdView.thresholdSetName
         function selectionClickedHandler(index, selectionName) {
             var left = thresholdView.thresholdSetName
-            if (setupcontainer.thresholdSetEditor.select(selectionName) === "unsaved")
+            var outcome = setupcontainer.thresholdSetEditor.select(selectionName)
+            if (outcome === "failed")
+                Qt.callLater(thresholdView.showInfo, qsTr("Threshold Set %1 could not be selected!").arg(selectionName))
+            else if (outcome === "unsaved")
                 Qt.callLater(thresholdView.showInfo, qsTr("Threshold Set %1 could not be saved!").arg(left))
         }
     }
