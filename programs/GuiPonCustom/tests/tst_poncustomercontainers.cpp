@@ -1,5 +1,6 @@
 #include "dbusconnector.h"
 #include "guimain.h"
+#include "guitestitems.h"
 #include "wyxdeclarativeview.h"
 #include "messagecapture.h"
 #include "poncustomerbuild.h"
@@ -397,23 +398,7 @@ void tst_PonCustomerContainers::otherBuildNotBound()
 
 QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
 {
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QObject *child : from->children()) {
-        if (QObject *found = find(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(from)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != from) {
-                if (QObject *found = find(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
+    return GuiTest::findObject(from, name);
 }
 
 // Before the measurement process is on the bus: empty and zero readings, no threshold sets, the

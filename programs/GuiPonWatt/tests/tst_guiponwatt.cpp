@@ -1,6 +1,7 @@
 #include "commandstubs.h"
 #include "dbusconnector.h"
 #include "guimain.h"
+#include "guitestitems.h"
 #include "kerneldrvsimcontrol.h"
 #include "listelements.h"
 #include "messagecapture.h"
@@ -83,16 +84,7 @@ private:
     }
     QObject *measurementView() const { return object(QStringLiteral("ponMeasurementView")); }
     // Items made by repeaters are found through the item tree.
-    static QQuickItem *childItem(QQuickItem *root, const QString &name)
-    {
-        for (QQuickItem *child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = childItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    static QQuickItem *childItem(QQuickItem *root, const QString &name) { return GuiTest::findItem(root, name); }
     void click(QObject *target, const char *signal) { QVERIFY(QMetaObject::invokeMethod(target, signal)); }
     void chooseMore(int index);
     // Back from a subview reached through the more menu: the menu opens again; B closes it.
@@ -119,16 +111,7 @@ private:
 
 QVariant tst_GuiPonWatt::call(const QString &path, const QString &method, const QVariantList &args)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.pon"), path,
-                                                    QStringLiteral("com.norv.wyx.MeasApplInterface"), method);
-    m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    QVariant v = reply.arguments().first();
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    return v;
+    return GuiTest::callMeasApp(QStringLiteral("com.norv.wyx.app.pon"), path, method, args);
 }
 
 bool tst_GuiPonWatt::startMeasPon()
