@@ -126,7 +126,10 @@ QString StoredRecord::tone(const QString &key) const
 {
     if (!contains(key) || field(key, 2).toInt() == 0)
         return missing;
-    const int frequency = field(key, 1).toInt();
+    bool ok = false;
+    const int frequency = field(key, 1).trimmed().toInt(&ok);
+    if (!ok || frequency < 0)
+        return missing;
     if (frequency < 1000)
         return frequency == 0 ? QStringLiteral("CW") : QString::number(frequency) + QStringLiteral(" Hz");
     if (frequency <= 9999) {

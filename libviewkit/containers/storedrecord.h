@@ -48,7 +48,8 @@ public:
     QStringList powers(const QString &dbmKey, const QString &dbKey, const QString &wattKey) const;
     // The "TIMESTAMP" record in the user's date format, or "--".
     QString timeStamp(const QString &dateFormatName, bool h24) const;
-    // The tone of a "<key>,<frequency>,<on>" record: "--" when off or missing, "CW" for 0 Hz,
+    // The tone of a "<key>,<frequency>,<on>" record: "--" when off, missing or no whole number
+    // of Hz, "CW" for 0 Hz,
     // "<n> Hz" below 1 kHz, "<d.d> kHz" up to 9999 Hz; a higher frequency is logged and "--".
     QString tone(const QString &key) const;
 

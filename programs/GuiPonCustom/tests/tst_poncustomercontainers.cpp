@@ -350,6 +350,12 @@ void tst_PonCustomerContainers::storageActions()
     QCOMPARE(spy.count(), 2);
     QVERIFY(m_capture->contains(QStringLiteral("SetupContainer::updateStorageModel() : ERROR : unknown action: \"rename\"")));
     QCOMPARE(m_capture->matching(QString(63, QLatin1Char('*'))).size(), 4);
+    // A negative index or count is refused like a range past the end.
+    m_setup->updateStorageModel(QStringLiteral("del"), -1, 2, QStringList());
+    m_setup->updateStorageModel(QStringLiteral("del"), 1, -1, QStringList());
+    QCOMPARE(fibers(), QStringList({"N2", "R1", "R2"}));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(m_capture->matching(QString(63, QLatin1Char('*'))).size(), 8);
 }
 
 void tst_PonCustomerContainers::listMenus()
