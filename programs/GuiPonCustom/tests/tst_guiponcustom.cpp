@@ -1,3 +1,4 @@
+#include "classicguitest.h"
 #include "commandstubs.h"
 #include "dbusconnector.h"
 #include "guimain.h"
@@ -31,7 +32,7 @@
 // units and references switched through the GUI's containers, a result stored with the store key
 // and found in the stored-result table, thresholds edited and the verdict colour changing. Each
 // step is grabbed to <build>/test-artifacts/guiponcustom/.
-class tst_GuiPonCustom : public QObject
+class tst_GuiPonCustom : public QObject, private ClassicGuiTestState<ROZIdiveActionContainer, PONCustomerSetupContainer, PONCustomerResultContainer>
 {
     Q_OBJECT
 
@@ -62,17 +63,10 @@ private:
     void key(int key) { QTest::keyClick(m_main->view(), Qt::Key(key)); }
     void setThresholds(double over, double pass, double warn);
 
-    TempInstrumentRoot m_root;
     CommandStubs m_stubs;
     KernelDriverSimulatorProcess m_sim;
     StandInClient m_standIn;
     QProcess m_meas;
-    MessageCapture *m_capture = nullptr;
-    ROZIdiveActionContainer *m_actions = nullptr;
-    PONCustomerSetupContainer *m_setup = nullptr;
-    PONCustomerResultContainer *m_results = nullptr;
-    GuiMain *m_main = nullptr;
-    QString m_artifacts;
 };
 
 QVariant tst_GuiPonCustom::call(const QString &path, const QString &method, const QVariantList &args)

@@ -1,3 +1,4 @@
+#include "classicguitest.h"
 #include "commandstubs.h"
 #include "dbusconnector.h"
 #include "guimain.h"
@@ -30,7 +31,7 @@
 // references are switched with the view's keys, a result stored from the GUI appears in the
 // stored-result table, and edited thresholds change the verdict and its colour. Every view is
 // grabbed to <build>/test-artifacts/guiponwatt/.
-class tst_GuiPonWatt : public QObject
+class tst_GuiPonWatt : public QObject, private ClassicGuiTestState<ROZIdiveActionContainer, ROZIdiveSetupContainer, ROZIdiveResultContainer>
 {
     Q_OBJECT
 
@@ -96,17 +97,10 @@ private:
     bool startGui();
     void stopGui();
 
-    TempInstrumentRoot m_root;
     CommandStubs m_stubs;
     KernelDriverSimulatorProcess m_sim;
     StandInClient m_standIn;
     QProcess m_pon;
-    MessageCapture *m_capture = nullptr;
-    ROZIdiveActionContainer *m_actions = nullptr;
-    ROZIdiveSetupContainer *m_setup = nullptr;
-    ROZIdiveResultContainer *m_results = nullptr;
-    GuiMain *m_main = nullptr;
-    QString m_artifacts;
 };
 
 QVariant tst_GuiPonWatt::call(const QString &path, const QString &method, const QVariantList &args)
