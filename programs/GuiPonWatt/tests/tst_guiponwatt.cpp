@@ -779,7 +779,8 @@ void tst_GuiPonWatt::thresholdEditor_refusalsAreShown_data()
     QTest::addColumn<bool>("blocked"); // the set's file is a folder: MeasPonWatt cannot write or remove it
     QTest::addColumn<bool>("refused");
     QTest::newRow("taken") << "Field north" << false << false;
-    // MeasPonWatt answers without an error but lists no such set.
+    // The list of sets cannot hold a name with its field delimiter: MeasPonWatt answers without
+    // an error, but lists no such set.
     QTest::newRow("field delimiter") << "Field, north" << false << true;
     QTest::newRow("path separator") << "North/South" << false << true;
     QTest::newRow("file cannot be written") << "Blocked" << true << true;
