@@ -96,6 +96,12 @@ int32_t CBITMAP::Create(int32_t width, int32_t height, int32_t clear)
             Error("CBITMAP::Create: height must be positive", GUID_NULL, 0);
             return E_FAIL;
         }
+        // The same bound as the typed image's: at most 2 GiB of bits, checked before anything
+        // is allocated.
+        if (int64_t(BitmapRowBytes(width)) * height > 0x7FFFFFFF) {
+            Error("CBITMAP::Create: the bitmap is too large", GUID_NULL, 0);
+            return E_FAIL;
+        }
         m_pixels.resize(size_t(BitmapRowBytes(width)) * size_t(height));
         m_rowRuns.clear();
         m_rowRuns.resize(size_t(height));
