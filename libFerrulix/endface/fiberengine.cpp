@@ -22,8 +22,77 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 using namespace inspect;
+
+namespace {
+
+// Clears the particles that lie wholly on the rim of the glass, in the band of 2.5 pixels either
+// side of its edge: the edge of the cladding blurred into a dark epoxy ring is no chip. A particle
+// that reaches further in or out keeps every pixel.
+void DropRimArcs(IBitmap *light, double gx, double gy, double R)
+{
+    int32_t w = 0, h = 0;
+    light->get_Width(&w);
+    light->get_Height(&h);
+    const double inner = R - 2.5, outer = R + 2.5;
+    const int32_t top = std::max(0, int32_t(gy - outer) - 1), bottom = std::min(h - 1, int32_t(gy + outer) + 1);
+    const int32_t left = std::max(0, int32_t(gx - outer) - 1), right = std::min(w - 1, int32_t(gx + outer) + 1);
+    if (top > bottom || left > right)
+        return;
+    const int32_t bw = right - left + 1;
+    std::vector<uint8_t> seen(size_t(bw) * (bottom - top + 1), 0);
+    std::vector<std::pair<int32_t, int32_t>> blob, stack;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            int32_t bit = 0;
+            light->get_Bit(x, y, &bit);
+            if (!bit || seen[size_t(y - top) * bw + (x - left)])
+                continue;
+            const double d0 = FastHypot(x - gx, y - gy);
+            if (d0 < inner || d0 > outer)
+                continue; // a particle off the rim: left to the search
+            // the 8-connected particle, followed as far as it goes
+            blob.clear();
+            stack.assign(1, {x, y});
+            seen[size_t(y - top) * bw + (x - left)] = 1;
+            bool rimOnly = true;
+            while (!stack.empty()) {
+                const std::pair<int32_t, int32_t> p = stack.back();
+                stack.pop_back();
+                blob.push_back(p);
+                const double d = FastHypot(p.first - gx, p.second - gy);
+                if (d < inner || d > outer)
+                    rimOnly = false;
+                for (int32_t j = -1; j <= 1; ++j)
+                    for (int32_t i = -1; i <= 1; ++i) {
+                        const int32_t u = p.first + i, v = p.second + j;
+                        if (u < 0 || v < 0 || u >= w || v >= h)
+                            continue;
+                        int32_t set = 0;
+                        light->get_Bit(u, v, &set);
+                        if (!set)
+                            continue;
+                        if (u < left || u > right || v < top || v > bottom) {
+                            rimOnly = false; // cannot happen for the band; kept safe
+                            continue;
+                        }
+                        uint8_t &mark = seen[size_t(v - top) * bw + (u - left)];
+                        if (!mark) {
+                            mark = 1;
+                            stack.push_back({u, v});
+                        }
+                    }
+            }
+            if (rimOnly)
+                for (const auto &p : blob)
+                    light->put_Bit(p.first, p.second, 0);
+        }
+}
+
+} // namespace
 
 FX_REGISTER_CLASS(CLSID_InspectFiber2, CInspectFiber2);
 
@@ -271,6 +340,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             Check(second.GetParticles(tuning.CladdingDirtContrast, masks[5], gx, gy, R, 0.0, &raw));
             BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
+            DropRimArcs(dark, gx, gy, R);
         }
         BitmapPtr light;
         {
@@ -278,6 +348,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             IBitmap *raw = nullptr;
             Check(finder.GetParticles(tuning.CladdingChipContrast, masks[0], gx, gy, R, &raw));
             light = Adopt<BitmapPtr>(raw);
+            if (light)
+                DropRimArcs(light, gx, gy, R);
         }
         if (m_catastropheFindMore) {
             CDetectCatastrophe catastrophe(P, masks[0], dark, light, m_display);
@@ -370,6 +442,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             _bstr_t text(static_cast<const char *>(stamp));
             result->put_TimeStamp(text);
         }
+        // A cladding that the frame cuts was not inspected whole: say so in the result (the
+        // verdict is the criteria's).
+        if (gx - R < 0 || gy - R < 0 || gx + R > w - 1 || gy + R > h - 1)
+            CBag<bool>::Write(static_cast<IPropertyBag *>(static_cast<CPropertyBag *>(result)), "PartlyOutsideFrame",
+                              true);
         result->SetPassFailOverlay(6, combination.m_backlight);
         result->SetPassFailOverlay(7, saturation.m_saturated);
         Check(result->BuildOverlays(tuning.ReportScratchQuality, tuning.ReportScratchWidth));

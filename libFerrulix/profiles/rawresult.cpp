@@ -633,6 +633,11 @@ int32_t CInspectionResult::SaveXML(std::ostream& out)
         Child(out, in, "FindScratches", xmltext::Bool(m_findScratches));
         Child(out, in, "FindDarkScratches", xmltext::Bool(m_findDarkScratches));
         Child(out, in, "MaximumScratches", m_maximumScratches);
+        bool outside = false;
+        if (CBag<bool>::Read(static_cast<IPropertyBag*>(static_cast<CPropertyBag*>(this)), "PartlyOutsideFrame",
+                             outside) == S_OK &&
+            outside)
+            Child(out, in, "PartlyOutsideFrame", xmltext::Bool(true));
         out << "  <Scratches>\n";
         for (const auto& s : m_scratches)
             if (static_cast<CScratch*>(s)->SaveXML(out) != S_OK)
