@@ -82,7 +82,7 @@ int passfail::JudgeAndReport(IInspectionResult* raw, IInspectionProfile* profile
             std::memset(mask, 0, size_t(width) * size_t(height));
             const unsigned char flags[4] = {2, 1, 8, 4};
             for (int i = 0; i < 4; ++i) {
-                InterfacePtr<IUnknown, &IID_IUnknown> slot;
+                InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> slot;
                 raw->get_GraphicOverlayPassFail(i, &slot);
                 if (slot)
                     Rasterise(slot, flags[i], mask, width, height);

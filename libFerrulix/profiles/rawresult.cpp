@@ -360,12 +360,12 @@ int32_t CInspectionResult::put_LabelImage(IImageVPA* image)
     return S_OK;
 }
 
-int32_t CInspectionResult::get_GraphicOverlayPassFail(int32_t index, IUnknown** overlay)
+int32_t CInspectionResult::get_GraphicOverlayPassFail(int32_t index, IGraphicOverlay** overlay)
 {
     *overlay = nullptr;
     if (index < 0 || index >= kPassFailSlots || !m_passFail[index])
         return S_FALSE;
-    return m_passFail[index]->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(overlay));
+    return m_passFail[index]->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
 }
 
 // ---- persistence ----
