@@ -198,7 +198,7 @@ Face SmFace(const char* name, QList<Defect> defects = {})
     f.epoxyUM = 3;
     f.noise = 2;
     f.blur = 0.7;
-    f.defects = defects.toVector().toStdVector();
+    f.defects.assign(defects.begin(), defects.end());
     return f;
 }
 
