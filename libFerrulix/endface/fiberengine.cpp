@@ -443,8 +443,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
 
         const int32_t area = int32_t(3.141592653589793 * R * R / 5.0);
         BitmapProcessPtr dark;
+        // The area closing of the whole image serves the cladding's and the ferrule's dark
+        // particles alike: made once.
+        CFindDarkParticles first(P, nullptr, area, m_display);
         {
-            CFindDarkParticles first(P, nullptr, area, m_display);
             IBitmap *raw = nullptr;
             Check(first.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
             dark = Adopt<BitmapProcessPtr>(raw);
@@ -487,9 +489,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 Check(ring->SubtractEquals(Need(inner)));
                 search = RegionPtr(ring);
             }
-            CFindDarkParticles finder(P, nullptr, area, m_display);
             IBitmap *raw = nullptr;
-            Check(finder.GetParticles(tuning.FerruleDirtContrast, search, &raw));
+            Check(first.GetParticles(tuning.FerruleDirtContrast, search, &raw));
             ferrule = Adopt<BitmapPtr>(raw);
         }
         CCombineParticles combination(m_umPerPixel, gx, gy, R, r, dark, light, hx, hy, hr, ferrule, m_display);
