@@ -6,7 +6,7 @@
 // Usage: bench_inspection [runs] (default 9). The tuning table is the one the installation ships.
 #include "profiles/passfailapi.h"
 #include "tests/endfacefixtures.h"
-#include "tests/profilefixtures.h"
+#include "tests/iecprofiles.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -50,47 +50,6 @@ Defect Make(Mark mark, double x, double y, double length, double width, double a
     d.angle = angle;
     d.contrast = contrast;
     return d;
-}
-
-// The single-mode UPC zones of the verdict test (diameters 25, 115, 135, 250 um).
-QByteArray Profile()
-{
-    const double none = 1.7976931348623157e308;
-    auto zone = [&](const char* name, double inner, double outer, int32_t scratches, double maxScratch,
-                    double maxDefect, int32_t maxDefects, double minDefect) {
-        ZoneFixture z;
-        z.name = name;
-        z.inner = inner;
-        z.outer = outer;
-        z.maxDirtDiameter = z.maxDirtArea = z.maxDirtDiameterSum = z.maxDirtAreaSum = none;
-        z.maxDirtCount = 2147483647;
-        z.minDirtDiameter = 0;
-        z.maxChipExtent = z.maxChipArea = z.maxChipDiameter = z.maxChipExtentSum = z.maxChipAreaSum =
-            z.maxChipDiameterSum = none;
-        z.maxChipCount = 2147483647;
-        z.maxScratches = scratches;
-        z.maxScratchWidth = maxScratch;
-        z.minScratchWidth = 0;
-        z.maxDefectDiameter = maxDefect;
-        z.maxDefectCount = maxDefects;
-        z.maxDefectAreaSum = none;
-        z.minDefectDiameter = minDefect;
-        return zoneRecord(1.7, z);
-    };
-    ProfileFixture p;
-    p.name = "IEC SM UPC";
-    p.kind = 0;
-    p.scratchStep = 4;
-    p.dirt = p.chip = p.ferrule = 0.5;
-    p.device = "USB2";
-    p.microscope = "PELK";
-    return profileRecord(2.1, p,
-                         criteriaRecord(1.3, "IEC SM UPC", 4,
-                                        {zone("A", 0, 25, 0, none, 0, 2147483647, 0),
-                                         zone("B", 25, 115, 2147483647, 3, 5, 5, 2),
-                                         zone("C", 115, 135, 2147483647, none, none, 2147483647, 0),
-                                         zone("D", 135, 250, 2147483647, none, 9.99, 2147483647, 0)},
-                                        none, none, 0));
 }
 
 // Comparable work with OpenCV on one thread; returns the number of findings so that nothing is
@@ -151,7 +110,7 @@ int main(int argc, char** argv)
         QFile file(profilePath);
         if (!file.open(QIODevice::WriteOnly))
             return 1;
-        file.write(Profile());
+        file.write(iecprofiles::SmUpc());
     }
     PassFailAPI_SetConfigLocation(TUNING_FIXTURES "/");
     if (PassFailAPI_LoadProfile(profilePath.toLocal8Bit().constData()) != 1)

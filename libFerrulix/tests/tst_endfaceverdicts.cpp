@@ -5,7 +5,7 @@
 #include "profiles/passfailapi.h"
 #include "tests/endfacefixtures.h"
 #include "tests/fdcapture.h"
-#include "tests/profilefixtures.h"
+#include "tests/iecprofiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,87 +20,6 @@ using endfacefixtures::Mark;
 Q_DECLARE_METATYPE(endfacefixtures::Face)
 
 namespace {
-
-const double kNone = 1.7976931348623157e308;
-const int32_t kNoCount = 2147483647;
-
-// One zone of the standard's table: scratches wider than maxScratch fail, and so does any
-// scratch at all when maxScratches is 0; defects (particles of any kind) over maxDefect fail,
-// and more than maxDefects of those over minDefect fail.
-ZoneFixture Zone(const char* name, double inner, double outer, int32_t maxScratches, double maxScratch,
-                 double maxDefect, int32_t maxDefects, double minDefect)
-{
-    ZoneFixture z;
-    z.name = name;
-    z.inner = inner;
-    z.outer = outer;
-    z.maxDirtDiameter = z.maxDirtArea = z.maxDirtDiameterSum = z.maxDirtAreaSum = kNone;
-    z.maxDirtCount = kNoCount;
-    z.minDirtDiameter = 0;
-    z.maxChipExtent = z.maxChipArea = z.maxChipDiameter = kNone;
-    z.maxChipExtentSum = z.maxChipAreaSum = z.maxChipDiameterSum = kNone;
-    z.maxChipCount = kNoCount;
-    z.maxScratches = maxScratches;
-    z.maxScratchWidth = maxScratch;
-    z.minScratchWidth = 0;
-    z.maxDefectDiameter = maxDefect;
-    z.maxDefectCount = maxDefects;
-    z.maxDefectAreaSum = kNone;
-    z.minDefectDiameter = minDefect;
-    return z;
-}
-
-// Single-mode UPC: A core 0-25 um no scratch, no defect; B cladding 25-115 um no scratch over
-// 3 um, no defect over 5 um, at most 5 from 2 to 5 um; C adhesive 115-135 um no limit; D contact
-// 135-250 um no defect of 10 um or more.
-QByteArray SmUpcProfile()
-{
-    return profileRecord(2.1, [] {
-        ProfileFixture p;
-        p.name = "IEC SM UPC";
-        p.kind = 0;
-        p.core = 9;
-        p.cladding = 125;
-        p.scratchStep = 4;
-        p.dirt = p.chip = p.ferrule = 0.5;
-        p.device = "USB2";
-        p.microscope = "PELK";
-        p.magnification = "High";
-        p.sensor = "MT9V022";
-        return p;
-    }(), criteriaRecord(1.3, "IEC SM UPC", 4,
-                        {zoneRecord(1.7, Zone("A", 0, 25, 0, kNone, 0, kNoCount, 0)),
-                         zoneRecord(1.7, Zone("B", 25, 115, kNoCount, 3, 5, 5, 2)),
-                         zoneRecord(1.7, Zone("C", 115, 135, kNoCount, kNone, kNone, kNoCount, 0)),
-                         zoneRecord(1.7, Zone("D", 135, 250, kNoCount, kNone, 9.99, kNoCount, 0))},
-                        kNone, kNone, 0));
-}
-
-// Multimode: A core 0-65 um no scratch over 3 um, no defect over 5 um, at most 4 from 3 to 5 um;
-// B cladding 65-115 um no defect over 10 um, at most 5 from 5 to 10 um; C 115-135 um no limit;
-// D 135-250 um no defect of 10 um or more... kept as the single-mode contact zone.
-QByteArray MmProfile()
-{
-    return profileRecord(2.1, [] {
-        ProfileFixture p;
-        p.name = "IEC MM";
-        p.kind = 0;
-        p.core = 50;
-        p.cladding = 125;
-        p.scratchStep = 4;
-        p.dirt = p.chip = p.ferrule = 0.5;
-        p.device = "USB2";
-        p.microscope = "PELK";
-        p.magnification = "High";
-        p.sensor = "MT9V022";
-        return p;
-    }(), criteriaRecord(1.3, "IEC MM", 4,
-                        {zoneRecord(1.7, Zone("A", 0, 65, kNoCount, 3, 5, 4, 3)),
-                         zoneRecord(1.7, Zone("B", 65, 115, kNoCount, kNone, 10, 5, 5)),
-                         zoneRecord(1.7, Zone("C", 115, 135, kNoCount, kNone, kNone, kNoCount, 0)),
-                         zoneRecord(1.7, Zone("D", 135, 250, kNoCount, kNone, 9.99, kNoCount, 0))},
-                        kNone, kNone, 0));
-}
 
 struct Particle {
     bool chip = false;
@@ -290,8 +209,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         PassFailAPI_SetConfigLocation(SHIPPED_TABLE "/");
-        m_sm = Write("sm.pro", SmUpcProfile());
-        m_mm = Write("mm.pro", MmProfile());
+        m_sm = Write("sm.pro", iecprofiles::SmUpc());
+        m_mm = Write("mm.pro", iecprofiles::Mm());
     }
 
     void faces_data()
