@@ -108,11 +108,20 @@ void FiberLinkRelay::pass(Side from)
     const ssize_t n = ::read(m_master[from], buffer, sizeof buffer);
     if (n <= 0)
         return;
-    bool through = false;
+    std::function<bool()> probe;
+    bool lit = false;
+    bool cut = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        through = m_lit[from] && !m_cut;
+        probe = m_probe[from];
+        lit = m_lit[from];
+        cut = m_cut;
     }
+    // The probe is asked without the bench's lock: the optics model it asks may ask the bench
+    // for the fiber's loss.
+    if (probe)
+        lit = probe();
+    const bool through = lit && !cut;
     if (!through) {
         m_dropped[from] += n;
         return;
@@ -139,6 +148,12 @@ void FiberLinkRelay::setTransmitterLit(Side side, bool lit)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lit[side] = lit;
+}
+
+void FiberLinkRelay::setTransmitterProbe(Side side, std::function<bool()> lit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_probe[side] = std::move(lit);
 }
 
 bool FiberLinkRelay::transmitterLit(Side side) const

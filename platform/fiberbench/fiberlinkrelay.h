@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -38,6 +39,8 @@ public:
 
     // --- controls, callable from any thread
     void setTransmitterLit(Side side, bool lit);
+    // Asks `lit` (from the bench's thread) in place of the flag above: the unit's optics model.
+    void setTransmitterProbe(Side side, std::function<bool()> lit);
     bool transmitterLit(Side side) const;
     void setCut(bool cut);
     bool isCut() const;
@@ -71,6 +74,7 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     bool m_lit[2] = {false, false};
+    std::function<bool()> m_probe[2];
     bool m_cut = false;
     bool m_swapped = false;
     QMap<QPair<int, int>, double> m_attenuation;

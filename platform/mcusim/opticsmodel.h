@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <functional>
 #include <mutex>
 
 // The optics behind the simulated MCU: a source of four lasers and a power meter, joined by a
@@ -13,6 +14,11 @@
 // meter's answers are made from it: the loss sequence "D1M" answers
 // twelve words (status, range, ADC value for channels 1..4), a sampling "P1M" a 258-word block
 // with the DC level of all lit lasers and, for each, its wavelength's identification tone.
+//
+// The fiber link between two units uses a unit's lasers as its transmitter: the link
+// transmitter is lit while the laser multiplexer ("L0X", position 1) passes a lit laser, and a
+// unit joined to a far end answers the receive-level query "C1C" with 1 while light from there
+// arrives. "F1T" answers the board's temperature sensor.
 //
 // Power of a lit laser: -3 dBm at DAC 4095, 10 log10(DAC / 4095) below that. The meter reports
 // range 1 with ADC = 10^((P + 70) / 10) (ten of them still add up within 32 bits), so a
@@ -32,6 +38,13 @@ public:
     // Joins the meter of this model to the source of another instrument's model through the
     // fiber: the meter then sees the far end's lit lasers (by wavelength) instead of its own.
     void connectFarEnd(const OpticsModel *farEnd);
+    // The loss of the fiber from the far end at a wavelength, in place of the one attenuation
+    // (a bench with a loss per fiber and wavelength); infinite for a cut fiber.
+    void setFarEndLoss(std::function<double(int wavelength)> lossDb);
+    // Whether the link transmitter is lit: multiplexer position 1 with a laser lit.
+    bool linkTransmitterLit() const;
+    int laserMux() const;
+    void setTmp75Temperature(int tenthsDegree);
     // Power the source puts into the fiber at a wavelength, dBm; -inf when no laser of that
     // wavelength is lit.
     double emittedDbm(int wavelength) const;
@@ -61,7 +74,12 @@ private:
     QVector<int> m_wavelengths{1310, 1550, 1490, 1625};
     double m_attenuationDb = 0.0;
     const OpticsModel *m_farEnd = nullptr;
+    std::function<double(int)> m_farEndLoss;
+    // The far end's light per laser of this model's wavelengths, read for the current answer.
+    QVector<double> m_farLight;
     int m_serialPosition = Lasers - 1;
+    int m_laserMux = 0;
+    int m_tmp75 = 285;
 };
 
 #endif

@@ -1,5 +1,7 @@
+#include "fiberbenchjoin.h"
 #include "fiberlinkrelay.h"
 #include "fibercomminterface.h"
+#include "opticsmodel.h"
 #include "tempinstrumentroot.h"
 
 #include <QElapsedTimer>
@@ -28,6 +30,7 @@ private slots:
     void optics_data();
     void optics();
     void controls_refuseNonsense();
+    void joinedOptics();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -167,6 +170,59 @@ void tst_FiberLinkRelay::controls_refuseNonsense()
     QVERIFY(!bench->setLengthMetre(-1));
     QVERIFY(!bench->setLengthMetre(std::nan("")));
     QCOMPARE(bench->lengthMetre(), 1234.5);
+}
+
+namespace {
+QVector<int> answerValues(OpticsModel &model, const QByteArray &line)
+{
+    QByteArray answer;
+    if (!model.respond(line, answer))
+        return {};
+    QVector<int> values;
+    const int comma = answer.indexOf(',');
+    if (comma < 0)
+        return values;
+    for (const QByteArray &field : answer.mid(comma + 1).trimmed().split(','))
+        values << int(field.toUInt(nullptr, 16));
+    return values;
+}
+}
+
+void tst_FiberLinkRelay::joinedOptics()
+{
+    OpticsModel a;
+    OpticsModel b;
+    joinThroughFiber(*bench, a, b);
+    QVERIFY(bench->setAttenuationDb(1, 1310, 3.0));
+    QVERIFY(bench->setAttenuationDb(2, 1310, 5.0));
+    QSignalSpy atB(unitB, &FiberCommInterface::messageAvailable);
+
+    // A's 1310 nm laser lit at full DAC (-3 dBm), the multiplexer not yet on the link.
+    answerValues(a, "L1P2001,fff");
+    answerValues(a, "L1O1001,45");
+    QVERIFY(!a.linkTransmitterLit());
+    QCOMPARE(answerValues(b, "C1C0"), QVector<int>{1});
+    QVERIFY(unitA->sendMessage("dark", "IDLE_MSG", 0));
+    QTRY_COMPARE(bench->droppedBytes(FiberLinkRelay::A), qint64(22));
+
+    answerValues(a, "L0X1001,1");
+    QVERIFY(a.linkTransmitterLit());
+    QVERIFY(unitA->sendMessage("lit", "IDLE_MSG", 0));
+    QTRY_COMPARE(atB.size(), 1);
+    QCOMPARE(unitB->getReceivedMessage().message, QString("lit"));
+
+    // B's meter sees A's light through fiber 1, after a swap through fiber 2.
+    QCOMPARE(answerValues(b, "D1M0").value(2), OpticsModel::adcForDbm(-6.0));
+    bench->setSwapped(true);
+    QCOMPARE(answerValues(b, "D1M0").value(2), OpticsModel::adcForDbm(-8.0));
+    // A sees nothing: B is dark.
+    QCOMPARE(answerValues(a, "C1C0"), QVector<int>{0});
+
+    bench->setCut(true);
+    QCOMPARE(answerValues(b, "C1C0"), QVector<int>{0});
+    QVERIFY(unitA->sendMessage("cut", "IDLE_MSG", 0));
+    QTRY_COMPARE(bench->droppedBytes(FiberLinkRelay::A), qint64(22 + 21));
+    QCOMPARE(atB.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_FiberLinkRelay)
