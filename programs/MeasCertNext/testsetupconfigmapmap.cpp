@@ -3,7 +3,10 @@
 #include "setupcablelist.h"
 #include "setupenum.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+
+#include <cmath>
 
 namespace {
 
@@ -130,6 +133,9 @@ TestSetupConfigMapMap::TestSetupConfigMapMap(const QString &name, bool singleMod
     m_currentName = QStringLiteral("default");
 
     connect(this, &SetupMapMapItem::mapEntryRemoved, this, &TestSetupConfigMapMap::evaluateCurrentTestSetupRemoved);
+    if (m_lengthUnit)
+        connect(m_lengthUnit, QOverload<int, QString>::of(&SetupEnum::setupChanged), this,
+                &TestSetupConfigMapMap::changeLengthUnit);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,6 +437,66 @@ void TestSetupConfigMapMap::updateRefractionIndex(QVariantMap &items)
     items.insert(QStringLiteral("RefractionIndex"), index);
     qDebug().noquote() << "Update Refraction Index for cable " << QLatin1Char('"') + maker + "\" / \"" + cable + QLatin1Char('"')
                        << " to: " << index.toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence, checksum, length unit
+
+void TestSetupConfigMapMap::restore(QString &line)
+{
+    if (line.contains(QLatin1String("RefractionIndex"))) {
+        SetupMapMapItem::restore(line);
+        return;
+    }
+    QStringList fields = line.split(QLatin1Char(','));
+    int from = 0;
+    int i;
+    while ((i = fields.indexOf(QStringLiteral("CableManufacturer"), from)) >= 0) {
+        const QString maker = fields.value(i + 1);
+        const QString cable = fields.value(i + 4);
+        const int position = m_cableList ? m_cableList->indexOfCable(maker, cable) : -1;
+        QString index = QStringLiteral("1.400");
+        if (position >= 0) {
+            index = m_cableList->getValue(position).value(QStringLiteral("RefractionIndex")).toString();
+        } else {
+            qDebug().noquote() << "Unable to find entry for cable: " + QLatin1Char('"') + maker + "\" / \"" + cable
+                    + "\" use default Refraction Index: \"1.400\"";
+        }
+        const int at = qMin(i + 6, fields.size());
+        fields.insert(at, QStringLiteral("6"));
+        fields.insert(at, index);
+        fields.insert(at, QStringLiteral("RefractionIndex"));
+        from = i + 1;
+    }
+    QString migrated = fields.join(QLatin1Char(','));
+    SetupMapMapItem::restore(migrated);
+}
+
+QString TestSetupConfigMapMap::getTestSetupMd5Sum(QString name)
+{
+    QByteArray text = name.toUtf8() + '\n';
+    const SettingsMap items = value.value(name);
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        text += (it.key() + QLatin1Char(':') + it.value().toString()).toUtf8() + '\n';
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex());
+}
+
+void TestSetupConfigMapMap::changeLengthUnit(int unit)
+{
+    qDebug() << "TestSetupConfigMapMap::changeLengthUnit()";
+    const QString source = unit == 1 ? QStringLiteral("LengthLimitFeet") : QStringLiteral("LengthLimitMeter");
+    m_ranges.insert(QStringLiteral("LengthLimit"), m_ranges.value(source));
+    emit setupBoundsChanged();
+    const QStringList names = value.keys();
+    for (const QString &name : names) {
+        qDebug() << "key : " << name;
+        const double limit = value.value(name).value(source).toDouble();
+        qDebug() << "newLengthLimit : " << limit;
+        const double product = limit * 100.0;
+        const double rounded = (product > 0 ? std::floor(product + 0.5) : std::ceil(product - 0.5)) / 100.0;
+        qDebug() << "TestSetupConfigMapMap::changeLengthUnit() output " << rounded;
+        SetupMapMapItem::setValue(name, QStringLiteral("LengthLimit"), QVariant(rounded));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

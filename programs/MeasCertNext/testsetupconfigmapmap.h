@@ -74,6 +74,9 @@ public:
     RangeEntry rangeEntry(const QString &item) const { return m_ranges.value(item); }
 
     void setToDefault() override;
+    // MD5 (lowercase hex) of the test setup as "name" and "key:value" lines in key order, each
+    // ended by a line feed; the same on both units for the same texts.
+    QString getTestSetupMd5Sum(QString name);
 
 signals:
     void currentMeasTypeChanged(TestSetupConfigMapMap::t_measType measType);
@@ -95,6 +98,9 @@ public slots:
     virtual void changeConfigSelection(QString name);
     virtual bool setConfigFromLocal(QString name, QVariantMap items);
     void evaluateCurrentTestSetupRemoved(QString name);
+    void changeLengthUnit(int unit);
+    // Adds the refraction index of their cable to test setups stored before the item existed.
+    void restore(QString &line) override;
 
 private:
     static bool isSingleMode(const QString &measType) { return measType.startsWith(QLatin1String("SM")); }

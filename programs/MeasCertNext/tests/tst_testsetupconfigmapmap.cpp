@@ -33,6 +33,9 @@ private slots:
     void addCopyAndRanges();
     void validate_data();
     void validate();
+    void checksum();
+    void lengthUnitChange();
+    void restore_addsRefractionIndex();
 
 private:
     TestSetupConfigMapMap *make(bool mm = true, bool sm = true);
@@ -339,6 +342,78 @@ void tst_TestSetupConfigMapMap::validate()
     const SettingsMap before = list->getValue(QString("default"));
     QTEST(list->validateTestSetup(config), "valid");
     QCOMPARE(list->getValue(QString("default")), before);
+}
+
+void tst_TestSetupConfigMapMap::checksum()
+{
+    TestSetupConfigMapMap *a = make();
+    const QString sum = a->getTestSetupMd5Sum("default");
+    QCOMPARE(sum.size(), 32);
+    // A second unit with the same items as texts: the same sum; any change, a different one.
+    SettingsMap texts;
+    for (auto it = a->getValue(QString("default")).cbegin(); it != a->getValue(QString("default")).cend(); ++it)
+        texts.insert(it.key(), it.value().toString());
+    QVERIFY(a->setConfigFromLocal("copy", texts));
+    QVERIFY(a->getTestSetupMd5Sum("copy") != sum); // the name is part of it
+    TestSetupConfigMapMap *b = new TestSetupConfigMapMap("/TEST_STP_LIST2", false, cables, unit, true, true, true, true);
+    QVERIFY(b->setConfigFromLocal("default", texts));
+    QCOMPARE(b->getTestSetupMd5Sum("default"), sum);
+    QVERIFY(b->setValue(QString("default"), QString("SpliceNumb"), QVariant(1)));
+    QVERIFY(b->getTestSetupMd5Sum("default") != sum);
+    // MD5 of "nothing" and a line feed.
+    QCOMPARE(a->getTestSetupMd5Sum("nothing"), QString("3618634fc7650e537697fd7f542002c0"));
+}
+
+void tst_TestSetupConfigMapMap::lengthUnitChange()
+{
+    TestSetupConfigMapMap *list = make();
+    QVERIFY(list->addTestSetup("sm"));
+    QVERIFY(list->setValue(QString("sm"), QString("MeasType"), QVariant("SM/Remote")));
+    QSignalSpy bounds(list, &TestSetupConfigMapMap::setupBoundsChanged);
+    QVERIFY(unit->forceSetValue(1));
+    QCOMPARE(bounds.size(), 1);
+    QCOMPARE(list->getValue(QString("default"), QString("LengthLimit")).toDouble(), 3280.8);
+    QCOMPARE(list->getMax("default", "LengthLimit").toDouble(), 3280.8);
+    QCOMPARE(list->getMax("sm", "LengthLimit").toDouble(), 32808.0);
+    QVERIFY(unit->forceSetValue(0));
+    QCOMPARE(list->getValue(QString("default"), QString("LengthLimit")).toDouble(), 1000.0);
+    QCOMPARE(list->getMax("sm", "LengthLimit").toDouble(), 10000.0);
+}
+
+void tst_TestSetupConfigMapMap::restore_addsRefractionIndex()
+{
+    TestSetupConfigMapMap *list = make();
+    QVERIFY(list->addTestSetup("lost"));
+    QVERIFY(list->setConfigFromLocal("lost", [&] {
+        SettingsMap m = list->getValue(QString("lost"));
+        m.insert("CableManufacturer", "Gone");
+        m.insert("CableName", "X");
+        return m;
+    }()));
+    for (const QString &name : list->getAllKeys())
+        list->forceRemoveItem(name, "RefractionIndex");
+    QString text;
+    QTextStream out(&text);
+    list->store(out);
+    out.flush();
+    QString line = text.section('\n', 1, 1);
+    QVERIFY(!line.contains("RefractionIndex"));
+
+    TestSetupConfigMapMap *restored = new TestSetupConfigMapMap("/TEST_STP_LIST2", false, cables, unit, true, true, true, true);
+    restored->restore(line);
+    // Entered as doubles (type 6): the cable's index, or 1.4 for a cable the list does not know.
+    QCOMPARE(restored->getValue(QString("default"), QString("RefractionIndex")).toDouble(), 1.496);
+    QCOMPARE(restored->getValue(QString("lost"), QString("RefractionIndex")).toDouble(), 1.4);
+    QCOMPARE(restored->getValue(QString("default"), QString("CableName")).toString(), QString("MMF"));
+    // A line that has the item anywhere is taken as it is.
+    QString withIndex;
+    QTextStream again(&withIndex);
+    restored->store(again);
+    again.flush();
+    QString stored = withIndex.section('\n', 1, 1);
+    TestSetupConfigMapMap *third = new TestSetupConfigMapMap("/TEST_STP_LIST3", false, cables, unit, true, true, true, true);
+    third->restore(stored);
+    QCOMPARE(third->getValue(QString("lost")), restored->getValue(QString("lost")));
 }
 
 QTEST_GUILESS_MAIN(tst_TestSetupConfigMapMap)
