@@ -448,25 +448,41 @@ void TestSetupConfigMapMap::restore(QString &line)
         SetupMapMapItem::restore(line);
         return;
     }
+    // The line: number of test setups, then per test setup its name, its number of items and
+    // one (key, value, type) triple per item in key order, where CableName follows
+    // CableManufacturer. The triple of the refraction index goes behind the cable name's, and
+    // the test setup's item count grows by one.
     QStringList fields = line.split(QLatin1Char(','));
-    int from = 0;
-    int i;
-    while ((i = fields.indexOf(QStringLiteral("CableManufacturer"), from)) >= 0) {
-        const QString maker = fields.value(i + 1);
-        const QString cable = fields.value(i + 4);
-        const int position = m_cableList ? m_cableList->indexOfCable(maker, cable) : -1;
-        QString index = QStringLiteral("1.400");
-        if (position >= 0) {
-            index = m_cableList->getValue(position).value(QStringLiteral("RefractionIndex")).toString();
-        } else {
-            qDebug().noquote() << "Unable to find entry for cable: " + QLatin1Char('"') + maker + "\" / \"" + cable
-                    + "\" use default Refraction Index: \"1.400\"";
+    bool ok = false;
+    const int setups = fields.value(0).toInt(&ok);
+    int group = 1;
+    for (int s = 0; ok && s < setups && group + 1 < fields.size(); ++s) {
+        const int items = fields.at(group + 1).toInt(&ok);
+        if (!ok)
+            break;
+        int p = group + 2;
+        int added = 0;
+        for (int e = 0; e < items && p + 2 < fields.size(); ++e, p += 3) {
+            if (fields.at(p) != QLatin1String("CableManufacturer") || p + 6 > fields.size())
+                continue;
+            const QString maker = fields.at(p + 1);
+            const QString cable = fields.value(p + 4);
+            const int position = m_cableList ? m_cableList->indexOfCable(maker, cable) : -1;
+            QString index = QStringLiteral("1.400");
+            if (position >= 0) {
+                index = m_cableList->getValue(position).value(QStringLiteral("RefractionIndex")).toString();
+            } else {
+                qDebug().noquote() << "Unable to find entry for cable: " + QLatin1Char('"') + maker + "\" / \"" + cable
+                        + "\" use default Refraction Index: \"1.400\"";
+            }
+            fields.insert(p + 6, QStringLiteral("6"));
+            fields.insert(p + 6, index);
+            fields.insert(p + 6, QStringLiteral("RefractionIndex"));
+            added = 1;
+            break;
         }
-        const int at = qMin(i + 6, fields.size());
-        fields.insert(at, QStringLiteral("6"));
-        fields.insert(at, index);
-        fields.insert(at, QStringLiteral("RefractionIndex"));
-        from = i + 1;
+        fields[group + 1] = QString::number(items + added);
+        group += 2 + 3 * (items + added);
     }
     QString migrated = fields.join(QLatin1Char(','));
     SetupMapMapItem::restore(migrated);
