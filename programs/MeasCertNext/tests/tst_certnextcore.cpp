@@ -1,3 +1,4 @@
+#include "cablecommands.h"
 #include "componenttestsupport.h"
 #include "resultfiberlength.h"
 #include "setupcablelist.h"
@@ -26,6 +27,8 @@ private slots:
     void cableList_setCable();
     void cableList_boundsAndChecksum();
     void cableList_restoreAndDefault();
+    void cableCommands_data();
+    void cableCommands();
 
 private:
     SetupCableList *cableList(const QByteArray &factory);
@@ -193,6 +196,39 @@ void tst_CertNextCore::cableList_restoreAndDefault()
     // A reset brings the factory content back.
     list->setToDefault();
     QCOMPARE(list->getAllKeys(), (QStringList{"Generic%2CSMF", "Zeta%2CZ"}));
+}
+
+void tst_CertNextCore::cableCommands_data()
+{
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("index");
+    //                                                params                                  added   type   index
+    QTest::newRow("create SMF")        << QStringList{"Acme", "N1", "SMF"}                  << true  << "SMF" << "1.493";
+    QTest::newRow("create lower case") << QStringList{"Acme", "N1", "smf"}                  << false << "" << "";
+    QTest::newRow("create existing")   << QStringList{"Generic", "SMF", "SMF"}              << false << "" << "";
+    QTest::newRow("create empty name") << QStringList{"Acme", "", "MMF"}                    << false << "" << "";
+    QTest::newRow("copy")              << QStringList{"Generic", "SMF", "Acme", "N2"}       << true  << "SMF" << "1.4670";
+    QTest::newRow("copy missing source") << QStringList{"Nobody", "X", "Acme", "N2"}        << false << "" << "";
+    QTest::newRow("copy onto existing") << QStringList{"Generic", "SMF", "Generic", "SMF"}  << false << "" << "";
+    QTest::newRow("copy, name with |") << QStringList{"Generic", "SMF", "Acme", "N|2"}      << false << "" << "";
+    QTest::newRow("two parameters")    << QStringList{"Acme", "N1"}                         << false << "" << "";
+}
+
+void tst_CertNextCore::cableCommands()
+{
+    QFETCH(QStringList, params);
+    QFETCH(bool, added);
+    SetupCableList *list = cableList("SMF;Generic;SMF;1.4670\n");
+    QCOMPARE(CableCommands::addCable(*list, nullptr, params), added);
+    QCOMPARE(list->size(), added ? 2 : 1);
+    if (added) {
+        const SettingsMap cable = list->getValue(list->indexOfCable(params.size() == 4 ? params.at(2) : params.at(0),
+                                                                    params.size() == 4 ? params.at(3) : params.at(1)));
+        QTEST(cable.value("Type").toString(), "type");
+        QTEST(cable.value("RefractionIndex").toString(), "index");
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextCore)
