@@ -216,6 +216,27 @@ double FiberLinkRelay::lengthMetre() const
     return m_lengthMetre;
 }
 
+bool FiberLinkRelay::setRefractionIndex(double index)
+{
+    if (!std::isfinite(index) || index < 1.0 || index > 2.0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refractionIndex = index;
+    return true;
+}
+
+double FiberLinkRelay::refractionIndex() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_refractionIndex;
+}
+
+double FiberLinkRelay::roundTripDelayNs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return 2.0 * m_lengthMetre * m_refractionIndex / 0.299792458;
+}
+
 int FiberLinkRelay::fiberFrom(Side from) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

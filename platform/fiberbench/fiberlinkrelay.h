@@ -53,6 +53,12 @@ public:
     bool setLengthMetre(double metres);
     double lengthMetre() const;
 
+    // Group index of the fibers (1.0 to 2.0; 1.4677 unless set) and the round-trip delay it
+    // gives with the length: 2 x length x index / c, in ns.
+    bool setRefractionIndex(double index);
+    double refractionIndex() const;
+    double roundTripDelayNs() const;
+
     // The fiber that carries the light `from` sends, and its attenuation at a wavelength; an
     // infinite loss when the fibers are cut.
     int fiberFrom(Side from) const;
@@ -79,6 +85,7 @@ private:
     bool m_swapped = false;
     QMap<QPair<int, int>, double> m_attenuation;
     double m_lengthMetre = 0.0;
+    double m_refractionIndex = 1.4677;
     std::atomic<qint64> m_passed[2];
     std::atomic<qint64> m_dropped[2];
 };

@@ -129,6 +129,12 @@ int OpticsModel::laserMux() const
     return m_laserMux;
 }
 
+void OpticsModel::setRoundTripDelay(std::function<double()> delayNs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roundTripDelayNs = std::move(delayNs);
+}
+
 void OpticsModel::setTmp75Temperature(int tenthsDegree)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -288,6 +294,10 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
         for (int n = 0; n < Lasers && !level; ++n)
             level = std::isfinite(meterInputDbm(n));
         answer = McuPeer::answerFor(line, {level ? 1 : 0}, 4);
+        return true;
+    } else if (cmd.object == 'G' && cmd.command == 'T') {
+        const double ns = m_roundTripDelayNs ? m_roundTripDelayNs() : 0.0;
+        answer = McuPeer::answerFor(line, {std::isfinite(ns) && ns > 0 ? int(std::lround(ns * 10.0)) : 0}, 4);
         return true;
     } else if (cmd.object == 'F' && cmd.command == 'T') {
         answer = McuPeer::answerFor(line, {m_tmp75}, 4);

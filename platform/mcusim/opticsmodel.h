@@ -18,7 +18,8 @@
 // The fiber link between two units uses a unit's lasers as its transmitter: the link
 // transmitter is lit while the laser multiplexer ("L0X", position 1) passes a lit laser, and a
 // unit joined to a far end answers the receive-level query "C1C" with 1 while light from there
-// arrives. "F1T" answers the board's temperature sensor.
+// arrives. "F1T" answers the board's temperature sensor, "G1T" the averaged round-trip delay
+// of the fiber in 0.1 ns.
 //
 // Power of a lit laser: -3 dBm at DAC 4095, 10 log10(DAC / 4095) below that. The meter reports
 // range 1 with ADC = 10^((P + 70) / 10) (ten of them still add up within 32 bits), so a
@@ -45,6 +46,9 @@ public:
     bool linkTransmitterLit() const;
     int laserMux() const;
     void setTmp75Temperature(int tenthsDegree);
+    // The round-trip propagation delay that the averaged length measurement ("G1T") reports, in
+    // units of 0.1 ns; 0 without a source (no fiber to measure).
+    void setRoundTripDelay(std::function<double()> delayNs);
     // Power the source puts into the fiber at a wavelength, dBm; -inf when no laser of that
     // wavelength is lit.
     double emittedDbm(int wavelength) const;
@@ -75,6 +79,7 @@ private:
     double m_attenuationDb = 0.0;
     const OpticsModel *m_farEnd = nullptr;
     std::function<double(int)> m_farEndLoss;
+    std::function<double()> m_roundTripDelayNs;
     // The far end's light per laser of this model's wavelengths, read for the current answer.
     QVector<double> m_farLight;
     int m_serialPosition = Lasers - 1;

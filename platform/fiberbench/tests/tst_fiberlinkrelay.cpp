@@ -218,6 +218,12 @@ void tst_FiberLinkRelay::joinedOptics()
     // A sees nothing: B is dark.
     QCOMPARE(answerValues(a, "C1C0"), QVector<int>{0});
 
+    // 1000 m of index 1.5: 2 x 1000 x 1.5 / 0.299792458 ns = 10006.92 ns, in 0.1 ns.
+    QVERIFY(bench->setLengthMetre(1000));
+    QVERIFY(bench->setRefractionIndex(1.5));
+    QCOMPARE(answerValues(a, "G1T4001,a"), QVector<int>{100069});
+    QVERIFY(!bench->setRefractionIndex(0.5));
+
     bench->setCut(true);
     QCOMPARE(answerValues(b, "C1C0"), QVector<int>{0});
     QVERIFY(unitA->sendMessage("cut", "IDLE_MSG", 0));
