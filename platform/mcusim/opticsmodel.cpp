@@ -156,6 +156,20 @@ double OpticsModel::emittedDbm(int wavelength) const
     return -std::numeric_limits<double>::infinity();
 }
 
+double OpticsModel::emittedModulationHz(int wavelength) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int n = 0; n < Lasers; ++n)
+        if (m_wavelengths.at(n) == wavelength && std::isfinite(sourceDbm(n)))
+            return m_modulationHz.at(n);
+    return 0.0;
+}
+
+int OpticsModel::lineForFrequency(double hz)
+{
+    return int(std::lround(hz / (1000000.0 / 24576.0)));
+}
+
 double OpticsModel::receivedDbm(int laser) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -215,7 +229,8 @@ QVector<int> OpticsModel::sampleBlock() const
             continue;
         const double level = 2000.0 * std::pow(10.0, p / 10.0);
         dc += level;
-        const int line = toneLineForWavelength(m_wavelengths.at(n));
+        const double toneHz = m_farEnd ? m_farTone.value(n) : m_modulationHz.at(n);
+        const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneLineForWavelength(m_wavelengths.at(n));
         if (line > 0)
             tones << qMakePair(line, level * 0.9);
     }
@@ -244,12 +259,16 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
         wavelengths = m_wavelengths;
     }
     QVector<double> farLight(Lasers, -std::numeric_limits<double>::infinity());
+    QVector<double> farTone(Lasers, 0.0);
     if (farEnd) {
-        for (int n = 0; n < Lasers; ++n)
+        for (int n = 0; n < Lasers; ++n) {
             farLight[n] = farEnd->emittedDbm(wavelengths.at(n));
+            farTone[n] = farEnd->emittedModulationHz(wavelengths.at(n));
+        }
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_farLight = farLight;
+    m_farTone = farTone;
     const int index = cmd.channel - 1;
     if (cmd.object == 'T' && cmd.command == 'S') {
         for (int i = 0; i < Lasers; ++i)
@@ -287,6 +306,9 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
     } else if (cmd.object == 'P' && cmd.command == 'D') {
         answer = McuPeer::answerFor(line, {1000}, 4);
         return true;
+    } else if (cmd.object == 'L' && cmd.command == 'S') {
+        if (index >= 0 && index < Lasers)
+            m_modulationHz[index] = cmd.values.value(0) / 10.0;
     } else if (cmd.object == 'L' && cmd.command == 'X') {
         m_laserMux = cmd.values.value(0);
     } else if (cmd.object == 'C' && cmd.command == 'C') {

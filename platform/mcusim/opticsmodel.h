@@ -18,7 +18,8 @@
 // The fiber link between two units uses a unit's lasers as its transmitter: the link
 // transmitter is lit while the laser multiplexer ("L0X", position 1) passes a lit laser, and a
 // unit joined to a far end answers the receive-level query "C1C" with 1 while light from there
-// arrives. "F1T" answers the board's temperature sensor, "G1T" the averaged round-trip delay
+// arrives; a laser modulated with "L<n>S" shows that tone's line in the sample blocks in place
+// of its wavelength's (2000 Hz: line 49). "F1T" answers the board's temperature sensor, "G1T" the averaged round-trip delay
 // of the fiber in 0.1 ns.
 //
 // Power of a lit laser: -3 dBm at DAC 4095, 10 log10(DAC / 4095) below that. The meter reports
@@ -49,6 +50,11 @@ public:
     // The round-trip propagation delay that the averaged length measurement ("G1T") reports, in
     // units of 0.1 ns; 0 without a source (no fiber to measure).
     void setRoundTripDelay(std::function<double()> delayNs);
+    // Modulation frequency of the lit laser of a wavelength ("L<n>S", Hz x 10), Hz; 0 when none
+    // was set (the laser then carries its wavelength's identification tone) or none is lit.
+    double emittedModulationHz(int wavelength) const;
+    // Spectral line of a tone in the MCU's 256-sample blocks (96 us apart): 40.69 Hz per line.
+    static int lineForFrequency(double hz);
     // Power the source puts into the fiber at a wavelength, dBm; -inf when no laser of that
     // wavelength is lit.
     double emittedDbm(int wavelength) const;
@@ -82,6 +88,8 @@ private:
     std::function<double()> m_roundTripDelayNs;
     // The far end's light per laser of this model's wavelengths, read for the current answer.
     QVector<double> m_farLight;
+    QVector<double> m_farTone;
+    QVector<double> m_modulationHz = QVector<double>(Lasers, 0.0);
     int m_serialPosition = Lasers - 1;
     int m_laserMux = 0;
     int m_tmp75 = 285;

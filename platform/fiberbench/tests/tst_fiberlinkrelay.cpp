@@ -218,6 +218,25 @@ void tst_FiberLinkRelay::joinedOptics()
     // A sees nothing: B is dark.
     QCOMPARE(answerValues(a, "C1C0"), QVector<int>{0});
 
+    // A's laser modulated at 2000 Hz: B's sample block carries line 49 (naive DFT as the oracle).
+    answerValues(a, "L1S4001,4e20");
+    const QVector<int> block = answerValues(b, "P1M0");
+    QCOMPARE(block.size(), 258);
+    int peak = 0;
+    double best = 0;
+    for (int k = 1; k < 128; ++k) {
+        double re = 0, im = 0;
+        for (int s = 0; s < 256; ++s) {
+            re += block.at(2 + s) * std::cos(2 * M_PI * k * s / 256);
+            im -= block.at(2 + s) * std::sin(2 * M_PI * k * s / 256);
+        }
+        if (re * re + im * im > best) {
+            best = re * re + im * im;
+            peak = k;
+        }
+    }
+    QCOMPARE(peak, 49);
+
     // 1000 m of index 1.5: 2 x 1000 x 1.5 / 0.299792458 ns = 10006.92 ns, in 0.1 ns.
     QVERIFY(bench->setLengthMetre(1000));
     QVERIFY(bench->setRefractionIndex(1.5));
