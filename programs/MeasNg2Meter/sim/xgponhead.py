@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The simulated five-channel meter head's calibration file and factory threshold sets.
+
+Writes /norv/calibfs/ConfigFile_<app>.dat (the device-data file: common header with the magic
+"NORV_WYX" and layout version 1, then the head's 79 parameters from byte 348, big-endian) and
+the factory threshold sets under /norv/data/factorysettings/<APP>/ThresholdSets, below the
+instrument root given with --root. The values fit the simulated head of kerneldrvsim (gain
+offsets -10, -30, -50, -70 dB). The channel wavelengths are those of the PON standards:
+1310/1490/1550 nm (G-PON), and the NG-PON2 upstream and downstream bands (1535 and 1600 nm).
+
+  xgponhead.py --root DIR [--app ngpon2] [--set key=value ...] [--no-factory-sets]
+"""
+import argparse
+import itertools
+import os
+import struct
+
+CHANNELS = (1, 2, 3, 4, 5)
+LAYOUT = {}
+_offset = 348
+for key, fmt in ([('acfW%d' % n, 'd') for n in CHANNELS]
+                 + [(k % n, 'i') for n in CHANNELS for k in ('adcMaxW%d', 'adcMinW%d')]
+                 + [('gr%dW%d' % (x, n), 'd') for n in CHANNELS for x in (1, 2, 3, 4)]
+                 + [('or%dW%d' % (x, n), 'i') for n in CHANNELS for x in (1, 2, 3, 4)]
+                 + [(k % n, 'd') for n in CHANNELS for k in ('powValMaxW%d', 'powValMinW%d')]
+                 + [('wlNumb', 'H')] + [('vW%d' % n, 'H') for n in CHANNELS]
+                 + [('spltIntCompW%d' % n, 'd') for n in CHANNELS]
+                 + [('levDiff41', 'd'), ('measUpdTime', 'i'), ('levDiff34', 'd')]):
+    LAYOUT[key] = (_offset, fmt)
+    _offset += struct.calcsize('>' + fmt)
+FILE_SIZE = _offset  # 820
+
+WAVELENGTHS = {1: 1310, 2: 1490, 3: 1600, 4: 1535, 5: 1550}
+DEFAULTS = {'wlNumb': 5, 'measUpdTime': 600, 'levDiff41': 20.0, 'levDiff34': 35.0}
+for n in CHANNELS:
+    DEFAULTS['vW%d' % n] = WAVELENGTHS[n]
+    DEFAULTS['acfW%d' % n] = 0.0
+    DEFAULTS['spltIntCompW%d' % n] = 3.0 + n / 10.0
+    DEFAULTS['adcMaxW%d' % n] = 60000
+    DEFAULTS['adcMinW%d' % n] = 1
+    DEFAULTS['powValMaxW%d' % n] = 10.0
+    DEFAULTS['powValMinW%d' % n] = -60.0
+    for x in (1, 2, 3, 4):
+        DEFAULTS['gr%dW%d' % (x, n)] = -10.0 - 20.0 * (x - 1)
+        DEFAULTS['or%dW%d' % (x, n)] = 1000 * n + x
+
+
+def device_data(values):
+    data = bytearray(FILE_SIZE)
+    data[0:8] = b'NORV_WYX'
+    data[8:12] = struct.pack('>I', 1)
+    for key, (offset, fmt) in LAYOUT.items():
+        size = struct.calcsize('>' + fmt)
+        value = values[key]
+        data[offset:offset + size] = struct.pack('>' + fmt, float(value) if fmt == 'd' else int(value))
+    return bytes(data)
+
+
+def threshold_set(app, name, location):
+    over, pass_, warn = {'FDH': (-8, -24, -26), 'FDT': (-8, -26, -28), 'ONT': (-8, -28, -30),
+                         'Anywhere': (0, -30, -35)}[location]
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!--%s factory thresholds-->' % app,
+             '<thresholdSet name="%s">' % name]
+    for n in CHANNELS:
+        lines.append('    <wavelength id="%d" over="%g" pass="%g" warn="%g"/>' % (n, over, pass_ - n / 2, warn - n / 2))
+    lines.append('</thresholdSet>')
+    return '\n'.join(lines) + '\n'
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--root', required=True)
+    parser.add_argument('--app', default='ngpon2')
+    parser.add_argument('--set', action='append', default=[], metavar='KEY=VALUE')
+    parser.add_argument('--no-factory-sets', action='store_true')
+    args = parser.parse_args()
+    values = dict(DEFAULTS)
+    for item in args.set:
+        key, value = item.split('=', 1)
+        if key not in LAYOUT:
+            raise SystemExit('unknown device-data key: ' + key)
+        values[key] = float(value) if LAYOUT[key][1] == 'd' else int(value, 0)
+    calib = os.path.join(args.root, 'norv/calibfs')
+    os.makedirs(calib, exist_ok=True)
+    with open(os.path.join(calib, 'ConfigFile_%s.dat' % args.app), 'wb') as f:
+        f.write(device_data(values))
+    if not args.no_factory_sets:
+        app = args.app.upper()
+        sets = os.path.join(args.root, 'norv/data/factorysettings/%s/ThresholdSets' % app)
+        os.makedirs(sets, exist_ok=True)
+        for pon, loc, vendor in itertools.product(('B-PON', 'G-PON', 'NG-PON2'), ('FDH', 'FDT', 'ONT', 'Anywhere'),
+                                                  ('Arris', 'Tellabs', 'Nokia', 'NA')):
+            name = '%s.%s.1-32.%s' % (pon, loc, vendor)
+            with open(os.path.join(sets, 'ThrsSet_%s.xml' % name), 'w') as f:
+                f.write(threshold_set(app, name, loc))
+
+
+if __name__ == '__main__':
+    main()
