@@ -5,6 +5,7 @@
 #include "instrroot.h"
 #include "meterhandover.h"
 #include "ponpowerformula.h"
+#include "ponstoragecommands.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
 #include "resultdouble.h"
@@ -41,7 +42,6 @@ int MeasPonCommon::wavelengthCount = 3;
 namespace {
 
 const char *const ponNode = "/dev/pon_drv";
-const char *const storageRoot = "/norv/datafs/external/storage";
 
 const EnumStrTable unitTable[] = {{0, "dBm"}, {1, "Watt"}};
 const EnumStrTable evalTable[] = {{0, "OVER"}, {1, "PASS"}, {2, "WARN"}, {3, "FAIL"}};
@@ -645,7 +645,7 @@ void MeasPonCommon::doDataStoring()
     if (m_immediateStore) {
         stem = InstrumentRoot::path(m_storeDir) + QLatin1Char('/') + m_storeFileName;
     } else {
-        placeOk = pathInsideStorage({m_storeDir, m_storeFileName});
+        placeOk = PonStorageCommands::pathInsideStorage({m_storeDir, m_storeFileName});
         stem = getStoragePath() + m_storeDir + QLatin1Char('/') + m_storeFileName;
         first = getNextInternalId(m_storeDir, m_storeFileName);
     }
@@ -711,57 +711,3 @@ bool MeasPonCommon::writeResultFile(int n, QString fileName)
     }
     return true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Storage commands with paths
-
-bool MeasPonCommon::pathInsideStorage(const QStringList &names)
-{
-    const QString root = QDir(InstrumentRoot::path(QString::fromLatin1(storageRoot))).canonicalPath();
-    if (root.isEmpty())
-        return false;
-    QString path = root;
-    for (QString name : names) {
-        // A quoted list of names ("a","b") is checked name by name.
-        if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() >= 2) {
-            const QStringList parts = name.mid(1, name.size() - 2).split(QStringLiteral("\",\""));
-            for (const QString &part : parts)
-                if (!RemoteCommandParser::evaluateFileName(part, RemoteCommandParser::fileNameMaxCharacters))
-                    return false;
-            continue;
-        }
-        if (!RemoteCommandParser::evaluateFileName(name, RemoteCommandParser::fileNameMaxCharacters))
-            return false;
-        path += QLatin1Char('/') + name;
-        // A link inside the storage area must not lead out of it.
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!canonical.isEmpty() && canonical != root && !canonical.startsWith(root + QLatin1Char('/')))
-            return false;
-    }
-    return true;
-}
-
-#define CHECKED_STORAGE_HANDLER(function, nameCount, target)                                              \
-    void MeasPonCommon::function()                                                                       \
-    {                                                                                                    \
-        RemoteCommandParser *parser = appInstance->getParser();                                         \
-        QStringList names;                                                                               \
-        for (int i = 0; i < (nameCount); ++i)                                                            \
-            names << parser->GetParameter(i).toString();                                                 \
-        if (!pathInsideStorage(names)) {                                                                 \
-            qWarning().noquote() << QStringLiteral("(ERR) " #function "(): refused names ") + names.join(QLatin1Char(' ')); \
-            QString reply;                                                                               \
-            createCommandError(reply);                                                                   \
-            parser->reply = reply;                                                                       \
-            return;                                                                                      \
-        }                                                                                                \
-        target();                                                                                        \
-    }
-
-CHECKED_STORAGE_HANDLER(checkedStoreDelete, 3, MeasApp::storeDelete)
-CHECKED_STORAGE_HANDLER(checkedStoreDeleteMultiple, 1, MeasApp::storeDeleteMultiple)
-CHECKED_STORAGE_HANDLER(checkedStoreDeleteAll, 1, MeasApp::storeDeleteAll)
-CHECKED_STORAGE_HANDLER(checkedStoreQRead, 3, MeasApp::storeQRead)
-CHECKED_STORAGE_HANDLER(checkedStoreQReadSel, 3, MeasApp::storeQReadSel)
-CHECKED_STORAGE_HANDLER(checkedStoreWrite, 2, MeasApp::storeWrite)
-CHECKED_STORAGE_HANDLER(checkedStoreImmediateRename, 2, MeasApp::storeImmediateRename)
