@@ -5,6 +5,7 @@
 #include "instrroot.h"
 #include "meterhandover.h"
 #include "ponpowerformula.h"
+#include "ponresultrows.h"
 #include "ponstoragecommands.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
@@ -71,19 +72,6 @@ double devDataDouble(const QString &path)
 {
     auto *setup = qobject_cast<SetupDevData *>(SetupComponentManager::getInstance()->getSetupItemPtr(path));
     return setup ? setup->getValue().toDouble() : 0.0;
-}
-
-QString compositeLine(const QVariantList &list, int n, int size)
-{
-    QStringList fields;
-    for (int i = (n - 1) * size; i < n * size && i < list.size(); ++i) {
-        const QVariant &v = list.at(i);
-        if (v.type() == QVariant::DateTime)
-            fields << (v.toDateTime().isValid() ? v.toDateTime().toString(Qt::ISODate) : QString());
-        else
-            fields << v.toString();
-    }
-    return fields.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -470,21 +458,7 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
 void MeasPonCommon::sensAbsToRef()
 {
     QString reply;
-    int failures = 0;
-    for (int n = 1; n <= wavelengthCount; ++n) {
-        auto *power = qobject_cast<ResultDouble *>(
-            ResultComponentManager::getInstance()->getResultItemPtr(QStringLiteral("/POW_DBM_WLEN%1").arg(n)));
-        auto *ref = qobject_cast<SetupDouble *>(
-            SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/SENS_POW_REF_WLEN%1").arg(n)));
-        if (!power || !ref || power->getStatus() == ResultComponent::INVALID) {
-            ++failures;
-            continue;
-        }
-        const double value = qBound(ref->getMinValue(), power->getValue(), ref->getMaxValue());
-        if (!ref->setValue(value))
-            ++failures;
-    }
-    if (failures != 0)
+    if (PonResultRows::levelsToReferences(wavelengthCount) != 0)
         createSettingsConflictError(reply);
     instance->getParser()->reply = reply;
 }
@@ -700,10 +674,10 @@ bool MeasPonCommon::writeResultFile(int n, QString fileName)
     out << "/SENS_THRS_WARN_WLEN\n" << storedWarn[i] << '\n';
     out << "/SPLT_INT_COMP_STAT\n" << (splitCompStat && splitCompStat->getValue() ? "TRUE" : "FALSE") << '\n';
     out << "/SPLT_INT_COMP_WLEN\n" << QString::number(spltIntComp[i], 'g', 6) << '\n';
-    out << "/POW_DBM_WLEN\n" << compositeLine(storedDbm, n, storedPowCompSize) << '\n';
-    out << "/POW_DB_WLEN\n" << compositeLine(storedDb, n, storedPowCompSize) << '\n';
-    out << "/POW_WATT_WLEN\n" << compositeLine(storedWatt, n, storedPowCompSize) << '\n';
-    out << "/POW_THRS_EVAL_WLEN\n" << compositeLine(storedEval, n, storedEvalCompSize) << '\n';
+    out << "/POW_DBM_WLEN\n" << PonResultRows::compositeLine(storedDbm, n, storedPowCompSize) << '\n';
+    out << "/POW_DB_WLEN\n" << PonResultRows::compositeLine(storedDb, n, storedPowCompSize) << '\n';
+    out << "/POW_WATT_WLEN\n" << PonResultRows::compositeLine(storedWatt, n, storedPowCompSize) << '\n';
+    out << "/POW_THRS_EVAL_WLEN\n" << PonResultRows::compositeLine(storedEval, n, storedEvalCompSize) << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
         qWarning().noquote() << QStringLiteral("(ERR) Unable to write file: \"%1\"").arg(fileName);
