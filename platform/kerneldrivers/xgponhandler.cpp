@@ -1,5 +1,7 @@
 #include "xgponhandler.h"
 
+#include "headsimulation.h"
+
 #include <QTimer>
 #include <QtEndian>
 
@@ -38,25 +40,13 @@ const char *const requestNames[] = {"SET_DEVICE_DATA", "READ_ADC_ALL",    "READ_
                                     "SET_RANGE",       "SAMPLE",          "ENABLE_MEAS",        "7",
                                     "START_MEAS",      "STOP_MEAS",       "ENTER_STANDBY",      "LEAVE_STANDBY",
                                     "GET_ACTIVE_APP",  "SET_ACTIVE_APP"};
-const int LogLimit = 500;
-const qint32 DefaultAdcMax = 65535;
-
-void putInt(QByteArray &arg, int offset, qint32 value)
-{
-    qToLittleEndian<qint32>(value, arg.data() + offset);
-}
-
-QString holderText(const QByteArray &field)
-{
-    const int end = field.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? field : field.left(end));
-}
-
 bool channelOk(int ch)
 {
     return ch >= 1 && ch <= XgponHandler::Channels;
 }
 } // namespace
+
+using namespace HeadSimulation;
 
 XgponHandler::XgponHandler()
     : m_cycle(new QTimer)
@@ -101,29 +91,8 @@ void XgponHandler::sampleChannel(int ch, qint32 &range, qint32 &adc) const
         adc = c.scriptedAdc;
         return;
     }
-    const qint32 adcMin = qMax(1, devDataField(ch, 0));
-    qint32 adcMax = devDataField(ch, 4);
-    if (adcMax <= adcMin)
-        adcMax = DefaultAdcMax;
-    int count = devDataField(ch, 24);
-    if (count < 1 || count > 4)
-        count = (ch == 1 || ch == 4) ? 4 : 3;
-    const double mw = detectedMilliwatt(ch);
-    auto adcIn = [&](int r) { return mw / std::pow(10.0, c.gain[r] / 10.0); };
-    int r = qBound(1, c.manualRange, count);
-    if (m_auto) {
-        // The most sensitive range (lowest gain offset) that does not clip.
-        r = 0;
-        for (int k = 1; k <= count; ++k)
-            if (adcIn(k) <= adcMax && (r == 0 || c.gain[k] < c.gain[r]))
-                r = k;
-        if (r == 0)
-            for (int k = 1; k <= count; ++k)
-                if (r == 0 || c.gain[k] > c.gain[r])
-                    r = k;
-    }
-    range = r;
-    adc = qint32(qBound(double(adcMin), std::round(adcIn(r)), double(adcMax)));
+    const ChannelLimits limits = channelLimits(m_devData, ch, (ch == 1 || ch == 4) ? 4 : 3);
+    detectorReading(detectedMilliwatt(ch), c.gain, limits.rangeCount, m_auto, c.manualRange, limits.adcMin, limits.adcMax, range, adc);
 }
 
 void XgponHandler::endCycle()
@@ -142,25 +111,14 @@ void XgponHandler::closed(DriverClient &client)
     m_pending.removeAll(client.fd);
 }
 
-void XgponHandler::log(const DriverClient &client, const QString &text)
-{
-    m_log << (client.program.isEmpty() ? QStringLiteral("?") : client.program) + QLatin1Char(' ') + text;
-    while (m_log.size() > LogLimit)
-        m_log.removeFirst();
-}
-
 int XgponHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
     const int number = int(request & 0xff);
     if ((request & 0xff00) != 0x7800 || number > 13 || number == 7)
         return -ENOTTY;
-    log(client, QString::fromLatin1(requestNames[number]));
-    auto failure = m_failures.find(number);
-    if (failure != m_failures.end()) {
-        if (failure.value() > 0 && --failure.value() == 0)
-            m_failures.erase(failure);
+    m_log.add(client, QString::fromLatin1(requestNames[number]));
+    if (m_failures.take(number))
         return -EIO;
-    }
     if (!m_sampled && (request == ReadAdcAll || request == ReadSampleValues))
         for (int ch = 1; ch <= Channels; ++ch)
             sampleChannel(ch, m_ch[ch].range, m_ch[ch].adc);
@@ -183,12 +141,12 @@ int XgponHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetAutoRange:
         m_auto = arg.at(0) != 0;
-        m_log.last() += QLatin1Char(' ') + QString::number(int(quint8(arg.at(0))));
+        m_log.appendToLast(QLatin1Char(' ') + QString::number(int(quint8(arg.at(0)))));
         return 0;
     case SetRange: {
         const qint32 ch = qFromLittleEndian<qint32>(arg.constData());
         const qint32 range = qFromLittleEndian<qint32>(arg.constData() + 4);
-        m_log.last() += QStringLiteral(" %1 %2").arg(ch).arg(range);
+        m_log.appendToLast(QStringLiteral(" %1 %2").arg(ch).arg(range));
         if (!channelOk(ch) || range < 1 || range > 4)
             return -EINVAL;
         m_ch[ch].manualRange = range;
@@ -211,7 +169,7 @@ int XgponHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
             m_enable[i] = quint8(arg.at(i));
             bytes += QString::number(m_enable[i]);
         }
-        m_log.last() += QLatin1Char(' ') + bytes;
+        m_log.appendToLast(QLatin1Char(' ') + bytes);
         return 0;
     }
     case StartMeasurement:
@@ -231,7 +189,7 @@ int XgponHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetActiveApp:
         m_holder = arg;
-        m_log.last() += QStringLiteral(" \"%1\"").arg(holderText(arg));
+        m_log.appendToLast(QStringLiteral(" \"%1\"").arg(holderText(arg)));
         return 0;
     default:
         return -ENOTTY;
@@ -245,8 +203,7 @@ QString XgponHandler::setCommand(const QStringList &args)
     const int ch = args.value(2).toInt(&ok1);
     const bool chOk = ok1 && channelOk(ch);
     if (what == QLatin1String("holder")) {
-        const QByteArray name = args.value(2).toLatin1().left(31);
-        m_holder = name + QByteArray(32 - name.size(), '\0');
+        m_holder = holderField(args.value(2));
         return QStringLiteral("OK");
     }
     if (what == QLatin1String("power") && chOk && args.size() == 4) {
@@ -334,7 +291,7 @@ QString XgponHandler::control(const QStringList &args)
         return lines.join(QLatin1Char('\n'));
     }
     if (cmd == QLatin1String("log"))
-        return m_log.join(QLatin1Char('\n'));
+        return m_log.text();
     if (cmd == QLatin1String("clear") && args.size() == 1) {
         m_log.clear();
         m_samples = m_starts = m_stops = m_standby = m_resume = m_devDataWrites = m_hung = 0;
@@ -350,23 +307,7 @@ QString XgponHandler::control(const QStringList &args)
     }
     if (cmd == QLatin1String("set"))
         return setCommand(args);
-    if (cmd == QLatin1String("fail") && args.size() == 3) {
-        bool ok1 = false, ok2 = false;
-        const int number = args.at(1).toInt(&ok1);
-        if (!ok1 || number < 0 || number > 13)
-            return QStringLiteral("ERR bad request");
-        const QString how = args.at(2);
-        if (how == QLatin1String("off")) {
-            m_failures.remove(number);
-        } else if (how == QLatin1String("on")) {
-            m_failures.insert(number, -1);
-        } else {
-            const int count = how.toInt(&ok2);
-            if (!ok2 || count < 1)
-                return QStringLiteral("ERR bad count");
-            m_failures.insert(number, count);
-        }
-        return QStringLiteral("OK");
-    }
+    if (cmd == QLatin1String("fail"))
+        return m_failures.control(args.mid(1));
     return QStringLiteral("ERR unknown command");
 }

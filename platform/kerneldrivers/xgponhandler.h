@@ -2,6 +2,7 @@
 #define XGPONHANDLER_H
 
 #include "driverhandler.h"
+#include "headsimulation.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -64,7 +65,6 @@ private:
     void sampleChannel(int ch, qint32 &range, qint32 &adc) const;
     double detectedMilliwatt(int ch) const;
     qint32 devDataField(int ch, int offset) const;
-    void log(const DriverClient &client, const QString &text);
     QString setCommand(const QStringList &args);
 
     Channel m_ch[Channels + 1];
@@ -79,8 +79,8 @@ private:
     QList<int> m_pending; // fds waiting for the end of the cycle
     int m_hung = 0;
     int m_samples = 0, m_starts = 0, m_stops = 0, m_standby = 0, m_resume = 0, m_devDataWrites = 0;
-    QHash<int, int> m_failures; // request number -> remaining failures (-1: always)
-    QStringList m_log;
+    HeadSimulation::RequestFailures m_failures{13};
+    HeadSimulation::RequestLog m_log;
 };
 
 #endif

@@ -14,6 +14,12 @@ import argparse
 import itertools
 import os
 import struct
+import sys
+
+# The file layout and the key=value handling of the PON head's writer.
+sys.dont_write_bytecode = True  # no cache beside the source
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'MeasPONCUST', 'sim'))
+import ponhead  # noqa: E402
 
 CHANNELS = (1, 2, 3, 4, 5)
 LAYOUT = {}
@@ -45,17 +51,6 @@ for n in CHANNELS:
         DEFAULTS['or%dW%d' % (x, n)] = 1000 * n + x
 
 
-def device_data(values):
-    data = bytearray(FILE_SIZE)
-    data[0:8] = b'NORV_WYX'
-    data[8:12] = struct.pack('>I', 1)
-    for key, (offset, fmt) in LAYOUT.items():
-        size = struct.calcsize('>' + fmt)
-        value = values[key]
-        data[offset:offset + size] = struct.pack('>' + fmt, float(value) if fmt == 'd' else int(value))
-    return bytes(data)
-
-
 def threshold_set(app, name, location):
     over, pass_, warn = {'FDH': (-8, -24, -26), 'FDT': (-8, -26, -28), 'ONT': (-8, -28, -30),
                          'Anywhere': (0, -30, -35)}[location]
@@ -75,16 +70,11 @@ def main():
     parser.add_argument('--set', action='append', default=[], metavar='KEY=VALUE')
     parser.add_argument('--no-factory-sets', action='store_true')
     args = parser.parse_args()
-    values = dict(DEFAULTS)
-    for item in args.set:
-        key, value = item.split('=', 1)
-        if key not in LAYOUT:
-            raise SystemExit('unknown device-data key: ' + key)
-        values[key] = float(value) if LAYOUT[key][1] == 'd' else int(value, 0)
+    values = ponhead.apply_sets(dict(DEFAULTS), args.set, LAYOUT)
     calib = os.path.join(args.root, 'norv/calibfs')
     os.makedirs(calib, exist_ok=True)
     with open(os.path.join(calib, 'ConfigFile_%s.dat' % args.app), 'wb') as f:
-        f.write(device_data(values))
+        f.write(ponhead.device_data(values, LAYOUT, FILE_SIZE))
     if not args.no_factory_sets:
         app = args.app.upper()
         sets = os.path.join(args.root, 'norv/data/factorysettings/%s/ThresholdSets' % app)
