@@ -159,12 +159,6 @@ void MeasNgpon2::sensThrsLoad(QString thrsSetName)
         thrsName->forceSetValue(thrsSetName);
 }
 
-void MeasNgpon2::correctThrshold(QString path, SetupDouble *over, SetupDouble *pass, SetupDouble *warn)
-{
-    if (!orderThresholds(path, over, pass, warn, thrsCorrectionBusy))
-        qDebug().noquote() << QStringLiteral("MeasNgpon2::correctThrshold(): Unknown setup: ") + path;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Templates
 
@@ -209,7 +203,7 @@ int MeasNgpon2::createThrsFileTemplates()
 
 void MeasNgpon2::createThrsSetTemplates()
 {
-    instance->createThrsFileTemplates();
+    static_cast<MeasNgpon2 *>(instance)->createThrsFileTemplates();
     instance->getParser()->reply = QString();
 }
 
@@ -277,7 +271,7 @@ void MeasNgpon2::usb2ThrsExport()
         createCommandError(reply);
     } else {
         QString error;
-        if (!instance->exportThresholdSets(error).isEmpty()) {
+        if (!static_cast<MeasNgpon2 *>(instance)->exportThresholdSets(error).isEmpty()) {
             qWarning().noquote() << QStringLiteral("(ERR) MeasNgpon2::usb2ThrsExport(): ") + error;
             createCommandError(reply);
         }
@@ -297,11 +291,18 @@ void MeasNgpon2::usb2ThrsImport()
         createMemoryUseError(reply);
     } else {
         QString error;
-        if (!instance->importThresholdSets(error).isEmpty()) {
+        if (!static_cast<MeasNgpon2 *>(instance)->importThresholdSets(error).isEmpty()) {
             qWarning().noquote() << QStringLiteral("(ERR) MeasNgpon2::usb2ThrsImport(): ") + error;
             createCommandError(reply);
         }
     }
     syncData();
+    instance->getParser()->reply = reply;
+}
+
+void MeasNgpon2::sensThrsRefused()
+{
+    QString reply;
+    createCommandError(reply);
     instance->getParser()->reply = reply;
 }

@@ -107,7 +107,7 @@ void tst_XgponHead::deviceData_readsLayoutFields()
     QFETCH(QVariant, expected);
     QVERIFY(writeDeviceData({key + "=" + written}));
     DevDataMgrNgpon2 data("/norv/calibfs/ConfigFile_ngpon2.dat");
-    QCOMPARE(DevDataMgrNgpon2::keyCount(), 79);
+    QCOMPARE(DevDataMgrNgpon2::keys().size(), 79);
     const QVariant value = data.getValue(key.toLatin1().constData());
     if (expected.type() == QVariant::Double)
         QCOMPARE(value.toDouble(), expected.toDouble());
@@ -311,10 +311,9 @@ void tst_XgponHead::setDeviceData_block()
     DevDataMgrNgpon2 data("/norv/calibfs/ConfigFile_ngpon2.dat");
     SetupComponentManager::getInstance()->setDeviceDataInterface(&data);
     QList<SetupDevData *> settings;
-    for (int i = 0; i < DevDataMgrNgpon2::keyCount(); ++i) {
-        const QString key = QString::fromLatin1(DevDataMgrNgpon2::keys()[i]);
-        if (key != QLatin1String("or2W3")) // one missing setting
-            settings << new SetupDevData(DevDataMgrNgpon2::settingPath(key), DevDataMgrNgpon2::keys()[i]);
+    for (const char *key : DevDataMgrNgpon2::keys()) {
+        if (qstrcmp(key, "or2W3") != 0) // one missing setting
+            settings << new SetupDevData(DevDataMgrNgpon2::settingPath(QString::fromLatin1(key)), key);
     }
     HWDriverInterfaceNgpon2 driver("HWDriverInterface.xgpon");
     MessageCapture capture;
