@@ -21,6 +21,11 @@ int rangeCount(int channel)
 } // namespace
 
 HWDriverInterfaceNgpon2::HWDriverInterfaceNgpon2(QString name, QString className)
+    : HWDriverInterfaceNgpon2(name, className, className)
+{
+}
+
+HWDriverInterfaceNgpon2::HWDriverInterfaceNgpon2(QString name, QString className, QString setupTableName)
     : HWDriverInterface(name)
     , m_className(className)
     , m_node(QString::fromLatin1(nodePath))
@@ -36,7 +41,7 @@ HWDriverInterfaceNgpon2::HWDriverInterfaceNgpon2(QString name, QString className
                                       [this, n](const QString &v) { return enableMeasWlen(n, v); });
 
     qDebug().noquote() << QStringLiteral("%1::HWDriverSetupFunctions contains %2 entries.")
-                              .arg(m_className).arg(HWDriverSetupFunctions.size());
+                              .arg(setupTableName).arg(HWDriverSetupFunctions.size());
     for (auto it = HWDriverSetupFunctions.constBegin(); it != HWDriverSetupFunctions.constEnd(); ++it)
         qDebug().noquote() << QStringLiteral("    Setup: \"%1\"").arg(it.key());
     qDebug().noquote() << QStringLiteral("%1::HWDriverResultFunctions contains %2 entries.")

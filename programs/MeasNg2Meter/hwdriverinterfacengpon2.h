@@ -56,6 +56,10 @@ public:
 
     int fd() const { return driverFd; }
 
+protected:
+    // `setupTableName` begins the line that counts the setup functions.
+    HWDriverInterfaceNgpon2(QString name, QString className, QString setupTableName);
+
 private:
     int request(unsigned long code, void *arg = nullptr);
 

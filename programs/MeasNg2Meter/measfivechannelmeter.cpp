@@ -206,19 +206,19 @@ QList<SetupDevData *> MeasFiveChannelMeter::createDevDataMirrors()
     return mirrors;
 }
 
-void MeasFiveChannelMeter::createMeasurementSettings(int wlenNumbDefault, bool unitSaved, bool modeSaved, int modeDefault)
+void MeasFiveChannelMeter::createMeasurementSettings(int wlenNumbDefault, int wlenNumbMax, bool upstreamCorrection,
+                                                     bool unitModeSaved, int modeDefault)
 {
     measAct = new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), true);
     splitCompStat = new SetupBool(QStringLiteral("/SPLT_INT_COMP_STAT"), false, true, true);
-    if (!judgesOverall())
+    if (upstreamCorrection)
         new SetupBool(QStringLiteral("/UPST_FILT_CORR_ENAB"), true, true, true);
     new SetupBool(QStringLiteral("/RANG_AUTO"), true, true, false);
     for (int n = 1; n <= wavelengthCount; ++n)
         new SetupRangeValue(QStringLiteral("/RANG_VAL_WLEN%1").arg(n), 2, 1, (n == 1 || n == 4) ? 4 : 3);
-    wlenNumb = new SetupInt(QStringLiteral("/SENS_WLEN_NUMB"), wlenNumbDefault, 0,
-                            judgesOverall() ? MaxWavelengths : wavelengthCount, 0, false, false);
-    powUnit = new SetupEnum(QStringLiteral("/SENS_POW_UNIT"), 0, unitTable, 2, true, unitSaved);
-    measMode = new SetupEnum(QStringLiteral("/SENS_MEAS_MODE"), modeDefault, modeTable, 3, true, modeSaved);
+    wlenNumb = new SetupInt(QStringLiteral("/SENS_WLEN_NUMB"), wlenNumbDefault, 0, wlenNumbMax, 0, false, false);
+    powUnit = new SetupEnum(QStringLiteral("/SENS_POW_UNIT"), 0, unitTable, 2, true, unitModeSaved);
+    measMode = new SetupEnum(QStringLiteral("/SENS_MEAS_MODE"), modeDefault, modeTable, 3, true, unitModeSaved);
     connect(powUnit, SIGNAL(signalNotify(SetupComponent*)), this, SLOT(recalculateResults()));
     connect(measMode, SIGNAL(signalNotify(SetupComponent*)), this, SLOT(recalculateResults()));
 }

@@ -104,7 +104,10 @@ protected:
 
     // Creation helpers.
     QList<SetupDevData *> createDevDataMirrors();
-    void createMeasurementSettings(int wlenNumbDefault, bool unitSaved, bool modeSaved, int modeDefault);
+    // /MEAS_ACT, /SPLT_INT_COMP_STAT, /UPST_FILT_CORR_ENAB (with `upstreamCorrection`), /RANG_AUTO,
+    // /RANG_VAL_WLEN<n>, /SENS_WLEN_NUMB, /SENS_POW_UNIT and /SENS_MEAS_MODE.
+    void createMeasurementSettings(int wlenNumbDefault, int wlenNumbMax, bool upstreamCorrection, bool unitModeSaved,
+                                   int modeDefault);
     void createLevelSettings(bool thresholdsChangeable);
     void createWavelengthSettings();
     void createPowerResults();

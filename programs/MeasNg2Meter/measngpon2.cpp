@@ -99,7 +99,7 @@ void MeasNgpon2::createSetupComponents()
         levDiff34Setting->setValue(QVariant(levDiff34));
     }
 
-    createMeasurementSettings(3, false, false, 2);
+    createMeasurementSettings(3, MaxWavelengths, false, false, 2);
     for (int n = 1; n <= wavelengthCount; ++n)
         enabMeas[n] = new SetupBool(QStringLiteral("/ENAB_MEAS_WLEN%1").arg(n), n == 1 || n == 2 || n == 5, true, false);
     createLevelSettings(false);

@@ -8,7 +8,10 @@ instrument root given with --root. The values fit the simulated head of kerneldr
 offsets -10, -30, -50, -70 dB). The channel wavelengths are those of the PON standards:
 1310/1490/1550 nm (G-PON), and the NG-PON2 upstream and downstream bands (1535 and 1600 nm).
 
-  xgponhead.py --root DIR [--app ngpon2] [--set key=value ...] [--no-factory-sets]
+  xgponhead.py --root DIR [--app ngpon2|xgpon] [--set key=value ...] [--no-factory-sets]
+
+The XGS-PON meter (--app xgpon) has its own layout (fttxTol41 and fttxMin41 in place of
+levDiff34) and no factory sets.
 """
 import argparse
 import itertools
@@ -22,24 +25,36 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import ponhead  # noqa: E402
 
 CHANNELS = (1, 2, 3, 4, 5)
-LAYOUT = {}
-_offset = 348
-for key, fmt in ([('acfW%d' % n, 'd') for n in CHANNELS]
-                 + [(k % n, 'i') for n in CHANNELS for k in ('adcMaxW%d', 'adcMinW%d')]
-                 + [('gr%dW%d' % (x, n), 'd') for n in CHANNELS for x in (1, 2, 3, 4)]
-                 + [('or%dW%d' % (x, n), 'i') for n in CHANNELS for x in (1, 2, 3, 4)]
-                 + [(k % n, 'd') for n in CHANNELS for k in ('powValMaxW%d', 'powValMinW%d')]
-                 + [('wlNumb', 'H')] + [('vW%d' % n, 'H') for n in CHANNELS]
-                 + [('spltIntCompW%d' % n, 'd') for n in CHANNELS]
-                 + [('levDiff41', 'd'), ('measUpdTime', 'i'), ('levDiff34', 'd')]):
-    LAYOUT[key] = (_offset, fmt)
-    _offset += struct.calcsize('>' + fmt)
-FILE_SIZE = _offset  # 820
 
-WAVELENGTHS = {1: 1310, 2: 1490, 3: 1600, 4: 1535, 5: 1550}
-DEFAULTS = {'wlNumb': 5, 'measUpdTime': 600, 'levDiff41': 20.0, 'levDiff34': 35.0}
+
+def layout(tail):
+    """The head's layout: the common part, then the meter's own tail (ngpon2 or xgpon)."""
+    keys = ([('acfW%d' % n, 'd') for n in CHANNELS]
+            + [(k % n, 'i') for n in CHANNELS for k in ('adcMaxW%d', 'adcMinW%d')]
+            + [('gr%dW%d' % (x, n), 'd') for n in CHANNELS for x in (1, 2, 3, 4)]
+            + [('or%dW%d' % (x, n), 'i') for n in CHANNELS for x in (1, 2, 3, 4)]
+            + [(k % n, 'd') for n in CHANNELS for k in ('powValMaxW%d', 'powValMinW%d')]
+            + [('wlNumb', 'H')] + [('vW%d' % n, 'H') for n in CHANNELS]
+            + [('spltIntCompW%d' % n, 'd') for n in CHANNELS]
+            + [('levDiff41', 'd'), ('measUpdTime', 'i')]
+            + ([('levDiff34', 'd')] if tail == 'ngpon2' else [('fttxTol41', 'd'), ('fttxMin41', 'd')]))
+    table, offset = {}, 348
+    for key, fmt in keys:
+        table[key] = (offset, fmt)
+        offset += struct.calcsize('>' + fmt)
+    return table, offset  # 820 bytes (ngpon2), 828 (xgpon)
+
+
+LAYOUT, FILE_SIZE = layout('ngpon2')
+
+# Channel wavelengths in nm. NG-PON2 head: G-PON upstream and downstream, the NG-PON2 bands
+# (upstream 1535, downstream 1600), video 1550. XGS-PON head: PON upstream and downstream, video,
+# XGS-PON upstream 1270 and downstream 1577.
+WAVELENGTHS = {'ngpon2': {1: 1310, 2: 1490, 3: 1600, 4: 1535, 5: 1550},
+               'xgpon': {1: 1310, 2: 1490, 3: 1550, 4: 1270, 5: 1577}}
+DEFAULTS = {'wlNumb': 5, 'measUpdTime': 600, 'levDiff41': 20.0, 'levDiff34': 35.0, 'fttxTol41': 25.0,
+            'fttxMin41': -20.0}
 for n in CHANNELS:
-    DEFAULTS['vW%d' % n] = WAVELENGTHS[n]
     DEFAULTS['acfW%d' % n] = 0.0
     DEFAULTS['spltIntCompW%d' % n] = 3.0 + n / 10.0
     DEFAULTS['adcMaxW%d' % n] = 60000
@@ -70,12 +85,16 @@ def main():
     parser.add_argument('--set', action='append', default=[], metavar='KEY=VALUE')
     parser.add_argument('--no-factory-sets', action='store_true')
     args = parser.parse_args()
-    values = ponhead.apply_sets(dict(DEFAULTS), args.set, LAYOUT)
+    table, size = layout('xgpon' if args.app == 'xgpon' else 'ngpon2')
+    values = dict(DEFAULTS)
+    for n in CHANNELS:
+        values['vW%d' % n] = WAVELENGTHS['xgpon' if args.app == 'xgpon' else 'ngpon2'][n]
+    values = ponhead.apply_sets(values, args.set, table)
     calib = os.path.join(args.root, 'norv/calibfs')
     os.makedirs(calib, exist_ok=True)
     with open(os.path.join(calib, 'ConfigFile_%s.dat' % args.app), 'wb') as f:
-        f.write(ponhead.device_data(values, LAYOUT, FILE_SIZE))
-    if not args.no_factory_sets:
+        f.write(ponhead.device_data(values, table, size))
+    if not args.no_factory_sets and args.app != 'xgpon':
         app = args.app.upper()
         sets = os.path.join(args.root, 'norv/data/factorysettings/%s/ThresholdSets' % app)
         os.makedirs(sets, exist_ok=True)

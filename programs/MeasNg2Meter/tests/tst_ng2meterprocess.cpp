@@ -1,4 +1,5 @@
 #include "commandstubs.h"
+#include "headmetertest.h"
 #include "kerneldrvsimcontrol.h"
 #include "measprocessfixture.h"
 #include "standinclient.h"
@@ -51,10 +52,12 @@ private:
     {
         return call("com.norv.wyx.app.ngpon2", path, method, args);
     }
-    QString command(const QString &header, const QStringList &params = {});
-    QString control(const QString &command) { return KernelDriverSimulator::control("xgpon_drv " + command); }
-    int samples() { return control("state").section(" samples=", 1).section(' ', 0, 0).toInt(); }
-    void waitCycles(int count);
+    QString command(const QString &header, const QStringList &params = {})
+    {
+        return HeadMeterTest::command("com.norv.wyx.app.ngpon2", header, params);
+    }
+    QString control(const QString &command) { return HeadMeterTest::control(command); }
+    void waitCycles(int count) { QVERIFY(HeadMeterTest::waitCycles(count)); }
     bool setEnum(const QString &path, int value) { return get(path, "setValue", {value}).toBool(); }
     QString log() const { return QString::fromUtf8(root.readFile("/var/log/MeasNg2Meter.log")); }
 
@@ -68,37 +71,10 @@ private:
 // The head's calibration, as written by the seeding script below.
 namespace {
 const double acf[6] = {0, 0.5, 0.3, 0.2, 0.4, 0.1};
-double gainOf(int range) { return -10.0 - 20.0 * (range - 1); }
 double splitOf(int n) { return 3.0 + n / 10.0; }
 const double powValMin = -60.0;
-
-// The scripted reading that gives `level` dBm on channel n (no splitter compensation): the
-// least sensitive range whose ADC value is at least 1000, so rounding costs under 0.005 dB.
-QString readingFor(int n, double level)
-{
-    int range = 4;
-    for (int r = 1; r <= 4; ++r)
-        if (std::pow(10.0, (level + acf[n] - gainOf(r)) / 10) >= 1000) {
-            range = r;
-            break;
-        }
-    return QString("set reading %1 %2 %3").arg(n).arg(range).arg(qRound(std::pow(10.0, (level + acf[n] - gainOf(range)) / 10)));
-}
-}
-
-QString tst_Ng2MeterProcess::command(const QString &header, const QStringList &params)
-{
-    QVariantList args{header};
-    for (int i = 0; i < 4; ++i)
-        args << params.value(i);
-    return get("/MEAS_APPL_OBJ", "executeRemoteCommand", args).toString();
-}
-
-// Waits until the head has served `count` further sampling requests (and the last is evaluated).
-void tst_Ng2MeterProcess::waitCycles(int count)
-{
-    const int until = samples() + count + 1;
-    QVERIFY(MeasProcessTest::waitFor([&] { return samples() >= until; }, 15000));
+QString readingFor(int n, double level) { return HeadMeterTest::readingFor(n, level, acf[n]); }
+using HeadMeterTest::gainOf;
 }
 
 void tst_Ng2MeterProcess::initTestCase()
