@@ -11,8 +11,8 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasNgpon2::sensAbsToRef},
     {":SENS:THRS:DEL", {FNAME_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasNgpon2::sensThrsRefused},
     {":SENS:THRS:SAVE", {FNAME_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasNgpon2::sensThrsRefused},
-    {":USB2:THRS:EXP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasNgpon2::usb2ThrsExport},
-    {":USB2:THRS:IMP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasNgpon2::usb2ThrsImport},
+    {":USB2:THRS:EXP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasFiveChannelMeter::usb2ThrsExport},
+    {":USB2:THRS:IMP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasFiveChannelMeter::usb2ThrsImport},
     {":CREA:THRS:SET:TMPL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasNgpon2::createThrsSetTemplates},
     PON_STORAGE_COMMAND_ROWS
     COMMON_COMMAND_ROWS

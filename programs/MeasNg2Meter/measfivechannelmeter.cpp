@@ -22,12 +22,14 @@
 #include "setupdouble.h"
 #include "setupenum.h"
 #include "setupint.h"
+#include "setupmapitem.h"
 #include "setupstring.h"
 #include "setupstringinterface.h"
 #include "storageelemsmap.h"
 #include "thresholdsetfile.h"
 
 #include <QDateTime>
+#include <QRegExp>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -651,3 +653,189 @@ bool MeasFiveChannelMeter::writeWavelengthResultFile(int n, QString fileName)
     }
     return true;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Factory threshold sets
+
+namespace {
+const char *const stickMarker = "/var/tmp/sticks/usbflash2";
+
+// Plain files (no links, no folders) of a directory whose names match `pattern`.
+QFileInfoList plainFiles(const QString &instrumentDir, const QString &pattern, Qt::CaseSensitivity cs)
+{
+    QFileInfoList files;
+    QDir dir(InstrumentRoot::path(instrumentDir));
+    dir.setFilter(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &info : dir.entryInfoList()) {
+        if (pattern.isEmpty() || QRegExp(pattern, cs, QRegExp::Wildcard).exactMatch(info.fileName()))
+            files << info;
+    }
+    return files;
+}
+} // namespace
+
+QString MeasFiveChannelMeter::factoryDirectory() const
+{
+    return QStringLiteral("/norv/data/factorysettings/") + m_appName + QStringLiteral("/ThresholdSets");
+}
+
+QString MeasFiveChannelMeter::stickSetDirectory() const
+{
+    return QStringLiteral("/mnt/usbflash2/") + m_appName + QStringLiteral("/ThresholdSets");
+}
+
+// The copies of the last run go (a case-sensitive match on the set-file names, through a
+// directory listing); other files stay.
+void MeasFiveChannelMeter::removeSetCopies()
+{
+    qDebug().noquote() << QStringLiteral("Remove \"%1/ThrsSet_*.xml\"").arg(settingsDirectory());
+    for (const QFileInfo &info : plainFiles(settingsDirectory(), QStringLiteral("ThrsSet_*.xml"), Qt::CaseSensitive))
+        QFile::remove(info.filePath());
+}
+
+// The factory sets become the sets of this run (an existing file is not overwritten).
+void MeasFiveChannelMeter::copyFactorySets()
+{
+    const QString settings = InstrumentRoot::path(settingsDirectory());
+    QDir().mkpath(settings);
+    for (const QFileInfo &info : plainFiles(factoryDirectory(), QStringLiteral("ThrsSet_*.xml"), Qt::CaseInsensitive)) {
+        const QString target = settings + QLatin1Char('/') + info.fileName();
+        if (!QFile::exists(target) && !QFile::copy(info.filePath(), target))
+            qDebug().noquote() << QStringLiteral("(ERR) %1::createThresholdSettings(): \"%2\" not copied")
+                                      .arg(m_className, info.fileName());
+    }
+}
+
+void MeasFiveChannelMeter::populateThrsNamesList(QMap<QString, QVariant> &names)
+{
+    for (const QFileInfo &info : plainFiles(settingsDirectory(), QStringLiteral("ThrsSet_*.xml"), Qt::CaseInsensitive)) {
+        const QString file = info.fileName();
+        names.insert(file.mid(8, file.size() - 12), QStringLiteral("-"));
+    }
+}
+
+bool MeasFiveChannelMeter::loadFactorySet(const QString &thrsSetName)
+{
+    if (!thrsNames->getMap().contains(thrsSetName)) {
+        qDebug().noquote() << QStringLiteral("Unavailable Threshold Set: \"%1\"").arg(thrsSetName);
+        return false;
+    }
+    ThresholdSetPolicy policy;
+    policy.wavelengthCount = wavelengthCount;
+    policy.idAsWritten = true;
+    DevDataMgrNgpon2 *data = devDataMgr;
+    policy.fallback = [data](int n) {
+        return data->getValue(QStringLiteral("powValMinW%1").arg(n).toLatin1().constData()).toDouble();
+    };
+    const QString path = InstrumentRoot::path(settingsDirectory()) + QStringLiteral("/ThrsSet_") + thrsSetName
+                         + QStringLiteral(".xml");
+    const bool opened = readThresholdSet(path, policy, [this](int n, const PonThresholds &t, bool fellBack) {
+        const QList<QPair<SetupDouble *, double>> values{{thrsOver[n], t.over}, {thrsPass[n], t.pass}, {thrsWarn[n], t.warn}};
+        for (const auto &v : values) {
+            qDebug().noquote() << QStringLiteral("\"%1\" : %2").arg(v.first->getName()).arg(v.second);
+            v.first->forceSetValue(v.second);
+        }
+        if (fellBack)
+            qDebug().noquote() << QStringLiteral("Invalid threshold value detected for wavelength: \"%1\"").arg(n);
+    });
+    if (!opened) {
+        qDebug().noquote() << QStringLiteral("Unable to open: \"%1\"").arg(path);
+        return false;
+    }
+    thrsName->forceSetValue(thrsSetName);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// USB stick
+
+// Copies the factory sets to the stick. Empty when every file went, else the failures.
+QString MeasFiveChannelMeter::exportThresholdSets(QString &error)
+{
+    const QString stick = InstrumentRoot::path(stickSetDirectory());
+    if (!QDir().mkpath(stick))
+        return error = QStringLiteral("cannot create \"%1\"").arg(stickSetDirectory());
+    QStringList failed;
+    for (const QFileInfo &old : plainFiles(stickSetDirectory(), QString(), Qt::CaseSensitive))
+        if (!QFile::remove(old.filePath()))
+            failed << old.fileName();
+    for (const QFileInfo &info : plainFiles(factoryDirectory(), QString(), Qt::CaseSensitive))
+        if (!QFile::copy(info.filePath(), stick + QLatin1Char('/') + info.fileName()))
+            failed << info.fileName();
+    if (!failed.isEmpty())
+        error = QStringLiteral("not exported: ") + failed.join(QStringLiteral(", "));
+    return error;
+}
+
+// Replaces the factory sets by the stick's: the files are copied into a staging folder beside
+// the factory folder, which takes the factory folder's place only once every file is there.
+QString MeasFiveChannelMeter::importThresholdSets(QString &error)
+{
+    const QString factory = InstrumentRoot::path(factoryDirectory());
+    const QString staging = factory + QStringLiteral(".import");
+    const QString previous = factory + QStringLiteral(".previous");
+    QDir(staging).removeRecursively();
+    QDir(previous).removeRecursively();
+    if (!QDir().mkpath(staging))
+        return error = QStringLiteral("cannot create \"%1\"").arg(staging);
+    for (const QFileInfo &info : plainFiles(stickSetDirectory(), QString(), Qt::CaseSensitive)) {
+        // Only plain files whose names are file names of the instrument.
+        if (!RemoteCommandParser::evaluateFileName(info.fileName(), RemoteCommandParser::fileNameMaxCharacters)) {
+            qDebug().noquote() << QStringLiteral("(ERR) %1::usb2ThrsImport(): \"%2\" skipped").arg(m_className, info.fileName());
+            continue;
+        }
+        if (!QFile::copy(info.filePath(), staging + QLatin1Char('/') + info.fileName())) {
+            QDir(staging).removeRecursively();
+            return error = QStringLiteral("\"%1\" not copied; the factory sets are unchanged").arg(info.fileName());
+        }
+    }
+    if (QFileInfo::exists(factory) && !QDir().rename(factory, previous)) {
+        QDir(staging).removeRecursively();
+        return error = QStringLiteral("the factory sets cannot be replaced");
+    }
+    if (!QDir().rename(staging, factory)) {
+        QDir().rename(previous, factory);
+        QDir(staging).removeRecursively();
+        return error = QStringLiteral("the factory sets cannot be replaced");
+    }
+    QDir(previous).removeRecursively();
+    qDebug().noquote() << QStringLiteral("Cleaned up destination directory: \"%1\"").arg(factoryDirectory());
+    return error;
+}
+
+void MeasFiveChannelMeter::usb2ThrsExport()
+{
+    QString reply;
+    if (!QFileInfo::exists(InstrumentRoot::path(QString::fromLatin1(stickMarker)))) {
+        createCommandError(reply);
+    } else {
+        QString error;
+        if (!instance->exportThresholdSets(error).isEmpty()) {
+            qWarning().noquote() << QStringLiteral("(ERR) %1::usb2ThrsExport(): ").arg(instance->m_className) + error;
+            createCommandError(reply);
+        }
+    }
+    instance->getParser()->reply = reply;
+}
+
+void MeasFiveChannelMeter::usb2ThrsImport()
+{
+    QString reply;
+    if (!QFileInfo::exists(InstrumentRoot::path(QString::fromLatin1(stickMarker)))) {
+        createCommandError(reply);
+        instance->getParser()->reply = reply;
+        return;
+    }
+    if (!QFileInfo(InstrumentRoot::path(instance->stickSetDirectory())).isDir()) {
+        createMemoryUseError(reply);
+    } else {
+        QString error;
+        if (!instance->importThresholdSets(error).isEmpty()) {
+            qWarning().noquote() << QStringLiteral("(ERR) %1::usb2ThrsImport(): ").arg(instance->m_className) + error;
+            createCommandError(reply);
+        }
+    }
+    syncData();
+    instance->getParser()->reply = reply;
+}
+

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -67,6 +68,20 @@ public:
     static void sensAbsToRef();
 
     QString settingsDirectory() const;
+    QString factoryDirectory() const;
+    QString stickSetDirectory() const;
+
+    // Factory threshold sets (NG-PON2, NG-PON2 DWDM): the settings folder's copies are removed
+    // and the factory sets copied in at every start; a set is loaded with the channel's minimum
+    // power for a value that is missing; the stick commands export and import the factory sets.
+    void removeSetCopies();
+    void copyFactorySets();
+    void populateThrsNamesList(QMap<QString, QVariant> &names);
+    bool loadFactorySet(const QString &thrsSetName);
+    QString exportThresholdSets(QString &error);
+    QString importThresholdSets(QString &error);
+    static void usb2ThrsExport();
+    static void usb2ThrsImport();
     HWDriverInterfaceNgpon2 *headDriver() const { return driver; }
 
     static MeasFiveChannelMeter *instance;

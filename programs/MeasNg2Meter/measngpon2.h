@@ -31,18 +31,14 @@ public:
 
     // Threshold sets.
     void createThresholdSettings();
-    void populateThrsNamesList(QMap<QString, QVariant> &names);
     QString getThrsSetName();
     // The 48 template files below /var/tmp/templates; returns how many were made.
     int createThrsFileTemplates();
 
     // Command handlers.
     static void sensThrsRefused();
-    static void usb2ThrsExport();
-    static void usb2ThrsImport();
     static void createThrsSetTemplates();
 
-    static QString factoryDirectory() { return QStringLiteral("/norv/data/factorysettings/NGPON2/ThresholdSets"); }
 
 public slots:
     QString getGeneralInfo() override;
@@ -59,8 +55,6 @@ protected:
 
 private:
     void assignAllProxies(int ponType);
-    QString exportThresholdSets(QString &error);
-    QString importThresholdSets(QString &error);
 
     double levDiff34 = 0.0;
     double sub4 = 0.0;

@@ -291,13 +291,7 @@ QString MeasXgpon::thresholdFile(const QString &name) const
 
 void MeasXgpon::populateThrsNamesList(QMap<QString, QVariant> &names)
 {
-    QDir dir(InstrumentRoot::path(settingsDirectory()));
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo &info : dir.entryInfoList()) {
-        const QString file = info.fileName();
-        if (QRegExp(QStringLiteral("ThrsSet_*.xml"), Qt::CaseInsensitive, QRegExp::Wildcard).exactMatch(file))
-            names.insert(file.mid(8, file.size() - 12), QStringLiteral("-"));
-    }
+    MeasFiveChannelMeter::populateThrsNamesList(names);
     if (!names.contains(QStringLiteral("default")))
         names.insert(QStringLiteral("default"), QStringLiteral("-"));
 }
