@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdint>
+#include <cstdio>
 
 // The process has no remote commands of its own.
 const remoteCommandEntry_t RemoteCommandSet[] = {{"", {0, 0, 0, 0}, nullptr}};
@@ -55,7 +56,10 @@ void makeSettings()
     new SetupString(QStringLiteral("/STRING"), QStringLiteral("text"), true, true);
     new SetupEnum(QStringLiteral("/ENUM"), 3, modes, 3, true, true);
     auto *unit = new SetupEnum(QStringLiteral("/UNIT"), 0, units, 2, true, true);
-    new SetupLength(QStringLiteral("/LENGTH"), unit, 10.0, 0.0, 1000.0, false, true, true);
+    // A length is stored in the unit of its unit setting and read back in the unit that setting
+    // has when the length is read: the setup file lists its settings in name order, so the
+    // unit's name comes first.
+    new SetupLength(QStringLiteral("/UNIT_LENGTH"), unit, 10.0, 0.0, 1000.0, false, true, true);
     QMap<QString, QVariant> defaults{{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}};
     auto *map = new SetupMapItem(QStringLiteral("/MAP"), defaults, QVariant(0), true, true);
     new SetupChildMap(QStringLiteral("/CHILD"), map, QVariant(QString()), true, true);
@@ -105,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     manager->restore(stored);
     const QByteArray second = storeAndRead(stored);
     SetupComponentManager::releaseInstance();
-    if (first != second)
+    if (first != second) {
+        std::fprintf(stderr, "stored:\n%s\nstored again:\n%s\n", first.constData(), second.constData());
         __builtin_trap();
+    }
     return 0;
 }

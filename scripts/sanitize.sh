@@ -19,7 +19,9 @@ fi
 # Set before the build too: it runs instrumented generators (the programs' pictures).
 # Leaks are reported at exit; the suppressions cover only Qt's, D-Bus's and fontconfig's own
 # allocations kept until exit (scripts/lsan.supp), never the project's.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:print_summary=1"
+# The slow unwinder gives whole stacks through Qt (built without frame pointers), so that the
+# suppressions see the Qt functions that made an allocation.
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:check_initialization_order=1:strict_init_order=1:print_summary=1"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:report_error_type=1"
 INSTR_BUILD_DIR="$build" INSTR_JOBS="$jobs" bash "$top/scripts/build.sh"
