@@ -57,7 +57,7 @@ bool SetupMapList::forceSetValue(QString key, SettingsMap value)
 {
     // All rows share one line of the setup file: a line break in a key, field name or text
     // would split it and lose the list, and the entries after it, at the next start.
-    if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
+    if (keys.contains(key) || !SettingsTypes::isPlainKey(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
     rows.insert(key, value);
@@ -80,7 +80,7 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
 {
     if (position < 0 || position >= keys.size())
         return false;
-    if (!SettingsTypes::fitsOneLine(item) || !SettingsTypes::fitsOneLine(newValue.toString()))
+    if (!SettingsTypes::isPlainKey(item) || !SettingsTypes::fitsOneLine(newValue.toString()))
         return false;
     rows[keys.at(position)].insert(item, newValue);
     publishChange([this] { emit setupChanged(); });
@@ -89,7 +89,7 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
 
 bool SetupMapList::addToList(QString key, SettingsMap value)
 {
-    if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
+    if (keys.contains(key) || !SettingsTypes::isPlainKey(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
     rows.insert(key, value);
