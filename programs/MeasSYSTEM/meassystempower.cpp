@@ -1,5 +1,6 @@
 // Display-off, auto-off, key broadcasts, power-off, low voltage, standby and resume.
 #include "meassystem.h"
+#include "meassystem_p.h"
 #include "meassystemnetwork.h"
 
 #include "commandrunner.h"
@@ -221,7 +222,8 @@ void MeasSystem::powerOff(bool on)
     for (const QString &service : getRegisteredWyxApps()) {
         if (service == ownService())
             continue;
-        bus.call(applicationCall(service, QStringLiteral("terminateMeasApplication")), QDBus::Block);
+        bus.call(applicationCall(service, QStringLiteral("terminateMeasApplication")), QDBus::Block,
+                 MeasSystemPrivate::peerCallTimeoutMs);
     }
 
     QElapsedTimer waited;
@@ -288,7 +290,7 @@ bool MeasSystem::isAppReadyForStandby(const QString &service)
 {
     const QDBusMessage reply =
         QDBusConnection::sessionBus().call(applicationCall(service, QStringLiteral("getMeasApplicationStatus")),
-                                           QDBus::Block);
+                                           QDBus::Block, MeasSystemPrivate::peerCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
            && reply.arguments().first().toString() == QLatin1String("ReadyForStandby");
 }

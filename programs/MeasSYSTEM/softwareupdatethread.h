@@ -44,7 +44,11 @@ protected:
     void run() override;
 
 private:
-    void download(const QString &fileName);
+    // Fetches one file of the server into the stick root; true when wget reports success.
+    bool download(const QString &fileName);
+    // Bytes the archive unpacks to, from its listing; *ok false when it cannot be listed or
+    // passes the cap.
+    quint64 unpackedSize(const QString &package, bool *ok);
     bool packageMatchesChecksum(const QString &package);
 
     QString m_stickRoot;

@@ -91,6 +91,28 @@ QString tst_MeasSystemNetwork::ipv4Method(const QString &id)
     return sim.onlyConnectionSettings(id).value("ipv4").value("method").toString();
 }
 
+namespace {
+// The texts of the change signals of one object.
+class PartRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PartRecorder(const QString &path)
+    {
+        QDBusConnection::sessionBus().connect(service, path, iface, "setupChangedPart", this, SLOT(onSignal(QDBusMessage)));
+    }
+    QStringList texts;
+
+public slots:
+    void onSignal(const QDBusMessage &m)
+    {
+        for (const QVariant &a : m.arguments())
+            texts << plain(a).toString();
+    }
+};
+} // namespace
+
 void tst_MeasSystemNetwork::emitWifiState(uint newState, uint oldState, uint reason)
 {
     QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.NetworkManager", wlan,
@@ -246,9 +268,12 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     emitWifiState(120, 70, 4);
     QTRY_COMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
     QCOMPARE(value("/WIFI_PWD_RQST").toBool(), false);
-    // A key written by a GUI into the list goes the same way.
+    // A key written by a GUI into the list goes the same way, and no change signal carries it.
+    PartRecorder changes("/WIFI_LIST");
     QVERIFY(call("/WIFI_LIST", "setValue", {"NorvLab", "Psk", QVariant::fromValue(QDBusVariant("gui-typed-key"))}).type()
             == QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(changes.texts.contains("********"));
+    QVERIFY2(!changes.texts.contains("gui-typed-key"), qPrintable(changes.texts.join('|')));
     QTRY_VERIFY(root.readFile("/norv/datafs/settings/wifi_keys.conf").contains("gui-typed-key"));
     QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString("********"));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains(key.toUtf8()));
