@@ -583,6 +583,11 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     });
     // Inside the standby loop the process asks for the supply after every wake-up.
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("refreshPmgntLeds"), 10000);
+    // In standby the process goes on answering the bus: the GUIs read settings meanwhile.
+    const QDBusMessage status = callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus", {}, 2000);
+    QCOMPARE(status.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(status.arguments().value(0).toString(), QString("ReadyForStandby"));
+    QCOMPARE(callSystem("/DISP_BRGH", "getValue", {}, 2000).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(sysFile("/sys/power/state"), QString("standby"));
     QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("0"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
