@@ -210,24 +210,11 @@ bool WifiKeyList::setValue(QString primaryKey, SettingsMap value)
     return SetupMapMapItem::setValue(primaryKey, value);
 }
 
-bool WifiKeyList::setValue(QString primaryKey, SettingsStringMap value)
-{
-    SettingsMap entry;
-    for (auto it = value.constBegin(); it != value.constEnd(); ++it)
-        entry.insert(it.key(), QVariant(it.value()));
-    return setValue(primaryKey, entry);
-}
-
 bool WifiKeyList::setValue(QString primaryKey, QString secondKey, QVariant newValue)
 {
     if (secondKey == QLatin1String("Psk"))
         newValue = takeKey(primaryKey, newValue);
     return SetupMapMapItem::setValue(primaryKey, secondKey, newValue);
-}
-
-bool WifiKeyList::setValue(QString primaryKey, QString secondKey, QString newValue)
-{
-    return setValue(primaryKey, secondKey, QVariant(newValue));
 }
 
 void SystemNetworkControl::takeKeyFrom(SetupMapMapItem *list, const QString &ssid)

@@ -23,11 +23,11 @@ class WifiKeyList : public SetupMapMapItem
 public:
     WifiKeyList(const QString &name, bool changeable, bool saveable) : SetupMapMapItem(name, changeable, saveable) {}
 
+    // The text forms of setValue end in these.
+    using SetupMapMapItem::setValue;
     bool setValue(SettingsMapMap value) override;
     bool setValue(QString primaryKey, SettingsMap value) override;
-    bool setValue(QString primaryKey, SettingsStringMap value) override;
     bool setValue(QString primaryKey, QString secondKey, QVariant newValue) override;
-    bool setValue(QString primaryKey, QString secondKey, QString newValue) override;
 
 private:
     static void takeKey(const QString &ssid, SettingsMap &entry);
