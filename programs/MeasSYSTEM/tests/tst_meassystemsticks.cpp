@@ -48,6 +48,7 @@ private slots:
     void updateRefusesBadPackage();
     void updateInformationFaults_data();
     void updateInformationFaults();
+    void updateServerPasswordStaysHidden();
     void toolRunsFromProgramDirectory();
     void bluetoothDongleFollowsMarkerAndSwitch();
 
@@ -577,6 +578,49 @@ void tst_MeasSystemSticks::updateInformationFaults()
     QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
     QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_ERROR"));
     QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), error);
+}
+
+namespace {
+// The texts that the change signals of one setting carry.
+class ChangeRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ChangeRecorder(const QString &path)
+    {
+        QDBusConnection::sessionBus().connect(service, path, iface, "setupChanged", this, SLOT(onSignal(QDBusMessage)));
+    }
+    QStringList texts;
+
+public slots:
+    void onSignal(const QDBusMessage &m)
+    {
+        for (const QVariant &a : m.arguments())
+            texts << plain(a).toString();
+    }
+};
+} // namespace
+
+// A password in the server URL is used for the downloads but shows in no read, change signal
+// or log line.
+void tst_MeasSystemSticks::updateServerPasswordStaysHidden()
+{
+    const QString plainUrl = QString("http://127.0.0.1:%1/archive/").arg(http.serverPort());
+    const QString secretUrl = QString("http://user:S3cret@127.0.0.1:%1/archive/").arg(http.serverPort());
+    const QString shownUrl = QString("http://user:********@127.0.0.1:%1/archive/").arg(http.serverPort());
+    ChangeRecorder changes("/DEV_UPD_SERVER_NAME");
+    QVERIFY(plain(call("/DEV_UPD_SERVER_NAME", "setValue", {secretUrl}).arguments().value(0)).toBool());
+    auto restore = qScopeGuard([&] { call("/DEV_UPD_SERVER_NAME", "setValue", {plainUrl}); });
+    QCOMPARE(value("/DEV_UPD_SERVER_NAME").toString(), shownUrl);
+    QTRY_COMPARE(changes.texts, QStringList{shownUrl});
+    serveUpdate("[version]\nV02.18.00\n");
+    QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_CHECK"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
+    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_CHK_CURR"));
+    const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
+    QVERIFY(log.contains(shownUrl.toUtf8()));
+    QVERIFY(!log.contains("S3cret"));
 }
 
 void tst_MeasSystemSticks::toolRunsFromProgramDirectory()
