@@ -1,4 +1,5 @@
 #include "systembus.h"
+#include "signaltexts.h"
 #include "nmsimfixture.h"
 #include "tempinstrumentroot.h"
 
@@ -90,28 +91,6 @@ QString tst_MeasSystemNetwork::ipv4Method(const QString &id)
 {
     return sim.onlyConnectionSettings(id).value("ipv4").value("method").toString();
 }
-
-namespace {
-// The texts of the change signals of one object.
-class PartRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit PartRecorder(const QString &path)
-    {
-        QDBusConnection::sessionBus().connect(service, path, iface, "setupChangedPart", this, SLOT(onSignal(QDBusMessage)));
-    }
-    QStringList texts;
-
-public slots:
-    void onSignal(const QDBusMessage &m)
-    {
-        for (const QVariant &a : m.arguments())
-            texts << plain(a).toString();
-    }
-};
-} // namespace
 
 void tst_MeasSystemNetwork::emitWifiState(uint newState, uint oldState, uint reason)
 {
@@ -269,7 +248,7 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     QTRY_COMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
     QCOMPARE(value("/WIFI_PWD_RQST").toBool(), false);
     // A key written by a GUI into the list goes the same way, and no change signal carries it.
-    PartRecorder changes("/WIFI_LIST");
+    SignalTexts changes("/WIFI_LIST", "setupChangedPart");
     QVERIFY(call("/WIFI_LIST", "setValue", {"NorvLab", "Psk", QVariant::fromValue(QDBusVariant("gui-typed-key"))}).type()
             == QDBusMessage::ReplyMessage);
     QTRY_VERIFY(changes.texts.contains("********"));

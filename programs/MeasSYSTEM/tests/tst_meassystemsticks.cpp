@@ -1,4 +1,5 @@
 #include "systembus.h"
+#include "signaltexts.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -580,28 +581,6 @@ void tst_MeasSystemSticks::updateInformationFaults()
     QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), error);
 }
 
-namespace {
-// The texts that the change signals of one setting carry.
-class ChangeRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit ChangeRecorder(const QString &path)
-    {
-        QDBusConnection::sessionBus().connect(service, path, iface, "setupChanged", this, SLOT(onSignal(QDBusMessage)));
-    }
-    QStringList texts;
-
-public slots:
-    void onSignal(const QDBusMessage &m)
-    {
-        for (const QVariant &a : m.arguments())
-            texts << plain(a).toString();
-    }
-};
-} // namespace
-
 // A password in the server URL is used for the downloads but shows in no read, change signal
 // or log line.
 void tst_MeasSystemSticks::updateServerPasswordStaysHidden()
@@ -609,7 +588,7 @@ void tst_MeasSystemSticks::updateServerPasswordStaysHidden()
     const QString plainUrl = QString("http://127.0.0.1:%1/archive/").arg(http.serverPort());
     const QString secretUrl = QString("http://user:S3cret@127.0.0.1:%1/archive/").arg(http.serverPort());
     const QString shownUrl = QString("http://user:********@127.0.0.1:%1/archive/").arg(http.serverPort());
-    ChangeRecorder changes("/DEV_UPD_SERVER_NAME");
+    SignalTexts changes("/DEV_UPD_SERVER_NAME", "setupChanged");
     QVERIFY(plain(call("/DEV_UPD_SERVER_NAME", "setValue", {secretUrl}).arguments().value(0)).toBool());
     auto restore = qScopeGuard([&] { call("/DEV_UPD_SERVER_NAME", "setValue", {plainUrl}); });
     QCOMPARE(value("/DEV_UPD_SERVER_NAME").toString(), shownUrl);
