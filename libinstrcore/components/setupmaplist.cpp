@@ -294,7 +294,7 @@ bool SetupMapListAdaptor::setValue(int position, const QString &item, const QDBu
                    Q_ARG(QVariant, newValue.variant()));
 }
 
-QStringList SetupMapListAdaptor::getAllKeys() { FORWARD_RESULT(QStringList, "getAllKeys"); }
+QStringList SetupMapListAdaptor::getAllKeys() { FORWARD_GUARDED(QStringList, "getAllKeys"); }
 
 bool SetupMapListAdaptor::isKeyAvailable(const QString &key)
 {
@@ -313,7 +313,7 @@ int SetupMapListAdaptor::getKeyPosition(const QString &key)
 }
 
 bool SetupMapListAdaptor::isChangeable() { FORWARD_RESULT(bool, "isChangeable"); }
-SettingsMap SetupMapListAdaptor::getValue(int position) { FORWARD_RESULT(SettingsMap, "getValue", Q_ARG(int, position)); }
+SettingsMap SetupMapListAdaptor::getValue(int position) { FORWARD_GUARDED(SettingsMap, "getValue", Q_ARG(int, position)); }
 
 QDBusVariant SetupMapListAdaptor::variantOrStandIn(const char *method, int position,
                                                    const QString &item, const QString &standIn)
@@ -323,6 +323,8 @@ QDBusVariant SetupMapListAdaptor::variantOrStandIn(const char *method, int posit
                               Q_ARG(int, position), Q_ARG(QString, item));
     if (!v.isValid())
         v = standIn;
+    if (!AdaptorSupport::fitsReply(parent(), v, method))
+        return QDBusVariant(QString());
     return QDBusVariant(v);
 }
 
@@ -333,10 +335,10 @@ QDBusVariant SetupMapListAdaptor::getValue(int position, const QString &item)
 
 QString SetupMapListAdaptor::getStringValue(int position, const QString &item)
 {
-    FORWARD_RESULT(QString, "getStringValue", Q_ARG(int, position), Q_ARG(QString, item));
+    FORWARD_GUARDED(QString, "getStringValue", Q_ARG(int, position), Q_ARG(QString, item));
 }
 
-QString SetupMapListAdaptor::getString(int position) { FORWARD_RESULT(QString, "getString", Q_ARG(int, position)); }
+QString SetupMapListAdaptor::getString(int position) { FORWARD_GUARDED(QString, "getString", Q_ARG(int, position)); }
 
 QDBusVariant SetupMapListAdaptor::getMin(int position, const QString &item)
 {
