@@ -2,24 +2,11 @@
 
 #include "settingstypes.h"
 #include "setupstringvalidator.h"
-
-#include <QRegularExpression>
+#include "softwareupdatethread.h"
 
 QString ServerUrlSetup::shown(const QString &text)
 {
-    // scheme://user:password@ -> scheme://user:********@, wherever a URL stands in the text.
-    static const QRegularExpression credentials(
-        QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^/:@\\s]*:)([^/@\\s]+)@"));
-    QString masked = text;
-    int from = 0;
-    for (;;) {
-        const QRegularExpressionMatch m = credentials.match(masked, from);
-        if (!m.hasMatch())
-            break;
-        masked.replace(m.capturedStart(2), m.capturedLength(2), QStringLiteral("********"));
-        from = m.capturedStart(2) + 9;
-    }
-    return masked;
+    return SoftwareUpdate::shownUrl(text);
 }
 
 bool ServerUrlSetup::forceSetValue(QString text)

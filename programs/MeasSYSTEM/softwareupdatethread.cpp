@@ -2,7 +2,6 @@
 
 #include "commandrunner.h"
 #include "instrroot.h"
-#include "serverurlsetup.h"
 #include "systemtime.h"
 
 #include <QCryptographicHash>
@@ -48,6 +47,23 @@ void syncAndWait()
 
 } // namespace
 
+QString SoftwareUpdate::shownUrl(const QString &text)
+{
+    // scheme://user:password@ -> scheme://user:********@, wherever a URL stands in the text.
+    static const QRegularExpression credentials(
+        QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^/:@\\s]*:)([^/@\\s]+)@"));
+    QString masked = text;
+    int from = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = credentials.match(masked, from);
+        if (!m.hasMatch())
+            break;
+        masked.replace(m.capturedStart(2), m.capturedLength(2), QStringLiteral("********"));
+        from = m.capturedStart(2) + 9;
+    }
+    return masked;
+}
+
 int SoftwareUpdate::compareVersions(const QString &running, const QString &offered)
 {
     const QList<quint64> a = versionComponents(running);
@@ -82,7 +98,7 @@ bool DevSoftwareUpdateThread::download(const QString &fileName)
     // "--" ends the options: the URL is a setting and is never taken for one.
     const QStringList arguments{QStringLiteral("-nv"), QStringLiteral("-P"), m_stickRoot, QStringLiteral("--"), url};
     qDebug() << "DevSoftwareUpdateThread::run():  command = "
-             << ServerUrlSetup::shown(QStringLiteral("wget ") + arguments.join(QLatin1Char(' ')));
+             << SoftwareUpdate::shownUrl(QStringLiteral("wget ") + arguments.join(QLatin1Char(' ')));
     const QUrl parsed(url);
     if (!parsed.isValid() || (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https"))) {
         qDebug() << "DevSoftwareUpdateThread::run(): no HTTP server URL, nothing downloaded";
@@ -161,7 +177,7 @@ void DevSoftwareUpdateThread::run()
     using namespace SoftwareUpdate;
     qDebug() << "Enter SystSoftwareUpdateThread::run()";
     emit progress(Idle, NoError);
-    qDebug() << "SystSoftwareUpdateThread::run():  devUpdServerName = " << ServerUrlSetup::shown(m_settings.serverUrl);
+    qDebug() << "SystSoftwareUpdateThread::run():  devUpdServerName = " << SoftwareUpdate::shownUrl(m_settings.serverUrl);
     qDebug() << "SystSoftwareUpdateThread::run():  devUpdInfoFile   = " << m_settings.infoFile;
 
     if (!isPlainFileName(m_settings.infoFile)) {
