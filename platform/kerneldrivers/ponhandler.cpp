@@ -45,10 +45,13 @@ QString holderText(const QByteArray &field)
 PonHandler::PonHandler()
 {
     // Gain offsets of the simulated head: range 1 takes the highest powers, each further range
-    // is 20 dB more sensitive. Wavelengths 2 and 3 have three ranges.
-    for (int wl = 1; wl <= 3; ++wl)
-        for (int r = 1; r <= 4; ++r)
-            m_wl[wl].gain[r] = -10.0 - 20.0 * (r - 1);
+    // is more sensitive, so that the most sensitive range reads down to the lower power limit of
+    // the factory device data (-60 dBm on wavelength 1 with four ranges of 25 dB, -55 dBm on
+    // wavelengths 2 and 3 with three ranges of 32.5 dB) at the ADC's calibrated minimum of 100.
+    for (int r = 1; r <= 4; ++r) {
+        m_wl[1].gain[r] = -10.0 - 25.0 * (r - 1);
+        m_wl[2].gain[r] = m_wl[3].gain[r] = -10.0 - 32.5 * (r - 1);
+    }
     m_wl[1].powerDbm = -20.0;
     m_wl[2].powerDbm = -18.5;
     m_wl[3].powerDbm = -22.0;
@@ -67,6 +70,8 @@ void PonHandler::reading(int wl, qint32 &range, qint32 &adc) const
         adc = w.scriptedAdc;
         return;
     }
+    // The converter reads from 0 up to the calibrated maximum: below the calibrated minimum the
+    // reading is coarse but goes on falling, so powers under the measuring range read as such.
     const qint32 adcMin = qMax(1, devDataField(wl, 0));
     qint32 adcMax = devDataField(wl, 4);
     if (adcMax <= adcMin)
@@ -92,7 +97,7 @@ void PonHandler::reading(int wl, qint32 &range, qint32 &adc) const
     }
     const double a = adcIn(r);
     range = r;
-    adc = qint32(qBound(double(adcMin), std::round(a), double(adcMax)));
+    adc = qint32(qBound(0.0, std::round(a), double(adcMax)));
 }
 
 void PonHandler::log(const DriverClient &client, const QString &text)

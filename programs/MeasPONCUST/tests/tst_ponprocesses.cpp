@@ -31,6 +31,8 @@ private slots:
     void factoryDefaults_resetModeAndUnit();
     void power_workedValues_data();
     void power_workedValues();
+    void power_modelledHeadShowsRangeLimits_data();
+    void power_modelledHeadShowsRangeLimits();
     void thresholds_correction_data();
     void thresholds_correction();
     void thresholds_evaluation_data();
@@ -284,6 +286,34 @@ void tst_PonProcesses::power_workedValues()
     QVERIFY(call("poncust", "/SPLT_INT_COMP_STAT", "setValue", {false}).toBool());
 }
 
+// The head's optics model, no scripted reading: powers below and above the device data's limits
+// (wavelength 1: -60 to 10 dBm, acf 0.5) read as under and over range.
+void tst_PonProcesses::power_modelledHeadShowsRangeLimits_data()
+{
+    QTest::addColumn<double>("power");
+    QTest::addColumn<int>("status"); // 1 in range, 2 under, 3 over
+    QTest::addColumn<double>("dbm"); // expected reading, within 0.1 dB (NaN: not checked)
+    QTest::newRow("-20 dBm")  << -20.0 << 1 << -20.5;
+    QTest::newRow("-58 dBm")  << -58.0 << 1 << -58.5;
+    QTest::newRow("-70 dBm")  << -70.0 << 2 << -70.5;
+    QTest::newRow("-90 dBm")  << -90.0 << 2 << qQNaN();
+    QTest::newRow("+40 dBm")  << 40.0 << 3 << qQNaN();
+}
+
+void tst_PonProcesses::power_modelledHeadShowsRangeLimits()
+{
+    QFETCH(double, power);
+    QFETCH(int, status);
+    QFETCH(double, dbm);
+    QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power 1 %1").arg(power)), QString("OK"));
+    waitTicks(1);
+    const QVariantList comp = call("poncust", "/POW_DBM_WLEN1", "getValueComp").toList();
+    QCOMPARE(comp.value(1).toInt(), status);
+    if (!qIsNaN(dbm))
+        QVERIFY2(qAbs(comp.value(0).toDouble() - dbm) < 0.1, qPrintable(comp.value(0).toString()));
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 1 -20"), QString("OK"));
+}
+
 void tst_PonProcesses::thresholds_correction_data()
 {
     QTest::addColumn<QString>("which");
@@ -419,9 +449,13 @@ void tst_PonProcesses::thresholdSets_usbImportWithBadElements()
 void tst_PonProcesses::storage_pmcFilesInProject()
 {
     QVERIFY(root.writeFile("/norv/datafs/external/storage/P1/Cable7.000003.pmc", "old"));
+    // Wavelength 3 far under its warn threshold: its evaluation fails.
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -45"), QString("OK"));
+    waitTicks(1);
     standIn.clearCalls();
     QCOMPARE(command("poncust", ":STOR:WR", {"P1", "Cable7"}), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -22"), QString("OK"));
     for (int n = 1; n <= 3; ++n) {
         const QString path = QString("/norv/datafs/external/storage/P1/Cable7.%1.pmc").arg(3 + n, 6, 10, QChar('0'));
         QVERIFY2(QFile::exists(root.path(path)), qPrintable(path));
@@ -435,7 +469,14 @@ void tst_PonProcesses::storage_pmcFilesInProject()
                  (QStringList{"/SENS_WLEN", QString::number(n == 1 ? 1310 : n == 2 ? 1490 : 1550), "/THRS_PON_TYPE",
                               "B-PON", "/THRS_LCTN", "FDH", "/THRS_SPLT_TYPE", "1:32", "/THRS_VNDR", "Motorola",
                               "/SENS_THRS_NAME", "B-PON.FDH.1-32.Vendor.0"}));
-        QCOMPARE(lines.value(lines.indexOf("/POW_THRS_EVAL_WLEN") + 1).split(',').size(), 4);
+        const QStringList eval = lines.value(lines.indexOf("/POW_THRS_EVAL_WLEN") + 1).split(',');
+        QCOMPARE(eval.size(), 4);
+        // One verdict: the header's test result is the file's own evaluation, valid as it is.
+        const QStringList verdict = lines.value(lines.indexOf("/TEST_RSLT") + 1).split(',');
+        const bool passes = eval.value(1) == "PASS" || eval.value(1) == "WARN";
+        QCOMPARE(verdict.mid(0, 3), (QStringList{passes ? "0" : "1", passes ? "PASS" : "FAIL", eval.value(2)}));
+        if (n == 3)
+            QCOMPARE(verdict.value(1), QString("FAIL"));
     }
     QTRY_COMPARE(standIn.callsMatching("measResultsStored").size(), 1);
     QVERIFY(standIn.callsMatching("measResultsStored").first().contains(
