@@ -289,11 +289,22 @@ Item {
             setupcontainer.visibleApp = GlobalDefines.APP_ID_RAZEDU
     }
 
-    // Nothing is loaded yet: the first view loads now.
+    // Front when the system process names this application visible, back otherwise.
+    function followVisibleApp() {
+        if (setupcontainer.visibleApp === mainWindow.appID)
+            xservercommunication.raiseWindow()
+        else
+            xservercommunication.lowerWindow()
+    }
+
+    // Nothing is loaded yet: the first view loads now. A GUI started while another application
+    // is visible goes behind it at once instead of covering it.
     Component.onCompleted: {
         setupcontainer.landscapeMode = width > height
         initWindow()
         show(false, 0)
+        if (setupcontainer.visibleApp !== mainWindow.appID && typeof xservercommunication !== "undefined")
+            xservercommunication.lowerWindow()
     }
 
     onWidthChanged: setupcontainer.landscapeMode = width > height
@@ -301,12 +312,7 @@ Item {
 
     Connections {
         target: setupcontainer
-        function onVisibleAppChanged() {
-            if (setupcontainer.visibleApp === mainWindow.appID)
-                xservercommunication.raiseWindow()
-            else
-                xservercommunication.lowerWindow()
-        }
+        function onVisibleAppChanged() { mainWindow.followVisibleApp() }
         function onStorageShowAppChanged() {
             if (setupcontainer.storageShowApp !== mainWindow.appID)
                 return
