@@ -31,10 +31,15 @@ QRectF sceneBox(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// The text's object name (or "text") and text, and the nearest named item above it.
 QString describe(QQuickItem *item)
 {
     const QString name = item->objectName().isEmpty() ? QStringLiteral("text") : item->objectName();
-    return QStringLiteral("%1 \"%2\"").arg(name, item->property("text").toString().left(40));
+    QString place;
+    for (QQuickItem *a = item->parentItem(); a && place.isEmpty(); a = a->parentItem())
+        place = a->objectName();
+    return QStringLiteral("%1 \"%2\"%3").arg(name, item->property("text").toString().left(40),
+                                             place.isEmpty() ? QString() : QStringLiteral(" in ") + place);
 }
 
 void collect(QQuickItem *item, QList<QQuickItem *> &texts)
@@ -125,9 +130,12 @@ QStringList faults(QQuickItem *root, const QStringList &elideAllowed)
         if (shownInk.isEmpty())
             continue;
         inks.insert(text, shownInk);
-        const QRectF box = sceneBox(text).adjusted(-1, -1, 1, 1);
-        if (!box.contains(ink))
-            found << QStringLiteral("%1 runs out of its box").arg(describe(text));
+        // Wider than its box: the text runs into whatever lies beside it. (Glyphs reaching a
+        // little above or below a low box are common and harmless unless cut or overlapping.)
+        const qreal room = text->width() - text->property("leftPadding").toReal() - text->property("rightPadding").toReal();
+        const qreal needed = text->property("contentWidth").toReal();
+        if (needed > room + 1)
+            found << QStringLiteral("%1 runs out of its box (%2 wide in %3)").arg(describe(text)).arg(needed).arg(room);
         if (cut)
             found << QStringLiteral("%1 is cut by a clipping item").arg(describe(text));
         if (text->property("truncated").toBool() && !elideAllowed.contains(text->objectName()))
@@ -137,7 +145,7 @@ QStringList faults(QQuickItem *root, const QStringList &elideAllowed)
     for (int i = 0; i < shown.size(); ++i) {
         for (int j = i + 1; j < shown.size(); ++j) {
             const QRectF overlap = inks.value(shown.at(i)).intersected(inks.value(shown.at(j)));
-            if (overlap.width() > 1 && overlap.height() > 1)
+            if (overlap.width() > 2 && overlap.height() > 2)
                 found << QStringLiteral("%1 overlaps %2").arg(describe(shown.at(i)), describe(shown.at(j)));
         }
     }

@@ -291,10 +291,13 @@ Item {
 
     // Front when the system process names this application visible, back otherwise.
     function followVisibleApp() {
-        if (setupcontainer.visibleApp === mainWindow.appID)
+        if (setupcontainer.visibleApp === mainWindow.appID) {
             xservercommunication.raiseWindow()
-        else
+        } else {
+            // Menus do not stay open behind another application.
+            closeOnScreenMenu()
             xservercommunication.lowerWindow()
+        }
     }
 
     // Nothing is loaded yet: the first view loads now. A GUI started while another application
