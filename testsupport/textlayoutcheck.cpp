@@ -144,8 +144,10 @@ QStringList faults(QQuickItem *root, const QStringList &elideAllowed)
     const QList<QQuickItem *> shown = inks.keys();
     for (int i = 0; i < shown.size(); ++i) {
         for (int j = i + 1; j < shown.size(); ++j) {
-            const QRectF overlap = inks.value(shown.at(i)).intersected(inks.value(shown.at(j)));
-            if (overlap.width() > 2 && overlap.height() > 2)
+            // Glyphs of two texts that touch read as one: at least a pixel apart.
+            const QRectF overlap = inks.value(shown.at(i)).adjusted(-0.5, -0.5, 0.5, 0.5)
+                                       .intersected(inks.value(shown.at(j)).adjusted(-0.5, -0.5, 0.5, 0.5));
+            if (overlap.width() > 0 && overlap.height() > 0)
                 found << QStringLiteral("%1 overlaps %2").arg(describe(shown.at(i)), describe(shown.at(j)));
         }
     }
