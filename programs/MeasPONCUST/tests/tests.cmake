@@ -22,3 +22,6 @@ instr_test_definitions(tst_ponsystem PONHEAD_SCRIPT="${_ponhead_script}"
     MEASPONCUST_PROGRAM="$<TARGET_FILE:MeasPonCustom>" MEASPONWATT_PROGRAM="$<TARGET_FILE:MeasPonWatt>"
     SYSTEMTOOLS_DIR="${INSTR_SYSTEMTOOLS_DIR}")
 instr_test_dependencies(tst_ponsystem MeasPonCustom MeasPonWatt MeasSYSTEM pmgntsim kerneldrvsim)
+
+instr_add_test(tst_meterhandover SOURCES ${_pon_tests}/tst_meterhandover.cpp
+               LIBS ponmeter_common instr::testsupport NO_BUS)
