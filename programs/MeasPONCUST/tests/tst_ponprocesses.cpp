@@ -1,5 +1,6 @@
 #include "commandstubs.h"
 #include "kerneldrvsimcontrol.h"
+#include "ponbus.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
@@ -73,34 +74,12 @@ private:
 
 QVariant tst_PonProcesses::call(const QString &app, const QString &path, const QString &method, const QVariantList &args)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app." + app, path, "com.norv.wyx.MeasApplInterface",
-                                                    method);
-    m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    QVariant v = reply.arguments().first();
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument arg = v.value<QDBusArgument>();
-        if (arg.currentSignature() == QLatin1String("av")) {
-            QVariantList list = qdbus_cast<QVariantList>(arg);
-            for (QVariant &item : list)
-                if (item.userType() == qMetaTypeId<QDBusVariant>())
-                    item = item.value<QDBusVariant>().variant();
-            return list;
-        }
-    }
-    return v;
+    return PonBus::call(app, path, method, args);
 }
 
 QString tst_PonProcesses::command(const QString &app, const QString &header, const QStringList &params)
 {
-    QVariantList args{header};
-    for (int i = 0; i < 4; ++i)
-        args << params.value(i);
-    return call(app, "/MEAS_APPL_OBJ", "executeRemoteCommand", args).toString();
+    return PonBus::command(app, header, params);
 }
 
 int tst_PonProcesses::ticks()

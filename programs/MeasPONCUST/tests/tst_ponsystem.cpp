@@ -1,12 +1,9 @@
 #include "commandstubs.h"
 #include "kerneldrvsimcontrol.h"
+#include "ponbus.h"
 #include "tempinstrumentroot.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMetaType>
-#include <QDBusMessage>
-#include <QDBusVariant>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -29,8 +26,10 @@ private slots:
     void handOver_followsTheVisibleApplication();
 
 private:
-    QVariant call(const QString &app, const QString &path, const QString &method, const QVariantList &args = {});
-    QString command(const QString &app, const QString &header, const QStringList &params = {});
+    static QVariant call(const QString &app, const QString &path, const QString &method, const QVariantList &args = {})
+    {
+        return PonBus::call(app, path, method, args);
+    }
     bool startProgram(QProcess &process, const QString &program, const QString &app);
     void waitTicks(int count);
     QString holder() { return KernelDriverSimulator::control("pon_drv state").section(' ', 0, 0).mid(7); }
@@ -43,37 +42,6 @@ private:
     QProcess poncust;
     QProcess pon;
 };
-
-QVariant tst_PonSystem::call(const QString &app, const QString &path, const QString &method, const QVariantList &args)
-{
-    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app." + app, path, "com.norv.wyx.MeasApplInterface",
-                                                    method);
-    m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    QVariant v = reply.arguments().first();
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    // A result's [value, status, time stamp] comes as a list of variants.
-    if (v.userType() == qMetaTypeId<QDBusArgument>() && v.value<QDBusArgument>().currentSignature() == QLatin1String("av")) {
-        QVariantList list = qdbus_cast<QVariantList>(v.value<QDBusArgument>());
-        for (QVariant &item : list) {
-            if (item.userType() == qMetaTypeId<QDBusVariant>())
-                item = item.value<QDBusVariant>().variant();
-        }
-        return list;
-    }
-    return v;
-}
-
-QString tst_PonSystem::command(const QString &app, const QString &header, const QStringList &params)
-{
-    QVariantList args{header};
-    for (int i = 0; i < 4; ++i)
-        args << params.value(i);
-    return call(app, "/MEAS_APPL_OBJ", "executeRemoteCommand", args).toString();
-}
 
 bool tst_PonSystem::startProgram(QProcess &process, const QString &program, const QString &app)
 {
@@ -168,7 +136,7 @@ void tst_PonSystem::storedResults_reachTheIndex()
     for (int wl = 1; wl <= 3; ++wl)
         QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power %1 %2").arg(wl).arg(power)), QString("OK"));
     waitTicks(2);
-    QCOMPARE(command("poncust", ":STOR:WR", {project, label}), QString());
+    QCOMPARE(PonBus::command("poncust", ":STOR:WR", {project, label}), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
     QVariant entry;
     QTRY_VERIFY_WITH_TIMEOUT((entry = call("system", "/STOR_TEST_RSLT_INFO", "getValue", {project, label})).isValid()
