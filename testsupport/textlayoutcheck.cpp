@@ -116,9 +116,12 @@ QStringList faults(QQuickItem *root, const QStringList &elideAllowed)
             continue;
         // What the clipping ancestors and the window let through. A list or other flickable
         // shows a part of its content: a row scrolled (partly) out of it is not cut.
-        QRectF shownArea(QPointF(0, 0), text->window() ? QSizeF(text->window()->size()) : QSizeF(1e6, 1e6));
+        const QRectF windowArea(QPointF(0, 0), text->window() ? QSizeF(text->window()->size()) : QSizeF(1e6, 1e6));
+        QRectF shownArea = windowArea;
         bool cut = false;
+        bool scrolled = false;
         for (QQuickItem *a = text->parentItem(); a; a = a->parentItem()) {
+            scrolled = scrolled || a->inherits("QQuickFlickable");
             if (!a->clip())
                 continue;
             const QRectF area = sceneBox(a);
@@ -126,6 +129,9 @@ QStringList faults(QQuickItem *root, const QStringList &elideAllowed)
             if (!a->inherits("QQuickFlickable") && !area.adjusted(-1, -1, 1, 1).contains(ink))
                 cut = true;
         }
+        // Past the window's edge, outside any scrolling content, a text is cut too.
+        if (!scrolled && !windowArea.adjusted(-1, -1, 1, 1).contains(ink))
+            cut = true;
         const QRectF shownInk = ink.intersected(shownArea);
         if (shownInk.isEmpty())
             continue;
