@@ -10,6 +10,7 @@
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
+#include <QDBusVariant>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -114,6 +115,7 @@ private slots:
     void mainWindow_firstViewMakesGuiReady();
     void storeFlow_withKeys();
     void storeDialog_proposesNoStoredLabel();
+    void storeDialog_tellsApplicationsOfOneNameApart();
     void subViewsAndDialogs();
     void numberKeypad_minusByTouchAndRowsUncovered_data();
     void numberKeypad_minusByTouchAndRowsUncovered();
@@ -448,6 +450,31 @@ void tst_ClassicQml::storeDialog_proposesNoStoredLabel()
     QCOMPARE(store->property("label").toString(), m_setup->projectIdPrefix() + QString::number(next));
     key(Qt::Key_B);
     QTRY_COMPARE(store->property("status").toString(), QStringLiteral("closed"));
+}
+
+// The counts of stored results per application: two applications of one display name are told
+// apart by their ids, a name of its own is shown alone.
+void tst_ClassicQml::storeDialog_tellsApplicationsOfOneNameApart()
+{
+    QVERIFY(m_main);
+    for (const char *id : {"PON", "PONCUST", "LASER"})
+        m_system.call(QStringLiteral("/STOR_LNK_CNT"), QStringLiteral("setValue"),
+                      {QString::fromLatin1(id), QVariant::fromValue(QDBusVariant(2))});
+    m_setup->updateLinkDataCountModel();
+    QTRY_COMPARE(m_setup->linkDataCountModel().size() >= 3, true);
+    QObject *store = object("saveDataInputDialog");
+    const QList<QPair<QString, QString>> expected{{"PON", m_setup->appName("PON") + " (PON)"},
+                                                  {"PONCUST", m_setup->appName("PONCUST") + " (PONCUST)"},
+                                                  {"LASER", m_setup->appName("LASER")}};
+    QCOMPARE(m_setup->appName("PON"), m_setup->appName("PONCUST"));
+    for (const auto &row : expected) {
+        QVariant name;
+        QVERIFY(QMetaObject::invokeMethod(store, "countName", Q_RETURN_ARG(QVariant, name), Q_ARG(QVariant, row.first)));
+        QCOMPARE(name.toString(), row.second);
+    }
+    for (const char *id : {"PON", "PONCUST", "LASER"})
+        m_system.call(QStringLiteral("/STOR_LNK_CNT"), QStringLiteral("removeItem"), {QString::fromLatin1(id)});
+    m_setup->updateLinkDataCountModel();
 }
 
 // The stored-results view, the reports view, the power menu and two dialogs of the view.
