@@ -300,14 +300,11 @@ Item {
         }
     }
 
-    // Nothing is loaded yet: the first view loads now. A GUI started while another application
-    // is visible goes behind it at once instead of covering it.
+    // Nothing is loaded yet: the first view loads now.
     Component.onCompleted: {
         setupcontainer.landscapeMode = width > height
         initWindow()
         show(false, 0)
-        if (setupcontainer.visibleApp !== mainWindow.appID && typeof xservercommunication !== "undefined")
-            xservercommunication.lowerWindow()
     }
 
     onWidthChanged: setupcontainer.landscapeMode = width > height

@@ -53,13 +53,6 @@ ApplicationWindow {
         }
     }
 
-    // A GUI started while another application is visible goes behind it at once instead of
-    // covering it.
-    Component.onCompleted: {
-        if (!isVisibleApp && raiser)
-            raiser.lowerWindow()
-    }
-
     onBackKeyReleased: {
         if (adapter && adapter.activeProjectType === "WORKFLOW" && pageCount === 1)
             adapter.setVisibleAppId(GlobalDefines.APP_ID_SYSTEM)
