@@ -1,7 +1,6 @@
 #include "commandstubs.h"
 #include "kerneldrvsimcontrol.h"
 #include "ponbus.h"
-#include "standinclient.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -11,14 +10,32 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
 
+namespace {
+// The announcements of stored results that the programs broadcast on the bus.
+class StoredResults : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QVariantList> announced;
+public slots:
+    void record(const QDBusMessage &message) { announced << message.arguments(); }
+};
+} // namespace
+
 // Both PON programs as real processes on the test's bus, with the simulated kernel drivers and
-// the system stand-in: start-up, the power per wavelength from scripted readings, threshold
-// correction and evaluation, threshold-set files, result files and the hand-over of the head.
+// the real system process: start-up, the power per wavelength from scripted readings, threshold
+// correction and evaluation, threshold-set files, result files with their announcement and the
+// system process's stored-result index, and the hand-over of the head.
 class tst_PonProcesses : public QObject
 {
     Q_OBJECT
@@ -64,10 +81,18 @@ private:
     bool startProgram(QProcess &process, const QString &name, const QString &service);
     void setThresholds(double over, double pass, double warn);
 
+    // A call to the system process.
+    static QVariant sys(const QString &path, const QString &method, const QVariantList &args = {})
+    {
+        return PonBus::call(QStringLiteral("system"), path, method, args);
+    }
+
     TempInstrumentRoot root;
     CommandStubs stubs;
     KernelDriverSimulatorProcess sim;
-    StandInClient standIn;
+    QProcess power;
+    QProcess system;
+    StoredResults stored;
     QProcess poncust;
     QProcess pon;
 };
@@ -98,8 +123,10 @@ void tst_PonProcesses::waitTicks(int count)
 bool tst_PonProcesses::startProgram(QProcess &process, const QString &name, const QString &app)
 {
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(root.path("/var/log/" + name + ".log"));
-    process.start(QCoreApplication::applicationDirPath() + "/../bin/" + name, QStringList());
+    process.setStandardOutputFile(root.path("/var/log/" + QFileInfo(name).fileName() + ".log"));
+    process.setWorkingDirectory(root.path("/var/tmp"));
+    process.start(name.startsWith(QLatin1Char('/')) ? name : QCoreApplication::applicationDirPath() + "/../bin/" + name,
+                  QStringList());
     if (!process.waitForStarted(5000))
         return false;
     QDeadlineTimer deadline(20000);
@@ -135,14 +162,37 @@ void tst_PonProcesses::initTestCase()
     stubs.add("df", "Filesystem 1K-blocks Used Available Use% Mounted on\nubi2:data 100000 1000 99000 1% /norv/datafs\n");
     stubs.add("sync");
     QVERIFY(sim.start());
-    QVERIFY(standIn.start());
-    standIn.setQuiet("/PROJ_NAME", "", "P1");
+
+    // The system process with its factory device data; it sets the clock and may reboot:
+    // recorded, the machine stays as it is.
+    for (const char *dir : {"/norv/calibfs", "/norv/datafs", "/norv/bin", "/etc"})
+        QVERIFY(root.mkpath(dir));
+    QVERIFY(root.writeFile("/dev/mtd1", ""));
+    for (const char *tool : {"date", "hwclock", "reboot", "fbv"})
+        stubs.add(tool);
+    qputenv("PATH", qgetenv("PATH") + ":" + QByteArray(SYSTEMTOOLS_DIR));
+    QCOMPARE(QProcess::execute("/usr/bin/python3", {QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                                    root.path("/norv/calibfs/ConfigFile_system.dat"),
+                                                    "config=CONFIG_PONCUST_BBPOWOPT"}),
+             0);
+    power.setProcessChannelMode(QProcess::MergedChannels);
+    power.setStandardOutputFile(root.path("/var/log/pmgntsim.log"));
+    power.start(PMGNTSIM_PROGRAM, QStringList());
+    QVERIFY(power.waitForStarted(5000));
+    QVERIFY(startProgram(system, MEASSYSTEM_PROGRAM, "system"));
+    // The project the results go to (its folder, made above, is found as a project at start).
+    if (!sys("/PROJ_LIST", "isKeyAvailable", {"P1"}).toBool())
+        QCOMPARE(PonBus::command("system", ":PROJ:CREA", {"P1"}), QString());
+    QVERIFY(sys("/PROJ_NAME", "setValue", {"P1"}).toBool());
+    QTRY_COMPARE(sys("/PROJ_NAME", "getValue").toString(), QString("P1"));
+    QVERIFY(QDBusConnection::sessionBus().connect(QString(), "/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface",
+                                                  "measResultsStored", &stored, SLOT(record(QDBusMessage))));
     QVERIFY(startProgram(poncust, "MeasPonCustom", "poncust"));
 }
 
 void tst_PonProcesses::cleanupTestCase()
 {
-    for (QProcess *p : {&poncust, &pon}) {
+    for (QProcess *p : {&poncust, &pon, &system, &power}) {
         if (p->state() != QProcess::NotRunning) {
             p->terminate();
             if (!p->waitForFinished(5000)) {
@@ -155,7 +205,7 @@ void tst_PonProcesses::cleanupTestCase()
 
 void tst_PonProcesses::startup_claimsHeadAndPushesSettings()
 {
-    QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("poncust"));
+    QCOMPARE(sys("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("poncust"));
     QVERIFY(KernelDriverSimulator::control("pon_drv state").startsWith("holder=poncust "));
     waitTicks(1);
     // "measUpdTime" 200 is raised to 520 ms at start-up.
@@ -431,7 +481,7 @@ void tst_PonProcesses::storage_pmcFilesInProject()
     // Wavelength 3 far under its warn threshold: its evaluation fails.
     QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -45"), QString("OK"));
     waitTicks(1);
-    standIn.clearCalls();
+    stored.announced.clear();
     QCOMPARE(command("poncust", ":STOR:WR", {"P1", "Cable7"}), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
     QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -22"), QString("OK"));
@@ -457,9 +507,19 @@ void tst_PonProcesses::storage_pmcFilesInProject()
         if (n == 3)
             QCOMPARE(verdict.value(1), QString("FAIL"));
     }
-    QTRY_COMPARE(standIn.callsMatching("measResultsStored").size(), 1);
-    QVERIFY(standIn.callsMatching("measResultsStored").first().contains(
-        "[\"Cable7.000004.pmc\",\"Cable7.000005.pmc\",\"Cable7.000006.pmc\"]"));
+    QTRY_COMPARE(stored.announced.size(), 1);
+    QCOMPARE(stored.announced.first().value(0).toString().toUpper(), QString("PONCUST"));
+    QCOMPARE(stored.announced.first().value(1).toStringList(),
+             (QStringList{"Cable7.000004.pmc", "Cable7.000005.pmc", "Cable7.000006.pmc"}));
+    // The system process keeps the label in its stored-result index, with the files' verdict.
+    QVariant index;
+    QTRY_VERIFY_WITH_TIMEOUT(!(index = sys("/STOR_TEST_RSLT_INFO", "getValue", {"P1", "Cable7"})).toString().isEmpty(),
+                             10000);
+    const QJsonObject entry = QJsonDocument::fromJson(index.toString().toUtf8()).object();
+    QCOMPARE(entry.value("appIds").toVariant().toStringList(), QStringList{"PONCUST"});
+    const QJsonObject test = entry.value("PONCUST").toObject().value("").toObject();
+    QCOMPARE(test.value("fileName").toString(), QString("Cable7.000004.pmc"));
+    QCOMPARE(test.value("testResult").toString(), QString("PASS")); // wavelength 1 passes
     const QStringList names = call("poncust", "/STOR_NAMES", "getValues").toStringList();
     QVERIFY(names.contains("Cable7.000006"));
     // Immediate store: numbers from 1 in /var/tmp.
@@ -480,14 +540,17 @@ void tst_PonProcesses::storage_unwritableFilesNotCounted()
     QVERIFY(root.mkpath("/norv/datafs/external/storage/P2"));
     call("poncust", "/MEAS_APPL_OBJ", "prepareToStandby");
     QCOMPARE(call("poncust", "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("ReadyForStandby"));
-    standIn.clearCalls();
+    stored.announced.clear();
     QCOMPARE(command("poncust", ":STOR:WR", {"P2", "Lost"}), QString());
     QVERIFY(QDir(root.path("/norv/datafs/external/storage/P2")).removeRecursively());
     call("poncust", "/MEAS_APPL_OBJ", "resumeFromStandby");
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
     waitTicks(1);
     QVERIFY(!QFile::exists(root.path("/norv/datafs/external/storage/P2/Lost.000001.pmc")));
-    QVERIFY(standIn.callsMatching("measResultsStored").isEmpty());
+    for (const QVariantList &announcement : qAsConst(stored.announced))
+        QVERIFY(announcement.value(1).toStringList().filter(QRegularExpression("^Lost\\.")).isEmpty());
+    QVERIFY(QJsonDocument::fromJson(sys("/STOR_TEST_RSLT_INFO", "getValue", {"P2", "Lost"}).toString().toUtf8())
+                .object().value("appIds").toArray().isEmpty());
     const QString log = QString::fromUtf8(root.readFile("/var/log/MeasPonCustom.log"));
     QVERIFY(log.contains("(ERR) MeasPonCust::doDataStoring(): 0 of 3 result files stored"));
     QCOMPARE(call("poncust", "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
@@ -532,9 +595,9 @@ void tst_PonProcesses::handOver_betweenBothPrograms()
     QCOMPARE(command("poncust", ":CAL:DATA:ACT"), QString("Parser Error: -100"));
     QCOMPARE(command("poncust", ":SENS:ABS:TO:REF"), QString("Parser Error: -221"));
     // The customer meter's window becomes visible: the head comes back.
-    QVERIFY(standIn.call("/APP_ID_VSBL", "setValue", {"PONCUST"}).toBool());
+    QVERIFY(sys("/APP_ID_VSBL", "setValue", {"PONCUST"}).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("pon_drv state").startsWith("holder=poncust "), 10000);
-    QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("poncust"));
+    QCOMPARE(sys("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("poncust"));
     QTRY_COMPARE_WITH_TIMEOUT(call("pon", "/MEAS_ACT", "getValue").toBool(), false, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/MEAS_ACT", "getValue").toBool(), true, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt(), 1, 10000);
@@ -550,7 +613,7 @@ void tst_PonProcesses::handOver_deadHolderIsBounded()
     QCOMPARE(KernelDriverSimulator::control("pon_drv set holder ghost"), QString("OK"));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(standIn.call("/SHRD_RSC", "setValue", {"HW_METER", QVariant::fromValue(QDBusVariant("pon"))}).toBool());
+    QVERIFY(sys("/SHRD_RSC", "setValue", {"HW_METER", QVariant::fromValue(QDBusVariant("pon"))}).toBool());
     QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/MEAS_ACT", "getValue").toBool(), false, 10000);
     // The PON meter answers while it waits, and takes the head after the bound.
     QCOMPARE(call("pon", "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
