@@ -1,5 +1,6 @@
 #include "cablecommands.h"
 #include "componenttestsupport.h"
+#include "configfields.h"
 #include "losslimits.h"
 #include "resultfiberlength.h"
 #include "setupcablelist.h"
@@ -32,6 +33,8 @@ private slots:
     void cableCommands();
     void lossLimits_data();
     void lossLimits();
+    void configFields_data();
+    void configFields();
 
 private:
     SetupCableList *cableList(const QByteArray &factory);
@@ -278,6 +281,28 @@ void tst_CertNextCore::lossLimits()
     const QPair<double, double> limits = LossLimits::calculate(setup, metres);
     QTEST(limits.first, "limit1");
     QTEST(limits.second, "limit2");
+}
+
+void tst_CertNextCore::configFields_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("text");
+    //                                       fields                          text
+    QTest::newRow("plain, as before")     << QStringList{"default", "m"} << "default|m";
+    QTest::newRow("empty project kept")   << QStringList{"a", "", "c"}   << "a||c";
+    QTest::newRow("empty last field")     << QStringList{"a", ""}        << "a|";
+    QTest::newRow("bar in a name")        << QStringList{"A|B", "x"}     << "A\\|B|x";
+    QTest::newRow("backslash in a name")  << QStringList{"C:\\x", "y"}   << "C:\\\\x|y";
+    QTest::newRow("backslash at the end") << QStringList{"x\\"}          << "x\\\\";
+    QTest::newRow("one empty field")      << QStringList{""}             << "";
+}
+
+void tst_CertNextCore::configFields()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, text);
+    QCOMPARE(ConfigFields::join(fields), text);
+    QCOMPARE(ConfigFields::split(text), fields);
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextCore)
