@@ -448,6 +448,12 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
         qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" is no set name").arg(m_className, thrsSetName);
         return false;
     }
+    // The set list keeps its keys on one line separated by ",": a name it cannot list is refused
+    // before a file is written for it.
+    if (thrsSetName.contains(QLatin1Char(','))) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" cannot be listed").arg(m_className, thrsSetName);
+        return false;
+    }
     // Written under a temporary name and renamed into place; the set is listed only once its
     // file is complete.
     QVector<PonThresholds> sets(3);
@@ -460,7 +466,11 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
         qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): set \"%2\" not written").arg(m_className, thrsSetName);
         return false;
     }
-    thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"));
+    if (!thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"))) {
+        QFile::remove(thresholdFilePath(thrsSetName));
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): set \"%2\" not listed").arg(m_className, thrsSetName);
+        return false;
+    }
     return true;
 }
 
