@@ -21,6 +21,7 @@ private slots:
     void commands_data();
     void commands();
     void laserOutputs_onePerLaser();
+    void calibrationTransfer_linesOnTheWire();
     void queries();
     void propagationDelay_byVariant();
     void initHardware_kernelDriverAndLink();
@@ -108,6 +109,19 @@ void tst_HWDriverInterfaceRevo1::laserOutputs_onePerLaser()
     QVERIFY(driver->setModulationFrequency({true, false, true}, 2000.0));
     QVERIFY(driver->setLaserDacLevels({false, true}, true));
     QCOMPARE(peer->receivedLines(), (QList<QByteArray>{"L1S4001,4e20", "L3S4001,4e20", "L2P2001,c8"}));
+}
+
+void tst_HWDriverInterfaceRevo1::calibrationTransfer_linesOnTheWire()
+{
+    driver->setCalibrationParameters({1, 2, 3, 4, 5}, 100, 4000, 2048,
+                                     {0, 0, 1, 2, 1, 2, 3, 4, 10, 11, 12, 13, 3000, 3100, 3200, 3300, 2});
+    QVERIFY(driver->sendCalibrationToMcu());
+    QCOMPARE(peer->receivedLines(),
+             (QList<QByteArray>{"P1I0", "P1O4005,1,2,3,4,5", "P1T4002,64,fa0", "P1A2001,800", "P1E1001,1",
+                                "P1R1001,0", "L0I1002,1,2", "L0Z1004,1,2,3,4"}));
+    driver->setRtimParameters(2, 0.5, 1.5, 2.0, -30.0);
+    QCOMPARE(driver->getRtimParameters(2).threshold, -30.0);
+    QCOMPARE(driver->getRtimParameters(3).slope, 0.0);
 }
 
 void tst_HWDriverInterfaceRevo1::queries()
