@@ -11,8 +11,8 @@ case "${INSTR_SERIAL_PEER:-mcu}" in
   # a partner unit's, and the fiber link between them; the partner's own bus, kernel drivers and
   # system process start in 25-partner.sh.
   bench)
-    export INSTR_PARTNER_ROOT="$build/instrument-root-partner"
-    rm -rf "$INSTR_PARTNER_ROOT"
+    # Inside this unit's root, which the run command has just made afresh.
+    export INSTR_PARTNER_ROOT="$INSTR_ROOT/partner"
     mkdir -p "$INSTR_PARTNER_ROOT/var/log" "$INSTR_PARTNER_ROOT/var/tmp" "$INSTR_PARTNER_ROOT/dev" \
              "$INSTR_PARTNER_ROOT/norv/data" "$INSTR_PARTNER_ROOT/norv/cal" "$INSTR_PARTNER_ROOT/media"
     start_program fiberbench "$INSTR_ROOT" "$INSTR_PARTNER_ROOT" ;;
