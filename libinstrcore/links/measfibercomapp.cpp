@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QSet>
 #include <QState>
 #include <QStateMachine>
@@ -404,6 +405,11 @@ void MeasFiberComApp::importDataCountMessage(QString payload)
 
 void MeasFiberComApp::importTestResultInfoMessage(QString json)
 {
+    // A message that did not decode would wipe the partner copy: only an object is taken.
+    if (!QJsonDocument::fromJson(json.toUtf8()).isObject()) {
+        FC_DEV << "Test result information that is no JSON object ignored";
+        return;
+    }
     const QString project = m_projNameIf->getValue().value();
     m_testResultInfoSyncIf->setValue(project, JsonFormatter::getSettingsMap(json));
 }

@@ -145,6 +145,8 @@ private slots:
     void project_import_data();
     void project_import();
     void cableSet_importSuppressesEcho();
+    void import_badPayloads_data();
+    void import_badPayloads();
     void dataCount_import_data();
     void dataCount_import();
     void testResultInfo_changes();
@@ -405,6 +407,40 @@ void tst_MeasFiberComApp::cableSet_importSuppressesEcho()
     QCOMPARE(app->sentIds(), QStringList());
     system("/CBL_SET_LISTS", "setValue", {"P1", "CS1", "{\"labelList\": \"L10\"}"});
     QTRY_COMPARE(app->sentIds(), QStringList{"CBL_SET"});
+}
+
+void tst_MeasFiberComApp::import_badPayloads_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("payload");
+    QString deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "{\"a\": ";
+    deep += "1" + QString(300, '}');
+    QTest::newRow("PROJECT 300 deep") << "PROJECT" << deep;
+    QTest::newRow("PROJECT not JSON") << "PROJECT" << "no json";
+    QTest::newRow("PROJECT name with a slash")
+        << "PROJECT" << MeasFiberComApp::linkJson({{"projectName", "../etc"}, {"project", "{}"}});
+    QTest::newRow("PROJECT empty name") << "PROJECT" << MeasFiberComApp::linkJson({{"projectName", ""}});
+    QTest::newRow("CBL_SET 300 deep") << "CBL_SET" << deep;
+    QTest::newRow("TEST_RSLT_INFO not Base64") << "TEST_RSLT_INFO" << "%%%";
+    QTest::newRow("TEST_RSLT_INFO_PART 300 deep") << "TEST_RSLT_INFO_PART" << deep;
+}
+
+void tst_MeasFiberComApp::import_badPayloads()
+{
+    // Nothing is written to the system process (a message that does not decode does not wipe
+    // the partner copy), and the active project stays.
+    QFETCH(QString, id);
+    QFETCH(QString, payload);
+    setProjectData();
+    app->m_devTypeSetup->forceSetValue(1);
+    standIn.clearCalls();
+    app->receive(id, payload);
+    const QStringList writes = standIn.callsMatching(" setValue(") + standIn.callsMatching(" removeItem(");
+    for (const QString &w : writes)
+        QVERIFY2(w.startsWith("/DEV_TYPE"), qPrintable(w));
+    QCOMPARE(system("/PROJ_NAME", "getValue").toString(), QString("P1"));
 }
 
 void tst_MeasFiberComApp::dataCount_import_data()
