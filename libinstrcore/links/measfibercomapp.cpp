@@ -431,6 +431,30 @@ void MeasFiberComApp::importTestResultInfoPartMessage(QString payload)
     }
 }
 
+bool MeasFiberComApp::importSyncMessage(const QString &msgId, const QString &payload, bool checksumExchange)
+{
+    if (msgId == QLatin1String("TMO_ENH"))
+        enhanceTimeout();
+    else if (msgId == QLatin1String("PROJECT"))
+        importProjectMessage(payload);
+    else if (msgId == QLatin1String("CBL_SET"))
+        importCableSetMessage(payload);
+    else if (msgId == QLatin1String("DATA_COUNT"))
+        importDataCountMessage(payload);
+    else if (msgId == QLatin1String("TEST_RSLT_INFO"))
+        importTestResultInfoMessage(uncompressMessage(payload));
+    else if (msgId == QLatin1String("TEST_RSLT_INFO_PART"))
+        importTestResultInfoPartMessage(payload);
+    else if (checksumExchange && msgId == QLatin1String("TEST_RSLT_INFO_MD5_SUM")) {
+        if (payload != calculateMd5Sum(exportTestResultInfoMessage(false)))
+            sendFiberComMessage(QStringLiteral("TEST_RSLT_INFO_REQ"), QString());
+    } else if (checksumExchange && msgId == QLatin1String("TEST_RSLT_INFO_REQ"))
+        syncTestResultInfo();
+    else
+        return false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Codec and checksum
 

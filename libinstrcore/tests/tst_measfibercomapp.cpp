@@ -85,23 +85,7 @@ public:
         incoming = {msgId, payload};
         emit fiberComMsgAvlb();
     }
-    void evaluateFiberComMessage() override
-    {
-        const QString id = incoming.first;
-        const QString payload = incoming.second;
-        if (id == QLatin1String("PROJECT"))
-            importProjectMessage(payload);
-        else if (id == QLatin1String("CBL_SET"))
-            importCableSetMessage(payload);
-        else if (id == QLatin1String("DATA_COUNT"))
-            importDataCountMessage(payload);
-        else if (id == QLatin1String("TEST_RSLT_INFO"))
-            importTestResultInfoMessage(uncompressMessage(payload));
-        else if (id == QLatin1String("TEST_RSLT_INFO_PART"))
-            importTestResultInfoPartMessage(payload);
-        else if (id == QLatin1String("TMO_ENH"))
-            enhanceTimeout();
-    }
+    void evaluateFiberComMessage() override { importSyncMessage(incoming.first, incoming.second, true); }
     QStringList sentIds() const
     {
         QStringList ids;
@@ -153,6 +137,7 @@ private slots:
     void testResultInfo_partImport();
     void testResultInfo_fullRoundTrip();
     void autoTestRsltSaved_localOnly();
+    void checksumExchange();
     void codec_data();
     void codec();
     void md5_data();
@@ -521,6 +506,23 @@ void tst_MeasFiberComApp::autoTestRsltSaved_localOnly()
     app->m_devTypeSetup->forceSetValue(0);
     app->m_autoTestRsltSvdSetup->forceSetValue(true);
     QCOMPARE(app->sent, QStringList{"AUTO_TEST_RSLT_SAVED|TRUE"});
+}
+
+void tst_MeasFiberComApp::checksumExchange()
+{
+    // Unit B (this one) holds a partner copy; A's sum of its own information arrives.
+    standIn.setQuiet("/STOR_TEST_RSLT_INFO_SYNC", "P1", QVariantMap{{"F1", "PASS"}});
+    app->enterState("MeasIdle");
+    app->receive("TEST_RSLT_INFO_MD5_SUM", app->calculateMd5Sum(app->exportTestResultInfoMessage(false)));
+    QCOMPARE(app->sent, QStringList()); // the copies agree
+    app->receive("TEST_RSLT_INFO_MD5_SUM", "0123456789abcdef0123456789abcdef");
+    QCOMPARE(app->sent, QStringList{"TEST_RSLT_INFO_REQ|"});
+    // Asked for it, a unit sends its whole information.
+    app->sent.clear();
+    app->receive("TEST_RSLT_INFO_REQ", "");
+    QCOMPARE(app->sentIds(), (QStringList{"TMO_ENH", "TEST_RSLT_INFO"}));
+    QVERIFY(!app->importSyncMessage("IDLE_MSG", "", true));
+    QVERIFY(!app->importSyncMessage("TEST_RSLT_INFO_REQ", "", false));
 }
 
 void tst_MeasFiberComApp::codec_data()
