@@ -229,6 +229,12 @@ void tst_InterfaceManager::commands_data()
     row("result double", {}, ":R:DBL?", "-3.5", true);
     row("result invalid", {}, ":R:INT?", "9.91E37", true);
     row("result min invalid", {}, ":R:BOOL:MINV?", "9.91E37", true);
+    // A reading outside the measuring range is no number to answer.
+    row("result over range", {}, ":R:DBL:HIGH?", "-230", false);
+    row("result under range", {}, ":R:DBL:LOW?", "-230", false);
+    row("result max over range", {}, ":R:DBL:HIGH:MAXV?", "-230", false);
+    row("result not a number", {}, ":R:DBL:NAN?", "-230", false);
+    row("result int over range", {}, ":R:INT:HIGH?", "-230", false);
     row("result set", {}, ":R:INT 5", "-110", false);
     row("result enum", {}, ":R:ENUM?", "1 | \"B\"", true);
     row("int array", {}, ":R:IARR?", "5,6,7,8", true);
