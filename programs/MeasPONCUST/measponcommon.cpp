@@ -3,6 +3,8 @@
 #include "devdatamgrpon.h"
 #include "hwdriverinterfacepon.h"
 #include "instrroot.h"
+#include "meterhandover.h"
+#include "ponpowerformula.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
 #include "resultdouble.h"
@@ -17,9 +19,9 @@
 #include "setupenum.h"
 #include "setupint.h"
 #include "setupmapitem.h"
-#include "setupmapiteminterface.h"
 #include "setupstring.h"
 #include "setupstringinterface.h"
+#include "thresholdsetfile.h"
 #include "storageelemsmap.h"
 
 #include <QDBusConnection>
@@ -102,18 +104,12 @@ MeasPonCommon::MeasPonCommon(QString appId, QString className, QString appDirNam
     devDataMgr->setConfigVersionNumber(1);
     registerDevDataManager(devDataMgr);
     rangeAdcBuffer.resize(6);
-
-    m_handOverTimer.setInterval(handOverPollMs);
-    connect(&m_handOverTimer, &QTimer::timeout, this, &MeasPonCommon::pollHolder);
 }
 
 MeasPonCommon::~MeasPonCommon()
 {
-    m_handOverTimer.stop();
-    delete shrdRscProxy;
-    shrdRscProxy = nullptr;
-    delete appIdVsblProxy;
-    appIdVsblProxy = nullptr;
+    delete m_handOver;
+    m_handOver = nullptr;
     delete hwDriver;
     hwDriver = nullptr;
     if (instance == this)
@@ -162,23 +158,16 @@ void MeasPonCommon::initApp()
     printApplInfo();
     createDBusIfcConnections();
 
-    const QString system = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("system");
-    shrdRscProxy = new SetupMapItemInterface(system, QStringLiteral("/SHRD_RSC"), QDBusConnection::sessionBus(), nullptr);
-    shrdRscProxy->setValue(QStringLiteral("HW_METER"), m_appId);
-    // The head is taken only from nobody: a process that holds it lets go once it sees the
-    // claim, and writing over its name could cross its letting go (leaving the head to nobody).
-    const QString holder = hwDriver->getActiveApp();
-    if (holder.isEmpty() || holder == m_appId) {
-        hwDriver->setActiveApp(m_appId);
+    HWDriverInterfacePon *driver = hwDriver;
+    m_handOver = new MeterHandOver(
+        m_appId, [driver]() { return driver->getActiveApp(); },
+        [driver](const QString &holder) { driver->setActiveApp(holder); });
+    m_handOver->setLogPrefix(m_className + QStringLiteral("::actDeactMeasurement()"));
+    m_handOver->connectSystem(this);
+    if (m_handOver->claimAtStart())
         pushHardwareSettings();
-    } else {
-        qDebug().noquote() << QStringLiteral("\"%1\" waits for holder \"%2\" to let go of the head.").arg(m_appId, holder);
-        m_handOverClock.start();
-        m_handOverTimer.start();
-    }
-    connect(shrdRscProxy, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
-    appIdVsblProxy = new SetupStringInterface(system, QStringLiteral("/APP_ID_VSBL"), QDBusConnection::sessionBus(), nullptr);
-    connect(appIdVsblProxy, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
+    connect(m_handOver, &MeterHandOver::acquired, this, &MeasPonCommon::takeHolder);
+    connect(m_handOver, &MeterHandOver::released, this, &MeasPonCommon::releaseHolder);
 
     hwDriver->setAppInitDone();
     m_status = QStringLiteral("Running");
@@ -341,10 +330,7 @@ void MeasPonCommon::updateResults()
 double MeasPonCommon::convertToDbm(double gainOffset, int adcValue, double acfDb, bool splitCompensation,
                                    double splitCompensationDb)
 {
-    double p = gainOffset + 10.0 * std::log10(double(qMax(1, adcValue))) - acfDb;
-    if (splitCompensation)
-        p += splitCompensationDb;
-    return p;
+    return ponLevelDbm(PonPowerPolicy(), 0, 0, adcValue, gainOffset, acfDb, splitCompensation ? splitCompensationDb : 0.0);
 }
 
 void MeasPonCommon::calculateDbm(int n)
@@ -410,13 +396,11 @@ void MeasPonCommon::recalculateResults()
 
 int MeasPonCommon::getThrsEvaluation(double x, double over, double pass, double warn)
 {
-    if (pass <= x)
-        return x < over ? 1 : 0;
-    if (x >= over)
-        return 0;
-    if (x < warn)
-        return 3;
-    return 2;
+    PonThresholds thresholds;
+    thresholds.over = over;
+    thresholds.pass = pass;
+    thresholds.warn = warn;
+    return ponThresholdVerdict(x, thresholds);
 }
 
 int MeasPonCommon::getThrsEvaluation(double power, SetupDouble *over, SetupDouble *pass, SetupDouble *warn)
@@ -441,31 +425,8 @@ void MeasPonCommon::evaluateThresholdsWlen3(SetupComponent *component)
 
 void MeasPonCommon::correctThrshold(QString path, SetupDouble *over, SetupDouble *pass, SetupDouble *warn)
 {
-    if (thrsCorrectionBusy)
-        return;
-    thrsCorrectionBusy = true;
-    const double o = over->getValue();
-    const double p = pass->getValue();
-    const double w = warn->getValue();
-    if (path.contains(QLatin1String("SENS_THRS_OVER"))) {
-        const double pn = o < p ? o : p;
-        pass->setValue(pn);
-        if (pn < w)
-            warn->setValue(pn);
-    } else if (path.contains(QLatin1String("SENS_THRS_PASS"))) {
-        if (p < w)
-            warn->setValue(p);
-        if (o < p)
-            over->setValue(p);
-    } else if (path.contains(QLatin1String("SENS_THRS_WARN"))) {
-        const double pn = p < w ? w : p;
-        pass->setValue(pn);
-        if (pn > o)
-            over->setValue(pn);
-    } else {
+    if (!orderThresholds(path, over, pass, warn, thrsCorrectionBusy))
         qDebug().noquote() << QStringLiteral("%1::correctThrshold(): Unknown setup: \"%2\"").arg(m_className, path);
-    }
-    thrsCorrectionBusy = false;
 }
 
 QString MeasPonCommon::thresholdDirectory() const
@@ -487,37 +448,29 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
         qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" is no set name").arg(m_className, thrsSetName);
         return false;
     }
+    // The set list keeps its keys on one line separated by ",": a name it cannot list is refused
+    // before a file is written for it.
+    if (thrsSetName.contains(QLatin1Char(','))) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" cannot be listed").arg(m_className, thrsSetName);
+        return false;
+    }
     // Written under a temporary name and renamed into place; the set is listed only once its
     // file is complete.
-    QSaveFile file(thresholdFilePath(thrsSetName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): unable to open \"%2\"")
-                                  .arg(m_className, file.fileName());
-        return false;
-    }
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(4);
-    xml.setCodec("UTF-8");
-    xml.writeStartDocument();
-    xml.writeComment(thrsFileComment());
-    xml.writeStartElement(QStringLiteral("thresholdSet"));
-    xml.writeAttribute(QStringLiteral("name"), thrsSetName);
+    QVector<PonThresholds> sets(3);
     for (int n = 1; n <= 3; ++n) {
-        xml.writeEmptyElement(QStringLiteral("wavelength"));
-        xml.writeAttribute(QStringLiteral("id"), QString::number(n));
-        xml.writeAttribute(QStringLiteral("over"), QString::number(thrsOver[n - 1]->getValue(), 'g', 6));
-        xml.writeAttribute(QStringLiteral("pass"), QString::number(thrsPass[n - 1]->getValue(), 'g', 6));
-        xml.writeAttribute(QStringLiteral("warn"), QString::number(thrsWarn[n - 1]->getValue(), 'g', 6));
+        sets[n - 1].over = thrsOver[n - 1]->getValue();
+        sets[n - 1].pass = thrsPass[n - 1]->getValue();
+        sets[n - 1].warn = thrsWarn[n - 1]->getValue();
     }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): unable to write \"%2\"")
-                                  .arg(m_className, file.fileName());
+    if (!writeThresholdSetFile(thresholdFilePath(thrsSetName), thrsSetName, thrsFileComment(), sets)) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): set \"%2\" not written").arg(m_className, thrsSetName);
         return false;
     }
-    thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"));
+    if (!thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"))) {
+        QFile::remove(thresholdFilePath(thrsSetName));
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): set \"%2\" not listed").arg(m_className, thrsSetName);
+        return false;
+    }
     return true;
 }
 
@@ -594,65 +547,26 @@ bool MeasPonCommon::isHardwareOwner()
 
 void MeasPonCommon::visibleAppHasChanged(QString appId)
 {
-    if (appId.toLower() != m_appId)
-        return;
-    if (isHardwareOwner())
-        return;
-    shrdRscProxy->setValue(QStringLiteral("HW_METER"), m_appId);
+    m_handOver->requestIfVisible(appId);
 }
 
 void MeasPonCommon::actDeactMeasurement()
 {
-    const QString owner = shrdRscProxy->getValue(QStringLiteral("HW_METER")).toString();
-    if (owner == m_appId) {
-        if (isHardwareOwner() || m_handOverTimer.isActive())
-            return;
-        if (hwDriver->getActiveApp().isEmpty()) {
-            takeHolder();
-            return;
-        }
-        // The previous holder lets go in its own reaction to the same change: wait for it on
-        // the event loop, at most handOverLimitMs.
-        m_handOverClock.start();
-        m_handOverTimer.start();
-        return;
-    }
-    cancelHandOver();
+    m_handOver->ownerChanged();
+}
+
+void MeasPonCommon::releaseHolder()
+{
     m_storAvailable->forceSetValue(false);
     stopMeasTimer();
     if (measAct)
         measAct->forceSetValue(false);
     measDeactivated = true;
-    if (isHardwareOwner())
-        hwDriver->setActiveApp(QString());
     ResultComponentManager::getInstance()->makeResultsInvalid();
-}
-
-void MeasPonCommon::pollHolder()
-{
-    const QString holder = hwDriver->getActiveApp();
-    if (holder.isEmpty()) {
-        cancelHandOver();
-        takeHolder();
-        return;
-    }
-    if (m_handOverClock.elapsed() >= handOverLimitMs) {
-        cancelHandOver();
-        qWarning().noquote() << QStringLiteral("(ERR) %1::actDeactMeasurement(): holder \"%2\" has not let go of the "
-                                               "head within %3 ms; taking it over")
-                                    .arg(m_className, holder).arg(handOverLimitMs);
-        takeHolder();
-    }
-}
-
-void MeasPonCommon::cancelHandOver()
-{
-    m_handOverTimer.stop();
 }
 
 void MeasPonCommon::takeHolder()
 {
-    hwDriver->setActiveApp(m_appId);
     pushHardwareSettings();
     startMeasTimer();
     measDeactivated = false;

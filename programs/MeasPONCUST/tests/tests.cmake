@@ -12,3 +12,6 @@ instr_add_test(tst_ponprocesses SOURCES ${_pon_tests}/tst_ponprocesses.cpp
                LIBS instr::core instr::testsupport platform::kerneldrvsim standinclient TIMEOUT 240)
 instr_test_definitions(tst_ponprocesses PONHEAD_SCRIPT="${_ponhead_script}")
 instr_test_dependencies(tst_ponprocesses MeasPonCustom MeasPonWatt systemstandin)
+
+instr_add_test(tst_meterhandover SOURCES ${_pon_tests}/tst_meterhandover.cpp
+               LIBS ponmeter_common instr::testsupport NO_BUS)
