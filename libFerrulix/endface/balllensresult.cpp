@@ -622,7 +622,7 @@ int32_t CBallLensInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
         n += 8 + records::StringSize(m_timeStamp);
         n += records::OwnSize(m_particleOverlay) + records::OwnSize(m_edgeRing);
         n += 4 + records::StringSize(m_storedSummary) + records::StringSize(m_failures);
-        n += 4 + OverlaysAuxSize();
+        n += 4 + OverlayListSize(m_overlaysAux);
         n += CPropertyBag::GetSizeMax();
         size->QuadPart = n;
         return S_OK;
@@ -666,7 +666,7 @@ int32_t CBallLensInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::PutString(stream, m_storedSummary);
         records::PutString(stream, m_failures);
         // the caller's overlays keep their own dirty flags
-        SaveOverlaysAux(stream, 0);
+        SaveOverlayList(stream, m_overlaysAux, 0);
         CPropertyBag::Save(stream);
         if (clearDirty)
             m_dirty = false;

@@ -321,15 +321,13 @@ int32_t CInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
         for (const auto& s : m_scratches)
             n += records::OwnSize(static_cast<IScratchAux*>(static_cast<CScratch*>(s)));
         n += records::ObjectRecordSize(m_labelImage) + 6 * 8 + 4;
-        for (const auto& o : m_overlays)
-            if (o)
-                n += records::ObjectRecordSize(o);
+        n += OverlayListSize(m_overlays);
         n += 3 * 8 + 4 + 4 + 3 * 8;
         for (const _bstr_t* t : {&m_acquisitionDevice, &m_microscope, &m_fiberKindText, &m_magnification, &m_sensor})
             n += records::StringSize(*t);
         n += 1 + 1 + 4 + 8 + records::StringSize(m_timeStamp) + 1 + 1 + records::StringSize(m_storedSummary) +
              records::StringSize(m_failures) + 4;
-        n += OverlaysAuxSize();
+        n += OverlayListSize(m_overlaysAux);
         n += records::ObjectRecordSize(m_passFail[6]) + records::ObjectRecordSize(m_passFail[7]);
         for (int slot : {4, 5, 8, 9, 10})
             n += records::OwnSize(m_passFail[slot]);
@@ -362,13 +360,7 @@ int32_t CInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::PutObjectRecord(stream, m_labelImage, clearDirty);
         for (double v : {m_xGlassPix, m_yGlassPix, m_xHoleUM, m_yHoleUM, m_holeDiameterUM, m_coreSaturationPercent})
             records::Put(stream, v);
-        int32_t filled = 0;
-        for (const auto& o : m_overlays)
-            filled += o ? 1 : 0;
-        records::Put(stream, filled);
-        for (const auto& o : m_overlays)
-            if (o)
-                records::PutObjectRecord(stream, o, clearDirty);
+        SaveOverlayList(stream, m_overlays, clearDirty);
         for (double v : {m_umPerPixel, m_coreDiameterUM, m_claddingDiameterUM})
             records::Put(stream, v);
         records::Put<int32_t>(stream, FiberKindType(m_fiberKind));
@@ -386,7 +378,7 @@ int32_t CInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::PutBool(stream, m_passesDirt);
         records::PutString(stream, m_storedSummary);
         records::PutString(stream, m_failures);
-        SaveOverlaysAux(stream, clearDirty);
+        SaveOverlayList(stream, m_overlaysAux, clearDirty);
         records::PutObjectRecord(stream, m_passFail[6], clearDirty);
         records::PutObjectRecord(stream, m_passFail[7], clearDirty);
         for (int slot : {4, 5, 8, 9, 10})

@@ -144,23 +144,23 @@ protected:
         }
         return true;
     }
-    // The stored size of the caller's overlays (the filled entries' records, without the count).
-    uint64_t OverlaysAuxSize() const
+    // The stored size of an overlay list (the filled entries' records, without the count).
+    static uint64_t OverlayListSize(const resultoverlays::OverlayList& list)
     {
         uint64_t n = 0;
-        for (const auto& o : m_overlaysAux)
+        for (const auto& o : list)
             if (o)
                 n += records::ObjectRecordSize(o);
         return n;
     }
-    // The caller's overlays: the count of filled entries, then their records.
-    void SaveOverlaysAux(IStream* stream, int32_t clearDirty)
+    // An overlay list: the count of filled entries, then their records.
+    static void SaveOverlayList(IStream* stream, const resultoverlays::OverlayList& list, int32_t clearDirty)
     {
         int32_t filled = 0;
-        for (const auto& o : m_overlaysAux)
+        for (const auto& o : list)
             filled += o ? 1 : 0;
         records::Put(stream, filled);
-        for (const auto& o : m_overlaysAux)
+        for (const auto& o : list)
             if (o)
                 records::PutObjectRecord(stream, o, clearDirty);
     }
