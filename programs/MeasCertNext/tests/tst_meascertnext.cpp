@@ -3,6 +3,8 @@
 #include "devdatamgrlaser.h"
 #include "measprocessfixture.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDataStream>
 #include <QFile>
@@ -35,11 +37,21 @@ private slots:
     void deactivation_releasesOnce();
     void standby_whileInactive();
     void reset_asRemoteUnit();
+    void standbyAndReset_whileHoldingTheOptics();
+    void unsupportedHead_staysInitializing();
     void startDecisions_data();
     void startDecisions();
 
 private:
     QString driverState() const { return KernelDriverSimulator::control("kvx410_drv state"); }
+    // A counter of the kernel driver's state line ("name=N").
+    int driverCount(const QString &name) const
+    {
+        for (const QString &field : driverState().split(' '))
+            if (field.startsWith(name + '='))
+                return field.mid(name.size() + 1).toInt();
+        return -1;
+    }
     QString shrdRsc() const { return standIn.call("/SHRD_RSC", "getValue", {"KVX_410"}).toString(); }
     void giveGroupTo(const QString &app) const
     {
@@ -244,6 +256,45 @@ void tst_MeasCertNext::reset_asRemoteUnit()
     // the local unit chooses its test setup
     QVERIFY(get("/DEV_TYPE", "setValue", {0}).toBool());
     QVERIFY(waitFor([this] { return get("/TEST_STP_NAME", "isChangeable").toBool(); }));
+}
+
+void tst_MeasCertNext::standbyAndReset_whileHoldingTheOptics()
+{
+    giveGroupTo("dori1ze");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=dori1ze lock=1 "); }));
+    const int resumes = driverCount("resumes");
+    get("/MEAS_APPL_OBJ", "prepareToStandby");
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("ReadyForStandby"));
+    QCOMPARE(driverCount("standby"), 1);
+    get("/MEAS_APPL_OBJ", "resumeFromStandby");
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
+    QCOMPARE(driverCount("resumes"), resumes + 1);
+
+    // the local unit's reset, then the end of the reset announced by any sender
+    QCOMPARE(get("/DEV_TYPE", "getValue").toInt(), 0);
+    get("/MEAS_APPL_OBJ", "resetMeasApplication");
+    QVERIFY(waitFor([this] { return get("/MEAS_APP_RST_DONE", "getValue").toBool(); }));
+    output.clear();
+    QDBusConnection::sessionBus().send(
+        QDBusMessage::createSignal("/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface", "RSTFinished"));
+    QVERIFY(waitFor([this] { return output.contains("DORI1ZE is the active application - Restart the state machine."); }));
+    // the reset gave the MCU up for the other applications; the system process hands it back
+    QVERIFY(driverState().startsWith("holder=dori1ze lock=0 "));
+    get("/MEAS_APPL_OBJ", "activateMeasApplication", {true});
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=dori1ze lock=1 "); }));
+}
+
+void tst_MeasCertNext::unsupportedHead_staysInitializing()
+{
+    QCOMPARE(KernelDriverSimulator::control("kvx410_drv set supported 0"), QString("OK"));
+    MeasProcessTest::stopProgram(process);
+    output.clear();
+    QVERIFY(startProgram("MeasCertNext", false));
+    QVERIFY(waitFor([this] { return output.contains("Warning: Application is not supported by the current hardware!"); }));
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Initializing"));
+    QCOMPARE(MeasProcessTest::call(service, "/REVO1_OBJECT", "getGeneralInfo").toString(),
+             QString("MeasCertNext / Version: 01.00"));
+    QCOMPARE(KernelDriverSimulator::control("kvx410_drv set supported 1"), QString("OK"));
 }
 
 void tst_MeasCertNext::startDecisions_data()
