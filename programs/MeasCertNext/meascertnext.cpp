@@ -22,7 +22,6 @@
 #include "setupstring.h"
 #include "setupstringinterface.h"
 #include "storageelemsmap.h"
-#include "testsetupconfigmapmap.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -143,7 +142,6 @@ void MeasCertNext::initApp()
     qDebug() << "Single application: " << (m_singleApplication ? "true" : "false");
 
     createComponents(QStringLiteral(".t1ngktv"), 30, true);
-    connect(m_testSetups, &TestSetupConfigMapMap::currentTestSetupChanged, this, &MeasCertNext::testSetupChanged);
 
     actCalibrationData();
     m_driver->setDeviceData();
@@ -239,7 +237,7 @@ void MeasCertNext::sendFiberComMessage(QString msgId, QString payload)
 {
     FiberCommInterface *link = m_driver ? m_driver->fiberComm() : nullptr;
     if (!link || !link->sendMessage(payload, msgId, 0))
-        qWarning() << "(WRN) Fiber link message not sent:" << msgId;
+        qWarning() << "Fiber link message not sent:" << msgId;
 }
 
 void MeasCertNext::evaluateFiberComMessage()

@@ -198,8 +198,7 @@ void MeasCertNext::createSourceComponents()
     const auto outputName = [](int modeType) {
         return modeType == 0 ? QStringLiteral("SM") : modeType == 1 ? QStringLiteral("MM") : QStringLiteral("-");
     };
-    new SetupString(QStringLiteral("/SOUR_NAME_OUTP1"),
-                    m_outputCount == 1 || m_outputCount == 2 ? outputName(m_modeType1) : QStringLiteral("-"), false, false);
+    new SetupString(QStringLiteral("/SOUR_NAME_OUTP1"), outputName(m_modeType1), false, false);
     new SetupString(QStringLiteral("/SOUR_NAME_OUTP2"), m_outputCount == 2 ? outputName(m_modeType2) : QStringLiteral("-"),
                     false, false);
     new SetupBoolMeasStat(QStringLiteral("/SOUR_OUTP_AVLB_MM"), m_mmOutput != 0);
