@@ -30,6 +30,8 @@ private slots:
     void crosstalk_data();
     void crosstalk();
     void evaluation_byPosition();
+    void allocation_data();
+    void allocation();
     void storage_oneFileWithEveryLine();
 
 private:
@@ -43,6 +45,7 @@ private:
     }
     void waitCycles(int count) { QVERIFY(HeadMeterTest::waitCycles(count)); }
     void setLevels(const QVector<double> &levels);
+    QString log() const { return QString::fromUtf8(root.readFile("/var/log/MeasNg2Dwdm.log")); }
 
     TempInstrumentRoot root;
     CommandStubs stubs;
@@ -195,6 +198,46 @@ void tst_Ng2DwdmProcess::evaluation_byPosition()
     QCOMPARE(get("/TEST_RSLT", "getValueComp").toList().value(2).toInt(), 0);
     QVERIFY(get("/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt() != 0);
     QVERIFY(get("/THRS_LCTN", "setValue", {0}).toBool());
+    QVERIFY(get("/DS_CHAN_EVAL_SEL", "setValue", {QVariant::fromValue(QDBusVariant(true)), 0, 3}).toBool());
+}
+
+void tst_Ng2DwdmProcess::allocation_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line"); // the line downstream channel 1 is judged on
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("as given") << "3,2,4,5" << 3 << false;
+    QTest::newRow("empty parts skipped") << "5,,4,2,3" << 5 << false;
+    QTest::newRow("three parts: default") << "4,2,5" << 2 << true;
+    QTest::newRow("no line: own number") << "x,2,4,5" << 1 << false;
+    QTest::newRow("beyond the lines: own number") << "9,2,4,5" << 1 << false;
+}
+
+void tst_Ng2DwdmProcess::allocation()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(bool, warned);
+    QVERIFY(get("/DEV_DATA_DS_WLEN_MAP", "setValue", {QVariant::fromValue(QDBusVariant(text))}).toBool());
+    const int logSize = log().size();
+    QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    QCOMPARE(log().mid(logSize).contains("Error in allocation: \"" + text + "\""), warned);
+    // Only downstream channel 1 judged: line 1 and the channel's line carry a verdict.
+    QVERIFY(get("/DS_CHAN_EVAL_SEL", "setValue", {QVariant::fromValue(QDBusVariant(false)), 1, 3}).toBool());
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(control(QString("set power %1 -20").arg(n)), QString("OK"));
+    // Verdicts of earlier cycles stay where no position maps: start from invalid results.
+    QVERIFY(get("/THRS_LCTN", "setValue", {3}).toBool());
+    waitCycles(1);
+    QVERIFY(get("/THRS_LCTN", "setValue", {0}).toBool());
+    waitCycles(1);
+    for (int n = 1; n <= 5; ++n) {
+        const bool judged = n == 1 || n == line;
+        QVERIFY2((get(QString("/POW_THRS_EVAL_WLEN%1").arg(n), "getValueComp").toList().value(2).toInt() != 0) == judged,
+                 qPrintable(QString("line %1").arg(n)));
+    }
+    QVERIFY(get("/DEV_DATA_DS_WLEN_MAP", "setValue", {QVariant::fromValue(QDBusVariant(QString("2,4,5,3")))}).toBool());
+    QCOMPARE(command(":CAL:DATA:ACT"), QString());
     QVERIFY(get("/DS_CHAN_EVAL_SEL", "setValue", {QVariant::fromValue(QDBusVariant(true)), 0, 3}).toBool());
 }
 

@@ -46,6 +46,8 @@ private slots:
     void storage_filesPerEnabledWavelength();
     void sampling_hungHeadGivesInvalidResults();
     void handOver_holderThatNeverLetsGo();
+    void rangeOutsideGainTable_noLevel();
+    void threeChannelHead_leavesOutMissingChannels();
 
 private:
     QVariant get(const QString &path, const QString &method = "getValue", const QVariantList &args = {})
@@ -508,6 +510,41 @@ void tst_Ng2MeterProcess::handOver_holderThatNeverLetsGo()
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
     // After the reload the device data's interval holds, without the start-up floor.
     QVERIFY(log().contains("Actualize the calibration data for NGPON2 application."));
+}
+
+void tst_Ng2MeterProcess::rangeOutsideGainTable_noLevel()
+{
+    QCOMPARE(control("set reading 2 7 100"), QString("OK"));
+    waitCycles(1);
+    QCOMPARE(get("/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt(), 0);
+    QCOMPARE(get("/POW_THRS_EVAL_WLEN2", "getValueComp").toList().value(2).toInt(), 0);
+    QVERIFY(log().contains("(ERR) MeasNgpon2::calculateDbmLevelWlen(): range 7 of wavelength 2 outside 1..4"));
+    QCOMPARE(control("clear reading 2"), QString("OK"));
+    waitCycles(1);
+    QVERIFY(get("/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt() != 0);
+}
+
+void tst_Ng2MeterProcess::threeChannelHead_leavesOutMissingChannels()
+{
+    // A head with three channels: the proxies of logical wavelength 3 (channel 5) and the
+    // selections and substitutions that name channels 4 and 5 have nothing to address.
+    MeasProcessTest::stopProgram(program);
+    QStringList args{XGPONHEAD_SCRIPT, "--root", root.root(), "--no-factory-sets", "--set", "wlNumb=3"};
+    QCOMPARE(QProcess::execute("/usr/bin/python3", args), 0);
+    program.setStandardOutputFile(root.path("/var/log/MeasNg2Meter3.log"));
+    QVERIFY(MeasProcessTest::startProgram(program, "MeasNg2Meter"));
+    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.ngpon2"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return control("state").startsWith("holder=ngpon2 "); }, 10000));
+    waitCycles(1);
+    QCOMPARE(get("/SENS_WLEN_NUMB").toInt(), 2); // B-PON: channels 1 and 2 of 1, 2, 5
+    QCOMPARE(get("/PRXY_SENS_WLEN3").toInt(), 0);
+    QCOMPARE(get("/PRXY_POW_DBM_WLEN3", "getValueComp").toList(), QVariantList());
+    QVERIFY(setEnum("/THRS_PON_TYPE", 2));
+    QCOMPARE(get("/SENS_WLEN_NUMB").toInt(), 1); // NG-PON2: channel 3 of 3, 4
+    QCOMPARE(get("/PRXY_SENS_WLEN2").toInt(), 1600);
+    waitCycles(3);
+    QVERIFY(get("/POW_DBM_WLEN3", "getValueComp").toList().value(1).toInt() != 0);
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
 }
 
 QTEST_GUILESS_MAIN(tst_Ng2MeterProcess)
