@@ -8,3 +8,11 @@ instr_add_test(tst_xgsmeterprocess SOURCES ${_xgs_tests}/tst_xgsmeterprocess.cpp
                INCLUDES ${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/tests)
 instr_test_definitions(tst_xgsmeterprocess XGPONHEAD_SCRIPT="${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/sim/xgponhead.py")
 instr_test_dependencies(tst_xgsmeterprocess MeasXgsMeter MeasNg2Meter systemstandin)
+
+# GuiXgsMeter's window against the real program on the simulated head.
+instr_add_test(tst_guixgsmeterwindow SOURCES ${_xgs_tests}/tst_guixgsmeterwindow.cpp $<TARGET_OBJECTS:guixgsmeter_qml>
+               LIBS guixgsmeter_core instr::testsupport measprocessfixture kvx410helpers platform::mcupeer
+                    platform::kerneldrvsim standinclient Qt5::Quick TIMEOUT 240
+               INCLUDES ${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/tests)
+instr_test_definitions(tst_guixgsmeterwindow XGPONHEAD_SCRIPT="${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/sim/xgponhead.py")
+instr_test_dependencies(tst_guixgsmeterwindow MeasXgsMeter systemstandin kerneldrvsim)
