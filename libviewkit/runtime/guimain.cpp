@@ -48,10 +48,25 @@ GuiMain::GuiMain(int argc, char **argv, QString appId, bool noStart, QObject *pa
 {
 }
 
+namespace {
+// What a GUI keeps until the process ends: held here, so that it stays reachable (a leak check
+// at exit does not take it for lost) and is never deleted. The list itself is never destroyed
+// either, so it still holds them after the static destructors have run.
+QList<QObject *> &keptUntilExit()
+{
+    static auto *kept = new QList<QObject *>;
+    return *kept;
+}
+}
+
 // The app starter, the containers and the view stay: the measurement program keeps running.
 GuiMain::~GuiMain()
 {
     delete m_translator;
+    for (QObject *object : std::initializer_list<QObject *>{m_appStarter, m_setupContainer, m_resultContainer,
+                                                             m_actionContainer, m_view})
+        if (object)
+            keptUntilExit().append(object);
 }
 
 bool GuiMain::initApp(QStringList)
