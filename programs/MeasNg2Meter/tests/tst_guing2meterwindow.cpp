@@ -4,6 +4,7 @@
 #include "guimain.h"
 #include "guitestitems.h"
 #include "headmetertest.h"
+#include "headmeterwindow.h"
 #include "kerneldrvsimcontrol.h"
 #include "messagecapture.h"
 #include "poncustomerresultcontainer.h"
@@ -78,46 +79,16 @@ void tst_GuiNg2MeterWindow::initTestCase()
 
     m_meas.setProcessChannelMode(QProcess::MergedChannels);
     m_meas.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasNg2Meter.log")));
-    m_meas.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MeasNg2Meter"), QStringList());
-    QVERIFY(m_meas.waitForStarted(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(call(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).toString(),
-                              QStringLiteral("Running"), 20000);
+    QVERIFY(MeasProcessTest::startProgram(m_meas, QStringLiteral("MeasNg2Meter")));
+    QVERIFY(MeasProcessTest::waitUntilRunning(QStringLiteral("com.norv.wyx.app.ngpon2")));
 
-    m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guing2meterwindow");
-    QDir(m_artifacts).removeRecursively();
-    QVERIFY(QDir().mkpath(m_artifacts));
-    m_capture = new MessageCapture(true);
-    m_actions = new ROZIdiveActionContainer;
-    m_setup = new PONCustomerSetupContainer(m_actions);
-    m_results = new PONCustomerResultContainer(m_setup);
-    static char name[] = "tst_guing2meterwindow";
-    static char *argv[] = {name, nullptr};
-    m_main = new GuiMain(1, argv, QStringLiteral("NGPON2"), true);
-    QVERIFY(m_main->initApp(QStringList()));
-    m_main->waitForMeasApps();
-    m_main->setContainers(m_setup, m_results, m_actions);
-    m_main->startView(QStringLiteral("ROZIdiveMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
-    m_main->view()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
-    QTRY_VERIFY_WITH_TIMEOUT(object(QStringLiteral("ponMeasurementView")), 10000);
+    QVERIFY(HeadMeterWindow::open(*this, QStringLiteral("NGPON2"), QStringLiteral("ROZIdiveMainWindow"),
+                                  QStringLiteral("ponMeasurementView"), QStringLiteral("guing2meterwindow")));
 }
 
 void tst_GuiNg2MeterWindow::cleanupTestCase()
 {
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
-    delete m_capture;
-    if (m_meas.state() != QProcess::NotRunning) {
-        m_meas.terminate();
-        if (!m_meas.waitForFinished(5000))
-            m_meas.kill();
-    }
-    DBusConnector::releaseInstance();
+    HeadMeterWindow::close(*this, m_meas);
 }
 
 void tst_GuiNg2MeterWindow::measurementView_followsPonType_data()
@@ -142,9 +113,7 @@ void tst_GuiNg2MeterWindow::measurementView_followsPonType()
         QTRY_COMPARE_WITH_TIMEOUT(powerText(k), QString::asprintf("%+06.2f", call(physical, QStringLiteral("getValue")).toDouble()),
                                   10000);
     }
-    const QImage image = m_main->view()->grabWindow();
-    QCOMPARE(image.size(), QSize(320, 240));
-    QVERIFY(image.save(m_artifacts + QStringLiteral("/measurement-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    QVERIFY(HeadMeterWindow::grab(*this, QStringLiteral("measurement-") + QString::fromLatin1(QTest::currentDataTag())));
 }
 
 // On an Xvfb display of the panel's size, where the window can be grabbed.

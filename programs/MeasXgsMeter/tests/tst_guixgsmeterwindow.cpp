@@ -4,6 +4,7 @@
 #include "guimain.h"
 #include "guitestitems.h"
 #include "headmetertest.h"
+#include "headmeterwindow.h"
 #include "kerneldrvsimcontrol.h"
 #include "messagecapture.h"
 #include "standinclient.h"
@@ -44,12 +45,7 @@ private:
         QObject *found = GuiTest::findObject(m_main->view()->rootObject(), cell);
         return found ? found->property(property).toString() : QStringLiteral("<missing>");
     }
-    void grab(const QString &name)
-    {
-        const QImage image = m_main->view()->grabWindow();
-        QCOMPARE(image.size(), QSize(320, 240));
-        QVERIFY(image.save(m_artifacts + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
+    void grab(const QString &name) { QVERIFY(HeadMeterWindow::grab(*this, name)); }
 
     CommandStubs m_stubs;
     KernelDriverSimulatorProcess m_sim;
@@ -83,47 +79,17 @@ void tst_GuiXgsMeterWindow::initTestCase()
 
     m_meas.setProcessChannelMode(QProcess::MergedChannels);
     m_meas.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasXgsMeter.log")));
-    m_meas.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/MeasXgsMeter"), QStringList());
-    QVERIFY(m_meas.waitForStarted(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(call(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("getMeasApplicationStatus")).toString(),
-                              QStringLiteral("Running"), 20000);
+    QVERIFY(MeasProcessTest::startProgram(m_meas, QStringLiteral("MeasXgsMeter")));
+    QVERIFY(MeasProcessTest::waitUntilRunning(QStringLiteral("com.norv.wyx.app.xgpon")));
     QVERIFY(call(QStringLiteral("/UPST_FILT_CORR_ENAB"), QStringLiteral("setValue"), {false}).toBool());
 
-    m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guixgsmeterwindow");
-    QDir(m_artifacts).removeRecursively();
-    QVERIFY(QDir().mkpath(m_artifacts));
-    m_capture = new MessageCapture(true);
-    m_actions = new XGROZIdiveActionContainer;
-    m_setup = new XGROZIdiveSetupContainer(m_actions);
-    m_results = new XGROZIdiveResultContainer(m_setup);
-    static char name[] = "tst_guixgsmeterwindow";
-    static char *argv[] = {name, nullptr};
-    m_main = new GuiMain(1, argv, XGROZIdiveSetupContainer::applicationId(), true);
-    QVERIFY(m_main->initApp(QStringList()));
-    m_main->waitForMeasApps();
-    m_main->setContainers(m_setup, m_results, m_actions);
-    m_main->startView(QStringLiteral("XGROZidiveMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
-    m_main->view()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main->view()));
-    QTRY_VERIFY_WITH_TIMEOUT(GuiTest::findObject(m_main->view()->rootObject(), QStringLiteral("xgponMeasurementView")), 10000);
+    QVERIFY(HeadMeterWindow::open(*this, XGROZIdiveSetupContainer::applicationId(), QStringLiteral("XGROZidiveMainWindow"),
+                                  QStringLiteral("xgponMeasurementView"), QStringLiteral("guixgsmeterwindow")));
 }
 
 void tst_GuiXgsMeterWindow::cleanupTestCase()
 {
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
-    delete m_capture;
-    if (m_meas.state() != QProcess::NotRunning) {
-        m_meas.terminate();
-        if (!m_meas.waitForFinished(5000))
-            m_meas.kill();
-    }
-    DBusConnector::releaseInstance();
+    HeadMeterWindow::close(*this, m_meas);
 }
 
 void tst_GuiXgsMeterWindow::measurementView_showsMeasuredSlots()
