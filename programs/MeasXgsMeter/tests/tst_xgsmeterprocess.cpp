@@ -208,6 +208,9 @@ void tst_XgsMeterProcess::selections_saveSwitchDelete()
     QCOMPARE(command(":WLEN:SEL:SAVE", {"PON"}), QString("Parser Error: -221"));
     QCOMPARE(command(":WLEN:SEL:DEL", {"PON"}), QString("Parser Error: -221"));
     QCOMPARE(command(":WLEN:SEL:DEL", {"Nothing"}), QString("Parser Error: -100"));
+    // A name the stored selection map cannot hold (its keys are ","-separated in the setup file).
+    QCOMPARE(command(":WLEN:SEL:SAVE", {"East, 2"}), QString("Parser Error: -221"));
+    QCOMPARE(get("/WLEN_SEL_NAME").toString(), QString("Field A"));
     QCOMPARE(command(":WLEN:SEL:SAVE", {"pon"}), QString());
     QCOMPARE(get("/WLEN_SEL_NAME").toString(), QString("pon"));
     QCOMPARE(command(":WLEN:SEL:DEL", {"pon"}), QString());
@@ -257,6 +260,7 @@ void tst_XgsMeterProcess::thresholdSets_badNames_data()
     QTest::newRow("dot dot") << "..";
     QTest::newRow("line break") << "a\nb";
     QTest::newRow("61 characters") << QString(61, 'x');
+    QTest::newRow("comma") << "Field, north";
 }
 
 void tst_XgsMeterProcess::thresholdSets_badNames()
