@@ -486,7 +486,7 @@ void MeasFiveChannelMeter::actCalibrationData()
 void MeasFiveChannelMeter::calDataAct()
 {
     QString reply;
-    if (!instance->driver->hasHardwareAccess()) {
+    if (instance->driver->getActiveApp() != instance->m_appId) {
         qDebug().noquote() << "Hardware access is not allowed";
         createCommandError(reply);
     } else {

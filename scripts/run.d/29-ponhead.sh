@@ -1,0 +1,26 @@
+# The meters of the five-channel meter head (/dev/xgpon_drv of the simulated kernel drivers):
+# MeasNg2Meter (application NGPON2), MeasNg2Dwdm (NGPON2DWDM) and MeasXgsMeter (XGPON), each with
+# its calibration file and the factory threshold sets of the two NG-PON2 meters. They belong to
+# the meter group of the PON meters (/SHRD_RSC "HW_METER"), which 30-pon.sh starts after them, so
+# that the PON meter started last holds the group, until another meter's window becomes the
+# visible application. Their GUIs start in 38-guiponhead.sh.
+for _app in ngpon2 ngpon2dwdm xgpon; do
+  /usr/bin/python3 "$top/programs/MeasNg2Meter/sim/xgponhead.py" --root "$INSTR_ROOT" --app "$_app"
+done
+ponhead_on_bus() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:"$1" 2>/dev/null | grep -q true
+}
+if [ -x "$build/bin/MeasSYSTEM" ] || [ -x "$build/bin/MeasLobby" ]; then
+  for _i in $(seq 1 50); do ponhead_on_bus com.norv.wyx.app.system && break; sleep 0.1; done
+fi
+for _program in MeasNg2Meter:ngpon2 MeasNg2Dwdm:ngpon2dwdm MeasXgsMeter:xgpon; do
+  if [ -x "$build/bin/${_program%%:*}" ]; then
+    start_program "${_program%%:*}"
+    for _i in $(seq 1 100); do
+      dbus-send --session --print-reply --dest="com.norv.wyx.app.${_program##*:}" /MEAS_APPL_OBJ \
+        com.norv.wyx.MeasApplInterface.getMeasApplicationStatus 2>/dev/null | grep -q Running && break
+      sleep 0.1
+    done
+  fi
+done
