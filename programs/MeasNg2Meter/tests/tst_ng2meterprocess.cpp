@@ -134,6 +134,10 @@ void tst_Ng2MeterProcess::startup_claimsHeadAndLoadsFactorySets()
     QCOMPARE(get("/SENS_THRS_PASS_WLEN2").toDouble(), -25.0);
     QCOMPARE(get("/SENS_THRS_WARN_WLEN5").toDouble(), -28.5);
     QCOMPARE(get("/SENS_MEAS_MODE", "getString").toString(), QString("PassFail"));
+    // The head's light as the optics model gives it (-30 dBm on channel 1, less its acf), once
+    // the two cycles after the start's change of the enabled channels are over.
+    waitCycles(2);
+    QVERIFY2(std::fabs(get("/POW_DBM_WLEN1").toDouble() + 30.5) < 0.05, qPrintable(get("/POW_DBM_WLEN1").toString()));
 }
 
 void tst_Ng2MeterProcess::commands_answers_data()
@@ -440,7 +444,11 @@ void tst_Ng2MeterProcess::storage_filesPerEnabledWavelength()
     QVERIFY(root.writeFile("/norv/datafs/external/storage/P1/Cable7.000007.ngp2", "old"));
     standIn.clearCalls();
     QCOMPARE(command(":STOR:WR", {"P1", "Cable7"}), QString());
-    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }, 10000));
+    // A second store before the cycle that writes the first is refused; the first is written once.
+    // (The framework clears /STOR_WR_BUSY on that refusal, so the files themselves are awaited.)
+    QVERIFY(command(":STOR:WR", {"P1", "Cable7"}).startsWith("Parser Error: "));
+    QVERIFY(MeasProcessTest::waitFor(
+        [&] { return QFile::exists(root.path("/norv/datafs/external/storage/P1/Cable7.000010.ngp2")); }, 10000));
     // B-PON: channels 1, 2 and 5 in that order, numbered on from the highest existing file.
     const int channels[3] = {1, 2, 5};
     const int suffix[3] = {1, 2, 3};
@@ -461,6 +469,8 @@ void tst_Ng2MeterProcess::storage_filesPerEnabledWavelength()
         QVERIFY(lines.last().isEmpty());
     }
     QVERIFY(!QFile::exists(root.path("/norv/datafs/external/storage/P1/Cable7.000011.ngp2")));
+    // The unmeasured channels (3, 4) have no level to take as reference, which the answer reports.
+    QCOMPARE(command(":SENS:ABS:TO:REF"), QString("Parser Error: -221"));
     QVERIFY(command(":STOR:RD?", {"P1", "Cable7", "000010"}).startsWith("APPNAME,ngpon2;"));
     QVERIFY(MeasProcessTest::waitFor([&] { return standIn.callsMatching("measResultsStored").size() == 1; }, 5000));
     // Names that leave the storage area are refused before anything is written.
