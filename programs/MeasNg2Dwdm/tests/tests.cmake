@@ -7,3 +7,5 @@ instr_add_test(tst_ng2dwdmprocess SOURCES ${_dwdm_tests}/tst_ng2dwdmprocess.cpp
                INCLUDES ${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/tests)
 instr_test_definitions(tst_ng2dwdmprocess XGPONHEAD_SCRIPT="${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/sim/xgponhead.py")
 instr_test_dependencies(tst_ng2dwdmprocess MeasNg2Dwdm systemstandin)
+
+instr_add_test(tst_thrssetversion SOURCES ${_dwdm_tests}/tst_thrssetversion.cpp LIBS ng2dwdm_version NO_BUS)
