@@ -17,10 +17,21 @@ fi
 for _program in MeasNg2Meter:ngpon2 MeasNg2Dwdm:ngpon2dwdm MeasXgsMeter:xgpon; do
   if [ -x "$build/bin/${_program%%:*}" ]; then
     start_program "${_program%%:*}"
-    for _i in $(seq 1 100); do
+    # "Running" comes after the program's claim of the group, which must be in before the PON
+    # meters claim it: on a loaded machine that takes a while.
+    for _i in $(seq 1 600); do
       dbus-send --session --print-reply --dest="com.norv.wyx.app.${_program##*:}" /MEAS_APPL_OBJ \
         com.norv.wyx.MeasApplInterface.getMeasApplicationStatus 2>/dev/null | grep -q Running && break
       sleep 0.1
     done
   fi
 done
+# The last of them measures before the PON meters start, so that their start finds the machine
+# quiet again.
+if [ -x "$build/bin/MeasXgsMeter" ]; then
+  for _i in $(seq 1 600); do
+    dbus-send --session --print-reply --dest=com.norv.wyx.app.xgpon /MEAS_ACT \
+      com.norv.wyx.MeasApplInterface.getValue 2>/dev/null | grep -q "boolean true" && break
+    sleep 0.1
+  done
+fi
