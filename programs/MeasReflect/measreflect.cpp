@@ -50,35 +50,22 @@ MeasReflect::MeasReflect(const QString &appId)
     m_devDataReturnLoss = new DevDataMgrReturnLoss(Kvx410AppFiles::deviceDataFile(appId));
     m_devDataReturnLoss->setConfigVersionNumber(1);
     registerDevDataManager(m_devDataReturnLoss);
-    m_devDataLaser = new DevDataMgrLaser(Kvx410AppFiles::deviceDataFile(QStringLiteral("LASER")));
-    m_devDataBbpow = new DevDataMgrBbpowFull(Kvx410AppFiles::deviceDataFile(QStringLiteral("BBPOWFULL")));
+    m_devDataLaser = std::make_unique<DevDataMgrLaser>(Kvx410AppFiles::deviceDataFile(QStringLiteral("LASER")));
+    m_devDataBbpow = std::make_unique<DevDataMgrBbpowFull>(Kvx410AppFiles::deviceDataFile(QStringLiteral("BBPOWFULL")));
 
-    m_tempControl = new McuTempControl(30.0, 1.0);
-    m_isp = new InputSignalProcessor(&mcuSamples);
+    m_tempControl = std::make_unique<McuTempControl>(30.0, 1.0);
+    m_isp = std::make_unique<InputSignalProcessor>(&mcuSamples);
 }
 
 MeasReflect::~MeasReflect()
 {
+    // the return-loss device data stays registered with the framework until the base is gone;
+    // the hand-over object (and its system proxies) and the laser helper are children, the
+    // other helpers are held by their members
     if (s_instance == this)
         s_instance = nullptr;
     delete m_driver;
     m_driver = nullptr;
-    delete m_devDataLaser;
-    delete m_devDataBbpow;
-    delete m_tempControl;
-    delete m_isp;
-    // the return-loss device data stays registered with the framework until the base is gone;
-    // the hand-over object (and its system proxies) and the laser helper are children
-}
-
-QString MeasReflect::getGeneralInfo()
-{
-    return QStringLiteral("MeasReflect / Version: ") + QStringLiteral("01.00");
-}
-
-void MeasReflect::verifyDeviceDriver()
-{
-    checkDeviceDriver(QFileInfo(QStringLiteral("/dev/kvx410_drv")));
 }
 
 void MeasReflect::initApp()
@@ -147,6 +134,16 @@ void MeasReflect::measInit()
     setMeasTimerInterval(m_measInterval);
     if (singleApplication)
         startMeasTimer();
+}
+
+QString MeasReflect::getGeneralInfo()
+{
+    return QStringLiteral("MeasReflect / Version: ") + QStringLiteral("01.00");
+}
+
+void MeasReflect::verifyDeviceDriver()
+{
+    checkDeviceDriver(QFileInfo(QStringLiteral("/dev/kvx410_drv")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -229,7 +226,6 @@ void MeasReflect::actDeactMeasurement()
     }
     if (!m_handOver->takeHardware())
         return;
-    qDebug() << "Switch application to active state";
     if (m_handOver->takeCalibrationDue())
         m_driver->sendCalibrationToMcu();
     m_driver->recoverMcuSettings();

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QVector>
 
+#include <memory>
+
 class DevDataMgrBbpowFull;
 class DevDataMgrLaser;
 class DevDataMgrReturnLoss;
@@ -136,8 +138,8 @@ private:
     QMap<int, double> calibWlenMap;
     HWDriverInterfaceReturnLoss *m_driver = nullptr;
     DevDataMgrReturnLoss *m_devDataReturnLoss = nullptr;
-    DevDataMgrLaser *m_devDataLaser = nullptr;
-    DevDataMgrBbpowFull *m_devDataBbpow = nullptr;
+    std::unique_ptr<DevDataMgrLaser> m_devDataLaser;
+    std::unique_ptr<DevDataMgrBbpowFull> m_devDataBbpow;
     bool laserOn = false;
     double pMinALambda = 0.0;
     QVector<int> mcuSamples = QVector<int>(12, 0);
@@ -147,12 +149,12 @@ private:
     int wlMin = 0;
     int wlMax = 0;
     int serMAT = 0;
-    InputSignalProcessor *m_isp = nullptr;
+    std::unique_ptr<InputSignalProcessor> m_isp;
     bool autoZeroDue = false;
     bool lowPower = false;
     QTimer *autoZeroTimer = nullptr;
     QTimer *m_darkOffsetWatch = nullptr;
-    McuTempControl *m_tempControl = nullptr;
+    std::unique_ptr<McuTempControl> m_tempControl;
     bool singleApplication = false;
     bool suspended = false;
     int sourceWavelengthCount = 0;

@@ -47,7 +47,7 @@ void MeasReflect::createStorageHideComponents()
 // Meter calibration to the input processor and the driver, the source's data to the members.
 void MeasReflect::readDeviceData()
 {
-    Kvx410CommonData common(m_devDataLaser, m_devDataBbpow);
+    Kvx410CommonData common(m_devDataLaser.get(), m_devDataBbpow.get());
     common.getCalibWlenMap("cWl", "acfWl", calibWlenMap);
     m_isp->setCalibrationMap(calibWlenMap);
     QVector<int> group(5, 0);
