@@ -73,6 +73,14 @@ public:
 
     // The user-calibration file; `defaults` fill a file that is missing or unreadable.
     static QString userCalFile();
+    struct UserCalContents
+    {
+        QVector<double> values;
+        bool available = false;
+    };
+    // The four powers of the file's text (0 where unreadable) and whether it holds a usable
+    // user calibration: "true" and four finite numbers, in a file of a few lines.
+    static UserCalContents parseUserCalFile(const QByteArray &text);
     QVector<double> readUserCalFile(const QVector<double> &defaults);
     // Writes the file with the version, "true" and the four powers (through a temporary file);
     // false when it could not be written.

@@ -51,6 +51,40 @@ bool MeasReflect::writeUserCalFile(const QString &version, const QVector<double>
     return out.status() == QTextStream::Ok && file.commit();
 }
 
+MeasReflect::UserCalContents MeasReflect::parseUserCalFile(const QByteArray &text)
+{
+    UserCalContents contents;
+    if (text.size() > UserCalFileMaxBytes) {
+        qWarning() << userCalFile() << "is" << text.size() << "bytes long: not a user calibration";
+        contents.values.fill(0.0, Channels);
+        return contents;
+    }
+    QString data = QString::fromLatin1(text);
+    QTextStream in(&data);
+    QString version, flag;
+    in >> version >> flag;
+    bool complete = true;
+    for (int i = 0; i < Channels; ++i) {
+        QString word;
+        in >> word;
+        qDebug() << "ts >> str =" << word;
+        bool ok = false;
+        const double v = word.toDouble(&ok);
+        if (!ok || !std::isfinite(v)) {
+            qDebug() << "Wandlung in double nicht moeglich";
+            complete = false;
+        }
+        contents.values << (ok && std::isfinite(v) ? v : 0.0);
+    }
+    // a user calibration is in the file only when it says so and all four powers are numbers
+    if (flag != QLatin1String("true") && flag != QLatin1String("false"))
+        qWarning() << userCalFile() << "is damaged: no user calibration available";
+    else if (flag == QLatin1String("true") && !complete)
+        qWarning() << userCalFile() << "holds unreadable powers: no user calibration available";
+    contents.available = flag == QLatin1String("true") && complete;
+    return contents;
+}
+
 QVector<double> MeasReflect::readUserCalFile(const QVector<double> &defaults)
 {
     const QString path = InstrumentRoot::path(userCalFile());
@@ -65,43 +99,15 @@ QVector<double> MeasReflect::readUserCalFile(const QVector<double> &defaults)
             qWarning() << "Unable to create " << userCalFile();
         }
     }
-    QVector<double> values;
-    bool complete = false;
-    QString flag;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (file.size() > UserCalFileMaxBytes)
-            qWarning() << userCalFile() << "is" << file.size() << "bytes long: not a user calibration";
-        else {
-            QTextStream in(&file);
-            QString version;
-            in >> version >> flag;
-            complete = true;
-            for (int i = 0; i < Channels; ++i) {
-                QString word;
-                in >> word;
-                qDebug() << "ts >> str =" << word;
-                bool ok = false;
-                const double v = word.toDouble(&ok);
-                if (!ok || !std::isfinite(v)) {
-                    qDebug() << "Wandlung in double nicht moeglich";
-                    complete = false;
-                }
-                values << (ok && std::isfinite(v) ? v : 0.0);
-            }
-        }
-    } else {
+    QByteArray text;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        text = file.read(UserCalFileMaxBytes + 1);
+    else
         qWarning() << "Unable to read " << userCalFile();
-    }
-    values.resize(Channels);
-    // a user calibration is in the file only when it says so and all four powers are numbers
-    const bool available = flag == QLatin1String("true") && complete;
-    if (flag != QLatin1String("true") && flag != QLatin1String("false"))
-        qWarning() << userCalFile() << "is damaged: no user calibration available";
-    else if (flag == QLatin1String("true") && !complete)
-        qWarning() << userCalFile() << "holds unreadable powers: no user calibration available";
-    m_userCalAvbl->forceSetValue(available);
-    return values;
+    const UserCalContents contents = parseUserCalFile(text);
+    m_userCalAvbl->forceSetValue(contents.available);
+    return contents.values;
 }
 
 void MeasReflect::ExecUserCalSave()

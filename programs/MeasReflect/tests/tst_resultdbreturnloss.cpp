@@ -1,4 +1,5 @@
 #include "devdatamgrreturnloss.h"
+#include "measreflect.h"
 #include "resultdbreturnloss.h"
 #include "setupdouble.h"
 #include "tempinstrumentroot.h"
@@ -26,6 +27,8 @@ private slots:
     void lowReadings_averagedOverSix();
     void strongReading_clearsAlsoAWrappedBuffer();
     void deviceDataFile_fittedToItsTable();
+    void userCalFile_data();
+    void userCalFile();
 };
 
 void tst_ResultDbReturnLoss::returnLoss_data()
@@ -114,6 +117,34 @@ void tst_ResultDbReturnLoss::deviceDataFile_fittedToItsTable()
     QCOMPARE(QFile(root.path(path)).size(), full);
     DevDataMgrReturnLoss reread(path);
     QCOMPARE(reread.getValue("pMinALambda").toDouble(), -55.5);
+}
+
+void tst_ResultDbReturnLoss::userCalFile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QVector<double>>("values");
+    const QVector<double> four{-20.0, -21.0, -22.5, -23.0};
+    const QVector<double> zeros(4, 0.0);
+    QTest::newRow("stored") << QByteArray("1.00\ntrue\n-20\n-21\n-22.5\n-23\n") << true << four;
+    QTest::newRow("not stored") << QByteArray("1.00\nfalse\n-20\n-21\n-22.5\n-23\n") << false << four;
+    QTest::newRow("empty") << QByteArray() << false << zeros;
+    QTest::newRow("flag damaged") << QByteArray("1.00\nyes\n-20\n-21\n-22.5\n-23\n") << false << four;
+    QTest::newRow("a power missing") << QByteArray("1.00\ntrue\n-20\n-21\n-22.5\n") << false
+                                     << QVector<double>{-20.0, -21.0, -22.5, 0.0};
+    QTest::newRow("nan and text") << QByteArray("1.00\ntrue\nnan\n-21\nabc\n-23\n") << false
+                                  << QVector<double>{0.0, -21.0, 0.0, -23.0};
+    QTest::newRow("huge") << QByteArray("1.00\ntrue\n-20\n-21\n-22.5\n-23\n") + QByteArray(8192, ' ') << false << zeros;
+}
+
+void tst_ResultDbReturnLoss::userCalFile()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, available);
+    QFETCH(QVector<double>, values);
+    const MeasReflect::UserCalContents contents = MeasReflect::parseUserCalFile(text);
+    QCOMPARE(contents.available, available);
+    QCOMPARE(contents.values, values);
 }
 
 QTEST_GUILESS_MAIN(tst_ResultDbReturnLoss)
