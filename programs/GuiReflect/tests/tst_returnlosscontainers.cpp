@@ -1,5 +1,4 @@
 #include "devdatamgrreturnloss.h"
-#include "losstestactioncontainer.h"
 #include "measprocessfixture.h"
 #include "messagecapture.h"
 #include "powerlevelformatter.h"
@@ -263,9 +262,6 @@ void tst_ReturnLossContainers::processAbsent_dashesAndErrorBlock()
     // the commands return without the process
     QVERIFY(!actions->userCalibSave("-20", "-21", "0", "0"));
     actions->Abs2Ref();
-    LossTestActionContainer loss;
-    loss.Abs2Ref();
-    loss.changeToOutput(-1);
 }
 
 QTEST_GUILESS_MAIN(tst_ReturnLossContainers)
