@@ -1,34 +1,32 @@
 #!/usr/bin/env bash
-# Builds the image fuzz targets with clang, libFuzzer and the address and undefined-behaviour
-# sanitizers into ./build-fuzz, then runs them.
-#   bash fuzz/run.sh                 every target for 60 seconds each
-#   bash fuzz/run.sh fuzz_png 600    one target (fuzz_png, fuzz_bmp, fuzz_imagestream, ...) for 600 s
-# Only the analysis library is compiled (no Qt). New corpus entries go to build-fuzz/corpus-<target>,
-# crashing inputs to build-fuzz/crash-*. Add a fixed crasher to fuzz/corpus/<target>/ so that the
-# test run replays it.
+# Builds the fuzz targets as libFuzzer binaries (clang, with the address and undefined-behaviour
+# sanitizers and the fuzzer's coverage in every library they link) into ./build-fuzz, through the
+# project's CMake build (-DINSTR_FUZZ=ON), then runs them.
+#   bash fuzz/run.sh                          every target for 60 seconds each
+#   bash fuzz/run.sh fuzz_png 600             one target for 600 seconds
+#   bash fuzz/run.sh "fuzz_png fuzz_bmp" 30   several targets, 30 seconds each
+# The targets are the fuzz_*.cpp files of this folder. New corpus entries go to
+# build-fuzz/corpus-<target>, crashing inputs to build-fuzz/crash-*. Add a fixed crasher to
+# fuzz/corpus/<target>/ so that the test run replays it. INSTR_JOBS caps the build jobs (3).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-out="$top/build-fuzz"
-targets=(${1:-fuzz_png fuzz_bmp fuzz_imagestream})
+out="${INSTR_FUZZ_BUILD_DIR:-$top/build-fuzz}"
+all=$(cd "$top/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
+targets=(${1:-$all})
 seconds="${2:-60}"
-mkdir -p "$out/include"
-echo '#pragma once
-#define FERRULIX_EXPORT' > "$out/include/ferrulix_export.h"
-mapfile -t sources < <(find "$top/libFerrulix" -mindepth 2 -name '*.cpp' -not -path '*/tests/*' -not -path '*/tools/*' | sort)
-includes=(-I"$out/include" -I"$top/common/instrroot")
-for d in "$top"/libFerrulix/*/; do includes+=(-I"$d"); done
-flags=(-std=c++17 -O1 -g -ffp-contract=off -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-objects=()
-mkdir -p "$out/obj"
-for s in "${sources[@]}" $(find "$top/common/instrroot" -name '*.cpp' -not -path '*/tests/*'); do
-  o="$out/obj/$(echo "$s" | md5sum | cut -c1-12).o"
-  if [ ! -f "$o" ] || [ "$s" -nt "$o" ]; then
-    clang++ "${flags[@]/-fsanitize=fuzzer,/-fsanitize=fuzzer-no-link,}" "${includes[@]}" -c "$s" -o "$o"
-  fi
-  objects+=("$o")
-done
+if [ ! -f "$out/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+     -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DINSTR_FUZZ=ON >/dev/null
+fi
+INSTR_BUILD_DIR="$out" INSTR_JOBS="${INSTR_JOBS:-3}" bash "$top/scripts/build.sh" "${targets[@]/%/_libfuzzer}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+status=0
 for t in "${targets[@]}"; do
-  clang++ "${flags[@]}" -DINSTR_LIBFUZZER "${includes[@]}" -I"$top/fuzz" "$top/fuzz/$t.cpp" "${objects[@]}" -lz -lexpat -o "$out/$t"
   mkdir -p "$out/corpus-$t"
-  (cd "$out" && ./"$t" -max_total_time="$seconds" -rss_limit_mb=2048 "corpus-$t" "$top/fuzz/corpus/$t")
+  echo "== $t: $seconds s"
+  (cd "$out" && "$out/bin/${t}_libfuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
+       "corpus-$t" "$top/fuzz/corpus/$t") || status=1
 done
+exit $status

@@ -20,7 +20,9 @@ class INSTRCORE_EXPORT ResultComponent : public QObject
     Q_OBJECT
 
 public:
-    enum ResultStatus { INVALID = 0, IN_RANGE = 1, UNDER_RANGE = 2, OVER_RANGE = 3 };
+    // Of type int: a status number from outside that names none of these is a value
+    // (getResultStatusAsString calls it "Unknown"), not undefined.
+    enum ResultStatus : int { INVALID = 0, IN_RANGE = 1, UNDER_RANGE = 2, OVER_RANGE = 3 };
 
     explicit ResultComponent(const QString &name);
     ~ResultComponent() override;

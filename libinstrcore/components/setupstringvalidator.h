@@ -15,7 +15,8 @@ class SetupMapMapItem;
 class INSTRCORE_EXPORT SetupStringValidator
 {
 public:
-    enum t_validator {
+    // Of type int: a number that names no kind is a value the validator refuses, not undefined.
+    enum t_validator : int {
         VALIDATE_MAP_KEY = 1,
         VALIDATE_NOT_IN_LIST = 2,
         VALIDATE_IN_LIST = 3,

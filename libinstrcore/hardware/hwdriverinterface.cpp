@@ -62,7 +62,7 @@ HWDriverInterface::HWDriverInterface(const QString &name)
 
 HWDriverInterface::~HWDriverInterface()
 {
-    delete m_mcuInterface;
+    destroyMcuInterface();
 }
 
 void HWDriverInterface::setAppInitDone()
@@ -156,12 +156,14 @@ bool HWDriverInterface::enableBuzzer(QString value)
 }
 
 // createMcuInterface() is in hwdrivermcu.cpp, with the serial links (instr::mcu): only the
-// programs that open the MCU link load the serial-port code. Deleting the link here goes through
-// its virtual destructor and needs none of it.
+// programs that open the MCU link load the serial-port code. The link is deleted through its
+// QObject base, whose virtual destructor reaches the link's own: this library then needs
+// nothing of instr::mcu, not even the link's type information (which a checked delete through
+// McuInterface * would refer to).
 
 void HWDriverInterface::destroyMcuInterface()
 {
-    delete m_mcuInterface;
+    delete static_cast<QObject *>(m_mcuInterface);
     m_mcuInterface = nullptr;
 }
 

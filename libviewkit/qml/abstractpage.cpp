@@ -59,6 +59,17 @@ AbstractDialog *AbstractPage::dialogsAt(QQmlListProperty<AbstractDialog> *list, 
     return static_cast<AbstractPage *>(list->object)->m_dialogs.value(index, nullptr);
 }
 
+AbstractPage::~AbstractPage()
+{
+    // The item base takes the menu, its drawer and the dialogs off the page after this part is
+    // gone, which changes their visibility: none of them may call back into the page then.
+    for (QQuickItem *item : {static_cast<QQuickItem *>(m_menu), static_cast<QQuickItem *>(m_menuDrawer)})
+        if (item)
+            disconnect(item, nullptr, this, nullptr);
+    for (AbstractDialog *dialog : qAsConst(m_dialogs))
+        disconnect(dialog, nullptr, this, nullptr);
+}
+
 void AbstractPage::dialogsClear(QQmlListProperty<AbstractDialog> *list)
 {
     static_cast<AbstractPage *>(list->object)->clearDialogs();
@@ -69,6 +80,9 @@ void AbstractPage::appendDialog(AbstractDialog *dialog)
     if (!dialog)
         return;
     m_dialogs.append(dialog);
+    // The page owns a dialog that nothing else owns (one made in code): it goes with the page.
+    if (!dialog->parent())
+        dialog->setParent(this);
     // A dialog destroyed from QML leaves the list (and, when open, the page).
     connect(dialog, &QObject::destroyed, this, [this, dialog]() {
         m_dialogs.removeAll(dialog);
@@ -147,6 +161,9 @@ void AbstractPage::setMenu(AbstractMenu *menu)
     m_menu = menu;
     if (m_menu) {
         m_menu->setParentItem(this);
+        // As a replaced menu is deleted, a menu that nothing else owns goes with the page.
+        if (!m_menu->parent())
+            m_menu->setParent(this);
         connect(m_menu, &QQuickItem::visibleChanged, this, &AbstractPage::onMenuVisibleChanged);
         if (zIsUnset(m_menu->z()))
             m_menu->setZ(100);
@@ -165,6 +182,8 @@ void AbstractPage::setMenuDrawer(AbstractButton *drawer)
     m_menuDrawer = drawer;
     if (m_menuDrawer) {
         m_menuDrawer->setParentItem(this);
+        if (!m_menuDrawer->parent())
+            m_menuDrawer->setParent(this);
         connect(m_menuDrawer, &AbstractButton::clicked, this, &AbstractPage::onMenuDrawerClicked);
         if (zIsUnset(m_menuDrawer->z()))
             m_menuDrawer->setZ(99);

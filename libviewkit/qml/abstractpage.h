@@ -27,6 +27,7 @@ class VIEWKIT_EXPORT AbstractPage : public AbstractUiItem
 
 public:
     explicit AbstractPage(QQuickItem *parent = nullptr);
+    ~AbstractPage() override;
 
     QQuickItem *defaultFocusItem() const { return m_defaultFocusItem; }
     void setDefaultFocusItem(QQuickItem *item);

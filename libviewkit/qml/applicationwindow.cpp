@@ -14,7 +14,8 @@
 
 namespace {
 ApplicationWindow *g_placeholder = nullptr;
-int g_attachedCount = 0;
+// Every attached object that lives: a window going away makes those that refer to it drop it.
+QList<ApplicationWindowAttached *> g_attached;
 }
 
 ApplicationWindow::ApplicationWindow(QQuickItem *parent)
@@ -31,6 +32,9 @@ ApplicationWindow::ApplicationWindow(QQuickItem *parent)
 
 ApplicationWindow::~ApplicationWindow()
 {
+    // Before any part of the window is gone: destroying the items below sends their attached
+    // objects looking for their window again, and none may still take this one for a window.
+    ApplicationWindowAttached::forgetWindow(this);
     m_popTimer.stop();
     m_updateTimer.stop();
     m_preserveInitialPage = false;
@@ -390,7 +394,7 @@ ApplicationWindowAttached::ApplicationWindowAttached(QObject *owner)
     : QObject(owner)
     , m_owner(owner)
 {
-    ++g_attachedCount;
+    g_attached.append(this);
     if (QQuickItem *item = qobject_cast<QQuickItem *>(owner))
         connect(item, &QQuickItem::parentChanged, this, &ApplicationWindowAttached::resolveWindow);
     resolveWindow();
@@ -398,7 +402,8 @@ ApplicationWindowAttached::ApplicationWindowAttached(QObject *owner)
 
 ApplicationWindowAttached::~ApplicationWindowAttached()
 {
-    if (--g_attachedCount == 0 && g_placeholder) {
+    g_attached.removeOne(this);
+    if (g_attached.isEmpty() && g_placeholder) {
         delete g_placeholder;
         g_placeholder = nullptr;
     }
@@ -407,6 +412,16 @@ ApplicationWindowAttached::~ApplicationWindowAttached()
 ApplicationWindow *ApplicationWindowAttached::placeholderWindow()
 {
     return g_placeholder;
+}
+
+void ApplicationWindowAttached::forgetWindow(ApplicationWindow *window)
+{
+    for (ApplicationWindowAttached *attached : qAsConst(g_attached)) {
+        if (attached->m_window.data() != window)
+            continue;
+        QObject::disconnect(window, nullptr, attached, nullptr);
+        attached->m_window = nullptr;
+    }
 }
 
 void ApplicationWindowAttached::resolveWindow()

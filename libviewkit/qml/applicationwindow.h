@@ -52,6 +52,9 @@ signals:
     void homeKeyReleased();
 
 private:
+    friend class ApplicationWindow;
+    // Called by a window's destructor: the attached objects that refer to it drop it.
+    static void forgetWindow(ApplicationWindow *window);
     void resolveWindow();
     void setWindow(ApplicationWindow *window);
 

@@ -10,6 +10,8 @@ Style::Style(QObject *parent)
 
 void Style::setTheme(Theme theme)
 {
+    if (theme != Light)
+        theme = Dark;
     if (theme == m_theme)
         return;
     m_theme = theme;

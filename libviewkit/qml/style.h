@@ -86,7 +86,9 @@ class VIEWKIT_EXPORT Style : public QObject
     STYLE_STATE_ICON_FOLDERS(STYLE_DECLARE_STATE)
 
 public:
-    enum Theme { Light = 0, Dark = 1 };
+    // Of type int: the meta-object and QML write any number into the property; every value
+    // but Light is taken as Dark.
+    enum Theme : int { Light = 0, Dark = 1 };
     Q_ENUM(Theme)
 
     explicit Style(QObject *parent = nullptr);

@@ -48,10 +48,25 @@ GuiMain::GuiMain(int argc, char **argv, QString appId, bool noStart, QObject *pa
 {
 }
 
+namespace {
+// What a GUI keeps until the process ends: held here, so that it stays reachable (a leak check
+// at exit does not take it for lost) and is never deleted. The list itself is never destroyed
+// either, so it still holds them after the static destructors have run.
+QList<QObject *> &keptUntilExit()
+{
+    static auto *kept = new QList<QObject *>;
+    return *kept;
+}
+}
+
 // The app starter, the containers and the view stay: the measurement program keeps running.
 GuiMain::~GuiMain()
 {
     delete m_translator;
+    for (QObject *object : std::initializer_list<QObject *>{m_appStarter, m_setupContainer, m_resultContainer,
+                                                             m_actionContainer, m_view})
+        if (object)
+            keptUntilExit().append(object);
 }
 
 bool GuiMain::initApp(QStringList)
@@ -106,4 +121,7 @@ void GuiMain::startView(QString qmlName)
     context->setContextProperty(QStringLiteral("resultcontainer"), m_resultContainer);
     m_view->setSource(QUrl(QStringLiteral("qrc:/") + qmlName + QStringLiteral(".qml")));
     m_view->show();
+    // A window mapped while another application is the visible one goes behind it at once.
+    if (m_setupContainer && m_setupContainer->visibleApp() != m_appId)
+        xserver->lowerWindow();
 }

@@ -60,9 +60,14 @@ void tst_Style::values()
     QCOMPARE(style.property(property), dark);
     // Any theme value but Light reads as Dark.
     style.setTheme(Style::Theme(7));
+    QCOMPARE(style.theme(), Style::Dark);
     QCOMPARE(style.property(property), dark);
     style.setTheme(Style::Light);
     QCOMPARE(style.property(property), light);
+    // A number written through the meta-object, as QML writes it, is stored as a theme too.
+    QVERIFY(style.setProperty("theme", 7));
+    QCOMPARE(style.property("theme").toInt(), int(Style::Dark));
+    QCOMPARE(style.property(property), dark);
 }
 
 void tst_Style::themeChange_signalsInOrder()

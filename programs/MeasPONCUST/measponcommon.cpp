@@ -5,6 +5,8 @@
 #include "instrroot.h"
 #include "meterhandover.h"
 #include "ponpowerformula.h"
+#include "ponresultrows.h"
+#include "ponstoragecommands.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
 #include "resultdouble.h"
@@ -41,7 +43,6 @@ int MeasPonCommon::wavelengthCount = 3;
 namespace {
 
 const char *const ponNode = "/dev/pon_drv";
-const char *const storageRoot = "/norv/datafs/external/storage";
 
 const EnumStrTable unitTable[] = {{0, "dBm"}, {1, "Watt"}};
 const EnumStrTable evalTable[] = {{0, "OVER"}, {1, "PASS"}, {2, "WARN"}, {3, "FAIL"}};
@@ -71,19 +72,6 @@ double devDataDouble(const QString &path)
 {
     auto *setup = qobject_cast<SetupDevData *>(SetupComponentManager::getInstance()->getSetupItemPtr(path));
     return setup ? setup->getValue().toDouble() : 0.0;
-}
-
-QString compositeLine(const QVariantList &list, int n, int size)
-{
-    QStringList fields;
-    for (int i = (n - 1) * size; i < n * size && i < list.size(); ++i) {
-        const QVariant &v = list.at(i);
-        if (v.type() == QVariant::DateTime)
-            fields << (v.toDateTime().isValid() ? v.toDateTime().toString(Qt::ISODate) : QString());
-        else
-            fields << v.toString();
-    }
-    return fields.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -448,6 +436,12 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
         qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" is no set name").arg(m_className, thrsSetName);
         return false;
     }
+    // The set list keeps its keys on one line separated by ",": a name it cannot list is refused
+    // before a file is written for it.
+    if (thrsSetName.contains(QLatin1Char(','))) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" cannot be listed").arg(m_className, thrsSetName);
+        return false;
+    }
     // Written under a temporary name and renamed into place; the set is listed only once its
     // file is complete.
     QVector<PonThresholds> sets(3);
@@ -460,7 +454,11 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
         qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): set \"%2\" not written").arg(m_className, thrsSetName);
         return false;
     }
-    thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"));
+    if (!thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"))) {
+        QFile::remove(thresholdFilePath(thrsSetName));
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): set \"%2\" not listed").arg(m_className, thrsSetName);
+        return false;
+    }
     return true;
 }
 
@@ -470,21 +468,7 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
 void MeasPonCommon::sensAbsToRef()
 {
     QString reply;
-    int failures = 0;
-    for (int n = 1; n <= wavelengthCount; ++n) {
-        auto *power = qobject_cast<ResultDouble *>(
-            ResultComponentManager::getInstance()->getResultItemPtr(QStringLiteral("/POW_DBM_WLEN%1").arg(n)));
-        auto *ref = qobject_cast<SetupDouble *>(
-            SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/SENS_POW_REF_WLEN%1").arg(n)));
-        if (!power || !ref || power->getStatus() == ResultComponent::INVALID) {
-            ++failures;
-            continue;
-        }
-        const double value = qBound(ref->getMinValue(), power->getValue(), ref->getMaxValue());
-        if (!ref->setValue(value))
-            ++failures;
-    }
-    if (failures != 0)
+    if (PonResultRows::levelsToReferences(wavelengthCount) != 0)
         createSettingsConflictError(reply);
     instance->getParser()->reply = reply;
 }
@@ -645,7 +629,7 @@ void MeasPonCommon::doDataStoring()
     if (m_immediateStore) {
         stem = InstrumentRoot::path(m_storeDir) + QLatin1Char('/') + m_storeFileName;
     } else {
-        placeOk = pathInsideStorage({m_storeDir, m_storeFileName});
+        placeOk = PonStorageCommands::pathInsideStorage({m_storeDir, m_storeFileName});
         stem = getStoragePath() + m_storeDir + QLatin1Char('/') + m_storeFileName;
         first = getNextInternalId(m_storeDir, m_storeFileName);
     }
@@ -675,6 +659,21 @@ void MeasPonCommon::doDataStoring()
     m_storWriteBusy->forceSetValue(false);
 }
 
+QVariantList MeasPonCommon::storedVerdict(int n) const
+{
+    // The stored evaluation of wavelength n: [code, text, status, time stamp], code 0 "OVER",
+    // 1 "PASS", 2 "WARN", 3 "FAIL". A power within the limits (PASS, WARN) passes, one over the
+    // over threshold or under the warn threshold fails; an invalid evaluation gives no verdict.
+    const int first = (n - 1) * storedEvalCompSize;
+    const int code = storedEval.value(first).toInt();
+    const int status = storedEval.value(first + 2).toInt();
+    const bool fails = code == 0 || code == 3;
+    return {fails ? 1 : 0, fails ? QStringLiteral("FAIL") : QStringLiteral("PASS"),
+            status == ResultComponent::INVALID || storedEval.size() < first + 3 ? int(ResultComponent::INVALID)
+                                                                               : int(ResultComponent::IN_RANGE),
+            storedEval.value(first + 3)};
+}
+
 bool MeasPonCommon::writeResultFile(int n, QString fileName)
 {
     // Written under a temporary name and renamed into place: a file that could not be written
@@ -686,6 +685,8 @@ bool MeasPonCommon::writeResultFile(int n, QString fileName)
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
+    // The header's verdict is the file's own evaluation, not the process's idle test result.
+    m_testResultComp = storedVerdict(n);
     writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
     const int i = n - 1;
     out << "WLENSUFFIX\n" << n << '\n';
@@ -700,10 +701,10 @@ bool MeasPonCommon::writeResultFile(int n, QString fileName)
     out << "/SENS_THRS_WARN_WLEN\n" << storedWarn[i] << '\n';
     out << "/SPLT_INT_COMP_STAT\n" << (splitCompStat && splitCompStat->getValue() ? "TRUE" : "FALSE") << '\n';
     out << "/SPLT_INT_COMP_WLEN\n" << QString::number(spltIntComp[i], 'g', 6) << '\n';
-    out << "/POW_DBM_WLEN\n" << compositeLine(storedDbm, n, storedPowCompSize) << '\n';
-    out << "/POW_DB_WLEN\n" << compositeLine(storedDb, n, storedPowCompSize) << '\n';
-    out << "/POW_WATT_WLEN\n" << compositeLine(storedWatt, n, storedPowCompSize) << '\n';
-    out << "/POW_THRS_EVAL_WLEN\n" << compositeLine(storedEval, n, storedEvalCompSize) << '\n';
+    out << "/POW_DBM_WLEN\n" << PonResultRows::compositeLine(storedDbm, n, storedPowCompSize) << '\n';
+    out << "/POW_DB_WLEN\n" << PonResultRows::compositeLine(storedDb, n, storedPowCompSize) << '\n';
+    out << "/POW_WATT_WLEN\n" << PonResultRows::compositeLine(storedWatt, n, storedPowCompSize) << '\n';
+    out << "/POW_THRS_EVAL_WLEN\n" << PonResultRows::compositeLine(storedEval, n, storedEvalCompSize) << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
         qWarning().noquote() << QStringLiteral("(ERR) Unable to write file: \"%1\"").arg(fileName);
@@ -711,57 +712,3 @@ bool MeasPonCommon::writeResultFile(int n, QString fileName)
     }
     return true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Storage commands with paths
-
-bool MeasPonCommon::pathInsideStorage(const QStringList &names)
-{
-    const QString root = QDir(InstrumentRoot::path(QString::fromLatin1(storageRoot))).canonicalPath();
-    if (root.isEmpty())
-        return false;
-    QString path = root;
-    for (QString name : names) {
-        // A quoted list of names ("a","b") is checked name by name.
-        if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() >= 2) {
-            const QStringList parts = name.mid(1, name.size() - 2).split(QStringLiteral("\",\""));
-            for (const QString &part : parts)
-                if (!RemoteCommandParser::evaluateFileName(part, RemoteCommandParser::fileNameMaxCharacters))
-                    return false;
-            continue;
-        }
-        if (!RemoteCommandParser::evaluateFileName(name, RemoteCommandParser::fileNameMaxCharacters))
-            return false;
-        path += QLatin1Char('/') + name;
-        // A link inside the storage area must not lead out of it.
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!canonical.isEmpty() && canonical != root && !canonical.startsWith(root + QLatin1Char('/')))
-            return false;
-    }
-    return true;
-}
-
-#define CHECKED_STORAGE_HANDLER(function, nameCount, target)                                              \
-    void MeasPonCommon::function()                                                                       \
-    {                                                                                                    \
-        RemoteCommandParser *parser = appInstance->getParser();                                         \
-        QStringList names;                                                                               \
-        for (int i = 0; i < (nameCount); ++i)                                                            \
-            names << parser->GetParameter(i).toString();                                                 \
-        if (!pathInsideStorage(names)) {                                                                 \
-            qWarning().noquote() << QStringLiteral("(ERR) " #function "(): refused names ") + names.join(QLatin1Char(' ')); \
-            QString reply;                                                                               \
-            createCommandError(reply);                                                                   \
-            parser->reply = reply;                                                                       \
-            return;                                                                                      \
-        }                                                                                                \
-        target();                                                                                        \
-    }
-
-CHECKED_STORAGE_HANDLER(checkedStoreDelete, 3, MeasApp::storeDelete)
-CHECKED_STORAGE_HANDLER(checkedStoreDeleteMultiple, 1, MeasApp::storeDeleteMultiple)
-CHECKED_STORAGE_HANDLER(checkedStoreDeleteAll, 1, MeasApp::storeDeleteAll)
-CHECKED_STORAGE_HANDLER(checkedStoreQRead, 3, MeasApp::storeQRead)
-CHECKED_STORAGE_HANDLER(checkedStoreQReadSel, 3, MeasApp::storeQReadSel)
-CHECKED_STORAGE_HANDLER(checkedStoreWrite, 2, MeasApp::storeWrite)
-CHECKED_STORAGE_HANDLER(checkedStoreImmediateRename, 2, MeasApp::storeImmediateRename)

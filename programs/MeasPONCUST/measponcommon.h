@@ -66,6 +66,8 @@ public:
     bool isHardwareOwner();
     void correctThrshold(QString path, SetupDouble *over, SetupDouble *pass, SetupDouble *warn);
     bool writeThrsSetFile(QString thrsSetName);
+    // The header verdict [value, text, status, time stamp] of the file of wavelength n.
+    QVariantList storedVerdict(int n) const;
     bool writeResultFile(int n, QString fileName);
 
     void calculateDbmWlen1() { calculateDbm(1); }
@@ -82,15 +84,6 @@ public:
     // Command handlers shared by both tables.
     static void calDataAct();
     static void sensAbsToRef();
-    // Storage commands whose parameters form paths: the names are checked once more and the
-    // resolved path must stay below the storage root before the framework's handler runs.
-    static void checkedStoreDelete();
-    static void checkedStoreDeleteMultiple();
-    static void checkedStoreDeleteAll();
-    static void checkedStoreQRead();
-    static void checkedStoreQReadSel();
-    static void checkedStoreWrite();
-    static void checkedStoreImmediateRename();
 
     static MeasPonCommon *instance;
     static int wavelengthCount;
@@ -138,7 +131,6 @@ protected:
     void calculateDbm(int n);
     void distributePower(int n);
     void updateThrsEval(int n);
-    static bool pathInsideStorage(const QStringList &names);
 
     QString m_className;
     QString m_appDirName;

@@ -108,6 +108,13 @@ void MeterHandOver::poll()
     }
     if (m_waitClock.elapsed() >= m_limitMs) {
         m_pollTimer.stop();
+        if (!m_takeOverAfterLimit) {
+            qWarning().noquote() << QStringLiteral("(ERR) %1: holder \"%2\" has not let go of the head within %3 ms; "
+                                                   "staying suspended")
+                                        .arg(m_logPrefix, holder)
+                                        .arg(m_limitMs);
+            return;
+        }
         qWarning().noquote() << QStringLiteral("(ERR) %1: holder \"%2\" has not let go of the head within %3 ms; "
                                                "taking it over")
                                     .arg(m_logPrefix, holder)

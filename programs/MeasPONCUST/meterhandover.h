@@ -34,6 +34,10 @@ public:
     ~MeterHandOver() override;
 
     void setLimits(int pollMs, int limitMs);
+    // What happens when the previous holder has not let go within the limit: the head is taken
+    // over (true, the default), or the wait ends with a message and the meter stays without the
+    // head (false) until the owner changes again.
+    void setTakeOverAfterLimit(bool takeOver) { m_takeOverAfterLimit = takeOver; }
     // What the messages of the hand-over begin with (the application id unless set).
     void setLogPrefix(const QString &prefix) { m_logPrefix = prefix; }
     int limitMs() const { return m_limitMs; }
@@ -80,6 +84,7 @@ private:
     QTimer m_pollTimer;
     QElapsedTimer m_waitClock;
     int m_limitMs = DefaultLimitMs;
+    bool m_takeOverAfterLimit = true;
 };
 
 #endif

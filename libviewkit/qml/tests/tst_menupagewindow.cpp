@@ -80,6 +80,7 @@ private slots:
     void menu_component_rendersAndCloses();
 
     void page_menuAndDrawer();
+    void page_destroyedWithOpenMenu();
     void page_backClosesDialogAndMenu();
     void page_dialogClosedWhileHidden();
     void destroyedDialogsAndItemsAreForgotten();
@@ -332,6 +333,23 @@ void tst_MenuPageWindow::page_menuAndDrawer()
     QVERIFY(m->isOpening());
     page->setMenu(nullptr);
     QVERIFY(!page->menuDrawer()->isVisible());
+}
+
+// The item base hides the open menu while it takes the page down: the page must not hear of it.
+void tst_MenuPageWindow::page_destroyedWithOpenMenu()
+{
+    std::unique_ptr<AbstractPage> page(m_qml.createAs<AbstractPage>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nPage { width: 320; height: 218 }"));
+    QVERIFY(page);
+    m_qml.show(page.get());
+    QPointer<AbstractMenu> m = new AbstractMenu;
+    page->setMenu(m);
+    page->menuKeyReleasedHandler();
+    QVERIFY(m->isOpen());
+    QVERIFY(m->isVisible());
+    page.reset();
+    // The page owned the menu it was given.
+    QVERIFY(!m);
 }
 
 void tst_MenuPageWindow::page_backClosesDialogAndMenu()

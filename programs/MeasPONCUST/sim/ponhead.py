@@ -5,7 +5,9 @@ Writes /norv/calibfs/ConfigFile_<app>.dat (the device-data file: common header w
 "NORV_WYX" and layout version 1, then the PON parameters from byte 348, big-endian) for each
 application, and the factory threshold sets of PONCUST under
 /norv/data/factorysettings/PONCUST/ThresholdSets, below the instrument root given with --root.
-The values fit the simulated head of kerneldrvsim (gain offsets -10, -30, -50, -70 dB).
+The values fit the simulated head of kerneldrvsim: its gain offsets (wavelength 1: -10, -35, -60,
+-85 dB; wavelengths 2 and 3: -10, -42.5, -75 dB) let the most sensitive range read down to the
+lower power limits (-60 and -55 dBm) at the ADC minimum of 100.
 
   ponhead.py --root DIR [--apps poncust,pon] [--set key=value ...] [--no-factory-sets]
 """
@@ -41,20 +43,36 @@ for n in (1, 2, 3):
     DEFAULTS['powValMaxW%d' % n] = 10.0
     DEFAULTS['powValMinW%d' % n] = -60.0 if n == 1 else -55.0
     for r in (1, 2, 3, 4):
-        DEFAULTS['gr%dW%d' % (r, n)] = -10.0 - 20.0 * (r - 1) if (n == 1 or r < 4) else 0.0
+        if n == 1:
+            DEFAULTS['gr%dW%d' % (r, n)] = -10.0 - 25.0 * (r - 1)
+        else:
+            DEFAULTS['gr%dW%d' % (r, n)] = -10.0 - 32.5 * (r - 1) if r < 4 else 0.0
     for r, value in zip((1, 2, 3, 4), (50000, 40000, 30000, 20000 if n == 1 else 0)):
         DEFAULTS['or%dW%d' % (r, n)] = value
 
 
-def device_data(values):
-    data = bytearray(FILE_SIZE)
+def device_data(values, layout=None, size=None):
+    """The device-data file: common header, then the values of `layout` (this head's unless given)."""
+    layout = LAYOUT if layout is None else layout
+    data = bytearray(FILE_SIZE if size is None else size)
     data[0:8] = b'NORV_WYX'
     data[8:12] = struct.pack('>I', 1)
-    for key, (offset, fmt) in LAYOUT.items():
+    for key, (offset, fmt) in layout.items():
         value = values[key]
         size = struct.calcsize('>' + fmt)
         data[offset:offset + size] = struct.pack('>' + fmt, int(value) if fmt != 'd' else float(value))
     return bytes(data)
+
+
+def apply_sets(values, items, layout=None):
+    """Applies "key=value" items to `values`; an unknown key ends the script."""
+    layout = LAYOUT if layout is None else layout
+    for item in items:
+        key, value = item.split('=', 1)
+        if key not in layout:
+            raise SystemExit('unknown device-data key: ' + key)
+        values[key] = float(value) if layout[key][1] == 'd' else int(value, 0)
+    return values
 
 
 def threshold_set(name, location):
@@ -75,12 +93,7 @@ def main():
     parser.add_argument('--set', action='append', default=[], metavar='KEY=VALUE')
     parser.add_argument('--no-factory-sets', action='store_true')
     args = parser.parse_args()
-    values = dict(DEFAULTS)
-    for item in args.set:
-        key, value = item.split('=', 1)
-        if key not in LAYOUT:
-            raise SystemExit('unknown device-data key: ' + key)
-        values[key] = float(value) if LAYOUT[key][1] == 'd' else int(value, 0)
+    values = apply_sets(dict(DEFAULTS), args.set)
     calib = os.path.join(args.root, 'norv/calibfs')
     os.makedirs(calib, exist_ok=True)
     for app in args.apps.split(','):

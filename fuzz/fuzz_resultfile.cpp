@@ -1,0 +1,80 @@
+// Result files as an import brings them from a stick into a project folder: the first line of
+// the input is taken as a file name (split into label, internal id and suffix), the rest is
+// the file. The system process books it into the stored-result index from its header, and an
+// application reads it for a remote client and lists the files it depends on. Nothing may
+// crash, and no dependent name may lead out of the project folder.
+#include "hwdriverinterface.h"
+#include "remotecommandparser.h"
+#include "measapp.h"
+#include "projectmapmap.h"
+#include "setupcomponentmanager.h"
+#include "storagemanagement.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtGlobal>
+#include <cstdint>
+
+// The process has no remote commands of its own.
+const remoteCommandEntry_t RemoteCommandSet[] = {{"", {0, 0, 0, 0}, nullptr}};
+
+namespace {
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+class NullDriver : public HWDriverInterface
+{
+public:
+    NullDriver() : HWDriverInterface(QStringLiteral("HWDriverInterface.fuzz")) {}
+    bool updateSettings(QString) override { return true; }
+    QList<QVariant> getRawResult(QString) override { return {}; }
+    void setDeviceData() override {}
+};
+
+const QString project = QStringLiteral("Project 1");
+const QString fileName = QStringLiteral("Label 1.0001.ktv");
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir *root = nullptr;
+    static StorageManagement *storage = nullptr;
+    static QString folder;
+    if (!root) {
+        qInstallMessageHandler(quiet);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/fuzz_resultfile");
+        root = new QTemporaryDir;
+        qputenv("INSTR_ROOT", root->path().toLocal8Bit());
+        static int argc = 1;
+        static char name[] = "fuzz_resultfile";
+        static char *argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+        SetupComponentManager::getInstance()->setHWDriverInterface(new NullDriver);
+        storage = new StorageManagement;
+        folder = ProjectMapMap::projectFolder(project);
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            __builtin_trap();
+    }
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    const int firstEnd = bytes.indexOf('\n');
+    StorageManagement::parseResultFileName(QString::fromUtf8(bytes.left(firstEnd < 0 ? bytes.size() : firstEnd)));
+
+    QString path = folder + QLatin1Char('/') + fileName;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    file.write(firstEnd < 0 ? QByteArray() : bytes.mid(firstEnd + 1));
+    file.close();
+
+    storage->addResultFile(project, fileName);
+    (void)MeasApp::readResultFile(path).size();
+    for (const QString &dependent : MeasApp::dependentFileNames(path)) {
+        if (dependent.isEmpty() || dependent.contains(QLatin1Char('/')) || dependent == QLatin1String("..")
+            || dependent == QLatin1String("."))
+            __builtin_trap();
+    }
+    storage->rebuildProjectIndex(project);
+    return 0;
+}
