@@ -10,14 +10,35 @@
 # Ctrl-C (SIGINT), SIGTERM and SIGHUP each stop everything cleanly. A shell script that starts
 # this command as a background job starts it with SIGINT ignored (no trap can undo that): such a
 # script stops it with SIGTERM (kill PID) or SIGHUP.
+#
+# The instrument root is made afresh on every start: build/instrument-root, or the folder named by
+# INSTR_RUN_ROOT (an absolute path that is missing, empty or a root this command made before: it
+# is never a folder of other files). INSTR_RUN_NO_BUILD=1 skips the set-up and the build (the
+# README examples' test, which runs inside the build).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${INSTR_BUILD_DIR:-$top/build}"
-bash "$top/scripts/setup.sh"
-bash "$top/scripts/build.sh"
+if [ "${INSTR_RUN_NO_BUILD:-0}" != 1 ]; then
+  bash "$top/scripts/setup.sh"
+  bash "$top/scripts/build.sh"
+fi
 
-export INSTR_ROOT="$build/instrument-root"
+if [ -n "${INSTR_RUN_ROOT:-}" ]; then
+  case "$INSTR_RUN_ROOT" in
+    /*) ;;
+    *) echo "instrument: INSTR_RUN_ROOT must be an absolute path" >&2; exit 2 ;;
+  esac
+  if [ -e "$INSTR_RUN_ROOT" ] && [ ! -f "$INSTR_RUN_ROOT/.instrument-root" ]      && [ -n "$(ls -A "$INSTR_RUN_ROOT" 2>/dev/null || echo x)" ]; then
+    echo "instrument: $INSTR_RUN_ROOT holds other files; give a new or empty folder" >&2
+    exit 2
+  fi
+  export INSTR_ROOT="$INSTR_RUN_ROOT"
+else
+  export INSTR_ROOT="$build/instrument-root"
+fi
 rm -rf "$INSTR_ROOT"
+mkdir -p "$INSTR_ROOT"
+: >"$INSTR_ROOT/.instrument-root"
 mkdir -p "$INSTR_ROOT/var/log" "$INSTR_ROOT/var/tmp" "$INSTR_ROOT/dev" "$INSTR_ROOT/norv/data" \
          "$INSTR_ROOT/norv/cal" "$INSTR_ROOT/media"
 logs="$INSTR_ROOT/var/log"
@@ -76,7 +97,7 @@ echo "instrument: session bus  $DBUS_SESSION_BUS_ADDRESS"
 echo "instrument: root         $INSTR_ROOT"
 echo "instrument: logs         $logs"
 echo "instrument: running ${#pids[@]} processes; Ctrl-C, SIGTERM or SIGHUP (pid $$) stops them"
-echo "instrument: to reach the bus: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS'"
+echo "instrument: to reach it from another shell: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' INSTR_ROOT='$INSTR_ROOT'"
 while true; do
   sleep 1 &
   wait $! || true

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the simulated instrument need.
 # Idempotent: when everything is present it only checks and returns. With --bench it also
-# installs what bench/ needs.
+# installs what bench/ needs, with --view what watches the simulated screens live (README).
 set -euo pipefail
 
 PACKAGES=(
@@ -23,7 +23,9 @@ PACKAGES=(
   iproute2 p7zip-full wget
   # gdbus: builds the mock objects of the PON meter GUI's fault test
   libglib2.0-bin
-  # sends keys to the simulated instrument's windows on Xvfb (README: home screen)
+  # busctl: the run command's snippets and the README's examples call the bus with it
+  systemd
+  # sends keys to the simulated instrument's windows on Xvfb (README: seeing the screens)
   xdotool
   # renders the HTML reports to pictures in the report tests
   chromium
@@ -32,9 +34,15 @@ PACKAGES=(
 # Only for the benchmarks (bash scripts/setup.sh --bench): the load generator and the reference
 # web server of bench/bench_devinfod.sh; Google Benchmark and OpenCV for bench/bench_filters.cpp
 # (OpenCV is never linked into the project's own libraries).
-if [ "${1:-}" = "--bench" ]; then
-  PACKAGES+=(wrk nginx libbenchmark-dev libopencv-dev)
-fi
+# Only for watching the screens live (bash scripts/setup.sh --view): a VNC server for an Xvfb
+# display and a nested X server for a desktop.
+for option in "$@"; do
+  case "$option" in
+    --bench) PACKAGES+=(wrk nginx libbenchmark-dev libopencv-dev) ;;
+    --view) PACKAGES+=(x11vnc xserver-xephyr) ;;
+    *) echo "setup: unknown option $option (--bench, --view)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -14,9 +14,19 @@ namespace {
 
 const int kViewBorder = 200;
 
+// The set bits of a 64-bit word, by halving sums (no call into the compiler's run-time library,
+// which the baseline instruction set needs for a population count).
+inline int WordBitCount(uint64_t v)
+{
+    v = v - ((v >> 1) & 0x5555555555555555ULL);
+    v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((v * 0x0101010101010101ULL) >> 56);
+}
+
 int BitCount(unsigned char b)
 {
-    return __builtin_popcount(b);
+    return WordBitCount(b);
 }
 
 // The mask of the used bits of a row's last used byte.
@@ -94,6 +104,12 @@ int32_t CBITMAP::Create(int32_t width, int32_t height, int32_t clear)
         }
         if (height < 1) {
             Error("CBITMAP::Create: height must be positive", GUID_NULL, 0);
+            return E_FAIL;
+        }
+        // The same bound as the typed image's: at most 2 GiB of bits, checked before anything
+        // is allocated.
+        if (int64_t(BitmapRowBytes(width)) * height > 0x7FFFFFFF) {
+            Error("CBITMAP::Create: the bitmap is too large", GUID_NULL, 0);
             return E_FAIL;
         }
         m_pixels.resize(size_t(BitmapRowBytes(width)) * size_t(height));
@@ -573,7 +589,13 @@ int32_t CBITMAP::get_Count(int32_t *count)
         const unsigned char lastMask = bmWidth % 8 ? LastByteMask(bmWidth) : 0;
         for (int32_t y = 0; y < bmHeight; ++y) {
             const unsigned char *p = GetRowPtrFast(y);
-            for (int32_t i = 0; i < whole; ++i)
+            int32_t i = 0;
+            for (; i + 8 <= whole; i += 8) {
+                uint64_t word;
+                std::memcpy(&word, p + i, 8);
+                total += WordBitCount(word);
+            }
+            for (; i < whole; ++i)
                 total += BitCount(p[i]);
             if (lastMask)
                 total += BitCount(p[whole] & lastMask);

@@ -67,9 +67,8 @@ int32_t CUniformRandomNumberGenerator::GetRandom(int32_t n, int32_t *result)
 
 int32_t CUniformRandomNumberGenerator::PutSeed(int32_t seed)
 {
-    int32_t s = -seed;
-    if (seed == INT32_MIN)
-        s = INT32_MAX;
+    // -INT32_MIN does not exist: that seed is taken as INT32_MAX (tested before negating)
+    int32_t s = seed == INT32_MIN ? INT32_MAX : -seed;
     ran1(&s);
     return S_OK;
 }
@@ -189,4 +188,10 @@ double CMersenneTwister::GetRandom()
 int32_t CMersenneTwister::GetRandom(int32_t low, int32_t high)
 {
     return low + int32_t(double(int64_t(high) - low + 1) * genrand_real2());
+}
+
+double CMersenneTwister::GetExponential(double mean)
+{
+    const double u = GetRandom();
+    return -mean * std::log(1.0 - u);
 }

@@ -78,6 +78,8 @@ public:
     double GetRandom();
     // An integer in [low, high] when high >= low.
     int32_t GetRandom(int32_t low, int32_t high);
+    // Exponentially distributed draw of the given mean: -mean * ln(1 - u), u = GetRandom().
+    double GetExponential(double mean);
 
 private:
     static const int N = 624;

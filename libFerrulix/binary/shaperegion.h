@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-enum PolarityType { PolarityInside = 0, PolarityOutside = 1, PolarityOutline = 2 };
+// Any 32-bit value is stored and handed back (a fixed underlying type, so that values beyond the
+// three named ones are valid).
+enum PolarityType : int32_t { PolarityInside = 0, PolarityOutside = 1, PolarityOutline = 2 };
 
 class IShapeRegionOfInterest : public IRegionOfInterest
 {

@@ -38,6 +38,10 @@ CMakeClutterMask::CMakeClutterMask(IBitmap *dirt, int32_t dilation, IBitmap *sec
         Check(p->OrEquals(second));
     BitmapProcessPtr q(CLSID_FiberBitmap);
     Check(q->Close3x3(p));
+    // The tuning table's default size is 0 (no table, or no entry): no dilation, the closed
+    // dirt itself, as with size 1.
+    if (dilation < 1)
+        dilation = 1;
     BitmapProcessPtr mask(CLSID_FiberBitmap);
     Check(mask->DilateRectangle(q, dilation, dilation, dilation / 2, dilation / 2));
     m_clutterMask = mask;

@@ -1,8 +1,12 @@
 #include "defects/packaging.h"
 
 #include "image/imagemath.h"
+#include "image/imagevpa.h"
+
+#include <algorithm>
 
 #include <cmath>
+#include <vector>
 
 using namespace defects;
 
@@ -10,12 +14,50 @@ namespace {
 
 typedef InterfacePtr<IPolygon, &IID_IPolygon> PolygonPtr;
 
-// The nearest and farthest outline point of a polygon from a centre; the centre itself is the
-// nearest point when the polygon holds it and the blob's pixel there is set.
+// The point of a polygon's outline nearest to (cx, cy): on its edges, not only at its vertices,
+// since a straight outline has vertices only where it turns. Stays at the nearest vertex (given
+// in nx, ny) when no edge comes closer.
+void NearestOnEdges(IPolygon *polygon, double cx, double cy, double *nx, double *ny)
+{
+    int32_t n = 0;
+    polygon->get_NumberOfVertices(&n);
+    if (n < 2)
+        return;
+    std::vector<SVertice> v(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        SVertice *vertex = nullptr;
+        if (polygon->get_Vertice(i, &vertex) != S_OK || !vertex)
+            return;
+        v[size_t(i)] = *vertex;
+    }
+    double best = (*nx - cx) * (*nx - cx) + (*ny - cy) * (*ny - cy);
+    for (int32_t i = 0; i < n; ++i) {
+        const SVertice &a = v[size_t(i)], &b = v[size_t((i + 1) % n)];
+        const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+        if (length2 <= 0)
+            continue;
+        const double t = ((cx - a.x) * dx + (cy - a.y) * dy) / length2;
+        if (t <= 0 || t >= 1)
+            continue; // the ends are vertices, already measured
+        const double px = a.x + t * dx, py = a.y + t * dy;
+        const double d = (px - cx) * (px - cx) + (py - cy) * (py - cy);
+        if (d < best) {
+            best = d;
+            *nx = px;
+            *ny = py;
+        }
+    }
+}
+
+// The nearest and farthest outline point of a polygon from a centre (the farthest is always a
+// vertex); the centre itself is the nearest point when the polygon holds it and the blob's pixel
+// there is set.
 void NearFar(IPolygon *polygon, IBitmap *bitmap, double cx, double cy, double *nx, double *ny, double *fx, double *fy)
 {
     double nd = 0, fd = 0;
     const int32_t inside = polygon->GetDistancesFromPoint(cx, cy, nx, ny, &nd, fx, fy, &fd);
+    if (inside == 0 || inside == 1)
+        NearestOnEdges(polygon, cx, cy, nx, ny);
     if (inside == 1) {
         int32_t set = 0;
         bitmap->get_Bit(int32_t(cx + 0.5), int32_t(cy + 0.5), &set);
@@ -24,6 +66,98 @@ void NearFar(IPolygon *polygon, IBitmap *bitmap, double cx, double cy, double *n
             *ny = cy;
         }
     }
+}
+
+// The diameter of a roundish particle in pixels, by its contrast rather than by its blob: the
+// blob of a detection reaches past the particle's edge by about a pixel (more with defocus), so
+// the outline's largest extent reads a disc of d micrometres 1 to 2 pixels large. Each pixel near
+// the blob counts by its share of the particle's full contrast (background: the median of a ring
+// 4 and 5 pixels out; full contrast: the mean of the strongest quarter of the blob), which sums to
+// the particle's area whatever the blur; the diameter is that of the disc of this area. An
+// elongated blob (its outline's extent over 1.5 times its equal-area diameter) keeps the
+// outline's extent, its length. Returns -1 where the outline's extent stands: elongated blobs
+// and contrasts that cannot be measured.
+double ParticleDiameter(IImageVPA *image, IBitmap *blob, const SBinaryMeasurements &b, double extent)
+{
+    const double blobDiameter = 2.0 * std::sqrt(b.PixelCount / 3.141592653589793);
+    if (extent > 1.5 * blobDiameter)
+        return -1;
+    int32_t bands = 0, W = 0, H = 0;
+    if (image->Dimensions(&bands, &W, &H) != S_OK)
+        return -1;
+    const int32_t margin = 5;
+    const int32_t left = b.Left - margin, top = b.Top - margin;
+    const int32_t w = b.Right - b.Left + 1 + 2 * margin, h = b.Bottom - b.Top + 1 + 2 * margin;
+    // chessboard distance of each pixel of the box from the blob, up to the margin
+    std::vector<uint8_t> distance(size_t(w) * h, uint8_t(margin + 1));
+    for (int32_t y = b.Top; y <= b.Bottom; ++y)
+        for (int32_t x = b.Left; x <= b.Right; ++x) {
+            int32_t set = 0;
+            blob->get_Bit(x, y, &set);
+            if (set)
+                distance[size_t(y - top) * w + (x - left)] = 0;
+        }
+    for (int d = 1; d <= margin; ++d) {
+        const std::vector<uint8_t> previous = distance;
+        for (int32_t y = 1; y < h - 1; ++y)
+            for (int32_t x = 1; x < w - 1; ++x) {
+                uint8_t &here = distance[size_t(y) * w + x];
+                if (here <= d)
+                    continue;
+                for (int32_t j = -1; j <= 1 && here > d; ++j)
+                    for (int32_t i = -1; i <= 1; ++i)
+                        if (previous[size_t(y + j) * w + x + i] == d - 1) {
+                            here = uint8_t(d);
+                            break;
+                        }
+            }
+    }
+    CImageVPA<unsigned char> pixels(image, 0);
+    std::vector<double> ring, inside;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t X = x + left, Y = y + top;
+            if (X < 0 || Y < 0 || X >= W || Y >= H)
+                continue;
+            const uint8_t d = distance[size_t(y) * w + x];
+            if (d == 0)
+                inside.push_back(pixels.GetPixel(X, Y));
+            else if (d == 4 || d == 5)
+                ring.push_back(pixels.GetPixel(X, Y));
+        }
+    if (ring.size() < 8 || inside.empty())
+        return -1;
+    std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
+    const double background = ring[ring.size() / 2];
+    double sum = 0;
+    for (double v : inside)
+        sum += v;
+    const bool dark = sum / inside.size() < background;
+    // the strongest quarter of the blob
+    std::sort(inside.begin(), inside.end());
+    if (!dark)
+        std::reverse(inside.begin(), inside.end());
+    const size_t strongest = std::max<size_t>(1, inside.size() / 4);
+    double peak = 0;
+    for (size_t i = 0; i < strongest; ++i)
+        peak += inside[i];
+    peak /= double(strongest);
+    const double contrast = dark ? background - peak : peak - background;
+    if (!(contrast > 0))
+        return -1;
+    double area = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t X = x + left, Y = y + top;
+            if (X < 0 || Y < 0 || X >= W || Y >= H || distance[size_t(y) * w + x] > 3)
+                continue;
+            const double v = pixels.GetPixel(X, Y);
+            // noise on either side of the background cancels out: no floor at 0
+            area += std::min(1.0, (dark ? background - v : v - background) / contrast);
+        }
+    if (!(area > 0))
+        return -1;
+    return 2.0 * std::sqrt(area / 3.141592653589793);
 }
 
 } // namespace
@@ -86,7 +220,8 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 particle->put_MaxRadiusHoleUM(FastHypot((ex - hx) * p, (hy - ey) * p));
                 particle->put_ParticleKind(ParticleKindType(kind));
                 particle->put_Label(label);
-                particle->put_DiameterUM(FastHypot((x2 - x1) * p, (y2 - y1) * p));
+                const double byContrast = ParticleDiameter(image, own, b, FastHypot(x2 - x1, y2 - y1));
+                particle->put_DiameterUM(byContrast > 0 ? byContrast * p : FastHypot((x2 - x1) * p, (y2 - y1) * p));
                 particle->put_AreaUM2(b.PixelCount * p * p);
                 particle->put_XCentroidUM((b.XCentroid - gx) * p);
                 particle->put_YCentroidUM((gy - b.YCentroid) * p);

@@ -13,7 +13,7 @@
 #include "runtime/adapt.h"
 #include "defects/defectptrs.h"
 #include "endface/display.h"
-#include "endface/exponential.h"
+#include "binary/random.h"
 #include "ferrulix_export.h"
 #include "defects/linevoting.h"
 #include "runtime/vectorfast.h"
@@ -75,7 +75,7 @@ public:
     int32_t GetWidth(IImageVPA *image, SScratch *scratch);
     int32_t StepIt() { return 0; }
 
-    CExponentialDraws m_generator;
+    CMersenneTwister m_generator;
     CVectorFast<SScratch, 256> m_scratches;
     // One overlay per run: its candidate bitmap, coloured.
     VECTOR<defects::OverlayPtr> m_overlays;

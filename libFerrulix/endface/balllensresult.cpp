@@ -597,7 +597,7 @@ int32_t CBallLensInspectionResult::put_LabelImage(IImageVPA* image)
     return S_OK;
 }
 
-int32_t CBallLensInspectionResult::get_GraphicOverlayPassFail(int32_t kind, IUnknown** overlay)
+int32_t CBallLensInspectionResult::get_GraphicOverlayPassFail(int32_t kind, IGraphicOverlay** overlay)
 {
     *overlay = nullptr;
     IUnknown* chosen = nullptr;
@@ -610,7 +610,7 @@ int32_t CBallLensInspectionResult::get_GraphicOverlayPassFail(int32_t kind, IUnk
     }
     if (!chosen)
         return S_FALSE;
-    return chosen->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(overlay));
+    return chosen->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
 }
 
 // ---- XML ----
@@ -967,8 +967,10 @@ int32_t CBallLensInspectionResult::put_HighlightFailures(int32_t value)
                     ParticleKindType kind = 0;
                     p->get_Passes(&passes);
                     p->get_ParticleKind(&kind);
-                    if (kind == ParticleDirt)
-                        (passes ? rowPassed : rowFailed)[x >> 3] |= uint8_t(0x80 >> (x & 7));
+                    if (kind != ParticleDirt)
+                        continue;
+                    unsigned char* row = passes ? rowPassed : rowFailed;
+                    row[x >> 3] = uint8_t(row[x >> 3] | (0x80 >> (x & 7)));
                 }
             }
             m_failedOverlay = UnknownPtr(static_cast<IBitmap*>(failed));

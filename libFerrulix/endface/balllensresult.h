@@ -171,7 +171,7 @@ public:
     int32_t get_ElapsedTimeSec(double* value) override;
     int32_t get_TimeStamp(BSTR* value) override;
     int32_t get_XMLSummary(int32_t unused, BSTR* text) override;
-    int32_t get_GraphicOverlayPassFail(int32_t kind, IUnknown** overlay) override;
+    int32_t get_GraphicOverlayPassFail(int32_t kind, IGraphicOverlay** overlay) override;
 
     int32_t IsDirty() override;
     int32_t Load(IStream* stream) override;

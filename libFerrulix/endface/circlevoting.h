@@ -4,7 +4,7 @@
 #pragma once
 
 #include "endface/display.h"
-#include "endface/exponential.h"
+#include "binary/random.h"
 #include "endface/locationtools.h"
 #include "runtime/vectorfast.h"
 

@@ -7,6 +7,7 @@
 #include "endface/imagepreparation.h"
 #include "image/imagevpa.h"
 #include "profiles/nominaldimensions.h"
+#include "geometry/polygon.h"
 #include "defects/masks.h"
 #include "defects/particles.h"
 #include "runtime/productid.h"
@@ -22,8 +23,188 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 using namespace inspect;
+
+namespace {
+
+// Clears the particles that lie wholly on the rim of the glass, in the band of 2.5 pixels either
+// side of its edge: the edge of the cladding blurred into a dark epoxy ring is no chip. A particle
+// that reaches further in or out keeps every pixel.
+void DropRimArcs(IBitmap *light, double gx, double gy, double R)
+{
+    int32_t w = 0, h = 0;
+    light->get_Width(&w);
+    light->get_Height(&h);
+    const double inner = R - 2.5, outer = R + 2.5;
+    const int32_t top = std::max(0, int32_t(gy - outer) - 1), bottom = std::min(h - 1, int32_t(gy + outer) + 1);
+    const int32_t left = std::max(0, int32_t(gx - outer) - 1), right = std::min(w - 1, int32_t(gx + outer) + 1);
+    if (top > bottom || left > right)
+        return;
+    const int32_t bw = right - left + 1;
+    std::vector<uint8_t> seen(size_t(bw) * (bottom - top + 1), 0);
+    std::vector<std::pair<int32_t, int32_t>> blob, stack;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            int32_t bit = 0;
+            light->get_Bit(x, y, &bit);
+            if (!bit || seen[size_t(y - top) * bw + (x - left)])
+                continue;
+            const double d0 = FastHypot(x - gx, y - gy);
+            if (d0 < inner || d0 > outer)
+                continue; // a particle off the rim: left to the search
+            // the 8-connected particle, followed as far as it goes
+            blob.clear();
+            stack.assign(1, {x, y});
+            seen[size_t(y - top) * bw + (x - left)] = 1;
+            bool rimOnly = true;
+            while (!stack.empty()) {
+                const std::pair<int32_t, int32_t> p = stack.back();
+                stack.pop_back();
+                blob.push_back(p);
+                const double d = FastHypot(p.first - gx, p.second - gy);
+                if (d < inner || d > outer)
+                    rimOnly = false;
+                for (int32_t j = -1; j <= 1; ++j)
+                    for (int32_t i = -1; i <= 1; ++i) {
+                        const int32_t u = p.first + i, v = p.second + j;
+                        if (u < 0 || v < 0 || u >= w || v >= h)
+                            continue;
+                        int32_t set = 0;
+                        light->get_Bit(u, v, &set);
+                        if (!set)
+                            continue;
+                        if (u < left || u > right || v < top || v > bottom) {
+                            rimOnly = false; // cannot happen for the band; kept safe
+                            continue;
+                        }
+                        uint8_t &mark = seen[size_t(v - top) * bw + (u - left)];
+                        if (!mark) {
+                            mark = 1;
+                            stack.push_back({u, v});
+                        }
+                    }
+            }
+            if (rimOnly)
+                for (const auto &p : blob)
+                    light->put_Bit(p.first, p.second, 0);
+        }
+}
+
+typedef InterfacePtr<IPolygon, &IID_IPolygon> OutlinePtr;
+
+// True for a long thin blob: its outline's largest extent at least 8 pixels and at least five
+// times its mean width (pixel count over extent).
+bool Elongated(IBlobAnalyzer *blobs, int32_t index)
+{
+    SBinaryMeasurements b;
+    b.size = 168;
+    OutlinePtr outline;
+    if (blobs->get_BinaryMeasurements(index, &b) != S_OK || blobs->get_Polygon(index, &outline) != S_OK || !outline)
+        return false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, extent = 0;
+    outline->GetDiameter(&x1, &y1, &x2, &y2, &extent);
+    return extent >= 8 && extent * extent >= 5.0 * b.PixelCount;
+}
+
+// The dark particles without the long thin ones, for the clutter mask of the scratch search: a
+// dark scratch detected as a particle must not hide itself from that search.
+BitmapProcessPtr WithoutElongated(IBitmap *dark)
+{
+    BitmapProcessPtr compact = defects::CopyBitmap(dark);
+    defects::BlobsPtr blobs(static_cast<IUnknown *>(compact));
+    Check(blobs->Create());
+    int32_t n = 0;
+    Check(blobs->get_NumberOfBlobs(&n));
+    std::vector<int32_t> thin;
+    for (int32_t i = 0; i < n; ++i)
+        if (Elongated(blobs, i))
+            thin.push_back(i);
+    for (int32_t i : thin)
+        Check(blobs->DrawInBitmap(i, compact, DrawClear));
+    return compact;
+}
+
+// Clears the particles that are a found scratch over again: blobs with at least 60 % of their
+// pixels in the band of a scratch (its half width, at least 2 pixels, and 2 more on either side,
+// its ends lengthened as much). With darkOnly, only long thin blobs and dark scratches count (a
+// dark scratch is a scratch, not dirt); otherwise every blob and every scratch.
+void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scratches, bool darkOnly)
+{
+    if (!bitmap || scratches.size() == 0)
+        return;
+    defects::BlobsPtr blobs(static_cast<IUnknown *>(bitmap));
+    Check(blobs->Create());
+    int32_t n = 0, W = 0, H = 0;
+    Check(blobs->get_NumberOfBlobs(&n));
+    if (n == 0)
+        return;
+    bitmap->get_Width(&W);
+    bitmap->get_Height(&H);
+    std::vector<int64_t> total(size_t(n), 0), inBand(size_t(n), 0);
+    defects::RegionPtr runs(static_cast<IUnknown *>(bitmap));
+    for (int32_t y = 0; y < H; ++y) {
+        SRun *run = nullptr, *end = nullptr;
+        runs->GetRowRuns(y, &run, &end);
+        for (; run && run != end; ++run) {
+            int32_t index = 0;
+            if (blobs->get_Index(RunLabel(*run), &index) != S_OK || index < 0 || index >= n)
+                continue;
+            for (int32_t x = run->first; x <= run->last; ++x) {
+                ++total[size_t(index)];
+                for (int32_t k = 0; k < scratches.size(); ++k) {
+                    const SScratch &s = scratches[k];
+                    if (darkOnly && !s.dark)
+                        continue;
+                    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, length = std::sqrt(dx * dx + dy * dy);
+                    if (!(length > 0))
+                        continue;
+                    const double band = std::max(s.width / 2, 2.0) + 2.0;
+                    const double t = ((x - s.x1) * dx + (y - s.y1) * dy) / length;
+                    const double across = std::fabs((x - s.x1) * dy - (y - s.y1) * dx) / length;
+                    if (t >= -band && t <= length + band && across <= band) {
+                        ++inBand[size_t(index)];
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    std::vector<int32_t> drop;
+    for (int32_t i = 0; i < n; ++i)
+        if (total[size_t(i)] > 0 && inBand[size_t(i)] * 10 >= total[size_t(i)] * 6 && (!darkOnly || Elongated(blobs, i)))
+            drop.push_back(i);
+    for (int32_t i : drop)
+        Check(blobs->DrawInBitmap(i, bitmap, DrawClear));
+}
+
+// Drops the weaker of two scratches of opposite polarity that run side by side (within 6 degrees,
+// the middle of one at most 10 pixels from the other's line and beside it): the bright shoulder
+// along a dark scratch is that scratch's edge, not a scratch of its own.
+void DropEdgeScratches(CVectorFast<SScratch, 256> &list)
+{
+    const double cos6 = 0.9945218953682733;
+    for (int32_t i = list.size() - 1; i >= 0; --i)
+        for (int32_t j = 0; j < list.size(); ++j) {
+            if (i == j || list[i].dark == list[j].dark || list[i].quality > list[j].quality)
+                continue;
+            const SScratch &a = list[i], &b = list[j];
+            const double ax = a.x2 - a.x1, ay = a.y2 - a.y1, la = std::sqrt(ax * ax + ay * ay);
+            const double bx = b.x2 - b.x1, by = b.y2 - b.y1, lb = std::sqrt(bx * bx + by * by);
+            if (!(la > 0) || !(lb > 0) || std::fabs(ax * bx + ay * by) < cos6 * la * lb)
+                continue;
+            const double mx = (a.x1 + a.x2) / 2 - b.x1, my = (a.y1 + a.y2) / 2 - b.y1;
+            const double along = (mx * bx + my * by) / lb, across = std::fabs(mx * by - my * bx) / lb;
+            if (across <= 10.0 && along >= 0 && along <= lb) {
+                list.erase(i);
+                break;
+            }
+        }
+}
+
+} // namespace
 
 FX_REGISTER_CLASS(CLSID_InspectFiber2, CInspectFiber2);
 
@@ -262,8 +443,10 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
 
         const int32_t area = int32_t(3.141592653589793 * R * R / 5.0);
         BitmapProcessPtr dark;
+        // The area closing of the whole image serves the cladding's and the ferrule's dark
+        // particles alike: made once.
+        CFindDarkParticles first(P, nullptr, area, m_display);
         {
-            CFindDarkParticles first(P, nullptr, area, m_display);
             IBitmap *raw = nullptr;
             Check(first.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
             dark = Adopt<BitmapProcessPtr>(raw);
@@ -271,6 +454,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             Check(second.GetParticles(tuning.CladdingDirtContrast, masks[5], gx, gy, R, 0.0, &raw));
             BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
+            DropRimArcs(dark, gx, gy, R);
         }
         BitmapPtr light;
         {
@@ -278,6 +462,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             IBitmap *raw = nullptr;
             Check(finder.GetParticles(tuning.CladdingChipContrast, masks[0], gx, gy, R, &raw));
             light = Adopt<BitmapPtr>(raw);
+            if (light)
+                DropRimArcs(light, gx, gy, R);
         }
         if (m_catastropheFindMore) {
             CDetectCatastrophe catastrophe(P, masks[0], dark, light, m_display);
@@ -303,9 +489,8 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 Check(ring->SubtractEquals(Need(inner)));
                 search = RegionPtr(ring);
             }
-            CFindDarkParticles finder(P, nullptr, area, m_display);
             IBitmap *raw = nullptr;
-            Check(finder.GetParticles(tuning.FerruleDirtContrast, search, &raw));
+            Check(first.GetParticles(tuning.FerruleDirtContrast, search, &raw));
             ferrule = Adopt<BitmapPtr>(raw);
         }
         CCombineParticles combination(m_umPerPixel, gx, gy, R, r, dark, light, hx, hy, hr, ferrule, m_display);
@@ -313,7 +498,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             Check(combination.Zero(masks[0]));
         else if (!std::strcmp(Magnification, "High"))
             Check(combination.Zero(masks[10]));
-        CMakeClutterMask clutter(dark, tuning.ClutterDilationSize,
+        CMakeClutterMask clutter(WithoutElongated(dark), tuning.ClutterDilationSize,
                                  tuning.PitChipSubtraction ? static_cast<IBitmap *>(light) : nullptr);
         CFindScratches scratches(image, gx, gy, R, m_coreDiameterUM, m_umPerPixel, tuning.Smoothing,
                                  tuning.ThresholdingParameter, tuning.Phase1EdgeTimeConstant, tuning.Phase1Threshold,
@@ -322,6 +507,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                                  tuning.RequiredDensity, tuning.AngularAgreement, tuning.TopScratchLevel,
                                  m_findScratches, m_findDarkScratches, m_maximumScratches, clutter.m_clutterMask,
                                  m_display);
+        // One finding is reported once: a dark scratch's bright edge is no scratch of its own, and
+        // a scratch found by the scratch search is no particle.
+        DropEdgeScratches(scratches.m_scratches);
+        DropScratchParticles(combination.m_dirt, scratches.m_scratches, true);
+        DropScratchParticles(combination.m_chips, scratches.m_scratches, false);
         CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel);
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel);
         const double xHoleUM = (hx - gx) * m_umPerPixel, yHoleUM = (gy - hy) * m_umPerPixel;
@@ -370,6 +560,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             _bstr_t text(static_cast<const char *>(stamp));
             result->put_TimeStamp(text);
         }
+        // A cladding that the frame cuts was not inspected whole: say so in the result (the
+        // verdict is the criteria's).
+        if (gx - R < 0 || gy - R < 0 || gx + R > w - 1 || gy + R > h - 1)
+            CBag<bool>::Write(static_cast<IPropertyBag *>(static_cast<CPropertyBag *>(result)), "PartlyOutsideFrame",
+                              true);
         result->SetPassFailOverlay(6, combination.m_backlight);
         result->SetPassFailOverlay(7, saturation.m_saturated);
         Check(result->BuildOverlays(tuning.ReportScratchQuality, tuning.ReportScratchWidth));

@@ -447,7 +447,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         const double accept = 0.05;
         BIN::SImportanceCircle best;
         double bestScore = 0.0;
-        CExponentialDraws generator(1);
+        CMersenneTwister generator(1);
         int32_t since = 0;
         for (int32_t k = 0; since < patience && k < most; ++k) {
             const int32_t s = polarity != 0 ? polarity : (k % 2 == 0 ? -1 : 1);

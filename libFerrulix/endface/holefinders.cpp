@@ -395,7 +395,7 @@ int32_t CEmbeddedFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orien
             return samples[size_t(at)];
         };
 
-        CExponentialDraws generator(1);
+        CMersenneTwister generator(1);
         double bestScore = 0.0, b0 = 0.0;
         double bx = 0.0, by = 0.0, br = 0.0;
         int32_t e0 = 0, c0 = 0, c1 = 0;

@@ -5,7 +5,6 @@ target_sources(Ferrulix PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/locationtools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/imagepreparation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/circlevoting.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/exponential.cpp
   ${CMAKE_CURRENT_LIST_DIR}/findhole.cpp
   ${CMAKE_CURRENT_LIST_DIR}/holefinders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/findglass.cpp

@@ -506,40 +506,6 @@ void SetBit(CBITMAP *bitmap, int32_t x, int32_t y)
         *p |= mask;
 }
 
-bool GetBit(CBITMAP *bitmap, int32_t x, int32_t y)
-{
-    int32_t v = 0;
-    return bitmap->get_Bit(x, y, &v) == S_OK && v != 0;
-}
-
-// The mask pixels 8-connected through mask pixels to a seed pixel.
-void ConditionalDilate(CBITMAP *result, CBITMAP *seed, CBITMAP *mask, int32_t width, int32_t height)
-{
-    std::vector<std::pair<int32_t, int32_t>> stack;
-    std::vector<unsigned char> done(size_t(width) * size_t(height), 0);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            if (GetBit(seed, x, y) && GetBit(mask, x, y)) {
-                done[size_t(y) * width + x] = 1;
-                stack.push_back({x, y});
-            }
-    while (!stack.empty()) {
-        const auto p = stack.back();
-        stack.pop_back();
-        SetBit(result, p.first, p.second);
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            for (int32_t dx = -1; dx <= 1; ++dx) {
-                const int32_t x = p.first + dx, y = p.second + dy;
-                if (x < 0 || y < 0 || x >= width || y >= height || done[size_t(y) * width + x])
-                    continue;
-                if (GetBit(mask, x, y)) {
-                    done[size_t(y) * width + x] = 1;
-                    stack.push_back({x, y});
-                }
-            }
-    }
-}
-
 } // namespace
 
 template <class F>
@@ -687,7 +653,10 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             }
         });
         CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
-        ConditionalDilate(result, seeds, candidates, c.width, c.height);
+        // the candidates connected through candidates to a seed
+        const int32_t reconstructed = result->ConditionalDilate(seeds, candidates);
+        if (reconstructed != S_OK)
+            return reconstructed;
         return resultHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
     } catch (...) {
         return E_FAIL;

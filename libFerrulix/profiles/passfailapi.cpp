@@ -1,4 +1,5 @@
 #include "profiles/passfailapi.h"
+#include "runtime/log.h"
 
 #include "runtime/configlocation.h"
 #include "runtime/filestream.h"
@@ -60,14 +61,12 @@ InterfacePtr<IInspectionCriteria, &IID_IInspectionCriteria> Criteria()
 
 __attribute__((constructor)) void LibEntry()
 {
-    std::printf("Coucou\n");
-    std::fflush(stdout);
+    ferrulixlog::Line("Coucou");
 }
 
 __attribute__((destructor)) void LibExit()
 {
-    std::printf("Bye\n");
-    std::fflush(stdout);
+    ferrulixlog::Line("Bye");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The steps of a pass/fail run after the engine: judging, highlighting, mask and texts.
 #include "binary/bitmap.h"
+#include "runtime/log.h"
 #include "profiles/detailedresult.h"
 #include "profiles/profilehelpers_p.h"
 #include "profiles/endfaceprofile.h"
@@ -53,9 +54,9 @@ int passfail::JudgeAndReport(IInspectionResult* raw, IInspectionProfile* profile
         profile->get_Name(&name);
         criteria->put_Name(name);
         SysFreeString(name);
-        std::fprintf(stderr, "main: before pInspectionCriteria->Exec\n");
+        ferrulixlog::Line("main: before pInspectionCriteria->Exec");
         const int32_t judged = criteria->Exec(raw);
-        std::fprintf(stderr, "main: after pInspectionCriteria->Exec\n");
+        ferrulixlog::Line("main: after pInspectionCriteria->Exec");
         if (judged != S_OK)
             return 0;
         InterfacePtr<IDetailedInspectionResult, &IID_IDetailedInspectionResult> detailed;
@@ -81,7 +82,7 @@ int passfail::JudgeAndReport(IInspectionResult* raw, IInspectionProfile* profile
             std::memset(mask, 0, size_t(width) * size_t(height));
             const unsigned char flags[4] = {2, 1, 8, 4};
             for (int i = 0; i < 4; ++i) {
-                InterfacePtr<IUnknown, &IID_IUnknown> slot;
+                InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> slot;
                 raw->get_GraphicOverlayPassFail(i, &slot);
                 if (slot)
                     Rasterise(slot, flags[i], mask, width, height);

@@ -9,11 +9,12 @@
 #include "endface/fiberengine.h"
 #include "profiles/endfaceprofile.h"
 #include "profiles/passfailstate.h"
+#include "runtime/log.h"
 #include "profiles/rawresult.h"
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,18 @@ namespace {
 const int64_t kMaxFrameBytes = int64_t(1) << 28;
 
 typedef InterfacePtr<IInspectFiber2, &IID_IInspectFiber2> EnginePtr;
+
+// One configuration line of the log: the label, the value in the stream's default notation and
+// whether the default was kept.
+template <class T>
+void LogNumber(const char* label, T value, bool own)
+{
+    if (!ferrulixlog::Enabled())
+        return;
+    std::ostringstream line;
+    line << label << value << (own ? "" : " (Default value)");
+    ferrulixlog::Line(line.str());
+}
 
 // One text setting: the default, replaced by the profile's value when it has one; logged as the
 // engine reads it back.
@@ -34,7 +47,7 @@ void SetText(IInspectFiber2* engine, int32_t (IInspectFiber2::*put)(BSTR), int32
     (engine->*put)(text);
     BSTR back = nullptr;
     (engine->*get)(&back);
-    std::cout << label << TextOf(back) << (own ? "" : " (Default value)") << std::endl;
+    ferrulixlog::Line(label + TextOf(back) + (own ? "" : " (Default value)"));
 }
 
 void SetNumber(IInspectFiber2* engine, int32_t (IInspectFiber2::*put)(double), int32_t (IInspectFiber2::*get)(double*),
@@ -43,7 +56,7 @@ void SetNumber(IInspectFiber2* engine, int32_t (IInspectFiber2::*put)(double), i
     (engine->*put)(own ? value : fallback);
     double back = 0;
     (engine->*get)(&back);
-    std::cout << label << back << (own ? "" : " (Default value)") << std::endl;
+    LogNumber(label, back, own);
 }
 
 void SetFlag(IInspectFiber2* engine, int32_t (IInspectFiber2::*put)(int32_t), int32_t (IInspectFiber2::*get)(int32_t*),
@@ -52,7 +65,7 @@ void SetFlag(IInspectFiber2* engine, int32_t (IInspectFiber2::*put)(int32_t), in
     (engine->*put)(own ? value : 0);
     int32_t back = 0;
     (engine->*get)(&back);
-    std::cout << label << back << (own ? "" : " (Default value)") << std::endl;
+    LogNumber(label, back, own);
 }
 
 void Configure(IInspectFiber2* engine, IInspectionProfile* profile)
@@ -98,7 +111,7 @@ void Configure(IInspectFiber2* engine, IInspectionProfile* profile)
     own = profile->get_ScratchSensitivity(&step) == S_OK && step >= 0 && step <= 9;
     engine->put_ScratchSensitivity(own ? step / 9.0 : 5.0 / 9.0);
     engine->get_ScratchSensitivity(&v);
-    std::cout << "get_ScratchSensitivity : " << int(v * 9) << (own ? "" : " (Default value)") << std::endl;
+    LogNumber("get_ScratchSensitivity : ", int(v * 9), own);
     own = profile->get_CladdingDirtSensitivity(&v) == S_OK && v != 0;
     SetNumber(engine, &IInspectFiber2::put_CladdingDirtSensitivity, &IInspectFiber2::get_CladdingDirtSensitivity,
               0.5, own, v, "get_CladdingDirtSensitivity : ");
@@ -140,9 +153,9 @@ int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixel
         if (!engine)
             return 0;
         Configure(engine, profile);
-        std::fprintf(stderr, "Main: before Exec\n");
+        ferrulixlog::Line("Main: before Exec");
         const int32_t status = engine->Exec(image, 2);
-        std::fprintf(stderr, "Main: after Exec\n");
+        ferrulixlog::Line("Main: after Exec");
         if (status != S_OK)
             return 0;
         InterfacePtr<IInspectionResult, &IID_IInspectionResult> raw;

@@ -360,12 +360,12 @@ int32_t CInspectionResult::put_LabelImage(IImageVPA* image)
     return S_OK;
 }
 
-int32_t CInspectionResult::get_GraphicOverlayPassFail(int32_t index, IUnknown** overlay)
+int32_t CInspectionResult::get_GraphicOverlayPassFail(int32_t index, IGraphicOverlay** overlay)
 {
     *overlay = nullptr;
     if (index < 0 || index >= kPassFailSlots || !m_passFail[index])
         return S_FALSE;
-    return m_passFail[index]->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(overlay));
+    return m_passFail[index]->QueryInterface(IID_IGraphicOverlay, reinterpret_cast<void**>(overlay));
 }
 
 // ---- persistence ----
@@ -633,6 +633,11 @@ int32_t CInspectionResult::SaveXML(std::ostream& out)
         Child(out, in, "FindScratches", xmltext::Bool(m_findScratches));
         Child(out, in, "FindDarkScratches", xmltext::Bool(m_findDarkScratches));
         Child(out, in, "MaximumScratches", m_maximumScratches);
+        bool outside = false;
+        if (CBag<bool>::Read(static_cast<IPropertyBag*>(static_cast<CPropertyBag*>(this)), "PartlyOutsideFrame",
+                             outside) == S_OK &&
+            outside)
+            Child(out, in, "PartlyOutsideFrame", xmltext::Bool(true));
         out << "  <Scratches>\n";
         for (const auto& s : m_scratches)
             if (static_cast<CScratch*>(s)->SaveXML(out) != S_OK)

@@ -71,7 +71,7 @@ public:
     virtual int32_t get_XMLSummary(int32_t unused, BSTR* text) = 0;
     // The pass/fail overlay of a slot: bitmaps (slots 0 to 5, 7), a polygon (6) or circles
     // (8 to 10); handed out as the object's identity, the caller asks it for what it needs.
-    virtual int32_t get_GraphicOverlayPassFail(int32_t index, IUnknown** overlay) = 0;
+    virtual int32_t get_GraphicOverlayPassFail(int32_t index, IGraphicOverlay** overlay) = 0;
 
 protected:
     ~IInspectionResult() = default;
@@ -185,7 +185,7 @@ public:
     int32_t get_ElapsedTimeSec(double* value) override;
     int32_t get_TimeStamp(BSTR* value) override;
     int32_t get_XMLSummary(int32_t unused, BSTR* text) override;
-    int32_t get_GraphicOverlayPassFail(int32_t index, IUnknown** overlay) override;
+    int32_t get_GraphicOverlayPassFail(int32_t index, IGraphicOverlay** overlay) override;
     int32_t get_Passes(int32_t* value) override;
     int32_t put_Passes(int32_t value) override;
     int32_t get_PassesDirt(int32_t* value) override;

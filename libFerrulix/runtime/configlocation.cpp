@@ -1,5 +1,7 @@
 #include "runtime/configlocation.h"
 
+#include "instrroot.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -36,18 +38,21 @@ int FileExist(const char* path)
 CString LocateConfigFile(const char* name)
 {
     // Nothing outside the configured directories is looked at: no fall-back to the bare name,
-    // which would be opened relative to whatever the working directory is.
+    // which would be opened relative to whatever the working directory is. The directory is an
+    // instrument path: it is found below the instrument root when one is set.
     CString directory = GetConfigLocation();
     if (directory.GetLength() == 0 || !name)
         return CString();
     CString candidate = directory + name;
-    if (FileExist(candidate))
-        return candidate;
+    CString resolved = InstrumentRoot::resolve(static_cast<const char*>(candidate)).c_str();
+    if (FileExist(resolved))
+        return resolved;
     CSplitPath split(candidate);
     split.UpOne();
     candidate = split.m_resultDirectory + name;
-    if (FileExist(candidate))
-        return candidate;
+    resolved = InstrumentRoot::resolve(static_cast<const char*>(candidate)).c_str();
+    if (FileExist(resolved))
+        return resolved;
     return CString();
 }
 

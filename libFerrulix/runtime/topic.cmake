@@ -14,6 +14,7 @@ target_sources(Ferrulix PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/propertybag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/configlocation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/productid.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log.cpp
 )
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
@@ -38,4 +39,6 @@ instr_add_test(tst_expatimpl SOURCES ${ferrulix_tests}/tst_expatimpl.cpp LIBS in
 instr_add_test(tst_matrixandmatching SOURCES ${ferrulix_tests}/tst_matrixandmatching.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_classregistry SOURCES ${ferrulix_tests}/tst_classregistry.cpp LIBS instr::ferrulix NO_BUS)
 # Every allocation of a few operations and steps made to fail in turn.
-instr_add_test(tst_allocationfailures SOURCES ${ferrulix_tests}/tst_allocationfailures.cpp LIBS instr::ferrulix NO_BUS)
+# Alone: it defines the process's malloc, calloc and realloc, which would take every test of a
+# bundle past a sanitizer's allocator.
+instr_add_test(tst_allocationfailures SOURCES ${ferrulix_tests}/tst_allocationfailures.cpp LIBS instr::ferrulix NO_BUS ALONE)

@@ -271,7 +271,7 @@ void TestBallLensResult::roundTrip()
     InterfacePtr<IInspectionResultGraphicOverlay, &IID_IInspectionResultGraphicOverlay> backOv(back);
     backOv->get_ShowRings(&flag);
     QCOMPARE(flag, 0);
-    InterfacePtr<IUnknown, &IID_IUnknown> failed;
+    InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> failed;
     QCOMPARE(backAux->get_GraphicOverlayPassFail(0, &failed), S_OK);
     // A second load of the same object is refused.
     QCOMPARE(PersistPtr(back)->Load(memoryStream(bytes)), E_FAIL);
@@ -403,16 +403,16 @@ void TestBallLensResult::overlaysAndToolTips()
 {
     ResultPtr r = filled();
     InterfacePtr<IInspectionResultAux, &IID_IInspectionResultAux> aux(r);
-    InterfacePtr<IUnknown, &IID_IUnknown> o;
+    InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> o;
     QCOMPARE(aux->get_GraphicOverlayPassFail(11, &o), S_OK);
     InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> ring(o);
     QCOMPARE(take([&] { BSTR t = nullptr; ring->get_Description(&t); return t; }()),
              QByteArray("Edge Ring\nDiameter=500.0 \xEF\xBF\xBD"));
     for (int kind : {2, 3, 5, 0, 1}) {
-        InterfacePtr<IUnknown, &IID_IUnknown> none;
+        InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> none;
         QCOMPARE(aux->get_GraphicOverlayPassFail(kind, &none), S_FALSE);
     }
-    InterfacePtr<IUnknown, &IID_IUnknown> mask;
+    InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> mask;
     QCOMPARE(aux->get_GraphicOverlayPassFail(4, &mask), S_OK);
     InterfacePtr<IBitmap, &IID_IBitmap> bits(mask);
     int32_t set = 0;
@@ -450,7 +450,7 @@ void TestBallLensResult::overlaysAndToolTips()
     c->put_LabelImage(zero);
     c->put_UMPerPixel(1);
     QCOMPARE(c->BuildOverlays(), S_OK);
-    InterfacePtr<IUnknown, &IID_IUnknown> clear;
+    InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> clear;
     c->get_GraphicOverlayPassFail(4, &clear);
     InterfacePtr<IBitmap, &IID_IBitmap> clearBits(clear);
     int32_t w = 0, h = 0;
@@ -472,7 +472,7 @@ void TestBallLensResult::highlightBuiltOnce()
     InterfacePtr<IParticleAux, &IID_IParticleAux>(first)->put_Passes(1);
     ov->put_HighlightFailures(0);
     ov->put_HighlightFailures(1);
-    InterfacePtr<IUnknown, &IID_IUnknown> failed, passed;
+    InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> failed, passed;
     QCOMPARE(aux->get_GraphicOverlayPassFail(0, &failed), S_OK);
     QCOMPARE(aux->get_GraphicOverlayPassFail(1, &passed), S_OK);
     int32_t set = 0;

@@ -163,8 +163,13 @@ void TestBitmap::createRefusesBadSizes()
     StdoutCapture c3;
     QCOMPARE(b->Create(-7, -7, 1), E_FAIL);
     QCOMPARE(QString::fromStdString(c3.text()), QString("Error: CBITMAP::Create: width must be positive\n"));
-    // a store that cannot be allocated fails cleanly
+    // a store over 2 GiB is refused by its size, before any allocation is tried
+    StdoutCapture c4;
     QCOMPARE(b->Create(2147483647, 2147483647, 1), E_FAIL);
+    QCOMPARE(QString::fromStdString(c4.text()), QString("Error: CBITMAP::Create: the bitmap is too large\n"));
+    StdoutCapture c5;
+    QCOMPARE(b->Create(65536 * 8, 32769, 1), E_FAIL);
+    QCOMPARE(QString::fromStdString(c5.text()), QString("Error: CBITMAP::Create: the bitmap is too large\n"));
     tagBITMAP h;
     b->get_BITMAP(&h);
     QCOMPARE(h.bmWidth, 0);

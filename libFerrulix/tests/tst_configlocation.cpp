@@ -65,6 +65,20 @@ private slots:
         QCOMPARE(QByteArray(LocateConfigFile("Sensitivity.xml")), expected.isEmpty() ? expected : m_root + expected);
     }
 
+    // The probe library names the instrument's directory; outside the instrument it lies below
+    // the instrument root.
+    void instrumentPathBelowTheRoot()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath("brellis/storage/Scope/PassFail"));
+        touch("brellis/storage/Scope/PassFail/Sensitivity.xml");
+        qputenv("INSTR_ROOT", m_root);
+        SetConfigLocation("/brellis/storage/Scope/PassFail/");
+        const QByteArray found(LocateConfigFile("Sensitivity.xml"));
+        qunsetenv("INSTR_ROOT");
+        QCOMPARE(found, m_root + "brellis/storage/Scope/PassFail/Sensitivity.xml");
+        QFile::remove(m_dir.filePath("brellis/storage/Scope/PassFail/Sensitivity.xml"));
+    }
+
     void singleSlashLocation()
     {
         SetConfigLocation("/");

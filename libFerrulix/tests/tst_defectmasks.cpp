@@ -40,7 +40,7 @@ private slots:
     void regionEdgeCases();
     void clutterMask_data();
     void clutterMask();
-    void clutterSizeRefused();
+    void clutterSizeZero();
     void saturation();
     void saturationOnEndFace();
 };
@@ -137,17 +137,18 @@ void TestDefectMasks::clutterMask()
     }
 }
 
-void TestDefectMasks::clutterSizeRefused()
+void TestDefectMasks::clutterSizeZero()
 {
-    // a size below 1 (the built-in default without a tuning table) is refused by the bitmap
-    BitmapProcessPtr dirt = NewBitmap(30, 20, true);
-    bool thrown = false;
-    try {
-        CMakeClutterMask mask(dirt, 0, nullptr);
-    } catch (int32_t status) {
-        thrown = status == int32_t(E_FAIL);
+    // a size below 1 (the tuning table's default, so the value without a table) dilates nothing:
+    // the mask is the closed dirt bitmap, as with size 1
+    for (int size : {0, -3}) {
+        BitmapProcessPtr dirt = NewBitmap(30, 20, true);
+        dirt->put_Bit(10, 10, 1);
+        CMakeClutterMask mask(dirt, size, nullptr);
+        QVERIFY(mask.m_clutterMask);
+        QCOMPARE(count(mask.m_clutterMask), 1);
+        QVERIFY(bit(mask.m_clutterMask, 10, 10));
     }
-    QVERIFY(thrown);
 }
 
 void TestDefectMasks::saturation()

@@ -113,9 +113,10 @@ void TestDefectPackaging::particleRecords()
     QCOMPARE(a.y, 5.0);
     QCOMPARE(a.x, 0.0);
     QCOMPARE(a.area, 9 * 0.25);
-    QVERIFY(std::fabs(a.minR - std::hypot(1.5, 8.5) * 0.5) < 0.01); // nearest outline vertex
+    QVERIFY(std::fabs(a.minR - 8.5 * 0.5) < 0.01); // nearest point of the outline's edges
     QVERIFY(a.maxR > a.minR && a.maxR < 6.0);
-    QVERIFY(std::fabs(a.diameter - std::hypot(3.0, 3.0) * 0.5) < 0.01);
+    // a round particle's diameter is that of its area by contrast: 9 pixels of full contrast
+    QVERIFY(std::fabs(a.diameter - 2 * std::sqrt(9 / M_PI) * 0.5) < 0.01);
     QVERIFY(std::fabs(a.minHole - std::hypot(0.5, 8.5) * 0.5) < 0.01); // the hole centre is 2 pixels to the right
     QCOMPARE(a.contrast, 100.0); // 80 inside, 180 around
     // the second dirt: 40 pixels left of the centre

@@ -310,12 +310,13 @@ void TestInspectFiber::execChecks()
     setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
     engine->put_CoreDiameterUM(9.0);
     engine->put_CladdingDiameterUM(125.0);
-    // Without a tuning table the clutter dilation size is 0, which the clutter mask refuses.
+    // Without a tuning table the clutter dilation size is the table's default 0: no dilation,
+    // and the inspection runs (the scratch search, without its smoothing value, finds none).
     SetConfigLocation("/nonexistent/config/");
     {
-        StdoutCapture refused;
-        QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), E_FAIL);
-        QCOMPARE(refused.text(), std::string("Error: IBitmapProcess::DilateRectangle: width must be positive.\n"));
+        StdoutCapture report;
+        QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), S_OK);
+        QVERIFY(report.text().find("DilateRectangle") == std::string::npos);
     }
     SetConfigLocation(DEFECT_FIXTURES "/");
     QCOMPARE(engine->Exec(ImageVpaPtr(face), 1), S_OK);

@@ -300,7 +300,7 @@ void TestInspectionLocation::accumulateAndEdgeImportance()
 
 void TestInspectionLocation::exponentialDraws()
 {
-    CExponentialDraws a(1), b(1);
+    CMersenneTwister a(1), b(1);
     double sum = 0.0;
     for (int i = 0; i < 20000; ++i) {
         const double x = a.GetExponential(10.0);
@@ -309,8 +309,12 @@ void TestInspectionLocation::exponentialDraws()
         sum += x;
     }
     QVERIFY(std::fabs(sum / 20000 - 10.0) < 0.5);
-    CExponentialDraws c(1);
+    CMersenneTwister c(1);
     QCOMPARE(c.GetExponential(0.0), 0.0);
+    // the twister's own uniform draw, turned by -mean * ln(1 - u)
+    CMersenneTwister d(1), u(1);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(d.GetExponential(3.5), -3.5 * std::log(1.0 - u.GetRandom()));
 }
 
 void TestInspectionLocation::spiralSearch()

@@ -88,7 +88,8 @@ private slots:
         FdCapture capture(1);
         m_library = dlopen(FERRULIX_SO, RTLD_NOW | RTLD_LOCAL);
         QVERIFY2(m_library, dlerror());
-        QCOMPARE(capture.text(), QByteArray("Coucou\n"));
+        // quiet by default: nothing on standard output when the library is loaded
+        QCOMPARE(capture.text(), QByteArray());
         setConfigLocation = reinterpret_cast<SetConfigLocationFn>(dlsym(m_library, "PassFailAPI_SetConfigLocation"));
         loadProfile = reinterpret_cast<LoadProfileFn>(dlsym(m_library, "PassFailAPI_LoadProfile"));
         updateProfile = reinterpret_cast<UpdateProfileFn>(dlsym(m_library, "PassFailAPI_UpdateProfile"));
@@ -258,8 +259,8 @@ private slots:
     }
 
     // A 641 x 480 frame (rows not a multiple of four bytes) goes through the copy into padded
-    // rows and the engine is configured from the profile: the log names every setting and marks
-    // the defaults kept.
+    // rows and the engine is configured from the profile: nothing is printed by default; with the
+    // library's log on, the log names every setting and marks the defaults kept.
     void execConfiguresTheEngine()
     {
         if (!exec)
@@ -270,13 +271,22 @@ private slots:
             for (int x = 270; x < 371; ++x)
                 if ((x - 320) * (x - 320) + (y - 240) * (y - 240) < 45 * 45)
                     frame[y * 641 + x] = char(40);
+        {
+            FdCapture capture(1);
+            FdCapture errors(2);
+            exec(641, 480, 1, frame.constData(), nullptr, nullptr, nullptr);
+            QCOMPARE(capture.text(), QByteArray());
+            QVERIFY(!errors.text().contains("Main: before Exec"));
+        }
+        qputenv("FERRULIX_LOG", "1");
         QByteArray out;
         {
             FdCapture capture(1);
             FdCapture errors(2);
             exec(641, 480, 1, frame.constData(), nullptr, nullptr, nullptr);
-            out = capture.text();
-            QVERIFY(errors.text().contains("Main: before Exec\n"));
+            out = errors.text();
+            QCOMPARE(capture.text(), QByteArray());
+            QVERIFY(out.contains("Main: before Exec\n"));
         }
         QVERIFY2(out.contains("get_AcquisitionDevice : Probe\n"), out.constData());
         QVERIFY(out.contains("get_Microscope : Tarsel-B\n"));
@@ -290,8 +300,9 @@ private slots:
             FdCapture capture(1);
             FdCapture errors(2);
             exec(641, 480, 1, frame.constData(), nullptr, nullptr, nullptr);
-            out = capture.text();
+            out = errors.text();
         }
+        qunsetenv("FERRULIX_LOG");
         QVERIFY(out.contains("get_UMPerPixel : 0.42\n"));
     }
 

@@ -122,7 +122,7 @@ private slots:
         int32_t n = -1;
         r->get_NumberOfOverlaysAux(&n);
         QCOMPARE(n, 0);
-        IUnknown* slot = reinterpret_cast<IUnknown*>(1);
+        IGraphicOverlay* slot = reinterpret_cast<IGraphicOverlay*>(1);
         QCOMPARE(r->get_GraphicOverlayPassFail(11, &slot), S_FALSE);
         QVERIFY(!slot);
         QCOMPARE(r->get_GraphicOverlayPassFail(-1, &slot), S_FALSE);
@@ -134,7 +134,7 @@ private slots:
     {
         ResultPtr r = filledResult();
         CInspectionResult* c = impl(r);
-        IUnknown* dirt = nullptr;
+        IGraphicOverlay* dirt = nullptr;
         QCOMPARE(r->get_GraphicOverlayPassFail(4, &dirt), S_OK);
         // labels 1 to 3 are dirt's range: the chip's label 2 lies inside it too
         QVERIFY(bitAt(dirt, 3, 2));
@@ -151,26 +151,30 @@ private slots:
         d = nullptr;
         c->ScratchAt(0)->Overlay()->get_Description(&d);
         QCOMPARE(take(d), QByteArray("Dark Scratch\nLength: 10.00 um\nWidth: < 2 um\nIntersects core: no"));
-        IUnknown* core = nullptr;
+        IGraphicOverlay* core = nullptr;
         r->get_GraphicOverlayPassFail(10, &core);
         uint32_t colour = 1;
         InterfacePtr<ICircleGraphicOverlay, &IID_ICircleGraphicOverlay>(core)->get_Color(&colour);
         QCOMPARE(colour, 0u); // ribbon
+        // the slot comes as its overlay interface: the colour read through it directly
+        colour = 1;
+        QCOMPARE(core->get_Color(&colour), S_OK);
+        QCOMPARE(colour, 0u);
         core->Release();
 
         // pass/fail masks, built once
         InterfacePtr<IInspectionResultGraphicOverlay, &IID_IInspectionResultGraphicOverlay> overlay(r);
         QCOMPARE(overlay->put_HighlightFailures(1), S_OK);
-        IUnknown* failingDirt = nullptr;
+        IGraphicOverlay* failingDirt = nullptr;
         r->get_GraphicOverlayPassFail(0, &failingDirt);
         QVERIFY(bitAt(failingDirt, 30, 7));
         QVERIFY(!bitAt(failingDirt, 3, 2));
-        IUnknown* passingChip = nullptr;
+        IGraphicOverlay* passingChip = nullptr;
         r->get_GraphicOverlayPassFail(3, &passingChip);
         QVERIFY(bitAt(passingChip, 20, 5));
         overlay->put_HighlightFailures(1);
         overlay->put_HighlightFailures(0);
-        IUnknown* again = nullptr;
+        IGraphicOverlay* again = nullptr;
         r->get_GraphicOverlayPassFail(0, &again);
         QCOMPARE(again, failingDirt);
         again->Release();

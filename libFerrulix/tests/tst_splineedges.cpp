@@ -73,6 +73,7 @@ private slots:
     void smoothing();
     void gradientOfARamp();
     void stepEdges();
+    void hysteresisKeepsConnectedCandidates();
     void ridgesAndValleys();
     void constantImage();
     void regionsAreClipped();
@@ -209,6 +210,55 @@ void tst_SplineEdges::stepEdges()
         QCOMPARE(out.text(),
                  std::string("Error: ISplineImage::IdentifyEdges: minimum magnitude cannot be larger than seed magnitude.\n"));
     }
+}
+
+// Hysteresis on a face with edges of several strengths: the result is exactly the candidates
+// (every edge pixel over the minimum) 8-connected through candidates to one over the seed.
+void tst_SplineEdges::hysteresisKeepsConnectedCandidates()
+{
+    ImagePtr face = FloatImage(24, 16, [](int x, int y) {
+        const double disc = std::hypot(x - 7.3, y - 7.6) < 4.5 ? 90.0 : 0.0;
+        const double step = x > 16 ? 25.0 + 3.0 * y : 0.0;
+        return disc + step + ((x * 7 + y * 3) % 5);
+    });
+    SplinePtr spline = SplineOf(VpaPtr(face));
+    const double minimum = 5, seed = 60;
+    BitmapPtr candidates, kept;
+    QCOMPARE(spline->IdentifyEdges(minimum, minimum, &candidates), 0);
+    QCOMPARE(spline->IdentifyEdges(minimum, seed, &kept), 0);
+    VpaPtr magnitude;
+    QCOMPARE(spline->GetEdgeMagnitudeImage(&magnitude), 0);
+    auto bit = [](IBitmap* b, int x, int y) {
+        int32_t v = 0;
+        b->get_Bit(x, y, &v);
+        return v != 0;
+    };
+    // the reconstruction, by repeated growth from the seeds
+    QVector<QVector<bool>> expected(16, QVector<bool>(24, false));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x)
+            expected[y][x] = bit(candidates, x, y) && ImagePixel(magnitude, x, y) >= seed;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x)
+                if (!expected[y][x] && bit(candidates, x, y))
+                    for (int j = -1; j <= 1; ++j)
+                        for (int i = -1; i <= 1; ++i)
+                            if (x + i >= 0 && x + i < 24 && y + j >= 0 && y + j < 16 && expected[y + j][x + i] && !expected[y][x]) {
+                                expected[y][x] = true;
+                                grown = true;
+                            }
+    }
+    int keptCount = 0, candidateCount = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) {
+            QCOMPARE(bit(kept, x, y), bool(expected[y][x]));
+            keptCount += bit(kept, x, y);
+            candidateCount += bit(candidates, x, y);
+        }
+    // the face has both: edges kept and weak edges dropped
+    QVERIFY(keptCount > 0 && keptCount < candidateCount);
 }
 
 void tst_SplineEdges::ridgesAndValleys()

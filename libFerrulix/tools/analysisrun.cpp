@@ -216,7 +216,7 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int i = 0; i < 12; ++i) {
-        InterfacePtr<IUnknown, &IID_IUnknown> overlay;
+        InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> overlay;
         raw->get_GraphicOverlayPassFail(i, &overlay);
         if (overlay)
             Dump(outputDir + "/Test_BufPassFail_" + std::to_string(i) + ".raw", overlay);

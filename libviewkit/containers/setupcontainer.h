@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 class ActionContainer;
@@ -482,6 +484,18 @@ protected:
     bool storageModelUpdateSuspended() const;
     // The storage list: its rows are created, replaced and deleted by the subclass.
     QList<QObject *> m_storageModel;
+
+    // One row of the storage list from the fiber id, the internal id and the ":STOR:RD?" reply of
+    // a stored result (never empty).
+    using StorageRowFactory =
+        std::function<QObject *(const QString &fiberId, const QString &internalId, const QString &reply)>;
+    // The classic GUIs' answer to a change of the stored-result names: "update" rebuilds the
+    // list, "add" reads the named results and inserts them from index on, "del" removes count
+    // rows from index on. A "del" outside the list or an unknown action is logged and changes
+    // nothing; a result that cannot be read is logged and gets no row. Rows that leave the list
+    // are deleted once the views have taken the new one.
+    void applyStorageChange(const QString &action, int index, int count, const QStringList &elemList,
+                            const StorageRowFactory &makeRow);
 
 private:
     void emitMagnificationChanged();

@@ -5,6 +5,9 @@ target_sources(viewkit PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_models.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_reports.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_storage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/storedrecord.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/storedresultelement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/listelements.cpp)
 target_include_directories(viewkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_BINARY_DIR}/containers_tests)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <sys/types.h>
 
 // One program that has a simulated node open.
@@ -20,7 +22,15 @@ struct DriverClient
 class DriverHandler
 {
 public:
+    // Returned by ioctl() for a request that blocks: the handler answers it later through the
+    // completion function (or never, as a hung driver).
+    static constexpr int ReplyLater = 1 << 30;
+    // Sends the answer of a request that was left pending: the client's fd, the request, the
+    // result (0 or a negative errno) and the bytes read. A client that has gone is skipped.
+    using Completion = std::function<void(int fd, quint32 request, int result, const QByteArray &arg)>;
+
     virtual ~DriverHandler() = default;
+    void setCompletion(Completion completion) { m_complete = std::move(completion); }
     // The node's name below /dev ("buzzer_drv").
     virtual QString nodeName() const = 0;
     // Handles one request. `arg` holds the bytes written by the program (as many as the request
@@ -32,6 +42,16 @@ public:
     virtual QString control(const QStringList &args) = 0;
     virtual void opened(DriverClient &) {}
     virtual void closed(DriverClient &) {}
+
+protected:
+    void complete(int fd, quint32 request, int result, const QByteArray &arg) const
+    {
+        if (m_complete)
+            m_complete(fd, request, result, arg);
+    }
+
+private:
+    Completion m_complete;
 };
 
 #endif

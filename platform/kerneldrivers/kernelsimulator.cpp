@@ -31,6 +31,10 @@ KernelSimulator::~KernelSimulator()
 
 void KernelSimulator::addHandler(std::unique_ptr<DriverHandler> handler)
 {
+    handler->setCompletion([this](int fd, quint32 request, int result, const QByteArray &arg) {
+        if (m_connections.contains(fd))
+            sendReply(fd, request, result, arg);
+    });
     m_handlers.push_back(std::move(handler));
 }
 
@@ -133,7 +137,7 @@ void KernelSimulator::drop(int fd)
 void KernelSimulator::serveIoctl(Connection &connection, const QByteArray &message)
 {
     using namespace DeviceNodeProtocol;
-    Reply reply{-1, EINVAL, 0};
+    int rc = -EINVAL;
     QByteArray arg;
     uint32_t code = 0;
     if (message.size() >= int(sizeof(Request))) {
@@ -144,11 +148,18 @@ void KernelSimulator::serveIoctl(Connection &connection, const QByteArray &messa
         const bool writes = direction(code) & DirWrite;
         if (request.size == (writes ? size : 0u) && message.size() == int(sizeof(Request) + request.size)) {
             arg = writes ? message.mid(sizeof(Request)) : QByteArray(int(size), '\0');
-            const int rc = connection.handler->ioctl(connection.client, code, arg);
-            reply.result = rc < 0 ? -1 : rc;
-            reply.error = rc < 0 ? -rc : 0;
+            rc = connection.handler->ioctl(connection.client, code, arg);
+            if (rc == DriverHandler::ReplyLater)
+                return;
         }
     }
+    sendReply(connection.client.fd, code, rc, arg);
+}
+
+void KernelSimulator::sendReply(int fd, quint32 code, int rc, QByteArray arg)
+{
+    using namespace DeviceNodeProtocol;
+    Reply reply{rc < 0 ? -1 : rc, rc < 0 ? -rc : 0, 0};
     QByteArray out(sizeof(Reply), '\0');
     if (reply.result >= 0 && (direction(code) & DirRead)) {
         arg.resize(int(argumentSize(code)));
@@ -156,7 +167,7 @@ void KernelSimulator::serveIoctl(Connection &connection, const QByteArray &messa
         out.append(arg);
     }
     std::memcpy(out.data(), &reply, sizeof(reply));
-    ::send(connection.client.fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::send(fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 void KernelSimulator::serveControl(Connection &connection, const QByteArray &message)

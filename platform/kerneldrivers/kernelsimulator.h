@@ -50,6 +50,7 @@ private:
     void drop(int fd);
     void serveIoctl(Connection &connection, const QByteArray &message);
     void serveControl(Connection &connection, const QByteArray &message);
+    void sendReply(int fd, quint32 code, int rc, QByteArray arg);
 
     std::vector<std::unique_ptr<DriverHandler>> m_handlers;
     std::vector<std::unique_ptr<Listener>> m_listeners;

@@ -8,6 +8,7 @@
 #include "kvx410handler.h"
 #include "mpoplatformhandler.h"
 #include "ponhandler.h"
+#include "xgponhandler.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     simulator.addHandler(std::make_unique<BuzzerHandler>());
     simulator.addHandler(std::make_unique<MpoPlatformHandler>());
     simulator.addHandler(std::make_unique<PonHandler>());
+    simulator.addHandler(std::make_unique<XgponHandler>());
     simulator.addHandler(std::make_unique<Kvx410Handler>());
     simulator.addHandler(std::make_unique<SystemDrvHandler>());
     for (int n = 0; n < 3; ++n)

@@ -1,5 +1,7 @@
 #include "ponhandler.h"
 
+#include "headsimulation.h"
+
 #include <QtEndian>
 
 #include <cerrno>
@@ -27,20 +29,9 @@ const char *const requestNames[] = {"SET_DEV_DATA", "GET_ADC_WLEN1", "GET_ADC_WL
                                     "GET_ADC_ALL",  "SET_RANGE_AUTO", "SET_RANGE",   "MEAS_TICK",
                                     "MEAS_INIT",    "CLOSE",          "SET_MUX_PATH", "STANDBY",
                                     "RESUME",       "GET_HOLDER",     "SET_HOLDER"};
-const int LogLimit = 500;
-const int DefaultAdcMax = 65535;
-
-void putInt(QByteArray &arg, int offset, qint32 value)
-{
-    qToLittleEndian<qint32>(value, arg.data() + offset);
-}
-
-QString holderText(const QByteArray &field)
-{
-    const int end = field.indexOf('\0');
-    return QString::fromLatin1(end < 0 ? field : field.left(end));
-}
 } // namespace
+
+using namespace HeadSimulation;
 
 PonHandler::PonHandler()
 {
@@ -67,39 +58,8 @@ void PonHandler::reading(int wl, qint32 &range, qint32 &adc) const
         adc = w.scriptedAdc;
         return;
     }
-    const qint32 adcMin = qMax(1, devDataField(wl, 0));
-    qint32 adcMax = devDataField(wl, 4);
-    if (adcMax <= adcMin)
-        adcMax = DefaultAdcMax;
-    int count = devDataField(wl, 24);
-    if (count < 1 || count > 4)
-        count = wl == 1 ? 4 : 3;
-    auto adcIn = [&](int r) {
-        const double a = std::pow(10.0, (w.powerDbm - w.gain[r]) / 10.0);
-        return a;
-    };
-    int r = qBound(1, w.manualRange, count);
-    if (m_auto) {
-        // The most sensitive range (lowest gain offset) that does not clip.
-        r = 0;
-        for (int c = 1; c <= count; ++c)
-            if (adcIn(c) <= adcMax && (r == 0 || w.gain[c] < w.gain[r]))
-                r = c;
-        if (r == 0)
-            for (int c = 1; c <= count; ++c)
-                if (r == 0 || w.gain[c] > w.gain[r])
-                    r = c;
-    }
-    const double a = adcIn(r);
-    range = r;
-    adc = qint32(qBound(double(adcMin), std::round(a), double(adcMax)));
-}
-
-void PonHandler::log(const DriverClient &client, const QString &text)
-{
-    m_log << (client.program.isEmpty() ? QStringLiteral("?") : client.program) + QLatin1Char(' ') + text;
-    while (m_log.size() > LogLimit)
-        m_log.removeFirst();
+    const ChannelLimits limits = channelLimits(m_devData, wl, wl == 1 ? 4 : 3);
+    detectorReading(std::pow(10.0, w.powerDbm / 10.0), w.gain, limits.rangeCount, m_auto, w.manualRange, limits.adcMin, limits.adcMax, range, adc);
 }
 
 int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
@@ -107,13 +67,9 @@ int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
     const int number = int(request & 0xff);
     if ((request & 0xff00) != 0x7400 || number > 14)
         return -ENOTTY;
-    log(client, QString::fromLatin1(requestNames[number]));
-    auto failure = m_failures.find(number);
-    if (failure != m_failures.end()) {
-        if (failure.value() > 0 && --failure.value() == 0)
-            m_failures.erase(failure);
+    m_log.add(client, QString::fromLatin1(requestNames[number]));
+    if (m_failures.take(number))
         return -EIO;
-    }
     switch (request) {
     case SetDevData:
         m_devData = arg;
@@ -138,12 +94,12 @@ int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetRangeAuto:
         m_auto = arg.at(0) != 0;
-        m_log.last() += QLatin1Char(' ') + QString::number(int(quint8(arg.at(0))));
+        m_log.appendToLast(QLatin1Char(' ') + QString::number(int(quint8(arg.at(0)))));
         return 0;
     case SetRange: {
         const qint32 wl = qFromLittleEndian<qint32>(arg.constData());
         const qint32 range = qFromLittleEndian<qint32>(arg.constData() + 4);
-        m_log.last() += QStringLiteral(" %1 %2").arg(wl).arg(range);
+        m_log.appendToLast(QStringLiteral(" %1 %2").arg(wl).arg(range));
         if (wl < 1 || wl > 3 || range < 1 || range > 4)
             return -EINVAL;
         m_wl[wl].manualRange = range;
@@ -160,7 +116,7 @@ int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetMuxPath:
         m_mux = qFromLittleEndian<qint32>(arg.constData());
-        m_log.last() += QLatin1Char(' ') + QString::number(m_mux);
+        m_log.appendToLast(QLatin1Char(' ') + QString::number(m_mux));
         return 0;
     case Standby:
         ++m_standby;
@@ -173,7 +129,7 @@ int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetHolder:
         m_holder = arg;
-        m_log.last() += QStringLiteral(" \"%1\"").arg(holderText(arg));
+        m_log.appendToLast(QStringLiteral(" \"%1\"").arg(holderText(arg)));
         return 0;
     default:
         return -ENOTTY;
@@ -206,7 +162,7 @@ QString PonHandler::control(const QStringList &args)
         return lines.join(QLatin1Char('\n'));
     }
     if (cmd == QLatin1String("log"))
-        return m_log.join(QLatin1Char('\n'));
+        return m_log.text();
     if (cmd == QLatin1String("holder"))
         return QString::fromLatin1(m_holder.toHex());
     if (cmd == QLatin1String("clear") && args.size() == 1) {
@@ -215,8 +171,7 @@ QString PonHandler::control(const QStringList &args)
         return QStringLiteral("OK");
     }
     if (cmd == QLatin1String("set") && what == QLatin1String("holder")) {
-        const QByteArray name = args.value(2).toLatin1().left(31);
-        m_holder = name + QByteArray(32 - name.size(), '\0');
+        m_holder = holderField(args.value(2));
         return QStringLiteral("OK");
     }
     if (cmd == QLatin1String("set") && what == QLatin1String("power") && wlOk && args.size() == 4) {
@@ -251,22 +206,7 @@ QString PonHandler::control(const QStringList &args)
         m_wl[w].scripted = false;
         return QStringLiteral("OK");
     }
-    if (cmd == QLatin1String("fail") && args.size() == 3) {
-        const int number = what.toInt(&ok1);
-        if (!ok1 || number < 0 || number > 14)
-            return QStringLiteral("ERR bad request");
-        const QString how = args.at(2);
-        if (how == QLatin1String("off")) {
-            m_failures.remove(number);
-        } else if (how == QLatin1String("on")) {
-            m_failures.insert(number, -1);
-        } else {
-            const int count = how.toInt(&ok2);
-            if (!ok2 || count < 1)
-                return QStringLiteral("ERR bad count");
-            m_failures.insert(number, count);
-        }
-        return QStringLiteral("OK");
-    }
+    if (cmd == QLatin1String("fail"))
+        return m_failures.control(args.mid(1));
     return QStringLiteral("ERR unknown command");
 }

@@ -2,6 +2,7 @@
 #define PONHANDLER_H
 
 #include "driverhandler.h"
+#include "headsimulation.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -50,7 +51,6 @@ private:
 
     void reading(int wl, qint32 &range, qint32 &adc) const;
     qint32 devDataField(int wl, int offset) const;
-    void log(const DriverClient &client, const QString &text);
 
     Wavelength m_wl[4];
     QByteArray m_holder = QByteArray(32, '\0');
@@ -63,8 +63,8 @@ private:
     int m_resume = 0;
     int m_close = 0;
     int m_devDataWrites = 0;
-    QHash<int, int> m_failures; // request number -> remaining failures (-1: always)
-    QStringList m_log;
+    HeadSimulation::RequestFailures m_failures{14};
+    HeadSimulation::RequestLog m_log;
 };
 
 #endif

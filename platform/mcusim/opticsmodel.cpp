@@ -100,7 +100,45 @@ double OpticsModel::meterInputDbm(int channel) const
 {
     if (!m_farEnd)
         return powerDbm(channel);
-    return m_farEnd->emittedDbm(m_wavelengths.at(channel)) - m_attenuationDb;
+    const int wavelength = m_wavelengths.at(channel);
+    const double loss = m_farEndLoss ? m_farEndLoss(wavelength) : m_attenuationDb;
+    return m_farLight.value(channel, -std::numeric_limits<double>::infinity()) - loss;
+}
+
+void OpticsModel::setFarEndLoss(std::function<double(int)> lossDb)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_farEndLoss = std::move(lossDb);
+}
+
+bool OpticsModel::linkTransmitterLit() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_laserMux != 1)
+        return false;
+    for (int n = 0; n < Lasers; ++n) {
+        if (std::isfinite(sourceDbm(n)))
+            return true;
+    }
+    return false;
+}
+
+int OpticsModel::laserMux() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_laserMux;
+}
+
+void OpticsModel::setRoundTripDelay(std::function<double()> delayNs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roundTripDelayNs = std::move(delayNs);
+}
+
+void OpticsModel::setTmp75Temperature(int tenthsDegree)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tmp75 = tenthsDegree;
 }
 
 void OpticsModel::connectFarEnd(const OpticsModel *farEnd)
@@ -116,6 +154,20 @@ double OpticsModel::emittedDbm(int wavelength) const
         if (m_wavelengths.at(n) == wavelength && std::isfinite(sourceDbm(n)))
             return sourceDbm(n);
     return -std::numeric_limits<double>::infinity();
+}
+
+double OpticsModel::emittedModulationHz(int wavelength) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (int n = 0; n < Lasers; ++n)
+        if (m_wavelengths.at(n) == wavelength && std::isfinite(sourceDbm(n)))
+            return m_modulationHz.at(n);
+    return 0.0;
+}
+
+int OpticsModel::lineForFrequency(double hz)
+{
+    return int(std::lround(hz / (1000000.0 / 24576.0)));
 }
 
 double OpticsModel::receivedDbm(int laser) const
@@ -172,12 +224,13 @@ QVector<int> OpticsModel::sampleBlock() const
     double dc = 0.0;
     QVector<QPair<int, double>> tones;
     for (int n = 0; n < Lasers; ++n) {
-        const double p = powerDbm(n);
+        const double p = meterInputDbm(n);
         if (!std::isfinite(p))
             continue;
         const double level = 2000.0 * std::pow(10.0, p / 10.0);
         dc += level;
-        const int line = toneLineForWavelength(m_wavelengths.at(n));
+        const double toneHz = m_farEnd ? m_farTone.value(n) : m_modulationHz.at(n);
+        const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneLineForWavelength(m_wavelengths.at(n));
         if (line > 0)
             tones << qMakePair(line, level * 0.9);
     }
@@ -196,7 +249,26 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
     Command cmd;
     if (!parse(line, cmd))
         return false;
+    // The far end's light is read before this model is locked: two joined models answering at
+    // the same time on their own threads never wait for each other.
+    const OpticsModel *farEnd = nullptr;
+    QVector<int> wavelengths;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        farEnd = m_farEnd;
+        wavelengths = m_wavelengths;
+    }
+    QVector<double> farLight(Lasers, -std::numeric_limits<double>::infinity());
+    QVector<double> farTone(Lasers, 0.0);
+    if (farEnd) {
+        for (int n = 0; n < Lasers; ++n) {
+            farLight[n] = farEnd->emittedDbm(wavelengths.at(n));
+            farTone[n] = farEnd->emittedModulationHz(wavelengths.at(n));
+        }
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_farLight = farLight;
+    m_farTone = farTone;
     const int index = cmd.channel - 1;
     if (cmd.object == 'T' && cmd.command == 'S') {
         for (int i = 0; i < Lasers; ++i)
@@ -233,6 +305,24 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
         return true;
     } else if (cmd.object == 'P' && cmd.command == 'D') {
         answer = McuPeer::answerFor(line, {1000}, 4);
+        return true;
+    } else if (cmd.object == 'L' && cmd.command == 'S') {
+        if (index >= 0 && index < Lasers)
+            m_modulationHz[index] = cmd.values.value(0) / 10.0;
+    } else if (cmd.object == 'L' && cmd.command == 'X') {
+        m_laserMux = cmd.values.value(0);
+    } else if (cmd.object == 'C' && cmd.command == 'C') {
+        bool level = false;
+        for (int n = 0; n < Lasers && !level; ++n)
+            level = std::isfinite(meterInputDbm(n));
+        answer = McuPeer::answerFor(line, {level ? 1 : 0}, 4);
+        return true;
+    } else if (cmd.object == 'G' && cmd.command == 'T') {
+        const double ns = m_roundTripDelayNs ? m_roundTripDelayNs() : 0.0;
+        answer = McuPeer::answerFor(line, {std::isfinite(ns) && ns > 0 ? int(std::lround(ns * 10.0)) : 0}, 4);
+        return true;
+    } else if (cmd.object == 'F' && cmd.command == 'T') {
+        answer = McuPeer::answerFor(line, {m_tmp75}, 4);
         return true;
     } else {
         return false;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <functional>
 #include <mutex>
 
 // The optics behind the simulated MCU: a source of four lasers and a power meter, joined by a
@@ -13,6 +14,13 @@
 // meter's answers are made from it: the loss sequence "D1M" answers
 // twelve words (status, range, ADC value for channels 1..4), a sampling "P1M" a 258-word block
 // with the DC level of all lit lasers and, for each, its wavelength's identification tone.
+//
+// The fiber link between two units uses a unit's lasers as its transmitter: the link
+// transmitter is lit while the laser multiplexer ("L0X", position 1) passes a lit laser, and a
+// unit joined to a far end answers the receive-level query "C1C" with 1 while light from there
+// arrives; a laser modulated with "L<n>S" shows that tone's line in the sample blocks in place
+// of its wavelength's (2000 Hz: line 49). "F1T" answers the board's temperature sensor, "G1T" the averaged round-trip delay
+// of the fiber in 0.1 ns.
 //
 // Power of a lit laser: -3 dBm at DAC 4095, 10 log10(DAC / 4095) below that. The meter reports
 // range 1 with ADC = 10^((P + 70) / 10) (ten of them still add up within 32 bits), so a
@@ -32,6 +40,21 @@ public:
     // Joins the meter of this model to the source of another instrument's model through the
     // fiber: the meter then sees the far end's lit lasers (by wavelength) instead of its own.
     void connectFarEnd(const OpticsModel *farEnd);
+    // The loss of the fiber from the far end at a wavelength, in place of the one attenuation
+    // (a bench with a loss per fiber and wavelength); infinite for a cut fiber.
+    void setFarEndLoss(std::function<double(int wavelength)> lossDb);
+    // Whether the link transmitter is lit: multiplexer position 1 with a laser lit.
+    bool linkTransmitterLit() const;
+    int laserMux() const;
+    void setTmp75Temperature(int tenthsDegree);
+    // The round-trip propagation delay that the averaged length measurement ("G1T") reports, in
+    // units of 0.1 ns; 0 without a source (no fiber to measure).
+    void setRoundTripDelay(std::function<double()> delayNs);
+    // Modulation frequency of the lit laser of a wavelength ("L<n>S", Hz x 10), Hz; 0 when none
+    // was set (the laser then carries its wavelength's identification tone) or none is lit.
+    double emittedModulationHz(int wavelength) const;
+    // Spectral line of a tone in the MCU's 256-sample blocks (96 us apart): 40.69 Hz per line.
+    static int lineForFrequency(double hz);
     // Power the source puts into the fiber at a wavelength, dBm; -inf when no laser of that
     // wavelength is lit.
     double emittedDbm(int wavelength) const;
@@ -61,7 +84,15 @@ private:
     QVector<int> m_wavelengths{1310, 1550, 1490, 1625};
     double m_attenuationDb = 0.0;
     const OpticsModel *m_farEnd = nullptr;
+    std::function<double(int)> m_farEndLoss;
+    std::function<double()> m_roundTripDelayNs;
+    // The far end's light per laser of this model's wavelengths, read for the current answer.
+    QVector<double> m_farLight;
+    QVector<double> m_farTone;
+    QVector<double> m_modulationHz = QVector<double>(Lasers, 0.0);
     int m_serialPosition = Lasers - 1;
+    int m_laserMux = 0;
+    int m_tmp75 = 285;
 };
 
 #endif

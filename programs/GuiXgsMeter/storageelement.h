@@ -1,63 +1,15 @@
 #ifndef STORAGEELEMENT_H
 #define STORAGEELEMENT_H
 
-#include <QObject>
-#include <QString>
+#include "storedresultelement.h"
 
 // One row of the stored-result table: the display texts of one stored result ("--" for what the
 // result does not hold) and whether the row is selected.
-class StorageElement : public QObject
+class StorageElement : public StoredResultElement
 {
     Q_OBJECT
-    Q_PROPERTY(QString fiberID MEMBER m_fiberID NOTIFY fiberIDChanged)
-    Q_PROPERTY(QString internalID MEMBER m_internalID NOTIFY internalIDChanged)
-    Q_PROPERTY(QString timeStamp MEMBER m_timeStamp NOTIFY timeStampChanged)
-    Q_PROPERTY(QString wlen MEMBER m_wlen NOTIFY wlenChanged)
-    Q_PROPERTY(QString powerDbm MEMBER m_powerDbm NOTIFY powerDbmChanged)
-    Q_PROPERTY(QString powerDb MEMBER m_powerDb NOTIFY powerDbChanged)
-    Q_PROPERTY(QString powerWatt MEMBER m_powerWatt NOTIFY powerWattChanged)
-    Q_PROPERTY(QString passStat MEMBER m_passStat NOTIFY passStatChanged)
-    Q_PROPERTY(QString thrsName MEMBER m_thrsName NOTIFY thrsNameChanged)
-    Q_PROPERTY(QString thrsOver MEMBER m_thrsOver NOTIFY thrsOverChanged)
-    Q_PROPERTY(QString thrsPass MEMBER m_thrsPass NOTIFY thrsPassChanged)
-    Q_PROPERTY(QString thrsWarn MEMBER m_thrsWarn NOTIFY thrsWarnChanged)
-    Q_PROPERTY(QString reference MEMBER m_reference NOTIFY referenceChanged)
-    Q_PROPERTY(bool selected MEMBER m_selected NOTIFY selectedChanged)
-
 public:
-    StorageElement() = default;
-
-signals:
-    void fiberIDChanged();
-    void internalIDChanged();
-    void timeStampChanged();
-    void wlenChanged();
-    void powerDbmChanged();
-    void powerDbChanged();
-    void powerWattChanged();
-    void passStatChanged();
-    void thrsNameChanged();
-    void thrsOverChanged();
-    void thrsPassChanged();
-    void thrsWarnChanged();
-    void referenceChanged();
-    void selectedChanged();
-
-private:
-    QString m_fiberID;
-    QString m_internalID;
-    QString m_timeStamp;
-    QString m_wlen;
-    QString m_powerDbm;
-    QString m_powerDb;
-    QString m_powerWatt;
-    QString m_passStat;
-    QString m_thrsName;
-    QString m_thrsOver;
-    QString m_thrsPass;
-    QString m_thrsWarn;
-    QString m_reference;
-    bool m_selected = false;
+    using StoredResultElement::StoredResultElement;
 };
 
 #endif

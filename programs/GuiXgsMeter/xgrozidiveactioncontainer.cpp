@@ -1,41 +1,18 @@
 #include "xgrozidiveactioncontainer.h"
 
-#include "remotecommandinterface.h"
 #include "xgrozidivesetupcontainer.h"
 
-#include <QDebug>
-
 XGROZIdiveActionContainer::XGROZIdiveActionContainer()
-    : ActionContainer(XGROZIdiveSetupContainer::serviceName())
+    : PonMeterActionContainer(XGROZIdiveSetupContainer::serviceName(), QStringLiteral("XGROZIdiveActionContainer"))
 {
 }
 
-XGROZIdiveActionContainer::~XGROZIdiveActionContainer() = default;
-
-bool XGROZIdiveActionContainer::Abs2Ref()
+bool XGROZIdiveActionContainer::SaveWlenSelection(QString name)
 {
-    qDebug() << "XGROZIdiveActionContainer::Abs2Ref()";
-    bool ok = false;
-    appCommands()->executeCommand(QStringLiteral(":SENS:ABS:TO:REF"), QStringList(), &ok);
-    return ok;
+    return command(QStringLiteral(":WLEN:SEL:SAVE"), {name});
 }
 
-void XGROZIdiveActionContainer::SaveThrs(QString name)
+bool XGROZIdiveActionContainer::DeleteWlenSelection(QString name)
 {
-    appCommands()->executeCommand(QStringLiteral(":SENS:THRS:SAVE"), {name});
-}
-
-void XGROZIdiveActionContainer::DeleteThrs(QString name)
-{
-    appCommands()->executeCommand(QStringLiteral(":SENS:THRS:DEL"), {name});
-}
-
-void XGROZIdiveActionContainer::SaveWlenSelection(QString name)
-{
-    appCommands()->executeCommand(QStringLiteral(":WLEN:SEL:SAVE"), {name});
-}
-
-void XGROZIdiveActionContainer::DeleteWlenSelection(QString name)
-{
-    appCommands()->executeCommand(QStringLiteral(":WLEN:SEL:DEL"), {name});
+    return command(QStringLiteral(":WLEN:SEL:DEL"), {name});
 }

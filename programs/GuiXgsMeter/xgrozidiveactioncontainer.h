@@ -1,28 +1,21 @@
 #ifndef XGROZIDIVEACTIONCONTAINER_H
 #define XGROZIDIVEACTIONCONTAINER_H
 
-#include "actioncontainer.h"
+#include "ponmeteractioncontainer.h"
 
 #include <QString>
 
-
-// Commands of the XG-PON meter GUI ("actioncontainer") beyond plain settings: references from
-// the current powers, threshold sets and named wavelength selections ("views").
-class XGROZIdiveActionContainer : public ActionContainer
+// Commands of the XG-PON meter GUI ("actioncontainer") beyond plain settings: the shared PON
+// meter commands and the named wavelength selections ("views").
+class XGROZIdiveActionContainer : public PonMeterActionContainer
 {
     Q_OBJECT
 
 public:
     XGROZIdiveActionContainer();
-    ~XGROZIdiveActionContainer() override;
 
-    // Takes every wavelength's current power as its reference; true when the measurement
-    // process did so (the view switches to relative mode only then).
-    Q_INVOKABLE bool Abs2Ref();
-    Q_INVOKABLE void SaveThrs(QString name);
-    Q_INVOKABLE void DeleteThrs(QString name);
-    Q_INVOKABLE void SaveWlenSelection(QString name);
-    Q_INVOKABLE void DeleteWlenSelection(QString name);
+    Q_INVOKABLE bool SaveWlenSelection(QString name);
+    Q_INVOKABLE bool DeleteWlenSelection(QString name);
 };
 
 #endif

@@ -5,6 +5,8 @@
 #include "devdatamgrloss.h"
 #include "hwdriverinterfaceloss.h"
 #include "inputsignalprocessor.h"
+#include "kvx410appfiles.h"
+#include "kvx410handover.h"
 #include "instrroot.h"
 #include "laserauxfunc.h"
 #include "mcutempcontrol.h"
@@ -17,30 +19,18 @@
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
 #include "setupint.h"
-#include "setupmapiteminterface.h"
 #include "setupstringinterface.h"
+#include "sourceselectionsetups.h"
 #include "storageelemsmap.h"
 
 #include <QDBusConnection>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QSettings>
 #include <QThread>
 #include <QTimer>
 
 const char *const MeasLoss::applicationId = "LOSS";
 MeasLoss *MeasLoss::s_instance = nullptr;
-int MeasLoss::hardwareWaitTimeoutMs = 10000;
-
-namespace {
-const QString SystemService = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
-const QString HardwareGroup = QStringLiteral("KVX_410");
-// The instruments that run one application of the platform alone, without the hand-over:
-// a comma-separated list of base instrument numbers.
-const char *const PlatformSettingsFile = "/norv/datafs/settings/kvx410.conf";
-const char *const SingleApplicationKey = "singleApplicationInstruments";
-}
 
 // The loss meter's own rows, then the framework's.
 const remoteCommandEntry_t RemoteCommandSet[] = {
@@ -61,18 +51,11 @@ MeasLoss::MeasLoss(const QString &appId)
     checkAppDirectories(m_appDataDir);
     m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
 
-    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
-    QString fileName = QStringLiteral("ConfigFile_.dat");
-    fileName.replace(QStringLiteral(".dat"), appId + QStringLiteral(".dat"));
-    fileName.prepend(QStringLiteral("/"));
-    fileName.prepend(QStringLiteral("/norv/calibfs"));
-    m_devDataLoss = new DevDataMgrLoss(fileName);
+    m_devDataLoss = new DevDataMgrLoss(Kvx410AppFiles::deviceDataFile(appId));
     m_devDataLoss->setConfigVersionNumber(1);
     registerDevDataManager(m_devDataLoss);
-    fileName.replace(appId, QStringLiteral("LASER").toLower());
-    m_devDataLaser = new DevDataMgrLaser(fileName);
-    fileName.replace(QStringLiteral("laser"), QStringLiteral("BBPOWFULL").toLower());
-    m_devDataBbpow = new DevDataMgrBbpowFull(fileName);
+    m_devDataLaser = new DevDataMgrLaser(Kvx410AppFiles::deviceDataFile(QStringLiteral("LASER")));
+    m_devDataBbpow = new DevDataMgrBbpowFull(Kvx410AppFiles::deviceDataFile(QStringLiteral("BBPOWFULL")));
 
     m_tempControl = new McuTempControl(30.0, 1.0);
     m_isp = new InputSignalProcessor(&m_samples);
@@ -88,8 +71,7 @@ MeasLoss::~MeasLoss()
     delete m_devDataBbpow;
     delete m_tempControl;
     delete m_isp;
-    delete m_sharedResourceIf;
-    delete m_visibleAppIf;
+    delete m_source;
     // the loss device data stays registered with the framework until the base is gone
 }
 
@@ -103,57 +85,15 @@ void MeasLoss::verifyDeviceDriver()
     checkDeviceDriver(QFileInfo(QStringLiteral("/dev/kvx410_drv")));
 }
 
-bool MeasLoss::isSingleApplication(const QString &baseInstrumentNumber, const QString &list)
-{
-    if (baseInstrumentNumber.isEmpty())
-        return false;
-    const QStringList numbers = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &number : numbers)
-        if (number.trimmed() == baseInstrumentNumber)
-            return true;
-    return false;
-}
-
-void MeasLoss::decideSingleApplication()
-{
-    const QSettings settings(InstrumentRoot::path(QString::fromLatin1(PlatformSettingsFile)), QSettings::IniFormat);
-    // the settings file reads a comma-separated value as a list of texts
-    const QVariant value = settings.value(QString::fromLatin1(SingleApplicationKey));
-    const QString list = value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                     : value.toString();
-    m_singleApplication = isSingleApplication(getBaseInstrumentNumber(), list);
-    m_driver->setHwNotShared(m_singleApplication);
-}
-
-void MeasLoss::waitForHardwareAtStartup()
-{
-    qDebug() << "Application " << m_driver->getActiveApplication() << " is active, so wait for hardware access...";
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    if (!m_driver->waitForFreeHardware(true, StartupPollMs, hardwareWaitTimeoutMs)) {
-        // go on starting without the optics: the holder and the MCU stay with the other
-        // application until the system process hands the group to this one
-        qWarning() << "Hardware still held after" << hardwareWaitTimeoutMs << "ms: starting without it.";
-        m_startedWhileHeld = true;
-    }
-    qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
-}
-
 void MeasLoss::initApp()
 {
-    m_sharedResourceIf = nullptr;
-    m_visibleAppIf = nullptr;
     m_driver = new HWDriverInterfaceLoss(QStringLiteral("HWDriverInterface.") + m_appId);
     verifyDeviceDriver();
     registerDriver(m_driver);
 
-    decideSingleApplication();
-    if (!m_singleApplication)
-        waitForHardwareAtStartup();
-    if (!m_startedWhileHeld)
-        m_driver->setActiveApplication(m_appId);
-    m_driver->initHardware();
-    if (m_startedWhileHeld)
-        m_driver->startWithoutMcu();
+    m_handOver = new Kvx410HandOver(m_appId, m_driver, this);
+    m_singleApplication =
+        m_handOver->startHardware(getBaseInstrumentNumber(), StartupPollMs, Kvx410HandOver::hardwareWaitTimeoutMs);
 
     createComponents(QStringLiteral(".ktv"), 10, true);
     m_driver->setDeviceData();
@@ -265,37 +205,21 @@ void MeasLoss::stopTicking()
 
 void MeasLoss::setupArbitration()
 {
-    m_sharedResourceIf = new SetupMapItemInterface(SystemService, QStringLiteral("/SHRD_RSC"),
-                                                   QDBusConnection::sessionBus(), nullptr);
-    m_visibleAppIf = new SetupStringInterface(SystemService, QStringLiteral("/APP_ID_VSBL"),
-                                              QDBusConnection::sessionBus(), nullptr);
-    connect(m_sharedResourceIf, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
-    connect(m_visibleAppIf, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
-    m_measAppShared->forceSetValue(true);
-    if (!m_startedWhileHeld)
-        m_driver->suspendMcu();
+    m_handOver->connectSystem(this);
     lockHardwareSetups(true);
-    m_measAct->forceSetValue(false);
-    m_driver->setControlFlag();
-    if (m_driver->getActiveApplication().toLower() == m_appId)
-        m_driver->setActiveApplication(QString());
+    m_handOver->parkHardware(m_measAppShared, m_measAct);
 }
 
 void MeasLoss::visibleAppHasChanged(QString visibleApp)
 {
-    if (!m_sharedResourceIf)
-        return;
-    if (visibleApp.toLower() == m_appId && m_driver->getActiveApplication().toLower() != m_appId)
-        m_sharedResourceIf->setValue(HardwareGroup, m_appId);
+    m_handOver->requestIfVisible(visibleApp);
 }
 
 void MeasLoss::actDeactMeasurement()
 {
-    if (!m_sharedResourceIf)
+    if (!m_handOver->isShared())
         return;
-    const QString owner = m_sharedResourceIf->getValue(HardwareGroup).toString();
-    qDebug() << "AppId has changed to: " << owner;
-    if (owner.toLower() != m_appId) {
+    if (m_handOver->owner().toLower() != m_appId) {
         if (m_suspended)
             return;
         m_storAvailable->forceSetValue(false);
@@ -304,26 +228,17 @@ void MeasLoss::actDeactMeasurement()
         stopTicking();
         lockHardwareSetups(true);
         ResultComponentManager::getInstance()->makeResultsInvalid();
-        m_suspendDone = m_driver->suspendMcu();
-        if (m_suspendDone) {
+        if (m_handOver->beginSuspend()) {
             qDebug() << "No pending commands, suspend application immediately!";
             suspendMeasurement();
         }
         return;
     }
-    if (m_driver->getActiveApplication().toLower() == m_appId)
+    if (!m_handOver->takeHardware())
         return;
-    qDebug() << "Switch application to active state";
-    if (!m_driver->waitForFreeHardware(false, 1, hardwareWaitTimeoutMs))
-        qWarning() << "Hardware not freed in time: the loss meter takes it over as the system process decided.";
-    m_driver->setActiveApplication(m_appId);
-    if (!m_driver->reopenMcuInterface())
-        qWarning() << "MCU not available: the loss meter measures once it is.";
-    if (m_startedWhileHeld) {
-        // the calibration could not reach the MCU at start-up
+    // the calibration could not reach the MCU when the start found the optics held
+    if (m_handOver->takeCalibrationDue())
         m_driver->sendCalibrationToMcu();
-        m_startedWhileHeld = false;
-    }
     m_driver->recoverMcuSettings();
     m_laserAux->controlActiveLed(m_sourEnabLsr->getValue());
     restoreHardwareSettings(m_hardwareSetups);
@@ -337,14 +252,12 @@ void MeasLoss::suspendMeasurement()
 {
     m_measAct->forceSetValue(false);
     m_suspended = true;
-    if (m_driver->getActiveApplication().toLower() == m_appId)
-        m_driver->setActiveApplication(QString());
+    m_handOver->freeHardware();
 }
 
 void MeasLoss::finishMeasSuspend()
 {
-    disconnect(m_driver, &Kvx410DriverCore::cmdQueueEmpty, this, &MeasLoss::finishMeasSuspend);
-    m_suspendDone = m_driver->suspendMcu();
+    m_handOver->finishSuspend();
     suspendMeasurement();
 }
 
@@ -416,19 +329,12 @@ void MeasLoss::resumeFromStandby()
 
 int MeasLoss::numberOfSelectedWavelengths()
 {
-    int count = 0;
-    for (const QVariant &v : m_sourEnabWlen->getValue())
-        count += v.toBool() ? 1 : 0;
-    return count;
+    return m_source->numberOfSelected();
 }
 
 int MeasLoss::firstSelectedWavelength()
 {
-    const QList<QVariant> values = m_sourEnabWlen->getValue();
-    for (int i = 0; i < values.size(); ++i)
-        if (values.at(i).toBool())
-            return i;
-    return -1;
+    return m_source->firstSelected();
 }
 
 QBitArray MeasLoss::getEnabledWavelengthBits()
@@ -465,33 +371,17 @@ void MeasLoss::manageLaserStatus()
 
 void MeasLoss::updateOutputSelection()
 {
-    if (numberOfSelectedWavelengths() == 0) {
-        m_sourEnabAvlbWlen->forceSetValue(QVariant(true), 0, 3);
-        m_sourEnabOutp->forceSetValue(0);
-        return;
-    }
-    const int output = m_laserAux->getOutputOfWavelength(firstSelectedWavelength() + 1);
-    m_sourEnabOutp->forceSetValue(output);
-    m_laserAux->applyOutputWavelengths(output, m_sourEnabAvlbWlen);
+    m_source->updateOutputSelection();
 }
 
 void MeasLoss::setSourEnabWlenInhibitList()
 {
-    QList<int> inhibit;
-    const QList<QVariant> available = m_sourEnabAvlbWlen->getValue();
-    for (int i = 0; i < available.size(); ++i)
-        if (!available.at(i).toBool())
-            inhibit << i;
-    m_sourEnabWlen->setInhibitPositionList(inhibit);
+    m_source->applyInhibitList();
 }
 
 bool MeasLoss::changeEnabledOutput(int output)
 {
     if (!m_dualOutputMode || m_suspended)
         return false;
-    if (m_sourEnabOutp->getValue() == output)
-        return true;
-    if (output != 1 && output != 2)
-        return false;
-    return m_sourEnabWlen->applySelectionMask(output);
+    return m_source->changeEnabledOutput(output);
 }

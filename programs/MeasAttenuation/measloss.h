@@ -13,6 +13,7 @@ class DevDataMgrLaser;
 class DevDataMgrLoss;
 class HWDriverInterfaceLoss;
 class InputSignalProcessor;
+class Kvx410HandOver;
 class LaserAuxFunc;
 class McuTempControl;
 class ResultDouble;
@@ -27,9 +28,8 @@ class SetupBoolMeasStat;
 class SetupDouble;
 class SetupEnum;
 class SetupInt;
+class SourceSelectionSetups;
 class SetupMapItem;
-class SetupMapItemInterface;
-class SetupStringInterface;
 class QTimer;
 
 // The loss meter (application LOSS): measures the power of up to four wavelengths of the
@@ -47,8 +47,6 @@ public:
     static constexpr int ReferencingAnswers = 14;
     static constexpr int AutoZeroIntervalMs = 300000;
     static constexpr int StartupPollMs = 137;
-    // Bounds of the waits for the shared hardware (the holder name in the kernel driver).
-    static int hardwareWaitTimeoutMs;
 
     explicit MeasLoss(const QString &appId);
     ~MeasLoss() override;
@@ -75,7 +73,6 @@ public:
     int firstSelectedWavelength();
     QBitArray getEnabledWavelengthBits();
     bool writeResultFile(int wavelength, const QString &fileName);
-    static bool isSingleApplication(const QString &baseInstrumentNumber, const QString &list);
 
     // State for tests and the bus.
     HWDriverInterfaceLoss *driver() const { return m_driver; }
@@ -117,8 +114,6 @@ public slots:
     virtual void setSourEnabWlenInhibitList();
 
 private:
-    void decideSingleApplication();
-    void waitForHardwareAtStartup();
     void setupArbitration();
     void lockHardwareSetups(bool lock);
     void suspendMeasurement();
@@ -141,18 +136,15 @@ private:
     InputSignalProcessor *m_isp = nullptr;
     LaserAuxFunc *m_laserAux = nullptr;
     QTimer *m_autoZeroTimer = nullptr;
-    SetupMapItemInterface *m_sharedResourceIf = nullptr;
-    SetupStringInterface *m_visibleAppIf = nullptr;
+    Kvx410HandOver *m_handOver = nullptr;
+    SourceSelectionSetups *m_source = nullptr;
 
     QVector<int> m_samples = QVector<int>(12, 0);
     QVector<int> m_accumulation = QVector<int>(12, 0);
     QVector<int> m_sampleCounts = QVector<int>(Channels, 1);
     QVector<int> m_channelWavelengths = QVector<int>(Channels, 0);
     bool m_singleApplication = false;
-    // the start-up wait ran out while another application held the optics
-    bool m_startedWhileHeld = false;
     bool m_suspended = false;
-    bool m_suspendDone = true;
     bool m_autoZeroRequested = false;
     bool m_darkInput = false;
     bool m_referencing = false;

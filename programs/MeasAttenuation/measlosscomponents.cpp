@@ -22,6 +22,7 @@
 #include "setupint.h"
 #include "setupmapitem.h"
 #include "setupstring.h"
+#include "sourceselectionsetups.h"
 
 #include <QDebug>
 
@@ -176,42 +177,16 @@ void MeasLoss::createSetupComponents()
     // The source output and wavelength-selection group.
     m_sourWlenNumb = new SetupInt(QStringLiteral("/SOUR_WLEN_NUMB"), m_sourceWavelengthCount, m_sourceWavelengthCount,
                                   m_sourceWavelengthCount, 0, false, false);
-    if (!m_dualOutputMode) {
-        m_sourEnabOutp = new SetupInt(QStringLiteral("/SOUR_ENAB_OUTP"), 0, 0, 1, 0, false, false);
-        m_sourOutpWlen = new SetupArrayItem(QStringLiteral("/SOUR_OUTP_WLEN"), QVariant(1),
-                                            unsigned(qMax(m_sourceWavelengthCount, 0)), false, false);
-    } else {
-        m_sourEnabOutp = new SetupInt(QStringLiteral("/SOUR_ENAB_OUTP"), m_laserAux->getOutputOfWavelength(1), 0, 2, 0,
-                                      false, false);
-        QVector<QVariant> outputs;
-        for (int k = 1; k <= 4; ++k)
-            outputs << QVariant(m_laserAux->getOutputOfWavelength(k));
-        m_sourOutpWlen = new SetupArrayItem(QStringLiteral("/SOUR_OUTP_WLEN"), QVariant(1), 4, outputs, false, false);
-    }
-    SetupString *name1 = new SetupString(QStringLiteral("/SOUR_NAME_OUTP1"), LaserAuxFunc::getFiberTypeString(fiberType1),
-                                         false, false);
-    Q_UNUSED(name1);
-    SetupString *name2 = new SetupString(QStringLiteral("/SOUR_NAME_OUTP2"), LaserAuxFunc::getFiberTypeString(fiberType2),
-                                         false, false);
+    m_source = new SourceSelectionSetups(m_laserAux, m_sourceWavelengthCount, m_dualOutputMode);
+    m_source->createOutputSetups();
+    m_sourEnabOutp = m_source->enabledOutput;
+    m_sourOutpWlen = m_source->outputOfWavelength;
+    m_source->createOutputNames(fiberType1, fiberType2);
     m_autoLambda = new SetupBool(QStringLiteral("/AUTO_LMBD"), true, false, false);
-    if (!m_dualOutputMode) {
-        name2->forceSetValue(QStringLiteral("-"));
-        m_sourEnabWlen = new SetupArrayWlenSel(QStringLiteral("/SOUR_ENAB_WLEN"), true, m_sourceWavelengthCount,
-                                               m_autoLambda);
-        m_sourEnabWlenNumb = new SetupInt(QStringLiteral("/SOUR_ENAB_WLEN_NUMB"), m_sourceWavelengthCount, 0, 4, 0,
-                                          false, false);
-        m_sourEnabAvlbWlen = new SetupArrayItem(QStringLiteral("/SOUR_ENAB_AVLB_WLEN"), QVariant(true),
-                                                unsigned(qMax(m_sourceWavelengthCount, 0)), false, false);
-    } else {
-        QVector<QVariant> selection{true, false, false, false};
-        m_sourEnabWlen = new SetupArrayWlenSel(QStringLiteral("/SOUR_ENAB_WLEN"), false, 4, selection, m_autoLambda);
-        m_sourEnabWlen->setSelectionMasks(mask1, mask2);
-        m_sourEnabWlenNumb = new SetupInt(QStringLiteral("/SOUR_ENAB_WLEN_NUMB"), 1, 0, 4, 0, false, false);
-        QVector<QVariant> available = m_laserAux->getOutputWavelengthSelection(1);
-        m_sourEnabAvlbWlen = new SetupArrayItem(QStringLiteral("/SOUR_ENAB_AVLB_WLEN"), QVariant(true), 4, available,
-                                                false, false);
-        m_sourEnabWlen->setAvailabilitySetup(m_sourEnabAvlbWlen);
-    }
+    m_source->createWavelengthSelection(m_autoLambda, mask1, mask2);
+    m_sourEnabWlen = m_source->enabledWavelengths;
+    m_sourEnabWlenNumb = m_source->enabledCount;
+    m_sourEnabAvlbWlen = m_source->availableWavelengths;
     m_hardwareSetups << m_sourEnabWlen;
     m_sourEnabLsr = new SetupBool(QStringLiteral("/SOUR_ENAB_LSR"), false, true, false);
     m_hardwareSetups << m_sourEnabLsr;

@@ -54,15 +54,7 @@ void MeasLoss::processMcuResponse(bool ok, char id)
     else
         qDebug() << "Unknown response id: " << id;
 
-    if (m_suspendDone)
-        return;
-    if (m_driver->isMcuQueueEmpty()) {
-        qDebug() << "Command queue is empty, call finishMeasSuspend()";
-        finishMeasSuspend();
-    } else {
-        qDebug() << "Command queue is not empty, create connection to finishMeasSuspend()";
-        connect(m_driver, &Kvx410DriverCore::cmdQueueEmpty, this, &MeasLoss::finishMeasSuspend, Qt::UniqueConnection);
-    }
+    m_handOver->completeSuspendAfterResponse(this, "finishMeasSuspend");
 }
 
 void MeasLoss::processMcuResult(bool ok)

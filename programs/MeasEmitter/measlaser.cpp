@@ -5,6 +5,8 @@
 #include "hwdriverinterfacelaser.h"
 #include "instrroot.h"
 #include "kvx410commondata.h"
+#include "kvx410appfiles.h"
+#include "kvx410handover.h"
 #include "laserauxfunc.h"
 #include "measappcommands.h"
 #include "remotecommandparser.h"
@@ -19,27 +21,21 @@
 #include "setupdevdata.h"
 #include "setupenum.h"
 #include "setupint.h"
-#include "setupmapiteminterface.h"
 #include "setupsourpower.h"
 #include "setupstring.h"
-#include "setupstringinterface.h"
+#include "sourceselectionsetups.h"
 
 #include <QDBusConnection>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QSettings>
 #include <QTimer>
 
 #include <cmath>
 
 const char *const MeasLaser::applicationId = "LASER";
 MeasLaser *MeasLaser::theInstance = nullptr;
-int MeasLaser::hardwareWaitTimeoutMs = 10000;
 
 namespace {
-const QString SystemService = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
-const QString HardwareGroup = QStringLiteral("KVX_410");
 const EnumStrTable AutoLambdaModeTable[] = {{0, "Serial"}, {1, "Multi"}};
 const EnumStrTable ToneTable[] = {{0, "CW"}, {1, "270Hz"}, {2, "1kHz"}, {3, "2kHz"}};
 
@@ -75,16 +71,10 @@ MeasLaser::MeasLaser(const QString &appId)
     m_appDataDir = QStringLiteral("/external/LASER");
     checkAppDirectories(m_appDataDir);
     m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
-    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
-    QString fileName = QStringLiteral("ConfigFile_.dat");
-    fileName.replace(QStringLiteral(".dat"), appId + QStringLiteral(".dat"));
-    fileName.prepend(QStringLiteral("/"));
-    fileName.prepend(QStringLiteral("/norv/calibfs"));
-    m_devDataLaser = new DevDataMgrLaser(fileName);
+    m_devDataLaser = new DevDataMgrLaser(Kvx410AppFiles::deviceDataFile(appId));
     m_devDataLaser->setConfigVersionNumber(1);
     registerDevDataManager(m_devDataLaser);
-    fileName.replace(QStringLiteral("laser"), QStringLiteral("bbpowfull"));
-    m_devDataBbpow = new DevDataMgrBbpowFull(fileName);
+    m_devDataBbpow = new DevDataMgrBbpowFull(Kvx410AppFiles::deviceDataFile(QStringLiteral("BBPOWFULL")));
     m_commonData = new Kvx410CommonData(m_devDataLaser, m_devDataBbpow);
     m_coupler = new CouplerPowerProcessor(m_commonData);
 }
@@ -96,10 +86,9 @@ MeasLaser::~MeasLaser()
     delete m_driver;
     m_driver = nullptr;
     delete m_coupler;
+    delete m_source;
     delete m_commonData;
     delete m_devDataBbpow;
-    delete m_sharedResourceIf;
-    delete m_visibleAppIf;
 }
 
 QString MeasLaser::getGeneralInfo()
@@ -119,31 +108,8 @@ void MeasLaser::initApp()
     verifyDeviceDriver();
     registerDriver(m_driver);
 
-    const QSettings settings(InstrumentRoot::path(QStringLiteral("/norv/datafs/settings/kvx410.conf")), QSettings::IniFormat);
-    const QVariant value = settings.value(QStringLiteral("singleApplicationInstruments"));
-    const QString list = value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                     : value.toString();
-    const QString base = getBaseInstrumentNumber();
-    m_singleApplication = false;
-    for (const QString &number : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        m_singleApplication = m_singleApplication || (!base.isEmpty() && number.trimmed() == base);
-    m_driver->setHwNotShared(m_singleApplication);
-    if (!m_singleApplication) {
-        qDebug() << "Application " << m_driver->getActiveApplication() << " is active, so wait for hardware access...";
-        const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        if (!m_driver->waitForFreeHardware(true, 113, hardwareWaitTimeoutMs)) {
-            // go on starting without the optics: the holder and the MCU stay with the other
-            // application until the system process hands the group to this one
-            qWarning() << "Hardware still held after" << hardwareWaitTimeoutMs << "ms: starting without it.";
-            m_startedWhileHeld = true;
-        }
-        qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
-    }
-    if (!m_startedWhileHeld)
-        m_driver->setActiveApplication(m_appId);
-    m_driver->initHardware();
-    if (m_startedWhileHeld)
-        m_driver->startWithoutMcu();
+    m_handOver = new Kvx410HandOver(m_appId, m_driver, this);
+    m_singleApplication = m_handOver->startHardware(getBaseInstrumentNumber(), 113, Kvx410HandOver::hardwareWaitTimeoutMs);
 
     createComponents(QStringLiteral(".lsr"), 0, false);
     m_driver->setDeviceData();
@@ -189,20 +155,9 @@ void MeasLaser::initApp()
     m_driver->initLaser(m_serialActiveTime, m_sourEnabWlen->getSelection(), m_lastLaserOn);
 
     if (!m_singleApplication) {
-        m_sharedResourceIf = new SetupMapItemInterface(SystemService, QStringLiteral("/SHRD_RSC"),
-                                                       QDBusConnection::sessionBus(), nullptr);
-        m_visibleAppIf = new SetupStringInterface(SystemService, QStringLiteral("/APP_ID_VSBL"),
-                                                  QDBusConnection::sessionBus(), nullptr);
-        connect(m_sharedResourceIf, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
-        connect(m_visibleAppIf, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
-        m_measAppShared->forceSetValue(true);
-        if (!m_startedWhileHeld)
-            m_driver->suspendMcu();
+        m_handOver->connectSystem(this);
         lockHardwareSetups(true);
-        m_measAct->forceSetValue(false);
-        m_driver->setControlFlag();
-        if (m_driver->getActiveApplication().toLower() == m_appId)
-            m_driver->setActiveApplication(QString());
+        m_handOver->parkHardware(m_measAppShared, m_measAct);
     }
     if (m_driver->mcuInterface())
         connect(m_driver->mcuInterface(), &McuInterface::responseAvailable, this, &MeasLaser::processMcuResponse);
@@ -308,11 +263,7 @@ bool MeasLaser::changeEnabledOutput(int output)
 {
     if (!m_dualOutputMode || m_inactive)
         return false;
-    if (m_sourEnabOutp->getValue() == output)
-        return true;
-    if (output != 1 && output != 2)
-        return false;
-    return m_sourEnabWlen->applySelectionMask(output);
+    return m_source->changeEnabledOutput(output);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,25 +323,13 @@ void MeasLaser::processWlenEnabNumbChanged(int numb)
 
 void MeasLaser::updateOutputSelection()
 {
-    if (numberOfSelected() > 0) {
-        const int output = m_laserAux->getOutputOfWavelength(m_sourEnabWlen->getFirstSelectedWavelength());
-        m_sourEnabOutp->forceSetValue(output);
-        m_laserAux->applyOutputWavelengths(output, m_sourEnabAvlbWlen);
-    } else {
-        m_sourEnabAvlbWlen->forceSetValue(QVariant(true), 0, 3);
-        m_sourEnabOutp->forceSetValue(0);
-    }
+    m_source->updateOutputSelection();
 }
 
 void MeasLaser::setSourEnabWlenInhibitList()
 {
     qDebug() << "MeasLaser::setSourEnabWlenInhibitList()";
-    QList<int> inhibit;
-    const QList<QVariant> available = m_sourEnabAvlbWlen->getValue();
-    for (int i = 0; i < available.size(); ++i)
-        if (!available.at(i).toBool())
-            inhibit << i;
-    m_sourEnabWlen->setInhibitPositionList(inhibit);
+    m_source->applyInhibitList();
 }
 
 void MeasLaser::setModulationFrequency()
@@ -427,11 +366,10 @@ void MeasLaser::forceLaserSwitchOff()
 
 void MeasLaser::visibleAppHasChanged(QString visibleApp)
 {
-    if (!m_sharedResourceIf)
+    if (!m_handOver->isShared())
         return;
     if (visibleApp.toLower() == m_appId) {
-        if (m_driver->getActiveApplication().toLower() != m_appId)
-            m_sharedResourceIf->setValue(HardwareGroup, m_appId);
+        m_handOver->requestIfVisible(visibleApp);
         return;
     }
     if (visibleApp == QLatin1String("LOSS") || visibleApp == QLatin1String("RETURNLOSS"))
@@ -440,10 +378,9 @@ void MeasLaser::visibleAppHasChanged(QString visibleApp)
 
 void MeasLaser::actDeactMeasurement()
 {
-    if (!m_sharedResourceIf)
+    if (!m_handOver->isShared())
         return;
-    const QString holder = m_sharedResourceIf->getValue(HardwareGroup).toString();
-    qDebug() << "AppId has changed to: " << holder;
+    const QString holder = m_handOver->owner();
     const bool lossApp = holder == QLatin1String("loss") || holder == QLatin1String("revo1");
     if (holder != m_appId) {
         if (m_inactive) {
@@ -469,28 +406,20 @@ void MeasLaser::actDeactMeasurement()
             qWarning() << "Call of method - suspend() - failed!";
         m_measAct->forceSetValue(false);
         m_inactive = true;
-        if (m_driver->getActiveApplication().toLower() == m_appId)
-            m_driver->setActiveApplication(QString());
+        m_handOver->freeHardware();
         return;
     }
-    if (m_driver->getActiveApplication().toLower() == m_appId)
+    if (!m_handOver->takeHardware())
         return;
-    qDebug() << "Switch application to active state";
-    if (!m_driver->waitForFreeHardware(false, 1, hardwareWaitTimeoutMs))
-        qWarning() << "Hardware not freed in time: the laser source takes it over as the system process decided.";
-    m_driver->setActiveApplication(m_appId);
-    m_driver->reopenMcuInterface();
     lockHardwareSetups(false);
     if (m_laserAutoOffPending) {
         qDebug() << "Perform Laser Auto Off";
         m_sourEnabLsr->setValue(false);
         m_laserAutoOffPending = false;
     }
-    if (m_startedWhileHeld) {
-        // the output block could not reach the MCU at start-up
+    // the output block could not reach the MCU when the start found the optics held
+    if (m_handOver->takeCalibrationDue())
         m_driver->sendCalibrationToMcu();
-        m_startedWhileHeld = false;
-    }
     m_laserAux->controlActiveLed(m_sourEnabLsr->getValue());
     m_driver->recoverMcuSettings();
     restoreHardwareSettings(m_hardwareSetups);
@@ -648,17 +577,10 @@ void MeasLaser::createSetupComponents()
     new SetupInt(QStringLiteral("/SOUR_WLEN_NUMB"), m_sourceWavelengthCount, m_sourceWavelengthCount,
                  m_sourceWavelengthCount, 0, false, false);
     const int count = qBound(0, m_sourceWavelengthCount, 4);
-    if (!m_dualOutputMode) {
-        m_sourEnabOutp = new SetupInt(QStringLiteral("/SOUR_ENAB_OUTP"), 0, 0, 1, 0, false, false);
-        m_sourOutpWlen = new SetupArrayItem(QStringLiteral("/SOUR_OUTP_WLEN"), QVariant(1), unsigned(count), false, false);
-    } else {
-        m_sourEnabOutp = new SetupInt(QStringLiteral("/SOUR_ENAB_OUTP"), m_laserAux->getOutputOfWavelength(1), 0, 2, 0,
-                                      false, false);
-        QVector<QVariant> outputsOf;
-        for (int k = 1; k <= 4; ++k)
-            outputsOf << QVariant(m_laserAux->getOutputOfWavelength(k));
-        m_sourOutpWlen = new SetupArrayItem(QStringLiteral("/SOUR_OUTP_WLEN"), QVariant(1), 4, outputsOf, false, false);
-    }
+    m_source = new SourceSelectionSetups(m_laserAux, count, m_dualOutputMode);
+    m_source->createOutputSetups();
+    m_sourEnabOutp = m_source->enabledOutput;
+    m_sourOutpWlen = m_source->outputOfWavelength;
     QVector<QVariant> sourceList(count, QVariant(0));
     for (int i = 0; i < count; ++i)
         sourceList[i] = QVariant(wavelengths.at(i));
@@ -677,26 +599,13 @@ void MeasLaser::createSetupComponents()
     m_autoLambda = new SetupBool(QStringLiteral("/AUTO_LMBD"), true, true, true);
     connect(m_autoLambda, SIGNAL(setupChanged(bool)), this, SLOT(setModulationFrequency()));
     m_hardwareSetups << m_autoLambda;
-    new SetupString(QStringLiteral("/SOUR_NAME_OUTP1"), LaserAuxFunc::getFiberTypeString(fiber1), false, false);
-    SetupString *name2 = new SetupString(QStringLiteral("/SOUR_NAME_OUTP2"), LaserAuxFunc::getFiberTypeString(fiber2),
-                                         false, false);
-    if (!m_dualOutputMode) {
-        name2->forceSetValue(QStringLiteral("-"));
-        m_sourEnabWlen = new SetupArrayWlenSel(QStringLiteral("/SOUR_ENAB_WLEN"), true, count, m_autoLambda);
-        m_sourEnabWlenNumb = new SetupInt(QStringLiteral("/SOUR_ENAB_WLEN_NUMB"), count, 0, 4, 0, false, false);
+    m_source->createOutputNames(fiber1, fiber2);
+    m_source->createWavelengthSelection(m_autoLambda, mask1, mask2);
+    m_sourEnabWlen = m_source->enabledWavelengths;
+    m_sourEnabWlenNumb = m_source->enabledCount;
+    m_sourEnabAvlbWlen = m_source->availableWavelengths;
+    if (!m_dualOutputMode)
         connect(m_sourEnabWlenNumb, SIGNAL(setupChanged(int)), this, SLOT(processWlenEnabNumbChanged(int)));
-        m_sourEnabAvlbWlen = new SetupArrayItem(QStringLiteral("/SOUR_ENAB_AVLB_WLEN"), QVariant(true), unsigned(count),
-                                                false, false);
-    } else {
-        QVector<QVariant> selection{true, false, false, false};
-        m_sourEnabWlen = new SetupArrayWlenSel(QStringLiteral("/SOUR_ENAB_WLEN"), false, 4, selection, m_autoLambda);
-        m_sourEnabWlen->setSelectionMasks(mask1, mask2);
-        m_sourEnabWlenNumb = new SetupInt(QStringLiteral("/SOUR_ENAB_WLEN_NUMB"), 1, 0, 4, 0, false, false);
-        QVector<QVariant> available = m_laserAux->getOutputWavelengthSelection(1);
-        m_sourEnabAvlbWlen = new SetupArrayItem(QStringLiteral("/SOUR_ENAB_AVLB_WLEN"), QVariant(true), 4, available,
-                                                false, false);
-        m_sourEnabWlen->setAvailabilitySetup(m_sourEnabAvlbWlen);
-    }
     m_hardwareSetups << m_sourEnabWlen;
     m_autoLambdaMode = new SetupEnum(QStringLiteral("/AUTO_LMBD_MODE"), 1, AutoLambdaModeTable, 2, true, true);
     connect(m_autoLambdaMode, SIGNAL(setupChanged(int, QString)), this, SLOT(selectLambdaMode(int)));

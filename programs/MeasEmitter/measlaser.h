@@ -11,6 +11,7 @@ class DevDataMgrBbpowFull;
 class Kvx410CommonData;
 class DevDataMgrLaser;
 class HWDriverInterfaceLaser;
+class Kvx410HandOver;
 class LaserAuxFunc;
 class ResultDouble;
 class ResultIntArray;
@@ -22,10 +23,9 @@ class SetupDevData;
 class QTimer;
 class SetupEnum;
 class SetupInt;
-class SetupMapItemInterface;
 class SetupSourPower;
 class SetupString;
-class SetupStringInterface;
+class SourceSelectionSetups;
 
 // The laser source (application LASER): up to four lasers on one or two outputs of the optics
 // it shares with the other applications of the platform. Built so far: start-up, components,
@@ -38,7 +38,6 @@ class MeasLaser : public MeasApp
 
 public:
     static const char *const applicationId;
-    static int hardwareWaitTimeoutMs;
 
     explicit MeasLaser(const QString &appId);
     ~MeasLaser() override;
@@ -112,8 +111,8 @@ private:
     DevDataMgrLaser *m_devDataLaser = nullptr;
     DevDataMgrBbpowFull *m_devDataBbpow = nullptr;
     LaserAuxFunc *m_laserAux = nullptr;
-    SetupMapItemInterface *m_sharedResourceIf = nullptr;
-    SetupStringInterface *m_visibleAppIf = nullptr;
+    Kvx410HandOver *m_handOver = nullptr;
+    SourceSelectionSetups *m_source = nullptr;
 
     Kvx410CommonData *m_commonData = nullptr;
     CouplerPowerProcessor *m_coupler = nullptr;
@@ -133,8 +132,6 @@ private:
     bool m_serialLambdaActive = false;
     bool m_dualOutputMode = false;
     bool m_singleApplication = false;
-    // the start-up wait ran out while another application held the optics
-    bool m_startedWhileHeld = false;
     bool m_inactive = false;
     bool m_laserAutoOffPending = false;
     bool m_serialPollWasRunning = false;

@@ -12,7 +12,7 @@
 #include "setupmapitem.h"
 #include "setupstring.h"
 #include "setupstringvalidator.h"
-#include "thresholdsetreader.h"
+#include "thresholdsetfile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -119,21 +119,13 @@ void MeasPon::sensThrsLoad(QString thrsSetName)
         thrsName->setValue(defaultSet);
         return;
     }
-    readThresholdSetFile(thresholdFilePath(thrsSetName), [this](const QXmlStreamAttributes &attrs) {
-        const QString id = attrs.value(QLatin1String("id")).toString();
-        bool idOk = false;
-        const int n = id.toInt(&idOk);
-        if (!idOk || n < 1 || n > 3 || id != QString::number(n))
-            return; // no settings of such a wavelength
-        const struct { const char *attr; SetupDouble *setup; } targets[] = {
-            {"over", thrsOver[n - 1]}, {"pass", thrsPass[n - 1]}, {"warn", thrsWarn[n - 1]}};
-        for (const auto &t : targets) {
-            bool ok = false;
-            double value = attrs.value(QLatin1String(t.attr)).toDouble(&ok);
-            if (!ok || !std::isfinite(value))
-                value = 0.0;
-            t.setup->setValue(value);
-        }
+    ThresholdSetPolicy policy;
+    policy.wavelengthCount = 3;
+    policy.idAsWritten = true;
+    readThresholdSet(thresholdFilePath(thrsSetName), policy, [this](int n, const PonThresholds &values, bool) {
+        thrsOver[n - 1]->setValue(values.over);
+        thrsPass[n - 1]->setValue(values.pass);
+        thrsWarn[n - 1]->setValue(values.warn);
     });
 }
 

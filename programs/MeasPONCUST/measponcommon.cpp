@@ -3,6 +3,10 @@
 #include "devdatamgrpon.h"
 #include "hwdriverinterfacepon.h"
 #include "instrroot.h"
+#include "meterhandover.h"
+#include "ponpowerformula.h"
+#include "ponresultrows.h"
+#include "ponstoragecommands.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
 #include "resultdouble.h"
@@ -17,9 +21,9 @@
 #include "setupenum.h"
 #include "setupint.h"
 #include "setupmapitem.h"
-#include "setupmapiteminterface.h"
 #include "setupstring.h"
 #include "setupstringinterface.h"
+#include "thresholdsetfile.h"
 #include "storageelemsmap.h"
 
 #include <QDBusConnection>
@@ -39,7 +43,6 @@ int MeasPonCommon::wavelengthCount = 3;
 namespace {
 
 const char *const ponNode = "/dev/pon_drv";
-const char *const storageRoot = "/norv/datafs/external/storage";
 
 const EnumStrTable unitTable[] = {{0, "dBm"}, {1, "Watt"}};
 const EnumStrTable evalTable[] = {{0, "OVER"}, {1, "PASS"}, {2, "WARN"}, {3, "FAIL"}};
@@ -71,19 +74,6 @@ double devDataDouble(const QString &path)
     return setup ? setup->getValue().toDouble() : 0.0;
 }
 
-QString compositeLine(const QVariantList &list, int n, int size)
-{
-    QStringList fields;
-    for (int i = (n - 1) * size; i < n * size && i < list.size(); ++i) {
-        const QVariant &v = list.at(i);
-        if (v.type() == QVariant::DateTime)
-            fields << (v.toDateTime().isValid() ? v.toDateTime().toString(Qt::ISODate) : QString());
-        else
-            fields << v.toString();
-    }
-    return fields.join(QLatin1Char(','));
-}
-
 } // namespace
 
 MeasPonCommon::MeasPonCommon(QString appId, QString className, QString appDirName)
@@ -102,18 +92,12 @@ MeasPonCommon::MeasPonCommon(QString appId, QString className, QString appDirNam
     devDataMgr->setConfigVersionNumber(1);
     registerDevDataManager(devDataMgr);
     rangeAdcBuffer.resize(6);
-
-    m_handOverTimer.setInterval(handOverPollMs);
-    connect(&m_handOverTimer, &QTimer::timeout, this, &MeasPonCommon::pollHolder);
 }
 
 MeasPonCommon::~MeasPonCommon()
 {
-    m_handOverTimer.stop();
-    delete shrdRscProxy;
-    shrdRscProxy = nullptr;
-    delete appIdVsblProxy;
-    appIdVsblProxy = nullptr;
+    delete m_handOver;
+    m_handOver = nullptr;
     delete hwDriver;
     hwDriver = nullptr;
     if (instance == this)
@@ -162,23 +146,16 @@ void MeasPonCommon::initApp()
     printApplInfo();
     createDBusIfcConnections();
 
-    const QString system = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("system");
-    shrdRscProxy = new SetupMapItemInterface(system, QStringLiteral("/SHRD_RSC"), QDBusConnection::sessionBus(), nullptr);
-    shrdRscProxy->setValue(QStringLiteral("HW_METER"), m_appId);
-    // The head is taken only from nobody: a process that holds it lets go once it sees the
-    // claim, and writing over its name could cross its letting go (leaving the head to nobody).
-    const QString holder = hwDriver->getActiveApp();
-    if (holder.isEmpty() || holder == m_appId) {
-        hwDriver->setActiveApp(m_appId);
+    HWDriverInterfacePon *driver = hwDriver;
+    m_handOver = new MeterHandOver(
+        m_appId, [driver]() { return driver->getActiveApp(); },
+        [driver](const QString &holder) { driver->setActiveApp(holder); });
+    m_handOver->setLogPrefix(m_className + QStringLiteral("::actDeactMeasurement()"));
+    m_handOver->connectSystem(this);
+    if (m_handOver->claimAtStart())
         pushHardwareSettings();
-    } else {
-        qDebug().noquote() << QStringLiteral("\"%1\" waits for holder \"%2\" to let go of the head.").arg(m_appId, holder);
-        m_handOverClock.start();
-        m_handOverTimer.start();
-    }
-    connect(shrdRscProxy, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
-    appIdVsblProxy = new SetupStringInterface(system, QStringLiteral("/APP_ID_VSBL"), QDBusConnection::sessionBus(), nullptr);
-    connect(appIdVsblProxy, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
+    connect(m_handOver, &MeterHandOver::acquired, this, &MeasPonCommon::takeHolder);
+    connect(m_handOver, &MeterHandOver::released, this, &MeasPonCommon::releaseHolder);
 
     hwDriver->setAppInitDone();
     m_status = QStringLiteral("Running");
@@ -341,10 +318,7 @@ void MeasPonCommon::updateResults()
 double MeasPonCommon::convertToDbm(double gainOffset, int adcValue, double acfDb, bool splitCompensation,
                                    double splitCompensationDb)
 {
-    double p = gainOffset + 10.0 * std::log10(double(qMax(1, adcValue))) - acfDb;
-    if (splitCompensation)
-        p += splitCompensationDb;
-    return p;
+    return ponLevelDbm(PonPowerPolicy(), 0, 0, adcValue, gainOffset, acfDb, splitCompensation ? splitCompensationDb : 0.0);
 }
 
 void MeasPonCommon::calculateDbm(int n)
@@ -410,13 +384,11 @@ void MeasPonCommon::recalculateResults()
 
 int MeasPonCommon::getThrsEvaluation(double x, double over, double pass, double warn)
 {
-    if (pass <= x)
-        return x < over ? 1 : 0;
-    if (x >= over)
-        return 0;
-    if (x < warn)
-        return 3;
-    return 2;
+    PonThresholds thresholds;
+    thresholds.over = over;
+    thresholds.pass = pass;
+    thresholds.warn = warn;
+    return ponThresholdVerdict(x, thresholds);
 }
 
 int MeasPonCommon::getThrsEvaluation(double power, SetupDouble *over, SetupDouble *pass, SetupDouble *warn)
@@ -441,31 +413,8 @@ void MeasPonCommon::evaluateThresholdsWlen3(SetupComponent *component)
 
 void MeasPonCommon::correctThrshold(QString path, SetupDouble *over, SetupDouble *pass, SetupDouble *warn)
 {
-    if (thrsCorrectionBusy)
-        return;
-    thrsCorrectionBusy = true;
-    const double o = over->getValue();
-    const double p = pass->getValue();
-    const double w = warn->getValue();
-    if (path.contains(QLatin1String("SENS_THRS_OVER"))) {
-        const double pn = o < p ? o : p;
-        pass->setValue(pn);
-        if (pn < w)
-            warn->setValue(pn);
-    } else if (path.contains(QLatin1String("SENS_THRS_PASS"))) {
-        if (p < w)
-            warn->setValue(p);
-        if (o < p)
-            over->setValue(p);
-    } else if (path.contains(QLatin1String("SENS_THRS_WARN"))) {
-        const double pn = p < w ? w : p;
-        pass->setValue(pn);
-        if (pn > o)
-            over->setValue(pn);
-    } else {
+    if (!orderThresholds(path, over, pass, warn, thrsCorrectionBusy))
         qDebug().noquote() << QStringLiteral("%1::correctThrshold(): Unknown setup: \"%2\"").arg(m_className, path);
-    }
-    thrsCorrectionBusy = false;
 }
 
 QString MeasPonCommon::thresholdDirectory() const
@@ -487,37 +436,29 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
         qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" is no set name").arg(m_className, thrsSetName);
         return false;
     }
+    // The set list keeps its keys on one line separated by ",": a name it cannot list is refused
+    // before a file is written for it.
+    if (thrsSetName.contains(QLatin1Char(','))) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): \"%2\" cannot be listed").arg(m_className, thrsSetName);
+        return false;
+    }
     // Written under a temporary name and renamed into place; the set is listed only once its
     // file is complete.
-    QSaveFile file(thresholdFilePath(thrsSetName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): unable to open \"%2\"")
-                                  .arg(m_className, file.fileName());
-        return false;
-    }
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(4);
-    xml.setCodec("UTF-8");
-    xml.writeStartDocument();
-    xml.writeComment(thrsFileComment());
-    xml.writeStartElement(QStringLiteral("thresholdSet"));
-    xml.writeAttribute(QStringLiteral("name"), thrsSetName);
+    QVector<PonThresholds> sets(3);
     for (int n = 1; n <= 3; ++n) {
-        xml.writeEmptyElement(QStringLiteral("wavelength"));
-        xml.writeAttribute(QStringLiteral("id"), QString::number(n));
-        xml.writeAttribute(QStringLiteral("over"), QString::number(thrsOver[n - 1]->getValue(), 'g', 6));
-        xml.writeAttribute(QStringLiteral("pass"), QString::number(thrsPass[n - 1]->getValue(), 'g', 6));
-        xml.writeAttribute(QStringLiteral("warn"), QString::number(thrsWarn[n - 1]->getValue(), 'g', 6));
+        sets[n - 1].over = thrsOver[n - 1]->getValue();
+        sets[n - 1].pass = thrsPass[n - 1]->getValue();
+        sets[n - 1].warn = thrsWarn[n - 1]->getValue();
     }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): unable to write \"%2\"")
-                                  .arg(m_className, file.fileName());
+    if (!writeThresholdSetFile(thresholdFilePath(thrsSetName), thrsSetName, thrsFileComment(), sets)) {
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): set \"%2\" not written").arg(m_className, thrsSetName);
         return false;
     }
-    thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"));
+    if (!thrsNames->forceSetValue(thrsSetName, QStringLiteral("-"))) {
+        QFile::remove(thresholdFilePath(thrsSetName));
+        qDebug().noquote() << QStringLiteral("(ERR) %1::writeThrsSetFile(): set \"%2\" not listed").arg(m_className, thrsSetName);
+        return false;
+    }
     return true;
 }
 
@@ -527,21 +468,7 @@ bool MeasPonCommon::writeThrsSetFile(QString thrsSetName)
 void MeasPonCommon::sensAbsToRef()
 {
     QString reply;
-    int failures = 0;
-    for (int n = 1; n <= wavelengthCount; ++n) {
-        auto *power = qobject_cast<ResultDouble *>(
-            ResultComponentManager::getInstance()->getResultItemPtr(QStringLiteral("/POW_DBM_WLEN%1").arg(n)));
-        auto *ref = qobject_cast<SetupDouble *>(
-            SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/SENS_POW_REF_WLEN%1").arg(n)));
-        if (!power || !ref || power->getStatus() == ResultComponent::INVALID) {
-            ++failures;
-            continue;
-        }
-        const double value = qBound(ref->getMinValue(), power->getValue(), ref->getMaxValue());
-        if (!ref->setValue(value))
-            ++failures;
-    }
-    if (failures != 0)
+    if (PonResultRows::levelsToReferences(wavelengthCount) != 0)
         createSettingsConflictError(reply);
     instance->getParser()->reply = reply;
 }
@@ -594,65 +521,26 @@ bool MeasPonCommon::isHardwareOwner()
 
 void MeasPonCommon::visibleAppHasChanged(QString appId)
 {
-    if (appId.toLower() != m_appId)
-        return;
-    if (isHardwareOwner())
-        return;
-    shrdRscProxy->setValue(QStringLiteral("HW_METER"), m_appId);
+    m_handOver->requestIfVisible(appId);
 }
 
 void MeasPonCommon::actDeactMeasurement()
 {
-    const QString owner = shrdRscProxy->getValue(QStringLiteral("HW_METER")).toString();
-    if (owner == m_appId) {
-        if (isHardwareOwner() || m_handOverTimer.isActive())
-            return;
-        if (hwDriver->getActiveApp().isEmpty()) {
-            takeHolder();
-            return;
-        }
-        // The previous holder lets go in its own reaction to the same change: wait for it on
-        // the event loop, at most handOverLimitMs.
-        m_handOverClock.start();
-        m_handOverTimer.start();
-        return;
-    }
-    cancelHandOver();
+    m_handOver->ownerChanged();
+}
+
+void MeasPonCommon::releaseHolder()
+{
     m_storAvailable->forceSetValue(false);
     stopMeasTimer();
     if (measAct)
         measAct->forceSetValue(false);
     measDeactivated = true;
-    if (isHardwareOwner())
-        hwDriver->setActiveApp(QString());
     ResultComponentManager::getInstance()->makeResultsInvalid();
-}
-
-void MeasPonCommon::pollHolder()
-{
-    const QString holder = hwDriver->getActiveApp();
-    if (holder.isEmpty()) {
-        cancelHandOver();
-        takeHolder();
-        return;
-    }
-    if (m_handOverClock.elapsed() >= handOverLimitMs) {
-        cancelHandOver();
-        qWarning().noquote() << QStringLiteral("(ERR) %1::actDeactMeasurement(): holder \"%2\" has not let go of the "
-                                               "head within %3 ms; taking it over")
-                                    .arg(m_className, holder).arg(handOverLimitMs);
-        takeHolder();
-    }
-}
-
-void MeasPonCommon::cancelHandOver()
-{
-    m_handOverTimer.stop();
 }
 
 void MeasPonCommon::takeHolder()
 {
-    hwDriver->setActiveApp(m_appId);
     pushHardwareSettings();
     startMeasTimer();
     measDeactivated = false;
@@ -741,7 +629,7 @@ void MeasPonCommon::doDataStoring()
     if (m_immediateStore) {
         stem = InstrumentRoot::path(m_storeDir) + QLatin1Char('/') + m_storeFileName;
     } else {
-        placeOk = pathInsideStorage({m_storeDir, m_storeFileName});
+        placeOk = PonStorageCommands::pathInsideStorage({m_storeDir, m_storeFileName});
         stem = getStoragePath() + m_storeDir + QLatin1Char('/') + m_storeFileName;
         first = getNextInternalId(m_storeDir, m_storeFileName);
     }
@@ -796,10 +684,10 @@ bool MeasPonCommon::writeResultFile(int n, QString fileName)
     out << "/SENS_THRS_WARN_WLEN\n" << storedWarn[i] << '\n';
     out << "/SPLT_INT_COMP_STAT\n" << (splitCompStat && splitCompStat->getValue() ? "TRUE" : "FALSE") << '\n';
     out << "/SPLT_INT_COMP_WLEN\n" << QString::number(spltIntComp[i], 'g', 6) << '\n';
-    out << "/POW_DBM_WLEN\n" << compositeLine(storedDbm, n, storedPowCompSize) << '\n';
-    out << "/POW_DB_WLEN\n" << compositeLine(storedDb, n, storedPowCompSize) << '\n';
-    out << "/POW_WATT_WLEN\n" << compositeLine(storedWatt, n, storedPowCompSize) << '\n';
-    out << "/POW_THRS_EVAL_WLEN\n" << compositeLine(storedEval, n, storedEvalCompSize) << '\n';
+    out << "/POW_DBM_WLEN\n" << PonResultRows::compositeLine(storedDbm, n, storedPowCompSize) << '\n';
+    out << "/POW_DB_WLEN\n" << PonResultRows::compositeLine(storedDb, n, storedPowCompSize) << '\n';
+    out << "/POW_WATT_WLEN\n" << PonResultRows::compositeLine(storedWatt, n, storedPowCompSize) << '\n';
+    out << "/POW_THRS_EVAL_WLEN\n" << PonResultRows::compositeLine(storedEval, n, storedEvalCompSize) << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {
         qWarning().noquote() << QStringLiteral("(ERR) Unable to write file: \"%1\"").arg(fileName);
@@ -807,57 +695,3 @@ bool MeasPonCommon::writeResultFile(int n, QString fileName)
     }
     return true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Storage commands with paths
-
-bool MeasPonCommon::pathInsideStorage(const QStringList &names)
-{
-    const QString root = QDir(InstrumentRoot::path(QString::fromLatin1(storageRoot))).canonicalPath();
-    if (root.isEmpty())
-        return false;
-    QString path = root;
-    for (QString name : names) {
-        // A quoted list of names ("a","b") is checked name by name.
-        if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() >= 2) {
-            const QStringList parts = name.mid(1, name.size() - 2).split(QStringLiteral("\",\""));
-            for (const QString &part : parts)
-                if (!RemoteCommandParser::evaluateFileName(part, RemoteCommandParser::fileNameMaxCharacters))
-                    return false;
-            continue;
-        }
-        if (!RemoteCommandParser::evaluateFileName(name, RemoteCommandParser::fileNameMaxCharacters))
-            return false;
-        path += QLatin1Char('/') + name;
-        // A link inside the storage area must not lead out of it.
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!canonical.isEmpty() && canonical != root && !canonical.startsWith(root + QLatin1Char('/')))
-            return false;
-    }
-    return true;
-}
-
-#define CHECKED_STORAGE_HANDLER(function, nameCount, target)                                              \
-    void MeasPonCommon::function()                                                                       \
-    {                                                                                                    \
-        RemoteCommandParser *parser = appInstance->getParser();                                         \
-        QStringList names;                                                                               \
-        for (int i = 0; i < (nameCount); ++i)                                                            \
-            names << parser->GetParameter(i).toString();                                                 \
-        if (!pathInsideStorage(names)) {                                                                 \
-            qWarning().noquote() << QStringLiteral("(ERR) " #function "(): refused names ") + names.join(QLatin1Char(' ')); \
-            QString reply;                                                                               \
-            createCommandError(reply);                                                                   \
-            parser->reply = reply;                                                                       \
-            return;                                                                                      \
-        }                                                                                                \
-        target();                                                                                        \
-    }
-
-CHECKED_STORAGE_HANDLER(checkedStoreDelete, 3, MeasApp::storeDelete)
-CHECKED_STORAGE_HANDLER(checkedStoreDeleteMultiple, 1, MeasApp::storeDeleteMultiple)
-CHECKED_STORAGE_HANDLER(checkedStoreDeleteAll, 1, MeasApp::storeDeleteAll)
-CHECKED_STORAGE_HANDLER(checkedStoreQRead, 3, MeasApp::storeQRead)
-CHECKED_STORAGE_HANDLER(checkedStoreQReadSel, 3, MeasApp::storeQReadSel)
-CHECKED_STORAGE_HANDLER(checkedStoreWrite, 2, MeasApp::storeWrite)
-CHECKED_STORAGE_HANDLER(checkedStoreImmediateRename, 2, MeasApp::storeImmediateRename)

@@ -11,6 +11,7 @@
 #include <QVector>
 
 class DevDataMgrPon;
+class MeterHandOver;
 class HWDriverInterfacePon;
 class ResultDouble;
 class ResultEnum;
@@ -21,9 +22,7 @@ class SetupBoolMeasStat;
 class SetupDouble;
 class SetupEnum;
 class SetupMapItem;
-class SetupMapItemInterface;
 class SetupString;
-class SetupStringInterface;
 
 // What the two PON measurement processes (PONCUST and PON) share: the PON head's driver and
 // device data, the power conversion, the hand-over of the head through the meter hardware group
@@ -35,9 +34,6 @@ class MeasPonCommon : public MeasApp
     Q_OBJECT
 
 public:
-    // Longest wait for the previous holder to let go of the head before this process takes it.
-    static constexpr int handOverLimitMs = 3000;
-    static constexpr int handOverPollMs = 2;
     // Floor of the start-up measurement interval.
     static constexpr int minMeasIntervalMs = 520;
 
@@ -53,12 +49,12 @@ public:
     void verifyDeviceDriver() override;
     bool prepareDataStoring() override;
 
-    // The evaluation rule: 0 "OVER", 1 "PASS", 2 "WARN", 3 "FAIL" of a power in dBm against the
-    // over, pass and warn thresholds.
+    // The evaluation rule (ponThresholdVerdict): 0 "OVER", 1 "PASS", 2 "WARN", 3 "FAIL" of a
+    // power in dBm against the over, pass and warn thresholds.
     static int getThrsEvaluation(double power, double over, double pass, double warn);
     int getThrsEvaluation(double power, SetupDouble *over, SetupDouble *pass, SetupDouble *warn);
     // Power in dBm of one reading: gain offset + 10 log10(ADC value) - wavelength correction
-    // (+ splitter compensation).
+    // (+ splitter compensation); an ADC value below 1 counts as 1 (ponLevelDbm).
     static double convertToDbm(double gainOffset, int adcValue, double acf, bool splitCompensation,
                                double splitCompensationDb);
     // Number of gain ranges of a wavelength.
@@ -86,15 +82,6 @@ public:
     // Command handlers shared by both tables.
     static void calDataAct();
     static void sensAbsToRef();
-    // Storage commands whose parameters form paths: the names are checked once more and the
-    // resolved path must stay below the storage root before the framework's handler runs.
-    static void checkedStoreDelete();
-    static void checkedStoreDeleteMultiple();
-    static void checkedStoreDeleteAll();
-    static void checkedStoreQRead();
-    static void checkedStoreQReadSel();
-    static void checkedStoreWrite();
-    static void checkedStoreImmediateRename();
 
     static MeasPonCommon *instance;
     static int wavelengthCount;
@@ -134,16 +121,14 @@ protected:
     void createWavelengthSettings();
     void connectThresholdCorrection();
 
-    // Handing the head over (timer-bound wait for the previous holder).
+    // The head is this process's again (after the hand-over's wait or at once).
     void takeHolder();
+    void releaseHolder();
     void pushHardwareSettings();
-    void cancelHandOver();
-    void pollHolder();
 
     void calculateDbm(int n);
     void distributePower(int n);
     void updateThrsEval(int n);
-    static bool pathInsideStorage(const QStringList &names);
 
     QString m_className;
     QString m_appDirName;
@@ -180,8 +165,7 @@ protected:
     SetupString *thrsName = nullptr;
     SetupMapItem *thrsNames = nullptr;
     SetupBoolMeasStat *measAct = nullptr;
-    SetupMapItemInterface *shrdRscProxy = nullptr;
-    SetupStringInterface *appIdVsblProxy = nullptr;
+    MeterHandOver *m_handOver = nullptr;
 
     ResultDouble *powDbm[3] = {nullptr, nullptr, nullptr};
     ResultPower *pow[3] = {nullptr, nullptr, nullptr};
@@ -191,8 +175,6 @@ protected:
     ResultIntArray *rangeAdcVal = nullptr;
 
     bool measDeactivated = false;
-    QTimer m_handOverTimer;
-    QElapsedTimer m_handOverClock;
 };
 
 #endif

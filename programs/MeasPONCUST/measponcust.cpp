@@ -13,7 +13,7 @@
 #include "setuprelevance.h"
 #include "setupstring.h"
 #include "setupstringvalidator.h"
-#include "thresholdsetreader.h"
+#include "thresholdsetfile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -201,34 +201,22 @@ void MeasPonCust::sensThrsLoad(QString thrsSetName)
         qDebug().noquote() << "Warning: Unavailable Threshold Set: " + thrsSetName;
         return;
     }
-    const bool read = readThresholdSetFile(thresholdFilePath(thrsSetName), [this](const QXmlStreamAttributes &attrs) {
-        const QString id = attrs.value(QLatin1String("id")).toString();
-        bool idOk = false;
-        const int n = id.toInt(&idOk);
-        if (!idOk || n < 1 || n > 3) {
-            qDebug().noquote() << QStringLiteral("(ERR) threshold set: wavelength id \"%1\" ignored").arg(id);
-            return;
-        }
-        thrsInvalid[n - 1] = false;
-        const double fallback =
-            devDataMgr->getValue(QStringLiteral("powValMinW%1").arg(n).toLatin1().constData()).toDouble();
-        bool failed = false;
-        const struct { const char *attr; SetupDouble *setup; } targets[] = {
-            {"over", thrsOver[n - 1]}, {"pass", thrsPass[n - 1]}, {"warn", thrsWarn[n - 1]}};
+    ThresholdSetPolicy policy;
+    policy.wavelengthCount = 3;
+    policy.fallback = [this](int n) {
+        return devDataMgr->getValue(QStringLiteral("powValMinW%1").arg(n).toLatin1().constData()).toDouble();
+    };
+    const bool read = readThresholdSet(thresholdFilePath(thrsSetName), policy,
+                                       [this](int n, const PonThresholds &values, bool fellBack) {
+        const struct { double value; SetupDouble *setup; } targets[] = {
+            {values.over, thrsOver[n - 1]}, {values.pass, thrsPass[n - 1]}, {values.warn, thrsWarn[n - 1]}};
+        thrsInvalid[n - 1] = fellBack;
         for (const auto &t : targets) {
-            bool ok = false;
-            double value = attrs.value(QLatin1String(t.attr)).toDouble(&ok);
-            if (!ok || !std::isfinite(value)) {
-                value = fallback;
-                failed = true;
-            }
-            qDebug().noquote() << QStringLiteral("\"%1\" : %2").arg(t.setup->getName()).arg(value);
-            t.setup->setValue(value);
+            qDebug().noquote() << QStringLiteral("\"%1\" : %2").arg(t.setup->getName()).arg(t.value);
+            t.setup->setValue(t.value);
         }
-        if (failed) {
-            qDebug().noquote() << QStringLiteral("Conversion error detected for wavelength: \"%1\"").arg(id);
-            thrsInvalid[n - 1] = true;
-        }
+        if (fellBack)
+            qDebug().noquote() << QStringLiteral("Conversion error detected for wavelength: \"%1\"").arg(n);
     });
     if (!read)
         return;

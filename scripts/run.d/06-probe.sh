@@ -5,3 +5,7 @@ start_program probesim ttyACM_RAZEDU_0 ${INSTR_PROBE_FAULT:+--fault=$INSTR_PROBE
 # The probe library loads the analysis library from /norv/lib under the instrument root.
 mkdir -p "$INSTR_ROOT/norv/lib"
 ln -sf "$build/lib/libFerrulix.so" "$INSTR_ROOT/norv/lib/libFerrulix.so"
+# The tuning table of the end-face analysis, in the pass/fail configuration directory that the
+# probe library hands to the analysis library.
+mkdir -p "$INSTR_ROOT/brellis/storage/Scope/PassFail"
+ln -sf "$top/libFerrulix/defects/data/Sensitivity.xml" "$INSTR_ROOT/brellis/storage/Scope/PassFail/Sensitivity.xml"

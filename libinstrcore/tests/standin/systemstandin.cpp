@@ -221,6 +221,10 @@ QVariant SystemStandIn::handle(const QString &path, Object &o, const QString &me
             return o.number;
         if (member == QLatin1String("getString") && n == 0)
             return QString::number(o.number);
+        if (member == QLatin1String("setValue") && n == 1) {
+            o.number = args.at(0).toInt();
+            return true;
+        }
         break;
     case Map:
         if (member == QLatin1String("getValue") && n == 1) {
@@ -244,6 +248,12 @@ QVariant SystemStandIn::handle(const QString &path, Object &o, const QString &me
             return o.map.contains(args.at(0).toString());
         if (member == QLatin1String("getMap") && n == 0)
             return o.map;
+        if (member == QLatin1String("getString") && n == 0) {
+            QStringList pairs;
+            for (auto it = o.map.cbegin(); it != o.map.cend(); ++it)
+                pairs << it.key() << it.value().toString();
+            return pairs.join(QLatin1Char(','));
+        }
         break;
     case MapMap:
         if (member == QLatin1String("getValue") && n == 1)
@@ -265,7 +275,21 @@ QVariant SystemStandIn::handle(const QString &path, Object &o, const QString &me
         if (member == QLatin1String("setValue") && n == 2) {
             o.mapMap[args.at(0).toString()] = args.at(1).toMap();
             emitSignal(path, QStringLiteral("setupChanged"));
+            emitSignal(path, QStringLiteral("setupChangedPart"),
+                       {args.at(0).toString(), QString(), QVariant::fromValue(QDBusVariant(args.at(1))), false});
             return true;
+        }
+        if (member == QLatin1String("getAllKeys") && n == 1)
+            return QStringList(o.mapMap.value(args.at(0).toString()).keys());
+        if (member == QLatin1String("removeItem") && n == 2) {
+            const int removed = o.mapMap[args.at(0).toString()].remove(args.at(1).toString());
+            if (removed) {
+                emitSignal(path, QStringLiteral("setupChanged"));
+                emitSignal(path, QStringLiteral("setupChangedPart"),
+                           {args.at(0).toString(), args.at(1).toString(), QVariant::fromValue(QDBusVariant(QString())),
+                            true});
+            }
+            return removed;
         }
         if (member == QLatin1String("setValue") && n == 3) {
             o.mapMap[args.at(0).toString()][args.at(1).toString()] = args.at(2);

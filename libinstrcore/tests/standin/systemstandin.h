@@ -15,15 +15,16 @@
 // Objects (interface com.norv.wyx.MeasApplInterface):
 //   text settings   /PROJ_NAME /LBL_PROJ /TEST_ID /DEV_DATA_INST_NUMB /DEV_DATA_DEV_HW_REV
 //                   /DEV_DATA_HW_VER_NUMB /APP_ID_VSBL: getValue, getString, setValue(s) -> setupChanged(s)
-//   enum setting    /DEV_TYPE: getValue -> i, getString
+//   enum setting    /DEV_TYPE: getValue -> i, getString, setValue(i)
 //   maps            /STOR_LNK_CNT /STOR_LNK_CNT_SYNC /RST_AVLB_APPS /APP_FW_UPD_MAP /WIN_ID_MAP
 //                   /SHRD_RSC:
-//                   getValue(s) -> v, setValue(s,v), removeItem(s), isKeyAvailable(s), getMap
-//                   -> setupChanged()
+//                   getValue(s) -> v, setValue(s,v), removeItem(s), isKeyAvailable(s), getMap,
+//                   getString ("key,value,..." in key order) -> setupChanged()
 //   two-level maps  /PROJ_LIST /TEST_CFG_LIST_PROJ /CBL_SET_LISTS /LBL_LISTS /TEST_PRF_LIST
 //                   /STOR_TEST_RSLT_INFO /STOR_TEST_RSLT_INFO_SYNC: getValue(s) -> a{sv},
-//                   getValue(s,s) -> v, isKeyAvailable(s), setValue(s,a{sv}), setValue(s,s,v)
-//                   -> setupChanged()
+//                   getValue(s,s) -> v, isKeyAvailable(s), getAllKeys(s), setValue(s,a{sv}),
+//                   setValue(s,s,v), removeItem(s), removeItem(s,s) -> setupChanged() and (but for
+//                   removeItem(s)) setupChangedPart
 //   /MEAS_APPL_OBJ  getMeasApplicationStatus -> "Running"
 // On "rstInstrument" it resets the applications on the bus as the system process does: each one
 // is entered into /RST_AVLB_APPS (as not sharing hardware) and gets resetMeasApplication, the next

@@ -1,6 +1,8 @@
+#include "classicguitest.h"
 #include "commandstubs.h"
 #include "dbusconnector.h"
 #include "guimain.h"
+#include "guitestitems.h"
 #include "kerneldrvsimcontrol.h"
 #include "messagecapture.h"
 #include "poncustomerresultcontainer.h"
@@ -30,7 +32,7 @@
 // units and references switched through the GUI's containers, a result stored with the store key
 // and found in the stored-result table, thresholds edited and the verdict colour changing. Each
 // step is grabbed to <build>/test-artifacts/guiponcustom/.
-class tst_GuiPonCustom : public QObject
+class tst_GuiPonCustom : public QObject, private ClassicGuiTestState<ROZIdiveActionContainer, PONCustomerSetupContainer, PONCustomerResultContainer>
 {
     Q_OBJECT
 
@@ -52,26 +54,7 @@ private:
     QVariant evaluate(const QString &expression);
     // Items of the window by object name, also those a Repeater made (they have no QObject parent).
     QObject *object(const QString &name) const { return find(m_main->view()->rootObject(), name); }
-    static QObject *find(QObject *from, const QString &name)
-    {
-        if (!from)
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QObject *child : from->children()) {
-            if (QObject *found = find(child, name))
-                return found;
-        }
-        if (auto *item = qobject_cast<QQuickItem *>(from)) {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->parent() != from) {
-                    if (QObject *found = find(child, name))
-                        return found;
-                }
-            }
-        }
-        return nullptr;
-    }
+    static QObject *find(QObject *from, const QString &name) { return GuiTest::findObject(from, name); }
     // The process's own reading of wavelength n in dBm.
     double processDbm(int n) { return call(QStringLiteral("/POW_DBM_WLEN%1").arg(n), QStringLiteral("getValue")).toDouble(); }
     QString powerText(int n) const;
@@ -80,31 +63,15 @@ private:
     void key(int key) { QTest::keyClick(m_main->view(), Qt::Key(key)); }
     void setThresholds(double over, double pass, double warn);
 
-    TempInstrumentRoot m_root;
     CommandStubs m_stubs;
     KernelDriverSimulatorProcess m_sim;
     StandInClient m_standIn;
     QProcess m_meas;
-    MessageCapture *m_capture = nullptr;
-    ROZIdiveActionContainer *m_actions = nullptr;
-    PONCustomerSetupContainer *m_setup = nullptr;
-    PONCustomerResultContainer *m_results = nullptr;
-    GuiMain *m_main = nullptr;
-    QString m_artifacts;
 };
 
 QVariant tst_GuiPonCustom::call(const QString &path, const QString &method, const QVariantList &args)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.poncust"), path,
-                                                    QStringLiteral("com.norv.wyx.MeasApplInterface"), method);
-    m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    QVariant v = reply.arguments().first();
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    return v;
+    return GuiTest::callMeasApp(QStringLiteral("com.norv.wyx.app.poncust"), path, method, args);
 }
 
 // Runs a QML expression in the window's context, as the views do.

@@ -1,5 +1,6 @@
 #include "dbusconnector.h"
 #include "guimain.h"
+#include "guitestitems.h"
 #include "wyxdeclarativeview.h"
 #include "messagecapture.h"
 #include "poncustomerbuild.h"
@@ -349,6 +350,12 @@ void tst_PonCustomerContainers::storageActions()
     QCOMPARE(spy.count(), 2);
     QVERIFY(m_capture->contains(QStringLiteral("SetupContainer::updateStorageModel() : ERROR : unknown action: \"rename\"")));
     QCOMPARE(m_capture->matching(QString(63, QLatin1Char('*'))).size(), 4);
+    // A negative index or count is refused like a range past the end.
+    m_setup->updateStorageModel(QStringLiteral("del"), -1, 2, QStringList());
+    m_setup->updateStorageModel(QStringLiteral("del"), 1, -1, QStringList());
+    QCOMPARE(fibers(), QStringList({"N2", "R1", "R2"}));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(m_capture->matching(QString(63, QLatin1Char('*'))).size(), 8);
 }
 
 void tst_PonCustomerContainers::listMenus()
@@ -397,23 +404,7 @@ void tst_PonCustomerContainers::otherBuildNotBound()
 
 QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
 {
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QObject *child : from->children()) {
-        if (QObject *found = find(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(from)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != from) {
-                if (QObject *found = find(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
+    return GuiTest::findObject(from, name);
 }
 
 // Before the measurement process is on the bus: empty and zero readings, no threshold sets, the

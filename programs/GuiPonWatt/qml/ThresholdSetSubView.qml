@@ -106,18 +106,11 @@ SubView {
 
     function deleteThrs() {
         var name = setupcontainer.thresholdSetName
-        actioncontainer.DeleteThrs(name)
-        if (name === "default")
+        var outcome = setupcontainer.thresholdSetEditor.deleteActive()
+        if (outcome === "reset")
             showInfo(infoDialog_ID, qsTr("Threshold Set default has been replaced by initial values!"))
-    }
-
-    function setExists(name) {
-        var model = setupcontainer.thrsSelectionModel
-        for (var i = 0; i < model.length; ++i) {
-            if (model[i].selectionName === name)
-                return true
-        }
-        return false
+        else if (outcome === "failed")
+            showInfo(infoDialog_ID, qsTr("Threshold Set %1 could not be deleted!").arg(name))
     }
 
     function dialogOkClicked() {
@@ -134,15 +127,11 @@ SubView {
         case thrsWarnWlen2_ID: setupcontainer.thrsWarnWlen2 = text; break
         case thrsWarnWlen3_ID: setupcontainer.thrsWarnWlen3 = text; break
         case newThrsName_ID:
-            if (text.length === 0)
-                break
-            if (setExists(text)) {
+            var outcome = setupcontainer.thresholdSetEditor.saveAs(text)
+            if (outcome === "exists")
                 showInfo(infoDialog_ID, qsTr("Threshold Set %1 already exists!\n").arg(text))
-            } else {
-                actioncontainer.SaveThrs(setupcontainer.thresholdSetName)
-                actioncontainer.SaveThrs(text)
-                setupcontainer.thresholdSetName = text
-            }
+            else if (outcome === "failed")
+                showInfo(infoDialog_ID, qsTr("Threshold Set %1 could not be saved!").arg(text))
             break
         default:
             console.log("**********************************************************")
@@ -153,7 +142,7 @@ SubView {
 
     function keyPressed_(event) {
         if (event.key === Qt.Key_B || event.key === Qt.Key_Back) {
-            actioncontainer.SaveThrs(setupcontainer.thresholdSetName)
+            setupcontainer.thresholdSetEditor.saveActive()
             switchBack()
             return true
         }
@@ -259,8 +248,12 @@ SubView {
         selectionModel: setupcontainer.thrsSelectionModel
         selectedValue: setupcontainer.thresholdSetName
         function selectionClickedHandler(index, selectionName) {
-            actioncontainer.SaveThrs(setupcontainer.thresholdSetName)
-            setupcontainer.thresholdSetName = selectionName
+            var left = setupcontainer.thresholdSetName
+            var outcome = setupcontainer.thresholdSetEditor.select(selectionName)
+            if (outcome === "failed")
+                thresholdView.showInfo(thresholdView.infoDialog_ID, qsTr("Threshold Set %1 could not be selected!").arg(selectionName))
+            else if (outcome === "unsaved")
+                thresholdView.showInfo(thresholdView.infoDialog_ID, qsTr("Threshold Set %1 could not be saved!").arg(left))
         }
     }
 

@@ -1,6 +1,8 @@
+#include "classicguitest.h"
 #include "commandstubs.h"
 #include "dbusconnector.h"
 #include "guimain.h"
+#include "guitestitems.h"
 #include "kerneldrvsimcontrol.h"
 #include "listelements.h"
 #include "messagecapture.h"
@@ -29,7 +31,7 @@
 // references are switched with the view's keys, a result stored from the GUI appears in the
 // stored-result table, and edited thresholds change the verdict and its colour. Every view is
 // grabbed to <build>/test-artifacts/guiponwatt/.
-class tst_GuiPonWatt : public QObject
+class tst_GuiPonWatt : public QObject, private ClassicGuiTestState<ROZIdiveActionContainer, ROZIdiveSetupContainer, ROZIdiveResultContainer>
 {
     Q_OBJECT
 
@@ -57,6 +59,8 @@ private slots:
     void storageView_columnsAndDetail();
     void thresholdEditor_changesVerdictColour();
     void thresholdEditor_saveAsAndDelete();
+    void thresholdEditor_refusalsAreShown_data();
+    void thresholdEditor_refusalsAreShown();
     void infoView_showsTopology();
     void twoWavelengthHead_shorterMenuAndGrid();
     void noWarnings();
@@ -81,16 +85,7 @@ private:
     }
     QObject *measurementView() const { return object(QStringLiteral("ponMeasurementView")); }
     // Items made by repeaters are found through the item tree.
-    static QQuickItem *childItem(QQuickItem *root, const QString &name)
-    {
-        for (QQuickItem *child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = childItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
+    static QQuickItem *childItem(QQuickItem *root, const QString &name) { return GuiTest::findItem(root, name); }
     void click(QObject *target, const char *signal) { QVERIFY(QMetaObject::invokeMethod(target, signal)); }
     void chooseMore(int index);
     // Back from a subview reached through the more menu: the menu opens again; B closes it.
@@ -102,31 +97,15 @@ private:
     bool startGui();
     void stopGui();
 
-    TempInstrumentRoot m_root;
     CommandStubs m_stubs;
     KernelDriverSimulatorProcess m_sim;
     StandInClient m_standIn;
     QProcess m_pon;
-    MessageCapture *m_capture = nullptr;
-    ROZIdiveActionContainer *m_actions = nullptr;
-    ROZIdiveSetupContainer *m_setup = nullptr;
-    ROZIdiveResultContainer *m_results = nullptr;
-    GuiMain *m_main = nullptr;
-    QString m_artifacts;
 };
 
 QVariant tst_GuiPonWatt::call(const QString &path, const QString &method, const QVariantList &args)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.pon"), path,
-                                                    QStringLiteral("com.norv.wyx.MeasApplInterface"), method);
-    m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    QVariant v = reply.arguments().first();
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    return v;
+    return GuiTest::callMeasApp(QStringLiteral("com.norv.wyx.app.pon"), path, method, args);
 }
 
 bool tst_GuiPonWatt::startMeasPon()
@@ -789,6 +768,82 @@ void tst_GuiPonWatt::thresholdEditor_saveAsAndDelete()
     QCOMPARE(info->property("infoText").toString(), QStringLiteral("Threshold Set default has been replaced by initial values!"));
     QTRY_COMPARE(m_setup->thrsOverWlen1(), QStringLiteral("+00.00"));
     key(Qt::Key_Return);
+    key(Qt::Key_B);
+    QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());
+    backToView();
+}
+
+void tst_GuiPonWatt::thresholdEditor_refusalsAreShown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("blocked"); // the set's file is a folder: MeasPonWatt cannot write or remove it
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("taken") << "Field north" << false << false;
+    // The list of sets cannot hold a name with its field delimiter: MeasPonWatt answers without
+    // an error, but lists no such set.
+    QTest::newRow("field delimiter") << "Field, north" << false << true;
+    QTest::newRow("path separator") << "North/South" << false << true;
+    QTest::newRow("file cannot be written") << "Blocked" << true << true;
+}
+
+// A set that MeasPonWatt refuses to save or delete is not taken silently: the editor says so in
+// its message and the active set stays what it was.
+void tst_GuiPonWatt::thresholdEditor_refusalsAreShown()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, blocked);
+    QFETCH(bool, refused);
+    const QString settings = QStringLiteral("/norv/datafs/external/PON/settings/");
+    if (blocked)
+        QVERIFY(m_root.mkpath(settings + QStringLiteral("ThrsSet_") + name + QStringLiteral(".xml/inside")));
+    chooseMore(1);
+    QTRY_VERIFY_WITH_TIMEOUT(view(QStringLiteral("thresholdSetSubView"))->isVisible(), 5000);
+    QObject *editor = object(QStringLiteral("thresholdSetSubView"));
+    QObject *input = object(QStringLiteral("inputDialog"));
+    QObject *info = object(QStringLiteral("thresholdInfoDialog"));
+    const QString before = m_setup->thresholdSetName();
+
+    click(editor, "button2Click");
+    QCOMPARE(input->property("status").toString(), QStringLiteral("open"));
+    input->setProperty("inputText", name);
+    QVERIFY(QMetaObject::invokeMethod(input, "close"));
+    QVERIFY(QMetaObject::invokeMethod(editor, "dialogOkClicked"));
+    if (!refused) {
+        // Taken: the set is listed and active under its whole name; then it goes again.
+        QTRY_COMPARE(m_setup->thresholdSetName(), name);
+        QVERIFY(m_setup->thrsNames().contains(name));
+        QCOMPARE(info->property("status").toString(), QStringLiteral("closed"));
+        click(editor, "button3Click");
+        key(Qt::Key_Return);
+        QTRY_COMPARE(m_setup->thresholdSetName(), before);
+        QTRY_VERIFY(!m_setup->thrsNames().contains(name));
+        QCOMPARE(info->property("status").toString(), QStringLiteral("closed"));
+    } else {
+        QTRY_COMPARE(info->property("status").toString(), QStringLiteral("open"));
+        QCOMPARE(info->property("infoText").toString(), QStringLiteral("Threshold Set %1 could not be saved!").arg(name));
+        grab(QStringLiteral("14-threshold-refused"));
+        key(Qt::Key_Return);
+        QCOMPARE(m_setup->thresholdSetName(), before);
+        QVERIFY(!m_setup->thrsNames().contains(name));
+    }
+
+    if (blocked) {
+        // A set whose file cannot be removed: the deletion is refused and said so.
+        QVERIFY(QDir(m_root.path(settings + QStringLiteral("ThrsSet_") + name + QStringLiteral(".xml"))).removeRecursively());
+        QVERIFY(m_actions->SaveThrs(name));
+        m_setup->setThresholdSetName(name);
+        QTRY_COMPARE(m_setup->thresholdSetName(), name);
+        QVERIFY(QFile::remove(m_root.path(settings + QStringLiteral("ThrsSet_") + name + QStringLiteral(".xml"))));
+        QVERIFY(m_root.mkpath(settings + QStringLiteral("ThrsSet_") + name + QStringLiteral(".xml/inside")));
+        click(editor, "button3Click");
+        key(Qt::Key_Return);
+        QTRY_COMPARE(info->property("status").toString(), QStringLiteral("open"));
+        QCOMPARE(info->property("infoText").toString(), QStringLiteral("Threshold Set %1 could not be deleted!").arg(name));
+        key(Qt::Key_Return);
+        QVERIFY(QDir(m_root.path(settings + QStringLiteral("ThrsSet_") + name + QStringLiteral(".xml"))).removeRecursively());
+        m_setup->setThresholdSetName(before);
+        QTRY_COMPARE(m_setup->thresholdSetName(), before);
+    }
     key(Qt::Key_B);
     QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());
     backToView();

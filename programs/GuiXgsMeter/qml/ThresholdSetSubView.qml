@@ -63,15 +63,6 @@ SubView {
                   setupcontainer["referenceWlen" + n + "Min"], setupcontainer["referenceWlen" + n + "Max"])
     }
 
-    function nameExists(name) {
-        var model = setupcontainer.thrsSelectionModel
-        for (var i = 0; i < model.length; ++i) {
-            if (model[i].selectionName === name)
-                return true
-        }
-        return false
-    }
-
     function dialogOkClicked() {
         var dialog = inputDialogGlobal
         var id = Number(dialog.dialogID)
@@ -80,21 +71,17 @@ SubView {
             setupcontainer["thrs" + kind + "Wlen" + ((id - 1) % 5 + 1)] = dialog.inputText
         } else if (id === 16) {
             var name = dialog.inputText
-            if (name.length === 0)
-                return
-            if (nameExists(name)) {
+            var outcome = setupcontainer.thresholdSetEditor.saveAs(name)
+            if (outcome === "exists")
                 showInfo(qsTr("Threshold Set %1 already exists!\n").arg(name))
-                return
-            }
-            actioncontainer.SaveThrs(thresholdSetName)
-            actioncontainer.SaveThrs(name)
-            setupcontainer.thresholdSetName = name
+            else if (outcome === "failed")
+                showInfo(qsTr("Threshold Set %1 could not be saved!").arg(name))
         }
     }
 
     function keyPressed_(event) {
         if (event.key === Qt.Key_B || event.key === Qt.Key_Back) {
-            actioncontainer.SaveThrs(thresholdSetName)
+            setupcontainer.thresholdSetEditor.saveActive()
             switchBack()
             return true
         }
@@ -206,8 +193,12 @@ SubView {
         selectionModel: setupcontainer.thrsSelectionModel
         selectedValue: thresholdView.thresholdSetName
         function selectionClickedHandler(index, selectionName) {
-            actioncontainer.SaveThrs(thresholdView.thresholdSetName)
-            setupcontainer.thresholdSetName = selectionName
+            var left = thresholdView.thresholdSetName
+            var outcome = setupcontainer.thresholdSetEditor.select(selectionName)
+            if (outcome === "failed")
+                Qt.callLater(thresholdView.showInfo, qsTr("Threshold Set %1 could not be selected!").arg(selectionName))
+            else if (outcome === "unsaved")
+                Qt.callLater(thresholdView.showInfo, qsTr("Threshold Set %1 could not be saved!").arg(left))
         }
     }
 
@@ -220,9 +211,11 @@ SubView {
             var id = Number(dialogID)
             if (id === 2) {
                 var name = thresholdView.thresholdSetName
-                actioncontainer.DeleteThrs(name)
-                if (name === "default")
+                var outcome = setupcontainer.thresholdSetEditor.deleteActive()
+                if (outcome === "reset")
                     Qt.callLater(thresholdView.showInfo, qsTr("Threshold Set default has been replaced by initial values!"))
+                else if (outcome === "failed")
+                    Qt.callLater(thresholdView.showInfo, qsTr("Threshold Set %1 could not be deleted!").arg(name))
             } else if (id === 0) {
                 console.log("***************************************************")
                 console.log("ThresholdSetSubView.qml infoDialog::onOkClicked() Error!!! dialogID wasn't set!")

@@ -3,6 +3,7 @@
 #include "messagecapture.h"
 #include "referenceselectionelement.h"
 #include "tempinstrumentroot.h"
+#include "thresholdseteditor.h"
 #include "xgrozidiveactioncontainer.h"
 #include "xgrozidiveresultcontainer.h"
 #include "xgrozidivesetupcontainer.h"
@@ -48,6 +49,8 @@ private slots:
     void wattMode_failedValueReadShowsNoReading();
     void processGone_everyResultReadsNone();
     void actions_sendTheirCommands();
+    void thresholdEditor_outcomes_data();
+    void thresholdEditor_outcomes();
     void abs2Ref_reportsTheAnswer();
     void storage_rowsFromStoredRecords_data();
     void storage_rowsFromStoredRecords();
@@ -517,6 +520,54 @@ void tst_XgsContainers::program_startsAndShowsItsWindow()
     QVERIFY(m_system.call(QStringLiteral("/WIN_ID_MAP"), QStringLiteral("getAllKeys")).toStringList().contains(QStringLiteral("XGPON")));
     gui.terminate();
     QVERIFY(gui.waitForFinished(5000));
+}
+
+void tst_XgsContainers::thresholdEditor_outcomes_data()
+{
+    QTest::addColumn<QString>("operation"); // saveAs <name>, select <name>, delete
+    QTest::addColumn<QString>("refused");   // the command the process answers with an error
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("active");    // the active set afterwards
+    QTest::newRow("save as") << "saveAs C" << "" << "done" << "C";
+    QTest::newRow("save as an existing name") << "saveAs default" << "" << "exists" << "default";
+    QTest::newRow("save as, empty name") << "saveAs " << "" << "ignored" << "default";
+    QTest::newRow("save as, refused") << "saveAs C" << ":SENS:THRS:SAVE" << "failed" << "default";
+    QTest::newRow("select") << "select B" << "" << "done" << "B";
+    QTest::newRow("select, edits not saved") << "select B" << ":SENS:THRS:SAVE" << "unsaved" << "B";
+    QTest::newRow("delete default") << "delete" << "" << "reset" << "default";
+    QTest::newRow("delete, refused") << "delete" << ":SENS:THRS:DEL" << "failed" << "default";
+}
+
+// What the threshold-set editor tells its view, and that a refused command changes nothing.
+void tst_XgsContainers::thresholdEditor_outcomes()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, refused);
+    QFETCH(QString, outcome);
+    QFETCH(QString, active);
+    m_setup->setThresholdSetName(QStringLiteral("default"));
+    QTRY_COMPARE(m_setup->thresholdSetName(), QStringLiteral("default"));
+    QVERIFY(m_actions->SaveThrs(QStringLiteral("B")));
+    QTRY_VERIFY(m_setup->thrsNames().contains(QStringLiteral("B")));
+    if (!refused.isEmpty())
+        m_meter.control(QStringLiteral("setFailure"), {refused, QStringLiteral("Parser Error: -100")});
+    auto *editor = qobject_cast<ThresholdSetEditor *>(m_setup->thresholdSetEditor());
+    QVERIFY(editor);
+    const QString verb = operation.section(QLatin1Char(' '), 0, 0);
+    const QString name = operation.section(QLatin1Char(' '), 1);
+    QString got;
+    if (verb == QLatin1String("saveAs"))
+        got = editor->saveAs(name);
+    else if (verb == QLatin1String("select"))
+        got = editor->select(name);
+    else
+        got = editor->deleteActive();
+    if (!refused.isEmpty())
+        m_meter.control(QStringLiteral("setFailure"), {refused, QString()});
+    QCOMPARE(got, outcome);
+    QTRY_COMPARE(m_setup->thresholdSetName(), active);
+    for (const char *set : {"B", "C"})
+        m_actions->DeleteThrs(QString::fromLatin1(set));
 }
 
 QTEST_MAIN(tst_XgsContainers)

@@ -1,3 +1,4 @@
+#include "classicguitest.h"
 #include "dbusconnector.h"
 #include "fakeservice.h"
 #include "guimain.h"
@@ -32,7 +33,7 @@ QStringList warnings(const MessageCapture &capture)
 // settings, results and commands (xgsmeterfixture) and the fake system process. Powers are
 // scripted on the fixture and read on the views; each step is grabbed to
 // <build>/test-artifacts/xgsmeter/.
-class tst_XgsMeterViews : public QObject
+class tst_XgsMeterViews : public QObject, private ClassicGuiTestState<XGROZIdiveActionContainer, XGROZIdiveSetupContainer, XGROZIdiveResultContainer>
 {
     Q_OBJECT
 
@@ -95,16 +96,9 @@ private:
     void useSelection(const QString &name);
     QObject *inputDialog() const { return object(QStringLiteral("inputDialog")); }
 
-    TempInstrumentRoot m_root;
     ServiceProcess m_system;
     ServiceProcess m_power;
     ServiceProcess m_meter;
-    MessageCapture *m_capture = nullptr;
-    XGROZIdiveActionContainer *m_actions = nullptr;
-    XGROZIdiveSetupContainer *m_setup = nullptr;
-    XGROZIdiveResultContainer *m_results = nullptr;
-    GuiMain *m_main = nullptr;
-    QString m_artifacts;
 };
 
 void tst_XgsMeterViews::initTestCase()

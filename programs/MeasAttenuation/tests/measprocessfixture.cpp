@@ -1,8 +1,7 @@
 #include "measprocessfixture.h"
 
-#include "kerneldrvsimcontrol.h"
-#include "mcupeer.h"
-#include "opticsmodel.h"
+#include "devdatamgrbbpowfull.h"
+#include "devdatamgrlaser.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -84,4 +83,80 @@ void stopProgram(QProcess &process)
     }
 }
 
+void seedTwoLaserSource(double minDbm, double maxDbm, int dacMin)
+{
+    DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
+    laser.setValue("sourWlNumb", 2);
+    laser.setValue("vSrcW1", 1310);
+    laser.setValue("vSrcW2", 1550);
+    laser.setValue("outNumb", 1);
+    for (int n = 1; n <= 2; ++n) {
+        laser.setValue(qPrintable(QString("dacMinW%1").arg(n)), dacMin);
+        laser.setValue(qPrintable(QString("dacMaxW%1").arg(n)), 4095);
+        laser.setValue(qPrintable(QString("powValMinW%1").arg(n)), minDbm);
+        laser.setValue(qPrintable(QString("powValMaxW%1").arg(n)), maxDbm);
+    }
+}
+
+void seedMeterCalibration()
+{
+    DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");
+    meter.setValue("cWl1", 1310);
+    meter.setValue("cWl2", 1550);
+    meter.setValue("wlMin", 800);
+    meter.setValue("wlMax", 1700);
+    for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
+        meter.setValue(key, -70.0);
+    meter.setValue("powValMin", -70.0);
+    meter.setValue("powValMax", 10.0);
+    meter.setValue("pMinALambda", -60.0);
+}
+
 } // namespace MeasProcessTest
+
+MeasProcessFixture::MeasProcessFixture(const QString &appId)
+    : service(QStringLiteral("com.norv.wyx.app.") + appId)
+{
+}
+
+MeasProcessFixture::~MeasProcessFixture()
+{
+    MeasProcessTest::stopProgram(process);
+}
+
+bool MeasProcessFixture::prepareInstrument(const QByteArray &singleApplicationList)
+{
+    for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs/external/storage/Proj1"})
+        if (!root.mkpath(dir))
+            return false;
+    stubs.add("sync");
+    return root.writeFile("/norv/datafs/settings/kvx410.conf",
+                          "[General]\nsingleApplicationInstruments=" + singleApplicationList + "\n");
+}
+
+bool MeasProcessFixture::startSystem(const QString &instrumentNumber, const QString &project)
+{
+    if (!MeasProcessTest::startHardware(sim, peer, optics) || !standIn.start())
+        return false;
+    if (!project.isEmpty())
+        standIn.setQuiet("/PROJ_NAME", "", project);
+    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", instrumentNumber);
+    return true;
+}
+
+bool MeasProcessFixture::startProgram(const QString &program, bool untilRunning)
+{
+    if (!MeasProcessTest::startProgram(process, program))
+        return false;
+    return !untilRunning || MeasProcessTest::waitUntilRunning(service);
+}
+
+QVariant MeasProcessFixture::get(const QString &path, const QString &method, const QVariantList &args) const
+{
+    return MeasProcessTest::call(service, path, method, args);
+}
+
+bool MeasProcessFixture::waitFor(const std::function<bool()> &condition, int timeoutMs) const
+{
+    return MeasProcessTest::waitFor(condition, timeoutMs);
+}

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "commandstubs.h"
+#include "kerneldrvsimcontrol.h"
+#include "mcupeer.h"
+#include "opticsmodel.h"
+#include "standinclient.h"
+#include "tempinstrumentroot.h"
+
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
-
-class KernelDriverSimulatorProcess;
-class McuPeer;
-class OpticsModel;
 
 // What the process tests of the loss meter and the laser source share: the simulated optics
 // hardware, starting and stopping a measuring program and calls to its application interface.
@@ -34,4 +38,46 @@ bool waitUntilRunning(const QString &service);
 // Terminates the program, kills it if it does not end.
 void stopProgram(QProcess &process);
 
+// Device data of the laser source (in the current instrument root): lasers of 1310 and 1550 nm
+// on one output, set between minDbm and maxDbm with DAC values from dacMin to 4095.
+void seedTwoLaserSource(double minDbm, double maxDbm, int dacMin);
+// Device data of the power meter calibrated as the optics model reports (range 1 with
+// ADC = 10^((dBm + 70) / 10)) at 1310 and 1550 nm, from -70 to 10 dBm.
+void seedMeterCalibration();
+
 } // namespace MeasProcessTest
+
+// One simulated instrument of the platform with its measuring program on the test's bus: a
+// private instrument root, the simulated kernel drivers, the MCU peer with its optics model, the
+// system stand-in and the program's process. A test class derives from it next to QObject.
+class MeasProcessFixture
+{
+public:
+    // `appId`: the program's lower-case application id (service com.norv.wyx.app.<appId>).
+    explicit MeasProcessFixture(const QString &appId);
+    virtual ~MeasProcessFixture();
+
+    // The instrument's folders, kvx410.conf with the single-application list (the text after
+    // the key, as written) and the stub of "sync".
+    bool prepareInstrument(const QByteArray &singleApplicationList);
+    // The kernel drivers, the MCU peer and the system stand-in with the instrument number and,
+    // unless empty, the current project.
+    bool startSystem(const QString &instrumentNumber, const QString &project = QStringLiteral("Proj1"));
+    // Starts bin/<program>; with `untilRunning`, waits until it runs and tells it the instrument
+    // has started.
+    bool startProgram(const QString &program, bool untilRunning = true);
+
+    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
+    QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const;
+
+protected:
+    QString service;
+    TempInstrumentRoot root;
+    CommandStubs stubs;
+    StandInClient standIn;
+    KernelDriverSimulatorProcess sim;
+    McuPeer peer;
+    OpticsModel optics;
+    QProcess process;
+};

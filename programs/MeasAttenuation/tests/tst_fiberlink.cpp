@@ -1,13 +1,7 @@
-#include "commandstubs.h"
-#include "devdatamgrbbpowfull.h"
 #include "devdatamgrlaser.h"
 #include "devdatamgrloss.h"
-#include "kerneldrvsimcontrol.h"
-#include "mcupeer.h"
 #include "measprocessfixture.h"
-#include "opticsmodel.h"
 #include "remotecommandinterface.h"
-#include "standinclient.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -74,29 +68,11 @@ bool tst_FiberLink::prepare(Instrument &instrument, const char *program)
         return false;
     conf.write("[General]\nsingleApplicationInstruments=4820\n");
     conf.close();
+    MeasProcessTest::seedTwoLaserSource(-13.0, -3.0, 400);
+    MeasProcessTest::seedMeterCalibration();
     {
         DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
-        laser.setValue("sourWlNumb", 2);
-        laser.setValue("vSrcW1", 1310);
-        laser.setValue("vSrcW2", 1550);
-        laser.setValue("outNumb", 1);
         laser.setValue("measUpdTime", 400);
-        for (int n = 1; n <= 2; ++n) {
-            laser.setValue(qPrintable(QString("dacMinW%1").arg(n)), 400);
-            laser.setValue(qPrintable(QString("dacMaxW%1").arg(n)), 4095);
-            laser.setValue(qPrintable(QString("powValMinW%1").arg(n)), -13.0);
-            laser.setValue(qPrintable(QString("powValMaxW%1").arg(n)), -3.0);
-        }
-        DevDataMgrBbpowFull bbpow("/norv/calibfs/ConfigFile_bbpowfull.dat");
-        bbpow.setValue("cWl1", 1310);
-        bbpow.setValue("cWl2", 1550);
-        bbpow.setValue("wlMin", 800);
-        bbpow.setValue("wlMax", 1700);
-        for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
-            bbpow.setValue(key, -70.0);
-        bbpow.setValue("powValMin", -70.0);
-        bbpow.setValue("powValMax", 10.0);
-        bbpow.setValue("pMinALambda", -60.0);
         DevDataMgrLoss loss("/norv/calibfs/ConfigFile_loss.dat");
         loss.setValue("measUpdTime", 300);
     }

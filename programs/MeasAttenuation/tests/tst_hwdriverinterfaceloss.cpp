@@ -2,6 +2,7 @@
 #include "devdatamgrloss.h"
 #include "hwdriverinterfaceloss.h"
 #include "kerneldrvsimcontrol.h"
+#include "kvx410handover.h"
 #include "mcupeer.h"
 #include "messagecapture.h"
 #include "opticsmodel.h"
@@ -11,6 +12,23 @@
 #include <QFile>
 #include <QTest>
 #include <QSignalSpy>
+
+// Stands for a measuring program's finishMeasSuspend() slot.
+class SuspendFinisher : public QObject
+{
+    Q_OBJECT
+
+public:
+    Kvx410HandOver *handOver = nullptr;
+    int calls = 0;
+
+public slots:
+    void finishMeasSuspend()
+    {
+        ++calls;
+        handOver->finishSuspend();
+    }
+};
 
 // The loss meter's driver against the simulated kernel drivers and an MCU peer with the
 // optics model behind it.
@@ -191,6 +209,119 @@ private slots:
         QCOMPARE(data.getValue("measUpdTime").toInt(), 0);
         QVERIFY(data.setValue("serMAT", 70));
         QCOMPARE(data.getValue("serMAT").toInt(), 70);
+    }
+
+    // The single-application list names whole base instrument numbers: a number that only
+    // begins or contains a listed one is not in it.
+    void singleApplication_exactItems_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("single");
+        //                                  base      kvx410.conf                                          single
+        QTest::newRow("listed")          << "4100" << QByteArray("singleApplicationInstruments=4100,4200\n") << true;
+        QTest::newRow("one item")        << "4200" << QByteArray("singleApplicationInstruments=4200\n") << true;
+        QTest::newRow("blanks")          << "4200" << QByteArray("singleApplicationInstruments=\" 4100 , 4200 \"\n") << true;
+        QTest::newRow("prefix of item")  << "41"   << QByteArray("singleApplicationInstruments=410,4200\n") << false;
+        QTest::newRow("item in number")  << "4100" << QByteArray("singleApplicationInstruments=410\n") << false;
+        QTest::newRow("empty number")    << ""     << QByteArray("singleApplicationInstruments=4100,,4200\n") << false;
+        QTest::newRow("other case")      << "ab12" << QByteArray("singleApplicationInstruments=AB12\n") << false;
+        QTest::newRow("no key")          << "4100" << QByteArray("other=4100\n") << false;
+        QTest::newRow("no file")         << "4100" << QByteArray() << false;
+    }
+    void singleApplication_exactItems()
+    {
+        QFETCH(QString, base);
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, single);
+        if (!settings.isEmpty())
+            QVERIFY(root->writeFile(Kvx410HandOver::PlatformSettingsFile, settings));
+        QCOMPARE(Kvx410HandOver::isSingleApplication(base, Kvx410HandOver::singleApplicationList()), single);
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        Kvx410HandOver handOver("LOSS", &driver);
+        QCOMPARE(handOver.startHardware(base, 1, 100), single);
+        QCOMPARE(driver.hwNotShared(), single);
+        QCOMPARE(driver.getActiveApplication(), QStringLiteral("loss")); // free at the start: taken
+    }
+
+    // Another program holds the optics past the start-up wait: the program starts without the
+    // MCU link, leaves the holder alone and gets the optics with the first take-over, which
+    // asks once for the calibration it could not send.
+    void handOver_startWhileHeld_thenTakeOver()
+    {
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder laser"), QStringLiteral("OK"));
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        Kvx410HandOver handOver("LOSS", &driver);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!handOver.startHardware("4100", 5, 150));
+        QVERIFY(timer.elapsed() >= 150);
+        QVERIFY(handOver.startedWhileHeld());
+        QVERIFY(!driver.mcuActive());
+        QCOMPARE(driver.getActiveApplication(), QStringLiteral("laser"));
+        handOver.freeHardware(); // not this program's: stays
+        QCOMPARE(driver.getActiveApplication(), QStringLiteral("laser"));
+
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder"), QStringLiteral("OK"));
+        QVERIFY(handOver.takeHardware());
+        QVERIFY(handOver.holdsHardware());
+        QVERIFY(driver.mcuActive());
+        QVERIFY(driver.getMcuTemperature() > 0.0);
+        QVERIFY(handOver.takeCalibrationDue());
+        QVERIFY(!handOver.takeCalibrationDue());
+        QVERIFY(!handOver.takeHardware()); // already the holder: nothing to do
+
+        // a suspension that finds the MCU idle is done at once; the holder goes with it
+        QVERIFY(handOver.beginSuspend());
+        QVERIFY(handOver.suspendDone());
+        QVERIFY(!driver.mcuActive());
+        handOver.freeHardware();
+        QCOMPARE(driver.getActiveApplication(), QString());
+    }
+
+    // A holder that never lets go is taken over after the bound, as the system process decided.
+    void handOver_takeOverWaitIsBounded()
+    {
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        Kvx410HandOver handOver("LOSS", &driver);
+        handOver.startHardware("4100", 1, 100);
+        QVERIFY(driver.suspendMcu());
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder ghost"), QStringLiteral("OK"));
+        const int saved = Kvx410HandOver::hardwareWaitTimeoutMs;
+        Kvx410HandOver::hardwareWaitTimeoutMs = 150;
+        MessageCapture capture;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(handOver.takeHardware());
+        Kvx410HandOver::hardwareWaitTimeoutMs = saved;
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!capture.matching("Hardware still held by \"ghost\"").isEmpty());
+        QVERIFY(handOver.holdsHardware());
+        QVERIFY(driver.mcuActive());
+    }
+
+    // A hand-over while the MCU works on a command: the suspension waits for its answer and is
+    // finished by the program's slot then.
+    void handOver_suspendWhileBusy_finishesAfterTheAnswer()
+    {
+        HWDriverInterfaceLoss driver("HWDriverInterface.LOSS");
+        QVERIFY(driver.createMcuInterface("/var/tmp/initCommands.txt"));
+        driver.setHwNotShared(false);
+        Kvx410HandOver handOver("LOSS", &driver);
+        SuspendFinisher finisher;
+        finisher.handOver = &handOver;
+        connect(driver.mcuInterface(), &McuInterface::responseAvailable, &finisher,
+                [&]() { handOver.completeSuspendAfterResponse(&finisher, "finishMeasSuspend"); });
+        QSignalSpy answer(driver.mcuInterface(), &McuInterface::responseAvailable);
+        QVERIFY(driver.startLossMeasSequence());
+        QVERIFY(driver.isMcuBusy());
+        QVERIFY(!handOver.beginSuspend());
+        QVERIFY(driver.mcuActive());
+        QVERIFY(answer.wait(5000));
+        QCOMPARE(finisher.calls, 1);
+        QVERIFY(handOver.suspendDone());
+        QVERIFY(!driver.mcuActive());
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv state").section(' ', 1, 1), QStringLiteral("lock=0"));
     }
 
 private:

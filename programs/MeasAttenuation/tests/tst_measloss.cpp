@@ -1,14 +1,7 @@
-#include "commandstubs.h"
-#include "devdatamgrbbpowfull.h"
 #include "devdatamgrlaser.h"
 #include "devdatamgrloss.h"
-#include "kerneldrvsimcontrol.h"
-#include "mcupeer.h"
 #include "measprocessfixture.h"
-#include "opticsmodel.h"
 #include "remotecommandinterface.h"
-#include "standinclient.h"
-#include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -25,9 +18,15 @@ const QString Service = QStringLiteral("com.norv.wyx.app.loss");
 // The loss meter as a real process on the test's bus, with the simulated kernel drivers, the
 // system stand-in and the MCU peer with its optics model in this process: the light the loss
 // meter's own source sends through the simulated fiber is what it measures.
-class tst_MeasLoss : public QObject
+class tst_MeasLoss : public QObject, public MeasProcessFixture
 {
     Q_OBJECT
+
+public:
+    tst_MeasLoss()
+        : MeasProcessFixture("loss")
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -41,72 +40,33 @@ private slots:
     void commands_refusedWhereTheyDoNotApply();
 
 private:
-    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const
-    {
-        return MeasProcessTest::call(Service, path, method, args);
-    }
     QVariantList comp(const QString &path) const { return get(path, "getValueComp").toList(); }
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const
-    {
-        return MeasProcessTest::waitFor(condition, timeoutMs);
-    }
     static void seedDeviceData();
 
-    TempInstrumentRoot root;
-    CommandStubs stubs;
-    StandInClient standIn;
-    KernelDriverSimulatorProcess sim;
-    McuPeer peer;
-    OpticsModel optics;
-    QProcess process;
     RemoteCommandInterface *remote = nullptr;
     std::atomic<bool> nackDarkOffset{false};
 };
 
 void tst_MeasLoss::seedDeviceData()
 {
+    MeasProcessTest::seedTwoLaserSource(-10.5, -1.5, 0);
     DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
-    laser.setValue("sourWlNumb", 2);
-    laser.setValue("vSrcW1", 1310);
-    laser.setValue("vSrcW2", 1550);
-    laser.setValue("outNumb", 1);
     laser.setValue("wlOut1", 3);
     laser.setValue("mtOut1", 0);
-    for (const char *key : {"dacMaxW1", "dacMaxW2"})
-        laser.setValue(key, 4095);
-    for (const char *key : {"powValMinW1", "powValMinW2"})
-        laser.setValue(key, -10.5);
-    for (const char *key : {"powValMaxW1", "powValMaxW2"})
-        laser.setValue(key, -1.5);
     laser.setValue("hpW1", 1);
     laser.setValue("hpW2", 2);
-    DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");
-    meter.setValue("cWl1", 1310);
-    meter.setValue("cWl2", 1550);
-    meter.setValue("wlMin", 800);
-    meter.setValue("wlMax", 1700);
-    // the optics model reports range 1 with ADC = 10^((dBm + 70) / 10)
-    for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
-        meter.setValue(key, -70.0);
-    meter.setValue("powValMin", -70.0);
-    meter.setValue("powValMax", 10.0);
-    meter.setValue("pMinALambda", -60.0);
+    MeasProcessTest::seedMeterCalibration();
     DevDataMgrLoss loss("/norv/calibfs/ConfigFile_loss.dat");
     loss.setValue("measUpdTime", 300);
 }
 
 void tst_MeasLoss::initTestCase()
 {
-    QVERIFY(root.mkpath("/var/log"));
-    QVERIFY(root.mkpath("/var/tmp"));
-    QVERIFY(root.mkpath("/norv/calibfs"));
-    QVERIFY(root.mkpath("/norv/datafs/external/storage/Proj1"));
-    QVERIFY(root.writeFile("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=41, 4820\n"));
+    QVERIFY(prepareInstrument("41, 4820"));
     stubs.add("df", "Filesystem 1K-blocks Used Available Use% Mounted on\n"
                     "ubi2:data 100000 1000 99000 1% /norv/datafs\n");
-    stubs.add("sync");
     seedDeviceData();
-    QVERIFY(MeasProcessTest::startHardware(sim, peer, optics));
+    QVERIFY(startSystem("4820/0815"));
     peer.setResponder([this](const QByteArray &line, QByteArray &answer) {
         if (nackDarkOffset && line.startsWith("P1D")) {
             answer = McuPeer::answerFor(line, {7}, 2, false);
@@ -114,12 +74,8 @@ void tst_MeasLoss::initTestCase()
         }
         return optics.respond(line, answer);
     });
-    QVERIFY(standIn.start());
-    standIn.setQuiet("/PROJ_NAME", "", "Proj1");
-    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/0815");
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QVERIFY(MeasProcessTest::startProgram(process, "MeasAttenuation"));
-    QVERIFY(MeasProcessTest::waitUntilRunning(Service));
+    QVERIFY(startProgram("MeasAttenuation"));
     remote = new RemoteCommandInterface(Service, "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
 }
 

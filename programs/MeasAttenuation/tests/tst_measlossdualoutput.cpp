@@ -1,12 +1,6 @@
-#include "commandstubs.h"
 #include "devdatamgrlaser.h"
-#include "kerneldrvsimcontrol.h"
-#include "mcupeer.h"
 #include "measprocessfixture.h"
-#include "opticsmodel.h"
 #include "remotecommandinterface.h"
-#include "standinclient.h"
-#include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -16,9 +10,15 @@
 // The loss meter on a source with a single-mode and a multimode output (two outputs, four
 // wavelengths): the enabled output follows the selection, and :CHG:ENAB:OUTP moves the selection
 // to the other output's wavelengths.
-class tst_MeasLossDualOutput : public QObject
+class tst_MeasLossDualOutput : public QObject, public MeasProcessFixture
 {
     Q_OBJECT
+
+public:
+    tst_MeasLossDualOutput()
+        : MeasProcessFixture("loss")
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -28,33 +28,12 @@ private slots:
     void selection_ofTheOtherOutput_isAlone();
 
 private:
-    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const
-    {
-        return MeasProcessTest::call("com.norv.wyx.app.loss", path, method, args);
-    }
-    QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const
-    {
-        return MeasProcessTest::waitFor(condition, timeoutMs);
-    }
-
-    TempInstrumentRoot root;
-    CommandStubs stubs;
-    StandInClient standIn;
-    KernelDriverSimulatorProcess sim;
-    McuPeer peer;
-    OpticsModel optics;
-    QProcess process;
     RemoteCommandInterface *remote = nullptr;
 };
 
 void tst_MeasLossDualOutput::initTestCase()
 {
-    QVERIFY(root.mkpath("/var/log"));
-    QVERIFY(root.mkpath("/norv/calibfs"));
-    QVERIFY(root.mkpath("/norv/datafs/external/storage/Proj1"));
-    QVERIFY(root.writeFile("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=4820\n"));
-    stubs.add("sync");
+    QVERIFY(prepareInstrument("4820"));
     {
         DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
         laser.setValue("sourWlNumb", 4);
@@ -67,13 +46,9 @@ void tst_MeasLossDualOutput::initTestCase()
         for (int n = 1; n <= 4; ++n)
             laser.setValue(qPrintable(QString("vSrcW%1").arg(n)), wavelengths[n - 1]);
     }
-    QVERIFY(MeasProcessTest::startHardware(sim, peer, optics));
-    QVERIFY(standIn.start());
-    standIn.setQuiet("/PROJ_NAME", "", "Proj1");
-    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/1");
+    QVERIFY(startSystem("4820/1"));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QVERIFY(MeasProcessTest::startProgram(process, "MeasAttenuation"));
-    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.loss"));
+    QVERIFY(startProgram("MeasAttenuation"));
     remote = new RemoteCommandInterface("com.norv.wyx.app.loss", "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
 }
 

@@ -1,12 +1,6 @@
-#include "commandstubs.h"
 #include "devdatamgrbbpowfull.h"
 #include "devdatamgrlaser.h"
-#include "kerneldrvsimcontrol.h"
-#include "mcupeer.h"
 #include "measprocessfixture.h"
-#include "opticsmodel.h"
-#include "standinclient.h"
-#include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -16,9 +10,15 @@
 // The loss meter on an instrument that shares the optics: it waits for the holder at start,
 // starts inactive, measures once the system process gives it the group KVX_410 and gives the
 // optics up again when the group goes to another application.
-class tst_MeasLossHandover : public QObject
+class tst_MeasLossHandover : public QObject, public MeasProcessFixture
 {
     Q_OBJECT
+
+public:
+    tst_MeasLossHandover()
+        : MeasProcessFixture("loss")
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -29,38 +29,19 @@ private slots:
     void standby_andResume();
 
 private:
-    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const
-    {
-        return MeasProcessTest::call("com.norv.wyx.app.loss", path, method, args);
-    }
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const
-    {
-        return MeasProcessTest::waitFor(condition, timeoutMs);
-    }
     QString driverState() const { return KernelDriverSimulator::control("kvx410_drv state"); }
     void giveGroupTo(const QString &app) const
     {
         standIn.call("/SHRD_RSC", "setValue", {"KVX_410", QVariant::fromValue(QDBusVariant(app))});
     }
 
-    TempInstrumentRoot root;
-    CommandStubs stubs;
-    StandInClient standIn;
-    KernelDriverSimulatorProcess sim;
-    McuPeer peer;
-    OpticsModel optics;
-    QProcess process;
     QByteArray output;
 };
 
 void tst_MeasLossHandover::initTestCase()
 {
-    QVERIFY(root.mkpath("/var/log"));
-    QVERIFY(root.mkpath("/norv/calibfs"));
-    QVERIFY(root.mkpath("/norv/datafs/external/storage/Proj1"));
     // "41" is not the instrument "410": the instrument shares its optics
-    QVERIFY(root.writeFile("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=\"41,4101\"\n"));
-    stubs.add("sync");
+    QVERIFY(prepareInstrument("\"41,4101\""));
     {
         DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
         laser.setValue("sourWlNumb", 2);
@@ -71,14 +52,11 @@ void tst_MeasLossHandover::initTestCase()
         meter.setValue("powValMin", -70.0);
         meter.setValue("powValMax", 10.0);
     }
-    QVERIFY(MeasProcessTest::startHardware(sim, peer, optics));
-    QVERIFY(standIn.start());
-    standIn.setQuiet("/PROJ_NAME", "", "Proj1");
-    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "410/77");
+    QVERIFY(startSystem("410/77"));
     QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder pon"), QString("OK"));
     process.setProcessChannelMode(QProcess::MergedChannels);
     connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
-    QVERIFY(MeasProcessTest::startProgram(process, "MeasAttenuation"));
+    QVERIFY(startProgram("MeasAttenuation", false));
 }
 
 void tst_MeasLossHandover::cleanupTestCase()

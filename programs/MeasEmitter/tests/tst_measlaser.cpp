@@ -1,11 +1,5 @@
-#include "commandstubs.h"
 #include "devdatamgrlaser.h"
-#include "kerneldrvsimcontrol.h"
-#include "mcupeer.h"
 #include "measprocessfixture.h"
-#include "opticsmodel.h"
-#include "standinclient.h"
-#include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -16,9 +10,15 @@
 // The laser source as a real process with the simulated kernel drivers, the system stand-in
 // and the MCU peer with its optics model: the laser switch and the wavelength selection light
 // the lasers of the model.
-class tst_MeasLaser : public QObject
+class tst_MeasLaser : public QObject, public MeasProcessFixture
 {
     Q_OBJECT
+
+public:
+    tst_MeasLaser()
+        : MeasProcessFixture("laser")
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -30,53 +30,22 @@ private slots:
     void serialMode_reportsTheLitWavelength();
 
 private:
-    QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const
-    {
-        return MeasProcessTest::call("com.norv.wyx.app.laser", path, method, args);
-    }
-    QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
-    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000) const
-    {
-        return MeasProcessTest::waitFor(condition, timeoutMs);
-    }
     bool lit(int laser) const { return optics.receivedDbm(laser) > -100.0; }
-
-    TempInstrumentRoot root;
-    CommandStubs stubs;
-    StandInClient standIn;
-    KernelDriverSimulatorProcess sim;
-    McuPeer peer;
-    OpticsModel optics;
-    QProcess process;
 };
 
 void tst_MeasLaser::initTestCase()
 {
-    QVERIFY(root.mkpath("/var/log"));
-    QVERIFY(root.mkpath("/norv/calibfs"));
-    QVERIFY(root.writeFile("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=4820\n"));
-    stubs.add("sync");
+    QVERIFY(prepareInstrument("4820"));
+    MeasProcessTest::seedTwoLaserSource(-13.0, -3.0, 400);
     {
         DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
-        laser.setValue("sourWlNumb", 2);
-        laser.setValue("outNumb", 1);
-        laser.setValue("vSrcW1", 1310);
-        laser.setValue("vSrcW2", 1550);
         laser.setValue("measUpdTime", 400);
-        for (int n = 1; n <= 2; ++n) {
-            laser.setValue(qPrintable(QString("dacMinW%1").arg(n)), 400);
-            laser.setValue(qPrintable(QString("dacMaxW%1").arg(n)), 4095);
-            laser.setValue(qPrintable(QString("powValMinW%1").arg(n)), -13.0);
-            laser.setValue(qPrintable(QString("powValMaxW%1").arg(n)), -3.0);
+        for (int n = 1; n <= 2; ++n)
             laser.setValue(qPrintable(QString("srcALFW%1").arg(n)), 270.0 + n);
-        }
     }
-    QVERIFY(MeasProcessTest::startHardware(sim, peer, optics));
-    QVERIFY(standIn.start());
-    standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/2");
+    QVERIFY(startSystem("4820/2", QString()));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QVERIFY(MeasProcessTest::startProgram(process, "MeasEmitter"));
-    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.laser"));
+    QVERIFY(startProgram("MeasEmitter"));
 }
 
 void tst_MeasLaser::cleanupTestCase()

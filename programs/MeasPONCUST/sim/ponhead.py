@@ -46,15 +46,28 @@ for n in (1, 2, 3):
         DEFAULTS['or%dW%d' % (r, n)] = value
 
 
-def device_data(values):
-    data = bytearray(FILE_SIZE)
+def device_data(values, layout=None, size=None):
+    """The device-data file: common header, then the values of `layout` (this head's unless given)."""
+    layout = LAYOUT if layout is None else layout
+    data = bytearray(FILE_SIZE if size is None else size)
     data[0:8] = b'NORV_WYX'
     data[8:12] = struct.pack('>I', 1)
-    for key, (offset, fmt) in LAYOUT.items():
+    for key, (offset, fmt) in layout.items():
         value = values[key]
         size = struct.calcsize('>' + fmt)
         data[offset:offset + size] = struct.pack('>' + fmt, int(value) if fmt != 'd' else float(value))
     return bytes(data)
+
+
+def apply_sets(values, items, layout=None):
+    """Applies "key=value" items to `values`; an unknown key ends the script."""
+    layout = LAYOUT if layout is None else layout
+    for item in items:
+        key, value = item.split('=', 1)
+        if key not in layout:
+            raise SystemExit('unknown device-data key: ' + key)
+        values[key] = float(value) if layout[key][1] == 'd' else int(value, 0)
+    return values
 
 
 def threshold_set(name, location):
@@ -75,12 +88,7 @@ def main():
     parser.add_argument('--set', action='append', default=[], metavar='KEY=VALUE')
     parser.add_argument('--no-factory-sets', action='store_true')
     args = parser.parse_args()
-    values = dict(DEFAULTS)
-    for item in args.set:
-        key, value = item.split('=', 1)
-        if key not in LAYOUT:
-            raise SystemExit('unknown device-data key: ' + key)
-        values[key] = float(value) if LAYOUT[key][1] == 'd' else int(value, 0)
+    values = apply_sets(dict(DEFAULTS), args.set)
     calib = os.path.join(args.root, 'norv/calibfs')
     os.makedirs(calib, exist_ok=True)
     for app in args.apps.split(','):

@@ -579,6 +579,9 @@ void tst_PonProcesses::pon_thresholdSets()
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"Blocked"}), QString("Parser Error: -100"));
     QCOMPARE(call("pon", "/SENS_THRS_NAMES", "getAllKeys").toStringList(), QStringList{"default"});
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"a/b"}), QString("Parser Error: -220"));
+    // A name the set list cannot hold is refused, and no file is left for it.
+    QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"Field, north"}), QString("Parser Error: -100"));
+    QVERIFY(!QFile::exists(root.path(dir + "ThrsSet_Field, north.xml")));
     // A quoted empty name is refused by the command parser itself.
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"\"\""}), QString("Parser Error: -220"));
     QCOMPARE(command("pon", ":SENS:THRS:SAVE", {"\"a\",\"b\""}), QString("Parser Error: -100"));

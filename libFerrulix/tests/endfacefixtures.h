@@ -1,0 +1,228 @@
+// Drawn fiber end faces with known defects and their truth, in plain C++ so that the probe
+// emulator can show the same faces as the library's tests inspect.
+//
+// A face is a ferrule of mid grey with its bore, the epoxy ring (the visible part of the bore
+// around the glass, a given number of grey levels darker than the cladding), the bright cladding
+// disc and its core. Defects are placed in micrometres from the fiber centre (x to the right,
+// y upward, as the inspection results give them): discs (pits and particles), streaks (flat
+// rectangles) and scratches (a Gaussian line profile of a given full width at half contrast).
+// Shapes are anti-aliased by 4 x 4 supersampling; defocus is a Gaussian blur, noise comes from
+// a seeded generator, so a face is the same on every machine.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace endfacefixtures {
+
+enum class Mark { Disc, Streak, Scratch };
+
+struct Defect
+{
+    Mark mark = Mark::Disc;
+    double x = 0, y = 0;    // centre, micrometres from the fiber centre, y upward
+    double length = 0;      // streak and scratch length; a disc's diameter; micrometres
+    double width = 0;       // streak width; scratch full width at half contrast; micrometres
+    double angle = 0;       // degrees counter-clockwise from the x axis
+    double contrast = -60;  // grey levels added to the face (negative: dark)
+};
+
+// The distances of a defect's outline from the fiber centre, micrometres.
+struct Extent
+{
+    double nearest = 0, farthest = 0;
+};
+
+struct Face
+{
+    std::string name;
+    int width = 640, height = 480;
+    double umPerPixel = 0.5;
+    double cx = 320, cy = 240;     // fiber centre, pixels
+    double claddingUM = 125, coreUM = 9;
+    double epoxyUM = 2.5;          // width of the visible bore around the glass
+    double ferrule = 120, cladding = 190, core = 175;
+    double epoxyContrast = 35;     // the ring is this much darker than the cladding
+    std::vector<Defect> defects;
+    double blur = 0;               // Gaussian sigma, pixels
+    double noise = 0;              // standard deviation, grey levels
+    uint32_t seed = 1;
+
+    // The 8-bit frame, row by row without padding.
+    std::vector<unsigned char> Render() const
+    {
+        std::vector<double> v(size_t(width) * height);
+        const double glass = claddingUM / 2 / umPerPixel, bore = glass + epoxyUM / umPerPixel;
+        const double coreR = coreUM / 2 / umPerPixel;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double d = std::hypot(x - cx, y - cy);
+                const bool edge = std::fabs(d - glass) < 2 || std::fabs(d - bore) < 2 || std::fabs(d - coreR) < 2 ||
+                                  NearShape(x, y);
+                double sum = 0;
+                if (edge) {
+                    for (int j = 0; j < 4; ++j)
+                        for (int i = 0; i < 4; ++i)
+                            sum += Sample(x - 0.375 + i * 0.25, y - 0.375 + j * 0.25);
+                    sum /= 16;
+                } else {
+                    sum = Sample(x, y);
+                }
+                v[size_t(y) * width + x] = sum;
+            }
+        for (const Defect &s : defects)
+            if (s.mark == Mark::Scratch)
+                AddScratch(v, s);
+        if (blur > 0)
+            Blur(v);
+        std::vector<unsigned char> out(v.size());
+        std::mt19937 gen(seed);
+        for (size_t i = 0; i < v.size(); ++i) {
+            double p = v[i];
+            if (noise > 0) {
+                // Box-Muller on the generator's raw words: the same with every standard library.
+                const double u1 = (gen() + 1.0) / 4294967297.0, u2 = gen() / 4294967296.0;
+                p += noise * std::sqrt(-2.0 * std::log(u1)) * std::cos(2 * M_PI * u2);
+            }
+            p = std::floor(p + 0.5);
+            out[i] = static_cast<unsigned char>(p < 0 ? 0 : (p > 255 ? 255 : p));
+        }
+        return out;
+    }
+
+    // Pixel position of a point given in micrometres from the fiber centre.
+    double PixelX(double umX) const { return cx + umX / umPerPixel; }
+    double PixelY(double umY) const { return cy - umY / umPerPixel; }
+
+    // Nearest and farthest point of a defect's outline from the fiber centre (a scratch by its
+    // full width at half contrast).
+    static Extent ExtentOf(const Defect &d)
+    {
+        Extent e;
+        if (d.mark == Mark::Disc) {
+            const double r = std::hypot(d.x, d.y);
+            e.nearest = std::max(0.0, r - d.length / 2);
+            e.farthest = r + d.length / 2;
+            return e;
+        }
+        const double a = d.angle * M_PI / 180, ux = std::cos(a), uy = std::sin(a);
+        // the centre's coordinates along and across the defect
+        const double t0 = -(d.x * ux + d.y * uy), s0 = -(-d.x * uy + d.y * ux);
+        const double ht = d.length / 2, hs = d.width / 2;
+        const double dt = std::max(0.0, std::fabs(t0) - ht), ds = std::max(0.0, std::fabs(s0) - hs);
+        e.nearest = std::hypot(dt, ds);
+        e.farthest = std::hypot(std::fabs(t0) + ht, std::fabs(s0) + hs);
+        return e;
+    }
+
+    // The truth of the face as text: one line for the face, one for each defect.
+    std::string Truth() const
+    {
+        std::string text;
+        char line[256];
+        std::snprintf(line, sizeof line, "face %s centre %.3f %.3f um/px %.3f cladding %.2f core %.2f epoxy %.0f\n",
+                      name.c_str(), cx, cy, umPerPixel, claddingUM, coreUM, epoxyContrast);
+        text += line;
+        for (const Defect &d : defects) {
+            static const char *const kinds[] = {"disc", "streak", "scratch"};
+            const Extent e = ExtentOf(d);
+            std::snprintf(line, sizeof line,
+                          "%s x %.2f y %.2f length %.2f width %.2f angle %.1f contrast %.0f nearest %.2f farthest %.2f\n",
+                          kinds[int(d.mark)], d.x, d.y, d.length, d.width, d.angle, d.contrast, e.nearest, e.farthest);
+            text += line;
+        }
+        return text;
+    }
+
+private:
+    double Sample(double x, double y) const
+    {
+        const double glass = claddingUM / 2 / umPerPixel, bore = glass + epoxyUM / umPerPixel;
+        const double d = std::hypot(x - cx, y - cy);
+        double value = ferrule;
+        if (d < bore)
+            value = cladding - epoxyContrast;
+        if (d < glass)
+            value = d < coreUM / 2 / umPerPixel ? core : cladding;
+        const double ux = (x - cx) * umPerPixel, uy = (cy - y) * umPerPixel;
+        for (const Defect &s : defects)
+            if (s.mark != Mark::Scratch && Inside(s, ux, uy))
+                value += s.contrast;
+        return value;
+    }
+
+    static bool Inside(const Defect &s, double ux, double uy)
+    {
+        if (s.mark == Mark::Disc)
+            return std::hypot(ux - s.x, uy - s.y) < s.length / 2;
+        const double a = s.angle * M_PI / 180;
+        const double t = (ux - s.x) * std::cos(a) + (uy - s.y) * std::sin(a);
+        const double n = -(ux - s.x) * std::sin(a) + (uy - s.y) * std::cos(a);
+        return std::fabs(t) < s.length / 2 && std::fabs(n) < s.width / 2;
+    }
+
+    // True when a pixel may be cut by a disc's or streak's outline.
+    bool NearShape(int x, int y) const
+    {
+        const double ux = (x - cx) * umPerPixel, uy = (cy - y) * umPerPixel, m = 2 * umPerPixel;
+        for (const Defect &s : defects) {
+            if (s.mark == Mark::Scratch)
+                continue;
+            const double reach = (s.mark == Mark::Disc ? s.length / 2 : std::hypot(s.length, s.width) / 2) + m;
+            if (std::hypot(ux - s.x, uy - s.y) < reach)
+                return true;
+        }
+        return false;
+    }
+
+    void AddScratch(std::vector<double> &v, const Defect &s) const
+    {
+        const double a = s.angle * M_PI / 180, ux = std::cos(a), uy = -std::sin(a); // in pixels, y downward
+        const double px = PixelX(s.x), py = PixelY(s.y), half = s.length / 2 / umPerPixel;
+        const double sigma = s.width / umPerPixel / 2.3548;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const double t = (x - px) * ux + (y - py) * uy;
+                if (std::fabs(t) > half)
+                    continue;
+                const double n = -(x - px) * uy + (y - py) * ux;
+                if (std::fabs(n) > 4 * sigma + 2)
+                    continue;
+                v[size_t(y) * width + x] += s.contrast * std::exp(-0.5 * n * n / (sigma * sigma));
+            }
+    }
+
+    void Blur(std::vector<double> &v) const
+    {
+        const int k = int(std::ceil(3 * blur));
+        std::vector<double> w(size_t(2 * k + 1));
+        double total = 0;
+        for (int i = -k; i <= k; ++i)
+            total += w[size_t(i + k)] = std::exp(-0.5 * i * i / (blur * blur));
+        for (double &x : w)
+            x /= total;
+        auto clampi = [](int a, int hi) { return a < 0 ? 0 : (a > hi ? hi : a); };
+        std::vector<double> t(v.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double s = 0;
+                for (int i = -k; i <= k; ++i)
+                    s += w[size_t(i + k)] * v[size_t(y) * width + clampi(x + i, width - 1)];
+                t[size_t(y) * width + x] = s;
+            }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                double s = 0;
+                for (int i = -k; i <= k; ++i)
+                    s += w[size_t(i + k)] * t[size_t(clampi(y + i, height - 1)) * width + x];
+                v[size_t(y) * width + x] = s;
+            }
+    }
+};
+
+} // namespace endfacefixtures

@@ -1,0 +1,338 @@
+// Drawn end faces with known defects through the pass/fail C interface, judged with profiles
+// written after IEC 61300-3-35's single-mode UPC and multimode tables: the fiber centre, the
+// measured sizes and radii, the scratch count, each zone's verdict and the overall verdict are
+// checked against the faces' truth, with defects just inside and just outside each limit.
+#include "profiles/passfailapi.h"
+#include "tests/endfacefixtures.h"
+#include "tests/fdcapture.h"
+#include "tests/iecprofiles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+using endfacefixtures::Defect;
+using endfacefixtures::Face;
+using endfacefixtures::Mark;
+
+Q_DECLARE_METATYPE(endfacefixtures::Face)
+
+namespace {
+
+struct Particle {
+    bool chip = false;
+    double minR = 0, maxR = 0, diameter = 0, x = 0, y = 0;
+};
+struct Scratch {
+    bool dark = false;
+    double minR = 0, maxR = 0, width = 0, length = 0;
+};
+struct Outcome {
+    double glassX = -1, glassY = -1;
+    QList<Particle> particles;
+    QList<Scratch> scratches;
+    bool passes = false;
+    QByteArray zones; // P or F for each zone, in order
+    QByteArray raw, detailed, log;
+};
+
+// The elements of one RawInspectionResult and one DetailedInspectionResult document.
+void Read(Outcome* o)
+{
+    QXmlStreamReader raw(o->raw);
+    Particle p;
+    Scratch s;
+    QString inside;
+    while (!raw.atEnd()) {
+        raw.readNext();
+        if (raw.isStartElement()) {
+            const QStringRef n = raw.name();
+            if (n == "Particle") {
+                p = Particle();
+                p.chip = raw.attributes().value("Kind") != "Dirt";
+                inside = "p";
+            } else if (n == "Scratch") {
+                s = Scratch();
+                s.dark = raw.attributes().value("Polarity") == "Dark";
+                inside = "s";
+            } else if (n != "RawInspectionResult" && n != "Particles" && n != "Scratches") {
+                const double v = raw.readElementText().toDouble();
+                if (inside.isEmpty() && n == "XGlassPix")
+                    o->glassX = v;
+                else if (inside.isEmpty() && n == "YGlassPix")
+                    o->glassY = v;
+                else if (n == "MinRadiusUM")
+                    (inside == "p" ? p.minR : s.minR) = v;
+                else if (n == "MaxRadiusUM")
+                    (inside == "p" ? p.maxR : s.maxR) = v;
+                else if (n == "DiameterUM")
+                    p.diameter = v;
+                else if (n == "XCentroidUM")
+                    p.x = v;
+                else if (n == "YCentroidUM")
+                    p.y = v;
+                else if (n == "WidthUM")
+                    s.width = v;
+                else if (n == "LengthUM")
+                    s.length = v;
+            }
+        } else if (raw.isEndElement()) {
+            if (raw.name() == "Particle")
+                o->particles << p;
+            else if (raw.name() == "Scratch")
+                o->scratches << s;
+            if (raw.name() == "Particle" || raw.name() == "Scratch")
+                inside.clear();
+        }
+    }
+    QXmlStreamReader detailed(o->detailed);
+    int depth = 0;
+    while (!detailed.atEnd()) {
+        detailed.readNext();
+        if (detailed.isStartElement()) {
+            ++depth;
+            if (detailed.name() == "Passes") {
+                const bool passes = detailed.readElementText() == "true";
+                --depth;
+                if (depth == 1)
+                    o->passes = passes;
+                else
+                    o->zones += passes ? 'P' : 'F';
+            }
+        } else if (detailed.isEndElement()) {
+            --depth;
+        }
+    }
+}
+
+Face SmFace(const char* name, QList<Defect> defects = {})
+{
+    Face f;
+    f.name = name;
+    f.cx = 321.3;
+    f.cy = 238.6;
+    f.ferrule = 210;
+    f.epoxyUM = 3;
+    f.noise = 2;
+    f.blur = 0.7;
+    f.defects.assign(defects.begin(), defects.end());
+    return f;
+}
+
+Face MmFace(const char* name, QList<Defect> defects = {})
+{
+    Face f = SmFace(name, defects);
+    f.coreUM = 50;
+    f.core = 180;
+    return f;
+}
+
+Defect Disc(double x, double y, double diameter, double contrast = -70)
+{
+    Defect d;
+    d.mark = Mark::Disc;
+    d.x = x;
+    d.y = y;
+    d.length = diameter;
+    d.contrast = contrast;
+    return d;
+}
+
+Defect Streak(double x, double y, double length, double width, double angle, double contrast = -70)
+{
+    Defect d;
+    d.mark = Mark::Streak;
+    d.x = x;
+    d.y = y;
+    d.length = length;
+    d.width = width;
+    d.angle = angle;
+    d.contrast = contrast;
+    return d;
+}
+
+Defect ScratchLine(double x, double y, double length, double width, double angle, double contrast)
+{
+    Defect d;
+    d.mark = Mark::Scratch;
+    d.x = x;
+    d.y = y;
+    d.length = length;
+    d.width = width;
+    d.angle = angle;
+    d.contrast = contrast;
+    return d;
+}
+
+} // namespace
+
+class tst_EndFaceVerdicts : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QByteArray m_sm, m_mm;
+
+    QByteArray Write(const char* name, const QByteArray& bytes)
+    {
+        QFile file(m_dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName().toLocal8Bit();
+    }
+
+    Outcome Inspect(const QByteArray& profile, const Face& face)
+    {
+        Outcome o;
+        FdCapture quiet(1);
+        FdCapture errors(2);
+        if (PassFailAPI_LoadProfile(profile) != 1 || PassFailAPI_UpdateProfile("UMPerPixel", face.umPerPixel) != 1)
+            return o;
+        const std::vector<unsigned char> frame = face.Render();
+        char* detailed = nullptr;
+        char* raw = nullptr;
+        const int done = PassFailAPI_Exec(face.width, face.height, 1, frame.data(), nullptr, &detailed, &raw);
+        o.log = quiet.text() + errors.text();
+        if (done != 1)
+            return o;
+        o.raw = raw;
+        o.detailed = detailed;
+        delete[] raw;
+        delete[] detailed;
+        Read(&o);
+        return o;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        PassFailAPI_SetConfigLocation(SHIPPED_TABLE "/");
+        m_sm = Write("sm.pro", iecprofiles::SmUpc());
+        m_mm = Write("mm.pro", iecprofiles::Mm());
+    }
+
+    void faces_data()
+    {
+        QTest::addColumn<bool>("multimode");
+        QTest::addColumn<Face>("face");
+        QTest::addColumn<QByteArray>("zones"); // expected verdict of each zone, P or F; empty: not checked
+        QTest::addColumn<int>("scratches");    // expected scratch count, -1: not checked
+        // clean faces, sharp and defocused, centred and off centre
+        if (qEnvironmentVariableIsSet("FACE_ONLY")) {
+            QTest::newRow("SM clean") << false << SmFace("sm-clean") << QByteArray("PPPP") << 0;
+            return;
+        }
+        QTest::newRow("SM clean") << false << SmFace("sm-clean") << QByteArray("PPPP") << 0;
+        Face off = SmFace("sm-clean-offcentre");
+        off.cx = 251.7;
+        off.cy = 290.2;
+        off.blur = 1.6;
+        off.noise = 3;
+        QTest::newRow("SM clean, off centre, defocused") << false << off << QByteArray("PPPP") << 0;
+        QTest::newRow("MM clean") << true << MmFace("mm-clean") << QByteArray("PPPP") << 0;
+        // an epoxy ring far darker than the cladding: its rim is no chip
+        for (int contrast : {60, 100}) {
+            Face dark = SmFace("sm-clean-dark-epoxy");
+            dark.epoxyContrast = contrast;
+            QTest::addRow("SM clean, epoxy %d levels darker", contrast) << false << dark << QByteArray("PPPP") << 0;
+        }
+        // a fifth of the cladding cut off by the frame: inspected, and said to be cut
+        Face cut = SmFace("sm-cut-by-frame", {Disc(30, 25, 6)});
+        cut.cx = 75;
+        QTest::newRow("SM cut by the frame") << false << cut << QByteArray("PFPP") << 0;
+        // zone B: no defect over 5 um
+        QTest::newRow("SM B 4.5 um pit") << false << SmFace("sm-b-pit-4.5", {Disc(30, 25, 4.5)}) << QByteArray("PPPP") << 0;
+        QTest::newRow("SM B 6 um pit") << false << SmFace("sm-b-pit-6", {Disc(30, 25, 6)}) << QByteArray("PFPP") << 0;
+        // zone B: at most five from 2 to 5 um
+        QTest::newRow("SM B five 3 um pits")
+            << false << SmFace("sm-b-five-pits", {Disc(30, 0, 3), Disc(-30, 0, 3), Disc(0, 30, 3), Disc(0, -30, 3), Disc(35, 30, 3)})
+            << QByteArray("PPPP") << 0;
+        QTest::newRow("SM B six 3 um pits")
+            << false
+            << SmFace("sm-b-six-pits", {Disc(30, 0, 3), Disc(-30, 0, 3), Disc(0, 30, 3), Disc(0, -30, 3), Disc(35, 30, 3), Disc(-35, -30, 3)})
+            << QByteArray("PFPP") << 0;
+        // zone A: nothing at all; the same pit just outside it
+        QTest::newRow("SM A 3 um pit") << false << SmFace("sm-a-pit", {Disc(6, 4, 3)}) << QByteArray("FPPP") << 0;
+        QTest::newRow("SM B 3 um pit by A") << false << SmFace("sm-b-pit-by-a", {Disc(16, 0, 3)}) << QByteArray("PPPP") << 0;
+        // a straight streak whose nearest point lies in zone A though its corners lie in B
+        QTest::newRow("SM A streak") << false << SmFace("sm-a-streak", {Streak(14, 0, 30, 8, 90)}) << QByteArray("FFPP") << -1;
+        // scratches: one each, never again as dirt, chip or a second scratch along its edge
+        QTest::newRow("SM B dark scratch")
+            << false << SmFace("sm-b-dark-scratch", {ScratchLine(0, 30, 80, 2, 10, -50)}) << QByteArray("PPPP") << 1;
+        QTest::newRow("SM B dark streak") << false << SmFace("sm-b-dark-streak", {Streak(35, 0, 60, 3, 90)})
+                                          << QByteArray("PPPP") << 1;
+        QTest::newRow("SM B bright scratch, contrast 45")
+            << false << SmFace("sm-b-bright-scratch-45", {ScratchLine(0, 30, 80, 2, 10, 45)}) << QByteArray("PPPP") << 1;
+        QTest::newRow("SM B bright scratch, contrast 20")
+            << false << SmFace("sm-b-bright-scratch-20", {ScratchLine(0, 30, 80, 2, 10, 20)}) << QByteArray("PPPP") << 1;
+        // the width measure reads a scratch at about 0.6 times its full width at half contrast:
+        // the verdict of zone B's width limit is not checked here
+        QTest::newRow("SM B wide bright scratch")
+            << false << SmFace("sm-b-wide-scratch", {ScratchLine(0, 30, 80, 5, 10, 45)}) << QByteArray() << 1;
+        // zone A takes no scratch at all; the multimode core takes narrow ones
+        QTest::newRow("SM A scratch") << false << SmFace("sm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)})
+                                      << QByteArray("FPPP") << 1;
+        QTest::newRow("MM A scratch") << true << MmFace("mm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)})
+                                      << QByteArray("PPPP") << 1;
+        // multimode core: no defect over 5 um
+        QTest::newRow("MM A 4.5 um pit") << true << MmFace("mm-a-pit-4.5", {Disc(10, 12, 4.5)}) << QByteArray("PPPP") << 0;
+        QTest::newRow("MM A 6 um pit") << true << MmFace("mm-a-pit-6", {Disc(10, 12, 6)}) << QByteArray("FPPP") << 0;
+        // multimode cladding: no defect over 10 um
+        QTest::newRow("MM B 8 um pit") << true << MmFace("mm-b-pit-8", {Disc(-30, -35, 8)}) << QByteArray("PPPP") << 0;
+        QTest::newRow("MM B 12 um pit") << true << MmFace("mm-b-pit-12", {Disc(-30, -35, 12)}) << QByteArray("PFPP") << 0;
+    }
+    void faces()
+    {
+        QFETCH(bool, multimode);
+        QFETCH(Face, face);
+        QFETCH(QByteArray, zones);
+        QFETCH(int, scratches);
+        const Outcome o = Inspect(multimode ? m_mm : m_sm, face);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed;
+        // the fiber within half a pixel
+        QVERIFY2(std::fabs(o.glassX - face.cx) <= 0.5 && std::fabs(o.glassY - face.cy) <= 0.5, report);
+        // every disc measured within 0.5 um, and every disc and streak found as a particle at its
+        // distance from the centre: the particle found nearest to it
+        for (const Defect& d : face.defects) {
+            if (d.mark == Mark::Scratch)
+                continue;
+            const Particle* best = nullptr;
+            for (const Particle& p : o.particles)
+                if (!best || std::hypot(p.x - d.x, p.y - d.y) < std::hypot(best->x - d.x, best->y - d.y))
+                    best = &p;
+            // a thin streak may be found as a scratch instead
+            if (d.mark == Mark::Streak && (!best || std::hypot(best->x - d.x, best->y - d.y) > d.length / 2))
+                continue;
+            QVERIFY2(best, report);
+            const endfacefixtures::Extent e = Face::ExtentOf(d);
+            QVERIFY2(std::fabs(best->minR - e.nearest) <= 1.0, report);
+            if (d.mark == Mark::Disc)
+                QVERIFY2(std::fabs(best->diameter - d.length) <= 0.5, report);
+        }
+        // nothing found away from the drawn discs and streaks
+        for (const Particle& p : o.particles) {
+            bool near = false;
+            for (const Defect& d : face.defects) {
+                const double r = std::hypot(p.x - d.x, p.y - d.y);
+                near = near || (d.mark != Mark::Scratch && r < std::max(d.length, d.width) / 2 + 3);
+            }
+            QVERIFY2(near, report);
+        }
+        // a face the frame cuts is flagged, a whole one is not
+        const double R = face.claddingUM / 2 / face.umPerPixel;
+        const bool cut = face.cx < R || face.cy < R || face.cx + R > face.width - 1 || face.cy + R > face.height - 1;
+        QCOMPARE(o.raw.contains("<PartlyOutsideFrame>true</PartlyOutsideFrame>"), cut);
+        if (scratches >= 0)
+            QVERIFY2(o.scratches.size() == scratches, report);
+        if (!zones.isEmpty()) {
+            QVERIFY2(o.zones == zones, report);
+            QCOMPARE(o.passes, !zones.contains('F'));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_EndFaceVerdicts)
+#include "tst_endfaceverdicts.moc"

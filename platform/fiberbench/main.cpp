@@ -1,0 +1,158 @@
+// fiberbench: two simulated units joined by a duplex fiber. Serves the optics MCU of each unit
+// (the MCU protocol of mcusim, on <root>/dev/ttymxc1) and relays their fiber-link lines
+// (<root>/dev/ttymxc2) while the sending unit's link transmitter is lit. It stands in for mcusim
+// on both units.
+//
+//   fiberbench <root of unit A> <root of unit B>
+//
+// Controls: line commands on the Unix socket <root of unit A>/var/run/fiberbench.sock, each
+// answered "OK" or "ERR <reason>":
+//   attenuation <fiber 1|2> <wavelength nm> <dB>    fiber 1 carries A -> B (B -> A when swapped)
+//   length <metres>        index <group index>       cut on|off        swap on|off        status
+#include "fiberbenchjoin.h"
+#include "fiberlinkrelay.h"
+#include "mcupeer.h"
+#include "opticsmodel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTextStream>
+
+#include <csignal>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+bool onOff(const QString &word, bool *value)
+{
+    if (word == QLatin1String("on"))
+        *value = true;
+    else if (word == QLatin1String("off"))
+        *value = false;
+    else
+        return false;
+    return true;
+}
+
+QString control(FiberLinkRelay &bench, const QString &line)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString command = words.value(0);
+    bool ok1 = false, ok2 = false, ok3 = false;
+    if (command == QLatin1String("attenuation") && words.size() == 4) {
+        const int fiber = words.at(1).toInt(&ok1);
+        const int nm = words.at(2).toInt(&ok2);
+        const double db = words.at(3).toDouble(&ok3);
+        return ok1 && ok2 && ok3 && bench.setAttenuationDb(fiber, nm, db) ? QStringLiteral("OK")
+                                                                         : QStringLiteral("ERR attenuation");
+    }
+    if (command == QLatin1String("length") && words.size() == 2) {
+        const double metres = words.at(1).toDouble(&ok1);
+        return ok1 && bench.setLengthMetre(metres) ? QStringLiteral("OK") : QStringLiteral("ERR length");
+    }
+    if (command == QLatin1String("index") && words.size() == 2) {
+        const double index = words.at(1).toDouble(&ok1);
+        return ok1 && bench.setRefractionIndex(index) ? QStringLiteral("OK") : QStringLiteral("ERR index");
+    }
+    bool on = false;
+    if (command == QLatin1String("cut") && words.size() == 2 && onOff(words.at(1), &on)) {
+        bench.setCut(on);
+        return QStringLiteral("OK");
+    }
+    if (command == QLatin1String("swap") && words.size() == 2 && onOff(words.at(1), &on)) {
+        bench.setSwapped(on);
+        return QStringLiteral("OK");
+    }
+    if (command == QLatin1String("status") && words.size() == 1) {
+        return QStringLiteral("OK cut=%1 swap=%2 length=%3 index=%4")
+            .arg(int(bench.isCut()))
+            .arg(int(bench.isSwapped()))
+            .arg(bench.lengthMetre())
+            .arg(bench.refractionIndex());
+    }
+    return QStringLiteral("ERR unknown command");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The stop signals are taken by one thread of our own; every other thread blocks them.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: fiberbench <root of unit A> <root of unit B>" << Qt::endl;
+        return 2;
+    }
+    const QString roots[2] = {QDir(QString::fromLocal8Bit(argv[1])).absolutePath(),
+                              QDir(QString::fromLocal8Bit(argv[2])).absolutePath()};
+
+    FiberLinkRelay bench;
+    OpticsModel optics[2];
+    McuPeer mcu[2];
+    for (int side = 0; side < 2; ++side) {
+        OpticsModel *model = &optics[side];
+        mcu[side].setResponder([model](const QByteArray &line, QByteArray &answer) { return model->respond(line, answer); });
+    }
+    joinThroughFiber(bench, optics[0], optics[1]);
+    if (!bench.start()) {
+        QTextStream(stderr) << "fiberbench: cannot open the fiber-link lines" << Qt::endl;
+        return 1;
+    }
+    for (int side = 0; side < 2; ++side) {
+        QDir().mkpath(roots[side] + QStringLiteral("/dev"));
+        const QString mcuLink = roots[side] + QStringLiteral("/dev/ttymxc1");
+        QFile::remove(mcuLink);
+        if (!mcu[side].start() || !QFile::link(mcu[side].slavePath(), mcuLink)
+            || !bench.linkAs(FiberLinkRelay::Side(side), roots[side] + QStringLiteral("/dev/ttymxc2"))) {
+            QTextStream(stderr) << "fiberbench: cannot serve the lines of " << roots[side] << Qt::endl;
+            return 1;
+        }
+    }
+
+    QDir().mkpath(roots[0] + QStringLiteral("/var/run"));
+    const QString socketPath = roots[0] + QStringLiteral("/var/run/fiberbench.sock");
+    QLocalServer::removeServer(socketPath);
+    QLocalServer server;
+    if (!server.listen(socketPath)) {
+        QTextStream(stderr) << "fiberbench: cannot listen on " << socketPath << Qt::endl;
+        return 1;
+    }
+    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &bench] {
+        while (QLocalSocket *client = server.nextPendingConnection()) {
+            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+            QObject::connect(client, &QLocalSocket::readyRead, client, [client, &bench] {
+                while (client->canReadLine())
+                    client->write((control(bench, QString::fromUtf8(client->readLine())) + QLatin1Char('\n')).toUtf8());
+                // A line that never ends is not kept forever.
+                if (client->bytesAvailable() > 4096)
+                    client->abort();
+            });
+        }
+    });
+
+    std::thread stopper([&set] {
+        int sig = 0;
+        sigwait(&set, &sig);
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    stopper.detach();
+
+    QTextStream(stdout) << "fiberbench: ready; units " << roots[0] << " and " << roots[1] << ", controls on "
+                        << socketPath << Qt::endl;
+    const int result = app.exec();
+    server.close();
+    for (int side = 0; side < 2; ++side)
+        mcu[side].stop();
+    bench.stop();
+    return result;
+}

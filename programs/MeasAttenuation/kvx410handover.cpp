@@ -1,0 +1,180 @@
+#include "kvx410handover.h"
+
+#include "instrroot.h"
+#include "kvx410drivercore.h"
+#include "setupboolmeasstat.h"
+#include "setupmapiteminterface.h"
+#include "setupstringinterface.h"
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QDebug>
+#include <QSettings>
+
+const char *const Kvx410HandOver::HardwareGroup = "KVX_410";
+const char *const Kvx410HandOver::PlatformSettingsFile = "/norv/datafs/settings/kvx410.conf";
+const char *const Kvx410HandOver::SingleApplicationKey = "singleApplicationInstruments";
+int Kvx410HandOver::hardwareWaitTimeoutMs = 10000;
+
+namespace {
+QString systemService()
+{
+    return QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
+}
+}
+
+Kvx410HandOver::Kvx410HandOver(const QString &appId, Kvx410DriverCore *driver, QObject *parent)
+    : QObject(parent)
+    , m_appId(appId.toLower())
+    , m_driver(driver)
+{
+}
+
+Kvx410HandOver::~Kvx410HandOver()
+{
+    delete m_sharedResourceIf;
+    delete m_visibleAppIf;
+}
+
+bool Kvx410HandOver::isSingleApplication(const QString &baseInstrumentNumber, const QString &list)
+{
+    if (baseInstrumentNumber.isEmpty())
+        return false;
+    const QStringList numbers = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &number : numbers)
+        if (number.trimmed() == baseInstrumentNumber)
+            return true;
+    return false;
+}
+
+QString Kvx410HandOver::singleApplicationList()
+{
+    const QSettings settings(InstrumentRoot::path(QString::fromLatin1(PlatformSettingsFile)), QSettings::IniFormat);
+    // the settings file reads a comma-separated value as a list of texts
+    const QVariant value = settings.value(QString::fromLatin1(SingleApplicationKey));
+    return value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
+bool Kvx410HandOver::startHardware(const QString &baseInstrumentNumber, int pollMs, int timeoutMs)
+{
+    m_singleApplication = isSingleApplication(baseInstrumentNumber, singleApplicationList());
+    m_driver->setHwNotShared(m_singleApplication);
+    if (!m_singleApplication) {
+        qDebug() << "Application " << m_driver->getActiveApplication() << " is active, so wait for hardware access...";
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
+        if (!m_driver->waitForFreeHardware(true, pollMs, timeoutMs)) {
+            // go on starting without the optics: the holder and the MCU stay with the other
+            // application until the system process hands the group to this one
+            qWarning() << "Hardware still held after" << timeoutMs << "ms: starting without it.";
+            m_startedWhileHeld = true;
+            m_calibrationDue = true;
+        }
+        qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
+    }
+    if (!m_startedWhileHeld)
+        m_driver->setActiveApplication(m_appId);
+    m_driver->initHardware();
+    if (m_startedWhileHeld)
+        m_driver->startWithoutMcu();
+    return m_singleApplication;
+}
+
+void Kvx410HandOver::connectSystem(QObject *receiver)
+{
+    m_sharedResourceIf = new SetupMapItemInterface(systemService(), QStringLiteral("/SHRD_RSC"),
+                                                   QDBusConnection::sessionBus(), nullptr);
+    m_visibleAppIf = new SetupStringInterface(systemService(), QStringLiteral("/APP_ID_VSBL"),
+                                              QDBusConnection::sessionBus(), nullptr);
+    connect(m_sharedResourceIf, SIGNAL(setupChanged()), receiver, SLOT(actDeactMeasurement()));
+    connect(m_visibleAppIf, SIGNAL(setupChanged(QString)), receiver, SLOT(visibleAppHasChanged(QString)));
+}
+
+void Kvx410HandOver::parkHardware(SetupBoolMeasStat *measAppShared, SetupBoolMeasStat *measAct)
+{
+    if (measAppShared)
+        measAppShared->forceSetValue(true);
+    if (!m_startedWhileHeld)
+        m_driver->suspendMcu();
+    if (measAct)
+        measAct->forceSetValue(false);
+    m_driver->setControlFlag();
+    freeHardware();
+}
+
+QString Kvx410HandOver::owner()
+{
+    if (!m_sharedResourceIf)
+        return QString();
+    const QString owner = m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString();
+    qDebug() << "AppId has changed to: " << owner;
+    return owner;
+}
+
+bool Kvx410HandOver::holdsHardware()
+{
+    return m_driver->getActiveApplication().toLower() == m_appId;
+}
+
+void Kvx410HandOver::requestIfVisible(const QString &visibleApp)
+{
+    if (!m_sharedResourceIf)
+        return;
+    if (visibleApp.toLower() == m_appId && !holdsHardware())
+        m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
+}
+
+bool Kvx410HandOver::takeHardware()
+{
+    if (holdsHardware())
+        return false;
+    qDebug() << "Switch application to active state";
+    if (!m_driver->waitForFreeHardware(false, 1, hardwareWaitTimeoutMs))
+        qWarning() << "Hardware not freed in time:" << m_appId << "takes it over as the system process decided.";
+    m_driver->setActiveApplication(m_appId);
+    if (!m_driver->reopenMcuInterface())
+        qWarning() << "MCU not available:" << m_appId << "uses it once it is.";
+    return true;
+}
+
+bool Kvx410HandOver::takeCalibrationDue()
+{
+    const bool due = m_calibrationDue;
+    m_calibrationDue = false;
+    return due;
+}
+
+void Kvx410HandOver::freeHardware()
+{
+    if (holdsHardware())
+        m_driver->setActiveApplication(QString());
+}
+
+bool Kvx410HandOver::beginSuspend()
+{
+    m_suspendDone = m_driver->suspendMcu();
+    return m_suspendDone;
+}
+
+void Kvx410HandOver::completeSuspendAfterResponse(QObject *receiver, const char *finishSlot)
+{
+    if (m_suspendDone)
+        return;
+    if (m_driver->isMcuQueueEmpty()) {
+        qDebug() << "Command queue is empty, call finishMeasSuspend()";
+        QMetaObject::invokeMethod(receiver, finishSlot, Qt::DirectConnection);
+        return;
+    }
+    qDebug() << "Command queue is not empty, create connection to finishMeasSuspend()";
+    if (!m_queueConnection)
+        m_queueConnection = connect(m_driver, &Kvx410DriverCore::cmdQueueEmpty, receiver, [receiver, finishSlot]() {
+            QMetaObject::invokeMethod(receiver, finishSlot, Qt::DirectConnection);
+        });
+}
+
+bool Kvx410HandOver::finishSuspend()
+{
+    disconnect(m_queueConnection);
+    m_queueConnection = QMetaObject::Connection();
+    m_suspendDone = m_driver->suspendMcu();
+    return m_suspendDone;
+}

@@ -1,0 +1,103 @@
+#ifndef KVX410HANDOVER_H
+#define KVX410HANDOVER_H
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+class Kvx410DriverCore;
+class SetupBoolMeasStat;
+class SetupMapItemInterface;
+class SetupStringInterface;
+
+// The part of the hand-over of the platform's optics (hardware group KVX_410) that every
+// measuring program of the group does alike: the single-application decision, the start-up wait
+// for the holder name, the system proxies of /SHRD_RSC and /APP_ID_VSBL, parking the hardware,
+// the request of the group when the program's screen becomes visible, the take-over with its
+// bounded waits and the suspension of the MCU link that finishes after a busy MCU's reply.
+// What a program stops and restores around it (laser, timers, locked settings, results) stays
+// with the program: its slots call these steps.
+class Kvx410HandOver : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const char *const HardwareGroup;
+    // The instruments on which one application of the group runs alone: a comma-separated
+    // list of base instrument numbers under this key of this settings file.
+    static const char *const PlatformSettingsFile;
+    static const char *const SingleApplicationKey;
+
+    // `appId` is the program's lower-case application id, the name it writes as holder.
+    Kvx410HandOver(const QString &appId, Kvx410DriverCore *driver, QObject *parent = nullptr);
+    ~Kvx410HandOver() override;
+
+    // Exact match of the base instrument number against the items of the list; an empty number
+    // matches nothing.
+    static bool isSingleApplication(const QString &baseInstrumentNumber, const QString &list);
+    // The configured list as one comma-separated text (empty without the file or key).
+    static QString singleApplicationList();
+
+    // Start-up: decides the single-application mode from the configured list and the base
+    // instrument number and tells the driver. Shared: waits for the holder name to be empty or
+    // this program's (polling every `pollMs`, at most `timeoutMs`). Takes the holder unless the
+    // wait ran out, initialises the hardware (firmware check, MCU link) and, when the wait ran
+    // out, keeps the MCU link closed until a take-over. Returns the single-application mode.
+    bool startHardware(const QString &baseInstrumentNumber, int pollMs, int timeoutMs);
+    bool singleApplication() const { return m_singleApplication; }
+    bool startedWhileHeld() const { return m_startedWhileHeld; }
+
+    // Arbitration set-up, shared mode only: creates the two proxies and connects their changes
+    // to the receiver's slots actDeactMeasurement() and visibleAppHasChanged(QString).
+    void connectSystem(QObject *receiver);
+    // Parks the hardware after connectSystem: /MEAS_APP_SHARED true, the MCU link suspended
+    // (unless the start found the hardware held), `measAct` false, the program's bit of the
+    // driver's init word set and the holder name freed. The program locks its settings itself.
+    void parkHardware(SetupBoolMeasStat *measAppShared, SetupBoolMeasStat *measAct);
+    bool isShared() const { return m_sharedResourceIf != nullptr; }
+
+    // The owner of the group in /SHRD_RSC (logged); empty without the proxies.
+    QString owner();
+    // The driver's holder name is this program's.
+    bool holdsHardware();
+    // visibleAppHasChanged: this program's screen is visible and it does not hold the hardware:
+    // asks the system process for the group.
+    void requestIfVisible(const QString &visibleApp);
+
+    // Activation after the system process named this program: false when it already holds the
+    // hardware (nothing to do). Otherwise waits (bounded) until the holder name is empty, takes
+    // it and reopens the MCU link (bounded wait for the MCU lock); true.
+    bool takeHardware();
+    // True once after the first take-over that followed a start without the hardware: the
+    // program sends its calibration to the MCU then.
+    bool takeCalibrationDue();
+    // Frees the holder name when it is this program's.
+    void freeHardware();
+
+    // Deactivation of the MCU link: true when it could be suspended at once; false while the
+    // MCU is busy, and then completeSuspendAfterResponse finishes it.
+    bool beginSuspend();
+    bool suspendDone() const { return m_suspendDone; }
+    // Called after each MCU response: with a suspension pending, calls the receiver's slot at
+    // once when the MCU queue is empty, else when the driver reports the queue empty.
+    void completeSuspendAfterResponse(QObject *receiver, const char *finishSlot);
+    // The receiver's finish slot calls this first: the queue connection goes, the MCU link is
+    // suspended again (true when it was).
+    bool finishSuspend();
+
+    // Bound of the waits for the holder name, in ms (start-up wait passes its own).
+    static int hardwareWaitTimeoutMs;
+
+private:
+    QString m_appId;
+    Kvx410DriverCore *m_driver;
+    SetupMapItemInterface *m_sharedResourceIf = nullptr;
+    SetupStringInterface *m_visibleAppIf = nullptr;
+    QMetaObject::Connection m_queueConnection;
+    bool m_singleApplication = false;
+    bool m_startedWhileHeld = false;
+    bool m_calibrationDue = false;
+    bool m_suspendDone = true;
+};
+
+#endif

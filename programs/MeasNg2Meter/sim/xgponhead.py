@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The simulated five-channel meter head's calibration file and factory threshold sets.
+
+Writes /norv/calibfs/ConfigFile_<app>.dat (the device-data file: common header with the magic
+"NORV_WYX" and layout version 1, then the head's 79 parameters from byte 348, big-endian) and
+the factory threshold sets under /norv/data/factorysettings/<APP>/ThresholdSets, below the
+instrument root given with --root. The values fit the simulated head of kerneldrvsim (gain
+offsets -10, -30, -50, -70 dB). The channel wavelengths are those of the PON standards:
+1310/1490/1550 nm (G-PON), and the NG-PON2 upstream and downstream bands (1535 and 1600 nm).
+
+  xgponhead.py --root DIR [--app ngpon2|xgpon] [--set key=value ...] [--no-factory-sets]
+
+The XGS-PON meter (--app xgpon) has its own layout (fttxTol41 and fttxMin41 in place of
+levDiff34) and no factory sets.
+"""
+import argparse
+import itertools
+import os
+import struct
+import sys
+
+# The file layout and the key=value handling of the PON head's writer.
+sys.dont_write_bytecode = True  # no cache beside the source
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'MeasPONCUST', 'sim'))
+import ponhead  # noqa: E402
+
+CHANNELS = (1, 2, 3, 4, 5)
+
+
+def layout(tail):
+    """The head's layout: the common part, then the meter's own tail (ngpon2 or xgpon)."""
+    keys = ([('acfW%d' % n, 'd') for n in CHANNELS]
+            + [(k % n, 'i') for n in CHANNELS for k in ('adcMaxW%d', 'adcMinW%d')]
+            + [('gr%dW%d' % (x, n), 'd') for n in CHANNELS for x in (1, 2, 3, 4)]
+            + [('or%dW%d' % (x, n), 'i') for n in CHANNELS for x in (1, 2, 3, 4)]
+            + [(k % n, 'd') for n in CHANNELS for k in ('powValMaxW%d', 'powValMinW%d')]
+            + [('wlNumb', 'H')] + [('vW%d' % n, 'H') for n in CHANNELS]
+            + [('spltIntCompW%d' % n, 'd') for n in CHANNELS]
+            + [('levDiff41', 'd'), ('measUpdTime', 'i')]
+            + ([('levDiff34', 'd')] if tail == 'ngpon2' else [('fttxTol41', 'd'), ('fttxMin41', 'd')]))
+    table, offset = {}, 348
+    for key, fmt in keys:
+        table[key] = (offset, fmt)
+        offset += struct.calcsize('>' + fmt)
+    return table, offset  # 820 bytes (ngpon2), 828 (xgpon)
+
+
+LAYOUT, FILE_SIZE = layout('ngpon2')
+
+# Channel wavelengths in nm. NG-PON2 head: G-PON upstream and downstream, the NG-PON2 bands
+# (upstream 1535, downstream 1600), video 1550. XGS-PON head: PON upstream and downstream, video,
+# XGS-PON upstream 1270 and downstream 1577.
+WAVELENGTHS = {'ngpon2': {1: 1310, 2: 1490, 3: 1600, 4: 1535, 5: 1550},
+               'xgpon': {1: 1310, 2: 1490, 3: 1550, 4: 1270, 5: 1577}}
+DEFAULTS = {'wlNumb': 5, 'measUpdTime': 600, 'levDiff41': 20.0, 'levDiff34': 35.0, 'fttxTol41': 25.0,
+            'fttxMin41': -20.0}
+for n in CHANNELS:
+    DEFAULTS['acfW%d' % n] = 0.0
+    DEFAULTS['spltIntCompW%d' % n] = 3.0 + n / 10.0
+    DEFAULTS['adcMaxW%d' % n] = 60000
+    DEFAULTS['adcMinW%d' % n] = 1
+    DEFAULTS['powValMaxW%d' % n] = 10.0
+    DEFAULTS['powValMinW%d' % n] = -60.0
+    for x in (1, 2, 3, 4):
+        DEFAULTS['gr%dW%d' % (x, n)] = -10.0 - 20.0 * (x - 1)
+        DEFAULTS['or%dW%d' % (x, n)] = 1000 * n + x
+
+
+def threshold_set(app, name, location):
+    over, pass_, warn = {'FDH': (-8, -24, -26), 'FDT': (-8, -26, -28), 'ONT': (-8, -28, -30),
+                         'Anywhere': (0, -30, -35)}[location]
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!--%s factory thresholds-->' % app,
+             '<thresholdSet name="%s">' % name]
+    for n in CHANNELS:
+        lines.append('    <wavelength id="%d" over="%g" pass="%g" warn="%g"/>' % (n, over, pass_ - n / 2, warn - n / 2))
+    lines.append('</thresholdSet>')
+    return '\n'.join(lines) + '\n'
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--root', required=True)
+    parser.add_argument('--app', default='ngpon2')
+    parser.add_argument('--set', action='append', default=[], metavar='KEY=VALUE')
+    parser.add_argument('--no-factory-sets', action='store_true')
+    args = parser.parse_args()
+    table, size = layout('xgpon' if args.app == 'xgpon' else 'ngpon2')
+    values = dict(DEFAULTS)
+    for n in CHANNELS:
+        values['vW%d' % n] = WAVELENGTHS['xgpon' if args.app == 'xgpon' else 'ngpon2'][n]
+    values = ponhead.apply_sets(values, args.set, table)
+    calib = os.path.join(args.root, 'norv/calibfs')
+    os.makedirs(calib, exist_ok=True)
+    with open(os.path.join(calib, 'ConfigFile_%s.dat' % args.app), 'wb') as f:
+        f.write(ponhead.device_data(values, table, size))
+    if not args.no_factory_sets and args.app != 'xgpon':
+        app = args.app.upper()
+        sets = os.path.join(args.root, 'norv/data/factorysettings/%s/ThresholdSets' % app)
+        os.makedirs(sets, exist_ok=True)
+        for pon, loc, vendor in itertools.product(('B-PON', 'G-PON', 'NG-PON2'), ('FDH', 'FDT', 'ONT', 'Anywhere'),
+                                                  ('Arris', 'Tellabs', 'Nokia', 'NA')):
+            name = '%s.%s.1-32.%s' % (pon, loc, vendor)
+            with open(os.path.join(sets, 'ThrsSet_%s.xml' % name), 'w') as f:
+                f.write(threshold_set(app, name, loc))
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,13 @@
+set(_ng2_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+set(_xgponhead_script ${CMAKE_CURRENT_SOURCE_DIR}/sim/xgponhead.py)
+
+instr_add_test(tst_xgponhead SOURCES ${_ng2_tests}/tst_xgponhead.cpp
+               LIBS ng2meter_core ponmeter_rules instr::testsupport platform::kerneldrvsim)
+instr_test_definitions(tst_xgponhead XGPONHEAD_SCRIPT="${_xgponhead_script}")
+
+# The program as a process with the simulated kernel drivers and the system stand-in.
+instr_add_test(tst_ng2meterprocess SOURCES ${_ng2_tests}/tst_ng2meterprocess.cpp
+               LIBS measprocessfixture kvx410helpers platform::kerneldrvsim platform::mcupeer standinclient
+                    instr::testsupport TIMEOUT 240)
+instr_test_definitions(tst_ng2meterprocess XGPONHEAD_SCRIPT="${_xgponhead_script}")
+instr_test_dependencies(tst_ng2meterprocess MeasNg2Meter systemstandin)

@@ -1,0 +1,10 @@
+set(_xgs_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The program as a process with the simulated kernel drivers and the system stand-in; the NG-PON2
+# meter joins it for the hand-over of the head.
+instr_add_test(tst_xgsmeterprocess SOURCES ${_xgs_tests}/tst_xgsmeterprocess.cpp
+               LIBS measprocessfixture kvx410helpers platform::kerneldrvsim platform::mcupeer standinclient
+                    instr::testsupport TIMEOUT 240
+               INCLUDES ${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/tests)
+instr_test_definitions(tst_xgsmeterprocess XGPONHEAD_SCRIPT="${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/sim/xgponhead.py")
+instr_test_dependencies(tst_xgsmeterprocess MeasXgsMeter MeasNg2Meter systemstandin)

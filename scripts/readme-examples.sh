@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Runs the examples of the README and of docs/*.md against a simulated instrument of their own and
+# fails when one fails.
+#
+#   bash scripts/readme-examples.sh [FILE.md ...]      (default: README.md, then docs/*.md)
+#
+# An example is a fenced code block whose opening line is "```bash example". The blocks run in
+# the order they stand, file after file, each in a bash of its own (errexit, pipefail), as in the
+# second shell the README describes: DBUS_SESSION_BUS_ADDRESS, INSTR_ROOT and DISPLAY name this
+# script's instrument, and the working folder shows the checkout's top folder (links to its
+# entries, so `scripts/...` resolves while files the examples write stay out of the checkout).
+# An example fails on a non-zero exit status, and on an answer "Parser Error" unless the block
+# itself names that answer. The instrument is the run command's, started without set-up and
+# build on a private session bus, with a fresh root in a temporary folder, under an Xvfb server
+# on a free display, and stopped at the end. CTest runs this as the test readme_examples.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+if [ "$#" -gt 0 ]; then
+  files=("$@")
+else
+  files=("$top/README.md" "$top"/docs/*.md)
+fi
+build="${INSTR_BUILD_DIR:-$top/build}"
+example_timeout="${INSTR_EXAMPLE_TIMEOUT:-90}"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+run_pid=""
+cleanup() {
+  if [ -n "$run_pid" ]; then
+    kill -TERM "$run_pid" 2>/dev/null || true
+    wait "$run_pid" 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill -TERM "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+# The examples, one file each, with the file and line they start on.
+mkdir -p "$work/examples"
+n=0
+for file in "${files[@]}"; do
+  n=$((n + 1))
+  awk -v dir="$work/examples" -v doc="${file#"$top"/}" -v fileno="$n" '
+    /^```bash example[ \t]*$/ { k++; inblock = 1; out = sprintf("%s/%03d-%03d.sh", dir, fileno, k);
+                                printf "# %s line %d\n", doc, NR + 1 > out; next }
+    inblock && /^```[ \t]*$/  { inblock = 0; close(out); next }
+    inblock                   { print > out }
+    END { if (inblock) { print doc ": unterminated example block" > "/dev/stderr"; exit 1 } }
+  ' "$file"
+done
+shopt -s nullglob
+examples=("$work"/examples/*.sh)
+if [ "${#examples[@]}" = 0 ]; then
+  echo "readme-examples: no example blocks in ${files[*]}"
+  exit 1
+fi
+
+# A display of its own: Xvfb picks a free number and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for ((i = 0; i < 300; i++)); do
+  display="$(head -n 1 "$work/display" 2>/dev/null || true)"
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+if [ -z "$display" ]; then
+  echo "readme-examples: Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$display"
+
+# The instrument.
+INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=xcb \
+  bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
+run_pid=$!
+for ((i = 0; i < 1200; i++)); do
+  grep -q '^instrument: running' "$work/run.log" && break
+  kill -0 "$run_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q '^instrument: running' "$work/run.log"; then
+  echo "readme-examples: the run command did not start the instrument"; cat "$work/run.log"; exit 1
+fi
+export DBUS_SESSION_BUS_ADDRESS
+DBUS_SESSION_BUS_ADDRESS="$(sed -n 's/^instrument: session bus *//p' "$work/run.log" | head -n 1)"
+export INSTR_ROOT="$work/root"
+unset DBUS_SYSTEM_BUS_ADDRESS
+
+# Every measurement program and the system process answer "Running" before the first example.
+for app in system pon poncust loss laser; do
+  for ((i = 0; i < 1200; i++)); do
+    status="$(dbus-send --session --print-reply --reply-timeout=2000 --dest="com.norv.wyx.app.$app" \
+      /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface.getMeasApplicationStatus 2>/dev/null || true)"
+    case "$status" in *Running*) break ;; esac
+    sleep 0.1
+  done
+  case "$status" in
+    *Running*) ;;
+    *) echo "readme-examples: com.norv.wyx.app.$app is not running"; cat "$work/run.log"; exit 1 ;;
+  esac
+done
+
+failed=0
+mkdir -p "$work/top"
+for entry in "$top"/*; do
+  [ "$(basename "$entry")" = build ] || ln -s "$entry" "$work/top/"
+done
+ln -s "$build" "$work/top/build"
+cd "$work/top"
+for example in "${examples[@]}"; do
+  where="$(head -n 1 "$example")"
+  status=0
+  timeout "$example_timeout" bash -euo pipefail "$example" >"$work/out" 2>&1 || status=$?
+  if [ "$status" = 0 ] && grep -q "Parser Error" "$work/out" && ! grep -q "Parser Error" "$example"; then
+    status="answered Parser Error"
+  fi
+  if [ "$status" = 0 ]; then
+    echo "ok     ${where#\# }"
+    sed 's/^/    > /' "$work/out"
+  else
+    failed=1
+    echo "FAILED ${where#\# } ($status):"
+    tail -n +2 "$example" | sed 's/^/    | /'
+    echo "  output:"
+    sed 's/^/    > /' "$work/out"
+  fi
+done
+if [ "$failed" = 1 ]; then
+  echo "readme-examples: the run command's output:"
+  cat "$work/run.log"
+fi
+exit "$failed"
