@@ -40,11 +40,18 @@ QString fail(bool *ok, int error)
     return QString::number(error);
 }
 
-// A value element of a result's [value, status, ...] list, or nothing when the status is invalid
-// or missing.
-bool validComp(const QList<QVariant> &comp, int statusIndex)
+// Status numbers of results: invalid, in range, under range, over range.
+const int statusInvalid = 0;
+const int statusInRange = 1;
+
+// A result that has a value but not a trustworthy one (under or over the measuring range, or not a
+// finite number) is not answered as a number: the query fails with "data corrupt or stale".
+const int errorInvalidData = -230;
+
+// The status element of a result's [value, status, ...] list; a missing element counts as invalid.
+int compStatus(const QList<QVariant> &comp, int statusIndex)
 {
-    return comp.size() > statusIndex && comp.at(statusIndex).toInt() != 0;
+    return comp.size() > statusIndex ? comp.at(statusIndex).toInt() : statusInvalid;
 }
 
 QString quotedKeyList(const QStringList &keys)
@@ -229,20 +236,28 @@ QString InterfaceManager::runResult(t_InterfaceType type, const QString &service
         const QList<QVariant> comp = suffix == QLatin1String("MINV")   ? proxy->getMinValueComp()
                                      : suffix == QLatin1String("MAXV") ? proxy->getMaxValueComp()
                                                                        : proxy->getValueComp();
-        if (!validComp(comp, 1))
+        const int status = compStatus(comp, 1);
+        if (status == statusInvalid)
             return invalidValue;
+        if (status != statusInRange)
+            return fail(ok, errorInvalidData);
         const QVariant &value = comp.at(0);
         if (type == r_Bool)
             return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
         if (type == r_Int)
             return QString::number(value.toLongLong());
+        if (!std::isfinite(value.toDouble()))
+            return fail(ok, errorInvalidData);
         return number(value.toDouble());
     }
     case r_Enum: {
         QScopedPointer<ResultEnumInterface> proxy(new ResultEnumInterface(service, path, bus, this));
         const QList<QVariant> comp = proxy->getValueComp();
-        if (!validComp(comp, 2))
+        const int status = compStatus(comp, 2);
+        if (status == statusInvalid)
             return invalidValue;
+        if (status != statusInRange)
+            return fail(ok, errorInvalidData);
         return QString::number(comp.at(0).toInt()) + QLatin1String(" | \"") + comp.at(1).toString()
                + QLatin1Char('"');
     }
@@ -262,8 +277,10 @@ QString InterfaceManager::runResult(t_InterfaceType type, const QString &service
         const int resultStatus = status();
         if (suffix == QLatin1String("LENG") && (type == r_IntArray || resultStatus != 0))
             return QString::number(size());
-        if (resultStatus == 0)
+        if (resultStatus == statusInvalid)
             return invalidValue;
+        if (resultStatus != statusInRange && suffix != QLatin1String("MINV") && suffix != QLatin1String("MAXV"))
+            return fail(ok, errorInvalidData);
         if (suffix.isEmpty() || suffix == QLatin1String("BLOC"))
             return resultArrayToString(values(), -1);
         if (suffix == QLatin1String("DATA")) {

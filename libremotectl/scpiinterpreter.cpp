@@ -19,6 +19,15 @@ const int maxHeaderLength = 64;
 const int maxExtendedParams = 4;
 const QString versionText = QStringLiteral("ZEL Remote Control: Version 1.10");
 const QString versionNotice = QStringLiteral("SCPI remote control of the instrument's applications");
+
+bool hasControlCharacter(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
 }
 
 ScpiInterpreter::ScpiInterpreter(unsigned int errorQueueSize)
@@ -81,6 +90,8 @@ QString ScpiInterpreter::serviceToAppName(QString &serviceName)
 
 bool ScpiInterpreter::Interpret(const QString &commandLine)
 {
+    // A command that fails leaves no answer behind: the host must not fetch the previous one.
+    m_answer.clear();
     const QString line = commandLine.trimmed();
     int split = 0;
     while (split < line.size() && !line.at(split).isSpace())
@@ -108,13 +119,17 @@ bool ScpiInterpreter::Interpret(const QString &commandLine)
         return false;
     }
     m_paramList.clear();
+    if (hasControlCharacter(paramText)) {
+        // The bus and the stored files end a text at a NUL and split it at a line break: such a
+        // parameter would be cut silently on its way, so it is refused whole.
+        addError(-220);
+        return false;
+    }
     if (!ScpiTokenizer::tokenize(paramText, &m_paramList)) {
         m_paramList.clear();
         addError(-100);
         return false;
     }
-    m_answer.clear();
-
     bool handled = false;
     runOwnCommand(&handled);
     if (handled)
@@ -312,6 +327,7 @@ QString ScpiInterpreter::errorText(int number)
     case -221: return QStringLiteral("Settings conflict");
     case -222: return QStringLiteral("Data out of range");
     case -224: return QStringLiteral("Illegal parameter value");
+    case -230: return QStringLiteral("Data corrupt or stale");
     case -254: return QStringLiteral("Media full");
     case -290: return QStringLiteral("Memory use error");
     case -310: return QStringLiteral("System error");

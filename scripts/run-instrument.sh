@@ -55,16 +55,29 @@ stop_all() {
   trap '' PIPE  # the terminal or a pipe may be gone already: still stop everything
   echo "instrument: stopping" || true
   local i
+  # The programs the started ones started in turn (the GUIs the home screen starts, their
+  # measurement programs) go too: first the children, then the programs themselves.
+  local descendants=() queue=("${pids[@]}") pid child
+  while [ "${#queue[@]}" -gt 0 ]; do
+    pid="${queue[0]}"; queue=("${queue[@]:1}")
+    [ -n "$pid" ] || continue
+    for child in $(pgrep -P "$pid" 2>/dev/null || true); do
+      descendants+=("$child"); queue+=("$child")
+    done
+  done
+  for ((i=${#descendants[@]}-1; i>=0; i--)); do
+    kill -TERM "${descendants[$i]}" 2>/dev/null || true
+  done
   for ((i=${#pids[@]}-1; i>=0; i--)); do
     kill -TERM "${pids[$i]}" 2>/dev/null || true
   done
   for ((i=0; i<50; i++)); do
     local alive=0 p
-    for p in "${pids[@]}"; do [ -n "$p" ] && kill -0 "$p" 2>/dev/null && alive=1; done
+    for p in "${pids[@]}" "${descendants[@]}"; do [ -n "$p" ] && kill -0 "$p" 2>/dev/null && alive=1; done
     [ "$alive" = 0 ] && break
     sleep 0.1
   done
-  for p in "${pids[@]}"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}" "${descendants[@]}"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   echo "instrument: stopped" || true
 }

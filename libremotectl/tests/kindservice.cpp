@@ -34,6 +34,8 @@
 #include <QDBusConnection>
 #include <QDir>
 
+#include <cmath>
+
 namespace {
 const EnumStrTable wavelengths[] = {{0, "1310 nm"}, {1, "1490 nm"}, {2, "1550 nm"}};
 }
@@ -102,6 +104,11 @@ int main(int argc, char **argv)
     new ResultInt(QStringLiteral("/R_INT"), 0, 100);
     auto *dbl = new ResultDouble(QStringLiteral("/R_DBL"), -50.0, 10.0);
     dbl->setValue(-3.5);
+    // Readings outside the measuring range and one that is not a number.
+    (new ResultDouble(QStringLiteral("/R_DBL_HIGH"), -50.0, 10.0))->setValue(37.78);
+    (new ResultDouble(QStringLiteral("/R_DBL_LOW"), -50.0, 10.0))->setValue(-70.0);
+    (new ResultDouble(QStringLiteral("/R_DBL_NAN"), -50.0, 10.0))->setValue(std::nan(""));
+    (new ResultInt(QStringLiteral("/R_INT_HIGH"), 0, 100))->setValue(101);
     const EnumStrTable letters[] = {{0, "A"}, {1, "B"}};
     auto *enumResult = new ResultEnum(QStringLiteral("/R_ENUM"), letters, 2);
     enumResult->setValue(1);

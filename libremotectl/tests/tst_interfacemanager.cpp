@@ -220,15 +220,20 @@ void tst_InterfaceManager::commands_data()
     row("string set", {":K:STR 'a,b'"}, ":K:STR?", "\"a,b\"", true);
     row("string quoted empty", {":K:STR ''"}, ":K:STR?", "\"\"", true);
     row("devdata query", {}, ":K:DEV:CAL?", "C7", true);
-    // Device data does not tell on the bus whether it may be changed: it is never written.
-    row("devdata open", {}, ":K:DEV:OPEN C3", "-113", false);
-    row("devdata open unchanged", {}, ":K:DEV:OPEN?", "B2", true);
+    // Device data tells on the bus whether it may be changed: a changeable one is written.
+    row("devdata open written", {":K:DEV:OPEN C3"}, ":K:DEV:OPEN?", "C3", true);
     row("devdata not changeable", {}, ":K:DEV:CAL X9", "-113", false);
     row("devdata unchanged", {}, ":K:DEV:CAL?", "C7", true);
     // Results
     row("result double", {}, ":R:DBL?", "-3.5", true);
     row("result invalid", {}, ":R:INT?", "9.91E37", true);
     row("result min invalid", {}, ":R:BOOL:MINV?", "9.91E37", true);
+    // A reading outside the measuring range is no number to answer.
+    row("result over range", {}, ":R:DBL:HIGH?", "-230", false);
+    row("result under range", {}, ":R:DBL:LOW?", "-230", false);
+    row("result max over range", {}, ":R:DBL:HIGH:MAXV?", "-230", false);
+    row("result not a number", {}, ":R:DBL:NAN?", "-230", false);
+    row("result int over range", {}, ":R:INT:HIGH?", "-230", false);
     row("result set", {}, ":R:INT 5", "-110", false);
     row("result enum", {}, ":R:ENUM?", "1 | \"B\"", true);
     row("int array", {}, ":R:IARR?", "5,6,7,8", true);

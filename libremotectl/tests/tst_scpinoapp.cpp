@@ -105,6 +105,15 @@ void tst_ScpiNoApp::syntaxErrors_data()
     QTest::newRow("blank in list") << ":APPM:SEL A, B" << "-100,\"Command error\"";
     QTest::newRow("open string") << ":APPM:SEL 'abc" << "-100,\"Command error\"";
     QTest::newRow("huge header") << QString(1 << 20, 'A') << "-112,\"Program mnemonic too long\"";
+    // Control characters would be cut or split on their way to a process or a file.
+    QTest::newRow("NUL in string") << QStringLiteral(":APPM:SEL 'Cab") + QChar(0) + QStringLiteral("le9'")
+                                   << "-220,\"Parameter error\"";
+    QTest::newRow("NUL bare") << QStringLiteral(":APPM:SEL Night") + QChar(0) + QStringLiteral("Shift")
+                              << "-220,\"Parameter error\"";
+    QTest::newRow("line break in string") << ":APPM:SEL 'a\nb'" << "-220,\"Parameter error\"";
+    QTest::newRow("tab in string") << ":APPM:SEL 'a\tb'" << "-220,\"Parameter error\"";
+    QTest::newRow("escape") << ":APPM:SEL 'a\x1b[2J'" << "-220,\"Parameter error\"";
+    QTest::newRow("delete") << ":APPM:SEL a\x7f" << "-220,\"Parameter error\"";
 }
 
 void tst_ScpiNoApp::syntaxErrors()
@@ -115,7 +124,7 @@ void tst_ScpiNoApp::syntaxErrors()
     scpi.getError();
     QVERIFY(scpi.Interpret(QStringLiteral(":APPM:OUTP:FORM:IEEE?")));
     QVERIFY(!scpi.Interpret(line));
-    QCOMPARE(scpi.getAnswer(), QStringLiteral("ON")); // a refused line leaves the last answer
+    QCOMPARE(scpi.getAnswer(), QString()); // a refused line leaves no answer, not the last one
     QCOMPARE(drain(scpi), QStringList{error});
 }
 

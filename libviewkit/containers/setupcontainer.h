@@ -330,6 +330,9 @@ public:
     Q_INVOKABLE void setStorageModelUpdate(bool enable, int ignoreSignals);
     Q_INVOKABLE void setStorageModelUpdate(bool enable);
 
+    Q_INVOKABLE // The HTML text of a report page given by its file address, when the file lies in this
+    Q_INVOKABLE // application's reports folder; empty for any other address, a missing or an oversized file.
+    Q_INVOKABLE Q_INVOKABLE QString reportPage(const QString &url) const;
     Q_INVOKABLE void viewReport(QString name);
     Q_INVOKABLE void generateHTMLReport(QString name);
     Q_INVOKABLE void deleteHTMLReport(QString name);

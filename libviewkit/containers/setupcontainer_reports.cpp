@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -105,6 +106,24 @@ void SetupContainer::updateReportTableModel()
         d->reportTableModel.append(element);
     }
     emit reportTableModelChanged();
+}
+
+QString SetupContainer::reportPage(const QString &url) const
+{
+    const QUrl address(url);
+    if (!address.isLocalFile())
+        return QString();
+    const QString root = QDir(reportsDirectory()).canonicalPath();
+    const QFileInfo file(address.toLocalFile());
+    const QString path = file.canonicalFilePath();
+    // Links are resolved first: a page that only appears to lie in the folder is not read.
+    if (root.isEmpty() || path.isEmpty() || !path.startsWith(root + QLatin1Char('/')) || !file.isFile())
+        return QString();
+    const qint64 maxPageBytes = 8 * 1024 * 1024;
+    QFile page(path);
+    if (file.size() > maxPageBytes || !page.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(page.read(maxPageBytes));
 }
 
 void SetupContainer::viewReport(QString name)

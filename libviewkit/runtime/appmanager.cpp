@@ -155,6 +155,11 @@ void AppManager::startApps()
     }
 }
 
+bool AppManager::isAppInstalled(const QString &appId) const
+{
+    return AppStarter(appId, QStringLiteral("GUI")).isProgramInstalled();
+}
+
 void AppManager::stopApps()
 {
     for (AppStarter *starter : qAsConst(m_appStarters))

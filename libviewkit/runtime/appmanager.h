@@ -32,6 +32,9 @@ public:
     Q_INVOKABLE void startRemoteUSB();
     Q_INVOKABLE void startRemoteEthernet();
     Q_INVOKABLE QStringList getInstrumentAppIds();
+    // True when the GUI program of the application lies in the program directory: a tile of an
+    // application without one can never become ready.
+    Q_INVOKABLE bool isAppInstalled(const QString &appId) const;
     void stopRemoteUSB();
     void stopRemoteEthernet();
     void loadBoardDriver();

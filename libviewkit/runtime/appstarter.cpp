@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 const char *const AppStarter::programDirectory = "/norv/bin";
@@ -81,6 +82,15 @@ QString AppStarter::programName() const
     if (m_appType == QLatin1String("Meas"))
         return isValidAppId(m_appId) ? QStringLiteral("Meas") + m_appId : QString();
     return QString();
+}
+
+bool AppStarter::isProgramInstalled() const
+{
+    const QString program = programName();
+    if (program.isEmpty())
+        return false;
+    const QFileInfo file(InstrumentRoot::path(QString::fromLatin1(programDirectory)) + QLatin1Char('/') + program);
+    return file.isFile() && file.isExecutable();
 }
 
 void AppStarter::startApp()

@@ -27,6 +27,8 @@ public:
 
     // The program file name for the starter's application and app type; empty when it has none.
     QString programName() const;
+    // True when the program file of programName() is an executable file in the program directory.
+    bool isProgramInstalled() const;
     // The process of the last start while it runs; null before a start and after it ended.
     QProcess *process() const { return m_process; }
 

@@ -145,6 +145,9 @@ bool Gui::startView()
     m_view->rootContext()->setContextProperty(QStringLiteral("xservercommunication"), m_xserver);
     m_view->setSource(m_qmlUrl);
     m_view->show();
+    // A window mapped while another application is the visible one goes behind it at once.
+    if (m_viewAdapter->currentVisibleAppId() != m_appId)
+        m_xserver->lowerWindow();
     return true;
 }
 

@@ -121,4 +121,7 @@ void GuiMain::startView(QString qmlName)
     context->setContextProperty(QStringLiteral("resultcontainer"), m_resultContainer);
     m_view->setSource(QUrl(QStringLiteral("qrc:/") + qmlName + QStringLiteral(".qml")));
     m_view->show();
+    // A window mapped while another application is the visible one goes behind it at once.
+    if (m_setupContainer && m_setupContainer->visibleApp() != m_appId)
+        xserver->lowerWindow();
 }

@@ -36,7 +36,8 @@ void XServerCommunication::raiseWindow()
 
 void XServerCommunication::lowerWindow()
 {
-    if (m_MainView)
+    // Only an X server stacks windows; other platforms (offscreen tests) have nothing to lower.
+    if (m_MainView && QX11Info::isPlatformX11())
         m_MainView->lower();
 }
 

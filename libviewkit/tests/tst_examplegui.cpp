@@ -14,6 +14,8 @@
 #include <QDBusInterface>
 #include <QDBusVariant>
 #include <QDir>
+#include <QProcess>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QApplication>
@@ -51,6 +53,7 @@ private slots:
     void cleanupTestCase();
 
     void startUp_publishesWindowAndReadiness();
+    void startUp_staysBehindTheVisibleApplication();
     void settingFromBus_showsInPage();
     void valueFromQml_reachesProcess();
     void grabbedWindow();
@@ -76,7 +79,37 @@ private:
     ServiceProcess m_system;
     ExampleViewAdapter *m_adapter = nullptr;
     Gui *m_gui = nullptr;
+    QWindow *m_home = nullptr; // a window shown before the GUI, as the home screen's is
 };
+
+namespace {
+// Position of a top-level window in the X server's stacking order, top-most first (as xwininfo
+// lists the root's children); -1 when it is not listed.
+int stackingIndex(WId window)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    if (!xwininfo.waitForFinished(5000))
+        return -1;
+    const QStringList lines = QString::fromLocal8Bit(xwininfo.readAllStandardOutput()).split(QLatin1Char('\n'));
+    int index = 0;
+    bool inChildren = false;
+    for (const QString &line : lines) {
+        if (line.contains(QLatin1String("children:"))) {
+            inChildren = true;
+            continue;
+        }
+        const QString id = line.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (!inChildren || !id.startsWith(QLatin1String("0x")))
+            continue;
+        bool ok = false;
+        if (id.toULongLong(&ok, 16) == window && ok)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+}
 
 void tst_ExampleGui::initTestCase()
 {
@@ -87,6 +120,13 @@ void tst_ExampleGui::initTestCase()
     QVERIFY(m_root->mkpath(QStringLiteral("/norv/bin")));
     QVERIFY(QFile::link(QStringLiteral(EXAMPLEMEAS_PATH), m_root->path(QStringLiteral("/norv/bin/MeasEXMP"))));
     QVERIFY(m_system.startFake(QStringLiteral("SYSTEM")));
+
+    // The home screen's window is up and the system process names it the visible application.
+    m_home = new QWindow;
+    m_home->resize(320, 240);
+    m_home->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_home));
+    m_system.call(QStringLiteral("/APP_ID_VSBL"), QStringLiteral("setValue"), {QStringLiteral("SYSTEM")});
 
     m_adapter = new ExampleViewAdapter(QStringLiteral("com.norv.wyx.app.exmp"));
     m_gui = new Gui(QStringLiteral("EXMP"), m_adapter, QUrl(QStringLiteral("qrc:/Qml/Window.qml")), false);
@@ -102,6 +142,7 @@ void tst_ExampleGui::cleanupTestCase()
         m_gui->appStarter()->stopApp();
         delete m_gui; // deletes the adapter as well
     }
+    delete m_home;
     m_system.stop();
     delete m_stubs;
     delete m_root;
@@ -119,6 +160,14 @@ void tst_ExampleGui::startUp_publishesWindowAndReadiness()
     QCOMPARE(m_gui->view()->rootObject()->size(), QSizeF(320, 240));
     QCOMPARE(item("appText")->property("text").toString(), QStringLiteral(" EXMP"));
     QVERIFY(m_stubs->calls(QStringLiteral("mknod")).isEmpty()); // EXMP has no driver
+}
+
+// Started while the home screen is the visible application, the GUI's window goes behind it
+// (the framework's window raises it once the system process names it visible).
+void tst_ExampleGui::startUp_staysBehindTheVisibleApplication()
+{
+    QTRY_VERIFY(stackingIndex(m_home->winId()) >= 0 && stackingIndex(m_gui->view()->winId()) >= 0);
+    QVERIFY2(stackingIndex(m_gui->view()->winId()) > stackingIndex(m_home->winId()), "the GUI covers the home screen");
 }
 
 void tst_ExampleGui::settingFromBus_showsInPage()

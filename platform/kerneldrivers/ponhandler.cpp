@@ -36,10 +36,13 @@ using namespace HeadSimulation;
 PonHandler::PonHandler()
 {
     // Gain offsets of the simulated head: range 1 takes the highest powers, each further range
-    // is 20 dB more sensitive. Wavelengths 2 and 3 have three ranges.
-    for (int wl = 1; wl <= 3; ++wl)
-        for (int r = 1; r <= 4; ++r)
-            m_wl[wl].gain[r] = -10.0 - 20.0 * (r - 1);
+    // is more sensitive, so that the most sensitive range reads down to the lower power limit of
+    // the factory device data (-60 dBm on wavelength 1 with four ranges of 25 dB, -55 dBm on
+    // wavelengths 2 and 3 with three ranges of 32.5 dB) at the ADC's calibrated minimum of 100.
+    for (int r = 1; r <= 4; ++r) {
+        m_wl[1].gain[r] = -10.0 - 25.0 * (r - 1);
+        m_wl[2].gain[r] = m_wl[3].gain[r] = -10.0 - 32.5 * (r - 1);
+    }
     m_wl[1].powerDbm = -20.0;
     m_wl[2].powerDbm = -18.5;
     m_wl[3].powerDbm = -22.0;
@@ -59,7 +62,10 @@ void PonHandler::reading(int wl, qint32 &range, qint32 &adc) const
         return;
     }
     const ChannelLimits limits = channelLimits(m_devData, wl, wl == 1 ? 4 : 3);
-    detectorReading(std::pow(10.0, w.powerDbm / 10.0), w.gain, limits.rangeCount, m_auto, w.manualRange, limits.adcMin, limits.adcMax, range, adc);
+    // The converter reads from 0 up to the calibrated maximum: below the calibrated minimum the
+    // reading is coarse but goes on falling, so powers under the measuring range read as such.
+    detectorReading(std::pow(10.0, w.powerDbm / 10.0), w.gain, limits.rangeCount, m_auto, w.manualRange, 0, limits.adcMax,
+                    range, adc);
 }
 
 int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)

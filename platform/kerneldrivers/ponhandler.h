@@ -12,10 +12,11 @@
 // four gain ranges and an ADC, a multiplexer and the holder name that the PON programs share.
 //
 // Optics model: the input power of a wavelength (dBm) becomes the ADC value
-// 10^((power - gain(range)) / 10) of the range in use, clipped to the ADC limits of the last
-// calibration record. With automatic ranging the most sensitive range whose value stays within
-// the upper ADC limit is used; otherwise the range last set. A scripted reading replaces the
-// model for its wavelength.
+// 10^((power - gain(range)) / 10) of the range in use, rounded and clipped to 0 and the upper ADC
+// limit of the last calibration record. The gain offsets reach the factory device data's lower
+// power limits (wavelength 1: -10, -35, -60, -85 dB; 2 and 3: -10, -42.5, -75 dB). With automatic
+// ranging the most sensitive range whose value stays within the upper ADC limit is used;
+// otherwise the range last set. A scripted reading replaces the model for its wavelength.
 //
 //   control: "set power <wl> <dBm>"          input power of wavelength 1..3
 //            "set gain <wl> <range> <dB>"    gain offset of one range (the model's table)

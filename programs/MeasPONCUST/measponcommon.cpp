@@ -659,6 +659,21 @@ void MeasPonCommon::doDataStoring()
     m_storWriteBusy->forceSetValue(false);
 }
 
+QVariantList MeasPonCommon::storedVerdict(int n) const
+{
+    // The stored evaluation of wavelength n: [code, text, status, time stamp], code 0 "OVER",
+    // 1 "PASS", 2 "WARN", 3 "FAIL". A power within the limits (PASS, WARN) passes, one over the
+    // over threshold or under the warn threshold fails; an invalid evaluation gives no verdict.
+    const int first = (n - 1) * storedEvalCompSize;
+    const int code = storedEval.value(first).toInt();
+    const int status = storedEval.value(first + 2).toInt();
+    const bool fails = code == 0 || code == 3;
+    return {fails ? 1 : 0, fails ? QStringLiteral("FAIL") : QStringLiteral("PASS"),
+            status == ResultComponent::INVALID || storedEval.size() < first + 3 ? int(ResultComponent::INVALID)
+                                                                               : int(ResultComponent::IN_RANGE),
+            storedEval.value(first + 3)};
+}
+
 bool MeasPonCommon::writeResultFile(int n, QString fileName)
 {
     // Written under a temporary name and renamed into place: a file that could not be written
@@ -670,6 +685,8 @@ bool MeasPonCommon::writeResultFile(int n, QString fileName)
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
+    // The header's verdict is the file's own evaluation, not the process's idle test result.
+    m_testResultComp = storedVerdict(n);
     writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
     const int i = n - 1;
     out << "WLENSUFFIX\n" << n << '\n';

@@ -66,6 +66,8 @@ public:
     bool isHardwareOwner();
     void correctThrshold(QString path, SetupDouble *over, SetupDouble *pass, SetupDouble *warn);
     bool writeThrsSetFile(QString thrsSetName);
+    // The header verdict [value, text, status, time stamp] of the file of wavelength n.
+    QVariantList storedVerdict(int n) const;
     bool writeResultFile(int n, QString fileName);
 
     void calculateDbmWlen1() { calculateDbm(1); }

@@ -10,6 +10,7 @@
 #include "setupmapitem.h"
 #include "setupcomponentmanager.h"
 #include "setupmapmapitem.h"
+#include "settingstypes.h"
 
 #include <QDebug>
 
@@ -42,6 +43,10 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
     QString status = QStringLiteral("failed");
     qDebug().noquote() << "PlwkWrapper::setPlwkTaskAssignment(taskAssignmentJSON)" << ('"' + json.left(4096) + '"');
     m_importErrors.clear();
+    if (json.size() > maxTaskBytes || (json.size() * 3 > maxTaskBytes && json.toUtf8().size() > maxTaskBytes)) {
+        qDebug().noquote() << "(DEV)" << importSig << ": task text over the limit of" << maxTaskBytes << "bytes";
+        return refuseTaskAssignment();
+    }
 
     // The outside formatter keeps 64-bit ids as integers (no detour through a double).
     const QVariantMap task = JsonFormatter::getSettingsMap(json);
@@ -67,16 +72,16 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
     }
     if (!idOk) {
         qDebug().noquote() << "(DEV)" << importSig << ": no task assignment in the text (no workflowId)";
-        QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(qulonglong(0))},
-                                        {QStringLiteral("projectName"), QString()},
-                                        {QStringLiteral("cableSetName"), QString()},
-                                        {QStringLiteral("status"), status},
-                                        {QStringLiteral("errMsg"), QString()}};
-        m_currentTaskInfo->forceSetMap(outcome);
-        return commandError();
+        return refuseTaskAssignment();
     }
     const QString id = QString::number(workflowId);
     const QString name = task.value(QStringLiteral("name")).toString();
+    // The name becomes the cable set's and the label list's: a control character in it would
+    // not come back from the setup file.
+    if (!SettingsTypes::isPlainKey(name)) {
+        qDebug().noquote() << "(DEV)" << importSig << ": task name holds a control character";
+        return refuseTaskAssignment();
+    }
     const QVariantMap info = task.value(QStringLiteral("info")).toMap();
     const int projectId = info.value(QStringLiteral("projectId")).toInt();
     const QString projectName = info.contains(QStringLiteral("site"))
@@ -131,6 +136,17 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
         m_taskInfo->setValue(id, QStringLiteral("cableSet"), QVariant(name));
     }
     return reply;
+}
+
+QString PlwkWrapper::refuseTaskAssignment()
+{
+    QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(qulonglong(0))},
+                                    {QStringLiteral("projectName"), QString()},
+                                    {QStringLiteral("cableSetName"), QString()},
+                                    {QStringLiteral("status"), QStringLiteral("failed")},
+                                    {QStringLiteral("errMsg"), QString()}};
+    m_currentTaskInfo->forceSetMap(outcome);
+    return commandError();
 }
 
 bool PlwkWrapper::addWorkflowProject(QString projectName)

@@ -27,14 +27,25 @@ SubView {
         return "qrc:/" + address
     }
 
+    function escaped(text) {
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+    }
+
     function reload() {
         pageText = ""
         loadError = ""
         var address = resolved(url)
         if (address.length === 0)
             return
+        if (address.indexOf("file:") === 0) {
+            // A report: read only from the application's reports folder.
+            pageText = setupcontainer.reportPage(address)
+            if (pageText.length === 0)
+                loadError = qsTr("This page cannot be shown:") + " " + escaped(address)
+            return
+        }
         if (address.indexOf("qrc:") !== 0) {
-            loadError = address
+            loadError = qsTr("This page cannot be shown:") + " " + escaped(address)
             return
         }
         var request = new XMLHttpRequest()
@@ -65,6 +76,11 @@ SubView {
         return false
     }
 
+    // Pages are written for a light background.
+    Rectangle {
+        anchors.fill: page
+        color: StyleDefines.white
+    }
     Flickable {
         id: page
         anchors.fill: parent
@@ -75,8 +91,11 @@ SubView {
         Text {
             id: pageView
             width: page.width
+            objectName: "browserPage"
             textFormat: Text.RichText
             wrapMode: Text.Wrap
+            // Pictures of a page are found beside it.
+            baseUrl: browserView.resolved(browserView.url)
             text: browserView.loadError.length > 0 ? browserView.loadError : browserView.pageText
             color: StyleDefines.applicationText
             font.pixelSize: StyleDefines.fontSizeNormal * browserView.mag * browserView.zoom

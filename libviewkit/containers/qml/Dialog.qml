@@ -26,6 +26,9 @@ Rectangle {
     property real mag: setupcontainer.mag
     property int guiVersion: setupcontainer.guiVersion
     property alias contentItem: content
+    // The height the content may take before it would run under the OK and Cancel buttons.
+    readonly property real contentSpace: (parent ? parent.height : height) - 10 * mag - header.height
+                                         - buttons.height - 24 * mag
     default property alias contentData: content.data
 
     property bool statusBarWasHidden: false

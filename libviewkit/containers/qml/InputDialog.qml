@@ -27,8 +27,13 @@ Dialog {
                           : ["1","2","3","4","5","6","7","8","9","0","A","B","C","D","E","F","G","H","I","J",
                              "K","L","M","N","O","P","Q","R","S","T","U","V","W","X","Y","Z","-","_",".","/",
                              ",",":"," ","\u232B"])
-        : ["7","8","9","4","5","6","1","2","3","0", type === "double" ? "." : "-", "\u232B"]
-    readonly property int columns: type === "text" ? 10 : 3
+        : (type === "double" ? ["1","2","3","4","5","6","7","8","9","0","-",".","\u232B"]
+                             : ["1","2","3","4","5","6","7","8","9","0","-","\u232B"])
+    readonly property int columns: type === "text" ? 10 : 5
+    readonly property int rows: Math.ceil(keys.length / columns)
+    // Keys shrink when the text, the error line and all rows would not fit above the buttons.
+    readonly property real keyHeight: Math.max(12 * mag, Math.min(22 * mag,
+        (contentSpace - fields.height - 8 * mag - (rows - 1) * grid.spacing) / rows))
 
     function valid() {
         if (type !== "text") {
@@ -98,33 +103,38 @@ Dialog {
     Column {
         width: parent.width
         spacing: 8 * inputDialog.mag
-        Text {
-            visible: inputDialog.inputLabelText.length > 0
-            text: inputDialog.inputLabelText
-            color: inputDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
-            font.pixelSize: StyleDefines.fontSizeSmall * inputDialog.mag
-        }
-        Rectangle {
+        Column {
+            id: fields
             width: parent.width
-            height: 32 * inputDialog.mag
-            color: StyleDefines.white
-            border.color: inputDialog.errorText.length > 0 ? StyleDefines.failColor : StyleDefines.middleGrey
+            spacing: 8 * inputDialog.mag
             Text {
-                objectName: "inputText"
-                anchors.fill: parent
-                anchors.margins: 6 * inputDialog.mag
-                verticalAlignment: Text.AlignVCenter
-                text: inputDialog.inputText
-                elide: Text.ElideLeft
-                color: StyleDefines.black
-                font.pixelSize: StyleDefines.fontSizeLarge * inputDialog.mag
+                visible: inputDialog.inputLabelText.length > 0
+                text: inputDialog.inputLabelText
+                color: inputDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
+                font.pixelSize: StyleDefines.fontSizeSmall * inputDialog.mag
             }
-        }
-        Text {
-            visible: inputDialog.errorText.length > 0
-            text: inputDialog.errorText
-            color: StyleDefines.failColor
-            font.pixelSize: StyleDefines.fontSizeSmall * inputDialog.mag
+            Rectangle {
+                width: parent.width
+                height: 32 * inputDialog.mag
+                color: StyleDefines.white
+                border.color: inputDialog.errorText.length > 0 ? StyleDefines.failColor : StyleDefines.middleGrey
+                Text {
+                    objectName: "inputText"
+                    anchors.fill: parent
+                    anchors.margins: 6 * inputDialog.mag
+                    verticalAlignment: Text.AlignVCenter
+                    text: inputDialog.inputText
+                    elide: Text.ElideLeft
+                    color: StyleDefines.black
+                    font.pixelSize: StyleDefines.fontSizeLarge * inputDialog.mag
+                }
+            }
+            Text {
+                visible: inputDialog.errorText.length > 0
+                text: inputDialog.errorText
+                color: StyleDefines.failColor
+                font.pixelSize: StyleDefines.fontSizeSmall * inputDialog.mag
+            }
         }
         Grid {
             id: grid
@@ -135,7 +145,8 @@ Dialog {
                 model: inputDialog.keys
                 KeyboardKey {
                     width: (inputDialog.width - 60 * inputDialog.mag) / (inputDialog.columns + 1)
-                    height: 22 * inputDialog.mag
+                    objectName: "key_" + modelData
+                    height: inputDialog.keyHeight
                     text: modelData
                     highlighted: index === inputDialog.highlightedKey
                     onClicked: inputDialog.typeKey(text)

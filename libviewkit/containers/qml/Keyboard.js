@@ -26,22 +26,30 @@ function isNavigationKey(key) {
     return key === Qt.Key_Left || key === Qt.Key_Right || key === Qt.Key_Up || key === Qt.Key_Down
 }
 
+// The keys of keyGrid a user can see, in layout order: a grid places only its visible children,
+// so a hidden key neither takes a cell nor can be highlighted.
 function gridKeys() {
     if (typeof keyGrid === "undefined" || !keyGrid)
         return []
     var keys = []
     for (var i = 0; i < keyGrid.children.length; ++i) {
-        if (keyGrid.children[i].highlighted !== undefined)
-            keys.push(keyGrid.children[i])
+        var child = keyGrid.children[i]
+        if (child.highlighted !== undefined && child.visible)
+            keys.push(child)
     }
     return keys
 }
 
-// Marks the first key (on) or no key (off).
+// Marks the first visible key (on) or no key (off); a hidden key never stays marked.
 function highlight(on) {
-    var keys = gridKeys()
-    for (var i = 0; i < keys.length; ++i)
-        keys[i].highlighted = on && i === 0
+    if (typeof keyGrid === "undefined" || !keyGrid)
+        return
+    var first = on ? gridKeys()[0] : undefined
+    for (var i = 0; i < keyGrid.children.length; ++i) {
+        var child = keyGrid.children[i]
+        if (child.highlighted !== undefined)
+            child.highlighted = child === first
+    }
 }
 
 // Arrow keys move the highlight, Return presses the highlighted key; true when handled.

@@ -18,7 +18,8 @@ Rectangle {
         anchors.centerIn: parent
         text: key.text
         color: key.highlighted || mouse.pressed ? StyleDefines.keyTextHighlighted : StyleDefines.keyText
-        font.pixelSize: StyleDefines.fontSizeLarge * key.mag
+        // A key made lower to fit its dialog keeps its text inside it.
+        font.pixelSize: Math.min(StyleDefines.fontSizeLarge * key.mag, Math.floor(key.height * 0.8))
     }
 
     MouseArea {

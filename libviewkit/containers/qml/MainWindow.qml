@@ -289,6 +289,17 @@ Item {
             setupcontainer.visibleApp = GlobalDefines.APP_ID_RAZEDU
     }
 
+    // Front when the system process names this application visible, back otherwise.
+    function followVisibleApp() {
+        if (setupcontainer.visibleApp === mainWindow.appID) {
+            xservercommunication.raiseWindow()
+        } else {
+            // Menus do not stay open behind another application.
+            closeOnScreenMenu()
+            xservercommunication.lowerWindow()
+        }
+    }
+
     // Nothing is loaded yet: the first view loads now.
     Component.onCompleted: {
         setupcontainer.landscapeMode = width > height
@@ -301,12 +312,7 @@ Item {
 
     Connections {
         target: setupcontainer
-        function onVisibleAppChanged() {
-            if (setupcontainer.visibleApp === mainWindow.appID)
-                xservercommunication.raiseWindow()
-            else
-                xservercommunication.lowerWindow()
-        }
+        function onVisibleAppChanged() { mainWindow.followVisibleApp() }
         function onStorageShowAppChanged() {
             if (setupcontainer.storageShowApp !== mainWindow.appID)
                 return

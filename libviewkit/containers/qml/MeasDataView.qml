@@ -118,8 +118,12 @@ SubView {
         return false
     }
 
+    // A view that draws its own table over this one turns the list of names off.
+    property bool showNameList: true
+
     StorageHeaderItem {
         id: header
+        visible: measDataView.showNameList
         width: parent.width
         projectName: setupcontainer.projectName
         count: measDataView.rows.length
@@ -128,6 +132,7 @@ SubView {
         id: columns
         anchors.top: header.bottom
         width: parent.width
+        visible: measDataView.showNameList
         TableColumnHeader {
             width: measDataView.showDate ? parent.width * 0.6 : parent.width
             text: qsTr("Fiber ID")
@@ -148,6 +153,7 @@ SubView {
         anchors.top: columns.bottom
         anchors.bottom: parent.bottom
         width: parent.width
+        visible: measDataView.showNameList
         clip: true
         model: measDataView.rows
         currentIndex: measDataView.currentRow
@@ -177,14 +183,14 @@ SubView {
         }
     }
     ScrollBar {
-        flickable: list
+        flickable: measDataView.showNameList ? list : null
         anchors.right: parent.right
         anchors.top: list.top
         anchors.bottom: list.bottom
     }
     Text {
         anchors.centerIn: list
-        visible: measDataView.rows.length === 0
+        visible: measDataView.showNameList && measDataView.rows.length === 0
         text: qsTr("No measurement data")
         color: StyleDefines.middleGrey
         font.pixelSize: StyleDefines.fontSizeNormal * measDataView.mag

@@ -9,6 +9,12 @@ Rectangle {
     property string icon: ""
     property bool disabled: false
     property bool highlighted: false
+    // Text colour; the first generation writes black on its light primary colour (white there
+    // would not stand out from it).
+    property color textColor: button.disabled ? StyleDefines.menuButtonTextDisabled
+                            : mouse.pressed || button.highlighted
+                              ? (button.guiVersion === 2 ? StyleDefines.white : StyleDefines.black)
+                              : (button.guiVersion !== 2 ? StyleDefines.white : StyleDefines.menuButtonText)
     property real mag: setupcontainer.mag
     property int guiVersion: setupcontainer.guiVersion
     signal buttonClick()
@@ -29,9 +35,8 @@ Rectangle {
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: 8
         text: button.buttonText
-        color: button.disabled ? StyleDefines.menuButtonTextDisabled
-                               : (mouse.pressed || button.highlighted || button.guiVersion !== 2
-                                  ? StyleDefines.white : StyleDefines.menuButtonText)
+        objectName: "buttonText"
+        color: button.textColor
         font.pixelSize: StyleDefines.fontSizeNormal * button.mag
     }
 

@@ -122,6 +122,12 @@ Rectangle {
         case Qt.Key_P:
             close()
             break
+        case Qt.Key_H:
+        case Qt.Key_Home:
+            // Home closes the menu and goes on to the window, which shows the home screen.
+            close()
+            event.accepted = false
+            return
         }
         event.accepted = true
     }

@@ -21,8 +21,28 @@ Dialog {
     timeoutInterval: 500
     ready: !summary || summaryTicks >= 4
 
+    // True when this application already holds results under the label in the active project.
+    function labelStored(name) {
+        var names = setupcontainer.storageNames
+        var encoded = encodeURIComponent(name)
+        for (var i = 0; i < names.length; ++i) {
+            var stem = names[i].substring(0, names[i].lastIndexOf("."))
+            if (stem === name || stem === encoded)
+                return true
+        }
+        return false
+    }
+
     function open_() {
         summaryTicks = 0
+        // A label that already holds results is not proposed again: the next free one is.
+        if (!summary && !workflow) {
+            var index = setupcontainer.projectIdIndex
+            for (var tries = 0; tries < 10000 && labelStored(setupcontainer.projectIdPrefix + index); ++tries)
+                ++index
+            if (index !== setupcontainer.projectIdIndex)
+                setupcontainer.projectIdIndex = index
+        }
         if (saveID && !summary)
             actioncontainer.WriteStorageImmediate()
     }
@@ -46,6 +66,19 @@ Dialog {
             return
         if (mainWindowPointer)
             mainWindowPointer.storeUnderLabel(stored)
+    }
+
+    // The name of an application in the count list; two applications of one name are told
+    // apart by their ids.
+    function countName(appId) {
+        var name = setupcontainer.appName(appId) || appId
+        var model = setupcontainer.linkDataCountModel
+        for (var i = 0; i < model.length; ++i) {
+            var other = model[i].selectionName
+            if (other !== appId && (setupcontainer.appName(other) || other) === name)
+                return name + " (" + appId + ")"
+        }
+        return name
     }
 
     function keyPressed_(event) {
@@ -126,7 +159,7 @@ Dialog {
         Repeater {
             model: setupcontainer.linkDataCountModel
             Text {
-                text: (setupcontainer.appName(modelData.selectionName) || modelData.selectionName) + ": " + modelData.value
+                text: saveDialog.countName(modelData.selectionName) + ": " + modelData.value
                 color: saveDialog.guiVersion === 2 ? StyleDefines.listSubText : StyleDefines.white
                 font.pixelSize: StyleDefines.fontSizeSmall * saveDialog.mag
             }

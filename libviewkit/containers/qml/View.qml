@@ -97,7 +97,12 @@ Rectangle {
         if (activeFocus && previousMenu && previousMenu.open) {
             var menu = previousMenu
             previousMenu = null
-            menu.open()
+            // Opened once the focus change that got here is complete: opened within it, the
+            // menu's own focus would be taken back by the view and the keys would go nowhere.
+            Qt.callLater(function() {
+                if (view.visible && menu.open)
+                    menu.open()
+            })
         }
     }
 

@@ -10,6 +10,7 @@
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
+#include <QDBusVariant>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -69,6 +70,26 @@ QStringList warnings(const MessageCapture &capture)
     }
     return out;
 }
+// The visible item of that name below parent (Repeater items are no QObject children of it).
+QQuickItem *findVisibleItem(QQuickItem *parent, const QString &name)
+{
+    if (!parent)
+        return nullptr;
+    if (parent->objectName() == name && parent->isVisible())
+        return parent;
+    const QList<QQuickItem *> children = parent->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisibleItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The scene rectangle of an item.
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
 }
 
 // The classic QML component set against the example measurement program and the fake system
@@ -88,16 +109,24 @@ private slots:
     void fiberIdSplit();
     void inputValidation_data();
     void inputValidation();
+    void keyGrid_skipsHiddenKeys_data();
+    void keyGrid_skipsHiddenKeys();
 
     void mainWindow_firstViewMakesGuiReady();
     void storeFlow_withKeys();
+    void storeDialog_proposesNoStoredLabel();
+    void storeDialog_tellsApplicationsOfOneNameApart();
     void subViewsAndDialogs();
+    void numberKeypad_minusByTouchAndRowsUncovered_data();
+    void numberKeypad_minusByTouchAndRowsUncovered();
     void measData_deleteSelected_announcesOnce();
     void reportsView_generateAndExport();
     void storageShow_opensStoredResults();
     void storeKey_beforeLoading_opensAfterLoading();
     void microscopeKey_switchesApplication();
     void messages_notQueuedTwice();
+    void browser_showsReportsFromTheReportsFolderOnly_data();
+    void browser_showsReportsFromTheReportsFolderOnly();
     void noWarnings();
 
 private:
@@ -297,6 +326,58 @@ void tst_ClassicQml::inputValidation()
     QCOMPARE(valid.toBool(), accepted);
 }
 
+void tst_ClassicQml::keyGrid_skipsHiddenKeys_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("highlighted");
+    // Six keys in rows of three: k0 k1 k2 / k3 k4 k5 with k1 hidden, so the grid shows
+    // k0 k2 k3 / k4 k5; the highlight starts on k0.
+    QTest::newRow("start") << QList<int>{} << "k0";
+    QTest::newRow("right skips hidden") << QList<int>{Qt::Key_Right} << "k2";
+    QTest::newRow("down by shown cells") << QList<int>{Qt::Key_Down} << "k4";
+    QTest::newRow("right to the end") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                                                    Qt::Key_Right} << "k5";
+    QTest::newRow("left stays at start") << QList<int>{Qt::Key_Left} << "k0";
+}
+
+// Arrow keys of Keyboard.js move over the keys a user sees, never onto a hidden one.
+void tst_ClassicQml::keyGrid_skipsHiddenKeys()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, highlighted);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("setupcontainer"), m_setup);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.12\n"
+                      "import \"Keyboard.js\" as Keyboard\n"
+                      "Item {\n"
+                      "  property alias keyGrid: grid\n"
+                      "  function press(k) { return Keyboard.keysPressed({ key: k }) }\n"
+                      "  function start() { Keyboard.highlight(true) }\n"
+                      "  function current() {\n"
+                      "    var names = []\n"
+                      "    for (var i = 0; i < grid.children.length; ++i)\n"
+                      "      if (grid.children[i].highlighted) names.push(grid.children[i].objectName)\n"
+                      "    return names.join(',')\n"
+                      "  }\n"
+                      "  Grid { id: grid; columns: 3\n"
+                      "    Repeater { model: 6\n"
+                      "      KeyboardKey { objectName: 'k' + index; text: index; visible: index !== 1 } } }\n"
+                      "}\n",
+                      QUrl(QStringLiteral("qrc:/KeyGridTest.qml")));
+    QScopedPointer<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    QVERIFY(QMetaObject::invokeMethod(root.data(), "start"));
+    for (int k : keys) {
+        QVariant handled;
+        QVERIFY(QMetaObject::invokeMethod(root.data(), "press", Q_RETURN_ARG(QVariant, handled), Q_ARG(QVariant, k)));
+        QVERIFY(handled.toBool());
+    }
+    QVariant current;
+    QVERIFY(QMetaObject::invokeMethod(root.data(), "current", Q_RETURN_ARG(QVariant, current)));
+    QCOMPARE(current.toString(), highlighted);
+}
+
 // The main window loads its first view lazily; that view's loading marks the GUI ready.
 void tst_ClassicQml::mainWindow_firstViewMakesGuiReady()
 {
@@ -352,6 +433,50 @@ void tst_ClassicQml::storeFlow_withKeys()
     grab(QStringLiteral("05-after-store"));
 }
 
+// A label that already holds results is not proposed again: the dialog moves on to the next one.
+void tst_ClassicQml::storeDialog_proposesNoStoredLabel()
+{
+    QVERIFY(m_main);
+    QVERIFY(!m_setup->storageNames().isEmpty());
+    const int next = m_setup->projectIdIndex();
+    const int stored = next - 1; // stored by the flow before, under prefix + stored
+    QVERIFY(m_setup->storageNames().first().startsWith(m_setup->projectIdPrefix() + QString::number(stored) + QLatin1Char('.')));
+    m_setup->setProjectIdIndex(stored);
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdIndex(), stored, 5000);
+    QObject *store = object("saveDataInputDialog");
+    key(Qt::Key_S);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->projectIdIndex(), next, 5000);
+    QCOMPARE(store->property("label").toString(), m_setup->projectIdPrefix() + QString::number(next));
+    key(Qt::Key_B);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("closed"));
+}
+
+// The counts of stored results per application: two applications of one display name are told
+// apart by their ids, a name of its own is shown alone.
+void tst_ClassicQml::storeDialog_tellsApplicationsOfOneNameApart()
+{
+    QVERIFY(m_main);
+    for (const char *id : {"PON", "PONCUST", "LASER"})
+        m_system.call(QStringLiteral("/STOR_LNK_CNT"), QStringLiteral("setValue"),
+                      {QString::fromLatin1(id), QVariant::fromValue(QDBusVariant(2))});
+    m_setup->updateLinkDataCountModel();
+    QTRY_COMPARE(m_setup->linkDataCountModel().size() >= 3, true);
+    QObject *store = object("saveDataInputDialog");
+    const QList<QPair<QString, QString>> expected{{"PON", m_setup->appName("PON") + " (PON)"},
+                                                  {"PONCUST", m_setup->appName("PONCUST") + " (PONCUST)"},
+                                                  {"LASER", m_setup->appName("LASER")}};
+    QCOMPARE(m_setup->appName("PON"), m_setup->appName("PONCUST"));
+    for (const auto &row : expected) {
+        QVariant name;
+        QVERIFY(QMetaObject::invokeMethod(store, "countName", Q_RETURN_ARG(QVariant, name), Q_ARG(QVariant, row.first)));
+        QCOMPARE(name.toString(), row.second);
+    }
+    for (const char *id : {"PON", "PONCUST", "LASER"})
+        m_system.call(QStringLiteral("/STOR_LNK_CNT"), QStringLiteral("removeItem"), {QString::fromLatin1(id)});
+    m_setup->updateLinkDataCountModel();
+}
+
 // The stored-results view, the reports view, the power menu and two dialogs of the view.
 void tst_ClassicQml::subViewsAndDialogs()
 {
@@ -401,6 +526,117 @@ void tst_ClassicQml::subViewsAndDialogs()
     // (the status bar's clock reads the time meanwhile)
     QCOMPARE(m_system.commands().filter(QStringLiteral(":SYST:TIME|")), QStringList{QStringLiteral(":SYST:TIME|15|35|7")});
     QVERIFY(item("testMainView")->hasActiveFocus());
+}
+
+void tst_ClassicQml::numberKeypad_minusByTouchAndRowsUncovered_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("taps");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("double") << "double" << "Reference" << QStringList{"-", "1", "2", ".", "5"} << "-12.5";
+    QTest::newRow("int") << "int" << "" << QStringList{"-", "3", "0", "\u232B"} << "-3";
+}
+
+// Negative numbers are typed on the keypad by touch, and every key row stays clear of the OK and
+// Cancel buttons, also while the error line shows.
+void tst_ClassicQml::numberKeypad_minusByTouchAndRowsUncovered()
+{
+    QVERIFY(m_main);
+    QObject *dialog = object("inputDialog");
+    QVERIFY(dialog);
+    QFETCH(QString, type);
+    QFETCH(QString, label);
+    QFETCH(QStringList, taps);
+    QFETCH(QString, entry);
+    dialog->setProperty("type", type);
+    dialog->setProperty("inputLabelText", label);
+    dialog->setProperty("inputText", QString());
+    dialog->setProperty("errorText", QString());
+    QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+    // The keys of another type go first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(50);
+    QQuickItem *dialogItem = qobject_cast<QQuickItem *>(dialog);
+    for (const QString &tap : taps) {
+        QQuickItem *key = findVisibleItem(dialogItem, QStringLiteral("key_") + tap);
+        QVERIFY2(key, qPrintable(tap));
+        const QPointF centre = key->mapToScene(QPointF(key->width() / 2, key->height() / 2));
+        QTest::mouseClick(m_main->view(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+    QCOMPARE(dialog->property("inputText").toString(), entry);
+
+    // An entry that is refused shows the error line; the rows still clear the buttons.
+    dialog->setProperty("min", 100);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "ok"));
+    QCOMPARE(dialog->property("status").toString(), QStringLiteral("open"));
+    QVERIFY(!dialog->property("errorText").toString().isEmpty());
+    QTest::qWait(50);
+    grab(QStringLiteral("11-keypad-") + type);
+    qreal buttonsTop = 1e9;
+    for (const char *text : {"OK", "Cancel"}) {
+        const QList<QQuickItem *> all = dialogItem->findChildren<QQuickItem *>();
+        for (QQuickItem *candidate : all) {
+            if (candidate->isVisible() && candidate->property("buttonText").toString() == QLatin1String(text))
+                buttonsTop = qMin(buttonsTop, sceneRect(candidate).top());
+        }
+    }
+    QVERIFY(buttonsTop < 240);
+    const QStringList keys = dialog->property("keys").toStringList();
+    for (const QString &name : keys) {
+        QQuickItem *key = findVisibleItem(dialogItem, QStringLiteral("key_") + name);
+        QVERIFY2(key, qPrintable(name));
+        QVERIFY2(sceneRect(key).bottom() <= buttonsTop,
+                 qPrintable(QStringLiteral("%1 ends at %2, buttons begin at %3").arg(name).arg(sceneRect(key).bottom()).arg(buttonsTop)));
+    }
+    QVERIFY(QMetaObject::invokeMethod(dialog, "cancel"));
+    dialog->setProperty("min", QVariant());
+}
+
+void tst_ClassicQml::browser_showsReportsFromTheReportsFolderOnly_data()
+{
+    QTest::addColumn<QString>("address"); // relative to the reports folder, or absolute
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("report") << "Browse 1/index.html" << true;
+    QTest::newRow("outside the root") << "/etc/passwd" << false;
+    QTest::newRow("dot-dot out of the folder") << "Browse 1/../../secret.html" << false;
+    QTest::newRow("link to outside") << "Browse 1/linked.html" << false;
+    QTest::newRow("missing page") << "Browse 1/none.html" << false;
+}
+
+// A report opened from the reports view shows its page; any address outside the application's
+// reports folder shows no file content, only that the page cannot be shown.
+void tst_ClassicQml::browser_showsReportsFromTheReportsFolderOnly()
+{
+    QVERIFY(m_main);
+    QFETCH(QString, address);
+    QFETCH(bool, shown);
+    const QString reports = m_setup->reportsDirectory();
+    m_setup->generateHTMLReport(QStringLiteral("Browse 1"));
+    QVERIFY(QFile::exists(reports + QStringLiteral("Browse 1/index.html")));
+    QVERIFY(m_root.writeFile("/norv/datafs/external/secret.html", "<p>SECRET-TEXT</p>"));
+    QFile::link(m_root.path("/norv/datafs/external/secret.html"), reports + QStringLiteral("Browse 1/linked.html"));
+    const QString url = QStringLiteral("file://") + (address.startsWith(QLatin1Char('/')) ? address : reports + address);
+    QObject *root = m_main->view()->rootObject();
+    QVERIFY(QMetaObject::invokeMethod(root, "switchSubView", Q_ARG(QVariant, 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(item("browserSubView") && item("browserSubView")->isVisible(), 5000);
+    m_setup->setBrowserUrl(QString());
+    m_setup->setBrowserUrl(url);
+    QQuickItem *page = findVisibleItem(item("browserSubView"), QStringLiteral("browserPage"));
+    QVERIFY(page);
+    QTRY_VERIFY(!page->property("text").toString().isEmpty());
+    const QString text = page->property("text").toString();
+    QCOMPARE(text.contains(QStringLiteral("cannot be shown")), !shown);
+    QVERIFY(!text.contains(QStringLiteral("SECRET-TEXT")) && !text.contains(QStringLiteral("root:")));
+    if (shown) {
+        QFile file(reports + address);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(text, QString::fromUtf8(file.readAll()));
+        grab(QStringLiteral("12-browser-report"));
+    }
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
+    m_setup->deleteHTMLReport(QStringLiteral("Browse 1"));
 }
 
 // Three selected rows go with one command; the list is held back until the third deletion has

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -211,6 +212,130 @@ void draw(QPainter &p, const QString &shape, const QRectF &r, const QColor &c)
         p.drawEllipse(sq.adjusted(s * 0.15, s * 0.15, -s * 0.15, -s * 0.15));
         line(0.5, 0.5, 0.5, 0.25);
         line(0.5, 0.5, 0.7, 0.5);
+    } else if (shape == "display-brightness" || shape == "brightness-low" || shape == "brightness-high") {
+        // A sun: a disc with rays; the low step has short rays and a minus, the high one long
+        // rays and a plus, so the two buttons differ.
+        const qreal core = shape == "display-brightness" ? 0.16 : 0.12;
+        const qreal ray = shape == "brightness-low" ? 0.26 : 0.4;
+        const QPointF c0 = shape == "display-brightness" ? m : QPointF(r.left() + w * 0.4, m.y());
+        p.drawEllipse(c0, s * core, s * core);
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            const qreal inner = core + 0.06;
+            p.drawLine(c0 + QPointF(std::cos(a) * s * inner, std::sin(a) * s * inner),
+                       c0 + QPointF(std::cos(a) * s * (shape == "display-brightness" ? 0.42 : ray),
+                                    std::sin(a) * s * (shape == "display-brightness" ? 0.42 : ray)));
+        }
+        if (shape == "brightness-low") {
+            line(0.72, 0.8, 0.95, 0.8);
+        } else if (shape == "brightness-high") {
+            line(0.72, 0.8, 0.95, 0.8);
+            line(0.835, 0.68, 0.835, 0.92);
+        }
+    } else if (shape == "help") {
+        // A question mark in a ring.
+        p.drawEllipse(sq.adjusted(s * 0.05, s * 0.05, -s * 0.05, -s * 0.05));
+        QPainterPath q;
+        q.moveTo(r.left() + w * 0.36, r.top() + h * 0.38);
+        q.cubicTo(r.left() + w * 0.36, r.top() + h * 0.2, r.left() + w * 0.66, r.top() + h * 0.2,
+                  r.left() + w * 0.64, r.top() + h * 0.38);
+        q.cubicTo(r.left() + w * 0.62, r.top() + h * 0.5, r.left() + w * 0.5, r.top() + h * 0.5,
+                  r.left() + w * 0.5, r.top() + h * 0.62);
+        p.drawPath(q);
+        p.setBrush(c);
+        p.drawEllipse(QPointF(m.x(), r.top() + h * 0.75), s * 0.04, s * 0.04);
+    } else if (shape == "device-settings" || shape == "more-settings") {
+        // A cog; more settings adds three dots beside it.
+        const QPointF c0 = shape == "more-settings" ? QPointF(r.left() + w * 0.4, m.y()) : m;
+        const qreal outer = shape == "more-settings" ? 0.3 : 0.4;
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            p.drawLine(c0 + QPointF(std::cos(a) * s * outer * 0.6, std::sin(a) * s * outer * 0.6),
+                       c0 + QPointF(std::cos(a) * s * outer, std::sin(a) * s * outer));
+        }
+        p.drawEllipse(c0, s * outer * 0.65, s * outer * 0.65);
+        p.drawEllipse(c0, s * outer * 0.25, s * outer * 0.25);
+        if (shape == "more-settings") {
+            p.setBrush(c);
+            for (qreal y : {0.3, 0.5, 0.7})
+                p.drawEllipse(QPointF(r.left() + w * 0.85, r.top() + y * h), s * 0.05, s * 0.05);
+        }
+    } else if (shape == "data-storage") {
+        // A stack of three discs.
+        for (int i = 0; i < 3; ++i) {
+            const qreal top = 0.2 + 0.2 * i;
+            p.drawEllipse(QRectF(r.left() + w * 0.2, r.top() + h * top, w * 0.6, h * 0.16));
+        }
+        line(0.2, 0.28, 0.2, 0.68);
+        line(0.8, 0.28, 0.8, 0.68);
+    } else if (shape == "test-apps") {
+        // Four tiles.
+        for (qreal x : {0.18, 0.54})
+            for (qreal y : {0.18, 0.54})
+                p.drawRoundedRect(QRectF(r.left() + x * w, r.top() + y * h, w * 0.28, h * 0.28), s * 0.04, s * 0.04);
+    } else if (shape == "workflow") {
+        // Three steps joined by lines.
+        p.setBrush(c);
+        for (qreal x : {0.2, 0.5, 0.8})
+            p.drawEllipse(QPointF(r.left() + x * w, m.y()), s * 0.08, s * 0.08);
+        line(0.2, 0.5, 0.8, 0.5);
+    } else if (shape == "job-management" || shape == "test-profiles") {
+        // A clipboard with lines; test profiles tick the first line.
+        p.drawRect(QRectF(r.left() + w * 0.22, r.top() + h * 0.15, w * 0.56, h * 0.75));
+        line(0.4, 0.12, 0.6, 0.12);
+        for (qreal y : {0.38, 0.55, 0.72})
+            line(0.35, y, 0.68, y);
+        if (shape == "test-profiles")
+            line(0.28, 0.38, 0.32, 0.42);
+    } else if (shape == "labels") {
+        // A tag.
+        QPainterPath tag;
+        tag.moveTo(r.left() + w * 0.15, r.top() + h * 0.3);
+        tag.lineTo(r.left() + w * 0.65, r.top() + h * 0.3);
+        tag.lineTo(r.left() + w * 0.88, m.y());
+        tag.lineTo(r.left() + w * 0.65, r.top() + h * 0.7);
+        tag.lineTo(r.left() + w * 0.15, r.top() + h * 0.7);
+        tag.closeSubpath();
+        p.drawPath(tag);
+        p.drawEllipse(QPointF(r.left() + w * 0.64, m.y()), s * 0.05, s * 0.05);
+    } else if (shape == "display-off") {
+        p.drawRect(QRectF(r.left() + w * 0.15, r.top() + h * 0.2, w * 0.7, h * 0.5));
+        line(0.4, 0.82, 0.6, 0.82);
+        line(0.1, 0.9, 0.9, 0.1);
+    } else if (shape == "language") {
+        // A globe.
+        p.drawEllipse(sq.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1));
+        p.drawEllipse(QPointF(m), s * 0.15, s * 0.4);
+        line(0.1, 0.5, 0.9, 0.5);
+    } else if (shape == "date-time") {
+        // A clock face.
+        p.drawEllipse(sq.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1));
+        line(0.5, 0.5, 0.5, 0.25);
+        line(0.5, 0.5, 0.68, 0.6);
+    } else if (shape == "ethernet") {
+        // A network socket.
+        p.drawRect(QRectF(r.left() + w * 0.2, r.top() + h * 0.3, w * 0.6, h * 0.45));
+        p.drawRect(QRectF(r.left() + w * 0.38, r.top() + h * 0.75, w * 0.24, h * 0.1));
+        for (qreal x : {0.32, 0.44, 0.56, 0.68})
+            line(x, 0.38, x, 0.5);
+    } else if (shape == "touchscreen-calibration") {
+        // Cross hairs.
+        p.drawEllipse(m, s * 0.22, s * 0.22);
+        line(0.5, 0.1, 0.5, 0.9);
+        line(0.1, 0.5, 0.9, 0.5);
+    } else if (shape == "factory-reset") {
+        // A circular arrow.
+        p.drawArc(sq.adjusted(s * 0.15, s * 0.15, -s * 0.15, -s * 0.15), 90 * 16, 280 * 16);
+        line(0.5, 0.15, 0.64, 0.08);
+        line(0.5, 0.15, 0.62, 0.26);
+    } else if (shape == "activate") {
+        // A power switch.
+        p.drawArc(sq.adjusted(s * 0.15, s * 0.15, -s * 0.15, -s * 0.15), 120 * 16, 300 * 16);
+        line(0.5, 0.1, 0.5, 0.5);
+    } else if (shape == "copy") {
+        // Two sheets.
+        p.drawRect(QRectF(r.left() + w * 0.18, r.top() + h * 0.18, w * 0.45, h * 0.5));
+        p.drawRect(QRectF(r.left() + w * 0.37, r.top() + h * 0.35, w * 0.45, h * 0.5));
     } else if (shape.endsWith(QLatin1String("-app"))) {
         // An application tile: a rounded square with bars whose heights follow the name, so
         // that the tiles of different applications differ.

@@ -10,7 +10,10 @@ Page {
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 
-    readonly property bool enabled: viewAdapter.bluetoothEnabled
+    // Bluetooth is on only with an adapter attached; without one the switch shows OFF and
+    // cannot be changed (the setting itself is kept for when an adapter comes).
+    readonly property bool adapter: viewAdapter.isBluetoothAdapterAvailable
+    readonly property bool enabled: viewAdapter.bluetoothEnabled && adapter
     property alias list: list
 
     property list<ModelItem> rows: [
@@ -20,7 +23,8 @@ Page {
             iconText: "E"
             type: ModelItem.SwitchItem
             value: page.enabled
-            onTriggered: viewAdapter.bluetoothEnabled = !viewAdapter.bluetoothEnabled
+            disabled: !page.adapter
+            onTriggered: if (page.adapter) viewAdapter.bluetoothEnabled = !viewAdapter.bluetoothEnabled
         },
         ModelItem {
             caption: qsTr("SSID")

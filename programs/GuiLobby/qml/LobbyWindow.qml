@@ -2,8 +2,8 @@ import QtQuick 2.15
 import Quolm.Zel.Framework.Components 1.0
 
 // The home window: the page stack with the main page at its bottom. When it is complete it
-// starts the message screen and every application GUI, waits for their GUIs and then reports
-// the end of the instrument start-up.
+// starts the message screen and every application GUI, waits for the GUIs that are installed and
+// then reports the end of the instrument start-up.
 ZelApplicationWindow {
     id: lobbyWindow
     width: 320
@@ -18,6 +18,11 @@ ZelApplicationWindow {
         var text = ""
         var ready = true
         for (var i = 0; i < ids.length; ++i) {
+            // A GUI that is not installed was not started: nobody waits for it.
+            if (!appmanager.isAppInstalled(ids[i])) {
+                text += ids[i] + " NOT INSTALLED ; "
+                continue
+            }
             var appReady = viewAdapter.isGuiReady(ids[i])
             text += ids[i] + " READY: " + (appReady ? "true" : "false") + " ; "
             ready = ready && appReady

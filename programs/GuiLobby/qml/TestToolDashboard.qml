@@ -24,10 +24,13 @@ FocusScope {
             iconFile: "icon_" + appId.toLowerCase() + "-app_52x52.png"
             text: viewAdapter.getAppName(appId)
             focus: GridView.isCurrentItem
+            // An application whose GUI program is not installed never becomes ready: its tile
+            // shows as not available at once, without the loading spinner.
+            readonly property bool installed: appmanager.isAppInstalled(appId)
             function refresh() {
-                var ready = viewAdapter.isGuiReady(appId)
+                var ready = installed && viewAdapter.isGuiReady(appId)
                 isDisabled = !ready
-                isLoading = !ready
+                isLoading = installed && !ready
             }
             Component.onCompleted: refresh()
             Connections {

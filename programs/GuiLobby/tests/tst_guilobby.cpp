@@ -4,6 +4,7 @@
 #include "lobbystartup.h"
 #include "projectmodel.h"
 #include "tempinstrumentroot.h"
+#include "textlayoutcheck.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
@@ -41,6 +42,8 @@ private slots:
     void startupPublishesWindowAndReadiness();
     void tilesFollowReadinessAndChooseTheVisibleApp();
     void homeKeyClosesMenuAndShowsDashboard();
+    void textFitsItsBox_data();
+    void textFitsItsBox();
     void wifiAdapterChangeIsNotified();
     void dashboardFollowsProjectType_data();
     void dashboardFollowsProjectType();
@@ -133,6 +136,13 @@ void tst_GuiLobby::initTestCase()
     for (const char *program : {"/norv/bin/GUICableControl", "/norv/bin/GUILanControl"}) {
         QVERIFY(root->writeFile(program, "#!/bin/sh\necho \"$0 $$\" >>" + root->path("/var/log/remote.log").toUtf8()
                                              + "\nexec sleep 60\n"));
+        QFile::setPermissions(root->path(program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Two of the four applications have a GUI program installed (it ends at once); the other
+    // two have none.
+    for (const char *program : {"/norv/bin/GUIAttenuation", "/norv/bin/GUIEmitter"}) {
+        QVERIFY(root->writeFile(program, "#!/bin/sh\nexit 0\n"));
         QFile::setPermissions(root->path(program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -401,13 +411,21 @@ void tst_GuiLobby::tilesFollowReadinessAndChooseTheVisibleApp()
     QQuickItem *grid = item("applicationGrid");
     QVERIFY(grid);
     QTRY_COMPARE(grid->property("count").toInt(), 4);
+    // Installed GUIs load; the tiles of the others show as not available at once, no spinner.
     for (const char *id : {"LOSS", "BBPOWFULL", "LASER", "RAZEDU"}) {
         QQuickItem *tile = item(QStringLiteral("tile_") + id);
         QVERIFY2(tile, id);
+        const bool installed = QByteArray(id) == "LOSS" || QByteArray(id) == "LASER";
         QVERIFY(tile->property("isDisabled").toBool());
-        QVERIFY(tile->property("isLoading").toBool());
+        QCOMPARE(tile->property("isLoading").toBool(), installed);
         QCOMPARE(tile->property("text").toString(), startup->viewAdapter()->getAppName(id));
     }
+    auto appsReady = [this] {
+        QVariant ready;
+        QMetaObject::invokeMethod(view->rootObject(), "areMeasAppsReady", Q_RETURN_ARG(QVariant, ready));
+        return ready.toBool();
+    };
+    QVERIFY(!appsReady());
     QVERIFY(setValue("/APP_ID_VSBL", QStringLiteral("SYSTEM")));
     // A disabled tile does nothing.
     key(Qt::Key_Return);
@@ -420,6 +438,7 @@ void tst_GuiLobby::tilesFollowReadinessAndChooseTheVisibleApp()
     QTRY_VERIFY(!laser->property("isDisabled").toBool());
     QVERIFY(!laser->property("isLoading").toBool());
     QVERIFY(item("tile_LOSS")->property("isDisabled").toBool());
+    QVERIFY(!appsReady());
     grab("home-laser-ready");
     key(Qt::Key_Right, 2);
     QTRY_VERIFY(laser->hasActiveFocus());
@@ -427,6 +446,11 @@ void tst_GuiLobby::tilesFollowReadinessAndChooseTheVisibleApp()
     QTRY_COMPARE(value("/APP_ID_VSBL").toString(), QStringLiteral("LASER"));
     QVERIFY(setValue("/APP_ID_VSBL", QStringLiteral("SYSTEM")));
     key(Qt::Key_Left, 2);
+    // Start-up waits only for the GUIs that are installed: with the loss meter's ready, it is done.
+    QVERIFY(setMapValue("/GUI_RDY_MAP", "LOSS", true));
+    QTRY_VERIFY(!item("tile_LOSS")->property("isDisabled").toBool());
+    QVERIFY(appsReady());
+    QVERIFY(item("tile_RAZEDU")->property("isDisabled").toBool());
 }
 
 void tst_GuiLobby::homeKeyClosesMenuAndShowsDashboard()
@@ -442,6 +466,40 @@ void tst_GuiLobby::homeKeyClosesMenuAndShowsDashboard()
     QTRY_VERIFY(menu->property("isClosed").toBool());
     QTRY_COMPARE(item("tabSelector")->property("currentIndex").toInt(), 0);
     QCOMPARE(value("/APP_ID_VSBL").toString(), QStringLiteral("SYSTEM"));
+}
+
+void tst_GuiLobby::textFitsItsBox_data()
+{
+    QTest::addColumn<int>("tab");      // tab of the main page
+    QTest::addColumn<int>("settings"); // settings tile to open on the settings tab, -1 none
+    QTest::addColumn<QString>("page");
+    QTest::newRow("dashboard") << 0 << -1 << "initialPageId";
+    QTest::newRow("management") << 1 << -1 << "initialPageId";
+    QTest::newRow("settings") << 2 << -1 << "initialPageId";
+    QTest::newRow("wifi") << 2 << 0 << "home.wifisettings";
+    QTest::newRow("bluetooth") << 2 << 1 << "home.bluetoothsettings";
+    QTest::newRow("brightness") << 2 << 2 << "home.brightnesssetting";
+    QTest::newRow("help") << 2 << 3 << "home.help";
+    QTest::newRow("more settings") << 2 << 4 << "home.devicesettings";
+}
+
+// Every text the home screen draws fits its box, is not cut and overlaps no other text.
+void tst_GuiLobby::textFitsItsBox()
+{
+    QFETCH(int, tab);
+    QFETCH(int, settings);
+    QFETCH(QString, page);
+    if (settings >= 0) {
+        openPageFromSettingsTab(settings, page);
+    } else {
+        item("tabSelector")->setProperty("currentIndex", tab);
+        QTRY_COMPARE(item("tabSelector")->property("currentIndex").toInt(), tab);
+    }
+    QTRY_COMPARE(pageId(), page);
+    grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+    // The status bar's title is elided on its left by design (long project names).
+    const QStringList faults = TextLayoutCheck::faults(view->contentItem(), {QStringLiteral("statusBarTitle")});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // Plugging and pulling the USB Wi-Fi adapter: a three-second notice on the home screen.
@@ -862,7 +920,12 @@ void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting()
         QVERIFY(root->writeFile("/norv/calibfs/bluetoothPin.cfg", file));
     openPageFromSettingsTab(1, "home.bluetoothsettings");
     QCOMPARE(row("PIN")->property("text").toString(), pin);
-    QCOMPARE(row("Enabled")->property("value").toBool(), value("/BLTH_ENAB").toBool());
+    // Switched on in the settings but without an adapter, Bluetooth shows OFF and cannot be
+    // switched.
+    QVERIFY(setValue("/BLTH_ENAB", true));
+    const bool adapter = value("/BLTH_ADPT_AVLB").toBool();
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), adapter);
+    QCOMPARE(row("Enabled")->property("disabled").toBool(), !adapter);
     QCOMPARE(row("MAC Address")->property("text").toString(),
              value("/BLTH_ADPT_AVLB").toBool() ? value("/BLTH_MAC_ADDR").toString()
                                                : QStringLiteral("No Bluetooth adapter attached."));

@@ -26,6 +26,7 @@ class AppManagerStandIn : public QObject
     Q_OBJECT
 public:
     Q_INVOKABLE QStringList getInstrumentAppIds() const { return {"REVO1", "RAZEDU"}; }
+    Q_INVOKABLE bool isAppInstalled(const QString &) const { return true; }
     Q_INVOKABLE void startBulletin() {}
     Q_INVOKABLE void startApps() {}
     Q_INVOKABLE void startRemoteUSB() {}

@@ -7,6 +7,7 @@ import "BuildDefines.js" as BuildDefines
 MeasDataView {
     id: storageView
     objectName: "measurementStorageSubView"
+    showNameList: false // the table below shows the results
 
     // [header, width, row property, hide flag ("" for a column that is always shown)]
     readonly property var columnTable: [

@@ -9,6 +9,7 @@ Item {
     property bool showLess: true
     property bool showGreaterEqual: true
     Rectangle {
+        id: square
         anchors.left: parent.left
         anchors.leftMargin: 5
         anchors.verticalCenter: parent.verticalCenter
@@ -17,8 +18,24 @@ Item {
         color: zone.markColor
         border.color: "#E4E1E6"
     }
+    // The width the compare signs take at the right edge.
+    TextMetrics {
+        id: signs
+        font.pixelSize: 15
+        text: "\u2265"
+        readonly property real room: Math.ceil(advanceWidth) + 1
+    }
+    // Centred between the square and the compare signs; a long name is set smaller rather than
+    // run under them.
     Text {
-        anchors.centerIn: parent
+        anchors.left: square.right
+        anchors.leftMargin: 3
+        anchors.right: parent.right
+        anchors.rightMargin: signs.room + 1
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignHCenter
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
         text: zone.label
         color: "#E4E1E6"
         font.bold: true

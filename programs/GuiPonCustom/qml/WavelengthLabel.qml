@@ -19,44 +19,41 @@ Rectangle {
         GradientStop { position: 0.5; color: "#F4F5F5" }
         GradientStop { position: 1.0; color: "#E1E2E2" }
     }
-    Text {
-        id: location
+    // The lines stand one above the other without overlapping; where the cell is too low for
+    // their sizes (16, 18 and 13 pixels), all are set smaller by the same factor.
+    readonly property bool showsDetail: showDetails && detailText.length > 0
+    readonly property real naturalHeight: 1.2 * ((locationText.length > 0 ? 16 : 0) + 18 + (showsDetail ? 13 : 0))
+    readonly property real scale: Math.min(1, (height - 4) / naturalHeight)
+
+    Column {
         anchors.left: parent.left
         anchors.leftMargin: 10
-        anchors.bottom: wavelength.top
-        anchors.bottomMargin: -5
-        // Line boxes of the font's pixel size, so that the three lines fit a row of the panel.
-        height: font.pixelSize
-        verticalAlignment: Text.AlignVCenter
-        text: wavelengthCell.locationText
-        color: "#666666"
-        font.pixelSize: 16
-    }
-    Text {
-        id: wavelength
-        objectName: "wavelengthText"
-        anchors.left: parent.left
-        anchors.leftMargin: 10
+        anchors.right: parent.right
+        anchors.rightMargin: 2
         anchors.verticalCenter: wavelengthCell.showDetails ? parent.verticalCenter : undefined
         anchors.bottom: wavelengthCell.showDetails ? undefined : parent.bottom
-        height: font.pixelSize
-        verticalAlignment: Text.AlignVCenter
-        text: wavelengthCell.wavelengthText
-        font.bold: true
-        font.pixelSize: 18
-        color: "black"
-    }
-    Text {
-        objectName: "detailText"
-        visible: wavelengthCell.showDetails
-        anchors.left: parent.left
-        anchors.leftMargin: 10
-        anchors.top: wavelength.bottom
-        anchors.topMargin: -3
-        height: font.pixelSize
-        verticalAlignment: Text.AlignVCenter
-        text: wavelengthCell.detailText
-        color: "#666666"
-        font.pixelSize: 13
+        Text {
+            id: location
+            objectName: "locationText"
+            visible: text.length > 0
+            text: wavelengthCell.locationText
+            color: "#666666"
+            font.pixelSize: Math.floor(16 * wavelengthCell.scale)
+        }
+        Text {
+            id: wavelength
+            objectName: "wavelengthText"
+            text: wavelengthCell.wavelengthText
+            font.bold: true
+            font.pixelSize: Math.floor(18 * wavelengthCell.scale)
+            color: "black"
+        }
+        Text {
+            objectName: "detailText"
+            visible: wavelengthCell.showDetails
+            text: wavelengthCell.detailText
+            color: "#666666"
+            font.pixelSize: Math.floor(13 * wavelengthCell.scale)
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include "rozidiveactioncontainer.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
+#include "textlayoutcheck.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
@@ -22,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +48,8 @@ private slots:
     void thresholdEdit_changesVerdictColour();
     void descriptorMenus_selectVendor();
     void store_findsResultInStorageView();
+    void views_textFitsItsBox_data();
+    void views_textFitsItsBox();
     void subViews_thresholdSetAndInfo();
     void noWarnings();
 
@@ -372,6 +376,40 @@ void tst_GuiPonCustom::store_findsResultInStorageView()
     QTRY_COMPARE(details->property("status").toString(), QStringLiteral("closed"));
     key(Qt::Key_B);
     QTRY_VERIFY(object(QStringLiteral("ponMeasurementView"))->property("visible").toBool());
+}
+
+void tst_GuiPonCustom::views_textFitsItsBox_data()
+{
+    QTest::addColumn<int>("subView"); // -1: the measurement view
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("measurement absolute") << -1 << "ponMeasurementView" << "Absolute";
+    QTest::newRow("measurement pass/fail") << -1 << "ponMeasurementView" << "PassFail";
+    QTest::newRow("stored results") << 0 << "measurementStorageSubView" << "PassFail";
+    QTest::newRow("threshold set") << 3 << "thresholdSetSubView" << "PassFail";
+    QTest::newRow("info") << 4 << "ponInfoView" << "PassFail";
+}
+
+// Every text of the views fits its box, is not cut and overlaps no other text.
+void tst_GuiPonCustom::views_textFitsItsBox()
+{
+    QFETCH(int, subView);
+    QFETCH(QString, name);
+    QFETCH(QString, mode);
+    m_setup->setMeasMode(mode);
+    QTRY_COMPARE(m_setup->measMode(), mode);
+    QObject *root = m_main->view()->rootObject();
+    if (subView >= 0)
+        QVERIFY(QMetaObject::invokeMethod(root, "switchSubView", Q_ARG(QVariant, subView)));
+    QTRY_VERIFY_WITH_TIMEOUT(object(name) && object(name)->property("visible").toBool(), 5000);
+    QTest::qWait(1000); // the back arrow of a subview shows for 800 ms
+    grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z]+"), "-"));
+    const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("cell_fiberID")});
+    if (subView >= 0) {
+        key(Qt::Key_B);
+        QTRY_VERIFY(object(QStringLiteral("ponMeasurementView"))->property("visible").toBool());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_GuiPonCustom::subViews_thresholdSetAndInfo()

@@ -6,6 +6,7 @@ import "GlobalDefines.js" as GlobalDefines
 MeasDataView {
     id: storageView
     objectName: "measurementStorageSubView"
+    showNameList: false // the table below shows the results
 
     // Width of a column that its flag may hide.
     function shown(width, hidden) { return hidden ? 0 : width }

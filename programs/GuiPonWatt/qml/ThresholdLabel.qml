@@ -23,10 +23,21 @@ Item {
         anchors.leftMargin: 5
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: 2
+        // Up to the compare signs: a long name is set smaller rather than run under them.
+        width: parent.width - x - signs.room - 2
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
         text: thresholdLabel.labelText
         color: thresholdLabel.labelTextColor
         font.bold: true
         font.pixelSize: 15
+    }
+    // The width the compare signs take at the right edge.
+    TextMetrics {
+        id: signs
+        font.pixelSize: 15
+        text: "\u2265"
+        readonly property real room: Math.ceil(advanceWidth) + 1
     }
     Text {
         visible: !thresholdLabel.disableUpperCompareSign

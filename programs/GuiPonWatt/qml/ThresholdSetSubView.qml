@@ -223,7 +223,8 @@ SubView {
                     signal clicked(string text)
                     width: 65
                     height: 40
-                    color: "#E4E1E6"
+                    color: highlighted ? GlobalDefines.palettePrimaryColor : "#E4E1E6"
+                    textColor: "#000000"
                     buttonText: kind === "Over" ? (wavelength === 1 ? setupcontainer.thrsOverWlen1 : wavelength === 2 ? setupcontainer.thrsOverWlen2 : setupcontainer.thrsOverWlen3)
                               : kind === "Pass" ? (wavelength === 1 ? setupcontainer.thrsPassWlen1 : wavelength === 2 ? setupcontainer.thrsPassWlen2 : setupcontainer.thrsPassWlen3)
                               : (wavelength === 1 ? setupcontainer.thrsWarnWlen1 : wavelength === 2 ? setupcontainer.thrsWarnWlen2 : setupcontainer.thrsWarnWlen3)

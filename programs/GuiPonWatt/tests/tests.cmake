@@ -1,7 +1,7 @@
 # The GUI against the real MeasPonWatt on the simulated PON head and the system stand-in.
 set(_guiponwatt_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 instr_add_test(tst_guiponwatt SOURCES ${_guiponwatt_tests}/tst_guiponwatt.cpp
-               LIBS guiponwatt_core instr::testsupport platform::kerneldrvsim standinclient TIMEOUT 240)
+               LIBS guiponwatt_core instr::testsupport instr::quicktestsupport platform::kerneldrvsim standinclient TIMEOUT 240)
 instr_test_definitions(tst_guiponwatt
     PONHEAD_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/../MeasPONCUST/sim/ponhead.py")
 instr_test_dependencies(tst_guiponwatt MeasPonWatt systemstandin kerneldrvsim)

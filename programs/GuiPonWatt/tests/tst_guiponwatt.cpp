@@ -12,6 +12,7 @@
 #include "standinclient.h"
 #include "storageelement.h"
 #include "tempinstrumentroot.h"
+#include "textlayoutcheck.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,10 +59,15 @@ private slots:
     void store_findsResultInStorageView();
     void storageModel_addDelAndUnknownAction();
     void storageView_columnsAndDetail();
+    void moreMenu_keysAfterSubView();
+    void views_textFitsItsBox_data();
+    void views_textFitsItsBox();
     void thresholdEditor_changesVerdictColour();
     void thresholdEditor_saveAsAndDelete();
     void thresholdEditor_refusalsAreShown_data();
     void thresholdEditor_refusalsAreShown();
+    void verdictAndEditorTexts_contrast_data();
+    void verdictAndEditorTexts_contrast();
     void infoView_showsTopology();
     void twoWavelengthHead_shorterMenuAndGrid();
     void noWarnings();
@@ -721,6 +728,145 @@ void tst_GuiPonWatt::thresholdEditor_changesVerdictColour()
     // The saved set still holds the edits made in the editor.
     const QString saved = QString::fromUtf8(m_root.readFile(QStringLiteral("/norv/datafs/external/PON/settings/ThrsSet_default.xml")));
     QVERIFY2(saved.contains(QLatin1String("over=\"-10\" pass=\"-20\" warn=\"-30\"")), qPrintable(saved));
+}
+
+// The more menu from its button, to the stored results with the keys and back with B: the menu
+// is back with the keys, B closes it, and Home leaves no menu open behind.
+void tst_GuiPonWatt::moreMenu_keysAfterSubView()
+{
+    QObject *moreMenu = measurementView()->findChild<QObject *>(QStringLiteral("moreMenu"));
+    auto *menuItem = qobject_cast<QQuickItem *>(moreMenu);
+    click(measurementView(), "button5Click");
+    QCOMPARE(moreMenu->property("status").toString(), QStringLiteral("open"));
+    for (int i = 0; i < 5; ++i)
+        key(Qt::Key_Down);
+    QCOMPARE(moreMenu->property("currentIndex").toInt(), 5);
+    key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(view(QStringLiteral("measurementStorageSubView"))
+                                 && view(QStringLiteral("measurementStorageSubView"))->isVisible(), 5000);
+    key(Qt::Key_B);
+    QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());
+    QTRY_COMPARE(moreMenu->property("status").toString(), QStringLiteral("open"));
+    QTRY_VERIFY(menuItem->hasActiveFocus());
+    const int index = moreMenu->property("currentIndex").toInt();
+    key(Qt::Key_Down);
+    QCOMPARE(moreMenu->property("currentIndex").toInt(), index + 1);
+    key(Qt::Key_B);
+    QTRY_COMPARE(moreMenu->property("status").toString(), QStringLiteral("closed"));
+    QCOMPARE(m_setup->visibleApp(), QStringLiteral("PON"));
+    QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->hasActiveFocus());
+
+    // Home with the menu open goes home; shown again, the view has no menu open.
+    click(measurementView(), "button5Click");
+    QCOMPARE(moreMenu->property("status").toString(), QStringLiteral("open"));
+    key(Qt::Key_H);
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("SYSTEM"));
+    QTRY_COMPARE(moreMenu->property("status").toString(), QStringLiteral("closed"));
+    m_setup->setVisibleApp(QStringLiteral("PON"));
+    QTRY_COMPARE(m_setup->visibleApp(), QStringLiteral("PON"));
+    QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->hasActiveFocus());
+}
+
+void tst_GuiPonWatt::views_textFitsItsBox_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("more"); // more-menu entry that opens the view, -1 the measurement view
+    QTest::addColumn<QString>("name");
+    QTest::newRow("measurement absolute") << "Absolute" << -1 << "ponMeasurementView";
+    QTest::newRow("measurement pass/fail") << "PassFail" << -1 << "ponMeasurementView";
+    QTest::newRow("measurement relative") << "Relative" << -1 << "ponMeasurementView";
+    QTest::newRow("threshold editor") << "PassFail" << 1 << "thresholdSetSubView";
+    QTest::newRow("stored results") << "Absolute" << 5 << "measurementStorageSubView";
+    QTest::newRow("info") << "Absolute" << 6 << "ponInfoView";
+}
+
+// Every text of the views fits its box, is not cut and overlaps no other text.
+void tst_GuiPonWatt::views_textFitsItsBox()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, more);
+    QFETCH(QString, name);
+    setMode(mode, QStringLiteral("dBm"));
+    if (more >= 0)
+        chooseMore(more);
+    QTRY_VERIFY_WITH_TIMEOUT(view(name) && view(name)->isVisible(), 5000);
+    QTest::qWait(1000); // the back arrow of a subview shows for 800 ms
+    grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z]+"), "-"));
+    // Fiber ids are elided in their column by design.
+    const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("fiberIdText")});
+    if (more >= 0) {
+        key(Qt::Key_B);
+        QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());
+        backToView();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_GuiPonWatt::verdictAndEditorTexts_contrast_data()
+{
+    QTest::addColumn<QString>("text");      // what the text item shows
+    QTest::addColumn<QString>("designed");  // a colour the view's design gives it ("" none)
+    // Threshold editor buttons: black on their light grey, also when highlighted.
+    QTest::newRow("editor value") << "editor" << "#000000";
+    QTest::newRow("editor value highlighted") << "editor highlighted" << "#000000";
+    // Verdicts and levels of the measurement view: designed colours, measured and reported.
+    QTest::newRow("level number") << "number" << "black";
+    QTest::newRow("verdict PASS") << "PASS" << "green";
+    QTest::newRow("verdict FAIL") << "FAIL" << "red";
+    QTest::newRow("verdict WARN") << "WARN" << "yellow";
+}
+
+// The contrast of texts as drawn: at least 4.5:1 (WCAG 2 AA) where the view's design leaves the
+// colour open; where the design fixes it, the drawn colour is the designed one and the ratio is
+// reported.
+void tst_GuiPonWatt::verdictAndEditorTexts_contrast()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, designed);
+    QQuickItem *shown = nullptr;
+    bool designFixesColour = false;
+    if (text.startsWith(QLatin1String("editor"))) {
+        chooseMore(1);
+        QTRY_VERIFY_WITH_TIMEOUT(view(QStringLiteral("thresholdSetSubView"))->isVisible(), 5000);
+        QQuickItem *button = childItem(view(QStringLiteral("thresholdSetSubView")),
+                                       text.endsWith(QLatin1String("highlighted")) ? QStringLiteral("thrsOverWlen1")
+                                                                                     : QStringLiteral("thrsPassWlen1"));
+        QVERIFY(button);
+        QTRY_COMPARE(button->property("highlighted").toBool(), text.endsWith(QLatin1String("highlighted")));
+        shown = childItem(button, QStringLiteral("buttonText"));
+    } else {
+        setMode(text == QLatin1String("number") ? QStringLiteral("Absolute") : QStringLiteral("PassFail"),
+                QStringLiteral("dBm"));
+        // Thresholds around the head's power of 1310 nm (between -18 and -15 dBm).
+        const QMap<QString, QStringList> sets{{"PASS", {"-10", "-20", "-30"}}, {"WARN", {"-10", "-15", "-30"}},
+                                              {"FAIL", {"-5", "-6", "-7"}}, {"number", {"-10", "-20", "-30"}}};
+        const QStringList t = sets.value(text);
+        for (int i = 0; i < 2; ++i) {
+            m_setup->setThrsWarnWlen1(t.at(2));
+            m_setup->setThrsPassWlen1(t.at(1));
+            m_setup->setThrsOverWlen1(t.at(0));
+            QTest::qWait(100);
+        }
+        if (text != QLatin1String("number"))
+            QTRY_COMPARE_WITH_TIMEOUT(levelText(1), text, 5000);
+        shown = qobject_cast<QQuickItem *>(object(QStringLiteral("powerLevelLabel1"))->findChild<QObject *>(QStringLiteral("levelText")));
+        designFixesColour = text != QLatin1String("number");
+    }
+    QVERIFY(shown);
+    QTest::qWait(300);
+    const QImage image = m_main->view()->grabWindow();
+    QColor drawn, background;
+    const double ratio = TextLayoutCheck::drawnContrast(image, TextLayoutCheck::inkRect(shown).toAlignedRect(), &drawn, &background);
+    qInfo().noquote() << QStringLiteral("%1: %2 on %3, %4:1").arg(QString::fromLatin1(QTest::currentDataTag()), drawn.name(),
+                                                                  background.name()).arg(ratio, 0, 'f', 2);
+    QCOMPARE(shown->property("color").value<QColor>(), QColor(designed));
+    if (!designFixesColour)
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(drawn.name(), background.name()).arg(ratio)));
+    if (text.startsWith(QLatin1String("editor"))) {
+        key(Qt::Key_B);
+        QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());
+        backToView();
+    }
 }
 
 void tst_GuiPonWatt::thresholdEditor_saveAsAndDelete()

@@ -6,6 +6,7 @@ import "StyleDefines.js" as StyleDefines
 MeasDataView {
     id: storageView
     objectName: "measurementStorageSubView"
+    showNameList: false // the table below shows the results
     property var tableRows: setupcontainer.storageModel
     readonly property string checkmarkWhite: "qrc:/ICONS/icons/icons-white-old/258-checkmark.png"
     readonly property string checkmarkBlack: "qrc:/ICONS/icons/icons-black-old/258-checkmark.png"

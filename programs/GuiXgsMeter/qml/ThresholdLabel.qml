@@ -18,10 +18,22 @@ Item {
         color: label.markColor
         border.color: "#E4E1E6"
     }
+    // The width the compare signs take at the right edge.
+    TextMetrics {
+        id: signs
+        font.pixelSize: 15
+        text: "\u2265"
+        readonly property real room: Math.ceil(advanceWidth) + 4
+    }
     Text {
         anchors.left: mark.right
         anchors.leftMargin: 5
+        anchors.right: parent.right
+        anchors.rightMargin: signs.room + 1
         anchors.verticalCenter: parent.verticalCenter
+        // A long name is set smaller rather than run under the compare signs.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
         text: label.text
         font.bold: true
         font.pixelSize: 15

@@ -137,13 +137,14 @@ SubView {
             flickableDirection: Flickable.HorizontalFlick
             clip: true
 
+            // Each heading centred over its 65-pixel column, with the 10-pixel gaps beside it to
+            // spare (a heading is a little wider than its column).
             Row {
-                x: 10
-                spacing: 10
+                x: 5
                 Repeater {
                     model: thresholdView.order
                     Text {
-                        width: 65
+                        width: 75
                         horizontalAlignment: Text.AlignHCenter
                         text: setupcontainer["wlen" + modelData] + " " + qsTr("nm")
                         font.pixelSize: 15

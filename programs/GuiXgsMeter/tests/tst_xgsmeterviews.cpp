@@ -4,6 +4,7 @@
 #include "guimain.h"
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
+#include "textlayoutcheck.h"
 #include "wyxdeclarativeview.h"
 #include "xgrozidiveactioncontainer.h"
 #include "xgrozidiveresultcontainer.h"
@@ -54,6 +55,8 @@ private slots:
     void viewMenu_appliesSelection();
     void noWavelengths_message();
     void infoView_picture();
+    void views_textFitsItsBox_data();
+    void views_textFitsItsBox();
     void noWarnings();
 
 private:
@@ -596,6 +599,33 @@ void tst_XgsMeterViews::infoView_picture()
     QCOMPARE(picture->height(), 161.0);
     grab(QStringLiteral("17-info"));
     backToMeasurement();
+}
+
+void tst_XgsMeterViews::views_textFitsItsBox_data()
+{
+    QTest::addColumn<int>("subView"); // -1: the measurement view
+    QTest::addColumn<QString>("name");
+    QTest::newRow("measurement") << -1 << "xgponMeasurementView";
+    QTest::newRow("stored results") << 0 << "measurementStorageSubView";
+    QTest::newRow("threshold set") << 3 << "thresholdSetSubView";
+    QTest::newRow("info") << 4 << "xgponInfoView";
+    QTest::newRow("wavelength selections") << 5 << "wlenSelectionsSubView";
+}
+
+// Every text of the views fits its box, is not cut and overlaps no other text.
+void tst_XgsMeterViews::views_textFitsItsBox()
+{
+    QFETCH(int, subView);
+    QFETCH(QString, name);
+    if (subView >= 0)
+        openSubView(subView, qPrintable(name));
+    QTRY_VERIFY(item(name) && item(name)->isVisible());
+    QTest::qWait(1000); // the back arrow of a subview shows for 800 ms
+    grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("cell_fiberID")});
+    if (subView >= 0)
+        backToMeasurement();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_XgsMeterViews::noWarnings()

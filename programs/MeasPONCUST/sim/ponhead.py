@@ -5,7 +5,9 @@ Writes /norv/calibfs/ConfigFile_<app>.dat (the device-data file: common header w
 "NORV_WYX" and layout version 1, then the PON parameters from byte 348, big-endian) for each
 application, and the factory threshold sets of PONCUST under
 /norv/data/factorysettings/PONCUST/ThresholdSets, below the instrument root given with --root.
-The values fit the simulated head of kerneldrvsim (gain offsets -10, -30, -50, -70 dB).
+The values fit the simulated head of kerneldrvsim: its gain offsets (wavelength 1: -10, -35, -60,
+-85 dB; wavelengths 2 and 3: -10, -42.5, -75 dB) let the most sensitive range read down to the
+lower power limits (-60 and -55 dBm) at the ADC minimum of 100.
 
   ponhead.py --root DIR [--apps poncust,pon] [--set key=value ...] [--no-factory-sets]
 """
@@ -41,7 +43,10 @@ for n in (1, 2, 3):
     DEFAULTS['powValMaxW%d' % n] = 10.0
     DEFAULTS['powValMinW%d' % n] = -60.0 if n == 1 else -55.0
     for r in (1, 2, 3, 4):
-        DEFAULTS['gr%dW%d' % (r, n)] = -10.0 - 20.0 * (r - 1) if (n == 1 or r < 4) else 0.0
+        if n == 1:
+            DEFAULTS['gr%dW%d' % (r, n)] = -10.0 - 25.0 * (r - 1)
+        else:
+            DEFAULTS['gr%dW%d' % (r, n)] = -10.0 - 32.5 * (r - 1) if r < 4 else 0.0
     for r, value in zip((1, 2, 3, 4), (50000, 40000, 30000, 20000 if n == 1 else 0)):
         DEFAULTS['or%dW%d' % (r, n)] = value
 

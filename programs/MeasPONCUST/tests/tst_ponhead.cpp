@@ -218,9 +218,13 @@ void tst_PonHead::readings_raisedAndFailed()
     QVector<int> all(6, 99);
     driver.getAdcValues(all);
     QCOMPARE(all.mid(0, 4), (QVector<int>{2, -3, 3, 0})); // as read, not raised
-    // The optics model: -20 dBm with ranges 20 dB apart: range 3 (-50 dB) gives 1000.
+    // The optics model of wavelength 3 (ranges -10, -42.5, -75 dB): -20 dBm would clip range 3,
+    // so range 2 gives 10^2.25 = 178. Far below the measuring range the most sensitive range
+    // reads on below the calibrated minimum of the ADC (100) and is not held there.
     QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -20"), QString("OK"));
-    QCOMPARE(driver.getAdcValWlen3(), (QList<QVariant>{3, 1000}));
+    QCOMPARE(driver.getAdcValWlen3(), (QList<QVariant>{2, 178}));
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -70"), QString("OK"));
+    QCOMPARE(driver.getAdcValWlen3(), (QList<QVariant>{3, 3}));
     QCOMPARE(KernelDriverSimulator::control("pon_drv fail 3 1"), QString("OK"));
     QCOMPARE(driver.getAdcValWlen3(), (QList<QVariant>{0, 1}));
     QCOMPARE(driver.getRawResult("adcValWlen4"), QList<QVariant>());

@@ -1,6 +1,6 @@
 #include "commandstubs.h"
 #include "kerneldrvsimcontrol.h"
-#include "standinclient.h"
+#include "ponbus.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -10,14 +10,32 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
 
+namespace {
+// The announcements of stored results that the programs broadcast on the bus.
+class StoredResults : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QVariantList> announced;
+public slots:
+    void record(const QDBusMessage &message) { announced << message.arguments(); }
+};
+} // namespace
+
 // Both PON programs as real processes on the test's bus, with the simulated kernel drivers and
-// the system stand-in: start-up, the power per wavelength from scripted readings, threshold
-// correction and evaluation, threshold-set files, result files and the hand-over of the head.
+// the real system process: start-up, the power per wavelength from scripted readings, threshold
+// correction and evaluation, threshold-set files, result files with their announcement and the
+// system process's stored-result index, and the hand-over of the head.
 class tst_PonProcesses : public QObject
 {
     Q_OBJECT
@@ -31,6 +49,8 @@ private slots:
     void factoryDefaults_resetModeAndUnit();
     void power_workedValues_data();
     void power_workedValues();
+    void power_modelledHeadShowsRangeLimits_data();
+    void power_modelledHeadShowsRangeLimits();
     void thresholds_correction_data();
     void thresholds_correction();
     void thresholds_evaluation_data();
@@ -61,44 +81,30 @@ private:
     bool startProgram(QProcess &process, const QString &name, const QString &service);
     void setThresholds(double over, double pass, double warn);
 
+    // A call to the system process.
+    static QVariant sys(const QString &path, const QString &method, const QVariantList &args = {})
+    {
+        return PonBus::call(QStringLiteral("system"), path, method, args);
+    }
+
     TempInstrumentRoot root;
     CommandStubs stubs;
     KernelDriverSimulatorProcess sim;
-    StandInClient standIn;
+    QProcess power;
+    QProcess system;
+    StoredResults stored;
     QProcess poncust;
     QProcess pon;
 };
 
 QVariant tst_PonProcesses::call(const QString &app, const QString &path, const QString &method, const QVariantList &args)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app." + app, path, "com.norv.wyx.MeasApplInterface",
-                                                    method);
-    m.setArguments(args);
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 10000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return QVariant();
-    QVariant v = reply.arguments().first();
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument arg = v.value<QDBusArgument>();
-        if (arg.currentSignature() == QLatin1String("av")) {
-            QVariantList list = qdbus_cast<QVariantList>(arg);
-            for (QVariant &item : list)
-                if (item.userType() == qMetaTypeId<QDBusVariant>())
-                    item = item.value<QDBusVariant>().variant();
-            return list;
-        }
-    }
-    return v;
+    return PonBus::call(app, path, method, args);
 }
 
 QString tst_PonProcesses::command(const QString &app, const QString &header, const QStringList &params)
 {
-    QVariantList args{header};
-    for (int i = 0; i < 4; ++i)
-        args << params.value(i);
-    return call(app, "/MEAS_APPL_OBJ", "executeRemoteCommand", args).toString();
+    return PonBus::command(app, header, params);
 }
 
 int tst_PonProcesses::ticks()
@@ -117,8 +123,10 @@ void tst_PonProcesses::waitTicks(int count)
 bool tst_PonProcesses::startProgram(QProcess &process, const QString &name, const QString &app)
 {
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(root.path("/var/log/" + name + ".log"));
-    process.start(QCoreApplication::applicationDirPath() + "/../bin/" + name, QStringList());
+    process.setStandardOutputFile(root.path("/var/log/" + QFileInfo(name).fileName() + ".log"));
+    process.setWorkingDirectory(root.path("/var/tmp"));
+    process.start(name.startsWith(QLatin1Char('/')) ? name : QCoreApplication::applicationDirPath() + "/../bin/" + name,
+                  QStringList());
     if (!process.waitForStarted(5000))
         return false;
     QDeadlineTimer deadline(20000);
@@ -154,14 +162,37 @@ void tst_PonProcesses::initTestCase()
     stubs.add("df", "Filesystem 1K-blocks Used Available Use% Mounted on\nubi2:data 100000 1000 99000 1% /norv/datafs\n");
     stubs.add("sync");
     QVERIFY(sim.start());
-    QVERIFY(standIn.start());
-    standIn.setQuiet("/PROJ_NAME", "", "P1");
+
+    // The system process with its factory device data; it sets the clock and may reboot:
+    // recorded, the machine stays as it is.
+    for (const char *dir : {"/norv/calibfs", "/norv/datafs", "/norv/bin", "/etc"})
+        QVERIFY(root.mkpath(dir));
+    QVERIFY(root.writeFile("/dev/mtd1", ""));
+    for (const char *tool : {"date", "hwclock", "reboot", "fbv"})
+        stubs.add(tool);
+    qputenv("PATH", qgetenv("PATH") + ":" + QByteArray(SYSTEMTOOLS_DIR));
+    QCOMPARE(QProcess::execute("/usr/bin/python3", {QString(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                                    root.path("/norv/calibfs/ConfigFile_system.dat"),
+                                                    "config=CONFIG_PONCUST_BBPOWOPT"}),
+             0);
+    power.setProcessChannelMode(QProcess::MergedChannels);
+    power.setStandardOutputFile(root.path("/var/log/pmgntsim.log"));
+    power.start(PMGNTSIM_PROGRAM, QStringList());
+    QVERIFY(power.waitForStarted(5000));
+    QVERIFY(startProgram(system, MEASSYSTEM_PROGRAM, "system"));
+    // The project the results go to (its folder, made above, is found as a project at start).
+    if (!sys("/PROJ_LIST", "isKeyAvailable", {"P1"}).toBool())
+        QCOMPARE(PonBus::command("system", ":PROJ:CREA", {"P1"}), QString());
+    QVERIFY(sys("/PROJ_NAME", "setValue", {"P1"}).toBool());
+    QTRY_COMPARE(sys("/PROJ_NAME", "getValue").toString(), QString("P1"));
+    QVERIFY(QDBusConnection::sessionBus().connect(QString(), "/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface",
+                                                  "measResultsStored", &stored, SLOT(record(QDBusMessage))));
     QVERIFY(startProgram(poncust, "MeasPonCustom", "poncust"));
 }
 
 void tst_PonProcesses::cleanupTestCase()
 {
-    for (QProcess *p : {&poncust, &pon}) {
+    for (QProcess *p : {&poncust, &pon, &system, &power}) {
         if (p->state() != QProcess::NotRunning) {
             p->terminate();
             if (!p->waitForFinished(5000)) {
@@ -174,7 +205,7 @@ void tst_PonProcesses::cleanupTestCase()
 
 void tst_PonProcesses::startup_claimsHeadAndPushesSettings()
 {
-    QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("poncust"));
+    QCOMPARE(sys("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("poncust"));
     QVERIFY(KernelDriverSimulator::control("pon_drv state").startsWith("holder=poncust "));
     waitTicks(1);
     // "measUpdTime" 200 is raised to 520 ms at start-up.
@@ -282,6 +313,34 @@ void tst_PonProcesses::power_workedValues()
     }
     QCOMPARE(KernelDriverSimulator::control(QString("pon_drv clear reading %1").arg(wl)), QString("OK"));
     QVERIFY(call("poncust", "/SPLT_INT_COMP_STAT", "setValue", {false}).toBool());
+}
+
+// The head's optics model, no scripted reading: powers below and above the device data's limits
+// (wavelength 1: -60 to 10 dBm, acf 0.5) read as under and over range.
+void tst_PonProcesses::power_modelledHeadShowsRangeLimits_data()
+{
+    QTest::addColumn<double>("power");
+    QTest::addColumn<int>("status"); // 1 in range, 2 under, 3 over
+    QTest::addColumn<double>("dbm"); // expected reading, within 0.1 dB (NaN: not checked)
+    QTest::newRow("-20 dBm")  << -20.0 << 1 << -20.5;
+    QTest::newRow("-58 dBm")  << -58.0 << 1 << -58.5;
+    QTest::newRow("-70 dBm")  << -70.0 << 2 << -70.5;
+    QTest::newRow("-90 dBm")  << -90.0 << 2 << qQNaN();
+    QTest::newRow("+40 dBm")  << 40.0 << 3 << qQNaN();
+}
+
+void tst_PonProcesses::power_modelledHeadShowsRangeLimits()
+{
+    QFETCH(double, power);
+    QFETCH(int, status);
+    QFETCH(double, dbm);
+    QCOMPARE(KernelDriverSimulator::control(QString("pon_drv set power 1 %1").arg(power)), QString("OK"));
+    waitTicks(1);
+    const QVariantList comp = call("poncust", "/POW_DBM_WLEN1", "getValueComp").toList();
+    QCOMPARE(comp.value(1).toInt(), status);
+    if (!qIsNaN(dbm))
+        QVERIFY2(qAbs(comp.value(0).toDouble() - dbm) < 0.1, qPrintable(comp.value(0).toString()));
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 1 -20"), QString("OK"));
 }
 
 void tst_PonProcesses::thresholds_correction_data()
@@ -419,9 +478,13 @@ void tst_PonProcesses::thresholdSets_usbImportWithBadElements()
 void tst_PonProcesses::storage_pmcFilesInProject()
 {
     QVERIFY(root.writeFile("/norv/datafs/external/storage/P1/Cable7.000003.pmc", "old"));
-    standIn.clearCalls();
+    // Wavelength 3 far under its warn threshold: its evaluation fails.
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -45"), QString("OK"));
+    waitTicks(1);
+    stored.announced.clear();
     QCOMPARE(command("poncust", ":STOR:WR", {"P1", "Cable7"}), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    QCOMPARE(KernelDriverSimulator::control("pon_drv set power 3 -22"), QString("OK"));
     for (int n = 1; n <= 3; ++n) {
         const QString path = QString("/norv/datafs/external/storage/P1/Cable7.%1.pmc").arg(3 + n, 6, 10, QChar('0'));
         QVERIFY2(QFile::exists(root.path(path)), qPrintable(path));
@@ -435,11 +498,28 @@ void tst_PonProcesses::storage_pmcFilesInProject()
                  (QStringList{"/SENS_WLEN", QString::number(n == 1 ? 1310 : n == 2 ? 1490 : 1550), "/THRS_PON_TYPE",
                               "B-PON", "/THRS_LCTN", "FDH", "/THRS_SPLT_TYPE", "1:32", "/THRS_VNDR", "Motorola",
                               "/SENS_THRS_NAME", "B-PON.FDH.1-32.Vendor.0"}));
-        QCOMPARE(lines.value(lines.indexOf("/POW_THRS_EVAL_WLEN") + 1).split(',').size(), 4);
+        const QStringList eval = lines.value(lines.indexOf("/POW_THRS_EVAL_WLEN") + 1).split(',');
+        QCOMPARE(eval.size(), 4);
+        // One verdict: the header's test result is the file's own evaluation, valid as it is.
+        const QStringList verdict = lines.value(lines.indexOf("/TEST_RSLT") + 1).split(',');
+        const bool passes = eval.value(1) == "PASS" || eval.value(1) == "WARN";
+        QCOMPARE(verdict.mid(0, 3), (QStringList{passes ? "0" : "1", passes ? "PASS" : "FAIL", eval.value(2)}));
+        if (n == 3)
+            QCOMPARE(verdict.value(1), QString("FAIL"));
     }
-    QTRY_COMPARE(standIn.callsMatching("measResultsStored").size(), 1);
-    QVERIFY(standIn.callsMatching("measResultsStored").first().contains(
-        "[\"Cable7.000004.pmc\",\"Cable7.000005.pmc\",\"Cable7.000006.pmc\"]"));
+    QTRY_COMPARE(stored.announced.size(), 1);
+    QCOMPARE(stored.announced.first().value(0).toString().toUpper(), QString("PONCUST"));
+    QCOMPARE(stored.announced.first().value(1).toStringList(),
+             (QStringList{"Cable7.000004.pmc", "Cable7.000005.pmc", "Cable7.000006.pmc"}));
+    // The system process keeps the label in its stored-result index, with the files' verdict.
+    QVariant index;
+    QTRY_VERIFY_WITH_TIMEOUT(!(index = sys("/STOR_TEST_RSLT_INFO", "getValue", {"P1", "Cable7"})).toString().isEmpty(),
+                             10000);
+    const QJsonObject entry = QJsonDocument::fromJson(index.toString().toUtf8()).object();
+    QCOMPARE(entry.value("appIds").toVariant().toStringList(), QStringList{"PONCUST"});
+    const QJsonObject test = entry.value("PONCUST").toObject().value("").toObject();
+    QCOMPARE(test.value("fileName").toString(), QString("Cable7.000004.pmc"));
+    QCOMPARE(test.value("testResult").toString(), QString("PASS")); // wavelength 1 passes
     const QStringList names = call("poncust", "/STOR_NAMES", "getValues").toStringList();
     QVERIFY(names.contains("Cable7.000006"));
     // Immediate store: numbers from 1 in /var/tmp.
@@ -460,14 +540,17 @@ void tst_PonProcesses::storage_unwritableFilesNotCounted()
     QVERIFY(root.mkpath("/norv/datafs/external/storage/P2"));
     call("poncust", "/MEAS_APPL_OBJ", "prepareToStandby");
     QCOMPARE(call("poncust", "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("ReadyForStandby"));
-    standIn.clearCalls();
+    stored.announced.clear();
     QCOMPARE(command("poncust", ":STOR:WR", {"P2", "Lost"}), QString());
     QVERIFY(QDir(root.path("/norv/datafs/external/storage/P2")).removeRecursively());
     call("poncust", "/MEAS_APPL_OBJ", "resumeFromStandby");
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
     waitTicks(1);
     QVERIFY(!QFile::exists(root.path("/norv/datafs/external/storage/P2/Lost.000001.pmc")));
-    QVERIFY(standIn.callsMatching("measResultsStored").isEmpty());
+    for (const QVariantList &announcement : qAsConst(stored.announced))
+        QVERIFY(announcement.value(1).toStringList().filter(QRegularExpression("^Lost\\.")).isEmpty());
+    QVERIFY(QJsonDocument::fromJson(sys("/STOR_TEST_RSLT_INFO", "getValue", {"P2", "Lost"}).toString().toUtf8())
+                .object().value("appIds").toArray().isEmpty());
     const QString log = QString::fromUtf8(root.readFile("/var/log/MeasPonCustom.log"));
     QVERIFY(log.contains("(ERR) MeasPonCust::doDataStoring(): 0 of 3 result files stored"));
     QCOMPARE(call("poncust", "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
@@ -512,9 +595,9 @@ void tst_PonProcesses::handOver_betweenBothPrograms()
     QCOMPARE(command("poncust", ":CAL:DATA:ACT"), QString("Parser Error: -100"));
     QCOMPARE(command("poncust", ":SENS:ABS:TO:REF"), QString("Parser Error: -221"));
     // The customer meter's window becomes visible: the head comes back.
-    QVERIFY(standIn.call("/APP_ID_VSBL", "setValue", {"PONCUST"}).toBool());
+    QVERIFY(sys("/APP_ID_VSBL", "setValue", {"PONCUST"}).toBool());
     QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("pon_drv state").startsWith("holder=poncust "), 10000);
-    QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("poncust"));
+    QCOMPARE(sys("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("poncust"));
     QTRY_COMPARE_WITH_TIMEOUT(call("pon", "/MEAS_ACT", "getValue").toBool(), false, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/MEAS_ACT", "getValue").toBool(), true, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt(), 1, 10000);
@@ -530,7 +613,7 @@ void tst_PonProcesses::handOver_deadHolderIsBounded()
     QCOMPARE(KernelDriverSimulator::control("pon_drv set holder ghost"), QString("OK"));
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(standIn.call("/SHRD_RSC", "setValue", {"HW_METER", QVariant::fromValue(QDBusVariant("pon"))}).toBool());
+    QVERIFY(sys("/SHRD_RSC", "setValue", {"HW_METER", QVariant::fromValue(QDBusVariant("pon"))}).toBool());
     QTRY_COMPARE_WITH_TIMEOUT(call("poncust", "/MEAS_ACT", "getValue").toBool(), false, 10000);
     // The PON meter answers while it waits, and takes the head after the bound.
     QCOMPARE(call("pon", "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));

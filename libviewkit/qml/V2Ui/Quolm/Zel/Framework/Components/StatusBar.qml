@@ -43,6 +43,7 @@ AbstractStatusBar {
         anchors.right: indicators.left
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
+        objectName: "statusBarTitle"
         text: root.titleText
         // Titles carry project and label-list names: shown as written, never as markup.
         textFormat: Text.PlainText

@@ -80,6 +80,12 @@ AbstractUiItem {
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 2
                     anchors.horizontalCenter: parent.horizontalCenter
+                    // A long name is set smaller to fit the column rather than cut.
+                    width: parent.width - 2
+                    horizontalAlignment: Text.AlignHCenter
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 6
+                    elide: Text.ElideRight
                     text: root.tabPages[index].name
                     font.pixelSize: root.style.fontPixelSizeXS
                     color: root.style.primaryTextColor

@@ -1,0 +1,32 @@
+#ifndef TEXTLAYOUTCHECK_H
+#define TEXTLAYOUTCHECK_H
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QStringList>
+
+class QQuickItem;
+
+// Checks of what a QML scene draws, for GUI tests.
+namespace TextLayoutCheck {
+
+// The rectangle the glyphs of a visible text item cover, in scene coordinates (for a text of
+// several lines, the rectangle of its lines); empty for an item that draws no text.
+QRectF inkRect(QQuickItem *text);
+
+// Faults of the visible text items below root, one line each naming the item and its text:
+// glyphs outside the item's own box or outside an ancestor that clips, a text cut short by
+// eliding (unless its object name is in elideAllowed), and two texts whose glyphs overlap.
+QStringList faults(QQuickItem *root, const QStringList &elideAllowed = {});
+
+// WCAG 2 contrast ratio of two colours (1 to 21).
+double contrastRatio(const QColor &a, const QColor &b);
+
+// The contrast of a text as drawn: in the image's rectangle, the most frequent colour is taken
+// as the background and the pixel farthest from it in luminance as the text colour.
+double drawnContrast(const QImage &image, const QRect &rect, QColor *text = nullptr, QColor *background = nullptr);
+
+} // namespace TextLayoutCheck
+
+#endif
