@@ -13,6 +13,8 @@
 #include "settingstypes.h"
 
 #include <QDebug>
+#include <cmath>
+#include <limits>
 
 using MeasSystemPrivate::commandError;
 
@@ -27,6 +29,16 @@ const char importSig[] = "QString PlwkWrapper::setPlwkTaskAssignment(QString)";
 double thresholdValue(const QVariantMap &thresholds, const char *name)
 {
     return thresholds.value(QString::fromLatin1(name)).toMap().value(QStringLiteral("value")).toDouble();
+}
+
+// A count of the task as a whole number: a value beyond int (1e300) or not finite cannot be
+// converted as it stands.
+int thresholdCount(const QVariantMap &thresholds, const char *name)
+{
+    const double v = thresholdValue(thresholds, name);
+    if (!std::isfinite(v))
+        return 0;
+    return int(qBound(double(std::numeric_limits<int>::min()), v, double(std::numeric_limits<int>::max())));
 }
 
 void logProfile(const QVariantMap &map)
@@ -235,7 +247,7 @@ QString PlwkWrapper::parseRevo1Config(QVariantMap test, QVariantMap cableInfo, Q
     m.insert(QStringLiteral("cablePerformanceGrade"), cableInfo.value(QStringLiteral("performanceGrade")).toString());
     m.insert(QStringLiteral("connectorLoss"), lv ? 0.75 : thresholdValue(th, "connectorLoss"));
     m.insert(QStringLiteral("connectorName"), fiber + QLatin1Char(' ') + connectorInfo.value(QStringLiteral("name")).toString());
-    m.insert(QStringLiteral("connectorNumb"), lv ? 0 : int(thresholdValue(th, "numOfConnections")));
+    m.insert(QStringLiteral("connectorNumb"), lv ? 0 : thresholdCount(th, "numOfConnections"));
     m.insert(QStringLiteral("direction"), test.value(QStringLiteral("biDirectional")).toBool() ? QStringLiteral("Bi")
                                                                                             : QStringLiteral("Uni"));
     m.insert(QStringLiteral("lengthLimit"), test.value(QStringLiteral("lengthLimit")).toDouble());
@@ -246,7 +258,7 @@ QString PlwkWrapper::parseRevo1Config(QVariantMap test, QVariantMap cableInfo, Q
     m.insert(QStringLiteral("refMethod"), test.value(QStringLiteral("referenceMethod")).toString());
     m.insert(QStringLiteral("refractionIndex"), cableInfo.value(QStringLiteral("refractiveIndexWL1")).toDouble());
     m.insert(QStringLiteral("spliceLoss"), lv ? 0.3 : thresholdValue(th, "spliceLoss"));
-    m.insert(QStringLiteral("spliceNumb"), lv ? 0 : int(thresholdValue(th, "numOfSplices")));
+    m.insert(QStringLiteral("spliceNumb"), lv ? 0 : thresholdCount(th, "numOfSplices"));
     const QString standard = testLimit.contains(QLatin1String("TIA-568.3")) ? QStringLiteral("TIA 568.3") : testLimit;
     m.insert(QStringLiteral("standard"), standard);
     m.insert(QStringLiteral("referenceConnectorGrade"),
@@ -298,9 +310,9 @@ QString PlwkWrapper::parseRevo1MpoConfig(QVariantMap &test, QVariantMap &cableIn
         m.insert(QStringLiteral("cableLossWlen1"), thresholdValue(th, "lossPerKmAtWavelength1"));
         m.insert(QStringLiteral("cableLossWlen2"), thresholdValue(th, "lossPerKmAtWavelength2"));
         m.insert(QStringLiteral("connectorLoss"), thresholdValue(th, "connectorLoss"));
-        m.insert(QStringLiteral("connectorNumb"), int(thresholdValue(th, "numOfConnections")));
+        m.insert(QStringLiteral("connectorNumb"), thresholdCount(th, "numOfConnections"));
         m.insert(QStringLiteral("spliceLoss"), thresholdValue(th, "spliceLoss"));
-        m.insert(QStringLiteral("spliceNumb"), int(thresholdValue(th, "numOfSplices")));
+        m.insert(QStringLiteral("spliceNumb"), thresholdCount(th, "numOfSplices"));
     } else if (lv) {
         m.insert(QStringLiteral("lossLimitWlen1"), thresholdValue(th, "lossLimitAtWavelength1"));
         m.insert(QStringLiteral("lossLimitWlen2"), thresholdValue(th, "lossLimitAtWavelength2"));
