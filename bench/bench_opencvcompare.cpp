@@ -3,7 +3,7 @@
 // work on the same drawn faces, in one run: blur, circle find, morphology, threshold, connected
 // components with their statistics, top-hat and black-hat, line find and the sorting of the
 // findings into zones. Median milliseconds per face and the ratio of the two.
-// Usage: bench_inspection [runs] (default 9). The tuning table is the one the installation ships.
+// Usage: bench_opencvcompare [runs] (default 9). The tuning table is the one the installation ships.
 #include "profiles/passfailapi.h"
 #include "tests/endfacefixtures.h"
 #include "tests/iecprofiles.h"
