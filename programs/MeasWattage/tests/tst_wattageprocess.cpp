@@ -13,6 +13,11 @@
 
 using MeasProcessTest::call;
 
+namespace {
+// The hand-over's bound on the wait for the previous holder (MeterHandOver::DefaultLimitMs).
+const int MeterWaitLimitMs = 3000;
+} // namespace
+
 // MeasWattage as a process on the test's bus, with the simulated broadband head (device data
 // written by sim/bbpowhead.py) and the system stand-in: power in dBm and watts with the
 // wavelength correction, tones turned into wavelengths by the table, result files read back, and
@@ -29,10 +34,14 @@ private slots:
     void tone_matchedByTable_data();
     void tone_matchedByTable();
     void brokenReading_dropsThePower();
+    void tables_referencePerWavelength();
+    void tables_badValuesRefused_data();
+    void tables_badValuesRefused();
     void storage_writeAndReadBack();
     void storage_badNamesRefused_data();
     void storage_badNamesRefused();
     void handOver_withThePonMeter();
+    void handOver_stuckHolderLeavesTheMeterReleased();
 
 private:
     QVariant get(const QString &path, const QString &method = "getValue", const QVariantList &args = {})
@@ -184,6 +193,51 @@ void tst_WattageProcess::brokenReading_dropsThePower()
     QCOMPARE(comp("/POW_DBM").value(1).toInt(), 1);
 }
 
+void tst_WattageProcess::tables_referencePerWavelength()
+{
+    QVERIFY(set("/AUTO_LMBD", false));
+    QVERIFY(set("/SENS_WLEN_USER", 1310));
+    QVERIFY(set("/SENS_POW_REF", -3.5));
+    QVERIFY(set("/SENS_WLEN_USER", 1550));
+    QVERIFY(set("/SENS_POW_REF", -7.25));
+    QVERIFY(set("/SENS_WLEN_USER", 1310));
+    QCOMPARE(get("/SENS_POW_REF").toDouble(), -3.5);
+    // A wavelength new to the table joins it with reference and threshold 0.
+    QVERIFY(set("/SENS_WLEN_USER", 1333));
+    QVERIFY(get("/SENS_WLEN_TBL", "isKeyAvailable", {"1333"}).toBool());
+    QCOMPARE(get("/SENS_POW_REF").toDouble(), 0.0);
+    QCOMPARE(get("/SENS_WLEN_TBL_REF", "getValue", {"1333"}).toDouble(), 0.0);
+    // Removing the user's wavelength moves it to the first remaining one.
+    QVERIFY(get("/SENS_WLEN_TBL", "removeItem", {"1333"}).toInt() >= 0);
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/SENS_WLEN_USER").toInt() != 1333; }, 5000));
+    QVERIFY(get("/SENS_WLEN_TBL", "isKeyAvailable", {get("/SENS_WLEN_USER").toString()}).toBool());
+    QVERIFY(set("/SENS_WLEN_USER", 1550));
+    QCOMPARE(get("/SENS_POW_REF").toDouble(), -7.25);
+    QVERIFY(set("/SENS_POW_REF", 0.0));
+    QVERIFY(set("/AUTO_LMBD", true));
+}
+
+void tst_WattageProcess::tables_badValuesRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariantList>("args");
+    QTest::newRow("table key above the meter's range") << "/SENS_WLEN_TBL" << QVariantList{"5000", 5000};
+    QTest::newRow("table key not a number") << "/SENS_WLEN_TBL" << QVariantList{"13x0", 1310};
+    QTest::newRow("reference NaN") << "/SENS_POW_REF" << QVariantList{std::nan("")};
+    QTest::newRow("threshold infinite") << "/SENS_THRS_PASS" << QVariantList{HUGE_VAL};
+}
+
+void tst_WattageProcess::tables_badValuesRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariantList, args);
+    const QString before = get(path, "getString").toString();
+    const QVariant answer = get(path, "setValue", args);
+    QVERIFY(!(answer.type() == QVariant::Bool && answer.toBool()));
+    QCOMPARE(get(path, "getString").toString(), before);
+    QVERIFY(std::isfinite(get("/SENS_POW_REF").toDouble()));
+}
+
 void tst_WattageProcess::storage_writeAndReadBack()
 {
     QCOMPARE(control("set power -10"), QString("OK"));
@@ -261,6 +315,29 @@ void tst_WattageProcess::handOver_withThePonMeter()
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MEAS_ACT").toBool(); }, 10000));
     QVERIFY(MeasProcessTest::waitFor([&] { return comp("/POW_DBM").value(1).toInt() != 0; }, 10000));
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
+}
+
+void tst_WattageProcess::handOver_stuckHolderLeavesTheMeterReleased()
+{
+    // The PON meter takes the group; then a holder that never lets go of the broadband head.
+    QVERIFY(standIn.call("/APP_ID_VSBL", "setValue", {"PON"}).toBool());
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MEAS_ACT").toBool(); }, 10000));
+    QVERIFY(MeasProcessTest::waitFor([&] { return control("state").startsWith("holder= "); }, 10000));
+    QCOMPARE(control("set holder stuck"), QString("OK"));
+    QVERIFY(standIn.call("/APP_ID_VSBL", "setValue", {"BBPOW"}).toBool());
+    QVERIFY(MeasProcessTest::waitFor([&] { return standIn.call("/SHRD_RSC", "getValue", {"HW_METER"}).toString() == "bbpow"; }, 10000));
+    // The process stays responsive while it waits, and after the bound it stays released.
+    QCOMPARE(get("/SENS_WLEN_USER").toInt() > 0, true);
+    QTest::qWait(MeterWaitLimitMs + 1500);
+    QVERIFY(control("state").startsWith("holder=stuck "));
+    QVERIFY(!get("/MEAS_ACT").toBool());
+    QCOMPARE(comp("/POW_DBM").value(1).toInt(), 0);
+    // Once the holder is free and the group is handed out again, it measures.
+    QCOMPARE(control("set holder"), QString("OK"));
+    QVERIFY(standIn.call("/SHRD_RSC", "setValue", {"HW_METER", "pon"}).toBool());
+    QVERIFY(standIn.call("/SHRD_RSC", "setValue", {"HW_METER", "bbpow"}).toBool());
+    QVERIFY(MeasProcessTest::waitFor([&] { return control("state").startsWith("holder=bbpow "); }, 10000));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MEAS_ACT").toBool(); }, 10000));
 }
 
 QTEST_GUILESS_MAIN(tst_WattageProcess)
