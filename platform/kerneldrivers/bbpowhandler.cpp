@@ -195,6 +195,8 @@ QString BbpowHandler::control(const QStringList &args)
     }
     if (cmd == QLatin1String("log"))
         return m_log.text();
+    if (cmd == QLatin1String("holder"))
+        return QString::fromLatin1(m_holder.toHex());
     if (cmd == QLatin1String("clear") && args.size() == 1) {
         m_log.clear();
         m_inits = m_ticks = m_standby = m_resume = m_close = m_devDataWrites = 0;

@@ -26,6 +26,7 @@
 //            "state" -> "holder=<name> auto=<0|1> range=<r> mux=<n> inits=<n> ticks=<n> standby=<n>
 //                        resume=<n> close=<n> devdata=<n>"
 //            "devdata" -> "adcMin,adcMax,or1,or2,or3,or4,rangeCount,reserved"
+//            "holder" -> the 32 bytes of the holder field in hex
 //            "log" -> one line per request (last 500); "clear" empties log and counters
 class BbpowHandler : public DriverHandler
 {
