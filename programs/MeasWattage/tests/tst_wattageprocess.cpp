@@ -261,6 +261,14 @@ void tst_WattageProcess::storage_writeAndReadBack()
     QCOMPARE(dbm.value(0), QString("-10.5"));
     QCOMPARE(dbm.value(1), QString("1"));
     QCOMPARE(lines.value(lines.indexOf("/TONE") + 1).split(',').value(0), QString("0"));
+    // Below the threshold of 0 dBm: FAIL, valid.
+    QCOMPARE(lines.value(lines.indexOf("/POW_THRS_EVAL") + 1).split(',').mid(0, 3), (QStringList{"1", "FAIL", "1"}));
+
+    // The immediate store always writes the same file and leaves the project alone.
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }, 10000));
+    QVERIFY(root.readFile("/var/tmp/bbpow_imm.000001.pow").contains("/POW_WATT\n"));
+    QVERIFY(!QFile::exists(root.path("/norv/datafs/external/storage/P1/Meter.000009.pow")));
 
     const QString record = command(":STOR:RD?", {"P1", "Meter", "000008"});
     QVERIFY2(record.startsWith("APPNAME,bbpow;"), qPrintable(record));
