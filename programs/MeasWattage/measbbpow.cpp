@@ -601,12 +601,13 @@ void MeasBbPow::actCalibrationData()
         rangeGain[r] = mirror(QStringLiteral("/DEV_DATA_GR%1").arg(r))->getValue().toDouble();
     driver->setDeviceData();
     acfValue = driver->getCalibrationValue(sensWlen->getValue());
+    // The same rule as at start: an interval outside 250..1000 ms runs at 350 ms.
     const int interval = mirror(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME"))->getValue().toInt();
-    if (intervalAccepted(interval))
-        m_measInterval = interval;
-    else
-        qDebug().noquote() << QStringLiteral("(ERR) Measurement cycle time out of range: %1, keeping %2 ms")
-                                  .arg(interval).arg(m_measInterval);
+    m_measInterval = interval;
+    if (!intervalAccepted(interval)) {
+        qDebug().noquote() << QStringLiteral("Measurement cycle time out of range: %1").arg(interval);
+        m_measInterval = defaultIntervalMs;
+    }
     setMeasTimerInterval(m_measInterval);
     if (driver->getActiveApp() == m_appId) {
         qDebug().noquote() << QStringLiteral("\"%1\" restarts measurement timer.").arg(m_appId);

@@ -4,6 +4,7 @@
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -37,6 +38,7 @@ private slots:
     void tables_referencePerWavelength();
     void tables_badValuesRefused_data();
     void tables_badValuesRefused();
+    void calibration_intervalRule();
     void storage_writeAndReadBack();
     void storage_badNamesRefused_data();
     void storage_badNamesRefused();
@@ -52,6 +54,10 @@ private:
     {
         const QVariant answer = get(path, "setValue", {value});
         return answer.type() == QVariant::Bool && answer.toBool();
+    }
+    bool setDevData(const QString &path, int value)
+    {
+        return get(path, "setValue", {QVariant::fromValue(QDBusVariant(value))}).toBool();
     }
     QString command(const QString &header, const QStringList &params = {})
     {
@@ -69,6 +75,7 @@ private:
         return MeasProcessTest::waitFor([&] { return ticks() >= until; }, 15000);
     }
     QVariantList comp(const QString &path) { return get(path, "getValueComp").toList(); }
+    QString log() const { return QString::fromUtf8(root.readFile("/var/log/MeasWattage.log")); }
 
     TempInstrumentRoot root;
     CommandStubs stubs;
@@ -236,6 +243,20 @@ void tst_WattageProcess::tables_badValuesRefused()
     QVERIFY(!(answer.type() == QVariant::Bool && answer.toBool()));
     QCOMPARE(get(path, "getString").toString(), before);
     QVERIFY(std::isfinite(get("/SENS_POW_REF").toDouble()));
+}
+
+void tst_WattageProcess::calibration_intervalRule()
+{
+    QVERIFY(setDevData("/DEV_DATA_MEAS_UPD_TIME", 1001));
+    QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    QVERIFY(MeasProcessTest::waitFor([&] { return log().contains("Measurement cycle time out of range: 1001"); }, 5000));
+    QVERIFY(waitCycles());
+    QVERIFY(setDevData("/DEV_DATA_MEAS_UPD_TIME", 1000));
+    QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    QVERIFY(setDevData("/DEV_DATA_MEAS_UPD_TIME", 300));
+    QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    QVERIFY(!log().contains("Measurement cycle time out of range: 1000"));
+    QVERIFY(waitCycles());
 }
 
 void tst_WattageProcess::storage_writeAndReadBack()
