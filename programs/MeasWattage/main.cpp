@@ -10,6 +10,7 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasBbPow::ExecCalDataAct},
     {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasBbPow::ExecSensAbsToRef},
     {":STOR:WR", {PNAME_DATA, FNAME_DATA, NO_PARAM, NO_PARAM}, MeasBbPow::checkedStoreWrite},
+    {":STOR:IMM", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasBbPow::checkedStoreImmediate},
     PON_STORAGE_COMMAND_ROWS
     COMMON_COMMAND_ROWS
 };

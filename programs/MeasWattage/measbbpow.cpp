@@ -29,8 +29,11 @@
 #include <QDBusConnection>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -588,6 +591,43 @@ void MeasBbPow::checkedStoreWrite()
         return;
     }
     PonStorageCommands::checkedStoreWrite();
+    awaitStoring();
+}
+
+void MeasBbPow::checkedStoreImmediate()
+{
+    MeasApp::storeImmediate();
+    awaitStoring();
+}
+
+// The store commands answer once the prepared storing has ended, so that a result file that
+// cannot be written reaches the requester as the command error. The wait is bounded by two
+// measurement intervals and two seconds. While the meter is released no cycle runs: the file
+// follows when it measures again, and the command answers at once.
+void MeasBbPow::awaitStoring()
+{
+    MeasBbPow *app = instance;
+    RemoteCommandParser *parser = app->getParser();
+    QString reply = parser->reply;
+    if (!reply.isEmpty() || !app->storingInProgress || !app->measTimer() || !app->measTimer()->isActive())
+        return;
+    bool ended = false;
+    bool written = false;
+    QEventLoop loop;
+    const QMetaObject::Connection done = connect(app, &MeasBbPow::storingFinished, &loop, [&](bool ok) {
+        ended = true;
+        written = ok;
+        loop.quit();
+    });
+    QTimer::singleShot(2 * app->m_measInterval + 2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    disconnect(done);
+    if (ended && !written) {
+        qWarning().noquote() << "(ERR) MeasBbPow: the result file could not be written";
+        createCommandError(reply);
+    }
+    // Other commands may have run meanwhile: the reply is set last.
+    parser->reply = reply;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -710,12 +750,15 @@ void MeasBbPow::doDataStoring()
     }
     storingInProgress = false;
     m_storWriteBusy->forceSetValue(false);
+    emit storingFinished(written);
 }
 
 bool MeasBbPow::writeResultFile(const QString &path)
 {
     qDebug().noquote() << QStringLiteral("Do storage for \"%1\"").arg(path);
-    QFile file(path);
+    // Written under a temporary name and renamed into place: a file that could not be written
+    // completely never appears as a stored result.
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qWarning().noquote() << QStringLiteral("Unable to open file: \"%1\"").arg(path);
         return false;
@@ -736,8 +779,7 @@ bool MeasBbPow::writeResultFile(const QString &path)
     out << "/POW_THRS_EVAL\n" << joined(stored.eval) << '\n';
     out << "/TONE\n" << stored.tone << '\n';
     out.flush();
-    file.close();
-    if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) {
+    if (out.status() != QTextStream::Ok || !file.commit()) {
         qWarning().noquote() << QStringLiteral("(ERR) Unable to write file: \"%1\"").arg(path);
         return false;
     }

@@ -65,11 +65,14 @@ public:
     static void ExecCalDataAct();
     static void ExecSensAbsToRef();
     static void checkedStoreWrite();
+    static void checkedStoreImmediate();
 
     static MeasBbPow *instance;
 
 signals:
     void autoWavelengthResultChanged();
+    // One prepared storing has ended; `written`: the result file is complete.
+    void storingFinished(bool written);
 
 public slots:
     void updateResults() override;
@@ -99,6 +102,7 @@ private:
     void releaseHolder();
     bool isHardwareAccessAllowed();
     bool writeResultFile(const QString &path);
+    static void awaitStoring();
     double devDataDouble(const QString &path, double zeroDefault);
 
     HWDriverInterfaceBbPow *driver = nullptr;

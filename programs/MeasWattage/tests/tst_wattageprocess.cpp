@@ -291,6 +291,14 @@ void tst_WattageProcess::storage_writeAndReadBack()
     QVERIFY(root.readFile("/var/tmp/bbpow_imm.000001.pow").contains("/POW_WATT\n"));
     QVERIFY(!QFile::exists(root.path("/norv/datafs/external/storage/P1/Meter.000009.pow")));
 
+    // A result file that cannot be opened is reported to the requester.
+    QVERIFY(QFile::remove(root.path("/var/tmp/bbpow_imm.000001.pow")));
+    QVERIFY(root.mkpath("/var/tmp/bbpow_imm.000001.pow"));
+    QCOMPARE(command(":STOR:IMM"), QString("Parser Error: -100"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QVERIFY(QDir(root.path("/var/tmp")).rmdir("bbpow_imm.000001.pow"));
+    QCOMPARE(command(":STOR:IMM"), QString());
+
     const QString record = command(":STOR:RD?", {"P1", "Meter", "000008"});
     QVERIFY2(record.startsWith("APPNAME,bbpow;"), qPrintable(record));
     QVERIFY2(record.contains(";/SENS_WLEN,1550;"), qPrintable(record));
