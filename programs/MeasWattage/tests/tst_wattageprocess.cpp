@@ -42,6 +42,7 @@ private slots:
     void storage_writeAndReadBack();
     void storage_badNamesRefused_data();
     void storage_badNamesRefused();
+    void standby_stopsAndResumes();
     void handOver_withThePonMeter();
     void handOver_stuckHolderLeavesTheMeterReleased();
 
@@ -326,6 +327,29 @@ void tst_WattageProcess::storage_badNamesRefused()
     QVERIFY(waitCycles());
     QCOMPARE(QDir(root.path("/norv/datafs/external")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!get("/STOR_WR_BUSY").toBool());
+}
+
+void tst_WattageProcess::standby_stopsAndResumes()
+{
+    auto counter = [](const QString &name) { return control("state").section(" " + name + "=", 1).section(' ', 0, 0).toInt(); };
+    const int standby = counter("standby");
+    const int resume = counter("resume");
+    get("/MEAS_APPL_OBJ", "prepareToStandby");
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("ReadyForStandby"));
+    QCOMPARE(counter("standby"), standby + 1);
+    // The setups are stored for the way back.
+    bool stored = false;
+    const QDir settings(root.path("/norv/datafs/external/BBPOW/settings"));
+    for (const QString &file : settings.entryList(QDir::Files))
+        stored = stored || root.readFile("/norv/datafs/external/BBPOW/settings/" + file).contains("/SENS_WLEN_TBL_REF");
+    QVERIFY(stored);
+    const int stopped = ticks();
+    QTest::qWait(1000);
+    QCOMPARE(ticks(), stopped);
+    get("/MEAS_APPL_OBJ", "resumeFromStandby");
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
+    QCOMPARE(counter("resume"), resume + 1);
+    QVERIFY(waitCycles());
 }
 
 void tst_WattageProcess::handOver_withThePonMeter()
