@@ -189,7 +189,9 @@ void MeasBbPow::measInit()
         qDebug().noquote() << QStringLiteral("\"%1\" starts measurement timer.").arg(m_appId);
         startMeasTimer();
     } else {
+        // Another meter holds the head: nothing is measured until the hand-over gives it back.
         hwReleased = true;
+        measAct->forceSetValue(false);
     }
 }
 
