@@ -801,11 +801,14 @@ void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
     QVERIFY(root.writeFile("/var/log/systemtools.log", ""));
     QCOMPARE(command(":STBY"), QString());
     QTRY_VERIFY(broadcasts.seen.contains("standbyRequested"));
-    bool keySent = false;
     auto wake = qScopeGuard([&] {
         slow->readyForStandby = true;
-        if (!keySent)
+        // A press that comes before the process waits for the power key is not seen (as a press
+        // during the suspend's preparation on the device): press again, as a user would.
+        for (int i = 0; i < 30 && !broadcasts.seen.contains("resumeFromStandby"); ++i) {
             input("input/event2 key 116 1");
+            QTest::qWait(1000);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("resumeFromStandby"), 10000);
         slow->leave();
         thread.quit();
@@ -819,8 +822,6 @@ void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
     // Here the restart does not end the process; once the application is ready, standby goes on.
     slow->readyForStandby = true;
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("getPowerSupplyData"), 10000);
-    input("input/event2 key 116 1");
-    keySent = true;
 }
 
 void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()
