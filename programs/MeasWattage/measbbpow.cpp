@@ -167,7 +167,8 @@ void MeasBbPow::initApp()
     // A holder that never lets go is not overridden: this meter stays released and says so.
     m_handOver->setTakeOverAfterLimit(false);
     m_handOver->connectSystem(this);
-    m_handOver->claimAtStart();
+    if (m_handOver->claimAtStart())
+        pushHardwareSettings();
     connect(m_handOver, &MeterHandOver::acquired, this, &MeasBbPow::takeHolder);
     connect(m_handOver, &MeterHandOver::released, this, &MeasBbPow::releaseHolder);
 
@@ -667,8 +668,18 @@ void MeasBbPow::actDeactMeasurement()
     m_handOver->ownerChanged();
 }
 
+// Range and path settings restored or changed while the head was not this meter's were refused
+// by the driver; they reach the head now.
+void MeasBbPow::pushHardwareSettings()
+{
+    for (const char *path : {"/RANG_AUTO", "/RANG_VAL", "/MUX_PATH_SEL"})
+        if (SetupComponent *setup = SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)))
+            setup->updateHardware();
+}
+
 void MeasBbPow::takeHolder()
 {
+    pushHardwareSettings();
     startMeasTimer();
     hwReleased = false;
 }

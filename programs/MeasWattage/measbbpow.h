@@ -99,6 +99,7 @@ private:
     void evaluateThreshold();
     void updateAdcValues();
     void takeHolder();
+    void pushHardwareSettings();
     void releaseHolder();
     bool isHardwareAccessAllowed();
     bool writeResultFile(const QString &path);

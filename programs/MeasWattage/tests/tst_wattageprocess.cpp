@@ -364,10 +364,12 @@ void tst_WattageProcess::handOver_withThePonMeter()
     QVERIFY(MeasProcessTest::waitFor([&] { return call("com.norv.wyx.app.pon", "/MEAS_ACT", "getValue").toBool(); }, 10000));
     QCOMPARE(comp("/POW_DBM").value(1).toInt(), 0);
     QCOMPARE(command(":CAL:DATA:ACT"), QString("Parser Error: -100"));
-    // Setting changes no longer reach the head.
+    // No cycle runs, and setting changes no longer reach the head...
     const int ticksReleased = ticks();
+    QVERIFY(set("/RANG_AUTO", false));
     QTest::qWait(1000);
     QCOMPARE(ticks(), ticksReleased);
+    QVERIFY(control("state").contains(" auto=1 "));
     // The broadband meter's screen becomes visible: the group comes back.
     QVERIFY(standIn.call("/APP_ID_VSBL", "setValue", {"BBPOW"}).toBool());
     QVERIFY(MeasProcessTest::waitFor([&] { return control("state").startsWith("holder=bbpow "); }, 10000));
@@ -376,6 +378,10 @@ void tst_WattageProcess::handOver_withThePonMeter()
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MEAS_ACT").toBool(); }, 10000));
     QVERIFY(MeasProcessTest::waitFor([&] { return comp("/POW_DBM").value(1).toInt() != 0; }, 10000));
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    // ...until the head is this meter's again.
+    QVERIFY(control("state").contains(" auto=0 "));
+    QVERIFY(set("/RANG_AUTO", true));
+    QVERIFY(control("state").contains(" auto=1 "));
 }
 
 void tst_WattageProcess::handOver_stuckHolderLeavesTheMeterReleased()
