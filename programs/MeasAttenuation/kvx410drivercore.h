@@ -40,7 +40,9 @@ public:
     bool hwResumeFromStandby();
 
     // MCU link.
-    bool initHardware();
+    // The subclass adds its own steps (the Tier 1 head: DAC threshold, end of initialisation,
+    // fiber-link port); the hand-over starts the hardware through this.
+    virtual bool initHardware();
     bool getFilteredMcuSamples(QVector<int> &samples);
     double getMcuTemperature();
     void setMcuQueuing(bool on);

@@ -40,7 +40,7 @@ public:
     void setRtimParameters(int range, double slope, double factor, double exponent, double threshold);
     RtimParameters getRtimParameters(int range) const;
 
-    bool initHardware();
+    bool initHardware() override;
     bool isHardwareSupported();
     void setControlFlag4();
 
