@@ -1,10 +1,42 @@
 import QtQuick 2.15
-import Quolm.Zel.Framework.Components 1.0
+import Quolm.Zel.Framework.Components.Base 1.0
 
-// A light-source button showing wavelength and level, engaged while the laser is on.
-PushButton {
+// A light source: its wavelength and level, marked while selected (checked) and yellow while its
+// laser is lit (engaged).
+AbstractButton {
     id: root
     property string wavelength: ""
     property string level: ""
-    text: wavelength + (level !== "" ? "  " + level : "")
+    property bool engaged: false
+    width: 159
+    height: 51
+    text: wavelength + " nm"
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.engaged ? root.style.colorYellowMedium
+             : root.checked ? root.style.colorBlueMedium : root.style.backgroundColor
+        border.width: root.activeFocus ? 2 : 0
+        border.color: root.style.buttonBackgroundFocused
+    }
+    Column {
+        anchors.centerIn: parent
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.wavelength + " nm"
+            textFormat: Text.PlainText
+            font.pixelSize: root.style.fontPixelSizeL
+            font.bold: true
+            color: root.checked || root.engaged ? root.style.primaryTextColorInverted
+                                                : root.style.primaryTextColorDisabled
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.level !== "" ? root.level + " dBm" : ""
+            textFormat: Text.PlainText
+            font.pixelSize: root.style.fontPixelSizeS
+            color: root.checked || root.engaged ? root.style.primaryTextColorInverted
+                                                : root.style.primaryTextColorDisabled
+        }
+    }
 }
