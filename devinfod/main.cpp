@@ -1,5 +1,6 @@
-// devinfod: answers HTTP requests on the loopback interface with the instrument's device
-// description, assembled anew for every request from the fragments in /etc/vexdeviced.d.
+// devinfod: answers HTTP requests on the loopback interface (port 43500, or DEVINFOD_PORT) with
+// the instrument's device description, assembled anew for every request from the fragments in
+// /etc/vexdeviced.d.
 
 #include "boundedserver.h"
 #include "connectionthreads.h"
@@ -12,18 +13,40 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
 
 namespace {
 
 constexpr const char *Host = "127.0.0.1";
-constexpr int Port = 43500;
+constexpr int DefaultPort = 43500;
+// The port the service listens on: DEVINFOD_PORT when set, else 43500.
+constexpr const char *PortVariable = "DEVINFOD_PORT";
+
+// The port of the environment, or -1 (with a message) when the setting is no port number.
+int portSetting()
+{
+    const char *text = std::getenv(PortVariable);
+    if (!text || !*text)
+        return DefaultPort;
+    char *end = nullptr;
+    errno = 0;
+    const long port = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || port < 1 || port > 65535) {
+        std::fprintf(stderr, "devinfod: %s=\"%s\" is no port number (1 to 65535)\n", PortVariable, text);
+        return -1;
+    }
+    return int(port);
+}
 
 } // namespace
 
 int main()
 {
+    const int Port = portSetting();
+    if (Port < 0)
+        return 2;
     // Requests are taken in only up to the limits: a body or header block beyond them is
     // answered 413 or 431 without being kept.
     devinfod::BoundedServer server;

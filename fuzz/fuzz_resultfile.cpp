@@ -3,36 +3,20 @@
 // the file. The system process books it into the stored-result index from its header, and an
 // application reads it for a remote client and lists the files it depends on. Nothing may
 // crash, and no dependent name may lead out of the project folder.
-#include "hwdriverinterface.h"
-#include "remotecommandparser.h"
+#include "fuzz_components.h"
+#include "fuzz_qt.h"
 #include "measapp.h"
 #include "projectmapmap.h"
 #include "setupcomponentmanager.h"
 #include "storagemanagement.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtGlobal>
 #include <cstdint>
 
-// The process has no remote commands of its own.
-const remoteCommandEntry_t RemoteCommandSet[] = {{"", {0, 0, 0, 0}, nullptr}};
-
 namespace {
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-class NullDriver : public HWDriverInterface
-{
-public:
-    NullDriver() : HWDriverInterface(QStringLiteral("HWDriverInterface.fuzz")) {}
-    bool updateSettings(QString) override { return true; }
-    QList<QVariant> getRawResult(QString) override { return {}; }
-    void setDeviceData() override {}
-};
-
 const QString project = QStringLiteral("Project 1");
 const QString fileName = QStringLiteral("Label 1.0001.ktv");
 } // namespace
@@ -43,15 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static StorageManagement *storage = nullptr;
     static QString folder;
     if (!root) {
-        qInstallMessageHandler(quiet);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/fuzz_resultfile");
         root = new QTemporaryDir;
         qputenv("INSTR_ROOT", root->path().toLocal8Bit());
-        static int argc = 1;
-        static char name[] = "fuzz_resultfile";
-        static char *argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-        SetupComponentManager::getInstance()->setHWDriverInterface(new NullDriver);
+        fuzzQtSetUp("fuzz_resultfile");
+        SetupComponentManager::getInstance()->setHWDriverInterface(new FuzzDriver);
         storage = new StorageManagement;
         folder = ProjectMapMap::projectFolder(project);
         if (folder.isEmpty() || !QDir().mkpath(folder))

@@ -3,29 +3,21 @@
 // queue are read after each line. The interpreter has no bus to reach applications on (the
 // target never talks to a running instrument), so the lines end in its own commands, its header
 // and parameter checks and its error paths. Nothing may crash or hang.
+#include "fuzz_qt.h"
 #include "scpiinterpreter.h"
 #include "scpitokenizer.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 #include <cstdint>
 
 namespace {
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 ScpiInterpreter *interpreter()
 {
     static ScpiInterpreter *instance = nullptr;
     if (!instance) {
-        qInstallMessageHandler(quiet);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/fuzz_scpi");
-        static int argc = 1;
-        static char name[] = "fuzz_scpi";
-        static char *argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        fuzzQtSetUp("fuzz_scpi");
         instance = new ScpiInterpreter(20);
     }
     return instance;

@@ -2,8 +2,8 @@
 // short): the input is the file, restored into a registry that holds a setting of every kind.
 // The settings are then stored, and what was stored must restore and store again unchanged:
 // whatever a file holds, the process never writes a setup file it cannot read back.
-#include "hwdriverinterface.h"
-#include "remotecommandparser.h"
+#include "fuzz_components.h"
+#include "fuzz_qt.h"
 #include "measstamp.h"
 #include "setuparrayitem.h"
 #include "setupbool.h"
@@ -19,32 +19,12 @@
 #include "setupstring.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtGlobal>
 #include <cstdint>
 #include <cstdio>
 
-// The process has no remote commands of its own.
-const remoteCommandEntry_t RemoteCommandSet[] = {{"", {0, 0, 0, 0}, nullptr}};
-
 namespace {
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-class NullDriver : public HWDriverInterface
-{
-public:
-    NullDriver() : HWDriverInterface(QStringLiteral("HWDriverInterface.fuzz")) {}
-    bool updateSettings(QString updateString) override
-    {
-        splitUpdateString(updateString);
-        return true;
-    }
-    QList<QVariant> getRawResult(QString) override { return {}; }
-    void setDeviceData() override {}
-};
-
 const EnumStrTable units[] = {{0, "m"}, {1, "ft"}};
 const EnumStrTable modes[] = {{0, "OFF"}, {3, "ON"}, {7, "AUTO"}};
 
@@ -80,16 +60,11 @@ QByteArray storeAndRead(const QString &path)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir *dir = nullptr;
-    static NullDriver *driver = nullptr;
+    static FuzzDriver *driver = nullptr;
     if (!dir) {
-        qInstallMessageHandler(quiet);
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/fuzz_setupfile");
-        static int argc = 1;
-        static char name[] = "fuzz_setupfile";
-        static char *argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        fuzzQtSetUp("fuzz_setupfile");
         dir = new QTemporaryDir;
-        driver = new NullDriver;
+        driver = new FuzzDriver;
         MeasStamp::theSoftwareVersion = QStringLiteral("01.00");
     }
     const QString input = dir->filePath(QStringLiteral("setup.txt"));

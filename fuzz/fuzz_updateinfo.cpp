@@ -4,23 +4,16 @@
 // package. The outside programs it runs are stand-ins in a private folder put first on PATH:
 // "wget" copies from a private server folder, "sync" and "7za" do nothing. Nothing may crash,
 // and a package whose checksum does not match is never unpacked.
-#include "remotecommandparser.h"
+#include "fuzz_qt.h"
 #include "softwareupdatethread.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtGlobal>
 #include <cstdint>
 
-// The process has no remote commands of its own.
-const remoteCommandEntry_t RemoteCommandSet[] = {{"", {0, 0, 0, 0}, nullptr}};
-
 namespace {
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 QTemporaryDir *folder = nullptr;
 
 QString at(const char *relative)
@@ -41,11 +34,7 @@ void writeFile(const QString &path, const QByteArray &bytes, bool executable = f
 
 void setUp()
 {
-    qInstallMessageHandler(quiet);
-    static int argc = 1;
-    static char name[] = "fuzz_updateinfo";
-    static char *argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
+    fuzzQtSetUp("fuzz_updateinfo");
     folder = new QTemporaryDir;
     QDir().mkpath(at("bin"));
     QDir().mkpath(at("server"));

@@ -74,7 +74,9 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY=":$display"
 
-# The instrument.
+# The instrument, with its device description service on a free port.
+DEVINFOD_PORT="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+export DEVINFOD_PORT
 INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=xcb \
   bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
 run_pid=$!

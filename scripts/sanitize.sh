@@ -28,4 +28,6 @@ INSTR_BUILD_DIR="$build" INSTR_JOBS="$jobs" bash "$top/scripts/build.sh"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-exec dbus-run-session -- ctest --output-on-failure -j "$jobs" "$@"
+# The README examples build programs of their own with the plain compiler against the sanitized
+# libraries, which such a program cannot load: that test is left out.
+exec dbus-run-session -- ctest --output-on-failure -j "$jobs" -E '^readme_examples$' "$@"

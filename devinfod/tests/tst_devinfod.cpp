@@ -1,4 +1,5 @@
-// Starts the real devinfod in a temporary instrument root and talks HTTP to it on 127.0.0.1:43500.
+// Starts the real devinfod in a temporary instrument root on a free port (DEVINFOD_PORT) and
+// talks HTTP to it on 127.0.0.1.
 
 #include "tempinstrumentroot.h"
 
@@ -6,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QXmlStreamReader>
 #include <QTest>
@@ -25,7 +27,15 @@ Q_DECLARE_METATYPE(Expected)
 namespace {
 
 const char *const FragmentDir = "/etc/vexdeviced.d";
-const quint16 Port = 43500;
+// The port the service under test listens on: a free one, taken in initTestCase.
+quint16 Port = 0;
+
+// A port of 127.0.0.1 that nothing listens on right now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
 
 struct HttpAnswer
 {
@@ -91,7 +101,7 @@ HttpAnswer get(const QByteArray &path)
     return exchange(getRequest(path));
 }
 
-// True when the process `pid` holds the socket listening on 127.0.0.1:43500. Other copies of the
+// True when the process `pid` holds the socket listening on 127.0.0.1:Port. Other copies of the
 // service (another checkout's tests, a running simulated instrument) may use the port too.
 bool ownsListeningPort(qint64 pid)
 {
@@ -224,6 +234,8 @@ private slots:
     void clientClosingEarly_doesNotEndService();
     void slowScript_doesNotHoldOtherConnections();
     void portInUse_secondInstanceFailsWithMessage();
+    void portSetting_refusesWhatIsNoPort_data();
+    void portSetting_refusesWhatIsNoPort();
     void oversizedRequests_refused_data();
     void oversizedRequests_refused();
     void floods_keepMemoryFlat_data();
@@ -256,23 +268,19 @@ void tst_Devinfod::initTestCase()
     service.setProgram(program());
     service.setWorkingDirectory(root->root());
 
-    // Another copy of the service may hold the port for a while: wait for it to go.
-    QElapsedTimer waiting;
-    waiting.start();
-    bool told = false;
-    for (;;) {
+    // A free port may be taken by someone else between the look and the start: take another.
+    for (int attempt = 0;; ++attempt) {
+        Port = freePort();
+        QVERIFY(Port != 0);
+        qputenv("DEVINFOD_PORT", QByteArray::number(Port));
         service.start();
         QVERIFY(service.waitForStarted(5000));
         while (service.state() == QProcess::Running && !ownsListeningPort(service.processId()))
             service.waitForFinished(20);
         if (service.state() == QProcess::Running)
             break;
-        if (waiting.elapsed() > 60000)
-            QFAIL(qPrintable("127.0.0.1:43500 stays in use: " + service.readAllStandardError()));
-        if (!told)
-            qInfo("127.0.0.1:43500 is in use by another process; waiting");
-        told = true;
-        QTest::qWait(500);
+        if (attempt == 20)
+            QFAIL(qPrintable("no free port could be listened on: " + service.readAllStandardError()));
     }
 }
 
@@ -560,6 +568,32 @@ void tst_Devinfod::slowScript_doesNotHoldOtherConnections()
     }
 }
 
+void tst_Devinfod::portSetting_refusesWhatIsNoPort_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::newRow("word") << QByteArray("http");
+    QTest::newRow("zero") << QByteArray("0");
+    QTest::newRow("over 65535") << QByteArray("70000");
+    QTest::newRow("trailing text") << QByteArray("8080x");
+    QTest::newRow("negative") << QByteArray("-1");
+}
+
+void tst_Devinfod::portSetting_refusesWhatIsNoPort()
+{
+    QFETCH(QByteArray, setting);
+    QProcess wrong;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DEVINFOD_PORT", QString::fromLatin1(setting));
+    wrong.setProcessEnvironment(environment);
+    wrong.start(program(), QStringList());
+    QVERIFY(wrong.waitForStarted(5000));
+    QVERIFY(wrong.waitForFinished(10000));
+    QVERIFY(wrong.exitCode() != 0);
+    const QByteArray message = wrong.readAllStandardError();
+    QVERIFY2(message.contains("is no port number"), message.constData());
+    verifyServing();
+}
+
 void tst_Devinfod::portInUse_secondInstanceFailsWithMessage()
 {
     QProcess second;
@@ -569,7 +603,7 @@ void tst_Devinfod::portInUse_secondInstanceFailsWithMessage()
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QVERIFY(second.exitCode() != 0);
     const QByteArray message = second.readAllStandardError();
-    QVERIFY2(message.contains("cannot listen on 127.0.0.1:43500"), message.constData());
+    QVERIFY2(message.contains("cannot listen on 127.0.0.1:" + QByteArray::number(Port)), message.constData());
     QVERIFY2(message.contains("in use"), message.constData());
     QVERIFY(second.readAllStandardOutput().isEmpty());
     verifyServing();
@@ -712,7 +746,7 @@ void tst_Devinfod::listenBacklog_isSomaxconn()
     ss.start(QStringLiteral("ss"), {QStringLiteral("-Hltn"), QStringLiteral("sport = :%1").arg(Port)});
     QVERIFY(ss.waitForFinished(10000));
     const QList<QByteArray> fields = ss.readAllStandardOutput().simplified().split(' ');
-    QVERIFY2(fields.size() >= 4 && fields.at(3) == "127.0.0.1:43500", fields.join(' ').constData());
+    QVERIFY2(fields.size() >= 4 && fields.at(3) == "127.0.0.1:" + QByteArray::number(Port), fields.join(' ').constData());
     QCOMPARE(fields.at(2).toInt(), expected);
 }
 

@@ -308,11 +308,11 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             const double theta = O.GetPixel(p.x, p.y) * M_PI / 180.0;
             const double d = (m_generator.GetRandom() - 0.5) * 40.0;
             const int32_t qx = RoundHalf(p.x - std::cos(theta) * d), qy = RoundHalf(p.y - std::sin(theta) * d);
-            // A set start pixel is its own nearest set pixel: the spiral search (which counts
-            // the whole bitmap first) is needed only otherwise.
+            // A set start pixel is its own nearest set pixel: the spiral search is needed only
+            // otherwise, and without its count (the candidates were counted above).
             int32_t sx = qx, sy = qy;
             if (!isSet(qx, qy))
-                CFindHole::SpiralSearch(c, qx, qy, &sx, &sy);
+                CFindHole::SpiralSearchRings(c, qx, qy, &sx, &sy);
             if (sx == p.x && sy == p.y)
                 continue;
 

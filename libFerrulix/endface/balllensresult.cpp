@@ -304,11 +304,6 @@ int32_t CBallLensInspectionResult::GetClassID(_GUID* clsid)
     return S_OK;
 }
 
-int32_t CBallLensInspectionResult::LoadXML(BSTR)
-{
-    return E_NOTIMPL;
-}
-
 void CBallLensInspectionResult::Fill(const std::vector<BallLensParticlePtr>& particles, IImageVPA* labelImage,
                                      const Fields& f)
 {
@@ -329,20 +324,6 @@ void CBallLensInspectionResult::Fill(const std::vector<BallLensParticlePtr>& par
 }
 
 // ---- properties ----
-
-int32_t CBallLensInspectionResult::GetText(const _bstr_t& member, BSTR* value)
-{
-    try {
-        SysFreeString(*value);
-        *value = nullptr;
-        if (member.length() > 0)
-            *value = member.copy();
-        return S_OK;
-    } catch (...) {
-        *value = nullptr;
-        return E_FAIL;
-    }
-}
 
 int32_t CBallLensInspectionResult::PutText(_bstr_t& member, BSTR value)
 {
@@ -537,48 +518,9 @@ int32_t CBallLensInspectionResult::get_Scratch(int32_t, IScratch** scratch)
     return E_FAIL;
 }
 
-int32_t CBallLensInspectionResult::get_GraphicOverlayCount(int32_t* count)
-{
-    return resultoverlays::Count(m_overlays, count);
-}
-
-int32_t CBallLensInspectionResult::get_GraphicOverlay(int32_t index, IGraphicOverlay** overlay)
-{
-    return resultoverlays::At(m_overlays, index, overlay);
-}
-
-int32_t CBallLensInspectionResult::get_NumberOfOverlaysAux(int32_t* count)
-{
-    return resultoverlays::Count(m_overlaysAux, count);
-}
-
-int32_t CBallLensInspectionResult::get_OverlayAux(int32_t index, IGraphicOverlay** overlay)
-{
-    return resultoverlays::AuxAt(m_overlaysAux, index, overlay);
-}
-
-int32_t CBallLensInspectionResult::PushOverlayAux(IGraphicOverlay* overlay)
-{
-    if (overlay)
-        m_overlaysAux.emplace_back(overlay);
-    return S_OK;
-}
-
-int32_t CBallLensInspectionResult::ResetOverlaysAux()
-{
-    m_overlaysAux.clear();
-    return S_OK;
-}
-
 int32_t CBallLensInspectionResult::PushBallLensParticle(CBallLensParticle* particle)
 {
     m_particles.emplace_back(particle);
-    return S_OK;
-}
-
-int32_t CBallLensInspectionResult::PushGraphicOverlay(IUnknown* overlay)
-{
-    m_overlays.emplace_back(static_cast<const IUnknown*>(overlay));
     return S_OK;
 }
 
@@ -588,13 +530,6 @@ int32_t CBallLensInspectionResult::get_LabelImage(IImageVPA** image)
     if (!m_labelImage)
         return S_FALSE;
     return m_labelImage->QueryInterface(IID_IImageVPA, reinterpret_cast<void**>(image));
-}
-
-int32_t CBallLensInspectionResult::put_LabelImage(IImageVPA* image)
-{
-    m_labelImage = InterfacePtr<IImageVPA, &IID_IImageVPA>(static_cast<const IUnknown*>(image));
-    m_dirty = true;
-    return S_OK;
 }
 
 int32_t CBallLensInspectionResult::get_GraphicOverlayPassFail(int32_t kind, IGraphicOverlay** overlay)
@@ -648,25 +583,6 @@ int32_t CBallLensInspectionResult::SaveXML(std::ostream& out)
     }
 }
 
-int32_t CBallLensInspectionResult::SaveXML(int32_t, BSTR* text)
-{
-    try {
-        SysFreeString(*text);
-        *text = nullptr;
-        std::ostringstream out;
-        const int32_t status = SaveXML(out);
-        *text = new std::string(out.str());
-        return status;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-int32_t CBallLensInspectionResult::get_XMLSummary(int32_t unused, BSTR* text)
-{
-    return SaveXML(unused, text);
-}
-
 // ---- persistence ----
 
 int32_t CBallLensInspectionResult::IsDirty()
@@ -706,10 +622,7 @@ int32_t CBallLensInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
         n += 8 + records::StringSize(m_timeStamp);
         n += records::OwnSize(m_particleOverlay) + records::OwnSize(m_edgeRing);
         n += 4 + records::StringSize(m_storedSummary) + records::StringSize(m_failures);
-        n += 4;
-        for (const auto& o : m_overlaysAux)
-            if (o)
-                n += records::ObjectRecordSize(o);
+        n += 4 + OverlayListSize(m_overlaysAux);
         n += CPropertyBag::GetSizeMax();
         size->QuadPart = n;
         return S_OK;
@@ -752,13 +665,8 @@ int32_t CBallLensInspectionResult::Save(IStream* stream, int32_t clearDirty)
             records::PutBool(stream, b);
         records::PutString(stream, m_storedSummary);
         records::PutString(stream, m_failures);
-        int32_t aux = 0;
-        for (const auto& o : m_overlaysAux)
-            aux += o ? 1 : 0;
-        records::Put(stream, aux);
-        for (const auto& o : m_overlaysAux)
-            if (o)
-                records::PutObjectRecord(stream, o, 0);
+        // the caller's overlays keep their own dirty flags
+        SaveOverlayList(stream, m_overlaysAux, 0);
         CPropertyBag::Save(stream);
         if (clearDirty)
             m_dirty = false;
@@ -777,16 +685,8 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
         if (!records::GetHeader(stream, kBallLensResultMagic, kBallLensResultVersion, &version))
             return E_FAIL;
         auto atLeast = [version](double v) { return records::AtLeast(version, v); };
-        const int32_t particles = records::GetCount(stream, kMinBallLensParticleRecord);
-        m_particles.clear();
-        for (int32_t i = 0; i < particles; ++i) {
-            CComObject<CBallLensParticle>* p = CBallLensParticle::New();
-            if (!p)
-                return E_FAIL;
-            m_particles.emplace_back(p);
-            if (p->Load(stream) != S_OK)
-                return E_FAIL;
-        }
+        if (!LoadFindings<CBallLensParticle>(stream, kMinBallLensParticleRecord, m_particles))
+            return E_FAIL;
         // A class other than an image (or none) would leave its data unread: the load fails.
         UnknownPtr label = records::GetObjectOf(stream, {&CLSID_FiberImage});
         if (label)
@@ -854,40 +754,6 @@ int32_t CBallLensInspectionResult::Load(IStream* stream)
 
 // ---- overlays ----
 
-bool CBallLensInspectionResult::LabelSize(int32_t* width, int32_t* height)
-{
-    *width = *height = 0;
-    if (!m_labelImage)
-        return false;
-    int32_t bands = 0, type = 0;
-    m_labelImage->Dimensions(&bands, width, height);
-    m_labelImage->DataType(0, &type);
-    return type == 16 && *width > 0 && *height > 0;
-}
-
-uint16_t CBallLensInspectionResult::LabelAt(int32_t x, int32_t y)
-{
-    void* data = nullptr;
-    VPAEntry* entries = nullptr;
-    if (m_labelImage->VPA(0, &data, &entries) != S_OK || !data || !entries)
-        return 0;
-    return static_cast<const uint16_t*>(data)[entries[x].x + entries[y].y];
-}
-
-CBITMAP* CBallLensInspectionResult::NewMask(int32_t width, int32_t height, uint32_t colour)
-{
-    CComObject<CBITMAP>* mask = CBITMAP::New();
-    if (!mask)
-        throw E_FAIL;
-    mask->AddRef();
-    if (mask->Create(width, height, 1) != S_OK) {
-        mask->Release();
-        throw E_FAIL;
-    }
-    mask->put_Color(colour);
-    return mask;
-}
-
 int32_t CBallLensInspectionResult::BuildOverlays()
 {
     try {
@@ -934,12 +800,6 @@ int32_t CBallLensInspectionResult::BuildOverlays()
     } catch (...) {
         return E_FAIL;
     }
-}
-
-int32_t CBallLensInspectionResult::get_HighlightFailures(int32_t* value)
-{
-    *value = m_highlightFailures ? 1 : 0;
-    return S_OK;
 }
 
 int32_t CBallLensInspectionResult::put_HighlightFailures(int32_t value)
@@ -1011,16 +871,6 @@ int32_t CBallLensInspectionResult::Render(IPictureEx* picture, int32_t mode)
     }
 }
 
-int32_t CBallLensInspectionResult::get_Color(uint32_t*)
-{
-    return E_NOTIMPL;
-}
-
-int32_t CBallLensInspectionResult::put_Color(uint32_t)
-{
-    return E_NOTIMPL;
-}
-
 int32_t CBallLensInspectionResult::get_Description(BSTR* text)
 {
     try {
@@ -1033,25 +883,10 @@ int32_t CBallLensInspectionResult::get_Description(BSTR* text)
     }
 }
 
-int32_t CBallLensInspectionResult::put_Description(BSTR)
-{
-    return E_NOTIMPL;
-}
-
 int32_t CBallLensInspectionResult::Write(const char* name, tagVARIANT* value)
 {
     const int32_t status = CPropertyBag::Write(name, value);
     return status == S_OK ? S_FALSE : status;
-}
-
-int32_t CBallLensInspectionResult::get_BoundingBox(tagRECT* box)
-{
-    int32_t width = 0, height = 0;
-    LabelSize(&width, &height);
-    box->left = box->top = 0;
-    box->right = width;
-    box->bottom = height;
-    return S_OK;
 }
 
 int32_t CBallLensInspectionResult::GetToolTip(int32_t x, int32_t y, int32_t* distance, BSTR* text)
@@ -1061,30 +896,11 @@ int32_t CBallLensInspectionResult::GetToolTip(int32_t x, int32_t y, int32_t* dis
             *distance = INT_MAX;
         SysFreeString(*text);
         *text = nullptr;
-        int32_t x0, y0, x1, y1, xc, yc;
-        m_map.Transform(x - 2, y - 2, &x0, &y0);
-        m_map.Transform(x + 2, y + 2, &x1, &y1);
-        m_map.Transform(x, y, &xc, &yc);
         int32_t best = 6;
         std::string candidate;
-        int32_t width = 0, height = 0;
-        const bool labels = LabelSize(&width, &height);
-        for (int32_t i = x0; labels && i <= x1; ++i) {
-            for (int32_t j = y0; j <= y1; ++j) {
-                const uint16_t n = (i >= 0 && j >= 0 && i < width && j < height) ? LabelAt(i, j) : 0;
-                if (n == 0 || n > m_particles.size())
-                    continue;
-                const int32_t d = std::max(std::abs(i - xc), std::abs(j - yc));
-                if (d < best) {
-                    best = d;
-                    BSTR description = nullptr;
-                    static_cast<IGraphicOverlay*>(static_cast<CBallLensParticle*>(m_particles[n - 1]))
-                        ->get_Description(&description);
-                    candidate = description ? *description : std::string();
-                    SysFreeString(description);
-                }
-            }
-        }
+        NearestParticleTip(m_map, x, y, m_particles.size(), [this](size_t i, BSTR* description) {
+            static_cast<IGraphicOverlay*>(static_cast<CBallLensParticle*>(m_particles[i]))->get_Description(description);
+        }, &best, &candidate);
         if (m_ringsShown) {
             InterfacePtr<IToolTipGraphicOverlay, &IID_IToolTipGraphicOverlay> tip(m_edgeRing);
             if (tip) {

@@ -126,18 +126,19 @@ private:
 
 typedef InterfacePtr<CBallLensParticle, &IID_IBallLensParticle> BallLensParticlePtr;
 
+class CBallLensInspectionResult;
+typedef CInspectionResultCommon<CBallLensInspectionResult, IBallLensInspectionResult, IPersistXML, IPersistStreamInit,
+                                IToolTipGraphicOverlay, IInspectionResultAux, IInspectionResultGraphicOverlay>
+    CBallLensInspectionResultBase;
+
 class FERRULIX_EXPORT CBallLensInspectionResult
     : public CComObjectRootEx<CComMultiThreadModel>,
       public CComCoClass<CBallLensInspectionResult, &CLSID_BallLensInspectionResult>,
       public ISupportErrorInfo,
-      public IBallLensInspectionResult,
-      public IPersistXML,
-      public IPersistStreamInit,
-      public IToolTipGraphicOverlay,
-      public CPropertyBag,
-      public IInspectionResultAux,
-      public IInspectionResultGraphicOverlay {
+      public CBallLensInspectionResultBase,
+      public CPropertyBag {
 public:
+    using CBallLensInspectionResultBase::SaveXML;
     typedef InterfacePtr<IUnknown, &IID_IUnknown> UnknownPtr;
     typedef InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay> OverlayPtr;
 
@@ -150,8 +151,6 @@ public:
     void InitializeInterfaces();
     int32_t InterfaceSupportsErrorInfo(const _GUID& iid) override;
     int32_t GetClassID(_GUID* clsid) override;
-    int32_t LoadXML(BSTR text) override;
-    int32_t SaveXML(int32_t unused, BSTR* text) override;
 
     int32_t get_BallLensParticleCount(int32_t* count) override;
     int32_t get_BallLensParticle(int32_t index, IBallLensParticle** particle) override;
@@ -159,8 +158,6 @@ public:
     int32_t get_XCenterPix(double* value) override;
     int32_t get_YCenterPix(double* value) override;
     int32_t get_DiameterUM(double* value) override;
-    int32_t get_GraphicOverlayCount(int32_t* count) override;
-    int32_t get_GraphicOverlay(int32_t index, IGraphicOverlay** overlay) override;
     int32_t get_UMPerPixel(double* value) override;
     int32_t get_DirtSensitivity(double* value) override;
     int32_t get_AcquisitionDevice(BSTR* value) override;
@@ -170,7 +167,6 @@ public:
     int32_t get_Sensor(BSTR* value) override;
     int32_t get_ElapsedTimeSec(double* value) override;
     int32_t get_TimeStamp(BSTR* value) override;
-    int32_t get_XMLSummary(int32_t unused, BSTR* text) override;
     int32_t get_GraphicOverlayPassFail(int32_t kind, IGraphicOverlay** overlay) override;
 
     int32_t IsDirty() override;
@@ -179,14 +175,9 @@ public:
     int32_t GetSizeMax(_ULARGE_INTEGER* size) override;
     int32_t InitNew() override;
 
-    int32_t get_Color(uint32_t* colour) override;
-    int32_t put_Color(uint32_t colour) override;
     int32_t Render(IPictureEx* picture, int32_t mode) override;
     int32_t get_Description(BSTR* text) override;
-    int32_t put_Description(BSTR text) override;
-    int32_t get_BoundingBox(tagRECT* box) override;
     int32_t GetToolTip(int32_t x, int32_t y, int32_t* distance, BSTR* text) override;
-    int32_t get_HighlightFailures(int32_t* value) override;
     int32_t put_HighlightFailures(int32_t value) override;
     int32_t get_ShowRings(int32_t* value) override;
     int32_t put_ShowRings(int32_t value) override;
@@ -221,15 +212,9 @@ public:
     int32_t put_XMLSummary(BSTR text) override;
     int32_t get_Failures(BSTR* text) override;
     int32_t put_Failures(BSTR text) override;
-    int32_t PushOverlayAux(IGraphicOverlay* overlay) override;
-    int32_t ResetOverlaysAux() override;
-    int32_t get_OverlayAux(int32_t index, IGraphicOverlay** overlay) override;
-    int32_t get_NumberOfOverlaysAux(int32_t* count) override;
 
     // The engine's side.
     int32_t PushBallLensParticle(CBallLensParticle* particle);
-    int32_t PushGraphicOverlay(IUnknown* overlay);
-    int32_t put_LabelImage(IImageVPA* image);
     int32_t put_XCenterPix(double value);
     int32_t put_YCenterPix(double value);
     int32_t put_DiameterUM(double value);
@@ -254,28 +239,21 @@ public:
     void SetElapsedTime(double seconds) { m_elapsedTimeSec = seconds; }
 
 private:
-    int32_t GetText(const _bstr_t& member, BSTR* value);
     int32_t PutText(_bstr_t& member, BSTR value);
-    bool LabelSize(int32_t* width, int32_t* height);
-    uint16_t LabelAt(int32_t x, int32_t y);
-    CBITMAP* NewMask(int32_t width, int32_t height, uint32_t colour);
 
     std::vector<BallLensParticlePtr> m_particles;
-    InterfacePtr<IImageVPA, &IID_IImageVPA> m_labelImage;
     double m_xCenterPix = 0, m_yCenterPix = 0, m_diameterUM = 0;
-    std::vector<OverlayPtr> m_overlays;
     double m_umPerPixel = 0, m_dirtSensitivity = 0;
     _bstr_t m_acquisitionDevice, m_magnification, m_microscope, m_fiberKind, m_sensor;
     double m_elapsedTimeSec = 0;
     _bstr_t m_timeStamp;
-    bool m_dirty = false, m_initialised = false;
+    bool m_initialised = false;
     UnknownPtr m_particleOverlay, m_edgeRing;
     CCoordinateMap m_map;
     bool m_ringsShown = false;
     _bstr_t m_description;
     UnknownPtr m_failedOverlay, m_passedOverlay;
-    bool m_highlightFailures = false, m_showRings = true;
+    bool m_showRings = true;
     bool m_passes = false, m_passesDirt = false;
     _bstr_t m_storedSummary, m_failures;
-    std::vector<OverlayPtr> m_overlaysAux;
 };

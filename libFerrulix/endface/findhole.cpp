@@ -272,12 +272,20 @@ int32_t CFindHole::SpiralSearch(IBitmapProcess *bitmap, int32_t x0, int32_t y0, 
 {
     *x = x0;
     *y = y0;
-    int32_t w = 0, h = 0, count = 0;
-    bitmap->get_Width(&w);
-    bitmap->get_Height(&h);
+    int32_t count = 0;
     bitmap->get_Count(&count);
     if (count <= 0)
         return S_FALSE;
+    return SpiralSearchRings(bitmap, x0, y0, x, y);
+}
+
+int32_t CFindHole::SpiralSearchRings(IBitmapProcess *bitmap, int32_t x0, int32_t y0, int32_t *x, int32_t *y)
+{
+    *x = x0;
+    *y = y0;
+    int32_t w = 0, h = 0;
+    bitmap->get_Width(&w);
+    bitmap->get_Height(&h);
     int32_t v = 0;
     auto set = [&](int32_t px, int32_t py) {
         bitmap->get_Bit(px, py, &v);
@@ -456,11 +464,11 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const CSamplePoint &p = samples[size_t(drawn % n)];
             const double theta1 = O.GetPixel(p.x, p.y) * kPi / 180.0;
             int32_t ax = 0, ay = 0, bx = 0, by = 0;
-            SpiralSearch(e, RoundCoordinate(p.x - 2.0 * R * s * std::cos(theta1)),
+            SpiralSearchRings(e, RoundCoordinate(p.x - 2.0 * R * s * std::cos(theta1)),
                          RoundCoordinate(p.y - 2.0 * R * s * std::sin(theta1)), &ax, &ay);
             const double theta2 = O.GetPixel(ax, ay) * kPi / 180.0 + kPi / 2.0;
             const double midX = (p.x + ax) / 2.0, midY = (p.y + ay) / 2.0;
-            SpiralSearch(e, RoundCoordinate(midX - s * R * std::cos(theta2)),
+            SpiralSearchRings(e, RoundCoordinate(midX - s * R * std::cos(theta2)),
                          RoundCoordinate(midY - s * R * std::sin(theta2)), &bx, &by);
             BIN::SImportanceCircle candidate(p.x, p.y, ax, ay, bx, by);
             if (!(candidate.r > 0.0)) {

@@ -40,6 +40,9 @@ public:
     // The nearest set pixel of the bitmap, ring by ring around (x0, y0). S_FALSE with the start
     // point when the bitmap holds no set pixel.
     static int32_t SpiralSearch(IBitmapProcess *bitmap, int32_t x0, int32_t y0, int32_t *x, int32_t *y);
+    // The same without counting the bitmap first, for searches that repeat it on a bitmap they
+    // know holds set pixels (a bitmap without any ends the same way, after all its rings).
+    static int32_t SpiralSearchRings(IBitmapProcess *bitmap, int32_t x0, int32_t y0, int32_t *x, int32_t *y);
 
 protected:
     // The edge pixels of the smoothed image (region null: all but a 5-pixel frame) at a strength

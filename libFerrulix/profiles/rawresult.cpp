@@ -69,26 +69,7 @@ int32_t CInspectionResult::InterfaceSupportsErrorInfo(const _GUID& iid)
 
 int32_t CInspectionResult::GetClassID(_GUID* clsid) { return records::ClassIdOut(clsid, CLSID_InspectionResult); }
 
-int32_t CInspectionResult::LoadXML(BSTR)
-{
-    return E_NOTIMPL;
-}
-
 // ---- properties ----
-
-int32_t CInspectionResult::GetText(const _bstr_t& member, BSTR* value)
-{
-    try {
-        SysFreeString(*value);
-        *value = nullptr;
-        if (member.length() > 0)
-            *value = member.copy();
-        return S_OK;
-    } catch (...) {
-        *value = nullptr;
-        return E_FAIL;
-    }
-}
 
 int32_t CInspectionResult::PutText(_bstr_t& member, BSTR value)
 {
@@ -289,39 +270,6 @@ int32_t CInspectionResult::get_Scratch(int32_t index, IScratch** scratch)
     return m_scratches[size_t(index)]->QueryInterface(IID_IScratch, reinterpret_cast<void**>(scratch));
 }
 
-int32_t CInspectionResult::get_GraphicOverlayCount(int32_t* count)
-{
-    return resultoverlays::Count(m_overlays, count);
-}
-
-int32_t CInspectionResult::get_GraphicOverlay(int32_t index, IGraphicOverlay** overlay)
-{
-    return resultoverlays::At(m_overlays, index, overlay);
-}
-
-int32_t CInspectionResult::get_NumberOfOverlaysAux(int32_t* count)
-{
-    return resultoverlays::Count(m_overlaysAux, count);
-}
-
-int32_t CInspectionResult::get_OverlayAux(int32_t index, IGraphicOverlay** overlay)
-{
-    return resultoverlays::AuxAt(m_overlaysAux, index, overlay);
-}
-
-int32_t CInspectionResult::PushOverlayAux(IGraphicOverlay* overlay)
-{
-    if (overlay)
-        m_overlaysAux.emplace_back(overlay);
-    return S_OK;
-}
-
-int32_t CInspectionResult::ResetOverlaysAux()
-{
-    m_overlaysAux.clear();
-    return S_OK;
-}
-
 int32_t CInspectionResult::PushParticle(CParticle* particle)
 {
     m_particles.emplace_back(particle);
@@ -331,12 +279,6 @@ int32_t CInspectionResult::PushParticle(CParticle* particle)
 int32_t CInspectionResult::PushScratch(CScratch* scratch)
 {
     m_scratches.emplace_back(scratch);
-    return S_OK;
-}
-
-int32_t CInspectionResult::PushGraphicOverlay(IUnknown* overlay)
-{
-    m_overlays.emplace_back(static_cast<const IUnknown*>(overlay));
     return S_OK;
 }
 
@@ -351,13 +293,6 @@ int32_t CInspectionResult::SetPassFailOverlay(int32_t index, IUnknown* overlay)
 int32_t CInspectionResult::get_LabelImage(IImageVPA** image)
 {
     return records::HandOut(m_labelImage, IID_IImageVPA, image, S_FALSE);
-}
-
-int32_t CInspectionResult::put_LabelImage(IImageVPA* image)
-{
-    m_labelImage = InterfacePtr<IImageVPA, &IID_IImageVPA>(static_cast<const IUnknown*>(image));
-    m_dirty = true;
-    return S_OK;
 }
 
 int32_t CInspectionResult::get_GraphicOverlayPassFail(int32_t index, IGraphicOverlay** overlay)
@@ -386,17 +321,13 @@ int32_t CInspectionResult::GetSizeMax(_ULARGE_INTEGER* size)
         for (const auto& s : m_scratches)
             n += records::OwnSize(static_cast<IScratchAux*>(static_cast<CScratch*>(s)));
         n += records::ObjectRecordSize(m_labelImage) + 6 * 8 + 4;
-        for (const auto& o : m_overlays)
-            if (o)
-                n += records::ObjectRecordSize(o);
+        n += OverlayListSize(m_overlays);
         n += 3 * 8 + 4 + 4 + 3 * 8;
         for (const _bstr_t* t : {&m_acquisitionDevice, &m_microscope, &m_fiberKindText, &m_magnification, &m_sensor})
             n += records::StringSize(*t);
         n += 1 + 1 + 4 + 8 + records::StringSize(m_timeStamp) + 1 + 1 + records::StringSize(m_storedSummary) +
              records::StringSize(m_failures) + 4;
-        for (const auto& o : m_overlaysAux)
-            if (o)
-                n += records::ObjectRecordSize(o);
+        n += OverlayListSize(m_overlaysAux);
         n += records::ObjectRecordSize(m_passFail[6]) + records::ObjectRecordSize(m_passFail[7]);
         for (int slot : {4, 5, 8, 9, 10})
             n += records::OwnSize(m_passFail[slot]);
@@ -429,13 +360,7 @@ int32_t CInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::PutObjectRecord(stream, m_labelImage, clearDirty);
         for (double v : {m_xGlassPix, m_yGlassPix, m_xHoleUM, m_yHoleUM, m_holeDiameterUM, m_coreSaturationPercent})
             records::Put(stream, v);
-        int32_t filled = 0;
-        for (const auto& o : m_overlays)
-            filled += o ? 1 : 0;
-        records::Put(stream, filled);
-        for (const auto& o : m_overlays)
-            if (o)
-                records::PutObjectRecord(stream, o, clearDirty);
+        SaveOverlayList(stream, m_overlays, clearDirty);
         for (double v : {m_umPerPixel, m_coreDiameterUM, m_claddingDiameterUM})
             records::Put(stream, v);
         records::Put<int32_t>(stream, FiberKindType(m_fiberKind));
@@ -453,13 +378,7 @@ int32_t CInspectionResult::Save(IStream* stream, int32_t clearDirty)
         records::PutBool(stream, m_passesDirt);
         records::PutString(stream, m_storedSummary);
         records::PutString(stream, m_failures);
-        filled = 0;
-        for (const auto& o : m_overlaysAux)
-            filled += o ? 1 : 0;
-        records::Put(stream, filled);
-        for (const auto& o : m_overlaysAux)
-            if (o)
-                records::PutObjectRecord(stream, o, clearDirty);
+        SaveOverlayList(stream, m_overlaysAux, clearDirty);
         records::PutObjectRecord(stream, m_passFail[6], clearDirty);
         records::PutObjectRecord(stream, m_passFail[7], clearDirty);
         for (int slot : {4, 5, 8, 9, 10})
@@ -487,26 +406,9 @@ int32_t CInspectionResult::Load(IStream* stream)
             return E_FAIL;
         auto atLeast = [version](double v) { return records::AtLeast(version, v); };
         // Particles and scratches are made directly: the stream names no class for them.
-        const int32_t particles = records::GetCount(stream, kMinResultParticleRecord);
-        m_particles.clear();
-        for (int32_t i = 0; i < particles; ++i) {
-            CComObject<CParticle>* p = CParticle::New();
-            if (!p)
-                return E_FAIL;
-            m_particles.emplace_back(p);
-            if (p->Load(stream) != S_OK)
-                return E_FAIL;
-        }
-        const int32_t scratches = records::GetCount(stream, kMinScratchRecord);
-        m_scratches.clear();
-        for (int32_t i = 0; i < scratches; ++i) {
-            CComObject<CScratch>* s = CScratch::New();
-            if (!s)
-                return E_FAIL;
-            m_scratches.emplace_back(s);
-            if (s->Load(stream) != S_OK)
-                return E_FAIL;
-        }
+        if (!LoadFindings<CParticle>(stream, kMinResultParticleRecord, m_particles) ||
+            !LoadFindings<CScratch>(stream, kMinScratchRecord, m_scratches))
+            return E_FAIL;
         m_labelImage = InterfacePtr<IImageVPA, &IID_IImageVPA>(records::GetObjectOf(stream, {&CLSID_FiberImage}));
         m_xGlassPix = records::Get<double>(stream);
         m_yGlassPix = records::Get<double>(stream);
@@ -653,25 +555,6 @@ int32_t CInspectionResult::SaveXML(std::ostream& out)
     }
 }
 
-int32_t CInspectionResult::SaveXML(int32_t, BSTR* text)
-{
-    try {
-        SysFreeString(*text);
-        *text = nullptr;
-        std::ostringstream out;
-        const int32_t status = SaveXML(out);
-        *text = new std::string(out.str());
-        return status;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-int32_t CInspectionResult::get_XMLSummary(int32_t unused, BSTR* text)
-{
-    return SaveXML(unused, text);
-}
-
 int32_t CInspectionResult::SaveCSV(std::ostream& out)
 {
     using xmltext::CsvField;
@@ -733,40 +616,6 @@ int32_t CInspectionResult::SaveCSV(int32_t, BSTR* text)
 }
 
 // ---- overlays ----
-
-bool CInspectionResult::LabelSize(int32_t* width, int32_t* height)
-{
-    *width = *height = 0;
-    if (!m_labelImage)
-        return false;
-    int32_t bands = 0, type = 0;
-    m_labelImage->Dimensions(&bands, width, height);
-    m_labelImage->DataType(0, &type);
-    return type == 16 && *width > 0 && *height > 0;
-}
-
-uint16_t CInspectionResult::LabelAt(int32_t x, int32_t y)
-{
-    void* data = nullptr;
-    VPAEntry* entries = nullptr;
-    if (m_labelImage->VPA(0, &data, &entries) != S_OK || !data || !entries)
-        return 0;
-    return static_cast<const uint16_t*>(data)[entries[x].x + entries[y].y];
-}
-
-CBITMAP* CInspectionResult::NewMask(int32_t width, int32_t height, uint32_t colour)
-{
-    CComObject<CBITMAP>* mask = CBITMAP::New();
-    if (!mask)
-        throw E_FAIL;
-    mask->AddRef();
-    if (mask->Create(width, height, 1) != S_OK) {
-        mask->Release();
-        throw E_FAIL;
-    }
-    mask->put_Color(colour);
-    return mask;
-}
 
 // Pixels whose label lies in [lowest, highest]; all clear when the range is empty. Without a
 // label image the mask is one clear pixel (the record needs a mask either way).
@@ -908,12 +757,6 @@ int32_t CInspectionResult::BuildOverlays(bool reportScratchQuality, bool reportS
     }
 }
 
-int32_t CInspectionResult::get_HighlightFailures(int32_t* value)
-{
-    *value = m_highlightFailures ? 1 : 0;
-    return S_OK;
-}
-
 int32_t CInspectionResult::put_HighlightFailures(int32_t value)
 {
     try {
@@ -1003,34 +846,9 @@ int32_t CInspectionResult::Render(IPictureEx* picture, int32_t mode)
     }
 }
 
-int32_t CInspectionResult::get_Color(uint32_t*)
-{
-    return E_NOTIMPL;
-}
-
-int32_t CInspectionResult::put_Color(uint32_t)
-{
-    return E_NOTIMPL;
-}
-
 int32_t CInspectionResult::get_Description(BSTR* text)
 {
     return GetText(m_description, text);
-}
-
-int32_t CInspectionResult::put_Description(BSTR)
-{
-    return E_NOTIMPL;
-}
-
-int32_t CInspectionResult::get_BoundingBox(tagRECT* box)
-{
-    int32_t width = 0, height = 0;
-    LabelSize(&width, &height);
-    box->left = box->top = 0;
-    box->right = width;
-    box->bottom = height;
-    return S_OK;
 }
 
 int32_t CInspectionResult::GetToolTip(int32_t x, int32_t y, int32_t* distance, BSTR* text)
@@ -1040,29 +858,11 @@ int32_t CInspectionResult::GetToolTip(int32_t x, int32_t y, int32_t* distance, B
             *distance = INT_MAX;
         SysFreeString(*text);
         *text = nullptr;
-        int32_t x0, y0, x1, y1, xc, yc;
-        m_map.Transform(x - 2, y - 2, &x0, &y0);
-        m_map.Transform(x + 2, y + 2, &x1, &y1);
-        m_map.Transform(x, y, &xc, &yc);
         int32_t best = 6;
         std::string candidate;
-        int32_t width = 0, height = 0;
-        const bool labels = LabelSize(&width, &height);
-        for (int32_t i = x0; labels && i <= x1; ++i) {
-            for (int32_t l = y0; l <= y1; ++l) {
-                const uint16_t n = (i >= 0 && l >= 0 && i < width && l < height) ? LabelAt(i, l) : 0;
-                if (n == 0 || n > m_particles.size())
-                    continue;
-                const int32_t d = std::max(std::abs(i - xc), std::abs(l - yc));
-                if (d < best) {
-                    best = d;
-                    BSTR description = nullptr;
-                    m_particles[n - 1]->get_Description(&description);
-                    candidate = description ? *description : std::string();
-                    SysFreeString(description);
-                }
-            }
-        }
+        NearestParticleTip(m_map, x, y, m_particles.size(), [this](size_t i, BSTR* description) {
+            m_particles[i]->get_Description(description);
+        }, &best, &candidate);
         auto ask = [&](IUnknown* object) {
             InterfacePtr<IToolTipGraphicOverlay, &IID_IToolTipGraphicOverlay> tip(static_cast<const IUnknown*>(object));
             if (!tip)

@@ -12,6 +12,7 @@
 #include "runtime/interfaceptr.h"
 #include "profiles/overlays.h"
 #include "profiles/particle.h"
+#include "profiles/resultcommon.h"
 #include "runtime/persist.h"
 #include "runtime/productid.h"
 #include "runtime/propertybag.h"
@@ -125,17 +126,18 @@ public:
     int32_t Transform(int32_t x, int32_t y, int32_t* xo, int32_t* yo) const;
 };
 
+class CInspectionResult;
+typedef CInspectionResultCommon<CInspectionResult, IInspectionResultAux, IPersistXML, IPersistCSV, IPersistStreamInit,
+                                IInspectionResultGraphicOverlay, IToolTipGraphicOverlay>
+    CInspectionResultBase;
+
 class FERRULIX_EXPORT CInspectionResult : public CComObjectRootEx<CComMultiThreadModel>,
                                           public CComCoClass<CInspectionResult, &CLSID_InspectionResult>,
                                           public ISupportErrorInfo,
-                                          public IInspectionResultAux,
-                                          public IPersistXML,
-                                          public IPersistCSV,
-                                          public IPersistStreamInit,
-                                          public IInspectionResultGraphicOverlay,
-                                          public IToolTipGraphicOverlay,
+                                          public CInspectionResultBase,
                                           public CPropertyBag {
 public:
+    using CInspectionResultBase::SaveXML;
     typedef InterfacePtr<IUnknown, &IID_IUnknown> UnknownPtr;
     enum { kPassFailSlots = 11 };
 
@@ -149,8 +151,6 @@ public:
 
     int32_t InterfaceSupportsErrorInfo(const _GUID& iid) override;
     int32_t GetClassID(_GUID* clsid) override;
-    int32_t LoadXML(BSTR text) override;
-    int32_t SaveXML(int32_t unused, BSTR* text) override;
     int32_t SaveCSV(int32_t unused, BSTR* text) override;
 
     int32_t get_ParticleCount(int32_t* count) override;
@@ -164,8 +164,6 @@ public:
     int32_t get_YHoleUM(double* value) override;
     int32_t get_HoleDiameterUM(double* value) override;
     int32_t get_CoreSaturationPercent(double* value) override;
-    int32_t get_GraphicOverlayCount(int32_t* count) override;
-    int32_t get_GraphicOverlay(int32_t index, IGraphicOverlay** overlay) override;
     int32_t get_UMPerPixel(double* value) override;
     int32_t get_CoreDiameterUM(double* value) override;
     int32_t get_CladdingDiameterUM(double* value) override;
@@ -184,7 +182,6 @@ public:
     int32_t get_MaximumScratches(int32_t* value) override;
     int32_t get_ElapsedTimeSec(double* value) override;
     int32_t get_TimeStamp(BSTR* value) override;
-    int32_t get_XMLSummary(int32_t unused, BSTR* text) override;
     int32_t get_GraphicOverlayPassFail(int32_t index, IGraphicOverlay** overlay) override;
     int32_t get_Passes(int32_t* value) override;
     int32_t put_Passes(int32_t value) override;
@@ -194,10 +191,6 @@ public:
     int32_t put_XMLSummary(BSTR text) override;
     int32_t get_Failures(BSTR* text) override;
     int32_t put_Failures(BSTR text) override;
-    int32_t PushOverlayAux(IGraphicOverlay* overlay) override;
-    int32_t ResetOverlaysAux() override;
-    int32_t get_OverlayAux(int32_t index, IGraphicOverlay** overlay) override;
-    int32_t get_NumberOfOverlaysAux(int32_t* count) override;
 
     int32_t IsDirty() override;
     int32_t Load(IStream* stream) override;
@@ -206,15 +199,10 @@ public:
     int32_t InitNew() override;
 
     int32_t Render(IPictureEx* picture, int32_t mode) override;
-    int32_t get_HighlightFailures(int32_t* value) override;
     int32_t put_HighlightFailures(int32_t value) override;
     int32_t get_ShowRings(int32_t* value) override;
     int32_t put_ShowRings(int32_t value) override;
-    int32_t get_Color(uint32_t* colour) override;
-    int32_t put_Color(uint32_t colour) override;
     int32_t get_Description(BSTR* text) override;
-    int32_t put_Description(BSTR text) override;
-    int32_t get_BoundingBox(tagRECT* box) override;
     int32_t GetToolTip(int32_t x, int32_t y, int32_t* distance, BSTR* text) override;
 
     // The engine's side.
@@ -242,10 +230,8 @@ public:
     int32_t put_FindDarkScratches(int32_t value);
     int32_t put_MaximumScratches(int32_t value);
     int32_t put_ElapsedTimeSec(double value);
-    int32_t put_LabelImage(IImageVPA* image);
     int32_t PushParticle(CParticle* particle);
     int32_t PushScratch(CScratch* scratch);
-    int32_t PushGraphicOverlay(IUnknown* overlay);
     // Slots 6 (backlight polygon) and 7 (core saturation bitmap), filled by the engine.
     int32_t SetPassFailOverlay(int32_t index, IUnknown* overlay);
     double GetCoreRadiusUM() const { return m_coreDiameterUM / 2; }
@@ -259,19 +245,13 @@ public:
     size_t Scratches() const { return m_scratches.size(); }
 
 private:
-    int32_t GetText(const _bstr_t& member, BSTR* value);
     int32_t PutText(_bstr_t& member, BSTR value);
-    bool LabelSize(int32_t* width, int32_t* height);
-    uint16_t LabelAt(int32_t x, int32_t y);
-    CBITMAP* NewMask(int32_t width, int32_t height, uint32_t colour);
     CBITMAP* RangeMask(uint16_t lowest, uint16_t highest, uint32_t colour);
 
     std::vector<InterfacePtr<CParticle, &IID_IParticle>> m_particles;
     std::vector<InterfacePtr<CScratch, &IID_IScratch>> m_scratches;
-    InterfacePtr<IImageVPA, &IID_IImageVPA> m_labelImage;
     double m_xGlassPix = 0, m_yGlassPix = 0, m_xHoleUM = 0, m_yHoleUM = 0, m_holeDiameterUM = 0;
     double m_coreSaturationPercent = 0;
-    std::vector<InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay>> m_overlays;
     double m_umPerPixel = 0, m_coreDiameterUM = 0, m_claddingDiameterUM = 0;
     CFiberKindType m_fiberKind;
     ScratchSensitivityType m_scratchSensitivity = 0;
@@ -283,10 +263,9 @@ private:
     _bstr_t m_timeStamp;
     bool m_passes = false, m_passesDirt = false;
     _bstr_t m_storedSummary, m_failures;
-    std::vector<InterfacePtr<IGraphicOverlay, &IID_IGraphicOverlay>> m_overlaysAux;
-    bool m_dirty = false, m_initialised = false;
+    bool m_initialised = false;
     CCoordinateMap m_map;
-    bool m_ringsShown = false, m_highlightFailures = false, m_showRings = true;
+    bool m_ringsShown = false, m_showRings = true;
     UnknownPtr m_passFail[kPassFailSlots];
     _bstr_t m_description;
 };

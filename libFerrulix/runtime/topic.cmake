@@ -41,4 +41,7 @@ instr_add_test(tst_classregistry SOURCES ${ferrulix_tests}/tst_classregistry.cpp
 # Every allocation of a few operations and steps made to fail in turn.
 # Alone: it defines the process's malloc, calloc and realloc, which would take every test of a
 # bundle past a sanitizer's allocator.
-instr_add_test(tst_allocationfailures SOURCES ${ferrulix_tests}/tst_allocationfailures.cpp LIBS instr::ferrulix NO_BUS ALONE)
+# Its own malloc replacement runs before a sanitizer's runtime is set up: not in sanitizer builds.
+if(NOT INSTR_SANITIZE)
+  instr_add_test(tst_allocationfailures SOURCES ${ferrulix_tests}/tst_allocationfailures.cpp LIBS instr::ferrulix NO_BUS ALONE)
+endif()

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace endfacefixtures {
@@ -224,5 +225,116 @@ private:
             }
     }
 };
+
+inline Defect Disc(double x, double y, double diameter, double contrast = -70)
+{
+    Defect d;
+    d.mark = Mark::Disc;
+    d.x = x;
+    d.y = y;
+    d.length = diameter;
+    d.contrast = contrast;
+    return d;
+}
+
+inline Defect Streak(double x, double y, double length, double width, double angle, double contrast = -70)
+{
+    Defect d;
+    d.mark = Mark::Streak;
+    d.x = x;
+    d.y = y;
+    d.length = length;
+    d.width = width;
+    d.angle = angle;
+    d.contrast = contrast;
+    return d;
+}
+
+inline Defect ScratchLine(double x, double y, double length, double width, double angle, double contrast)
+{
+    Defect d = Streak(x, y, length, width, angle, contrast);
+    d.mark = Mark::Scratch;
+    return d;
+}
+
+// A single-mode face (9 um core) at 0.5 um per pixel, slightly off the frame's centre, lightly
+// defocused and noisy, its epoxy ring 35 levels below the cladding.
+inline Face SmFace(const char *name, std::vector<Defect> defects = {})
+{
+    Face f;
+    f.name = name;
+    f.cx = 321.3;
+    f.cy = 238.6;
+    f.ferrule = 210;
+    f.epoxyUM = 3;
+    f.noise = 2;
+    f.blur = 0.7;
+    f.defects = std::move(defects);
+    return f;
+}
+
+// The same with a 50 um multimode core.
+inline Face MmFace(const char *name, std::vector<Defect> defects = {})
+{
+    Face f = SmFace(name, std::move(defects));
+    f.coreUM = 50;
+    f.core = 180;
+    return f;
+}
+
+// The faces of the verdict test, by name: clean ones, and defects just inside and just outside
+// the limits of the standard's single-mode UPC and multimode tables. Multimode faces' names
+// begin with "mm-".
+inline std::vector<Face> Catalogue()
+{
+    std::vector<Face> all;
+    all.push_back(SmFace("sm-clean"));
+    Face off = SmFace("sm-clean-offcentre");
+    off.cx = 251.7;
+    off.cy = 290.2;
+    off.blur = 1.6;
+    off.noise = 3;
+    all.push_back(off);
+    all.push_back(MmFace("mm-clean"));
+    for (int contrast : {60, 100}) {
+        Face dark = SmFace(contrast == 60 ? "sm-clean-epoxy-60" : "sm-clean-epoxy-100");
+        dark.epoxyContrast = contrast;
+        all.push_back(dark);
+    }
+    Face cut = SmFace("sm-cut-by-frame", {Disc(30, 25, 6)});
+    cut.cx = 75; // a fifth of the cladding outside the frame
+    all.push_back(cut);
+    all.push_back(SmFace("sm-b-pit-4.5", {Disc(30, 25, 4.5)}));
+    all.push_back(SmFace("sm-b-pit-6", {Disc(30, 25, 6)}));
+    all.push_back(SmFace("sm-b-five-pits", {Disc(30, 0, 3), Disc(-30, 0, 3), Disc(0, 30, 3), Disc(0, -30, 3), Disc(35, 30, 3)}));
+    all.push_back(SmFace("sm-b-six-pits", {Disc(30, 0, 3), Disc(-30, 0, 3), Disc(0, 30, 3), Disc(0, -30, 3), Disc(35, 30, 3),
+                                           Disc(-35, -30, 3)}));
+    all.push_back(SmFace("sm-a-pit", {Disc(6, 4, 3)}));
+    all.push_back(SmFace("sm-b-pit-by-a", {Disc(16, 0, 3)}));
+    all.push_back(SmFace("sm-a-streak", {Streak(14, 0, 30, 8, 90)}));
+    all.push_back(SmFace("sm-b-dark-scratch", {ScratchLine(0, 30, 80, 2, 10, -50)}));
+    all.push_back(SmFace("sm-b-dark-streak", {Streak(35, 0, 60, 3, 90)}));
+    all.push_back(SmFace("sm-b-bright-scratch-45", {ScratchLine(0, 30, 80, 2, 10, 45)}));
+    all.push_back(SmFace("sm-b-bright-scratch-20", {ScratchLine(0, 30, 80, 2, 10, 20)}));
+    all.push_back(SmFace("sm-b-wide-scratch", {ScratchLine(0, 30, 80, 5, 10, 45)}));
+    all.push_back(SmFace("sm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)}));
+    all.push_back(MmFace("mm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)}));
+    all.push_back(MmFace("mm-a-pit-4.5", {Disc(10, 12, 4.5)}));
+    all.push_back(MmFace("mm-a-pit-6", {Disc(10, 12, 6)}));
+    all.push_back(MmFace("mm-b-pit-8", {Disc(-30, -35, 8)}));
+    all.push_back(MmFace("mm-b-pit-12", {Disc(-30, -35, 12)}));
+    return all;
+}
+
+// The catalogue's face of that name; false when there is none.
+inline bool FindFace(const std::string &name, Face *face)
+{
+    for (const Face &f : Catalogue())
+        if (f.name == name) {
+            *face = f;
+            return true;
+        }
+    return false;
+}
 
 } // namespace endfacefixtures

@@ -107,65 +107,6 @@ void Read(Outcome* o)
     }
 }
 
-Face SmFace(const char* name, QList<Defect> defects = {})
-{
-    Face f;
-    f.name = name;
-    f.cx = 321.3;
-    f.cy = 238.6;
-    f.ferrule = 210;
-    f.epoxyUM = 3;
-    f.noise = 2;
-    f.blur = 0.7;
-    f.defects.assign(defects.begin(), defects.end());
-    return f;
-}
-
-Face MmFace(const char* name, QList<Defect> defects = {})
-{
-    Face f = SmFace(name, defects);
-    f.coreUM = 50;
-    f.core = 180;
-    return f;
-}
-
-Defect Disc(double x, double y, double diameter, double contrast = -70)
-{
-    Defect d;
-    d.mark = Mark::Disc;
-    d.x = x;
-    d.y = y;
-    d.length = diameter;
-    d.contrast = contrast;
-    return d;
-}
-
-Defect Streak(double x, double y, double length, double width, double angle, double contrast = -70)
-{
-    Defect d;
-    d.mark = Mark::Streak;
-    d.x = x;
-    d.y = y;
-    d.length = length;
-    d.width = width;
-    d.angle = angle;
-    d.contrast = contrast;
-    return d;
-}
-
-Defect ScratchLine(double x, double y, double length, double width, double angle, double contrast)
-{
-    Defect d;
-    d.mark = Mark::Scratch;
-    d.x = x;
-    d.y = y;
-    d.length = length;
-    d.width = width;
-    d.angle = angle;
-    d.contrast = contrast;
-    return d;
-}
-
 } // namespace
 
 class tst_EndFaceVerdicts : public QObject {
@@ -215,78 +156,55 @@ private slots:
 
     void faces_data()
     {
-        QTest::addColumn<bool>("multimode");
         QTest::addColumn<Face>("face");
         QTest::addColumn<QByteArray>("zones"); // expected verdict of each zone, P or F; empty: not checked
         QTest::addColumn<int>("scratches");    // expected scratch count, -1: not checked
+        auto row = [](const char* title, const char* name, const char* zones, int scratches) {
+            Face face; // an unknown name leaves it unnamed, and the row fails
+            endfacefixtures::FindFace(name, &face);
+            QTest::newRow(title) << face << QByteArray(zones) << scratches;
+        };
         // clean faces, sharp and defocused, centred and off centre
-        if (qEnvironmentVariableIsSet("FACE_ONLY")) {
-            QTest::newRow("SM clean") << false << SmFace("sm-clean") << QByteArray("PPPP") << 0;
-            return;
-        }
-        QTest::newRow("SM clean") << false << SmFace("sm-clean") << QByteArray("PPPP") << 0;
-        Face off = SmFace("sm-clean-offcentre");
-        off.cx = 251.7;
-        off.cy = 290.2;
-        off.blur = 1.6;
-        off.noise = 3;
-        QTest::newRow("SM clean, off centre, defocused") << false << off << QByteArray("PPPP") << 0;
-        QTest::newRow("MM clean") << true << MmFace("mm-clean") << QByteArray("PPPP") << 0;
+        row("SM clean", "sm-clean", "PPPP", 0);
+        row("SM clean, off centre, defocused", "sm-clean-offcentre", "PPPP", 0);
+        row("MM clean", "mm-clean", "PPPP", 0);
         // an epoxy ring far darker than the cladding: its rim is no chip
-        for (int contrast : {60, 100}) {
-            Face dark = SmFace("sm-clean-dark-epoxy");
-            dark.epoxyContrast = contrast;
-            QTest::addRow("SM clean, epoxy %d levels darker", contrast) << false << dark << QByteArray("PPPP") << 0;
-        }
+        row("SM clean, epoxy 60 levels darker", "sm-clean-epoxy-60", "PPPP", 0);
+        row("SM clean, epoxy 100 levels darker", "sm-clean-epoxy-100", "PPPP", 0);
         // a fifth of the cladding cut off by the frame: inspected, and said to be cut
-        Face cut = SmFace("sm-cut-by-frame", {Disc(30, 25, 6)});
-        cut.cx = 75;
-        QTest::newRow("SM cut by the frame") << false << cut << QByteArray("PFPP") << 0;
-        // zone B: no defect over 5 um
-        QTest::newRow("SM B 4.5 um pit") << false << SmFace("sm-b-pit-4.5", {Disc(30, 25, 4.5)}) << QByteArray("PPPP") << 0;
-        QTest::newRow("SM B 6 um pit") << false << SmFace("sm-b-pit-6", {Disc(30, 25, 6)}) << QByteArray("PFPP") << 0;
-        // zone B: at most five from 2 to 5 um
-        QTest::newRow("SM B five 3 um pits")
-            << false << SmFace("sm-b-five-pits", {Disc(30, 0, 3), Disc(-30, 0, 3), Disc(0, 30, 3), Disc(0, -30, 3), Disc(35, 30, 3)})
-            << QByteArray("PPPP") << 0;
-        QTest::newRow("SM B six 3 um pits")
-            << false
-            << SmFace("sm-b-six-pits", {Disc(30, 0, 3), Disc(-30, 0, 3), Disc(0, 30, 3), Disc(0, -30, 3), Disc(35, 30, 3), Disc(-35, -30, 3)})
-            << QByteArray("PFPP") << 0;
+        row("SM cut by the frame", "sm-cut-by-frame", "PFPP", 0);
+        // zone B: no defect over 5 um, at most five from 2 to 5 um
+        row("SM B 4.5 um pit", "sm-b-pit-4.5", "PPPP", 0);
+        row("SM B 6 um pit", "sm-b-pit-6", "PFPP", 0);
+        row("SM B five 3 um pits", "sm-b-five-pits", "PPPP", 0);
+        row("SM B six 3 um pits", "sm-b-six-pits", "PFPP", 0);
         // zone A: nothing at all; the same pit just outside it
-        QTest::newRow("SM A 3 um pit") << false << SmFace("sm-a-pit", {Disc(6, 4, 3)}) << QByteArray("FPPP") << 0;
-        QTest::newRow("SM B 3 um pit by A") << false << SmFace("sm-b-pit-by-a", {Disc(16, 0, 3)}) << QByteArray("PPPP") << 0;
+        row("SM A 3 um pit", "sm-a-pit", "FPPP", 0);
+        row("SM B 3 um pit by A", "sm-b-pit-by-a", "PPPP", 0);
         // a straight streak whose nearest point lies in zone A though its corners lie in B
-        QTest::newRow("SM A streak") << false << SmFace("sm-a-streak", {Streak(14, 0, 30, 8, 90)}) << QByteArray("FFPP") << -1;
+        row("SM A streak", "sm-a-streak", "FFPP", -1);
         // scratches: one each, never again as dirt, chip or a second scratch along its edge
-        QTest::newRow("SM B dark scratch")
-            << false << SmFace("sm-b-dark-scratch", {ScratchLine(0, 30, 80, 2, 10, -50)}) << QByteArray("PPPP") << 1;
-        QTest::newRow("SM B dark streak") << false << SmFace("sm-b-dark-streak", {Streak(35, 0, 60, 3, 90)})
-                                          << QByteArray("PPPP") << 1;
-        QTest::newRow("SM B bright scratch, contrast 45")
-            << false << SmFace("sm-b-bright-scratch-45", {ScratchLine(0, 30, 80, 2, 10, 45)}) << QByteArray("PPPP") << 1;
-        QTest::newRow("SM B bright scratch, contrast 20")
-            << false << SmFace("sm-b-bright-scratch-20", {ScratchLine(0, 30, 80, 2, 10, 20)}) << QByteArray("PPPP") << 1;
+        row("SM B dark scratch", "sm-b-dark-scratch", "PPPP", 1);
+        row("SM B dark streak", "sm-b-dark-streak", "PPPP", 1);
+        row("SM B bright scratch, contrast 45", "sm-b-bright-scratch-45", "PPPP", 1);
+        row("SM B bright scratch, contrast 20", "sm-b-bright-scratch-20", "PPPP", 1);
         // the width measure reads a scratch at about 0.6 times its full width at half contrast:
         // the verdict of zone B's width limit is not checked here
-        QTest::newRow("SM B wide bright scratch")
-            << false << SmFace("sm-b-wide-scratch", {ScratchLine(0, 30, 80, 5, 10, 45)}) << QByteArray() << 1;
+        row("SM B wide bright scratch", "sm-b-wide-scratch", "", 1);
         // zone A takes no scratch at all; the multimode core takes narrow ones
-        QTest::newRow("SM A scratch") << false << SmFace("sm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)})
-                                      << QByteArray("FPPP") << 1;
-        QTest::newRow("MM A scratch") << true << MmFace("mm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)})
-                                      << QByteArray("PPPP") << 1;
-        // multimode core: no defect over 5 um
-        QTest::newRow("MM A 4.5 um pit") << true << MmFace("mm-a-pit-4.5", {Disc(10, 12, 4.5)}) << QByteArray("PPPP") << 0;
-        QTest::newRow("MM A 6 um pit") << true << MmFace("mm-a-pit-6", {Disc(10, 12, 6)}) << QByteArray("FPPP") << 0;
-        // multimode cladding: no defect over 10 um
-        QTest::newRow("MM B 8 um pit") << true << MmFace("mm-b-pit-8", {Disc(-30, -35, 8)}) << QByteArray("PPPP") << 0;
-        QTest::newRow("MM B 12 um pit") << true << MmFace("mm-b-pit-12", {Disc(-30, -35, 12)}) << QByteArray("PFPP") << 0;
+        row("SM A scratch", "sm-a-scratch", "FPPP", 1);
+        row("MM A scratch", "mm-a-scratch", "PPPP", 1);
+        // multimode core: no defect over 5 um; cladding: none over 10 um
+        row("MM A 4.5 um pit", "mm-a-pit-4.5", "PPPP", 0);
+        row("MM A 6 um pit", "mm-a-pit-6", "FPPP", 0);
+        row("MM B 8 um pit", "mm-b-pit-8", "PPPP", 0);
+        row("MM B 12 um pit", "mm-b-pit-12", "PFPP", 0);
     }
     void faces()
     {
-        QFETCH(bool, multimode);
         QFETCH(Face, face);
+        QVERIFY2(!face.name.empty(), "no such face in the catalogue");
+        const bool multimode = face.name.rfind("mm-", 0) == 0;
         QFETCH(QByteArray, zones);
         QFETCH(int, scratches);
         const Outcome o = Inspect(multimode ? m_mm : m_sm, face);

@@ -21,6 +21,18 @@
 
 namespace AdaptorSupport {
 
+// Largest reply a component sends: a bus message holds at most 128 MiB, and a message over the
+// limit makes the bus drop the sender for good. A little is kept free for the header.
+constexpr qint64 maxReplyBytes = 128 * 1024 * 1024 - 64 * 1024;
+
+// Bytes `value` takes in a bus message, counted from its texts (UTF-8) and containers.
+qint64 busSize(const QVariant &value);
+
+// True when `value` fits a reply. Otherwise the bus call that `component` (the adaptor's parent,
+// a QDBusContext) serves is answered with the error "org.freedesktop.DBus.Error.LimitsExceeded"
+// (the reply value is then not sent).
+bool fitsReply(QObject *component, const QVariant &value, const char *method);
+
 class ForwardTarget
 {
 public:
@@ -75,6 +87,18 @@ private:
         static thread_local AdaptorSupport::ForwardTarget target_(method);                        \
         target_.invoke(parent(), Q_RETURN_ARG(type, result_), ##__VA_ARGS__);                     \
     }                                                                                             \
+    return result_
+
+// FORWARD_RESULT for values that can grow without bound (texts, maps): a value over the bus's
+// message limit is answered with an error instead (the adaptor is a QDBusContext).
+#define FORWARD_GUARDED(type, method, ...)                                                        \
+    type result_{};                                                                               \
+    {                                                                                             \
+        static thread_local AdaptorSupport::ForwardTarget target_(method);                        \
+        target_.invoke(parent(), Q_RETURN_ARG(type, result_), ##__VA_ARGS__);                     \
+    }                                                                                             \
+    if (!AdaptorSupport::fitsReply(parent(), QVariant::fromValue(result_), method))               \
+        return type{};                                                                            \
     return result_
 
 #define FORWARD_VOID(method, ...)                                                                 \

@@ -19,8 +19,11 @@ namespace SettingsTypes {
 INSTRCORE_EXPORT void registerTypes();
 
 // True when the keys and value texts of an inner map fit on the one value line of a setup-file
-// entry: none holds a line feed or a carriage return.
+// entry: none holds a line feed or a carriage return, and the keys are plain (isPlainKey).
 INSTRCORE_EXPORT bool fitsOneLine(const SettingsMap &map);
+// True when a key (a name: project, cable set, label list, ...) holds no control character
+// (NUL, tab, line break, ... DEL): such a key would not come back from the setup file intact.
+INSTRCORE_EXPORT bool isPlainKey(const QString &key);
 INSTRCORE_EXPORT bool fitsOneLine(const QString &text);
 }
 

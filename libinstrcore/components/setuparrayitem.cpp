@@ -262,10 +262,10 @@ bool SetupArrayItemAdaptor::setValue(const QVariantList &value)
 
 QList<QVariant> SetupArrayItemAdaptor::getValue(int start, int end)
 {
-    FORWARD_RESULT(QList<QVariant>, "getValue", Q_ARG(int, start), Q_ARG(int, end));
+    FORWARD_GUARDED(QList<QVariant>, "getValue", Q_ARG(int, start), Q_ARG(int, end));
 }
 
-QString SetupArrayItemAdaptor::getString() { FORWARD_RESULT(QString, "getString"); }
+QString SetupArrayItemAdaptor::getString() { FORWARD_GUARDED(QString, "getString"); }
 int SetupArrayItemAdaptor::size() { FORWARD_RESULT(int, "size"); }
 void SetupArrayItemAdaptor::setToDefault() { FORWARD_VOID("setToDefault"); }
 bool SetupArrayItemAdaptor::isChangeable() { FORWARD_RESULT(bool, "isChangeable"); }

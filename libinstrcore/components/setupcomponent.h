@@ -6,6 +6,7 @@
 #include "settingstypes.h"
 #include "setuprelevance.h"
 
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <QTextStream>
@@ -14,7 +15,9 @@ class HWDriverInterface;
 
 // Base of every typed setting of a process. A setting is a bus object at path = name, enters the
 // setup registry when its kind constructs it and leaves it again when it is destroyed.
-class INSTRCORE_EXPORT SetupComponent : public QObject
+// The bus context lets a component's adaptor answer a call with an error (a value too large
+// for a bus message, for instance).
+class INSTRCORE_EXPORT SetupComponent : public QObject, public QDBusContext
 {
     Q_OBJECT
 

@@ -180,8 +180,13 @@ void SetupComponentManager::store(QString fileName)
         file.cancelWriting();
         return;
     }
+    // Settings may hold secrets (a server URL with its password): the file is the owner's only.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    file.setPermissions(ownerOnly);
     if (!file.commit())
         qDebug() << fileName << " : " << file.errorString();
+    else
+        QFile::setPermissions(fileName, ownerOnly);
 }
 
 void SetupComponentManager::restore(QString fileName)

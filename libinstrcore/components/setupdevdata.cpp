@@ -83,3 +83,8 @@ QString SetupDevDataAdaptor::getString()
 {
     FORWARD_RESULT(QString, "getString");
 }
+
+bool SetupDevDataAdaptor::isChangeable()
+{
+    FORWARD_RESULT(bool, "isChangeable");
+}

@@ -49,6 +49,7 @@ public slots:
     bool setValue(QDBusVariant val);
     QDBusVariant getValue();
     QString getString();
+    bool isChangeable();
 
 signals:
     void setupChanged(QDBusVariant newVal);

@@ -1,4 +1,5 @@
 #include "setupmapitem.h"
+#include "settingstypes.h"
 
 #include "setupboolmeasstat.h"
 #include "setupint.h"
@@ -53,8 +54,7 @@ namespace {
 // and any key or text value holding a line break could not be read back.
 bool storable(const QString &key, const QVariant &value)
 {
-    if (key.contains(QLatin1Char(',')) || key.contains(QLatin1Char('\n'))
-        || key.contains(QLatin1Char('\r')))
+    if (key.contains(QLatin1Char(',')) || !SettingsTypes::isPlainKey(key))
         return false;
     if (value.userType() == QMetaType::QString) {
         const QString text = value.toString();
@@ -321,7 +321,7 @@ bool SetupMapItemAdaptor::setValue(const QString &key, const QDBusVariant &value
     FORWARD_RESULT(bool, "setValue", Q_ARG(QString, key), Q_ARG(QVariant, value.variant()));
 }
 
-QStringList SetupMapItemAdaptor::getAllKeys() { FORWARD_RESULT(QStringList, "getAllKeys"); }
+QStringList SetupMapItemAdaptor::getAllKeys() { FORWARD_GUARDED(QStringList, "getAllKeys"); }
 bool SetupMapItemAdaptor::isKeyAvailable(const QString &key) { FORWARD_RESULT(bool, "isKeyAvailable", Q_ARG(QString, key)); }
 bool SetupMapItemAdaptor::isChangeable() { FORWARD_RESULT(bool, "isChangeable"); }
 
@@ -332,6 +332,8 @@ QDBusVariant SetupMapItemAdaptor::getValue(const QString &key)
                               Q_RETURN_ARG(QVariant, value), Q_ARG(QString, key));
     if (!value.isValid())
         value = QStringLiteral("Key not in map!");
+    if (!AdaptorSupport::fitsReply(parent(), value, "getValue"))
+        return QDBusVariant(QString());
     return QDBusVariant(value);
 }
 
@@ -345,7 +347,7 @@ QDBusVariant SetupMapItemAdaptor::getBaseElement()
     return QDBusVariant(value);
 }
 
-QString SetupMapItemAdaptor::getString() { FORWARD_RESULT(QString, "getString"); }
+QString SetupMapItemAdaptor::getString() { FORWARD_GUARDED(QString, "getString"); }
 int SetupMapItemAdaptor::size() { FORWARD_RESULT(int, "size"); }
 int SetupMapItemAdaptor::removeItem(const QString &key) { FORWARD_RESULT(int, "removeItem", Q_ARG(QString, key)); }
 void SetupMapItemAdaptor::setToDefault() { FORWARD_VOID("setToDefault"); }

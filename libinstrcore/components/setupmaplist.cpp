@@ -57,7 +57,7 @@ bool SetupMapList::forceSetValue(QString key, SettingsMap value)
 {
     // All rows share one line of the setup file: a line break in a key, field name or text
     // would split it and lose the list, and the entries after it, at the next start.
-    if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
+    if (keys.contains(key) || !SettingsTypes::isPlainKey(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
     rows.insert(key, value);
@@ -80,7 +80,7 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
 {
     if (position < 0 || position >= keys.size())
         return false;
-    if (!SettingsTypes::fitsOneLine(item) || !SettingsTypes::fitsOneLine(newValue.toString()))
+    if (!SettingsTypes::isPlainKey(item) || !SettingsTypes::fitsOneLine(newValue.toString()))
         return false;
     rows[keys.at(position)].insert(item, newValue);
     publishChange([this] { emit setupChanged(); });
@@ -89,7 +89,7 @@ bool SetupMapList::forceSetValue(int position, QString item, QVariant newValue)
 
 bool SetupMapList::addToList(QString key, SettingsMap value)
 {
-    if (keys.contains(key) || !SettingsTypes::fitsOneLine(key) || !SettingsTypes::fitsOneLine(value))
+    if (keys.contains(key) || !SettingsTypes::isPlainKey(key) || !SettingsTypes::fitsOneLine(value))
         return false;
     keys << key;
     rows.insert(key, value);
@@ -294,7 +294,7 @@ bool SetupMapListAdaptor::setValue(int position, const QString &item, const QDBu
                    Q_ARG(QVariant, newValue.variant()));
 }
 
-QStringList SetupMapListAdaptor::getAllKeys() { FORWARD_RESULT(QStringList, "getAllKeys"); }
+QStringList SetupMapListAdaptor::getAllKeys() { FORWARD_GUARDED(QStringList, "getAllKeys"); }
 
 bool SetupMapListAdaptor::isKeyAvailable(const QString &key)
 {
@@ -313,7 +313,7 @@ int SetupMapListAdaptor::getKeyPosition(const QString &key)
 }
 
 bool SetupMapListAdaptor::isChangeable() { FORWARD_RESULT(bool, "isChangeable"); }
-SettingsMap SetupMapListAdaptor::getValue(int position) { FORWARD_RESULT(SettingsMap, "getValue", Q_ARG(int, position)); }
+SettingsMap SetupMapListAdaptor::getValue(int position) { FORWARD_GUARDED(SettingsMap, "getValue", Q_ARG(int, position)); }
 
 QDBusVariant SetupMapListAdaptor::variantOrStandIn(const char *method, int position,
                                                    const QString &item, const QString &standIn)
@@ -323,6 +323,8 @@ QDBusVariant SetupMapListAdaptor::variantOrStandIn(const char *method, int posit
                               Q_ARG(int, position), Q_ARG(QString, item));
     if (!v.isValid())
         v = standIn;
+    if (!AdaptorSupport::fitsReply(parent(), v, method))
+        return QDBusVariant(QString());
     return QDBusVariant(v);
 }
 
@@ -333,10 +335,10 @@ QDBusVariant SetupMapListAdaptor::getValue(int position, const QString &item)
 
 QString SetupMapListAdaptor::getStringValue(int position, const QString &item)
 {
-    FORWARD_RESULT(QString, "getStringValue", Q_ARG(int, position), Q_ARG(QString, item));
+    FORWARD_GUARDED(QString, "getStringValue", Q_ARG(int, position), Q_ARG(QString, item));
 }
 
-QString SetupMapListAdaptor::getString(int position) { FORWARD_RESULT(QString, "getString", Q_ARG(int, position)); }
+QString SetupMapListAdaptor::getString(int position) { FORWARD_GUARDED(QString, "getString", Q_ARG(int, position)); }
 
 QDBusVariant SetupMapListAdaptor::getMin(int position, const QString &item)
 {

@@ -220,8 +220,8 @@ bool SetupMapMapItem::updateMap(bool deleted, QString &primaryKey, QString &seco
 {
     // The setup file keeps the whole map on one line: a line break in a key or a value text
     // would split the entry and lose it, and the entries after it, at the next start.
-    if (!SettingsTypes::fitsOneLine(primaryKey) || !SettingsTypes::fitsOneLine(inner)) {
-        qDebug() << "SetupMapMapItem::updateMap():" << name << "refuses a line break in" << primaryKey;
+    if (!SettingsTypes::isPlainKey(primaryKey) || !SettingsTypes::fitsOneLine(inner)) {
+        qDebug() << "SetupMapMapItem::updateMap():" << name << "refuses a control character in" << primaryKey;
         return false;
     }
     if (!isNewValueValid(secondKey, newValue, inner))
@@ -288,11 +288,7 @@ bool SetupMapMapItem::forceSetValue(SettingsMapMap newMap)
     QString noKey;
     QVariant zero(0);
     for (auto it = newMap.begin(); it != newMap.end(); ++it) {
-        if (!SettingsTypes::fitsOneLine(it.key()) || !SettingsTypes::fitsOneLine(it.value())) {
-            qDebug() << "SetupMapMapItem::forceSetValue():" << name << "refuses a line break in" << it.key();
-            return false;
-        }
-        if (!isNewValueValid(noKey, zero, it.value()))
+        if (!acceptsEntry(it.key(), it.value()))
             return false;
     }
 
@@ -399,14 +395,35 @@ void SetupMapMapItem::setToDefault()
     }
 }
 
+bool SetupMapMapItem::acceptsEntry(const QString &primaryKey, SettingsMap &inner)
+{
+    if (!SettingsTypes::isPlainKey(primaryKey) || !SettingsTypes::fitsOneLine(inner)) {
+        qDebug() << "SetupMapMapItem:" << name << "refuses a control character in" << primaryKey;
+        return false;
+    }
+    QString noKey;
+    QVariant zero(0);
+    return isNewValueValid(noKey, zero, inner);
+}
+
 bool SetupMapMapItem::setDefaultMap(SettingsMapMap newDefault)
 {
+    // The default map becomes the value on a reset: it passes the checks of setValue, and a
+    // setting that is not changeable keeps its default.
+    if (!changeable)
+        return false;
+    for (auto it = newDefault.begin(); it != newDefault.end(); ++it) {
+        if (!acceptsEntry(it.key(), it.value()))
+            return false;
+    }
     defaultMap = newDefault;
     return true;
 }
 
 bool SetupMapMapItem::setDefaultMap(QString primaryKey, SettingsMap inner)
 {
+    if (!changeable || !acceptsEntry(primaryKey, inner))
+        return false;
     if (!defaultMap.contains(primaryKey))
         qDebug() << "Setup " << name << " add key " << primaryKey << " to default map.";
     defaultMap.insert(primaryKey, inner);
@@ -425,14 +442,19 @@ bool SetupMapMapItem::mergeFromDefaultMap()
 
 bool SetupMapMapItem::mergeFromDefaultMap(QString primaryKey)
 {
+    if (!changeable)
+        return false;
     auto def = defaultMap.constFind(primaryKey);
     if (def == defaultMap.constEnd())
         return false;
-    SettingsMap &inner = value[primaryKey];
+    SettingsMap inner = value.value(primaryKey);
     for (auto it = def.value().constBegin(); it != def.value().constEnd(); ++it) {
         if (!inner.contains(it.key()))
             inner.insert(it.key(), it.value());
     }
+    if (!acceptsEntry(primaryKey, inner))
+        return false;
+    value.insert(primaryKey, inner);
     return true;
 }
 
@@ -657,11 +679,11 @@ bool SetupMapMapItemAdaptor::setDefaultMap(const QString &primaryKey, const Sett
 
 bool SetupMapMapItemAdaptor::mergeFromDefaultMap() { FORWARD_RESULT(bool, "mergeFromDefaultMap"); }
 bool SetupMapMapItemAdaptor::mergeFromDefaultMap(const QString &primaryKey) { FORWARD_RESULT(bool, "mergeFromDefaultMap", Q_ARG(QString, primaryKey)); }
-QStringList SetupMapMapItemAdaptor::getAllKeys() { FORWARD_RESULT(QStringList, "getAllKeys"); }
+QStringList SetupMapMapItemAdaptor::getAllKeys() { FORWARD_GUARDED(QStringList, "getAllKeys"); }
 QStringList SetupMapMapItemAdaptor::getAllKeys(const QString &primaryKey) { FORWARD_RESULT(QStringList, "getAllKeys", Q_ARG(QString, primaryKey)); }
 bool SetupMapMapItemAdaptor::isKeyAvailable(const QString &primaryKey) { FORWARD_RESULT(bool, "isKeyAvailable", Q_ARG(QString, primaryKey)); }
 bool SetupMapMapItemAdaptor::isChangeable() { FORWARD_RESULT(bool, "isChangeable"); }
-SettingsMap SetupMapMapItemAdaptor::getValue(const QString &primaryKey) { FORWARD_RESULT(SettingsMap, "getValue", Q_ARG(QString, primaryKey)); }
+SettingsMap SetupMapMapItemAdaptor::getValue(const QString &primaryKey) { FORWARD_GUARDED(SettingsMap, "getValue", Q_ARG(QString, primaryKey)); }
 
 QDBusVariant SetupMapMapItemAdaptor::variantOrStandIn(const char *method, const QString &primaryKey,
                                                       const QString &secondKey)
@@ -671,6 +693,8 @@ QDBusVariant SetupMapMapItemAdaptor::variantOrStandIn(const char *method, const 
                               Q_ARG(QString, primaryKey), Q_ARG(QString, secondKey));
     if (!v.isValid())
         v = QStringLiteral("Key not in map!");
+    if (!AdaptorSupport::fitsReply(parent(), v, method))
+        return QDBusVariant(QString());
     return QDBusVariant(v);
 }
 
@@ -681,7 +705,7 @@ QDBusVariant SetupMapMapItemAdaptor::getValue(const QString &primaryKey, const Q
 
 QString SetupMapMapItemAdaptor::getStringValue(const QString &primaryKey, const QString &secondKey)
 {
-    FORWARD_RESULT(QString, "getStringValue", Q_ARG(QString, primaryKey), Q_ARG(QString, secondKey));
+    FORWARD_GUARDED(QString, "getStringValue", Q_ARG(QString, primaryKey), Q_ARG(QString, secondKey));
 }
 
 QDBusVariant SetupMapMapItemAdaptor::getMin(const QString &primaryKey, const QString &secondKey)
@@ -701,7 +725,7 @@ QStringList SetupMapMapItemAdaptor::getEnums(const QString &primaryKey, const QS
 
 SettingsStringMap SetupMapMapItemAdaptor::getStringMap(const QString &primaryKey)
 {
-    FORWARD_RESULT(SettingsStringMap, "getStringMap", Q_ARG(QString, primaryKey));
+    FORWARD_GUARDED(SettingsStringMap, "getStringMap", Q_ARG(QString, primaryKey));
 }
 
 SettingsMap SetupMapMapItemAdaptor::getBaseElement()
@@ -713,8 +737,8 @@ SettingsMap SetupMapMapItemAdaptor::getBaseElement()
     return result;
 }
 
-QString SetupMapMapItemAdaptor::getString() { FORWARD_RESULT(QString, "getString"); }
-QString SetupMapMapItemAdaptor::getString(const QString &primaryKey) { FORWARD_RESULT(QString, "getString", Q_ARG(QString, primaryKey)); }
+QString SetupMapMapItemAdaptor::getString() { FORWARD_GUARDED(QString, "getString"); }
+QString SetupMapMapItemAdaptor::getString(const QString &primaryKey) { FORWARD_GUARDED(QString, "getString", Q_ARG(QString, primaryKey)); }
 int SetupMapMapItemAdaptor::size() { FORWARD_RESULT(int, "size"); }
 int SetupMapMapItemAdaptor::removeItem(const QString &primaryKey) { FORWARD_RESULT(int, "removeItem", Q_ARG(QString, primaryKey)); }
 int SetupMapMapItemAdaptor::removeItem(const QString &primaryKey, const QString &secondaryKey) { FORWARD_RESULT(int, "removeItem", Q_ARG(QString, primaryKey), Q_ARG(QString, secondaryKey)); }

@@ -91,6 +91,8 @@ protected:
     void announce(const QString &primaryKey, const QString &secondKey, const QVariant &newValue,
                   bool deleted);
     QString innerText(const SettingsMap &inner) const;
+    // The checks of every write: plain keys, no line break in a text, the validators.
+    bool acceptsEntry(const QString &primaryKey, SettingsMap &inner);
 
     SettingsMapMap value;
     SettingsMapMap defaultMap;

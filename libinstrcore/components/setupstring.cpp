@@ -215,7 +215,7 @@ SetupStringAdaptor::SetupStringAdaptor(QObject *parent)
 }
 
 bool SetupStringAdaptor::setValue(const QString &val) { FORWARD_RESULT(bool, "setValue", Q_ARG(QString, val)); }
-QString SetupStringAdaptor::getValue() { FORWARD_RESULT(QString, "getValue"); }
-QString SetupStringAdaptor::getString() { FORWARD_RESULT(QString, "getString"); }
+QString SetupStringAdaptor::getValue() { FORWARD_GUARDED(QString, "getValue"); }
+QString SetupStringAdaptor::getString() { FORWARD_GUARDED(QString, "getString"); }
 void SetupStringAdaptor::setToDefault() { FORWARD_VOID("setToDefault"); }
 bool SetupStringAdaptor::isChangeable() { FORWARD_RESULT(bool, "isChangeable"); }

@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QSet>
 #include <QState>
 #include <QStateMachine>
@@ -404,6 +405,11 @@ void MeasFiberComApp::importDataCountMessage(QString payload)
 
 void MeasFiberComApp::importTestResultInfoMessage(QString json)
 {
+    // A message that did not decode would wipe the partner copy: only an object is taken.
+    if (!QJsonDocument::fromJson(json.toUtf8()).isObject()) {
+        FC_DEV << "Test result information that is no JSON object ignored";
+        return;
+    }
     const QString project = m_projNameIf->getValue().value();
     m_testResultInfoSyncIf->setValue(project, JsonFormatter::getSettingsMap(json));
 }
@@ -423,6 +429,30 @@ void MeasFiberComApp::importTestResultInfoPartMessage(QString payload)
     } else if (deleted && !primaryKey.isEmpty()) {
         m_testResultInfoSyncIf->removeItem(primaryKey);
     }
+}
+
+bool MeasFiberComApp::importSyncMessage(const QString &msgId, const QString &payload, bool checksumExchange)
+{
+    if (msgId == QLatin1String("TMO_ENH"))
+        enhanceTimeout();
+    else if (msgId == QLatin1String("PROJECT"))
+        importProjectMessage(payload);
+    else if (msgId == QLatin1String("CBL_SET"))
+        importCableSetMessage(payload);
+    else if (msgId == QLatin1String("DATA_COUNT"))
+        importDataCountMessage(payload);
+    else if (msgId == QLatin1String("TEST_RSLT_INFO"))
+        importTestResultInfoMessage(uncompressMessage(payload));
+    else if (msgId == QLatin1String("TEST_RSLT_INFO_PART"))
+        importTestResultInfoPartMessage(payload);
+    else if (checksumExchange && msgId == QLatin1String("TEST_RSLT_INFO_MD5_SUM")) {
+        if (payload != calculateMd5Sum(exportTestResultInfoMessage(false)))
+            sendFiberComMessage(QStringLiteral("TEST_RSLT_INFO_REQ"), QString());
+    } else if (checksumExchange && msgId == QLatin1String("TEST_RSLT_INFO_REQ"))
+        syncTestResultInfo();
+    else
+        return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -59,6 +59,12 @@ public:
     void importTestResultInfoMessage(QString json);
     void importTestResultInfoPartMessage(QString payload);
 
+    // The reactions to the synchronisation messages that every Tier 1 process's dispatcher
+    // shares ("TMO_ENH", "PROJECT", "CBL_SET", "DATA_COUNT", "TEST_RSLT_INFO",
+    // "TEST_RSLT_INFO_PART", and with `checksumExchange` "TEST_RSLT_INFO_MD5_SUM" and
+    // "TEST_RSLT_INFO_REQ"); false for any other id, which the caller handles.
+    bool importSyncMessage(const QString &msgId, const QString &payload, bool checksumExchange);
+
     // --- codec
     QString compressMessage(const QString &text);
     QString uncompressMessage(const QString &text);

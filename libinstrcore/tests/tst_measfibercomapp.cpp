@@ -85,23 +85,7 @@ public:
         incoming = {msgId, payload};
         emit fiberComMsgAvlb();
     }
-    void evaluateFiberComMessage() override
-    {
-        const QString id = incoming.first;
-        const QString payload = incoming.second;
-        if (id == QLatin1String("PROJECT"))
-            importProjectMessage(payload);
-        else if (id == QLatin1String("CBL_SET"))
-            importCableSetMessage(payload);
-        else if (id == QLatin1String("DATA_COUNT"))
-            importDataCountMessage(payload);
-        else if (id == QLatin1String("TEST_RSLT_INFO"))
-            importTestResultInfoMessage(uncompressMessage(payload));
-        else if (id == QLatin1String("TEST_RSLT_INFO_PART"))
-            importTestResultInfoPartMessage(payload);
-        else if (id == QLatin1String("TMO_ENH"))
-            enhanceTimeout();
-    }
+    void evaluateFiberComMessage() override { importSyncMessage(incoming.first, incoming.second, true); }
     QStringList sentIds() const
     {
         QStringList ids;
@@ -145,12 +129,15 @@ private slots:
     void project_import_data();
     void project_import();
     void cableSet_importSuppressesEcho();
+    void import_badPayloads_data();
+    void import_badPayloads();
     void dataCount_import_data();
     void dataCount_import();
     void testResultInfo_changes();
     void testResultInfo_partImport();
     void testResultInfo_fullRoundTrip();
     void autoTestRsltSaved_localOnly();
+    void checksumExchange();
     void codec_data();
     void codec();
     void md5_data();
@@ -407,6 +394,40 @@ void tst_MeasFiberComApp::cableSet_importSuppressesEcho()
     QTRY_COMPARE(app->sentIds(), QStringList{"CBL_SET"});
 }
 
+void tst_MeasFiberComApp::import_badPayloads_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("payload");
+    QString deep;
+    for (int i = 0; i < 300; ++i)
+        deep += "{\"a\": ";
+    deep += "1" + QString(300, '}');
+    QTest::newRow("PROJECT 300 deep") << "PROJECT" << deep;
+    QTest::newRow("PROJECT not JSON") << "PROJECT" << "no json";
+    QTest::newRow("PROJECT name with a slash")
+        << "PROJECT" << MeasFiberComApp::linkJson({{"projectName", "../etc"}, {"project", "{}"}});
+    QTest::newRow("PROJECT empty name") << "PROJECT" << MeasFiberComApp::linkJson({{"projectName", ""}});
+    QTest::newRow("CBL_SET 300 deep") << "CBL_SET" << deep;
+    QTest::newRow("TEST_RSLT_INFO not Base64") << "TEST_RSLT_INFO" << "%%%";
+    QTest::newRow("TEST_RSLT_INFO_PART 300 deep") << "TEST_RSLT_INFO_PART" << deep;
+}
+
+void tst_MeasFiberComApp::import_badPayloads()
+{
+    // Nothing is written to the system process (a message that does not decode does not wipe
+    // the partner copy), and the active project stays.
+    QFETCH(QString, id);
+    QFETCH(QString, payload);
+    setProjectData();
+    app->m_devTypeSetup->forceSetValue(1);
+    standIn.clearCalls();
+    app->receive(id, payload);
+    const QStringList writes = standIn.callsMatching(" setValue(") + standIn.callsMatching(" removeItem(");
+    for (const QString &w : writes)
+        QVERIFY2(w.startsWith("/DEV_TYPE"), qPrintable(w));
+    QCOMPARE(system("/PROJ_NAME", "getValue").toString(), QString("P1"));
+}
+
 void tst_MeasFiberComApp::dataCount_import_data()
 {
     QTest::addColumn<QString>("payload");
@@ -485,6 +506,23 @@ void tst_MeasFiberComApp::autoTestRsltSaved_localOnly()
     app->m_devTypeSetup->forceSetValue(0);
     app->m_autoTestRsltSvdSetup->forceSetValue(true);
     QCOMPARE(app->sent, QStringList{"AUTO_TEST_RSLT_SAVED|TRUE"});
+}
+
+void tst_MeasFiberComApp::checksumExchange()
+{
+    // Unit B (this one) holds a partner copy; A's sum of its own information arrives.
+    standIn.setQuiet("/STOR_TEST_RSLT_INFO_SYNC", "P1", QVariantMap{{"F1", "PASS"}});
+    app->enterState("MeasIdle");
+    app->receive("TEST_RSLT_INFO_MD5_SUM", app->calculateMd5Sum(app->exportTestResultInfoMessage(false)));
+    QCOMPARE(app->sent, QStringList()); // the copies agree
+    app->receive("TEST_RSLT_INFO_MD5_SUM", "0123456789abcdef0123456789abcdef");
+    QCOMPARE(app->sent, QStringList{"TEST_RSLT_INFO_REQ|"});
+    // Asked for it, a unit sends its whole information.
+    app->sent.clear();
+    app->receive("TEST_RSLT_INFO_REQ", "");
+    QCOMPARE(app->sentIds(), (QStringList{"TMO_ENH", "TEST_RSLT_INFO"}));
+    QVERIFY(!app->importSyncMessage("IDLE_MSG", "", true));
+    QVERIFY(!app->importSyncMessage("TEST_RSLT_INFO_REQ", "", false));
 }
 
 void tst_MeasFiberComApp::codec_data()

@@ -224,8 +224,9 @@ void tst_SetupBool::devData_bus()
     QCOMPARE(client.value("/DEV_DATA_SERIAL", "getString"), QVariant(QString("SN42")));
     QTRY_COMPARE(client.signalsSeen.size(), 1);
     QCOMPARE(client.signalsSeen.at(0).signature(), QString("v"));
-    // Neither isChangeable nor setToDefault is offered.
-    QCOMPARE(client.call("/DEV_DATA_SERIAL", "isChangeable").type(), QDBusMessage::ErrorMessage);
+    // The remote commands ask isChangeable before a write; setToDefault is not offered.
+    QCOMPARE(client.value("/DEV_DATA_SERIAL", "isChangeable"), QVariant(true));
+    QCOMPARE(client.call("/DEV_DATA_SERIAL", "setToDefault").type(), QDBusMessage::ErrorMessage);
 }
 
 QTEST_MAIN(tst_SetupBool)

@@ -31,6 +31,7 @@ private slots:
     void restore();
     void wlenMapRemoval();
     void bus();
+    void replyOverBusLimit();
 
 private:
     static QMap<QString, QVariant> wlens() { return {{"1310", 1}, {"1550", 0}}; }
@@ -297,6 +298,26 @@ void tst_SetupMapItem::bus()
     QCOMPARE(client.value(p, "size"), QVariant(2));
     QTRY_COMPARE(client.signalsSeen.size(), 2);
     QCOMPARE(client.signalsSeen.at(0).signature(), QString(""));
+}
+
+// A value over the bus's 128 MiB message limit is answered with an error: sent as it is, the
+// bus would drop the process for good.
+void tst_SetupMapItem::replyOverBusLimit()
+{
+    ComponentFixture f;
+    QMap<QString, QVariant> empty;
+    auto *map = new SetupMapItem("/TASK_TEXTS", empty, QVariant(QString()), true, true);
+    // 45 million three-byte characters: 135 MB on the bus.
+    QVERIFY(map->forceSetValue("big", QVariant(QString(45 * 1000 * 1000, QChar(0x20ac)))));
+    QVERIFY(map->forceSetValue("small", QVariant(QString("x"))));
+    BusClient client;
+    for (const QString &method : {QString("getValue"), QString("getString")}) {
+        const QDBusMessage reply = client.call("/TASK_TEXTS", method, method == "getValue" ? QVariantList{"big"} : QVariantList{});
+        QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(reply.errorName(), QString("org.freedesktop.DBus.Error.LimitsExceeded"));
+    }
+    QCOMPARE(client.value("/TASK_TEXTS", "getValue", {QString("small")}), QVariant(QString("x")));
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
 }
 
 QTEST_MAIN(tst_SetupMapItem)

@@ -216,6 +216,14 @@ void tst_SetupMapMapItem::defaultsAndMerge()
     QCOMPARE(m->getValue("P1"), SettingsMap({{"a", 1}, {"b", 2}}));
     m->setToDefault();  // equal already: still announced
     QCOMPARE(changed.count(), 2);
+    // A setting that is not changeable keeps its default map and merges nothing.
+    m->setChangable(false);
+    QVERIFY(!m->setDefaultMap("P2", SettingsMap{{"a", 3}}));
+    QVERIFY(!m->setDefaultMap(SettingsMapMap{{"P2", {{"a", 3}}}}));
+    QVERIFY(!m->mergeFromDefaultMap("P1"));
+    m->setChangable(true);
+    m->setToDefault();
+    QCOMPARE(m->getValue(), SettingsMapMap({{"P1", {{"a", 1}, {"b", 2}}}}));
 }
 
 void tst_SetupMapMapItem::notificationBatch()
@@ -434,6 +442,8 @@ void tst_SetupMapMapItem::refusesLineBreaks_data()
     QTest::newRow("secondary key") << "P1" << "k\r" << QVariant(1);
     QTest::newRow("text value") << "P1" << "k" << QVariant("a\nb");
     QTest::newRow("text list value") << "P1" << "k" << QVariant(QStringList{"a\nb"});
+    QTest::newRow("NUL in primary key") << QString::fromUtf8("a\0b", 3) << "k" << QVariant(1);
+    QTest::newRow("tab in secondary key") << "P1" << "k\tl" << QVariant(1);
 }
 
 void tst_SetupMapMapItem::refusesLineBreaks()
@@ -451,7 +461,12 @@ void tst_SetupMapMapItem::refusesLineBreaks()
     QVERIFY(!m->setValue(SettingsMapMap{{"P2", {{"k", 2}}}, {primaryKey, {{secondKey, value}}}}));
     if (value.type() == QVariant::String)
         QVERIFY(!m->setValue(primaryKey, secondKey, value.toString()));
+    // The default map is what a reset brings: it takes the same checks.
+    QVERIFY(!m->setDefaultMap(primaryKey, SettingsMap{{secondKey, value}}));
+    QVERIFY(!m->setDefaultMap(SettingsMapMap{{"P0", {{"k", 0}}}, {primaryKey, {{secondKey, value}}}}));
     QCOMPARE(changed.count(), 0);
+    QCOMPARE(m->getValue(), start);
+    m->setToDefault();
     QCOMPARE(m->getValue(), start);
 }
 

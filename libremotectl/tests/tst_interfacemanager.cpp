@@ -220,9 +220,8 @@ void tst_InterfaceManager::commands_data()
     row("string set", {":K:STR 'a,b'"}, ":K:STR?", "\"a,b\"", true);
     row("string quoted empty", {":K:STR ''"}, ":K:STR?", "\"\"", true);
     row("devdata query", {}, ":K:DEV:CAL?", "C7", true);
-    // Device data does not tell on the bus whether it may be changed: it is never written.
-    row("devdata open", {}, ":K:DEV:OPEN C3", "-113", false);
-    row("devdata open unchanged", {}, ":K:DEV:OPEN?", "B2", true);
+    // Device data tells on the bus whether it may be changed: a changeable one is written.
+    row("devdata open written", {":K:DEV:OPEN C3"}, ":K:DEV:OPEN?", "C3", true);
     row("devdata not changeable", {}, ":K:DEV:CAL X9", "-113", false);
     row("devdata unchanged", {}, ":K:DEV:CAL?", "C7", true);
     // Results

@@ -163,7 +163,10 @@ void TestSondeOrbisk::framesOnTheLine()
     QFETCH(QByteArray, content);
     auto sonde = openProbe();
     QVERIFY(sonde);
-    QVERIFY(m_peer->send(bytes));
+    // A last frame of its own marks the end: once it is taken, everything before it has been
+    // read off the line and queued, however late the reading thread ran.
+    QVERIFY(m_peer->send(bytes + ProbePeer::frame('N', "ZZZ = 0")));
+    QVERIFY(MessagePtr(sonde->RecoitMessage("ZZZ")));
     MessagePtr message(sonde->RecoitMessage(word.constData()));
     QVERIFY(message);
     QCOMPARE(QByteArray(message->content, message->length), content);

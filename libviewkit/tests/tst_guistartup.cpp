@@ -154,7 +154,8 @@ void tst_GuiStartup::exampleProgram_startsItsProcessAndReportsReady()
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(QStringLiteral(EXAMPLEGUI_PATH), QStringList());
     QVERIFY(program.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(mapEntry("/GUI_RDY_MAP", QStringLiteral("EXMP")).toBool(), 20000);
+    // Generous: a loaded machine can take long to start two Debug programs.
+    QTRY_VERIFY_WITH_TIMEOUT(mapEntry("/GUI_RDY_MAP", QStringLiteral("EXMP")).toBool(), 60000);
     QVERIFY(mapEntry("/WIN_ID_MAP", QStringLiteral("EXMP")).isValid());
 
     // The measurement program runs on after its GUI has ended: stop both.

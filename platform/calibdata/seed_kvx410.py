@@ -3,10 +3,13 @@
 
 Writes the device-data files the loss meter and the laser source read on the calibration file
 system of an instrument root (ConfigFile_laser.dat, ConfigFile_bbpowfull.dat,
-ConfigFile_loss.dat), each with the common header's magic and big-endian values at the
+ConfigFile_loss.dat, ConfigFile_returnloss.dat), each with the common header's magic and big-endian values at the
 positions of their parameter tables. Files that exist are left alone. The values fit the
 optics model of the simulated MCU: a two-wavelength source (1310 and 1550 nm) on one
-single-mode output and a meter whose range offsets match the model's ADC scale.
+single-mode output and a meter whose range offsets match the model's ADC scale. The return-loss
+head's termination reflector is chosen so that the factory termination power (the lasers'
+powValMinW, -10.5 dBm) is what the model's head measures on it: the lasers give -3 dBm, the
+coupler returns -60 dB, so the reflector's factor is 10^(-0.75) - 10^(-6).
 
 usage: seed_kvx410.py <instrument root>
 """
@@ -61,6 +64,12 @@ def main():
     write(os.path.join(calib, "ConfigFile_bbpowfull.dat"), P + 432, meter)
     write(os.path.join(calib, "ConfigFile_loss.dat"), P + 8, [
         (P + 0, "I", 500), (P + 4, "I", 50),               # measUpdTime, serMAT
+    ])
+    write(os.path.join(calib, "ConfigFile_returnloss.dat"), P + 40, [
+        (P + 0, "i", 500), (P + 4, "i", 50),               # measUpdTime, serMAT
+        (P + 8, "d", 10 ** -0.75 - 1e-6),                  # refRFLT
+        (P + 16, "d", 10.0), (P + 24, "d", -70.0),         # powValMax, powValMin
+        (P + 32, "d", -60.0),                              # pMinALambda
     ])
 
 

@@ -15,6 +15,9 @@ const quint32 ReadLock = 0x80016f0a;
 const quint32 WriteLock = 0x40016f0b;
 const quint32 WriteInitWord = 0x40046f0c;
 const quint32 ReadInitWord = 0x80046f0d;
+const quint32 Supported = 0x80016f0e;
+const quint32 DelayCounter = 0x80046f0f;
+const quint32 FinishInit = 0x40016f10;
 const int HolderSize = 32;
 }
 
@@ -66,6 +69,16 @@ int Kvx410Handler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
         arg.resize(4);
         std::memcpy(arg.data(), &m_initWord, 4);
         return 0;
+    case Supported:
+        arg = QByteArray(1, char(m_supported));
+        return 0;
+    case DelayCounter:
+        arg.resize(4);
+        std::memcpy(arg.data(), &m_delayCounter, 4);
+        return 0;
+    case FinishInit:
+        ++m_finishInits;
+        return 0;
     default:
         return -ENOTTY;
     }
@@ -84,6 +97,8 @@ QString Kvx410Handler::control(const QStringList &args)
             .arg(m_standby)
             .arg(m_resumes)
             .arg(m_bootLog.join(QLatin1Char(',')));
+    if (args.value(0) == QLatin1String("tier1"))
+        return QStringLiteral("supported=%1 delay=%2 finishinits=%3").arg(m_supported).arg(m_delayCounter).arg(m_finishInits);
     if (args.value(0) == QLatin1String("set") && args.value(1) == QLatin1String("holder") && args.size() <= 3) {
         m_holder = args.value(2).toLatin1().left(HolderSize - 1);
         return QStringLiteral("OK");
@@ -99,6 +114,14 @@ QString Kvx410Handler::control(const QStringList &args)
         }
         if (args.at(1) == QLatin1String("init")) {
             m_initWord = quint32(value);
+            return QStringLiteral("OK");
+        }
+        if (args.at(1) == QLatin1String("supported")) {
+            m_supported = value ? 1 : 0;
+            return QStringLiteral("OK");
+        }
+        if (args.at(1) == QLatin1String("delay")) {
+            m_delayCounter = quint32(value);
             return QStringLiteral("OK");
         }
     }

@@ -5,12 +5,16 @@
 
 // The optics driver of the power-meter and source platform (/dev/kvx410_drv): the name of the
 // application that holds the optics, the MCU lock byte, the init word that each application
-// ORs its bit into, the MCU boot line and the initialize, release, standby and resume requests.
+// ORs its bit into, the MCU boot line, the initialize, release, standby and resume requests, and
+// for the Tier 1 head the supported flag (1 unless set), the propagation-delay counter and the
+// end-of-initialisation request.
 // Writing 1 to the lock while it is set fails with EBUSY, so taking the lock is one atomic
 // test-and-set however many processes race for it.
 //   control: "state" -> "holder=<name> lock=<n> init=<n> boot=<n> inits=<n> releases=<n>
 //                        standby=<n> resumes=<n> bootlog=<levels, oldest first>"
-//            "set holder [<name>]", "set lock <0|1>", "set init <n>" -> "OK"
+//            "tier1" -> "supported=<n> delay=<n> finishinits=<n>"
+//            "set holder [<name>]", "set lock <0|1>", "set init <n>", "set supported <0|1>",
+//            "set delay <counter>" -> "OK"
 class Kvx410Handler : public DriverHandler
 {
 public:
@@ -28,6 +32,9 @@ private:
     int m_standby = 0;
     int m_resumes = 0;
     QStringList m_bootLog;
+    quint8 m_supported = 1;
+    quint32 m_delayCounter = 0;
+    int m_finishInits = 0;
 };
 
 #endif

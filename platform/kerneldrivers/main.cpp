@@ -1,6 +1,7 @@
 // kerneldrvsim: the instrument's kernel drivers for the simulated instrument. Serves a socket
 // per driver node in $INSTR_ROOT/dev and a control socket in $INSTR_ROOT/var/run, and prints
 // "kerneldrvsim: ready" once all of them accept connections.
+#include "bbpowhandler.h"
 #include "buzzerhandler.h"
 #include "inputeventhandler.h"
 #include "systemdrvhandler.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     simulator.addHandler(std::make_unique<XgponHandler>());
     simulator.addHandler(std::make_unique<Kvx410Handler>());
     simulator.addHandler(std::make_unique<SystemDrvHandler>());
+    simulator.addHandler(std::make_unique<BbpowHandler>());
     for (int n = 0; n < 3; ++n)
         simulator.addHandler(std::make_unique<InputEventHandler>(n));
 

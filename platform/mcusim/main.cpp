@@ -1,7 +1,9 @@
 // mcusim: the instrument's main microcontroller for the simulated instrument. Serves the MCU
 // protocol on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttymxc1), with the
 // optics model behind it: the source commands light the lasers, the meter's answers see them
-// through a fiber of MCUSIM_FIBER_LOSS_DB dB (default 0).
+// through a fiber of MCUSIM_FIBER_LOSS_DB dB (default 0). With MCUSIM_RETURN_LOSS_HEAD=1 the
+// meter is a return-loss head and sees the light the fiber end reflects, MCUSIM_REFLECTANCE_DB
+// (default none).
 #include "mcupeer.h"
 #include "opticsmodel.h"
 #include "ptypeerprogram.h"
@@ -18,6 +20,11 @@ int main(int argc, char **argv)
     const double loss = qEnvironmentVariable("MCUSIM_FIBER_LOSS_DB").toDouble(&ok);
     if (ok && std::isfinite(loss))
         optics.setAttenuationDb(loss);
+    if (qEnvironmentVariable("MCUSIM_RETURN_LOSS_HEAD") == QLatin1String("1"))
+        optics.setReturnLossHead(true);
+    const double reflectance = qEnvironmentVariable("MCUSIM_REFLECTANCE_DB").toDouble(&ok);
+    if (ok && !std::isnan(reflectance))
+        optics.setFiberEndReflectanceDb(reflectance);
     McuPeer peer;
     peer.setResponder([&optics](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
     return runPtyPeerProgram(peer, "mcusim", argc, argv);

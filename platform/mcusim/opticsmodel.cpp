@@ -61,6 +61,56 @@ void OpticsModel::setWavelengths(const QVector<int> &nm)
         m_wavelengths[i] = nm.at(i);
 }
 
+void OpticsModel::setReturnLossHead(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_returnLossHead = on;
+}
+
+void OpticsModel::setCouplerReflectanceDb(double db)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_couplerReflectanceDb = db;
+}
+
+void OpticsModel::setFiberEndReflectanceDb(double db)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fiberEndReflectanceDb = db;
+}
+
+double OpticsModel::reflectedPowerDbm(int laser) const
+{
+    const double source = sourceDbm(laser);
+    if (!std::isfinite(source))
+        return -std::numeric_limits<double>::infinity();
+    // fractions of the laser's power, each reflection counted once (dB of -inf adds nothing)
+    const double fraction = std::pow(10.0, m_couplerReflectanceDb / 10.0) + std::pow(10.0, m_fiberEndReflectanceDb / 10.0);
+    if (!(fraction > 0.0))
+        return -std::numeric_limits<double>::infinity();
+    return source + 10.0 * std::log10(fraction);
+}
+
+double OpticsModel::reflectedDbm(int laser) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return laser >= 0 && laser < Lasers ? reflectedPowerDbm(laser) : -std::numeric_limits<double>::infinity();
+}
+
+int OpticsModel::countLit() const
+{
+    int count = 0;
+    for (int n = 0; n < Lasers; ++n)
+        count += lit(n) ? 1 : 0;
+    return count;
+}
+
+int OpticsModel::litCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return countLit();
+}
+
 bool OpticsModel::sequenceOn() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -214,7 +264,7 @@ QVector<int> OpticsModel::lossSamples() const
 {
     QVector<int> words;
     for (int n = 0; n < Lasers; ++n)
-        words << 1 << 1 << adcForDbm(meterInputDbm(n));
+        words << 1 << 1 << adcForDbm(m_returnLossHead ? reflectedPowerDbm(n) : meterInputDbm(n));
     return words;
 }
 
@@ -302,6 +352,9 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
             m_serialPosition = laser ? laser - 1 : m_serialPosition;
         }
         answer = McuPeer::answerFor(line, {laser}, 2);
+        return true;
+    } else if (cmd.object == 'L' && cmd.command == 'A' && m_returnLossHead) {
+        answer = McuPeer::answerFor(line, {countLit()}, 4);
         return true;
     } else if (cmd.object == 'P' && cmd.command == 'D') {
         answer = McuPeer::answerFor(line, {1000}, 4);

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include <functional>
+#include <limits>
 #include <mutex>
 
 // The optics behind the simulated MCU: a source of four lasers and a power meter, joined by a
@@ -26,6 +27,11 @@
 // range 1 with ADC = 10^((P + 70) / 10) (ten of them still add up within 32 bits), so a
 // reading is linear in milliwatts and a loss against a reference taken at 0 dB comes out as
 // the fiber's attenuation.
+//
+// As a return-loss head (setReturnLossHead) the meter sits behind a coupler on the source's own
+// port: "D1M" then answers, per laser, the light that comes back, the coupler's own
+// back-reflection plus the reflectance set on the fiber end, both as fractions of the lit
+// laser's power (dark lasers read as no light); "L0A" answers how many lasers are lit.
 class OpticsModel
 {
 public:
@@ -59,6 +65,16 @@ public:
     // wavelength is lit.
     double emittedDbm(int wavelength) const;
     void setWavelengths(const QVector<int> &nm);
+    // Return-loss head: the meter measures the light reflected into the source's port.
+    void setReturnLossHead(bool on);
+    // Back-reflection of the head's coupler and reflectance of the fiber end, in dB (negative;
+    // -inf for none).
+    void setCouplerReflectanceDb(double db);
+    void setFiberEndReflectanceDb(double db);
+    // Power reflected back into the meter from laser n (0-based), dBm; -inf when it is dark.
+    double reflectedDbm(int laser) const;
+    // Number of lasers lit now (by the sequence or one by one).
+    int litCount() const;
     // The state the source commands left; for tests and the control of the simulated peer.
     bool sequenceOn() const;
     QVector<bool> selected() const;
@@ -70,10 +86,12 @@ public:
 
 private:
     bool lit(int laser) const;
+    int countLit() const;
     double powerDbm(int laser) const;
     double sourceDbm(int laser) const;
     double meterInputDbm(int channel) const;
     QVector<int> lossSamples() const;
+    double reflectedPowerDbm(int laser) const;
     QVector<int> sampleBlock() const;
 
     mutable std::mutex m_mutex;
@@ -83,6 +101,9 @@ private:
     QVector<int> m_dac = QVector<int>(Lasers, 0);
     QVector<int> m_wavelengths{1310, 1550, 1490, 1625};
     double m_attenuationDb = 0.0;
+    bool m_returnLossHead = false;
+    double m_couplerReflectanceDb = -60.0;
+    double m_fiberEndReflectanceDb = -std::numeric_limits<double>::infinity();
     const OpticsModel *m_farEnd = nullptr;
     std::function<double(int)> m_farEndLoss;
     std::function<double()> m_roundTripDelayNs;

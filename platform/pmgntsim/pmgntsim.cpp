@@ -4,7 +4,6 @@
 #include "resultenum.h"
 #include "resultint.h"
 #include "setupbool.h"
-#include "setupenum.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -16,8 +15,7 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 };
 
 namespace {
-const EnumStrTable chargeModes[] = {{0, "Off"}, {1, "Trickle"}, {2, "Fast"}, {3, "Full"}};
-// The same charge modes as the GUIs' battery indicator reads them: "NoCharge" while not charging.
+// The charge modes as the GUIs' battery indicator reads them: "NoCharge" while not charging.
 const EnumStrTable batteryChargeModes[] = {{0, "NoCharge"}, {1, "Trickle"}, {2, "Fast"}, {3, "Full"}};
 const EnumStrTable batteryTypes[] = {{0, "None"}, {1, "LiIon"}};
 }
@@ -48,16 +46,14 @@ void PmgntSim::measInit()
 void PmgntSim::createSetupComponents()
 {
     lowVoltage = new SetupBool(QStringLiteral("/MAIN_VLTG_LOW"), false, true, false);
-    chargeMode = new SetupEnum(QStringLiteral("/CHRG_MODE"), 0, chargeModes, 4, false, false);
 }
 
 void PmgntSim::createResultComponents()
 {
     supply = new ResultInt(QStringLiteral("/POW_SPLY_CON"), 0, 1);
     supply->setValue(0);
-    battery = new ResultInt(QStringLiteral("/BATT_CAP"), 0, 100);
-    battery->setValue(80);
-    // What the GUIs' status bar reads: the charge in percent, the charge mode and the battery type.
+    // The battery as the GUIs' status bar reads it: the charge in percent, the charge mode and
+    // the battery type.
     batteryPercent = new ResultInt(QStringLiteral("/BATT_CAP_PERC"), 0, 100);
     batteryPercent->setValue(80);
     batteryChargeMode = new ResultEnum(QStringLiteral("/BATT_CHRG_MODE"), batteryChargeModes, 4);
@@ -128,14 +124,12 @@ void PmgntControl::setLowVoltage(bool low)
 
 void PmgntControl::setBattery(int percent)
 {
-    m_sim->battery->setValue(percent);
     m_sim->batteryPercent->setValue(percent);
 }
 
 void PmgntControl::setChargeMode(int mode)
 {
-    m_sim->chargeMode->forceSetValue(mode);
-    m_sim->batteryChargeMode->setValue(m_sim->chargeMode->getValue());
+    m_sim->batteryChargeMode->setValue(qBound(0, mode, 3));
 }
 
 void PmgntControl::setSupplyReplySize(int size)

@@ -11,7 +11,6 @@
 class ResultEnum;
 class ResultInt;
 class SetupBool;
-class SetupEnum;
 
 // Driver of the stand-in: no hardware.
 class PmgntSimDriver : public HWDriverInterface
@@ -31,11 +30,9 @@ public:
 //                  (event, supply available, main voltage too low), refreshPmgntLeds() -> b
 //   /MAIN_VLTG_LOW boolean setup (main-board voltage too low)
 //   /POW_SPLY_CON  integer result (1: external supply connected)
-//   /BATT_CAP      integer result (battery capacity in percent)
-//   /BATT_CAP_PERC integer result, the same capacity as the GUIs read it
-//   /BATT_CHRG_MODE enumeration result, /CHRG_MODE as the GUIs read it ("NoCharge", ...)
+//   /BATT_CAP_PERC integer result (battery charge in percent)
+//   /BATT_CHRG_MODE enumeration result ("NoCharge", "Trickle", "Fast", "Full")
 //   /BATT_TYPE     enumeration result ("None", "LiIon"; a battery is fitted)
-//   /CHRG_MODE     enumeration setup ("Off", "Trickle", "Fast", "Full")
 // and a control object for tests and the simulated instrument:
 //   /PMGNT_SIM     setSupply(b), setLowVoltage(b), setBattery(i), setChargeMode(i),
 //                  setSupplyReplySize(i) (values in the next supply replies; 3 is right),
@@ -61,9 +58,7 @@ public:
     QString takeFailure(const QString &method);
 
     SetupBool *lowVoltage = nullptr;
-    SetupEnum *chargeMode = nullptr;
     ResultInt *supply = nullptr;
-    ResultInt *battery = nullptr;
     ResultInt *batteryPercent = nullptr;
     ResultEnum *batteryChargeMode = nullptr;
     ResultEnum *batteryType = nullptr;

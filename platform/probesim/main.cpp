@@ -1,6 +1,7 @@
 // probesim: the inspection probe for the simulated instrument. Serves the probe's framed protocol
 // on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttyACM_RAZEDU_0).
 //   probesim [device] [--fault=none|silent|dribble|bad-end|oversize|negative-length|crash]
+//            [--face=NAME]   end-face pictures drawn from a test face with known defects
 #include "probepeer.h"
 #include "ptypeerprogram.h"
 
@@ -25,6 +26,12 @@ int main(int argc, char **argv)
                 return 2;
             }
             peer.setFault(fault);
+        } else if (arg.startsWith("--face=")) {
+            if (!peer.setFace(arg.mid(7))) {
+                QTextStream(stderr) << "probesim: no face " << arg.mid(7) << "; the faces: "
+                                    << ProbePeer::faceNames().join(' ') << Qt::endl;
+                return 2;
+            }
         } else {
             device = argv[i];
         }

@@ -1,5 +1,7 @@
 #include "probepeer.h"
 
+#include "tests/endfacefixtures.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QRandomGenerator>
@@ -282,6 +284,28 @@ QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resoluti
     put16(8, resolutionNm);
     put16(10, width * 5);
     put16(12, height * 5);
+    if (endFace && bytesPerPixel == 1) {
+        std::lock_guard<std::mutex> lock(m_faceMutex);
+        if (!m_faceName.isEmpty()) {
+            const QByteArray key = QByteArray::number(resolutionNm) + ' ' + QByteArray::number(width) + ' '
+                                   + QByteArray::number(height);
+            QByteArray &pixels = m_facePixels[key];
+            if (pixels.isEmpty()) {
+                endfacefixtures::Face face;
+                endfacefixtures::FindFace(m_faceName.toStdString(), &face);
+                // the face's place in the frame kept, its size by the picture's resolution
+                face.cx = face.cx * width / face.width;
+                face.cy = face.cy * height / face.height;
+                face.width = width;
+                face.height = height;
+                face.umPerPixel = resolutionNm / 1000.0;
+                const std::vector<unsigned char> drawn = face.Render();
+                pixels = QByteArray(reinterpret_cast<const char *>(drawn.data()), int(drawn.size()));
+            }
+            content.replace(14, pixels.size(), pixels);
+            return content;
+        }
+    }
     if (endFace) {
         // A bright cladding with a darker core in the middle of a dark ferrule; the radii follow the
         // magnification (125 um cladding, 9 um core) and the brightness the LED level.
@@ -459,4 +483,23 @@ void ProbePeer::stopVideo()
         m_videoThread.join();
         m_videoStopping = false;
     }
+}
+
+bool ProbePeer::setFace(const QByteArray &name)
+{
+    endfacefixtures::Face face;
+    if (!name.isEmpty() && !endfacefixtures::FindFace(name.toStdString(), &face))
+        return false;
+    std::lock_guard<std::mutex> lock(m_faceMutex);
+    m_faceName = name;
+    m_facePixels.clear();
+    return true;
+}
+
+QList<QByteArray> ProbePeer::faceNames()
+{
+    QList<QByteArray> names;
+    for (const endfacefixtures::Face &face : endfacefixtures::Catalogue())
+        names << QByteArray::fromStdString(face.name);
+    return names;
 }

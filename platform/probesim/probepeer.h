@@ -4,6 +4,7 @@
 #include "ptypeer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 #include <atomic>
@@ -67,6 +68,11 @@ public:
     bool isVideoRunning() const { return m_video; }
     bool isHighMagnification() const { return m_highMagnification; }
     int ledLevel() const { return m_led; }
+    // End-face pictures drawn from the named face of the analysis library's test faces (with its
+    // defects, at the picture's resolution) instead of the plain fiber; "" goes back to the plain
+    // one. False for a name that is no such face.
+    bool setFace(const QByteArray &name);
+    static QList<QByteArray> faceNames();
     int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
 
     // Firmware update: the largest block UPL accepts, the answer to a block ("" the probe's own
@@ -152,6 +158,10 @@ private:
     std::atomic<bool> m_highMagnification{false};
     std::atomic<bool> m_bothStills{false};
     std::atomic<int> m_led{50};
+    mutable std::mutex m_faceMutex;
+    QByteArray m_faceName;
+    // The drawn face's pixels by resolution and size, drawn once.
+    mutable QHash<QByteArray, QByteArray> m_facePixels;
     std::atomic<int> m_offsetX{0};
     std::atomic<int> m_offsetY{0};
     std::atomic<int> m_uploadCapacity{4 * 1024 * 1024};

@@ -29,6 +29,7 @@ Kvx410DriverCore::Kvx410DriverCore(const QString &name, quint32 controlBit)
 
 Kvx410DriverCore::~Kvx410DriverCore()
 {
+    releaseMcuLock();
     m_node.close();
     destroyMcuInterface();
 }
@@ -257,7 +258,8 @@ bool Kvx410DriverCore::tryLockMcu()
         return false;
     // the write is the driver's test-and-set: it fails when another process took the lock
     // between our read and this write
-    return m_node.writeLock(1);
+    m_mcuLockHeld = m_node.writeLock(1);
+    return m_mcuLockHeld;
 }
 
 void Kvx410DriverCore::startWithoutMcu()
@@ -269,7 +271,12 @@ void Kvx410DriverCore::startWithoutMcu()
 
 void Kvx410DriverCore::releaseMcuLock()
 {
+    // only the lock this driver took: a program that gives up the optics it never held (parked
+    // at its start, or deactivated while parked) must not free the lock of the one that holds them
+    if (!m_mcuLockHeld)
+        return;
     m_node.writeLock(0);
+    m_mcuLockHeld = false;
 }
 
 bool Kvx410DriverCore::reopenMcuInterface()

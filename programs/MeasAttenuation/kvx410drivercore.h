@@ -40,12 +40,15 @@ public:
     bool hwResumeFromStandby();
 
     // MCU link.
-    bool initHardware();
+    // The subclass adds its own steps (the Tier 1 head: DAC threshold, end of initialisation,
+    // fiber-link port); the hand-over starts the hardware through this.
+    virtual bool initHardware();
     bool getFilteredMcuSamples(QVector<int> &samples);
     double getMcuTemperature();
     void setMcuQueuing(bool on);
     bool suspendMcu();
     bool tryLockMcu();
+    // Frees the MCU lock when this driver holds it.
     void releaseMcuLock();
     bool reopenMcuInterface();
     bool sendMcuCommand(McuInterface::mcuCommand_t command, McuInterface::mcuParamId_t encoding, int channel);
@@ -97,6 +100,8 @@ protected:
     QVector<int> m_mcuParams;
     bool m_hwNotShared = true;
     bool m_mcuActive = true;
+    // This driver took the MCU lock (tryLockMcu) and has not released it since.
+    bool m_mcuLockHeld = false;
     QString m_appName;
     quint32 m_controlBit = 0;
     QVector<int> m_wavelengthFlags = QVector<int>(4, 0);

@@ -71,6 +71,29 @@ bool Kvx410Node::readInitWord(quint32 &word)
     return true;
 }
 
+bool Kvx410Node::readSupported(quint8 &supported)
+{
+    quint8 value = 0;
+    if (m_node.ioctl(SupportedRequest, &value) < 0)
+        return false;
+    supported = value;
+    return true;
+}
+
+bool Kvx410Node::readDelayCounter(quint32 &count)
+{
+    quint32 value = 0;
+    if (m_node.ioctl(DelayCounterRequest, &value) < 0)
+        return false;
+    count = value;
+    return true;
+}
+
+bool Kvx410Node::finishInit(quint8 value)
+{
+    return m_node.ioctl(FinishInitRequest, &value) >= 0;
+}
+
 bool Kvx410Node::writeInitWord(quint32 word)
 {
     return m_node.ioctl(WriteInitWordRequest, &word) >= 0;

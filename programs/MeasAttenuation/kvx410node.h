@@ -6,8 +6,9 @@
 #include <QByteArray>
 
 // The optics kernel driver of the power-meter and source platform (/dev/kvx410_drv, ioctl type
-// 'o'): the hardware holder's name, the MCU lock byte, the init word, the MCU boot line and the
-// initialize, release, standby and resume requests. Each call answers whether the request went
+// 'o'): the hardware holder's name, the MCU lock byte, the init word, the MCU boot line, the
+// initialize, release, standby and resume requests, and the Tier 1 head's supported flag,
+// propagation-delay counter and end-of-initialisation request. Each call answers whether the request went
 // through.
 class Kvx410Node
 {
@@ -23,6 +24,9 @@ public:
     static constexpr unsigned long WriteLockRequest = 0x40016f0b;     // write, 11, 1 byte
     static constexpr unsigned long WriteInitWordRequest = 0x40046f0c; // write, 12, 4 bytes
     static constexpr unsigned long ReadInitWordRequest = 0x80046f0d;  // read, 13, 4 bytes
+    static constexpr unsigned long SupportedRequest = 0x80016f0e;     // read, 14, 1 byte
+    static constexpr unsigned long DelayCounterRequest = 0x80046f0f;  // read, 15, 4 bytes
+    static constexpr unsigned long FinishInitRequest = 0x40016f10;    // write, 16, 1 byte
     static constexpr int HolderSize = 32;
 
     explicit Kvx410Node(const QString &instrumentPath = QStringLiteral("/dev/kvx410_drv"));
@@ -47,6 +51,11 @@ public:
     bool writeLock(quint8 lock);
     bool readInitWord(quint32 &word);
     bool writeInitWord(quint32 word);
+    // Whether the fitted hardware supports the application (non-zero byte).
+    bool readSupported(quint8 &supported);
+    // The propagation-delay counter of the Tier 1 head.
+    bool readDelayCounter(quint32 &count);
+    bool finishInit(quint8 value);
 
 private:
     DeviceNode m_node;

@@ -15,6 +15,7 @@
 #include "setupdouble.h"
 #include "setupint.h"
 #include "setupmapitem.h"
+#include "wavelengthtables.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -227,59 +228,32 @@ void MeasLoss::doDemoReferencing()
 
 QStringList MeasLoss::sourceWavelengthKeys()
 {
-    return m_sourWlen->getString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return WavelengthTables::keys(m_sourWlen);
 }
 
 void MeasLoss::initRefLmtTables()
 {
     const QStringList keys = sourceWavelengthKeys();
-    for (int i = 0; i < keys.size() && i < Channels; ++i) {
-        m_wlenTblRef->forceSetValue(keys.at(i), QVariant(m_powRef[i]->getValue()));
-        m_wlenTblLmt->forceSetValue(keys.at(i), QVariant(m_thrsPass[i]->getValue()));
-        connect(m_powRef[i], SIGNAL(setupChanged(double)), this, SLOT(updatePowRefTbl()), Qt::UniqueConnection);
-        connect(m_thrsPass[i], SIGNAL(setupChanged(double)), this, SLOT(updatePowLmtTbl()), Qt::UniqueConnection);
-    }
-    connect(m_wlenTblRef, SIGNAL(setupChanged()), this, SLOT(updatePowRef()), Qt::UniqueConnection);
-    connect(m_wlenTblLmt, SIGNAL(setupChanged()), this, SLOT(updatePowLmt()), Qt::UniqueConnection);
-}
-
-namespace {
-void settingsToTable(const QStringList &keys, SetupDouble *const *settings, int count, SetupMapItem *table)
-{
-    for (int i = 0; i < keys.size() && i < count; ++i)
-        if (table->isKeyAvailable(keys.at(i)) && table->getValue(keys.at(i)).toDouble() != settings[i]->getValue())
-            table->forceSetValue(keys.at(i), QVariant(settings[i]->getValue()));
-}
-
-void tableToSettings(const QStringList &keys, SetupDouble *const *settings, int count, SetupMapItem *table)
-{
-    for (int i = 0; i < keys.size() && i < count; ++i) {
-        if (!table->isKeyAvailable(keys.at(i)))
-            continue;
-        bool ok = false;
-        const double v = table->getValue(keys.at(i)).toDouble(&ok);
-        if (ok && v != settings[i]->getValue())
-            settings[i]->setValue(v);
-    }
-}
+    WavelengthTables::attach(keys, m_powRef, Channels, m_wlenTblRef, this, SLOT(updatePowRefTbl()), SLOT(updatePowRef()));
+    WavelengthTables::attach(keys, m_thrsPass, Channels, m_wlenTblLmt, this, SLOT(updatePowLmtTbl()), SLOT(updatePowLmt()));
 }
 
 void MeasLoss::updatePowRefTbl()
 {
-    settingsToTable(sourceWavelengthKeys(), m_powRef, Channels, m_wlenTblRef);
+    WavelengthTables::settingsToTable(sourceWavelengthKeys(), m_powRef, Channels, m_wlenTblRef);
 }
 
 void MeasLoss::updatePowRef()
 {
-    tableToSettings(sourceWavelengthKeys(), m_powRef, Channels, m_wlenTblRef);
+    WavelengthTables::tableToSettings(sourceWavelengthKeys(), m_powRef, Channels, m_wlenTblRef);
 }
 
 void MeasLoss::updatePowLmtTbl()
 {
-    settingsToTable(sourceWavelengthKeys(), m_thrsPass, Channels, m_wlenTblLmt);
+    WavelengthTables::settingsToTable(sourceWavelengthKeys(), m_thrsPass, Channels, m_wlenTblLmt);
 }
 
 void MeasLoss::updatePowLmt()
 {
-    tableToSettings(sourceWavelengthKeys(), m_thrsPass, Channels, m_wlenTblLmt);
+    WavelengthTables::tableToSettings(sourceWavelengthKeys(), m_thrsPass, Channels, m_wlenTblLmt);
 }

@@ -225,17 +225,20 @@ void MeasFiveChannelMeter::createMeasurementSettings(int wlenNumbDefault, int wl
     connect(measMode, SIGNAL(signalNotify(SetupComponent*)), this, SLOT(recalculateResults()));
 }
 
-void MeasFiveChannelMeter::createLevelSettings(bool thresholdsChangeable)
+void MeasFiveChannelMeter::createLevelSettings(bool thresholdsChangeable, bool withReferences)
 {
     for (int n = 1; n <= wavelengthCount; ++n) {
         const double lo = devData(QStringLiteral("powValMinW%1").arg(n));
         const double hi = devData(QStringLiteral("powValMaxW%1").arg(n));
         const bool c = thresholdsChangeable;
-        powRef[n] = new SetupDouble(QStringLiteral("/SENS_POW_REF_WLEN%1").arg(n), 0.0, lo, hi, 0.0, true, true);
+        if (withReferences) {
+            powRef[n] = new SetupDouble(QStringLiteral("/SENS_POW_REF_WLEN%1").arg(n), 0.0, lo, hi, 0.0, true, true);
+            powRef[n]->setFormatter(SetupComponent::FORMAT_TWO_DECIMALS);
+        }
         thrsOver[n] = new SetupDouble(QStringLiteral("/SENS_THRS_OVER_WLEN%1").arg(n), 0.0, lo, hi, 0.0, c, c);
         thrsPass[n] = new SetupDouble(QStringLiteral("/SENS_THRS_PASS_WLEN%1").arg(n), 0.0, lo, hi, 0.0, c, c);
         thrsWarn[n] = new SetupDouble(QStringLiteral("/SENS_THRS_WARN_WLEN%1").arg(n), 0.0, lo, hi, 0.0, c, c);
-        for (SetupDouble *s : {powRef[n], thrsOver[n], thrsPass[n], thrsWarn[n]})
+        for (SetupDouble *s : {thrsOver[n], thrsPass[n], thrsWarn[n]})
             s->setFormatter(SetupComponent::FORMAT_TWO_DECIMALS);
     }
 }
@@ -279,11 +282,13 @@ void MeasFiveChannelMeter::createStorageHideFlags(int count)
 
 void MeasFiveChannelMeter::invalidatePowerResults()
 {
+    // A meter without the derived power results has null pointers there.
     for (int n = 1; n <= wavelengthCount; ++n)
         for (ResultComponent *r : {static_cast<ResultComponent *>(powDbm[n]), static_cast<ResultComponent *>(pow[n]),
                                    static_cast<ResultComponent *>(powWatt[n]), static_cast<ResultComponent *>(powDb[n]),
                                    static_cast<ResultComponent *>(thrsEval[n])})
-            r->setResultStatus(ResultComponent::INVALID);
+            if (r)
+                r->setResultStatus(ResultComponent::INVALID);
 }
 
 void MeasFiveChannelMeter::updateNumberOfWavelength()
@@ -343,8 +348,12 @@ void MeasFiveChannelMeter::calculateAllResults()
     emit updateResultsFinished();
     const qint64 remaining = cycleStart + m_measInterval - QDateTime::currentMSecsSinceEpoch();
     if (remaining < 30)
-        qDebug().noquote() << QStringLiteral("Warning: Remaining time in %1::updateResults() < %2 ms")
-                                  .arg(m_className).arg(judgesOverall() ? 30 : 15);
+        qDebug().noquote() << lateCycleMessage(remaining);
+}
+
+QString MeasFiveChannelMeter::lateCycleMessage(qint64) const
+{
+    return QStringLiteral("Warning: Remaining time in %1::updateResults() < %2 ms").arg(m_className).arg(judgesOverall() ? 30 : 15);
 }
 
 double MeasFiveChannelMeter::levelFromRaw(int n, const QList<QVariant> &raw) const
@@ -387,7 +396,7 @@ void MeasFiveChannelMeter::calculateDbmLevelWlen()
 
 void MeasFiveChannelMeter::recalculateResults()
 {
-    for (int n = 1; n <= wavelengthCount; ++n) {
+    for (int n = 1; n <= wavelengthCount && pow[n]; ++n) {
         if (enabMeas[n]->getValue() && powDbm[n]->getStatus() != ResultComponent::INVALID) {
             const double dbm = powDbm[n]->getValue();
             pow[n]->setValue(dbm);
@@ -477,7 +486,7 @@ void MeasFiveChannelMeter::actCalibrationData()
 void MeasFiveChannelMeter::calDataAct()
 {
     QString reply;
-    if (!instance->driver->hasHardwareAccess()) {
+    if (instance->driver->getActiveApp() != instance->m_appId) {
         qDebug().noquote() << "Hardware access is not allowed";
         createCommandError(reply);
     } else {
@@ -579,14 +588,16 @@ void MeasFiveChannelMeter::doDataStoring()
     storedEval.clear();
     for (int n = 1; n <= wavelengthCount; ++n) {
         storedDbm << powDbm[n]->getStringComp();
-        storedDb << powDb[n]->getStringComp();
-        storedWatt << powWatt[n]->getStringComp();
+        if (powDb[n])
+            storedDb << powDb[n]->getStringComp();
+        if (powWatt[n])
+            storedWatt << powWatt[n]->getStringComp();
         storedEval << thrsEval[n]->getValueComp();
-        storedRef[n] = powRef[n]->getValue();
+        storedRef[n] = powRef[n] ? powRef[n]->getValue() : 0.0;
         storedOver[n] = thrsOver[n]->getValue();
         storedPass[n] = thrsPass[n]->getValue();
         storedWarn[n] = thrsWarn[n]->getValue();
-        storedWlen[n] = sensWlen[n]->getValue();
+        storedWlen[n] = sensWlen[n] ? sensWlen[n]->getValue() : 0;
     }
     storedPowCompSize = powDbm[1]->getStringComp().size();
     storedEvalCompSize = thrsEval[1]->getValueComp().size();
@@ -606,15 +617,8 @@ void MeasFiveChannelMeter::doDataStoring()
         number = getNextInternalId(m_storeDir, m_storeFileName);
     }
     QStringList written;
-    for (int n = 1; placeOk && n <= wavelengthCount; ++n) {
-        if (!enabMeas[n]->getValue())
-            continue;
-        QString text = QString::number(++number);
-        prependLeadingZeros(text);
-        const QString fileName = stem + QLatin1Char('.') + text + storSuffix;
-        if (writeWavelengthResultFile(n, fileName))
-            written << QFileInfo(fileName).fileName();
-    }
+    if (placeOk)
+        writeStoredResults(stem, number, written);
     if (!placeOk)
         qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): \"%2\" leaves the storage area")
                                     .arg(m_className, m_storeDir + QLatin1Char('/') + m_storeFileName);
@@ -626,6 +630,19 @@ void MeasFiveChannelMeter::doDataStoring()
     }
     storingInProgress = false;
     m_storWriteBusy->forceSetValue(false);
+}
+
+void MeasFiveChannelMeter::writeStoredResults(const QString &stem, unsigned int number, QStringList &written)
+{
+    for (int n = 1; n <= wavelengthCount; ++n) {
+        if (!enabMeas[n]->getValue())
+            continue;
+        QString text = QString::number(++number);
+        prependLeadingZeros(text);
+        const QString fileName = stem + QLatin1Char('.') + text + storSuffix;
+        if (writeWavelengthResultFile(n, fileName))
+            written << QFileInfo(fileName).fileName();
+    }
 }
 
 bool MeasFiveChannelMeter::writeWavelengthResultFile(int n, QString fileName)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -109,6 +110,13 @@ protected:
     // What a result file holds after the header, for channel n of the snapshot.
     virtual void writeResultBody(QTextStream &out, int n) = 0;
     virtual void takeStorageSnapshot() {}
+    // The verdicts of a cycle (default: every measured channel against its own thresholds).
+    virtual void evaluateThresholds();
+    // Writes the result files of one storing from `stem` on, numbered from `number` + 1; the
+    // names written go to `written`. Default: one file per measured channel.
+    virtual void writeStoredResults(const QString &stem, unsigned int number, QStringList &written);
+    // The message of a cycle that ends with less than 30 ms of its interval left.
+    virtual QString lateCycleMessage(qint64 remainingMs) const;
 
     // Steps of initApp.
     void openHead();
@@ -123,7 +131,7 @@ protected:
     // /RANG_VAL_WLEN<n>, /SENS_WLEN_NUMB, /SENS_POW_UNIT and /SENS_MEAS_MODE.
     void createMeasurementSettings(int wlenNumbDefault, int wlenNumbMax, bool upstreamCorrection, bool unitModeSaved,
                                    int modeDefault);
-    void createLevelSettings(bool thresholdsChangeable);
+    void createLevelSettings(bool thresholdsChangeable, bool withReferences = true);
     void createWavelengthSettings();
     void createPowerResults();
     void createStorageHideFlags(int count);
@@ -181,7 +189,6 @@ protected:
 
 private:
     void calculateDbmLevelWlen();
-    void evaluateThresholds();
     void updateRangeAdcValues();
     void takeHead(bool startTimer);
     void releaseHead();

@@ -86,6 +86,30 @@ void DataExportThread::fail(const QString &what)
     m_failures << what;
 }
 
+bool DataExportThread::isLinkFree(const QString &root, const QString &path)
+{
+    if (root.isEmpty() || QFileInfo(root).isSymLink() || !path.startsWith(root + QLatin1Char('/')))
+        return false;
+    QString current = root;
+    const QStringList parts = path.mid(root.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+        current += QLatin1Char('/') + part;
+        if (QFileInfo(current).isSymLink())
+            return false;
+    }
+    return true;
+}
+
+bool DataExportThread::writable(const QString &path)
+{
+    if (isLinkFree(m_stickRoot, path))
+        return true;
+    fail(QStringLiteral("Refused to write through a link: %1").arg(path));
+    return false;
+}
+
 void DataExportThread::quoteResultEntries(QString &text)
 {
     QStringList entries = text.split(QLatin1Char(';'));
@@ -109,6 +133,8 @@ void DataExportThread::quoteResultEntries(QString &text)
 bool DataExportThread::copyTree(const QString &source, const QString &target)
 {
     const QFileInfo info(source);
+    if (!writable(target))
+        return false;
     if (info.isDir() && !info.isSymLink()) {
         if (!QDir().mkpath(target)) {
             fail(QStringLiteral("Unable to create folder %1").arg(target));
@@ -130,7 +156,7 @@ bool DataExportThread::copyTree(const QString &source, const QString &target)
 
 void DataExportThread::appendCsvRows(const QString &tableFile, const QString &appId, const QStringList &relativePaths)
 {
-    if (relativePaths.isEmpty())
+    if (relativePaths.isEmpty() || !writable(tableFile))
         return;
     QFile file(tableFile);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
@@ -167,10 +193,12 @@ void DataExportThread::run()
         m_base += QLatin1Char('/') + stamp;
         m_base.replace(QLatin1Char(':'), QLatin1Char('-'));
         const QString folder = m_stickRoot + m_base;
+        if (!writable(folder + QStringLiteral("/Device.info")))
+            return finish();
         if (!QDir().mkpath(folder))
             fail(QStringLiteral("Unable to create folder %1").arg(folder));
         QFile info(folder + QStringLiteral("/Device.info"));
-        if (info.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        if (writable(info.fileName()) && info.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
             QTextStream out(&info);
             out.setCodec("UTF-8");
             for (const QString &line : m_deviceInfo)
@@ -205,6 +233,8 @@ void DataExportThread::run()
         inspectFolder.replace(QLatin1String(placeholder), QStringLiteral("Inspect_ZELData"));
         inspectFolder = m_stickRoot + inspectFolder + QLatin1Char('_') + day + QLatin1Char('_') + sequence;
         const bool csvOnly = m_format == QLatin1String("CSV");
+        if (!writable(tableFile) || (csvOnly && !writable(inspectFolder)))
+            return finish();
         if (csvOnly && !QDir().mkpath(inspectFolder))
             fail(QStringLiteral("Unable to create folder %1").arg(inspectFolder));
 
@@ -220,7 +250,8 @@ void DataExportThread::run()
         if (csvOnly) {
             const QStringList projects = QDir(m_storageRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             for (const QString &project : projects)
-                QDir().mkpath(inspectFolder + QLatin1Char('/') + project);
+                if (writable(inspectFolder + QLatin1Char('/') + project))
+                    QDir().mkpath(inspectFolder + QLatin1Char('/') + project);
         }
 
         QMap<QString, QStringList> byApp;
@@ -234,6 +265,8 @@ void DataExportThread::run()
                 if (!csvOnly)
                     continue;
                 const QString target = inspectFolder + QLatin1Char('/') + relative;
+                if (!writable(target))
+                    continue;
                 QDir().mkpath(QFileInfo(target).absolutePath());
                 QFile::remove(target);
                 if (!QFile::copy(path, target))
@@ -260,11 +293,16 @@ void DataExportThread::run()
 
         if (!csvOnly) {
             const QString moved = m_stickRoot + m_base + QLatin1Char('/') + QFileInfo(tableFile).fileName();
-            if (!QFile::rename(tableFile, moved))
+            if (writable(moved) && !QFile::rename(tableFile, moved))
                 fail(QStringLiteral("Unable to rename file %1 to new file name %2").arg(tableFile, moved));
         }
     }
 
+    finish();
+}
+
+void DataExportThread::finish()
+{
     CommandRunner::run(QStringLiteral("sync"), {});
     SystemTime::sleep(1000);
     emit dataExportReady();

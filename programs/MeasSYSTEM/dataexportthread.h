@@ -28,6 +28,10 @@ public:
 
     // Applies the quoting rule of the summary table to one result file's entries, in place.
     static void quoteResultEntries(QString &text);
+    // True when `path` lies below `root` and neither `root` nor any existing part of `path`
+    // below it is a link (dangling ones too): a link planted on a stick must not lead a write
+    // off the stick.
+    static bool isLinkFree(const QString &root, const QString &path);
 
 signals:
     void dataExportReady();
@@ -39,6 +43,10 @@ private:
     void appendCsvRows(const QString &tableFile, const QString &appId, const QStringList &relativePaths);
     bool copyTree(const QString &source, const QString &target);
     void fail(const QString &what);
+    // isLinkFree() below the stick root; a refused path is a failed step.
+    bool writable(const QString &path);
+    // Flushes the stick and reports the end of the run.
+    void finish();
 
     QString m_stickRoot;
     QString m_base;

@@ -167,7 +167,7 @@ QDBusMessage MeasSystem::callPmgnt(const QString &method, const QVariantList &ar
                                                        QString::fromLatin1(interfaceName), method);
     call.setArguments(args);
     call.setAutoStartService(false);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, MeasSystemPrivate::peerCallTimeoutMs);
 }
 
 void MeasSystem::broadcast(const QString &member, const QVariantList &args)
@@ -214,6 +214,7 @@ void MeasSystem::initApp()
     m_mainVoltageLow = new SetupBoolInterface(QString::fromLatin1(pmgntService), QStringLiteral("/MAIN_VLTG_LOW"), bus, nullptr);
     connect(m_mainVoltageLow, SIGNAL(setupChanged(bool)), this, SLOT(mainBoardVoltageLow(bool)));
     m_powerSupply = new ResultIntInterface(QString::fromLatin1(pmgntService), QStringLiteral("/POW_SPLY_CON"), bus, nullptr);
+    m_powerSupply->setTimeout(MeasSystemPrivate::peerCallTimeoutMs);
 
     QDBusConnection session = QDBusConnection::sessionBus();
     const QString path = QStringLiteral("/MEAS_APPL_OBJ");

@@ -78,6 +78,13 @@ public:
     bool checkCalModeFile();
     bool isPowerSupplyConnected();
     bool isAppReadyForStandby(const QString &service);
+    // Standby's waits: the event loop goes on meanwhile, so bus calls are answered in standby.
+    // False when the process is being ended during the wait.
+    bool waitServingBus(qint64 delayMs);
+    bool pauseServingBus(int realMs);
+    // The simulated unit's suspend (writing "standby" suspends nothing there): until the wake
+    // alarm ("+<seconds>") is due or the power key is pressed (*powerKey set).
+    bool simulatedSuspend(const QByteArray &alarm, bool *powerKey);
     void storeAllAppSetups();
     void exportPowerGpios();
     void setUsbPower(QString value);
@@ -252,6 +259,7 @@ private:
     int autoOffInterval = 0;
     int dispOffInterval = 0;
     bool displayOff = false;
+    bool m_inStandby = false;
     int powerSupplyWaitLeft = 0;
     int rebootMode = 2;
     bool m_standbyKeyAttached = false;

@@ -16,6 +16,10 @@ namespace MeasSystemPrivate {
 constexpr char storageRoot[] = "/norv/datafs/external/storage";
 // Bus names of the applications start with this.
 constexpr char appPrefix[] = "com.norv.wyx.app.";
+// Longest wait for the answer of another application. Applications call this process while it
+// calls them, so a call that waits without bound can hold both until the bus gives up (25 s):
+// every blocking call to another process waits at most this long.
+constexpr int peerCallTimeoutMs = 3000;
 
 // The command parser of the running system process.
 RemoteCommandParser *parser();

@@ -3,6 +3,7 @@
 #include "meassystem.h"
 
 #include "hwdriverinterfacesystem.h"
+#include "meassystem_p.h"
 #include "instrroot.h"
 #include "setupboolinterface.h"
 #include "setupboolmeasstat.h"
@@ -151,6 +152,7 @@ void MeasSystem::performInstrumentReset()
             if (!name.startsWith(QLatin1String("com.norv.wyx.app.")) || name.endsWith(m_appId))
                 continue;
             SetupBoolInterface shared(name, QStringLiteral("/MEAS_APP_SHARED"), bus, nullptr);
+            shared.setTimeout(MeasSystemPrivate::peerCallTimeoutMs);
             const QDBusReply<bool> isShared = shared.getValue();
             int cls = 0;
             if (!(isShared.isValid() && isShared.value())) {
@@ -158,6 +160,7 @@ void MeasSystem::performInstrumentReset()
                 rstNotSharedApps << name;
             } else {
                 SetupBoolInterface active(name, QStringLiteral("/MEAS_ACT"), bus, nullptr);
+                active.setTimeout(MeasSystemPrivate::peerCallTimeoutMs);
                 const QDBusReply<bool> isActive = active.getValue();
                 if (isActive.isValid() && isActive.value()) {
                     if (rstSharedActiveApp.isEmpty()) {
@@ -322,6 +325,6 @@ void MeasSystem::storeAllAppSetups()
                                                            QStringLiteral("storeSetups"));
         call << QString();
         call.setAutoStartService(false);
-        bus.call(call, QDBus::Block);
+        bus.call(call, QDBus::Block, MeasSystemPrivate::peerCallTimeoutMs);
     }
 }

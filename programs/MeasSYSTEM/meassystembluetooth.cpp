@@ -1,5 +1,5 @@
 // The Bluetooth dongle: while Bluetooth is switched on, the pairing agent and the Bluetooth
-// remote-control GUI program run as long as the first dongle is plugged in.
+// remote-control GUI program run as long as a dongle is plugged in.
 #include "meassystem.h"
 
 #include "commandrunner.h"
@@ -17,9 +17,12 @@ namespace {
 const char *const dongleDir = "/var/tmp/blueth";
 const char *const arrow = "==============================> ";
 
-bool firstDonglePresent()
+// The hot-plug handling announces a dongle by the first or, in the other slot, the second
+// marker: either one is the dongle.
+bool donglePresent()
 {
-    return QFile::exists(InstrumentRoot::path(QStringLiteral("/var/tmp/blueth/usbbluez1")));
+    return QFile::exists(InstrumentRoot::path(QStringLiteral("/var/tmp/blueth/usbbluez1")))
+           || QFile::exists(InstrumentRoot::path(QStringLiteral("/var/tmp/blueth/usbbluez2")));
 }
 
 void setAvailable(bool available)
@@ -61,7 +64,7 @@ void MeasSystem::updateUsbBluezStatus(QString path)
     if (path != InstrumentRoot::path(QString::fromLatin1(dongleDir)))
         return;
     qDebug() << "(DEV)" << signature << ":" << "Change in directory: " << path;
-    const bool present = firstDonglePresent();
+    const bool present = donglePresent();
     if (present && !m_dongle1Mounted) {
         logCase(signature, "fusb1bluez.exists() && !m_USBBluez1Mounted");
         runBluetoothCommands(true);
@@ -82,7 +85,7 @@ void MeasSystem::bluezEnableDisable(bool enable)
 {
     const char *signature = "virtual void MeasSystem::bluezEnableDisable(bool)";
     qDebug() << "(DEV)" << signature << ":" << "Change of Bluetooth enable/disable:  " << (enable ? "true" : "false");
-    const bool present = firstDonglePresent();
+    const bool present = donglePresent();
     bool available = false;
     if (enable) {
         if (present && !m_dongle1Mounted) {

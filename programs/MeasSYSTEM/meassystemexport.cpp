@@ -79,8 +79,9 @@ void MeasSystem::storeDataExport()
     const QString stick = usbStickRoot();
     const QFileInfo stickDir(InstrumentRoot::path(stick));
     // A stick that is announced but not mounted (or mounted read-only) cannot take the export:
-    // said now rather than after the thread has failed silently.
-    if (stick.isEmpty() || !stickDir.isDir() || !stickDir.isWritable()) {
+    // said now rather than after the thread has failed silently. A link in place of the mount
+    // point would lead the export elsewhere.
+    if (stick.isEmpty() || stickDir.isSymLink() || !stickDir.isDir() || !stickDir.isWritable()) {
         parser()->reply = errorText(createMemoryUseError);
         return;
     }
@@ -187,6 +188,7 @@ void MeasSystem::storeDataImport()
     const QString storage = InstrumentRoot::path(QString::fromLatin1(storageRoot));
     int uncopied = 0;
     QSet<QString> importedProjects;
+    QSet<QString> refusedProjects;
     QDirIterator walk(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = walk.next();
@@ -206,6 +208,17 @@ void MeasSystem::storeDataImport()
             continue;
         }
         const QString project = relative.left(slash);
+        // A folder whose name cannot be a project (too long, control characters, ...) is left on
+        // the stick: in storage it would keep every later folder from becoming a project.
+        if (!RemoteCommandParser::evaluateFileName(project)) {
+            if (!refusedProjects.contains(project)) {
+                refusedProjects.insert(project);
+                warn(__LINE__, "static void MeasSystem::storeDataImport()",
+                     QStringLiteral("folder skipped, no project name: \"%1\"")
+                         .arg(QString::fromLatin1(project.toUtf8().toPercentEncoding(" "))));
+            }
+            continue;
+        }
         QDir storageDir(storage);
         if (!storageDir.exists(project))
             storageDir.mkdir(project);
@@ -248,8 +261,16 @@ void MeasSystem::logDataExport()
         return;
     }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'_T'hhmmss'-'zzz"));
+    const QString stickDir = InstrumentRoot::path(stick);
     const QString target = InstrumentRoot::path(stick + QStringLiteral("/log-data-export/") + devDataString("/DEV_DATA_INST_NAME")
                                                 + QLatin1Char('_') + devDataString("/DEV_DATA_SER_NUMB") + QLatin1Char('_') + stamp);
+    // Links planted on the stick (the mount point, the export folder) must not lead the copy
+    // off the stick.
+    if (!DataExportThread::isLinkFree(stickDir, target)) {
+        qDebug() << "Destination directory" << target << "leads through a link, nothing copied.";
+        parser()->reply = errorText(createMemoryUseError);
+        return;
+    }
     if (!QDir().mkpath(target)) {
         qDebug() << "Destination directory" << target << "could not be created.";
         parser()->reply = errorText(createSettingsConflictError);
@@ -266,6 +287,11 @@ void MeasSystem::logDataExport()
         const QString path = walk.next();
         qDebug() << "Copy" << path;
         const QString copy = target + QLatin1Char('/') + path.mid(logs.size() + 1);
+        if (!DataExportThread::isLinkFree(stickDir, copy)) {
+            qDebug() << "File" << copy << "leads through a link, not copied.";
+            ++lost;
+            continue;
+        }
         QDir().mkpath(QFileInfo(copy).absolutePath());
         if (!QFile::copy(path, copy)) {
             qDebug() << "File" << path << "could not be copied.";

@@ -181,6 +181,42 @@ QString SystemNetworkControl::ownNetworkKey()
     return key;
 }
 
+QVariant WifiKeyList::takeKey(const QString &ssid, const QVariant &psk)
+{
+    const QString key = psk.toString();
+    if (key.isEmpty() || key == QLatin1String(SystemNetworkControl::keyMask) || !SystemNetworkControl::instance)
+        return psk;
+    SystemNetworkControl::instance->storeKey(ssid, key);
+    return QVariant(QString::fromLatin1(SystemNetworkControl::keyMask));
+}
+
+void WifiKeyList::takeKey(const QString &ssid, SettingsMap &entry)
+{
+    auto psk = entry.find(QStringLiteral("Psk"));
+    if (psk != entry.end())
+        psk.value() = takeKey(ssid, psk.value());
+}
+
+bool WifiKeyList::setValue(SettingsMapMap value)
+{
+    for (auto it = value.begin(); it != value.end(); ++it)
+        takeKey(it.key(), it.value());
+    return SetupMapMapItem::setValue(value);
+}
+
+bool WifiKeyList::setValue(QString primaryKey, SettingsMap value)
+{
+    takeKey(primaryKey, value);
+    return SetupMapMapItem::setValue(primaryKey, value);
+}
+
+bool WifiKeyList::setValue(QString primaryKey, QString secondKey, QVariant newValue)
+{
+    if (secondKey == QLatin1String("Psk"))
+        newValue = takeKey(primaryKey, newValue);
+    return SetupMapMapItem::setValue(primaryKey, secondKey, newValue);
+}
+
 void SystemNetworkControl::takeKeyFrom(SetupMapMapItem *list, const QString &ssid)
 {
     if (!list->isKeyAvailable(ssid))

@@ -2,6 +2,7 @@
 #define MEASSYSTEMNETWORK_H
 
 #include "settingstypes.h"
+#include "setupmapmapitem.h"
 
 #include <QHash>
 #include <QMap>
@@ -13,6 +14,25 @@ class SetupBool;
 class SetupEnum;
 class SetupMapMapItem;
 class SetupString;
+
+// A Wi-Fi list whose "Psk" fields never hold a key: a key written into it goes straight to the
+// key file and the field becomes "********" before the change is stored or announced, so the
+// key travels in no change signal and no read.
+class WifiKeyList : public SetupMapMapItem
+{
+public:
+    WifiKeyList(const QString &name, bool changeable, bool saveable) : SetupMapMapItem(name, changeable, saveable) {}
+
+    // The text forms of setValue end in these.
+    using SetupMapMapItem::setValue;
+    bool setValue(SettingsMapMap value) override;
+    bool setValue(QString primaryKey, SettingsMap value) override;
+    bool setValue(QString primaryKey, QString secondKey, QVariant newValue) override;
+
+private:
+    static void takeKey(const QString &ssid, SettingsMap &entry);
+    static QVariant takeKey(const QString &ssid, const QVariant &psk);
+};
 
 // The system process's side of networking: the wired port's IPv4 configuration, the Wi-Fi
 // network lists that the GUIs show, scanning, adding, deleting and connecting networks, the key
@@ -94,6 +114,7 @@ private:
     // Takes a key written into a list entry into the key file and leaves only the mark.
     void takeKeyFrom(SetupMapMapItem *list, const QString &ssid);
     QString storedKey(const QString &ssid) const;
+    friend class WifiKeyList;
     void storeKey(const QString &ssid, const QString &key);
     void forgetKey(const QString &ssid);
     QString ownNetworkKey();

@@ -1,5 +1,6 @@
 // Display-off, auto-off, key broadcasts, power-off, low voltage, standby and resume.
 #include "meassystem.h"
+#include "meassystem_p.h"
 #include "meassystemnetwork.h"
 
 #include "commandrunner.h"
@@ -18,6 +19,8 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScopeGuard>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -86,6 +89,9 @@ void MeasSystem::changeDispOffInterval(int index)
 
 void MeasSystem::userActivityReceived()
 {
+    // In standby only the power key wakes the unit.
+    if (m_inStandby)
+        return;
     if (autoOffInterval > 0)
         autoOffTimer->start(SystemTime::ms(autoOffInterval));
     if (dispOffInterval > 0)
@@ -221,7 +227,8 @@ void MeasSystem::powerOff(bool on)
     for (const QString &service : getRegisteredWyxApps()) {
         if (service == ownService())
             continue;
-        bus.call(applicationCall(service, QStringLiteral("terminateMeasApplication")), QDBus::Block);
+        bus.call(applicationCall(service, QStringLiteral("terminateMeasApplication")), QDBus::Block,
+                 MeasSystemPrivate::peerCallTimeoutMs);
     }
 
     QElapsedTimer waited;
@@ -288,7 +295,7 @@ bool MeasSystem::isAppReadyForStandby(const QString &service)
 {
     const QDBusMessage reply =
         QDBusConnection::sessionBus().call(applicationCall(service, QStringLiteral("getMeasApplicationStatus")),
-                                           QDBus::Block);
+                                           QDBus::Block, MeasSystemPrivate::peerCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
            && reply.arguments().first().toString() == QLatin1String("ReadyForStandby");
 }
@@ -311,9 +318,54 @@ void writeAlarm(QFile &file, const QByteArray &text)
 }
 } // namespace
 
+bool MeasSystem::pauseServingBus(int realMs)
+{
+    QEventLoop loop;
+    bool elapsed = false;
+    QTimer::singleShot(qMax(0, realMs), &loop, [&] {
+        elapsed = true;
+        loop.quit();
+    });
+    loop.exec();
+    // An application quit (the process is ended) leaves the loop before the timer.
+    return elapsed;
+}
+
+bool MeasSystem::waitServingBus(qint64 delayMs)
+{
+    return pauseServingBus(SystemTime::ms(delayMs));
+}
+
+bool MeasSystem::simulatedSuspend(const QByteArray &alarm, bool *powerKey)
+{
+    const qint64 seconds = alarm.mid(1).toLongLong();
+    const qint64 until = SystemTime::ms(seconds * 1000);
+    QElapsedTimer asleep;
+    asleep.start();
+    while (asleep.elapsed() < until) {
+        if (m_monitor->readPowerKeyEvent() != -1) {
+            *powerKey = true;
+            return true;
+        }
+        if (!pauseServingBus(int(qMin<qint64>(20, until - asleep.elapsed()))))
+            return false;
+    }
+    return true;
+}
+
 void MeasSystem::prepareToStandby()
 {
+    // The waits below serve the bus: a second request meanwhile finds the process in standby.
+    if (m_inStandby)
+        return;
+    m_inStandby = true;
+    auto leaving = qScopeGuard([this] { m_inStandby = false; });
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    // The unit counts nothing while it sleeps.
+    autoOffTimer->stop();
+    dispOffTimer->stop();
+    // The simulated unit (an instrument root is set) does not sleep when "standby" is written.
+    const bool simulated = !InstrumentRoot::root().empty();
 
     m_driver->setDisplayBrightness(QStringLiteral("0"));
     setPowerLed(QStringLiteral("0"));
@@ -331,6 +383,7 @@ void MeasSystem::prepareToStandby()
 
     QStringList pending = getRegisteredWyxApps();
     m_status = QStringLiteral("ReadyForStandby");
+    bool switchedOff = false;
     while (!pending.isEmpty()) {
         const QStringList copy = pending;
         for (const QString &service : copy)
@@ -338,8 +391,10 @@ void MeasSystem::prepareToStandby()
                 pending.removeAll(service);
         if (pending.isEmpty())
             break;
-        SystemTime::sleep(10);
-        if (QDateTime::currentMSecsSinceEpoch() - start > SystemTime::ms(120000)) {
+        if (!waitServingBus(10))
+            return;
+        if (!switchedOff && QDateTime::currentMSecsSinceEpoch() - start > SystemTime::ms(120000)) {
+            switchedOff = true;
             rebootMode = 2;
             callPmgnt(QStringLiteral("setRebootMode"), {2});
             CommandRunner::run(QStringLiteral("reboot"), {});
@@ -357,6 +412,7 @@ void MeasSystem::prepareToStandby()
         QByteArray alarm("+2");
         bool supplyAvailable = false;
         bool lowVoltage = false;
+        bool powerKey = false;
         qint64 standbyTime = 0;
         qint64 chargeTimerTime = 0;
 
@@ -365,10 +421,13 @@ void MeasSystem::prepareToStandby()
         writeAlarm(wakeAlarm, alarm);
         m_monitor->grabInputDevices(true);
         powerState.write("standby");
+        if (simulated && !simulatedSuspend(alarm, &powerKey))
+            return;
         qDebug() << " ---> Back from standby mode!";
 
         while (true) {
-            SystemTime::sleep(100);
+            if (!waitServingBus(100))
+                return;
             const qint64 now = readRtcSeconds(rtc);
             const qint64 difference = now - enterTime;
             qDebug() << "Leaving standby mode at epoch time: " << now;
@@ -411,7 +470,7 @@ void MeasSystem::prepareToStandby()
             if (alarmContent.isEmpty())
                 qDebug() << "Cyclic Timer Event has happened!";
 
-            if (m_monitor->readPowerKeyEvent() != -1) {
+            if (powerKey || m_monitor->readPowerKeyEvent() != -1) {
                 qDebug() << "POWER Key pressed, resume from standby.";
                 m_monitor->grabInputDevices(false);
                 connect(m_logDirTimer, &QTimer::timeout, this, &MeasSystem::checkVarLogDir, Qt::UniqueConnection);
@@ -425,13 +484,15 @@ void MeasSystem::prepareToStandby()
             if (standbyTime >= 14400 && !supplyAvailable) {
                 qDebug() << "MAX_STANDBY_TIME reached and no power supply ==> The instrument will be switched off now.";
                 callPmgnt(QStringLiteral("resetPmicChargeTimer"));
-                SystemTime::sleep(10000);
+                if (!waitServingBus(10000))
+                    return;
                 powerOff(true);
             }
             if (chargeTimerTime > 5999) {
                 qDebug() << "Reset the PMIC charge timer now ....";
                 callPmgnt(QStringLiteral("resetPmicChargeTimer"));
-                SystemTime::sleep(1000);
+                if (!waitServingBus(1000))
+                    return;
                 chargeTimerTime = 0;
             }
             if (callPmgnt(QStringLiteral("refreshPmgntLeds")).type() == QDBusMessage::ErrorMessage)
@@ -439,17 +500,25 @@ void MeasSystem::prepareToStandby()
 
             enterTime = readRtcSeconds(rtc);
             qDebug() << "Re-Entering standby mode at epoch time: " << enterTime;
-            SystemTime::sleep(50);
+            if (!waitServingBus(50))
+                return;
             checkVarLogDir();
             writeAlarm(wakeAlarm, alarm);
             powerState.seek(0);
             powerState.write("standby");
+            if (simulated && !simulatedSuspend(alarm, &powerKey))
+                return;
         }
     }
     powerState.close();
     wakeAlarm.close();
     rtc.close();
 
+    // Awake again: the inactivity delays start anew.
+    if (autoOffInterval > 0)
+        autoOffTimer->start(SystemTime::ms(autoOffInterval));
+    if (dispOffInterval > 0)
+        dispOffTimer->start(SystemTime::ms(dispOffInterval));
     QTimer::singleShot(SystemTime::ms(1500), this, &MeasSystem::activatePowerOffKeyConnections);
     qDebug() << "Sending out SIGNAL_RESUME_FROM_STANDBY";
     broadcast(QStringLiteral("resumeFromStandby"));

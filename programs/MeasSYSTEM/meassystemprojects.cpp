@@ -88,7 +88,7 @@ void MeasSystem::deleteProjectComponents()
 }
 
 // After the setups were restored: folders and list in step, "default" ensured, the views filled,
-// the active project's index built when it has none.
+// the stored-result index reconciled with the result files.
 void MeasSystem::startProjects()
 {
     for (SetupString *s : {m_projectName, m_projectEditName}) {
@@ -102,7 +102,7 @@ void MeasSystem::startProjects()
     m_projectManagement->projectListChanged(QString(), QString(), QVariant(0), false);
     m_projectManagement->projectNameChanged();
     m_projectManagement->projectEditNameChanged();
-    m_storage->projectNameChanged(m_projectName->getValue());
+    m_storage->reconcileWithFiles(m_projectName->getValue());
 }
 
 void MeasSystem::rebuildStoredResultIndex(QString project)

@@ -1,5 +1,7 @@
 // The settings catalogue of the system process, its device data and the project settings.
 #include "meassystem.h"
+#include "meassystemnetwork.h"
+#include "serverurlsetup.h"
 
 #include "devdatamgrsystem.h"
 #include "instrroot.h"
@@ -268,7 +270,7 @@ void MeasSystem::createSetupComponents()
     new SetupBoolMeasStat(QStringLiteral("/EXEC_SW_TOOL_BUSY"), false);
     new SetupEnum(QStringLiteral("/DEV_SW_UPD_ERR"), 0, swUpdErrTable, rows(swUpdErrTable), false, false);
     new SetupEnum(QStringLiteral("/DEV_SW_UPD_STAT"), 0, swUpdStatTable, rows(swUpdStatTable), false, false);
-    new SetupString(QStringLiteral("/DEV_UPD_SERVER_NAME"), QString::fromLatin1(updateServerDefault), true, true);
+    new ServerUrlSetup(QStringLiteral("/DEV_UPD_SERVER_NAME"), QString::fromLatin1(updateServerDefault), true, true);
     new SetupString(QStringLiteral("/DEV_UPD_INFO_FILE"), QStringLiteral("update.info"), true, true);
     new SetupString(QStringLiteral("/DEV_SW_VERSION_NAME"), QStringLiteral("FendrakeFiber_Update.exe"), true, true);
 
@@ -329,7 +331,7 @@ void MeasSystem::createSetupComponents()
     new SetupIp(QStringLiteral("/WIFI_IP_ADDR"), QStringLiteral("0.0.0.0"), true, false);
     new SetupIp(QStringLiteral("/WIFI_IP_GATE"), QStringLiteral("0.0.0.0"), true, false);
     new SetupIp(QStringLiteral("/WIFI_IP_MASK"), QStringLiteral("255.0.0.0"), true, false);
-    new SetupMapMapItem(QStringLiteral("/WIFI_LIST"), true, false);
+    new WifiKeyList(QStringLiteral("/WIFI_LIST"), true, false);
     new SetupMapMapItem(QStringLiteral("/WIFI_NET_LIST"), true, false);
-    new SetupMapMapItem(QStringLiteral("/WIFI_PRF_LIST"), true, true);
+    new WifiKeyList(QStringLiteral("/WIFI_PRF_LIST"), true, true);
 }

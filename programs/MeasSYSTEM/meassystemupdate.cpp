@@ -1,6 +1,7 @@
 // Software update from the update server through the USB stick, the maintenance tools of the
 // program directory and the completion of a freshly installed update.
 #include "meassystem.h"
+#include "serverurlsetup.h"
 #include "meassystem_p.h"
 
 #include "instrroot.h"
@@ -53,7 +54,8 @@ void MeasSystem::devSoftwareUpdate()
     }
     busy->forceSetValue(true);
     DevSoftwareUpdateThread::Settings settings;
-    settings.serverUrl = stringSetup("/DEV_UPD_SERVER_NAME");
+    auto *server = setup<ServerUrlSetup>("/DEV_UPD_SERVER_NAME");
+    settings.serverUrl = server ? server->url() : QString();
     settings.infoFile = stringSetup("/DEV_UPD_INFO_FILE");
     settings.packageName = stringSetup("/DEV_SW_VERSION_NAME");
     settings.runningVersion = instance->m_swVersion->getValue();

@@ -10,8 +10,11 @@
 #include "setupmapitem.h"
 #include "setupcomponentmanager.h"
 #include "setupmapmapitem.h"
+#include "settingstypes.h"
 
 #include <QDebug>
+#include <cmath>
+#include <limits>
 
 using MeasSystemPrivate::commandError;
 
@@ -28,6 +31,16 @@ double thresholdValue(const QVariantMap &thresholds, const char *name)
     return thresholds.value(QString::fromLatin1(name)).toMap().value(QStringLiteral("value")).toDouble();
 }
 
+// A count of the task as a whole number: a value beyond int (1e300) or not finite cannot be
+// converted as it stands.
+int thresholdCount(const QVariantMap &thresholds, const char *name)
+{
+    const double v = thresholdValue(thresholds, name);
+    if (!std::isfinite(v))
+        return 0;
+    return int(qBound(double(std::numeric_limits<int>::min()), v, double(std::numeric_limits<int>::max())));
+}
+
 void logProfile(const QVariantMap &map)
 {
     qDebug().noquote() << QString(67, QLatin1Char('#')) + QLatin1Char('\n');
@@ -42,6 +55,10 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
     QString status = QStringLiteral("failed");
     qDebug().noquote() << "PlwkWrapper::setPlwkTaskAssignment(taskAssignmentJSON)" << ('"' + json.left(4096) + '"');
     m_importErrors.clear();
+    if (json.size() > maxTaskBytes || (json.size() * 3 > maxTaskBytes && json.toUtf8().size() > maxTaskBytes)) {
+        qDebug().noquote() << "(DEV)" << importSig << ": task text over the limit of" << maxTaskBytes << "bytes";
+        return refuseTaskAssignment();
+    }
 
     // The outside formatter keeps 64-bit ids as integers (no detour through a double).
     const QVariantMap task = JsonFormatter::getSettingsMap(json);
@@ -67,16 +84,16 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
     }
     if (!idOk) {
         qDebug().noquote() << "(DEV)" << importSig << ": no task assignment in the text (no workflowId)";
-        QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(qulonglong(0))},
-                                        {QStringLiteral("projectName"), QString()},
-                                        {QStringLiteral("cableSetName"), QString()},
-                                        {QStringLiteral("status"), status},
-                                        {QStringLiteral("errMsg"), QString()}};
-        m_currentTaskInfo->forceSetMap(outcome);
-        return commandError();
+        return refuseTaskAssignment();
     }
     const QString id = QString::number(workflowId);
     const QString name = task.value(QStringLiteral("name")).toString();
+    // The name becomes the cable set's and the label list's: a control character in it would
+    // not come back from the setup file.
+    if (!SettingsTypes::isPlainKey(name)) {
+        qDebug().noquote() << "(DEV)" << importSig << ": task name holds a control character";
+        return refuseTaskAssignment();
+    }
     const QVariantMap info = task.value(QStringLiteral("info")).toMap();
     const int projectId = info.value(QStringLiteral("projectId")).toInt();
     const QString projectName = info.contains(QStringLiteral("site"))
@@ -131,6 +148,17 @@ QString PlwkWrapper::setPlwkTaskAssignment(QString json)
         m_taskInfo->setValue(id, QStringLiteral("cableSet"), QVariant(name));
     }
     return reply;
+}
+
+QString PlwkWrapper::refuseTaskAssignment()
+{
+    QMap<QString, QVariant> outcome{{QStringLiteral("workflowId"), QVariant(qulonglong(0))},
+                                    {QStringLiteral("projectName"), QString()},
+                                    {QStringLiteral("cableSetName"), QString()},
+                                    {QStringLiteral("status"), QStringLiteral("failed")},
+                                    {QStringLiteral("errMsg"), QString()}};
+    m_currentTaskInfo->forceSetMap(outcome);
+    return commandError();
 }
 
 bool PlwkWrapper::addWorkflowProject(QString projectName)
@@ -219,7 +247,7 @@ QString PlwkWrapper::parseRevo1Config(QVariantMap test, QVariantMap cableInfo, Q
     m.insert(QStringLiteral("cablePerformanceGrade"), cableInfo.value(QStringLiteral("performanceGrade")).toString());
     m.insert(QStringLiteral("connectorLoss"), lv ? 0.75 : thresholdValue(th, "connectorLoss"));
     m.insert(QStringLiteral("connectorName"), fiber + QLatin1Char(' ') + connectorInfo.value(QStringLiteral("name")).toString());
-    m.insert(QStringLiteral("connectorNumb"), lv ? 0 : int(thresholdValue(th, "numOfConnections")));
+    m.insert(QStringLiteral("connectorNumb"), lv ? 0 : thresholdCount(th, "numOfConnections"));
     m.insert(QStringLiteral("direction"), test.value(QStringLiteral("biDirectional")).toBool() ? QStringLiteral("Bi")
                                                                                             : QStringLiteral("Uni"));
     m.insert(QStringLiteral("lengthLimit"), test.value(QStringLiteral("lengthLimit")).toDouble());
@@ -230,7 +258,7 @@ QString PlwkWrapper::parseRevo1Config(QVariantMap test, QVariantMap cableInfo, Q
     m.insert(QStringLiteral("refMethod"), test.value(QStringLiteral("referenceMethod")).toString());
     m.insert(QStringLiteral("refractionIndex"), cableInfo.value(QStringLiteral("refractiveIndexWL1")).toDouble());
     m.insert(QStringLiteral("spliceLoss"), lv ? 0.3 : thresholdValue(th, "spliceLoss"));
-    m.insert(QStringLiteral("spliceNumb"), lv ? 0 : int(thresholdValue(th, "numOfSplices")));
+    m.insert(QStringLiteral("spliceNumb"), lv ? 0 : thresholdCount(th, "numOfSplices"));
     const QString standard = testLimit.contains(QLatin1String("TIA-568.3")) ? QStringLiteral("TIA 568.3") : testLimit;
     m.insert(QStringLiteral("standard"), standard);
     m.insert(QStringLiteral("referenceConnectorGrade"),
@@ -282,9 +310,9 @@ QString PlwkWrapper::parseRevo1MpoConfig(QVariantMap &test, QVariantMap &cableIn
         m.insert(QStringLiteral("cableLossWlen1"), thresholdValue(th, "lossPerKmAtWavelength1"));
         m.insert(QStringLiteral("cableLossWlen2"), thresholdValue(th, "lossPerKmAtWavelength2"));
         m.insert(QStringLiteral("connectorLoss"), thresholdValue(th, "connectorLoss"));
-        m.insert(QStringLiteral("connectorNumb"), int(thresholdValue(th, "numOfConnections")));
+        m.insert(QStringLiteral("connectorNumb"), thresholdCount(th, "numOfConnections"));
         m.insert(QStringLiteral("spliceLoss"), thresholdValue(th, "spliceLoss"));
-        m.insert(QStringLiteral("spliceNumb"), int(thresholdValue(th, "numOfSplices")));
+        m.insert(QStringLiteral("spliceNumb"), thresholdCount(th, "numOfSplices"));
     } else if (lv) {
         m.insert(QStringLiteral("lossLimitWlen1"), thresholdValue(th, "lossLimitAtWavelength1"));
         m.insert(QStringLiteral("lossLimitWlen2"), thresholdValue(th, "lossLimitAtWavelength2"));

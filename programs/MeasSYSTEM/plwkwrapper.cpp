@@ -380,6 +380,12 @@ void PlwkWrapper::plwkImportFileTaskAssignment()
         return;
     QString text;
     QFile file(InstrumentRoot::path(QStringLiteral("/task.json")));
+    if (file.size() > maxTaskBytes) {
+        qDebug().noquote() << "(DEV) static void PlwkWrapper::plwkImportFileTaskAssignment() : task file of" << file.size()
+                           << "bytes is over the limit of" << maxTaskBytes;
+        answerWhileRunning(s_instance->refuseTaskAssignment());
+        return;
+    }
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");

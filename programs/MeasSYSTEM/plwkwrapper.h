@@ -24,6 +24,9 @@ public:
     ~PlwkWrapper() override;
 
     static PlwkWrapper *instance();
+    // Largest task text (UTF-8 bytes) an import takes: a task far larger would hold the main
+    // thread for seconds at every later store and start.
+    static constexpr qint64 maxTaskBytes = 4 * 1024 * 1024;
 
     void deleteObsoleteTaskAssignments();
     QString setPlwkTaskActive(qulonglong taskId);
@@ -33,6 +36,8 @@ public:
 
     // task import
     QString setPlwkTaskAssignment(QString json);
+    // Records a refused import (status "failed") and answers the command error.
+    QString refuseTaskAssignment();
     bool addWorkflowProject(QString projectName);
     bool setPlwkTestProfile(QVariantMap testProfile, QString &profileName, QVariantList &endFaces);
     bool setPlwkLabelList(QString projectName, QString labelListName, QVariantList labels, QString &firstLabel);

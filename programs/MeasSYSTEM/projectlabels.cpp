@@ -125,7 +125,7 @@ void ProjectManagement::syncLabel(QString interface)
     SettingsMap cableSet = activeCableSet(project);
     QString label = cableSet.value(QStringLiteral("label")).toString();
     const QString listName = cableSet.value(QStringLiteral("labelList")).toString();
-    if (label.isEmpty() && !cableSetName.isEmpty()) {
+    if (label.isEmpty() && !cableSetName.isEmpty() && cableSetExists(project, cableSetName)) {
         qDebug() << "(DEV)" << sig << ":" << "Fix empty label in existing cableSet with labelList, cableSetName: "
                  << cableSetName;
         const SettingsMap list = JsonFormatter::getSettingsMap(m_labelLists->getValue(project, listName).toString());
@@ -149,9 +149,20 @@ void ProjectManagement::interfaceWriteLabelProject()
                  << "The cableSetName is empty therefor we don't write back in order to avoid the creation of an invalid cableSet";
         return;
     }
+    // A removed cable set stays removed: writing the label back would bring it back empty.
+    if (!cableSetExists(project, cableSetName)) {
+        qDebug() << "(DEV)" << "void ProjectManagement::interfaceWriteLabelProject()" << ":"
+                 << "The cableSet is gone, no write back:" << cableSetName;
+        return;
+    }
     SettingsMap cableSet = activeCableSet(project);
     cableSet.insert(QStringLiteral("label"), m_labelProject->getValue());
     m_cableSetLists->setValue(project, cableSetName, JsonFormatter::getJson(cableSet));
+}
+
+bool ProjectManagement::cableSetExists(const QString &project, const QString &cableSetName) const
+{
+    return m_cableSetLists->getAllKeys(project).contains(cableSetName);
 }
 
 void ProjectManagement::writeLabelListBack(const QString &project, const QString &listName, SetupMapMapItem *list)

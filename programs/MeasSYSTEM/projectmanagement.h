@@ -77,6 +77,8 @@ signals:
     void labelListEvalDone();
 
 private:
+    // True when /CBL_SET_LISTS holds the cable set of that project.
+    bool cableSetExists(const QString &project, const QString &cableSetName) const;
     bool isProject(const QString &interface) const { return interface == QLatin1String("project"); }
     QString projectOf(const QString &interface) const;
     QString activeCableSetName(const QString &project) const;

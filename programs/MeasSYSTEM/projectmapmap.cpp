@@ -207,6 +207,12 @@ void ProjectMapMap::syncStorageFolders()
     for (const QString &folder : folders) {
         if (keys.contains(folder))
             continue;
+        // One folder that cannot be a project must not keep the others from becoming projects.
+        if (!acceptsNewKey(folder)) {
+            qDebug() << "(WRN) ProjectMapMap: folder is no project, left out:"
+                     << QString::fromLatin1(folder.toUtf8().toPercentEncoding(" "));
+            continue;
+        }
         qDebug() << "Create non existant project for folder: " << folder;
         map.insert(folder, defaultProjectDetails());
         added = true;

@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTextStream>
 #include <QUrl>
 
@@ -15,6 +16,8 @@ namespace {
 
 // Downloads and unpacking may take long on a slow line or a slow stick.
 const int downloadTimeoutMs = 30 * 60 * 1000;
+// Most an unpacked package may take on the stick, whatever room the stick has.
+const quint64 maxUnpackedBytes = quint64(1) << 30;
 
 bool isPlainFileName(const QString &name)
 {
@@ -44,6 +47,23 @@ void syncAndWait()
 
 } // namespace
 
+QString SoftwareUpdate::shownUrl(const QString &text)
+{
+    // scheme://user:password@ -> scheme://user:********@, wherever a URL stands in the text.
+    static const QRegularExpression credentials(
+        QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^/:@\\s]*:)([^/@\\s]+)@"));
+    QString masked = text;
+    int from = 0;
+    for (;;) {
+        const QRegularExpressionMatch m = credentials.match(masked, from);
+        if (!m.hasMatch())
+            break;
+        masked.replace(m.capturedStart(2), m.capturedLength(2), QStringLiteral("********"));
+        from = m.capturedStart(2) + 9;
+    }
+    return masked;
+}
+
 int SoftwareUpdate::compareVersions(const QString &running, const QString &offered)
 {
     const QList<quint64> a = versionComponents(running);
@@ -69,7 +89,7 @@ DevSoftwareUpdateThread::DevSoftwareUpdateThread(const QString &stickRoot, const
 
 DevSoftwareUpdateThread::~DevSoftwareUpdateThread() = default;
 
-void DevSoftwareUpdateThread::download(const QString &fileName)
+bool DevSoftwareUpdateThread::download(const QString &fileName)
 {
     QString base = m_settings.serverUrl;
     while (base.endsWith(QLatin1Char('/')))
@@ -77,13 +97,51 @@ void DevSoftwareUpdateThread::download(const QString &fileName)
     const QString url = base + QLatin1Char('/') + fileName;
     // "--" ends the options: the URL is a setting and is never taken for one.
     const QStringList arguments{QStringLiteral("-nv"), QStringLiteral("-P"), m_stickRoot, QStringLiteral("--"), url};
-    qDebug() << "DevSoftwareUpdateThread::run():  command = " << (QStringLiteral("wget ") + arguments.join(QLatin1Char(' ')));
+    qDebug() << "DevSoftwareUpdateThread::run():  command = "
+             << SoftwareUpdate::shownUrl(QStringLiteral("wget ") + arguments.join(QLatin1Char(' ')));
     const QUrl parsed(url);
     if (!parsed.isValid() || (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https"))) {
         qDebug() << "DevSoftwareUpdateThread::run(): no HTTP server URL, nothing downloaded";
-        return;
+        return false;
     }
-    CommandRunner::run(QStringLiteral("wget"), arguments, downloadTimeoutMs);
+    const CommandResult result = CommandRunner::run(QStringLiteral("wget"), arguments, downloadTimeoutMs);
+    if (!result.succeeded())
+        qDebug() << "DevSoftwareUpdateThread::run(): download of" << fileName << "failed, exit code" << result.exitCode;
+    return result.succeeded();
+}
+
+quint64 DevSoftwareUpdateThread::unpackedSize(const QString &package, bool *ok)
+{
+    // The technical listing names every entry with its "Size = " after the archive's own block,
+    // which ends at the first line of dashes.
+    *ok = false;
+    const CommandResult list = CommandRunner::run(QStringLiteral("7za"), {QStringLiteral("l"), QStringLiteral("-slt"),
+                                                                         QStringLiteral("--"), package},
+                                                  downloadTimeoutMs);
+    if (!list.succeeded()) {
+        qDebug() << "DevSoftwareUpdateThread::run(): the package is no archive that can be listed";
+        return 0;
+    }
+    quint64 total = 0;
+    bool entries = false;
+    for (const QByteArray &line : list.standardOutput.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (text.startsWith("----------")) {
+            entries = true;
+            continue;
+        }
+        if (!entries || !text.startsWith("Size = "))
+            continue;
+        bool number = false;
+        const quint64 size = text.mid(7).trimmed().toULongLong(&number);
+        if (!number || size > maxUnpackedBytes || total + size > maxUnpackedBytes) {
+            qDebug() << "DevSoftwareUpdateThread::run(): the package unpacks to more than" << maxUnpackedBytes << "bytes";
+            return 0;
+        }
+        total += size;
+    }
+    *ok = entries;
+    return total;
 }
 
 bool DevSoftwareUpdateThread::packageMatchesChecksum(const QString &package)
@@ -119,7 +177,7 @@ void DevSoftwareUpdateThread::run()
     using namespace SoftwareUpdate;
     qDebug() << "Enter SystSoftwareUpdateThread::run()";
     emit progress(Idle, NoError);
-    qDebug() << "SystSoftwareUpdateThread::run():  devUpdServerName = " << m_settings.serverUrl;
+    qDebug() << "SystSoftwareUpdateThread::run():  devUpdServerName = " << SoftwareUpdate::shownUrl(m_settings.serverUrl);
     qDebug() << "SystSoftwareUpdateThread::run():  devUpdInfoFile   = " << m_settings.infoFile;
 
     if (!isPlainFileName(m_settings.infoFile)) {
@@ -193,20 +251,41 @@ void DevSoftwareUpdateThread::run()
         const QString package = m_stickRoot + QLatin1Char('/') + packageName;
         QFile::remove(package);
         emit progress(WgetZip, -1);
-        download(packageName);
+        const bool downloaded = download(packageName);
         emit progress(Sync, -1);
         syncAndWait();
-        if (!QFile::exists(package) || !packageMatchesChecksum(package)) {
+        if (!downloaded || !QFile::exists(package) || !packageMatchesChecksum(package)) {
             QFile::remove(package);
             emit progress(Error, PackageInvalid);
         } else {
             emit progress(Unzip, -1);
-            const QStringList arguments{QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-o") + m_stickRoot, package};
-            qDebug() << "DevSoftwareUpdateThread::run():  command = " << (QStringLiteral("7za ") + arguments.join(QLatin1Char(' ')));
-            CommandRunner::run(QStringLiteral("7za"), arguments, downloadTimeoutMs);
-            emit progress(Sync, -1);
-            syncAndWait();
-            emit progress(Ready, NoError);
+            // The listed sizes must fit on the stick and under the cap before anything is
+            // unpacked; an archive that cannot be listed is no package.
+            bool listed = false;
+            const quint64 needed = unpackedSize(package, &listed);
+            const QStorageInfo stick(m_stickRoot);
+            const qint64 available = stick.isValid() ? stick.bytesAvailable() : -1;
+            if (!listed || available < 0 || needed > quint64(available)) {
+                if (listed)
+                    qDebug() << "DevSoftwareUpdateThread::run(): the package needs" << needed << "bytes, the stick has"
+                             << available;
+                QFile::remove(package);
+                emit progress(Error, PackageInvalid);
+            } else {
+                const QStringList arguments{QStringLiteral("e"), QStringLiteral("-y"), QStringLiteral("-o") + m_stickRoot,
+                                            QStringLiteral("--"), package};
+                qDebug() << "DevSoftwareUpdateThread::run():  command = "
+                         << (QStringLiteral("7za ") + arguments.join(QLatin1Char(' ')));
+                const CommandResult unpacked = CommandRunner::run(QStringLiteral("7za"), arguments, downloadTimeoutMs);
+                emit progress(Sync, -1);
+                syncAndWait();
+                if (unpacked.succeeded()) {
+                    emit progress(Ready, NoError);
+                } else {
+                    qDebug() << "DevSoftwareUpdateThread::run(): unpacking failed, exit code" << unpacked.exitCode;
+                    emit progress(Error, PackageInvalid);
+                }
+            }
         }
     } else {
         emit progress(Error, CommandInvalid);

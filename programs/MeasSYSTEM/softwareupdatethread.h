@@ -12,6 +12,8 @@ enum ErrorCode { NoError, CommandInvalid, NoStick, NoInfo, NoVersion, NoName, Pa
 // is compared component by component as numbers (a missing component counts 0). Negative,
 // 0 or positive as `running` is older than, equal to or newer than `offered`.
 int compareVersions(const QString &running, const QString &offered);
+// `text` with the password of every URL in it (scheme://user:password@host) shown as "********".
+QString shownUrl(const QString &text);
 } // namespace SoftwareUpdate
 
 // Fetches the update information and, on request, the update package from the update server
@@ -44,7 +46,11 @@ protected:
     void run() override;
 
 private:
-    void download(const QString &fileName);
+    // Fetches one file of the server into the stick root; true when wget reports success.
+    bool download(const QString &fileName);
+    // Bytes the archive unpacks to, from its listing; *ok false when it cannot be listed or
+    // passes the cap.
+    quint64 unpackedSize(const QString &package, bool *ok);
     bool packageMatchesChecksum(const QString &package);
 
     QString m_stickRoot;

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTextStream>
 
@@ -156,6 +157,20 @@ void StorageManagement::rebuildProjectIndex(const QString &project)
     qDebug() << "(DEV)" << "void StorageManagement::rebuildProjectIndex(const QString&)" << ":" << project;
     m_index->removeItem(project);
     buildProjectIndex(project);
+}
+
+void StorageManagement::reconcileWithFiles(const QString &active)
+{
+    QStringList projects = m_index->getAllKeys();
+    if (!projects.contains(active))
+        projects << active;
+    for (const QString &project : qAsConst(projects)) {
+        const QString folder = ProjectMapMap::projectFolder(project);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            m_index->removeItem(project);
+        else
+            rebuildProjectIndex(project);
+    }
 }
 
 void StorageManagement::projectNameChanged(QString project)

@@ -30,6 +30,10 @@ public:
     // Drops the project's entry and books its folder anew (after files arrived by other ways
     // than a measurement process: an import, a picture import).
     void rebuildProjectIndex(const QString &project);
+    // At start: the index kept in the setup file may lack results whose store was cut short
+    // (the process killed between file and booking). Every indexed project and `active` are
+    // built again from their folders; a project whose folder is gone leaves the index.
+    void reconcileWithFiles(const QString &active);
 
     SetupMapMapItem *index() const { return m_index; }
     SetupMapMapItem *partnerIndex() const { return m_partnerIndex; }

@@ -304,7 +304,11 @@ bool MeasXgpon::writeThrsSet(QString name)
         qDebug().noquote() << QStringLiteral("(ERR) MeasXgpon::writeThrsSet(): \"%1\" is no set name").arg(name);
         return false;
     }
-    thrsNames->forceSetValue(name, QStringLiteral("-"));
+    // The set list keeps its keys on one line separated by ",": a name it cannot list gets no file.
+    if (!thrsNames->forceSetValue(name, QStringLiteral("-"))) {
+        qDebug().noquote() << QStringLiteral("(ERR) MeasXgpon::writeThrsSet(): \"%1\" cannot be listed").arg(name);
+        return false;
+    }
     QVector<PonThresholds> sets(wavelengthCount);
     for (int n = 1; n <= wavelengthCount; ++n)
         sets[n - 1] = {thrsOver[n]->getValue(), thrsPass[n]->getValue(), thrsWarn[n]->getValue()};

@@ -1,12 +1,21 @@
 # The simulated hardware: the kernel drivers (one process serving every /dev node) and the peer on
 # the serial line ttymxc1. Which peer sits on the line depends on the instrument's optics:
-# INSTR_SERIAL_PEER=mcu (default, the power-meter and source platform), mpomcu or fpga.
+# INSTR_SERIAL_PEER=mcu (default, the power-meter and source platform), mpomcu, fpga or bench.
 start_program kerneldrvsim
 for _i in $(seq 1 50); do [ -S "$INSTR_ROOT/var/run/kerneldrvsim.sock" ] && break; sleep 0.1; done
 case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
   fpga) start_program fpgasim ttymxc1 ;;
   mpomcu) start_program mpomcusim ttymxc1 ;;
+  # Two units joined by a fiber (the Tier 1 test): the bench serves this unit's optics MCU and
+  # a partner unit's, and the fiber link between them; the partner's own bus, kernel drivers and
+  # system process start in 25-partner.sh.
+  bench)
+    # Inside this unit's root, which the run command has just made afresh.
+    export INSTR_PARTNER_ROOT="$INSTR_ROOT/partner"
+    mkdir -p "$INSTR_PARTNER_ROOT/var/log" "$INSTR_PARTNER_ROOT/var/tmp" "$INSTR_PARTNER_ROOT/dev" \
+             "$INSTR_PARTNER_ROOT/norv/data" "$INSTR_PARTNER_ROOT/norv/cal" "$INSTR_PARTNER_ROOT/media"
+    start_program fiberbench "$INSTR_ROOT" "$INSTR_PARTNER_ROOT" ;;
   *) echo "instrument: unknown INSTR_SERIAL_PEER '${INSTR_SERIAL_PEER}'" ;;
 esac
 # The flash tools the MCU links start from /norv/bin.

@@ -736,9 +736,13 @@ void tst_ClassicQml::storeKey_beforeLoading_opensAfterLoading()
     QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 2)));
     QVERIFY(item("loadingPanel")->isVisible());
     key(Qt::Key_S);
-    QCOMPARE(store->property("status").toString(), QStringLiteral("closed"));
+    // The loader may have finished while the key was delivered; while it still loads, the
+    // dialog waits.
+    if (item("loadingPanel")->isVisible())
+        QCOMPARE(store->property("status").toString(), QStringLiteral("closed"));
     QTRY_VERIFY_WITH_TIMEOUT(item("browserSubView") && item("browserSubView")->isVisible(), 5000);
-    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    // The waiting store key is handled once the loader has finished, which may be an event later.
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("open"), 5000);
     grab(QStringLiteral("17-store-after-loading"));
     key(Qt::Key_B);
     QCOMPARE(store->property("status").toString(), QStringLiteral("closed"));

@@ -1,9 +1,13 @@
 #include "mcupeer.h"
+#include "opticsmodel.h"
 #include "ptypair.h"
 #include "tempinstrumentroot.h"
 
 #include <QFileInfo>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 // The MCU peer as the program under test sees it: bytes on the slave side of its line.
 class tst_McuPeer : public QObject
@@ -15,6 +19,8 @@ private slots:
     void answers();
     void sampleBlock_has258Values();
     void linkInInstrumentRoot();
+    void returnLossHead_data();
+    void returnLossHead();
 
 private:
     static QByteArray exchange(McuPeer &peer, const QByteArray &line);
@@ -64,6 +70,39 @@ void tst_McuPeer::linkInInstrumentRoot()
         QCOMPARE(QFileInfo(root.path("/dev/ttymxc1")).symLinkTarget(), peer.slavePath());
     }
     QVERIFY(!QFileInfo::exists(root.path("/dev/ttymxc1")));
+}
+
+void tst_McuPeer::returnLossHead_data()
+{
+    QTest::addColumn<double>("reflectanceDb");
+    QTest::addColumn<int>("adc1");
+    // laser 1 at full DAC: -3 dBm; the coupler returns -60 dB, the fiber end the rest
+    QTest::newRow("no reflection") << -std::numeric_limits<double>::infinity() << 5;
+    QTest::newRow("open connector") << -14.7 << int(std::lround(std::pow(10.0, (-3.0 - 14.7 + 70.0) / 10.0) + 5.0));
+    QTest::newRow("-50 dB") << -50.0 << int(std::lround(std::pow(10.0, (-3.0 - 50.0 + 70.0) / 10.0) + 5.0));
+}
+
+void tst_McuPeer::returnLossHead()
+{
+    QFETCH(double, reflectanceDb);
+    QFETCH(int, adc1);
+    OpticsModel optics;
+    optics.setReturnLossHead(true);
+    optics.setFiberEndReflectanceDb(reflectanceDb);
+    QByteArray answer;
+    for (const QByteArray line : {"L1P2001,fff", "T1S1004,1,0,0,0", "T1O1001,45"})
+        QVERIFY(optics.respond(line, answer));
+    QVERIFY(optics.respond("L0A0", answer));
+    QCOMPARE(answer, QByteArray("L0A4001,1\n"));
+    QVERIFY(optics.respond("D1M0", answer));
+    const QList<QByteArray> words = answer.trimmed().mid(8).split(',');
+    QCOMPARE(words.size(), 12);
+    QVERIFY(qAbs(words.at(2).toInt(nullptr, 16) - adc1) <= 1);
+    // the dark lasers read as no light
+    QCOMPARE(words.at(5).toInt(nullptr, 16), 1);
+    // the zeroing answers with its offset
+    QVERIFY(optics.respond("P1D0", answer));
+    QVERIFY(answer.startsWith("P1A4001,"));
 }
 
 QTEST_APPLESS_MAIN(tst_McuPeer)

@@ -127,8 +127,8 @@ void tst_PmgntSim::callsAreRecordedAndFailuresScripted()
              (QStringList{"setRebootMode 2", "refreshPmgntLeds", "refreshPmgntLeds", "resetPmicChargeTimer"}));
 }
 
-// The status bar of every GUI reads the battery under other names than the system process:
-// charge in percent, charge mode ("NoCharge" while not charging) and battery type.
+// The battery under the one set of names the GUIs' status bar reads: charge in percent, charge
+// mode ("NoCharge" while not charging) and battery type; no second set beside it.
 void tst_PmgntSim::batteryAsTheGuisReadIt()
 {
     const auto text = [this](const char *path) {
@@ -143,6 +143,8 @@ void tst_PmgntSim::batteryAsTheGuisReadIt()
     QCOMPARE(text("/BATT_CHRG_MODE"), QString("Fast"));
     call("/PMGNT_SIM", "com.norv.wyx.PmgntSim", "setChargeMode", {0});
     QCOMPARE(text("/BATT_CHRG_MODE"), QString("NoCharge"));
+    for (const char *other : {"/BATT_CAP", "/CHRG_MODE"})
+        QCOMPARE(call(other, "com.norv.wyx.MeasApplInterface", "getString").type(), QDBusMessage::ErrorMessage);
 }
 
 void tst_PmgntSim::answersStandbyAndTerminate()

@@ -18,6 +18,10 @@ QVariant call(const QString &service, const QString &path, const QString &method
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, "com.norv.wyx.MeasApplInterface", method);
     m.setArguments(args);
     const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block, 5000);
+    // An error reply carries its text as the first argument: it is no answer (an invalid value,
+    // false as a bool), never the text read as a value.
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return QVariant();
     QVariant v = reply.arguments().value(0);
     if (v.userType() == qMetaTypeId<QDBusVariant>())
         v = v.value<QDBusVariant>().variant();

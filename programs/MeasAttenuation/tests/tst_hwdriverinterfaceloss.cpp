@@ -124,6 +124,9 @@ private slots:
         QVERIFY(a.mcuActive());
         QVERIFY(a.getMcuTemperature() > 0.0);
         QCOMPARE(KernelDriverSimulator::control("kvx410_drv state").section(' ', 1, 1), QStringLiteral("lock=1"));
+        // a driver that gives up the MCU without holding it leaves the holder's lock alone
+        QVERIFY(b.suspendMcu());
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv state").section(' ', 1, 1), QStringLiteral("lock=1"));
     }
 
     void controlFlags_areOred()

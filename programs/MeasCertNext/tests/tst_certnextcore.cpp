@@ -1,5 +1,7 @@
 #include "cablecommands.h"
 #include "componenttestsupport.h"
+#include "configfields.h"
+#include "losslimits.h"
 #include "resultfiberlength.h"
 #include "setupcablelist.h"
 #include "setupenum.h"
@@ -29,6 +31,10 @@ private slots:
     void cableList_restoreAndDefault();
     void cableCommands_data();
     void cableCommands();
+    void lossLimits_data();
+    void lossLimits();
+    void configFields_data();
+    void configFields();
 
 private:
     SetupCableList *cableList(const QByteArray &factory);
@@ -229,6 +235,74 @@ void tst_CertNextCore::cableCommands()
         QTEST(cable.value("Type").toString(), "type");
         QTEST(cable.value("RefractionIndex").toString(), "index");
     }
+}
+
+void tst_CertNextCore::lossLimits_data()
+{
+    QTest::addColumn<QVariantMap>("setup");
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<double>("limit1");
+    QTest::addColumn<double>("limit2");
+    auto setup = [](const char *type, const char *method, const char *standard, int connectors, int splices) {
+        return QVariantMap{{"MeasType", type},          {"RefMethod", method},    {"Standard", standard},
+                           {"ConnectorLoss", 0.75},      {"ConnectorNumb", connectors}, {"SpliceLoss", 0.3},
+                           {"SpliceNumb", splices},      {"CableLossWlen1", 3.5},  {"CableLossWlen2", 1.5},
+                           {"UserLossLimitWlen1", 3.0},  {"UserLossLimitWlen2", 2.3}};
+    };
+    // Worked figures: TIA-568.3-D multimode, 1 jumper, 2 connectors, 200 m: 2 x 0.3 + 1.5 + 0.2 x 3.5.
+    QTest::newRow("TIA-568.3-D MM 1 Jumper") << setup("MM/Remote", "1 Jumper", "TIA-568.3-D", 2, 0) << 200.0
+                                             << 2.8 << 2.4;
+    QTest::newRow("TIA-568.3-D SM 1 Jumper") << setup("SM/Remote", "1 Jumper", "TIA-568.3-D", 0, 0) << 0.0
+                                             << 1.0 << 1.0;
+    QTest::newRow("TIA 568.3 2 Jumper splices") << setup("MM/Remote", "2 Jumper", "TIA 568.3", 0, 2) << 1000.0
+                                                << 0.75 + 0.6 + 3.5 << 0.75 + 0.6 + 1.5;
+    QTest::newRow("ISO 14763-3 SM 3 Jumper") << setup("SM/Loopback", "3 Jumper", "ISO 14763-3", 0, 0) << 0.0
+                                             << 0.6 << 0.6;
+    QTest::newRow("ISO 14763-3 MM 3 Jumper") << setup("MM/Remote", "3 Jumper", "ISO 14763-3", 1, 0) << 0.0
+                                             << 0.4 + 0.75 << 0.4 + 0.75;
+    QTest::newRow("ISO 14763-3 MM 1 Jumper") << setup("MM/Remote", "1 Jumper", "ISO 14763-3", 0, 0) << 0.0
+                                             << 0.6 << 0.6;
+    QTest::newRow("ISO 14763-3 SM 1 Jumper") << setup("SM/Remote", "1 Jumper", "ISO 14763-3", 0, 0) << 0.0
+                                             << 1.0 << 1.0;
+    QTest::newRow("ISO 14763-3 2 Jumper") << setup("SM/Remote", "2 Jumper", "ISO 14763-3", 2, 0) << 1000.0
+                                          << 3.5 << 1.5;
+    QTest::newRow("other standard 3 Jumper") << setup("SM/Remote", "3 Jumper", "ISO 11801", 0, 0) << 0.0
+                                             << 0.0 << 0.0;
+    QTest::newRow("Link Validation, 10 km") << setup("SM/Remote", "1 Jumper", "Link Validation", 4, 4) << 10000.0
+                                            << 3.0 << 2.3;
+    QTest::newRow("unknown fiber kind") << setup("XX/Remote", "1 Jumper", "TIA 568.3", 2, 0) << 1000.0
+                                        << 3.5 << 1.5;
+}
+
+void tst_CertNextCore::lossLimits()
+{
+    QFETCH(QVariantMap, setup);
+    QFETCH(double, metres);
+    const QPair<double, double> limits = LossLimits::calculate(setup, metres);
+    QTEST(limits.first, "limit1");
+    QTEST(limits.second, "limit2");
+}
+
+void tst_CertNextCore::configFields_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("text");
+    //                                       fields                          text
+    QTest::newRow("plain, as before")     << QStringList{"default", "m"} << "default|m";
+    QTest::newRow("empty project kept")   << QStringList{"a", "", "c"}   << "a||c";
+    QTest::newRow("empty last field")     << QStringList{"a", ""}        << "a|";
+    QTest::newRow("bar in a name")        << QStringList{"A|B", "x"}     << "A\\|B|x";
+    QTest::newRow("backslash in a name")  << QStringList{"C:\\x", "y"}   << "C:\\\\x|y";
+    QTest::newRow("backslash at the end") << QStringList{"x\\"}          << "x\\\\";
+    QTest::newRow("one empty field")      << QStringList{""}             << "";
+}
+
+void tst_CertNextCore::configFields()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, text);
+    QCOMPARE(ConfigFields::join(fields), text);
+    QCOMPARE(ConfigFields::split(text), fields);
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextCore)

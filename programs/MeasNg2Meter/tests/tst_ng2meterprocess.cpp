@@ -46,6 +46,8 @@ private slots:
     void storage_filesPerEnabledWavelength();
     void sampling_hungHeadGivesInvalidResults();
     void handOver_holderThatNeverLetsGo();
+    void rangeOutsideGainTable_noLevel();
+    void threeChannelHead_leavesOutMissingChannels();
 
 private:
     QVariant get(const QString &path, const QString &method = "getValue", const QVariantList &args = {})
@@ -132,6 +134,10 @@ void tst_Ng2MeterProcess::startup_claimsHeadAndLoadsFactorySets()
     QCOMPARE(get("/SENS_THRS_PASS_WLEN2").toDouble(), -25.0);
     QCOMPARE(get("/SENS_THRS_WARN_WLEN5").toDouble(), -28.5);
     QCOMPARE(get("/SENS_MEAS_MODE", "getString").toString(), QString("PassFail"));
+    // The head's light as the optics model gives it (-30 dBm on channel 1, less its acf), once
+    // the two cycles after the start's change of the enabled channels are over.
+    waitCycles(2);
+    QVERIFY2(std::fabs(get("/POW_DBM_WLEN1").toDouble() + 30.5) < 0.05, qPrintable(get("/POW_DBM_WLEN1").toString()));
 }
 
 void tst_Ng2MeterProcess::commands_answers_data()
@@ -438,7 +444,11 @@ void tst_Ng2MeterProcess::storage_filesPerEnabledWavelength()
     QVERIFY(root.writeFile("/norv/datafs/external/storage/P1/Cable7.000007.ngp2", "old"));
     standIn.clearCalls();
     QCOMPARE(command(":STOR:WR", {"P1", "Cable7"}), QString());
-    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }, 10000));
+    // A second store before the cycle that writes the first is refused; the first is written once.
+    // (The framework clears /STOR_WR_BUSY on that refusal, so the files themselves are awaited.)
+    QVERIFY(command(":STOR:WR", {"P1", "Cable7"}).startsWith("Parser Error: "));
+    QVERIFY(MeasProcessTest::waitFor(
+        [&] { return QFile::exists(root.path("/norv/datafs/external/storage/P1/Cable7.000010.ngp2")); }, 10000));
     // B-PON: channels 1, 2 and 5 in that order, numbered on from the highest existing file.
     const int channels[3] = {1, 2, 5};
     const int suffix[3] = {1, 2, 3};
@@ -459,6 +469,8 @@ void tst_Ng2MeterProcess::storage_filesPerEnabledWavelength()
         QVERIFY(lines.last().isEmpty());
     }
     QVERIFY(!QFile::exists(root.path("/norv/datafs/external/storage/P1/Cable7.000011.ngp2")));
+    // The unmeasured channels (3, 4) have no level to take as reference, which the answer reports.
+    QCOMPARE(command(":SENS:ABS:TO:REF"), QString("Parser Error: -221"));
     QVERIFY(command(":STOR:RD?", {"P1", "Cable7", "000010"}).startsWith("APPNAME,ngpon2;"));
     QVERIFY(MeasProcessTest::waitFor([&] { return standIn.callsMatching("measResultsStored").size() == 1; }, 5000));
     // Names that leave the storage area are refused before anything is written.
@@ -508,6 +520,41 @@ void tst_Ng2MeterProcess::handOver_holderThatNeverLetsGo()
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
     // After the reload the device data's interval holds, without the start-up floor.
     QVERIFY(log().contains("Actualize the calibration data for NGPON2 application."));
+}
+
+void tst_Ng2MeterProcess::rangeOutsideGainTable_noLevel()
+{
+    QCOMPARE(control("set reading 2 7 100"), QString("OK"));
+    waitCycles(1);
+    QCOMPARE(get("/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt(), 0);
+    QCOMPARE(get("/POW_THRS_EVAL_WLEN2", "getValueComp").toList().value(2).toInt(), 0);
+    QVERIFY(log().contains("(ERR) MeasNgpon2::calculateDbmLevelWlen(): range 7 of wavelength 2 outside 1..4"));
+    QCOMPARE(control("clear reading 2"), QString("OK"));
+    waitCycles(1);
+    QVERIFY(get("/POW_DBM_WLEN2", "getValueComp").toList().value(1).toInt() != 0);
+}
+
+void tst_Ng2MeterProcess::threeChannelHead_leavesOutMissingChannels()
+{
+    // A head with three channels: the proxies of logical wavelength 3 (channel 5) and the
+    // selections and substitutions that name channels 4 and 5 have nothing to address.
+    MeasProcessTest::stopProgram(program);
+    QStringList args{XGPONHEAD_SCRIPT, "--root", root.root(), "--no-factory-sets", "--set", "wlNumb=3"};
+    QCOMPARE(QProcess::execute("/usr/bin/python3", args), 0);
+    program.setStandardOutputFile(root.path("/var/log/MeasNg2Meter3.log"));
+    QVERIFY(MeasProcessTest::startProgram(program, "MeasNg2Meter"));
+    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.ngpon2"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return control("state").startsWith("holder=ngpon2 "); }, 10000));
+    waitCycles(1);
+    QCOMPARE(get("/SENS_WLEN_NUMB").toInt(), 2); // B-PON: channels 1 and 2 of 1, 2, 5
+    QCOMPARE(get("/PRXY_SENS_WLEN3").toInt(), 0);
+    QCOMPARE(get("/PRXY_POW_DBM_WLEN3", "getValueComp").toList(), QVariantList());
+    QVERIFY(setEnum("/THRS_PON_TYPE", 2));
+    QCOMPARE(get("/SENS_WLEN_NUMB").toInt(), 1); // NG-PON2: channel 3 of 3, 4
+    QCOMPARE(get("/PRXY_SENS_WLEN2").toInt(), 1600);
+    waitCycles(3);
+    QVERIFY(get("/POW_DBM_WLEN3", "getValueComp").toList().value(1).toInt() != 0);
+    QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
 }
 
 QTEST_GUILESS_MAIN(tst_Ng2MeterProcess)

@@ -273,7 +273,8 @@ void tst_XgponHead::optics_leakageBetweenChannels()
 void tst_XgponHead::sampling_blocksUntilCycleEnds()
 {
     HWDriverInterfaceNgpon2 driver("HWDriverInterface.xgpon");
-    QCOMPARE(KernelDriverSimulator::control("xgpon_drv set cycle 400"), QString("OK"));
+    // A long cycle (the node's reply time-out is 2 s) leaves time to look while it runs.
+    QCOMPARE(KernelDriverSimulator::control("xgpon_drv set cycle 1500"), QString("OK"));
     QCOMPARE(KernelDriverSimulator::control("xgpon_drv set power 2 -20"), QString("OK"));
     QElapsedTimer clock;
     clock.start();
@@ -288,7 +289,7 @@ void tst_XgponHead::sampling_blocksUntilCycleEnds()
     QVERIFY(!sampling->isFinished());
     QVERIFY(sampling->wait(10000));
     QCOMPARE(result, 0);
-    QVERIFY(clock.elapsed() >= 350);
+    QVERIFY(clock.elapsed() >= 1400);
 }
 
 void tst_XgponHead::sampling_hungHeadIsBounded()

@@ -60,7 +60,10 @@ def device_data(values, layout=None, size=None):
     for key, (offset, fmt) in layout.items():
         value = values[key]
         size = struct.calcsize('>' + fmt)
-        data[offset:offset + size] = struct.pack('>' + fmt, int(value) if fmt != 'd' else float(value))
+        if fmt.endswith('s'):  # a text field, already padded
+            data[offset:offset + size] = bytes(value)
+        else:
+            data[offset:offset + size] = struct.pack('>' + fmt, int(value) if fmt != 'd' else float(value))
     return bytes(data)
 
 
@@ -71,7 +74,12 @@ def apply_sets(values, items, layout=None):
         key, value = item.split('=', 1)
         if key not in layout:
             raise SystemExit('unknown device-data key: ' + key)
-        values[key] = float(value) if layout[key][1] == 'd' else int(value, 0)
+        fmt = layout[key][1]
+        if fmt.endswith('s'):  # text padded with the byte 3
+            size = struct.calcsize('>' + fmt)
+            values[key] = value.encode('ascii')[:size].ljust(size, b'\x03')
+        else:
+            values[key] = float(value) if fmt == 'd' else int(value, 0)
     return values
 
 

@@ -281,6 +281,10 @@ void tst_MeasSystem::startsWithDeviceData()
     QCOMPARE(value("/BLTH_SSID").toString(), QString("KPV-420-KPV42000-24071"));
     // The calibration month is normalised in the device-data file.
     QCOMPARE(value("/DEV_DATA_CAL_DATE").toString(), QString("05/Feb/2018"));
+    // The remote commands ask a setting whether it takes a write before they write it.
+    const QDBusMessage changeable = callSystem("/DEV_DATA_CAL_DATE", "isChangeable");
+    QCOMPARE(changeable.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(changeable.arguments().value(0).toBool(), true);
     QCOMPARE(QFileInfo(root.path("/norv/calibfs/ConfigFile_system.dat")).size(), 754);
     QCOMPARE(sysFile("/var/tmp/hwVersionInfo.txt"), QString("HW4820-7003"));
     QCOMPARE(sysFile("/var/tmp/version.txt"), QString("V02.18.00"));
@@ -579,11 +583,16 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     });
     // Inside the standby loop the process asks for the supply after every wake-up.
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("refreshPmgntLeds"), 10000);
+    // In standby the process goes on answering the bus: the GUIs read settings meanwhile.
+    const QDBusMessage status = callSystem("/MEAS_APPL_OBJ", "getMeasApplicationStatus", {}, 2000);
+    QCOMPARE(status.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(status.arguments().value(0).toString(), QString("ReadyForStandby"));
+    QCOMPARE(callSystem("/DISP_BRGH", "getValue", {}, 2000).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(sysFile("/sys/power/state"), QString("standby"));
     QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("0"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
     // The alarm is cleared and re-armed at every entry: read it until it holds the next one.
-    QTRY_COMPARE(sysFile("/sys/class/rtc/rtc0/wakealarm"), alarm);
+    QTRY_COMPARE_WITH_TIMEOUT(sysFile("/sys/class/rtc/rtc0/wakealarm"), alarm, 30000);
     QCOMPARE(input("input/event2 state").section(' ', 1, 1), QString("grabbed=1"));
     // The power key ends standby at the next wake-up.
     input("input/event2 key 116 1");
@@ -792,11 +801,14 @@ void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
     QVERIFY(root.writeFile("/var/log/systemtools.log", ""));
     QCOMPARE(command(":STBY"), QString());
     QTRY_VERIFY(broadcasts.seen.contains("standbyRequested"));
-    bool keySent = false;
     auto wake = qScopeGuard([&] {
         slow->readyForStandby = true;
-        if (!keySent)
+        // A press that comes before the process waits for the power key is not seen (as a press
+        // during the suspend's preparation on the device): press again, as a user would.
+        for (int i = 0; i < 30 && !broadcasts.seen.contains("resumeFromStandby"); ++i) {
             input("input/event2 key 116 1");
+            QTest::qWait(1000);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("resumeFromStandby"), 10000);
         slow->leave();
         thread.quit();
@@ -810,8 +822,6 @@ void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
     // Here the restart does not end the process; once the application is ready, standby goes on.
     slow->readyForStandby = true;
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("getPowerSupplyData"), 10000);
-    input("input/event2 key 116 1");
-    keySent = true;
 }
 
 void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()

@@ -1,4 +1,5 @@
 #include "systembus.h"
+#include "signaltexts.h"
 #include "nmsimfixture.h"
 #include "tempinstrumentroot.h"
 
@@ -246,9 +247,12 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     emitWifiState(120, 70, 4);
     QTRY_COMPARE(value("/WIFI_CNCT_BUSY").toBool(), false);
     QCOMPARE(value("/WIFI_PWD_RQST").toBool(), false);
-    // A key written by a GUI into the list goes the same way.
+    // A key written by a GUI into the list goes the same way, and no change signal carries it.
+    SignalTexts changes("/WIFI_LIST", "setupChangedPart");
     QVERIFY(call("/WIFI_LIST", "setValue", {"NorvLab", "Psk", QVariant::fromValue(QDBusVariant("gui-typed-key"))}).type()
             == QDBusMessage::ReplyMessage);
+    QTRY_VERIFY(changes.texts.contains("********"));
+    QVERIFY2(!changes.texts.contains("gui-typed-key"), qPrintable(changes.texts.join('|')));
     QTRY_VERIFY(root.readFile("/norv/datafs/settings/wifi_keys.conf").contains("gui-typed-key"));
     QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString("********"));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains(key.toUtf8()));

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
+
 // Starts of the system process in particular states of the unit: a new boot-loader
 // environment, the first start after a software update, a restart with saved settings, a
 // device-data file with a cycle time out of range. Each test gets a fresh root and process.
@@ -23,6 +25,10 @@ private slots:
     void newEnvironmentWithoutSavedMacStartsNormally();
     void firstStartAfterUpdateAsksForFirmware();
     void restartKeepsOnlySavedSettings();
+    void terminationSignalsStoreSettings_data();
+    void terminationSignalsStoreSettings();
+    void storedResultIndexFollowsTheFilesAtStart();
+    void refusesToStartWithoutRoot();
     void cycleTimeOutOfRangeFallsBack_data();
     void cycleTimeOutOfRangeFallsBack();
 
@@ -194,6 +200,78 @@ void tst_MeasSystemStart::restartKeepsOnlySavedSettings()
     QCOMPARE(value("/USB_MODE").toInt(), 1);
     QCOMPARE(value("/DEV_TYPE").toInt(), 1);
     QCOMPARE(root->readFile("/sys/class/leds/lcd-backlight/brightness").isEmpty(), true); // no /sys here: nothing made up
+}
+
+void tst_MeasSystemStart::terminationSignalsStoreSettings_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// The run command stops the instrument with a signal: the settings are stored as on a normal
+// end, in a file for the owner only (the update server's URL may hold a password, which no
+// read shows).
+void tst_MeasSystemStart::terminationSignalsStoreSettings()
+{
+    QFETCH(int, signal);
+    QVERIFY(start());
+    QVERIFY(set("/DISP_BRGH", 42));
+    QVERIFY(set("/DEV_UPD_SERVER_NAME", "http://user:S3cret@updates.example/archive/"));
+    QCOMPARE(value("/DEV_UPD_SERVER_NAME").toString(), QString("http://user:********@updates.example/archive/"));
+    // Writing back what a read shows keeps the password.
+    QVERIFY(set("/DEV_UPD_SERVER_NAME", "http://user:********@updates.example/archive/"));
+    QCOMPARE(::kill(pid_t(system.processId()), signal), 0);
+    QVERIFY(system.waitForFinished(10000));
+    QCOMPARE(system.exitStatus(), QProcess::NormalExit);
+    const QString file = root->path("/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt");
+    QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                               | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    QVERIFY(root->readFile("/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt")
+                .contains("http://user:S3cret@updates.example/archive/"));
+    QVERIFY(!log().contains("S3cret"));
+    QVERIFY(start());
+    QCOMPARE(value("/DISP_BRGH").toInt(), 42);
+    QCOMPARE(value("/DEV_UPD_SERVER_NAME").toString(), QString("http://user:********@updates.example/archive/"));
+}
+
+// A store cut short (the process killed between the file and its booking) leaves a result
+// file the kept index does not know: the start books it.
+void tst_MeasSystemStart::storedResultIndexFollowsTheFilesAtStart()
+{
+    const auto writeResult = [this](const QString &file, const QString &label) {
+        const QString text = "APPNAME\nEXMP\nVERSION\n1.00\nTIMESTAMP\n2026-01-02T10:00:00\nRESOURCES\n\nLABEL\n" + label
+                             + "\n/TEST_RSLT\n1,PASS,1,t\n/STOR_NOTE\n\"\"\n/TEST_ID\n\nBODY\n1\n";
+        return root->writeFile(QString(storeDir) + "/default/" + file, text.toUtf8());
+    };
+    const auto indexed = [this] {
+        QDBusMessage m = QDBusMessage::createMethodCall(service, "/STOR_TEST_RSLT_INFO", iface, "getAllKeys");
+        m << QString("default");
+        return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toStringList();
+    };
+    QVERIFY(writeResult("FiberA.000001.exm", "FiberA"));
+    QVERIFY(start());
+    QCOMPARE(indexed(), QStringList{"FiberA"});
+    stop();
+    QVERIFY(writeResult("FiberB.000002.exm", "FiberB"));
+    QVERIFY(start());
+    QCOMPARE(indexed(), (QStringList{"FiberA", "FiberB"}));
+}
+
+// On a PC a program without an instrument root would act on the PC's own /dev and /var/tmp.
+void tst_MeasSystemStart::refusesToStartWithoutRoot()
+{
+    QProcess rootless;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("INSTR_ROOT");
+    rootless.setProcessEnvironment(environment);
+    rootless.start(MEASSYSTEM_PROGRAM, QStringList());
+    QVERIFY(rootless.waitForStarted());
+    QVERIFY(rootless.waitForFinished(10000));
+    QCOMPARE(rootless.exitCode(), 2);
+    QVERIFY(rootless.readAllStandardError().contains("no instrument root"));
+    QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(service));
 }
 
 void tst_MeasSystemStart::cycleTimeOutOfRangeFallsBack_data()

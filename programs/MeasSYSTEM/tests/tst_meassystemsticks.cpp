@@ -1,4 +1,5 @@
 #include "systembus.h"
+#include "signaltexts.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -36,13 +38,18 @@ private slots:
     void importTakesRunningApplicationsOnly();
     void importStaysOnTheStick_data();
     void importStaysOnTheStick();
+    void importSkipsFoldersThatCannotBeProjects();
     void logExportKeepsTheTree();
+    void exportsRefusePlantedLinks_data();
+    void exportsRefusePlantedLinks();
     void updateCheckComparesComponents_data();
     void updateCheckComparesComponents();
     void updateFetchesChecksUnpacksAndReboots();
-    void updateRefusesPackageWithWrongChecksum();
+    void updateRefusesBadPackage_data();
+    void updateRefusesBadPackage();
     void updateInformationFaults_data();
     void updateInformationFaults();
+    void updateServerPasswordStaysHidden();
     void toolRunsFromProgramDirectory();
     void bluetoothDongleFollowsMarkerAndSwitch();
 
@@ -56,6 +63,7 @@ private:
     void removeStick(int slot);
     QString storage(const QString &p) const { return "/norv/datafs/external/storage/" + p; }
     void serveUpdate(const QByteArray &info);
+    static QByteArray makePackage();
 
     TempInstrumentRoot root;
     QProcess system;
@@ -364,6 +372,31 @@ void tst_MeasSystemSticks::importStaysOnTheStick()
     QVERIFY(!toolLog().contains("reboot"));
 }
 
+void tst_MeasSystemSticks::importSkipsFoldersThatCannotBeProjects()
+{
+    const QString longName(200, 'p');
+    QVERIFY(root.writeFile("/mnt/usbflash1/back2/p5/a.0001.pfr.xml", "<r/>"));
+    QVERIFY(root.writeFile("/mnt/usbflash1/back2/" + longName + "/b.0001.pfr.xml", "<r/>"));
+    QVERIFY(root.writeFile("/mnt/usbflash1/back2/bad\nname/c.0001.pfr.xml", "<r/>"));
+    QCOMPARE(command(":STOR:DATA:IMP", "/back2/"), QString());
+    QVERIFY(QFile::exists(root.path(storage("p5/a.0001.pfr.xml"))));
+    QVERIFY(!QFileInfo::exists(root.path(storage(longName))));
+    QVERIFY(!QFileInfo::exists(root.path(storage("bad\nname"))));
+    // A folder that got into storage some other way is left out of the project list; the good
+    // ones beside it still become projects.
+    QVERIFY(QDir().mkpath(root.path(storage("also\nbad"))));
+    QVERIFY(QDir().mkpath(root.path(storage("p6"))));
+    QCOMPARE(command(":PROJ:CREA", "p7"), QString());
+    const auto listed = [this](const QString &project) {
+        return plain(call("/PROJ_LIST", "isKeyAvailable", {project}).arguments().value(0)).toBool();
+    };
+    QTRY_VERIFY(listed("p5"));
+    QVERIFY(listed("p6"));
+    QVERIFY(listed("p7"));
+    QVERIFY(!listed("also\nbad"));
+    QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("folder skipped, no project name: \"bad%0Aname\""));
+}
+
 void tst_MeasSystemSticks::logExportKeepsTheTree()
 {
     QVERIFY(root.writeFile("/var/log/a/same.log", "first"));
@@ -377,6 +410,56 @@ void tst_MeasSystemSticks::logExportKeepsTheTree()
     QCOMPARE(root.readFile("/mnt/usbflash1/log-data-export/" + folders.first() + "/a/same.log"), QByteArray("first"));
     QCOMPARE(root.readFile("/mnt/usbflash1/log-data-export/" + folders.first() + "/b/same.log"), QByteArray("second"));
     QVERIFY(filesBelow(copy).contains("MeasSYSTEM.log"));
+}
+
+void tst_MeasSystemSticks::exportsRefusePlantedLinks_data()
+{
+    QTest::addColumn<QString>("link"); // below the stick, "" for the mount point itself
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("general export folder") << "storage_KPV-420_24071" << false << ":STOR:DATA:EXP" << "GEN" << "";
+    QTest::newRow("dangling table file") << "ZELData_KPV-420_24071_%1_%2.csv" << true << ":STOR:DATA:EXP" << "CSV" << "";
+    QTest::newRow("inspection folder") << "Inspect_ZELData_KPV-420_24071_%1_%2" << false << ":STOR:DATA:EXP" << "CSV" << "";
+    QTest::newRow("log export folder") << "log-data-export" << false << ":LOG:DATA:EXP" << "" << memoryError;
+    QTest::newRow("mount point") << "" << false << ":STOR:DATA:EXP" << "ALL" << memoryError;
+    QTest::newRow("mount point, logs") << "" << false << ":LOG:DATA:EXP" << "" << memoryError;
+}
+
+void tst_MeasSystemSticks::exportsRefusePlantedLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, dangling);
+    QFETCH(QString, header);
+    QFETCH(QString, param);
+    QFETCH(QString, answer);
+    const QString stick = root.path("/mnt/usbflash1");
+    const QString outside = root.path("/outside");
+    QVERIFY(QDir().mkpath(outside));
+    // The table's next sequence number, as the export picks it.
+    const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
+    int sequence = 1;
+    while (QFile::exists(stick + QString("/ZELData_KPV-420_24071_%1_%2.csv").arg(day).arg(sequence, 3, 10, QChar('0'))))
+        ++sequence;
+    const QString planted = link.isEmpty() ? stick : stick + "/" + link.arg(day).arg(sequence, 3, 10, QChar('0'));
+    // What the earlier exports left in the link's place is put aside meanwhile.
+    const bool aside = QFileInfo::exists(planted);
+    if (aside)
+        QVERIFY(QFile::rename(planted, planted + ".aside"));
+    QVERIFY(QFile::link(dangling ? outside + "/table.csv" : outside, planted));
+    auto restore = qScopeGuard([&] {
+        QFile::remove(planted);
+        if (aside)
+            QFile::rename(planted + ".aside", planted);
+    });
+    QCOMPARE(command(header, param), answer);
+    if (answer.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+        QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), true);
+    }
+    QCOMPARE(filesBelow(outside), QStringList());
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void tst_MeasSystemSticks::serveUpdate(const QByteArray &info)
@@ -406,20 +489,27 @@ void tst_MeasSystemSticks::updateCheckComparesComponents()
     QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), QString("UPDATE_NO_ERROR"));
 }
 
-void tst_MeasSystemSticks::updateFetchesChecksUnpacksAndReboots()
+// A real 7z package holding install.sh.
+QByteArray tst_MeasSystemSticks::makePackage()
 {
     QTemporaryDir work;
     QFile payload(work.filePath("install.sh"));
-    QVERIFY(payload.open(QIODevice::WriteOnly));
+    if (!payload.open(QIODevice::WriteOnly))
+        return QByteArray();
     payload.write("echo new software\n");
     payload.close();
     QProcess zip;
     zip.start("7za", {"a", work.filePath("pkg.7z"), work.filePath("install.sh")});
-    QVERIFY(zip.waitForFinished(30000));
-    QCOMPARE(zip.exitCode(), 0);
+    if (!zip.waitForFinished(30000) || zip.exitCode() != 0)
+        return QByteArray();
     QFile archive(work.filePath("pkg.7z"));
-    QVERIFY(archive.open(QIODevice::ReadOnly));
-    const QByteArray bytes = archive.readAll();
+    return archive.open(QIODevice::ReadOnly) ? archive.readAll() : QByteArray();
+}
+
+void tst_MeasSystemSticks::updateFetchesChecksUnpacksAndReboots()
+{
+    const QByteArray bytes = makePackage();
+    QVERIFY(!bytes.isEmpty());
     serveUpdate("[version]\nV02.19.00\n[name]\npkg.7z\n");
     served.insert("/archive/pkg.7z", bytes);
     served.insert("/archive/pkg.7z.sha256", QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  pkg.7z\n");
@@ -432,17 +522,37 @@ void tst_MeasSystemSticks::updateFetchesChecksUnpacksAndReboots()
     QFile::remove(root.path("/mnt/usbflash1/install.sh"));
 }
 
-void tst_MeasSystemSticks::updateRefusesPackageWithWrongChecksum()
+void tst_MeasSystemSticks::updateRefusesBadPackage_data()
 {
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<bool>("rightSum");
+    const QByteArray archive = makePackage();
+    QVERIFY(!archive.isEmpty());
+    // A gzip stream of "x" whose trailer claims 3 GiB unpacked: listed, never unpacked.
+    QByteArray huge = QByteArray::fromHex("1f8b0800000000000003ab00008316dc8c01000000");
+    huge.replace(huge.size() - 4, 4, QByteArray::fromHex("000000c0"));
+    QTest::newRow("wrong checksum") << QByteArray("not the archive") << false;
+    QTest::newRow("one byte, no archive") << QByteArray("x") << true;
+    QTest::newRow("truncated archive") << archive.left(archive.size() / 2) << true;
+    QTest::newRow("unpacks to 3 GiB") << huge << true;
+}
+
+void tst_MeasSystemSticks::updateRefusesBadPackage()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(bool, rightSum);
     serveUpdate("[version]\nV02.19.00\n[name]\npkg.7z\n");
-    served.insert("/archive/pkg.7z", "not the archive");
-    served.insert("/archive/pkg.7z.sha256", QByteArray(64, 'a') + "  pkg.7z\n");
+    served.insert("/archive/pkg.7z", package);
+    served.insert("/archive/pkg.7z.sha256",
+                  (rightSum ? QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex() : QByteArray(64, 'a'))
+                      + "  pkg.7z\n");
     clearToolLog();
     QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_UPDATE"), QString());
     QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 20000);
     QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_ERROR"));
     QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), QString("UPDATE_PKG_INVALID"));
     QVERIFY(!QFile::exists(root.path("/mnt/usbflash1/pkg.7z")));
+    QVERIFY(!QFile::exists(root.path("/mnt/usbflash1/pkg")));
     QVERIFY(!toolLog().contains("reboot"));
 }
 
@@ -469,6 +579,27 @@ void tst_MeasSystemSticks::updateInformationFaults()
     QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
     QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_ERROR"));
     QCOMPARE(plain(call("/DEV_SW_UPD_ERR", "getString").arguments().value(0)).toString(), error);
+}
+
+// A password in the server URL is used for the downloads but shows in no read, change signal
+// or log line.
+void tst_MeasSystemSticks::updateServerPasswordStaysHidden()
+{
+    const QString plainUrl = QString("http://127.0.0.1:%1/archive/").arg(http.serverPort());
+    const QString secretUrl = QString("http://user:S3cret@127.0.0.1:%1/archive/").arg(http.serverPort());
+    const QString shownUrl = QString("http://user:********@127.0.0.1:%1/archive/").arg(http.serverPort());
+    SignalTexts changes("/DEV_UPD_SERVER_NAME", "setupChanged");
+    QVERIFY(plain(call("/DEV_UPD_SERVER_NAME", "setValue", {secretUrl}).arguments().value(0)).toBool());
+    auto restore = qScopeGuard([&] { call("/DEV_UPD_SERVER_NAME", "setValue", {plainUrl}); });
+    QCOMPARE(value("/DEV_UPD_SERVER_NAME").toString(), shownUrl);
+    QTRY_COMPARE(changes.texts, QStringList{shownUrl});
+    serveUpdate("[version]\nV02.18.00\n");
+    QCOMPARE(command(":DEV:SW:UPD", "DEV_SW_CHECK"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/DEV_SW_UPD_BUSY").toBool(), false, 10000);
+    QCOMPARE(plain(call("/DEV_SW_UPD_STAT", "getString").arguments().value(0)).toString(), QString("UPDATE_CHK_CURR"));
+    const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
+    QVERIFY(log.contains(shownUrl.toUtf8()));
+    QVERIFY(!log.contains("S3cret"));
 }
 
 void tst_MeasSystemSticks::toolRunsFromProgramDirectory()
@@ -517,6 +648,15 @@ void tst_MeasSystemSticks::bluetoothDongleFollowsMarkerAndSwitch()
     QVERIFY(call("/BLTH_ENAB", "setValue", {false}).type() != QDBusMessage::ErrorMessage);
     QTest::qWait(200);
     QCOMPARE(toolLog(), QStringList());
+    // A dongle in the other slot, announced by the second marker, is a dongle as well.
+    QVERIFY(root.writeFile("/var/tmp/blueth/usbbluez2", ""));
+    QVERIFY(call("/BLTH_ENAB", "setValue", {true}).type() != QDBusMessage::ErrorMessage);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), true);
+    QTRY_COMPARE(started(), QStringList({"GUIRemoteBluez", "pairing_agent"}));
+    clearToolLog();
+    QFile::remove(root.path("/var/tmp/blueth/usbbluez2"));
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(toolLog(), stop);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasSystemSticks)

@@ -398,6 +398,9 @@ void tst_PlwkBus::refusedImports_data()
     QTest::newRow("negative id") << QByteArray("{\"workflowId\": -5, \"name\": \"x\", \"info\": {}}");
     QTest::newRow("site outside the storage") << QByteArray("{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"../evil\"}}}");
     QTest::newRow("empty site name") << QByteArray("{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"site\": {\"name\": \"\"}}}");
+    QTest::newRow("NUL in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\u0000b\", \"info\": {}}");
+    QTest::newRow("line feed in the name") << QByteArray("{\"workflowId\": 7, \"name\": \"a\\nb\", \"info\": {}}");
+    QTest::newRow("task over 4 MiB") << "{\"workflowId\": 7, \"name\": \"x\", \"info\": {\"pad\": \"" + QByteArray(4 * 1024 * 1024, 'p') + "\"}}";
 }
 
 void tst_PlwkBus::refusedImports()

@@ -352,6 +352,15 @@ void tst_Projects::labelIsRepairedAndWrittenBack()
     const QVariant before = mm("/CBL_SET_LISTS")->getValue("P1");
     QVERIFY(str("/LBL_PROJ")->setValue("Z"));
     QCOMPARE(QVariant(mm("/CBL_SET_LISTS")->getValue("P1")), before);
+    // Removing the active cable set does not bring it back through the label write-back.
+    QVERIFY(projects->setValue("P1", "cableSet", QString("C")));
+    settle();
+    QCOMPARE(mm("/CBL_SET_LISTS")->removeItem("P1", "C"), 1);
+    settle();
+    QVERIFY(!mm("/CBL_SET_LISTS")->getAllKeys("P1").contains("C"));
+    QVERIFY(str("/LBL_PROJ")->setValue("Y"));
+    settle();
+    QVERIFY(!mm("/CBL_SET_LISTS")->getAllKeys("P1").contains("C"));
 }
 
 void tst_Projects::testProfileViews()

@@ -19,7 +19,7 @@ using MeasProcessTest::call;
 // MeasXgsMeter as a process on the test's bus, with the simulated five-channel head (device data
 // written by sim/xgponhead.py --app xgpon) and the system stand-in: wavelength selections, the
 // upstream-filter correction, verdicts, user threshold sets, result files, and the hand-over of
-// the head with the NG-PON2 meter running beside it.
+// the head among all three meters of the head.
 class tst_XgsMeterProcess : public QObject
 {
     Q_OBJECT
@@ -37,7 +37,7 @@ private slots:
     void thresholdSets_badNames();
     void thresholdSets_orderingRule();
     void storage_filesPerMeasuredSlot();
-    void handOver_withTheNgpon2Meter();
+    void handOver_allThreeMeters();
 
 private:
     QVariant get(const QString &path, const QString &method = "getValue", const QVariantList &args = {})
@@ -64,6 +64,7 @@ private:
     StandInClient standIn;
     QProcess program;
     QProcess ngpon2;
+    QProcess dwdm;
 };
 
 namespace {
@@ -82,6 +83,7 @@ void tst_XgsMeterProcess::initTestCase()
         args << "--set" << QString("acfW%1=%2").arg(n).arg(acf[n]);
     QCOMPARE(QProcess::execute("/usr/bin/python3", args), 0);
     QCOMPARE(QProcess::execute("/usr/bin/python3", {XGPONHEAD_SCRIPT, "--root", root.root()}), 0);
+    QCOMPARE(QProcess::execute("/usr/bin/python3", {XGPONHEAD_SCRIPT, "--root", root.root(), "--app", "ngpon2dwdm"}), 0);
     stubs.add("df", "Filesystem 1K-blocks Used Available Use% Mounted on\nubi2:data 100000 1000 99000 1% /norv/datafs\n");
     stubs.add("sync");
     QVERIFY(sim.start());
@@ -97,6 +99,7 @@ void tst_XgsMeterProcess::initTestCase()
 void tst_XgsMeterProcess::cleanupTestCase()
 {
     MeasProcessTest::stopProgram(ngpon2);
+    MeasProcessTest::stopProgram(dwdm);
     MeasProcessTest::stopProgram(program);
 }
 
@@ -205,6 +208,9 @@ void tst_XgsMeterProcess::selections_saveSwitchDelete()
     QCOMPARE(command(":WLEN:SEL:SAVE", {"PON"}), QString("Parser Error: -221"));
     QCOMPARE(command(":WLEN:SEL:DEL", {"PON"}), QString("Parser Error: -221"));
     QCOMPARE(command(":WLEN:SEL:DEL", {"Nothing"}), QString("Parser Error: -100"));
+    // A name the stored selection map cannot hold (its keys are ","-separated in the setup file).
+    QCOMPARE(command(":WLEN:SEL:SAVE", {"East, 2"}), QString("Parser Error: -221"));
+    QCOMPARE(get("/WLEN_SEL_NAME").toString(), QString("Field A"));
     QCOMPARE(command(":WLEN:SEL:SAVE", {"pon"}), QString());
     QCOMPARE(get("/WLEN_SEL_NAME").toString(), QString("pon"));
     QCOMPARE(command(":WLEN:SEL:DEL", {"pon"}), QString());
@@ -254,6 +260,7 @@ void tst_XgsMeterProcess::thresholdSets_badNames_data()
     QTest::newRow("dot dot") << "..";
     QTest::newRow("line break") << "a\nb";
     QTest::newRow("61 characters") << QString(61, 'x');
+    QTest::newRow("comma") << "Field, north";
 }
 
 void tst_XgsMeterProcess::thresholdSets_badNames()
@@ -308,14 +315,22 @@ void tst_XgsMeterProcess::storage_filesPerMeasuredSlot()
     QVERIFY(set("/SENS_MEAS_MODE", 0));
 }
 
-void tst_XgsMeterProcess::handOver_withTheNgpon2Meter()
+void tst_XgsMeterProcess::handOver_allThreeMeters()
 {
-    // The NG-PON2 meter starts and claims the group; the XGS-PON meter stops and lets go.
-    ngpon2.setProcessChannelMode(QProcess::MergedChannels);
-    ngpon2.setStandardOutputFile(root.path("/var/log/MeasNg2Meter.log"));
-    QVERIFY(MeasProcessTest::startProgram(ngpon2, "MeasNg2Meter"));
-    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.ngpon2"));
-    QVERIFY(MeasProcessTest::waitFor([&] { return control("state").startsWith("holder=ngpon2 "); }, 10000));
+    // The DWDM meter, then the NG-PON2 meter start; each claims the group, the others stop and
+    // let go: one holder at a time.
+    for (auto *meter : {&dwdm, &ngpon2}) {
+        const QString program = meter == &dwdm ? "MeasNg2Dwdm" : "MeasNg2Meter";
+        const QString app = meter == &dwdm ? "ngpon2dwdm" : "ngpon2";
+        meter->setProcessChannelMode(QProcess::MergedChannels);
+        meter->setStandardOutputFile(root.path("/var/log/" + program + ".log"));
+        QVERIFY(MeasProcessTest::startProgram(*meter, program));
+        QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app." + app));
+        QVERIFY(MeasProcessTest::waitFor([&] { return control("state").startsWith("holder=" + app + " "); }, 10000));
+        QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), app);
+    }
+    QVERIFY(MeasProcessTest::waitFor(
+        [&] { return !call("com.norv.wyx.app.ngpon2dwdm", "/MEAS_ACT", "getValue").toBool(); }, 10000));
     QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MEAS_ACT").toBool(); }, 10000));
     QVERIFY(MeasProcessTest::waitFor(
         [&] { return call("com.norv.wyx.app.ngpon2", "/MEAS_ACT", "getValue").toBool(); }, 10000));
@@ -327,6 +342,7 @@ void tst_XgsMeterProcess::handOver_withTheNgpon2Meter()
     QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"HW_METER"}).toString(), QString("xgpon"));
     QVERIFY(MeasProcessTest::waitFor(
         [&] { return !call("com.norv.wyx.app.ngpon2", "/MEAS_ACT", "getValue").toBool(); }, 10000));
+    QVERIFY(!call("com.norv.wyx.app.ngpon2dwdm", "/MEAS_ACT", "getValue").toBool());
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MEAS_ACT").toBool(); }, 10000));
     QVERIFY(MeasProcessTest::waitFor(
         [&] { return get("/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt() != 0; }, 10000));

@@ -3,7 +3,7 @@
 // work on the same drawn faces, in one run: blur, circle find, morphology, threshold, connected
 // components with their statistics, top-hat and black-hat, line find and the sorting of the
 // findings into zones. Median milliseconds per face and the ratio of the two.
-// Usage: bench_inspection [runs] (default 9). The tuning table is the one the installation ships.
+// Usage: bench_opencvcompare [runs] (default 9). The tuning table is the one the installation ships.
 #include "profiles/passfailapi.h"
 #include "tests/endfacefixtures.h"
 #include "tests/iecprofiles.h"
@@ -20,9 +20,7 @@
 #include <cstdlib>
 #include <vector>
 
-using endfacefixtures::Defect;
 using endfacefixtures::Face;
-using endfacefixtures::Mark;
 
 namespace {
 
@@ -37,19 +35,6 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-Defect Make(Mark mark, double x, double y, double length, double width, double angle, double contrast)
-{
-    Defect d;
-    d.mark = mark;
-    d.x = x;
-    d.y = y;
-    d.length = length;
-    d.width = width;
-    d.angle = angle;
-    d.contrast = contrast;
-    return d;
 }
 
 // Comparable work with OpenCV on one thread; returns the number of findings so that nothing is
@@ -117,26 +102,19 @@ int main(int argc, char** argv)
         return 1;
     PassFailAPI_UpdateProfile("UMPerPixel", 0.5);
 
-    std::vector<Face> faces(4);
-    for (Face& f : faces) {
-        f.cx = 321.3;
-        f.cy = 238.6;
-        f.ferrule = 210;
-        f.epoxyUM = 3;
-        f.noise = 2;
-        f.blur = 0.7;
-    }
-    faces[0].name = "clean";
-    faces[1].name = "pits and a scratch";
-    faces[1].defects = {Make(Mark::Disc, 30, 25, 4.5, 0, 0, -70), Make(Mark::Disc, -35, -20, 3, 0, 0, -70),
-                        Make(Mark::Disc, 6, 4, 3, 0, 0, -60), Make(Mark::Scratch, 0, 30, 80, 2, 10, 45)};
-    faces[2].name = "dark epoxy ring";
+    using endfacefixtures::Disc;
+    using endfacefixtures::ScratchLine;
+    using endfacefixtures::SmFace;
+    using endfacefixtures::Streak;
+    std::vector<Face> faces = {SmFace("clean"),
+                               SmFace("pits and a scratch", {Disc(30, 25, 4.5), Disc(-35, -20, 3), Disc(6, 4, 3, -60),
+                                                             ScratchLine(0, 30, 80, 2, 10, 45)}),
+                               SmFace("dark epoxy ring"),
+                               SmFace("defocused, off centre", {Streak(14, 0, 30, 8, 90), ScratchLine(0, -30, 80, 2, 100, -50)})};
     faces[2].epoxyContrast = 100;
-    faces[3].name = "defocused, off centre";
     faces[3].cx = 251.7;
     faces[3].cy = 290.2;
     faces[3].blur = 1.6;
-    faces[3].defects = {Make(Mark::Streak, 14, 0, 30, 8, 90, -70), Make(Mark::Scratch, 0, -30, 80, 2, 100, -50)};
 
     std::printf("%-24s %12s %12s %8s\n", "face", "library ms", "OpenCV ms", "ratio");
     double totalLibrary = 0, totalOpenCv = 0;

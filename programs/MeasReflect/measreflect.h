@@ -1,0 +1,233 @@
+#ifndef MEASREFLECT_H
+#define MEASREFLECT_H
+
+#include "measapp.h"
+
+#include <QBitArray>
+#include <QMap>
+#include <QVector>
+
+#include <memory>
+
+class DevDataMgrBbpowFull;
+class DevDataMgrLaser;
+class DevDataMgrReturnLoss;
+class HWDriverInterfaceReturnLoss;
+class InputSignalProcessor;
+class Kvx410HandOver;
+class LaserAuxFunc;
+class McuTempControl;
+class QTimer;
+class ResultDbReturnLoss;
+class ResultDouble;
+class ResultEnum;
+class ResultInt;
+class ResultIntArray;
+class ResultPower;
+class SetupArrayItem;
+class SetupBool;
+class SetupBoolMeasStat;
+class SetupDouble;
+class SetupEnum;
+class SetupInt;
+class SetupMapItem;
+
+// The optical return-loss meter (application RETURNLOSS): its laser sends up to four
+// wavelengths into the fiber under test and its meter measures what comes back through the
+// coupler. Per wavelength it publishes the reflected power (dBm, W), the return loss (dB) and a
+// pass/fail verdict, references against a reflection-free termination, keeps a user
+// calibration of the termination power and stores .krv result files. It shares the optics with
+// the other applications of the platform and measures only while it holds them.
+class MeasReflect : public MeasApp
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+
+public:
+    static const char *const applicationId;
+    static constexpr int Channels = 4;
+    static constexpr int ReferencingAnswers = 14;
+    static constexpr int AutoZeroIntervalMs = 300000;
+    static constexpr int StartupPollMs = 137;
+    // A zeroing whose answer does not come back within this time is asked for again.
+    static constexpr int DarkOffsetTimeoutMs = 5000;
+
+    explicit MeasReflect(const QString &appId);
+    ~MeasReflect() override;
+
+    void initApp() override;
+    void measInit() override;
+    void measTask() override {}
+    void actCalibrationData() override {}
+    void createSetupComponents() override;
+    void createResultComponents() override;
+    void createStorageHideComponents() override;
+    void verifyDeviceDriver() override;
+    bool prepareDataStoring() override;
+
+    // Remote-command handlers.
+    static void ExecAppFactDef();
+    static void ExecSensAbsToRef();
+    static void ExecUserCalFactRst();
+    static void ExecUserCalSave();
+
+    // The user-calibration file; `defaults` fill a file that is missing or unreadable.
+    static QString userCalFile();
+    struct UserCalContents
+    {
+        QVector<double> values;
+        bool available = false;
+    };
+    // The four powers of the file's text (0 where unreadable) and whether it holds a usable
+    // user calibration: "true" and four finite numbers, in a file of a few lines.
+    static UserCalContents parseUserCalFile(const QByteArray &text);
+    QVector<double> readUserCalFile(const QVector<double> &defaults);
+    // Writes the file with the version, "true" and the four powers (through a temporary file);
+    // false when it could not be written.
+    bool writeUserCalFile(const QString &version, const QVector<double> &powers);
+
+    int enabledWavelengthCount();
+    QBitArray enabledWavelengthMask();
+    bool writeStorageData(int n, const QString &fileName);
+
+    HWDriverInterfaceReturnLoss *driver() const { return m_driver; }
+
+signals:
+    void measFinished(bool);
+
+public slots:
+    void updateResults() override;
+    QString getGeneralInfo() override;
+    void prepareToStandby() override;
+    void resumeFromStandby() override;
+    void instStartupComplete() override;
+    void activateMeasApplication(bool activate) override;
+    void manageLaserStatus();
+    void doDataStoring();
+    void processMcuResponse(bool resultValid, char respId);
+    void processMcuResult(bool resultValid);
+    void processMcuDarkOffsetResult(bool resultValid);
+    void updatePowRefTbl();
+    void updatePowRef();
+    void updatePowLmtTbl();
+    void updatePowLmt();
+    void initRefLmtTables();
+    void visibleAppHasChanged(QString visibleApp);
+    void actDeactMeasurement();
+    void setAutoZeroFlag();
+    void finishMeasSuspend();
+    void switchOnOffUserCalibMode(bool userCalModeEnab);
+    void selectFactoryOrUserCalibData(bool userCalEnab);
+    void switchToSelectedWlen(int userCalEnabWlen);
+    void switchUserCalToKRVMode(bool);
+    void prepareForUserCalMode(bool);
+    void prepareReferencing();
+    void doReferencing();
+    void terminateReferencing();
+    void doDemoReferencing();
+
+private slots:
+    void darkOffsetTimedOut();
+
+private:
+    void invalidateResults();
+    void updateDerivedResults();
+    void evaluateThresholds();
+    void performAutoZero();
+    void lockHardwareSetups(bool lock);
+    void suspendApplication();
+    void startTicking();
+    void stopTicking();
+    void readDeviceData();
+    QStringList sourceWavelengthKeys();
+
+    static MeasReflect *s_instance;
+
+    QMap<int, double> calibWlenMap;
+    HWDriverInterfaceReturnLoss *m_driver = nullptr;
+    DevDataMgrReturnLoss *m_devDataReturnLoss = nullptr;
+    std::unique_ptr<DevDataMgrLaser> m_devDataLaser;
+    std::unique_ptr<DevDataMgrBbpowFull> m_devDataBbpow;
+    bool laserOn = false;
+    double pMinALambda = 0.0;
+    QVector<int> mcuSamples = QVector<int>(12, 0);
+    QVector<int> refAccumulator = QVector<int>(12, 0);
+    QVector<int> refCounts = QVector<int>(Channels, 1);
+    QVector<int> sourceWavelengths = QVector<int>(Channels, 0);
+    int wlMin = 0;
+    int wlMax = 0;
+    int serMAT = 0;
+    std::unique_ptr<InputSignalProcessor> m_isp;
+    bool autoZeroDue = false;
+    bool lowPower = false;
+    QTimer *autoZeroTimer = nullptr;
+    QTimer *m_darkOffsetWatch = nullptr;
+    std::unique_ptr<McuTempControl> m_tempControl;
+    bool singleApplication = false;
+    bool suspended = false;
+    int sourceWavelengthCount = 0;
+    QVector<SetupComponent *> hardwareSetups;
+    LaserAuxFunc *m_laserAux = nullptr;
+    bool mcuSuspended = true;
+    bool referencing = false;
+    int referencingCountdown = 0;
+    QBitArray savedWavelengthMask;
+    double refReflectionFactor = 1.0;
+    QVector<double> factoryTermPower = QVector<double>(Channels, 1.0);
+    Kvx410HandOver *m_handOver = nullptr;
+    double powValMax = 0.0;
+    double powValMin = 0.0;
+
+    // Values read from the device data while the settings are built.
+    QVector<double> m_sourPowMin = QVector<double>(Channels, 0.0);
+    QVector<double> m_sourPowMax = QVector<double>(Channels, 0.0);
+    int m_fiberType1 = 0;
+    int m_fiberType2 = 0;
+
+    SetupBoolMeasStat *m_measAct = nullptr;
+    SetupBoolMeasStat *m_absToRefBusy = nullptr;
+    SetupArrayItem *m_sourWlen = nullptr;
+    SetupMapItem *m_wlenTblRef = nullptr;
+    SetupMapItem *m_wlenTblLmt = nullptr;
+    SetupEnum *m_measMode = nullptr;
+    SetupDouble *m_powRef[Channels] = {};
+    SetupDouble *m_thrsPass[Channels] = {};
+    SetupInt *m_sourWlenNumb = nullptr;
+    SetupArrayItem *m_sourEnabWlen = nullptr;
+    SetupInt *m_sourEnabWlenNumb = nullptr;
+    SetupBool *m_sourEnabLsr = nullptr;
+    SetupBool *m_userCalModeEnab = nullptr;
+    SetupInt *m_userCalEnabWlen = nullptr;
+    SetupBool *m_userCalEnab = nullptr;
+    SetupBoolMeasStat *m_userCalAvbl = nullptr;
+    SetupArrayItem *m_userCalValWlen = nullptr;
+    SetupArrayItem *m_calValWlen = nullptr;
+    SetupDouble *m_sourPow[Channels] = {};
+
+    ResultDouble *m_mcuTemp = nullptr;
+    ResultDouble *m_powDbm[Channels] = {};
+    ResultDbReturnLoss *m_powDb[Channels] = {};
+    ResultPower *m_powWatt[Channels] = {};
+    ResultEnum *m_thrsEval[Channels] = {};
+    ResultIntArray *m_rangAdcVal = nullptr;
+    ResultInt *m_zeroDacAct = nullptr;
+
+    // Snapshot for the result files.
+    struct StoredResults
+    {
+        int storedWavelengths[Channels] = {};
+        QString storedMeasMode;
+        double storedReferences[Channels] = {};
+        double storedThresholds[Channels] = {};
+        bool storedUserCal[Channels] = {};
+        QList<QVariant> storedDbm[Channels];
+        QList<QVariant> storedDb[Channels];
+        QList<QVariant> storedWatt[Channels];
+        QList<QVariant> storedEval[Channels];
+        int storedItemCount = 0;
+        int storedEvalCount = 0;
+    } m_stored;
+    bool m_storing = false;
+};
+
+#endif

@@ -1,0 +1,125 @@
+// The return-loss result files (.krv): one file per selected source wavelength, written at the
+// end of the next complete measurement cycle after a store command.
+#include "measreflect.h"
+
+#include "instrroot.h"
+#include "resultdbreturnloss.h"
+#include "resultdouble.h"
+#include "resultenum.h"
+#include "resultpower.h"
+#include "setuparrayitem.h"
+#include "setupbool.h"
+#include "setupboolmeasstat.h"
+#include "setupdouble.h"
+#include "setupenum.h"
+#include "storageelemsmap.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+QString joined(const QList<QVariant> &items, int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count && i < items.size(); ++i)
+        parts << items.at(i).toString();
+    return parts.join(QLatin1Char(','));
+}
+}
+
+bool MeasReflect::prepareDataStoring()
+{
+    if (m_storing) {
+        qDebug() << "Warning: prepareDataStoring(): Storing of data is already running!";
+        return false;
+    }
+    m_storing = true;
+    connect(this, &MeasApp::updateResultsFinished, this, &MeasReflect::doDataStoring, Qt::UniqueConnection);
+    return true;
+}
+
+void MeasReflect::doDataStoring()
+{
+    stopMeasTimer();
+    disconnect(this, &MeasApp::updateResultsFinished, this, &MeasReflect::doDataStoring);
+
+    const QList<QVariant> wavelengths = m_sourWlen->getValue();
+    for (int c = 0; c < Channels; ++c) {
+        m_stored.storedWavelengths[c] = wavelengths.value(c, 0).toInt();
+        m_stored.storedReferences[c] = m_powRef[c]->getValue();
+        m_stored.storedThresholds[c] = m_thrsPass[c]->getValue();
+        m_stored.storedUserCal[c] = m_userCalEnab->getValue();
+        m_stored.storedDbm[c] = m_powDbm[c]->getStringComp();
+        m_stored.storedDb[c] = m_powDb[c]->getStringComp();
+        m_stored.storedWatt[c] = m_powWatt[c]->getStringComp();
+        m_stored.storedEval[c] = m_thrsEval[c]->getValueComp();
+    }
+    m_stored.storedMeasMode = m_measMode->getString();
+    m_stored.storedItemCount = m_stored.storedDbm[0].size();
+    m_stored.storedEvalCount = m_stored.storedEval[0].size();
+
+    QString base;
+    unsigned int k = 0;
+    if (m_immediateStore) {
+        base = m_storeDir + QLatin1Char('/') + m_storeFileName;
+    } else {
+        base = QStringLiteral("/norv/datafs/external/storage") + QLatin1Char('/') + m_storeDir + QLatin1Char('/')
+            + m_storeFileName;
+        k = getNextInternalId(m_storeDir, m_storeFileName);
+    }
+    const QBitArray selected = enabledWavelengthMask();
+    int written = 0;
+    int failed = 0;
+    for (int n = 1; n <= Channels && n <= selected.size(); ++n) {
+        if (!selected.testBit(n - 1))
+            continue;
+        ++k;
+        QString number = QString::number(k);
+        prependLeadingZeros(number);
+        if (writeStorageData(n, base + QLatin1Char('.') + number + storSuffix))
+            ++written;
+        else
+            ++failed;
+    }
+    // the store command has been answered already: a file that could not be written is
+    // reported in the log as the failure it is
+    if (failed || !written)
+        qWarning() << "(ERR) Storing of return-loss results failed:" << failed << "of" << (written + failed)
+                   << "result files could not be written.";
+    if (!m_immediateStore)
+        m_storNames->updateStorageElemsMap();
+    m_storing = false;
+    m_storWriteBusy->forceSetValue(false);
+    startMeasTimer();
+}
+
+bool MeasReflect::writeStorageData(int n, const QString &fileName)
+{
+    QFile file(InstrumentRoot::path(fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qDebug() << "Unable to open file: " << fileName;
+        return false;
+    }
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
+    const int c = n - 1;
+    const StoredResults &s = m_stored;
+    out << "WLENSUFFIX" << '\n' << n << '\n';
+    out << "/SENS_WLEN" << '\n' << s.storedWavelengths[c] << '\n';
+    out << "/SENS_MEAS_MODE" << '\n' << s.storedMeasMode << '\n';
+    out << "/SENS_POW_REF_WLEN" << '\n' << s.storedReferences[c] << '\n';
+    out << "/USER_CAL_ENAB" << '\n' << (s.storedUserCal[c] ? 1 : 0) << '\n';
+    out << "/SENS_THRS_PASS_WLEN" << '\n' << s.storedThresholds[c] << '\n';
+    out << "/POW_DBM_WLEN" << '\n' << joined(s.storedDbm[c], s.storedItemCount) << '\n';
+    out << "/POW_DB_WLEN" << '\n' << joined(s.storedDb[c], s.storedItemCount) << '\n';
+    out << "/POW_WATT_WLEN" << '\n' << joined(s.storedWatt[c], s.storedItemCount) << '\n';
+    out << "/POW_THRS_EVAL_WLEN" << '\n' << joined(s.storedEval[c], s.storedEvalCount) << '\n';
+    out.flush();
+    const bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+    file.close();
+    if (!ok)
+        qDebug() << "Unable to write file: " << fileName;
+    return ok;
+}

@@ -1,0 +1,35 @@
+# The Tier 1 process (MeasCertNext, application DORI1ZE) on the optics of the power-meter and
+# source platform (group KVX_410). It starts with the optics parked and takes them when the
+# system process hands it the group, for example once its screen or the home screen is shown:
+#   busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv KVX_410 s dori1ze
+#   busctl --user call com.norv.wyx.app.dori1ze /REVO1_OBJECT com.norv.wyx.MeasApplInterface getGeneralInfo
+# It runs on instruments whose configuration has the Tier 1 test (INSTR_CONFIG=CONFIG_DORI1ZE_RETURNLOSS
+# and the like) and, with INSTR_SERIAL_PEER=bench, on both units of the fiber bench (the partner's
+# log is in $INSTR_PARTNER_ROOT/var/log).
+case "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" in
+  mcu/*DORI1ZE*|mcu/*REVO1_RETURNLOSS*)
+    start_program MeasCertNext ;;
+  bench/*)
+    /usr/bin/python3 "$top/platform/calibdata/seed_kvx410.py" "$INSTR_ROOT"
+    start_program MeasCertNext
+    if [ -s "$INSTR_PARTNER_ROOT/var/run/bus-address" ]; then
+      /usr/bin/python3 "$top/platform/calibdata/seed_kvx410.py" "$INSTR_PARTNER_ROOT"
+      _own_root="$INSTR_ROOT"; _own_bus="$DBUS_SESSION_BUS_ADDRESS"; _own_logs="$logs"
+      export INSTR_ROOT="$INSTR_PARTNER_ROOT"
+      export DBUS_SESSION_BUS_ADDRESS="$(cat "$INSTR_PARTNER_ROOT/var/run/bus-address")"
+      logs="$INSTR_ROOT/var/log"
+      start_program MeasCertNext
+      # no home screen on the partner announces the start: give it the optics once it runs
+      (
+        for ((i=0; i<600; i++)); do
+          status=$(busctl --user call com.norv.wyx.app.dori1ze /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
+                     getMeasApplicationStatus 2>/dev/null || true)
+          case "$status" in *Running*) break ;; esac
+          sleep 0.05
+        done
+        busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv \
+          KVX_410 s dori1ze >/dev/null 2>&1 || echo "instrument: could not hand the partner's optics to MeasCertNext"
+      ) &
+      export INSTR_ROOT="$_own_root"; export DBUS_SESSION_BUS_ADDRESS="$_own_bus"; logs="$_own_logs"
+    fi ;;
+esac

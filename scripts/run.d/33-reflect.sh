@@ -1,0 +1,11 @@
+# The return-loss meter (MeasReflect, application RETURNLOSS) on the same optics as the loss meter
+# and the laser source. It starts without the optics and measures once the system process hands
+# it the group KVX_410:
+#   busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv KVX_410 s returnloss
+#   busctl --user call com.norv.wyx.app.returnloss /SOUR_ENAB_LSR com.norv.wyx.MeasApplInterface setValue b true
+#   busctl --user call com.norv.wyx.app.returnloss /POW_DB_WLEN1 com.norv.wyx.MeasApplInterface getValue
+# The simulated MCU answers as a return-loss head with MCUSIM_RETURN_LOSS_HEAD=1 and the fiber
+# end's reflectance in MCUSIM_REFLECTANCE_DB (set both before the run command).
+if [ "${INSTR_SERIAL_PEER:-mcu}" = mcu ]; then
+  start_program MeasReflect
+fi
