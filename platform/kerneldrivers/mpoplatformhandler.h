@@ -3,10 +3,13 @@
 
 #include "driverhandler.h"
 
+#include <QByteArray>
+
 // The MPO platform driver: the MPO MCU's busy line (driven by the simulated MCU), its status
-// lines, its boot line and the wake-up request.
+// lines, its boot line, the wake-up request, the start of the hardware and the holder name.
 //   control: "set busy <0|1>", "set status <value>" -> "OK"
 //            "state" -> "busy=<n> status=<n> boot=<n> wakeups=<n> bootlog=<levels, oldest first>"
+//            "holder" -> "holder=<name> inits=<n>"
 class MpoPlatformHandler : public DriverHandler
 {
 public:
@@ -20,6 +23,8 @@ private:
     quint8 m_boot = 0;
     int m_wakeups = 0;
     QStringList m_bootLog;
+    QByteArray m_holder;
+    int m_inits = 0;
 };
 
 #endif

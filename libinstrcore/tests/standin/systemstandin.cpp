@@ -50,6 +50,8 @@ SystemStandIn::SystemStandIn(QObject *parent)
         objects[p].kind = Text;
     objects["/PROJ_NAME"].text = QStringLiteral("default");
     objects["/DEV_TYPE"].kind = Enum;
+    objects["/DISP_OFF"].kind = Enum;
+    objects["/AUTO_OFF"].kind = Enum;
     for (const char *p : {"/STOR_LNK_CNT", "/STOR_LNK_CNT_SYNC", "/RST_AVLB_APPS", "/APP_FW_UPD_MAP",
                           "/WIN_ID_MAP", "/SHRD_RSC"})
         objects[p].kind = Map;
