@@ -23,6 +23,7 @@
 #include <QDebug>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 const EnumStrTable PowUnitTable[] = {{0, "dBm"}, {1, "Watt"}};
@@ -51,6 +52,22 @@ QVariant mirror(const QString &path, const QByteArray &deviceDataKey)
 {
     return (new SetupDevData(path, lastingKey(deviceDataKey)))->getValue();
 }
+
+// The reference and limit tables hold levels: a value that is no finite number would reach the
+// channel settings and the setup file.
+class SetupLevelMap : public SetupChildMap
+{
+public:
+    using SetupChildMap::SetupChildMap;
+    bool setValue(QString key, QVariant value) override
+    {
+        bool ok = false;
+        const double level = value.toDouble(&ok);
+        if (!ok || !std::isfinite(level))
+            return false;
+        return SetupChildMap::setValue(key, QVariant(level));
+    }
+};
 } // namespace
 
 void MeasBbpowFull::createStorageHideComponents()
@@ -169,9 +186,9 @@ void MeasBbpowFull::createSetupComponents()
     SetupMapItem *calTable = new SetupMapItem(QStringLiteral("/SENS_WLEN_TBL_CAL"), table, QVariant(0), false, false);
     calTable->setKeyExpr(keyRule);
     calTable->setSortOrder(SetupMapItem::SORT_BY_VALUE);
-    m_wlenTblRef = new SetupChildMap(QStringLiteral("/SENS_WLEN_TBL_REF"), m_wlenTbl, QVariant(0.0), true, true);
+    m_wlenTblRef = new SetupLevelMap(QStringLiteral("/SENS_WLEN_TBL_REF"), m_wlenTbl, QVariant(0.0), true, true);
     addChildMapName(QStringLiteral("/SENS_WLEN_TBL_REF"));
-    m_wlenTblLmt = new SetupChildMap(QStringLiteral("/SENS_WLEN_TBL_LMT"), m_wlenTbl, QVariant(0.0), true, true);
+    m_wlenTblLmt = new SetupLevelMap(QStringLiteral("/SENS_WLEN_TBL_LMT"), m_wlenTbl, QVariant(0.0), true, true);
     addChildMapName(QStringLiteral("/SENS_WLEN_TBL_LMT"));
     m_wlenTblShow = new SetupChildMap(QStringLiteral("/SENS_WLEN_TBL_SHOW"), m_wlenTbl, QVariant(true), true, true);
     addChildMapName(QStringLiteral("/SENS_WLEN_TBL_SHOW"));

@@ -203,6 +203,11 @@ void tst_MeasBbpowFull::wavelengthTable_badKeysRefused()
     meter("/SENS_POW_REF_WLEN2", "setValue", {qQNaN()});
     QVERIFY(!std::isnan(meter("/SENS_POW_REF_WLEN2").toDouble()));
     QCOMPARE(meter("/SENS_WLEN_TBL", "getAllKeys").toStringList(), before);
+    for (const QVariant &level : {QVariant(qQNaN()), QVariant(qInf()), QVariant(QString("abc"))})
+        for (const char *table : {"/SENS_WLEN_TBL_REF", "/SENS_WLEN_TBL_LMT"})
+            QVERIFY(!meter(table, "setValue", {"1550", QVariant::fromValue(QDBusVariant(level))}).toBool());
+    QVERIFY(meter("/SENS_WLEN_TBL_LMT", "setValue", {"1550", QVariant::fromValue(QDBusVariant(-30))}).toBool());
+    QCOMPARE(meter("/SENS_WLEN_TBL_LMT", "getValue", {"1550"}).toDouble(), -30.0);
     // a new user wavelength joins the table; removing it makes the smallest the user's
     QVERIFY(meter("/SENS_WLEN_USER", "setValue", {1625}).toBool());
     QVERIFY(waitFor([this] { return meter("/SENS_WLEN_TBL", "isKeyAvailable", {"1625"}).toBool(); }));
