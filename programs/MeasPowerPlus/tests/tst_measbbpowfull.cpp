@@ -2,6 +2,7 @@
 #include "devdatamgrlaser.h"
 #include "measprocessfixture.h"
 #include "remotecommandinterface.h"
+#include "reportgenerator.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
@@ -31,6 +32,7 @@ private slots:
     void serialSource_followedWavelengthByWavelength();
     void store_writesOneFilePerChannel();
     void store_badNamesRefused();
+    void storedResults_readBackAndReported();
     void testMode_singleMeasurementAndRawCommands();
     void deviceDataSection();
 
@@ -284,6 +286,27 @@ void tst_MeasBbpowFull::store_badNamesRefused()
     QTest::qWait(1000);
     QVERIFY(!QFile::exists(storage + "/Meter.000001.pmf"));
     QVERIFY(QDir(storage + "/Proj1").entryList({"*.pmf"}).size() == 2);
+}
+
+void tst_MeasBbpowFull::storedResults_readBackAndReported()
+{
+    const QString reply = command(":STOR:RD?", {"Proj1", "Meter", "000001"});
+    const QMap<QString, QString> records = ReportGenerator::recordMap(reply);
+    QCOMPARE(records.value("/SENS_WLEN").section(',', 1, 1), QString("1310"));
+    QVERIFY(records.contains("/POW_DBM_WLEN"));
+
+    // the report of the stored files, read from the process as the GUI's report does
+    ReportGenerator generator({"BBPOWFULL"});
+    generator.setApplicationName("Broadband meter");
+    generator.setProjectName("Proj1");
+    generator.setStorageNames({"Meter.000001", "Meter.000002"});
+    generator.setDate(17, 12, 2026);
+    generator.generateHTMLFile({"BBPOWFULL"}, "Patch");
+    QFile page(meterUnit.root.path() + "/norv/datafs/external/BBPOWFULL/reports/Patch/index.html");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromLatin1(page.readAll());
+    QCOMPARE(html.count("<td>Meter</td><td>1310</td>"), 2);
+    QVERIFY(html.contains("detected"));
 }
 
 void tst_MeasBbpowFull::testMode_singleMeasurementAndRawCommands()
