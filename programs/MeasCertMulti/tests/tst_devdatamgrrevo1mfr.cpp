@@ -3,6 +3,7 @@
 #include "tempinstrumentroot.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 // The MPO receiver's device-data file: its length, the places of its values (files written by
@@ -20,6 +21,7 @@ private slots:
     void idMaps();
     void parameterIndices_data();
     void parameterIndices();
+    void factorySeed_readsBackAtItsPlaces();
 };
 
 namespace {
@@ -171,6 +173,36 @@ void tst_DevDataMgrRevo1Mfr::parameterIndices()
     QCOMPARE(data.getParameterIndices(name, range, f, i), ok);
     QCOMPARE(f, fiber);
     QCOMPARE(i, index);
+}
+
+// The factory seed of the simulated instrument writes the values where this class reads them.
+void tst_DevDataMgrRevo1Mfr::factorySeed_readsBackAtItsPlaces()
+{
+    TempInstrumentRoot root;
+    QCOMPARE(QProcess::execute("/usr/bin/python3", {SEED_SCRIPT, root.path("/")}), 0);
+    QCOMPARE(QFileInfo(root.path(filePath)).size(), qint64(1656));
+    MessageCapture capture;
+    DevDataMgrRevo1Mfr data(root.path(filePath));
+    QCOMPARE(capture.matching("Resize").size(), 0);
+    QCOMPARE(capture.matching("no valid magic").size(), 0);
+    QCOMPARE(data.getConfigVersionNumber(), 1u);
+    QCOMPARE(data.getValue("cWl1").toInt(), 850);
+    QCOMPARE(data.getValue("cWl2").toInt(), 1300);
+    QCOMPARE(data.getValue("cWl3").toInt(), 0);
+    QCOMPARE(data.getValue("adcMax").toInt(), 65535);
+    QCOMPARE(data.getValue("adcMin").toInt(), 1);
+    for (int f = 1; f <= 12; ++f)
+        for (int r = 1; r <= 4; ++r) {
+            const QByteArray name = QStringLiteral("fib%1gr%2").arg(f).arg(r).toLatin1();
+            QCOMPARE(data.getValue(name.constData()).toDouble(), -90.0 + 20.0 * r);
+            QCOMPARE(data.getValue(QByteArray(name).replace("gr", "or").constData()).toInt(), 0);
+        }
+    QCOMPARE(data.getValue("measUpdTime").toInt(), 350);
+    QCOMPARE(data.getValue("powValMax").toDouble(), 10.0);
+    QCOMPARE(data.getValue("powValMin").toDouble(), -70.0);
+    QCOMPARE(data.getValue("cCalW1").toInt(), 56);
+    QCOMPARE(data.getValue("sourDacW1").toInt(), 2048);
+    QCOMPARE(data.getValue("refPowLmtMrgnSmf").toDouble(), 0.0);
 }
 
 QTEST_GUILESS_MAIN(tst_DevDataMgrRevo1Mfr)
