@@ -328,6 +328,12 @@ void tst_GuiReflect::userCalibration_throughItsStates()
     QTRY_COMPARE(page->property("calibState").toInt(), 1);
     QVERIFY(shown("userCalibrationSubView"));
 
+    // an OK of the input without its identifier changes nothing
+    QVERIFY(object("inputDialog")->setProperty("dialogID", ""));
+    QVERIFY(QMetaObject::invokeMethod(page, "dialogOkClicked"));
+    QCOMPARE(page->property("calibState").toInt(), 1);
+    QCOMPARE(page->property("levels").toStringList(), (QStringList{"0", "0", "0", "0"}));
+
     // wavelength 1 (2): only laser 1 lit
     tap("startCalibrationButton");
     QTRY_COMPARE(page->property("calibState").toInt(), 2);
