@@ -67,6 +67,19 @@ public:
         return item && item->isVisible();
     }
 
+    // The text of laser tile n: the result followed by " dB", or the verdict.
+    QString tileText(int n) const { return object(QStringLiteral("laserLabel%1").arg(n))->property("powerLevel").toString(); }
+    // A tile that shows a measured value in dB.
+    bool tileMeasures(int n) const { return tileText(n).endsWith(QLatin1String(" dB")) && tileText(n) != QLatin1String("-- dB"); }
+    // Whether the measurement view `view` shows the lasers on (or off): its first key offers the
+    // opposite and the warning sign is lit (or grey).
+    bool laserShownAs(bool on, const QString &view) const
+    {
+        return object(view)->property("button1Text").toString() == (on ? QLatin1String("Laser off") : QLatin1String("Laser on"))
+            && object(QStringLiteral("laserStateImage"))->property("source").toString().endsWith(
+                   on ? QLatin1String("Laser_State_On.png") : QLatin1String("Laser_State_Off.png"));
+    }
+
     // Saves the window as <name>.png; with checkLayout (no dialog hides the view) the faults of
     // its texts, one a line; empty when all is well.
     QString grab(const QString &name, bool checkLayout = true) const

@@ -40,10 +40,7 @@ private:
     QObject *object(const QString &name) const { return m_window.object(name); }
     QObject *measurementView() const { return object(QStringLiteral("lossTestMeasurementView")); }
     bool shown(const QString &name) const { return m_window.shown(name); }
-    QString tileText(int n) const
-    {
-        return object(QStringLiteral("laserLabel%1").arg(n))->property("powerLevel").toString();
-    }
+    QString tileText(int n) const { return m_window.tileText(n); }
     // Saves the window; checks its texts unless a dialog covers the view.
     void grab(const QString &name, bool checkLayout = true)
     {
@@ -92,9 +89,7 @@ void tst_GuiAttenuation::cleanupTestCase()
 
 void tst_GuiAttenuation::laserOff_thenOn()
 {
-    QObject *view = measurementView();
-    QCOMPARE(view->property("button1Text").toString(), QString("Laser on"));
-    QVERIFY(object("laserStateImage")->property("source").toString().endsWith("Laser_State_Off.png"));
+    QVERIFY(m_window.laserShownAs(false, "lossTestMeasurementView"));
     QVERIFY(object("laserLabel1")->property("visible").toBool());
     QVERIFY(object("laserLabel2")->property("visible").toBool());
     QVERIFY(!object("laserLabel3")->property("visible").toBool());
@@ -112,9 +107,8 @@ void tst_GuiAttenuation::laserOff_thenOn()
 
     press("button1Click");
     QTRY_VERIFY_WITH_TIMEOUT(optics.sequenceOn(), 5000);
-    QTRY_COMPARE(view->property("button1Text").toString(), QString("Laser off"));
-    QVERIFY(object("laserStateImage")->property("source").toString().endsWith("Laser_State_On.png"));
-    QTRY_VERIFY_WITH_TIMEOUT(tileText(1).endsWith(" dB") && tileText(1) != "-- dB", 10000);
+    QTRY_VERIFY(m_window.laserShownAs(true, "lossTestMeasurementView"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.tileMeasures(1), 10000);
     grab("02-laser-on");
 }
 

@@ -53,10 +53,7 @@ private:
     QObject *measurementView() const { return object(QStringLiteral("returnLossMeasurementView")); }
     QObject *calibrationPage() const { return object(QStringLiteral("userCalibrationSubView")); }
     bool shown(const QString &name) const { return m_window.shown(name); }
-    QString tileText(int n) const
-    {
-        return object(QStringLiteral("laserLabel%1").arg(n))->property("powerLevel").toString();
-    }
+    QString tileText(int n) const { return m_window.tileText(n); }
     QString calibrationText() const { return object("userCalibrationText")->property("text").toString(); }
     // The lasers the simulated head lights now (1-based).
     QList<int> litLasers() const
@@ -126,10 +123,8 @@ void tst_GuiReflect::openSubView(int index, const QString &name)
 
 void tst_GuiReflect::laserOff_thenOn()
 {
-    QObject *view = measurementView();
-    QCOMPARE(view->property("button1Text").toString(), QString("Laser on"));
-    QCOMPARE(view->property("button3Text").toString(), QString("Normalizing"));
-    QVERIFY(object("laserStateImage")->property("source").toString().endsWith("Laser_State_Off.png"));
+    QVERIFY(m_window.laserShownAs(false, "returnLossMeasurementView"));
+    QCOMPARE(measurementView()->property("button3Text").toString(), QString("Normalizing"));
     QVERIFY(object("laserLabel1")->property("visible").toBool());
     QVERIFY(object("laserLabel2")->property("visible").toBool());
     QVERIFY(!object("laserLabel3")->property("visible").toBool());
@@ -140,9 +135,8 @@ void tst_GuiReflect::laserOff_thenOn()
 
     tap("laserArea");
     QTRY_VERIFY_WITH_TIMEOUT(optics.sequenceOn(), 5000);
-    QTRY_COMPARE(view->property("button1Text").toString(), QString("Laser off"));
-    QVERIFY(object("laserStateImage")->property("source").toString().endsWith("Laser_State_On.png"));
-    QTRY_VERIFY_WITH_TIMEOUT(tileText(1).endsWith(" dB") && tileText(1) != "-- dB", 10000);
+    QTRY_VERIFY(m_window.laserShownAs(true, "returnLossMeasurementView"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.tileMeasures(1), 10000);
     grab("02-laser-on");
 }
 
