@@ -67,6 +67,13 @@ public:
         return item && item->isVisible();
     }
 
+    // A sub-view shows its back arrow for a moment after it opens; grabs wait until it is gone.
+    bool backArrowShown(const QString &subView) const
+    {
+        QObject *arrow = GuiTest::findObject(object(subView), QStringLiteral("backIndicator"));
+        return arrow && arrow->property("visible").toBool();
+    }
+
     // The text of laser tile n: the result followed by " dB", or the verdict.
     QString tileText(int n) const { return object(QStringLiteral("laserLabel%1").arg(n))->property("powerLevel").toString(); }
     // A tile that shows a measured value in dB.

@@ -48,10 +48,11 @@ private:
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
     void press(const char *signal) { QVERIFY(QMetaObject::invokeMethod(measurementView(), signal)); }
-    void switchSubView(int index)
+    void switchSubView(int index, const QString &name)
     {
         QVERIFY(QMetaObject::invokeMethod(measurementView(), "switchSubView", Q_ARG(QVariant, index)));
-        QTest::qWait(1000); // the back arrow of a sub-view shows for 800 ms
+        QTRY_VERIFY_WITH_TIMEOUT(shown(name), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window.backArrowShown(name), 10000);
     }
     void back(const QString &subView)
     {
@@ -175,7 +176,7 @@ void tst_GuiAttenuation::referencingRefused_whileTheLaserIsOff()
 
 void tst_GuiAttenuation::lambdaTable_showsReferencesAndLimits()
 {
-    switchSubView(4);
+    switchSubView(4, "lambdaTableSubView");
     QTRY_VERIFY(object("lambdaTableViewLoader")->property("status").toInt() == 1);
     QObject *table = object("lambdaTable");
     QTRY_VERIFY2(table && table->property("count").toInt() == 2,
@@ -196,7 +197,7 @@ void tst_GuiAttenuation::storedResults_withHiddenColumns()
     remote.executeCommand(":STOR:WR", {"Proj1", "Span7"}, &ok);
     QVERIFY(ok);
     QTRY_COMPARE_WITH_TIMEOUT(m_window.setup->property("storageModel").value<QList<QObject *>>().size(), 2, 15000);
-    switchSubView(0);
+    switchSubView(0, "measurementStorageSubView");
     QTRY_VERIFY_WITH_TIMEOUT(shown("measurementStorageSubView"), 10000);
     QObject *storage = object("measurementStorageSubView");
     QCOMPARE(storage->property("tableWidth").toReal(), 870.0);
@@ -221,7 +222,7 @@ void tst_GuiAttenuation::storedResults_withHiddenColumns()
 
 void tst_GuiAttenuation::infoPage_listsTheLasers()
 {
-    switchSubView(3);
+    switchSubView(3, "lossTestInfoView");
     QTRY_VERIFY_WITH_TIMEOUT(shown("lossTestInfoView"), 10000);
     QCOMPARE(object("wavelengthList")->property("text").toString(), QString("1310 nm, 1550 nm"));
     grab("12-info");

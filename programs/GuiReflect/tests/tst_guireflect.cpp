@@ -118,7 +118,7 @@ void tst_GuiReflect::openSubView(int index, const QString &name)
 {
     QVERIFY(QMetaObject::invokeMethod(measurementView(), "switchSubView", Q_ARG(QVariant, index)));
     QTRY_VERIFY_WITH_TIMEOUT(shown(name), 10000);
-    QTest::qWait(1000); // the back arrow of a sub-view shows for 800 ms
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.backArrowShown(name), 10000);
 }
 
 void tst_GuiReflect::laserOff_thenOn()
@@ -294,7 +294,7 @@ void tst_GuiReflect::userCalibration_throughItsStates()
     grab("09-more-menu");
     QVERIFY(QMetaObject::invokeMethod(more, "choose", Q_ARG(QVariant, 2)));
     QTRY_VERIFY_WITH_TIMEOUT(shown("userCalibrationSubView"), 10000);
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window.backArrowShown("userCalibrationSubView"), 10000);
     // calibration mode: measuring stops and no laser is lit yet
     QTRY_VERIFY(get("/USER_CAL_MODE_ENAB", "getValue").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(litLasers().isEmpty(), 10000);
