@@ -100,7 +100,8 @@ void tst_MeasArrayTest::start_sendsTheCalibrationAndSwitchesPowerSavingOff()
     const QMap<int, QVector<int>> calibration = array.receivedCalibration();
     QCOMPARE(calibration.value(0), (QVector<int>{60000, 12}));
     QCOMPARE(calibration.value(7), (QVector<int>{0, 0, 733, 0}));
-    QVERIFY(KernelDriverSimulator::control("mtv410_drv holder").startsWith("holder=pda12test inits=1"));
+    const QString driver = KernelDriverSimulator::control("mtv410_drv state");
+    QVERIFY2(driver.contains(" holder=pda12test ") && driver.contains(" inits=1 "), qPrintable(driver));
     QCOMPARE(standIn.call("/DISP_OFF", "getValue").toInt(), 5);
     QCOMPARE(standIn.call("/AUTO_OFF", "getValue").toInt(), 4);
     QCOMPARE(get("/PDA_THRS_CURR").toString(), QString("360,360,360,360,360,360,360,360,360,360,360,360"));
