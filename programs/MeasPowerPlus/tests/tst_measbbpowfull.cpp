@@ -37,14 +37,7 @@ private slots:
     void deviceDataSection();
 
 private:
-    struct Instrument
-    {
-        QTemporaryDir root;
-        std::unique_ptr<KernelDriverSimulatorProcess> sim;
-        McuPeer peer;
-        OpticsModel optics;
-        QProcess process;
-    };
+    using Instrument = MeasProcessTest::LinkedInstrument;
     bool prepare(Instrument &instrument, const char *program);
     QVariant get(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const
     {
@@ -77,21 +70,7 @@ private:
 
 bool tst_MeasBbpowFull::prepare(Instrument &instrument, const char *program)
 {
-    if (!instrument.root.isValid())
-        return false;
-    const QString root = instrument.root.path();
-    qputenv("INSTR_ROOT", root.toLocal8Bit());
-    for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs/settings",
-                            "/norv/datafs/external/storage/Proj1"})
-        QDir().mkpath(root + dir);
-    QFile conf(root + "/norv/datafs/settings/kvx410.conf");
-    if (!conf.open(QIODevice::WriteOnly))
-        return false;
-    conf.write("[General]\nsingleApplicationInstruments=4820\n");
-    conf.close();
-    MeasProcessTest::seedTwoLaserSource(-13.0, -3.0, 400);
-    MeasProcessTest::seedMeterCalibration();
-    {
+    return MeasProcessTest::startLinkedInstrument(instrument, program, [] {
         DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
         laser.setValue("measUpdTime", 400);
         DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");
@@ -101,15 +80,7 @@ bool tst_MeasBbpowFull::prepare(Instrument &instrument, const char *program)
         // the sample blocks of the optics model: a DC level of 2000 at 0 dBm
         for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
             meter.setValue(key, -10.0 * std::log10(2000.0));
-    }
-    instrument.sim.reset(new KernelDriverSimulatorProcess);
-    if (!MeasProcessTest::startHardware(*instrument.sim, instrument.peer, instrument.optics))
-        return false;
-    instrument.process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("INSTR_ROOT", root);
-    instrument.process.setProcessEnvironment(env);
-    return MeasProcessTest::startProgram(instrument.process, program);
+    });
 }
 
 void tst_MeasBbpowFull::initTestCase()
