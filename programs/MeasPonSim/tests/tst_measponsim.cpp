@@ -131,7 +131,7 @@ void tst_MeasPonSim::templates_followTheRecommendation_data()
     disable.append(broadcast).append(char(6)).append(char(0xFF)).append(QByteArray::fromHex("0000000000000001"));
     disable.append(char(0));
     QTest::newRow("6 Disable_serial_number") << 6 << disable;
-    // message 21: one type octet, seven identifier octets, two octets of a 16-bit level
+    // message 21: broadcast and its id, then the ten data octets of the template
     QByteArray id21;
     id21.append(broadcast).append(char(21)).append(char(0x40)).append(QByteArray::fromHex("123456789abcde"));
     id21.append(char(400 >> 8)).append(char(400 & 0xFF));
