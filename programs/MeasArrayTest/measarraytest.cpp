@@ -85,7 +85,7 @@ MeasArrayTest::~MeasArrayTest()
         s_instance = nullptr;
     delete m_driver;
     m_driver = nullptr;
-    // the registered device data stays with the framework until the base is gone
+    // the registered device data outlives the base, whose device-data settings read it
 }
 
 QString MeasArrayTest::getGeneralInfo()

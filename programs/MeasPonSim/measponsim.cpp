@@ -107,7 +107,7 @@ MeasPonSim::~MeasPonSim()
         s_instance = nullptr;
     delete m_driver;
     m_driver = nullptr;
-    // the registered device data stays with the framework until the base is gone
+    // the registered device data outlives the base, whose device-data settings read it
 }
 
 QString MeasPonSim::getGeneralInfo()

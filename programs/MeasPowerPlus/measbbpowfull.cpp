@@ -81,7 +81,7 @@ MeasBbpowFull::~MeasBbpowFull()
     delete m_modeManager;
     delete m_isp;
     delete m_tempControl;
-    // the registered device data stays with the framework until the base is gone
+    // the registered device data outlives the base, whose device-data settings read it
     if (m_devDataSection == 1)
         delete m_devData2;
     else
