@@ -276,11 +276,18 @@ void MeasPonSim::ExecQDvlpFpgaRd()
         createCommandError(reply);
     } else if (address <= HWDriverInterfacePonEmu::LastControlRegister) {
         reply = QString::number(link->read(qint32(address), 0xFFFFFFFF), 16);
-    } else {
-        QStringList values;
-        for (quint32 i = 0; i < count; ++i)
-            values << QString::number(link->read(qint32(address + i), 0xFFFF), 16);
-        reply = values.join(QLatin1Char(','));
+    } else if (count > 0) {
+        // one exchange for the whole block: a long block read word by word would hold the
+        // process for minutes
+        QVector<unsigned int> words;
+        if (link->readBlock(qint32(address), count, 0xFFFF, words) != int(count)) {
+            createCommandError(reply);
+        } else {
+            QStringList values;
+            for (unsigned int w : qAsConst(words))
+                values << QString::number(w, 16);
+            reply = values.join(QLatin1Char(','));
+        }
     }
     appInstance->getParser()->reply = reply;
 }

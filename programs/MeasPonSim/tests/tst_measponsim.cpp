@@ -187,6 +187,10 @@ void tst_MeasPonSim::registerCommands_data()
     QTest::newRow("memory, three") << ":DVLP:FPGA:RD?" << QStringList{"545", "3"} << "221,222,223";
     QTest::newRow("memory, none") << ":DVLP:FPGA:RD?" << QStringList{"600", "0"} << "";
     QTest::newRow("last word") << ":DVLP:FPGA:RD?" << QStringList{"65534", "1"} << "fffe";
+    QString block;
+    for (int a = 545; a < 545 + 64990; ++a)
+        block += QString::number(a & 0xFFFF, 16) + (a + 1 < 545 + 64990 ? "," : "");
+    QTest::newRow("whole memory") << ":DVLP:FPGA:RD?" << QStringList{"545", "64990"} << block;
     QTest::newRow("beyond the map") << ":DVLP:FPGA:RD?" << QStringList{"65535", "1"} << "Parser Error: -220";
     QTest::newRow("address too big") << ":DVLP:FPGA:RD?" << QStringList{"65536", "0"} << "Parser Error: -220";
     QTest::newRow("negative count") << ":DVLP:FPGA:RD?" << QStringList{"600", "-1"} << "Parser Error: -220";
