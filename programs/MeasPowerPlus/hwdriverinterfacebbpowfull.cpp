@@ -141,7 +141,7 @@ void HWDriverInterfaceBbpowFull::recoverMcuSettings()
 
 bool HWDriverInterfaceBbpowFull::sendCmdString(const QString &command, QString &reply, int timeoutMs)
 {
-    if (command.isEmpty())
+    if (command.isEmpty() || command.size() > MaxRawCommandLength)
         return false;
     for (const QChar c : command)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)

@@ -13,6 +13,8 @@ class HWDriverInterfaceBbpowFull : public Kvx410DriverCore
 
 public:
     static constexpr quint32 ControlBit = 2;
+    // The longest raw command line: the MCU's lines are far shorter.
+    static constexpr int MaxRawCommandLength = 1024;
 
     explicit HWDriverInterfaceBbpowFull(const QString &name);
 
@@ -26,7 +28,7 @@ public:
     double getTmp75Temperature();
     int readAutoZero();
     void recoverMcuSettings();
-    // One raw command line for the MCU; false for an empty line or one with control characters
+    // One raw command line for the MCU; false for an empty or overlong line, one with control characters
     // (a line end inside it would send a second command), when the MCU link is not held or
     // while a command waits for its answer.
     bool sendCmdString(const QString &command, QString &reply, int timeoutMs);

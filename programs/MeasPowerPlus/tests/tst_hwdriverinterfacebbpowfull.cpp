@@ -91,7 +91,8 @@ private slots:
     void rawCommand_oneLineOnly()
     {
         QString reply;
-        for (const QString &bad : {QString(), QString("P1T0\nP1R1001,2"), QString("P1T0\r"), QString("a\tb")})
+        for (const QString &bad : {QString(), QString("P1T0\nP1R1001,2"), QString("P1T0\r"), QString("a\tb"),
+                                   QString(1025, QLatin1Char('P'))})
             QVERIFY(!driver->sendCmdString(bad, reply, 300));
         QVERIFY(peer->receivedLines().isEmpty());
         QVERIFY(driver->sendCmdString("F1T0", reply, 300));
