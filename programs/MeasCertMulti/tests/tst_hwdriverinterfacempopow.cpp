@@ -18,6 +18,7 @@ private slots:
     void accessFollowsTheMcuPort();
     void calibrationAndMeasurementCommands();
     void resumeAndReadiness();
+    void polarityReceiver();
 
 private:
     MpoDriverFixture hw;
@@ -86,6 +87,32 @@ void tst_HWDriverInterfaceMpoPow::resumeAndReadiness()
     HWDriverInterfaceMpoPow plain("MPOPOW");
     plain.setActiveApp("MPOPOW");
     QVERIFY(plain.hwResumeFromStandby()); // a name without a dot is the application id
+}
+
+// The polarity receiver's driver is the same with its own commands: the two result requests of a
+// cycle reach the MCU in order, the second queued behind the first.
+void tst_HWDriverInterfaceMpoPow::polarityReceiver()
+{
+    MessageCapture capture;
+    HWDriverInterfaceMfrPol driver("HWDriverInterface.MFRPOL");
+    QCOMPARE(capture.matching("HWDriverInterfaceMfrPol::HWDriverSetupFunctions contains 1 entries.").size(), 1);
+    driver.initHardware();
+    QVERIFY(!driver.updateSettings("1@/TONE_ENAB"));
+    QVERIFY(driver.resumeMcuCommunication());
+    QSignalSpy answers(&driver, SIGNAL(atomicResultAvailable(QList<QVariant>)));
+    QVERIFY(driver.sendPolarityTrigger());
+    QTRY_COMPARE(hw.peer->receivedLines().value(0), QByteArray("P00Q000"));
+    QTRY_VERIFY(!driver.mcu()->isMcuBusy());
+    QVERIFY(driver.requestPolarityResult());
+    QVERIFY(driver.requestChannelFreeResults());
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
+    QCOMPARE(hw.peer->receivedLines().mid(1), (QList<QByteArray>{"P00q000", "P00V000"}));
+    QCOMPARE(answers.at(0).first().toList().first().toString(), QString("P00q000"));
+    QCOMPARE(answers.at(1).first().toList().first().toString(), QString("P00V000"));
+    driver.setActiveApp("MPOPOW");
+    QVERIFY(!driver.hwResumeFromStandby());
+    driver.setActiveApp("mfrpol");
+    QVERIFY(driver.hwResumeFromStandby());
 }
 
 QTEST_GUILESS_MAIN(tst_HWDriverInterfaceMpoPow)
