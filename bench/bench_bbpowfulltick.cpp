@@ -10,6 +10,7 @@
 #include "inputsignalprocessor.h"
 #include "multilmbdmodemngr.h"
 #include "opticsmodel.h"
+#include "tickratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +18,6 @@
 #include <QtGlobal>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -99,18 +98,6 @@ void BM_Tick_bare(benchmark::State &state)
 BENCHMARK(BM_Tick_ours)->Name("BM_Tick/ours");
 BENCHMARK(BM_Tick_bare)->Name("BM_Tick/bare");
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            cpuNs[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> cpuNs;
-};
-
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -133,12 +120,5 @@ int main(int argc, char **argv)
                      bareOk ? "ok" : "wrong");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.cpuNs["BM_Tick/ours"];
-    const double bare = reporter.cpuNs["BM_Tick/bare"];
-    if (bare > 0)
-        std::printf("ours / bare: %.2f\n", ours / bare);
-    return 0;
+    return TickRatio::run(argc, argv);
 }
