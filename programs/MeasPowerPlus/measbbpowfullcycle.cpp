@@ -53,7 +53,8 @@ void MeasBbpowFull::processMcuResult(bool ok)
     if (ok) {
         bool belowLimit = false;
         m_driver->getFilteredMcuSamples(m_samples);
-        if (m_samples.size() != SampleCount) {
+        const bool complete = m_samples.size() == SampleCount;
+        if (!complete) {
             qDebug() << "Size mismatch for MCU samples. 258 expected, " << m_samples.size() << " delivered.";
             m_samples.resize(SampleCount);
         } else {
@@ -67,6 +68,13 @@ void MeasBbpowFull::processMcuResult(bool ok)
                 finishSingleMeas();
                 return;
             }
+        }
+        if (complete && !m_isp->isValidRange(m_samples.at(0))) {
+            // a range without a gain (0 after a failed reading) gives no level: no power this cycle
+            qDebug() << "No power for measurement range " << m_samples.at(0);
+            invalidatePowerResultsFrom(0);
+            m_tone->setResultStatus(ResultComponent::INVALID);
+        } else if (complete) {
             const double level = m_isp->calculateDbmAtCurrentWavelength(m_samples.at(0), m_samples.at(1));
             belowLimit = level < m_autoLambdaLimit;
             if (!m_isp->analyzeInputSignal()) {

@@ -34,6 +34,7 @@ private slots:
     void store_badNamesRefused();
     void storedResults_readBackAndReported();
     void testMode_singleMeasurementAndRawCommands();
+    void unknownRangeOrShortBlock_givesNoPower();
     void deviceDataSection();
 
 private:
@@ -299,6 +300,36 @@ void tst_MeasBbpowFull::testMode_singleMeasurementAndRawCommands()
     QVERIFY(waitFor([this] { return !meter("/TEST_MEAS_SNG").toBool() && !meter("/TEST_BUSY").toBool(); }));
     QCOMPARE(meter("/RANG_ADC_VAL_RAW", "getValues").toList().size(), 258);
     QVERIFY(meter("/TEST_MODE", "setValue", {false}).toBool());
+}
+
+// A block with a range the meter has no gain for (0 after a failed reading) gives no level this
+// cycle, none invented; a block cut short leaves the last level as it was.
+void tst_MeasBbpowFull::unknownRangeOrShortBlock_givesNoPower()
+{
+    auto status = [this] { return meter("/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt(); };
+    auto answerSamplingWith = [this](const QVector<int> &block) {
+        OpticsModel *optics = &meterUnit.optics;
+        meterUnit.peer.setResponder([optics, block](const QByteArray &line, QByteArray &answer) {
+            if (!line.startsWith("P1M") || block.isEmpty())
+                return optics->respond(line, answer);
+            answer = McuPeer::answerFor(line, block, 4);
+            return true;
+        });
+    };
+    QVERIFY(waitFor([&] { return status() != 0; }));
+    answerSamplingWith(QVector<int>{0, 0} + QVector<int>(256, 2000));
+    QVERIFY(waitFor([&] { return status() == 0; }));
+    QVERIFY(std::isfinite(level(1)));
+    answerSamplingWith({});
+    QVERIFY(waitFor([&] { return status() != 0; }));
+
+    const double before = level(1);
+    answerSamplingWith({1, 0, 2000, 2000});
+    QTest::qWait(1000);
+    QCOMPARE(level(1), before);
+    QVERIFY(status() != 0);
+    QVERIFY(meter("/STOR_AVLB").toBool());
+    answerSamplingWith({});
 }
 
 void tst_MeasBbpowFull::deviceDataSection()
