@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-// The broadband meter and the loss meter on one instrument that shares its optics: both start
-// parked, the system process hands the group KVX_410 from one to the other, the meter measures
+// The broadband meter, the loss meter and the laser source on one instrument that shares its
+// optics: all start parked, the system process hands the group KVX_410 from one to the other, the meter measures
 // only while it holds the optics, claims them when its screen becomes the visible one and
 // follows standby and resume.
 class tst_MeasBbpowFullHandover : public QObject, public MeasProcessFixture
@@ -43,6 +43,7 @@ private:
     }
 
     QProcess loss;
+    QProcess laser;
 };
 
 void tst_MeasBbpowFullHandover::initTestCase()
@@ -63,10 +64,14 @@ void tst_MeasBbpowFullHandover::initTestCase()
     loss.setProcessChannelMode(QProcess::ForwardedChannels);
     QVERIFY(MeasProcessTest::startProgram(loss, "MeasAttenuation"));
     QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.loss"));
+    laser.setProcessChannelMode(QProcess::ForwardedChannels);
+    QVERIFY(MeasProcessTest::startProgram(laser, "MeasEmitter"));
+    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.laser"));
 }
 
 void tst_MeasBbpowFullHandover::cleanupTestCase()
 {
+    MeasProcessTest::stopProgram(laser);
     MeasProcessTest::stopProgram(loss);
     MeasProcessTest::stopProgram(process);
 }
@@ -94,10 +99,16 @@ void tst_MeasBbpowFullHandover::handOver_betweenMeterAndLossMeter()
     QCOMPARE(get("/POW_DBM_WLEN1", "getValueComp").toList().value(1).toInt(), 0);
     QVERIFY(waitFor([] { return MeasProcessTest::call("com.norv.wyx.app.loss", "/MEAS_ACT", "getValue").toBool(); }));
 
+    giveGroupTo("laser");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=laser lock=1 "); }));
+    QVERIFY(waitFor([] { return MeasProcessTest::call("com.norv.wyx.app.laser", "/MEAS_ACT", "getValue").toBool(); }));
+    QVERIFY(waitFor([] { return !MeasProcessTest::call("com.norv.wyx.app.loss", "/MEAS_ACT", "getValue").toBool(); }));
+    QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
+
     giveGroupTo("bbpowfull");
     QVERIFY(waitFor([this] { return driverState().startsWith("holder=bbpowfull lock=1 "); }));
     QVERIFY(waitFor([this] { return measuring(); }));
-    QVERIFY(waitFor([] { return !MeasProcessTest::call("com.norv.wyx.app.loss", "/MEAS_ACT", "getValue").toBool(); }));
+    QVERIFY(waitFor([] { return !MeasProcessTest::call("com.norv.wyx.app.laser", "/MEAS_ACT", "getValue").toBool(); }));
 }
 
 void tst_MeasBbpowFullHandover::visibleScreen_claimsTheOptics()
@@ -105,7 +116,7 @@ void tst_MeasBbpowFullHandover::visibleScreen_claimsTheOptics()
     giveGroupTo("loss");
     QVERIFY(waitFor([this] { return driverState().startsWith("holder=loss "); }));
     // another screen: nothing; this meter's, in any letter case: it asks for the group
-    standIn.call("/APP_ID_VSBL", "setValue", {QVariant::fromValue(QDBusVariant(QString("LASER")))});
+    standIn.call("/APP_ID_VSBL", "setValue", {QVariant::fromValue(QDBusVariant(QString("RETURNLOSS")))});
     QTest::qWait(500);
     QVERIFY(driverState().startsWith("holder=loss "));
     standIn.call("/APP_ID_VSBL", "setValue", {QVariant::fromValue(QDBusVariant(QString("BbPowFull")))});
