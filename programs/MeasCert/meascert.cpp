@@ -98,8 +98,8 @@ MeasCert::~MeasCert()
     m_driver = nullptr;
     delete m_devDataMgrLaser;
     delete m_devDataMgrBbpowFull;
-    delete m_testSetupNameValidator;
-    // the head's device data stays registered with the framework until the base is gone
+    // /TEST_STP_NAME owns its validator; the head's device data stays registered with the
+    // framework until the base is gone
 }
 
 QString MeasCert::getGeneralInfo()
