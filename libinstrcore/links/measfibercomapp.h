@@ -90,7 +90,7 @@ public slots:
     void syncAutoTestRsltSaved();
     void testRsltInfoChanged(QString primaryKey, QString secondaryKey, QVariant newValue, bool deleted);
     virtual void evaluateFiberComMessage() = 0;
-    void resetExtendedIdleTimeout();
+    virtual void resetExtendedIdleTimeout();
 
 protected:
     // Whether the sync slots may send now; `measIdleSuffices` for the test-result information.
