@@ -175,6 +175,8 @@ void MeasCertNext::initApp()
     createDBusIfcConnections();
     connect(m_projNameIf, SIGNAL(setupChanged(QString)), this, SLOT(updateRemoteConfig()));
     createStateMachine();
+    if (m_driver->fiberComm())
+        connect(m_driver->fiberComm(), &FiberCommInterface::messageAvailable, this, &MeasCertNext::getFiberCommMessage);
     syncReferences();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(QStringLiteral("/REVO1_OBJECT"), this, QDBusConnection::ExportAllSlots))

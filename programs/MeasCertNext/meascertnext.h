@@ -290,6 +290,7 @@ private:
     void stopLinkTimers();
     void createStateMachine();
     void createStateMachineSignals();
+    bool rxLevelLost();
     void printRxMessage();
     void clearRxMessage();
     void takeNextRxMessage();

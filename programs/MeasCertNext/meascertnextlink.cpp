@@ -32,7 +32,7 @@
 #include <QStateMachine>
 #include <QTimer>
 
-const char *const MeasCertNext::CompatibleModels[4] = {"410", "4805", "4806", "4820"};
+const char *const MeasCertNext::CompatibleModels[4] = {"KPV420", "KPV421", "KPV430", "KPV431"};
 
 namespace {
 
@@ -540,6 +540,13 @@ void MeasCertNext::processMeasDeadlock()
     emit qsmTimeout();
 }
 
+// Whether the link receiver sees the partner's light. Asked only while the MCU is free: a query
+// refused because a sample block is on its way says nothing about the light.
+bool MeasCertNext::rxLevelLost()
+{
+    return !m_driver->isMcuBusy() && !m_driver->isCommRxLevelAvailable();
+}
+
 void MeasCertNext::createStateMachineSignals()
 {
     const bool remote = m_devTypeSetup->getValue() == 1;
@@ -578,7 +585,7 @@ void MeasCertNext::createStateMachineSignals()
         }
     }
     if (remote) {
-        if (m_connected && !m_driver->isCommRxLevelAvailable()) {
+        if (m_connected && rxLevelLost()) {
             m_qsmError = QSM_NO_INPUT_SIGNAL_AVAILABLE;
             emit qsmInputSignalDisconnected();
         }
@@ -600,7 +607,7 @@ void MeasCertNext::createStateMachineSignals()
             takeNextRxMessage();
         }
     }
-    if (m_synced && !m_driver->isCommRxLevelAvailable()) {
+    if (m_synced && rxLevelLost()) {
         m_qsmError = QSM_SIGNAL_LOST;
         emit qsmSignalLost();
     }
