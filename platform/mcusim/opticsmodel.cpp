@@ -280,7 +280,8 @@ QVector<int> OpticsModel::sampleBlock() const
         const double level = 2000.0 * std::pow(10.0, p / 10.0);
         dc += level;
         const double toneHz = m_farEnd ? m_farTone.value(n) : m_modulationHz.at(n);
-        const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneLineForWavelength(m_wavelengths.at(n));
+        // a laser switched to 0 Hz (CW) carries no tone at all
+        const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneHz < 0 ? 0 : toneLineForWavelength(m_wavelengths.at(n));
         if (line > 0)
             tones << qMakePair(line, level * 0.9);
     }
@@ -364,7 +365,7 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
         return true;
     } else if (cmd.object == 'L' && cmd.command == 'S') {
         if (index >= 0 && index < Lasers)
-            m_modulationHz[index] = cmd.values.value(0) / 10.0;
+            m_modulationHz[index] = cmd.values.value(0) > 0 ? cmd.values.value(0) / 10.0 : UnmodulatedHz;
     } else if (cmd.object == 'L' && cmd.command == 'X') {
         m_laserMux = cmd.values.value(0);
     } else if (cmd.object == 'P' && cmd.command == 'R') {

@@ -58,7 +58,9 @@ public:
     // units of 0.1 ns; 0 without a source (no fiber to measure).
     void setRoundTripDelay(std::function<double()> delayNs);
     // Modulation frequency of the lit laser of a wavelength ("L<n>S", Hz x 10), Hz; 0 when none
-    // was set (the laser then carries its wavelength's identification tone) or none is lit.
+    // was set (the laser then carries its wavelength's identification tone) or none is lit;
+    // UnmodulatedHz after "L<n>S" with 0 (a plain carrier without any tone).
+    static constexpr double UnmodulatedHz = -1.0;
     double emittedModulationHz(int wavelength) const;
     // Spectral line of a tone in the MCU's 256-sample blocks (96 us apart): 40.69 Hz per line.
     static int lineForFrequency(double hz);

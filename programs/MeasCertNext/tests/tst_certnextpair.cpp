@@ -222,6 +222,7 @@ private slots:
     void pairSynchronises();
     void configurationFollowsTheLocalUnit();
     void bidirectionalTest_lossesAreTheBenchAttenuations();
+    void remoteSave_storesThePairOnTheLocalUnit();
 
 private:
     QString bench(const QString &line);
@@ -324,10 +325,10 @@ void tst_CertNextPair::configurationFollowsTheLocalUnit()
 
 void tst_CertNextPair::bidirectionalTest_lossesAreTheBenchAttenuations()
 {
-    if (!qEnvironmentVariableIsSet("CERTNEXT_PAIR_TEST"))
-        QSKIP("the test through the bench is not complete yet");
     QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.state() == "MeasIdle"; }, 30000));
     QVERIFY(a.call("/LNGT_UNIT", "setValue", {0}).toBool());
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "LengthLimit", QVariant::fromValue(QDBusVariant(5000.0))})
+                .toBool());
     QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "Direction", QVariant::fromValue(QDBusVariant(QString("Bi")))})
                 .toBool());
     QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 30000));
@@ -372,12 +373,45 @@ void tst_CertNextPair::bidirectionalTest_lossesAreTheBenchAttenuations()
         const double onA = a.call(e.path, "getValue").toDouble();
         const double onB = b.call(e.path, "getValue").toDouble();
         QVERIFY2(qAbs(onA - e.db) < 0.05, qPrintable(QString("%1 on A: %2, expected %3").arg(e.path).arg(onA).arg(e.db)));
-        QCOMPARE(onB, onA);
+        // the Remote unit has them from the results message (six significant digits)
+        QVERIFY2(qAbs(onB - onA) < 1e-4, qPrintable(QString("%1 on B: %2, on A: %3").arg(e.path).arg(onB).arg(onA)));
     }
     const double length = a.call("/FIB_LNGT", "getValue").toDouble();
     QVERIFY2(qAbs(length - 2000.0) < 5.0, qPrintable(QString::number(length)));
     QCOMPARE(b.call("/FIB_LNGT", "getValue").toDouble(), length);
-    QCOMPARE(b.call("/THRS_EVAL", "getString").toString(), a.call("/THRS_EVAL", "getString").toString());
+    QVERIFY(qAbs(a.call("/FIB_LNGT_MRGN", "getValue").toDouble() - (5000.0 - length)) < 0.2);
+    QCOMPARE(a.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
+    QCOMPARE(b.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
+}
+
+void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
+{
+    QVERIFY2(b.value("/STOR_AVLB").toBool(), logs().constData());
+    // the Remote unit's store and rename are carried out by its partner
+    QCOMPARE(b.command(":STOR:IMM"), QString());
+    const QString first = a.root() + "/var/tmp/revo1_imm.000001.t1ngktv";
+    const QString second = a.root() + "/var/tmp/revo1_imm.000002.t1ngktv";
+    QVERIFY2(waitFor([&] { return QFile::exists(first) && QFile::exists(second) && !a.value("/STOR_WR_BUSY").toBool(); },
+                     15000),
+             logs().constData());
+    QVERIFY(!QFile::exists(b.root() + "/var/tmp/revo1_imm.000001.t1ngktv"));
+    QCOMPARE(b.command(":STOR:IMM:REN", {"Proj1", "Link 7"}), QString());
+    // the label becomes a file name with the blank encoded
+    const QString stored = a.root() + "/norv/datafs/external/storage/Proj1/Link%207.000001.t1ngktv";
+    QVERIFY2(waitFor([&] { return QFile::exists(stored); }, 15000),
+             qPrintable(QDir(a.root() + "/norv/datafs/external/storage/Proj1").entryList().join(" | ")));
+
+    QFile file(stored);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    auto valueOf = [&lines](const QString &key) { return lines.value(lines.indexOf(key) + 1); };
+    QCOMPARE(valueOf("WLENSUFFIX"), QString("1"));
+    QCOMPARE(valueOf("/SENS_WLEN"), QString("1310"));
+    QCOMPARE(valueOf("/DEV_TYPE"), QString("Local"));
+    QVERIFY(valueOf("/REM_IDN_INFO").contains(",24099,"));
+    QCOMPARE(valueOf("/POW_DB_LR_FIB1_WLEN").split(',').size(), 3);
+    QVERIFY(qAbs(valueOf("/POW_DB_LR_FIB1_WLEN").section(',', 0, 0).toDouble() - 1.5) < 0.05);
+    QCOMPARE(valueOf("/THRS_EVAL").split(',').value(1), QString("PASS"));
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextPair)
