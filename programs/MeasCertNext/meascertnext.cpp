@@ -46,6 +46,9 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":STOR:WR", {PNAME_DATA, FNAME_DATA, NO_PARAM, NO_PARAM}, Tier1Process::storeWriteCommand},
     {":STOR:IMM", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::storeImmediateCommand},
     {":STOR:IMM:REN", {PNAME_DATA, TENAME_DATA, NO_PARAM, NO_PARAM}, MeasCertNext::storeImmediateRenameCommand},
+    {":TEST:STP:CREA", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::createTestSetupCommand},
+    {":TEST:STP:COPY", {STRING_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasCertNext::copyTestSetupCommand},
+    {":TEST:STP:MD5:SUM?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::queryTestSetupMd5SumCommand},
     {":SELF:REF:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::selfRefStepCommand},
     {":SELF:REF:CNCL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::selfRefCancelCommand},
     MEASAPP_COMMAND_ROWS
@@ -161,8 +164,7 @@ void MeasCertNext::initApp()
 
     if (m_outputSignalOption && m_devTypeSetup->getValue() == 1)
         m_remDconOutpSig->forceSetValue(1);
-    if (!m_testSetupNames.contains(m_testSetupName->getValue()))
-        m_testSetupName->forceSetValue(QStringLiteral("default"));
+    updateTestSetupConfigNamesList();
 
     setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
     deviceTypeChanged(m_devTypeSetup->getValue(), m_devTypeSetup->getString());

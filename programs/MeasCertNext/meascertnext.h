@@ -161,6 +161,12 @@ public:
     static void storeImmediateCommand();
     static void storeImmediateRenameCommand();
     static void cableListCreateCommand();
+    static void createTestSetupCommand();
+    static void copyTestSetupCommand();
+    static void queryTestSetupMd5SumCommand();
+
+    bool validateTestConfig(QVariantMap testConfig) override;
+    bool importTestConfig(QVariantMap testConfig) override;
 
 signals:
     void testSetupChanged();
@@ -267,6 +273,8 @@ public slots:
     bool performAutoTestStep();
     bool performAutoTestCancel();
     void retriggerStoreImmediateRenameFromRemote();
+    void updateTestSetupConfigNamesList();
+    void setTestSetupNameToDefault(QString removedName);
     void stateMachineReadyForStandby();
     void stateMachineReadyForReset();
     void rstCommandFinished();

@@ -329,6 +329,8 @@ void MeasCertNext::createSetupComponents()
     connect(m_testSetupName, SIGNAL(setupChanged(QString)), m_testSetups, SLOT(changeConfigSelection(QString)));
     // the link: the partner follows the test setup, its name, the references and the length unit
     connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(processTestSetupNameChanged(QString)));
+    connect(m_testSetups, SIGNAL(setupChanged()), this, SLOT(updateTestSetupConfigNamesList()));
+    connect(m_testSetups, SIGNAL(currentTestSetupRemoved(QString)), this, SLOT(setTestSetupNameToDefault(QString)));
     connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(updateRemoteConfig()));
     connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(syncReferences()));
     connect(m_testSetups, SIGNAL(currentTestSetupChanged(QString)), this, SLOT(updateRemoteConfig()));

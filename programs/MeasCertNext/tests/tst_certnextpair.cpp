@@ -223,6 +223,9 @@ private slots:
     void configurationFollowsTheLocalUnit();
     void bidirectionalTest_lossesAreTheBenchAttenuations();
     void remoteSave_storesThePairOnTheLocalUnit();
+    void testSetupCommands_data();
+    void testSetupCommands();
+    void importedConfiguration_becomesThePairsTestSetup();
 
 private:
     QString bench(const QString &line);
@@ -412,6 +415,64 @@ void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
     QCOMPARE(valueOf("/POW_DB_LR_FIB1_WLEN").split(',').size(), 3);
     QVERIFY(qAbs(valueOf("/POW_DB_LR_FIB1_WLEN").section(',', 0, 0).toDouble() - 1.5) < 0.05);
     QCOMPARE(valueOf("/THRS_EVAL").split(',').value(1), QString("PASS"));
+}
+
+void tst_CertNextPair::testSetupCommands_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("create") << ":TEST:STP:CREA" << QStringList{"Campus A"} << true;
+    QTest::newRow("create again") << ":TEST:STP:CREA" << QStringList{"Campus A"} << false;
+    QTest::newRow("line break") << ":TEST:STP:CREA" << QStringList{"Campus\nB"} << false;
+    QTest::newRow("field delimiter") << ":TEST:STP:CREA" << QStringList{"Campus|B"} << false;
+    QTest::newRow("empty") << ":TEST:STP:CREA" << QStringList{""} << false;
+    QTest::newRow("dot dot") << ":TEST:STP:CREA" << QStringList{".."} << false;
+    QTest::newRow("copy") << ":TEST:STP:COPY" << QStringList{"Campus A", "Campus C"} << true;
+    QTest::newRow("copy of nothing") << ":TEST:STP:COPY" << QStringList{"Campus Z", "Campus D"} << false;
+    QTest::newRow("checksum") << ":TEST:STP:MD5:SUM?" << QStringList{"Campus C"} << true;
+    QTest::newRow("checksum, other case") << ":TEST:STP:MD5:SUM?" << QStringList{"campus c"} << false;
+}
+
+void tst_CertNextPair::testSetupCommands()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, params);
+    QFETCH(bool, accepted);
+    const QString reply = a.command(header, params);
+    QCOMPARE(!reply.startsWith("Parser Error"), accepted);
+    if (header.endsWith('?') && accepted)
+        QCOMPARE(reply.size(), 32);
+}
+
+void tst_CertNextPair::importedConfiguration_becomesThePairsTestSetup()
+{
+    const QVariantMap config{{"measType", "SM/Remote"},       {"cableManufacturer", "Acme <Fiber>"},
+                             {"cableName", "G.657"},          {"cableFiberType", "SMF"},
+                             {"refractionIndex", 1.4675},      {"lengthUnit", "ft"},
+                             {"lengthLimit", 3000.0},          {"wavelength1", 1310},
+                             {"wavelength2", 1550},            {"cableLossWlen1", 0.5},
+                             {"cableLossWlen2", 0.4},          {"userLossLimitWlen1", 2.0},
+                             {"userLossLimitWlen2", 2.0},      {"spliceLoss", 0.3},
+                             {"connectorLoss", 0.75},          {"spliceNumb", 0},
+                             {"connectorNumb", 2},             {"connectorName", "SM LC"},
+                             {"direction", "Uni"},             {"refMethod", "1 Jumper"},
+                             {"standard", "TIA 568.3"},        {"modalBw", "2000MHz*km"}};
+    QVERIFY(a.call("/REVO1_OBJECT", "validateTestConfig", {config}).toBool());
+    QVERIFY(a.call("/REVO1_OBJECT", "importTestConfig", {config}).toBool());
+    QCOMPARE(a.value("/TEST_STP_NAME").toString(), QString("Active Test Profile"));
+    QCOMPARE(a.value("/LNGT_UNIT").toInt(), 1);
+    QCOMPARE(a.call("/TEST_STP_LIST", "getValue", {"Active Test Profile", "CableManufacturer"}).toString(),
+             QString("Acme <Fiber>"));
+    QCOMPARE(a.call("/CBL_LIST", "isKeyAvailable", {"Acme <Fiber>%2CG.657"}).toBool(), true);
+    // the pair comes up again on the new test setup, which the Remote unit takes over
+    QVERIFY2(waitFor([this] {
+        return a.value("/INST_SYNC").toBool() && b.value("/TEST_STP_NAME").toString() == "Active Test Profile";
+    }, 60000), logs().constData());
+    QCOMPARE(b.call("/TEST_STP_LIST", "getValue", {"Active Test Profile", "CableManufacturer"}).toString(),
+             QString("Acme <Fiber>"));
+    // an empty map is no configuration
+    QVERIFY(!a.call("/REVO1_OBJECT", "validateTestConfig", {QVariantMap()}).toBool());
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextPair)
