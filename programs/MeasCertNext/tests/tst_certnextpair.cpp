@@ -222,7 +222,9 @@ private slots:
     void pairSynchronises();
     void configurationFollowsTheLocalUnit();
     void bidirectionalTest_lossesAreTheBenchAttenuations();
+    void failedStore_leavesTheTestUnsaved();
     void remoteSave_storesThePairOnTheLocalUnit();
+    void selfReferenceCancel_resumesTheLink();
     void testSetupCommands_data();
     void testSetupCommands();
     void importedConfiguration_becomesThePairsTestSetup();
@@ -387,6 +389,21 @@ void tst_CertNextPair::bidirectionalTest_lossesAreTheBenchAttenuations()
     QCOMPARE(b.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
 }
 
+void tst_CertNextPair::failedStore_leavesTheTestUnsaved()
+{
+    QVERIFY(!a.value("/AUTO_TEST_RSLT_SVD").toBool());
+    // the first file of the pair cannot be written: a folder has its name
+    const QString blocker = a.root() + "/var/tmp/dori1ze_imm.000001.t1ngktv";
+    QVERIFY(QDir().mkpath(blocker));
+    QCOMPARE(a.command(":STOR:IMM"), QString());
+    QVERIFY(waitFor([this] { return !a.value("/STOR_WR_BUSY").toBool(); }, 10000));
+    QTest::qWait(500);
+    QVERIFY(!a.value("/AUTO_TEST_RSLT_SVD").toBool());
+    // no half pair is left for a rename to move into a project
+    QVERIFY(!QFile::exists(a.root() + "/var/tmp/dori1ze_imm.000002.t1ngktv"));
+    QVERIFY(QDir(blocker).removeRecursively());
+}
+
 void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
 {
     QVERIFY2(b.value("/STOR_AVLB").toBool(), logs().constData());
@@ -415,6 +432,21 @@ void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
     QCOMPARE(valueOf("/POW_DB_LR_FIB1_WLEN").split(',').size(), 3);
     QVERIFY(qAbs(valueOf("/POW_DB_LR_FIB1_WLEN").section(',', 0, 0).toDouble() - 1.5) < 0.05);
     QCOMPARE(valueOf("/THRS_EVAL").split(',').value(1), QString("PASS"));
+}
+
+void tst_CertNextPair::selfReferenceCancel_resumesTheLink()
+{
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 30000));
+    QVERIFY(a.call("/SELF_REF", "setValue", {1}).toBool());
+    QCOMPARE(a.command(":SELF:REF:STEP"), QString());
+    QCOMPARE(a.value("/SELF_REF_STAT").toInt(), 2); // waiting for the jumper: the link is paused
+    QCOMPARE(a.command(":SELF:REF:CNCL"), QString());
+    QCOMPARE(a.value("/SELF_REF_STAT").toInt(), 0);
+    // the keep-alive runs again: the pair outlasts several supervision periods
+    QTest::qWait(4000);
+    QVERIFY2(a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool() && b.state() == "MeasIdle",
+             logs().constData());
+    QVERIFY(a.call("/SELF_REF", "setValue", {0}).toBool());
 }
 
 void tst_CertNextPair::testSetupCommands_data()
