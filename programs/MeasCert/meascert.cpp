@@ -66,7 +66,7 @@ double deviceDataValue(const QString &path)
 } // namespace
 
 MeasCert::MeasCert(const QString &appId)
-    : MeasFiberComApp(appId)
+    : Tier1Process(appId)
 {
     m_laserAux = new LaserAuxFunc(appId, 4, this);
     theSoftwareVersion = QStringLiteral("01.00");
@@ -506,4 +506,63 @@ void MeasCert::setTestSetupNameToDefault(QString name)
         m_testSetupName->setValue(QStringLiteral("default"));
     }
     makeResultsInvalid();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Optics of the fiber link
+
+void MeasCert::selectLaserMux(int position)
+{
+    // the multimode link signal goes out through the FMOD4 path
+    const bool multimode = activeFiberType() == TestSetupConfigMapMap::MultiMode && m_devTypeSetup->getValue() == 0;
+    if (multimode && (position == 1 || position == 2)) {
+        qDebug() << "Set FMOD4 output to 1.";
+        m_driver->setFMod4Output(1);
+    }
+    m_driver->setLaserMux(position);
+}
+
+void MeasCert::setSingleLaserSource(double hertz)
+{
+    int slot;
+    bool dacMinimum;
+    if (activeFiberType() == TestSetupConfigMapMap::MultiMode) {
+        qDebug() << "Activate Laser MM / 1300 nm";
+        slot = m_catalogue.index1300;
+        m_isp->setVariableLineWavelength(1300);
+        dacMinimum = false;
+    } else {
+        qDebug() << "Activate Laser SM / 1550 nm";
+        slot = m_catalogue.index1550;
+        m_isp->setVariableLineWavelength(1550);
+        dacMinimum = !m_instrumentVariant;
+    }
+    if (slot < 0) {
+        qWarning() << "No laser of the fiber type for the fiber link";
+        return;
+    }
+    QVector<bool> lasers(4, false);
+    lasers[slot] = true;
+    const double frequency = (hertz >= 0.0 && hertz <= 2000.0) ? hertz : m_catalogue.modulation.value(slot);
+    m_driver->setModulationFrequency(lasers, frequency);
+    m_driver->setLaserDacLevels(lasers, dacMinimum);
+    m_laserAux->controlActiveLed(true);
+    m_driver->setLaserOutputs(lasers);
+}
+
+void MeasCert::enableFiberComRx()
+{
+    m_driver->setThresholdSource(1);
+    m_driver->setRange(m_driver->currentRange() > 0 ? m_driver->currentRange() : 0);
+}
+
+QString MeasCert::createATSMsg()
+{
+    if (!m_remReqAutoTestStep)
+        return QString();
+    qDebug() << "*********************************";
+    qDebug() << "Request Auto Test in Idle Msg";
+    qDebug() << "*********************************";
+    m_remReqAutoTestStep = false;
+    return QStringLiteral(":AUTO:TEST:STEP");
 }

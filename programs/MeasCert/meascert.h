@@ -1,7 +1,7 @@
 #ifndef MEASCERT_H
 #define MEASCERT_H
 
-#include "measfibercomapp.h"
+#include "tier1process.h"
 #include "testsetupconfigmapmap.h"
 #include "tier1catalogue.h"
 
@@ -33,7 +33,7 @@ class SetupStringValidator;
 // partner unit at the far end over the fiber itself, judged against the limits of the selected
 // test setup and stored as a pair of .t1ktv files. It shares the optics head with the other
 // programs of the platform (group KVX_410) unless it runs alone on its instrument.
-class MeasCert : public MeasFiberComApp
+class MeasCert : public Tier1Process
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
@@ -61,11 +61,16 @@ public:
     void createResultComponents() override;
     void createStorageHideComponents() override;
     void verifyDeviceDriver() override;
-    bool prepareDataStoring() override;
     void sendFiberComMessage(QString msgId, QString payload) override;
 
     // Cable entry from the parameters of ":CBL:LIST:CREA" (3) or ":CBL:LIST:COPY" (4).
     bool addCableFromCommand(const QStringList &params);
+
+    // Optics steps of the fiber link: the laser multiplexer, the laser of the fiber type (0 Hz:
+    // unmodulated, outside 0 to 2000 Hz: its own frequency), the auto-test request text.
+    void selectLaserMux(int position) override;
+    void setSingleLaserSource(double hertz) override;
+    QString createATSMsg() override;
 
     // Loss evaluation of one run (also used by the link once the partner's powers are in).
     void updateDbmAndDelayResults(const QString &typeName);
@@ -85,11 +90,7 @@ public:
     QString getCableEntryString(const QString &testSetupName) const;
 
     // Remote-command handlers.
-    static void factoryDefaultsCommand();
-    static void actCalibrationDataCommand();
-    static void execCableListCopy();
     static void execCableListCreate();
-    static void storeWriteRefused();
     static void storeImmediateCommand();
     static void execStoreImmediateRename();
     static void execTestSetupCreate();
@@ -100,12 +101,10 @@ public:
     static void execAbsToRef();
 
     // State for tests and the bus.
-    HWDriverInterfaceRevo1 *driver() const { return m_driver; }
     bool singleApplication() const { return m_singleApplication; }
     bool instrumentVariant() const { return m_instrumentVariant; }
 
 signals:
-    void operModeChanged();
     void testSetupChanged();
 
 public slots:
@@ -132,8 +131,9 @@ public slots:
     void setTestSetupNameToDefault(QString name);
     void updateTestSetupConfigNamesList();
     void updateLengthMarginResult(QString unit);
-    void makeResultsInvalid();
-    void doDataStoring();
+    void makeResultsInvalid() override;
+    void doDataStoring() override;
+    void enableFiberComRx() override;
     void retriggerStoreImmediateRenameFromRemote();
 
 private:
@@ -157,12 +157,13 @@ private:
     DevDataMgrBbpowFull *m_devDataMgrBbpowFull = nullptr;
     QVector<int> m_sampleVector = QVector<int>(258, 0);
     InputSignalProcessor *m_isp = nullptr;
-    HWDriverInterfaceRevo1 *m_driver = nullptr;
     Kvx410HandOver *m_handOver = nullptr;
     Tier1Catalogue m_catalogue;
 
     bool m_singleApplication = false;
     bool m_instrumentVariant = false;
+    // The partner asked for an auto-test step; sent once with the next keep-alive answer.
+    bool m_remReqAutoTestStep = false;
     bool m_appInactive = false;
     qint64 m_standbyRequestTime = 0;
     QStringList m_testSetupNames;
@@ -180,7 +181,6 @@ private:
     const QString m_separator = QStringLiteral(",");
 
     // Storage.
-    bool m_storing = false;
     QList<QVariant> m_storeSourWlen;
     QMap<QString, QList<QVariant>> m_storeSnapshot;
     int m_storeDoubleCount = 0;
@@ -205,8 +205,6 @@ private:
     SetupMapItem *m_refList = nullptr;
     SetupString *m_testSetupName = nullptr;
     SetupLength *m_trcLength = nullptr;
-    SetupCableList *m_cableList = nullptr;
-    TestSetupConfigMapMap *m_testSetups = nullptr;
     SetupDouble *m_refPower[2][2] = {};
     ResultFiberLength *m_fiberLength = nullptr;
 };

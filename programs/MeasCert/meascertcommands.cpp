@@ -13,14 +13,14 @@
 #include <QDebug>
 
 const remoteCommandEntry_t RemoteCommandSet[] = {
-    {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::factoryDefaultsCommand},
+    {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::factoryDefaultCommand},
     {":AUTO:TEST:CNCL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execAutoTestCancel},
     {":AUTO:TEST:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execAutoTestStep},
-    {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::actCalibrationDataCommand},
-    {":CBL:LIST:COPY", {STRING_DATA, STRING_DATA, STRING_DATA, STRING_DATA}, MeasCert::execCableListCopy},
+    {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::actCalibrationDataCommand},
+    {":CBL:LIST:COPY", {STRING_DATA, STRING_DATA, STRING_DATA, STRING_DATA}, Tier1Process::cableListCopyCommand},
     {":CBL:LIST:CREA", {STRING_DATA, STRING_DATA, STRING_DATA, NO_PARAM}, MeasCert::execCableListCreate},
     {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execAbsToRef},
-    {":STOR:WR", {PNAME_DATA, FNAME_DATA, NO_PARAM, NO_PARAM}, MeasCert::storeWriteRefused},
+    {":STOR:WR", {PNAME_DATA, FNAME_DATA, NO_PARAM, NO_PARAM}, Tier1Process::storeWriteCommand},
     {":STOR:IMM", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::storeImmediateCommand},
     {":STOR:IMM:REN", {PNAME_DATA, TENAME_DATA, NO_PARAM, NO_PARAM}, MeasCert::execStoreImmediateRename},
     {":TEST:STP:CREA", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execTestSetupCreate},
@@ -53,27 +53,6 @@ void answer(bool ok)
 
 } // namespace
 
-void MeasCert::factoryDefaultsCommand()
-{
-    if (s_instance) {
-        SetupComponentManager::getInstance()->setToDefault();
-        s_instance->makeResultsInvalid();
-    }
-    answer(s_instance != nullptr);
-}
-
-void MeasCert::actCalibrationDataCommand()
-{
-    if (s_instance)
-        s_instance->actCalibrationData();
-    answer(s_instance != nullptr);
-}
-
-void MeasCert::execCableListCopy()
-{
-    answer(s_instance && s_instance->addCableFromCommand({parameter(0), parameter(1), parameter(2), parameter(3)}));
-}
-
 void MeasCert::execCableListCreate()
 {
     answer(s_instance && s_instance->addCableFromCommand({parameter(0), parameter(1), parameter(2)}));
@@ -82,11 +61,6 @@ void MeasCert::execCableListCreate()
 bool MeasCert::addCableFromCommand(const QStringList &params)
 {
     return CableCommands::addCable(*m_cableList, m_testSetups, params);
-}
-
-void MeasCert::storeWriteRefused()
-{
-    parser()->reply = QStringLiteral("Parser Error: ") + QStringLiteral("-113");
 }
 
 void MeasCert::storeImmediateCommand()

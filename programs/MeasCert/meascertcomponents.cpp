@@ -114,6 +114,7 @@ void MeasCert::createSetupComponents()
     connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCert::operModeChanged);
     connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCert::makeResultsInvalid);
     connect(m_testSetups, &TestSetupConfigMapMap::currentTestSetupRemoved, this, &MeasCert::setTestSetupNameToDefault);
+    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(processTestSetupNameChanged(QString)));
     connect(m_testSetupName, SIGNAL(setupChanged(QString)), m_testSetups, SLOT(changeConfigSelection(QString)));
     if (FiberCommInterface *link = m_driver->fiberComm())
         connect(link, &FiberCommInterface::messageAvailable, this, &MeasCert::evaluateFiberComMessage);

@@ -88,17 +88,6 @@ QString setupText(const QString &name)
 
 } // namespace
 
-bool MeasCert::prepareDataStoring()
-{
-    if (m_storing) {
-        qDebug() << "Warning: prepareDataStoring(): Storing of data is already running!";
-        return false;
-    }
-    m_storing = true;
-    connect(this, &MeasApp::updateResultsFinished, this, &MeasCert::doDataStoring, Qt::UniqueConnection);
-    return true;
-}
-
 QString MeasCert::getCableEntryString(const QString &testSetupName) const
 {
     const QVariantMap setup = m_testSetups->getValue(testSetupName);
@@ -110,7 +99,7 @@ QString MeasCert::getCableEntryString(const QString &testSetupName) const
 void MeasCert::doDataStoring()
 {
     stopMeasTimer();
-    disconnect(this, &MeasApp::updateResultsFinished, this, &MeasCert::doDataStoring);
+    finishDataStoring();
 
     m_storeSourWlen = qobject_cast<SetupArrayItem *>(SetupComponentManager::getInstance()->getSetupItemPtr(
                                                          QStringLiteral("/SOUR_WLEN")))
@@ -174,7 +163,6 @@ void MeasCert::doDataStoring()
     }
     if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
-    m_storing = false;
     m_storWriteBusy->forceSetValue(false);
     m_autoTestRsltSvdSetup->forceSetValue(complete);
     startMeasTimer();
