@@ -40,6 +40,7 @@ private slots:
     void lengthInFeet_judgedInMetres();
     void store_writesThePair();
     void store_failedFile_reported();
+    void factoryDefaults_invalidateTheTest();
 
 private:
     template<typename T> T *setup(const char *path) const
@@ -207,6 +208,15 @@ void tst_MeasCertResults::store_failedFile_reported()
     // nothing to move into the project
     QVERIFY(!command(":STOR:IMM:REN", "Proj1", "T1").isEmpty());
     QVERIFY(QDir(root.path("/var/tmp/revo1_imm.000002.t1ktv")).removeRecursively());
+}
+
+void tst_MeasCertResults::factoryDefaults_invalidateTheTest()
+{
+    run("RemoteUni", -5.0, -6.0, -6.5, 1000.0);
+    cert->storAvailable()->forceSetValue(true);
+    QCOMPARE(command(":APP:FACT:DEF"), QString());
+    QVERIFY(!cert->storAvailable()->getValue());
+    QCOMPARE(int(result<ResultDouble>("/POW_DB_LR_FIB1_WLEN1")->getStatus()), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertResults)
