@@ -21,17 +21,6 @@
 
 namespace {
 
-const EnumStrTable AutoTestStatTable[] = {
-    {0, "TEST_NOT_BUSY"}, {1, "TEST_BUSY"}, {2, "TEST_SWAP_WAIT"}, {3, "TEST_BUSY_SWAP"}, {4, "TEST_ERROR"}};
-const EnumStrTable AutoTestErrTable[] = {{0, "NO_ERROR"}, {1, "NEGATIVE_LOSS"}};
-const EnumStrTable InstSyncErrTable[] = {{0, "NO_ERROR"},
-                                         {1, "UNKNOWN_INSTRUMENT"},
-                                         {2, "INCOMPATIBLE_INSTRUMENT"},
-                                         {3, "INVALID_SW_VERSION"},
-                                         {4, "SYNC_DATA_ERROR"}};
-const EnumStrTable RemDconOutpSigTable[] = {{0, "Off"}, {1, "1kHz"}};
-const EnumStrTable LengthUnitTable[] = {{0, "m"}, {1, "ft"}};
-
 const char *const FactoryCableList = "/norv/data/factorysettings/REVO1/FiberCableList.csv";
 
 } // namespace
@@ -64,14 +53,11 @@ void MeasCert::createSetupComponents()
     m_catalogue.createOutputComponents();
     connect(m_devTypeSetup, SIGNAL(setupChanged(int, QString)), this, SLOT(deviceTypeChanged(int, QString)));
 
-    m_autoTestStat = new SetupEnum(QStringLiteral("/AUTO_TEST_STAT"), 0, AutoTestStatTable, 5, false, false);
-    m_autoTestErrCode = new SetupEnum(QStringLiteral("/AUTO_TEST_ERR_CODE"), 0, AutoTestErrTable, 2, false, false);
-    new SetupEnum(QStringLiteral("/INST_SYNC_ERR_CODE"), 0, InstSyncErrTable, 5, false, false);
-    m_remDconOutpSig =
-        new SetupEnum(QStringLiteral("/REM_DCON_OUTP_SIG"), 0, RemDconOutpSigTable, 2, m_instrumentVariant, false);
-    m_remDconOutpSig->setInhibitDefault(true);
-    new SetupBoolMeasStat(QStringLiteral("/REM_DCON_OUTP_SIG_AVLB"), m_instrumentVariant);
-    m_lengthUnit = new SetupEnum(QStringLiteral("/LNGT_UNIT"), 1, LengthUnitTable, 2, true, true);
+    const Tier1Catalogue::LinkStatus status = Tier1Catalogue::createLinkStatusComponents(m_instrumentVariant);
+    m_autoTestStat = status.autoTestStat;
+    m_autoTestErrCode = status.autoTestErrCode;
+    m_remDconOutpSig = status.remDconOutpSig;
+    m_lengthUnit = status.lengthUnit;
 
     m_catalogue.createWavelengthComponents();
 

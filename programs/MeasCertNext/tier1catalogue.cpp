@@ -11,6 +11,7 @@
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
 #include "setupdevdata.h"
+#include "setupenum.h"
 #include "setupint.h"
 #include "setupmapitem.h"
 #include "setupstring.h"
@@ -20,6 +21,16 @@
 namespace {
 
 const EnumStrTable EvalTable[] = {{0, "PASS"}, {1, "FAIL"}};
+const EnumStrTable AutoTestStatTable[] = {
+    {0, "TEST_NOT_BUSY"}, {1, "TEST_BUSY"}, {2, "TEST_SWAP_WAIT"}, {3, "TEST_BUSY_SWAP"}, {4, "TEST_ERROR"}};
+const EnumStrTable AutoTestErrTable[] = {{0, "NO_ERROR"}, {1, "NEGATIVE_LOSS"}};
+const EnumStrTable InstSyncErrTable[] = {{0, "NO_ERROR"},
+                                         {1, "UNKNOWN_INSTRUMENT"},
+                                         {2, "INCOMPATIBLE_INSTRUMENT"},
+                                         {3, "INVALID_SW_VERSION"},
+                                         {4, "SYNC_DATA_ERROR"}};
+const EnumStrTable RemDconOutpSigTable[] = {{0, "Off"}, {1, "1kHz"}};
+const EnumStrTable LengthUnitTable[] = {{0, "m"}, {1, "ft"}};
 
 QString numbered(const char *prefix, int n, const char *suffix = "")
 {
@@ -233,6 +244,20 @@ void Tier1Catalogue::createWavelengthComponents()
     auto *calTable = new SetupMapItem(QStringLiteral("/SENS_WLEN_TBL_CAL"), calibrated, QVariant(0), false, false);
     calTable->setKeyExpr({QStringLiteral("intMap"), QString::number(wavelengthMin), QString::number(wavelengthMax)});
     calTable->setSortOrder(SetupMapItem::SORT_BY_VALUE);
+}
+
+Tier1Catalogue::LinkStatus Tier1Catalogue::createLinkStatusComponents(bool outputSignalOption)
+{
+    LinkStatus status;
+    status.autoTestStat = new SetupEnum(QStringLiteral("/AUTO_TEST_STAT"), 0, AutoTestStatTable, 5, false, false);
+    status.autoTestErrCode = new SetupEnum(QStringLiteral("/AUTO_TEST_ERR_CODE"), 0, AutoTestErrTable, 2, false, false);
+    new SetupEnum(QStringLiteral("/INST_SYNC_ERR_CODE"), 0, InstSyncErrTable, 5, false, false);
+    status.remDconOutpSig =
+        new SetupEnum(QStringLiteral("/REM_DCON_OUTP_SIG"), 0, RemDconOutpSigTable, 2, outputSignalOption, false);
+    status.remDconOutpSig->setInhibitDefault(true);
+    new SetupBoolMeasStat(QStringLiteral("/REM_DCON_OUTP_SIG_AVLB"), outputSignalOption);
+    status.lengthUnit = new SetupEnum(QStringLiteral("/LNGT_UNIT"), 1, LengthUnitTable, 2, true, true);
+    return status;
 }
 
 SetupMapItem *Tier1Catalogue::createReferenceList()

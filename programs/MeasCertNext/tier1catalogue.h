@@ -36,6 +36,17 @@ public:
     void createOutputComponents();
     // /SOUR_WLEN1 to 4, /SOUR_WLEN_SM, /SOUR_WLEN_MM, /SOUR_WLEN, /SOUR_ENAB_OUTP, /SENS_WLEN_TBL_CAL.
     void createWavelengthComponents();
+    // /AUTO_TEST_STAT, /AUTO_TEST_ERR_CODE, /INST_SYNC_ERR_CODE, /REM_DCON_OUTP_SIG (changeable on
+    // the instruments with the signal option, kept on a reset to defaults), its availability
+    // flag and /LNGT_UNIT (feet on a first start), in this order.
+    struct LinkStatus
+    {
+        SetupEnum *autoTestStat;
+        SetupEnum *autoTestErrCode;
+        SetupEnum *remDconOutpSig;
+        SetupEnum *lengthUnit;
+    };
+    static LinkStatus createLinkStatusComponents(bool outputSignalOption);
     // /SENS_REF_LIST with its initial keys (no reference stored).
     static SetupMapItem *createReferenceList();
     static void createStorageHideComponents();
