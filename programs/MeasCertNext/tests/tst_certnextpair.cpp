@@ -450,6 +450,7 @@ void tst_CertNextPair::testSetupCommands_data()
     QTest::newRow("field delimiter") << ":TEST:STP:CREA" << QStringList{"Campus|B"} << false;
     QTest::newRow("empty") << ":TEST:STP:CREA" << QStringList{""} << false;
     QTest::newRow("dot dot") << ":TEST:STP:CREA" << QStringList{".."} << false;
+    QTest::newRow("10 kB") << ":TEST:STP:CREA" << QStringList{QString(10240, 'x')} << false;
     QTest::newRow("copy") << ":TEST:STP:COPY" << QStringList{"Campus A", "Campus C"} << true;
     QTest::newRow("copy of nothing") << ":TEST:STP:COPY" << QStringList{"Campus Z", "Campus D"} << false;
     QTest::newRow("checksum") << ":TEST:STP:MD5:SUM?" << QStringList{"Campus C"} << true;
