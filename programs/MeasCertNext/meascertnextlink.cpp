@@ -730,6 +730,7 @@ void MeasCertNext::evaluateFiberComMessage()
 
     if (remote) {
         if (id == QLatin1String("REM_MEAS")) {
+            m_autoTestMeasurement = true;
             m_autoTestStat->forceSetValue(payload);
             if (m_autoTestStat->getValue() == 1)
                 makeResultsInvalid();
@@ -737,6 +738,7 @@ void MeasCertNext::evaluateFiberComMessage()
         } else if (id == QLatin1String("SYNC_UART_MSG")) {
             // accepted, nothing to do
         } else if (id == QLatin1String("REM_REF")) {
+            m_autoTestMeasurement = false;
             setBool("/SENS_ABS_TO_REF_BUSY", true);
             makeResultsInvalid();
             prepareMeasuring();

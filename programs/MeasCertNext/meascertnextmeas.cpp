@@ -546,18 +546,22 @@ void MeasCertNext::processRemoteMeasValues(const QString &payload)
     closeFiberComUART();
     enableFiberComTx();
     const QStringList parts = payload.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (parts.size() > 4) {
-        m_partnerValue[0] = parts.at(0).toDouble();
-        m_partnerValue[1] = parts.at(1).toDouble();
-        m_partnerRange = parts.at(2).toInt();
-        m_partnerDelayCorrection = parts.at(3).toDouble();
-        m_partnerTemperature = parts.at(4).toDouble();
-        const QPair<double, double> correction = getTemperatureCorrection(false);
-        m_partnerValue[0] -= correction.first;
-        m_partnerValue[1] -= correction.second;
-    } else {
-        qWarning() << "REM_MEAS_VAL with too few fields: " << payload;
+    if (parts.size() <= 4) {
+        // the partner's values of the last step would be taken (and corrected) once more
+        qWarning() << "REM_MEAS_VAL with too few fields, measurement ended: " << payload;
+        m_qsmError = QSM_MEAS_ERROR;
+        clearRxMessage();
+        emit qsmTimeout();
+        return;
     }
+    m_partnerValue[0] = parts.at(0).toDouble();
+    m_partnerValue[1] = parts.at(1).toDouble();
+    m_partnerRange = parts.at(2).toInt();
+    m_partnerDelayCorrection = parts.at(3).toDouble();
+    m_partnerTemperature = parts.at(4).toDouble();
+    const QPair<double, double> correction = getTemperatureCorrection(false);
+    m_partnerValue[0] -= correction.first;
+    m_partnerValue[1] -= correction.second;
     qDebug() << "Activate measuring on local device.";
     m_measuring = true;
 }

@@ -78,9 +78,7 @@ struct Unit
                               "/norv/datafs/external/storage/Proj1"})
             QDir().mkpath(root() + d);
         if (!write("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=410\n")
-            || !write("/var/tmp/version.txt", "2.14.0")
-            || !write("/norv/data/factorysettings/REVO1/FiberCableList.csv",
-                      "SMF-28;Generic;SMF;1.4682\nOM3;Generic;MMF;1.4820\n"))
+            || !write("/var/tmp/version.txt", "2.14.0"))
             return false;
         if (QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
                                                    root() + "/norv/calibfs/ConfigFile_system.dat", "serial=" + serial})
@@ -452,6 +450,7 @@ void tst_CertNextPair::testSetupCommands_data()
     QTest::newRow("field delimiter") << ":TEST:STP:CREA" << QStringList{"Campus|B"} << false;
     QTest::newRow("empty") << ":TEST:STP:CREA" << QStringList{""} << false;
     QTest::newRow("dot dot") << ":TEST:STP:CREA" << QStringList{".."} << false;
+    QTest::newRow("10 kB") << ":TEST:STP:CREA" << QStringList{QString(10240, 'x')} << false;
     QTest::newRow("copy") << ":TEST:STP:COPY" << QStringList{"Campus A", "Campus C"} << true;
     QTest::newRow("copy of nothing") << ":TEST:STP:COPY" << QStringList{"Campus Z", "Campus D"} << false;
     QTest::newRow("checksum") << ":TEST:STP:MD5:SUM?" << QStringList{"Campus C"} << true;
