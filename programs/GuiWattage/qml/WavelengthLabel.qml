@@ -25,7 +25,8 @@ Rectangle {
 
     onReferenceChanged: if (relative) detail.text = referenceLine()
     onPowerChanged: if (passFail) detail.text = powerLine()
-    onRelativeChanged: detail.text = relative ? referenceLine() : ""
+    // Leaving the relative mode for pass/fail shows the power at once, not at its next change.
+    onRelativeChanged: detail.text = relative ? referenceLine() : passFail ? powerLine() : ""
     onPassFailChanged: {
         if (passFail)
             detail.text = powerLine()
