@@ -112,16 +112,7 @@ QString tone(const QVariantList &comp, const QString &reader, const QString &too
 
 QString frequency(int hz, const QString &tooHighLine)
 {
-    if (hz == 0)
-        return QStringLiteral("CW");
-    if (hz < 1000)
-        return QString::number(hz) + QStringLiteral(" Hz");
-    if (hz <= 9999) {
-        const QString digits = QString::number(hz);
-        return digits.at(0) + QLatin1Char('.') + digits.at(1) + QStringLiteral(" kHz");
-    }
-    qDebug().noquote() << tooHighLine;
-    return missing;
+    return StoredRecord::toneText(hz, tooHighLine);
 }
 
 RecordKeys RecordKeys::plain()
