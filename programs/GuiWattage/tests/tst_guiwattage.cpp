@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMetaMethod>
 #include <QQuickItem>
 #include <QTest>
 
@@ -34,6 +35,7 @@ public:
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void containers_propertyAndSignalTables();
     void power_inDbmWattAndDb();
     void modeCycle_withoutEvaluation_data();
     void modeCycle_withoutEvaluation();
@@ -157,6 +159,62 @@ void tst_GuiWattage::grab(const QString &name)
     QVERIFY(image.save(m_artifacts + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
+namespace {
+QStringList ownProperties(const QObject *object)
+{
+    QStringList names;
+    const QMetaObject *meta = object->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+        names << QString::fromLatin1(meta->property(i).name());
+    return names;
+}
+
+QStringList ownSignals(const QObject *object)
+{
+    QStringList names;
+    const QMetaObject *meta = object->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        if (meta->method(i).methodType() == QMetaMethod::Signal)
+            names << QString::fromLatin1(meta->method(i).name());
+    return names;
+}
+}
+
+void tst_GuiWattage::containers_propertyAndSignalTables()
+{
+    const QStringList hides{"storageHideDbm",      "storageHideDb",   "storageHideRef",  "storageHideThrsEval",
+                            "storageHideThrsPass", "storageHideTime", "storageHideWatt", "storageHideWlen",
+                            "storageHideTone",     "storageHideAutoLambda", "storageHideLinkData"};
+    QCOMPARE(ownProperties(m_setup),
+             QStringList({"measMode", "powerUnit", "visiblePowerUnit", "wlen", "wlenUser", "wlenMax", "wlenMin",
+                          "autoLambda", "autoLambdaDetected", "reference", "referenceMax", "referenceMin", "thrsPass",
+                          "showInputSymbol", "enableEvaluation"})
+                 + hides + QStringList({"wavelengthTableModel", "wavelengthSelectionModel", "calibratedWavelength"}));
+    QStringList hideSignals;
+    for (const QString &hide : hides)
+        hideSignals << hide + "Changed";
+    QCOMPARE(ownSignals(m_setup),
+             QStringList({"measModeChanged", "powerUnitChanged", "visiblePowerUnitChanged", "wlenChanged",
+                          "wlenUserChanged", "wlenMaxChanged", "wlenMinChanged", "referenceChanged",
+                          "referenceMaxChanged", "referenceMinChanged", "autoLambdaChanged",
+                          "autoLambdaDetectedChanged", "calibratedWavelengthChanged", "thrsPassChanged",
+                          "showInputSymbolChanged", "enableEvaluationChanged"})
+                 + hideSignals + QStringList({"wavelengthTableModelChanged", "wavelengthSelectionModelChanged"}));
+    QCOMPARE(ownProperties(m_results), QStringList({"powerLevel", "powerLevelDbm", "tone", "thrsEval"}));
+    // The lists are handed out as they are until their next rebuild.
+    QCOMPARE(rows("wavelengthTableModel"), rows("wavelengthTableModel"));
+    // Reference texts as the meter holds them; a limit text that is no number is written as 0.
+    QVERIFY(get("/SENS_POW_REF", "setValue", {-5.0}).toBool());
+    QCOMPARE(m_setup->reference(), QString("-05.00"));
+    QVERIFY(get("/SENS_POW_REF", "setValue", {0.0}).toBool());
+    QCOMPARE(m_setup->reference(), QString("+00.00"));
+    m_setup->setThrsPass(QStringLiteral("-25.5"));
+    QCOMPARE(m_setup->thrsPass(), QString("-25.50"));
+    m_setup->setThrsPass(QStringLiteral("12abc"));
+    QCOMPARE(get("/SENS_THRS_PASS", "getValue").toDouble(), 0.0);
+    QCOMPARE(m_setup->calibratedWavelength(), get("/SENS_WLEN_TBL_CAL", "getAllKeys").toStringList());
+}
+
 void tst_GuiWattage::power_inDbmWattAndDb()
 {
     // -12.5 dBm at the head, 0.2 dB wavelength correction at 1310 nm.
@@ -224,6 +282,14 @@ void tst_GuiWattage::modeCycle_withoutEvaluation()
         }
     };
     QTRY_COMPARE(mode() + unit(), QString("AbsolutedBm"));
+    if (!byKey) {
+        // Without the evaluation the fifth key opens the More menu.
+        QVERIFY(QMetaObject::invokeMethod(view, "button5Click"));
+        QTRY_COMPARE(object("moreMenu")->property("status").toString(), QString("open"));
+        QCOMPARE(object("moreMenu")->property("titleText").toString(), QString("Powermeter Settings"));
+        grab("01b-more-menu");
+        QVERIFY(QMetaObject::invokeMethod(object("moreMenu"), "close"));
+    }
     const QStringList cycle{"AbsoluteWatt", "RelativeWatt", "AbsolutedBm"};
     for (const QString &next : cycle) {
         step();
@@ -435,8 +501,18 @@ void tst_GuiWattage::infoPage_showsTheRanges()
 
 void tst_GuiWattage::evaluation_passFailAndFourSteps()
 {
-    // The variant with the evaluation: the meter tells it at its start.
+    // The meter gone: every read gives its default, the results "--" with their error block.
     MeasProcessTest::stopProgram(process);
+    QCOMPARE(m_setup->measMode(), QString());
+    QCOMPARE(m_setup->wlen(), 0);
+    QCOMPARE(m_setup->reference(), QString("+00.00"));
+    QCOMPARE(m_setup->enableEvaluation(), false);
+    QCOMPARE(m_setup->calibratedWavelength(), QStringList());
+    m_capture->clear();
+    QCOMPARE(m_results->powerLevel(), QString("--"));
+    QCOMPARE(m_results->tone(), QString("--"));
+    QVERIFY(m_capture->contains("PowerMeterResultContainer::tone()"));
+    // The variant with the evaluation: the meter tells it at its start.
     QVERIFY(startMeter(1));
     QTRY_VERIFY_WITH_TIMEOUT(m_setup->enableEvaluation(), 10000);
     // The restarted meter announced the flag before this GUI followed its new owner of the
