@@ -6,8 +6,6 @@
 #include "setupenuminterface.h"
 #include "setupintinterface.h"
 #include "setupmapiteminterface.h"
-#include "storageelement.h"
-#include "storedrecord.h"
 
 #include <QDebug>
 #include <QMetaMethod>
@@ -194,9 +192,7 @@ void PowerMeterFullSetupContainer::setShowWlen(int wlen, bool show) { m_settings
 
 void PowerMeterFullSetupContainer::setShowWlenTableUpdate(bool enable)
 {
-    qDebug().noquote() << QStringLiteral("PowerMeterFullSetupContainer::setShowWlenTableUpdate() enable: ")
-                              + (enable ? QStringLiteral("true") : QStringLiteral("false"));
-    m_settings.wireShowChanges(this, !enable);
+    m_settings.switchShowRelay(this, QStringLiteral("PowerMeterFullSetupContainer"), enable);
 }
 
 void PowerMeterFullSetupContainer::autoEnableShowWlenTableSetupChanged()
@@ -216,32 +212,20 @@ void PowerMeterFullSetupContainer::nextWlen()
 
 void PowerMeterFullSetupContainer::updateWavelengthTableModel()
 {
-    const QList<QObject *> rows = m_settings.tableRows();
-    deleteModelRows(m_wavelengthTableModel);
-    m_wavelengthTableModel = rows;
+    m_settings.replaceTableRows(m_wavelengthTableModel);
     emit wavelengthTableModelChanged();
 }
 
 void PowerMeterFullSetupContainer::updateWavelengthSelectionModel()
 {
-    const QList<QObject *> rows = m_settings.selectionRows(tr("Enter wavelength..."));
-    deleteModelRows(m_wavelengthSelectionModel);
-    m_wavelengthSelectionModel = rows;
+    m_settings.replaceSelectionRows(m_wavelengthSelectionModel, tr("Enter wavelength..."));
     emit wavelengthSelectionModelChanged();
 }
 
 void PowerMeterFullSetupContainer::updateStorageModel(QString action, int index, int count, QStringList elemList)
 {
-    const QString dates = dateFormat();
-    const bool h24 = h24Format();
     applyStorageChange(action, index, count, elemList,
-                       [&](const QString &fiberId, const QString &internalId, const QString &reply) -> QObject * {
-                           auto *row = new StorageElement;
-                           row->setFiberID(fiberId);
-                           row->setInternalID(internalId);
-                           PowerMeterTexts::fillStoredRow(
-                               row, StoredRecord(reply), PowerMeterTexts::RecordKeys::perWavelength(), dates, h24,
-                               QStringLiteral("PowerMeterFullSetupContainer::updateStorageModel() Error Frequency is too high!"));
-                           return row;
-                       });
+                       PowerMeterTexts::storedRowMaker(
+                           PowerMeterTexts::RecordKeys::perWavelength(), dateFormat(), h24Format(),
+                           QStringLiteral("PowerMeterFullSetupContainer::updateStorageModel() Error Frequency is too high!")));
 }

@@ -203,6 +203,27 @@ void PowerMeterSettings::wireShowChanges(QObject *container, bool ownToggle)
     }
 }
 
+void PowerMeterSettings::switchShowRelay(QObject *container, const QString &className, bool enable)
+{
+    qDebug().noquote() << className + QStringLiteral("::setShowWlenTableUpdate() enable: ")
+                              + (enable ? QStringLiteral("true") : QStringLiteral("false"));
+    wireShowChanges(container, !enable);
+}
+
+void PowerMeterSettings::replaceTableRows(QList<QObject *> &rows)
+{
+    const QList<QObject *> fresh = tableRows();
+    deleteModelRows(rows);
+    rows = fresh;
+}
+
+void PowerMeterSettings::replaceSelectionRows(QList<QObject *> &rows, const QString &enterText)
+{
+    const QList<QObject *> fresh = selectionRows(enterText);
+    deleteModelRows(rows);
+    rows = fresh;
+}
+
 int PowerMeterSettings::nextShownVisitOnce(const QStringList &keys, const QString &current,
                                            const std::function<bool(const QString &)> &shown)
 {

@@ -68,6 +68,12 @@ public:
     // own toggle (`ownToggle`), the rebuild of the wavelength menu and that slot only, so that
     // the table keeps its rows and current row while the menu follows the flag.
     void wireShowChanges(QObject *container, bool ownToggle);
+    // The same, logged as "<className>::setShowWlenTableUpdate() enable: true|false"; `enable`
+    // false is the table view's own toggle.
+    void switchShowRelay(QObject *container, const QString &className, bool enable);
+    // A list rebuilt: the new rows read, the old ones deleted at once.
+    void replaceTableRows(QList<QObject *> &rows);
+    void replaceSelectionRows(QList<QObject *> &rows, const QString &enterText);
 
     // The next shown wavelength after `current` in `keys`, as the two programs step through
     // the table; -1 when `current` is not a key or nothing is to be selected.

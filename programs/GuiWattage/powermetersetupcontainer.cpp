@@ -6,8 +6,6 @@
 #include "setupenuminterface.h"
 #include "setupintinterface.h"
 #include "setupmapiteminterface.h"
-#include "storageelement.h"
-#include "storedrecord.h"
 
 #include <QDebug>
 
@@ -142,9 +140,7 @@ void PowerMeterSetupContainer::setShowWlen(int wlen, bool show) { m_settings.set
 
 void PowerMeterSetupContainer::setShowWlenTableUpdate(bool enable)
 {
-    qDebug().noquote() << QStringLiteral("PowerMeterSetupContainer::setShowWlenTableUpdate() enable: ")
-                              + (enable ? QStringLiteral("true") : QStringLiteral("false"));
-    m_settings.wireShowChanges(this, !enable);
+    m_settings.switchShowRelay(this, QStringLiteral("PowerMeterSetupContainer"), enable);
 }
 
 void PowerMeterSetupContainer::autoEnableShowWlenTableSetupChanged()
@@ -164,32 +160,20 @@ void PowerMeterSetupContainer::nextWlen()
 
 void PowerMeterSetupContainer::updateWavelengthTableModel()
 {
-    const QList<QObject *> rows = m_settings.tableRows();
-    deleteModelRows(m_wavelengthTableModel);
-    m_wavelengthTableModel = rows;
+    m_settings.replaceTableRows(m_wavelengthTableModel);
     emit wavelengthTableModelChanged();
 }
 
 void PowerMeterSetupContainer::updateWavelengthSelectionModel()
 {
-    const QList<QObject *> rows = m_settings.selectionRows(tr("Enter wavelength..."));
-    deleteModelRows(m_wavelengthSelectionModel);
-    m_wavelengthSelectionModel = rows;
+    m_settings.replaceSelectionRows(m_wavelengthSelectionModel, tr("Enter wavelength..."));
     emit wavelengthSelectionModelChanged();
 }
 
 void PowerMeterSetupContainer::updateStorageModel(QString action, int index, int count, QStringList elemList)
 {
-    const QString dates = dateFormat();
-    const bool h24 = h24Format();
     applyStorageChange(action, index, count, elemList,
-                       [&](const QString &fiberId, const QString &internalId, const QString &reply) -> QObject * {
-                           auto *row = new StorageElement;
-                           row->setFiberID(fiberId);
-                           row->setInternalID(internalId);
-                           PowerMeterTexts::fillStoredRow(
-                               row, StoredRecord(reply), PowerMeterTexts::RecordKeys::plain(), dates, h24,
-                               QStringLiteral("PowerMeterSetupContainer::updateStorageModel() Error Frequency is too high!"));
-                           return row;
-                       });
+                       PowerMeterTexts::storedRowMaker(
+                           PowerMeterTexts::RecordKeys::plain(), dateFormat(), h24Format(),
+                           QStringLiteral("PowerMeterSetupContainer::updateStorageModel() Error Frequency is too high!")));
 }

@@ -152,4 +152,16 @@ void fillStoredRow(StorageElement *row, const StoredRecord &record, const Record
     row->setThrsPass(record.level(keys.threshold));
 }
 
+std::function<QObject *(const QString &, const QString &, const QString &)>
+storedRowMaker(const RecordKeys &keys, const QString &dateFormat, bool h24, const QString &toneTooHighLine)
+{
+    return [=](const QString &fiberId, const QString &internalId, const QString &reply) -> QObject * {
+        auto *row = new StorageElement;
+        row->setFiberID(fiberId);
+        row->setInternalID(internalId);
+        fillStoredRow(row, StoredRecord(reply), keys, dateFormat, h24, toneTooHighLine);
+        return row;
+    };
+}
+
 } // namespace PowerMeterTexts

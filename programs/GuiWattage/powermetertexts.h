@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 class QObject;
 class ResultDoubleInterface;
 class StorageElement;
@@ -46,6 +48,10 @@ struct RecordKeys {
 // the three powers, reference, passStat, autoLambdaDetected, tone, thrsPass.
 void fillStoredRow(StorageElement *row, const StoredRecord &record, const RecordKeys &keys,
                    const QString &dateFormat, bool h24, const QString &toneTooHighLine);
+
+// A maker of stored-result rows for SetupContainer::applyStorageChange: ids and texts filled.
+std::function<QObject *(const QString &fiberId, const QString &internalId, const QString &reply)>
+storedRowMaker(const RecordKeys &keys, const QString &dateFormat, bool h24, const QString &toneTooHighLine);
 
 } // namespace PowerMeterTexts
 

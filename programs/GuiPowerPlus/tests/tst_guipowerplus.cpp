@@ -1,15 +1,10 @@
-#include "classicguitest.h"
 #include "dbusconnector.h"
 #include "fakeservice.h"
-#include "guimain.h"
-#include "guitestitems.h"
-#include "messagecapture.h"
+#include "guiwindowfixture.h"
 #include "powermeterfullactioncontainer.h"
 #include "powermeterfullresultcontainer.h"
 #include "powermeterfullsetupcontainer.h"
 #include "tempinstrumentroot.h"
-#include "textlayoutcheck.h"
-#include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
 #include <QDBusVariant>
@@ -30,9 +25,7 @@ const QString service = QStringLiteral("com.norv.wyx.app.bbpowfull");
 // cycle, references per row, the serial-wavelength mark, a failed watt read, the wavelength
 // table and menu, stored results from records good and broken. Grabs go to
 // <build>/test-artifacts/guipowerplus/.
-class tst_GuiPowerPlus : public QObject,
-                         private ClassicGuiTestState<PowerMeterFullActionContainer, PowerMeterFullSetupContainer,
-                                                     PowerMeterFullResultContainer>
+class tst_GuiPowerPlus : public QObject
 {
     Q_OBJECT
 
@@ -52,16 +45,12 @@ private slots:
     void storedResults_fromRecords();
     void storageAnnouncements_badOnesChangeNothing_data();
     void storageAnnouncements_badOnesChangeNothing();
-    void noWarningsNorClippedTexts();
+    void noWarnings();
 
 private:
-    QObject *object(const QString &name) const { return GuiTest::findObject(m_main->view()->rootObject(), name); }
+    QObject *object(const QString &name) const { return m_window.object(name); }
     QObject *view() const { return object(QStringLiteral("powerPlusMeasurementView")); }
-    bool shown(const QString &name) const
-    {
-        auto *item = qobject_cast<QQuickItem *>(object(name));
-        return item && item->isVisible();
-    }
+    bool shown(const QString &name) const { return m_window.shown(name); }
     QVariant meter(const QString &path, const QString &method, const QVariantList &args = {}) const
     {
         const QVariant value = m_meter.call(path, method, args);
@@ -80,7 +69,15 @@ private:
         return object(name)->property(property).toString();
     }
     QList<QObject *> rows(const char *model) const { return m_setup->property(model).value<QList<QObject *>>(); }
-    void grab(const QString &name);
+    // A grab of the window; with checkLayout (no menu or dialog over the view) its texts must
+    // neither be cut nor overlap. A sub-view's grab waits until its back arrow is gone.
+    void grab(const QString &name, bool checkLayout = true, const QString &subView = QString())
+    {
+        if (!subView.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window.backArrowShown(subView), 5000);
+        const QString faults = m_window.grab(name, checkLayout);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
     void switchSubView(int index)
     {
         QVERIFY(QMetaObject::invokeMethod(view(), "switchSubView", Q_ARG(QVariant, index)));
@@ -99,9 +96,15 @@ private:
         QTRY_COMPARE(dialog->property("status").toString(), QString("closed"));
     }
 
+    TempInstrumentRoot m_root;
     ServiceProcess m_system;
     ServiceProcess m_power;
     ServiceProcess m_meter;
+    GuiWindowFixture<PowerMeterFullActionContainer, PowerMeterFullSetupContainer, PowerMeterFullResultContainer> m_window;
+    GuiMain *m_main = nullptr;
+    PowerMeterFullSetupContainer *m_setup = nullptr;
+    PowerMeterFullResultContainer *m_results = nullptr;
+    MessageCapture *m_capture = nullptr;
 };
 
 void tst_GuiPowerPlus::initTestCase()
@@ -115,46 +118,22 @@ void tst_GuiPowerPlus::initTestCase()
     m_meter.control("setPower", {1, -3.2});
     m_meter.control("setTone", {270, 1});
 
-    m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guipowerplus");
-    QDir(m_artifacts).removeRecursively();
-    QVERIFY(QDir().mkpath(m_artifacts));
-    m_capture = new MessageCapture(true);
-    m_actions = new PowerMeterFullActionContainer;
-    m_setup = new PowerMeterFullSetupContainer(m_actions);
-    m_results = new PowerMeterFullResultContainer(m_setup);
-    static char name[] = "tst_guipowerplus";
-    static char *argv[] = {name, nullptr};
-    m_main = new GuiMain(1, argv, QStringLiteral("BBPOWFULL"), true);
-    QVERIFY(m_main->initApp(QStringList()));
-    m_main->setContainers(m_setup, m_results, m_actions);
-    m_main->startView(QStringLiteral("PowerMeterMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
-    m_main->view()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_main->view()));
+    QVERIFY(m_window.open(QStringLiteral("BBPOWFULL"), QStringLiteral("PowerMeterMainWindow"),
+                          QStringLiteral("guipowerplus")));
+    m_main = m_window.main;
+    m_setup = m_window.setup;
+    m_results = m_window.results;
+    m_capture = m_window.capture;
     QTRY_VERIFY_WITH_TIMEOUT(view() && qobject_cast<QQuickItem *>(view())->isVisible(), 5000);
 }
 
 void tst_GuiPowerPlus::cleanupTestCase()
 {
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
-    delete m_capture;
+    m_window.close();
     m_meter.stop();
     m_power.stop();
     m_system.stop();
     DBusConnector::releaseInstance();
-}
-
-void tst_GuiPowerPlus::grab(const QString &name)
-{
-    const QImage image = m_main->view()->grabWindow();
-    QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), QSize(320, 240));
-    QVERIFY(image.save(m_artifacts + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 void tst_GuiPowerPlus::containers_propertyTables()
@@ -345,7 +324,7 @@ void tst_GuiPowerPlus::rowInRelativeMode_editsItsReference()
     QCOMPARE(dialog->property("inputLabelText").toString(), QString("Reference 1490 nm [dBm]"));
     QCOMPARE(dialog->property("inputText").toString(), QString("-06.00"));
     QCOMPARE(dialog->property("min").toDouble(), -60.0);
-    grab("06-row-reference-dialog");
+    grab("06-row-reference-dialog", false);
     confirmInput("-4.5");
     QTRY_COMPARE(meter("/SENS_POW_REF_WLEN2", "getValue").toDouble(), -4.5);
     QTRY_COMPARE(text("powerRow2"), QString("-07.50"));
@@ -405,7 +384,7 @@ void tst_GuiPowerPlus::wavelengthTable_andNextWavelength()
     confirmInput("-12.5");
     QTRY_COMPARE(meter("/SENS_WLEN_TBL_LMT", "getValue", {"1310"}).toDouble(), -12.5);
     QTRY_COMPARE(rows("wavelengthTableModel").at(0)->property("limit").toString(), QString("-12.50"));
-    grab("08-lambda-table");
+    grab("08-lambda-table", true, "lambdaTableSubView");
     for (const char *key : {"1490", "1550"})
         QVERIFY(meter("/SENS_WLEN_TBL_SHOW", "setValue", {key, QVariant::fromValue(QDBusVariant(true))}).toBool());
     back("lambdaTableSubView");
@@ -414,7 +393,7 @@ void tst_GuiPowerPlus::wavelengthTable_andNextWavelength()
     QVERIFY(QMetaObject::invokeMethod(view(), "button3Click"));
     QObject *menu = object("wavelengthSelectionMenu");
     QTRY_COMPARE(menu->property("status").toString(), QString("open"));
-    grab("09-wavelength-menu");
+    grab("09-wavelength-menu", false);
     QVERIFY(QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, rows("wavelengthSelectionModel").size() - 1)));
     confirmInput("1383");
     QTRY_COMPARE(m_setup->wlenUser(), 1383);
@@ -463,7 +442,7 @@ void tst_GuiPowerPlus::storedResults_fromRecords()
     QTRY_VERIFY_WITH_TIMEOUT(shown("measurementStorageSubView"), 10000);
     QObject *storage = object("measurementStorageSubView");
     QCOMPARE(storage->property("tableWidth").toReal(), 1270.0);
-    grab("10-storage");
+    grab("10-storage", true, "measurementStorageSubView");
     m_setup->setStorageHideWatt(true);
     QTRY_COMPARE(storage->property("tableWidth").toReal(), 1170.0);
     m_setup->setStorageHideWatt(false);
@@ -477,7 +456,7 @@ void tst_GuiPowerPlus::storedResults_fromRecords()
     QCOMPARE(detail->property("fiberIDText").toString(),
              QString("FiberID: Over\n\u03bb [nm]: 1550\nPower [dBm]: HIGH\nPower [Watt]: HIGH\nPower [dB]: HIGH\n"
                      "Reference [dBm]: --\n"));
-    grab("11-storage-detail");
+    grab("11-storage-detail", false);
     QVERIFY(QMetaObject::invokeMethod(detail, "close"));
     back("measurementStorageSubView");
 
@@ -486,7 +465,7 @@ void tst_GuiPowerPlus::storedResults_fromRecords()
     QCOMPARE(object("wavelengthRange")->property("text").toString(),
              QString("Adjustable Wavelength Range:\n800 nm to 1700 nm"));
     QCOMPARE(object("powerRange")->property("text").toString(), QString("Power Measurement Range:\n-60 dBm to 10 dBm"));
-    grab("12-info");
+    grab("12-info", true, "powerMeterInfoView");
     back("powerMeterInfoView");
 }
 
@@ -533,15 +512,9 @@ void tst_GuiPowerPlus::storageAnnouncements_badOnesChangeNothing()
         QCOMPARE(rows("storageModel").at(0)->property("fiberID").toString(), QString("Over"));
 }
 
-void tst_GuiPowerPlus::noWarningsNorClippedTexts()
+void tst_GuiPowerPlus::noWarnings()
 {
-    QStringList warnings;
-    for (const auto &message : m_capture->typedMessages())
-        if (message.first == QtWarningMsg || message.first == QtCriticalMsg)
-            warnings << message.second;
-    QVERIFY2(warnings.filter(QStringLiteral("qrc:/")).isEmpty(), qPrintable(warnings.join('\n')));
-    const QStringList faults = TextLayoutCheck::faults(qobject_cast<QQuickItem *>(view()));
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(m_window.qmlWarnings().isEmpty(), qPrintable(m_window.qmlWarnings().join('\n')));
 }
 
 INSTR_XVFB_TEST_MAIN(tst_GuiPowerPlus, QGuiApplication)

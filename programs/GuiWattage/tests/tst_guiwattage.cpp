@@ -1,13 +1,9 @@
-#include "guimain.h"
-#include "guitestitems.h"
+#include "guiwindowfixture.h"
 #include "measprocessfixture.h"
-#include "messagecapture.h"
 #include "powermeteractioncontainer.h"
 #include "powermeterresultcontainer.h"
 #include "powermetersetupcontainer.h"
 #include "remotecommandinterface.h"
-#include "textlayoutcheck.h"
-#include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
 #include <QApplication>
@@ -46,22 +42,26 @@ private slots:
     void storedResults_rowsColumnsAndDetail();
     void infoPage_showsTheRanges();
     void evaluation_passFailAndFourSteps();
-    void noQmlWarningsNorClippedTexts();
+    void noQmlWarnings();
 
 private:
-    QObject *object(const QString &name) const { return GuiTest::findObject(m_main->view()->rootObject(), name); }
+    QObject *object(const QString &name) const { return m_window.object(name); }
     QObject *measurementView() const { return object(QStringLiteral("powerMeterMeasurementView")); }
-    bool shown(const QString &name) const
-    {
-        auto *item = qobject_cast<QQuickItem *>(object(name));
-        return item && item->isVisible();
-    }
+    bool shown(const QString &name) const { return m_window.shown(name); }
     QString powerText() const { return object("powerLevelLabel")->property("powerText").toString(); }
     QString unitText() const { return object("powerLevelLabel")->property("unitText").toString(); }
     QString mode() const { return get("/SENS_MEAS_MODE", "getString").toString(); }
     QString unit() const { return get("/SENS_POW_UNIT", "getString").toString(); }
     static QString head(const QString &command) { return KernelDriverSimulator::control("bbpow_drv " + command); }
-    void grab(const QString &name);
+    // A grab of the window; with checkLayout (no menu or dialog over the view) its texts must
+    // neither be cut nor overlap. A sub-view's grab waits until its back arrow is gone.
+    void grab(const QString &name, bool checkLayout = true, const QString &subView = QString())
+    {
+        if (!subView.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window.backArrowShown(subView), 5000);
+        const QString faults = m_window.grab(name, checkLayout);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    }
     void press(const char *signal, const QString &view = QStringLiteral("powerMeterMeasurementView"))
     {
         QVERIFY(QMetaObject::invokeMethod(object(view), signal));
@@ -93,12 +93,11 @@ private:
         return values;
     }
 
+    GuiWindowFixture<PowerMeterActionContainer, PowerMeterSetupContainer, PowerMeterResultContainer> m_window;
     GuiMain *m_main = nullptr;
-    PowerMeterActionContainer *m_actions = nullptr;
     PowerMeterSetupContainer *m_setup = nullptr;
     PowerMeterResultContainer *m_results = nullptr;
     MessageCapture *m_capture = nullptr;
-    QString m_artifacts;
 };
 
 bool tst_GuiWattage::startMeter(int variant)
@@ -120,43 +119,18 @@ void tst_GuiWattage::initTestCase()
     QCOMPARE(head("set tone 0"), QString("OK"));
     QVERIFY(startMeter(0));
 
-    m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guiwattage");
-    QDir(m_artifacts).removeRecursively();
-    QVERIFY(QDir().mkpath(m_artifacts));
-    m_capture = new MessageCapture(true);
-    m_actions = new PowerMeterActionContainer;
-    m_setup = new PowerMeterSetupContainer(m_actions);
-    m_results = new PowerMeterResultContainer(m_setup);
-    static char name[] = "tst_guiwattage";
-    static char *argv[] = {name, nullptr};
-    m_main = new GuiMain(1, argv, QStringLiteral("BBPOW"), true);
-    QVERIFY(m_main->initApp(QStringList()));
-    m_main->setContainers(m_setup, m_results, m_actions);
-    m_main->startView(QStringLiteral("PowerMeterMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
-    m_main->view()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_main->view()));
+    QVERIFY(m_window.open(QStringLiteral("BBPOW"), QStringLiteral("PowerMeterMainWindow"), QStringLiteral("guiwattage")));
+    m_main = m_window.main;
+    m_setup = m_window.setup;
+    m_results = m_window.results;
+    m_capture = m_window.capture;
     QTRY_VERIFY_WITH_TIMEOUT(measurementView() && qobject_cast<QQuickItem *>(measurementView())->isVisible(), 5000);
 }
 
 void tst_GuiWattage::cleanupTestCase()
 {
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
-    delete m_capture;
+    m_window.close();
     MeasProcessTest::stopProgram(process);
-}
-
-void tst_GuiWattage::grab(const QString &name)
-{
-    const QImage image = m_main->view()->grabWindow();
-    QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), QSize(320, 240));
-    QVERIFY(image.save(m_artifacts + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 namespace {
@@ -287,7 +261,7 @@ void tst_GuiWattage::modeCycle_withoutEvaluation()
         QVERIFY(QMetaObject::invokeMethod(view, "button5Click"));
         QTRY_COMPARE(object("moreMenu")->property("status").toString(), QString("open"));
         QCOMPARE(object("moreMenu")->property("titleText").toString(), QString("Powermeter Settings"));
-        grab("01b-more-menu");
+        grab("01b-more-menu", false);
         QVERIFY(QMetaObject::invokeMethod(object("moreMenu"), "close"));
     }
     const QStringList cycle{"AbsoluteWatt", "RelativeWatt", "AbsolutedBm"};
@@ -328,7 +302,7 @@ void tst_GuiWattage::lambdaTable_editsTheProcessTables()
     QCOMPARE(view->property("columnWidths").toList(), QVariantList({120, 120, 0, 80}));
     const int before = table->property("count").toInt();
     QVERIFY(before > 0);
-    grab("06-lambda-table");
+    grab("06-lambda-table", true, "lambdaTableSubView");
 
     QVERIFY(!get("/SENS_WLEN_TBL", "isKeyAvailable", {"1383"}).toBool());
     press("button1Click", "lambdaTableSubView"); // Add λ
@@ -347,7 +321,7 @@ void tst_GuiWattage::lambdaTable_editsTheProcessTables()
     confirmInput("-7.5");
     QTRY_COMPARE(get("/SENS_WLEN_TBL_REF", "getValue", {"1383"}).toDouble(), -7.5);
     QTRY_COMPARE(rows("wavelengthTableModel").value(row)->property("reference").toString(), QString("-07.50"));
-    grab("07-lambda-table-added");
+    grab("07-lambda-table-added", true, "lambdaTableSubView");
 
     QVERIFY(table->setProperty("currentIndex", row));
     press("button2Click", "lambdaTableSubView"); // Delete λ
@@ -375,7 +349,7 @@ void tst_GuiWattage::showMark_keepsTheTableAndReachesTheMenu()
     QTRY_VERIFY(!selectionValues().contains("1550"));
     QCOMPARE(rows("wavelengthTableModel"), before); // the table kept its rows
     QCOMPARE(object("lambdaTable")->property("currentIndex").toInt(), row);
-    grab("08-lambda-table-hidden");
+    grab("08-lambda-table-hidden", true, "lambdaTableSubView");
     // Return does the same as the tap on the current row.
     qobject_cast<QQuickItem *>(view)->forceActiveFocus();
     QTest::keyClick(m_main->view(), Qt::Key_Return);
@@ -397,7 +371,7 @@ void tst_GuiWattage::wavelengthMenu_enterAndNext()
     QObject *menu = object("wavelengthSelectionMenu");
     QTRY_COMPARE(menu->property("status").toString(), QString("open"));
     QCOMPARE(menu->property("selectedValue").toString(), QString("1310"));
-    grab("09-wavelength-menu");
+    grab("09-wavelength-menu", false);
     const int enter = rows("wavelengthSelectionModel").size() - 1;
     QCOMPARE(rows("wavelengthSelectionModel").at(enter)->property("selectionName").toString(),
              QString("Enter wavelength..."));
@@ -425,7 +399,7 @@ void tst_GuiWattage::storedResults_rowsColumnsAndDetail()
     QObject *storage = object("measurementStorageSubView");
     QVERIFY(shown("emptyListText"));
     QCOMPARE(object("emptyListText")->property("text").toString(), QString("No Measurements are stored"));
-    grab("10-storage-empty");
+    grab("10-storage-empty", true, "measurementStorageSubView");
     back("measurementStorageSubView");
 
     QTRY_COMPARE_WITH_TIMEOUT(powerText(), QString("-12.70"), 10000);
@@ -448,7 +422,7 @@ void tst_GuiWattage::storedResults_rowsColumnsAndDetail()
     QTRY_VERIFY_WITH_TIMEOUT(shown("measurementStorageSubView"), 10000);
     QVERIFY(!shown("emptyListText"));
     QCOMPARE(storage->property("tableWidth").toReal(), 1270.0);
-    grab("11-storage");
+    grab("11-storage", true, "measurementStorageSubView");
     QVERIFY(m_setup->setProperty("storageHideWatt", true));
     QTRY_COMPARE(storage->property("tableWidth").toReal(), 1170.0);
     for (const char *flag : {"storageHideWlen", "storageHideDbm", "storageHideDb", "storageHideRef",
@@ -456,14 +430,14 @@ void tst_GuiWattage::storedResults_rowsColumnsAndDetail()
                              "storageHideTime"})
         QVERIFY(m_setup->setProperty(flag, true));
     QTRY_COMPARE(storage->property("tableWidth").toReal(), 180.0);
-    grab("12-storage-columns-hidden");
+    grab("12-storage-columns-hidden", true, "measurementStorageSubView");
     // The column menu turns a flag back: its entries are ticked while the column shows.
     QVERIFY(QMetaObject::invokeMethod(storage, "showHideMenu"));
     QObject *hideMenu = object("hideMenu");
     QTRY_COMPARE(hideMenu->property("status").toString(), QString("open"));
     QVERIFY(QMetaObject::invokeMethod(hideMenu, "choose", Q_ARG(QVariant, 2)));
     QTRY_VERIFY(!m_setup->storageHideWatt());
-    grab("13-storage-column-menu");
+    grab("13-storage-column-menu", false);
     QVERIFY(QMetaObject::invokeMethod(hideMenu, "close"));
     for (const char *flag : {"storageHideWlen", "storageHideDbm", "storageHideDb", "storageHideRef",
                              "storageHideThrsEval", "storageHideThrsPass", "storageHideAutoLambda", "storageHideTone",
@@ -482,7 +456,7 @@ void tst_GuiWattage::storedResults_rowsColumnsAndDetail()
              QString("FiberID: Span.7\n\u03bb [nm]: 1310\nPower [dBm]: -12.70\nPower [Watt]: 53.70 uW\n"
                      "Power [dB]: %1\nReference [dBm]: %2\n")
                  .arg(row->property("powerDb").toString(), row->property("reference").toString()));
-    grab("14-storage-detail");
+    grab("14-storage-detail", false);
     QVERIFY(QMetaObject::invokeMethod(detail, "close"));
     back("measurementStorageSubView");
 }
@@ -495,7 +469,7 @@ void tst_GuiWattage::infoPage_showsTheRanges()
              QString("Adjustable Wavelength Range:\n%1 nm to %2 nm").arg(m_setup->wlenMin()).arg(m_setup->wlenMax()));
     QCOMPARE(object("powerRange")->property("text").toString(),
              QString("Power Measurement Range:\n%1 dBm to %2 dBm").arg(m_setup->referenceMin()).arg(m_setup->referenceMax()));
-    grab("15-info");
+    grab("15-info", true, "powerMeterInfoView");
     back("powerMeterInfoView");
 }
 
@@ -556,19 +530,13 @@ void tst_GuiWattage::evaluation_passFailAndFourSteps()
     QTRY_VERIFY_WITH_TIMEOUT(shown("lambdaTableSubView"), 10000);
     QCOMPARE(object("lambdaTableSubView")->property("button4Text").toString(), QString("Edit\nLimit"));
     QCOMPARE(object("lambdaTableSubView")->property("columnWidths").toList(), QVariantList({80, 80, 80, 80}));
-    grab("18-lambda-table-with-limit");
+    grab("18-lambda-table-with-limit", true, "lambdaTableSubView");
     back("lambdaTableSubView");
 }
 
-void tst_GuiWattage::noQmlWarningsNorClippedTexts()
+void tst_GuiWattage::noQmlWarnings()
 {
-    QStringList warnings;
-    for (const auto &message : m_capture->typedMessages())
-        if (message.first == QtWarningMsg || message.first == QtCriticalMsg)
-            warnings << message.second;
-    QVERIFY2(warnings.filter(QStringLiteral("qrc:/")).isEmpty(), qPrintable(warnings.join('\n')));
-    const QStringList faults = TextLayoutCheck::faults(qobject_cast<QQuickItem *>(measurementView()));
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QVERIFY2(m_window.qmlWarnings().isEmpty(), qPrintable(m_window.qmlWarnings().join('\n')));
 }
 
 INSTR_XVFB_TEST_MAIN(tst_GuiWattage, QApplication)
