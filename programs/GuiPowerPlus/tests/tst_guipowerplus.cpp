@@ -36,6 +36,7 @@ private slots:
     void oneWavelength_modeCycle_data();
     void oneWavelength_modeCycle();
     void storeAsReference_endsRelative();
+    void moreMenu_inServiceLocksAutoLambda();
     void rows_oneToFour_data();
     void rows_oneToFour();
     void rows_serialWavelengthAndAutoLambda();
@@ -247,6 +248,36 @@ void tst_GuiPowerPlus::storeAsReference_endsRelative()
     QTRY_COMPARE(modeAndUnit(), QString("AbsolutedBm"));
     QTRY_COMPARE(text("wavelengthLabel", "detailText"), QString());
     QVERIFY(set("/SENS_POW_REF_WLEN1", 0.0));
+}
+
+void tst_GuiPowerPlus::moreMenu_inServiceLocksAutoLambda()
+{
+    QVERIFY(QMetaObject::invokeMethod(view(), "button6Click"));
+    QObject *menu = object("moreMenu");
+    QTRY_COMPARE(menu->property("status").toString(), QString("open"));
+    QCOMPARE(menu->property("titleText").toString(), QString("Powermeter Settings"));
+    QVERIFY(QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 1))); // In-Service
+    QTRY_VERIFY(meter("/INSR_SEL_MEAS_ENAB", "getValue").toBool());
+    const auto usable = [menu](int entry) {
+        QVariant result;
+        QMetaObject::invokeMethod(menu, "usable", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, entry));
+        return result.toBool();
+    };
+    QTRY_VERIFY(!usable(2));
+    const bool autoLambda = meter("/AUTO_LMBD", "getValue").toBool();
+    QVERIFY(QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 2))); // Auto λ, locked
+    QTest::qWait(200);
+    QCOMPARE(meter("/AUTO_LMBD", "getValue").toBool(), autoLambda);
+    grab("03b-more-menu-in-service", false);
+    QVERIFY(QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 1)));
+    QTRY_VERIFY(!meter("/INSR_SEL_MEAS_ENAB", "getValue").toBool());
+    QTRY_VERIFY(usable(2));
+    QVERIFY(QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 2))); // Auto λ, free again
+    QTRY_COMPARE(meter("/AUTO_LMBD", "getValue").toBool(), !autoLambda);
+    QVERIFY(QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 2)));
+    QTRY_COMPARE(meter("/AUTO_LMBD", "getValue").toBool(), autoLambda);
+    QVERIFY(QMetaObject::invokeMethod(menu, "close"));
+    QTRY_COMPARE(text("powerLevelLabel", "inServiceText"), QString("In-Service Off"));
 }
 
 void tst_GuiPowerPlus::rows_oneToFour_data()

@@ -356,6 +356,14 @@ void tst_GuiWattage::showMark_keepsTheTableAndReachesTheMenu()
     QTRY_COMPARE(get("/SENS_WLEN_TBL_SHOW", "getValue", {"1550"}).toBool(), true);
     QTRY_VERIFY(selectionValues().contains("1550"));
     QCOMPARE(rows("wavelengthTableModel"), before);
+    // Down and Up move over the rows, from the last to the first and back.
+    const int count = object("lambdaTable")->property("count").toInt();
+    QVERIFY(object("lambdaTable")->setProperty("currentIndex", count - 1));
+    QTest::keyClick(m_main->view(), Qt::Key_Down);
+    QTRY_COMPARE(object("lambdaTable")->property("currentIndex").toInt(), 0);
+    QTest::keyClick(m_main->view(), Qt::Key_Up);
+    QTRY_COMPARE(object("lambdaTable")->property("currentIndex").toInt(), count - 1);
+    QVERIFY(object("lambdaTable")->setProperty("currentIndex", row));
     // A mark changed elsewhere (a remote command) reaches the table and the menu as well.
     QVERIFY(get("/SENS_WLEN_TBL_SHOW", "setValue", {"1550", QVariant::fromValue(QDBusVariant(false))}).toBool());
     QTRY_VERIFY(!selectionValues().contains("1550"));
