@@ -94,9 +94,7 @@ SubView {
 
     function tapRow(index) {
         if (index !== table.currentIndex) {
-            listHighlighted = false
             table.currentIndex = index
-            listHighlighted = true
         } else {
             listHighlighted = true
             toggleShow()
@@ -169,6 +167,7 @@ SubView {
         boundsBehavior: Flickable.StopAtBounds
         pressDelay: GlobalDefines.pressDelay
         model: setupcontainer.wavelengthTableModel
+        // A new model keeps its current row lit, or starts at row 0; a row made current is lit.
         onModelChanged: {
             if (count === 0)
                 return
@@ -176,7 +175,9 @@ SubView {
                 positionViewAtBeginning()
                 currentIndex = 0
             }
+            lambdaView.listHighlighted = true
         }
+        onCurrentIndexChanged: if (currentIndex >= 0 && currentIndex < count) lambdaView.listHighlighted = true
         delegate: Item {
             id: rowItem
             width: table.width
