@@ -8,7 +8,8 @@
 // the dBm, per-mode and evaluation results of slot 1..4 as the meter would (the per-mode result
 // in dB against the slot's reference, in watts or in dBm; the evaluation against its pass
 // limit); setTone(hz, status); breakValue(slot) makes the plain value read of the slot's
-// per-mode power fail while its composite read still works; rescanStorage() announces what
+// per-mode power fail while its composite read still works; setStatus(slot, status) gives the
+// slot's power results any status; rescanStorage() announces what
 // changed in the storage folder. Stored results are files <project>/<name>.ppl under the
 // instrument root's storage folder holding the ":STOR:RD?" answer.
 
@@ -241,6 +242,14 @@ public slots:
         m_meter->dbm[slot - 1] = dbm;
         m_meter->hasPower[slot - 1] = true;
         m_meter->apply();
+    }
+    // The status of slot 1..4's per-mode and dBm results from now on, whatever the power.
+    void setStatus(int slot, int status)
+    {
+        if (slot < 1 || slot > 4)
+            return;
+        m_meter->power[slot - 1]->setResultStatus(status);
+        m_meter->powerDbm[slot - 1]->setResultStatus(status);
     }
     void setTone(int hz, int status)
     {

@@ -41,6 +41,8 @@ private slots:
     void rows_oneToFour();
     void rows_serialWavelengthAndAutoLambda();
     void rowInRelativeMode_editsItsReference();
+    void powerTexts_byStatusModeAndUnit_data();
+    void powerTexts_byStatusModeAndUnit();
     void wattReadFails_noReadingAndUnitKept();
     void wavelengthTable_andNextWavelength();
     void storedResults_fromRecords();
@@ -362,6 +364,55 @@ void tst_GuiPowerPlus::rowInRelativeMode_editsItsReference()
     QCOMPARE(text("powerRow2", "unitText"), QString("dB"));
     m_setup->setMeasMode(QStringLiteral("Absolute"));
     QVERIFY(set("/SENS_POW_REF_WLEN2", 0.0));
+}
+
+void tst_GuiPowerPlus::powerTexts_byStatusModeAndUnit_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("dbm");
+    QTest::addColumn<int>("status"); // -1: as the limits give it
+    QTest::addColumn<QString>("power");
+    QTest::addColumn<QString>("shownUnit"); // "=": the unit shown before
+    QTest::addColumn<QString>("dbmText");
+    QTest::newRow("absolute dBm") << "Absolute" << "dBm" << 5.2 << -1 << "+05.20" << "dBm" << "+05.20";
+    QTest::newRow("absolute dBm, minus zero") << "Absolute" << "dBm" << -0.004 << -1 << "00.00" << "dBm" << "00.00";
+    QTest::newRow("absolute dBm, below range") << "Absolute" << "dBm" << -70.0 << -1 << "LOW" << "dBm" << "LOW";
+    QTest::newRow("absolute watt") << "Absolute" << "Watt" << -3.2 << -1 << "478.6" << "uW" << "-03.20";
+    QTest::newRow("absolute watt, above range") << "Absolute" << "Watt" << 15.0 << -1 << "HIGH" << "mW" << "HIGH";
+    QTest::newRow("relative, above range") << "Relative" << "Watt" << 15.0 << -1 << "HIGH" << "dB" << "HIGH";
+    QTest::newRow("relative") << "Relative" << "dBm" << -12.5 << -1 << "-12.50" << "dB" << "-12.50";
+    QTest::newRow("invalid") << "Absolute" << "Watt" << -3.0 << 0 << "--" << "=" << "--";
+    QTest::newRow("status 4") << "Relative" << "dBm" << -3.0 << 4 << "--" << "=" << "--";
+}
+
+void tst_GuiPowerPlus::powerTexts_byStatusModeAndUnit()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, unit);
+    QFETCH(double, dbm);
+    QFETCH(int, status);
+    QFETCH(QString, power);
+    QFETCH(QString, shownUnit);
+    QFETCH(QString, dbmText);
+    QVERIFY(set("/SENS_WLEN_NUMB", 2));
+    QVERIFY(set("/SENS_POW_REF_WLEN2", 0.0));
+    m_setup->setMeasMode(mode);
+    m_setup->setPowerUnit(unit);
+    QTRY_COMPARE(modeAndUnit(), mode + unit);
+    m_meter.control("setPower", {2, dbm});
+    m_results->powerLevelWlen2(); // the unit shown for the reading before
+    const QString before = m_setup->visiblePowerUnitWlen2();
+    if (status >= 0)
+        m_meter.control("setStatus", {2, status});
+    QCOMPARE(m_results->powerLevelWlen2(), power);
+    QCOMPARE(m_setup->visiblePowerUnitWlen2(), shownUnit == "=" ? before : shownUnit);
+    QCOMPARE(m_results->powerLevelDbmWlen2(), dbmText);
+    QTRY_COMPARE(text("powerRow2"), power);
+    m_meter.control("setPower", {2, -12.0});
+    m_setup->setMeasMode(QStringLiteral("Absolute"));
+    m_setup->setPowerUnit(QStringLiteral("dBm"));
+    QTRY_COMPARE(modeAndUnit(), QString("AbsolutedBm"));
 }
 
 void tst_GuiPowerPlus::wattReadFails_noReadingAndUnitKept()
