@@ -74,6 +74,9 @@ bool tst_MeasBbpowFull::prepare(Instrument &instrument, const char *program)
     return MeasProcessTest::startLinkedInstrument(instrument, program, [] {
         DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
         laser.setValue("measUpdTime", 400);
+        // the source's auto-lambda frequencies: the identification tones of its wavelengths
+        laser.setValue("srcALFW1", OpticsModel::toneLineForWavelength(1310) * (1000000.0 / 24576.0));
+        laser.setValue("srcALFW2", OpticsModel::toneLineForWavelength(1550) * (1000000.0 / 24576.0));
         DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");
         meter.setValue("cWl3", 1490);
         meter.setValue("measUpdTime", 250);
