@@ -267,7 +267,14 @@ void MeasPonPlus::createDevDataMirrors()
     auto mirror = [](const QString &path, const char *key) { return new SetupDevData(path, key); };
     auto mirrorDouble = [&](const QString &path, const char *key) { return mirror(path, key)->getValue().toDouble(); };
     auto mirrorInt = [&](const QString &path, const char *key) { return mirror(path, key)->getValue().toInt(); };
-    auto key = [](const QString &k) { return k.toLatin1(); };
+    // The mirrors keep the key pointer: it must live as long as the process, like the table's.
+    auto key = [](const QString &k) -> const char * {
+        const DevDataMgrPonExtended::Parameter *table = DevDataMgrPonExtended::parameters();
+        for (int i = 0; i < DevDataMgrPonExtended::parameterCount(); ++i)
+            if (k == QLatin1String(table[i].key))
+                return table[i].key;
+        return "";
+    };
 
     m_cal.dacOp1 = mirrorInt(QStringLiteral("/DEV_DATA_APD_DAC_VAL_OP1"), "dacOp1");
     m_cal.dacOp2 = mirrorInt(QStringLiteral("/DEV_DATA_APD_DAC_VAL_OP2"), "dacOp2");

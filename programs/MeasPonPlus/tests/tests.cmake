@@ -9,3 +9,11 @@ instr_add_test(tst_measponplus SOURCES ${_ponplus_tests}/tst_measponplus.cpp
 instr_test_definitions(tst_measponplus FLASHTOOLS_DIR="${PROJECT_SOURCE_DIR}/platform/flashtools"
     MEASPONPLUS_PROGRAM="$<TARGET_FILE:MeasPonPlus>")
 instr_test_dependencies(tst_measponplus MeasPonPlus measponplus_fpgaimage systemstandin kerneldrvsim)
+
+# The head without the process: device-data layout against the calibration script, the driver's
+# requests on the simulated node and FPGA.
+instr_add_test(tst_ponplushead SOURCES ${_ponplus_tests}/tst_ponplushead.cpp
+               LIBS measponplus_core ponmeter_rules instr::testsupport platform::kerneldrvsim platform::fpgapeer
+               NO_BUS)
+instr_test_definitions(tst_ponplushead PONPLUSHEAD_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/sim/ponplushead.py")
+instr_test_dependencies(tst_ponplushead kerneldrvsim)
