@@ -350,12 +350,7 @@ void MeasPonPlus::createDevDataMirrors()
     for (int w = 1; w <= 3; ++w)
         m_cal.spltIntCompW[w] = mirrorDouble(QStringLiteral("/DEV_DATA_SPLT_INT_COMP_WLEN%1").arg(w),
                                              key(QStringLiteral("spltIntCompW%1").arg(w)));
-    const int interval = mirrorInt(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME"), "measUpdTime");
-    m_measInterval = interval;
-    if (interval < 450 || interval > 2500) {
-        qDebug().noquote() << QStringLiteral("Measurement cycle time out of range: %1").arg(interval);
-        m_measInterval = 750;
-    }
+    m_measInterval = validatedMeasInterval(mirrorInt(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME"), "measUpdTime"));
     m_cal.minValDataRxWlen2 = mirrorDouble(QStringLiteral("/DEV_DATA_MIN_VAL_DATA_RX_WLEN2"), "minValDataRxWlen2");
     mirror(QStringLiteral("/DEV_DATA_SHOW_WRMP_SCRN"), "showWrmpScrnId");
     m_cal.pdLcorP23 = mirrorDouble(QStringLiteral("/DEV_DATA_LCOR_P23"), "pdLcorP23");
@@ -363,12 +358,25 @@ void MeasPonPlus::createDevDataMirrors()
     m_cal.pdLcorFctr = mirrorDouble(QStringLiteral("/DEV_DATA_LCOR_FCTR"), "pdLcorFctr");
     m_cal.pdTcorCrv = mirrorDouble(QStringLiteral("/DEV_DATA_TCOR_CRV"), "pdTcorCrv");
     m_cal.pdTcorAmpl = mirrorDouble(QStringLiteral("/DEV_DATA_TCOR_AMPL"), "pdTcorAmpl");
+    applyDivisorRules();
+}
+
+void MeasPonPlus::applyDivisorRules()
+{
     if (m_cal.pdLcorCrv == 0.0)
         m_cal.pdLcorCrv = 9.0;
     if (m_cal.pdLcorFctr == 0.0)
         m_cal.pdLcorFctr = 15.0;
     if (m_cal.pdTcorCrv == 0.0)
         m_cal.pdTcorCrv = 15.0;
+}
+
+int MeasPonPlus::validatedMeasInterval(int interval)
+{
+    if (interval >= 450 && interval <= 2500)
+        return interval;
+    qDebug().noquote() << QStringLiteral("Measurement cycle time out of range: %1").arg(interval);
+    return 750;
 }
 
 void MeasPonPlus::createSetupComponents()
@@ -516,12 +524,7 @@ void MeasPonPlus::reloadCalibration()
     m_cal.pdTcorCrv = devDataDouble(QStringLiteral("/DEV_DATA_TCOR_CRV"));
     m_cal.pdTcorAmpl = devDataDouble(QStringLiteral("/DEV_DATA_TCOR_AMPL"));
     // The same rules as at start-up: a divisor of 0 would make every corrected power NaN.
-    if (m_cal.pdLcorCrv == 0.0)
-        m_cal.pdLcorCrv = 9.0;
-    if (m_cal.pdLcorFctr == 0.0)
-        m_cal.pdLcorFctr = 15.0;
-    if (m_cal.pdTcorCrv == 0.0)
-        m_cal.pdTcorCrv = 15.0;
+    applyDivisorRules();
 }
 
 void MeasPonPlus::actCalibrationData()
@@ -535,10 +538,7 @@ void MeasPonPlus::actCalibrationData()
     updateRangeOffsetTemperatureModel();
     // The same rule as at start-up: an interval outside 450..2500 ms (0 would tick without a
     // pause) is measured every 750 ms.
-    const int interval = devDataInt(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME"));
-    m_measInterval = (interval < 450 || interval > 2500) ? 750 : interval;
-    if (m_measInterval != interval)
-        qDebug().noquote() << QStringLiteral("Measurement cycle time out of range: %1").arg(interval);
+    m_measInterval = validatedMeasInterval(devDataInt(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME")));
     setMeasTimerInterval(m_measInterval);
     if (!m_dvlpModeEnab->getValue())
         startMeasTimer();

@@ -198,6 +198,10 @@ private:
 
     void createDevDataMirrors();
     void reloadCalibration();
+    // Divisors of 0 of the photodiode corrections become 9, 15 and 15.
+    void applyDivisorRules();
+    // The interval when it lies in 450..2500 ms, else 750 ms (logged).
+    static int validatedMeasInterval(int interval);
     double devDataDouble(const QString &path) const;
     int devDataInt(const QString &path) const;
     double temperatureFromCode(qint32 code) const;

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 RemoteCommandParser *parser()
@@ -413,8 +414,12 @@ void MeasPonPlus::dvlpFetchApdBiasVoltage()
     auto done = [p, s, form, lsbVoltage, finish](int result) {
         finish(form == 1 ? QString::number(result) : number6(result * lsbVoltage));
     };
+    // The steps refer to themselves weakly; the pending step holds the next one, so the chain
+    // ends with the command.
     auto bisect = std::make_shared<std::function<void()>>();
-    *bisect = [p, s, settle, done, finish, bisect]() {
+    std::weak_ptr<std::function<void()>> weakBisect = bisect;
+    *bisect = [p, s, settle, done, weakBisect]() {
+        auto bisect = weakBisect.lock();
         s->candidate = s->lower + s->step;
         qDebug() << "Evaluate Range from " << qMin(s->lower, s->candidate) << " to " << qMax(s->lower, s->candidate);
         p->m_dvlpApdDacVal->setValue(s->candidate);
@@ -436,7 +441,9 @@ void MeasPonPlus::dvlpFetchApdBiasVoltage()
         });
     };
     auto ramp = std::make_shared<std::function<void()>>();
-    *ramp = [p, s, settle, finish, bisect, ramp, start]() {
+    std::weak_ptr<std::function<void()>> weakRamp = ramp;
+    *ramp = [p, s, settle, finish, bisect, weakRamp, start]() {
+        auto ramp = weakRamp.lock();
         p->m_dvlpApdDacVal->setValue(s->dac);
         settle([p, s, finish, bisect, ramp, start]() {
             const int a = p->m_driver->getAdcValue();
@@ -502,7 +509,9 @@ void MeasPonPlus::dvlpFetchApdOp2DacValue()
         QTimer::singleShot(500, p, [p] { p->stepApdCommand(); });
     };
     auto loop = std::make_shared<std::function<void()>>();
-    *loop = [p, s, gain, tolerance, offset, maxOp2, settle, end, loop]() {
+    std::weak_ptr<std::function<void()>> weakLoop = loop;
+    *loop = [p, s, gain, tolerance, offset, maxOp2, settle, end, weakLoop]() {
+        auto loop = weakLoop.lock();
         bool success = false, outOfRange = false;
         const double low = gain - tolerance, high = gain + tolerance;
         if (s->gain > high) {
