@@ -26,6 +26,27 @@ QVector<quint8> EventListItem::recordToBytes(const QVector<quint16> &words)
     return bytes;
 }
 
+EventListItem EventListItem::fromRecord(const QVector<quint16> &words, qint64 timeStamp)
+{
+    static const quint32 psync = 0xB6AB31E0;
+    EventListItem event;
+    event.setTimeStamp(timeStamp);
+    const quint32 head = (quint32(words.value(0)) << 16) | words.value(1);
+    const int wrongBits = __builtin_popcount(head ^ psync);
+    if (words.value(0) == 0xAFFE && words.value(1) == 0xAFFE)
+        decodeBurstMarkerRecord(words, event);
+    else if (wrongBits <= 1)
+        decodePcbdRecord(words, event);
+    else
+        makeDamagedRecordEvent(event, wrongBits);
+    return event;
+}
+
+bool EventListItem::isOnuActivityRecord(const QVector<quint16> &words)
+{
+    return words.value(0) == 0xAFFE && words.value(1) == 0xAFFE && words.value(3) == 0x0010;
+}
+
 void EventListItem::decodePcbdRecord(const QVector<quint16> &words, EventListItem &event)
 {
     event.setType(PcbdCapture);

@@ -37,6 +37,11 @@ public:
     static void decodePcbdRecord(const QVector<quint16> &words, EventListItem &event);
     static void decodeBurstMarkerRecord(const QVector<quint16> &words, EventListItem &event);
     static void makeDamagedRecordEvent(EventListItem &event, int wrongBits);
+    // The event of one ring record (15 words) read at `timeStamp`: a burst marker (words 0 and 1
+    // 0xAFFE), a PCBd capture (Psync with at most one bit wrong) or a damaged record.
+    static EventListItem fromRecord(const QVector<quint16> &words, qint64 timeStamp);
+    // Whether a record marks upstream activity (its burst detector is re-armed).
+    static bool isOnuActivityRecord(const QVector<quint16> &words);
     // 0..3: how an event ranks among the captured messages (not used by the cycle).
     static int eventClass(const EventListItem &event);
     // 0..3: how alike two events are (not used by the cycle).

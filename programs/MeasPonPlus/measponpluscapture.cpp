@@ -21,7 +21,6 @@
 #include <QTimer>
 
 namespace {
-const quint32 psync = 0xB6AB31E0;
 const qint64 eventFileLimit = 1024000;
 const qint64 eventFileTrimSize = 524288;
 const int trimLines = 1000;
@@ -182,18 +181,8 @@ void MeasPonPlus::updateEventList()
     quint32 used = 0;
     for (quint32 i = 0; i + 15 <= m; i += 15) {
         const QVector<quint16> record = words.mid(int(i), 15);
-        EventListItem event;
-        event.setTimeStamp(t);
-        const bool burst = record.at(0) == 0xAFFE && record.at(1) == 0xAFFE;
-        const int wrongBits = __builtin_popcount(((quint32(record.at(0)) << 16) | record.at(1)) ^ psync);
-        if (burst)
-            EventListItem::decodeBurstMarkerRecord(record, event);
-        else if (wrongBits <= 1)
-            EventListItem::decodePcbdRecord(record, event);
-        else
-            EventListItem::makeDamagedRecordEvent(event, wrongBits);
-        appendEvent(event);
-        if (burst && record.at(3) == 0x0010)
+        appendEvent(EventListItem::fromRecord(record, t));
+        if (EventListItem::isOnuActivityRecord(record))
             m_burstRearmRequest = true;
         used = i + 15;
     }

@@ -104,6 +104,7 @@ private slots:
     void ponId_decodedFromG9843Bytes();
     void onuDetection_table_data();
     void onuDetection_table();
+    void onuDetection_timeoutAndUpstreamLoss();
     void eventList_recordsAndFile();
     void eventList_shortReadLosesNothing();
     void eventList_fileIsTrimmedInPlace();
@@ -416,6 +417,30 @@ void tst_MeasPonPlus::onuDetection_table()
         QCOMPARE(call("/DATA_GPON_ONU_TYPE", "getString").toString(), QStringLiteral("ONU_TYPE_GPON"));
     }
     Q_UNUSED(serial);
+}
+
+void tst_MeasPonPlus::onuDetection_timeoutAndUpstreamLoss()
+{
+    auto state = [this] { return call("/SENS_DATA_GPON_ONU_DET_STAT", "getValue").toInt(); };
+    resetDetection();
+    // a burst and then no PLOAM message for 8 s with upstream light: an alien device
+    fpga.queueBurst();
+    QTRY_COMPARE_WITH_TIMEOUT(state(), 3, 10000);
+    QCOMPARE(call("/GUI_SHOW_ONU_CAPT_ACT", "getValue").toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(state(), 1, 15000);
+    QCOMPARE(call("/DATA_GPON_ONU_STAT", "getString").toString(), QStringLiteral("ONU_STATE_ALIEN_DEVICE"));
+    QCOMPARE(status("/DATA_GPON_PCBD_ONU_ID"), 0);
+    // the upstream light gone for good: the machine is reset once, after the countdown
+    resetDetection();
+    fpga.queueBurst();
+    QTRY_COMPARE_WITH_TIMEOUT(state(), 3, 10000);
+    ctl("set power 1 off");
+    QTRY_COMPARE_WITH_TIMEOUT(status("/POW_DBM_WLEN1"), 2, 10000);
+    waitCycles(3);
+    QCOMPARE(state(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(state(), 0, 15000);
+    ctl("set power 1 -8");
+    waitCycles(2);
 }
 
 void tst_MeasPonPlus::eventList_recordsAndFile()
