@@ -105,6 +105,7 @@ private slots:
     void onuDetection_table_data();
     void onuDetection_table();
     void onuDetection_timeoutAndUpstreamLoss();
+    void capture_followsSignalLow();
     void eventList_recordsAndFile();
     void eventList_shortReadLosesNothing();
     void eventList_fileIsTrimmedInPlace();
@@ -441,6 +442,31 @@ void tst_MeasPonPlus::onuDetection_timeoutAndUpstreamLoss()
     QTRY_COMPARE_WITH_TIMEOUT(state(), 0, 15000);
     ctl("set power 1 -8");
     waitCycles(2);
+}
+
+void tst_MeasPonPlus::capture_followsSignalLow()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(fpga.capturing(), 10000);
+    const int starts = fpga.registerWrites(0x110);
+    const int stops = fpga.registerWrites(0x114);
+    // the downstream light gone: capture stops once, however many cycles follow
+    ctl("set power 2 off");
+    QTRY_VERIFY_WITH_TIMEOUT(call("/DATA_GPON_SIG_LOW", "getValue").toBool(), 10000);
+    waitCycles(3);
+    QCOMPARE(fpga.registerWrites(0x114), stops + 1);
+    QVERIFY(!fpga.capturing());
+    QCOMPARE(status("/DATA_GPON_OLT_TYPE"), 0);
+    // below the data-reception minimum (-30 dBm) but measurable (-40 dBm and up): still low
+    ctl("set power 2 -35");
+    waitCycles(2);
+    QCOMPARE(status("/POW_DBM_WLEN2"), 1);
+    QCOMPARE(call("/DATA_GPON_SIG_LOW", "getValue").toBool(), true);
+    ctl("set power 2 -18");
+    QTRY_VERIFY_WITH_TIMEOUT(!call("/DATA_GPON_SIG_LOW", "getValue").toBool(), 10000);
+    waitCycles(3);
+    QCOMPARE(fpga.registerWrites(0x110), starts + 1);
+    QVERIFY(fpga.capturing());
+    QCOMPARE(call("/DATA_GPON_OLT_TYPE", "getString").toString(), QStringLiteral("OLT_TYPE_GPON"));
 }
 
 void tst_MeasPonPlus::eventList_recordsAndFile()
