@@ -106,6 +106,7 @@ private slots:
     void onuDetection_table();
     void onuDetection_timeoutAndUpstreamLoss();
     void capture_followsSignalLow();
+    void burstDetector_rearmedWithoutUpstream();
     void eventList_recordsAndFile();
     void eventList_shortReadLosesNothing();
     void eventList_fileIsTrimmedInPlace();
@@ -469,6 +470,24 @@ void tst_MeasPonPlus::capture_followsSignalLow()
     QCOMPARE(call("/DATA_GPON_OLT_TYPE", "getString").toString(), QStringLiteral("OLT_TYPE_GPON"));
 }
 
+void tst_MeasPonPlus::burstDetector_rearmedWithoutUpstream()
+{
+    ctl("set power 1 off");
+    QTRY_COMPARE_WITH_TIMEOUT(status("/POW_DBM_WLEN1"), 2, 10000);
+    waitCycles(3); // a re-arm still pending from the capture's start is done
+    const int writes = fpga.registerWrites(0x204);
+    waitCycles(3);
+    QCOMPARE(fpga.registerWrites(0x204), writes);
+    // an upstream burst asks for a re-arm: the detector is switched off and on once
+    fpga.queueBurst();
+    QTRY_COMPARE_WITH_TIMEOUT(fpga.registerWrites(0x204), writes + 2, 10000);
+    QCOMPARE(fpga.registerValue(0x204), 1u);
+    waitCycles(3);
+    QCOMPARE(fpga.registerWrites(0x204), writes + 2);
+    ctl("set power 1 -8");
+    waitCycles(2);
+}
+
 void tst_MeasPonPlus::eventList_recordsAndFile()
 {
     const QString file = root->path("/norv/datafs/internal/PONEXTENDED/eventList.dat");
@@ -806,7 +825,15 @@ void tst_MeasPonPlus::calibration_activationKeepsRules()
     const int made = cycles() - before;
     QVERIFY2(made >= 1 && made <= 4, qPrintable(QString::number(made)));
     d.setValue("measUpdTime", 450);
+    // activation in XGS-PON keeps the XGS-PON correction of wavelength 1 (1.5 dB)
+    QVERIFY(call("/MEAS_MODE_PON_TYPE", "setValue", {1}).toBool());
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    QCOMPARE(ctl("set reading 1 3 1000"), QStringLiteral("OK"));
+    waitCycles(2);
+    QVERIFY(std::fabs(value("/POW_DBM_WLEN1") - -21.5) < 1e-9);
+    QCOMPARE(call("/SENS_WLEN1", "getValue").toInt(), 1270);
+    ctl("clear reading 1");
+    QVERIFY(call("/MEAS_MODE_PON_TYPE", "setValue", {0}).toBool());
 }
 
 void tst_MeasPonPlus::restart_twoWavelengthHeadWithoutDriverNode()
