@@ -381,7 +381,6 @@ void tst_MeasPonPlus::onuDetection_table()
     QFETCH(int, state);
     QFETCH(QString, onuState);
     resetDetection();
-    const QByteArray serial("ABCD\x01\x02\x03\x04", 8);
     for (const QString &e : events) {
         if (e == "assign")
             fpga.queuePloam(ploam({0xFF, 3, 5, 'A', 'B', 'C', 'D', 1, 2, 3, 4}));
@@ -418,7 +417,6 @@ void tst_MeasPonPlus::onuDetection_table()
                  (QVariantList{65, 66, 67, 68, 1, 2, 3, 4}));
         QCOMPARE(call("/DATA_GPON_ONU_TYPE", "getString").toString(), QStringLiteral("ONU_TYPE_GPON"));
     }
-    Q_UNUSED(serial);
 }
 
 void tst_MeasPonPlus::onuDetection_timeoutAndUpstreamLoss()
@@ -490,7 +488,6 @@ void tst_MeasPonPlus::burstDetector_rearmedWithoutUpstream()
 
 void tst_MeasPonPlus::eventList_recordsAndFile()
 {
-    const QString file = root->path("/norv/datafs/internal/PONEXTENDED/eventList.dat");
     const int before = root->readFile("/norv/datafs/internal/PONEXTENDED/eventList.dat").count('\n');
     fpga.queueRecord(QVector<quint16>{0xB6AB, 0x31E3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}); // two bits wrong
     fpga.queueRecord(QVector<quint16>{0xB6AB, 0x31E1, 0, 0, 0x0015, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); // one bit wrong
@@ -504,7 +501,6 @@ void tst_MeasPonPlus::eventList_recordsAndFile()
                  .exactMatch(QString::fromUtf8(added.at(0))), added.at(0).constData());
     QVERIFY2(added.at(1).contains(", 1, 0, 0, 0, b6ab31e1000000000015"), added.at(1).constData());
     QVERIFY2(added.at(2).endsWith(", 0, 0, 0, 0, "), added.at(2).constData());
-    Q_UNUSED(file);
 }
 
 void tst_MeasPonPlus::eventList_shortReadLosesNothing()
