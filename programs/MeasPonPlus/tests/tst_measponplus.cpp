@@ -98,6 +98,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void startup_componentsAndHead();
+    void settings_limitsAndRights_data();
+    void settings_limitsAndRights();
     void power_workedValues_data();
     void power_workedValues();
     void ponId_decodedFromG9843Bytes_data();
@@ -250,6 +252,39 @@ void tst_MeasPonPlus::startup_componentsAndHead()
     // APD readings: bias ADC 1200 at 20 mV per count, temperature code 0xC8 at 0.125 degrees
     QCOMPARE(value("/APD_VLTG"), 24.0);
     QCOMPARE(value("/APD_TEMP"), 25.0);
+}
+
+void tst_MeasPonPlus::settings_limitsAndRights_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVariant>("after");
+    QTest::newRow("wl 3 has three ranges") << "/RANG_VAL_WLEN3" << QVariant(4) << true << QVariant(3);
+    QTest::newRow("wl 2 range 4") << "/RANG_VAL_WLEN2" << QVariant(4) << true << QVariant(4);
+    QTest::newRow("active class is the process's") << "/SENS_THRS_ODN_CLAS" << QVariant(3) << false << QVariant();
+    QTest::newRow("class selection 6") << "/SENS_THRS_ODN_CLAS_SEL" << QVariant(6) << false << QVariant(2);
+    QTest::newRow("state is the process's") << "/FSM_CURR_STAT" << QVariant(2) << false << QVariant();
+    QTest::newRow("wavelength count fixed") << "/SENS_WLEN_NUMB" << QVariant(2) << false << QVariant(3);
+    QTest::newRow("mux path 8") << "/DVLP_MUX_PATH_SEL" << QVariant(8) << true << QVariant(7);
+}
+
+void tst_MeasPonPlus::settings_limitsAndRights()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    QFETCH(QVariant, after);
+    const QVariant before = call(path, "getValue");
+    QCOMPARE(call(path, "setValue", {value}).toBool(), accepted);
+    QCOMPARE(call(path, "getValue"), after.isValid() ? after : before);
+    if (path == "/DVLP_MUX_PATH_SEL") {
+        // a reset to defaults restores the changeable settings and keeps the FPGA identification
+        QCOMPARE(command(":APP:FACT:DEF"), QString());
+        QCOMPARE(call(path, "getValue").toInt(), 6);
+        QCOMPARE(call("/RANG_VAL_WLEN2", "getValue").toInt(), 2);
+        QCOMPARE(call("/FPGA_IDN", "getValue").toString(), QStringLiteral("V1.3  19/6/12"));
+    }
 }
 
 void tst_MeasPonPlus::power_workedValues_data()
