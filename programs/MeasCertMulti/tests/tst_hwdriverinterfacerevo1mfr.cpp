@@ -1,10 +1,7 @@
-#include "commandstubs.h"
 #include "hwdriverinterfacerevo1mfr.h"
-#include "kerneldrvsimcontrol.h"
 #include "messagecapture.h"
+#include "mpodriverfixture.h"
 #include "mpomcuinterface.h"
-#include "mpomcupeer.h"
-#include "tempinstrumentroot.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -32,27 +29,16 @@ private slots:
     void failedRequests_readAsZero();
 
 private:
-    QString state(const QString &key) const;
-    TempInstrumentRoot *root = nullptr;
-    CommandStubs *stubs = nullptr;
-    KernelDriverSimulatorProcess *sim = nullptr;
+    static QString state(const QString &key) { return MpoDriverFixture::state(key); }
+    MpoDriverFixture hw;
     MpoMcuPeer *peer = nullptr;
     HWDriverInterfaceRevo1Mfr *driver = nullptr;
 };
 
 void tst_HWDriverInterfaceRevo1Mfr::init()
 {
-    root = new TempInstrumentRoot;
-    QVERIFY(root->mkpath("/var/tmp"));
-    // the firmware check has been done
-    QVERIFY(root->writeFile("/var/tmp/mtv410McuStat.txt", "[DATE]\n"));
-    stubs = new CommandStubs;
-    stubs->add("stty");
-    sim = new KernelDriverSimulatorProcess;
-    QVERIFY(sim->start());
-    peer = new MpoMcuPeer;
-    QVERIFY(peer->start());
-    QVERIFY(peer->linkAs("/dev/ttymxc1"));
+    QVERIFY(hw.start());
+    peer = hw.peer.get();
     driver = new HWDriverInterfaceRevo1Mfr("HWDriverInterface.REVO1MFR");
     QVERIFY(driver->isNodeOpen());
     driver->initHardware();
@@ -62,19 +48,7 @@ void tst_HWDriverInterfaceRevo1Mfr::cleanup()
 {
     delete driver;
     driver = nullptr;
-    delete peer;
-    delete sim;
-    delete stubs;
-    delete root;
-}
-
-QString tst_HWDriverInterfaceRevo1Mfr::state(const QString &key) const
-{
-    const QStringList fields = KernelDriverSimulator::control("mtv410_drv state").split(' ');
-    for (const QString &f : fields)
-        if (f.startsWith(key + '='))
-            return f.mid(key.size() + 1);
-    return QStringLiteral("?");
+    hw.stop();
 }
 
 void tst_HWDriverInterfaceRevo1Mfr::initHardware_setsUpNodeAndLinks()
@@ -111,7 +85,7 @@ void tst_HWDriverInterfaceRevo1Mfr::portBits()
     QFETCH(int, before);
     QFETCH(QString, operation);
     QFETCH(int, after);
-    QCOMPARE(KernelDriverSimulator::control(QString("mtv410_drv set port %1").arg(before)), QString("OK"));
+    QVERIFY(MpoDriverFixture::setPort(before));
     QCOMPARE(driver->readPcf8574(), before);
     const QStringList words = operation.split(' ');
     if (words[0] == "bit0")
