@@ -4,6 +4,7 @@
 #include "kerneldrvsimcontrol.h"
 #include "measprocessfixture.h"
 #include "oltmodel.h"
+#include "ponextendedfpga.h"
 #include "remotecommandinterface.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
@@ -118,31 +119,37 @@ void tst_MeasPonSim::templates_followTheRecommendation_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QByteArray>("expected");
+    // the same message as the PON extended meter's simulated FPGA builds it for its OLT
+    QTest::addColumn<QByteArray>("downstream");
     const char broadcast = char(0xFF);
     // Assign_ONU-ID: the ONU-ID given, the serial number (vendor id in ASCII, vendor-specific
     // serial number), one unspecified octet
     QByteArray assign;
     assign.append(broadcast).append(char(3)).append(char(123)).append("NORV");
     assign.append(QByteArray::fromHex("12345678")).append(char(0));
-    QTest::newRow("3 Assign_ONU-ID") << 3 << assign;
+    const QByteArray serial = QByteArray("NORV") + QByteArray::fromHex("12345678");
+    QTest::newRow("3 Assign_ONU-ID") << 3 << assign << PonExtendedFpga::assignOnuIdPloam(123, serial);
     // Disable_serial_number: the disable flag (0xFF: this ONU), the serial number, one
     // unspecified octet
     QByteArray disable;
     disable.append(broadcast).append(char(6)).append(char(0xFF)).append(QByteArray::fromHex("0000000000000001"));
     disable.append(char(0));
-    QTest::newRow("6 Disable_serial_number") << 6 << disable;
+    QTest::newRow("6 Disable_serial_number")
+        << 6 << disable << PonExtendedFpga::disableSerialPloam(QByteArray::fromHex("0000000000000001"), true);
     // message 21: broadcast and its id, then the ten data octets of the template
     QByteArray id21;
     id21.append(broadcast).append(char(21)).append(char(0x40)).append(QByteArray::fromHex("123456789abcde"));
     id21.append(char(400 >> 8)).append(char(400 & 0xFF));
-    QTest::newRow("21") << 21 << id21;
+    QTest::newRow("21") << 21 << id21 << PonExtendedFpga::ponIdPloam(0x40, QByteArray::fromHex("123456789abcde"), 400);
 }
 
 void tst_MeasPonSim::templates_followTheRecommendation()
 {
     QFETCH(int, id);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, downstream);
     QCOMPARE(expected.size(), 12);
+    QCOMPARE(downstream.left(12), expected);
     QVERIFY(get("/SOUR_GPON_GTC_PCBD_PLOAM_SEL", "setValue", {id}).toBool());
     QVERIFY(waitFor([&] { return toBytes(message()) == expected; }));
     QVERIFY(waitFor([&] { return olt.ploamMessage() == expected; }));
