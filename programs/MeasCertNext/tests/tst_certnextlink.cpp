@@ -28,6 +28,8 @@ private slots:
     void configurationWithEmptyAndDelimitedFields_synchronises();
     void framesArrivingTogether_areAllHandled();
     void observeMessage_showsTheSwapConnection();
+    void badConfiguration_isNotApplied_data();
+    void badConfiguration_isNotApplied();
     void shortReferenceResults_recordNoReference();
 
 private:
@@ -162,6 +164,43 @@ void tst_CertNextLink::observeMessage_showsTheSwapConnection()
     QVERIFY(get("/INST_CNCT_SWAP", "getValue").toBool());
     // without observe messages the connection is gone after 796 ms
     QVERIFY(waitFor([this] { return !get("/INST_CNCT_SWAP", "getValue").toBool(); }, 3000));
+}
+
+void tst_CertNextLink::badConfiguration_isNotApplied_data()
+{
+    QTest::addColumn<int>("fieldCount");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cableKey");
+    QTest::addColumn<QString>("project");
+    QTest::newRow("17 fields") << 17 << "north" << "Generic%2CSMF-28" << "";
+    QTest::newRow("19 fields") << 19 << "north" << "Generic%2CSMF-28" << "";
+    QTest::newRow("cable key without separator") << 18 << "north" << "Generic SMF-28" << "";
+    QTest::newRow("setup name ..") << 18 << ".." << "Generic%2CSMF-28" << "";
+    QTest::newRow("setup name with a line break") << 18 << "no\nrth" << "Generic%2CSMF-28" << "";
+    QTest::newRow("project leaving its folder") << 18 << "default" << "Generic%2CSMF-28" << "../../etc";
+}
+
+void tst_CertNextLink::badConfiguration_isNotApplied()
+{
+    QFETCH(int, fieldCount);
+    QFETCH(QString, name);
+    QFETCH(QString, cableKey);
+    QFETCH(QString, project);
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    const QVariantMap setup{{"MeasType", "SM/Remote"}, {"RefMethod", "2 Jumper"}, {"Direction", "Uni"}};
+    QStringList fields{name, JsonFormatter::getJson(setup), "0123", cableKey, "", "", project, "",
+                       "FALSE", "", "", "", "m", "FALSE", "FALSE", "CLASICREF", "0", "0"};
+    while (fields.size() > fieldCount)
+        fields.removeLast();
+    while (fields.size() < fieldCount)
+        fields << "extra";
+    send("TMO_ENH");
+    send("CFG_DONE", compress(ConfigFields::join(fields)));
+    QTest::qWait(800);
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    QCOMPARE(get("/TEST_STP_NAME", "getValue").toString(), QString("default"));
+    QVERIFY(!get("/TEST_STP_LIST", "getAllKeys").toStringList().contains(name) || name == "default");
+    QVERIFY(standIn.call("/PROJ_NAME", "getValue").toString() != project || project.isEmpty());
 }
 
 void tst_CertNextLink::shortReferenceResults_recordNoReference()
