@@ -148,6 +148,9 @@ public:
     // counter readings (1000 / 66.5 ns a count).
     static double delayFromReadings(bool averagedVariant, double sum, double minimum, double maximum, int count);
     static QString resultPath(const char *stem, int dir, int fib, int n);
+    // The first `count` fields read as finite numbers; false when one is not a number, NaN or
+    // infinite (a partner's value the evaluation could not use).
+    static bool finiteNumbers(const QStringList &fields, int count, QVector<double> &values);
     void storeImmediateRenameFromRemote(const QString &project, const QString &name);
     bool writeStorageData(int n, const QString &fileName);
     QString getCableListEntry(const QString &testSetup);

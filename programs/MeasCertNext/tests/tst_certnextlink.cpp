@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 // The Remote unit's side of the link against a partner played by the test: the test lights
 // the far end's pilot tone and speaks the Local unit's messages on the other end of the fiber,
 // so it can send what a real partner would rarely send.
@@ -28,6 +30,7 @@ private slots:
     void configurationWithEmptyAndDelimitedFields_synchronises();
     void framesArrivingTogether_areAllHandled();
     void observeMessage_showsTheSwapConnection();
+    void partnerResults_onlyNumbersAreTaken();
     void badConfiguration_isNotApplied_data();
     void badConfiguration_isNotApplied();
     void shortReferenceResults_recordNoReference();
@@ -164,6 +167,23 @@ void tst_CertNextLink::observeMessage_showsTheSwapConnection()
     QVERIFY(get("/INST_CNCT_SWAP", "getValue").toBool());
     // without observe messages the connection is gone after 796 ms
     QVERIFY(waitFor([this] { return !get("/INST_CNCT_SWAP", "getValue").toBool(); }, 3000));
+}
+
+void tst_CertNextLink::partnerResults_onlyNumbersAreTaken()
+{
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    // an odd list is not applied at all
+    send("ALL_RESULTS", compress("/THRS_PASS_WLEN1,4.5,/THRS_PASS_WLEN2,4.5,/FIB_LNGT"));
+    QTest::qWait(600);
+    QVERIFY(get("/THRS_PASS_WLEN1", "getValue").toDouble() != 4.5);
+    // values that are no numbers are left out, the others are taken
+    send("ALL_RESULTS", compress("/THRS_PASS_WLEN1,1.5,/THRS_PASS_WLEN2,nan,/POW_DB_LR_FIB1_WLEN1,inf,"
+                                 "/POW_DB_LR_FIB1_WLEN2,0.75,/THRS_EVAL,PASS"));
+    QVERIFY(waitFor([this] { return get("/THRS_PASS_WLEN1", "getValue").toDouble() == 1.5; }, 5000));
+    QCOMPARE(get("/POW_DB_LR_FIB1_WLEN2", "getValue").toDouble(), 0.75);
+    QVERIFY(std::isfinite(get("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble()));
+    QVERIFY(std::isfinite(get("/THRS_PASS_WLEN2", "getValue").toDouble()));
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
 }
 
 void tst_CertNextLink::badConfiguration_isNotApplied_data()
