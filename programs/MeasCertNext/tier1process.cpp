@@ -181,7 +181,11 @@ void Tier1Process::reopenFiberComPath()
 void Tier1Process::factoryDefaultCommand()
 {
     SetupComponentManager::getInstance()->setToDefault();
-    ResultComponentManager::getInstance()->makeResultsInvalid();
+    // the program's invalidation: a test judged before the reset is no longer available to store
+    if (Tier1Process *app = tier1Instance())
+        app->makeResultsInvalid();
+    else
+        ResultComponentManager::getInstance()->makeResultsInvalid();
     appInstance->getParser()->reply.clear();
 }
 
