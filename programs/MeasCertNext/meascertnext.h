@@ -2,6 +2,7 @@
 #define MEASCERTNEXT_H
 
 #include "hwdriverinterface.h"
+#include "tier1catalogue.h"
 #include "tier1process.h"
 
 #include "fibercomminterface.h"
@@ -316,7 +317,6 @@ private:
     template<class T> T *setup(const char *path) const;
     static QString setupText(const char *path);
     void readDeviceData();
-    void createDeviceDataComponents();
     void createSourceComponents();
 
     static MeasCertNext *s_instance;
@@ -337,7 +337,8 @@ private:
     qint64 m_standbyStart = 0;
     QStringList m_testSetupNames = QStringList(QStringLiteral("default"));
 
-    // Device-data values of the optics head.
+    // Device-data values of the optics head, read by the catalogue both Tier 1 programs share.
+    Tier1Catalogue m_catalogue;
     QMap<int, double> m_calibrationMap;
     int m_wavelengthMin = 0;
     int m_wavelengthMax = 0;
