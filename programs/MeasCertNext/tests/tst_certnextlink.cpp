@@ -1,12 +1,8 @@
 #include "configfields.h"
-#include "fibercomminterface.h"
-#include "fiberlinkrelay.h"
 #include "jsonformatter.h"
-#include "measprocessfixture.h"
+#include "tier1unitfixture.h"
 
-#include <QProcess>
 #include <QSerialPort>
-#include <QTest>
 #include <QTimer>
 
 #include <cmath>
@@ -14,15 +10,9 @@
 // The Remote unit's side of the link against a partner played by the test: the test lights
 // the far end's pilot tone and speaks the Local unit's messages on the other end of the fiber,
 // so it can send what a real partner would rarely send.
-class tst_CertNextLink : public QObject, public MeasProcessFixture
+class tst_CertNextLink : public QObject, public Tier1UnitFixture
 {
     Q_OBJECT
-
-public:
-    tst_CertNextLink()
-        : MeasProcessFixture("dori1ze")
-    {
-    }
 
 private slots:
     void initTestCase();
@@ -36,84 +26,23 @@ private slots:
     void shortReferenceResults_recordNoReference();
 
 private:
-    void send(const QString &id, const QString &payload = QString())
-    {
-        QVERIFY(partner->sendMessage(payload, id, 0));
-    }
-    // Waits for a message of the unit; its payload, or a null text after the timeout.
-    QString expect(const QString &id, int timeoutMs = 10000)
-    {
-        QString payload;
-        waitFor([&] {
-            for (int i = 0; i < received.size(); ++i)
-                if (received.at(i).msgId == id) {
-                    payload = received.takeAt(i).message;
-                    return true;
-                }
-            return false;
-        }, timeoutMs);
-        return payload;
-    }
-    QString uncompress(const QString &text) const
-    {
-        return QString::fromLatin1(qUncompress(QByteArray::fromBase64(text.toLatin1())));
-    }
-    QString compress(const QString &text) const { return QString::fromLatin1(qCompress(text.toLatin1()).toBase64()); }
-
-    FiberLinkRelay relay;
-    OpticsModel partnerOptics;
-    FiberCommInterface *partner = nullptr;
-    QList<FiberCommInterface::fiberMessage_t> received;
     QTimer keepAlive;
-    QByteArray output;
 };
 
 void tst_CertNextLink::initTestCase()
 {
-    QVERIFY(prepareInstrument("410"));
-    MeasProcessTest::seedTwoLaserSource(-20.0, 0.0, 1000);
-    MeasProcessTest::seedMeterCalibration();
-    QCOMPARE(QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
-                                                    root.path("/norv/calibfs/ConfigFile_system.dat")}),
-             0);
-    QVERIFY(root.writeFile("/var/tmp/version.txt", "2.14.0"));
-    QVERIFY(startSystem("410/77"));
-
-    // the fiber: the unit's port on one end, the test's on the other, the test's lasers lit
-    QVERIFY(relay.start());
-    QVERIFY(relay.linkAs(FiberLinkRelay::A, root.path("/dev/ttymxc2")));
-    QVERIFY(relay.linkAs(FiberLinkRelay::B, root.path("/dev/partner")));
-    relay.setTransmitterProbe(FiberLinkRelay::A, [this] { return optics.linkTransmitterLit(); });
-    relay.setTransmitterLit(FiberLinkRelay::B, true);
-    optics.connectFarEnd(&partnerOptics);
-    optics.setFarEndLoss([](int) { return 3.0; });
+    QVERIFY(prepareUnit());
     // the Local unit's single-mode pilot tone: 1550 nm at 1342.8 Hz
-    QByteArray answer;
-    for (const char *line : {"L2S4001,3474", "L2P2001,fff", "L2O1001,45"})
-        QVERIFY(partnerOptics.respond(line, answer));
-
-    partner = new FiberCommInterface("partner", 38400, this);
-    connect(partner, &FiberCommInterface::messageAvailable, this, [this] { received << partner->getReceivedMessage(); });
-    QVERIFY(partner->open());
+    QVERIFY(joinPartner({"L2S4001,3474", "L2P2001,fff", "L2O1001,45"}));
     keepAlive.setInterval(300);
     connect(&keepAlive, &QTimer::timeout, this, [this] { partner->sendMessage(QString(), "IDLE_MSG", 0); });
-
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
-    QVERIFY(startProgram("MeasCertNext"));
+    startUnit();
 }
 
 void tst_CertNextLink::cleanupTestCase()
 {
     keepAlive.stop();
-    if (qEnvironmentVariableIsSet("CERTNEXT_LINK_DUMP")) {
-        QTest::qWait(3000);
-        QFile dump(qEnvironmentVariable("CERTNEXT_LINK_DUMP"));
-        if (dump.open(QIODevice::WriteOnly))
-            dump.write(output);
-    }
-    MeasProcessTest::stopProgram(process);
-    relay.stop();
+    stopUnit();
 }
 
 void tst_CertNextLink::configurationWithEmptyAndDelimitedFields_synchronises()

@@ -1,22 +1,11 @@
-#include "fibercomminterface.h"
-#include "fiberlinkrelay.h"
-#include "measprocessfixture.h"
-
-#include <QProcess>
-#include <QTest>
+#include "tier1unitfixture.h"
 
 // The Local unit's side of the link against a Remote unit played by the test: the test shows the
 // answer tone, answers the identification and the configuration and acknowledges the
 // keep-alive, so it can answer a measurement with what a real partner would rarely send.
-class tst_CertNextLocal : public QObject, public MeasProcessFixture
+class tst_CertNextLocal : public QObject, public Tier1UnitFixture
 {
     Q_OBJECT
-
-public:
-    tst_CertNextLocal()
-        : MeasProcessFixture("dori1ze")
-    {
-    }
 
 private slots:
     void initTestCase();
@@ -24,77 +13,25 @@ private slots:
     void partnerAnswers_synchroniseTheLocalUnit();
     void shortPartnerValues_endTheMeasurement();
 
-private:
-    void send(const QString &id, const QString &payload = QString())
-    {
-        QVERIFY(partner->sendMessage(payload, id, 0));
-    }
-    QString expect(const QString &id, int timeoutMs = 10000)
-    {
-        QString payload;
-        waitFor([&] {
-            for (int i = 0; i < received.size(); ++i)
-                if (received.at(i).msgId == id) {
-                    payload = received.takeAt(i).message;
-                    return true;
-                }
-            return false;
-        }, timeoutMs);
-        return payload;
-    }
-    QString compress(const QString &text) const { return QString::fromLatin1(qCompress(text.toLatin1()).toBase64()); }
-
-    FiberLinkRelay relay;
-    OpticsModel partnerOptics;
-    FiberCommInterface *partner = nullptr;
-    QList<FiberCommInterface::fiberMessage_t> received;
-    QByteArray output;
 };
 
 void tst_CertNextLocal::initTestCase()
 {
-    QVERIFY(prepareInstrument("410"));
-    MeasProcessTest::seedTwoLaserSource(-20.0, 0.0, 1000);
-    MeasProcessTest::seedMeterCalibration();
-    QCOMPARE(QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
-                                                    root.path("/norv/calibfs/ConfigFile_system.dat")}),
-             0);
-    QVERIFY(root.writeFile("/var/tmp/version.txt", "2.14.0"));
-    QVERIFY(startSystem("410/77"));
-
-    QVERIFY(relay.start());
-    QVERIFY(relay.linkAs(FiberLinkRelay::A, root.path("/dev/ttymxc2")));
-    QVERIFY(relay.linkAs(FiberLinkRelay::B, root.path("/dev/partner")));
-    relay.setTransmitterProbe(FiberLinkRelay::A, [this] { return optics.linkTransmitterLit(); });
-    relay.setTransmitterLit(FiberLinkRelay::B, true);
-    optics.connectFarEnd(&partnerOptics);
-    optics.setFarEndLoss([](int) { return 3.0; });
-    // the Remote unit's answer tone: 1550 nm at 2000 Hz
-    QByteArray answer;
-    for (const char *line : {"L2S4001,4e20", "L2P2001,fff", "L2O1001,45"})
-        QVERIFY(partnerOptics.respond(line, answer));
-
-    partner = new FiberCommInterface("partner", 38400, this);
-    connect(partner, &FiberCommInterface::messageAvailable, this, [this] {
-        const FiberCommInterface::fiberMessage_t message = partner->getReceivedMessage();
-        // the keep-alive is answered at once, as a Remote unit does
-        if (message.msgId == QLatin1String("IDLE_MSG"))
-            partner->sendMessage(QString(), "IDLE_MSG_ACK", 0);
-        else
-            received << message;
-    });
-    QVERIFY(partner->open());
-
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
-    QVERIFY(startProgram("MeasCertNext"));
+    QVERIFY(prepareUnit());
+    // the Remote unit's answer tone, 1550 nm at 2000 Hz; its keep-alive answers at once
+    QVERIFY(joinPartner({"L2S4001,4e20", "L2P2001,fff", "L2O1001,45"}, [this](const FiberCommInterface::fiberMessage_t &m) {
+        if (m.msgId != QLatin1String("IDLE_MSG"))
+            return false;
+        partner->sendMessage(QString(), "IDLE_MSG_ACK", 0);
+        return true;
+    }));
+    startUnit();
     QVERIFY(get("/DEV_TYPE", "setValue", {0}).toBool());
 }
 
 void tst_CertNextLocal::cleanupTestCase()
 {
-    MeasProcessTest::stopProgram(process);
-    relay.stop();
+    stopUnit();
 }
 
 void tst_CertNextLocal::partnerAnswers_synchroniseTheLocalUnit()

@@ -1,22 +1,13 @@
-#include "fiberlinkrelay.h"
-#include "measprocessfixture.h"
+#include "tier1unitfixture.h"
 
-#include <QProcess>
 #include <QSerialPort>
-#include <QTest>
 
 // One unit whose output is looped back to its own input: its own pilot tone and its own
 // messages come back, a reference and a test measure the loop, whose loss is split between the
 // two passes.
-class tst_CertNextLoopback : public QObject, public MeasProcessFixture
+class tst_CertNextLoopback : public QObject, public Tier1UnitFixture
 {
     Q_OBJECT
-
-public:
-    tst_CertNextLoopback()
-        : MeasProcessFixture("dori1ze")
-    {
-    }
 
 private slots:
     void initTestCase();
@@ -31,35 +22,18 @@ private:
         return get("/MEAS_APPL_OBJ", "executeRemoteCommand", {header, "", "", "", ""}).toString();
     }
 
-    FiberLinkRelay relay;
     QSerialPort loop;
-    QByteArray output;
 };
 
 void tst_CertNextLoopback::initTestCase()
 {
-    QVERIFY(prepareInstrument("410"));
-    MeasProcessTest::seedTwoLaserSource(-20.0, 0.0, 1000);
-    MeasProcessTest::seedMeterCalibration();
-    QCOMPARE(QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
-                                                    root.path("/norv/calibfs/ConfigFile_system.dat")}),
-             0);
-    QVERIFY(root.writeFile("/var/tmp/version.txt", "2.14.0"));
+    QVERIFY(prepareUnit());
     QVERIFY(root.writeFile("/norv/data/factorysettings/REVO1/FiberCableList.csv", "SMF-28;Generic;SMF;1.4682\n"));
-    QVERIFY(startSystem("410/77"));
-
     // the link's own line comes back: whatever the unit sends, the loop returns
-    QVERIFY(relay.start());
-    QVERIFY(relay.linkAs(FiberLinkRelay::A, root.path("/dev/ttymxc2")));
-    relay.setTransmitterProbe(FiberLinkRelay::A, [this] { return optics.linkTransmitterLit(); });
-    relay.setTransmitterLit(FiberLinkRelay::B, true);
     loop.setPortName(relay.slavePath(FiberLinkRelay::B));
     QVERIFY(loop.open(QIODevice::ReadWrite));
     connect(&loop, &QSerialPort::readyRead, this, [this] { loop.write(loop.readAll()); });
-
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
-    QVERIFY(startProgram("MeasCertNext"));
+    startUnit();
     QVERIFY(get("/TEST_STP_LIST", "setValue", {"default", "MeasType", QVariant::fromValue(QDBusVariant(QString("SM/Loopback")))})
                 .toBool());
     QVERIFY(get("/DEV_TYPE", "setValue", {0}).toBool());
@@ -67,14 +41,8 @@ void tst_CertNextLoopback::initTestCase()
 
 void tst_CertNextLoopback::cleanupTestCase()
 {
-    if (qEnvironmentVariableIsSet("CERTNEXT_LOOP_DUMP")) {
-        QFile dump(qEnvironmentVariable("CERTNEXT_LOOP_DUMP"));
-        if (dump.open(QIODevice::WriteOnly))
-            dump.write(output);
-    }
-    MeasProcessTest::stopProgram(process);
     loop.close();
-    relay.stop();
+    stopUnit();
 }
 
 void tst_CertNextLoopback::ownMessagesSynchroniseTheUnit()
