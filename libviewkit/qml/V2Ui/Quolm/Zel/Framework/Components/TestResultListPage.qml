@@ -13,7 +13,9 @@ Page {
     titleIconFile: "icon_folder_15x15.png"
     defaultFocusItem: list
 
-    function entry(i) { return storage && i >= 0 && i < count ? storage[i].data : null }
+    // An entry is a map of the stored result's fields, or an item that holds them as "data".
+    function fieldsOf(e) { return e ? (e.data !== undefined ? e.data : e) : null }
+    function entry(i) { return storage && i >= 0 && i < count ? fieldsOf(storage[i]) : null }
     function notify(text, ok) {
         if (ApplicationWindow.notificationPopup)
             ApplicationWindow.notificationPopup.show(text, ok ? root.style.notificationPopupBackgroundColor : root.style.colorRedMedium, 3000)
@@ -26,7 +28,7 @@ Page {
         visible: root.count > 0
         model: root.storage
         delegate: ItemDelegate {
-            readonly property var fields: modelData ? modelData.data : null
+            readonly property var fields: root.fieldsOf(modelData)
             modelItem: null
             iconFile: "icon_circle_26x26.png"
             iconText: "TR"
