@@ -385,6 +385,10 @@ void tst_GuiNg2Dwdm::storedResult_readBackFromTheProcessFile()
     triggerMenuItem(QStringLiteral("Test Result Storage"));
     QTRY_COMPARE(page()->pageId(), QString("main.testresultlist"));
     grabChecked("stored-list");
+    // stored names go into the page's rich notifications and dialogs as typed text
+    QVariant shown;
+    QVERIFY(QMetaObject::invokeMethod(page(), "escaped", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, "Drop <b>7 & \"x\"")));
+    QCOMPARE(shown.toString(), QString("Drop &lt;b&gt;7 &amp; &quot;x&quot;"));
     m_window->pushPage("main.testresultlist.testresultdetail", QUrl("qrc:/Qml/TestResultDetailPage.qml"),
                        {{"storageModelIndex", 1}});
     QTRY_COMPARE(page()->pageId(), QString("main.testresultlist.testresultdetail"));
