@@ -15,7 +15,8 @@ Page {
     readonly property bool anywhere: location === "Anywhere"
     readonly property int storedCount: viewAdapter.storageMapDataModel.length
     property string channelSummary: summaryOf(viewAdapter.lossEvalSelection)
-    property string thresholdsInfo: viewAdapter.thrsInfo
+    // read with the results (the process announces no change of it)
+    property string thresholdsInfo: ""
 
     property alias rows: rows
     property alias selectionDialog: selectionDialog
@@ -183,5 +184,8 @@ Page {
         }
     }
 
-    Component.onCompleted: refreshResults()
+    Component.onCompleted: {
+        refreshResults()
+        thresholdsInfo = viewAdapter.thrsInfo
+    }
 }

@@ -56,6 +56,7 @@ UiItem {
         value: row.wavelengthValue
         unit: row.wavelengthUnit
         valueFont.pixelSize: row.style.fontPixelSizeM
+        unitFont.pixelSize: row.style.fontPixelSizeM
         color: row.style.primaryTextColor
     }
 
@@ -66,6 +67,7 @@ UiItem {
         value: row.powerLevel
         unit: "dBm"
         valueFont.pixelSize: row.anywhere ? row.style.fontPixelSizeXL : row.style.fontPixelSizeM
+        unitFont.pixelSize: row.style.fontPixelSizeM
         color: row.dimPowerLevel ? row.style.primaryTextColorDisabled : row.style.primaryTextColor
     }
 

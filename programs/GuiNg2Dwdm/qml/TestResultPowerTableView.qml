@@ -60,6 +60,7 @@ UiItem {
                     value: modelData.power
                     unit: " dBm"
                     valueFont.pixelSize: view.style.fontPixelSizeM
+                    unitFont.pixelSize: view.style.fontPixelSizeM
                     color: view.powerColor(modelData)
                 }
             }
