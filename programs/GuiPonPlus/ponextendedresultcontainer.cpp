@@ -1,0 +1,370 @@
+#include "ponextendedresultcontainer.h"
+
+#include "dbusconnector.h"
+#include "doublevalueformatter.h"
+#include "intvalueformatter.h"
+#include "ponidtext.h"
+#include "resultboolinterface.h"
+#include "resultdoubleinterface.h"
+#include "resultenuminterface.h"
+#include "resultintarrayinterface.h"
+#include "resultintinterface.h"
+#include "setupcontainer.h"
+
+#include <QDebug>
+
+// The results in the order of their properties: path, kind of proxy and text, property.
+const PONExtendedResultContainer::Binding PONExtendedResultContainer::bindings[] = {
+    {"/APD_TEMP", Kind::Apd, "apdTemp"},
+    {"/DATA_GPON_OLT_TYPE", Kind::Enum, "dataGponOltType"},
+    {"/DATA_GPON_OLT_TYPE_EVAL", Kind::Enum, "dataGponOltTypeEval"},
+    {"/DATA_GPON_ONU_ACTN_TYPE", Kind::Enum, "dataGponOnuActnType"},
+    {"/DATA_GPON_ONU_STAT", Kind::Enum, "dataGponOnuStat"},
+    {"/DATA_GPON_ONU_STAT_EVAL", Kind::Enum, "dataGponOnuStatEval"},
+    {"/DATA_GPON_ONU_TYPE", Kind::Enum, "dataGponOnuType"},
+    {"/DATA_GPON_ONU_TYPE_EVAL", Kind::Enum, "dataGponOnuTypeEval"},
+    {"/DATA_GPON_PCBD_ODN_CLAS", Kind::Enum, "dataGponPcbdOdnClas"},
+    {"/DATA_GPON_PCBD_ONU_ID", Kind::Int, "dataGponPcbdOnuId"},
+    {"/DATA_GPON_PCBD_ONU_SER_NUMB", Kind::Serial, "dataGponPcbdOnuSerNumb"},
+    {"/DATA_GPON_PCBD_PON_ID", Kind::PonId, "dataGponPcbdPonId"},
+    {"/DATA_GPON_PCBD_TOL", Kind::D0_1p, "dataGponPcbdTol"},
+    {"/DATA_GPON_PCBD_TOL_TYPE", Kind::Enum, "dataGponPcbdTolType"},
+    {"/DATA_GPON_SIG_LOW", Kind::Bool, "dataGponSigLow"},
+    {"/IL_WLEN2", Kind::D2_2, "ilWlen2"},
+    {"/IL_EVAL_WLEN2", Kind::Enum, "ilEvalWlen2"},
+    {"/IL_MRGN_LOW_WLEN2", Kind::D2_2, "ilMrgnLowWlen2"},
+    {"/IL_MRGN_UPP_WLEN2", Kind::D2_2, "ilMrgnUppWlen2"},
+    {"/POW_DBM_WLEN1", Kind::D2_2p, "powDbmWlen1"},
+    {"/POW_DBM_WLEN2", Kind::D2_2p, "powDbmWlen2"},
+    {"/POW_DBM_WLEN3", Kind::D2_2p, "powDbmWlen3"},
+    {"/POW_EVAL_WLEN1", Kind::Enum, "powEvalWlen1"},
+    {"/POW_EVAL_WLEN2", Kind::Enum, "powEvalWlen2"},
+    {"/POW_EVAL_WLEN3", Kind::Enum, "powEvalWlen3"},
+    {"/POW_MRGN_LOW_WLEN1", Kind::D2_2p, "powMrgnLowWlen1"},
+    {"/POW_MRGN_LOW_WLEN2", Kind::D2_2p, "powMrgnLowWlen2"},
+    {"/POW_MRGN_LOW_WLEN3", Kind::D2_2p, "powMrgnLowWlen3"},
+    {"/POW_MRGN_UPP_WLEN1", Kind::D2_2p, "powMrgnUppWlen1"},
+    {"/POW_MRGN_UPP_WLEN2", Kind::D2_2p, "powMrgnUppWlen2"},
+    {"/POW_MRGN_UPP_WLEN3", Kind::D2_2p, "powMrgnUppWlen3"},
+    {"/THRS_EVAL", Kind::Enum, "powThrsEval"},
+};
+
+PONExtendedResultContainer::PONExtendedResultContainer(SetupContainer *setup)
+    : ResultContainer(setup)
+{
+    const QString service = QStringLiteral("com.norv.wyx.app.") + QStringLiteral("PONEXTENDED").toLower();
+    const QDBusConnection connection = DBusConnector::getInstance()->getDBusConnection();
+    for (const Binding &b : bindings) {
+        const QString path = QString::fromLatin1(b.path);
+        switch (b.kind) {
+        case Kind::Enum:
+            m_proxies << new ResultEnumInterface(service, path, connection);
+            break;
+        case Kind::Int:
+            m_proxies << new ResultIntInterface(service, path, connection);
+            break;
+        case Kind::Bool:
+            m_proxies << new ResultBoolInterface(service, path, connection);
+            break;
+        case Kind::Serial:
+        case Kind::PonId:
+            m_proxies << new ResultIntArrayInterface(service, path, connection);
+            break;
+        case Kind::Apd:
+        case Kind::D0_1p:
+        case Kind::D2_2:
+        case Kind::D2_2p:
+            m_proxies << new ResultDoubleInterface(service, path, connection);
+            break;
+        }
+    }
+}
+
+PONExtendedResultContainer::~PONExtendedResultContainer()
+{
+    qDeleteAll(m_proxies);
+}
+
+QString PONExtendedResultContainer::name(const char *property)
+{
+    return QStringLiteral("PONExtendedResultContainer::") + QLatin1String(property) + QStringLiteral("()");
+}
+
+QString PONExtendedResultContainer::resultStatusText(int status)
+{
+    switch (status) {
+    case 0:
+        return resultInvalid();
+    case 2:
+        return resultUnderRange();
+    case 3:
+        return resultOverRange();
+    default:
+        return QString();
+    }
+}
+
+QString PONExtendedResultContainer::reportDBusError(const QString &name)
+{
+    qDebug() << "*************************** DBus Error!!! *********************************";
+    qDebug() << name;
+    qDebug() << "***************************************************************************";
+    return QString();
+}
+
+QString PONExtendedResultContainer::processEnumResult(ResultEnumInterface *resultInterface, const QString &name) const
+{
+    if (!resultInterface) {
+        qDebug() << "PONExtendedResultContainer::processEnumResult(...) :" << "resultInterface cannot be NULL!";
+        return resultInvalid();
+    }
+    const QList<QVariant> comp = resultInterface->getValueComp();
+    if (comp.size() < 4)
+        return reportDBusError(name);
+    const int status = comp.at(2).toInt();
+    return status == 1 ? comp.at(1).toString() : resultStatusText(status);
+}
+
+QString PONExtendedResultContainer::processBoolResult(ResultBoolInterface *resultInterface, const QString &name) const
+{
+    if (!resultInterface) {
+        qDebug() << "PONExtendedResultContainer::processBoolResult(...) :" << "resultInterface cannot be NULL!";
+        return resultInvalid();
+    }
+    const QList<QVariant> comp = resultInterface->getValueComp();
+    if (comp.size() < 3)
+        return reportDBusError(name);
+    const int status = comp.at(1).toInt();
+    if (status != 1)
+        return resultStatusText(status);
+    return comp.at(0).toBool() ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString PONExtendedResultContainer::processIntResult(ResultIntInterface *resultInterface, const QString &name,
+                                                     IntValueFormatter *formatter) const
+{
+    if (!resultInterface) {
+        qDebug() << "PONExtendedResultContainer::processIntResult(...) :" << "resultInterface cannot be NULL!";
+        return resultInvalid();
+    }
+    const QList<QVariant> comp = resultInterface->getValueComp();
+    if (comp.size() < 2)
+        return reportDBusError(name);
+    const int status = comp.at(1).toInt();
+    if (status != 1)
+        return resultStatusText(status);
+    return formatter ? formatter->format(comp.at(0).toInt()) : QString::number(comp.at(0).toInt());
+}
+
+QString PONExtendedResultContainer::processDoubleResult(ResultDoubleInterface *resultInterface, const QString &name,
+                                                        DoubleValueFormatter *formatter) const
+{
+    if (!resultInterface) {
+        qDebug() << "PONExtendedResultContainer::processDoubleResult(...) :" << "resultInterface cannot be NULL!";
+        return resultInvalid();
+    }
+    const QList<QVariant> comp = resultInterface->getValueComp();
+    if (comp.size() < 2)
+        return reportDBusError(name);
+    const int status = comp.at(1).toInt();
+    if (status != 1)
+        return resultStatusText(status);
+    return formatter ? formatter->format(comp.at(0).toDouble()) : comp.at(0).toString();
+}
+
+QString PONExtendedResultContainer::apdTemp() const
+{
+    return QString::number(proxy<ResultDoubleInterface>(0)->getValue().value(), 'f', 3);
+}
+
+QString PONExtendedResultContainer::formatPonId(const QVariantList &values, const QString &format)
+{
+    return PonIdText::ponId(PonIdText::liveBytes(values), format, false);
+}
+
+QString PONExtendedResultContainer::formatOnuSerialNumber(const QVariantList &values, const QString &format)
+{
+    return PonIdText::onuSerialNumber(PonIdText::liveBytes(values), format, false);
+}
+
+QString PONExtendedResultContainer::byteArrayText(int i, const char *property, const char *formatProperty,
+                                                  bool ponId) const
+{
+    ResultIntArrayInterface *array = proxy<ResultIntArrayInterface>(i);
+    const QList<QVariant> values = array->getValues();
+    if (array->size().value() != values.size())
+        return reportDBusError(name(property));
+    if (array->getResultStatus().value() != 1)
+        return resultStatusText(array->getResultStatus().value());
+    const QString format = setupContainer()->property(formatProperty).toString();
+    return ponId ? formatPonId(values, format) : formatOnuSerialNumber(values, format);
+}
+
+QString PONExtendedResultContainer::dataGponPcbdPonId() const
+{
+    return byteArrayText(11, "dataGponPcbdPonId", "dataGponPcbdPonIdFrmt", true);
+}
+
+QString PONExtendedResultContainer::dataGponPcbdOnuSerNumb() const
+{
+    return byteArrayText(10, "dataGponPcbdOnuSerNumb", "dataGponPcbdOnuSerNumbFrmt", false);
+}
+
+QString PONExtendedResultContainer::dataGponOltType() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(1), name("dataGponOltType"));
+}
+
+QString PONExtendedResultContainer::dataGponOltTypeEval() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(2), name("dataGponOltTypeEval"));
+}
+
+QString PONExtendedResultContainer::dataGponOnuActnType() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(3), name("dataGponOnuActnType"));
+}
+
+QString PONExtendedResultContainer::dataGponOnuStat() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(4), name("dataGponOnuStat"));
+}
+
+QString PONExtendedResultContainer::dataGponOnuStatEval() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(5), name("dataGponOnuStatEval"));
+}
+
+QString PONExtendedResultContainer::dataGponOnuType() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(6), name("dataGponOnuType"));
+}
+
+QString PONExtendedResultContainer::dataGponOnuTypeEval() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(7), name("dataGponOnuTypeEval"));
+}
+
+QString PONExtendedResultContainer::dataGponPcbdOdnClas() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(8), name("dataGponPcbdOdnClas"));
+}
+
+QString PONExtendedResultContainer::dataGponPcbdOnuId() const
+{
+    return processIntResult(proxy<ResultIntInterface>(9), name("dataGponPcbdOnuId"));
+}
+
+QString PONExtendedResultContainer::dataGponPcbdTol() const
+{
+    DoubleValueFormatter formatter(0, 1, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(12), name("dataGponPcbdTol"), &formatter);
+}
+
+QString PONExtendedResultContainer::dataGponPcbdTolType() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(13), name("dataGponPcbdTolType"));
+}
+
+QString PONExtendedResultContainer::dataGponSigLow() const
+{
+    return processBoolResult(proxy<ResultBoolInterface>(14), name("dataGponSigLow"));
+}
+
+QString PONExtendedResultContainer::ilWlen2() const
+{
+    DoubleValueFormatter formatter(2, 2, false);
+    return processDoubleResult(proxy<ResultDoubleInterface>(15), name("ilWlen2"), &formatter);
+}
+
+QString PONExtendedResultContainer::ilEvalWlen2() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(16), name("ilEvalWlen2"));
+}
+
+QString PONExtendedResultContainer::ilMrgnLowWlen2() const
+{
+    DoubleValueFormatter formatter(2, 2, false);
+    return processDoubleResult(proxy<ResultDoubleInterface>(17), name("ilMrgnLowWlen2"), &formatter);
+}
+
+QString PONExtendedResultContainer::ilMrgnUppWlen2() const
+{
+    DoubleValueFormatter formatter(2, 2, false);
+    return processDoubleResult(proxy<ResultDoubleInterface>(18), name("ilMrgnUppWlen2"), &formatter);
+}
+
+QString PONExtendedResultContainer::powDbmWlen1() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(19), name("powDbmWlen1"), &formatter);
+}
+
+QString PONExtendedResultContainer::powDbmWlen2() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(20), name("powDbmWlen2"), &formatter);
+}
+
+QString PONExtendedResultContainer::powDbmWlen3() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(21), name("powDbmWlen3"), &formatter);
+}
+
+QString PONExtendedResultContainer::powEvalWlen1() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(22), name("powEvalWlen1"));
+}
+
+QString PONExtendedResultContainer::powEvalWlen2() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(23), name("powEvalWlen2"));
+}
+
+QString PONExtendedResultContainer::powEvalWlen3() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(24), name("powEvalWlen3"));
+}
+
+QString PONExtendedResultContainer::powMrgnLowWlen1() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(25), name("powMrgnLowWlen1"), &formatter);
+}
+
+QString PONExtendedResultContainer::powMrgnLowWlen2() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(26), name("powMrgnLowWlen2"), &formatter);
+}
+
+QString PONExtendedResultContainer::powMrgnLowWlen3() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(27), name("powMrgnLowWlen3"), &formatter);
+}
+
+QString PONExtendedResultContainer::powMrgnUppWlen1() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(28), name("powMrgnUppWlen1"), &formatter);
+}
+
+QString PONExtendedResultContainer::powMrgnUppWlen2() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(29), name("powMrgnUppWlen2"), &formatter);
+}
+
+QString PONExtendedResultContainer::powMrgnUppWlen3() const
+{
+    DoubleValueFormatter formatter(2, 2, true);
+    return processDoubleResult(proxy<ResultDoubleInterface>(30), name("powMrgnUppWlen3"), &formatter);
+}
+
+QString PONExtendedResultContainer::powThrsEval() const
+{
+    return processEnumResult(proxy<ResultEnumInterface>(31), name("powThrsEval"));
+}
+

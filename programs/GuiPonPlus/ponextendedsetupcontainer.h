@@ -1,0 +1,288 @@
+#ifndef PONEXTENDEDSETUPCONTAINER_H
+#define PONEXTENDEDSETUPCONTAINER_H
+
+#include "setupcontainer.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+class ActionContainer;
+class SetupEnumInterface;
+class SetupMapItemInterface;
+class SetupStringInterface;
+class SetupThresholdManagerInterface;
+
+// Settings object of the PON extended meter GUI ("setupcontainer"). Every setting property is a
+// live view of one setting of MeasPonPlus: a read is one blocking bus call, a write goes unchanged
+// to the setting, and the change signal is the setting's own change signal relayed. Besides the
+// plain settings it shows the threshold set in force (location, ODN class and its eight limits)
+// and the ODN class and location menus.
+class PONExtendedSetupContainer : public SetupContainer
+{
+    Q_OBJECT
+    Q_PROPERTY(bool dataGponPcbdSync READ dataGponPcbdSync NOTIFY dataGponPcbdSyncChanged)
+    Q_PROPERTY(QString dataGponPcbdOnuSerNumbFrmt READ dataGponPcbdOnuSerNumbFrmt WRITE setDataGponPcbdOnuSerNumbFrmt NOTIFY dataGponPcbdOnuSerNumbFrmtChanged)
+    Q_PROPERTY(QString dataGponPcbdPonIdFrmt READ dataGponPcbdPonIdFrmt WRITE setDataGponPcbdPonIdFrmt NOTIFY dataGponPcbdPonIdFrmtChanged)
+    Q_PROPERTY(QString measModePonType READ measModePonType WRITE setMeasModePonType NOTIFY measModePonTypeChanged)
+    Q_PROPERTY(QString devDataPowValMaxWlen1 READ devDataPowValMaxWlen1 NOTIFY devDataPowValMaxWlen1Changed)
+    Q_PROPERTY(QString devDataPowValMaxWlen2 READ devDataPowValMaxWlen2 NOTIFY devDataPowValMaxWlen2Changed)
+    Q_PROPERTY(QString devDataPowValMaxWlen3 READ devDataPowValMaxWlen3 NOTIFY devDataPowValMaxWlen3Changed)
+    Q_PROPERTY(QString devDataPowValMinWlen1 READ devDataPowValMinWlen1 NOTIFY devDataPowValMinWlen1Changed)
+    Q_PROPERTY(QString devDataPowValMinWlen2 READ devDataPowValMinWlen2 NOTIFY devDataPowValMinWlen2Changed)
+    Q_PROPERTY(QString devDataPowValMinWlen3 READ devDataPowValMinWlen3 NOTIFY devDataPowValMinWlen3Changed)
+    Q_PROPERTY(QString devDataPowLossValMaxWlen2 READ devDataPowLossValMaxWlen2 NOTIFY devDataPowLossValMaxWlen2Changed)
+    Q_PROPERTY(QString devDataPowLossValMinWlen2 READ devDataPowLossValMinWlen2 NOTIFY devDataPowLossValMinWlen2Changed)
+    Q_PROPERTY(bool dvlpModeAct READ dvlpModeAct NOTIFY dvlpModeActChanged)
+    Q_PROPERTY(bool featDataGponOltIdDetEnab READ featDataGponOltIdDetEnab NOTIFY featDataGponOltIdDetEnabChanged)
+    Q_PROPERTY(bool featDataGponOltOdnClasDetEnab READ featDataGponOltOdnClasDetEnab NOTIFY featDataGponOltOdnClasDetEnabChanged)
+    Q_PROPERTY(bool featDataGponOltStatDetEnab READ featDataGponOltStatDetEnab NOTIFY featDataGponOltStatDetEnabChanged)
+    Q_PROPERTY(bool featDataGponOltTolDetEnab READ featDataGponOltTolDetEnab NOTIFY featDataGponOltTolDetEnabChanged)
+    Q_PROPERTY(bool featDataGponOltTypeDetEnab READ featDataGponOltTypeDetEnab NOTIFY featDataGponOltTypeDetEnabChanged)
+    Q_PROPERTY(bool featDataGponOnuActDetEnab READ featDataGponOnuActDetEnab NOTIFY featDataGponOnuActDetEnabChanged)
+    Q_PROPERTY(bool featDataGponOnuIdDetEnab READ featDataGponOnuIdDetEnab NOTIFY featDataGponOnuIdDetEnabChanged)
+    Q_PROPERTY(bool featDataGponOnuStatDetEnab READ featDataGponOnuStatDetEnab NOTIFY featDataGponOnuStatDetEnabChanged)
+    Q_PROPERTY(bool featDataGponOnuTypeDetEnab READ featDataGponOnuTypeDetEnab NOTIFY featDataGponOnuTypeDetEnabChanged)
+    Q_PROPERTY(bool featPowWlen1Enab READ featPowWlen1Enab NOTIFY featPowWlen1EnabChanged)
+    Q_PROPERTY(bool featPowWlen2Enab READ featPowWlen2Enab NOTIFY featPowWlen2EnabChanged)
+    Q_PROPERTY(bool featPowWlen3Enab READ featPowWlen3Enab NOTIFY featPowWlen3EnabChanged)
+    Q_PROPERTY(bool featXgsVaskEnab READ featXgsVaskEnab NOTIFY featXgsVaskEnabChanged)
+    Q_PROPERTY(bool optnScrLckEnab READ optnScrLckEnab NOTIFY optnScrLckEnabChanged)
+    Q_PROPERTY(QString fsmCurrStat READ fsmCurrStat NOTIFY fsmCurrStatChanged)
+    Q_PROPERTY(bool guiShowOnuCaptAct READ guiShowOnuCaptAct NOTIFY guiShowOnuCaptActChanged)
+    Q_PROPERTY(bool guiShowStorDataGponPcbdOdnClas READ guiShowStorDataGponPcbdOdnClas WRITE setGuiShowStorDataGponPcbdOdnClas NOTIFY guiShowStorDataGponPcbdOdnClasChanged)
+    Q_PROPERTY(bool guiShowStorDataGponPcbdOnuSerNumb READ guiShowStorDataGponPcbdOnuSerNumb WRITE setGuiShowStorDataGponPcbdOnuSerNumb NOTIFY guiShowStorDataGponPcbdOnuSerNumbChanged)
+    Q_PROPERTY(bool guiShowStorDataGponPcbdPonId READ guiShowStorDataGponPcbdPonId WRITE setGuiShowStorDataGponPcbdPonId NOTIFY guiShowStorDataGponPcbdPonIdChanged)
+    Q_PROPERTY(bool guiShowStorThrsEval READ guiShowStorThrsEval WRITE setGuiShowStorThrsEval NOTIFY guiShowStorThrsEvalChanged)
+    Q_PROPERTY(bool guiShowStorSensThrsLctn READ guiShowStorSensThrsLctn WRITE setGuiShowStorSensThrsLctn NOTIFY guiShowStorSensThrsLctnChanged)
+    Q_PROPERTY(bool guiShowStorTime READ guiShowStorTime WRITE setGuiShowStorTime NOTIFY guiShowStorTimeChanged)
+    Q_PROPERTY(QString minCalTemp READ minCalTemp NOTIFY minCalTempChanged)
+    Q_PROPERTY(bool showWarmupInfoScreen READ showWarmupInfoScreen NOTIFY showWarmupInfoScreenChanged)
+    Q_PROPERTY(bool sensDataGponOltTypeEvalEnab READ sensDataGponOltTypeEvalEnab WRITE setSensDataGponOltTypeEvalEnab NOTIFY sensDataGponOltTypeEvalEnabChanged)
+    Q_PROPERTY(bool sensDataGponOnuStatEvalEnab READ sensDataGponOnuStatEvalEnab WRITE setSensDataGponOnuStatEvalEnab NOTIFY sensDataGponOnuStatEvalEnabChanged)
+    Q_PROPERTY(bool sensDataGponOnuTypeEvalEnab READ sensDataGponOnuTypeEvalEnab WRITE setSensDataGponOnuTypeEvalEnab NOTIFY sensDataGponOnuTypeEvalEnabChanged)
+    Q_PROPERTY(bool sensIlWlen2EvalEnab READ sensIlWlen2EvalEnab WRITE setSensIlWlen2EvalEnab NOTIFY sensIlWlen2EvalEnabChanged)
+    Q_PROPERTY(bool sensPowWlen1EvalEnab READ sensPowWlen1EvalEnab WRITE setSensPowWlen1EvalEnab NOTIFY sensPowWlen1EvalEnabChanged)
+    Q_PROPERTY(bool sensPowWlen2EvalEnab READ sensPowWlen2EvalEnab WRITE setSensPowWlen2EvalEnab NOTIFY sensPowWlen2EvalEnabChanged)
+    Q_PROPERTY(bool sensPowWlen3EvalEnab READ sensPowWlen3EvalEnab WRITE setSensPowWlen3EvalEnab NOTIFY sensPowWlen3EvalEnabChanged)
+    Q_PROPERTY(int wlen1 READ wlen1 NOTIFY wlen1Changed)
+    Q_PROPERTY(int wlen2 READ wlen2 NOTIFY wlen2Changed)
+    Q_PROPERTY(int wlen3 READ wlen3 NOTIFY wlen3Changed)
+    Q_PROPERTY(QString sensThrsLctn READ sensThrsLctn WRITE setSensThrsLctn NOTIFY sensThrsLctnChanged)
+    Q_PROPERTY(QString sensThrsOdnClas READ sensThrsOdnClas NOTIFY sensThrsOdnClasChanged)
+    Q_PROPERTY(QString sensThrsOdnClasSel READ sensThrsOdnClasSel WRITE setSensThrsOdnClasSel NOTIFY sensThrsOdnClasSelChanged)
+    Q_PROPERTY(QString sensThrsMngrPowThrsUppWlen1 READ sensThrsMngrPowThrsUppWlen1 NOTIFY sensThrsMngrPowThrsUppWlen1Changed)
+    Q_PROPERTY(QString sensThrsMngrPowThrsLowWlen1 READ sensThrsMngrPowThrsLowWlen1 NOTIFY sensThrsMngrPowThrsLowWlen1Changed)
+    Q_PROPERTY(QString sensThrsMngrPowThrsUppWlen2 READ sensThrsMngrPowThrsUppWlen2 NOTIFY sensThrsMngrPowThrsUppWlen2Changed)
+    Q_PROPERTY(QString sensThrsMngrPowThrsLowWlen2 READ sensThrsMngrPowThrsLowWlen2 NOTIFY sensThrsMngrPowThrsLowWlen2Changed)
+    Q_PROPERTY(QString sensThrsMngrPowThrsUppWlen3 READ sensThrsMngrPowThrsUppWlen3 NOTIFY sensThrsMngrPowThrsUppWlen3Changed)
+    Q_PROPERTY(QString sensThrsMngrPowThrsLowWlen3 READ sensThrsMngrPowThrsLowWlen3 NOTIFY sensThrsMngrPowThrsLowWlen3Changed)
+    Q_PROPERTY(QString sensThrsMngrIlThrsUppWlen2 READ sensThrsMngrIlThrsUppWlen2 NOTIFY sensThrsMngrIlThrsUppWlen2Changed)
+    Q_PROPERTY(QString sensThrsMngrIlThrsLowWlen2 READ sensThrsMngrIlThrsLowWlen2 NOTIFY sensThrsMngrIlThrsLowWlen2Changed)
+    Q_PROPERTY(QList<QObject *> odnClassNamesListModel READ odnClassNamesListModel NOTIFY odnClassNamesListModelChanged)
+    Q_PROPERTY(QList<QObject *> locationNamesListModel READ locationNamesListModel NOTIFY locationNamesListModelChanged)
+
+public:
+    explicit PONExtendedSetupContainer(ActionContainer *actions);
+    ~PONExtendedSetupContainer() override;
+
+    // The application id the GUI is built for and the bus service of its measurement process.
+    static QString applicationId();
+    static QString serviceName();
+
+    bool dataGponPcbdSync() const { return flag(0); }
+    QString dataGponPcbdOnuSerNumbFrmt() const { return enumText(1); }
+    void setDataGponPcbdOnuSerNumbFrmt(const QString &value) { write(1, value); }
+    QString dataGponPcbdPonIdFrmt() const { return enumText(2); }
+    void setDataGponPcbdPonIdFrmt(const QString &value) { write(2, value); }
+    QString measModePonType() const { return enumText(3); }
+    void setMeasModePonType(const QString &value) { write(3, value); }
+    QString devDataPowValMaxWlen1() const { return limitText(4); }
+    QString devDataPowValMaxWlen2() const { return limitText(5); }
+    QString devDataPowValMaxWlen3() const { return limitText(6); }
+    QString devDataPowValMinWlen1() const { return limitText(7); }
+    QString devDataPowValMinWlen2() const { return limitText(8); }
+    QString devDataPowValMinWlen3() const { return limitText(9); }
+    QString devDataPowLossValMaxWlen2() const { return limitText(10); }
+    QString devDataPowLossValMinWlen2() const { return limitText(11); }
+    bool dvlpModeAct() const { return flag(12); }
+    bool featDataGponOltIdDetEnab() const { return flag(13); }
+    bool featDataGponOltOdnClasDetEnab() const { return flag(14); }
+    bool featDataGponOltStatDetEnab() const { return flag(15); }
+    bool featDataGponOltTolDetEnab() const { return flag(16); }
+    bool featDataGponOltTypeDetEnab() const { return flag(17); }
+    bool featDataGponOnuActDetEnab() const { return flag(18); }
+    bool featDataGponOnuIdDetEnab() const { return flag(19); }
+    bool featDataGponOnuStatDetEnab() const { return flag(20); }
+    bool featDataGponOnuTypeDetEnab() const { return flag(21); }
+    bool featPowWlen1Enab() const { return flag(22); }
+    bool featPowWlen2Enab() const { return flag(23); }
+    bool featPowWlen3Enab() const { return flag(24); }
+    bool featXgsVaskEnab() const { return flag(25); }
+    bool optnScrLckEnab() const { return flag(26); }
+    QString fsmCurrStat() const { return enumText(27); }
+    bool guiShowOnuCaptAct() const { return flag(28); }
+    bool guiShowStorDataGponPcbdOdnClas() const { return flag(29); }
+    void setGuiShowStorDataGponPcbdOdnClas(bool value) { write(29, value); }
+    bool guiShowStorDataGponPcbdOnuSerNumb() const { return flag(30); }
+    void setGuiShowStorDataGponPcbdOnuSerNumb(bool value) { write(30, value); }
+    bool guiShowStorDataGponPcbdPonId() const { return flag(31); }
+    void setGuiShowStorDataGponPcbdPonId(bool value) { write(31, value); }
+    bool guiShowStorThrsEval() const { return flag(32); }
+    void setGuiShowStorThrsEval(bool value) { write(32, value); }
+    bool guiShowStorSensThrsLctn() const { return flag(33); }
+    void setGuiShowStorSensThrsLctn(bool value) { write(33, value); }
+    bool guiShowStorTime() const { return flag(34); }
+    void setGuiShowStorTime(bool value) { write(34, value); }
+    QString minCalTemp() const { return temperatureText(35); }
+    bool showWarmupInfoScreen() const { return warmupFlag(36); }
+    bool sensDataGponOltTypeEvalEnab() const { return flag(37); }
+    void setSensDataGponOltTypeEvalEnab(bool value) { write(37, value); }
+    bool sensDataGponOnuStatEvalEnab() const { return flag(38); }
+    void setSensDataGponOnuStatEvalEnab(bool value) { write(38, value); }
+    bool sensDataGponOnuTypeEvalEnab() const { return flag(39); }
+    void setSensDataGponOnuTypeEvalEnab(bool value) { write(39, value); }
+    bool sensIlWlen2EvalEnab() const { return flag(40); }
+    void setSensIlWlen2EvalEnab(bool value) { write(40, value); }
+    bool sensPowWlen1EvalEnab() const { return flag(41); }
+    void setSensPowWlen1EvalEnab(bool value) { write(41, value); }
+    bool sensPowWlen2EvalEnab() const { return flag(42); }
+    void setSensPowWlen2EvalEnab(bool value) { write(42, value); }
+    bool sensPowWlen3EvalEnab() const { return flag(43); }
+    void setSensPowWlen3EvalEnab(bool value) { write(43, value); }
+    int wlen1() const { return intValue(44); }
+    int wlen2() const { return intValue(45); }
+    int wlen3() const { return intValue(46); }
+
+    QString sensThrsLctn() const;
+    void setSensThrsLctn(const QString &value);
+    QString sensThrsOdnClas() const;
+    QString sensThrsOdnClasSel() const;
+    void setSensThrsOdnClasSel(const QString &value);
+    QString sensThrsMngrPowThrsUppWlen1() const { return currentThreshold("POW_THRS_UPP_WLEN1"); }
+    QString sensThrsMngrPowThrsLowWlen1() const { return currentThreshold("POW_THRS_LOW_WLEN1"); }
+    QString sensThrsMngrPowThrsUppWlen2() const { return currentThreshold("POW_THRS_UPP_WLEN2"); }
+    QString sensThrsMngrPowThrsLowWlen2() const { return currentThreshold("POW_THRS_LOW_WLEN2"); }
+    QString sensThrsMngrPowThrsUppWlen3() const { return currentThreshold("POW_THRS_UPP_WLEN3"); }
+    QString sensThrsMngrPowThrsLowWlen3() const { return currentThreshold("POW_THRS_LOW_WLEN3"); }
+    QString sensThrsMngrIlThrsUppWlen2() const { return currentThreshold("IL_THRS_UPP_WLEN2"); }
+    QString sensThrsMngrIlThrsLowWlen2() const { return currentThreshold("IL_THRS_LOW_WLEN2"); }
+    QList<QObject *> odnClassNamesListModel() const { return m_odnClassNamesListModel; }
+    QList<QObject *> locationNamesListModel() const { return m_locationNamesListModel; }
+
+    // "<location>.<class>.%1" of the set in force; empty while location or class is empty.
+    QString currentThresholdKeyPattern() const;
+    // The display text of a threshold: "N/A" for the manager's marker of a missing value (and
+    // for a value that is no number), else "%+6.1f".
+    static QString formatThresholdValue(double value);
+
+    // Stored PON-ID and ONU serial number: the bytes as decimal texts, the format name.
+    static QString formatStoredPonId(const QVariantList &values, const QString &format);
+    static QString formatStoredOnuSerialNumber(const QVariantList &values, const QString &format);
+
+public slots:
+    void emitCurrentThresholdChangedSignals();
+    void onSensThrsOdnClasChanged();
+    void onSensThrsLctnChanged();
+    void onSensThrsOdnClasNamesChanged();
+    void onSensThrsLctnNamesChanged();
+    void onThresholdManagerSetupChanged(const QString &key, double value);
+    void updateOdnClassNamesListModel();
+    void updateLocationNamesListModel();
+
+signals:
+    void dataGponPcbdSyncChanged();
+    void dataGponPcbdOnuSerNumbFrmtChanged();
+    void dataGponPcbdPonIdFrmtChanged();
+    void measModePonTypeChanged();
+    void devDataPowValMaxWlen1Changed();
+    void devDataPowValMaxWlen2Changed();
+    void devDataPowValMaxWlen3Changed();
+    void devDataPowValMinWlen1Changed();
+    void devDataPowValMinWlen2Changed();
+    void devDataPowValMinWlen3Changed();
+    void devDataPowLossValMaxWlen2Changed();
+    void devDataPowLossValMinWlen2Changed();
+    void dvlpModeActChanged();
+    void featDataGponOltIdDetEnabChanged();
+    void featDataGponOltOdnClasDetEnabChanged();
+    void featDataGponOltStatDetEnabChanged();
+    void featDataGponOltTolDetEnabChanged();
+    void featDataGponOltTypeDetEnabChanged();
+    void featDataGponOnuActDetEnabChanged();
+    void featDataGponOnuIdDetEnabChanged();
+    void featDataGponOnuStatDetEnabChanged();
+    void featDataGponOnuTypeDetEnabChanged();
+    void featPowWlen1EnabChanged();
+    void featPowWlen2EnabChanged();
+    void featPowWlen3EnabChanged();
+    void featXgsVaskEnabChanged();
+    void optnScrLckEnabChanged();
+    void fsmCurrStatChanged();
+    void guiShowOnuCaptActChanged();
+    void guiShowStorDataGponPcbdOdnClasChanged();
+    void guiShowStorDataGponPcbdOnuSerNumbChanged();
+    void guiShowStorDataGponPcbdPonIdChanged();
+    void guiShowStorThrsEvalChanged();
+    void guiShowStorSensThrsLctnChanged();
+    void guiShowStorTimeChanged();
+    void minCalTempChanged();
+    void showWarmupInfoScreenChanged();
+    void sensDataGponOltTypeEvalEnabChanged();
+    void sensDataGponOnuStatEvalEnabChanged();
+    void sensDataGponOnuTypeEvalEnabChanged();
+    void sensIlWlen2EvalEnabChanged();
+    void sensPowWlen1EvalEnabChanged();
+    void sensPowWlen2EvalEnabChanged();
+    void sensPowWlen3EvalEnabChanged();
+    void wlen1Changed();
+    void wlen2Changed();
+    void wlen3Changed();
+    void sensThrsLctnChanged();
+    void sensThrsOdnClasChanged();
+    void sensThrsOdnClasSelChanged();
+    void sensThrsMngrPowThrsUppWlen1Changed();
+    void sensThrsMngrPowThrsLowWlen1Changed();
+    void sensThrsMngrPowThrsUppWlen2Changed();
+    void sensThrsMngrPowThrsLowWlen2Changed();
+    void sensThrsMngrPowThrsUppWlen3Changed();
+    void sensThrsMngrPowThrsLowWlen3Changed();
+    void sensThrsMngrIlThrsUppWlen2Changed();
+    void sensThrsMngrIlThrsLowWlen2Changed();
+    void odnClassNamesListModelChanged();
+    void locationNamesListModelChanged();
+
+private:
+    enum class Kind { Bool, Enum, Limit, Temp, Warmup, Int };
+    struct Binding
+    {
+        const char *path;
+        Kind kind;
+        const char *property;
+    };
+    static const Binding bindings[];
+    static const int bindingCount;
+
+    bool flag(int i) const;
+    QString enumText(int i) const;
+    QString limitText(int i) const;
+    QString temperatureText(int i) const;
+    bool warmupFlag(int i) const;
+    int intValue(int i) const;
+    void write(int i, bool value);
+    void write(int i, const QString &value);
+    QString currentThreshold(const char *element) const;
+    static void releaseList(QList<QObject *> &list);
+
+    QList<QObject *> m_proxies;
+    SetupStringInterface *m_sensThrsLctn = nullptr;
+    SetupMapItemInterface *m_sensThrsLctnNames = nullptr;
+    SetupThresholdManagerInterface *m_sensThrsMngr = nullptr;
+    SetupEnumInterface *m_sensThrsOdnClas = nullptr;
+    SetupMapItemInterface *m_sensThrsOdnClasNames = nullptr;
+    SetupEnumInterface *m_sensThrsOdnClasSel = nullptr;
+    QList<QObject *> m_odnClassNamesListModel;
+    QList<QObject *> m_locationNamesListModel;
+};
+
+#endif

@@ -1,0 +1,124 @@
+#include "ponextendedresultcontainer.h"
+#include "ponextendedsetupcontainer.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+QVariantList live(std::initializer_list<int> bytes)
+{
+    QVariantList out;
+    for (int b : bytes)
+        out << b;
+    return out;
+}
+
+QVariantList stored(const QVariantList &values)
+{
+    QVariantList out;
+    for (const QVariant &v : values)
+        out << QString::number(v.toInt());
+    return out;
+}
+} // namespace
+
+// The display texts that need no process: PON-ID and serial number live and stored from one
+// table, threshold values, status texts.
+class tst_PonPlusText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void idTexts_data();
+    void idTexts();
+    void thresholdValue_data();
+    void thresholdValue();
+    void statusTexts();
+};
+
+void tst_PonPlusText::idTexts_data()
+{
+    QTest::addColumn<QString>("value"); // "ponid" or "serial"
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariantList>("bytes");
+    QTest::addColumn<QString>("liveText");
+    QTest::addColumn<QString>("storedText");
+    const QVariantList letters = live({'A', 'b', 'c', 'd', 'e', 'f', 'g'});
+    const QVariantList serial = live({0x48, 0x57, 0x54, 0x43, 0x12, 0x34, 0x56, 0x78});
+    QTest::newRow("ponid 7H") << "ponid" << "7H" << live({0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 0x6f, 0x70})
+                              << "1A 2B  3C 4D  5E 6F  70" << "1A 2B  3C 4D  5E 6F  70";
+    QTest::newRow("ponid 7H 0..5, 255") << "ponid" << "7H" << live({0, 1, 2, 3, 4, 5, 255})
+                                        << "00 01  02 03  04 05  FF" << "00 01  02 03  04 05  FF";
+    QTest::newRow("ponid 7H six values keep a blank") << "ponid" << "7H" << live({0, 1, 2, 3, 4, 5})
+                                                      << "00 01  02 03  04 05 " << "00 01  02 03  04 05 ";
+    QTest::newRow("ponid 7A case") << "ponid" << "7A" << letters << "A b c d e f g" << "A B C D E F G";
+    QTest::newRow("ponid 256 has three digits") << "ponid" << "7H" << live({256}) << "100" << "100";
+    QTest::newRow("ponid control bytes escaped") << "ponid" << "7A" << live({'O', 0x0a, '<', 0x7f})
+                                                 << "O \\x0A < \\x7F" << "O \\x0A < \\x7F";
+    QTest::newRow("ponid lower-case format") << "ponid" << "7h" << letters << "" << "";
+    QTest::newRow("ponid empty format") << "ponid" << "" << letters << "" << "";
+    QTest::newRow("ponid no values") << "ponid" << "7H" << QVariantList() << "" << "";
+    QTest::newRow("serial 8H") << "serial" << "8H" << serial << "4857 5443 1234 5678" << "48 57  54 43  12 34  56 78";
+    QTest::newRow("serial 4A-4H") << "serial" << "4A-4H" << serial << "H W T C - 12  34  56  78"
+                                  << "H W T C - 12  34  56  78";
+    QTest::newRow("serial 8H ten values") << "serial" << "8H" << (serial + live({0x9a, 0xbc}))
+                                          << "4857 5443 1234 56789ABC" << "48 57  54 43  12 34  56 78 9A BC";
+    QTest::newRow("serial leading blank trimmed") << "serial" << "4A-4H" << live({32, 'x', 'y', 'z', 1})
+                                                  << "X Y Z - 01" << "X Y Z - 01";
+    QTest::newRow("serial unknown format") << "serial" << "4a-4h" << serial << "" << "";
+}
+
+void tst_PonPlusText::idTexts()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, format);
+    QFETCH(QVariantList, bytes);
+    QFETCH(QString, liveText);
+    QFETCH(QString, storedText);
+    if (value == QLatin1String("ponid")) {
+        QCOMPARE(PONExtendedResultContainer::formatPonId(bytes, format), liveText);
+        QCOMPARE(PONExtendedSetupContainer::formatStoredPonId(stored(bytes), format), storedText);
+    } else {
+        QCOMPARE(PONExtendedResultContainer::formatOnuSerialNumber(bytes, format), liveText);
+        QCOMPARE(PONExtendedSetupContainer::formatStoredOnuSerialNumber(stored(bytes), format), storedText);
+    }
+}
+
+void tst_PonPlusText::thresholdValue_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("10") << 10.0 << " +10.0";
+    QTest::newRow("-5") << -5.0 << "  -5.0";
+    QTest::newRow("-30") << -30.0 << " -30.0";
+    QTest::newRow("0") << 0.0 << "  +0.0";
+    QTest::newRow("123.456") << 123.456 << "+123.5";
+    QTest::newRow("below -1000 not cut") << -1234.5 << "-1234.5";
+    QTest::newRow("missing marker") << 9.91e37 << "N/A";
+    QTest::newRow("prints as the marker") << 9.910001e37 << "N/A";
+    QTest::newRow("nan") << double(NAN) << "N/A";
+    QTest::newRow("inf") << double(INFINITY) << "N/A";
+}
+
+void tst_PonPlusText::thresholdValue()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(PONExtendedSetupContainer::formatThresholdValue(value), text);
+}
+
+void tst_PonPlusText::statusTexts()
+{
+    const QStringList texts{"N/A", "", "LOW", "HIGH", "", ""};
+    for (int status = 0; status < texts.size(); ++status)
+        QCOMPARE(PONExtendedResultContainer::resultStatusText(status), texts.at(status));
+    QCOMPARE(PONExtendedResultContainer::resultInvalid(), QStringLiteral("N/A"));
+    QCOMPARE(QStringList({PONExtendedResultContainer::resultFail(), PONExtendedResultContainer::resultOver(),
+                          PONExtendedResultContainer::resultOverRange(), PONExtendedResultContainer::resultPass(),
+                          PONExtendedResultContainer::resultUnderRange()}),
+             QStringList({"FAIL", "OVER", "HIGH", "PASS", "LOW"}));
+}
+
+QTEST_MAIN(tst_PonPlusText)
+#include "tst_ponplustext.moc"
