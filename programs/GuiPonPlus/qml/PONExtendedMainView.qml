@@ -279,7 +279,8 @@ MeasurementView {
                         width: 154
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
-                        elide: Text.ElideRight
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
                         font.bold: true
                         font.pixelSize: StyleDefines.summaryScreenTextFontSize
                     }
@@ -338,7 +339,8 @@ MeasurementView {
                     width: 154
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
                     font.bold: true
                     font.pixelSize: StyleDefines.summaryScreenTextFontSize
                 }

@@ -25,7 +25,9 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            elide: Text.ElideRight
+            // The caption is never shortened: a long one is set smaller.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 7
             text: tile.caption
             color: StyleDefines.applicationCaption
             font.pixelSize: StyleDefines.smallTextFontSize
