@@ -1,6 +1,8 @@
 #include "ponextendedresultcontainer.h"
 #include "ponextendedsetupcontainer.h"
 
+#include <QFile>
+#include <QJSEngine>
 #include <QTest>
 
 #include <cmath>
@@ -35,6 +37,8 @@ private slots:
     void thresholdValue_data();
     void thresholdValue();
     void statusTexts();
+    void barGraphMarker_data();
+    void barGraphMarker();
 };
 
 void tst_PonPlusText::idTexts_data()
@@ -118,6 +122,62 @@ void tst_PonPlusText::statusTexts()
                           PONExtendedResultContainer::resultOverRange(), PONExtendedResultContainer::resultPass(),
                           PONExtendedResultContainer::resultUnderRange()}),
              QStringList({"FAIL", "OVER", "HIGH", "PASS", "LOW"}));
+}
+
+// The bar graph's marker on a 300 px bar with 40 px under and over sections. Equal ends of a
+// section give no scale: the marker stays on the bar instead of reading an infinite or NaN place.
+void tst_PonPlusText::barGraphMarker_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("limits"); // min, max, lower threshold, upper threshold
+    QTest::addColumn<QString>("flag");       // the set flag among low, high, invalid, under, inside, over
+    QTest::addColumn<int>("position");
+    const QStringList normal{"-40", "5", "-28", "-8"};
+    QTest::newRow("in") << "power_pass_fail" << "-18" << normal << "inside" << 150;
+    QTest::newRow("equal to the upper threshold is in") << "power_pass_fail" << "-8" << normal << "inside" << 260;
+    QTest::newRow("under") << "power_pass_fail" << "-34" << normal << "under" << 20;
+    QTest::newRow("over") << "power_pass_fail" << "0" << normal << "over" << 285;
+    QTest::newRow("LOW") << "power_pass_fail" << "LOW" << normal << "low" << 0;
+    QTest::newRow("HIGH") << "loss_pass_fail" << "HIGH" << normal << "high" << 300;
+    QTest::newRow("N/A") << "power" << "N/A" << normal << "invalid" << 0;
+    QTest::newRow("range") << "power" << "-17.5" << normal << "" << 150;
+    QTest::newRow("range beyond max leaves the bar") << "power" << "20" << normal << "" << 400;
+    QTest::newRow("threshold N/A shows the range") << "power_pass_fail" << "-17.5" << QStringList{"-40", "5", "-28", "N/A"}
+                                                   << "" << 150;
+    QTest::newRow("min equals max") << "power" << "-10" << QStringList{"-10", "-10", "-28", "-8"} << "" << 150;
+    QTest::newRow("min equals max, above") << "power" << "-5" << QStringList{"-10", "-10", "-28", "-8"} << "" << 300;
+    QTest::newRow("min not a number") << "power" << "-5" << QStringList{"N/A", "5", "-28", "-8"} << "" << 0;
+    QTest::newRow("lower threshold equals min") << "power_pass_fail" << "-41" << QStringList{"-40", "5", "-40", "-8"}
+                                                << "under" << 0;
+    QTest::newRow("thresholds equal") << "power_pass_fail" << "-20" << QStringList{"-40", "5", "-20", "-20"}
+                                      << "inside" << 150;
+    QTest::newRow("upper threshold equals max") << "power_pass_fail" << "6" << QStringList{"-40", "5", "-28", "5"}
+                                                << "over" << 300;
+}
+
+void tst_PonPlusText::barGraphMarker()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, value);
+    QFETCH(QStringList, limits);
+    QFETCH(QString, flag);
+    QFETCH(int, position);
+    QFile file(QStringLiteral(BARGRAPH_JS));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString source = QString::fromUtf8(file.readAll());
+    source.remove(QStringLiteral(".pragma library"));
+    QJSEngine engine;
+    QVERIFY(!engine.evaluate(source).isError());
+    const QJSValue flags = engine.globalObject().property("classify").call(
+        {value, mode, limits.at(0), limits.at(1), limits.at(2), limits.at(3)});
+    QVERIFY(!flags.isError());
+    for (const char *name : {"low", "high", "invalid", "under", "inside", "over"})
+        QCOMPARE(flags.property(name).toBool(), flag == QLatin1String(name));
+    const QJSValue at = engine.globalObject().property("position").call(
+        {flags, value, limits.at(0), limits.at(1), limits.at(2), limits.at(3), 300, 40, 40});
+    QVERIFY(at.isNumber());
+    QCOMPARE(at.toInt(), position);
 }
 
 QTEST_MAIN(tst_PonPlusText)
