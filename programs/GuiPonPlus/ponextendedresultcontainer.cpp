@@ -210,161 +210,35 @@ QString PONExtendedResultContainer::dataGponPcbdOnuSerNumb() const
     return byteArrayText(10, "dataGponPcbdOnuSerNumb", "dataGponPcbdOnuSerNumbFrmt", false);
 }
 
-QString PONExtendedResultContainer::dataGponOltType() const
+QString PONExtendedResultContainer::text(int i) const
 {
-    return processEnumResult(proxy<ResultEnumInterface>(1), name("dataGponOltType"));
+    const Binding &b = bindings[i];
+    const QString caller = name(b.property);
+    switch (b.kind) {
+    case Kind::Enum:
+        return processEnumResult(proxy<ResultEnumInterface>(i), caller);
+    case Kind::Int:
+        return processIntResult(proxy<ResultIntInterface>(i), caller);
+    case Kind::Bool:
+        return processBoolResult(proxy<ResultBoolInterface>(i), caller);
+    case Kind::D0_1p: {
+        DoubleValueFormatter formatter(0, 1, true);
+        return processDoubleResult(proxy<ResultDoubleInterface>(i), caller, &formatter);
+    }
+    case Kind::D2_2: {
+        DoubleValueFormatter formatter(2, 2, false);
+        return processDoubleResult(proxy<ResultDoubleInterface>(i), caller, &formatter);
+    }
+    case Kind::D2_2p: {
+        DoubleValueFormatter formatter(2, 2, true);
+        return processDoubleResult(proxy<ResultDoubleInterface>(i), caller, &formatter);
+    }
+    case Kind::Apd:
+        return apdTemp();
+    case Kind::Serial:
+        return dataGponPcbdOnuSerNumb();
+    case Kind::PonId:
+        return dataGponPcbdPonId();
+    }
+    return QString();
 }
-
-QString PONExtendedResultContainer::dataGponOltTypeEval() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(2), name("dataGponOltTypeEval"));
-}
-
-QString PONExtendedResultContainer::dataGponOnuActnType() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(3), name("dataGponOnuActnType"));
-}
-
-QString PONExtendedResultContainer::dataGponOnuStat() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(4), name("dataGponOnuStat"));
-}
-
-QString PONExtendedResultContainer::dataGponOnuStatEval() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(5), name("dataGponOnuStatEval"));
-}
-
-QString PONExtendedResultContainer::dataGponOnuType() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(6), name("dataGponOnuType"));
-}
-
-QString PONExtendedResultContainer::dataGponOnuTypeEval() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(7), name("dataGponOnuTypeEval"));
-}
-
-QString PONExtendedResultContainer::dataGponPcbdOdnClas() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(8), name("dataGponPcbdOdnClas"));
-}
-
-QString PONExtendedResultContainer::dataGponPcbdOnuId() const
-{
-    return processIntResult(proxy<ResultIntInterface>(9), name("dataGponPcbdOnuId"));
-}
-
-QString PONExtendedResultContainer::dataGponPcbdTol() const
-{
-    DoubleValueFormatter formatter(0, 1, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(12), name("dataGponPcbdTol"), &formatter);
-}
-
-QString PONExtendedResultContainer::dataGponPcbdTolType() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(13), name("dataGponPcbdTolType"));
-}
-
-QString PONExtendedResultContainer::dataGponSigLow() const
-{
-    return processBoolResult(proxy<ResultBoolInterface>(14), name("dataGponSigLow"));
-}
-
-QString PONExtendedResultContainer::ilWlen2() const
-{
-    DoubleValueFormatter formatter(2, 2, false);
-    return processDoubleResult(proxy<ResultDoubleInterface>(15), name("ilWlen2"), &formatter);
-}
-
-QString PONExtendedResultContainer::ilEvalWlen2() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(16), name("ilEvalWlen2"));
-}
-
-QString PONExtendedResultContainer::ilMrgnLowWlen2() const
-{
-    DoubleValueFormatter formatter(2, 2, false);
-    return processDoubleResult(proxy<ResultDoubleInterface>(17), name("ilMrgnLowWlen2"), &formatter);
-}
-
-QString PONExtendedResultContainer::ilMrgnUppWlen2() const
-{
-    DoubleValueFormatter formatter(2, 2, false);
-    return processDoubleResult(proxy<ResultDoubleInterface>(18), name("ilMrgnUppWlen2"), &formatter);
-}
-
-QString PONExtendedResultContainer::powDbmWlen1() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(19), name("powDbmWlen1"), &formatter);
-}
-
-QString PONExtendedResultContainer::powDbmWlen2() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(20), name("powDbmWlen2"), &formatter);
-}
-
-QString PONExtendedResultContainer::powDbmWlen3() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(21), name("powDbmWlen3"), &formatter);
-}
-
-QString PONExtendedResultContainer::powEvalWlen1() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(22), name("powEvalWlen1"));
-}
-
-QString PONExtendedResultContainer::powEvalWlen2() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(23), name("powEvalWlen2"));
-}
-
-QString PONExtendedResultContainer::powEvalWlen3() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(24), name("powEvalWlen3"));
-}
-
-QString PONExtendedResultContainer::powMrgnLowWlen1() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(25), name("powMrgnLowWlen1"), &formatter);
-}
-
-QString PONExtendedResultContainer::powMrgnLowWlen2() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(26), name("powMrgnLowWlen2"), &formatter);
-}
-
-QString PONExtendedResultContainer::powMrgnLowWlen3() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(27), name("powMrgnLowWlen3"), &formatter);
-}
-
-QString PONExtendedResultContainer::powMrgnUppWlen1() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(28), name("powMrgnUppWlen1"), &formatter);
-}
-
-QString PONExtendedResultContainer::powMrgnUppWlen2() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(29), name("powMrgnUppWlen2"), &formatter);
-}
-
-QString PONExtendedResultContainer::powMrgnUppWlen3() const
-{
-    DoubleValueFormatter formatter(2, 2, true);
-    return processDoubleResult(proxy<ResultDoubleInterface>(30), name("powMrgnUppWlen3"), &formatter);
-}
-
-QString PONExtendedResultContainer::powThrsEval() const
-{
-    return processEnumResult(proxy<ResultEnumInterface>(31), name("powThrsEval"));
-}
-

@@ -67,37 +67,37 @@ public:
     ~PONExtendedResultContainer() override;
 
     QString apdTemp() const;
-    QString dataGponOltType() const;
-    QString dataGponOltTypeEval() const;
-    QString dataGponOnuActnType() const;
-    QString dataGponOnuStat() const;
-    QString dataGponOnuStatEval() const;
-    QString dataGponOnuType() const;
-    QString dataGponOnuTypeEval() const;
-    QString dataGponPcbdOdnClas() const;
-    QString dataGponPcbdOnuId() const;
+    QString dataGponOltType() const { return text(1); }
+    QString dataGponOltTypeEval() const { return text(2); }
+    QString dataGponOnuActnType() const { return text(3); }
+    QString dataGponOnuStat() const { return text(4); }
+    QString dataGponOnuStatEval() const { return text(5); }
+    QString dataGponOnuType() const { return text(6); }
+    QString dataGponOnuTypeEval() const { return text(7); }
+    QString dataGponPcbdOdnClas() const { return text(8); }
+    QString dataGponPcbdOnuId() const { return text(9); }
     QString dataGponPcbdOnuSerNumb() const;
     QString dataGponPcbdPonId() const;
-    QString dataGponPcbdTol() const;
-    QString dataGponPcbdTolType() const;
-    QString dataGponSigLow() const;
-    QString ilWlen2() const;
-    QString ilEvalWlen2() const;
-    QString ilMrgnLowWlen2() const;
-    QString ilMrgnUppWlen2() const;
-    QString powDbmWlen1() const;
-    QString powDbmWlen2() const;
-    QString powDbmWlen3() const;
-    QString powEvalWlen1() const;
-    QString powEvalWlen2() const;
-    QString powEvalWlen3() const;
-    QString powMrgnLowWlen1() const;
-    QString powMrgnLowWlen2() const;
-    QString powMrgnLowWlen3() const;
-    QString powMrgnUppWlen1() const;
-    QString powMrgnUppWlen2() const;
-    QString powMrgnUppWlen3() const;
-    QString powThrsEval() const;
+    QString dataGponPcbdTol() const { return text(12); }
+    QString dataGponPcbdTolType() const { return text(13); }
+    QString dataGponSigLow() const { return text(14); }
+    QString ilWlen2() const { return text(15); }
+    QString ilEvalWlen2() const { return text(16); }
+    QString ilMrgnLowWlen2() const { return text(17); }
+    QString ilMrgnUppWlen2() const { return text(18); }
+    QString powDbmWlen1() const { return text(19); }
+    QString powDbmWlen2() const { return text(20); }
+    QString powDbmWlen3() const { return text(21); }
+    QString powEvalWlen1() const { return text(22); }
+    QString powEvalWlen2() const { return text(23); }
+    QString powEvalWlen3() const { return text(24); }
+    QString powMrgnLowWlen1() const { return text(25); }
+    QString powMrgnLowWlen2() const { return text(26); }
+    QString powMrgnLowWlen3() const { return text(27); }
+    QString powMrgnUppWlen1() const { return text(28); }
+    QString powMrgnUppWlen2() const { return text(29); }
+    QString powMrgnUppWlen3() const { return text(30); }
+    QString powThrsEval() const { return text(31); }
     static QString resultFail() { return QStringLiteral("FAIL"); }
     static QString resultInvalid() { return QStringLiteral("N/A"); }
     static QString resultOver() { return QStringLiteral("OVER"); }
@@ -167,6 +167,8 @@ private:
     template<typename T>
     T *proxy(int i) const { return static_cast<T *>(m_proxies.at(i)); }
     static QString name(const char *property);
+    // The text of the result in row i of the binding table, by the row's kind.
+    QString text(int i) const;
     // The PON-ID and serial-number reads: values, size and status of the array, then the
     // format setting of the setup container.
     QString byteArrayText(int i, const char *property, const char *formatProperty, bool ponId) const;
