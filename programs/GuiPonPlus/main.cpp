@@ -3,6 +3,7 @@
 // and shows the main window.
 
 #include "guimain.h"
+#include "locationlistelement.h"
 #include "ponextendedactioncontainer.h"
 #include "ponextendedresultcontainer.h"
 #include "ponextendedsetupcontainer.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    LocationListElement::registerQmlType();
     QApplication app(argc, argv);
     int exitCode = 0;
     {

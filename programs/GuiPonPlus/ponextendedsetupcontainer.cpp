@@ -3,6 +3,7 @@
 #include "dbusconnector.h"
 #include "doublevalueformatter.h"
 #include "listelements.h"
+#include "locationlistelement.h"
 #include "ponidtext.h"
 #include "setupboolinterface.h"
 #include "setupdevdatainterface.h"
@@ -134,11 +135,15 @@ PONExtendedSetupContainer::PONExtendedSetupContainer(ActionContainer *actions)
             &PONExtendedSetupContainer::onSensThrsLctnNamesChanged);
     m_sensThrsMngr = new SetupThresholdManagerInterface(service, QStringLiteral("/SENS_THRS_MNGR"), connection);
     connect(m_sensThrsMngr, &SetupThresholdManagerInterface::locationNameChanged, this,
-            &PONExtendedSetupContainer::onSensThrsLctnNamesChanged);
+            &PONExtendedSetupContainer::onSensThrsLctnNameChanged);
     connect(m_sensThrsMngr, qOverload<const QString &, double>(&SetupThresholdManagerInterface::setupChanged), this,
             &PONExtendedSetupContainer::onThresholdManagerSetupChanged);
 
+    connect(this, &PONExtendedSetupContainer::locationListModelChanged, this,
+            &PONExtendedSetupContainer::onLocationListModelChanged);
+
     updateOdnClassNamesListModel();
+    updateLocationListModel();
     updateLocationNamesListModel();
 }
 
@@ -153,6 +158,7 @@ PONExtendedSetupContainer::~PONExtendedSetupContainer()
     delete m_sensThrsOdnClasSel;
     qDeleteAll(m_odnClassNamesListModel);
     qDeleteAll(m_locationNamesListModel);
+    qDeleteAll(m_locationListModel);
 }
 
 // ---- plain settings ----
@@ -287,9 +293,12 @@ void PONExtendedSetupContainer::onThresholdManagerSetupChanged(const QString &ke
 
 // ---- ODN class and location menus ----
 
+// The elements of a rebuilt list go once the views have taken the new list: a binding still
+// evaluating on an old element must not meet a deleted object.
 void PONExtendedSetupContainer::releaseList(QList<QObject *> &list)
 {
-    qDeleteAll(list);
+    for (QObject *element : qAsConst(list))
+        element->deleteLater();
     list.clear();
 }
 
@@ -301,6 +310,55 @@ void PONExtendedSetupContainer::onSensThrsOdnClasNamesChanged()
 void PONExtendedSetupContainer::onSensThrsLctnNamesChanged()
 {
     updateLocationNamesListModel();
+    updateLocationListModel();
+}
+
+void PONExtendedSetupContainer::onSensThrsLctnNameChanged(const QString &oldLocationName, const QString &newLocationName)
+{
+    qDebug() << "PONExtendedSetupContainer::onSensThrsLctnNameChanged(QString oldLocation, QString newLocation) "
+             << oldLocationName << " : " << newLocationName;
+    updateLocationListModel();
+    updateLocationNamesListModel();
+    for (int i = 0; i < m_locationListModel.size(); ++i) {
+        if (m_locationListModel.at(i)->property("name").toString() == newLocationName) {
+            setLocationListSelectionIndex(-1);
+            setLocationListSelectionIndex(i);
+            qDebug() << "Index " << i;
+            break;
+        }
+    }
+}
+
+void PONExtendedSetupContainer::setLocationListSelectionIndex(int index)
+{
+    if (index < -1 || index == m_locationListSelectionIndex || index >= m_locationListModel.size())
+        return;
+    m_locationListSelectionIndex = index;
+    emit locationListSelectionIndexChanged();
+}
+
+void PONExtendedSetupContainer::updateLocationListModel()
+{
+    releaseList(m_locationListModel);
+    setLocationListSelectionIndex(-1);
+    for (const QString &name : m_sensThrsLctnNames->getAllKeys().value())
+        m_locationListModel << new LocationListElement(name, m_sensThrsMngr, m_sensThrsOdnClasNames);
+    emit locationListModelChanged();
+}
+
+void PONExtendedSetupContainer::onLocationListModelChanged()
+{
+    setLocationListSelectionIndex(m_locationListModel.isEmpty() ? -1 : 0);
+}
+
+int PONExtendedSetupContainer::maxLocationNameCharacterCount() const
+{
+    return m_sensThrsMngr->getMaxLocationNameCharacterCount().value();
+}
+
+int PONExtendedSetupContainer::maxLocationDescriptionCharacterCount() const
+{
+    return m_sensThrsMngr->getMaxLocationDescriptionCharacterCount().value();
 }
 
 void PONExtendedSetupContainer::updateOdnClassNamesListModel()

@@ -81,6 +81,10 @@ class PONExtendedSetupContainer : public SetupContainer
     Q_PROPERTY(QString sensThrsMngrIlThrsLowWlen2 READ sensThrsMngrIlThrsLowWlen2 NOTIFY sensThrsMngrIlThrsLowWlen2Changed)
     Q_PROPERTY(QList<QObject *> odnClassNamesListModel READ odnClassNamesListModel NOTIFY odnClassNamesListModelChanged)
     Q_PROPERTY(QList<QObject *> locationNamesListModel READ locationNamesListModel NOTIFY locationNamesListModelChanged)
+    Q_PROPERTY(QList<QObject *> locationListModel READ locationListModel NOTIFY locationListModelChanged)
+    Q_PROPERTY(int locationListSelectionIndex READ locationListSelectionIndex WRITE setLocationListSelectionIndex NOTIFY locationListSelectionIndexChanged)
+    Q_PROPERTY(int maxLocationNameCharacterCount READ maxLocationNameCharacterCount NOTIFY maxLocationNameCharacterCountChanged)
+    Q_PROPERTY(int maxLocationDescriptionCharacterCount READ maxLocationDescriptionCharacterCount NOTIFY maxLocationDescriptionCharacterCountChanged)
 
 public:
     explicit PONExtendedSetupContainer(ActionContainer *actions);
@@ -169,6 +173,11 @@ public:
     QString sensThrsMngrIlThrsLowWlen2() const { return currentThreshold("IL_THRS_LOW_WLEN2"); }
     QList<QObject *> odnClassNamesListModel() const { return m_odnClassNamesListModel; }
     QList<QObject *> locationNamesListModel() const { return m_locationNamesListModel; }
+    QList<QObject *> locationListModel() const { return m_locationListModel; }
+    int locationListSelectionIndex() const { return m_locationListSelectionIndex; }
+    void setLocationListSelectionIndex(int index);
+    int maxLocationNameCharacterCount() const;
+    int maxLocationDescriptionCharacterCount() const;
 
     // "<location>.<class>.%1" of the set in force; empty while location or class is empty.
     QString currentThresholdKeyPattern() const;
@@ -189,6 +198,9 @@ public slots:
     void onThresholdManagerSetupChanged(const QString &key, double value);
     void updateOdnClassNamesListModel();
     void updateLocationNamesListModel();
+    void updateLocationListModel();
+    void onLocationListModelChanged();
+    void onSensThrsLctnNameChanged(const QString &oldLocationName, const QString &newLocationName);
 
 signals:
     void dataGponPcbdSyncChanged();
@@ -251,6 +263,10 @@ signals:
     void sensThrsMngrIlThrsLowWlen2Changed();
     void odnClassNamesListModelChanged();
     void locationNamesListModelChanged();
+    void locationListModelChanged();
+    void locationListSelectionIndexChanged();
+    void maxLocationNameCharacterCountChanged();
+    void maxLocationDescriptionCharacterCountChanged();
 
 private:
     enum class Kind { Bool, Enum, Limit, Temp, Warmup, Int };
@@ -283,6 +299,8 @@ private:
     SetupEnumInterface *m_sensThrsOdnClasSel = nullptr;
     QList<QObject *> m_odnClassNamesListModel;
     QList<QObject *> m_locationNamesListModel;
+    QList<QObject *> m_locationListModel;
+    int m_locationListSelectionIndex = -1;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "guimain.h"
 #include "guitestitems.h"
 #include "kerneldrvsimcontrol.h"
+#include "locationlistelement.h"
 #include "messagecapture.h"
 #include "ponextendedactioncontainer.h"
 #include "ponextendedfpga.h"
@@ -10,6 +11,8 @@
 #include "ponextendedsetupcontainer.h"
 #include "resultdoubleinterface.h"
 #include "resultenuminterface.h"
+#include "setupmapiteminterface.h"
+#include "setupthresholdmanagerinterface.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 #include "textlayoutcheck.h"
@@ -20,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -127,6 +132,7 @@ void tst_GuiPonPlus::initTestCase()
     QDir(m_artifacts).removeRecursively();
     QVERIFY(QDir().mkpath(m_artifacts));
     m_capture = new MessageCapture;
+    LocationListElement::registerQmlType();
 }
 
 bool tst_GuiPonPlus::startMeasPonPlus()
@@ -479,6 +485,35 @@ void tst_GuiPonPlus::locations_createCopyDescribeDelete()
                  QStringLiteral("Cabinet <b>left</b>"));
     QCOMPARE(m_setup->locationNamesListModel().at(row)->property("buttonType").toString(), QStringLiteral("enumEntry"));
 
+    // The location list: one element per location, selected first after each rebuild.
+    QTRY_VERIFY(names(m_setup->locationListModel(), "name").contains(QStringLiteral("STREET 5")));
+    QCOMPARE(m_setup->locationListSelectionIndex(), 0);
+    QObject *element = m_setup->locationListModel().at(names(m_setup->locationListModel(), "name").indexOf("STREET 5"));
+    QCOMPARE(element->property("description").toString(), QStringLiteral("Cabinet <b>left</b>"));
+    QCOMPARE(element->property("isEditable").toBool(), true);
+    QSignalSpy deletedMark(element, SIGNAL(showAsDeletedChanged()));
+    element->setProperty("showAsDeleted", true);
+    element->setProperty("showAsDeleted", true);
+    QCOMPARE(deletedMark.count(), 1);
+    element->setProperty("name", QStringLiteral("OTHER"));
+    QCOMPARE(element->property("name").toString(), QStringLiteral("STREET 5"));
+    QSignalSpy described(element, SIGNAL(descriptionChanged()));
+    m_actions->setLocationDescription(QStringLiteral("STREET 5"), QStringLiteral("Cabinet right"));
+    QTRY_COMPARE(element->property("description").toString(), QStringLiteral("Cabinet right"));
+    QCOMPARE(described.count(), 1);
+    QVERIFY(m_setup->maxLocationNameCharacterCount() > 0);
+    {
+        // A name that differs in letter case is no listed location: the element stays empty.
+        SetupThresholdManagerInterface manager(service, QStringLiteral("/SENS_THRS_MNGR"), QDBusConnection::sessionBus());
+        SetupMapItemInterface classes(service, QStringLiteral("/SENS_THRS_ODN_CLAS_NAMES"), QDBusConnection::sessionBus());
+        LocationListElement unknown(QStringLiteral("street 5"), &manager, &classes);
+        QCOMPARE(unknown.name(), QString());
+        QCOMPARE(unknown.description(), QString());
+        LocationListElement known(QStringLiteral("STREET 5"), &manager, &classes);
+        QCOMPARE(known.odnClassSelectionListModelSelectionIndex(), 0);
+        QVERIFY(names(known.odnClassSelectionListModel()).contains(QStringLiteral("Threshold Set  |  B+")));
+    }
+
     m_actions->copyLocation(QStringLiteral("STREET 6"), QStringLiteral("STREET 5"));
     QTRY_VERIFY(names(m_setup->locationNamesListModel()).contains(QStringLiteral("STREET 6")));
 
@@ -528,6 +563,11 @@ void tst_GuiPonPlus::mainView_oltOnuAndTiles()
     QTRY_COMPARE_WITH_TIMEOUT(item("upstreamTile")->property("valueText").toString(), QStringLiteral("-12.50 dBm"), 10000);
     QTRY_COMPARE(item("downstreamTile")->property("valueText").toString(), QStringLiteral("-18.25 dBm"));
     QCOMPARE(text("value"), m_setup->sensThrsOdnClas());
+    QQmlComponent create(m_main->view()->engine());
+    create.setData("import com.quolmsolutions.zel.fullspan.qmlcomponents 1.0\nLocationListElement {}\n", QUrl());
+    QVERIFY(create.isError());
+    QVERIFY2(create.errorString().contains(QStringLiteral("LocationListElement cannot be instantiated in QML.")),
+             qPrintable(create.errorString()));
     grab(QStringLiteral("01-main-view"));
 }
 
