@@ -142,6 +142,7 @@ PONExtendedSetupContainer::PONExtendedSetupContainer(ActionContainer *actions)
     connect(this, &PONExtendedSetupContainer::locationListModelChanged, this,
             &PONExtendedSetupContainer::onLocationListModelChanged);
 
+    updateStorageModel(QStringLiteral("update"), 0, 0, QStringList());
     updateOdnClassNamesListModel();
     updateLocationListModel();
     updateLocationNamesListModel();

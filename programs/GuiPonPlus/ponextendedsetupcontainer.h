@@ -12,6 +12,7 @@ class SetupEnumInterface;
 class SetupMapItemInterface;
 class SetupStringInterface;
 class SetupThresholdManagerInterface;
+class StorageElement;
 
 // Settings object of the PON extended meter GUI ("setupcontainer"). Every setting property is a
 // live view of one setting of MeasPonPlus: a read is one blocking bus call, a write goes unchanged
@@ -189,7 +190,13 @@ public:
     static QString formatStoredPonId(const QVariantList &values, const QString &format);
     static QString formatStoredOnuSerialNumber(const QVariantList &values, const QString &format);
 
+    // The row of the stored-result list for a ":STOR:RD?" record (an empty record gives a row of
+    // missing values, so that the list keeps one row per stored name).
+    static StorageElement *storageElement(const QString &fiberId, const QString &internalId, const QString &reply,
+                                          const QString &dateFormatName, bool h24);
+
 public slots:
+    void updateStorageModel(QString action, int index, int count, QStringList elemList) override;
     void emitCurrentThresholdChangedSignals();
     void onSensThrsOdnClasChanged();
     void onSensThrsLctnChanged();

@@ -14,6 +14,7 @@
 #include "setupmapiteminterface.h"
 #include "setupthresholdmanagerinterface.h"
 #include "standinclient.h"
+#include "storageelement.h"
 #include "tempinstrumentroot.h"
 #include "textlayoutcheck.h"
 #include "wyxdeclarativeview.h"
@@ -82,6 +83,7 @@ private slots:
     void ponIdAndSerial_followTheirFormats();
     void thresholdsOfTheSetInForce();
     void locations_createCopyDescribeDelete();
+    void storage_rowsFollowTheProcess();
     void mainView_oltOnuAndTiles();
     void mainView_noSignalAndMenus();
 
@@ -529,6 +531,37 @@ void tst_GuiPonPlus::locations_createCopyDescribeDelete()
     m_actions->deleteLocation(QStringLiteral("STREET 5"));
     QTRY_VERIFY(!names(m_setup->locationNamesListModel()).contains(QStringLiteral("STREET 5")));
     QVERIFY(menuChanged.count() >= 4);
+}
+
+// Results stored by MeasPonPlus become rows of the storage list; a name whose record cannot be
+// read keeps a row of missing values, so that later positions still meet their rows; a deletion
+// takes the row out.
+void tst_GuiPonPlus::storage_rowsFollowTheProcess()
+{
+    QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
+    meas("/MEAS_APPL_OBJ", "executeRemoteCommand",
+         {QStringLiteral(":STOR:WR"), QStringLiteral("default"), QStringLiteral("Span1"), QString(), QString()});
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), 1, 15000);
+    auto *row = qobject_cast<StorageElement *>(m_setup->storageModel().at(0));
+    QVERIFY(row);
+    QVERIFY(row->fiberID().startsWith(QStringLiteral("Span1")));
+    QCOMPARE(row->powDbmWlen1(), QStringLiteral("-12.50"));
+    QCOMPARE(row->sensThrsLctn(), m_setup->sensThrsLctn());
+    QVERIFY(!row->timestamp().isEmpty());
+    QVERIFY(row->powThrsUppWlen2() != QStringLiteral("N/A"));
+    QVERIFY(changed.count() >= 1);
+
+    m_setup->updateStorageModel(QStringLiteral("add"), 0, 1, {QStringLiteral("Nowhere.000001")});
+    QCOMPARE(m_setup->storageModel().size(), 2);
+    auto *placeholder = qobject_cast<StorageElement *>(m_setup->storageModel().at(0));
+    QCOMPARE(placeholder->fiberID(), QStringLiteral("Nowhere"));
+    QCOMPARE(placeholder->powDbmWlen1(), QStringLiteral("N/A"));
+    m_setup->updateStorageModel(QStringLiteral("del"), 0, 1, {});
+    QCOMPARE(m_setup->storageModel().size(), 1);
+    QCOMPARE(m_setup->storageModel().at(0), static_cast<QObject *>(row));
+
+    m_actions->DeleteStorage({QStringLiteral("default"), row->fiberID(), row->internalID()});
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), 0, 10000);
 }
 
 // The window on the real process: OLT and ONU rows from the OLT's messages, the tiles of the

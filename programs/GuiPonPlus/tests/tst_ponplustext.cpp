@@ -1,8 +1,10 @@
 #include "ponextendedresultcontainer.h"
 #include "ponextendedsetupcontainer.h"
+#include "storageelement.h"
 
 #include <QFile>
 #include <QJSEngine>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -39,6 +41,9 @@ private slots:
     void statusTexts();
     void barGraphMarker_data();
     void barGraphMarker();
+    void storedRecord_data();
+    void storedRecord();
+    void storageElement_notifiesChangesOnly();
 };
 
 void tst_PonPlusText::idTexts_data()
@@ -178,6 +183,89 @@ void tst_PonPlusText::barGraphMarker()
         {flags, value, limits.at(0), limits.at(1), limits.at(2), limits.at(3), 300, 40, 40});
     QVERIFY(at.isNumber());
     QCOMPARE(at.toInt(), position);
+}
+
+// One row of the stored-result list from a ":STOR:RD?" record: property, record, expected text.
+void tst_PonPlusText::storedRecord_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QVariant>("expected");
+    const QString thresholds = "/SENS_THRS_MNGR,{\"IL_THRS_LOW_WLEN2\",-7.5,\"POW_THRS_UPP_WLEN1\",4}";
+    QTest::newRow("power valid") << "powDbmWlen1" << "/POW_DBM_WLEN1,-3.456,1" << QVariant("-03.46");
+    QTest::newRow("loss without sign") << "ilWlen2" << "/IL_WLEN2,2.5,1" << QVariant("02.50");
+    QTest::newRow("loss margin with sign") << "ilMrgnLowWlen2" << "/IL_MRGN_LOW_WLEN2,2.5,1" << QVariant("+02.50");
+    QTest::newRow("status 3") << "powDbmWlen2" << "/POW_DBM_WLEN2,7,3" << QVariant("HIGH");
+    QTest::newRow("status 2") << "powDbmWlen2" << "/POW_DBM_WLEN2,-70,2" << QVariant("LOW");
+    QTest::newRow("status 0") << "powDbmWlen2" << "/POW_DBM_WLEN2,1,0" << QVariant("N/A");
+    QTest::newRow("status 5") << "powDbmWlen2" << "/POW_DBM_WLEN2,1,5" << QVariant("");
+    QTest::newRow("status no number") << "powDbmWlen2" << "/POW_DBM_WLEN2,1,x" << QVariant("N/A");
+    QTest::newRow("status field missing") << "powDbmWlen2" << "/POW_DBM_WLEN2,1" << QVariant("N/A");
+    QTest::newRow("key missing") << "powDbmWlen3" << "/POW_DBM_WLEN2,1,1" << QVariant("N/A");
+    QTest::newRow("later item wins") << "thrsEval" << "/THRS_EVAL,0,FAIL,1;/THRS_EVAL,1,PASS,1" << QVariant("PASS");
+    QTest::newRow("enum value field 2") << "dataGponOltType" << "/DATA_GPON_OLT_TYPE,0,OLT_TYPE_GPON,1"
+                                        << QVariant("OLT_TYPE_GPON");
+    QTest::newRow("OLT type flag missing is on") << "sensDataGponOltTypeEvalEnab" << "/X,1" << QVariant(true);
+    QTest::newRow("other flag missing is off") << "sensPowWlen1EvalEnab" << "/X,1" << QVariant(false);
+    QTest::newRow("flag in lower case is off") << "sensPowWlen1EvalEnab" << "/SENS_POW_WLEN1_EVAL_ENAB,true"
+                                               << QVariant(false);
+    QTest::newRow("flag TRUE") << "sensIlWlen2EvalEnab" << "/SENS_IL_WLEN2_EVAL_ENAB,TRUE" << QVariant(true);
+    QTest::newRow("threshold follows its name") << "ilThrsLowWlen2" << thresholds << QVariant("  -7.5");
+    QTest::newRow("threshold of another element") << "powThrsUppWlen1" << thresholds << QVariant("  +4.0");
+    QTest::newRow("threshold absent") << "powThrsLowWlen3" << thresholds << QVariant("N/A");
+    QTest::newRow("threshold name last") << "ilThrsUppWlen1" << "/SENS_THRS_MNGR,IL_THRS_UPP_WLEN1" << QVariant("N/A");
+    QTest::newRow("no threshold data") << "ilThrsLowWlen2" << "/X,1" << QVariant("N/A");
+    QTest::newRow("text as stored") << "sensThrsLctn" << "/SENS_THRS_LCTN,OLT" << QVariant("OLT");
+    QTest::newRow("serial format default") << "dataGponPcbdOnuSerNumbFrmt" << "/X,1" << QVariant("8H");
+    QTest::newRow("PON-ID format default") << "dataGponPcbdPonIdFrmt" << "/X,1" << QVariant("7H");
+    const QString serial = "/DATA_GPON_PCBD_ONU_SER_NUMB,x,8,72,87,84,67,18,52,86,120,1,1";
+    QTest::newRow("serial 8H stored") << "dataGponPcbdOnuSerNumb" << serial << QVariant("48 57  54 43  12 34  56 78");
+    QTest::newRow("serial 4A-4H stored") << "dataGponPcbdOnuSerNumb"
+                                         << serial + ";/DATA_GPON_PCBD_ONU_SER_NUMB_FRMT,4A-4H"
+                                         << QVariant("H W T C - 12  34  56  78");
+    QTest::newRow("serial 12 fields") << "dataGponPcbdOnuSerNumb" << "/DATA_GPON_PCBD_ONU_SER_NUMB,x,8,1,2,3,4,5,6,7,8,1"
+                                      << QVariant("N/A");
+    QTest::newRow("serial status 2") << "dataGponPcbdOnuSerNumb" << "/DATA_GPON_PCBD_ONU_SER_NUMB,x,8,1,2,3,4,5,6,7,8,2,1"
+                                     << QVariant("LOW");
+    QTest::newRow("PON-ID count past its fields") << "dataGponPcbdPonId"
+                                                  << "/DATA_GPON_PCBD_PON_ID,x,1000,65,66,67,68,69,70,71,1,9"
+                                                  << QVariant("41 42  43 44  45 46  47 01 09");
+    QTest::newRow("PON-ID 7A stored upper case") << "dataGponPcbdPonId"
+                                                 << "/DATA_GPON_PCBD_PON_ID,x,7,97,98,99,100,101,102,103,1,t;"
+                                                    "/DATA_GPON_PCBD_PON_ID_FRMT,7A"
+                                                 << QVariant("A B C D E F G");
+    QTest::newRow("time stamp") << "timestamp" << "TIMESTAMP,2026-12-17T10:11:12" << QVariant("10:11:12 2026-12-17");
+    QTest::newRow("time stamp missing") << "timestamp" << "/X,1" << QVariant("");
+    QTest::newRow("empty record keeps its row") << "powEvalWlen1" << "" << QVariant("N/A");
+}
+
+void tst_PonPlusText::storedRecord()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, record);
+    QFETCH(QVariant, expected);
+    QScopedPointer<StorageElement> e(
+        PONExtendedSetupContainer::storageElement("F1", "7", record, QStringLiteral("YYYY-MM-DD"), true));
+    QCOMPARE(e->property(property.toLatin1().constData()), expected);
+    QCOMPARE(e->fiberID(), QStringLiteral("F1"));
+    QCOMPARE(e->internalID(), QStringLiteral("7"));
+    QCOMPARE(e->selected(), false);
+}
+
+void tst_PonPlusText::storageElement_notifiesChangesOnly()
+{
+    StorageElement e;
+    QSignalSpy power(&e, &StorageElement::powDbmWlen2Changed);
+    QSignalSpy other(&e, &StorageElement::powDbmWlen3Changed);
+    QSignalSpy selected(&e, &StorageElement::selectedChanged);
+    e.setPowDbmWlen2(QString());
+    e.setPowDbmWlen2(QStringLiteral("-10.00"));
+    e.setPowDbmWlen2(QStringLiteral("-10.00"));
+    e.setSelected(true);
+    e.setSelected(true);
+    QCOMPARE(power.count(), 1);
+    QCOMPARE(other.count(), 0);
+    QCOMPARE(selected.count(), 1);
 }
 
 QTEST_MAIN(tst_PonPlusText)
