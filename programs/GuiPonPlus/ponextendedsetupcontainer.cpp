@@ -146,6 +146,7 @@ PONExtendedSetupContainer::PONExtendedSetupContainer(ActionContainer *actions)
     updateOdnClassNamesListModel();
     updateLocationListModel();
     updateLocationNamesListModel();
+    updateEditorOdnClassListModel();
 }
 
 PONExtendedSetupContainer::~PONExtendedSetupContainer()
@@ -160,6 +161,7 @@ PONExtendedSetupContainer::~PONExtendedSetupContainer()
     qDeleteAll(m_odnClassNamesListModel);
     qDeleteAll(m_locationNamesListModel);
     qDeleteAll(m_locationListModel);
+    qDeleteAll(m_editorOdnClassListModel);
 }
 
 // ---- plain settings ----
@@ -288,8 +290,129 @@ void PONExtendedSetupContainer::emitCurrentThresholdChangedSignals()
 
 void PONExtendedSetupContainer::onThresholdManagerSetupChanged(const QString &key, double value)
 {
-    qDebug() << "PONExtendedSetupContainer::onThresholdManagerSetupChanged(QString, double)" << key << value;
+    qDebug() << "PONExtendedSetupContainer::onThresholdManagerSetupChanged(QString key, double value): key " << key
+             << " : value" << value;
+    emitEditorThresholdElementChangedSignals();
     emitCurrentThresholdChangedSignals();
+}
+
+// ---- threshold-set editor ----
+
+QString PONExtendedSetupContainer::editorThresholdKeyPattern() const
+{
+    if (m_editorThresholdSetLocationName.isEmpty() || m_editorThresholdSetOdnClass.isEmpty())
+        return QString();
+    return m_editorThresholdSetLocationName + QLatin1Char('.') + m_editorThresholdSetOdnClass + QStringLiteral(".%1");
+}
+
+QString PONExtendedSetupContainer::editorKey(const char *element) const
+{
+    const QString pattern = editorThresholdKeyPattern();
+    return pattern.isEmpty() ? QString() : pattern.arg(QLatin1String(element));
+}
+
+QString PONExtendedSetupContainer::editorValue(const char *element) const
+{
+    const QDBusReply<double> reply = m_sensThrsMngr->getValue(editorKey(element));
+    return reply.isValid() ? formatThresholdValue(reply.value()) : tr("N/A", "Threshold Value");
+}
+
+QString PONExtendedSetupContainer::editorLimit(const char *element, bool upper) const
+{
+    const QString key = editorKey(element);
+    const QDBusReply<double> reply = upper ? m_sensThrsMngr->getMaxValue(key) : m_sensThrsMngr->getMinValue(key);
+    return reply.isValid() ? formatThresholdValue(reply.value()) : tr("N/A", "Threshold Value");
+}
+
+bool PONExtendedSetupContainer::editorEditable(const char *element) const
+{
+    return (m_sensThrsMngr->getAttributes(editorKey(element)).value() & 5) != 0;
+}
+
+void PONExtendedSetupContainer::writeEditorValue(const char *element, const QString &value, const char *setter)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number)) {
+        qDebug() << QStringLiteral("PONExtendedSetupContainer::%1(QString& value): ").arg(QLatin1String(setter))
+                 << "Couldn' convert " << value << " to  a double number.";
+        return;
+    }
+    m_sensThrsMngr->setValue(editorKey(element), number);
+}
+
+bool PONExtendedSetupContainer::editorIsLocationEditable() const
+{
+    return m_sensThrsMngr->isLocationEditable(m_editorThresholdSetLocationName).value();
+}
+
+void PONExtendedSetupContainer::setEditorThresholdSetLocationName(const QString &value)
+{
+    if (value == m_editorThresholdSetLocationName)
+        return;
+    m_editorThresholdSetLocationName = value;
+    emit editorThresholdSetLocationNameChanged();
+    emit editorIsLocationEditableChanged();
+}
+
+void PONExtendedSetupContainer::setEditorThresholdSetOdnClass(const QString &value)
+{
+    if (value == m_editorThresholdSetOdnClass)
+        return;
+    m_editorThresholdSetOdnClass = value;
+    emit editorThresholdSetOdnClassChanged();
+}
+
+void PONExtendedSetupContainer::setEditorOdnClassListSelectionIndex(int index)
+{
+    if (index == m_editorOdnClassListSelectionIndex || index < -1 || index >= m_editorOdnClassListModel.size())
+        return;
+    m_editorOdnClassListSelectionIndex = index;
+    setEditorThresholdSetOdnClass(index >= 0 ? m_editorOdnClassListModel.at(index)->property("value").toString()
+                                             : QString());
+    emitEditorThresholdElementChangedSignals();
+    emit editorOdnClassListSelectionIndexChanged();
+}
+
+void PONExtendedSetupContainer::setEditorThresholdSetListSelectionIndex(int index)
+{
+    if (index == m_editorThresholdSetListSelectionIndex)
+        return;
+    m_editorThresholdSetListSelectionIndex = index;
+    emit editorThresholdSetListSelectionIndexChanged();
+}
+
+void PONExtendedSetupContainer::emitEditorThresholdElementChangedSignals()
+{
+    emit editorThrsElemPowThrsUppWlen2Changed();
+    emit editorThrsElemPowThrsUppWlen2IsEditableChanged();
+    emit editorThrsElemPowThrsLowWlen2Changed();
+    emit editorThrsElemPowThrsLowWlen2IsEditableChanged();
+    emit editorThrsElemIlThrsUppWlen2Changed();
+    emit editorThrsElemIlThrsUppWlen2IsEditableChanged();
+    emit editorThrsElemIlThrsLowWlen2Changed();
+    emit editorThrsElemIlThrsLowWlen2IsEditableChanged();
+    emit editorThrsElemPowThrsUppWlen3Changed();
+    emit editorThrsElemPowThrsUppWlen3IsEditableChanged();
+    emit editorThrsElemPowThrsLowWlen3Changed();
+    emit editorThrsElemPowThrsLowWlen3IsEditableChanged();
+    emit editorThrsElemPowThrsUppWlen1Changed();
+    emit editorThrsElemPowThrsUppWlen1IsEditableChanged();
+    emit editorThrsElemPowThrsLowWlen1Changed();
+    emit editorThrsElemPowThrsLowWlen1IsEditableChanged();
+}
+
+void PONExtendedSetupContainer::updateEditorOdnClassListModel()
+{
+    m_editorOdnClassListModel.clear();
+    for (const char *odnClass : {"B", "B+", "C", "C+", "User"}) {
+        auto *entry = new SelectionElement(QLatin1String(odnClass), QStringLiteral("more"), QLatin1String(odnClass),
+                                           QStringLiteral("icon_odn-class_24x24.png"));
+        entry->setMaxValueChars(15);
+        m_editorOdnClassListModel << entry;
+    }
+    setEditorOdnClassListSelectionIndex(0);
+    emit editorOdnClassListModelChanged();
 }
 
 // ---- ODN class and location menus ----
@@ -335,6 +458,9 @@ void PONExtendedSetupContainer::setLocationListSelectionIndex(int index)
     if (index < -1 || index == m_locationListSelectionIndex || index >= m_locationListModel.size())
         return;
     m_locationListSelectionIndex = index;
+    setEditorThresholdSetLocationName(index >= 0 ? m_locationListModel.at(index)->property("name").toString()
+                                                 : QString());
+    emitEditorThresholdElementChangedSignals();
     emit locationListSelectionIndexChanged();
 }
 

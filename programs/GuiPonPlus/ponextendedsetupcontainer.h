@@ -80,6 +80,45 @@ class PONExtendedSetupContainer : public SetupContainer
     Q_PROPERTY(QString sensThrsMngrPowThrsLowWlen3 READ sensThrsMngrPowThrsLowWlen3 NOTIFY sensThrsMngrPowThrsLowWlen3Changed)
     Q_PROPERTY(QString sensThrsMngrIlThrsUppWlen2 READ sensThrsMngrIlThrsUppWlen2 NOTIFY sensThrsMngrIlThrsUppWlen2Changed)
     Q_PROPERTY(QString sensThrsMngrIlThrsLowWlen2 READ sensThrsMngrIlThrsLowWlen2 NOTIFY sensThrsMngrIlThrsLowWlen2Changed)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen1 READ editorThrsElemPowThrsUppWlen1 WRITE setEditorThrsElemPowThrsUppWlen1 NOTIFY editorThrsElemPowThrsUppWlen1Changed)
+    Q_PROPERTY(bool editorThrsElemPowThrsUppWlen1IsEditable READ editorThrsElemPowThrsUppWlen1IsEditable NOTIFY editorThrsElemPowThrsUppWlen1IsEditableChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen1Max READ editorThrsElemPowThrsUppWlen1Max NOTIFY editorThrsElemPowThrsUppWlen1MaxChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen1Min READ editorThrsElemPowThrsUppWlen1Min NOTIFY editorThrsElemPowThrsUppWlen1MinChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen1 READ editorThrsElemPowThrsLowWlen1 WRITE setEditorThrsElemPowThrsLowWlen1 NOTIFY editorThrsElemPowThrsLowWlen1Changed)
+    Q_PROPERTY(bool editorThrsElemPowThrsLowWlen1IsEditable READ editorThrsElemPowThrsLowWlen1IsEditable NOTIFY editorThrsElemPowThrsLowWlen1IsEditableChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen1Max READ editorThrsElemPowThrsLowWlen1Max NOTIFY editorThrsElemPowThrsLowWlen1MaxChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen1Min READ editorThrsElemPowThrsLowWlen1Min NOTIFY editorThrsElemPowThrsLowWlen1MinChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen2 READ editorThrsElemPowThrsUppWlen2 WRITE setEditorThrsElemPowThrsUppWlen2 NOTIFY editorThrsElemPowThrsUppWlen2Changed)
+    Q_PROPERTY(bool editorThrsElemPowThrsUppWlen2IsEditable READ editorThrsElemPowThrsUppWlen2IsEditable NOTIFY editorThrsElemPowThrsUppWlen2IsEditableChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen2Max READ editorThrsElemPowThrsUppWlen2Max NOTIFY editorThrsElemPowThrsUppWlen2MaxChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen2Min READ editorThrsElemPowThrsUppWlen2Min NOTIFY editorThrsElemPowThrsUppWlen2MinChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen2 READ editorThrsElemPowThrsLowWlen2 WRITE setEditorThrsElemPowThrsLowWlen2 NOTIFY editorThrsElemPowThrsLowWlen2Changed)
+    Q_PROPERTY(bool editorThrsElemPowThrsLowWlen2IsEditable READ editorThrsElemPowThrsLowWlen2IsEditable NOTIFY editorThrsElemPowThrsLowWlen2IsEditableChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen2Max READ editorThrsElemPowThrsLowWlen2Max NOTIFY editorThrsElemPowThrsLowWlen2MaxChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen2Min READ editorThrsElemPowThrsLowWlen2Min NOTIFY editorThrsElemPowThrsLowWlen2MinChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen3 READ editorThrsElemPowThrsUppWlen3 WRITE setEditorThrsElemPowThrsUppWlen3 NOTIFY editorThrsElemPowThrsUppWlen3Changed)
+    Q_PROPERTY(bool editorThrsElemPowThrsUppWlen3IsEditable READ editorThrsElemPowThrsUppWlen3IsEditable NOTIFY editorThrsElemPowThrsUppWlen3IsEditableChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen3Max READ editorThrsElemPowThrsUppWlen3Max NOTIFY editorThrsElemPowThrsUppWlen3MaxChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsUppWlen3Min READ editorThrsElemPowThrsUppWlen3Min NOTIFY editorThrsElemPowThrsUppWlen3MinChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen3 READ editorThrsElemPowThrsLowWlen3 WRITE setEditorThrsElemPowThrsLowWlen3 NOTIFY editorThrsElemPowThrsLowWlen3Changed)
+    Q_PROPERTY(bool editorThrsElemPowThrsLowWlen3IsEditable READ editorThrsElemPowThrsLowWlen3IsEditable NOTIFY editorThrsElemPowThrsLowWlen3IsEditableChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen3Max READ editorThrsElemPowThrsLowWlen3Max NOTIFY editorThrsElemPowThrsLowWlen3MaxChanged)
+    Q_PROPERTY(QString editorThrsElemPowThrsLowWlen3Min READ editorThrsElemPowThrsLowWlen3Min NOTIFY editorThrsElemPowThrsLowWlen3MinChanged)
+    Q_PROPERTY(QString editorThrsElemIlThrsUppWlen2 READ editorThrsElemIlThrsUppWlen2 WRITE setEditorThrsElemIlThrsUppWlen2 NOTIFY editorThrsElemIlThrsUppWlen2Changed)
+    Q_PROPERTY(bool editorThrsElemIlThrsUppWlen2IsEditable READ editorThrsElemIlThrsUppWlen2IsEditable NOTIFY editorThrsElemIlThrsUppWlen2IsEditableChanged)
+    Q_PROPERTY(QString editorThrsElemIlThrsUppWlen2Max READ editorThrsElemIlThrsUppWlen2Max NOTIFY editorThrsElemIlThrsUppWlen2MaxChanged)
+    Q_PROPERTY(QString editorThrsElemIlThrsUppWlen2Min READ editorThrsElemIlThrsUppWlen2Min NOTIFY editorThrsElemIlThrsUppWlen2MinChanged)
+    Q_PROPERTY(QString editorThrsElemIlThrsLowWlen2 READ editorThrsElemIlThrsLowWlen2 WRITE setEditorThrsElemIlThrsLowWlen2 NOTIFY editorThrsElemIlThrsLowWlen2Changed)
+    Q_PROPERTY(bool editorThrsElemIlThrsLowWlen2IsEditable READ editorThrsElemIlThrsLowWlen2IsEditable NOTIFY editorThrsElemIlThrsLowWlen2IsEditableChanged)
+    Q_PROPERTY(QString editorThrsElemIlThrsLowWlen2Max READ editorThrsElemIlThrsLowWlen2Max NOTIFY editorThrsElemIlThrsLowWlen2MaxChanged)
+    Q_PROPERTY(QString editorThrsElemIlThrsLowWlen2Min READ editorThrsElemIlThrsLowWlen2Min NOTIFY editorThrsElemIlThrsLowWlen2MinChanged)
+    Q_PROPERTY(QString editorThresholdSetLocationName READ editorThresholdSetLocationName WRITE setEditorThresholdSetLocationName NOTIFY editorThresholdSetLocationNameChanged)
+    Q_PROPERTY(QString editorThresholdSetOdnClass READ editorThresholdSetOdnClass WRITE setEditorThresholdSetOdnClass NOTIFY editorThresholdSetOdnClassChanged)
+    Q_PROPERTY(int editorOdnClassListSelectionIndex READ editorOdnClassListSelectionIndex WRITE setEditorOdnClassListSelectionIndex NOTIFY editorOdnClassListSelectionIndexChanged)
+    Q_PROPERTY(int editorThresholdSetListSelectionIndex READ editorThresholdSetListSelectionIndex WRITE setEditorThresholdSetListSelectionIndex NOTIFY editorThresholdSetListSelectionIndexChanged)
+    Q_PROPERTY(QList<QObject *> editorThresholdSetListModel READ editorThresholdSetListModel NOTIFY editorThresholdSetListModelChanged)
+    Q_PROPERTY(QList<QObject *> editorOdnClassListModel READ editorOdnClassListModel NOTIFY editorOdnClassListModelChanged)
+    Q_PROPERTY(bool editorIsLocationEditable READ editorIsLocationEditable NOTIFY editorIsLocationEditableChanged)
     Q_PROPERTY(QList<QObject *> odnClassNamesListModel READ odnClassNamesListModel NOTIFY odnClassNamesListModelChanged)
     Q_PROPERTY(QList<QObject *> locationNamesListModel READ locationNamesListModel NOTIFY locationNamesListModelChanged)
     Q_PROPERTY(QList<QObject *> locationListModel READ locationListModel NOTIFY locationListModelChanged)
@@ -180,6 +219,60 @@ public:
     int maxLocationNameCharacterCount() const;
     int maxLocationDescriptionCharacterCount() const;
 
+    QString editorThrsElemPowThrsUppWlen1() const { return editorValue("POW_THRS_UPP_WLEN1"); }
+    void setEditorThrsElemPowThrsUppWlen1(const QString &value) { writeEditorValue("POW_THRS_UPP_WLEN1", value, "setEditorThrsElemPowThrsUppWlen1"); }
+    bool editorThrsElemPowThrsUppWlen1IsEditable() const { return editorEditable("POW_THRS_UPP_WLEN1"); }
+    QString editorThrsElemPowThrsUppWlen1Max() const { return editorLimit("POW_THRS_UPP_WLEN1", true); }
+    QString editorThrsElemPowThrsUppWlen1Min() const { return editorLimit("POW_THRS_UPP_WLEN1", false); }
+    QString editorThrsElemPowThrsLowWlen1() const { return editorValue("POW_THRS_LOW_WLEN1"); }
+    void setEditorThrsElemPowThrsLowWlen1(const QString &value) { writeEditorValue("POW_THRS_LOW_WLEN1", value, "setEditorThrsElemPowThrsLowWlen1"); }
+    bool editorThrsElemPowThrsLowWlen1IsEditable() const { return editorEditable("POW_THRS_LOW_WLEN1"); }
+    QString editorThrsElemPowThrsLowWlen1Max() const { return editorLimit("POW_THRS_LOW_WLEN1", true); }
+    QString editorThrsElemPowThrsLowWlen1Min() const { return editorLimit("POW_THRS_LOW_WLEN1", false); }
+    QString editorThrsElemPowThrsUppWlen2() const { return editorValue("POW_THRS_UPP_WLEN2"); }
+    void setEditorThrsElemPowThrsUppWlen2(const QString &value) { writeEditorValue("POW_THRS_UPP_WLEN2", value, "setEditorThrsElemPowThrsUppWlen2"); }
+    bool editorThrsElemPowThrsUppWlen2IsEditable() const { return editorEditable("POW_THRS_UPP_WLEN2"); }
+    QString editorThrsElemPowThrsUppWlen2Max() const { return editorLimit("POW_THRS_UPP_WLEN2", true); }
+    QString editorThrsElemPowThrsUppWlen2Min() const { return editorLimit("POW_THRS_UPP_WLEN2", false); }
+    QString editorThrsElemPowThrsLowWlen2() const { return editorValue("POW_THRS_LOW_WLEN2"); }
+    void setEditorThrsElemPowThrsLowWlen2(const QString &value) { writeEditorValue("POW_THRS_LOW_WLEN2", value, "setEditorThrsElemPowThrsLowWlen2"); }
+    bool editorThrsElemPowThrsLowWlen2IsEditable() const { return editorEditable("POW_THRS_LOW_WLEN2"); }
+    QString editorThrsElemPowThrsLowWlen2Max() const { return editorLimit("POW_THRS_LOW_WLEN2", true); }
+    QString editorThrsElemPowThrsLowWlen2Min() const { return editorLimit("POW_THRS_LOW_WLEN2", false); }
+    QString editorThrsElemPowThrsUppWlen3() const { return editorValue("POW_THRS_UPP_WLEN3"); }
+    void setEditorThrsElemPowThrsUppWlen3(const QString &value) { writeEditorValue("POW_THRS_UPP_WLEN3", value, "setEditorThrsElemPowThrsUppWlen3"); }
+    bool editorThrsElemPowThrsUppWlen3IsEditable() const { return editorEditable("POW_THRS_UPP_WLEN3"); }
+    QString editorThrsElemPowThrsUppWlen3Max() const { return editorLimit("POW_THRS_UPP_WLEN3", true); }
+    QString editorThrsElemPowThrsUppWlen3Min() const { return editorLimit("POW_THRS_UPP_WLEN3", false); }
+    QString editorThrsElemPowThrsLowWlen3() const { return editorValue("POW_THRS_LOW_WLEN3"); }
+    void setEditorThrsElemPowThrsLowWlen3(const QString &value) { writeEditorValue("POW_THRS_LOW_WLEN3", value, "setEditorThrsElemPowThrsLowWlen3"); }
+    bool editorThrsElemPowThrsLowWlen3IsEditable() const { return editorEditable("POW_THRS_LOW_WLEN3"); }
+    QString editorThrsElemPowThrsLowWlen3Max() const { return editorLimit("POW_THRS_LOW_WLEN3", true); }
+    QString editorThrsElemPowThrsLowWlen3Min() const { return editorLimit("POW_THRS_LOW_WLEN3", false); }
+    QString editorThrsElemIlThrsUppWlen2() const { return editorValue("IL_THRS_UPP_WLEN2"); }
+    void setEditorThrsElemIlThrsUppWlen2(const QString &value) { writeEditorValue("IL_THRS_UPP_WLEN2", value, "setEditorThrsElemIlThrsUppWlen2"); }
+    bool editorThrsElemIlThrsUppWlen2IsEditable() const { return editorEditable("IL_THRS_UPP_WLEN2"); }
+    QString editorThrsElemIlThrsUppWlen2Max() const { return editorLimit("IL_THRS_UPP_WLEN2", true); }
+    QString editorThrsElemIlThrsUppWlen2Min() const { return editorLimit("IL_THRS_UPP_WLEN2", false); }
+    QString editorThrsElemIlThrsLowWlen2() const { return editorValue("IL_THRS_LOW_WLEN2"); }
+    void setEditorThrsElemIlThrsLowWlen2(const QString &value) { writeEditorValue("IL_THRS_LOW_WLEN2", value, "setEditorThrsElemIlThrsLowWlen2"); }
+    bool editorThrsElemIlThrsLowWlen2IsEditable() const { return editorEditable("IL_THRS_LOW_WLEN2"); }
+    QString editorThrsElemIlThrsLowWlen2Max() const { return editorLimit("IL_THRS_LOW_WLEN2", true); }
+    QString editorThrsElemIlThrsLowWlen2Min() const { return editorLimit("IL_THRS_LOW_WLEN2", false); }
+    QString editorThresholdSetLocationName() const { return m_editorThresholdSetLocationName; }
+    void setEditorThresholdSetLocationName(const QString &value);
+    QString editorThresholdSetOdnClass() const { return m_editorThresholdSetOdnClass; }
+    void setEditorThresholdSetOdnClass(const QString &value);
+    int editorOdnClassListSelectionIndex() const { return m_editorOdnClassListSelectionIndex; }
+    void setEditorOdnClassListSelectionIndex(int index);
+    int editorThresholdSetListSelectionIndex() const { return m_editorThresholdSetListSelectionIndex; }
+    void setEditorThresholdSetListSelectionIndex(int index);
+    QList<QObject *> editorThresholdSetListModel() const { return QList<QObject *>(); }
+    QList<QObject *> editorOdnClassListModel() const { return m_editorOdnClassListModel; }
+    bool editorIsLocationEditable() const;
+    // "<location>.<class>.%1" of the edited set; empty while location or class is empty.
+    QString editorThresholdKeyPattern() const;
+
     // "<location>.<class>.%1" of the set in force; empty while location or class is empty.
     QString currentThresholdKeyPattern() const;
     // The display text of a threshold: "N/A" for the manager's marker of a missing value (and
@@ -198,6 +291,8 @@ public:
 public slots:
     void updateStorageModel(QString action, int index, int count, QStringList elemList) override;
     void emitCurrentThresholdChangedSignals();
+    void emitEditorThresholdElementChangedSignals();
+    void updateEditorOdnClassListModel();
     void onSensThrsOdnClasChanged();
     void onSensThrsLctnChanged();
     void onSensThrsOdnClasNamesChanged();
@@ -268,6 +363,45 @@ signals:
     void sensThrsMngrPowThrsLowWlen3Changed();
     void sensThrsMngrIlThrsUppWlen2Changed();
     void sensThrsMngrIlThrsLowWlen2Changed();
+    void editorThrsElemPowThrsUppWlen1Changed();
+    void editorThrsElemPowThrsUppWlen1IsEditableChanged();
+    void editorThrsElemPowThrsUppWlen1MaxChanged();
+    void editorThrsElemPowThrsUppWlen1MinChanged();
+    void editorThrsElemPowThrsLowWlen1Changed();
+    void editorThrsElemPowThrsLowWlen1IsEditableChanged();
+    void editorThrsElemPowThrsLowWlen1MaxChanged();
+    void editorThrsElemPowThrsLowWlen1MinChanged();
+    void editorThrsElemPowThrsUppWlen2Changed();
+    void editorThrsElemPowThrsUppWlen2IsEditableChanged();
+    void editorThrsElemPowThrsUppWlen2MaxChanged();
+    void editorThrsElemPowThrsUppWlen2MinChanged();
+    void editorThrsElemPowThrsLowWlen2Changed();
+    void editorThrsElemPowThrsLowWlen2IsEditableChanged();
+    void editorThrsElemPowThrsLowWlen2MaxChanged();
+    void editorThrsElemPowThrsLowWlen2MinChanged();
+    void editorThrsElemPowThrsUppWlen3Changed();
+    void editorThrsElemPowThrsUppWlen3IsEditableChanged();
+    void editorThrsElemPowThrsUppWlen3MaxChanged();
+    void editorThrsElemPowThrsUppWlen3MinChanged();
+    void editorThrsElemPowThrsLowWlen3Changed();
+    void editorThrsElemPowThrsLowWlen3IsEditableChanged();
+    void editorThrsElemPowThrsLowWlen3MaxChanged();
+    void editorThrsElemPowThrsLowWlen3MinChanged();
+    void editorThrsElemIlThrsUppWlen2Changed();
+    void editorThrsElemIlThrsUppWlen2IsEditableChanged();
+    void editorThrsElemIlThrsUppWlen2MaxChanged();
+    void editorThrsElemIlThrsUppWlen2MinChanged();
+    void editorThrsElemIlThrsLowWlen2Changed();
+    void editorThrsElemIlThrsLowWlen2IsEditableChanged();
+    void editorThrsElemIlThrsLowWlen2MaxChanged();
+    void editorThrsElemIlThrsLowWlen2MinChanged();
+    void editorThresholdSetLocationNameChanged();
+    void editorThresholdSetOdnClassChanged();
+    void editorOdnClassListSelectionIndexChanged();
+    void editorThresholdSetListSelectionIndexChanged();
+    void editorThresholdSetListModelChanged();
+    void editorOdnClassListModelChanged();
+    void editorIsLocationEditableChanged();
     void odnClassNamesListModelChanged();
     void locationNamesListModelChanged();
     void locationListModelChanged();
@@ -295,6 +429,11 @@ private:
     void write(int i, bool value);
     void write(int i, const QString &value);
     QString currentThreshold(const char *element) const;
+    QString editorKey(const char *element) const;
+    QString editorValue(const char *element) const;
+    QString editorLimit(const char *element, bool upper) const;
+    bool editorEditable(const char *element) const;
+    void writeEditorValue(const char *element, const QString &value, const char *setter);
     static void releaseList(QList<QObject *> &list);
 
     QList<QObject *> m_proxies;
@@ -307,6 +446,11 @@ private:
     QList<QObject *> m_odnClassNamesListModel;
     QList<QObject *> m_locationNamesListModel;
     QList<QObject *> m_locationListModel;
+    QList<QObject *> m_editorOdnClassListModel;
+    QString m_editorThresholdSetLocationName = QStringLiteral("");
+    QString m_editorThresholdSetOdnClass = QStringLiteral("");
+    int m_editorOdnClassListSelectionIndex = -1;
+    int m_editorThresholdSetListSelectionIndex = -1;
     int m_locationListSelectionIndex = -1;
 };
 

@@ -82,6 +82,7 @@ private slots:
     void ponIdAndSerial_followTheirFormats_data();
     void ponIdAndSerial_followTheirFormats();
     void thresholdsOfTheSetInForce();
+    void thresholdEditor_readsAndWritesTheChosenSet();
     void locations_createCopyDescribeDelete();
     void storage_rowsFollowTheProcess();
     void mainView_oltOnuAndTiles();
@@ -474,6 +475,53 @@ void tst_GuiPonPlus::thresholdsOfTheSetInForce()
     }
 }
 
+// The editor follows the location list's selection and its class list; it reads value, limits
+// and editability of each element of that set and writes through the threshold manager.
+void tst_GuiPonPlus::thresholdEditor_readsAndWritesTheChosenSet()
+{
+    QCOMPARE(names(m_setup->editorOdnClassListModel(), "value"), QStringList({"B", "B+", "C", "C+", "User"}));
+    m_actions->copyLocation(QStringLiteral("EDIT 1"), m_setup->sensThrsLctn());
+    QTRY_VERIFY(names(m_setup->locationListModel(), "name").contains(QStringLiteral("EDIT 1")));
+    m_setup->setLocationListSelectionIndex(names(m_setup->locationListModel(), "name").indexOf("EDIT 1"));
+    QCOMPARE(m_setup->editorThresholdSetLocationName(), QStringLiteral("EDIT 1"));
+    QSignalSpy elements(m_setup, &PONExtendedSetupContainer::editorThrsElemPowThrsUppWlen2Changed);
+    m_setup->setEditorOdnClassListSelectionIndex(1);
+    QCOMPARE(m_setup->editorThresholdSetOdnClass(), QStringLiteral("B+"));
+    QCOMPARE(elements.count(), 1);
+    m_setup->setEditorOdnClassListSelectionIndex(1);
+    QCOMPARE(elements.count(), 1);
+    QCOMPARE(m_setup->editorThresholdKeyPattern(), QStringLiteral("EDIT 1.B+.%1"));
+
+    const QString key = QStringLiteral("EDIT 1.B+.POW_THRS_UPP_WLEN2");
+    const double upper = meas("/SENS_THRS_MNGR", "getValue", {key}).toDouble();
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2(), QString::asprintf("%+6.1f", upper));
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2Max(),
+             PONExtendedSetupContainer::formatThresholdValue(meas("/SENS_THRS_MNGR", "getMaxValue", {key}).toDouble()));
+    QCOMPARE(m_setup->editorIsLocationEditable(), true);
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2IsEditable(),
+             (meas("/SENS_THRS_MNGR", "getAttributes", {key}).toInt() & 5) != 0);
+
+    for (const QString &bad : {QStringLiteral("abc"), QString(), QStringLiteral("nan"), QStringLiteral("inf")}) {
+        m_capture->clear();
+        m_setup->setEditorThrsElemPowThrsUppWlen2(bad);
+        QVERIFY(!m_capture->matching(QStringLiteral("Couldn' convert")).isEmpty());
+    }
+    QCOMPARE(meas("/SENS_THRS_MNGR", "getValue", {key}).toDouble(), upper);
+    elements.clear();
+    m_setup->setEditorThrsElemPowThrsUppWlen2(QString::number(upper - 0.5));
+    QTRY_COMPARE(meas("/SENS_THRS_MNGR", "getValue", {key}).toDouble(), upper - 0.5);
+    QTRY_VERIFY(elements.count() >= 1);
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2(), QString::asprintf("%+6.1f", upper - 0.5));
+
+    // No class: the empty key, nothing holds.
+    m_setup->setEditorOdnClassListSelectionIndex(-1);
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2(), QStringLiteral("N/A"));
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2IsEditable(), false);
+    m_setup->setEditorOdnClassListSelectionIndex(0);
+    m_actions->deleteLocation(QStringLiteral("EDIT 1"));
+    QTRY_VERIFY(!names(m_setup->locationListModel(), "name").contains(QStringLiteral("EDIT 1")));
+}
+
 // Locations through the action container: a new one with its description in the location menu,
 // a copy of it, a refused name, the deletion.
 void tst_GuiPonPlus::locations_createCopyDescribeDelete()
@@ -541,7 +589,9 @@ void tst_GuiPonPlus::storage_rowsFollowTheProcess()
     QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
     meas("/MEAS_APPL_OBJ", "executeRemoteCommand",
          {QStringLiteral(":STOR:WR"), QStringLiteral("default"), QStringLiteral("Span1"), QString(), QString()});
-    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), 1, 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_setup->storageModel().size() == 1,
+                              qPrintable(meas("/FSM_CURR_STAT", "getString").toString()
+                                         + QString::number(m_setup->storageModel().size())), 15000);
     auto *row = qobject_cast<StorageElement *>(m_setup->storageModel().at(0));
     QVERIFY(row);
     QVERIFY(row->fiberID().startsWith(QStringLiteral("Span1")));
