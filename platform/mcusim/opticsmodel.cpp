@@ -131,7 +131,28 @@ QVector<int> OpticsModel::dacValues() const
 
 bool OpticsModel::lit(int laser) const
 {
+    // the clocked sequence drives its selected lasers alone, whatever single switches said
+    if (m_sequenceOn && m_selected.at(laser) && m_serialDwellMs > 0)
+        return laser == clockedSerialLaser();
     return (m_sequenceOn && m_selected.at(laser)) || m_laserOn.at(laser);
+}
+
+int OpticsModel::clockedSerialLaser() const
+{
+    QVector<int> selected;
+    for (int n = 0; n < Lasers; ++n)
+        if (m_selected.at(n))
+            selected << n;
+    if (selected.isEmpty() || m_serialDwellMs <= 0)
+        return -1;
+    return selected.at(int((m_serialClock.elapsed() / m_serialDwellMs) % selected.size()));
+}
+
+void OpticsModel::setSerialDwellMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serialDwellMs = qMax(ms, 0);
+    m_serialClock.start();
 }
 
 double OpticsModel::sourceDbm(int laser) const
@@ -280,11 +301,15 @@ QVector<int> OpticsModel::sampleBlock() const
         const double level = 2000.0 * std::pow(10.0, p / 10.0);
         dc += level;
         const double toneHz = m_farEnd ? m_farTone.value(n) : m_modulationHz.at(n);
-        const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneLineForWavelength(m_wavelengths.at(n));
+        // a laser switched to 0 Hz (CW) carries no tone at all
+        const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneHz < 0 ? 0 : toneLineForWavelength(m_wavelengths.at(n));
         if (line > 0)
             tones << qMakePair(line, level * 0.9);
     }
-    QVector<int> block{1, 0};
+    // word 0: the range the receiver is fixed to; while it ranges itself, range 1 for light and
+    // the most sensitive range 5 below -60 dBm (no light); word 1: the block's mean
+    const int autoRange = dc < 2000.0 * 1e-6 ? 5 : 1;
+    QVector<int> block{m_range >= 1 && m_range <= 3 ? m_range : autoRange, int(std::lround(dc + 1.0))};
     for (int s = 0; s < 256; ++s) {
         double v = dc + 1.0;
         for (const auto &tone : qAsConst(tones))
@@ -343,7 +368,9 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
     } else if (cmd.object == 'T' && cmd.command == 'R') {
         // the serial sequence lights its selected lasers one after the other
         int laser = 0;
-        if (m_sequenceOn) {
+        if (m_sequenceOn && m_serialDwellMs > 0) {
+            laser = clockedSerialLaser() + 1;
+        } else if (m_sequenceOn) {
             for (int step = 1; step <= Lasers && !laser; ++step) {
                 const int candidate = (m_serialPosition + step) % Lasers;
                 if (m_selected.at(candidate))
@@ -361,9 +388,11 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
         return true;
     } else if (cmd.object == 'L' && cmd.command == 'S') {
         if (index >= 0 && index < Lasers)
-            m_modulationHz[index] = cmd.values.value(0) / 10.0;
+            m_modulationHz[index] = cmd.values.value(0) > 0 ? cmd.values.value(0) / 10.0 : UnmodulatedHz;
     } else if (cmd.object == 'L' && cmd.command == 'X') {
         m_laserMux = cmd.values.value(0);
+    } else if (cmd.object == 'P' && cmd.command == 'R') {
+        m_range = cmd.values.value(0);
     } else if (cmd.object == 'C' && cmd.command == 'C') {
         bool level = false;
         for (int n = 0; n < Lasers && !level; ++n)

@@ -1,7 +1,8 @@
 #include "devdatamgrrevo1mfr.h"
 
+#include "devdatafilesize.h"
+
 #include <QDebug>
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -91,15 +92,7 @@ DevDataMgrRevo1Mfr::DevDataMgrRevo1Mfr(const QString &path)
         add(QLatin1String(name), 8, DOUBLE);
     Q_ASSERT(offset == FileSize);
 
-    if (configFile && configFile->open(QIODevice::ReadWrite)) {
-        const qint64 size = configFile->size();
-        if (size != FileSize) {
-            qDebug().noquote() << "REVO1MFR: Resize file" << ('"' + configFileName + '"') << "from" << size
-                               << "bytes to" << FileSize << "bytes";
-            configFile->resize(FileSize);
-        }
-        configFile->close();
-    }
+    fitDeviceDataFile(configFile, configFileName, FileSize, "REVO1MFR");
 }
 
 bool DevDataMgrRevo1Mfr::getParameterIndices(QString &name, QString range, uint &fiber, uint &index)

@@ -5,7 +5,6 @@
 #include <QDebug>
 
 namespace {
-const unsigned long ReqRelease = 0x6d02;
 const int DefaultDelayTicks = 3;
 }
 
@@ -19,7 +18,7 @@ HWDriverInterfaceRevo1Mfr::HWDriverInterfaceRevo1Mfr(const QString &name)
 
 HWDriverInterfaceRevo1Mfr::~HWDriverInterfaceRevo1Mfr()
 {
-    request(ReqRelease);
+    releaseNode();
     delete m_fiberComm;
 }
 
@@ -28,21 +27,6 @@ void HWDriverInterfaceRevo1Mfr::initHardware()
     initMpoHardware();
     if (!m_fiberComm)
         m_fiberComm = new FiberCommInterface(QStringLiteral("ttymxc2"), 115200);
-}
-
-void HWDriverInterfaceRevo1Mfr::transferCalibrationDataToMcu(bool initialise)
-{
-    const qint32 *w = m_calibration.words;
-    send(17, {w[1], w[0]}, 0);
-    for (int f = 1; f <= 12; ++f) {
-        const int first = 2 + 4 * (f - 1);
-        send(16, {w[first], w[first + 1], w[first + 2], w[first + 3]}, uchar(f));
-    }
-    send(12, {1}, 0);
-    send(14, {1}, 0);
-    send(15, {0}, 0);
-    if (initialise)
-        send(1, {1}, 1);
 }
 
 bool HWDriverInterfaceRevo1Mfr::selectLaserLedSource1(int selection)

@@ -5,13 +5,6 @@
 
 class FiberCommInterface;
 
-// The calibration block handed from the device data to the MCU: ADC minimum, ADC maximum, then
-// the offsets of the four ranges of fibers 1 to 12.
-struct calibrationParams_t
-{
-    qint32 words[50] = {};
-};
-
 // The hardware driver of the MPO Tier 1 receiver: the shared MPO driver node and MCU link (receiver
 // side), the receiver's MCU commands and calibration block, and the fiber link to the partner
 // instrument with its receive-enable bit.
@@ -28,7 +21,7 @@ public:
 
     void setCalibrationParams(const calibrationParams_t &block) { m_calibration = block; }
     const calibrationParams_t &calibrationParams() const { return m_calibration; }
-    void transferCalibrationDataToMcu(bool initialise);
+    void transferCalibrationDataToMcu(bool initialise) { sendCalibration(m_calibration, initialise); }
 
     void writeDac7571(int value) { setComparatorThreshold(value); }
     void setPcf8574Bit0(bool on) { setPortBits(0x01, on); }

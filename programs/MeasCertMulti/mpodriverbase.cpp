@@ -91,14 +91,30 @@ bool MpoDriverBase::send(int command, const QVector<int> &parameters, uchar obje
     return m_mcu && m_mcu->sendCommand(MpoMcuInterface::mpoMcuCommand_t(command), m_mcuParams, object);
 }
 
-void MpoDriverBase::initMpoHardware()
+void MpoDriverBase::sendCalibration(const calibrationParams_t &block, bool initialise)
+{
+    const qint32 *w = block.words;
+    send(17, {w[1], w[0]}, 0);
+    for (int f = 1; f <= 12; ++f) {
+        const int first = 2 + 4 * (f - 1);
+        send(16, {w[first], w[first + 1], w[first + 2], w[first + 3]}, uchar(f));
+    }
+    send(12, {1}, 0);
+    send(14, {1}, 0);
+    send(15, {0}, 0);
+    if (initialise)
+        send(1, {1}, 1);
+}
+
+void MpoDriverBase::initMpoHardware(bool openPort)
 {
     request(ReqInit);
     writePcf8574(0x20);
     if (m_mcu)
         return;
     m_mcu = new MpoMcuInterface(nodePath(), m_mcuAppId, m_side);
-    m_mcu->openMcuPort();
+    if (openPort)
+        m_mcu->openMcuPort();
     connect(m_mcu, &MpoMcuInterface::atomicCommandFinished, this, &MpoDriverBase::evaluateAtomicCommandResponse);
     connect(m_mcu, &MpoMcuInterface::triggerCommandFinished, this, &MpoDriverBase::triggerCommandFinished);
 }

@@ -10,6 +10,13 @@
 
 #include <functional>
 
+// The calibration block the receiver-side drivers hand from the device data to the MCU: ADC
+// minimum, ADC maximum, then the offsets of the four ranges of fibers 1 to 12.
+struct calibrationParams_t
+{
+    qint32 words[50] = {};
+};
+
 // What every MPO program's hardware driver does the same way: the MPO driver node
 // (/dev/mtv410_drv: initialisation, standby, the hardware holder shared by the MPO programs, the
 // status word, the I2C parts of the optics board), the MPO MCU link with its queue, setup writes
@@ -73,15 +80,23 @@ protected:
     MpoDriverBase(const QString &name, const QString &className, const QString &mcuAppId,
                   MpoMcuInterface::mpoMcuInterfaceType_t side, SourceValues values);
 
-    // Request 1, the port as 0x20, the MCU link opened and connected.
-    void initMpoHardware();
+    // Request 1, the port as 0x20, the MCU link created, connected and (unless told otherwise)
+    // opened.
+    void initMpoHardware(bool openPort = true);
+    // A driver that starts without hardware access (it is allowed once the MCU port is taken).
+    void setHardwareAccess(bool allowed) { m_hwAccessAllowed = allowed; }
     void addSetupFunction(const QString &setup, std::function<bool(const QString &)> handler);
     // Logs the two handler tables (at the end of the derived constructor).
     void logFunctionTables() const;
     // Read-modify-write of the PCF8574 port: the bits of `mask` set or cleared.
     void setPortBits(int mask, bool on);
     void orStatusWord(int bits);
+    // End of use of the node (request 2), as the receiver-side drivers send it before closing.
+    void releaseNode() { request(0x6d02); }
     bool send(int command, const QVector<int> &parameters, uchar object);
+    // The receiver side's calibration transfer: ADC limits, the range offsets of each fiber, the
+    // start-up switches and, when `initialise`, the MCU initialisation (17 commands, queued in order).
+    void sendCalibration(const calibrationParams_t &block, bool initialise);
 
     QString m_className;
     QString m_appId;

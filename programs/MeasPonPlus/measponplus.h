@@ -8,6 +8,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVector>
 
@@ -244,6 +245,8 @@ private:
     QList<EventListItem> *m_eventQueue = nullptr;
     EvaluationSwitches m_switches;
     bool m_storingPending = false;
+    // The snapshot of one storing: key and value lines in file order.
+    QList<QPair<QString, QString>> m_storedRows;
 
     // ONU detection memory.
     bool m_wasGponSynced = false;

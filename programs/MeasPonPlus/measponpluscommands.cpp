@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QStateMachine>
 #include <QTimer>
 
@@ -167,7 +168,8 @@ void MeasPonPlus::dbgDataExp()
     const QString target = dir + QLatin1Char('/')
                            + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy_hh-mm-ss"))
                            + QStringLiteral("_eventList.dat");
-    if (QFileInfo(dir).canonicalPath() != stickRoot && !QFileInfo(dir).canonicalFilePath().startsWith(stickRoot + '/'))
+    // a link on the stick must not lead the copy elsewhere either
+    if (!QFileInfo(dir).canonicalFilePath().startsWith(stickRoot + QLatin1Char('/')))
         createCommandError(text);
     else if (QFile::exists(target))
         createSettingsConflictError(text);

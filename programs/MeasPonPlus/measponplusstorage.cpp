@@ -22,15 +22,6 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-namespace {
-// The snapshot of one storing: key and value lines in file order.
-QList<QPair<QString, QString>> &snapshot()
-{
-    static QList<QPair<QString, QString>> rows;
-    return rows;
-}
-} // namespace
-
 QString MeasPonPlus::snapshotThresholdList() const
 {
     const QString &d = SetupThresholdManager::THRESHOLD_SET_KEY_DELIMITER;
@@ -52,7 +43,7 @@ void MeasPonPlus::doDataStoring()
             QMetaObject::invokeMethod(c, "getString", Qt::DirectConnection, Q_RETURN_ARG(QString, text));
         return text;
     };
-    QList<QPair<QString, QString>> &rows = snapshot();
+    QList<QPair<QString, QString>> &rows = m_storedRows;
     rows.clear();
     for (const char *path : {"/SENS_DATA_GPON_OLT_TYPE_EVAL_ENAB", "/SENS_DATA_GPON_ONU_STAT_EVAL_ENAB",
                              "/SENS_DATA_GPON_ONU_TYPE_EVAL_ENAB", "/SENS_DATA_GPON_PCBD_CAPT_MSG_IDS",
@@ -135,7 +126,7 @@ bool MeasPonPlus::writeStorageData(const QString &path)
     QTextStream out(&file);
     out.setCodec("UTF-8");
     writeResultFileHeader(out, QStringLiteral("1.00"), path, false);
-    for (const auto &row : qAsConst(snapshot()))
+    for (const auto &row : qAsConst(m_storedRows))
         out << row.first << '\n' << row.second << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok || !file.commit()) {

@@ -13,7 +13,10 @@ if [ "${INSTR_SERIAL_PEER:-mcu}" = fpga ] && [ -x "$build/bin/MeasPonPlus" ]; th
   if ! ponplus_system_on_bus; then
     start_program "$build/tests/systemstandin"
     for _i in $(seq 1 50); do ponplus_system_on_bus && break; sleep 0.1; done
-    # the stand-in has no home screen that reports the start complete
+  fi
+  # The system stand-in has no home screen that reports the start complete: it is told here.
+  if dbus-send --session --print-reply --dest=com.norv.wyx.app.system /STANDIN \
+       com.norv.wyx.MeasApplInterface.calls >/dev/null 2>&1; then
     dbus-send --session --print-reply --dest=com.norv.wyx.app.system /INST_STRT_CMPL \
       com.norv.wyx.MeasApplInterface.setValue boolean:true >/dev/null 2>&1
   fi

@@ -1,3 +1,4 @@
+#include "devdatamgrcycletime.h"
 #include "devdatamgrrevo1mfr.h"
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
@@ -5,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+
+#include <memory>
 
 // The MPO receiver's device-data file: its length, the places of its values (files written by
 // earlier software fix them) and the fiber and range of a per-fiber name.
@@ -22,6 +25,8 @@ private slots:
     void parameterIndices_data();
     void parameterIndices();
     void factorySeed_readsBackAtItsPlaces();
+    void polarityFiles_data();
+    void polarityFiles();
 };
 
 namespace {
@@ -203,6 +208,37 @@ void tst_DevDataMgrRevo1Mfr::factorySeed_readsBackAtItsPlaces()
     QCOMPARE(data.getValue("cCalW1").toInt(), 56);
     QCOMPARE(data.getValue("sourDacW1").toInt(), 2048);
     QCOMPARE(data.getValue("refPowLmtMrgnSmf").toDouble(), 0.0);
+}
+
+// The polarity programs' files hold the cycle time only.
+void tst_DevDataMgrRevo1Mfr::polarityFiles_data()
+{
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<int>("initial");
+    QTest::newRow("source, missing") << true << -1;
+    QTest::newRow("receiver, long") << false << 400;
+}
+
+void tst_DevDataMgrRevo1Mfr::polarityFiles()
+{
+    QFETCH(bool, source);
+    QFETCH(int, initial);
+    TempInstrumentRoot root;
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    const QString path = source ? "/norv/calibfs/ConfigFile_mfspol.dat" : "/norv/calibfs/ConfigFile_mfrpol.dat";
+    if (initial >= 0) {
+        QByteArray content("NORV_WYX");
+        content.append(QByteArray(initial - content.size(), '\0'));
+        QVERIFY(root.writeFile(path, content));
+    }
+    MessageCapture capture;
+    std::unique_ptr<DevDataMgr> data(source ? static_cast<DevDataMgr *>(new DevDataMgrMfsPol(root.path(path)))
+                                            : new DevDataMgrMfrPol(root.path(path)));
+    QCOMPARE(QFileInfo(root.path(path)).size(), qint64(352));
+    QCOMPARE(capture.matching(source ? "MFSPOL: Resize file" : "MFRPOL: Resize file").size(), 1);
+    QCOMPARE(data->getOffset("measUpdTime"), qint64(348));
+    QVERIFY(data->setValue("measUpdTime", 250));
+    QCOMPARE(data->getValue("measUpdTime").toInt(), 250);
 }
 
 QTEST_GUILESS_MAIN(tst_DevDataMgrRevo1Mfr)

@@ -98,6 +98,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void startup_componentsAndHead();
+    void settings_limitsAndRights_data();
+    void settings_limitsAndRights();
     void power_workedValues_data();
     void power_workedValues();
     void ponId_decodedFromG9843Bytes_data();
@@ -105,6 +107,8 @@ private slots:
     void onuDetection_table_data();
     void onuDetection_table();
     void onuDetection_timeoutAndUpstreamLoss();
+    void capture_followsSignalLow();
+    void burstDetector_rearmedWithoutUpstream();
     void eventList_recordsAndFile();
     void eventList_shortReadLosesNothing();
     void eventList_fileIsTrimmedInPlace();
@@ -250,6 +254,39 @@ void tst_MeasPonPlus::startup_componentsAndHead()
     QCOMPARE(value("/APD_TEMP"), 25.0);
 }
 
+void tst_MeasPonPlus::settings_limitsAndRights_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QVariant>("after");
+    QTest::newRow("wl 3 has three ranges") << "/RANG_VAL_WLEN3" << QVariant(4) << true << QVariant(3);
+    QTest::newRow("wl 2 range 4") << "/RANG_VAL_WLEN2" << QVariant(4) << true << QVariant(4);
+    QTest::newRow("active class is the process's") << "/SENS_THRS_ODN_CLAS" << QVariant(3) << false << QVariant();
+    QTest::newRow("class selection 6") << "/SENS_THRS_ODN_CLAS_SEL" << QVariant(6) << false << QVariant(2);
+    QTest::newRow("state is the process's") << "/FSM_CURR_STAT" << QVariant(2) << false << QVariant();
+    QTest::newRow("wavelength count fixed") << "/SENS_WLEN_NUMB" << QVariant(2) << false << QVariant(3);
+    QTest::newRow("mux path 8") << "/DVLP_MUX_PATH_SEL" << QVariant(8) << true << QVariant(7);
+}
+
+void tst_MeasPonPlus::settings_limitsAndRights()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    QFETCH(QVariant, after);
+    const QVariant before = call(path, "getValue");
+    QCOMPARE(call(path, "setValue", {value}).toBool(), accepted);
+    QCOMPARE(call(path, "getValue"), after.isValid() ? after : before);
+    if (path == "/DVLP_MUX_PATH_SEL") {
+        // a reset to defaults restores the changeable settings and keeps the FPGA identification
+        QCOMPARE(command(":APP:FACT:DEF"), QString());
+        QCOMPARE(call(path, "getValue").toInt(), 6);
+        QCOMPARE(call("/RANG_VAL_WLEN2", "getValue").toInt(), 2);
+        QCOMPARE(call("/FPGA_IDN", "getValue").toString(), QStringLiteral("V1.3  19/6/12"));
+    }
+}
+
 void tst_MeasPonPlus::power_workedValues_data()
 {
     QTest::addColumn<QString>("script");   // kpv430_drv commands, ';'-separated
@@ -379,7 +416,6 @@ void tst_MeasPonPlus::onuDetection_table()
     QFETCH(int, state);
     QFETCH(QString, onuState);
     resetDetection();
-    const QByteArray serial("ABCD\x01\x02\x03\x04", 8);
     for (const QString &e : events) {
         if (e == "assign")
             fpga.queuePloam(ploam({0xFF, 3, 5, 'A', 'B', 'C', 'D', 1, 2, 3, 4}));
@@ -416,7 +452,6 @@ void tst_MeasPonPlus::onuDetection_table()
                  (QVariantList{65, 66, 67, 68, 1, 2, 3, 4}));
         QCOMPARE(call("/DATA_GPON_ONU_TYPE", "getString").toString(), QStringLiteral("ONU_TYPE_GPON"));
     }
-    Q_UNUSED(serial);
 }
 
 void tst_MeasPonPlus::onuDetection_timeoutAndUpstreamLoss()
@@ -443,9 +478,51 @@ void tst_MeasPonPlus::onuDetection_timeoutAndUpstreamLoss()
     waitCycles(2);
 }
 
+void tst_MeasPonPlus::capture_followsSignalLow()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(fpga.capturing(), 10000);
+    const int starts = fpga.registerWrites(0x110);
+    const int stops = fpga.registerWrites(0x114);
+    // the downstream light gone: capture stops once, however many cycles follow
+    ctl("set power 2 off");
+    QTRY_VERIFY_WITH_TIMEOUT(call("/DATA_GPON_SIG_LOW", "getValue").toBool(), 10000);
+    waitCycles(3);
+    QCOMPARE(fpga.registerWrites(0x114), stops + 1);
+    QVERIFY(!fpga.capturing());
+    QCOMPARE(status("/DATA_GPON_OLT_TYPE"), 0);
+    // below the data-reception minimum (-30 dBm) but measurable (-40 dBm and up): still low
+    ctl("set power 2 -35");
+    waitCycles(2);
+    QCOMPARE(status("/POW_DBM_WLEN2"), 1);
+    QCOMPARE(call("/DATA_GPON_SIG_LOW", "getValue").toBool(), true);
+    ctl("set power 2 -18");
+    QTRY_VERIFY_WITH_TIMEOUT(!call("/DATA_GPON_SIG_LOW", "getValue").toBool(), 10000);
+    waitCycles(3);
+    QCOMPARE(fpga.registerWrites(0x110), starts + 1);
+    QVERIFY(fpga.capturing());
+    QCOMPARE(call("/DATA_GPON_OLT_TYPE", "getString").toString(), QStringLiteral("OLT_TYPE_GPON"));
+}
+
+void tst_MeasPonPlus::burstDetector_rearmedWithoutUpstream()
+{
+    ctl("set power 1 off");
+    QTRY_COMPARE_WITH_TIMEOUT(status("/POW_DBM_WLEN1"), 2, 10000);
+    waitCycles(3); // a re-arm still pending from the capture's start is done
+    const int writes = fpga.registerWrites(0x204);
+    waitCycles(3);
+    QCOMPARE(fpga.registerWrites(0x204), writes);
+    // an upstream burst asks for a re-arm: the detector is switched off and on once
+    fpga.queueBurst();
+    QTRY_COMPARE_WITH_TIMEOUT(fpga.registerWrites(0x204), writes + 2, 10000);
+    QCOMPARE(fpga.registerValue(0x204), 1u);
+    waitCycles(3);
+    QCOMPARE(fpga.registerWrites(0x204), writes + 2);
+    ctl("set power 1 -8");
+    waitCycles(2);
+}
+
 void tst_MeasPonPlus::eventList_recordsAndFile()
 {
-    const QString file = root->path("/norv/datafs/internal/PONEXTENDED/eventList.dat");
     const int before = root->readFile("/norv/datafs/internal/PONEXTENDED/eventList.dat").count('\n');
     fpga.queueRecord(QVector<quint16>{0xB6AB, 0x31E3, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}); // two bits wrong
     fpga.queueRecord(QVector<quint16>{0xB6AB, 0x31E1, 0, 0, 0x0015, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); // one bit wrong
@@ -459,7 +536,6 @@ void tst_MeasPonPlus::eventList_recordsAndFile()
                  .exactMatch(QString::fromUtf8(added.at(0))), added.at(0).constData());
     QVERIFY2(added.at(1).contains(", 1, 0, 0, 0, b6ab31e1000000000015"), added.at(1).constData());
     QVERIFY2(added.at(2).endsWith(", 0, 0, 0, 0, "), added.at(2).constData());
-    Q_UNUSED(file);
 }
 
 void tst_MeasPonPlus::eventList_shortReadLosesNothing()
@@ -780,7 +856,15 @@ void tst_MeasPonPlus::calibration_activationKeepsRules()
     const int made = cycles() - before;
     QVERIFY2(made >= 1 && made <= 4, qPrintable(QString::number(made)));
     d.setValue("measUpdTime", 450);
+    // activation in XGS-PON keeps the XGS-PON correction of wavelength 1 (1.5 dB)
+    QVERIFY(call("/MEAS_MODE_PON_TYPE", "setValue", {1}).toBool());
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    QCOMPARE(ctl("set reading 1 3 1000"), QStringLiteral("OK"));
+    waitCycles(2);
+    QVERIFY(std::fabs(value("/POW_DBM_WLEN1") - -21.5) < 1e-9);
+    QCOMPARE(call("/SENS_WLEN1", "getValue").toInt(), 1270);
+    ctl("clear reading 1");
+    QVERIFY(call("/MEAS_MODE_PON_TYPE", "setValue", {0}).toBool());
 }
 
 void tst_MeasPonPlus::restart_twoWavelengthHeadWithoutDriverNode()
