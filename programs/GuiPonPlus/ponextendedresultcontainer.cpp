@@ -112,64 +112,56 @@ QString PONExtendedResultContainer::reportDBusError(const QString &name)
     return QString();
 }
 
+namespace {
+
+// The common steps of the composite reads: a missing proxy reads "N/A", a list shorter than the
+// kind needs is a failed read (banner, empty text), a status other than 1 reads its status text,
+// and only a valid status reaches the value's conversion.
+template<typename Proxy, typename Convert>
+QString compositeText(Proxy *proxy, const char *routine, const QString &name, int needed, int statusAt,
+                      Convert convert)
+{
+    if (!proxy) {
+        qDebug().noquote() << QStringLiteral("PONExtendedResultContainer::%1(...) :").arg(QLatin1String(routine))
+                           << "resultInterface cannot be NULL!";
+        return PONExtendedResultContainer::resultInvalid();
+    }
+    const QList<QVariant> comp = proxy->getValueComp();
+    if (comp.size() < needed)
+        return PONExtendedResultContainer::reportDBusError(name);
+    const int status = comp.at(statusAt).toInt();
+    return status == 1 ? convert(comp) : PONExtendedResultContainer::resultStatusText(status);
+}
+
+} // namespace
+
 QString PONExtendedResultContainer::processEnumResult(ResultEnumInterface *resultInterface, const QString &name) const
 {
-    if (!resultInterface) {
-        qDebug() << "PONExtendedResultContainer::processEnumResult(...) :" << "resultInterface cannot be NULL!";
-        return resultInvalid();
-    }
-    const QList<QVariant> comp = resultInterface->getValueComp();
-    if (comp.size() < 4)
-        return reportDBusError(name);
-    const int status = comp.at(2).toInt();
-    return status == 1 ? comp.at(1).toString() : resultStatusText(status);
+    return compositeText(resultInterface, "processEnumResult", name, 4, 2,
+                         [](const QList<QVariant> &comp) { return comp.at(1).toString(); });
 }
 
 QString PONExtendedResultContainer::processBoolResult(ResultBoolInterface *resultInterface, const QString &name) const
 {
-    if (!resultInterface) {
-        qDebug() << "PONExtendedResultContainer::processBoolResult(...) :" << "resultInterface cannot be NULL!";
-        return resultInvalid();
-    }
-    const QList<QVariant> comp = resultInterface->getValueComp();
-    if (comp.size() < 3)
-        return reportDBusError(name);
-    const int status = comp.at(1).toInt();
-    if (status != 1)
-        return resultStatusText(status);
-    return comp.at(0).toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return compositeText(resultInterface, "processBoolResult", name, 3, 1, [](const QList<QVariant> &comp) {
+        return comp.at(0).toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    });
 }
 
 QString PONExtendedResultContainer::processIntResult(ResultIntInterface *resultInterface, const QString &name,
                                                      IntValueFormatter *formatter) const
 {
-    if (!resultInterface) {
-        qDebug() << "PONExtendedResultContainer::processIntResult(...) :" << "resultInterface cannot be NULL!";
-        return resultInvalid();
-    }
-    const QList<QVariant> comp = resultInterface->getValueComp();
-    if (comp.size() < 2)
-        return reportDBusError(name);
-    const int status = comp.at(1).toInt();
-    if (status != 1)
-        return resultStatusText(status);
-    return formatter ? formatter->format(comp.at(0).toInt()) : QString::number(comp.at(0).toInt());
+    return compositeText(resultInterface, "processIntResult", name, 2, 1, [formatter](const QList<QVariant> &comp) {
+        return formatter ? formatter->format(comp.at(0).toInt()) : QString::number(comp.at(0).toInt());
+    });
 }
 
 QString PONExtendedResultContainer::processDoubleResult(ResultDoubleInterface *resultInterface, const QString &name,
                                                         DoubleValueFormatter *formatter) const
 {
-    if (!resultInterface) {
-        qDebug() << "PONExtendedResultContainer::processDoubleResult(...) :" << "resultInterface cannot be NULL!";
-        return resultInvalid();
-    }
-    const QList<QVariant> comp = resultInterface->getValueComp();
-    if (comp.size() < 2)
-        return reportDBusError(name);
-    const int status = comp.at(1).toInt();
-    if (status != 1)
-        return resultStatusText(status);
-    return formatter ? formatter->format(comp.at(0).toDouble()) : comp.at(0).toString();
+    return compositeText(resultInterface, "processDoubleResult", name, 2, 1, [formatter](const QList<QVariant> &comp) {
+        return formatter ? formatter->format(comp.at(0).toDouble()) : comp.at(0).toString();
+    });
 }
 
 QString PONExtendedResultContainer::apdTemp() const

@@ -213,6 +213,8 @@ void tst_GuiPonPlus::withoutProcess_defaultsAndNoThresholds()
     QCOMPARE(m_results->dataGponPcbdPonId(), QStringLiteral("N/A"));
     QCOMPARE(m_results->dataGponPcbdOnuSerNumb(), QStringLiteral("N/A"));
     QCOMPARE(m_results->apdTemp(), QStringLiteral("0.000"));
+    QCOMPARE(m_results->processEnumResult(nullptr, QStringLiteral("none")), QStringLiteral("N/A"));
+    QVERIFY(!m_capture->matching(QStringLiteral("PONExtendedResultContainer::processEnumResult(...) : resultInterface cannot be NULL!")).isEmpty());
 
     QVERIFY(startMeasPonPlus());
     QCOMPARE(headControl("set power 1 -12.5"), QStringLiteral("OK"));
