@@ -1,0 +1,226 @@
+// Both microscope programs on a private bus against the probe emulator: start-up and port power,
+// the probe found and initialised, live frames in the shared segment, settings reaching the
+// probe, the operating modes and a capture with test, unplugging, and the idle power-off.
+#include "liveimagesegment.h"
+#include "measprocessfixture.h"
+#include "probepeer.h"
+#include "standinclient.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using MeasProcessTest::call;
+
+class tst_MeasScope : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startupLiveViewAndSettings_data();
+    void startupLiveViewAndSettings();
+    void operatingModesAndCapture();
+    void unpluggedProbe();
+    void idleProbeIsPoweredOff();
+
+private:
+    bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
+    QVariant get(const QString &path, const QString &method = QStringLiteral("getValue"), const QVariantList &args = {})
+    {
+        return call(m_service, path, method, args);
+    }
+    QVariant result(const QString &path) { return get(path, QStringLiteral("getValueComp")); }
+    int resultStatus(const QString &path)
+    {
+        const QVariantList comp = result(path).toList();
+        return comp.size() >= 2 ? comp.at(comp.size() - 2).toInt() : -1;
+    }
+    QString command(const QString &text)
+    {
+        return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
+                   {text, QString(), QString(), QString(), QString()})
+            .toString();
+    }
+    bool waitFor(const std::function<bool()> &condition, int ms = 20000) { return MeasProcessTest::waitFor(condition, ms); }
+
+    QTemporaryDir m_tmp;
+    std::unique_ptr<TempInstrumentRoot> m_root;
+    std::unique_ptr<StandInClient> m_standIn;
+    std::unique_ptr<ProbePeer> m_peer;
+    QProcess m_process;
+    QString m_service;
+};
+
+void tst_MeasScope::init()
+{
+    // The segment key lives in the temporary folder: this test's own for it and the programs.
+    QVERIFY(m_tmp.isValid());
+    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    m_root = std::make_unique<TempInstrumentRoot>();
+    QVERIFY(m_root->mkpath("/dev"));
+    QVERIFY(m_root->mkpath("/sys/bus/platform/devices/wyx-usb"));
+    // The analysis library and its tuning table where the probe library looks for them.
+    QVERIFY(m_root->mkpath("/norv/lib"));
+    QVERIFY(QFile::link(FERRULIX_LIB, m_root->path("/norv/lib/libFerrulix.so")));
+    QVERIFY(m_root->mkpath("/brellis/storage/Scope/PassFail"));
+    QVERIFY(QFile::link(SENSITIVITY_XML, m_root->path("/brellis/storage/Scope/PassFail/Sensitivity.xml")));
+    m_standIn = std::make_unique<StandInClient>();
+    QVERIFY(m_standIn->start());
+    m_peer = std::make_unique<ProbePeer>();
+    QVERIFY(m_peer->start());
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+}
+
+void tst_MeasScope::cleanup()
+{
+    MeasProcessTest::stopProgram(m_process);
+    m_peer.reset();
+    m_standIn.reset();
+    m_root.reset();
+}
+
+bool tst_MeasScope::startScope(const QString &program, const QString &appId, const QString &device,
+                               const QString &visible)
+{
+    m_service = QStringLiteral("com.norv.wyx.app.") + appId.toLower();
+    m_standIn->setQuiet("/APP_ID_VSBL", QString(), visible);
+    if (!device.isEmpty() && !m_peer->linkAs(device))
+        return false;
+    if (!MeasProcessTest::startProgram(m_process, program))
+        return false;
+    return MeasProcessTest::waitUntilRunning(m_service);
+}
+
+void tst_MeasScope::startupLiveViewAndSettings_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QStringList>("portsOn");
+    QTest::newRow("MeasScope, probe on port 1") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << 1
+                                                << QStringList{"host1_state", "host2_state"};
+    QTest::newRow("MeasScope, probe behind the hub") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_0" << 0
+                                                     << QStringList{"host1_state", "host2_state"};
+    QTest::newRow("MeasScopeAlt, module on port 3") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << 3
+                                                    << QStringList{"host3_state"};
+}
+
+void tst_MeasScope::startupLiveViewAndSettings()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(int, port);
+    QFETCH(QStringList, portsOn);
+    QVERIFY(startScope(program, appId, device, appId));
+    for (const QString &file : portsOn)
+        QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/" + file), QByteArray("enable\n"));
+
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QVERIFY(get("/MICR_DET").toBool());
+    QVERIFY(!get("/MICR_BAD").toBool());
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), port);
+    QCOMPARE(command(":MICR:INFO?"), QString("Scope Probe, SIM000001, 1.4.2"));
+
+    // Live frames reach the segment, each announced by the frame counter.
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > 5; }));
+    const int before = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > before + 5; }));
+    LiveImageSegment reader(LiveImageSegment::keyFor(appId));
+    const QByteArray picture = reader.readPicture();
+    QCOMPARE(picture.size(), 76820);
+    QCOMPARE(picture.left(20), QByteArray("P5\n     320\n240\n255\n"));
+    const QImage image = QImage::fromData(picture, "PGM");
+    QCOMPARE(image.size(), QSize(320, 240));
+    QVERIFY2(qGray(image.pixel(180, 120)) > 100, "the cladding is bright at the centre");
+    QVERIFY2(qGray(image.pixel(5, 5)) < 60, "the ferrule is dark at the corner");
+    QVERIFY(waitFor([&] { return resultStatus("/FQM_PERC") == 1; }));
+
+    // Settings reach the probe.
+    QVERIFY(get("/MAGN_HIGH", "setValue", {true}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->isHighMagnification(); }));
+    QVERIFY(get("/LED_BRGH", "setValue", {80}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->ledLevel() == 80; }));
+    QVERIFY(get("/OFFS_X", "setValue", {12}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->offset(true) == 12; }));
+}
+
+void tst_MeasScope::operatingModesAndCapture()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+
+    // Live -> Freeze -> (Test refused) -> Live.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+    QVERIFY(waitFor([&] { return !m_peer->isVideoRunning(); }));
+    QCOMPARE(resultStatus("/FQM_PERC"), 0);
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Freeze"));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->isVideoRunning(); }));
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }));
+
+    // A capture with the probe's test: busy while it runs, verdicts afterwards, frames stop.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool(); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("NO_ERROR"));
+    QCOMPARE(resultStatus("/INSP_PASS"), 1);
+    const int zones = result("/INSP_ZONE_NUMB").toList().value(0).toInt();
+    QVERIFY(zones >= 1);
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_A"), 1);
+    const int frozen = get("/FRAM_SEQ_NUMB").toInt();
+    QTest::qWait(500);
+    QCOMPARE(get("/FRAM_SEQ_NUMB").toInt(), frozen);
+    // While a capture is shown, only Live is taken.
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frozen + 3; }));
+    QCOMPARE(resultStatus("/INSP_PASS"), 0);
+}
+
+void tst_MeasScope::unpluggedProbe()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_2", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), 2);
+    QVERIFY(QFile::remove(m_root->path("/dev/ttyACM_RAZEDU_2")));
+    QVERIFY(waitFor([&] { return !get("/MICR_DET").toBool(); }));
+    QVERIFY(!get("/MICR_CON").toBool());
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), -1);
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Live"));
+    // Settings are refused without a probe.
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+
+    // Plugged in again (another port): found and connected anew.
+    QVERIFY(m_peer->linkAs("/dev/ttyACM_RAZEDU_1"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), 1);
+}
+
+void tst_MeasScope::idleProbeIsPoweredOff()
+{
+    // Another application is visible: the probe idles after its initialisation and its port is
+    // switched off once the idle time is over.
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_2", "SYSTEM"));
+    QVERIFY(get("/IDLE_TIME_MAX", "setValue", {10}).toBool());
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QVERIFY(waitFor([&] { return get("/MICR_IDLE").toBool(); }));
+    QVERIFY(waitFor([&] { return get("/USB_PWR_OFF").toBool(); }, 30000));
+    QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
+    QVERIFY(!get("/STOR_AVLB").toBool());
+    QVERIFY(!get("/MICR_IDLE").toBool());
+}
+
+QTEST_GUILESS_MAIN(tst_MeasScope)
+#include "tst_measscope.moc"
