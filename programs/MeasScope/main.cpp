@@ -1,6 +1,7 @@
 #include "measappcommands.h"
 #include "measrazedu.h"
 #include "remotecommandparser.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,9 @@
 
 // The command table of the microscope process.
 const remoteCommandEntry_t RemoteCommandSet[] = {
+    {":INSP:PRF:DEL", {PNAME_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::delInspProfile},
+    {":INSP:PRF:FILES?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::listInspProfiles},
+    {":INSP:PRF:RD?", {PNAME_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::readInspProfile},
     {":MICR:INFO?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecMicrInfo},
     {":STOR:WR", {PNAME_DATA, ENAME_DATA, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecStorWrite},
     {":FWUP:RUN", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecFwupRun},
@@ -21,6 +25,8 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // A terminated process still detaches from the live-image segment.
+    catchTerminationSignals(app);
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
     auto *process = new MeasRAzedu(QStringLiteral(SCOPE_APP_ID).toLower());
     process->initApp();

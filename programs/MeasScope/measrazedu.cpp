@@ -52,6 +52,16 @@ const EnumStrTable inspErrTable[] = {{0, "NO_ERROR"},
                                      {-22, "NO_STILL_IMAGES_BEFORE_FEATURE_MAP"},
                                      {-23, "NO_STILL_IMAGES_BEFORE_INSP_REPORT"}};
 
+// The probe library's traces follow the process's debug flags.
+bool libraryTraceFilter(quint64 mask)
+{
+    for (int n = 0; n <= 30; ++n) {
+        if (mask & (quint64(1) << n))
+            return CFilterQDebug::flag(n);
+    }
+    return false;
+}
+
 QString fileText(const QString &instrumentPath)
 {
     QFile file(InstrumentRoot::path(instrumentPath));
@@ -69,11 +79,14 @@ MeasRAzedu::MeasRAzedu(QString appId)
 {
     instance = this;
     CFilterQDebug::install(&m_debugFilter);
+    CSondeOrbisk::SetFiltreTraces(libraryTraceFilter);
     m_isZOV = appId.contains(QLatin1String("zov"), Qt::CaseInsensitive);
     m_udevDevRaw = m_isZOV ? QStringLiteral("/dev/ttyACM_ZOV") : QStringLiteral("/dev/ttyACM_RAZEDU");
     m_q7200DevFile = QStringLiteral("/dev/ttyACM_Q7200");
     m_logPrefix = m_isZOV ? QStringLiteral("P") : QStringLiteral("M");
 
+    if (!m_isZOV)
+        copyProfilesReadyMarker(MarkerRemove);
     m_imgSharedMem = std::make_unique<LiveImageSegment>(LiveImageSegment::keyFor(appId));
     APISetMicZOV(m_isZOV ? 1 : 0, m_udevDevRaw.toLatin1().constData());
     log(QStringLiteral("Build %1: probe device %2_<port>").arg(m_isZOV ? "ZOV" : "RAZEDU", m_udevDevRaw));
@@ -144,8 +157,10 @@ MeasRAzedu::~MeasRAzedu()
     m_imgSharedMem.reset();
     delete[] m_frameBuf;
     m_frameBuf = nullptr;
+    copyProfilesReadyMarker(MarkerRemove);
     if (instance == this)
         instance = nullptr;
+    CSondeOrbisk::SetFiltreTraces(nullptr);
     CFilterQDebug::install(nullptr);
 }
 
@@ -201,6 +216,13 @@ void MeasRAzedu::initApp()
 
     const QString system = QStringLiteral("com.norv.wyx.app.system");
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // Both microscope processes announce changes of the common profile directory.
+    for (const char *app : {"razedu", "zov"})
+        bus.connect(QStringLiteral("com.norv.wyx.app.") + QLatin1String(app), QStringLiteral("/MEAS_APPL_OBJ"),
+                    QStringLiteral("com.norv.wyx.MeasApplInterface"), QStringLiteral("refreshProfileList"), this,
+                    SLOT(refreshProfileList()));
+    createCommonProfileDir();
+    refreshProfileList();
     m_instDscrIfc = new SetupStringInterface(system, QStringLiteral("/INST_DSCR"), bus, this);
     m_visibleAppIfc = new SetupStringInterface(system, QStringLiteral("/APP_ID_VSBL"), bus, this);
     m_imageTimer = new QTimer;
@@ -281,6 +303,10 @@ void MeasRAzedu::createSetupComponents()
     connect(m_ledBrgh, SIGNAL(setupChanged(int)), this, SLOT(setLedBrightness(int)));
     connect(m_captBttnMode, SIGNAL(setupChanged(int, QString)), this, SLOT(setCaptBttnMode(int, QString)));
     connect(m_inspPrfName, SIGNAL(setupChanged(QString)), this, SLOT(updateMicrPrf(QString)));
+    connect(m_inspPrfName, SIGNAL(setupChanged(QString)), this, SLOT(updateInspTipNames(QString)));
+    connect(m_inspTipNames, SIGNAL(setupChanged()), this, SLOT(updateInspTipName()));
+    connect(m_inspTipName, SIGNAL(setupChanged(QString)), this, SLOT(updateMicrCal(QString)));
+    connect(m_inspTipName, SIGNAL(setupChanged(QString)), this, SLOT(updateInspTipNameLast(QString)));
 }
 
 void MeasRAzedu::createResultComponents()
@@ -300,6 +326,8 @@ void MeasRAzedu::setQDebugFilter(int filter)
 
 void MeasRAzedu::resetMeasApplication()
 {
+    takeCareOfProfilesEtc(false);
+    takeCareOfDefaultValues();
     MeasApp::resetMeasApplication();
 }
 
@@ -851,7 +879,8 @@ void MeasRAzedu::updateParamTest()
 {
     m_paramConfig = InstrumentRoot::path(QStringLiteral("/norv/datafs/internal/Microscope/settings/configs")).toLocal8Bit();
     const QString name = m_inspPrfName->getString();
-    m_paramProfile = m_profileDict.value(name).toLocal8Bit();
+    const QString profilePath = m_profileDict.value(name);
+    m_paramProfile = profilePath.isEmpty() ? QByteArray() : InstrumentRoot::path(profilePath).toLocal8Bit();
     m_paramLabel = name.toUtf8();
     m_paramForce.clear();
     m_ParamTest = {m_paramConfig.constData(), m_paramProfile.constData(), m_paramLabel.constData(), m_paramForce.constData()};
@@ -1011,6 +1040,10 @@ void MeasRAzedu::applyInitOutcome(int ok, int port, int etat, bool visible)
     updateParamTest();
     if (!m_paramProfile.isEmpty())
         APISetConfigTest(&m_ParamTest);
+    fillTipPool();
+    updateInspTipNames(m_inspPrfName->getString());
+    updateInspTipName();
+    updateMicrCal(m_inspTipName->getString());
     m_videoLive = false;
     APISetCentrageAuto(m_autoCntr->getValue() ? 1 : 0);
     SetModeCaptBttn(m_captBttnMode->getValue() == 0 ? 1 : 0);

@@ -128,7 +128,32 @@ public:
     tSnapshot *m_pActSnapshot = nullptr;
     CFilterQDebug *debugFilter() { return &m_debugFilter; }
 
+    // Profiles.
+    enum MarkerAction { MarkerCreate, MarkerTest, MarkerRemove };
+    static QString commonProfileDirPath(bool withSlash);
+    QString profileDirPath(QString appName, bool internal, bool externalMicroscope) const;
+    // A name of one profile file: ends in ".pro", no separators, not hidden, no control characters.
+    static bool isPlainProfileName(const QString &name);
+    bool createCommonProfileDir();
+    void populateProfileNamesList();
+    virtual void takeCareOfProfilesEtc(bool runParallel);
+    virtual void takeCareOfDefaultValues();
+    virtual QString getDefaultProfileName();
+    virtual void weedOutProfiles();
+    virtual void weedOutProfilesFromDir(QString dir, QStringList obsoleteNames);
+    virtual QStringList getListOfObsoleteProfiles();
+    void copyProfilesIntoCommonDirFrom(QString srcDir, bool move, bool force);
+    void copyAllProfilesIntoCommonDir();
+    void copyDefProfileIntoEmptyCommonDir();
+    bool copyProfilesReadyMarker(MarkerAction action);
+    void sendRefreshSignal();
+    void fillTipPool();
+    QMap<QString, QString> profileDict() const { return m_profileDict; }
+
     // Command handlers.
+    static void delInspProfile();
+    static void listInspProfiles();
+    static void readInspProfile();
     static void ExecMicrInfo();
     static void ExecStorWrite();
     static void ExecFwupRun();
@@ -165,6 +190,10 @@ public slots:
     void deleteVolatilePictures();
     void updateMicrPrf(QString profile);
     void updateMicrCal(QString tip);
+    void refreshProfileList();
+    void updateInspTipNames(QString profile);
+    void updateInspTipName();
+    void updateInspTipNameLast(QString tip);
 
 private slots:
     void applyInitOutcome(int ok, int port, int etat, bool visible);
@@ -222,6 +251,9 @@ private:
     tParamTest m_ParamTest{nullptr, nullptr, nullptr, nullptr};
     QByteArray m_paramConfig, m_paramProfile, m_paramLabel, m_paramForce;
     QMap<QString, QString> m_profileDict;
+    QMap<QString, QVariant> m_profileNames;
+    QMap<QString, QVariant> m_TipPool;
+    QMap<QString, QVariant> m_TipSuppFibers;
 
     // Components.
     SetupInt *m_usbPortNum = nullptr;

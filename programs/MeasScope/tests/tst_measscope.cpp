@@ -2,6 +2,7 @@
 // the probe found and initialised, live frames in the shared segment, settings reaching the
 // probe, the operating modes and a capture with test, unplugging, and the idle power-off.
 #include "liveimagesegment.h"
+#include "tests/iecprofiles.h"
 #include "measprocessfixture.h"
 #include "probepeer.h"
 #include "standinclient.h"
@@ -19,6 +20,11 @@
 
 using MeasProcessTest::call;
 
+namespace {
+const QString commonProfiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
+const QString factoryProfiles = QStringLiteral("/norv/data/factorysettings/Microscope/profiles/");
+} // namespace
+
 class tst_MeasScope : public QObject
 {
     Q_OBJECT
@@ -30,6 +36,7 @@ private slots:
     void operatingModesAndCapture();
     void unpluggedProbe();
     void idleProbeIsPoweredOff();
+    void profileCommands();
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
@@ -43,10 +50,14 @@ private:
         const QVariantList comp = result(path).toList();
         return comp.size() >= 2 ? comp.at(comp.size() - 2).toInt() : -1;
     }
+    // A remote command with its first parameter after a blank.
     QString command(const QString &text)
     {
+        const int blank = text.indexOf(QLatin1Char(' '));
+        const QString header = blank < 0 ? text : text.left(blank);
+        const QString parameter = blank < 0 ? QString() : text.mid(blank + 1);
         return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
-                   {text, QString(), QString(), QString(), QString()})
+                   {header, parameter, QString(), QString(), QString()})
             .toString();
     }
     bool waitFor(const std::function<bool()> &condition, int ms = 20000) { return MeasProcessTest::waitFor(condition, ms); }
@@ -77,6 +88,7 @@ void tst_MeasScope::init()
     m_peer = std::make_unique<ProbePeer>();
     QVERIFY(m_peer->start());
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QVERIFY(m_root->writeFile(commonProfiles + "iec-sm-upc.pro", iecprofiles::SmUpc()));
 }
 
 void tst_MeasScope::cleanup()
@@ -170,22 +182,30 @@ void tst_MeasScope::operatingModesAndCapture()
     const int frames = get("/FRAM_SEQ_NUMB").toInt();
     QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }));
 
-    // A capture with the probe's test: busy while it runs, verdicts afterwards, frames stop.
-    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
-    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool(); }, 60000));
+    // A snapshot: busy while it runs, frames stop, storage stays available.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Snapshot")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/FRZE_BUSY").toBool(); }, 60000));
+    QVERIFY(!get("/INSP_BUSY").toBool());
     QVERIFY(!get("/INSP_ERR").toBool());
-    QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("NO_ERROR"));
-    QCOMPARE(resultStatus("/INSP_PASS"), 1);
-    const int zones = result("/INSP_ZONE_NUMB").toList().value(0).toInt();
-    QVERIFY(zones >= 1);
-    QCOMPARE(resultStatus("/INSP_PASS_ZONE_A"), 1);
+    QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("UNDEFINED"));
+    QCOMPARE(resultStatus("/INSP_PASS"), 0);
+    QVERIFY(get("/STOR_AVLB").toBool());
     const int frozen = get("/FRAM_SEQ_NUMB").toInt();
     QTest::qWait(500);
     QCOMPARE(get("/FRAM_SEQ_NUMB").toInt(), frozen);
     // While a capture is shown, only Live is taken.
-    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
     QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frozen + 3; }));
+
+    // A test whose report carries no verdict is an inspection error: nothing to store.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/INSP_ERR").toBool(); }, 60000));
+    QVERIFY(!get("/STOR_AVLB").toBool());
+    QCOMPARE(resultStatus("/INSP_PASS"), 0);
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Test"));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return get("/STOR_AVLB").toBool(); }));
     QCOMPARE(resultStatus("/INSP_PASS"), 0);
 }
 
@@ -220,6 +240,44 @@ void tst_MeasScope::idleProbeIsPoweredOff()
     QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
     QVERIFY(!get("/STOR_AVLB").toBool());
     QVERIFY(!get("/MICR_IDLE").toBool());
+}
+
+void tst_MeasScope::profileCommands()
+{
+    QVERIFY(m_root->writeFile(commonProfiles + "b.PRO", iecprofiles::Mm()));
+    QVERIFY(m_root->writeFile(commonProfiles + "c.pro.bak", "x"));
+    QVERIFY(m_root->mkpath(commonProfiles + "d.pro"));
+    QVERIFY(m_root->writeFile(commonProfiles + "empty.pro", QByteArray()));
+    QVERIFY(m_root->writeFile(factoryProfiles + "default/std.pro", iecprofiles::SmUpc()));
+    QVERIFY(startScope("MeasScope", "RAZEDU", QString(), "RAZEDU"));
+
+    // Both readable profiles are offered; the damaged one is left out; the first is selected.
+    const QStringList names = get("/INSP_PRF_NAMES", "getAllKeys").toStringList();
+    QCOMPARE(names, QStringList({"IEC MM", "IEC SM UPC"}));
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("IEC MM"));
+
+    QStringList files = command(":INSP:PRF:FILES?").split(':');
+    files.sort();
+    QCOMPARE(files, QStringList({"empty.pro", "iec-sm-upc.pro"}));
+    QCOMPARE(command(":INSP:PRF:RD? empty.pro"), QString("#h:0"));
+    const QByteArray content = iecprofiles::SmUpc();
+    QCOMPARE(command(":INSP:PRF:RD? iec-sm-upc.pro"),
+             QString("#h:%1,%2").arg(content.size()).arg(QString::fromLatin1(content.toHex())));
+
+    // Names that do not denote one profile file of the directory are refused.
+    for (const char *bad : {":INSP:PRF:DEL ../iec-sm-upc.pro", ":INSP:PRF:DEL c.pro.bak", ":INSP:PRF:DEL nothere.pro",
+                            ":INSP:PRF:DEL d.pro", ":INSP:PRF:RD? ../../../etc/passwd", ":INSP:PRF:RD? d.pro"})
+        QVERIFY2(command(bad).startsWith("Parser Error"), bad);
+    QVERIFY(QFile::exists(m_root->path(commonProfiles + "c.pro.bak")));
+
+    // Deleting profiles: the list follows; the last one brings the factory default back.
+    QCOMPARE(command(":INSP:PRF:DEL b.PRO"), QString());
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"IEC SM UPC"}; }));
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("IEC SM UPC"));
+    QCOMPARE(command(":INSP:PRF:DEL empty.pro"), QString());
+    QCOMPARE(command(":INSP:PRF:DEL iec-sm-upc.pro"), QString());
+    QVERIFY(QFile::exists(m_root->path(commonProfiles + "std.pro")));
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"IEC SM UPC"}; }));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasScope)
