@@ -118,7 +118,7 @@ MeasRAzedu::MeasRAzedu(QString appId)
 
     m_tmpDir = QStringLiteral("%1/").arg(QStringLiteral("/var/tmp")) + appId + QLatin1Char('/');
     QDir().mkpath(InstrumentRoot::path(QStringLiteral("/var/tmp")));
-    QDir(InstrumentRoot::path(QStringLiteral("/var/tmp"))).mkdir(appId);
+    securePrivateDir(m_tmpDir);
 }
 
 MeasRAzedu::~MeasRAzedu()
@@ -1006,13 +1006,6 @@ void MeasRAzedu::ensureMicrOperMode(bool connected)
     }
 }
 
-void MeasRAzedu::deleteVolatilePictures()
-{
-    const QDir dir(InstrumentRoot::path(m_tmpDir));
-    for (const char *name : {"Snapshot.hm.jpg", "Snapshot.lm.jpg", "FeatureMap.fmap.pgm.gz", "FeatureMap.fmap.pgm",
-                                "Snapshot.pfr.xml"})
-        QFile::remove(dir.filePath(QString::fromLatin1(name)));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Worker outcomes
@@ -1179,10 +1172,6 @@ void MeasRAzedu::resumeFromStandby()
     MeasApp::resumeFromStandby();
 }
 
-bool MeasRAzedu::prepareDataStoring()
-{
-    return MeasApp::prepareDataStoring();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Commands
@@ -1200,15 +1189,6 @@ void MeasRAzedu::ExecMicrInfo()
              + p->instrumentDescription();
 }
 
-void MeasRAzedu::ExecStorWrite()
-{
-    MeasRAzedu *p = instance;
-    QString &answer = p->getParser()->reply;
-    p->m_storeWritePending = false;
-    // The result file set is not written by this build yet: refused, nothing announced.
-    p->m_storWriteBusy->forceSetValue(false);
-    createCommandError(answer);
-}
 
 void MeasRAzedu::ExecFwupRun()
 {

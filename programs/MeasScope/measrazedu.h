@@ -16,6 +16,8 @@
 #include <memory>
 
 struct tSnapshot;
+struct tImageCopie;
+struct PFR_DATA;
 class CCaptureTestThread;
 class CFirmwareUpdThread;
 class CInitMicrThread;
@@ -150,7 +152,29 @@ public:
     void fillTipPool();
     QMap<QString, QString> profileDict() const { return m_profileDict; }
 
+    // Volatile pictures and storing.
+    static QString storedResultPath(const QString &project, const QString &fiberId, const QString &internalId);
+    static QByteArray pgmHeader(int width, int height, int bytesPerPixel, bool plain);
+    static void integrateNewFilename(const QString &path, QString &names, QStringList &list, QString &logText);
+    static QString zoneInfoJson(const PFR_DATA &record, int i);
+    // A folder of this process only (0700), never a link.
+    bool securePrivateDir(const QString &instrumentDir);
+    void saveImage(const tImageCopie *image, int vType, bool highMagn, const QString &dir, QString format, int quality);
+    void saveXml(const char *text, const QString &dir);
+    // Any thread: writes the pictures of one capture record.
+    void createVolatilePictures(const tSnapshot *record);
+    QString copyResultFile(const QString &base, const QString &pattern, const QString &suffix);
+    bool storeMeasurementFiles(const QString &base, const QString &kind);
+
     // Command handlers.
+    static void storeQReadImgHigh();
+    static void storeQReadImgLow();
+    static void storeQReadImgHighOvrl();
+    static void storeQReadImgLowOvrl();
+    static void storeQReadFmap();
+    static void storeQReadEvalXml();
+    static void storeQFileRead();
+    static void storeQEvalType();
     static void delInspProfile();
     static void listInspProfiles();
     static void readInspProfile();
@@ -188,6 +212,7 @@ public slots:
     void checkIdleTime();
     void unfreezeOrbisk();
     void deleteVolatilePictures();
+    void doDataStoring();
     void updateMicrPrf(QString profile);
     void updateMicrCal(QString tip);
     void refreshProfileList();
@@ -201,6 +226,9 @@ private slots:
                              bool haveRecord);
 
 private:
+    bool storeNow();
+    QString storedPathFromParameters(const QString &suffix);
+    static void byteDump(const QString &suffix);
     void syncMag();
     void syncVid();
     void handleUpdatingXY();
@@ -247,6 +275,8 @@ private:
     bool m_storeImmRenPending = false;
     QString m_storeName;
     bool m_storeRunning = false;
+    QString m_pendingStoreDir;
+    QString m_pendingStoreName;
     QString m_micrInfo, m_micrModel, m_micrSerial, m_micrVersion;
     tParamTest m_ParamTest{nullptr, nullptr, nullptr, nullptr};
     QByteArray m_paramConfig, m_paramProfile, m_paramLabel, m_paramForce;

@@ -4,6 +4,7 @@
 #include "measrazedu.h"
 #include "profilereader.h"
 #include "remotecommandparser.h"
+#include "setupbool.h"
 #include "setupmapitem.h"
 #include "setupstring.h"
 

@@ -179,6 +179,7 @@ void CCaptureTestThread::run()
             }
             if (fresh && !error) {
                 haveRecord = true;
+                p->createVolatilePictures(fresh);
                 zoneCount = fresh->nNbZones;
                 if (zoneCount > 0 && fresh->pZones) {
                     for (int i = 0; i < zoneCount; ++i)

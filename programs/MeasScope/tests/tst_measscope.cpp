@@ -10,6 +10,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -37,6 +39,7 @@ private slots:
     void unpluggedProbe();
     void idleProbeIsPoweredOff();
     void profileCommands();
+    void storeAndReadBack();
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
@@ -56,9 +59,23 @@ private:
         const int blank = text.indexOf(QLatin1Char(' '));
         const QString header = blank < 0 ? text : text.left(blank);
         const QString parameter = blank < 0 ? QString() : text.mid(blank + 1);
+        return command(header, {parameter});
+    }
+    QString command(const QString &header, QStringList parameters)
+    {
+        while (parameters.size() < 4)
+            parameters << QString();
         return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
-                   {header, parameter, QString(), QString(), QString()})
+                   {header, parameters[0], parameters[1], parameters[2], parameters[3]})
             .toString();
+    }
+    QMap<QString, QString> resultLines(const QString &file)
+    {
+        QMap<QString, QString> lines;
+        const QList<QByteArray> all = m_root->readFile(file).split('\n');
+        for (int i = 0; i + 1 < all.size(); i += 2)
+            lines.insert(QString::fromUtf8(all[i]), QString::fromUtf8(all[i + 1]));
+        return lines;
     }
     bool waitFor(const std::function<bool()> &condition, int ms = 20000) { return MeasProcessTest::waitFor(condition, ms); }
 
@@ -278,6 +295,85 @@ void tst_MeasScope::profileCommands()
     QCOMPARE(command(":INSP:PRF:DEL iec-sm-upc.pro"), QString());
     QVERIFY(QFile::exists(m_root->path(commonProfiles + "std.pro")));
     QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"IEC SM UPC"}; }));
+}
+
+void tst_MeasScope::storeAndReadBack()
+{
+    const QString storage = QStringLiteral("/norv/datafs/external/storage/P1/");
+    QVERIFY(m_root->mkpath(storage));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+
+    // A store in Live takes the snapshot first, then stores it.
+    QCOMPARE(command(":STOR:WR", {"P1", "F1"}), QString());
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + "F1.000001.razedu")); }, 60000));
+    QVERIFY(waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }));
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Snapshot"));
+    // The pictures of the capture lie in the process's private folder.
+    const QString volatileDir = m_root->path("/var/tmp/razedu");
+    QCOMPARE(QFileInfo(volatileDir).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QStringList pictures = QDir(volatileDir).entryList(QDir::Files);
+    pictures.sort();
+    QCOMPARE(pictures.join(" "), QString("FeatureMap.fmap.pgm.gz Snapshot.hm.jpg Snapshot.lm.jpg"));
+    QProcess gunzip;
+    gunzip.start("gzip", {"-dc", volatileDir + "/FeatureMap.fmap.pgm.gz"});
+    QVERIFY(gunzip.waitForFinished(10000));
+    const QByteArray map = gunzip.readAllStandardOutput();
+    QVERIFY2(map.startsWith("P5\n640\n480\n"), map.left(20).constData());
+    QCOMPARE(QImage(volatileDir + "/Snapshot.hm.jpg").size(), QSize(640, 480));
+
+    // A second store of the same fiber: the next internal id.
+    QCOMPARE(command(":STOR:WR", {"P1", "F1"}), QString());
+    QVERIFY(QFile::exists(m_root->path(storage + "F1.000002.razedu")));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QVERIFY(waitFor([&] { return !m_standIn->callsMatching("F1.000002.razedu").isEmpty(); }));
+    QCOMPARE(m_standIn->callsMatching("measResultsStored").size(), 2);
+
+    const QMap<QString, QString> lines = resultLines(storage + "F1.000001.razedu");
+    QCOMPARE(lines.value("APPNAME"), QString("razedu"));
+    QCOMPARE(lines.value("RESOURCES"), QString("\"F1.000001.hm.jpg\",\"F1.000001.lm.jpg\",\"F1.000001.razedu\""));
+    QCOMPARE(lines.value("/MICR_OPER_MODE"), QString("Snapshot"));
+    QCOMPARE(lines.value("/INSP_ERR"), QString("--"));
+    QCOMPARE(lines.value("/INSP_PASS"), QString("--"));
+    QCOMPARE(lines.value("/INSP_ZONE_A"), QString("Invalid PassFailResult"));
+    QCOMPARE(lines.value("/INSP_PRF_NAME"), QString("IEC SM UPC"));
+    QVERIFY(lines.value("/MICR_INFO").contains("\"serialNumber\""));
+
+    // Read-out commands.
+    const QByteArray high = m_root->readFile(storage + "F1.000001.hm.jpg");
+    QCOMPARE(command(":STOR:RD:IMG:HIGH?", {"P1", "F1", "000001"}),
+             QString("#h:%1,%2").arg(high.size()).arg(QString::fromLatin1(high.toHex())));
+    QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F1", "000001"}), QString("0"));
+    const QString packed = command(":STOR:FILE:RD?", {"P1", "F1.000001.razedu"});
+    QVERIFY(packed.endsWith("\r\n"));
+    QCOMPARE(qUncompress(QByteArray::fromBase64(packed.trimmed().toLatin1())), m_root->readFile(storage + "F1.000001.razedu"));
+    QCOMPARE(command(":STOR:FILE:RD?", {"P1", "missing.razedu"}), QString());
+    for (const char *header : {":STOR:RD:FMAP?", ":STOR:RD:EVAL:XML?", ":STOR:RD:IMG:HIGH:OVRL?"})
+        QVERIFY2(command(header, {"P1", "F1", "000001"}).startsWith("Parser Error"), header);
+    QVERIFY(command(":STOR:RD:IMG:LOW?", {"../P1", "F1", "000001"}).startsWith("Parser Error"));
+    QVERIFY(command(":STOR:FILE:RD?", {"P1", "../../../../etc/passwd"}).isEmpty()
+            || command(":STOR:FILE:RD?", {"P1", "../../../../etc/passwd"}).startsWith("Parser Error"));
+
+    // A picture that cannot be copied is left out of the set and of its list.
+    QVERIFY(m_root->mkpath(storage + "F2.000001.hm.jpg"));
+    QCOMPARE(command(":STOR:WR", {"P1", "F2"}), QString());
+    QCOMPARE(resultLines(storage + "F2.000001.razedu").value("RESOURCES"),
+             QString("\"F2.000001.lm.jpg\",\"F2.000001.razedu\""));
+    // A project folder that takes no file (the kernel's process folder, even for root): the
+    // command fails, nothing is announced, and the store is not left busy.
+    QVERIFY(QFile::link("/proc/self", m_root->path("/norv/datafs/external/storage/P2")));
+    m_standIn->clearCalls();
+    QVERIFY(command(":STOR:WR", {"P2", "F3"}).startsWith("Parser Error"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QTest::qWait(300);
+    QVERIFY(m_standIn->callsMatching("measResultsStored").isEmpty());
+    // A missing project: refused, not busy.
+    QVERIFY(command(":STOR:WR", {"P9", "F1"}).startsWith("Parser Error"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+
+    // Back to Live: the volatile pictures go.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return QDir(volatileDir).entryList(QDir::Files).isEmpty(); }));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasScope)

@@ -2,6 +2,8 @@
 // reader decoding it, a kept segment of another size) and the device-data file sizes.
 #include "hwdriverinterfacerazedu.h"
 #include "liveimagesegment.h"
+#include "measrazedu.h"
+#include "pfrxmlreader.h"
 #include "tempinstrumentroot.h"
 
 #include <QFile>
@@ -23,6 +25,11 @@ private slots:
     void deviceDataSize_data();
     void deviceDataSize();
     void driverAcceptsEverything();
+    void passFailDocuments_data();
+    void passFailDocuments();
+    void passFailDocumentValues();
+    void passFailFiles();
+    void resultFileHelpers();
 
 private:
     QTemporaryDir m_tmp;
@@ -156,6 +163,149 @@ void tst_ScopeParts::driverAcceptsEverything()
     QVERIFY(driver.updateSettings("no separator"));
     QVERIFY(driver.updateSettings(QString()));
     QVERIFY(driver.getRawResult("/FQM_PERC").isEmpty());
+}
+
+namespace {
+const char *const probeDocument =
+    "<PassFail_Result>\n"
+    "  <Measurement_Info><Profile_Name>SM</Profile_Name></Measurement_Info>\n"
+    "  <InspectionSummary>\n"
+    "    <DetailedInspectionResult Version=\"1.1\"><Passes>false</Passes><InspectionZones>\n"
+    "      <InspectionZone ZoneName=\"A\" ZoneColor=\"FF8000\"><Passes>true</Passes><PassesDirt>TRUE</PassesDirt>"
+    "<PassesChips>1</PassesChips><PassesScratches>true</PassesScratches><PassesDefects>true</PassesDefects>"
+    "<InnerDiameterUM>0</InnerDiameterUM><OuterDiameterUM>25</OuterDiameterUM></InspectionZone>\n"
+    "      <InspectionZone><Passes>false</Passes><InnerDiameterUM>25</InnerDiameterUM>"
+    "<OuterDiameterUM>1.15e2</OuterDiameterUM></InspectionZone>\n"
+    "    </InspectionZones></DetailedInspectionResult>\n"
+    "    <RawInspectionResult Version=\"1.1\" Magnification=\"hIgH\"><XGlassPix>320.5</XGlassPix><YGlassPix>240</YGlassPix>"
+    "<UMPerPixel>0.74</UMPerPixel><CoreDiameterUM>9</CoreDiameterUM><CladdingDiameterUM>125</CladdingDiameterUM>"
+    "<Scratches><Scratch Version=\"1.1\"><X1UM>-10</X1UM><Y1UM>5</Y1UM><X2UM>20</X2UM><Y2UM>6</Y2UM><WidthUM>2</WidthUM>"
+    "<Passes>false</Passes></Scratch></Scratches>"
+    "<Particles><Particle Kind=\"Dirt\"><Label>4</Label><AreaUM2>12.5</AreaUM2><Passes>true</Passes></Particle>"
+    "<Particle Kind=\"Crack/Chip\"><Label>5</Label><AreaUM2>3</AreaUM2></Particle></Particles>"
+    "</RawInspectionResult>\n"
+    "    <RawInspectionResult Version=\"0.0\" Magnification=\"Low\"><XGlassPix>160</XGlassPix><YGlassPix>120</YGlassPix>"
+    "<UMPerPixel>1.48</UMPerPixel><CladdingDiameterUM>126</CladdingDiameterUM><Scratches/><Particles/></RawInspectionResult>\n"
+    "  </InspectionSummary>\n"
+    "</PassFail_Result>\n";
+} // namespace
+
+void tst_ScopeParts::passFailDocuments_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<bool>("high");
+    QTest::addColumn<bool>("low");
+    const QString probe = QString::fromLatin1(probeDocument);
+    QString host = probe;
+    host.remove("<InspectionSummary>").remove("</InspectionSummary>");
+    QTest::newRow("evaluated by the probe") << probe << true << 2 << 3 << true << true;
+    QTest::newRow("evaluated by the host") << host << true << 2 << 3 << true << true;
+    QTest::newRow("empty") << QString() << false << 0 << 0 << false << false;
+    QTest::newRow("not XML") << QString("Fiber OK") << false << 0 << 0 << false << false;
+    QTest::newRow("cut in the second zone") << probe.left(probe.indexOf("<OuterDiameterUM>1.15e2")) << false << 1 << 0 << false
+                                           << false;
+    QString word = probe;
+    word.replace("<CoreDiameterUM>9<", "<CoreDiameterUM>nine<");
+    QTest::newRow("a word for a number") << word << false << 2 << 0 << false << false;
+    QString nested = probe;
+    nested.replace("<Passes>false</Passes><InnerDiameterUM>25", "<InspectionZone><Passes>false</Passes></InspectionZone><InnerDiameterUM>25");
+    QTest::newRow("zone inside a zone") << nested << false << 1 << 0 << false << false;
+    QString deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    QTest::newRow("nested deep") << deep << false << 0 << 0 << false << false;
+    QTest::newRow("10 kB of one name") << QString("<%1/>").arg(QString(10240, 'x')) << true << 0 << 0 << false << false;
+}
+
+// Both shapes of the document, and damaged ones: a clear verdict on validity, what was closed
+// before a stop, never a crash.
+void tst_ScopeParts::passFailDocuments()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, valid);
+    QFETCH(int, zones);
+    QFETCH(int, features);
+    QFETCH(bool, high);
+    QFETCH(bool, low);
+    PfrXmlReader reader;
+    const PFR_DATA r = reader.readFromString(document);
+    QCOMPARE(r.valid, valid);
+    QCOMPARE(r.zones.size(), zones);
+    QCOMPARE(r.features.size(), features);
+    QCOMPARE(r.magnHigh.valid, high);
+    QCOMPARE(r.magnLow.valid, low);
+}
+
+void tst_ScopeParts::passFailDocumentValues()
+{
+    PfrXmlReader reader;
+    const PFR_DATA r = reader.readFromString(QString::fromLatin1(probeDocument));
+    QVERIFY(r.valid);
+    QCOMPARE(r.zones.at(0).name, QString("A"));
+    QCOMPARE(r.zones.at(0).color, 16744448);
+    QVERIFY(r.zones.at(0).passes && r.zones.at(0).passesDirt && !r.zones.at(0).passesChips);
+    QCOMPARE(r.zones.at(1).name, QString());
+    QCOMPARE(r.zones.at(1).outerDiameterUM, 115.0f);
+    QVERIFY(!r.zones.at(1).passes);
+    QCOMPARE(r.features.at(0).kind, 2);
+    QCOMPARE(r.features.at(0).x1UM, -10.0f);
+    QCOMPARE(r.features.at(0).widthUM, 2.0f);
+    QCOMPARE(r.features.at(1).kind, 1);
+    QCOMPARE(r.features.at(1).isChip, 0);
+    QCOMPARE(r.features.at(1).areaUM2, 12.5f);
+    QCOMPARE(r.features.at(2).isChip, 1);
+    QCOMPARE(r.features.at(2).passes, true); // kept from the feature before
+    QCOMPARE(r.magnHigh.xGlassPix, 320.5f);
+    QCOMPARE(r.magnHigh.umPerPixel, 0.74f);
+    QCOMPARE(r.magnLow.umPerPixel, 1.48f);
+    QCOMPARE(r.coreDiameterUM, 9.0f);
+    QCOMPARE(r.claddingDiameterUM, 126.0f); // the later element wins
+}
+
+void tst_ScopeParts::passFailFiles()
+{
+    QTemporaryDir dir;
+    QFile withNul(dir.filePath("nul.pfr.xml"));
+    QVERIFY(withNul.open(QIODevice::WriteOnly));
+    withNul.write(QByteArray(probeDocument).replace("<InspectionSummary>", QByteArray("<InspectionSummary>\0", 20)));
+    withNul.close();
+    PfrXmlReader a;
+    const PFR_DATA cut = a.readFromFile(withNul.fileName());
+    QVERIFY(!cut.valid);
+    QVERIFY(cut.zones.isEmpty());
+    PfrXmlReader b;
+    QVERIFY(!b.readFromFile(dir.filePath("missing.pfr.xml")).valid);
+    QFile whole(dir.filePath("whole.pfr.xml"));
+    QVERIFY(whole.open(QIODevice::WriteOnly));
+    whole.write(probeDocument);
+    whole.close();
+    PfrXmlReader c;
+    QCOMPARE(c.readFromFile(whole.fileName()).zones.size(), 2);
+}
+
+void tst_ScopeParts::resultFileHelpers()
+{
+    QCOMPARE(MeasRAzedu::pgmHeader(641, 480, 1, false), QByteArray("P5\n641\n480\n255\n\n"));
+    QCOMPARE(MeasRAzedu::pgmHeader(64, 480, 2, false), QByteArray("P5\n64\n480\n65535\n"));
+    QCOMPARE(MeasRAzedu::storedResultPath("P1", "F.1", "000001"), QString("/norv/datafs/external/storage/P1/F.1.000001"));
+    QString names, log;
+    QStringList list;
+    MeasRAzedu::integrateNewFilename(QString(), names, list, log);
+    MeasRAzedu::integrateNewFilename("/a/b/F.000001.hm.jpg", names, list, log);
+    MeasRAzedu::integrateNewFilename("/a/b/F.000001.razedu", names, list, log);
+    QCOMPARE(names, QString("\"F.000001.hm.jpg\",\"F.000001.razedu\""));
+    QCOMPARE(list, QStringList({"F.000001.hm.jpg", "F.000001.razedu"}));
+
+    PfrXmlReader reader;
+    const PFR_DATA r = reader.readFromString(QString::fromLatin1(probeDocument));
+    QCOMPARE(MeasRAzedu::zoneInfoJson(PFR_DATA(), 0), QString("Invalid PassFailResult"));
+    QCOMPARE(MeasRAzedu::zoneInfoJson(r, 2), QString("--"));
+    const QString json = MeasRAzedu::zoneInfoJson(r, 0);
+    for (const char *part : {"\"ZONE_NAME\": \"A\"", "\"OUTER_DIAMETER_UM\": 25", "\"PASSES_CHIPS\": false", "\"PASSES\": true"})
+        QVERIFY2(json.contains(part), qPrintable(json));
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeParts)
