@@ -4,6 +4,7 @@
 //            [--face=NAME]   end-face pictures drawn from a test face with known defects
 #include "probepeer.h"
 #include "ptypeerprogram.h"
+#include "usbportfollower.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -37,5 +38,10 @@ int main(int argc, char **argv)
         }
     }
     args.push_back(device);
-    return runPtyPeerProgram(peer, "probesim", int(args.size()), args.data());
+    // A probe on a switchable host port follows the port's supply.
+    const QString name = QString::fromLocal8Bit(device);
+    UsbPortFollower follower(peer, QStringLiteral("/dev/") + name, UsbPortFollower::portOf(name));
+    const int result = runPtyPeerProgram(peer, "probesim", int(args.size()), args.data(), [&follower] { follower.start(); });
+    follower.stop();
+    return result;
 }

@@ -103,7 +103,7 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     std::lock_guard<std::mutex> lock(m_sendMutex);
     // A frame once begun is finished, as on the probe's line: a cut frame would make the host read
     // the next frame's bytes as the rest of this one. Only the end of the emulator cuts it.
-    if (stop)
+    if (stop || !m_powered)
         return;
     const int number = m_frameNumber++;
     QByteArray bytes = frame(type, content, number);
@@ -136,8 +136,24 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     }
 }
 
+void ProbePeer::setPowered(bool on)
+{
+    if (on == m_powered)
+        return;
+    if (!on) {
+        m_powered = false;
+        stopVideo();
+        return;
+    }
+    m_locked = true;
+    m_challengePending = false;
+    m_powered = true;
+}
+
 void ProbePeer::handleLine(const QByteArray &line)
 {
+    if (!m_powered)
+        return;
     const int blank = line.indexOf(' ');
     const QByteArray word = blank < 0 ? line : line.left(blank);
     const QByteArray args = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();

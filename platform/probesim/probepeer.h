@@ -39,6 +39,10 @@ public:
     ~ProbePeer() override;
 
     void setFault(Fault fault) { m_fault = fault; }
+    // The probe's 5 V supply: without it the probe answers nothing and sends nothing; powered
+    // again it starts afresh (locked, no live video).
+    void setPowered(bool on);
+    bool isPowered() const { return m_powered; }
     Fault fault() const { return m_fault; }
     // Pause between the pieces of a dribbled frame.
     void setDribblePauseMs(int ms) { m_dribblePauseMs = ms; }
@@ -140,12 +144,13 @@ private:
     std::atomic<uint32_t> m_serial{0x0001E240u};
     std::atomic<uint32_t> m_key{defaultChallengeKey};
     std::atomic<bool> m_locked{true};
+    std::atomic<bool> m_powered{true};
     mutable std::mutex m_identity;
     QByteArray m_model = "PRB-SIM";
     QByteArray m_version = "1.4.2";
     QByteArray m_label = "SIM000001";
     uint32_t m_challenge = 0;
-    bool m_challengePending = false;
+    std::atomic<bool> m_challengePending{false};
     std::atomic<int> m_frameNumber{0};
     std::mutex m_sendMutex;
     std::thread m_videoThread;

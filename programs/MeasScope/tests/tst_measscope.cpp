@@ -7,6 +7,7 @@
 #include "probepeer.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
+#include "usbportfollower.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -250,6 +251,8 @@ void tst_MeasScope::idleProbeIsPoweredOff()
     // Another application is visible: the probe idles after its initialisation and its port is
     // switched off once the idle time is over.
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_2", "SYSTEM"));
+    UsbPortFollower follower(*m_peer, "/dev/ttyACM_RAZEDU_2", 2);
+    QVERIFY(follower.start());
     QVERIFY(get("/IDLE_TIME_MAX", "setValue", {10}).toBool());
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
     QVERIFY(waitFor([&] { return get("/MICR_IDLE").toBool(); }));
@@ -257,6 +260,14 @@ void tst_MeasScope::idleProbeIsPoweredOff()
     QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
     QVERIFY(!get("/STOR_AVLB").toBool());
     QVERIFY(!get("/MICR_IDLE").toBool());
+    // The probe lost its supply and its device; the process leaves the port off while the probe
+    // is still plugged in.
+    QVERIFY(waitFor([&] { return !QFileInfo(m_root->path("/dev/ttyACM_RAZEDU_2")).isSymLink(); }));
+    QVERIFY(!m_peer->isPowered());
+    QTest::qWait(2000);
+    QVERIFY(get("/USB_PWR_OFF").toBool());
+    QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
+    follower.stop();
 }
 
 void tst_MeasScope::profileCommands()
