@@ -1,5 +1,15 @@
 #include "probepeer.h"
 
+#include "instrroot.h"
+#include "profiles/passfailapi.h"
+#include "tests/profilefixtures.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryFile>
+
+#include <cmath>
+
 #include "tests/endfacefixtures.h"
 
 #include <QDateTime>
@@ -409,9 +419,121 @@ void ProbePeer::runTest()
                     map[14 + 2 * (y * 640 + x)] = char(labels[k]);
     }
     send('F', map);
+    // The probe's own inspection of the high-magnification still against the profile it was
+    // sent, when it was sent one.
+    const QByteArray summary = judgedSummary(pictureContent(number, 1, 740, true).mid(14), 640, 480, 0.74);
     if (script.badReportFirst)
         send('I', inspectionReport(1480, 0.3));
-    send('I', inspectionReport(1480, 0.0, script.particles));
+    // The host matches the report's first centre and scale with the low-magnification still.
+    send('I', inspectionReport(1480, 0.0, script.particles) + summary);
+}
+
+namespace {
+double number(const QMap<QByteArray, QByteArray> &items, const QByteArray &key, double fallback)
+{
+    bool ok = false;
+    const double v = items.value(key).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
+int32_t count(const QMap<QByteArray, QByteArray> &items, const QByteArray &key, int32_t fallback)
+{
+    const double v = number(items, key, double(fallback));
+    return v >= 2147483647.0 ? 2147483647 : v <= 0 ? 0 : int32_t(v);
+}
+} // namespace
+
+QByteArray ProbePeer::judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel) const
+{
+    // The last value of every item of the profile listings the probe received.
+    QMap<QByteArray, QByteArray> items;
+    for (const QByteArray &raw : receivedLines()) {
+        const QByteArray line = raw.trimmed();
+        const int blank = line.lastIndexOf(' ');
+        if (blank > 0)
+            items.insert(line.left(blank), line.mid(blank + 1));
+    }
+    static const QList<QByteArray> kinds{"Simplex", "Ribbon", "Jewel", "BallLens", "Custom", "E2000", "FlatLens", "SFP"};
+    QList<QByteArray> zones;
+    for (int z = 0; z <= 5; ++z) {
+        const QByteArray head = "ZON " + QByteArray::number(z) + ' ';
+        if (items.value(head + "ACTIVE") != "ON")
+            break;
+        ZoneFixture f;
+        f.name = QByteArray(items.value(head + "NAME")).replace('_', ' ');
+        f.inner = number(items, head + "ID", 0);
+        f.outer = number(items, head + "OD", 0);
+        f.maxDirtCount = count(items, head + "MaxNumDirt", 2147483647);
+        f.maxDirtDiameter = number(items, head + "MaxDirtDiam", 1e308);
+        f.maxDirtArea = number(items, head + "MaxDirtArea", 1e308);
+        f.maxDirtDiameterSum = number(items, head + "MaxSumDirtDiam", 1e308);
+        f.maxDirtAreaSum = number(items, head + "MaxSumDirtArea", 1e308);
+        f.minDirtDiameter = number(items, head + "MinDirtDiam", 0);
+        f.minDirtArea = number(items, head + "MinDirtArea", 0);
+        f.maxChipCount = count(items, head + "MaxNumChip", 2147483647);
+        f.maxChipExtent = number(items, head + "MaxChipExtent", 1e308);
+        f.maxChipDiameter = number(items, head + "MaxChipDiam", 1e308);
+        f.maxChipArea = number(items, head + "MaxChipArea", 1e308);
+        f.maxChipExtentSum = number(items, head + "MaxSumChipExtent", 1e308);
+        f.maxChipDiameterSum = number(items, head + "MaxSumChipDiam", 1e308);
+        f.maxChipAreaSum = number(items, head + "MaxSumChipArea", 1e308);
+        f.minChipExtent = number(items, head + "MinChipExtent", 0);
+        f.minChipDiameter = number(items, head + "MinChipDiam", 0);
+        f.minChipArea = number(items, head + "MinChipArea", 0);
+        f.maxDefectCount = count(items, head + "MaxNumDefect", 2147483647);
+        f.maxDefectDiameter = number(items, head + "MaxDefectDiam", 1e308);
+        f.minDefectDiameter = number(items, head + "MinDefectDiam", 0);
+        f.maxDefectAreaSum = number(items, head + "MaxSumDefectArea", 1e308);
+        f.maxScratches = count(items, head + "MaxNumScratch", 2147483647);
+        f.maxScratchWidth = number(items, head + "MaxScratchWidth", 1e308);
+        f.minScratchWidth = number(items, head + "MinScratchWidth", 0);
+        zones << zoneRecord(1.7, f);
+    }
+    if (zones.isEmpty())
+        return QByteArray();
+    ProfileFixture p;
+    p.name = "probe";
+    p.kind = qMax(0, int(kinds.indexOf(items.value("FiberKind"))));
+    p.core = number(items, "CoreDiam", 9);
+    p.cladding = number(items, "CladdingDiam", 125);
+    p.scratchStep = count(items, "ScratchSensitivity", 4);
+    p.dirt = number(items, "CladdingDirtSensitivity", 0.5);
+    p.chip = number(items, "CladdingChipSensitivity", 0.5);
+    p.ferrule = number(items, "FerruleDirtSensitivity", 0.5);
+    p.findScratches = items.value("FindScratches") != "off";
+    p.findDark = items.value("FindDarkScratches") != "off";
+    p.maxScratches = count(items, "MaximumScratches", 12);
+    p.device = "USB2";
+    p.microscope = "PELK";
+    p.magnification = "High";
+    p.umPerPixel = umPerPixel;
+    p.dual = false;
+    p.readOnly = false;
+    p.password = "";
+    const QByteArray profile = profileRecord(
+        2.1, p,
+        criteriaRecord(1.3, "probe", zones.size(), zones, number(items, "MaxEpoxyRingGap", 1.7976931348623157e308),
+                       number(items, "MaxCoreSaturation", 1.7976931348623157e308), 0));
+
+    // One judge at a time: the analysis library keeps one current profile.
+    static std::mutex judge;
+    std::lock_guard<std::mutex> lock(judge);
+    QTemporaryFile file;
+    if (!file.open() || file.write(profile) != profile.size() || !file.flush())
+        return QByteArray();
+    PassFailAPI_SetConfigLocation(InstrumentRoot::path(QStringLiteral("/brellis/storage/Scope/PassFail/")).toLocal8Bit().constData());
+    if (!PassFailAPI_LoadProfile(QFile::encodeName(file.fileName()).constData()))
+        return QByteArray();
+    PassFailAPI_UpdateProfile("UMPerPixel", umPerPixel);
+    char *detailed = nullptr;
+    char *rawResult = nullptr;
+    if (pixels.size() < width * height
+        || !PassFailAPI_Exec(width, height, 1, pixels.constData(), nullptr, &detailed, &rawResult))
+        return QByteArray();
+    QByteArray summary = "<InspectionSummary>" + QByteArray(detailed) + QByteArray(rawResult) + "</InspectionSummary>";
+    delete[] detailed;
+    delete[] rawResult;
+    return summary;
 }
 
 void ProbePeer::setTestGate(const std::function<void(int)> &gate)

@@ -115,6 +115,9 @@ public:
     // of the lens from its sharp position 0.
     void setFocusPosition(int position) { m_focusPosition = position; }
     QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels, const QByteArray &particles = {}) const;
+    // The inspection summary (DetailedInspectionResult and RawInspectionResult) of a still judged
+    // by the analysis library against the profile listing the probe received; empty without one.
+    QByteArray judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel) const;
 
     // One frame as the probe puts it on the line.
     static QByteArray frame(char type, const QByteArray &content, int number = 0);

@@ -14,6 +14,7 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":INSP:PRF:DEL", {PNAME_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::delInspProfile},
     {":INSP:PRF:FILES?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::listInspProfiles},
     {":INSP:PRF:RD?", {PNAME_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::readInspProfile},
+    {":TWIN:TEST", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::twinTest},
     {":MICR:INFO?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecMicrInfo},
     {":STOR:WR", {PNAME_DATA, ENAME_DATA, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecStorWrite},
     {":STOR:RD:IMG:HIGH?", {PNAME_DATA, ENAME_DATA, FNAME_DATA, NO_PARAM}, MeasRAzedu::storeQReadImgHigh},

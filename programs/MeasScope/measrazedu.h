@@ -179,6 +179,7 @@ public:
     static void listInspProfiles();
     static void readInspProfile();
     static void ExecMicrInfo();
+    static void twinTest();
     static void ExecStorWrite();
     static void ExecFwupRun();
     static void ExecFwupRst();

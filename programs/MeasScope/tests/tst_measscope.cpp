@@ -41,6 +41,8 @@ private slots:
     void idleProbeIsPoweredOff();
     void profileCommands();
     void storeAndReadBack();
+    void iecVerdicts_data();
+    void iecVerdicts();
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
@@ -160,6 +162,7 @@ void tst_MeasScope::startupLiveViewAndSettings()
     QVERIFY(!get("/MICR_BAD").toBool());
     QCOMPARE(get("/USB_PORT_NUM").toInt(), port);
     QCOMPARE(command(":MICR:INFO?"), QString("Scope Probe, SIM000001, 1.4.2"));
+    QCOMPARE(command(":TWIN:TEST"), QString());
 
     // Live frames reach the segment, each announced by the frame counter.
     QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > 5; }));
@@ -186,6 +189,7 @@ void tst_MeasScope::startupLiveViewAndSettings()
 
 void tst_MeasScope::operatingModesAndCapture()
 {
+    QVERIFY(m_peer->setFace("sm-clean"));
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
 
@@ -216,14 +220,17 @@ void tst_MeasScope::operatingModesAndCapture()
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
     QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frozen + 3; }));
 
-    // A test whose report carries no verdict is an inspection error: nothing to store.
+    // A test: the probe judges the face against the profile it was sent; the verdicts follow.
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
-    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/INSP_ERR").toBool(); }, 60000));
-    QVERIFY(!get("/STOR_AVLB").toBool());
-    QCOMPARE(resultStatus("/INSP_PASS"), 0);
-    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Test"));
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("NO_ERROR"));
+    QCOMPARE(result("/INSP_ZONE_NUMB").toList().value(0).toInt(), 4);
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_D"), 1);
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_E"), 0);
+    QVERIFY(result("/INSP_PASS").toList().value(0).toBool());
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
-    QVERIFY(waitFor([&] { return get("/STOR_AVLB").toBool(); }));
     QCOMPARE(resultStatus("/INSP_PASS"), 0);
 }
 
@@ -385,6 +392,56 @@ void tst_MeasScope::storeAndReadBack()
     // Back to Live: the volatile pictures go.
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
     QVERIFY(waitFor([&] { return QDir(volatileDir).entryList(QDir::Files).isEmpty(); }));
+}
+
+void tst_MeasScope::iecVerdicts_data()
+{
+    // Faces with defects just inside and just outside the limits of the IEC 61300-3-35
+    // single-mode UPC table (zone A core 0-25 um: no defect; B cladding 25-115 um: no scratch over
+    // 3 um, no defect over 5 um, at most 5 of 2 to 5 um).
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QString>("zones");
+    QTest::newRow("clean") << QByteArray("sm-clean") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("B: a 4.5 um pit") << QByteArray("sm-b-pit-4.5") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("B: a 6 um pit") << QByteArray("sm-b-pit-6") << "TRUE FALSE TRUE TRUE";
+    QTest::newRow("B: five 3 um pits") << QByteArray("sm-b-five-pits") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("B: six 3 um pits") << QByteArray("sm-b-six-pits") << "TRUE FALSE TRUE TRUE";
+    QTest::newRow("A: a pit") << QByteArray("sm-a-pit") << "FALSE TRUE TRUE TRUE";
+    QTest::newRow("B: a 2 um scratch") << QByteArray("sm-b-bright-scratch-45") << "TRUE TRUE TRUE TRUE";
+}
+
+// A tested capture of the emulator's drawn face gives the verdicts of the standard's table, in
+// the results and in the stored result file.
+void tst_MeasScope::iecVerdicts()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(QString, zones);
+    QVERIFY(m_peer->setFace(face));
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QStringList verdicts;
+    for (const char *zone : {"A", "B", "C", "D"})
+        verdicts << (result(QStringLiteral("/INSP_PASS_ZONE_") + zone).toList().value(0).toBool() ? "TRUE" : "FALSE");
+    QCOMPARE(verdicts.join(' '), zones);
+    QCOMPARE(result("/INSP_PASS").toList().value(0).toBool(), !zones.contains("FALSE"));
+
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString());
+    const QString stored = "/norv/datafs/external/storage/P1/F.000001";
+    const QMap<QString, QString> lines = resultLines(stored + ".razedu");
+    QCOMPARE(lines.value("/INSP_PASS"), zones.contains("FALSE") ? QString("FALSE") : QString("TRUE"));
+    QCOMPARE(lines.value("/INSP_PASS_ZONE_B"), zones.section(' ', 1, 1));
+    QVERIFY2(lines.value("/INSP_ZONE_B").contains("\"OUTER_DIAMETER_UM\": 115"), qPrintable(lines.value("/INSP_ZONE_B")));
+    QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F", "000001"}), QString("1"));
+    // The stored pass/fail document is well-formed XML.
+    QProcess lint;
+    lint.start("xmllint", {"--noout", m_root->path(stored + ".pfr.xml")});
+    QVERIFY(lint.waitForFinished(10000));
+    QCOMPARE(lint.exitCode(), 0);
+    QVERIFY(QFile::exists(m_root->path(stored + ".fmap.pgm.gz")));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasScope)
