@@ -1176,17 +1176,9 @@ void MeasRAzedu::resumeFromStandby()
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void MeasRAzedu::ExecMicrInfo()
+bool MeasRAzedu::workerRunning() const
 {
-    MeasRAzedu *p = instance;
-    QString &answer = p->getParser()->reply;
-    if (!p->m_micrInfo.isEmpty()) {
-        answer = p->m_micrInfo;
-        return;
-    }
-    answer = (p->m_isZOV ? QStringLiteral("ZOV not yet used since powering ON this ")
-                         : QStringLiteral("No microscope connected to "))
-             + p->instrumentDescription();
+    return m_initThread->isRunning() || m_captThread->isRunning() || m_fwUpdThread->isRunning();
 }
 
 

@@ -179,6 +179,13 @@ public:
     static void listInspProfiles();
     static void readInspProfile();
     static void ExecMicrInfo();
+    static void ExecMicrModlName();
+    static void ExecMicrSwVer();
+    static void ExecMicrSerNumb();
+    static void ExecMicrCalInfo();
+    static void ExecUsbSend();
+    static void ExecAppFactDef();
+    static void ExecCalDataAct();
     static void twinTest();
     static void ExecStorWrite();
     static void ExecFwupRun();
@@ -228,6 +235,8 @@ private slots:
 
 private:
     bool storeNow();
+    QString probeTextOrNotice(const QString &text);
+    bool workerRunning() const;
     QString storedPathFromParameters(const QString &suffix);
     static void byteDump(const QString &suffix);
     void syncMag();

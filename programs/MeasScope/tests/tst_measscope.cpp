@@ -163,6 +163,15 @@ void tst_MeasScope::startupLiveViewAndSettings()
     QCOMPARE(get("/USB_PORT_NUM").toInt(), port);
     QCOMPARE(command(":MICR:INFO?"), QString("Scope Probe, SIM000001, 1.4.2"));
     QCOMPARE(command(":TWIN:TEST"), QString());
+    QCOMPARE(command(":MICR:MODL:NAME?"), QString("Scope Probe"));
+    QCOMPARE(command(":MICR:SW:VER?"), QString("1.4.2"));
+    const QString calibrations = command(":MICR:CAL:INFO?");
+    QVERIFY2(calibrations.startsWith(appId == "ZOV" ? "ZOV: " : "Microscope: ") && calibrations.contains(" active calibrations: [0],\""),
+             qPrintable(calibrations));
+    QVERIFY(!command(":USB:SEND MOD").isEmpty());
+    // One command line only: a line break would pass a second command to the probe.
+    QVERIFY(command(":USB:SEND", {"MOD\rRST"}).startsWith("Parser Error"));
+    QVERIFY(command(":USB:SEND", {"MOD\nRST"}).startsWith("Parser Error"));
 
     // Live frames reach the segment, each announced by the frame counter.
     QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > 5; }));
