@@ -1111,7 +1111,7 @@ void MeasRAzedu::visibleAppChanged(QString app)
 {
     const QString own = m_isZOV ? QStringLiteral("ZOV") : QStringLiteral("RAZEDU");
     const bool visible = app == own;
-    if (visible == m_appVisible)
+    if (visible == m_appVisible || m_fwUpdRunning)
         return;
     m_appVisible = visible;
     if (!m_startupComplete)

@@ -166,6 +166,14 @@ public:
     QString copyResultFile(const QString &base, const QString &pattern, const QString &suffix);
     bool storeMeasurementFiles(const QString &base, const QString &kind);
 
+    // Firmware of the probe module.
+    static QString extractDaxoVersion(QString fileName);
+    static int compareVersions(const QString &a, const QString &b);
+    static QString getLatestFirmwareFile(QString version, bool daxoBoard);
+    // Firmware thread: uploads and flashes one file; the message of a failure is kept.
+    bool uploadFirmware(QString fileName);
+    void postFwupResult(const QString &text);
+
     // Command handlers.
     static void storeQReadImgHigh();
     static void storeQReadImgLow();
@@ -200,6 +208,7 @@ public slots:
     void resetMeasApplication() override;
     void prepareToStandby() override;
     void resumeFromStandby() override;
+    void updateFirmware() override;
     void instStartupComplete() override;
     void activatePowerSaveMode() {}
     void deactivatePowerSaveMode() {}
@@ -229,6 +238,7 @@ public slots:
     void updateInspTipNameLast(QString tip);
 
 private slots:
+    void firmwareUpdateEnded();
     void applyInitOutcome(int ok, int port, int etat, bool visible);
     void applyCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVariantList zonePass,
                              bool haveRecord);
@@ -245,7 +255,10 @@ private:
     void handleAnyBramwickQ7200();
     void HandleFwCrashAssumed();
     void setZoneResultsInvalid();
+public:
     void log(const QString &line) const;
+
+private:
     void logFlag(int flag, const QString &line) const;
 
     bool m_isZOV = false;
@@ -258,7 +271,8 @@ private:
     bool m_appVisible = false;
     bool m_startupComplete = false;
     bool m_shmHeaderValid = false;
-    bool m_fwUploadRunning = false;
+    std::atomic<bool> m_fwUploadRunning{false};
+    QString m_lastUploadMessage;
     std::atomic<bool> m_fwUpdRunning{false};
     std::unique_ptr<LiveImageSegment> m_imgSharedMem;
     unsigned char *m_frameBuf = nullptr;

@@ -214,5 +214,3 @@ CFirmwareUpdThread::CFirmwareUpdThread(MeasRAzedu *owner, unsigned char *frameBu
 }
 
 CFirmwareUpdThread::~CFirmwareUpdThread() = default;
-
-void CFirmwareUpdThread::run() {}

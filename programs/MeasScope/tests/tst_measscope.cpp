@@ -43,6 +43,8 @@ private slots:
     void storeAndReadBack();
     void iecVerdicts_data();
     void iecVerdicts();
+    void firmwareUpdate_data();
+    void firmwareUpdate();
 
 private:
     bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
@@ -451,6 +453,56 @@ void tst_MeasScope::iecVerdicts()
     QVERIFY(lint.waitForFinished(10000));
     QCOMPARE(lint.exitCode(), 0);
     QVERIFY(QFile::exists(m_root->path(stored + ".fmap.pgm.gz")));
+}
+
+void tst_MeasScope::firmwareUpdate_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("uploaded");
+    QTest::newRow("no file") << QStringList() << "Success: Micr was already up to date." << QString();
+    QTest::newRow("the newest of two") << QStringList{"ZOV_DAXO_2.8.hex", "ZOV_DAXO_2.10.hex"}
+                                       << "Success: Updated to version 1.4.2" << "ZOV_DAXO_2.10.hex";
+    QTest::newRow("a dummy is not flashed") << QStringList{"dummy_DAXO_3.0.hex"}
+                                            << "Error -15: No flashing (\"dummy\" in filename)" << "dummy_DAXO_3.0.hex";
+    QTest::newRow("a link out of the folder is no file") << QStringList{"link:ZOV_DAXO_9.0.hex"}
+                                                         << "Success: Micr was already up to date." << QString();
+}
+
+// The probe module's firmware update: port 3 power-cycled, the newest file of the firmware
+// folder uploaded and flashed, the outcome in /FWUP_RSLT and the system told the update is over.
+void tst_MeasScope::firmwareUpdate()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, result);
+    QFETCH(QString, uploaded);
+    const QByteArray hex = ":020000040000FA\n:0400000001020304F2\n:00000001FF\n";
+    for (const QString &file : files) {
+        if (file.startsWith("link:")) {
+            QVERIFY(m_root->writeFile("/outside/" + file.mid(5), hex));
+            QVERIFY(m_root->mkpath("/norv/firmware/ZOV"));
+            QVERIFY(QFile::link(m_root->path("/outside/" + file.mid(5)), m_root->path("/norv/firmware/ZOV/" + file.mid(5))));
+        } else {
+            QVERIFY(m_root->writeFile("/norv/firmware/ZOV/" + file, hex + file.toLatin1()));
+        }
+    }
+    QVERIFY(startScope("MeasScopeAlt", "ZOV", "/dev/ttyACM_ZOV_3", "ZOV"));
+    UsbPortFollower follower(*m_peer, "/dev/ttyACM_ZOV_3", 3);
+    QVERIFY(follower.start());
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    m_standIn->clearCalls();
+    QCOMPARE(command(":FWUP:RUN"), QString());
+    QVERIFY(get("/FWUP_RSLT").toString().startsWith("Running"));
+    QVERIFY(waitFor([&] { return !get("/FWUP_RSLT").toString().startsWith("Running"); }, 90000));
+    QCOMPARE(get("/FWUP_RSLT").toString(), result);
+    if (uploaded.isEmpty())
+        QVERIFY(m_peer->lastBlock().isEmpty());
+    else
+        QVERIFY(m_peer->lastBlock().contains(uploaded.toLatin1()));
+    QVERIFY(waitFor([&] { return !m_standIn->callsMatching("APP_FW_UPD_MAP").isEmpty(); }));
+    // The probe is taken up again afterwards.
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    follower.stop();
 }
 
 QTEST_GUILESS_MAIN(tst_MeasScope)
