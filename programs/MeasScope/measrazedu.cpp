@@ -1110,65 +1110,108 @@ void MeasRAzedu::applyCaptureOutcome(int errCode, bool error, bool disconnected,
 void MeasRAzedu::visibleAppChanged(QString app)
 {
     const QString own = m_isZOV ? QStringLiteral("ZOV") : QStringLiteral("RAZEDU");
-    const bool visible = app == own;
-    if (visible == m_appVisible || m_fwUpdRunning)
+    const bool becomingVisible = app == own;
+    if ((!m_appVisible && !becomingVisible) || m_fwUpdRunning)
         return;
-    m_appVisible = visible;
-    if (!m_startupComplete)
-        return;
-    // The initialisation thread decides the idle state at its end: it goes first.
-    waitUntilFinished(m_initThread, InitWaitMs, false);
-    if (visible) {
-        m_idleTimer->stop();
-        m_idleSeconds = 0;
-        if (m_usbPwrOff->getValue()) {
-            const int port = m_isZOV ? 3 : m_usbPortNum->getValue();
-            if (port >= 1)
-                setUsbPower(port, true);
-            m_usbPwrOff->forceSetValue(false);
-            if (m_isZOV) {
-                m_usbPortNum->forceSetValue(-1);
-                m_usbPortSnapshot = -1;
-            }
-        }
-        m_micrIdle->setValue(false);
-    } else {
+    logFlag(16, QStringLiteral("%1 the idle mode: idle %2, port %3, port off %4")
+                    .arg(becomingVisible ? "Leave" : "Enter")
+                    .arg(m_micrIdle->getValue())
+                    .arg(m_usbPortNum->getValue())
+                    .arg(m_usbPwrOff->getValue()));
+    if (m_usbPwrOff->getValue()) {
+        if (!becomingVisible)
+            return;
         if (m_isZOV) {
-            if (!waitUntilFinished(m_captThread, CaptureWaitMs, true))
-                return;
-            finishThreadsAndStopCamera();
-            m_micrIdle->setValue(false);
-            m_usbPwrOff->forceSetValue(true);
-            setUsbPower(3, false);
-            m_usbPortNum->forceSetValue(3);
-            m_usbPortSnapshot = 3;
             setUdevDevSuff(m_udevDevRaw + QStringLiteral("_3"));
-            m_micrDet->forceSetValue(false);
+            m_usbPortNum->forceSetValue(3);
+            m_micrDet->forceSetValue(true);
+        }
+        const int p = m_usbPortNum->getValue();
+        m_usbPortSnapshot = p;
+        if (!setUsbPower(p, true)) {
+            qWarning().noquote() << QStringLiteral("MeasRAzedu::visibleAppChanged (%1): Repowering at USB %2 FAILED").arg(app).arg(p);
             return;
         }
-        m_idleSeconds = 0;
-        m_idleTimer->start();
-        if (m_micrCon->getValue())
-            m_micrIdle->setValue(true);
+        m_appVisible = true;
+        m_usbPwrOff->forceSetValue(false);
+        m_micrDet->forceSetValue(true);
+        m_initThread->start();
+        return;
     }
+    // The workers use the probe: its idle mode changes once they have ended.
+    if (!waitUntilFinished(m_initThread, InitWaitMs, false) || !waitUntilFinished(m_captThread, CaptureWaitMs, false)) {
+        qWarning().noquote() << m_logPrefix << "The probe cannot enter or leave the idle mode: a worker still runs";
+        return;
+    }
+    if (m_micrIdle->getValue()) {
+        if (becomingVisible) {
+            m_appVisible = true;
+            m_idleTimer->stop();
+            m_micrIdle->setValue(false);
+            m_idleSeconds = 0;
+        }
+        return;
+    }
+    if (m_usbPortNum->getValue() < 0 || becomingVisible)
+        return;
+    m_appVisible = false;
+    m_idleSeconds = 0;
+    m_idleTimer->start();
+    m_micrIdle->setValue(true);
 }
 
 void MeasRAzedu::prepareToStandby()
 {
-    // The workers end before the probe is let go; each is bounded by its wait limit.
-    waitUntilFinished(m_initThread, InitWaitMs, true);
-    if (m_captThread->isRunning()) {
-        m_captThread->requestAbort();
+    stopMeasTimer();
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    handlePrepareToStandby();
+}
+
+void MeasRAzedu::handlePrepareToStandby()
+{
+    if (workerRunning()) {
+        if (++m_standbyRetries <= 4) {
+            QTimer::singleShot(1000, this, &MeasRAzedu::handlePrepareToStandby);
+            return;
+        }
+        // The probe is not taken from under a worker: the workers are ended through the probe
+        // library's own bounded waits first.
+        logFlag(30, QStringLiteral("Timeout (%1 s)! The running workers are ended.").arg(5));
+        if (m_captThread->isRunning())
+            m_captThread->requestAbort();
         waitUntilFinished(m_captThread, CaptureWaitMs, true);
+        waitUntilFinished(m_initThread, InitWaitMs, true);
+        waitUntilFinished(m_fwUpdThread, FirmwareWaitMs, true);
     }
-    if (!m_initThread->isRunning() && !m_captThread->isRunning())
+    m_standbyRetries = 0;
+    if (workerRunning())
+        qCritical().noquote() << m_logPrefix << "A worker thread is still running: the probe is not stopped";
+    else
         StopMicroscope();
+    m_micrInfo.clear();
+    m_micrModel.clear();
+    m_micrSerial.clear();
+    m_micrVersion.clear();
+    m_frzeBusy->forceSetValue(false);
+    m_inspBusy->forceSetValue(false);
+    m_inspErr->forceSetValue(false);
+    m_micrCon->forceSetValue(false);
+    m_micrDet->forceSetValue(false);
+    m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));
+    m_micrOperMode->setAcceptChanges(false);
+    m_fqmPerc->setResultStatus(ResultComponent::INVALID);
+    m_fqmPercMax->setResultStatus(ResultComponent::INVALID);
+    updateActLED();
     forgetOrbisk();
+    log(m_isZOV ? QStringLiteral("ZOV stopped for standby") : QStringLiteral("External probe stopped for standby"));
     MeasApp::prepareToStandby();
 }
 
 void MeasRAzedu::resumeFromStandby()
 {
+    startMeasTimer();
+    log(QStringLiteral("Resumed from standby"));
     MeasApp::resumeFromStandby();
 }
 

@@ -230,6 +230,7 @@ public slots:
     void unfreezeOrbisk();
     void deleteVolatilePictures();
     void doDataStoring();
+    void handlePrepareToStandby();
     void updateMicrPrf(QString profile);
     void updateMicrCal(QString tip);
     void refreshProfileList();
@@ -292,6 +293,7 @@ private:
     int m_readyPassCounter = 0;
     int m_imageCalls = 0;
     int m_idleSeconds = 0;
+    int m_standbyRetries = 0;
     bool m_firstReadyTick = true;
     bool m_videoLive = false;
     std::atomic<int> m_usbPortSnapshot{-1};

@@ -43,6 +43,7 @@ private slots:
     void storeAndReadBack();
     void iecVerdicts_data();
     void iecVerdicts();
+    void standbyWaitsForTheCapture();
     void firmwareUpdate_data();
     void firmwareUpdate();
 
@@ -453,6 +454,26 @@ void tst_MeasScope::iecVerdicts()
     QVERIFY(lint.waitForFinished(10000));
     QCOMPARE(lint.exitCode(), 0);
     QVERIFY(QFile::exists(m_root->path(stored + ".fmap.pgm.gz")));
+}
+
+// Standby during a capture: the probe is let go only after the capture, then the process is
+// ready for standby; after it the probe is taken up again.
+void tst_MeasScope::standbyWaitsForTheCapture()
+{
+    QVERIFY(m_peer->setFace("sm-clean"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(get("/INSP_BUSY").toBool());
+    get("/MEAS_APPL_OBJ", "prepareToStandby");
+    QVERIFY(waitFor([&] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "ReadyForStandby"; }, 30000));
+    QVERIFY(!get("/INSP_BUSY").toBool());
+    QVERIFY(!get("/MICR_CON").toBool());
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Live"));
+    get("/MEAS_APPL_OBJ", "resumeFromStandby");
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }));
 }
 
 void tst_MeasScope::firmwareUpdate_data()
