@@ -4,6 +4,7 @@
 #include "profiles/passfailapi.h"
 #include "tests/profilefixtures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryFile>
@@ -385,6 +386,8 @@ void ProbePeer::runTest()
         gate = m_testGate;
     }
     const int number = m_pictureNumber++ % 256;
+    QElapsedTimer sending;
+    sending.start();
     int sent = 0;
     // Each item after the first waits for the gate, or for the pause between pictures.
     auto next = [&] {
@@ -426,6 +429,7 @@ void ProbePeer::runTest()
         send('I', inspectionReport(1480, 0.3));
     // The host matches the report's first centre and scale with the low-magnification still.
     send('I', inspectionReport(1480, 0.0, script.particles) + summary);
+    m_lastTestSendMs = sending.elapsed();
 }
 
 namespace {
@@ -607,6 +611,8 @@ void ProbePeer::startVideo()
             content[6] = char(focus);
             content[7] = char(qMax(focus, 200));
             sendFrameUnless('V', content, m_videoStopping);
+            if (m_powered && !m_videoStopping)
+                ++m_videoFramesSent;
             for (int i = 0; i < 6 && m_video && !m_stopping; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

@@ -70,6 +70,10 @@ public:
     // Full-speed USB (the probe answers USP with FS) or high speed.
     void setFullSpeed(bool fullSpeed) { m_fullSpeed = fullSpeed; }
     bool isVideoRunning() const { return m_video; }
+    // Live frames sent since the start, and how long the latest test took to send (first still
+    // to inspection report, ms; -1 before the first).
+    int videoFramesSent() const { return m_videoFramesSent; }
+    qint64 lastTestSendMs() const { return m_lastTestSendMs; }
     bool isHighMagnification() const { return m_highMagnification; }
     int ledLevel() const { return m_led; }
     // End-face pictures drawn from the named face of the analysis library's test faces (with its
@@ -148,6 +152,8 @@ private:
     std::atomic<uint32_t> m_key{defaultChallengeKey};
     std::atomic<bool> m_locked{true};
     std::atomic<bool> m_powered{true};
+    std::atomic<int> m_videoFramesSent{0};
+    std::atomic<qint64> m_lastTestSendMs{-1};
     mutable std::mutex m_identity;
     QByteArray m_model = "PRB-SIM";
     QByteArray m_version = "1.4.2";
