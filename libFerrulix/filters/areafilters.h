@@ -38,10 +38,10 @@ public:
     }
     void Invalidate() { *m_area = -1; }
     // The sets made ready for a new union phase; the cache counts as empty until Store.
-    CPixelSets &Prepare(int32_t w, int32_t h, int32_t a)
+    CPixelSets &Prepare(int32_t w, int32_t h, int32_t a, int32_t entries)
     {
         *m_area = -1;
-        m_sets->Init(w, h, a);
+        m_sets->Init(w, h, a, entries);
         return *m_sets;
     }
     void Store(int32_t a, int32_t w, int32_t h, size_t n, uint64_t k)
@@ -142,52 +142,65 @@ public:
         return OpenClose("PixelCountClose", true, dst, src, srcBand, area, cache);
     }
 
-    // The union phase of the opening over the sorted list, within the region mask.
-    static void PreCalcOpen(const Plane<T> &s, CPixelSets &pixelSets, const RegionMask &mask, const List &list)
+    // The frame as the union phase walks it: one pixel of border all round, so that the eight
+    // neighbours of every pixel are plain offsets; a border pixel and a pixel outside the
+    // region are never a neighbour.
+    struct PaddedFrame {
+        int32_t stride = 0;
+        std::vector<uint8_t> inside;
+        std::vector<T> value;
+        PaddedFrame(int32_t w, int32_t h)
+            : stride(w + 2), inside(size_t(w + 2) * size_t(h + 2), 0), value(size_t(w + 2) * size_t(h + 2), T())
+        {
+        }
+        int32_t Index(int32_t x, int32_t y) const { return (y + 1) * stride + (x + 1); }
+        int32_t Entries() const { return int32_t(inside.size()); }
+    };
+
+    // The union phase of the opening over the sorted list (padded indices): the neighbours in
+    // raster order, as the sets' rules expect.
+    static void PreCalcOpen(const PaddedFrame &f, CPixelSets &pixelSets, const List &list)
     {
         InlineSets sets(pixelSets);
-        const int32_t W = s.width, H = s.height;
+        const int32_t S = f.stride;
+        const int32_t off[8] = {-S - 1, -S, -S + 1, -1, 1, S - 1, S, S + 1};
+        const uint8_t *inside = f.inside.data();
+        const T *value = f.value.data();
         for (const CPixel<T> &p : list) {
             sets.MakeSet(p.index);
-            int32_t x, y;
-            CPixelSets::LocationToXY(p.index, &x, &y);
-            const int32_t y0 = y > 0 ? y - 1 : 0, y1 = y < H - 1 ? y + 1 : H - 1;
-            const int32_t x0 = x > 0 ? x - 1 : 0, x1 = x < W - 1 ? x + 1 : W - 1;
-            for (int32_t j = y0; j <= y1; ++j)
-                for (int32_t i = x0; i <= x1; ++i) {
-                    if ((i == x && j == y) || !mask.Test(i, j))
-                        continue;
-                    const T v = s.Get(i, j);
-                    const int32_t q = CPixelSets::XYToLocation(i, j);
-                    if (v == p.value && q < p.index)
-                        sets.UnionSameHeight(q, p.index);
-                    else if (v > p.value)
-                        sets.UnionDiffHeight(q, p.index);
-                }
+            for (int32_t k = 0; k < 8; ++k) {
+                const int32_t q = p.index + off[k];
+                if (!inside[q])
+                    continue;
+                const T v = value[q];
+                if (v == p.value && q < p.index)
+                    sets.UnionSameHeight(q, p.index);
+                else if (v > p.value)
+                    sets.UnionDiffHeight(q, p.index);
+            }
         }
     }
-    static void PreCalcClose(const Plane<T> &s, CPixelSets &pixelSets, const RegionMask &mask, const List &list)
+    // The closing's: the list from its end, the neighbours in reverse raster order.
+    static void PreCalcClose(const PaddedFrame &f, CPixelSets &pixelSets, const List &list)
     {
         InlineSets sets(pixelSets);
-        const int32_t W = s.width, H = s.height;
+        const int32_t S = f.stride;
+        const int32_t off[8] = {S + 1, S, S - 1, 1, -1, -S + 1, -S, -S - 1};
+        const uint8_t *inside = f.inside.data();
+        const T *value = f.value.data();
         for (size_t k = list.size(); k-- > 0;) {
             const CPixel<T> &p = list[k];
             sets.MakeSet(p.index);
-            int32_t x, y;
-            CPixelSets::LocationToXY(p.index, &x, &y);
-            const int32_t y0 = y > 0 ? y - 1 : 0, y1 = y < H - 1 ? y + 1 : H - 1;
-            const int32_t x0 = x > 0 ? x - 1 : 0, x1 = x < W - 1 ? x + 1 : W - 1;
-            for (int32_t j = y1; j >= y0; --j)
-                for (int32_t i = x1; i >= x0; --i) {
-                    if ((i == x && j == y) || !mask.Test(i, j))
-                        continue;
-                    const T v = s.Get(i, j);
-                    const int32_t q = CPixelSets::XYToLocation(i, j);
-                    if (v == p.value && q > p.index)
-                        sets.UnionSameHeight(q, p.index);
-                    else if (v < p.value)
-                        sets.UnionDiffHeight(q, p.index);
-                }
+            for (int32_t n = 0; n < 8; ++n) {
+                const int32_t q = p.index + off[n];
+                if (!inside[q])
+                    continue;
+                const T v = value[q];
+                if (v == p.value && q > p.index)
+                    sets.UnionSameHeight(q, p.index);
+                else if (v < p.value)
+                    sets.UnionDiffHeight(q, p.index);
+            }
         }
     }
 
@@ -299,11 +312,16 @@ private:
             const Plane<T> s = src.Band<T>(plan.srcFirst);
             const Plane<T> d = dst.Band<T>(plan.dstFirst);
             const int32_t W = dst.width, H = dst.height;
+            PaddedFrame frame(W, H);
             List list;
-            list.reserve(65536);
+            list.reserve(size_t(W) * size_t(H));
             WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                const int32_t row = frame.Index(0, y);
                 for (int32_t x = x0; x <= x1; ++x) {
-                    list.push_back(CPixel<T>{CPixelSets::XYToLocation(x, y), s.Get(x, y)});
+                    const T v = s.Get(x, y);
+                    frame.inside[size_t(row + x)] = 1;
+                    frame.value[size_t(row + x)] = v;
+                    list.push_back(CPixel<T>{row + x, v});
                 }
             });
             SortVS(list);
@@ -311,30 +329,37 @@ private:
             std::unique_ptr<AreaCache> local(cache ? nullptr : new AreaCache);
             AreaCache &c = cache ? *cache : *local;
             if (!c.Matches(area, s.width, s.height, list.size(), key)) {
-                const RegionMask mask(dst.region, W, H);
-                CPixelSets &fresh = c.Prepare(s.width, s.height, area);
+                CPixelSets &fresh = c.Prepare(s.width, s.height, area, frame.Entries());
                 if (close)
-                    PreCalcClose(s, fresh, mask, list);
+                    PreCalcClose(frame, fresh, list);
                 else
-                    PreCalcOpen(s, fresh, mask, list);
+                    PreCalcOpen(frame, fresh, list);
                 c.Store(area, s.width, s.height, list.size(), key);
             }
+            // Every pixel takes its parent's value, parents first; the values are the
+            // destination's own (the frame's copy of the source is done with).
             CPixelSets &sets = c.Sets();
-            auto resolve = [&](const CPixel<T> &p) {
-                const int32_t parent = sets.Entry(p.index);
-                if (parent >= 0) {
-                    int32_t px, py, qx, qy;
-                    CPixelSets::LocationToXY(p.index, &px, &py);
-                    CPixelSets::LocationToXY(parent, &qx, &qy);
-                    d.At(px, py) = d.Get(qx, qy);
-                }
-            };
-            if (close)
+            std::vector<T> &out = frame.value;
+            WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                const int32_t row = frame.Index(0, y);
+                for (int32_t x = x0; x <= x1; ++x)
+                    out[size_t(row + x)] = d.Get(x, y);
+            });
+            const int32_t *dad = &sets.Entry(0);
+            if (close) {
                 for (const CPixel<T> &p : list)
-                    resolve(p);
-            else
+                    if (dad[p.index] >= 0)
+                        out[size_t(p.index)] = out[size_t(dad[p.index])];
+            } else {
                 for (size_t i = list.size(); i-- > 0;)
-                    resolve(list[i]);
+                    if (dad[list[i].index] >= 0)
+                        out[size_t(list[i].index)] = out[size_t(dad[list[i].index])];
+            }
+            WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                const int32_t row = frame.Index(0, y);
+                for (int32_t x = x0; x <= x1; ++x)
+                    d.At(x, y) = out[size_t(row + x)];
+            });
             return S_OK;
         });
     }

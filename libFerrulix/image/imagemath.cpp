@@ -204,6 +204,17 @@ void CPixelSets::Init(int32_t width, int32_t height, int32_t area)
     m_area = area == 0 ? -1 : -area;
 }
 
+void CPixelSets::Init(int32_t width, int32_t height, int32_t area, int32_t entries)
+{
+    Init(width, height, area);
+    if (entries > m_entries) {
+        delete[] m_dad;
+        m_dad = nullptr;
+        m_entries = entries;
+        m_dad = new int32_t[size_t(entries)];
+    }
+}
+
 void CPixelSets::ZeroDad()
 {
     for (int32_t i = 0; i < m_entries; ++i)

@@ -54,6 +54,8 @@ public:
     CPixelSets &operator=(const CPixelSets &) = delete;
 
     void Init(int32_t width, int32_t height, int32_t area);
+    // As Init, with room for at least `entries` locations (an index space of the caller's own).
+    void Init(int32_t width, int32_t height, int32_t area, int32_t entries);
     void ZeroDad();
     static int32_t XYToLocation(int32_t x, int32_t y) { return x | (y << 11); }
     static void LocationToXY(int32_t location, int32_t *x, int32_t *y)

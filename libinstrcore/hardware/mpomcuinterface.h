@@ -121,6 +121,10 @@ private:
 
 public:
     QString m_testCmdResponse;
+    // 1 while a crossed adapter cable is in use: fibers 5 and 9 trade places in the commands
+    // addressed to one fiber and in the answers that carry values per fiber.
+    void setAdapterCableCrossed(int crossed) { m_conversionMode = crossed ? 1 : 0; }
+    int adapterCableCrossed() const { return m_conversionMode; }
     // How long a command may keep the busy line active before it is given up.
     int m_busyLineTimeoutMs = DefaultBusyLineTimeoutMs;
 

@@ -105,6 +105,9 @@ void FiberCommInterface::close()
 {
     disconnect(m_serialPort, &QSerialPort::readyRead, this, &FiberCommInterface::readData);
     clearUART();
+    // a frame just written still leaves: only what came in is dropped
+    if (m_serialPort->isOpen() && m_serialPort->bytesToWrite() > 0)
+        m_serialPort->waitForBytesWritten(CloseDrainMs);
     m_serialPort->close();
 }
 
@@ -116,7 +119,7 @@ bool FiberCommInterface::isOpen() const
 void FiberCommInterface::clearUART()
 {
     if (m_serialPort->isOpen()) {
-        m_serialPort->clear(QSerialPort::AllDirections);
+        m_serialPort->clear(QSerialPort::Input);
         m_serialPort->readAll();
     }
     m_recvStr.clear();

@@ -38,6 +38,8 @@ public:
     static const int MaxFrameChars = 99999;
     // Receive buffer bound: characters that cannot complete a frame are dropped beyond it.
     static const int MaxReceiveBufferChars = 2 * MaxFrameChars;
+    // How long close() lets a frame still in the port's buffer leave.
+    static const int CloseDrainMs = 2000;
 
     FiberCommInterface(const QString &portName, int baudRate, QObject *parent = nullptr);
     ~FiberCommInterface() override;
@@ -45,6 +47,7 @@ public:
     bool open();
     void close();
     bool isOpen() const;
+    // Drops what has been received and not yet read; frames being sent still leave.
     void clearUART();
 
     // Frames and writes one message; serial number 0 numbers it automatically. False when the

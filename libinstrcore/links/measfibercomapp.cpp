@@ -110,7 +110,7 @@ void MeasFiberComApp::enhanceTimeout()
         if (m_qsmTimeoutTimer->isActive())
             m_qsmTimeoutTimer->start();
     }
-    QTimer::singleShot(EnhancedResetMs, this, &MeasFiberComApp::resetExtendedIdleTimeout);
+    QTimer::singleShot(EnhancedResetMs, this, [this] { resetExtendedIdleTimeout(); });
 }
 
 void MeasFiberComApp::resetExtendedIdleTimeout()

@@ -40,7 +40,6 @@ public:
 
     void initApp() override;
     void createSetupComponents() override;
-    QString getStateMachineStatus();
 
     virtual void sendFiberComMessage(QString msgId, QString payload) = 0;
     virtual void enhanceTimeout();
@@ -79,6 +78,8 @@ signals:
     void fiberComMsgAvlb();
 
 public slots:
+    // The object name of the active state ("Stopped" while the machine does not run).
+    QString getStateMachineStatus();
     void setSystemDeviceType(int value, QString text);
     QString calculateMd5Sum(QString text);
     void syncProject();
@@ -90,7 +91,7 @@ public slots:
     void syncAutoTestRsltSaved();
     void testRsltInfoChanged(QString primaryKey, QString secondaryKey, QVariant newValue, bool deleted);
     virtual void evaluateFiberComMessage() = 0;
-    void resetExtendedIdleTimeout();
+    virtual void resetExtendedIdleTimeout();
 
 protected:
     // Whether the sync slots may send now; `measIdleSuffices` for the test-result information.

@@ -272,6 +272,9 @@ void MeasApp::storeWrite()
     }
     app->m_immediateStore = false;
     app->m_storFull->forceSetValue(false);
+    // A store already running keeps its busy flag: the application refuses the second one, and
+    // clearing the flag then would report the first as finished (and start a waiting rename).
+    const bool running = app->m_storWriteBusy->getValue();
     app->m_storWriteBusy->forceSetValue(true);
 
     const QString project = parser->GetParameter(0).toString();
@@ -287,7 +290,8 @@ void MeasApp::storeWrite()
             app->m_storNames->updateStorageElemsMap();
     }
     if (!stored) {
-        app->m_storWriteBusy->forceSetValue(false);
+        if (!running)
+            app->m_storWriteBusy->forceSetValue(false);
         createCommandError(reply);
     }
     parser->reply = reply;

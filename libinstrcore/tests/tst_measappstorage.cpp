@@ -410,6 +410,11 @@ void tst_MeasAppStorage::storeWrite_refusals()
     app->storeHook = [](TestApp *) { return false; };
     QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString("Parser Error: -100"));
     QVERIFY(!app->storWriteBusy()->getValue());
+    // A second store refused while the first still runs leaves the first one's flag set.
+    app->storWriteBusy()->forceSetValue(true);
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString("Parser Error: -100"));
+    QVERIFY(app->storWriteBusy()->getValue());
+    app->storWriteBusy()->forceSetValue(false);
     app->storeHook = nullptr;
 
     dfReports(1000, 801, 199);

@@ -3,8 +3,8 @@
 
 Writes the device-data files the loss meter and the laser source read on the calibration file
 system of an instrument root (ConfigFile_laser.dat, ConfigFile_bbpowfull.dat,
-ConfigFile_loss.dat, ConfigFile_returnloss.dat), each with the common header's magic and big-endian values at the
-positions of their parameter tables. Files that exist are left alone. The values fit the
+ConfigFile_loss.dat, ConfigFile_returnloss.dat), each with the common header's magic and
+big-endian values at the positions of their parameter tables, and the Tier 1 factory cable list. Files that exist are left alone. The values fit the
 optics model of the simulated MCU: a two-wavelength source (1310 and 1550 nm) on one
 single-mode output and a meter whose range offsets match the model's ADC scale. The return-loss
 head's termination reflector is chosen so that the factory termination power (the lasers'
@@ -71,6 +71,15 @@ def main():
         (P + 16, "d", 10.0), (P + 24, "d", -70.0),         # powValMax, powValMin
         (P + 32, "d", -60.0),                              # pMinALambda
     ])
+    # the Tier 1 processes' factory cable list: the test setups take their refraction index
+    # (and so the fiber length) from it
+    cables = os.path.join(root, "norv/data/factorysettings/REVO1")
+    os.makedirs(cables, exist_ok=True)
+    cable_list = os.path.join(cables, "FiberCableList.csv")
+    if not os.path.exists(cable_list):
+        with open(cable_list + ".tmp", "w") as f:
+            f.write("SMF-28;Generic;SMF;1.4682\nOM3;Generic;MMF;1.4820\nOM4;Generic;MMF;1.4820\n")
+        os.replace(cable_list + ".tmp", cable_list)
 
 
 if __name__ == "__main__":

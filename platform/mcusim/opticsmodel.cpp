@@ -280,11 +280,15 @@ QVector<int> OpticsModel::sampleBlock() const
         const double level = 2000.0 * std::pow(10.0, p / 10.0);
         dc += level;
         const double toneHz = m_farEnd ? m_farTone.value(n) : m_modulationHz.at(n);
-        const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneLineForWavelength(m_wavelengths.at(n));
+        // a laser switched to 0 Hz (CW) carries no tone at all
+        const int line = toneHz > 0 ? lineForFrequency(toneHz) : toneHz < 0 ? 0 : toneLineForWavelength(m_wavelengths.at(n));
         if (line > 0)
             tones << qMakePair(line, level * 0.9);
     }
-    QVector<int> block{1, 0};
+    // word 0: the range the receiver is fixed to; while it ranges itself, range 1 for light and
+    // the most sensitive range 5 below -60 dBm (no light); word 1: the block's mean
+    const int autoRange = dc < 2000.0 * 1e-6 ? 5 : 1;
+    QVector<int> block{m_range >= 1 && m_range <= 3 ? m_range : autoRange, int(std::lround(dc + 1.0))};
     for (int s = 0; s < 256; ++s) {
         double v = dc + 1.0;
         for (const auto &tone : qAsConst(tones))
@@ -361,9 +365,11 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
         return true;
     } else if (cmd.object == 'L' && cmd.command == 'S') {
         if (index >= 0 && index < Lasers)
-            m_modulationHz[index] = cmd.values.value(0) / 10.0;
+            m_modulationHz[index] = cmd.values.value(0) > 0 ? cmd.values.value(0) / 10.0 : UnmodulatedHz;
     } else if (cmd.object == 'L' && cmd.command == 'X') {
         m_laserMux = cmd.values.value(0);
+    } else if (cmd.object == 'P' && cmd.command == 'R') {
+        m_range = cmd.values.value(0);
     } else if (cmd.object == 'C' && cmd.command == 'C') {
         bool level = false;
         for (int n = 0; n < Lasers && !level; ++n)

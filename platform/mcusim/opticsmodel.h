@@ -20,7 +20,8 @@
 // transmitter is lit while the laser multiplexer ("L0X", position 1) passes a lit laser, and a
 // unit joined to a far end answers the receive-level query "C1C" with 1 while light from there
 // arrives; a laser modulated with "L<n>S" shows that tone's line in the sample blocks in place
-// of its wavelength's (2000 Hz: line 49). "F1T" answers the board's temperature sensor, "G1T" the averaged round-trip delay
+// of its wavelength's (2000 Hz: line 49). The range "P1R" (0 ranging, 1 to 3 fixed) is what word 0
+// of the sample blocks reports (ranging: 1, or 5 below -60 dBm), word 1 their mean. "F1T" answers the board's temperature sensor, "G1T" the averaged round-trip delay
 // of the fiber in 0.1 ns.
 //
 // Power of a lit laser: -3 dBm at DAC 4095, 10 log10(DAC / 4095) below that. The meter reports
@@ -57,7 +58,9 @@ public:
     // units of 0.1 ns; 0 without a source (no fiber to measure).
     void setRoundTripDelay(std::function<double()> delayNs);
     // Modulation frequency of the lit laser of a wavelength ("L<n>S", Hz x 10), Hz; 0 when none
-    // was set (the laser then carries its wavelength's identification tone) or none is lit.
+    // was set (the laser then carries its wavelength's identification tone) or none is lit;
+    // UnmodulatedHz after "L<n>S" with 0 (a plain carrier without any tone).
+    static constexpr double UnmodulatedHz = -1.0;
     double emittedModulationHz(int wavelength) const;
     // Spectral line of a tone in the MCU's 256-sample blocks (96 us apart): 40.69 Hz per line.
     static int lineForFrequency(double hz);
@@ -113,6 +116,7 @@ private:
     QVector<double> m_modulationHz = QVector<double>(Lasers, 0.0);
     int m_serialPosition = Lasers - 1;
     int m_laserMux = 0;
+    int m_range = 0;
     int m_tmp75 = 285;
 };
 

@@ -2,7 +2,7 @@
 
 #include "devdatafilesize.h"
 
-DevDataMgrDori1Ze::DevDataMgrDori1Ze(const QString &path)
+DevDataMgrDori1Ze::DevDataMgrDori1Ze(const QString &path, const char *tag)
     : DevDataMgr(path)
 {
     const quint32 b = configFileSize;
@@ -15,5 +15,5 @@ DevDataMgrDori1Ze::DevDataMgrDori1Ze(const QString &path)
         addToParamTable(QLatin1String(key), offset, 8, DOUBLE);
         offset += 8;
     }
-    fitDeviceDataFile(configFile, configFileName, b + HeadAreaSize, "DORI1ZE");
+    fitDeviceDataFile(configFile, configFileName, b + HeadAreaSize, tag);
 }

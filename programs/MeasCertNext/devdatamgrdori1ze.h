@@ -11,7 +11,8 @@ class DevDataMgrDori1Ze : public DevDataMgr
 public:
     static const quint32 HeadAreaSize = 124;
 
-    explicit DevDataMgrDori1Ze(const QString &path);
+    // `tag` starts the log line of a resized file (the first-generation process passes "REVO1").
+    explicit DevDataMgrDori1Ze(const QString &path, const char *tag = "DORI1ZE");
 };
 
 #endif

@@ -36,8 +36,27 @@ void HWDriverInterfaceRevo1::setCalibrationParameters(const QVector<int> &offset
 bool HWDriverInterfaceRevo1::command(McuInterface::mcuCommand_t cmd, McuInterface::mcuParamId_t encoding, int channel,
                                      const QVector<int> &values)
 {
+    // Only a sample block on its way keeps the MCU busy between two calls: a setting sent
+    // meanwhile goes out, in order, as soon as the block has arrived, instead of being lost.
+    if (isMcuBusy() || !m_deferred.isEmpty()) {
+        if (m_deferred.size() >= MaxDeferredCommands) {
+            qDebug() << "HWDriverInterfaceRevo1: too many MCU commands wait for the MCU, command dropped: " << cmd;
+            return false;
+        }
+        m_deferred.append(DeferredCommand{cmd, encoding, channel, values});
+        return true;
+    }
     m_mcuParams = values;
     return sendMcuCommand(cmd, encoding, channel);
+}
+
+void HWDriverInterfaceRevo1::sendDeferredCommands()
+{
+    while (!m_deferred.isEmpty() && !isMcuBusy()) {
+        const DeferredCommand next = m_deferred.takeFirst();
+        m_mcuParams = next.values;
+        sendMcuCommand(next.command, next.encoding, next.channel);
+    }
 }
 
 bool HWDriverInterfaceRevo1::sendCalibrationToMcu()
@@ -67,6 +86,9 @@ HWDriverInterfaceRevo1::RtimParameters HWDriverInterfaceRevo1::getRtimParameters
 bool HWDriverInterfaceRevo1::initHardware()
 {
     Kvx410DriverCore::initHardware();
+    if (m_mcuInterface)
+        connect(m_mcuInterface, &McuInterface::mcuIsReady, this, &HWDriverInterfaceRevo1::sendDeferredCommands,
+                Qt::UniqueConnection);
     setDacThreshold(4095);
     m_node.finishInit(0);
     if (!m_fiberComm)
@@ -214,7 +236,9 @@ bool HWDriverInterfaceRevo1::setLaserDacLevels(const QVector<bool> &lasers, bool
 double HWDriverInterfaceRevo1::query(McuInterface::mcuCommand_t cmd, McuInterface::mcuParamId_t encoding, int channel,
                                      const QVector<int> &values, const char *what, double failure)
 {
-    if (!command(cmd, encoding, channel, values) || !m_mcuInterface) {
+    // a question needs its answer now: it is not kept for later
+    m_mcuParams = values;
+    if (isMcuBusy() || !m_deferred.isEmpty() || !sendMcuCommand(cmd, encoding, channel) || !m_mcuInterface) {
         qDebug().noquote() << QStringLiteral("Sending %1 failed!").arg(QLatin1String(what));
         return failure;
     }

@@ -66,7 +66,23 @@ public:
 
     FiberCommInterface *fiberComm() const { return m_fiberComm; }
 
+    // Settings that wait for a sample block in flight; beyond this many a setting is refused.
+    static const int MaxDeferredCommands = 64;
+    int deferredCommands() const { return m_deferred.size(); }
+
+public slots:
+    void sendDeferredCommands();
+
 private:
+    struct DeferredCommand
+    {
+        McuInterface::mcuCommand_t command;
+        McuInterface::mcuParamId_t encoding;
+        int channel;
+        QVector<int> values;
+    };
+    QList<DeferredCommand> m_deferred;
+
     // Sends one command with `values`; the reply's first value, or `failure` after a NACK or a
     // failed send (each logged with `what`).
     double query(McuInterface::mcuCommand_t command, McuInterface::mcuParamId_t encoding, int channel,

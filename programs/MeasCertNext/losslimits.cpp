@@ -9,8 +9,18 @@ double item(const QVariantMap &setup, const char *key)
 }
 } // namespace
 
-double LossLimits::referenceConnectorAllowance(const QString &standard, const QString &measType)
+bool LossLimits::referenceGrade(const QVariantMap &setup)
 {
+    const QVariant grade = setup.value(QStringLiteral("ReferenceConnectorGrade"));
+    return !grade.isValid() || grade.toString() == QLatin1String("Reference");
+}
+
+double LossLimits::referenceConnectorAllowance(const QString &standard, const QString &measType, bool referenceGrade)
+{
+    if (!referenceGrade)
+        return 0.75;
+    if (standard == QLatin1String("TIA-568.3-D-1"))
+        return 0.5;
     if (standard != QLatin1String("TIA-568.3-D"))
         return 0.75;
     if (measType.startsWith(QLatin1String("MM")))
@@ -30,11 +40,12 @@ double LossLimits::baseAllowance(const QVariantMap &setup)
     if (!mm && !sm)
         return 0;
     const bool iso = standard == QLatin1String("ISO 14763-3");
-    const double a = referenceConnectorAllowance(standard, measType);
+    const bool r = referenceGrade(setup);
+    const double a = referenceConnectorAllowance(standard, measType, r);
     const double cs = item(setup, "ConnectorLoss") * item(setup, "ConnectorNumb")
         + item(setup, "SpliceLoss") * item(setup, "SpliceNumb");
     if (method == QLatin1String("1 Jumper"))
-        return iso ? (mm ? 0.6 : 1.0) + cs : 2 * a + cs;
+        return iso ? (r ? (mm ? 0.6 : 1.0) : 1.5) + cs : 2 * a + cs;
     if (method == QLatin1String("2 Jumper")) {
         if (iso) {
             qDebug() << "2 Jumper Reference not allowed for " << standard;
@@ -43,7 +54,7 @@ double LossLimits::baseAllowance(const QVariantMap &setup)
         return a + cs;
     }
     if (method == QLatin1String("3 Jumper"))
-        return iso ? (mm ? 0.4 : 0.6) + cs : cs;
+        return iso ? (r ? (mm ? 0.4 : 0.6) : 0.0) + cs : cs;
     return 0;
 }
 

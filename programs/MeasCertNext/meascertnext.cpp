@@ -36,7 +36,21 @@ const char *const MeasCertNext::OutputSignalOptionKey = "outputSignalOptionInstr
 MeasCertNext *MeasCertNext::s_instance = nullptr;
 
 const remoteCommandEntry_t RemoteCommandSet[] = {
-    {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::actCalibrationDataCommand},
+    {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::factoryDefaultCommand},
+    {":AUTO:TEST:CNCL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::autoTestCancelCommand},
+    {":AUTO:TEST:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::autoTestStepCommand},
+    {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::actCalibrationDataCommand},
+    {":CBL:LIST:COPY", {STRING_DATA, STRING_DATA, STRING_DATA, STRING_DATA}, Tier1Process::cableListCopyCommand},
+    {":CBL:LIST:CREA", {STRING_DATA, STRING_DATA, STRING_DATA, NO_PARAM}, MeasCertNext::cableListCreateCommand},
+    {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::sensAbsToRef},
+    {":STOR:WR", {PNAME_DATA, FNAME_DATA, NO_PARAM, NO_PARAM}, Tier1Process::storeWriteCommand},
+    {":STOR:IMM", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::storeImmediateCommand},
+    {":STOR:IMM:REN", {PNAME_DATA, TENAME_DATA, NO_PARAM, NO_PARAM}, MeasCertNext::storeImmediateRenameCommand},
+    {":TEST:STP:CREA", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::createTestSetupCommand},
+    {":TEST:STP:COPY", {STRING_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasCertNext::copyTestSetupCommand},
+    {":TEST:STP:MD5:SUM?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::queryTestSetupMd5SumCommand},
+    {":SELF:REF:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::selfRefStepCommand},
+    {":SELF:REF:CNCL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertNext::selfRefCancelCommand},
     MEASAPP_COMMAND_ROWS
     COMMON_COMMAND_ROWS
 };
@@ -67,7 +81,7 @@ QString systemText(const QString &path)
 } // namespace
 
 MeasCertNext::MeasCertNext(const QString &appId)
-    : MeasFiberComApp(appId)
+    : Tier1Process(appId)
 {
     m_laserAux = new LaserAuxFunc(appId, 4, this);
     theSoftwareVersion = QStringLiteral("01.00");
@@ -150,8 +164,7 @@ void MeasCertNext::initApp()
 
     if (m_outputSignalOption && m_devTypeSetup->getValue() == 1)
         m_remDconOutpSig->forceSetValue(1);
-    if (!m_testSetupNames.contains(m_testSetupName->getValue()))
-        m_testSetupName->forceSetValue(QStringLiteral("default"));
+    updateTestSetupConfigNamesList();
 
     setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
     deviceTypeChanged(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
@@ -162,6 +175,11 @@ void MeasCertNext::initApp()
 
     printApplInfo();
     createDBusIfcConnections();
+    connect(m_projNameIf, SIGNAL(setupChanged(QString)), this, SLOT(updateRemoteConfig()));
+    createStateMachine();
+    if (m_driver->fiberComm())
+        connect(m_driver->fiberComm(), &FiberCommInterface::messageAvailable, this, &MeasCertNext::getFiberCommMessage);
+    syncReferences();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(QStringLiteral("/REVO1_OBJECT"), this, QDBusConnection::ExportAllSlots))
         qDebug() << "D-Bus registration of " << "/REVO1_OBJECT" << " failed";
@@ -193,9 +211,6 @@ void MeasCertNext::measInit()
         startMeasuring();
 }
 
-void MeasCertNext::updateResults()
-{
-}
 
 namespace {
 double deviceDataValue(const QString &path)
@@ -220,47 +235,17 @@ void MeasCertNext::actCalibrationData()
     m_r2r3Correction = deviceDataValue(QStringLiteral("/DEV_DATA_RTIM_R2R3_CORR"));
 }
 
-void MeasCertNext::actCalibrationDataCommand()
-{
-    QString reply;
-    if (s_instance)
-        s_instance->actCalibrationData();
-    else
-        createCommandError(reply);
-    appInstance->getParser()->reply = reply;
-}
 
-// ---------------------------------------------------------------------------------------------
-// Fiber link
-
-void MeasCertNext::sendFiberComMessage(QString msgId, QString payload)
-{
-    FiberCommInterface *link = m_driver ? m_driver->fiberComm() : nullptr;
-    if (!link || !link->sendMessage(payload, msgId, 0))
-        qWarning() << "Fiber link message not sent:" << msgId;
-}
-
-void MeasCertNext::evaluateFiberComMessage()
-{
-    // received frames are dispatched once the link state machine runs
-}
 
 // ---------------------------------------------------------------------------------------------
 // Measuring and the shared optics
 
 void MeasCertNext::startMeasuring()
 {
-    // the link states are added to the machine by the link; an empty machine does not start
-    if (m_stateMachine->initialState())
-        m_stateMachine->start();
+    m_stateMachine->start();
     startMeasTimer();
 }
 
-void MeasCertNext::stopLinkTimers()
-{
-    if (m_qsmTimeoutTimer)
-        m_qsmTimeoutTimer->stop();
-}
 
 void MeasCertNext::stopMeasuring()
 {
@@ -325,12 +310,6 @@ void MeasCertNext::actDeactMeasurement()
     }
 }
 
-void MeasCertNext::processMcuResponse(bool ok, char id)
-{
-    Q_UNUSED(ok)
-    Q_UNUSED(id)
-    m_handOver->completeSuspendAfterResponse(this, "finishMeasSuspend");
-}
 
 void MeasCertNext::finishMeasSuspend()
 {
@@ -478,7 +457,3 @@ void MeasCertNext::deviceTypeChanged(int value, QString text)
     emit operModeChanged();
 }
 
-void MeasCertNext::makeResultsInvalid()
-{
-    ResultComponentManager::getInstance()->makeResultsInvalid();
-}

@@ -244,7 +244,7 @@ void MeasCertNext::createSetupComponents()
     new SetupBoolMeasStat(QStringLiteral("/SELF_REF_REM_CON"), false);
     new SetupBoolMeasStat(QStringLiteral("/SELF_REF_DONE"), false);
     m_selfRef = new SetupEnum(QStringLiteral("/SELF_REF"), 0, SelfRefTable, 2, true, true);
-    new SetupEnum(QStringLiteral("/SELF_REF_STAT"), 0, SelfRefStatTable, 6, false, false);
+    m_selfRefStat = new SetupEnum(QStringLiteral("/SELF_REF_STAT"), 0, SelfRefStatTable, 6, false, false);
     new SetupEnum(QStringLiteral("/SELF_REF_ERR_CODE"), 0, SelfRefErrTable, 2, false, false);
 
     createSourceComponents();
@@ -327,6 +327,19 @@ void MeasCertNext::createSetupComponents()
     connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCertNext::operModeChanged);
     connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCertNext::makeResultsInvalid);
     connect(m_testSetupName, SIGNAL(setupChanged(QString)), m_testSetups, SLOT(changeConfigSelection(QString)));
+    // the link: the partner follows the test setup, its name, the references and the length unit
+    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(processTestSetupNameChanged(QString)));
+    connect(m_testSetups, SIGNAL(setupChanged()), this, SLOT(updateTestSetupConfigNamesList()));
+    connect(m_testSetups, SIGNAL(currentTestSetupRemoved(QString)), this, SLOT(setTestSetupNameToDefault(QString)));
+    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(updateRemoteConfig()));
+    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(syncReferences()));
+    connect(m_testSetups, SIGNAL(currentTestSetupChanged(QString)), this, SLOT(updateRemoteConfig()));
+    connect(m_testSetups, SIGNAL(currentTestSetupChanged(QString)), this, SLOT(syncReferences()));
+    connect(m_testSetups, SIGNAL(resetedDefaultTestSetup()), this, SLOT(syncReferences()));
+    connect(m_refList, SIGNAL(setupChanged()), this, SLOT(syncReferences()));
+    connect(m_selfRef, SIGNAL(setupChanged(int, QString)), this, SLOT(selfRefChanged(int)));
+    connect(m_lengthUnit, SIGNAL(setupChanged(int, QString)), this, SLOT(setLengthUnitMessage(int)));
+    connect(m_instCnctSwap, SIGNAL(setupChanged(bool)), this, SLOT(processCnctSwapChanges(bool)));
     if (m_devTypeSetup->getValue() == 1)
         m_testSetupName->setChangable(false);
 }
@@ -335,6 +348,7 @@ void MeasCertNext::createResultComponents()
 {
     m_fiberLength = new ResultFiberLength(QStringLiteral("/FIB_LNGT"), 0.0, 328100.0, m_lengthUnit, 0);
     m_fiberLength->formatter = 2;
+    connect(m_fiberLength, &ResultFiberLength::lengthConverted, this, &MeasCertNext::updateLengthMarginResult);
     new ResultDouble(QStringLiteral("/FIB_LNGT_MRGN"), 0.0, 328100.0);
     new ResultDouble(QStringLiteral("/FIB_PRPG_DLY"), 0.0, 1000000.0);
     new ResultDouble(QStringLiteral("/FIB_PRPG_DLY_CORR_LOC"), -150.0, 150.0);

@@ -333,6 +333,13 @@ bool TestSetupConfigMapMap::setValue(QString name, QString item, QVariant newVal
             setValue(name, QStringLiteral("RefMethod"), QVariant(QStringLiteral("1 Jumper")));
         }
         stored = SetupMapMapItem::setValue(name, item, newValue);
+        // setups that carry the reference connectors' grade take the one the standard expects
+        if (stored && m_defaultConfig.contains(QStringLiteral("ReferenceConnectorGrade"))) {
+            const bool reference = newText == QLatin1String("ISO 14763-3") || newText == QLatin1String("TIA-568.3-D")
+                || newText == QLatin1String("TIA-568.3-D-1");
+            SetupMapMapItem::setValue(name, QStringLiteral("ReferenceConnectorGrade"),
+                                      QVariant(reference ? QStringLiteral("Reference") : QStringLiteral("Standard")));
+        }
     } else if (item == QLatin1String("LengthLimit")) {
         const double limit = newValue.toDouble();
         if (m_lengthUnit && m_lengthUnit->getValue() == 1) {

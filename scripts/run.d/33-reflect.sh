@@ -5,7 +5,9 @@
 #   busctl --user call com.norv.wyx.app.returnloss /SOUR_ENAB_LSR com.norv.wyx.MeasApplInterface setValue b true
 #   busctl --user call com.norv.wyx.app.returnloss /POW_DB_WLEN1 com.norv.wyx.MeasApplInterface getValue
 # The simulated MCU answers as a return-loss head with MCUSIM_RETURN_LOSS_HEAD=1 and the fiber
-# end's reflectance in MCUSIM_REFLECTANCE_DB (set both before the run command).
+# end's reflectance in MCUSIM_REFLECTANCE_DB (set both before the run command). Its GUI
+# (GuiReflect) is opened from the home screen's Return Loss tile, on a return-loss instrument
+# (INSTR_CONFIG=CONFIG_KRV); choosing the tile hands it the optics.
 if [ "${INSTR_SERIAL_PEER:-mcu}" = mcu ]; then
   start_program MeasReflect
 fi

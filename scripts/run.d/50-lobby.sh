@@ -3,7 +3,8 @@
 # configuration from /norv/bin; it is the only starter of GUI programs. The GUI programs built so
 # far are linked there under the names the app starter uses (GUI<name>); the tiles of the others
 # show as not available and start-up does not wait for them. INSTR_CONFIG=CONFIG_PON gives the
-# PON meter (GuiPonWatt), CONFIG_PONCUST_BBPOWOPT the PON customer meter. Seen best on a display, e.g.
+# PON meter (GuiPonWatt), CONFIG_PONCUST_BBPOWOPT the PON customer meter, CONFIG_KRV the return-loss
+# meter (GuiReflect; with MCUSIM_RETURN_LOSS_HEAD=1, see 33-reflect.sh). Seen best on a display, e.g.
 #   Xvfb :5 -screen 0 320x240x24 &  DISPLAY=:5 QT_QPA_PLATFORM=xcb bash scripts/run-instrument.sh
 #   DISPLAY=:5 xdotool search --classname GuiLobby windowfocus   # no window manager: focus it
 #   DISPLAY=:5 xdotool key Right Return     # move over the tiles, choose one

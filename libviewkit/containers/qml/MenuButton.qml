@@ -29,7 +29,11 @@ Rectangle {
 
     Text {
         anchors.fill: parent
-        anchors.margins: 4 * button.mag
+        anchors.topMargin: 4 * button.mag
+        anchors.bottomMargin: 4 * button.mag
+        // a long word still fits a sixth of the screen's width at the smallest size
+        anchors.leftMargin: 2 * button.mag
+        anchors.rightMargin: 2 * button.mag
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         fontSizeMode: Text.HorizontalFit

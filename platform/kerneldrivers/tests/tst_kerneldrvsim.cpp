@@ -76,7 +76,8 @@ void tst_KernelDrvSim::mpo_stateIsSharedBetweenOpeners()
     QVERIFY(b.setBootLine(0));
     QVERIFY(a.wakeUp());
     QCOMPARE(KernelDriverSimulator::control("mtv410_drv state"),
-             QStringLiteral("busy=1 status=305419896 boot=0 wakeups=1 bootlog=1,0"));
+             QStringLiteral("busy=1 status=305419896 boot=0 wakeups=1 holder= word=0 port=0 dac=0 op=0,0 opnv=0,0 "
+                            "pow=0,0 pownv=0,0 inits=0 releases=0 standby=0 bootlog=1,0"));
     QVERIFY(KernelDriverSimulator::control("mtv410_drv fly").startsWith("ERR "));
     QVERIFY(KernelDriverSimulator::control("nosuch_drv state").startsWith("ERR "));
 }

@@ -9,7 +9,6 @@ MeasurementView {
     color: "black"
 
     readonly property bool dualOutput: setupcontainer.outputNumber > 1
-    readonly property int wlenCount: setupcontainer.wlenNumber
     readonly property bool laserOn: setupcontainer.enableLaser
     readonly property int infoDialogID: 1
     readonly property int referencingDialogID: 2
@@ -72,13 +71,7 @@ MeasurementView {
     }
 
     function updateResults() {
-        var labels = [label1, label2, label3, label4]
-        for (var n = 1; n <= 4; ++n) {
-            if (setupcontainer.measMode !== "PassFail")
-                labels[n - 1].powerLevel = resultcontainer["powerLevelDbWlen" + n] + " dB"
-            else
-                labels[n - 1].powerLevel = resultcontainer["thrsEvalWlen" + n]
-        }
+        results.updateResults()
     }
 
     function keyPressed_(event) {
@@ -93,28 +86,12 @@ MeasurementView {
         return false
     }
 
-    Rectangle {
+    LaserSwitchArea {
         id: laserArea
-        objectName: "laserArea"
         width: parent.width
         height: lossView.height / 3 + 15
-        border.color: "grey"
-        gradient: Gradient {
-            GradientStop { position: 0.0; color: "#EBECEC" }
-            GradientStop { position: 0.5; color: "white" }
-            GradientStop { position: 1.0; color: "#EBECEC" }
-        }
-        Image {
-            objectName: "laserStateImage"
-            anchors.centerIn: parent
-            height: Math.min(sourceSize.height, parent.height - 4)
-            fillMode: Image.PreserveAspectFit
-            source: lossView.laserOn ? "PICTURES/pictures/Laser_State_On.png" : "PICTURES/pictures/Laser_State_Off.png"
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: lossView.toggleLaser()
-        }
+        laserOn: lossView.laserOn
+        onToggled: lossView.toggleLaser()
         Repeater {
             model: 2
             Rectangle {
@@ -141,57 +118,11 @@ MeasurementView {
         }
     }
 
-    Item {
+    LaserLabelGrid {
         id: results
         anchors.top: laserArea.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        readonly property real halfW: width / 2
-        readonly property real halfH: height / 2
-
-        LaserLabel {
-            id: label1; objectName: "laserLabel1"
-            visible: lossView.wlenCount > 0
-            width: lossView.wlenCount <= 2 ? results.width : results.halfW
-            height: lossView.wlenCount === 1 ? results.height : results.halfH
-            boxLeft: true
-            wavelength: setupcontainer.wlen1 + " nm"
-            checked: setupcontainer.enableWlen1
-            onClicked: setupcontainer.enableWlen1 = !setupcontainer.enableWlen1
-        }
-        LaserLabel {
-            id: label2; objectName: "laserLabel2"
-            visible: lossView.wlenCount > 1
-            x: lossView.wlenCount === 2 ? 0 : results.halfW
-            y: lossView.wlenCount === 2 ? results.halfH : 0
-            width: lossView.wlenCount === 2 ? results.width : results.halfW
-            height: results.halfH
-            wavelength: setupcontainer.wlen2 + " nm"
-            checked: setupcontainer.enableWlen2
-            onClicked: setupcontainer.enableWlen2 = !setupcontainer.enableWlen2
-        }
-        LaserLabel {
-            id: label3; objectName: "laserLabel3"
-            visible: lossView.wlenCount > 2
-            y: results.halfH
-            width: lossView.wlenCount === 3 ? results.width : results.halfW
-            height: results.halfH
-            boxLeft: true
-            wavelength: setupcontainer.wlen3 + " nm"
-            checked: setupcontainer.enableWlen3
-            onClicked: setupcontainer.enableWlen3 = !setupcontainer.enableWlen3
-        }
-        LaserLabel {
-            id: label4; objectName: "laserLabel4"
-            visible: lossView.wlenCount > 3
-            x: results.halfW
-            y: results.halfH
-            width: results.halfW
-            height: results.halfH
-            wavelength: setupcontainer.wlen4 + " nm"
-            checked: setupcontainer.enableWlen4
-            onClicked: setupcontainer.enableWlen4 = !setupcontainer.enableWlen4
-        }
         Rectangle {
             objectName: "output1Frame"
             visible: lossView.dualOutput
@@ -206,21 +137,10 @@ MeasurementView {
         }
     }
 
-    OnScreenListMenu {
+    LaserSelectionMenu {
         id: laserSelectionMenu
-        objectName: "laserSelectionMenu"
-        name: "laserSelectionMenu"
         parent: lossView
         mainWindowPointer: lossView.mainWindowPointer
-        titleText: qsTr("Select laser source")
-        selectionModel: setupcontainer.laserSelectionModel
-        keepOpen: true
-        function selectionClickedHandler(index, selectionName) {
-            if (index === 0) setupcontainer.enableWlen1 = !setupcontainer.enableWlen1
-            else if (index === 1) setupcontainer.enableWlen2 = !setupcontainer.enableWlen2
-            else if (index === 2) setupcontainer.enableWlen3 = !setupcontainer.enableWlen3
-            else if (index === 3) setupcontainer.enableWlen4 = !setupcontainer.enableWlen4
-        }
     }
 
     InfoDialog {

@@ -1,18 +1,13 @@
 #include "devdatamgrlaser.h"
-#include "guimain.h"
-#include "guitestitems.h"
+#include "guiwindowfixture.h"
 #include "losstestactioncontainer.h"
 #include "losstestresultcontainer.h"
 #include "losstestsetupcontainer.h"
 #include "measprocessfixture.h"
-#include "messagecapture.h"
 #include "remotecommandinterface.h"
-#include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QQuickItem>
 #include <QTest>
 
 // The loss test GUI's window against the real loss meter on the test's bus (its own source lit
@@ -42,22 +37,22 @@ private slots:
     void noQmlWarnings();
 
 private:
-    QObject *object(const QString &name) const { return GuiTest::findObject(m_main->view()->rootObject(), name); }
+    QObject *object(const QString &name) const { return m_window.object(name); }
     QObject *measurementView() const { return object(QStringLiteral("lossTestMeasurementView")); }
-    bool shown(const QString &name) const
+    bool shown(const QString &name) const { return m_window.shown(name); }
+    QString tileText(int n) const { return m_window.tileText(n); }
+    // Saves the window; checks its texts unless a dialog covers the view.
+    void grab(const QString &name, bool checkLayout = true)
     {
-        auto *item = qobject_cast<QQuickItem *>(object(name));
-        return item && item->isVisible();
+        const QString faults = m_window.grab(name, checkLayout);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
-    QString tileText(int n) const
-    {
-        return object(QStringLiteral("laserLabel%1").arg(n))->property("powerLevel").toString();
-    }
-    void grab(const QString &name);
     void press(const char *signal) { QVERIFY(QMetaObject::invokeMethod(measurementView(), signal)); }
-    void switchSubView(int index)
+    void switchSubView(int index, const QString &name)
     {
         QVERIFY(QMetaObject::invokeMethod(measurementView(), "switchSubView", Q_ARG(QVariant, index)));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(name), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window.backArrowShown(name), 10000);
     }
     void back(const QString &subView)
     {
@@ -65,12 +60,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(shown("lossTestMeasurementView"), 10000);
     }
 
-    GuiMain *m_main = nullptr;
-    LossTestActionContainer *m_actions = nullptr;
-    LossTestSetupContainer *m_setup = nullptr;
-    LossTestResultContainer *m_results = nullptr;
-    MessageCapture *m_capture = nullptr;
-    QString m_artifacts;
+    GuiWindowFixture<LossTestActionContainer, LossTestSetupContainer, LossTestResultContainer> m_window;
 };
 
 void tst_GuiAttenuation::initTestCase()
@@ -88,64 +78,38 @@ void tst_GuiAttenuation::initTestCase()
     standIn.setQuiet("/APP_ID_VSBL", "", "LOSS");
     QVERIFY(startProgram("MeasAttenuation"));
 
-    m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guiattenuation");
-    QDir(m_artifacts).removeRecursively();
-    QVERIFY(QDir().mkpath(m_artifacts));
-    m_capture = new MessageCapture(true);
-    m_actions = new LossTestActionContainer;
-    m_setup = new LossTestSetupContainer(m_actions);
-    m_results = new LossTestResultContainer(m_setup);
-    static char name[] = "tst_guiattenuation";
-    static char *argv[] = {name, nullptr};
-    m_main = new GuiMain(1, argv, QStringLiteral("LOSS"), true);
-    QVERIFY(m_main->initApp(QStringList()));
-    m_main->setContainers(m_setup, m_results, m_actions);
-    m_main->startView(QStringLiteral("LossTestMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
-    m_main->view()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_main->view()));
+    QVERIFY(m_window.open(QStringLiteral("LOSS"), QStringLiteral("LossTestMainWindow"), QStringLiteral("guiattenuation")));
     QTRY_VERIFY_WITH_TIMEOUT(measurementView() && qobject_cast<QQuickItem *>(measurementView())->isVisible(), 5000);
 }
 
 void tst_GuiAttenuation::cleanupTestCase()
 {
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
-    delete m_capture;
+    m_window.close();
     MeasProcessTest::stopProgram(process);
-}
-
-void tst_GuiAttenuation::grab(const QString &name)
-{
-    const QImage image = m_main->view()->grabWindow();
-    QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), QSize(320, 240));
-    QVERIFY(image.save(m_artifacts + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 void tst_GuiAttenuation::laserOff_thenOn()
 {
-    QObject *view = measurementView();
-    QCOMPARE(view->property("button1Text").toString(), QString("Laser on"));
-    QVERIFY(object("laserStateImage")->property("source").toString().endsWith("Laser_State_Off.png"));
+    QVERIFY(m_window.laserShownAs(false, "lossTestMeasurementView"));
     QVERIFY(object("laserLabel1")->property("visible").toBool());
     QVERIFY(object("laserLabel2")->property("visible").toBool());
     QVERIFY(!object("laserLabel3")->property("visible").toBool());
     // a source with one output: no markers, no frames
     QVERIFY(!object("outputMarker1")->property("visible").toBool());
     QVERIFY(!object("output2Frame")->property("visible").toBool());
+    // the corner still asks for the second output: the process refuses it
+    const QVariantList selection = list("/SOUR_ENAB_WLEN");
+    QVERIFY(m_window.tap("output2Zone"));
+    QTest::qWait(300);
+    QCOMPARE(list("/SOUR_ENAB_WLEN"), selection);
+    QCOMPARE(m_window.setup->property("enabledOutput").toInt(), get("/SOUR_ENAB_OUTP", "getValue").toInt());
     QTRY_COMPARE(tileText(1), QString("-- dB"));
     grab("01-laser-off");
 
     press("button1Click");
     QTRY_VERIFY_WITH_TIMEOUT(optics.sequenceOn(), 5000);
-    QTRY_COMPARE(view->property("button1Text").toString(), QString("Laser off"));
-    QVERIFY(object("laserStateImage")->property("source").toString().endsWith("Laser_State_On.png"));
-    QTRY_VERIFY_WITH_TIMEOUT(tileText(1).endsWith(" dB") && tileText(1) != "-- dB", 10000);
+    QTRY_VERIFY(m_window.laserShownAs(true, "lossTestMeasurementView"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window.tileMeasures(1), 10000);
     grab("02-laser-on");
 }
 
@@ -171,7 +135,7 @@ void tst_GuiAttenuation::referencing_thenRelativeAndPassFail()
     QTRY_COMPARE(dialog->property("status").toString(), QString("open"));
     QCOMPARE(dialog->property("infoText").toString(), QString("Referencing active port at all wavelength..."));
     QVERIFY(!dialog->property("showOkButton").toBool());
-    grab("04-referencing");
+    grab("04-referencing", false);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->property("status").toString() == "closed", 20000);
     QCOMPARE(get("/SENS_MEAS_MODE", "getString").toString(), QString("Relative"));
     QVERIFY(measurementView()->property("button4Disabled").toBool());
@@ -202,7 +166,7 @@ void tst_GuiAttenuation::referencingRefused_whileTheLaserIsOff()
     QObject *dialog = object("infoDialog");
     QTRY_COMPARE(dialog->property("status").toString(), QString("open"));
     QCOMPARE(dialog->property("infoText").toString(), QString("Referencing not possible. Laser is off."));
-    grab("07-referencing-refused");
+    grab("07-referencing-refused", false);
     QVERIFY(QMetaObject::invokeMethod(dialog, "ok"));
     QTRY_COMPARE(dialog->property("status").toString(), QString("closed"));
     QCOMPARE(get("/SENS_POW_REF_WLEN1", "getValue").toDouble(), reference);
@@ -212,13 +176,13 @@ void tst_GuiAttenuation::referencingRefused_whileTheLaserIsOff()
 
 void tst_GuiAttenuation::lambdaTable_showsReferencesAndLimits()
 {
-    switchSubView(4);
+    switchSubView(4, "lambdaTableSubView");
     QTRY_VERIFY(object("lambdaTableViewLoader")->property("status").toInt() == 1);
     QObject *table = object("lambdaTable");
     QTRY_VERIFY2(table && table->property("count").toInt() == 2,
                  qPrintable(QString("%1 %2").arg(table != nullptr).arg(table ? table->property("count").toInt() : -1)));
     QTRY_VERIFY_WITH_TIMEOUT(shown("lambdaTableSubView"), 10000);
-    const QList<QObject *> rows = m_setup->property("wavelengthTableModel").value<QList<QObject *>>();
+    const QList<QObject *> rows = m_window.setup->property("wavelengthTableModel").value<QList<QObject *>>();
     QCOMPARE(rows.at(0)->property("wlen").toString(), QString("1310"));
     QCOMPARE(rows.at(0)->property("reference").toString(), QString("-03.00"));
     QCOMPARE(rows.at(1)->property("limit").toString(), QString("+05.00"));
@@ -232,33 +196,33 @@ void tst_GuiAttenuation::storedResults_withHiddenColumns()
     bool ok = false;
     remote.executeCommand(":STOR:WR", {"Proj1", "Span7"}, &ok);
     QVERIFY(ok);
-    QTRY_COMPARE_WITH_TIMEOUT(m_setup->property("storageModel").value<QList<QObject *>>().size(), 2, 15000);
-    switchSubView(0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window.setup->property("storageModel").value<QList<QObject *>>().size(), 2, 15000);
+    switchSubView(0, "measurementStorageSubView");
     QTRY_VERIFY_WITH_TIMEOUT(shown("measurementStorageSubView"), 10000);
     QObject *storage = object("measurementStorageSubView");
     QCOMPARE(storage->property("tableWidth").toReal(), 870.0);
     grab("09-storage");
     for (const char *flag : {"storageHideWlen", "storageHideDb", "storageHideThrsEval", "storageHideThrsPass",
                              "storageHideRef", "storageHideTime"})
-        QVERIFY(m_setup->setProperty(flag, true));
+        QVERIFY(m_window.setup->setProperty(flag, true));
     QTRY_COMPARE(storage->property("tableWidth").toReal(), 180.0);
     grab("10-storage-columns-hidden");
     for (const char *flag : {"storageHideWlen", "storageHideDb", "storageHideThrsEval", "storageHideThrsPass",
                              "storageHideRef", "storageHideTime"})
-        QVERIFY(m_setup->setProperty(flag, false));
+        QVERIFY(m_window.setup->setProperty(flag, false));
     QTRY_COMPARE(storage->property("tableWidth").toReal(), 870.0);
     QVERIFY(QMetaObject::invokeMethod(storage, "showMeasurements"));
     QObject *detail = object("measDataDialog");
     QTRY_COMPARE(detail->property("status").toString(), QString("open"));
     QVERIFY(detail->property("fiberIDText").toString().startsWith("FiberID: Span7\n"));
-    grab("11-storage-detail");
+    grab("11-storage-detail", false);
     QVERIFY(QMetaObject::invokeMethod(detail, "close"));
     back("measurementStorageSubView");
 }
 
 void tst_GuiAttenuation::infoPage_listsTheLasers()
 {
-    switchSubView(3);
+    switchSubView(3, "lossTestInfoView");
     QTRY_VERIFY_WITH_TIMEOUT(shown("lossTestInfoView"), 10000);
     QCOMPARE(object("wavelengthList")->property("text").toString(), QString("1310 nm, 1550 nm"));
     grab("12-info");
@@ -267,11 +231,8 @@ void tst_GuiAttenuation::infoPage_listsTheLasers()
 
 void tst_GuiAttenuation::noQmlWarnings()
 {
-    QStringList warnings;
-    for (const auto &message : m_capture->typedMessages())
-        if (message.first == QtWarningMsg || message.first == QtCriticalMsg)
-            warnings << message.second;
-    QVERIFY2(warnings.filter(QStringLiteral("qrc:/")).isEmpty(), qPrintable(warnings.join('\n')));
+    const QStringList warnings = m_window.qmlWarnings();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 INSTR_XVFB_TEST_MAIN(tst_GuiAttenuation, QApplication)

@@ -102,6 +102,20 @@ void seedTwoLaserSource(double minDbm, double maxDbm, int dacMin)
     }
 }
 
+void seedDualOutputSource()
+{
+    DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
+    laser.setValue("sourWlNumb", 4);
+    laser.setValue("outNumb", 2);
+    laser.setValue("wlOut1", 3);
+    laser.setValue("wlOut2", 12);
+    laser.setValue("mtOut1", 0);
+    laser.setValue("mtOut2", 1);
+    const int wavelengths[] = {1310, 1550, 850, 1300};
+    for (int n = 1; n <= 4; ++n)
+        laser.setValue(qPrintable(QString("vSrcW%1").arg(n)), wavelengths[n - 1]);
+}
+
 void seedMeterCalibration()
 {
     DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");

@@ -41,6 +41,9 @@ void stopProgram(QProcess &process);
 // Device data of the laser source (in the current instrument root): lasers of 1310 and 1550 nm
 // on one output, set between minDbm and maxDbm with DAC values from dacMin to 4095.
 void seedTwoLaserSource(double minDbm, double maxDbm, int dacMin);
+// Device data of a source with two outputs: 1310 and 1550 nm on the single-mode output 1, 850
+// and 1300 nm on the multimode output 2.
+void seedDualOutputSource();
 // Device data of the power meter calibrated as the optics model reports (range 1 with
 // ADC = 10^((dBm + 70) / 10)) at 1310 and 1550 nm, from -70 to 10 dBm.
 void seedMeterCalibration();

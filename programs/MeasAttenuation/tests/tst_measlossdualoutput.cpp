@@ -1,4 +1,3 @@
-#include "devdatamgrlaser.h"
 #include "measprocessfixture.h"
 #include "remotecommandinterface.h"
 
@@ -34,18 +33,7 @@ private:
 void tst_MeasLossDualOutput::initTestCase()
 {
     QVERIFY(prepareInstrument("4820"));
-    {
-        DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
-        laser.setValue("sourWlNumb", 4);
-        laser.setValue("outNumb", 2);
-        laser.setValue("wlOut1", 3);
-        laser.setValue("wlOut2", 12);
-        laser.setValue("mtOut1", 0);
-        laser.setValue("mtOut2", 1);
-        const int wavelengths[] = {1310, 1550, 850, 1300};
-        for (int n = 1; n <= 4; ++n)
-            laser.setValue(qPrintable(QString("vSrcW%1").arg(n)), wavelengths[n - 1]);
-    }
+    MeasProcessTest::seedDualOutputSource();
     QVERIFY(startSystem("4820/1"));
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QVERIFY(startProgram("MeasAttenuation"));

@@ -10,10 +10,10 @@
 #include <chrono>
 #include <thread>
 
-// The return-loss meter and the loss meter on one instrument that shares its optics: the
-// system process gives the group KVX_410 to one of them at a time; the one that loses it
-// switches its laser off, invalidates its results and frees holder and MCU lock, also while an
-// MCU reply is still outstanding, and measures again when the group comes back.
+// The return-loss meter, the loss meter and the laser source on one instrument that shares its
+// optics: the system process gives the group KVX_410 to one of them at a time; the one that
+// loses it switches its laser off, invalidates its results and frees holder and MCU lock, also
+// while an MCU reply is still outstanding, and measures again when the group comes back.
 class tst_MeasReflectHandover : public QObject, public MeasProcessFixture
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ private slots:
     void chosen_measures();
     void handOver_withAReplyOutstanding();
     void back_measuresAgain();
+    void toLaserSource_withAReplyOutstanding();
+    void backFromTheLaserSource_whileItEmits();
     void standby_andResume();
 
 private:
@@ -48,7 +50,13 @@ private:
         return n;
     }
 
+    QVariant laserSource(const QString &path, const QString &method, const QVariantList &args = {}) const
+    {
+        return MeasProcessTest::call("com.norv.wyx.app.laser", path, method, args);
+    }
+
     QProcess loss;
+    QProcess laser;
     QByteArray output;
     std::atomic<int> slowReplyMs{0};
 };
@@ -79,10 +87,14 @@ void tst_MeasReflectHandover::initTestCase()
     loss.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QVERIFY(MeasProcessTest::startProgram(loss, "MeasAttenuation"));
     QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.loss"));
+    laser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QVERIFY(MeasProcessTest::startProgram(laser, "MeasEmitter"));
+    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.laser"));
 }
 
 void tst_MeasReflectHandover::cleanupTestCase()
 {
+    MeasProcessTest::stopProgram(laser);
     MeasProcessTest::stopProgram(loss);
     MeasProcessTest::stopProgram(process);
 }
@@ -134,6 +146,38 @@ void tst_MeasReflectHandover::back_measuresAgain()
     QVERIFY(qAbs(get("/POW_DBM_WLEN1", "getValue").toDouble() - (-23.0)) < 0.05);
     // the first low-power cycle after the take-over zeroes the meter
     QVERIFY(waitFor([&] { return count("P1D") > zeroings; }));
+}
+
+void tst_MeasReflectHandover::toLaserSource_withAReplyOutstanding()
+{
+    QVERIFY(waitFor([this] { return optics.sequenceOn() && status("/POW_DB_WLEN1") == 1; }));
+    slowReplyMs = 250;
+    giveGroupTo("laser");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=laser lock=1 "); }, 20000));
+    QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
+    QVERIFY(!get("/SOUR_ENAB_LSR", "getValue").toBool());
+    for (const char *path : {"/POW_DBM_WLEN1", "/POW_DB_WLEN2"})
+        QCOMPARE(status(path), 0);
+    slowReplyMs = 0;
+    QVERIFY(!get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    // the laser source measures and emits; the loss meter stays parked
+    QVERIFY(waitFor([this] { return laserSource("/MEAS_ACT", "getValue").toBool(); }));
+    QVERIFY(laserSource("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return optics.litCount() > 0; }));
+    QVERIFY(!MeasProcessTest::call("com.norv.wyx.app.loss", "/MEAS_ACT", "getValue").toBool());
+}
+
+void tst_MeasReflectHandover::backFromTheLaserSource_whileItEmits()
+{
+    giveGroupTo("returnloss");
+    QVERIFY(waitFor([this] { return driverState().startsWith("holder=returnloss lock=1 "); }, 20000));
+    QVERIFY(waitFor([this] { return !laserSource("/MEAS_ACT", "getValue").toBool(); }));
+    QVERIFY(!laserSource("/SOUR_ENAB_LSR", "getValue").toBool());
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+    // only the return-loss meter's own sequence lights the lasers now
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return optics.sequenceOn() && status("/POW_DB_WLEN1") == 1; }));
+    QVERIFY(qAbs(get("/POW_DBM_WLEN1", "getValue").toDouble() - (-23.0)) < 0.05);
 }
 
 void tst_MeasReflectHandover::standby_andResume()

@@ -466,7 +466,8 @@ void tst_Projects::indexIsBuiltFromTheFolder()
     QCOMPARE(spy.at(0).at(0).toString(), QString());
     QCOMPARE(storage->index()->getAllKeys("P"), QStringList{"Fiber.A"});
     const QVariantMap entry = parsed(storage->index()->getValue("P", "Fiber.A"));
-    QCOMPARE(entry.value("appIds").toStringList().toSet(), (QSet<QString>{"EXMP", "LOSS"}));
+    const QStringList appIds = entry.value("appIds").toStringList();
+    QCOMPARE(QSet<QString>(appIds.begin(), appIds.end()), (QSet<QString>{"EXMP", "LOSS"}));
     const QVariantMap exmp = entry.value("EXMP").toMap();
     QCOMPARE(exmp.value("testIds").toStringList(), QStringList{""});
     QCOMPARE(exmp.value("").toMap(), (QVariantMap{{"testResult", "FAIL"}, {"timeStamp", "2026-01-02T10:00:00"},

@@ -1,0 +1,118 @@
+// The first-generation Tier 1 process's catalogue: every setting and result it exports, built
+// from the device data of its optics head, and the items of its test setups.
+#include "meascert.h"
+#include "revo1testsetups.h"
+
+#include "devdatamgrbbpowfull.h"
+#include "devdatamgrlaser.h"
+#include "fibercomminterface.h"
+#include "hwdriverinterfacerevo1.h"
+#include "instrroot.h"
+#include "resultfiberlength.h"
+#include "setupbool.h"
+#include "setupboolmeasstat.h"
+#include "setupcablelist.h"
+#include "setupdouble.h"
+#include "setupenum.h"
+#include "setupint.h"
+#include "setuplength.h"
+#include "setupmapitem.h"
+#include "setupstring.h"
+
+namespace {
+
+const char *const FactoryCableList = "/norv/data/factorysettings/REVO1/FiberCableList.csv";
+
+} // namespace
+
+void MeasCert::createStorageHideComponents()
+{
+    Tier1Catalogue::createStorageHideComponents();
+}
+
+void MeasCert::createSetupComponents()
+{
+    MeasFiberComApp::createSetupComponents();
+    m_catalogue.readMeterCalibration(m_devDataMgrLaser, m_devDataMgrBbpowFull, m_isp);
+    m_measInterval = MeasIntervalMs;
+    m_catalogue.createDeviceDataComponents();
+    m_rtimR2R3Corr = m_catalogue.r2r3Correction;
+    m_catalogue.readSourceCalibration(m_devDataMgrLaser, m_devDataMgrBbpowFull, m_laserAux, m_driver);
+
+    m_toneEnab = new SetupBool(QStringLiteral("/TONE_ENAB"), true, true, true);
+    const int outputs = m_catalogue.outputCount;
+    new SetupInt(QStringLiteral("/SOUR_OUTP_NUMB"), outputs, outputs, outputs, 0, false, false);
+    m_resAdjEnab = new SetupBool(QStringLiteral("/RES_ADJ_ENAB"), true, true, false);
+    m_measAct = new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), false);
+    new SetupBoolMeasStat(QStringLiteral("/SENS_ABS_TO_REF_BUSY"), false);
+    m_instCnct = new SetupBoolMeasStat(QStringLiteral("/INST_CNCT"), false);
+    m_instCnctSwap = new SetupBoolMeasStat(QStringLiteral("/INST_CNCT_SWAP"), false);
+    new SetupBoolMeasStat(QStringLiteral("/INST_SYNC_ERR"), false);
+    new SetupBoolMeasStat(QStringLiteral("/REM_CFG_BUSY"), false);
+
+    m_catalogue.createOutputComponents();
+    connect(m_devTypeSetup, SIGNAL(setupChanged(int, QString)), this, SLOT(deviceTypeChanged(int, QString)));
+
+    const Tier1Catalogue::LinkStatus status = Tier1Catalogue::createLinkStatusComponents(m_instrumentVariant);
+    m_autoTestStat = status.autoTestStat;
+    m_autoTestErrCode = status.autoTestErrCode;
+    m_remDconOutpSig = status.remDconOutpSig;
+    m_lengthUnit = status.lengthUnit;
+
+    m_catalogue.createWavelengthComponents();
+
+    const char *refNames[2] = {"/SENS_POW_REF_LR_WLEN", "/SENS_POW_REF_RL_WLEN"};
+    for (int direction = 0; direction < 2; ++direction)
+        for (int n = 1; n <= 2; ++n)
+            m_refPower[direction][n - 1] = new SetupDouble(QString::fromLatin1(refNames[direction]) + QString::number(n),
+                                                           0.0, -60.0, 10.0, 0.0, false, false);
+    for (const char *prefix : {"/SENS_THRS_PASS_FIB1_WLEN", "/SENS_THRS_PASS_FIB2_WLEN"})
+        for (int n = 1; n <= 2; ++n)
+            new SetupDouble(QString::fromLatin1(prefix) + QString::number(n), 0.0, -60.0, 10.0, 0.0, false, false);
+    new SetupDouble(QStringLiteral("/SENS_REF_PRPG_DLY"), 0.0, 0.0, 1000000000.0, 0.0, false, false);
+    new SetupDouble(QStringLiteral("/RFRC_IDX"), 1.4, 1.0, 1.8, 0.0, false, false);
+    new SetupInt(QStringLiteral("/SENS_POW_REF_RNG_LCL"), 0, 0, 5, 0, false, false);
+    new SetupInt(QStringLiteral("/SENS_POW_REF_RNG_RMT"), 0, 0, 5, 0, false, false);
+    m_refList = Tier1Catalogue::createReferenceList();
+    m_refInvalid = new SetupBoolMeasStat(QStringLiteral("/SENS_REF_INVL"), false);
+    new SetupBool(QStringLiteral("/SENS_REF_INVL_ACK"), true, true, false);
+    m_refOld = new SetupBoolMeasStat(QStringLiteral("/SENS_REF_OLD"), false);
+    m_testSetupName = new SetupString(QStringLiteral("/TEST_STP_NAME"), QStringLiteral("default"), true, true);
+    m_testSetupNames << QStringLiteral("default");
+    new SetupString(QStringLiteral("/REM_IDN_INFO"), QString(), false, false);
+    new SetupString(QStringLiteral("/REM_CAL_DATE"), QString(), false, false);
+    new SetupBool(QStringLiteral("/NEG_LOSS_EVAL_DSBL"), false, true, false);
+    new SetupBool(QStringLiteral("/TEMP_COMP_ENAB"), true, true, false);
+    new SetupString(QStringLiteral("/TEMP_COMP_INFO"), QString(), false, false);
+    m_trcLength = new SetupLength(QStringLiteral("/TRC_LNGT"), m_lengthUnit, 2.0, 2.0, 5.0, false, true, true);
+    new SetupString(QStringLiteral("/WIN_ID"), QStringLiteral("0"), true, true);
+    m_cableList = new SetupCableList(QStringLiteral("/CBL_LIST"),
+                                     InstrumentRoot::path(QString::fromLatin1(FactoryCableList)), true, true);
+    const bool mm = m_catalogue.mmOutput != 0;
+    const bool sm = m_catalogue.smOutput != 0;
+    m_testSetups = new TestSetupConfigMapMap(QStringLiteral("/TEST_STP_LIST"), !mm, m_cableList, m_lengthUnit, mm, sm,
+                                             true, true, revo1TestSetupVocabulary());
+
+    connect(m_testSetups, &TestSetupConfigMapMap::currentTestSetupChanged, this, &MeasCert::makeResultsInvalid);
+    connect(m_testSetups, &SetupMapMapItem::setupChanged, this, &MeasCert::updateTestSetupConfigNamesList);
+    connect(m_testSetups, &TestSetupConfigMapMap::currentMeasTypeChanged, this, &MeasCert::operModeChanged);
+    connect(m_testSetups, &TestSetupConfigMapMap::currentMeasMethodChanged, this, &MeasCert::operModeChanged);
+    connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCert::operModeChanged);
+    connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCert::makeResultsInvalid);
+    connect(m_testSetups, &TestSetupConfigMapMap::currentTestSetupRemoved, this, &MeasCert::setTestSetupNameToDefault);
+    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(processTestSetupNameChanged(QString)));
+    connect(m_testSetupName, SIGNAL(setupChanged(QString)), m_testSetups, SLOT(changeConfigSelection(QString)));
+    if (FiberCommInterface *link = m_driver->fiberComm())
+        connect(link, &FiberCommInterface::messageAvailable, this, &MeasCert::evaluateFiberComMessage);
+
+    if (m_devTypeSetup->getValue() == 1) {
+        m_testSetupName->setChangable(false);
+        m_trcLength->setChangable(false);
+    }
+}
+
+void MeasCert::createResultComponents()
+{
+    m_fiberLength = Tier1Catalogue::createResultComponents(m_lengthUnit, 3);
+    connect(m_fiberLength, &ResultFiberLength::lengthConverted, this, &MeasCert::updateLengthMarginResult);
+}

@@ -1,0 +1,223 @@
+#include "devdatamgrlaser.h"
+#include "meascert.h"
+#include "measprocessfixture.h"
+#include "remotecommandparser.h"
+#include "resultcomponentmanager.h"
+#include "resultdouble.h"
+#include "resultenum.h"
+#include "resultfiberlength.h"
+#include "setupbool.h"
+#include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
+#include "setupdouble.h"
+#include "setupenum.h"
+#include "setupmapmapitem.h"
+#include "setupstring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+// The process's evaluation of a run and its result files, with the process object in the test:
+// losses by measurement type, limits from the test setup with the length in metres, margins
+// and verdicts, the length verdict against the limit in metres, and the pair of result files,
+// including a pair of which one file cannot be written.
+class tst_MeasCertResults : public QObject, public MeasProcessFixture
+{
+    Q_OBJECT
+
+public:
+    tst_MeasCertResults()
+        : MeasProcessFixture("revo1")
+    {
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void evaluation_data();
+    void evaluation();
+    void lengthInFeet_judgedInMetres();
+    void store_writesThePair();
+    void store_failedFile_reported();
+    void factoryDefaults_invalidateTheTest();
+
+private:
+    template<typename T> T *setup(const char *path) const
+    {
+        return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)));
+    }
+    template<typename T> T *result(const QString &path) const
+    {
+        return dynamic_cast<T *>(ResultComponentManager::getInstance()->getResultItemPtr(path));
+    }
+    bool setItem(const char *item, const QVariant &value) const
+    {
+        return setup<SetupMapMapItem>("/TEST_STP_LIST")->setValue(QString("default"), QString(item), value);
+    }
+    // One run on the local unit: references, powers, length, then the judgement.
+    void run(const QString &type, double ref, double pLR, double pRL, double metres);
+    QString command(const QString &header, const QString &p1 = {}, const QString &p2 = {})
+    {
+        return cert->executeRemoteCommand(header, p1, p2, QString(), QString());
+    }
+
+    MeasCert *cert = nullptr;
+};
+
+void tst_MeasCertResults::initTestCase()
+{
+    // the instrument runs the Tier 1 test alone: it measures from the start
+    QVERIFY(prepareInstrument("\"410\""));
+    MeasProcessTest::seedTwoLaserSource(-20.0, 0.0, 1000);
+    {
+        DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
+        laser.setValue("mtOut1", 0);
+        laser.setValue("wlOut1", 3);
+    }
+    QVERIFY(startSystem("410/77"));
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
+    cert = new MeasCert(QStringLiteral("revo1"));
+    cert->initApp();
+    cert->measInit();
+    QVERIFY(cert->singleApplication());
+    QVERIFY(setup<SetupEnum>("/DEV_TYPE")->setValue(0));
+}
+
+void tst_MeasCertResults::cleanupTestCase()
+{
+    delete cert;
+}
+
+void tst_MeasCertResults::run(const QString &type, double ref, double pLR, double pRL, double metres)
+{
+    for (const char *name : {"/SENS_POW_REF_LR_WLEN1", "/SENS_POW_REF_LR_WLEN2", "/SENS_POW_REF_RL_WLEN1",
+                             "/SENS_POW_REF_RL_WLEN2"})
+        setup<SetupDouble>(name)->forceSetValue(ref);
+    const double lr[2] = {pLR, pLR};
+    const double rl[2] = {pRL, pRL};
+    cert->setMeasuredPowers(lr, rl, 1000.0);
+    cert->updateDbmAndDelayResults(type);
+    cert->setFiberLength(metres);
+    cert->calculateLossLimits();
+    cert->evaluateLossResults();
+}
+
+void tst_MeasCertResults::evaluation_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("adjust");
+    QTest::addColumn<double>("pLR");
+    QTest::addColumn<double>("pRL");
+    QTest::addColumn<double>("lossLR1");  // /POW_DB_LR_FIB1_WLEN1
+    QTest::addColumn<double>("lossRL2");  // /POW_DB_RL_FIB2_WLEN1
+    QTest::addColumn<int>("evalLR1");     // its _EVAL
+    QTest::addColumn<int>("overall");     // /THRS_EVAL
+    QTest::addColumn<int>("errorCode");   // /AUTO_TEST_ERR_CODE
+    // limits of the default single-mode setup over 1 km: 2 x 0.75 + 1.0 = 2.5 dB
+    QTest::newRow("loopback halves the loss") << "LoopbackUni" << true << -9.0 << -9.0 << 2.0 << 2.0 << 0 << 0 << 0;
+    QTest::newRow("remote per direction") << "RemoteUni" << true << -6.5 << -7.0 << 1.5 << 2.0 << 0 << 0 << 0;
+    QTest::newRow("loss at the limit passes") << "RemoteUni" << true << -7.5 << -7.0 << 2.5 << 2.0 << 0 << 0 << 0;
+    QTest::newRow("over the limit") << "RemoteUni" << true << -7.6 << -7.0 << 2.6 << 2.0 << 1 << 1 << 0;
+    QTest::newRow("small gain adjusted") << "RemoteUni" << true << -4.7 << -7.0 << 0.0 << 2.0 << 0 << 0 << 0;
+    QTest::newRow("small gain kept") << "RemoteUni" << false << -4.7 << -7.0 << -0.3 << 2.0 << 1 << 1 << 1;
+    QTest::newRow("large gain") << "RemoteUni" << true << -4.4 << -7.0 << -0.6 << 2.0 << 1 << 1 << 1;
+    QTest::newRow("unknown type changes nothing") << "Sideways" << true << -9.0 << -9.0 << -0.6 << 2.0 << 1 << 1
+                                                   << 1;
+}
+
+void tst_MeasCertResults::evaluation()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, adjust);
+    QFETCH(double, pLR);
+    QFETCH(double, pRL);
+    setup<SetupBool>("/RES_ADJ_ENAB")->setValue(adjust);
+    setup<SetupEnum>("/AUTO_TEST_ERR_CODE")->forceSetValue(0);
+    run(type, -5.0, pLR, pRL, 1000.0);
+    QCOMPARE(result<ResultDouble>("/THRS_PASS_WLEN1")->getValue(), 2.5);
+    QTEST(result<ResultDouble>("/POW_DB_LR_FIB1_WLEN1")->getValue(), "lossLR1");
+    QTEST(result<ResultDouble>("/POW_DB_RL_FIB2_WLEN1")->getValue(), "lossRL2");
+    QTEST(result<ResultEnum>("/POW_DB_LR_FIB1_WLEN1_EVAL")->getValue(), "evalLR1");
+    QTEST(result<ResultEnum>("/THRS_EVAL")->getValue(), "overall");
+    QCOMPARE(cert->testResult()->getValue(), result<ResultEnum>("/THRS_EVAL")->getValue());
+    QTEST(setup<SetupEnum>("/AUTO_TEST_ERR_CODE")->getValue(), "errorCode");
+    // the margin of a fiber is the smaller of its two directions
+    const double fib1 = result<ResultDouble>("/POW_THRS_EVAL_MRGN_FIB1_WLEN1")->getValue();
+    QCOMPARE(fib1, qMin(result<ResultDouble>("/POW_THRS_EVAL_MRGN_LR_FIB1_WLEN1")->getValue(),
+                        result<ResultDouble>("/POW_THRS_EVAL_MRGN_RL_FIB1_WLEN1")->getValue()));
+}
+
+void tst_MeasCertResults::lengthInFeet_judgedInMetres()
+{
+    setup<SetupBool>("/RES_ADJ_ENAB")->setValue(true);
+    QCOMPARE(setup<SetupEnum>("/LNGT_UNIT")->getValue(), 1);
+    // first start in feet: "LengthLimit" 10000 ft is 3048 m
+    QVERIFY(setItem("LengthLimit", 10000.0));
+    run("RemoteUni", -5.0, -6.0, -6.0, 5000.0);
+    QCOMPARE(result<ResultEnum>("/FIB_LNGT_THRS_EVAL")->getValue(), 1);
+    QCOMPARE(result<ResultEnum>("/POW_THRS_EVAL")->getValue(), 0);
+    QCOMPARE(result<ResultEnum>("/THRS_EVAL")->getValue(), 1);
+    // the length term of the limit counts kilometres of the length in metres
+    QCOMPARE(result<ResultDouble>("/THRS_PASS_WLEN1")->getValue(), 1.5 + 5.0);
+    // shown in feet, the margin in feet too
+    QCOMPARE(result<ResultFiberLength>("/FIB_LNGT")->getValue(), 16404.2);
+    QCOMPARE(result<ResultDouble>("/FIB_LNGT_MRGN")->getValue(), 10000.0 - 16404.2);
+    run("RemoteUni", -5.0, -6.0, -6.0, 3000.0);
+    QCOMPARE(result<ResultEnum>("/FIB_LNGT_THRS_EVAL")->getValue(), 0);
+    QCOMPARE(result<ResultEnum>("/THRS_EVAL")->getValue(), 0);
+}
+
+void tst_MeasCertResults::store_writesThePair()
+{
+    run("RemoteUni", -5.0, -6.0, -6.5, 1000.0);
+    cert->storAvailable()->forceSetValue(true);
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QVERIFY(waitFor([this] { return !cert->storWriteBusy()->getValue(); }));
+    QVERIFY(setup<SetupBoolMeasStat>("/AUTO_TEST_RSLT_SVD")->getValue());
+    QStringList bodies;
+    for (int k = 1; k <= 2; ++k) {
+        const QByteArray text = root.readFile(QString("/var/tmp/revo1_imm.00000%1.t1ktv").arg(k));
+        QVERIFY2(!text.isEmpty(), "result file missing");
+        const QStringList lines = QString::fromUtf8(text).split('\n');
+        const auto value = [&lines](const QString &key) { return lines.value(lines.indexOf(key) + 1); };
+        QCOMPARE(value("WLENSUFFIX"), QString::number(k));
+        QCOMPARE(value("/SENS_WLEN"), k == 1 ? QString("1310") : QString("1550"));
+        QCOMPARE(value("/DEV_TYPE"), QString("Local"));
+        QCOMPARE(value("/TEST_STP_NAME"), QString("default"));
+        QVERIFY(value("/TEST_STP_LIST_DATA").contains("{\"ReferenceConnectorGrade\",\"Standard\"}"));
+        QVERIFY(value("/POW_DB_LR_FIB1_WLEN").startsWith("1,1,"));
+        QVERIFY(value("/POW_DB_RL_FIB2_WLEN").startsWith("1.5,1,"));
+        QVERIFY(value("/THRS_EVAL").startsWith("0,PASS,1,"));
+        QVERIFY(lines.indexOf("/POW_DB_LR_FIB1_WLEN2") < 0);
+        bodies << value("TIMESTAMP");
+    }
+    QCOMPARE(bodies.at(0), bodies.at(1));
+}
+
+void tst_MeasCertResults::store_failedFile_reported()
+{
+    // the second file's name is taken by a directory: it cannot be written
+    QFile::remove(root.path("/var/tmp/revo1_imm.000002.t1ktv"));
+    QVERIFY(QDir().mkpath(root.path("/var/tmp/revo1_imm.000002.t1ktv")));
+    cert->storAvailable()->forceSetValue(true);
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QVERIFY(waitFor([this] { return !cert->storWriteBusy()->getValue(); }));
+    QVERIFY(!setup<SetupBoolMeasStat>("/AUTO_TEST_RSLT_SVD")->getValue());
+    QVERIFY(!QFile::exists(root.path("/var/tmp/revo1_imm.000001.t1ktv")));
+    // nothing to move into the project
+    QVERIFY(!command(":STOR:IMM:REN", "Proj1", "T1").isEmpty());
+    QVERIFY(QDir(root.path("/var/tmp/revo1_imm.000002.t1ktv")).removeRecursively());
+}
+
+void tst_MeasCertResults::factoryDefaults_invalidateTheTest()
+{
+    run("RemoteUni", -5.0, -6.0, -6.5, 1000.0);
+    cert->storAvailable()->forceSetValue(true);
+    QCOMPARE(command(":APP:FACT:DEF"), QString());
+    QVERIFY(!cert->storAvailable()->getValue());
+    QCOMPARE(int(result<ResultDouble>("/POW_DB_LR_FIB1_WLEN1")->getStatus()), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_MeasCertResults)
+#include "tst_meascertresults.moc"

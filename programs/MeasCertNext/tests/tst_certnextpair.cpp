@@ -1,0 +1,502 @@
+#include "measprocessfixture.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
+const QString systemService = QStringLiteral("com.norv.wyx.app.system");
+const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
+
+QVariant unwrap(QVariant v)
+{
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument arg = v.value<QDBusArgument>();
+        if (arg.currentType() == QDBusArgument::MapType)
+            return qdbus_cast<QVariantMap>(arg);
+        if (arg.currentSignature() == "as")
+            return qdbus_cast<QStringList>(arg);
+    }
+    return v;
+}
+
+// One simulated instrument of the pair: its root, its own session bus, kernel drivers, system
+// stand-in and Tier 1 process. The fiber bench serves its optics MCU and fiber link.
+struct Unit
+{
+    explicit Unit(const QString &name)
+        : name(name)
+    {
+    }
+    ~Unit() { stop(); }
+
+    QString name;
+    QTemporaryDir dir;
+    QProcess bus;
+    QString address;
+    QProcess sim;
+    QProcess standIn;
+    QProcess program;
+    QByteArray log;
+    std::unique_ptr<QDBusConnection> connection;
+
+    QString root() const { return dir.path(); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("INSTR_ROOT", root());
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        return env;
+    }
+
+    bool write(const QString &path, const QByteArray &content) const
+    {
+        QDir().mkpath(QFileInfo(root() + path).path());
+        QFile f(root() + path);
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    }
+
+    bool prepare(const QString &serial)
+    {
+        for (const char *d : {"/var/log", "/var/tmp", "/var/run", "/dev", "/norv/calibfs", "/norv/datafs/settings",
+                              "/norv/datafs/external/storage/Proj1"})
+            QDir().mkpath(root() + d);
+        if (!write("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=410\n")
+            || !write("/var/tmp/version.txt", "2.14.0"))
+            return false;
+        if (QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
+                                                   root() + "/norv/calibfs/ConfigFile_system.dat", "serial=" + serial})
+                != 0
+            || QProcess::execute("/usr/bin/python3", {QStringLiteral(SEED_SCRIPT), root()}) != 0)
+            return false;
+        // the second hardware variant reads the second power meter's data
+        return QFile::copy(root() + "/norv/calibfs/ConfigFile_bbpowfull.dat",
+                           root() + "/norv/calibfs/ConfigFile_bbpowfull2nd.dat");
+    }
+
+    bool startBus()
+    {
+        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!bus.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!bus.canReadLine() && t.elapsed() < 10000)
+            bus.waitForReadyRead(200);
+        address = QString::fromUtf8(bus.readLine()).trimmed();
+        if (address.isEmpty())
+            return false;
+        connection.reset(new QDBusConnection(QDBusConnection::connectToBus(address, "unit-" + name)));
+        return connection->isConnected();
+    }
+
+    bool startSystem()
+    {
+        sim.setProcessEnvironment(environment());
+        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        sim.start(KERNELDRVSIM_PROGRAM, QStringList());
+        QByteArray out;
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains("kerneldrvsim: ready") && t.elapsed() < 10000)
+            if (sim.waitForReadyRead(200))
+                out += sim.readAllStandardOutput();
+        if (!out.contains("kerneldrvsim: ready"))
+            return false;
+        standIn.setProcessEnvironment(environment());
+        standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        standIn.start(SYSTEMSTANDIN_PROGRAM, QStringList());
+        if (!standIn.waitForStarted(5000))
+            return false;
+        t.restart();
+        while (!connection->interface()->isServiceRegistered(systemService) && t.elapsed() < 10000)
+            QTest::qWait(20);
+        if (!connection->interface()->isServiceRegistered(systemService))
+            return false;
+        setSystem("/DEV_DATA_INST_NUMB", "410/77");
+        setSystem("/DEV_DATA_HW_VER_NUMB", "4820-7003-A1");
+        setSystem("/PROJ_NAME", "Proj1");
+        return true;
+    }
+
+    void setSystem(const QString &path, const QVariant &value) const
+    {
+        callService(systemService, "/STANDIN", "setQuiet", {path, QString(), QVariant::fromValue(QDBusVariant(value))});
+    }
+
+    bool startProgram()
+    {
+        program.setProcessEnvironment(environment());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&program, &QProcess::readyRead, [this] { log += program.readAll(); });
+        program.start(MEASCERTNEXT_PROGRAM, QStringList());
+        return program.waitForStarted(5000);
+    }
+
+    QVariant callService(const QString &svc, const QString &path, const QString &method,
+                         const QVariantList &args = {}) const
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(svc, path, iface, method);
+        m.setArguments(args);
+        const QDBusMessage reply = connection->call(m, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return QVariant();
+        return unwrap(reply.arguments().first());
+    }
+    QVariant call(const QString &path, const QString &method, const QVariantList &args = {}) const
+    {
+        return callService(service, path, method, args);
+    }
+    QVariant value(const QString &path) const { return call(path, "getValue"); }
+    QString command(const QString &header, const QStringList &params = {}) const
+    {
+        QVariantList args{header};
+        for (int i = 0; i < 4; ++i)
+            args << params.value(i);
+        return call("/MEAS_APPL_OBJ", "executeRemoteCommand", args).toString();
+    }
+    QString state() const { return call("/REVO1_OBJECT", "getStateMachineStatus").toString(); }
+
+    void stop()
+    {
+        for (QProcess *p : {&program, &standIn, &sim}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+        if (connection)
+            QDBusConnection::disconnectFromBus("unit-" + name);
+        connection.reset();
+        if (bus.state() != QProcess::NotRunning) {
+            bus.terminate();
+            bus.waitForFinished(3000);
+        }
+    }
+};
+
+using MeasProcessTest::waitFor;
+
+} // namespace
+
+// Two Tier 1 units joined by the fiber bench: each with its own root, bus, kernel drivers,
+// system stand-in and process; the Local unit leads. The link comes up and synchronises the
+// pair, the configuration follows the Local unit, and a test runs through the fibers whose
+// attenuations the bench sets.
+class tst_CertNextPair : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pairSynchronises();
+    void configurationFollowsTheLocalUnit();
+    void bidirectionalTest_lossesAreTheBenchAttenuations();
+    void failedStore_leavesTheTestUnsaved();
+    void remoteSave_storesThePairOnTheLocalUnit();
+    void selfReferenceCancel_resumesTheLink();
+    void testSetupCommands_data();
+    void testSetupCommands();
+    void importedConfiguration_becomesThePairsTestSetup();
+
+private:
+    QString bench(const QString &line);
+    QByteArray logs() const { return "--- A\n" + a.log.right(6000) + "\n--- B\n" + b.log.right(6000); }
+
+    Unit a{"a"};
+    Unit b{"b"};
+    QProcess benchProcess;
+};
+
+void tst_CertNextPair::initTestCase()
+{
+    QVERIFY(a.dir.isValid() && b.dir.isValid());
+    QVERIFY(a.prepare("24071"));
+    QVERIFY(b.prepare("24099"));
+    QVERIFY(a.startBus());
+    QVERIFY(b.startBus());
+    QVERIFY(a.startSystem());
+    QVERIFY(b.startSystem());
+    benchProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    benchProcess.start(FIBERBENCH_PROGRAM, {a.root(), b.root()});
+    QVERIFY(benchProcess.waitForStarted(5000));
+    QByteArray out;
+    QVERIFY(waitFor([&] {
+        out += benchProcess.readAllStandardOutput();
+        return out.contains("fiberbench: ready");
+    }, 10000));
+    QVERIFY(a.startProgram());
+    QVERIFY(b.startProgram());
+    QVERIFY2(waitFor([this] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
+                                  && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
+                     30000),
+             logs().constData());
+    // the system process's word that the instrument has started (MCU commands no longer queue)
+    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
+    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
+    // unit A leads
+    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+}
+
+void tst_CertNextPair::cleanupTestCase()
+{
+    if (qEnvironmentVariableIsSet("CERTNEXT_PAIR_DUMP")) {
+        QFile dump(qEnvironmentVariable("CERTNEXT_PAIR_DUMP"));
+        if (dump.open(QIODevice::WriteOnly))
+            dump.write("--- A\n" + a.log + "\n--- B\n" + b.log);
+    }
+    a.stop();
+    b.stop();
+    if (benchProcess.state() != QProcess::NotRunning) {
+        benchProcess.terminate();
+        if (!benchProcess.waitForFinished(5000))
+            benchProcess.kill();
+    }
+}
+
+QString tst_CertNextPair::bench(const QString &line)
+{
+    QLocalSocket socket;
+    socket.connectToServer(a.root() + "/var/run/fiberbench.sock");
+    if (!socket.waitForConnected(3000))
+        return QStringLiteral("ERR no bench");
+    socket.write((line + '\n').toUtf8());
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(3000))
+        answer += socket.readAll();
+    return QString::fromUtf8(answer).trimmed();
+}
+
+void tst_CertNextPair::pairSynchronises()
+{
+    // pilot tone, answer tone, identification, configuration, self-reference values
+    QVERIFY2(waitFor([this] { return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(); }, 60000),
+             logs().constData());
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.state() == "MeasIdle"; }, 10000));
+    // each unit knows the other: the identification carries the family, number, serial, version
+    QVERIFY2(a.value("/REM_IDN_INFO").toString().contains(",24099,2.14.0"), qPrintable(a.value("/REM_IDN_INFO").toString()));
+    QCOMPARE(b.value("/TEST_STP_NAME").toString(), QString("default"));
+    QVERIFY(!a.value("/INST_SYNC_ERR").toBool());
+    // the keep-alive holds the pair: still synchronised after several supervision periods
+    QTest::qWait(4000);
+    QVERIFY2(a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(), logs().constData());
+}
+
+void tst_CertNextPair::configurationFollowsTheLocalUnit()
+{
+    QVERIFY(a.value("/INST_SYNC").toBool());
+    // a changed item of the current test setup travels as a new configuration
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "LengthLimit", QVariant::fromValue(QDBusVariant(1234.5))})
+                .toBool());
+    QVERIFY2(waitFor([this] {
+        return b.call("/TEST_STP_LIST", "getValue", {"default", "LengthLimit"}).toDouble() == 1234.5;
+    }, 15000), logs().constData());
+    // the length unit rides on the keep-alive
+    const int unit = a.value("/LNGT_UNIT").toInt();
+    QVERIFY(a.call("/LNGT_UNIT", "setValue", {1 - unit}).toBool());
+    QVERIFY(waitFor([&] { return b.value("/LNGT_UNIT").toInt() == 1 - unit; }, 5000));
+    QVERIFY(a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool());
+}
+
+void tst_CertNextPair::bidirectionalTest_lossesAreTheBenchAttenuations()
+{
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.state() == "MeasIdle"; }, 30000));
+    QVERIFY(a.call("/LNGT_UNIT", "setValue", {0}).toBool());
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "LengthLimit", QVariant::fromValue(QDBusVariant(5000.0))})
+                .toBool());
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "Direction", QVariant::fromValue(QDBusVariant(QString("Bi")))})
+                .toBool());
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 30000));
+
+    // the reference: cords without loss or length; the bench's fiber has the test setup's index
+    const double index = a.call("/TEST_STP_LIST", "getValue", {"default", "RefractionIndex"}).toDouble();
+    QVERIFY(index > 1.0);
+    QCOMPARE(bench(QString("index %1").arg(index, 0, 'g', 10)), QString("OK"));
+    for (const char *line : {"attenuation 1 1310 0", "attenuation 1 1550 0", "attenuation 2 1310 0", "attenuation 2 1550 0",
+                             "length 0"})
+        QCOMPARE(bench(line), QString("OK"));
+    QCOMPARE(a.command(":SENS:ABS:TO:REF"), QString());
+    QVERIFY2(waitFor([this] { return !a.value("/SENS_ABS_TO_REF_BUSY").toBool() && a.state() == "MeasIdle"; }, 40000),
+             logs().constData());
+    QVERIFY2(!a.value("/SENS_REF_INVL").toBool(), logs().constData());
+
+    // fiber 1 carries A -> B in the first pass
+    for (const char *line : {"length 2000", "attenuation 1 1310 1.5", "attenuation 1 1550 1.0", "attenuation 2 1310 2.5",
+                             "attenuation 2 1550 2.0"})
+        QCOMPARE(bench(line), QString("OK"));
+    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 2 && a.state() == "MeasIdle"; }, 40000),
+             logs().constData());
+    QCOMPARE(bench("swap on"), QString("OK"));
+    QVERIFY2(waitFor([this] { return a.value("/INST_CNCT_SWAP").toBool(); }, 15000), logs().constData());
+    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 0 && b.value("/AUTO_TEST_RSLT_AVLB").toBool(); },
+                     40000),
+             logs().constData());
+
+    struct Expect
+    {
+        const char *path;
+        double db;
+    };
+    const Expect expected[] = {
+        {"/POW_DB_LR_FIB1_WLEN1", 1.5}, {"/POW_DB_LR_FIB1_WLEN2", 1.0}, {"/POW_DB_RL_FIB2_WLEN1", 2.5},
+        {"/POW_DB_RL_FIB2_WLEN2", 2.0}, {"/POW_DB_RL_FIB1_WLEN1", 1.5}, {"/POW_DB_RL_FIB1_WLEN2", 1.0},
+        {"/POW_DB_LR_FIB2_WLEN1", 2.5}, {"/POW_DB_LR_FIB2_WLEN2", 2.0},
+    };
+    for (const Expect &e : expected) {
+        const double onA = a.call(e.path, "getValue").toDouble();
+        const double onB = b.call(e.path, "getValue").toDouble();
+        QVERIFY2(qAbs(onA - e.db) < 0.05, qPrintable(QString("%1 on A: %2, expected %3").arg(e.path).arg(onA).arg(e.db)));
+        // the Remote unit has them from the results message (six significant digits)
+        QVERIFY2(qAbs(onB - onA) < 1e-4, qPrintable(QString("%1 on B: %2, on A: %3").arg(e.path).arg(onB).arg(onA)));
+    }
+    const double length = a.call("/FIB_LNGT", "getValue").toDouble();
+    QVERIFY2(qAbs(length - 2000.0) < 5.0, qPrintable(QString::number(length)));
+    QCOMPARE(b.call("/FIB_LNGT", "getValue").toDouble(), length);
+    QVERIFY(qAbs(a.call("/FIB_LNGT_MRGN", "getValue").toDouble() - (5000.0 - length)) < 0.2);
+    QCOMPARE(a.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
+    QCOMPARE(b.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
+}
+
+void tst_CertNextPair::failedStore_leavesTheTestUnsaved()
+{
+    QVERIFY(!a.value("/AUTO_TEST_RSLT_SVD").toBool());
+    // the first file of the pair cannot be written: a folder has its name
+    const QString blocker = a.root() + "/var/tmp/dori1ze_imm.000001.t1ngktv";
+    QVERIFY(QDir().mkpath(blocker));
+    QCOMPARE(a.command(":STOR:IMM"), QString());
+    QVERIFY(waitFor([this] { return !a.value("/STOR_WR_BUSY").toBool(); }, 10000));
+    QTest::qWait(500);
+    QVERIFY(!a.value("/AUTO_TEST_RSLT_SVD").toBool());
+    // no half pair is left for a rename to move into a project
+    QVERIFY(!QFile::exists(a.root() + "/var/tmp/dori1ze_imm.000002.t1ngktv"));
+    QVERIFY(QDir(blocker).removeRecursively());
+}
+
+void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
+{
+    QVERIFY2(b.value("/STOR_AVLB").toBool(), logs().constData());
+    // the Remote unit's store and rename are carried out by its partner
+    QCOMPARE(b.command(":STOR:IMM"), QString());
+    const QString first = a.root() + "/var/tmp/revo1_imm.000001.t1ngktv";
+    const QString second = a.root() + "/var/tmp/revo1_imm.000002.t1ngktv";
+    QVERIFY2(waitFor([&] { return QFile::exists(first) && QFile::exists(second) && !a.value("/STOR_WR_BUSY").toBool(); },
+                     15000),
+             logs().constData());
+    QVERIFY(!QFile::exists(b.root() + "/var/tmp/revo1_imm.000001.t1ngktv"));
+    QCOMPARE(b.command(":STOR:IMM:REN", {"Proj1", "Link 7"}), QString());
+    // the label becomes a file name with the blank encoded
+    const QString stored = a.root() + "/norv/datafs/external/storage/Proj1/Link%207.000001.t1ngktv";
+    QVERIFY2(waitFor([&] { return QFile::exists(stored); }, 15000),
+             qPrintable(QDir(a.root() + "/norv/datafs/external/storage/Proj1").entryList().join(" | ")));
+
+    QFile file(stored);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    auto valueOf = [&lines](const QString &key) { return lines.value(lines.indexOf(key) + 1); };
+    QCOMPARE(valueOf("WLENSUFFIX"), QString("1"));
+    QCOMPARE(valueOf("/SENS_WLEN"), QString("1310"));
+    QCOMPARE(valueOf("/DEV_TYPE"), QString("Local"));
+    QVERIFY(valueOf("/REM_IDN_INFO").contains(",24099,"));
+    QCOMPARE(valueOf("/POW_DB_LR_FIB1_WLEN").split(',').size(), 3);
+    QVERIFY(qAbs(valueOf("/POW_DB_LR_FIB1_WLEN").section(',', 0, 0).toDouble() - 1.5) < 0.05);
+    QCOMPARE(valueOf("/THRS_EVAL").split(',').value(1), QString("PASS"));
+}
+
+void tst_CertNextPair::selfReferenceCancel_resumesTheLink()
+{
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 30000));
+    QVERIFY(a.call("/SELF_REF", "setValue", {1}).toBool());
+    QCOMPARE(a.command(":SELF:REF:STEP"), QString());
+    QCOMPARE(a.value("/SELF_REF_STAT").toInt(), 2); // waiting for the jumper: the link is paused
+    QCOMPARE(a.command(":SELF:REF:CNCL"), QString());
+    QCOMPARE(a.value("/SELF_REF_STAT").toInt(), 0);
+    // the keep-alive runs again: the pair outlasts several supervision periods
+    QTest::qWait(4000);
+    QVERIFY2(a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool() && b.state() == "MeasIdle",
+             logs().constData());
+    QVERIFY(a.call("/SELF_REF", "setValue", {0}).toBool());
+}
+
+void tst_CertNextPair::testSetupCommands_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("create") << ":TEST:STP:CREA" << QStringList{"Campus A"} << true;
+    QTest::newRow("create again") << ":TEST:STP:CREA" << QStringList{"Campus A"} << false;
+    QTest::newRow("line break") << ":TEST:STP:CREA" << QStringList{"Campus\nB"} << false;
+    QTest::newRow("field delimiter") << ":TEST:STP:CREA" << QStringList{"Campus|B"} << false;
+    QTest::newRow("empty") << ":TEST:STP:CREA" << QStringList{""} << false;
+    QTest::newRow("dot dot") << ":TEST:STP:CREA" << QStringList{".."} << false;
+    QTest::newRow("10 kB") << ":TEST:STP:CREA" << QStringList{QString(10240, 'x')} << false;
+    QTest::newRow("copy") << ":TEST:STP:COPY" << QStringList{"Campus A", "Campus C"} << true;
+    QTest::newRow("copy of nothing") << ":TEST:STP:COPY" << QStringList{"Campus Z", "Campus D"} << false;
+    QTest::newRow("checksum") << ":TEST:STP:MD5:SUM?" << QStringList{"Campus C"} << true;
+    QTest::newRow("checksum, other case") << ":TEST:STP:MD5:SUM?" << QStringList{"campus c"} << false;
+}
+
+void tst_CertNextPair::testSetupCommands()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, params);
+    QFETCH(bool, accepted);
+    const QString reply = a.command(header, params);
+    QCOMPARE(!reply.startsWith("Parser Error"), accepted);
+    if (header.endsWith('?') && accepted)
+        QCOMPARE(reply.size(), 32);
+}
+
+void tst_CertNextPair::importedConfiguration_becomesThePairsTestSetup()
+{
+    const QVariantMap config{{"measType", "SM/Remote"},       {"cableManufacturer", "Acme <Fiber>"},
+                             {"cableName", "G.657"},          {"cableFiberType", "SMF"},
+                             {"refractionIndex", 1.4675},      {"lengthUnit", "ft"},
+                             {"lengthLimit", 3000.0},          {"wavelength1", 1310},
+                             {"wavelength2", 1550},            {"cableLossWlen1", 0.5},
+                             {"cableLossWlen2", 0.4},          {"userLossLimitWlen1", 2.0},
+                             {"userLossLimitWlen2", 2.0},      {"spliceLoss", 0.3},
+                             {"connectorLoss", 0.75},          {"spliceNumb", 0},
+                             {"connectorNumb", 2},             {"connectorName", "SM LC"},
+                             {"direction", "Uni"},             {"refMethod", "1 Jumper"},
+                             {"standard", "TIA 568.3"},        {"modalBw", "2000MHz*km"}};
+    QVERIFY(a.call("/REVO1_OBJECT", "validateTestConfig", {config}).toBool());
+    QVERIFY(a.call("/REVO1_OBJECT", "importTestConfig", {config}).toBool());
+    QCOMPARE(a.value("/TEST_STP_NAME").toString(), QString("Active Test Profile"));
+    QCOMPARE(a.value("/LNGT_UNIT").toInt(), 1);
+    QCOMPARE(a.call("/TEST_STP_LIST", "getValue", {"Active Test Profile", "CableManufacturer"}).toString(),
+             QString("Acme <Fiber>"));
+    QCOMPARE(a.call("/CBL_LIST", "isKeyAvailable", {"Acme <Fiber>%2CG.657"}).toBool(), true);
+    // the pair comes up again on the new test setup, which the Remote unit takes over
+    QVERIFY2(waitFor([this] {
+        return a.value("/INST_SYNC").toBool() && b.value("/TEST_STP_NAME").toString() == "Active Test Profile";
+    }, 60000), logs().constData());
+    QCOMPARE(b.call("/TEST_STP_LIST", "getValue", {"Active Test Profile", "CableManufacturer"}).toString(),
+             QString("Acme <Fiber>"));
+    // an empty map is no configuration
+    QVERIFY(!a.call("/REVO1_OBJECT", "validateTestConfig", {QVariantMap()}).toBool());
+}
+
+QTEST_GUILESS_MAIN(tst_CertNextPair)
+#include "tst_certnextpair.moc"

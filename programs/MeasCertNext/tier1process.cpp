@@ -1,0 +1,218 @@
+#include "tier1process.h"
+
+#include "cablecommands.h"
+#include "fibercomminterface.h"
+#include "hwdriverinterfacerevo1.h"
+#include "remotecommandparser.h"
+#include "resultcomponentmanager.h"
+#include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
+#include "setupenum.h"
+
+#include <QDebug>
+#include <QTimer>
+
+Tier1Process::Tier1Process(QString appId)
+    : MeasFiberComApp(appId)
+{
+}
+
+Tier1Process::~Tier1Process() = default;
+
+QString Tier1Process::qsmErrorName(int code)
+{
+    static const char *const names[] = {"QSM_NO_ERROR",
+                                        "QSM_UNEXPECTED_SIGNAL",
+                                        "QSM_REJECTED_CONNECTION",
+                                        "QSM_INSTRUMENTS_INCOMPATIBEL",
+                                        "QSM_UNEXPECTED_RESPONSE",
+                                        "QSM_NO_INPUT_SIGNAL_AVAILABLE",
+                                        "QSM_UNEXPECTED_MESSAGE_RECEIVED",
+                                        "QSM_REMOTE_CONNECTION_TIMEOUT",
+                                        "QSM_CONFIG_MESSAGE_ERROR",
+                                        "QSM_SETUP_CONFIG_ERROR",
+                                        "QSM_SIGNAL_LOST",
+                                        "QSM_MEAS_ERROR",
+                                        "QSM_REF_ERROR",
+                                        "TMO_IDLE_MSG_ERROR",
+                                        "QSM_TIMER_ERROR",
+                                        "QSM_AUTO_TEST_CANCEL"};
+    if (code < 0 || code >= int(sizeof(names) / sizeof(names[0])))
+        return QString();
+    return QString::fromLatin1(names[code]);
+}
+
+QString Tier1Process::qsmTimeoutName(int kind)
+{
+    static const char *const names[] = {"QSM_TMO_ERROR",     "QSM_TMO_REMOTE_CONNECTION", "QSM_TMO_IDN_MSG",
+                                        "QSM_TMO_REF_ERROR", "QSM_TMO_IDLE_ERROR",        "QSM_TMO_DEADLOCK_ERROR"};
+    if (kind < 0 || kind >= int(sizeof(names) / sizeof(names[0])))
+        return QStringLiteral("Unknown error)");
+    return QString::fromLatin1(names[kind]);
+}
+
+Tier1Process *Tier1Process::tier1Instance()
+{
+    return qobject_cast<Tier1Process *>(appInstance);
+}
+
+void Tier1Process::printStateBanner(const char *state)
+{
+    qDebug() << "\n***********************************";
+    qDebug() << "  " << state;
+    qDebug() << "***********************************";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storing
+
+bool Tier1Process::prepareDataStoring()
+{
+    if (m_storingData) {
+        qDebug() << "Warning: prepareDataStoring(): Storing of data is already running!";
+        return false;
+    }
+    m_storingData = true;
+    connect(this, &MeasApp::updateResultsFinished, this, &Tier1Process::doDataStoring, Qt::UniqueConnection);
+    return true;
+}
+
+void Tier1Process::finishDataStoring()
+{
+    disconnect(this, &MeasApp::updateResultsFinished, this, &Tier1Process::doDataStoring);
+    m_storingData = false;
+}
+
+bool Tier1Process::processSaveMessage()
+{
+    if (!m_storAvailable || !m_storAvailable->getValue()) {
+        qDebug() << "SAVE from the partner: storage is not available";
+        return false;
+    }
+    cleanImmediateStorage(storSuffix);
+    m_immediateStore = true;
+    m_storWriteBusy->forceSetValue(true);
+    m_storeDir = QStringLiteral("/var/tmp");
+    m_storeFileName = QStringLiteral("revo1_imm");
+    return prepareDataStoring();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link states and keep-alive answers
+
+void Tier1Process::PrepareMeasIdleEntered()
+{
+    printStateBanner("State PrepareMeasIdle");
+    QTimer::singleShot(PrepareMeasIdleMs, this, &Tier1Process::qsmPrepareMeasIdleDone);
+}
+
+void Tier1Process::processTestSetupNameChanged(QString name)
+{
+    Q_UNUSED(name)
+    if (m_devTypeSetup->getValue() == 0) {
+        emit operModeChanged();
+        return;
+    }
+    m_storAvailable->forceSetValue(false);
+    m_autoTestRsltSvdSetup->forceSetValue(true);
+    m_autoTestRsltAvlbSetup->forceSetValue(false);
+    makeResultsInvalid();
+}
+
+void Tier1Process::makeResultsInvalid()
+{
+    ResultComponentManager::getInstance()->makeResultsInvalid();
+}
+
+void Tier1Process::sendIdleMessageAck()
+{
+    sendFiberComMessage(QStringLiteral("IDLE_MSG_ACK"), createATSMsg());
+}
+
+void Tier1Process::sendObserveMessageAck()
+{
+    if (m_driver && m_driver->fiberComm())
+        m_driver->fiberComm()->clearUART();
+    sendFiberComMessage(QStringLiteral("OBSERVE_MSG_ACK"), createATSMsg());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fiber-link path: the own laser behind multiplexer position 1 transmits, the meter receives.
+
+void Tier1Process::openFiberComPath()
+{
+    selectLaserMux(1);
+    if (FiberCommInterface *link = m_driver ? m_driver->fiberComm() : nullptr) {
+        link->open();
+        link->clearUART();
+    }
+}
+
+void Tier1Process::closeFiberComUART()
+{
+    if (FiberCommInterface *link = m_driver ? m_driver->fiberComm() : nullptr)
+        link->close();
+}
+
+void Tier1Process::openFiberComUART()
+{
+    if (FiberCommInterface *link = m_driver ? m_driver->fiberComm() : nullptr) {
+        link->close();
+        link->open();
+    }
+}
+
+void Tier1Process::enableFiberComTx()
+{
+    setSingleLaserSource(0);
+    selectLaserMux(1);
+}
+
+void Tier1Process::reopenFiberComPath()
+{
+    enableFiberComTx();
+    enableFiberComRx();
+    openFiberComUART();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remote commands
+
+void Tier1Process::factoryDefaultCommand()
+{
+    SetupComponentManager::getInstance()->setToDefault();
+    // the program's invalidation: a test judged before the reset is no longer available to store
+    if (Tier1Process *app = tier1Instance())
+        app->makeResultsInvalid();
+    else
+        ResultComponentManager::getInstance()->makeResultsInvalid();
+    appInstance->getParser()->reply.clear();
+}
+
+void Tier1Process::actCalibrationDataCommand()
+{
+    QString reply;
+    if (Tier1Process *app = tier1Instance())
+        app->actCalibrationData();
+    else
+        createCommandError(reply);
+    appInstance->getParser()->reply = reply;
+}
+
+void Tier1Process::cableListCopyCommand()
+{
+    RemoteCommandParser *parser = appInstance->getParser();
+    QString reply;
+    Tier1Process *app = tier1Instance();
+    QStringList params;
+    for (int n = 0; n < 4; ++n)
+        params << parser->GetParameter(n).toString();
+    if (!app || !app->m_cableList || !CableCommands::addCable(*app->m_cableList, app->m_testSetups, params))
+        createCommandError(reply);
+    parser->reply = reply;
+}
+
+void Tier1Process::storeWriteCommand()
+{
+    appInstance->getParser()->reply = QStringLiteral("Parser Error: -113");
+}

@@ -1,0 +1,54 @@
+#ifndef HWDRIVERINTERFACEMFSPOL_H
+#define HWDRIVERINTERFACEMFSPOL_H
+
+#include "mpodriverbase.h"
+
+// The hardware driver of the MPO laser source (the polarity source MFSPOL; the plain MPO source
+// MPOSOURCE takes it as HWDriverInterfaceMpoSource): the shared MPO driver node and MCU link on
+// the transmitter side, the source's outputs and selection on the I/O expander, the source's MCU
+// commands, and the setup handlers of the operation points and output powers.
+class HWDriverInterfaceMfsPol : public MpoDriverBase
+{
+    Q_OBJECT
+public:
+    explicit HWDriverInterfaceMfsPol(const QString &name);
+
+    void initHardware() { initMpoHardware(); }
+
+    bool isHardwareReady() { return (readDriverStatus() & 0x2) != 0; }
+    void selectLaserLedSource1(int selection);
+    void setLaserLedOutputControl(int control);
+
+    // MCU commands of the source side; each answers whether the command was sent or queued.
+    bool requestMcuTemperature();
+    bool requestMcuInit();
+    bool requestMcuSuspend();
+    bool sendMcuCommand14(const QString &value);
+    bool requestTiaInputValues();
+    bool selectTiaInputChannel(int channel);
+    bool sendMcuCommand33(int value);
+    bool setModulationFrequency(uchar source, double hz);
+    bool selectSourceFiber(int fiber);
+    bool sendMcuCommand36(int value);
+    bool sendMcuCommand37(int value);
+
+protected:
+    HWDriverInterfaceMfsPol(const QString &name, const QString &className, const QString &mcuAppId,
+                            SourceValues values);
+    // Whether control 0 (all outputs off) is logged as unknown.
+    bool m_zeroControlUnknown = true;
+};
+
+// The same driver under the plain MPO source's names.
+class HWDriverInterfaceMpoSource : public HWDriverInterfaceMfsPol
+{
+    Q_OBJECT
+public:
+    explicit HWDriverInterfaceMpoSource(const QString &name)
+        : HWDriverInterfaceMfsPol(name, QStringLiteral("HWDriverInterfaceMpoSource"), QStringLiteral("MPOSOURCE"),
+                                  RunningOnly)
+    {
+    }
+};
+
+#endif
