@@ -317,6 +317,20 @@ void tst_MeasScope::profileCommands()
         QVERIFY2(command(bad).startsWith("Parser Error"), bad);
     QVERIFY(QFile::exists(m_root->path(commonProfiles + "c.pro.bak")));
 
+    // The factory's list of obsolete profiles weeds plain profile names only, in every profile
+    // folder, when the application is reset.
+    QVERIFY(m_root->writeFile(factoryProfiles + "ListOfObsoleteProfiles.txt",
+                              "  old.pro\r\n\n../../../../../victim.pro\r\n*.pro\nc.pro.bak\n"));
+    QVERIFY(m_root->writeFile(commonProfiles + "old.pro", "x"));
+    QVERIFY(m_root->writeFile("/norv/datafs/external/ZOV/settings/profiles/old.pro", "x"));
+    QVERIFY(m_root->writeFile("/victim.pro", "x"));
+    QCOMPARE(command(":APP:FACT:DEF"), QString());
+    QVERIFY(!QFile::exists(m_root->path(commonProfiles + "old.pro")));
+    QVERIFY(!QFile::exists(m_root->path("/norv/datafs/external/ZOV/settings/profiles/old.pro")));
+    QVERIFY(QFile::exists(m_root->path("/victim.pro")));
+    QVERIFY(QFile::exists(m_root->path(commonProfiles + "c.pro.bak")));
+    QVERIFY(QFile::exists(m_root->path(commonProfiles + "iec-sm-upc.pro")));
+
     // Deleting profiles: the list follows; the last one brings the factory default back.
     QCOMPARE(command(":INSP:PRF:DEL b.PRO"), QString());
     QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"IEC SM UPC"}; }));
@@ -331,6 +345,10 @@ void tst_MeasScope::storeAndReadBack()
 {
     const QString storage = QStringLiteral("/norv/datafs/external/storage/P1/");
     QVERIFY(m_root->mkpath(storage));
+    // A volatile folder left as a link to somewhere else is not used.
+    QVERIFY(m_root->writeFile("/elsewhere/keep.txt", "keep"));
+    QVERIFY(m_root->mkpath("/var/tmp"));
+    QVERIFY(QFile::link(m_root->path("/elsewhere"), m_root->path("/var/tmp/razedu")));
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
 
@@ -351,6 +369,8 @@ void tst_MeasScope::storeAndReadBack()
     const QByteArray map = gunzip.readAllStandardOutput();
     QVERIFY2(map.startsWith("P5\n640\n480\n"), map.left(20).constData());
     QCOMPARE(QImage(volatileDir + "/Snapshot.hm.jpg").size(), QSize(640, 480));
+    QVERIFY(!QFileInfo(volatileDir).isSymLink());
+    QCOMPARE(m_root->readFile("/elsewhere/keep.txt"), QByteArray("keep"));
 
     // A second store of the same fiber: the next internal id.
     QCOMPARE(command(":STOR:WR", {"P1", "F1"}), QString());
