@@ -13,6 +13,7 @@
 const remoteCommandEntry_t RemoteCommandSet[] = {
     {":INSP:PRF:DEL", {PNAME_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::delInspProfile},
     {":INSP:PRF:FILES?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::listInspProfiles},
+    {":INSP:PRF:WR", {PNAME_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasRAzedu::saveInspProfile},
     {":INSP:PRF:RD?", {PNAME_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::readInspProfile},
     {":TWIN:TEST", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::twinTest},
     {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecAppFactDef},

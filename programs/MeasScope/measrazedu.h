@@ -184,6 +184,7 @@ public:
     static void storeQFileRead();
     static void storeQEvalType();
     static void delInspProfile();
+    static void saveInspProfile();
     static void listInspProfiles();
     static void readInspProfile();
     static void ExecMicrInfo();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 
+#include "filebuilder.h"
 #include "fileserializer.h"
 
 // Last: the probe library's headers bring Xlib's macros.
@@ -370,6 +371,26 @@ void MeasRAzedu::delInspProfile()
         return;
     }
     p->copyDefProfileIntoEmptyCommonDir();
+    p->sendRefreshSignal();
+    answer = QString();
+}
+
+void MeasRAzedu::saveInspProfile()
+{
+    MeasRAzedu *p = instance;
+    QString &answer = p->getParser()->reply;
+    const QString name = p->getParser()->GetParameter(0).toString();
+    // A profile file directly in the common folder, nothing else.
+    if (!isPlainProfileName(name) || !p->createCommonProfileDir()) {
+        createCommandError(answer);
+        return;
+    }
+    FileBuilder builder(QLatin1Char(','));
+    if (!builder.createFileFromData(p->getParser()->GetParameter(1).toString(), real(commonProfileDirPath(true) + name))) {
+        createCommandError(answer);
+        return;
+    }
+    p->log(QStringLiteral("Profile %1: Successfully created.").arg(name));
     p->sendRefreshSignal();
     answer = QString();
 }

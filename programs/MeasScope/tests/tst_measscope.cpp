@@ -311,6 +311,17 @@ void tst_MeasScope::profileCommands()
     QCOMPARE(command(":INSP:PRF:RD? iec-sm-upc.pro"),
              QString("#h:%1,%2").arg(content.size()).arg(QString::fromLatin1(content.toHex())));
 
+    // A profile written by command (the read-out form) joins the list of both processes.
+    const QByteArray mm = iecprofiles::Mm();
+    const QString written = QString("#h:%1,%2").arg(mm.size()).arg(QString::fromLatin1(mm.toHex()));
+    QCOMPARE(command(":INSP:PRF:WR", {"mm.pro", written}), QString());
+    QCOMPARE(m_root->readFile(commonProfiles + "mm.pro"), mm);
+    QVERIFY(command(":INSP:PRF:WR", {"mm.txt", written}).startsWith("Parser Error"));
+    QVERIFY(command(":INSP:PRF:WR", {"../mm.pro", written}).startsWith("Parser Error"));
+    QVERIFY(command(":INSP:PRF:WR", {"bad.pro", "#h:3,61"}).startsWith("Parser Error"));
+    QVERIFY(!QFile::exists(m_root->path(commonProfiles + "bad.pro")));
+    QVERIFY(QFile::remove(m_root->path(commonProfiles + "mm.pro")));
+
     // Names that do not denote one profile file of the directory are refused.
     for (const char *bad : {":INSP:PRF:DEL ../iec-sm-upc.pro", ":INSP:PRF:DEL c.pro.bak", ":INSP:PRF:DEL nothere.pro",
                             ":INSP:PRF:DEL d.pro", ":INSP:PRF:RD? ../../../etc/passwd", ":INSP:PRF:RD? d.pro"})
