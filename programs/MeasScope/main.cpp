@@ -25,6 +25,8 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":MICR:SW:VER?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecMicrSwVer},
     {":USB:SEND", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecUsbSend},
     {":STOR:WR", {PNAME_DATA, ENAME_DATA, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecStorWrite},
+    {":STOR:IMM", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecStorImm},
+    {":STOR:IMM:REN", {PNAME_DATA, TENAME_DATA, NO_PARAM, NO_PARAM}, MeasRAzedu::ExecStorImmRen},
     {":STOR:RD:IMG:HIGH?", {PNAME_DATA, ENAME_DATA, FNAME_DATA, NO_PARAM}, MeasRAzedu::storeQReadImgHigh},
     {":STOR:RD:IMG:LOW?", {PNAME_DATA, ENAME_DATA, FNAME_DATA, NO_PARAM}, MeasRAzedu::storeQReadImgLow},
     {":STOR:RD:IMG:HIGH:OVRL?", {PNAME_DATA, ENAME_DATA, FNAME_DATA, NO_PARAM}, MeasRAzedu::storeQReadImgHighOvrl},

@@ -1094,6 +1094,8 @@ void MeasRAzedu::applyCaptureOutcome(int errCode, bool error, bool disconnected,
     m_micrOperMode->setAcceptChanges(true);
     if (m_storeWritePending)
         ExecStorWrite();
+    if (m_storeImmRenPending)
+        ExecStorImmRen();
     if (!disconnected && cameraFileFound(false))
         m_EtatMicroscope = GetEtatMicroscope();
     else if (disconnected)

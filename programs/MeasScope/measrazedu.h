@@ -175,6 +175,8 @@ public:
     void postFwupResult(const QString &text);
 
     // Command handlers.
+    static void ExecStorImm();
+    static void ExecStorImmRen();
     static void storeQReadImgHigh();
     static void storeQReadImgLow();
     static void storeQReadImgHighOvrl();

@@ -291,6 +291,80 @@ void MeasRAzedu::ExecStorWrite()
     parser->reply = answer;
 }
 
+void MeasRAzedu::ExecStorImm()
+{
+    MeasRAzedu *p = instance;
+    QString answer;
+    if (!p->m_micrCon->getValue() || !p->m_appVisible || !p->m_storAvailable->getValue()) {
+        createSettingsConflictError(answer);
+    } else if (p->workerRunning() || p->m_micrOperMode->getValue() != SetupRAzeduOperMode::Live) {
+        p->logFlag(2, QStringLiteral("Already existent or already creating: Freeze/Test images."));
+    } else {
+        p->logFlag(2, QStringLiteral("Order freeze images to copy into /var/tmp.."));
+        p->m_micrOperMode->setValue(int(SetupRAzeduOperMode::Snapshot));
+    }
+    p->getParser()->reply = answer;
+}
+
+void MeasRAzedu::ExecStorImmRen()
+{
+    MeasRAzedu *p = instance;
+    RemoteCommandParser *parser = p->getParser();
+    QString answer;
+    auto finish = [p, parser, &answer] {
+        // Every way out leaves the store free again.
+        p->m_storeImmRenPending = false;
+        p->m_storWriteBusy->forceSetValue(false);
+        parser->reply = answer;
+    };
+    QString project = parser->GetParameter(0).toString();
+    QString name = parser->GetParameter(1).toString();
+    if (p->m_storeImmRenPending) {
+        p->log(QStringLiteral("Restored now from buffer"));
+        project = p->m_pendingStoreDir;
+        name = p->m_pendingStoreName;
+    }
+    p->m_storWriteBusy->forceSetValue(true);
+    if (!p->m_micrCon->getValue()) {
+        finish();
+        return;
+    }
+    if (!checkDiskFree(QString::fromLatin1(storageRoot), p->m_defaultResultSize)) {
+        p->m_storFull->forceSetValue(true);
+        createMediaFullError(answer);
+        finish();
+        return;
+    }
+    p->m_storFull->forceSetValue(false);
+    if (p->m_frzeBusy->getValue() || p->m_inspBusy->getValue()) {
+        p->m_storeImmRenPending = true;
+        p->m_pendingStoreDir = project;
+        p->m_pendingStoreName = name;
+        p->log(QStringLiteral("Storing postponed: the live image is still being frozen or analysed"));
+        parser->reply = QString();
+        return;
+    }
+    if (p->m_micrOperMode->getValue() == SetupRAzeduOperMode::Test
+        && QDir(real(p->m_tmpDir)).entryList({QStringLiteral("PassFailResult.*")}, QDir::Files).isEmpty()) {
+        p->log(QStringLiteral("The pass/fail result file is missing: storing aborted"));
+        finish();
+        return;
+    }
+    const QFileInfo dir(real(QString::fromLatin1(storageRoot) + QLatin1Char('/') + project));
+    if (!dir.isDir() || !dir.isExecutable() || name.isEmpty()) {
+        if (name.isEmpty())
+            p->log(QStringLiteral("Basename is empty. Storing aborted."));
+        createCommandError(answer);
+    } else {
+        p->m_storeDir = project;
+        p->m_storeName = name;
+        if (!p->prepareDataStoring())
+            createCommandError(answer);
+    }
+    p->m_storNames->updateStorageElemsMap();
+    finish();
+}
+
 bool MeasRAzedu::prepareDataStoring()
 {
     const int mode = m_micrOperMode->getValue();

@@ -432,6 +432,18 @@ void tst_MeasScope::storeAndReadBack()
     QVERIFY(command(":STOR:WR", {"P9", "F1"}).startsWith("Parser Error"));
     QVERIFY(!get("/STOR_WR_BUSY").toBool());
 
+    // Freeze now, store under a name once the capture is done.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > 3 && resultStatus("/FQM_PERC") == 1; }));
+    const int live = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > live + 3; }));
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", "F5"}), QString());
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + "F5.000001.razedu")); }, 60000));
+    QVERIFY(waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }));
+    QVERIFY(command(":STOR:IMM:REN", {"P9", "F6"}).startsWith("Parser Error"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+
     // Back to Live: the volatile pictures go.
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
     QVERIFY(waitFor([&] { return QDir(volatileDir).entryList(QDir::Files).isEmpty(); }));
