@@ -166,6 +166,11 @@ public:
     QString copyResultFile(const QString &base, const QString &pattern, const QString &suffix);
     bool storeMeasurementFiles(const QString &base, const QString &kind);
 
+    // The used RAM as "%1 kB" of the first number the reporter prints (4 kB pages), a "."
+    // before the last three digits.
+    static QString ramFootprintText(const QByteArray &output);
+    static QString askRamFootPrint(bool forZov);
+
     // Firmware of the probe module.
     static QString extractDaxoVersion(QString fileName);
     static int compareVersions(const QString &a, const QString &b);
@@ -277,6 +282,7 @@ private:
     bool m_shmHeaderValid = false;
     std::atomic<bool> m_fwUploadRunning{false};
     QString m_lastUploadMessage;
+    std::atomic<qlonglong> m_lastUsedRamKB{0};
     std::atomic<bool> m_fwUpdRunning{false};
     std::unique_ptr<LiveImageSegment> m_imgSharedMem;
     unsigned char *m_frameBuf = nullptr;

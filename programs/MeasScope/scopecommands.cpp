@@ -1,4 +1,5 @@
 // The probe's information commands and the raw probe command of the microscope process.
+#include "commandrunner.h"
 #include "measrazedu.h"
 #include "remotecommandparser.h"
 #include "setupboolmeasstat.h"
@@ -103,4 +104,23 @@ void MeasRAzedu::ExecCalDataAct()
     syncData();
     instance->actCalibrationData();
     instance->getParser()->reply = QString();
+}
+
+QString MeasRAzedu::ramFootprintText(const QByteArray &output)
+{
+    const QStringList parts = QString::fromLocal8Bit(output).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool ok = false;
+    const qlonglong pages = parts.isEmpty() ? 0 : parts.first().toLongLong(&ok);
+    QString text = QStringLiteral("%1 kB").arg(ok ? pages * 4 : 0, 7);
+    text.insert(text.indexOf(QLatin1Char('k')) - 4, QLatin1Char('.'));
+    return text;
+}
+
+QString MeasRAzedu::askRamFootPrint(bool forZov)
+{
+    // The platform's memory reporter, found on PATH and run without a shell.
+    const CommandResult r = CommandRunner::run(forZov ? QStringLiteral("pram") : QStringLiteral("mram"), {}, 3000);
+    if (!r.started || r.timedOut)
+        qDebug().noquote() << (forZov ? "P" : "M") << "RAM footprint: the memory reporter did not finish";
+    return ramFootprintText(r.standardOutput);
 }

@@ -142,6 +142,13 @@ void CCaptureTestThread::run()
         qWarning().noquote() << p->logPrefix() << "Capture started in mode" << mode << ": only Snapshot and Test are legal";
 
     const int r = APICaptureEtTesteImage(m_captureAndTest ? 1 : 0, p->paramTest());
+    if (CFilterQDebug::flag(3)) {
+        const QString text = MeasRAzedu::askRamFootPrint(p->isZOV());
+        const qlonglong kb = QString(text).remove(QLatin1Char(' ')).remove(QLatin1Char('.')).remove(QLatin1Char('k')).remove(QLatin1Char('B')).toLongLong();
+        qDebug().noquote() << p->logPrefix() << "Flag3: RAM after" << (m_captureAndTest ? "capture and test:" : "capture:") << kb
+                           << "kB, difference" << kb - p->m_lastUsedRamKB << "kB";
+        p->m_lastUsedRamKB = kb;
+    }
     int errCode = m_captureAndTest ? APIGetErrCodeTest() : -20;
     bool error = false;
     bool haveRecord = false;
