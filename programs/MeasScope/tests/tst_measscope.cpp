@@ -407,7 +407,16 @@ void tst_MeasScope::storeAndReadBack()
     QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F1", "000001"}), QString("0"));
     const QString packed = command(":STOR:FILE:RD?", {"P1", "F1.000001.razedu"});
     QVERIFY(packed.endsWith("\r\n"));
-    QCOMPARE(qUncompress(QByteArray::fromBase64(packed.trimmed().toLatin1())), m_root->readFile(storage + "F1.000001.razedu"));
+    // Python's zlib reads it: a 4-byte big-endian length, then the zlib stream.
+    QProcess python;
+    python.start("python3", {"-c", "import base64,sys,zlib; d=base64.b64decode(sys.stdin.read()); "
+                                   "b=zlib.decompress(d[4:]); assert len(b)==int.from_bytes(d[:4],'big'); sys.stdout.buffer.write(b)"});
+    QVERIFY(python.waitForStarted(10000));
+    python.write(packed.toLatin1());
+    python.closeWriteChannel();
+    QVERIFY(python.waitForFinished(10000));
+    QCOMPARE(python.exitCode(), 0);
+    QCOMPARE(python.readAllStandardOutput(), m_root->readFile(storage + "F1.000001.razedu"));
     QCOMPARE(command(":STOR:FILE:RD?", {"P1", "missing.razedu"}), QString());
     for (const char *header : {":STOR:RD:FMAP?", ":STOR:RD:EVAL:XML?", ":STOR:RD:IMG:HIGH:OVRL?"})
         QVERIFY2(command(header, {"P1", "F1", "000001"}).startsWith("Parser Error"), header);
