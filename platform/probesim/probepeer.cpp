@@ -7,11 +7,43 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QVector>
 #include <QTemporaryFile>
 
 #include <cmath>
 
 #include "tests/endfacefixtures.h"
+
+namespace {
+// "disc:X:Y:D[:C]", "streak:X:Y:LENGTH:WIDTH:ANGLE[:C]" and "scratch:X:Y:LENGTH:WIDTH:ANGLE:C",
+// separated by ";": micrometres from the fiber centre (y upward), degrees, contrast in grey steps.
+bool parseDefects(const QByteArray &text, std::vector<endfacefixtures::Defect> *defects)
+{
+    for (const QByteArray &item : text.split(';')) {
+        if (item.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> parts = item.trimmed().split(':');
+        QVector<double> v;
+        for (int i = 1; i < parts.size(); ++i) {
+            bool ok = false;
+            const double x = parts.at(i).toDouble(&ok);
+            if (!ok || !std::isfinite(x) || std::fabs(x) > 1000)
+                return false;
+            v << x;
+        }
+        const QByteArray kind = parts.first();
+        if (kind == "disc" && (v.size() == 3 || v.size() == 4) && v[2] > 0)
+            defects->push_back(endfacefixtures::Disc(v[0], v[1], v[2], v.size() == 4 ? v[3] : -70));
+        else if (kind == "streak" && (v.size() == 5 || v.size() == 6) && v[2] > 0 && v[3] > 0)
+            defects->push_back(endfacefixtures::Streak(v[0], v[1], v[2], v[3], v[4], v.size() == 6 ? v[5] : -70));
+        else if (kind == "scratch" && v.size() == 6 && v[2] > 0 && v[3] > 0)
+            defects->push_back(endfacefixtures::ScratchLine(v[0], v[1], v[2], v[3], v[4], v[5]));
+        else
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 #include <QDateTime>
 #include <QList>
@@ -319,7 +351,13 @@ QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resoluti
             QByteArray &pixels = m_facePixels[key];
             if (pixels.isEmpty()) {
                 endfacefixtures::Face face;
-                endfacefixtures::FindFace(m_faceName.toStdString(), &face);
+                if (m_faceName == "scripted") {
+                    std::vector<endfacefixtures::Defect> defects;
+                    parseDefects(m_defectSpec, &defects);
+                    face = endfacefixtures::SmFace("scripted", defects);
+                } else {
+                    endfacefixtures::FindFace(m_faceName.toStdString(), &face);
+                }
                 // the face's place in the frame kept, its size by the picture's resolution
                 face.cx = face.cx * width / face.width;
                 face.cy = face.cy * height / face.height;
@@ -627,6 +665,19 @@ void ProbePeer::stopVideo()
         m_videoThread.join();
         m_videoStopping = false;
     }
+}
+
+
+bool ProbePeer::setDefects(const QByteArray &spec)
+{
+    std::vector<endfacefixtures::Defect> defects;
+    if (!parseDefects(spec, &defects))
+        return false;
+    std::lock_guard<std::mutex> lock(m_faceMutex);
+    m_faceName = "scripted";
+    m_defectSpec = spec;
+    m_facePixels.clear();
+    return true;
 }
 
 bool ProbePeer::setFace(const QByteArray &name)

@@ -80,6 +80,10 @@ public:
     // defects, at the picture's resolution) instead of the plain fiber; "" goes back to the plain
     // one. False for a name that is no such face.
     bool setFace(const QByteArray &name);
+    // A clean single-mode face with scripted defects: "disc:X:Y:D[:C]",
+    // "streak:X:Y:LENGTH:WIDTH:ANGLE[:C]", "scratch:X:Y:LENGTH:WIDTH:ANGLE:C", separated by ";"
+    // (micrometres from the fiber centre, y upward; degrees; contrast). False for anything else.
+    bool setDefects(const QByteArray &spec);
     static QList<QByteArray> faceNames();
     int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
 
@@ -174,6 +178,7 @@ private:
     std::atomic<int> m_led{50};
     mutable std::mutex m_faceMutex;
     QByteArray m_faceName;
+    QByteArray m_defectSpec;
     // The drawn face's pixels by resolution and size, drawn once.
     mutable QHash<QByteArray, QByteArray> m_facePixels;
     std::atomic<int> m_offsetX{0};

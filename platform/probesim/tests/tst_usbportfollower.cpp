@@ -14,7 +14,37 @@ private slots:
     void portOf_data();
     void portOf();
     void followsTheSupplySwitch();
+    void scriptedDefects_data();
+    void scriptedDefects();
 };
+
+void tst_UsbPortFollower::scriptedDefects_data()
+{
+    QTest::addColumn<QByteArray>("spec");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("one disc") << QByteArray("disc:30:25:6") << true;
+    QTest::newRow("all kinds") << QByteArray("disc:30:25:6:-50;streak:35:0:60:3:90;scratch:0:30:80:2:45:10") << true;
+    QTest::newRow("nothing") << QByteArray("") << true;
+    QTest::newRow("too few numbers") << QByteArray("disc:30:25") << false;
+    QTest::newRow("not a number") << QByteArray("disc:nan:25:6") << false;
+    QTest::newRow("huge") << QByteArray("disc:30:25:1e300") << false;
+    QTest::newRow("unknown kind") << QByteArray("crater:1:2:3") << false;
+    QTest::newRow("zero size") << QByteArray("disc:1:2:0") << false;
+}
+
+// The emulator's scripted defects: a clear refusal of what it cannot draw.
+void tst_UsbPortFollower::scriptedDefects()
+{
+    QFETCH(QByteArray, spec);
+    QFETCH(bool, taken);
+    ProbePeer peer;
+    QCOMPARE(peer.setDefects(spec), taken);
+    if (taken) {
+        // A drawn still: a dark disc of 6 um at (30, 25) leaves its mark on the bright cladding.
+        const QByteArray still = peer.pictureContent(1, 1, 500, true);
+        QCOMPARE(still.size(), 14 + 640 * 480);
+    }
+}
 
 void tst_UsbPortFollower::portOf_data()
 {

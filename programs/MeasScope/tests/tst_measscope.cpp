@@ -472,6 +472,10 @@ void tst_MeasScope::iecVerdicts_data()
     QTest::newRow("B: six 3 um pits") << QByteArray("sm-b-six-pits") << "TRUE FALSE TRUE TRUE";
     QTest::newRow("A: a pit") << QByteArray("sm-a-pit") << "FALSE TRUE TRUE TRUE";
     QTest::newRow("B: a 2 um scratch") << QByteArray("sm-b-bright-scratch-45") << "TRUE TRUE TRUE TRUE";
+    // Scripted defects on a clean face ("defects:" and the emulator's list).
+    QTest::newRow("scripted B: a 4 um disc") << QByteArray("defects:disc:0:-40:4") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("scripted B: a 7 um disc") << QByteArray("defects:disc:0:-40:7") << "TRUE FALSE TRUE TRUE";
+    QTest::newRow("scripted A: a 3 um disc") << QByteArray("defects:disc:4:-3:3") << "FALSE TRUE TRUE TRUE";
 }
 
 // A tested capture of the emulator's drawn face gives the verdicts of the standard's table, in
@@ -480,7 +484,10 @@ void tst_MeasScope::iecVerdicts()
 {
     QFETCH(QByteArray, face);
     QFETCH(QString, zones);
-    QVERIFY(m_peer->setFace(face));
+    if (face.startsWith("defects:"))
+        QVERIFY(m_peer->setDefects(face.mid(8)));
+    else
+        QVERIFY(m_peer->setFace(face));
     QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
