@@ -188,6 +188,15 @@ void tst_MeasScope::startupLiveViewAndSettings()
     QCOMPARE(image.size(), QSize(320, 240));
     QVERIFY2(qGray(image.pixel(180, 120)) > 100, "the cladding is bright at the centre");
     QVERIFY2(qGray(image.pixel(5, 5)) < 60, "the ferrule is dark at the corner");
+    // The Debian Python's PIL reads the segment's bytes as they are.
+    QProcess pil;
+    pil.start("/usr/bin/python3", {"-c", "import io,sys; from PIL import Image; im=Image.open(io.BytesIO(sys.stdin.buffer.read())); "
+                                         "print(im.format, im.mode, im.size[0], im.size[1], im.getpixel((180, 120)) > 100)"});
+    QVERIFY(pil.waitForStarted(10000));
+    pil.write(picture);
+    pil.closeWriteChannel();
+    QVERIFY(pil.waitForFinished(20000));
+    QCOMPARE(pil.readAllStandardOutput().trimmed(), QByteArray("PPM L 320 240 True"));
     QVERIFY(waitFor([&] { return resultStatus("/FQM_PERC") == 1; }));
 
     // Settings reach the probe.
