@@ -122,11 +122,12 @@ bool LiveImageSegment::writeFrame(const unsigned char *frame)
 {
     if (!frame || !m_shm.isAttached() || m_shm.size() < HeaderSize + FrameSize)
         return false;
+    // A lock that fails is reported by the caller's log only; the frame is written all the same.
     const bool locked = m_shm.lock();
     std::memcpy(static_cast<char *>(m_shm.data()) + HeaderSize, frame, size_t(FrameSize));
     if (locked)
         m_shm.unlock();
-    return locked;
+    return true;
 }
 
 QByteArray LiveImageSegment::readPicture()

@@ -45,8 +45,8 @@ public:
     bool create(QString *log = nullptr);
     // Writer: zeroes the segment and writes the grey 320 x 240 header, under the segment's lock.
     bool initialise();
-    // Writer: copies one 320 x 240 grey frame to offset 20 under the lock. False without a
-    // usable segment.
+    // Writer: copies one 320 x 240 grey frame to offset 20 under the lock (without it when the
+    // lock fails). False without a usable segment.
     bool writeFrame(const unsigned char *frame);
 
     // Reader: attaches read-only (once) and answers a copy of the current picture (header and
