@@ -89,22 +89,22 @@ QString PfrXmlReader::getLvl() const
 {
     QStringList names;
     for (const XmlLevel &l : levels)
-        names << l.name;
-    return names.join(QLatin1Char('/'));
+        names << QLatin1Char('"') + l.name + QLatin1Char('"');
+    return names.join(QStringLiteral(" : "));
 }
 
 bool PfrXmlReader::enterLevel(const QString &name, const QXmlAttributes &atts)
 {
     levels.append(XmlLevel{name, atts});
     if (traceLevels)
-        qDebug().noquote() << "PfrXmlReader: enter" << getLvl();
+        qDebug().noquote() << QStringLiteral("New element: \"%1\" (%2 attr.)").arg(name).arg(atts.count());
     return true;
 }
 
 bool PfrXmlReader::exitLevel(const QString &name)
 {
-    if (traceLevels)
-        qDebug().noquote() << "PfrXmlReader: exit" << getLvl();
+    if (traceLevels && !levels.isEmpty())
+        qDebug().noquote() << QStringLiteral("End element: \"%1\" (%2 attr.)").arg(levels.last().name).arg(levels.last().attributes.count());
     if (levels.isEmpty() || levels.last().name != name)
         return false;
     levels.removeLast();
@@ -292,7 +292,7 @@ bool PfrXmlReader::characters(const QString &raw)
             currentFeature.passes = flag(text);
     }
     if (traceValues)
-        qDebug().noquote() << "PfrXmlReader:" << getLvl() << "=" << text.left(80) << (ok ? "" : "(not a number)");
+        qDebug().noquote() << QStringLiteral("%1 = %2").arg(getLvl(), text);
     return ok;
 }
 
@@ -309,7 +309,7 @@ bool PfrXmlReader::fatalError(const QXmlParseException &exception)
 PFR_DATA PfrXmlReader::readFromString(QString xml)
 {
     if (traceInput)
-        qDebug().noquote() << "PfrXmlReader input:" << xml.left(2000);
+        qDebug().noquote() << QStringLiteral("::readFromString (%1)").arg(xml);
     QXmlSimpleReader reader;
     QXmlInputSource source;
     source.setData(xml);
@@ -349,11 +349,68 @@ PFR_DATA PfrXmlReader::getParseResult()
     result.coreDiameterUM = coreDiameterUM;
     result.claddingDiameterUM = claddingDiameterUM;
     if (showSummary)
-        qDebug().noquote() << QStringLiteral("PfrXmlReader: valid %1, %2 zones, %3 features, high %4, low %5")
-                                  .arg(result.valid)
-                                  .arg(result.zones.size())
-                                  .arg(result.features.size())
-                                  .arg(result.magnHigh.valid)
-                                  .arg(result.magnLow.valid);
+        printSummary();
     return result;
+}
+
+void PfrXmlReader::printSummary() const
+{
+    const QString i16(16, QLatin1Char(' ')), i35(35, QLatin1Char(' ')), i36(36, QLatin1Char(' '));
+    auto flag = [](bool b) { return b ? QStringLiteral(" true") : QStringLiteral("false"); };
+    auto verdict = [](const FEATURE &f) { return f.passes ? QStringLiteral("tolerated") : QStringLiteral("too large"); };
+    qDebug().noquote() << QStringLiteral("Parsing result: The XML file contents is \"%1\": Diameters: Core: %2 um, Cladding: %3 um. Y-Axis points \"%4\".")
+                              .arg(result.valid ? QStringLiteral("valid") : QStringLiteral("NOT valid"))
+                              .arg(double(result.coreDiameterUM), 0, 'g')
+                              .arg(double(result.claddingDiameterUM), 0, 'g')
+                              .arg(result.yAxisDown ? QStringLiteral("Down") : QStringLiteral("Up"));
+    for (const MAGN *m : {&result.magnHigh, &result.magnLow})
+        qDebug().noquote() << QStringLiteral("%1%2 (%3): %4 um/Pxl. FiberCenter at: x: %5 Pxl, y: %6 Pxl.")
+                                  .arg(i16, m == &result.magnHigh ? QStringLiteral("MagnHigh") : QStringLiteral("MagnLow "),
+                                       m->valid ? QStringLiteral("Valid") : QStringLiteral("NOT valid"))
+                                  .arg(double(m->umPerPixel), 5, 'f', 3)
+                                  .arg(double(m->xGlassPix), 5, 'f', 1)
+                                  .arg(double(m->yGlassPix), 5, 'f', 1);
+    QString zoneLines;
+    for (const ZONE &z : result.zones)
+        zoneLines += QStringLiteral("\n%1 *** %2 (%3 - %4 um, Passing: Total: %5, Dirt: %6, Chips: %7, Defects: %8, Scratches: %9. Color: %10).")
+                         .arg(i35, z.name)
+                         .arg(double(z.innerDiameterUM), 3, 'g')
+                         .arg(double(z.outerDiameterUM), 3, 'g')
+                         .arg(flag(z.passes), flag(z.passesDirt), flag(z.passesChips), flag(z.passesDefects), flag(z.passesScratches))
+                         .arg(z.color);
+    qDebug().noquote() << QStringLiteral("%1%2 Zones    found: %3").arg(i16).arg(result.zones.size(), 2).arg(zoneLines);
+    QString index;
+    for (int k = 0; k < result.features.size(); ++k)
+        index += QStringLiteral("Feat.[%1]: #%2, ").arg(k).arg(result.features.at(k).label, 2);
+    qDebug().noquote() << index;
+    QString lines;
+    for (int k = 0; k < result.features.size(); ++k) {
+        const FEATURE &f = result.features.at(k);
+        const QString lead = k == 0 ? QString() : i36;
+        const QString end = k + 1 < result.features.size() ? QStringLiteral("\n") : QString();
+        if (f.kind == 2)
+            lines += QStringLiteral("%1#%2 %3 (%4): From %5 /%6 ==> %7 /%8 (x/y um). Width: %9 um.")
+                         .arg(lead)
+                         .arg(f.label, 2)
+                         .arg(QStringLiteral("Scratch"), verdict(f))
+                         .arg(double(f.x1UM), 8, 'f', 3)
+                         .arg(double(f.y1UM), 8, 'f', 3)
+                         .arg(double(f.x2UM), 8, 'f', 3)
+                         .arg(double(f.y2UM), 8, 'f', 3)
+                         .arg(double(f.widthUM), 5, 'f', 3)
+                     + end;
+        else if (f.kind == 1)
+            lines += QStringLiteral("%1#%2 %3    (%4: %5 um*um).")
+                         .arg(lead)
+                         .arg(f.label, 2)
+                         .arg(f.isChip ? QStringLiteral("Chip") : QStringLiteral("Dirt"), verdict(f))
+                         .arg(double(f.areaUM2), 8, 'f', 3)
+                     + end;
+        else
+            lines += QStringLiteral("%1#%2 -Undef-(%3).").arg(lead).arg(f.label, 2).arg(verdict(f)) + end;
+    }
+    qDebug().noquote() << QStringLiteral("%1%2 %3 found: %4")
+                              .arg(i16)
+                              .arg(result.features.size(), 2)
+                              .arg(result.features.size() == 1 ? QStringLiteral("Feature ") : QStringLiteral("Features"), lines);
 }

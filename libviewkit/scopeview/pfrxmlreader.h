@@ -121,6 +121,7 @@ private:
     // evaluation directly below the root).
     bool atPath(const QStringList &path, bool parentOnly) const;
     static QStringList hostShape(const QStringList &path);
+    void printSummary() const;
 
     QList<XmlLevel> levels;
     QStringList zonePath;

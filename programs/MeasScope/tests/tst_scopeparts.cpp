@@ -30,6 +30,7 @@ private slots:
     void passFailDocumentValues();
     void passFailFiles();
     void resultFileHelpers();
+    void readerDiagnostics();
 
 private:
     QTemporaryDir m_tmp;
@@ -308,6 +309,43 @@ void tst_ScopeParts::resultFileHelpers()
     const QString json = MeasRAzedu::zoneInfoJson(r, 0);
     for (const char *part : {"\"ZONE_NAME\": \"A\"", "\"OUTER_DIAMETER_UM\": 25", "\"PASSES_CHIPS\": false", "\"PASSES\": true"})
         QVERIFY2(json.contains(part), qPrintable(json));
+}
+
+namespace {
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_messages << text;
+}
+} // namespace
+
+// The reader's reports: none unless asked, the summary alone, or everything.
+void tst_ScopeParts::readerDiagnostics()
+{
+    const QString document = QString::fromLatin1(probeDocument);
+    auto run = [&](int options) {
+        g_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        PfrXmlReader reader;
+        if (options >= 0)
+            reader.enterOptions(options & 1, options & 2);
+        reader.readFromString(document);
+        qInstallMessageHandler(previous);
+        return g_messages;
+    };
+    QVERIFY(run(-1).isEmpty());
+    const QStringList summary = run(1);
+    QCOMPARE(summary.size(), 6);
+    QCOMPARE(summary.at(0), QString("Parsing result: The XML file contents is \"valid\": Diameters: Core: 9 um, Cladding: 126 um. Y-Axis points \"Up\"."));
+    QCOMPARE(summary.at(1), QString(16, ' ') + "MagnHigh (Valid): 0.740 um/Pxl. FiberCenter at: x: 320.5 Pxl, y: 240.0 Pxl.");
+    QVERIFY(summary.at(3).startsWith(QString(16, ' ') + " 2 Zones    found: \n" + QString(35, ' ') + " *** A (  0 -  25 um, Passing: Total:  true"));
+    QCOMPARE(summary.at(4), QString("Feat.[0]: # 0, Feat.[1]: # 4, Feat.[2]: # 5, "));
+    QVERIFY(summary.at(5).startsWith(QString(16, ' ') + " 3 Features found: # 0 Scratch (too large): From  -10.000 /   5.000"));
+    const QStringList all = run(2);
+    QVERIFY(all.size() > 20);
+    QVERIFY(all.first().startsWith("::readFromString (<PassFail_Result>"));
+    QVERIFY(all.contains("\"PassFail_Result\" : \"InspectionSummary\" : \"RawInspectionResult\" : \"UMPerPixel\" = 0.74"));
+    QVERIFY(all.contains("New element: \"InspectionZone\" (2 attr.)"));
 }
 
 QTEST_GUILESS_MAIN(tst_ScopeParts)
