@@ -122,7 +122,7 @@ QString StoredRecord::timeStamp(const QString &dateFormatName, bool h24) const
     return DateTimeFormatter::formatDateTime(stamp, dateFormatName, h24);
 }
 
-QString StoredRecord::tone(const QString &key) const
+QString StoredRecord::tone(const QString &key, const QString &tooHighLine) const
 {
     if (!contains(key) || field(key, 2).toInt() == 0)
         return missing;
@@ -130,12 +130,17 @@ QString StoredRecord::tone(const QString &key) const
     const int frequency = field(key, 1).trimmed().toInt(&ok);
     if (!ok || frequency < 0)
         return missing;
-    if (frequency < 1000)
-        return frequency == 0 ? QStringLiteral("CW") : QString::number(frequency) + QStringLiteral(" Hz");
-    if (frequency <= 9999) {
-        const QString digits = QString::number(frequency);
+    return toneText(frequency, tooHighLine);
+}
+
+QString StoredRecord::toneText(int hz, const QString &tooHighLine)
+{
+    if (hz < 1000)
+        return hz == 0 ? QStringLiteral("CW") : QString::number(hz) + QStringLiteral(" Hz");
+    if (hz <= 9999) {
+        const QString digits = QString::number(hz);
         return digits.at(0) + QLatin1Char('.') + digits.at(1) + QStringLiteral(" kHz");
     }
-    qDebug() << "PowerMeterSetupContainer::updateStorageModel() Error Frequency is too high!";
+    qDebug().noquote() << tooHighLine;
     return missing;
 }

@@ -51,7 +51,12 @@ public:
     // The tone of a "<key>,<frequency>,<on>" record: "--" when off, missing or no whole number
     // of Hz, "CW" for 0 Hz,
     // "<n> Hz" below 1 kHz, "<d.d> kHz" up to 9999 Hz; a higher frequency is logged and "--".
-    QString tone(const QString &key) const;
+    QString tone(const QString &key,
+                 const QString &tooHighLine = QStringLiteral("PowerMeterSetupContainer::updateStorageModel() Error Frequency is too high!")) const;
+    // The text of a tone of hz Hz: "CW" for 0, "<n> Hz" below 1 kHz (negative values too), the
+    // first two digits as "<d.d> kHz" up to 9999 Hz (the further digits dropped); a higher
+    // frequency logs tooHighLine and is "--".
+    static QString toneText(int hz, const QString &tooHighLine);
 
 private:
     QHash<QString, QStringList> m_records;

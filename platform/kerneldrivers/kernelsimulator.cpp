@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -40,8 +41,12 @@ void KernelSimulator::addHandler(std::unique_ptr<DriverHandler> handler)
 
 bool KernelSimulator::start(QString *error)
 {
+    // Nodes named in KERNELDRVSIM_WITHOUT (blank-separated) are not served: an instrument
+    // whose driver did not load.
+    const QStringList without =
+        QString::fromLocal8Bit(qgetenv("KERNELDRVSIM_WITHOUT")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (auto &h : m_handlers)
-        if (!listenOn(QStringLiteral("/dev/") + h->nodeName(), h.get(), error))
+        if (!without.contains(h->nodeName()) && !listenOn(QStringLiteral("/dev/") + h->nodeName(), h.get(), error))
             return false;
     return listenOn(controlSocketPath(), nullptr, error);
 }

@@ -6,6 +6,7 @@
 #include "inputeventhandler.h"
 #include "systemdrvhandler.h"
 #include "kernelsimulator.h"
+#include "kpv430handler.h"
 #include "kvx410handler.h"
 #include "mpoplatformhandler.h"
 #include "ponhandler.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     simulator.addHandler(std::make_unique<Kvx410Handler>());
     simulator.addHandler(std::make_unique<SystemDrvHandler>());
     simulator.addHandler(std::make_unique<BbpowHandler>());
+    simulator.addHandler(std::make_unique<Kpv430Handler>());
     for (int n = 0; n < 3; ++n)
         simulator.addHandler(std::make_unique<InputEventHandler>(n));
 

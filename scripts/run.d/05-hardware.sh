@@ -5,7 +5,7 @@ start_program kerneldrvsim
 for _i in $(seq 1 50); do [ -S "$INSTR_ROOT/var/run/kerneldrvsim.sock" ] && break; sleep 0.1; done
 case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
-  fpga) start_program fpgasim ttymxc1 ;;
+  fpga) start_program fpgasim ttymxc1 ponextended ;;
   mpomcu) start_program mpomcusim ttymxc1 ;;
   # Two units joined by a fiber (the Tier 1 test): the bench serves this unit's optics MCU and
   # a partner unit's, and the fiber link between them; the partner's own bus, kernel drivers and

@@ -50,6 +50,9 @@ SystemStandIn::SystemStandIn(QObject *parent)
         objects[p].kind = Text;
     objects["/PROJ_NAME"].text = QStringLiteral("default");
     objects["/DEV_TYPE"].kind = Enum;
+    for (const char *p : {"/DEV_DATA_INST_NAME", "/DEV_DATA_SER_NUMB"})
+        objects[p].kind = Text;
+    objects["/INST_STRT_CMPL"].kind = Bool;
     for (const char *p : {"/STOR_LNK_CNT", "/STOR_LNK_CNT_SYNC", "/RST_AVLB_APPS", "/APP_FW_UPD_MAP",
                           "/WIN_ID_MAP", "/SHRD_RSC"})
         objects[p].kind = Map;
@@ -168,6 +171,7 @@ bool SystemStandIn::handleMessage(const QDBusMessage &message, const QDBusConnec
             switch (o.kind) {
             case Text: o.text = value.toString(); break;
             case Enum: o.number = value.toInt(); break;
+            case Bool: o.number = value.toBool() ? 1 : 0; break;
             case Map: o.map[key] = value; break;
             case MapMap: o.mapMap[key] = value.toMap(); break;
             }
@@ -223,6 +227,20 @@ QVariant SystemStandIn::handle(const QString &path, Object &o, const QString &me
             return QString::number(o.number);
         if (member == QLatin1String("setValue") && n == 1) {
             o.number = args.at(0).toInt();
+            return true;
+        }
+        break;
+    case Bool:
+        if (member == QLatin1String("getValue") && n == 0)
+            return o.number != 0;
+        if (member == QLatin1String("getString") && n == 0)
+            return o.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (member == QLatin1String("setValue") && n == 1) {
+            const bool v = args.at(0).toBool();
+            if (v != (o.number != 0)) {
+                o.number = v ? 1 : 0;
+                emitSignal(path, QStringLiteral("setupChanged"), {v});
+            }
             return true;
         }
         break;

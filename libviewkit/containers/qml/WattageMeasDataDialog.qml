@@ -36,6 +36,8 @@ Dialog {
         spacing: 4 * detailDialog.mag
         Text {
             text: detailDialog.fiberIDText
+            // Stored texts (fiber ids) are shown as they are, never as markup.
+            textFormat: Text.PlainText
             color: detailDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
             font.pixelSize: StyleDefines.fontSizeLarge * detailDialog.mag
         }
@@ -46,12 +48,14 @@ Dialog {
                 Text {
                     width: parent.width / 2
                     text: modelData[0]
+                    textFormat: Text.PlainText
                     color: detailDialog.guiVersion === 2 ? StyleDefines.listSubText : StyleDefines.white
                     font.pixelSize: StyleDefines.fontSizeNormal * detailDialog.mag
                 }
                 Text {
                     width: parent.width / 2
                     text: modelData[1]
+                    textFormat: Text.PlainText
                     color: detailDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
                     font.pixelSize: StyleDefines.fontSizeNormal * detailDialog.mag
                 }

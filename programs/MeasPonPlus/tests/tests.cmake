@@ -1,0 +1,19 @@
+set(_ponplus_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# The program as a process on a private bus with the simulated head (kerneldrvsim), its FPGA
+# (the FPGA peer with the head's model, in the test) and the system stand-in.
+instr_add_test(tst_measponplus SOURCES ${_ponplus_tests}/tst_measponplus.cpp
+               LIBS measponplus_core ponmeter_rules instr::testsupport platform::kerneldrvsim platform::fpgapeer
+                    standinclient
+               INCLUDES ${PROJECT_SOURCE_DIR}/programs/MeasPONCUST/tests TIMEOUT 300)
+instr_test_definitions(tst_measponplus FLASHTOOLS_DIR="${PROJECT_SOURCE_DIR}/platform/flashtools"
+    MEASPONPLUS_PROGRAM="$<TARGET_FILE:MeasPonPlus>")
+instr_test_dependencies(tst_measponplus MeasPonPlus measponplus_fpgaimage systemstandin kerneldrvsim)
+
+# The head without the process: device-data layout against the calibration script, the driver's
+# requests on the simulated node and FPGA.
+instr_add_test(tst_ponplushead SOURCES ${_ponplus_tests}/tst_ponplushead.cpp
+               LIBS measponplus_core ponmeter_rules instr::testsupport platform::kerneldrvsim platform::fpgapeer
+               NO_BUS)
+instr_test_definitions(tst_ponplushead PONPLUSHEAD_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/sim/ponplushead.py")
+instr_test_dependencies(tst_ponplushead kerneldrvsim)
