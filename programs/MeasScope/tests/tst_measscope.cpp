@@ -296,6 +296,15 @@ void tst_MeasScope::idleProbeIsPoweredOff()
     QVERIFY(get("/USB_PWR_OFF").toBool());
     QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
     follower.stop();
+
+    // The probe is unplugged from the switched-off port and plugged into port 1: the process
+    // powers its empty port again, forgets the port and finds the probe on the other one.
+    QVERIFY(m_root->writeFile("/sys/bus/platform/devices/wyx-usb/host2_dev_detected", "false\n"));
+    m_peer->setPowered(true);
+    QVERIFY(m_peer->linkAs("/dev/ttyACM_RAZEDU_1"));
+    QVERIFY(waitFor([&] { return !get("/USB_PWR_OFF").toBool(); }, 30000));
+    QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("enable\n"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/USB_PORT_NUM").toInt() == 1; }, 30000));
 }
 
 void tst_MeasScope::profileCommands()
