@@ -620,6 +620,11 @@ void MeasRAzedu::finishThreadsAndStopCamera()
     } else {
         StopMicroscope();
     }
+    resetProbeState();
+}
+
+void MeasRAzedu::resetProbeState()
+{
     m_frzeBusy->forceSetValue(false);
     m_inspBusy->forceSetValue(false);
     m_inspErr->forceSetValue(false);
@@ -1195,16 +1200,7 @@ void MeasRAzedu::handlePrepareToStandby()
     m_micrModel.clear();
     m_micrSerial.clear();
     m_micrVersion.clear();
-    m_frzeBusy->forceSetValue(false);
-    m_inspBusy->forceSetValue(false);
-    m_inspErr->forceSetValue(false);
-    m_micrCon->forceSetValue(false);
-    m_micrDet->forceSetValue(false);
-    m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));
-    m_micrOperMode->setAcceptChanges(false);
-    m_fqmPerc->setResultStatus(ResultComponent::INVALID);
-    m_fqmPercMax->setResultStatus(ResultComponent::INVALID);
-    updateActLED();
+    resetProbeState();
     forgetOrbisk();
     log(m_isZOV ? QStringLiteral("ZOV stopped for standby") : QStringLiteral("External probe stopped for standby"));
     MeasApp::prepareToStandby();

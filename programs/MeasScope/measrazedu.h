@@ -264,6 +264,9 @@ private:
     void handleAnyBramwickQ7200();
     void HandleFwCrashAssumed();
     void setZoneResultsInvalid();
+    // A probe let go: busy, error and connection flags cleared, Live, changes refused until the
+    // next connection, focus results invalid.
+    void resetProbeState();
 public:
     void log(const QString &line) const;
 
