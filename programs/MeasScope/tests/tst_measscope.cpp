@@ -436,6 +436,16 @@ void tst_MeasScope::storeAndReadBack()
     QCOMPARE(python.exitCode(), 0);
     QCOMPARE(python.readAllStandardOutput(), m_root->readFile(storage + "F1.000001.razedu"));
     QCOMPARE(command(":STOR:FILE:RD?", {"P1", "missing.razedu"}), QString());
+    // Answers that would pass the bus's message limit (128 MiB) are refused, not sent cut.
+    for (const auto &big : {std::make_pair("big.razedu", qint64(130) << 20), std::make_pair("F9.000001.hm.jpg", qint64(61) << 20)}) {
+        QFile file(m_root->path(storage + big.first));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(big.second)); // sparse: nothing is written
+    }
+    QVERIFY(command(":STOR:FILE:RD?", {"P1", "big.razedu"}).startsWith("Parser Error"));
+    QVERIFY(command(":STOR:RD:IMG:HIGH?", {"P1", "F9", "000001"}).startsWith("Parser Error"));
+    QVERIFY(QFile::remove(m_root->path(storage + "big.razedu")));
+    QVERIFY(QFile::remove(m_root->path(storage + "F9.000001.hm.jpg")));
     for (const char *header : {":STOR:RD:FMAP?", ":STOR:RD:EVAL:XML?", ":STOR:RD:IMG:HIGH:OVRL?"})
         QVERIFY2(command(header, {"P1", "F1", "000001"}).startsWith("Parser Error"), header);
     QVERIFY(command(":STOR:RD:IMG:LOW?", {"../P1", "F1", "000001"}).startsWith("Parser Error"));
