@@ -8,6 +8,7 @@
 #include "fftanalyzer.h"
 #include "inputsignalprocessor.h"
 #include "opticsmodel.h"
+#include "tickratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +16,6 @@
 #include <QtGlobal>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -63,18 +62,6 @@ void BM_Tick_bare(benchmark::State &state)
 BENCHMARK(BM_Tick_ours)->Name("BM_Tick/ours");
 BENCHMARK(BM_Tick_bare)->Name("BM_Tick/bare");
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            cpuNs[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    }
-    std::map<std::string, double> cpuNs;
-};
-
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -93,12 +80,5 @@ int main(int argc, char **argv)
                      fft.getModLine());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.cpuNs["BM_Tick/ours"];
-    const double bare = reporter.cpuNs["BM_Tick/bare"];
-    if (bare > 0)
-        std::printf("ours / bare: %.2f\n", ours / bare);
-    return 0;
+    return TickRatio::run(argc, argv);
 }

@@ -322,3 +322,19 @@ function(instr_library name alias)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${L_PUBLIC_LIBS} PRIVATE ${L_PRIVATE_LIBS})
 endfunction()
+
+# instr_gui_icons(<name> <list file> <comment>)
+# The icons of a GUI that the framework does not draw, by the framework's drawer: one PNG per name
+# of <list file> and colour, in an object library <name> holding their resources (link it as
+# $<TARGET_OBJECTS:<name>>).
+function(instr_gui_icons name list comment)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
+  add_custom_command(OUTPUT ${dir}/${name}.qrc
+                     COMMAND viewkit_icongen ${dir} ${list} ${name}.qrc
+                     DEPENDS viewkit_icongen ${list}
+                     COMMENT "${comment}")
+  qt5_add_resources(qrc_sources ${dir}/${name}.qrc)
+  add_library(${name} OBJECT ${qrc_sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
+  target_link_libraries(${name} PRIVATE Qt5::Core)
+endfunction()

@@ -497,8 +497,10 @@ protected:
     // rows from index on. A "del" outside the list or an unknown action is logged and changes
     // nothing; a result that cannot be read is logged and gets no row. Rows that leave the list
     // are deleted once the views have taken the new one.
+    // With placeholders, a result that cannot be read gets the row makeRow gives for an empty
+    // reply, so that later "add" and "del" positions still meet their rows.
     void applyStorageChange(const QString &action, int index, int count, const QStringList &elemList,
-                            const StorageRowFactory &makeRow);
+                            const StorageRowFactory &makeRow, bool placeholders = false);
 
 private:
     void emitMagnificationChanged();

@@ -19,7 +19,7 @@ void logBetweenStars(int stars, const QString &line)
 }
 
 void SetupContainer::applyStorageChange(const QString &action, int index, int count, const QStringList &elemList,
-                                        const StorageRowFactory &makeRow)
+                                        const StorageRowFactory &makeRow, bool placeholders)
 {
     QStringList toRead;
     int insertAt = 0;
@@ -59,7 +59,10 @@ void SetupContainer::applyStorageChange(const QString &action, int index, int co
                 logBetweenStars(67, QStringLiteral("SetupContainer::updateStorageModel() : Error FiberID : "
                                                    "(\"%1\", \"%2\", \"%3\") doesn't exist!!!")
                                         .arg(project, fiberId, internalId));
-                continue;
+                if (placeholders)
+                    row = makeRow(fiberId, internalId, QString());
+                if (!row)
+                    continue;
             }
             if (update)
                 m_storageModel.append(row);

@@ -359,6 +359,8 @@ protected:
     virtual void initializeMeasAppData() = 0;
     virtual void initGuiPreferences() = 0;
     virtual void prepareMeasAppReady() = 0;
+    // Every stored-result name of the application (the list "update" rebuilds from).
+    QStringList storedNames() const;
 
     QVariantList m_storageList;
 

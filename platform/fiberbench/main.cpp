@@ -1,7 +1,9 @@
 // fiberbench: two simulated units joined by a duplex fiber. Serves the optics MCU of each unit
 // (the MCU protocol of mcusim, on <root>/dev/ttymxc1) and relays their fiber-link lines
 // (<root>/dev/ttymxc2) while the sending unit's link transmitter is lit. It stands in for mcusim
-// on both units.
+// on both units. The first hardware variant reads the fiber's delay from its kernel driver's
+// counter (66.5 counts per microsecond): the bench keeps both units' counters at the round trip of
+// the fiber, through each unit's kernel-driver simulator.
 //
 //   fiberbench <root of unit A> <root of unit B>
 //
@@ -11,6 +13,7 @@
 //   length <metres>        index <group index>       cut on|off        swap on|off        status
 #include "fiberbenchjoin.h"
 #include "fiberlinkrelay.h"
+#include "kerneldrvsimcontrol.h"
 #include "mcupeer.h"
 #include "opticsmodel.h"
 
@@ -20,6 +23,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTextStream>
+#include <QTimer>
 
 #include <csignal>
 #include <pthread.h>
@@ -127,6 +131,22 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "fiberbench: cannot listen on " << socketPath << Qt::endl;
         return 1;
     }
+    // The delay counters follow the fiber's length and index; a unit whose simulator is not up yet
+    // is tried again on the next tick.
+    int pushedCounts[2] = {-1, -1};
+    QTimer delayCounters;
+    QObject::connect(&delayCounters, &QTimer::timeout, &delayCounters, [&] {
+        const int counts = qRound(bench.roundTripDelayNs() * 0.0665);
+        for (int side = 0; side < 2; ++side) {
+            if (pushedCounts[side] == counts)
+                continue;
+            const QString answer = KernelDriverSimulator::controlAt(
+                roots[side], QStringLiteral("kvx410_drv set delay %1").arg(counts), 500);
+            pushedCounts[side] = answer == QLatin1String("OK") ? counts : -1;
+        }
+    });
+    delayCounters.start(200);
+
     QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &bench] {
         while (QLocalSocket *client = server.nextPendingConnection()) {
             QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);

@@ -1,8 +1,10 @@
 // fpgasim: an optics head's FPGA for the simulated instrument. Serves the FPGA register
 // protocol on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttymxc1).
 // "fpgasim <device> ponextended" plays the PON extended head's FPGA, synchronised to an OLT that
-// sends its PON-ID message (class B+, transmit level +5.0 dBm) every second.
+// sends its PON-ID message (class B+, transmit level +5.0 dBm) every second. With FPGASIM_OLT=1
+// the FPGA is the PON emulator's: the downstream side of a GPON OLT.
 #include "fpgapeer.h"
+#include "oltmodel.h"
 #include "ponextendedfpga.h"
 #include "ptypeerprogram.h"
 
@@ -13,11 +15,15 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    FpgaPeer peer;
+    // the models outlive the peer, whose thread calls them
+    OltModel olt;
     PonExtendedFpga ponExtended;
+    FpgaPeer peer;
     if (argc > 2 && std::strcmp(argv[2], "ponextended") == 0) {
         ponExtended.attach(peer);
         ponExtended.setPonIdEvery(1000, PonExtendedFpga::ponIdPloam(0x20, QByteArrayLiteral("NORVPON"), 350));
+    } else if (qEnvironmentVariable("FPGASIM_OLT") == QLatin1String("1")) {
+        olt.attach(peer);
     }
     return runPtyPeerProgram(peer, "fpgasim", argc, argv);
 }

@@ -13,9 +13,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-QString KernelDriverSimulator::control(const QString &command, int timeoutMs)
+namespace {
+
+QString controlOnSocket(const QByteArray &path, const QString &command, int timeoutMs)
 {
-    const QByteArray path = QFile::encodeName(InstrumentRoot::path(QStringLiteral("/var/run/kerneldrvsim.sock")));
     sockaddr_un addr;
     std::memset(&addr, 0, sizeof(addr));
     addr.sun_family = AF_UNIX;
@@ -42,6 +43,20 @@ QString KernelDriverSimulator::control(const QString &command, int timeoutMs)
     }
     ::close(fd);
     return answer;
+}
+
+} // namespace
+
+QString KernelDriverSimulator::control(const QString &command, int timeoutMs)
+{
+    return controlOnSocket(QFile::encodeName(InstrumentRoot::path(QStringLiteral("/var/run/kerneldrvsim.sock"))),
+                           command, timeoutMs);
+}
+
+QString KernelDriverSimulator::controlAt(const QString &instrumentRoot, const QString &command, int timeoutMs)
+{
+    return controlOnSocket(QFile::encodeName(instrumentRoot + QStringLiteral("/var/run/kerneldrvsim.sock")), command,
+                           timeoutMs);
 }
 
 void KernelDriverSimulatorProcess::ChildProcess::setupChildProcess()

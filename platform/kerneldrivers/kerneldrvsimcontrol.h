@@ -9,6 +9,8 @@ namespace KernelDriverSimulator {
 // Sends one control command ("mtv410_drv set busy 1") and returns the answer, or a text
 // starting with "ERR " when the simulator cannot be reached.
 QString control(const QString &command, int timeoutMs = 2000);
+// The same for the simulator of another instrument root (a second simulated unit).
+QString controlAt(const QString &instrumentRoot, const QString &command, int timeoutMs = 2000);
 } // namespace KernelDriverSimulator
 
 // Starts the simulator program for the current instrument root, as the run command does, and

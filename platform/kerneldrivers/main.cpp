@@ -2,6 +2,7 @@
 // per driver node in $INSTR_ROOT/dev and a control socket in $INSTR_ROOT/var/run, and prints
 // "kerneldrvsim: ready" once all of them accept connections.
 #include "bbpowhandler.h"
+#include "ponemuhandler.h"
 #include "buzzerhandler.h"
 #include "inputeventhandler.h"
 #include "systemdrvhandler.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
     simulator.addHandler(std::make_unique<Kvx410Handler>());
     simulator.addHandler(std::make_unique<SystemDrvHandler>());
     simulator.addHandler(std::make_unique<BbpowHandler>());
+    simulator.addHandler(std::make_unique<PonEmuHandler>());
     simulator.addHandler(std::make_unique<Kpv430Handler>());
     for (int n = 0; n < 3; ++n)
         simulator.addHandler(std::make_unique<InputEventHandler>(n));

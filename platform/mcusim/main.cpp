@@ -3,7 +3,8 @@
 // optics model behind it: the source commands light the lasers, the meter's answers see them
 // through a fiber of MCUSIM_FIBER_LOSS_DB dB (default 0). With MCUSIM_RETURN_LOSS_HEAD=1 the
 // meter is a return-loss head and sees the light the fiber end reflects, MCUSIM_REFLECTANCE_DB
-// (default none).
+// (default none). MCUSIM_SERIAL_DWELL_MS (default 0: all at once) makes the serial sequence
+// light its selected lasers one at a time, each for that many milliseconds.
 #include "mcupeer.h"
 #include "opticsmodel.h"
 #include "ptypeerprogram.h"
@@ -25,6 +26,9 @@ int main(int argc, char **argv)
     const double reflectance = qEnvironmentVariable("MCUSIM_REFLECTANCE_DB").toDouble(&ok);
     if (ok && !std::isnan(reflectance))
         optics.setFiberEndReflectanceDb(reflectance);
+    const int dwell = qEnvironmentVariable("MCUSIM_SERIAL_DWELL_MS").toInt(&ok);
+    if (ok && dwell > 0)
+        optics.setSerialDwellMs(dwell);
     McuPeer peer;
     peer.setResponder([&optics](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
     return runPtyPeerProgram(peer, "mcusim", argc, argv);

@@ -131,7 +131,28 @@ QVector<int> OpticsModel::dacValues() const
 
 bool OpticsModel::lit(int laser) const
 {
+    // the clocked sequence drives its selected lasers alone, whatever single switches said
+    if (m_sequenceOn && m_selected.at(laser) && m_serialDwellMs > 0)
+        return laser == clockedSerialLaser();
     return (m_sequenceOn && m_selected.at(laser)) || m_laserOn.at(laser);
+}
+
+int OpticsModel::clockedSerialLaser() const
+{
+    QVector<int> selected;
+    for (int n = 0; n < Lasers; ++n)
+        if (m_selected.at(n))
+            selected << n;
+    if (selected.isEmpty() || m_serialDwellMs <= 0)
+        return -1;
+    return selected.at(int((m_serialClock.elapsed() / m_serialDwellMs) % selected.size()));
+}
+
+void OpticsModel::setSerialDwellMs(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_serialDwellMs = qMax(ms, 0);
+    m_serialClock.start();
 }
 
 double OpticsModel::sourceDbm(int laser) const
@@ -347,7 +368,9 @@ bool OpticsModel::respond(const QByteArray &line, QByteArray &answer)
     } else if (cmd.object == 'T' && cmd.command == 'R') {
         // the serial sequence lights its selected lasers one after the other
         int laser = 0;
-        if (m_sequenceOn) {
+        if (m_sequenceOn && m_serialDwellMs > 0) {
+            laser = clockedSerialLaser() + 1;
+        } else if (m_sequenceOn) {
             for (int step = 1; step <= Lasers && !laser; ++step) {
                 const int candidate = (m_serialPosition + step) % Lasers;
                 if (m_selected.at(candidate))

@@ -2,6 +2,7 @@
 #define OPTICSMODEL_H
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QVector>
 
 #include <functional>
@@ -68,6 +69,10 @@ public:
     // wavelength is lit.
     double emittedDbm(int wavelength) const;
     void setWavelengths(const QVector<int> &nm);
+    // A serial source that lights its selected lasers one at a time, each for `ms` (by the
+    // clock), as a serial multi-wavelength source does; "T1R" then answers the laser lit now.
+    // 0 (the default) lights every selected laser of the sequence at once.
+    void setSerialDwellMs(int ms);
     // Return-loss head: the meter measures the light reflected into the source's port.
     void setReturnLossHead(bool on);
     // Back-reflection of the head's coupler and reflectance of the fiber end, in dB (negative;
@@ -115,6 +120,10 @@ private:
     QVector<double> m_farTone;
     QVector<double> m_modulationHz = QVector<double>(Lasers, 0.0);
     int m_serialPosition = Lasers - 1;
+    int m_serialDwellMs = 0;
+    QElapsedTimer m_serialClock;
+    // The laser (0-based) the clocked sequence lights now; -1 when none is selected.
+    int clockedSerialLaser() const;
     int m_laserMux = 0;
     int m_range = 0;
     int m_tmp75 = 285;

@@ -22,6 +22,7 @@ int Kvx410DriverCore::mcuLockTimeoutMs = 5000;
 Kvx410DriverCore::Kvx410DriverCore(const QString &name, quint32 controlBit)
     : HWDriverInterface(name)
     , m_controlBit(controlBit)
+    , m_initCommandFile(QString::fromLatin1(InitCommandFile))
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     m_appName = name.mid(dot + 1).toLower();
@@ -146,7 +147,7 @@ bool Kvx410DriverCore::flashMcuFirmware(const QString &file)
                    << (result.started ? "" : "(not started)") << (result.timedOut ? "(time-out)" : "");
     m_node.setBootLine(0);
     QThread::msleep(50);
-    if (!createMcuInterface(QString::fromLatin1(InitCommandFile))) {
+    if (!createMcuInterface(m_initCommandFile)) {
         qDebug() << "Unable to open MCU interface after update of FIRMWARE " << file;
         return false;
     }
@@ -156,7 +157,7 @@ bool Kvx410DriverCore::flashMcuFirmware(const QString &file)
 bool Kvx410DriverCore::initHardware()
 {
     m_node.initialize();
-    if (!createMcuInterface(QString::fromLatin1(InitCommandFile)))
+    if (!createMcuInterface(m_initCommandFile))
         return false;
     if (m_hwNotShared || getControlWord() == 0) {
         const QString file = m_mcuInterface->getMcuFirmwareFilename();

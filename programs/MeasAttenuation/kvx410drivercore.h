@@ -104,6 +104,9 @@ protected:
     bool m_mcuLockHeld = false;
     QString m_appName;
     quint32 m_controlBit = 0;
+    // The MCU's init commands, read when the link is created (at start and after a firmware
+    // update); a hardware variant may name its own file.
+    QString m_initCommandFile;
     QVector<int> m_wavelengthFlags = QVector<int>(4, 0);
 };
 

@@ -44,6 +44,9 @@ bool HWDriverInterfaceRevo1::command(McuInterface::mcuCommand_t cmd, McuInterfac
             return false;
         }
         m_deferred.append(DeferredCommand{cmd, encoding, channel, values});
+        if (m_mcuInterface)
+            connect(m_mcuInterface, &McuInterface::mcuIsReady, this, &HWDriverInterfaceRevo1::sendDeferredCommands,
+                    Qt::UniqueConnection);
         return true;
     }
     m_mcuParams = values;

@@ -69,6 +69,8 @@ public:
     // Settings that wait for a sample block in flight; beyond this many a setting is refused.
     static const int MaxDeferredCommands = 64;
     int deferredCommands() const { return m_deferred.size(); }
+    // Forgets the waiting settings (the optics are given up or go to standby).
+    void clearDeferredCommands() { m_deferred.clear(); }
 
 public slots:
     void sendDeferredCommands();

@@ -262,6 +262,7 @@ void MeasCertNext::parkHardware()
 
 void MeasCertNext::release()
 {
+    m_driver->clearDeferredCommands();
     m_measAct->forceSetValue(false);
     m_inactive = true;
     m_handOver->freeHardware();
@@ -345,6 +346,7 @@ void MeasCertNext::instStartupComplete()
 void MeasCertNext::prepareToStandby()
 {
     qDebug() << "prepareToStandby()";
+    m_driver->clearDeferredCommands();
     m_standbyStart = QDateTime::currentMSecsSinceEpoch();
     if (!m_inactive && m_stateMachine->isRunning()) {
         connect(m_stateMachine, &QStateMachine::stopped, this, &MeasCertNext::stateMachineReadyForStandby,

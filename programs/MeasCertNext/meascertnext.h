@@ -2,6 +2,7 @@
 #define MEASCERTNEXT_H
 
 #include "hwdriverinterface.h"
+#include "tier1catalogue.h"
 #include "tier1process.h"
 
 #include "fibercomminterface.h"
@@ -148,6 +149,9 @@ public:
     // counter readings (1000 / 66.5 ns a count).
     static double delayFromReadings(bool averagedVariant, double sum, double minimum, double maximum, int count);
     static QString resultPath(const char *stem, int dir, int fib, int n);
+    // The first `count` fields read as finite numbers; false when one is not a number, NaN or
+    // infinite (a partner's value the evaluation could not use).
+    static bool finiteNumbers(const QStringList &fields, int count, QVector<double> &values);
     void storeImmediateRenameFromRemote(const QString &project, const QString &name);
     bool writeStorageData(int n, const QString &fileName);
     QString getCableListEntry(const QString &testSetup);
@@ -313,7 +317,6 @@ private:
     template<class T> T *setup(const char *path) const;
     static QString setupText(const char *path);
     void readDeviceData();
-    void createDeviceDataComponents();
     void createSourceComponents();
 
     static MeasCertNext *s_instance;
@@ -334,7 +337,8 @@ private:
     qint64 m_standbyStart = 0;
     QStringList m_testSetupNames = QStringList(QStringLiteral("default"));
 
-    // Device-data values of the optics head.
+    // Device-data values of the optics head, read by the catalogue both Tier 1 programs share.
+    Tier1Catalogue m_catalogue;
     QMap<int, double> m_calibrationMap;
     int m_wavelengthMin = 0;
     int m_wavelengthMax = 0;

@@ -22,6 +22,7 @@
 #include "testsetupconfigmapmap.h"
 
 #include <QDate>
+#include <cmath>
 #include <QDebug>
 #include <QTime>
 #include <QTimer>
@@ -198,21 +199,23 @@ void MeasCertNext::evaluateReference()
 bool MeasCertNext::processReferenceResults(const QString &payload)
 {
     const QStringList parts = payload.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (parts.size() <= 6) {
+    QVector<double> values;
+    if (parts.size() <= 6 || !finiteNumbers(parts, 7, values)) {
         // the values of the last measurement would be recorded as the reference
-        qWarning() << "ALL_REF_RES with too few fields, no reference recorded: " << payload;
+        qWarning() << "ALL_REF_RES with too few fields or values that are no numbers, no reference recorded: "
+                   << payload;
         m_qsmError = QSM_MEAS_ERROR;
         clearRxMessage();
         emit qsmTimeout();
         return false;
     }
-    m_partnerValue[0] = parts.at(0).toDouble();
-    m_partnerValue[1] = parts.at(1).toDouble();
-    m_ownValue[0] = parts.at(2).toDouble();
-    m_ownValue[1] = parts.at(3).toDouble();
-    m_calculatedDelay = parts.at(4).toDouble();
-    m_measRange = parts.at(5).toInt();
-    m_partnerRange = parts.at(6).toInt();
+    m_partnerValue[0] = values.at(0);
+    m_partnerValue[1] = values.at(1);
+    m_ownValue[0] = values.at(2);
+    m_ownValue[1] = values.at(3);
+    m_calculatedDelay = values.at(4);
+    m_measRange = int(values.at(5));
+    m_partnerRange = int(values.at(6));
     updateReferences();
     return true;
 }
@@ -284,6 +287,19 @@ void MeasCertNext::selfRefChanged(int value)
 
 // ---------------------------------------------------------------------------------------------
 // Evaluation
+
+bool MeasCertNext::finiteNumbers(const QStringList &fields, int count, QVector<double> &values)
+{
+    values.clear();
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        const double v = fields.value(i).toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return false;
+        values << v;
+    }
+    return true;
+}
 
 QString MeasCertNext::resultPath(const char *stem, int dir, int fib, int n)
 {
@@ -575,8 +591,9 @@ void MeasCertNext::updateRemoteDeviceResults(const QString &payload)
     for (int n = 1; n <= 2; ++n) {
         const QString name = QStringLiteral("/THRS_PASS_WLEN%1").arg(n);
         const int at = items.indexOf(name);
-        if (at >= 0 && at % 2 == 0) {
-            setDouble(name, items.at(at + 1).toDouble());
+        QVector<double> number;
+        if (at >= 0 && at % 2 == 0 && finiteNumbers({items.at(at + 1)}, 1, number)) {
+            setDouble(name, number.at(0));
             items.removeAt(at);
             items.removeAt(at);
         } else {
@@ -591,8 +608,13 @@ void MeasCertNext::updateRemoteDeviceResults(const QString &payload)
             qDebug() << "Unknown Result name: " << name;
             continue;
         }
-        if (auto *d = qobject_cast<ResultDouble *>(r))
-            d->setValue(items.at(i + 1).toDouble());
+        QVector<double> number;
+        if (auto *d = qobject_cast<ResultDouble *>(r)) {
+            if (finiteNumbers({items.at(i + 1)}, 1, number))
+                d->setValue(number.at(0));
+            else
+                qDebug() << "Result " << name << " is no number: " << items.at(i + 1);
+        }
         else if (auto *e = qobject_cast<ResultEnum *>(r))
             e->setValue(items.at(i + 1));
         else

@@ -404,13 +404,14 @@ void MeasCertNext::SetupConfigEntered()
             const QStringList calibration =
                 payload.mid(payload.lastIndexOf(QLatin1Char('|')) + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
             qDebug() << "Additional calibration data from REMOTE: " << calibration;
-            if (calibration.size() == 7) {
+            QVector<double> coefficients;
+            if (calibration.size() == 7 && finiteNumbers(calibration.mid(1), 6, coefficients)) {
                 if (auto *s = setup<SetupString>("/REM_CAL_DATE")) {
                     s->forceSetValue(calibration.at(0));
                     m_partnerCalDate = s->getValue();
                 }
                 for (int i = 0; i < 6; ++i)
-                    m_partnerTempCoef[i] = calibration.at(i + 1).toDouble();
+                    m_partnerTempCoef[i] = coefficients.at(i);
             } else {
                 qDebug() << "Unexpected size: " << calibration.size() << " for calDataList response (size 7 expected";
             }
@@ -835,15 +836,16 @@ void MeasCertNext::evaluateFiberComMessage()
             const QString text = uncompressMessage(payload);
             if (!text.isEmpty()) {
                 const QStringList parts = ConfigFields::split(text);
-                if (parts.size() == 3) {
+                QVector<double> powers;
+                if (parts.size() == 3 && finiteNumbers(parts.mid(1), 2, powers)) {
                     qDebug() << "3";
                     m_partnerSelfRefValid = parts.at(0) == QLatin1String("TRUE");
                     if (auto *s = setup<SetupBool>("/SELF_REF_VALID_REM"))
                         s->setValue(m_partnerSelfRefValid);
                     if (auto *s = setup<SetupDouble>("/SENS_POW_REMOTE_SELF_REF_WLEN1"))
-                        s->forceSetValue(parts.at(1).toDouble());
+                        s->forceSetValue(powers.at(0));
                     if (auto *s = setup<SetupDouble>("/SENS_POW_REMOTE_SELF_REF_WLEN2"))
-                        s->forceSetValue(parts.at(2).toDouble());
+                        s->forceSetValue(powers.at(1));
                     sendFiberComMessage(QStringLiteral("CFG_SELFREF_ACK"), QString());
                 } else {
                     qDebug() << "!3";
@@ -1206,9 +1208,14 @@ bool MeasCertNext::processConfigMessage(QString &text)
         s->forceSetValue(f.at(13) == QLatin1String("TRUE"));
     setActiveOutput(setupItems.value(QStringLiteral("MeasType")).toString().startsWith(QLatin1String("MM")) ? 0 : 1);
     m_selfRef->forceSetValue(f.at(15));
-    if (auto *s = setup<SetupDouble>("/SENS_POW_LOCAL_SELF_REF_WLEN1"))
-        s->forceSetValue(f.at(16).toDouble());
-    if (auto *s = setup<SetupDouble>("/SENS_POW_LOCAL_SELF_REF_WLEN2"))
-        s->forceSetValue(f.at(17).toDouble());
+    QVector<double> selfRef;
+    if (finiteNumbers(f.mid(16), 2, selfRef)) {
+        if (auto *s = setup<SetupDouble>("/SENS_POW_LOCAL_SELF_REF_WLEN1"))
+            s->forceSetValue(selfRef.at(0));
+        if (auto *s = setup<SetupDouble>("/SENS_POW_LOCAL_SELF_REF_WLEN2"))
+            s->forceSetValue(selfRef.at(1));
+    } else {
+        qWarning() << "Self-reference powers of the partner are no numbers: " << f.at(16) << f.at(17);
+    }
     return true;
 }

@@ -546,19 +546,21 @@ void MeasCertNext::processRemoteMeasValues(const QString &payload)
     closeFiberComUART();
     enableFiberComTx();
     const QStringList parts = payload.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (parts.size() <= 4) {
+    QVector<double> values;
+    if (parts.size() <= 4 || !finiteNumbers(parts, 5, values)) {
         // the partner's values of the last step would be taken (and corrected) once more
-        qWarning() << "REM_MEAS_VAL with too few fields, measurement ended: " << payload;
+        qWarning() << "REM_MEAS_VAL with too few fields or values that are no numbers, measurement ended: "
+                   << payload;
         m_qsmError = QSM_MEAS_ERROR;
         clearRxMessage();
         emit qsmTimeout();
         return;
     }
-    m_partnerValue[0] = parts.at(0).toDouble();
-    m_partnerValue[1] = parts.at(1).toDouble();
-    m_partnerRange = parts.at(2).toInt();
-    m_partnerDelayCorrection = parts.at(3).toDouble();
-    m_partnerTemperature = parts.at(4).toDouble();
+    m_partnerValue[0] = values.at(0);
+    m_partnerValue[1] = values.at(1);
+    m_partnerRange = int(values.at(2));
+    m_partnerDelayCorrection = values.at(3);
+    m_partnerTemperature = values.at(4);
     const QPair<double, double> correction = getTemperatureCorrection(false);
     m_partnerValue[0] -= correction.first;
     m_partnerValue[1] -= correction.second;

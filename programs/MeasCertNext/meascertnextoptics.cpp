@@ -11,13 +11,7 @@
 
 double MeasCertNext::measurementFrequency(int wavelength)
 {
-    switch (wavelength) {
-    case 850: return 1220.7;
-    case 1300: return 1464.8;
-    case 1310: return 1098.6;
-    case 1550: return 1342.8;
-    default: return 0.0;
-    }
+    return Tier1Catalogue::modulationFrequency(wavelength);
 }
 
 bool MeasCertNext::dacMinimumRule() const

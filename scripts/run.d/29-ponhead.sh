@@ -3,7 +3,8 @@
 # its calibration file and the factory threshold sets of the two NG-PON2 meters. They belong to
 # the meter group of the PON meters (/SHRD_RSC "HW_METER"), which 30-pon.sh starts after them, so
 # that the PON meter started last holds the group, until another meter's window becomes the
-# visible application. Their GUIs (GuiNg2Meter, GuiXgsMeter) are started by the home screen.
+# visible application. Their GUIs (GuiNg2Meter, GuiXgsMeter, GuiNg2Dwdm) are started by the home
+# screen.
 for _app in ngpon2 ngpon2dwdm xgpon; do
   /usr/bin/python3 "$top/programs/MeasNg2Meter/sim/xgponhead.py" --root "$INSTR_ROOT" --app "$_app"
 done

@@ -6,7 +6,7 @@
 # does not wait for them. INSTR_CONFIG=CONFIG_PON gives the PON meter (GuiPonWatt),
 # CONFIG_PONCUST_BBPOWOPT the PON customer meter, CONFIG_KRV the return-loss meter (GuiReflect;
 # with MCUSIM_RETURN_LOSS_HEAD=1, see 33-reflect.sh), CONFIG_PON_BBPOW the broadband meter
-# (GuiWattage). Seen best on a display, e.g.
+# (GuiWattage), CONFIG_NGPON2DWDM the NG-PON2 DWDM meter (GuiNg2Dwdm). Seen best on a display, e.g.
 #   Xvfb :5 -screen 0 320x240x24 &  DISPLAY=:5 QT_QPA_PLATFORM=xcb bash scripts/run-instrument.sh
 #   DISPLAY=:5 xdotool search --classname GuiLobby windowfocus   # no window manager: focus it
 #   DISPLAY=:5 xdotool key Right Return     # move over the tiles, choose one

@@ -50,6 +50,8 @@ SystemStandIn::SystemStandIn(QObject *parent)
         objects[p].kind = Text;
     objects["/PROJ_NAME"].text = QStringLiteral("default");
     objects["/DEV_TYPE"].kind = Enum;
+    objects["/DISP_OFF"].kind = Enum;
+    objects["/AUTO_OFF"].kind = Enum;
     for (const char *p : {"/DEV_DATA_INST_NAME", "/DEV_DATA_SER_NUMB"})
         objects[p].kind = Text;
     objects["/INST_STRT_CMPL"].kind = Bool;

@@ -1,3 +1,4 @@
+#include "kerneldrvsimcontrol.h"
 #include "opticsmodel.h"
 
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@ private slots:
     void controls();
     void frames_followTheTransmitterAndTheCut();
     void meter_seesThePartnerThroughItsFiber();
+    void delayCounters_followLengthAndIndex();
 
 private:
     QString control(const QString &line);
@@ -151,6 +153,41 @@ void tst_FiberBenchProgram::meter_seesThePartnerThroughItsFiber()
     const QList<QByteArray> swappedFields = swapped.mid(swapped.indexOf(',') + 1).trimmed().split(',');
     QCOMPARE(int(swappedFields.value(2).toUInt(nullptr, 16)), OpticsModel::adcForDbm(-3.0));
     ::close(mcuB);
+}
+
+// Both units' kernel drivers count the fiber's round trip at 66.5 counts per microsecond, also
+// when a unit's simulator comes up after the bench.
+void tst_FiberBenchProgram::delayCounters_followLengthAndIndex()
+{
+    QProcess simulators[2];
+    const QString roots[2] = {rootA.path(), rootB.path()};
+    for (int side = 0; side < 2; ++side) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("INSTR_ROOT", roots[side]);
+        simulators[side].setProcessEnvironment(env);
+        simulators[side].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        simulators[side].start(KERNELDRVSIM_PROGRAM, QStringList());
+        QVERIFY(simulators[side].waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(simulators[side].readAllStandardOutput().contains("ready") ||
+                                     KernelDriverSimulator::controlAt(roots[side], "kvx410_drv tier1").startsWith("supported"),
+                                 10000);
+    }
+    auto delayOf = [](const QString &root) {
+        const QString state = KernelDriverSimulator::controlAt(root, "kvx410_drv tier1");
+        const int at = state.indexOf("delay=");
+        return at < 0 ? -1 : state.mid(at + 6).section(' ', 0, 0).toInt();
+    };
+    QCOMPARE(control("index 1.5"), QString("OK"));
+    QCOMPARE(control("length 2000"), QString("OK"));
+    const int expected = qRound(2.0 * 2000.0 * 1.5 / 0.299792458 * 0.0665);
+    QTRY_COMPARE_WITH_TIMEOUT(delayOf(rootA.path()), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(delayOf(rootB.path()), expected, 5000);
+    QCOMPARE(control("length 0"), QString("OK"));
+    QTRY_COMPARE_WITH_TIMEOUT(delayOf(rootB.path()), 0, 5000);
+    for (QProcess &p : simulators) {
+        p.terminate();
+        p.waitForFinished(5000);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FiberBenchProgram)

@@ -8,7 +8,9 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 namespace MeasProcessTest {
@@ -128,6 +130,34 @@ void seedMeterCalibration()
     meter.setValue("powValMin", -70.0);
     meter.setValue("powValMax", 10.0);
     meter.setValue("pMinALambda", -60.0);
+}
+
+bool startLinkedInstrument(LinkedInstrument &instrument, const char *program, const std::function<void()> &seed)
+{
+    if (!instrument.root.isValid())
+        return false;
+    const QString root = instrument.root.path();
+    qputenv("INSTR_ROOT", root.toLocal8Bit());
+    for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs/settings",
+                            "/norv/datafs/external/storage/Proj1"})
+        QDir().mkpath(root + dir);
+    QFile conf(root + "/norv/datafs/settings/kvx410.conf");
+    if (!conf.open(QIODevice::WriteOnly))
+        return false;
+    conf.write("[General]\nsingleApplicationInstruments=4820\n");
+    conf.close();
+    seedTwoLaserSource(-13.0, -3.0, 400);
+    seedMeterCalibration();
+    if (seed)
+        seed();
+    instrument.sim.reset(new KernelDriverSimulatorProcess);
+    if (!startHardware(*instrument.sim, instrument.peer, instrument.optics))
+        return false;
+    instrument.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("INSTR_ROOT", root);
+    instrument.process.setProcessEnvironment(env);
+    return startProgram(instrument.process, program);
 }
 
 } // namespace MeasProcessTest

@@ -10,9 +10,11 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // What the process tests of the loss meter and the laser source share: the simulated optics
 // hardware, starting and stopping a measuring program and calls to its application interface.
@@ -47,6 +49,22 @@ void seedDualOutputSource();
 // Device data of the power meter calibrated as the optics model reports (range 1 with
 // ADC = 10^((dBm + 70) / 10)) at 1310 and 1550 nm, from -70 to 10 dBm.
 void seedMeterCalibration();
+
+// One of several simulated instruments of a test (units joined by a fiber): its own root,
+// kernel drivers, MCU peer with its optics model and measuring program.
+struct LinkedInstrument
+{
+    QTemporaryDir root;
+    std::unique_ptr<KernelDriverSimulatorProcess> sim;
+    McuPeer peer;
+    OpticsModel optics;
+    QProcess process;
+};
+
+// Makes the instrument current (INSTR_ROOT of the test), its folders, kvx410.conf (instrument
+// 4820 alone on its optics), the two-laser source and the meter device data, then `seed` for the
+// program's own values; starts its hardware and bin/<program> in its root.
+bool startLinkedInstrument(LinkedInstrument &instrument, const char *program, const std::function<void()> &seed);
 
 } // namespace MeasProcessTest
 

@@ -28,14 +28,7 @@ private slots:
     void farLaserOff_darkensItsWavelength();
 
 private:
-    struct Instrument
-    {
-        QTemporaryDir root;
-        std::unique_ptr<KernelDriverSimulatorProcess> sim;
-        McuPeer peer;
-        OpticsModel optics;
-        QProcess process;
-    };
+    using Instrument = MeasProcessTest::LinkedInstrument;
     bool prepare(Instrument &instrument, const char *program);
     QVariant get(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const
     {
@@ -56,34 +49,12 @@ private:
 // Makes one instrument: root, device data, kernel drivers, MCU peer and the program.
 bool tst_FiberLink::prepare(Instrument &instrument, const char *program)
 {
-    if (!instrument.root.isValid())
-        return false;
-    const QString root = instrument.root.path();
-    qputenv("INSTR_ROOT", root.toLocal8Bit());
-    for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs/settings",
-                            "/norv/datafs/external/storage/Proj1"})
-        QDir().mkpath(root + dir);
-    QFile conf(root + "/norv/datafs/settings/kvx410.conf");
-    if (!conf.open(QIODevice::WriteOnly))
-        return false;
-    conf.write("[General]\nsingleApplicationInstruments=4820\n");
-    conf.close();
-    MeasProcessTest::seedTwoLaserSource(-13.0, -3.0, 400);
-    MeasProcessTest::seedMeterCalibration();
-    {
+    return MeasProcessTest::startLinkedInstrument(instrument, program, [] {
         DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
         laser.setValue("measUpdTime", 400);
         DevDataMgrLoss loss("/norv/calibfs/ConfigFile_loss.dat");
         loss.setValue("measUpdTime", 300);
-    }
-    instrument.sim.reset(new KernelDriverSimulatorProcess);
-    if (!MeasProcessTest::startHardware(*instrument.sim, instrument.peer, instrument.optics))
-        return false;
-    instrument.process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("INSTR_ROOT", root);
-    instrument.process.setProcessEnvironment(env);
-    return MeasProcessTest::startProgram(instrument.process, program);
+    });
 }
 
 void tst_FiberLink::initTestCase()

@@ -1,26 +1,18 @@
 #include "configfields.h"
-#include "fibercomminterface.h"
-#include "fiberlinkrelay.h"
 #include "jsonformatter.h"
-#include "measprocessfixture.h"
+#include "tier1unitfixture.h"
 
-#include <QProcess>
 #include <QSerialPort>
-#include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 // The Remote unit's side of the link against a partner played by the test: the test lights
 // the far end's pilot tone and speaks the Local unit's messages on the other end of the fiber,
 // so it can send what a real partner would rarely send.
-class tst_CertNextLink : public QObject, public MeasProcessFixture
+class tst_CertNextLink : public QObject, public Tier1UnitFixture
 {
     Q_OBJECT
-
-public:
-    tst_CertNextLink()
-        : MeasProcessFixture("dori1ze")
-    {
-    }
 
 private slots:
     void initTestCase();
@@ -28,87 +20,29 @@ private slots:
     void configurationWithEmptyAndDelimitedFields_synchronises();
     void framesArrivingTogether_areAllHandled();
     void observeMessage_showsTheSwapConnection();
+    void partnerResults_onlyNumbersAreTaken();
+    void badConfiguration_isNotApplied_data();
+    void badConfiguration_isNotApplied();
     void shortReferenceResults_recordNoReference();
 
 private:
-    void send(const QString &id, const QString &payload = QString())
-    {
-        QVERIFY(partner->sendMessage(payload, id, 0));
-    }
-    // Waits for a message of the unit; its payload, or a null text after the timeout.
-    QString expect(const QString &id, int timeoutMs = 10000)
-    {
-        QString payload;
-        waitFor([&] {
-            for (int i = 0; i < received.size(); ++i)
-                if (received.at(i).msgId == id) {
-                    payload = received.takeAt(i).message;
-                    return true;
-                }
-            return false;
-        }, timeoutMs);
-        return payload;
-    }
-    QString uncompress(const QString &text) const
-    {
-        return QString::fromLatin1(qUncompress(QByteArray::fromBase64(text.toLatin1())));
-    }
-    QString compress(const QString &text) const { return QString::fromLatin1(qCompress(text.toLatin1()).toBase64()); }
-
-    FiberLinkRelay relay;
-    OpticsModel partnerOptics;
-    FiberCommInterface *partner = nullptr;
-    QList<FiberCommInterface::fiberMessage_t> received;
     QTimer keepAlive;
-    QByteArray output;
 };
 
 void tst_CertNextLink::initTestCase()
 {
-    QVERIFY(prepareInstrument("410"));
-    MeasProcessTest::seedTwoLaserSource(-20.0, 0.0, 1000);
-    MeasProcessTest::seedMeterCalibration();
-    QCOMPARE(QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
-                                                    root.path("/norv/calibfs/ConfigFile_system.dat")}),
-             0);
-    QVERIFY(root.writeFile("/var/tmp/version.txt", "2.14.0"));
-    QVERIFY(startSystem("410/77"));
-
-    // the fiber: the unit's port on one end, the test's on the other, the test's lasers lit
-    QVERIFY(relay.start());
-    QVERIFY(relay.linkAs(FiberLinkRelay::A, root.path("/dev/ttymxc2")));
-    QVERIFY(relay.linkAs(FiberLinkRelay::B, root.path("/dev/partner")));
-    relay.setTransmitterProbe(FiberLinkRelay::A, [this] { return optics.linkTransmitterLit(); });
-    relay.setTransmitterLit(FiberLinkRelay::B, true);
-    optics.connectFarEnd(&partnerOptics);
-    optics.setFarEndLoss([](int) { return 3.0; });
+    QVERIFY(prepareUnit());
     // the Local unit's single-mode pilot tone: 1550 nm at 1342.8 Hz
-    QByteArray answer;
-    for (const char *line : {"L2S4001,3474", "L2P2001,fff", "L2O1001,45"})
-        QVERIFY(partnerOptics.respond(line, answer));
-
-    partner = new FiberCommInterface("partner", 38400, this);
-    connect(partner, &FiberCommInterface::messageAvailable, this, [this] { received << partner->getReceivedMessage(); });
-    QVERIFY(partner->open());
+    QVERIFY(joinPartner({"L2S4001,3474", "L2P2001,fff", "L2O1001,45"}));
     keepAlive.setInterval(300);
     connect(&keepAlive, &QTimer::timeout, this, [this] { partner->sendMessage(QString(), "IDLE_MSG", 0); });
-
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&process, &QProcess::readyRead, this, [this] { output += process.readAll(); });
-    QVERIFY(startProgram("MeasCertNext"));
+    startUnit();
 }
 
 void tst_CertNextLink::cleanupTestCase()
 {
     keepAlive.stop();
-    if (qEnvironmentVariableIsSet("CERTNEXT_LINK_DUMP")) {
-        QTest::qWait(3000);
-        QFile dump(qEnvironmentVariable("CERTNEXT_LINK_DUMP"));
-        if (dump.open(QIODevice::WriteOnly))
-            dump.write(output);
-    }
-    MeasProcessTest::stopProgram(process);
-    relay.stop();
+    stopUnit();
 }
 
 void tst_CertNextLink::configurationWithEmptyAndDelimitedFields_synchronises()
@@ -162,6 +96,60 @@ void tst_CertNextLink::observeMessage_showsTheSwapConnection()
     QVERIFY(get("/INST_CNCT_SWAP", "getValue").toBool());
     // without observe messages the connection is gone after 796 ms
     QVERIFY(waitFor([this] { return !get("/INST_CNCT_SWAP", "getValue").toBool(); }, 3000));
+}
+
+void tst_CertNextLink::partnerResults_onlyNumbersAreTaken()
+{
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    // an odd list is not applied at all
+    send("ALL_RESULTS", compress("/THRS_PASS_WLEN1,4.5,/THRS_PASS_WLEN2,4.5,/FIB_LNGT"));
+    QTest::qWait(600);
+    QVERIFY(get("/THRS_PASS_WLEN1", "getValue").toDouble() != 4.5);
+    // values that are no numbers are left out, the others are taken
+    send("ALL_RESULTS", compress("/THRS_PASS_WLEN1,1.5,/THRS_PASS_WLEN2,nan,/POW_DB_LR_FIB1_WLEN1,inf,"
+                                 "/POW_DB_LR_FIB1_WLEN2,0.75,/THRS_EVAL,PASS"));
+    QVERIFY(waitFor([this] { return get("/THRS_PASS_WLEN1", "getValue").toDouble() == 1.5; }, 5000));
+    QCOMPARE(get("/POW_DB_LR_FIB1_WLEN2", "getValue").toDouble(), 0.75);
+    QVERIFY(std::isfinite(get("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble()));
+    QVERIFY(std::isfinite(get("/THRS_PASS_WLEN2", "getValue").toDouble()));
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+}
+
+void tst_CertNextLink::badConfiguration_isNotApplied_data()
+{
+    QTest::addColumn<int>("fieldCount");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cableKey");
+    QTest::addColumn<QString>("project");
+    QTest::newRow("17 fields") << 17 << "north" << "Generic%2CSMF-28" << "";
+    QTest::newRow("19 fields") << 19 << "north" << "Generic%2CSMF-28" << "";
+    QTest::newRow("cable key without separator") << 18 << "north" << "Generic SMF-28" << "";
+    QTest::newRow("setup name ..") << 18 << ".." << "Generic%2CSMF-28" << "";
+    QTest::newRow("setup name with a line break") << 18 << "no\nrth" << "Generic%2CSMF-28" << "";
+    QTest::newRow("project leaving its folder") << 18 << "default" << "Generic%2CSMF-28" << "../../etc";
+}
+
+void tst_CertNextLink::badConfiguration_isNotApplied()
+{
+    QFETCH(int, fieldCount);
+    QFETCH(QString, name);
+    QFETCH(QString, cableKey);
+    QFETCH(QString, project);
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    const QVariantMap setup{{"MeasType", "SM/Remote"}, {"RefMethod", "2 Jumper"}, {"Direction", "Uni"}};
+    QStringList fields{name, JsonFormatter::getJson(setup), "0123", cableKey, "", "", project, "",
+                       "FALSE", "", "", "", "m", "FALSE", "FALSE", "CLASICREF", "0", "0"};
+    while (fields.size() > fieldCount)
+        fields.removeLast();
+    while (fields.size() < fieldCount)
+        fields << "extra";
+    send("TMO_ENH");
+    send("CFG_DONE", compress(ConfigFields::join(fields)));
+    QTest::qWait(800);
+    QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    QCOMPARE(get("/TEST_STP_NAME", "getValue").toString(), QString("default"));
+    QVERIFY(!get("/TEST_STP_LIST", "getAllKeys").toStringList().contains(name) || name == "default");
+    QVERIFY(standIn.call("/PROJ_NAME", "getValue").toString() != project || project.isEmpty());
 }
 
 void tst_CertNextLink::shortReferenceResults_recordNoReference()

@@ -212,6 +212,7 @@ private slots:
     void pairSynchronises();
     void configurationFollowsTheLocalUnit();
     void bidirectionalTest_lossesAreTheBenchAttenuations();
+    void remoteStepRequest_startsTheTestOnTheLocalUnit();
     void failedStore_leavesTheTestUnsaved();
     void remoteSave_storesThePairOnTheLocalUnit();
     void selfReferenceCancel_resumesTheLink();
@@ -379,6 +380,23 @@ void tst_CertNextPair::bidirectionalTest_lossesAreTheBenchAttenuations()
     QCOMPARE(b.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
 }
 
+void tst_CertNextPair::remoteStepRequest_startsTheTestOnTheLocalUnit()
+{
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "Direction", QVariant::fromValue(QDBusVariant(QString("Uni")))})
+                .toBool());
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); },
+                    30000));
+    // the Remote unit asks; its next keep-alive answer carries the request to the Local unit
+    QCOMPARE(b.command(":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 1; }, 5000), logs().constData());
+    QVERIFY2(waitFor([this] {
+        return a.value("/AUTO_TEST_STAT").toInt() == 0 && a.value("/AUTO_TEST_RSLT_AVLB").toBool()
+            && b.value("/AUTO_TEST_RSLT_AVLB").toBool();
+    }, 40000), logs().constData());
+    const double loss = b.call("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble();
+    QVERIFY2(qAbs(loss - 2.5) < 0.05, qPrintable(QString::number(loss))); // the swapped fibers: fiber 2 carries A -> B
+}
+
 void tst_CertNextPair::failedStore_leavesTheTestUnsaved()
 {
     QVERIFY(!a.value("/AUTO_TEST_RSLT_SVD").toBool());
@@ -420,7 +438,8 @@ void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
     QCOMPARE(valueOf("/DEV_TYPE"), QString("Local"));
     QVERIFY(valueOf("/REM_IDN_INFO").contains(",24099,"));
     QCOMPARE(valueOf("/POW_DB_LR_FIB1_WLEN").split(',').size(), 3);
-    QVERIFY(qAbs(valueOf("/POW_DB_LR_FIB1_WLEN").section(',', 0, 0).toDouble() - 1.5) < 0.05);
+    // the last test, the Remote unit's unidirectional one over the swapped fibers
+    QVERIFY(qAbs(valueOf("/POW_DB_LR_FIB1_WLEN").section(',', 0, 0).toDouble() - 2.5) < 0.05);
     QCOMPARE(valueOf("/THRS_EVAL").split(',').value(1), QString("PASS"));
 }
 

@@ -26,6 +26,7 @@ private slots:
     void propagationDelay_byVariant();
     void initHardware_kernelDriverAndLink();
     void inactive_refusesSettingsAndCommands();
+    void settingDuringSampleBlock_followsTheBlock();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -183,6 +184,19 @@ void tst_HWDriverInterfaceRevo1::inactive_refusesSettingsAndCommands()
     QVERIFY(!driver->updateSettings("0@/TONE_ENAB"));
     QVERIFY(!driver->setLaserMux(1));
     QVERIFY(capture.contains("Unable to send MCU command, Application is inactive."));
+}
+
+void tst_HWDriverInterfaceRevo1::settingDuringSampleBlock_followsTheBlock()
+{
+    QVERIFY(driver->startSampling());
+    QVERIFY(driver->isMcuBusy());
+    // a setting waits for the block and then goes out; a question cannot wait and fails
+    QVERIFY(driver->setLaserMux(1));
+    QVERIFY(driver->setRange(2));
+    QCOMPARE(driver->deferredCommands(), 2);
+    QVERIFY(!driver->isCommRxLevelAvailable());
+    QVERIFY(QTest::qWaitFor([this] { return !driver->isMcuBusy() && driver->deferredCommands() == 0; }, 5000));
+    QCOMPARE(peer->receivedLines(), (QList<QByteArray>{"P1M0", "L0X1001,1", "P1R1001,2"}));
 }
 
 QTEST_GUILESS_MAIN(tst_HWDriverInterfaceRevo1)

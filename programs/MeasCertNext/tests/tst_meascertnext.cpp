@@ -324,9 +324,10 @@ void tst_MeasCertNext::startDecisions()
                  return output.contains(single ? "Single application:  true" : "Single application:  false");
              }),
              output.constData());
+    // the meter's device data is chosen after the decision is printed
+    const char *meterData = version7003 ? "HW4820_7003 : m_devDataMgrBbpowFull2nd" : "HW4820_7002 : m_devDataMgrBbpowFull";
+    QVERIFY2(waitFor([this, meterData] { return output.contains(meterData); }), output.constData());
     QCOMPARE(output.contains("Hardware Version Number =  HW4820_7003"), version7003);
-    QCOMPARE(output.contains(version7003 ? "HW4820_7003 : m_devDataMgrBbpowFull2nd" : "HW4820_7002 : m_devDataMgrBbpowFull"),
-             true);
     if (single) {
         // alone on the instrument: holds the optics for its whole life
         QVERIFY(driverState().startsWith("holder=dori1ze "));

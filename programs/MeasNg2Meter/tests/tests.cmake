@@ -15,7 +15,7 @@ instr_test_dependencies(tst_ng2meterprocess MeasNg2Meter systemstandin)
 # GuiNg2Meter's window against the real program on the simulated head.
 instr_add_test(tst_guing2meterwindow SOURCES ${_ng2_tests}/tst_guing2meterwindow.cpp
                LIBS GuiNg2Meter_classes GuiNg2Meter_resources poncustomer_resources instr::testsupport
-                    measprocessfixture kvx410helpers platform::mcupeer
+                    instr::quicktestsupport measprocessfixture kvx410helpers platform::mcupeer
                     platform::kerneldrvsim standinclient Qt5::Quick TIMEOUT 240)
 instr_test_definitions(tst_guing2meterwindow XGPONHEAD_SCRIPT="${_xgponhead_script}")
 instr_test_dependencies(tst_guing2meterwindow MeasNg2Meter systemstandin kerneldrvsim)

@@ -11,6 +11,7 @@
 #include "poncustomersetupcontainer.h"
 #include "rozidiveactioncontainer.h"
 #include "standinclient.h"
+#include "textlayoutcheck.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
@@ -114,6 +115,18 @@ void tst_GuiNg2MeterWindow::measurementView_followsPonType()
                                   10000);
     }
     QVERIFY(HeadMeterWindow::grab(*this, QStringLiteral("measurement-") + QString::fromLatin1(QTest::currentDataTag())));
+    // the location lines ("ONT -> US") and the descriptors ("PON Type: NG-PON2") fit their cells
+    QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("cell_fiberID")});
+    // a descriptor cell does not clip: its text must end inside it, not under the next cell
+    for (QQuickItem *value : m_main->view()->contentItem()->findChildren<QQuickItem *>(QStringLiteral("descriptorValue"))) {
+        QQuickItem *cell = value->parentItem() ? value->parentItem()->parentItem() : nullptr;
+        if (!cell || !value->isVisible() || value->property("text").toString().isEmpty())
+            continue;
+        const QRectF box = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+        if (TextLayoutCheck::inkRect(value).right() > box.right())
+            faults << QStringLiteral("\"%1\" runs out of its descriptor cell").arg(value->property("text").toString());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // On an Xvfb display of the panel's size, where the window can be grabbed.

@@ -4,7 +4,7 @@ set(_xgs_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # and DWDM meters join it for the hand-over of the head.
 instr_add_test(tst_xgsmeterprocess SOURCES ${_xgs_tests}/tst_xgsmeterprocess.cpp
                LIBS measprocessfixture kvx410helpers platform::kerneldrvsim platform::mcupeer standinclient
-                    instr::testsupport TIMEOUT 240
+                    instr::viewkit instr::testsupport TIMEOUT 240
                INCLUDES ${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/tests)
 instr_test_definitions(tst_xgsmeterprocess XGPONHEAD_SCRIPT="${PROJECT_SOURCE_DIR}/programs/MeasNg2Meter/sim/xgponhead.py")
 instr_test_dependencies(tst_xgsmeterprocess MeasXgsMeter MeasNg2Meter MeasNg2Dwdm systemstandin)

@@ -2,6 +2,7 @@
 #include "headmetertest.h"
 #include "kerneldrvsimcontrol.h"
 #include "measprocessfixture.h"
+#include "reportgenerator.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
@@ -37,6 +38,7 @@ private slots:
     void thresholdSets_badNames();
     void thresholdSets_orderingRule();
     void storage_filesPerMeasuredSlot();
+    void report_fromTheStoredSlots();
     void handOver_allThreeMeters();
 
 private:
@@ -313,6 +315,45 @@ void tst_XgsMeterProcess::storage_filesPerMeasuredSlot()
     QVERIFY(command(":STOR:RD?", {"P1", "Span", "000009"}).startsWith("APPNAME,xgpon;"));
     QVERIFY(set("/SENS_POW_UNIT", 0));
     QVERIFY(set("/SENS_MEAS_MODE", 0));
+}
+
+// The XG-PON report of the result files the process wrote: one row per stored slot with the
+// slot's wavelength, level and verdict as stored.
+void tst_XgsMeterProcess::report_fromTheStoredSlots()
+{
+    // stored once the levels of a whole cycle are there
+    waitCycles(2);
+    QCOMPARE(command(":STOR:WR", {"P1", "Loop"}), QString());
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }, 10000));
+    QStringList names;
+    for (const QString &file : QDir(root.path("/norv/datafs/external/storage/P1")).entryList({"Loop.*.xgp"}, QDir::Files, QDir::Name))
+        names << file.chopped(4);
+    QCOMPARE(names.size(), 4);
+    ReportGenerator generator({"XGPON"});
+    generator.setProjectName("P1");
+    generator.setApplicationName("XGPON meter");
+    generator.setDateFormat("YYYY-MM-DD");
+    generator.setH24Format(true);
+    generator.setDate(17, 12, 2026);
+    generator.setStorageNames(names);
+    const QString folder = root.path("/var/tmp/report/");
+    QVERIFY(QDir().mkpath(folder));
+    const QString page = generator.generateHTML({"XGPON"}, "Loop <A>", folder);
+    QVERIFY(page.contains("<h1 align=\"center\">XGPON meter Report<br>Report: Loop &lt;A&gt; - Project: P1</h1>"));
+    int at = 0;
+    for (const QString &name : names) {
+        const QStringList lines = QString::fromUtf8(root.readFile("/norv/datafs/external/storage/P1/" + name + ".xgp")).split('\n');
+        const QString nm = lines.value(lines.indexOf("/SENS_WLEN") + 1);
+        const QStringList dbm = lines.value(lines.indexOf("/POW_DBM_WLEN") + 1).split(',');
+        const QString verdict = lines.value(lines.indexOf("/POW_THRS_EVAL_WLEN") + 1).section(',', 1, 1);
+        QVERIFY2(dbm.value(1) == "1", qPrintable(name + ": " + dbm.join(',')));
+        const QString row = QString("<td>Loop</td><td>%1</td><td>%2</td>").arg(nm, QString::asprintf("%06.2f", dbm.value(0).toDouble()));
+        const int found = page.indexOf(row, at);
+        QVERIFY2(found >= 0, qPrintable(row));
+        const int end = page.indexOf("</tr>", found);
+        QVERIFY2(page.mid(found, end - found).contains(">" + verdict + "</font>"), qPrintable(verdict));
+        at = end;
+    }
 }
 
 void tst_XgsMeterProcess::handOver_allThreeMeters()

@@ -4,18 +4,19 @@ UiItem {
     id: root
     property alias caption: captionLabel.text
     property alias text: textLabel.text
+    property int captionWidth: 60
     implicitHeight: 18
     Text {
         id: captionLabel
-        width: 60
+        width: root.captionWidth
         font.pixelSize: root.style.fontPixelSizeM
         color: root.style.secondaryTextColor
         elide: Text.ElideRight
     }
     Text {
         id: textLabel
-        x: 60
-        width: root.width - 60
+        x: root.captionWidth
+        width: root.width - root.captionWidth
         font.pixelSize: root.style.fontPixelSizeM
         color: root.style.primaryTextColor
         elide: Text.ElideRight

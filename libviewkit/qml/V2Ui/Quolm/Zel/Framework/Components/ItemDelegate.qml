@@ -13,6 +13,9 @@ AbstractItemDelegate {
     property bool itemVisible: modelItem ? modelItem.visible : true
     readonly property bool showsPlaceholder: text === "" && placeholder !== ""
     property int rowIndex: typeof index !== "undefined" ? index : -1
+    // The main text: bold and large unless told otherwise (a rich text marks its own bold parts).
+    property bool textBold: true
+    property int textPixelSize: root.style.fontPixelSizeL
     signal selected()
     signal selectedClicked()
 
@@ -76,8 +79,8 @@ AbstractItemDelegate {
         Text {
             width: parent.width
             text: root.showsPlaceholder ? root.placeholder + " ..." : root.text
-            font.bold: !root.showsPlaceholder
-            font.pixelSize: root.style.fontPixelSizeL
+            font.bold: root.textBold && !root.showsPlaceholder
+            font.pixelSize: root.textPixelSize
             color: root.showsPlaceholder ? root.style.secondaryTextColorDisabled
                  : root.isDisabled ? root.style.primaryTextColorDisabled : root.style.primaryTextColor
             elide: Text.ElideRight

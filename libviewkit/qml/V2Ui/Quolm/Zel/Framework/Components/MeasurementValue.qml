@@ -5,6 +5,7 @@ Row {
     property alias value: valueText.text
     property alias unit: unitText.text
     property alias valueFont: valueText.font
+    property alias unitFont: unitText.font
     property alias color: valueText.color
     spacing: 2
     Text { id: valueText }

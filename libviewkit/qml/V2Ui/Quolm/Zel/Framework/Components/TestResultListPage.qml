@@ -13,7 +13,13 @@ Page {
     titleIconFile: "icon_folder_15x15.png"
     defaultFocusItem: list
 
-    function entry(i) { return storage && i >= 0 && i < count ? storage[i].data : null }
+    // An entry is a map of the stored result's fields, or an item that holds them as "data".
+    function fieldsOf(e) { return e ? (e.data !== undefined ? e.data : e) : null }
+    function entry(i) { return storage && i >= 0 && i < count ? fieldsOf(storage[i]) : null }
+    // A stored text inside the rich texts of notifications and dialogs, shown as typed.
+    function escaped(text) {
+        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;")
+    }
     function notify(text, ok) {
         if (ApplicationWindow.notificationPopup)
             ApplicationWindow.notificationPopup.show(text, ok ? root.style.notificationPopupBackgroundColor : root.style.colorRedMedium, 3000)
@@ -26,7 +32,7 @@ Page {
         visible: root.count > 0
         model: root.storage
         delegate: ItemDelegate {
-            readonly property var fields: modelData ? modelData.data : null
+            readonly property var fields: root.fieldsOf(modelData)
             modelItem: null
             iconFile: "icon_circle_26x26.png"
             iconText: "TR"
@@ -64,9 +70,9 @@ Page {
                     if (!e)
                         return
                     if (root.adapter.removeStorageItem(project, e.labelName, e.internalId))
-                        root.notify(qsTr("Test result <strong>%1</strong> successfully deleted.").arg(e.labelName), true)
+                        root.notify(qsTr("Test result <strong>%1</strong> successfully deleted.").arg(root.escaped(e.labelName)), true)
                     else
-                        root.notify(qsTr("Test result <strong>%1</strong> couldn't be deleted.").arg(e.labelName), false)
+                        root.notify(qsTr("Test result <strong>%1</strong> couldn't be deleted.").arg(root.escaped(e.labelName)), false)
                 } else {
                     if (root.adapter.removeAllStorageItems(project))
                         root.notify(qsTr("All test results successfully deleted."), true)
@@ -84,7 +90,7 @@ Page {
                 var e = root.entry(list.currentIndex)
                 alert.open({ "dialogId": "REMOVE_TEST_RESULT", "titleText": qsTr("Confirm deletion"),
                              "messageText": qsTr("Remove test result permanently?"),
-                             "descriptionText": qsTr("Pressing YES removes the test result <strong>") + (e ? e.labelName + " (" + e.dateTime + ")" : "") + qsTr("</strong> permanently."),
+                             "descriptionText": qsTr("Pressing YES removes the test result <strong>") + (e ? root.escaped(e.labelName + " (" + e.dateTime + ")") : "") + qsTr("</strong> permanently."),
                              "acceptButtonText": qsTr("Yes"), "rejectButtonText": qsTr("No") })
             }
         }

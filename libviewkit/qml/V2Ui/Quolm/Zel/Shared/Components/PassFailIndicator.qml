@@ -1,17 +1,19 @@
 import QtQuick 2.15
 import Quolm.Zel.Framework.Components.Base 1.0
 
-// A 50 x 36 badge: "N/A", "PASS" or "FAIL" (OVER shows as fail).
+// A 50 x 36 badge: "N/A", "PASS", "WARN" or "FAIL" (OVER shows as fail).
 AbstractUiItem {
     id: root
     property string result: ""
     readonly property bool pass: result === "PASS"
+    readonly property bool warn: result === "WARN"
     readonly property bool fail: result === "FAIL" || result === "OVER"
     width: 50
     height: 36
     background: Rectangle {
         radius: 3
-        color: root.pass ? root.style.colorGreenMedium : root.fail ? root.style.colorRedMedium : root.style.colorGreyLight
+        color: root.pass ? root.style.colorGreenMedium : root.fail ? root.style.colorRedMedium
+             : root.warn ? root.style.colorYellowMedium : root.style.colorGreyLight
     }
     Image {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -24,9 +26,10 @@ AbstractUiItem {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 2
         anchors.horizontalCenter: parent.horizontalCenter
-        text: root.pass ? "PASS" : root.fail ? "FAIL" : "N/A"
+        text: root.pass ? "PASS" : root.fail ? "FAIL" : root.warn ? "WARN" : "N/A"
         font.bold: true
         font.pixelSize: root.style.fontPixelSizeS
-        color: root.style.colorWhite
+        // dark on the yellow badge, which white would leave unreadable
+        color: root.warn ? root.style.colorBlack : root.style.colorWhite
     }
 }

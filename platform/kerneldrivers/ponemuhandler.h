@@ -1,0 +1,34 @@
+#ifndef PONEMUHANDLER_H
+#define PONEMUHANDLER_H
+
+#include "driverhandler.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+// The PON emulator's driver (/dev/ponemu_drv, type 'e'): the FPGA switch, the image-load
+// handshake (init and enable status), the FPGA's power status word and the holder name.
+//
+//   control: "set power <0|1>"         FPGA powered (status word high byte), 1 at start
+//            "set initstatus <n>"      answer of the load preparation (0: ready)
+//            "set enablestatus <n>"    answer of the enable after a load (0: enabled)
+//            "state" -> "holder=<name> fpga=<0|1> power=<0|1> opens=<n> closes=<n> loads=<n>
+//                        enables=<n> standby=<n> resume=<n>"
+//            "clear" -> counters to 0
+class PonEmuHandler : public DriverHandler
+{
+public:
+    QString nodeName() const override { return QStringLiteral("ponemu_drv"); }
+    int ioctl(DriverClient &client, quint32 request, QByteArray &arg) override;
+    QString control(const QStringList &args) override;
+
+private:
+    QByteArray m_holder;
+    bool m_fpgaOn = false;
+    bool m_powered = true;
+    qint32 m_initStatus = 0;
+    qint32 m_enableStatus = 0;
+    int m_opens = 0, m_closes = 0, m_loads = 0, m_enables = 0, m_standby = 0, m_resume = 0;
+};
+
+#endif

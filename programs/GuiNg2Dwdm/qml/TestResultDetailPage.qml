@@ -1,0 +1,91 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0
+
+// One stored result: the "Info" and "Details" tabs; Left and Right step through the entries.
+Page {
+    id: page
+    pageId: "main.testresultlist.testresultdetail"
+    titleIconFile: "icon_folder_15x15.png"
+    titleText: entry ? entry.labelName + " [" + parseInt(entry.internalId, 10) + "]" : ""
+    defaultFocusItem: tabView
+
+    property int storageModelIndex: -1
+    readonly property int count: viewAdapter.storageMapDataModel.length
+    readonly property var entry: storageModelIndex >= 0 && storageModelIndex < count
+                                 ? viewAdapter.storageMapDataModel[storageModelIndex] : null
+    readonly property string testResult: entry && entry.testResult !== undefined ? entry.testResult : "FAIL"
+    property alias tabView: tabView
+
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Left) {
+            if (storageModelIndex > 0)
+                --storageModelIndex
+            event.accepted = true
+        } else if (event.key === Qt.Key_Right) {
+            if (storageModelIndex < count - 1)
+                ++storageModelIndex
+            event.accepted = true
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: page.testResult === "PASS" ? page.style.colorGreenMedium
+             : page.testResult === "FAIL" ? page.style.colorRedMedium : page.style.colorBlueMedium
+    }
+
+    TabView {
+        id: tabView
+        objectName: "detailTabs"
+        anchors { fill: parent; topMargin: 4 }
+        onCurrentIndexChanged: {
+            infoMenuItem.isCurrentItem = currentIndex === 0
+            detailsMenuItem.isCurrentItem = currentIndex === 1
+        }
+        TabPage {
+            name: qsTr("Info")
+            iconFile: "icon_info_24x24.png"
+            anchors.fill: parent
+            TestResultInfoView {
+                objectName: "infoView"
+                anchors.fill: parent
+                labelName: page.titleText
+                localIdnInstrumentName: page.entry && page.entry.localIdnInstrumentName !== undefined ? page.entry.localIdnInstrumentName : ""
+                localIdnSerialNumber: page.entry && page.entry.localIdnSerialNumber !== undefined ? page.entry.localIdnSerialNumber : ""
+                localIdnSoftwareVersion: page.entry && page.entry.localIdnSoftwareVersion !== undefined ? page.entry.localIdnSoftwareVersion : ""
+                testResult: page.testResult
+                timestamp: page.entry ? page.entry.dateTime : ""
+            }
+        }
+        TabPage {
+            name: "Details"
+            iconFile: "icon_power-level_19x12.png"
+            anchors.fill: parent
+            TestResultPowerTableView {
+                objectName: "powerTableView"
+                anchors.fill: parent
+                measurementMode: page.entry ? page.entry.measurementMode : ""
+                model: page.entry ? page.entry.powerResults : []
+            }
+        }
+    }
+
+    menu: Menu {
+        MenuItem {
+            id: infoMenuItem
+            text: qsTr("Info")
+            iconFile: "icon_info_24x24.png"
+            showInOnScreenMenu: true
+            onScreenMenuPosition: { "column": 1, "row": 1 }
+            onTriggered: tabView.currentIndex = 0
+        }
+        MenuItem {
+            id: detailsMenuItem
+            text: qsTr("Details")
+            iconFile: "icon_power-level_19x12.png"
+            showInOnScreenMenu: true
+            onScreenMenuPosition: { "column": 2, "row": 1 }
+            onTriggered: tabView.currentIndex = 1
+        }
+    }
+}

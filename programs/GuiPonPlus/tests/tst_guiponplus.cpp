@@ -1,0 +1,688 @@
+#include "dbusconnector.h"
+#include "fpgapeer.h"
+#include "guimain.h"
+#include "guitestitems.h"
+#include "kerneldrvsimcontrol.h"
+#include "locationlistelement.h"
+#include "messagecapture.h"
+#include "ponextendedactioncontainer.h"
+#include "ponextendedfpga.h"
+#include "ponextendedresultcontainer.h"
+#include "ponextendedsetupcontainer.h"
+#include "resultdoubleinterface.h"
+#include "resultenuminterface.h"
+#include "setupmapiteminterface.h"
+#include "setupthresholdmanagerinterface.h"
+#include "standinclient.h"
+#include "storageelement.h"
+#include "tempinstrumentroot.h"
+#include "textlayoutcheck.h"
+#include "wyxdeclarativeview.h"
+#include "xvfbtestmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+const QString service = QStringLiteral("com.norv.wyx.app.ponextended");
+
+QVariant meas(const QString &path, const QString &method, const QVariantList &args = {})
+{
+    return GuiTest::callMeasApp(service, path, method, args);
+}
+
+QString headControl(const QString &command)
+{
+    return KernelDriverSimulator::control(QStringLiteral("kpv430_drv ") + command);
+}
+
+// A PLOAM message octet by octet: ONU-ID, message id, data; the rest zero.
+QByteArray ploam(std::initializer_list<int> octets)
+{
+    QByteArray p;
+    for (int o : octets)
+        p.append(char(o));
+    return p + QByteArray(13 - p.size(), '\0');
+}
+
+QStringList names(const QList<QObject *> &model, const char *property = "selectionName")
+{
+    QStringList out;
+    for (QObject *o : model)
+        out << o->property(property).toString();
+    return out;
+}
+} // namespace
+
+// The PON extended meter GUI against the real MeasPonPlus on the simulated head and FPGA and the
+// system stand-in: the containers' bindings as tables, the live PON-ID and serial number, the
+// location operations, and the main view in its window, grabbed at each step.
+class tst_GuiPonPlus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void withoutProcess_defaultsAndNoThresholds();
+    void setupBindings_table_data();
+    void setupBindings_table();
+    void resultBindings_table_data();
+    void resultBindings_table();
+    void ponIdAndSerial_followTheirFormats_data();
+    void ponIdAndSerial_followTheirFormats();
+    void thresholdsOfTheSetInForce();
+    void thresholdEditor_readsAndWritesTheChosenSet();
+    void locations_createCopyDescribeDelete();
+    void storage_rowsFollowTheProcess();
+    void mainView_oltOnuAndTiles();
+    void mainView_noSignalAndMenus();
+
+private:
+    bool startMeasPonPlus();
+    void grab(const QString &name, bool menuOpen = false);
+    QQuickItem *item(const QString &name) const
+    {
+        return GuiTest::findItem(m_main->view()->contentItem(), name);
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        return i ? i->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
+    TempInstrumentRoot m_root;
+    KernelDriverSimulatorProcess m_head;
+    FpgaPeer m_peer;
+    PonExtendedFpga m_fpga;
+    StandInClient m_system;
+    QProcess m_meter;
+    MessageCapture *m_capture = nullptr;
+    PONExtendedActionContainer *m_actions = nullptr;
+    PONExtendedSetupContainer *m_setup = nullptr;
+    PONExtendedResultContainer *m_results = nullptr;
+    GuiMain *m_main = nullptr;
+    QString m_artifacts;
+};
+
+void tst_GuiPonPlus::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    for (const char *dir : {"/norv/datafs/external/storage/default", "/norv/bin", "/norv/calibfs", "/var/log"})
+        QVERIFY(m_root.mkpath(QString::fromLatin1(dir)));
+    QVERIFY(QFile::copy(QStringLiteral(FLASHTOOLS_DIR "/fpgaPSflash"), m_root.path("/norv/bin/fpgaPSflash")));
+    QFile::setPermissions(m_root.path("/norv/bin/fpgaPSflash"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser);
+    QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral(PONPLUSHEAD_SCRIPT), QStringLiteral("--root"), m_root.path("/")}),
+             0);
+    QVERIFY(m_head.start());
+    m_fpga.attach(m_peer);
+    QVERIFY(m_peer.start());
+    QVERIFY(m_peer.linkAs("/dev/ttymxc1"));
+    QVERIFY(m_system.start());
+
+    m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guiponplus");
+    QDir(m_artifacts).removeRecursively();
+    QVERIFY(QDir().mkpath(m_artifacts));
+    m_capture = new MessageCapture;
+    LocationListElement::registerQmlType();
+}
+
+bool tst_GuiPonPlus::startMeasPonPlus()
+{
+    m_meter.setProcessChannelMode(QProcess::MergedChannels);
+    m_meter.setStandardOutputFile(m_root.path("/var/log/MeasPonPlus.log"), QIODevice::Append);
+    m_meter.setWorkingDirectory(QFileInfo(QStringLiteral(MEASPONPLUS_PROGRAM)).absolutePath());
+    m_meter.start(QStringLiteral(MEASPONPLUS_PROGRAM), QStringList());
+    if (!m_meter.waitForStarted(5000))
+        return false;
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        if (meas("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == QLatin1String("Running"))
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+void tst_GuiPonPlus::cleanupTestCase()
+{
+    if (m_main)
+        delete m_main->view();
+    delete m_main;
+    delete m_results;
+    delete m_setup;
+    delete m_actions;
+    delete m_capture;
+    if (m_meter.state() != QProcess::NotRunning) {
+        m_meter.terminate();
+        if (!m_meter.waitForFinished(10000))
+            m_meter.kill();
+        m_meter.waitForFinished(5000);
+    }
+    m_system.stop();
+    m_peer.stop();
+    m_head.stop();
+    DBusConnector::releaseInstance();
+}
+
+void tst_GuiPonPlus::grab(const QString &name, bool menuOpen)
+{
+    QCoreApplication::processEvents();
+    const QImage image = m_main->view()->grabWindow();
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), QSize(320, 240));
+    QVERIFY(image.save(m_artifacts + QLatin1Char('/') + name + QStringLiteral(".png")));
+    // An open menu covers the view below it on purpose.
+    if (menuOpen)
+        return;
+    const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Before MeasPonPlus runs: every setting reads its proxy's default, the results read the empty
+// text (a failed read) or "N/A" (the byte arrays), and no threshold reads as a plausible 0.
+// Then the process starts for the remaining tests.
+void tst_GuiPonPlus::withoutProcess_defaultsAndNoThresholds()
+{
+    m_actions = new PONExtendedActionContainer;
+    m_setup = new PONExtendedSetupContainer(m_actions);
+    m_results = new PONExtendedResultContainer(m_setup);
+    QCOMPARE(m_setup->dataGponPcbdSync(), false);
+    QCOMPARE(m_setup->measModePonType(), QString());
+    QCOMPARE(m_setup->wlen2(), 0);
+    QCOMPARE(m_setup->devDataPowValMaxWlen1(), QStringLiteral("+0.0"));
+    QCOMPARE(m_setup->minCalTemp(), QStringLiteral("0.000"));
+    QCOMPARE(m_setup->showWarmupInfoScreen(), false);
+    QCOMPARE(m_setup->sensThrsMngrPowThrsUppWlen2(), QStringLiteral("N/A"));
+    QVERIFY(m_setup->odnClassNamesListModel().isEmpty());
+    QVERIFY(m_setup->locationNamesListModel().isEmpty());
+    m_capture->clear();
+    QCOMPARE(m_results->powDbmWlen1(), QString());
+    QVERIFY(!m_capture->matching(QStringLiteral("PONExtendedResultContainer::powDbmWlen1()")).isEmpty());
+    QCOMPARE(m_results->dataGponPcbdPonId(), QStringLiteral("N/A"));
+    QCOMPARE(m_results->dataGponPcbdOnuSerNumb(), QStringLiteral("N/A"));
+    QCOMPARE(m_results->apdTemp(), QStringLiteral("0.000"));
+    QCOMPARE(m_results->processEnumResult(nullptr, QStringLiteral("none")), QStringLiteral("N/A"));
+    QVERIFY(!m_capture->matching(QStringLiteral("PONExtendedResultContainer::processEnumResult(...) : resultInterface cannot be NULL!")).isEmpty());
+
+    QVERIFY(startMeasPonPlus());
+    QCOMPARE(headControl("set power 1 -12.5"), QStringLiteral("OK"));
+    QCOMPARE(headControl("set power 2 -18.25"), QStringLiteral("OK"));
+    m_system.call("/INST_STRT_CMPL", "setValue", {true});
+    ResultDoubleInterface upstream(service, QStringLiteral("/POW_DBM_WLEN1"), QDBusConnection::sessionBus());
+    QTRY_COMPARE_WITH_TIMEOUT(upstream.getValueComp().value(1).toInt(), 1, 20000);
+    m_setup->updateOdnClassNamesListModel();
+    m_setup->updateLocationNamesListModel();
+}
+
+// Property, component path, how the value reads, writable: the binding table of the settings.
+// A path the process does not serve reads the proxy's default.
+void tst_GuiPonPlus::setupBindings_table_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("writable");
+    struct R
+    {
+        const char *property, *path, *kind;
+        bool writable;
+    };
+    const QList<R> rows = QList<R>()
+    << R{"dataGponPcbdSync", "/DATA_GPON_PCBD_SYNC", "Bool", false}
+    << R{"dataGponPcbdOnuSerNumbFrmt", "/DATA_GPON_PCBD_ONU_SER_NUMB_FRMT", "Enum", true}
+    << R{"dataGponPcbdPonIdFrmt", "/DATA_GPON_PCBD_PON_ID_FRMT", "Enum", true}
+    << R{"measModePonType", "/MEAS_MODE_PON_TYPE", "Enum", true}
+    << R{"devDataPowValMaxWlen1", "/DEV_DATA_POW_VAL_MAX_WLEN1", "Limit", false}
+    << R{"devDataPowValMaxWlen2", "/DEV_DATA_POW_VAL_MAX_WLEN2", "Limit", false}
+    << R{"devDataPowValMaxWlen3", "/DEV_DATA_POW_VAL_MAX_WLEN3", "Limit", false}
+    << R{"devDataPowValMinWlen1", "/DEV_DATA_POW_VAL_MIN_WLEN1", "Limit", false}
+    << R{"devDataPowValMinWlen2", "/DEV_DATA_POW_VAL_MIN_WLEN2", "Limit", false}
+    << R{"devDataPowValMinWlen3", "/DEV_DATA_POW_VAL_MIN_WLEN3", "Limit", false}
+    << R{"devDataPowLossValMaxWlen2", "/DEV_DATA_POW_LOSS_VAL_MAX_WLEN2", "Limit", false}
+    << R{"devDataPowLossValMinWlen2", "/DEV_DATA_POW_LOSS_VAL_MIN_WLEN2", "Limit", false}
+    << R{"dvlpModeAct", "/DVLP_MODE_ACT", "Bool", false}
+    << R{"featDataGponOltIdDetEnab", "/FEAT_DATA_GPON_OLT_ID_DET_ENAB", "Bool", false}
+    << R{"featDataGponOltOdnClasDetEnab", "/FEAT_DATA_GPON_OLT_ODN_CLAS_DET_ENAB", "Bool", false}
+    << R{"featDataGponOltStatDetEnab", "/FEAT_DATA_GPON_OLT_STAT_DET_ENAB", "Bool", false}
+    << R{"featDataGponOltTolDetEnab", "/FEAT_DATA_GPON_OLT_TOL_DET_ENAB", "Bool", false}
+    << R{"featDataGponOltTypeDetEnab", "/FEAT_DATA_GPON_OLT_TYPE_DET_ENAB", "Bool", false}
+    << R{"featDataGponOnuActDetEnab", "/FEAT_DATA_GPON_ONU_ACT_DET_ENAB", "Bool", false}
+    << R{"featDataGponOnuIdDetEnab", "/FEAT_DATA_GPON_ONU_ID_DET_ENAB", "Bool", false}
+    << R{"featDataGponOnuStatDetEnab", "/FEAT_DATA_GPON_ONU_STAT_DET_ENAB", "Bool", false}
+    << R{"featDataGponOnuTypeDetEnab", "/FEAT_DATA_GPON_ONU_TYPE_DET_ENAB", "Bool", false}
+    << R{"featPowWlen1Enab", "/FEAT_POW_WLEN1_ENAB", "Bool", false}
+    << R{"featPowWlen2Enab", "/FEAT_POW_WLEN2_ENAB", "Bool", false}
+    << R{"featPowWlen3Enab", "/FEAT_POW_WLEN3_ENAB", "Bool", false}
+    << R{"featXgsVaskEnab", "/FEAT_XGS_VASK_ENAB", "Bool", false}
+    << R{"optnScrLckEnab", "/OPTN_SCR_LCK", "Bool", false}
+    << R{"fsmCurrStat", "/FSM_CURR_STAT", "Enum", false}
+    << R{"guiShowOnuCaptAct", "/GUI_SHOW_ONU_CAPT_ACT", "Bool", false}
+    << R{"guiShowStorDataGponPcbdOdnClas", "/GUI_SHOW_STOR_DATA_GPON_PCBD_ODN_CLAS", "Bool", true}
+    << R{"guiShowStorDataGponPcbdOnuSerNumb", "/GUI_SHOW_STOR_DATA_GPON_PCBD_ONU_SER_NUMB", "Bool", true}
+    << R{"guiShowStorDataGponPcbdPonId", "/GUI_SHOW_STOR_DATA_GPON_PCBD_PON_ID", "Bool", true}
+    << R{"guiShowStorThrsEval", "/GUI_SHOW_STOR_THRS_EVAL", "Bool", true}
+    << R{"guiShowStorSensThrsLctn", "/GUI_SHOW_STOR_THRS_LCTN", "Bool", true}
+    << R{"guiShowStorTime", "/GUI_SHOW_STOR_TIME", "Bool", true}
+    << R{"minCalTemp", "/DEV_DATA_MIN_TCAL", "Temp", false}
+    << R{"showWarmupInfoScreen", "/DEV_DATA_SHOW_WRMP_SCRN", "Warmup", false}
+    << R{"sensDataGponOltTypeEvalEnab", "/SENS_DATA_GPON_OLT_TYPE_EVAL_ENAB", "Bool", true}
+    << R{"sensDataGponOnuStatEvalEnab", "/SENS_DATA_GPON_ONU_STAT_EVAL_ENAB", "Bool", true}
+    << R{"sensDataGponOnuTypeEvalEnab", "/SENS_DATA_GPON_ONU_TYPE_EVAL_ENAB", "Bool", true}
+    << R{"sensIlWlen2EvalEnab", "/SENS_IL_WLEN2_EVAL_ENAB", "Bool", true}
+    << R{"sensPowWlen1EvalEnab", "/SENS_POW_WLEN1_EVAL_ENAB", "Bool", true}
+    << R{"sensPowWlen2EvalEnab", "/SENS_POW_WLEN2_EVAL_ENAB", "Bool", true}
+    << R{"sensPowWlen3EvalEnab", "/SENS_POW_WLEN3_EVAL_ENAB", "Bool", true}
+    << R{"wlen1", "/SENS_WLEN1", "Int", false}
+    << R{"wlen2", "/SENS_WLEN2", "Int", false}
+    << R{"wlen3", "/SENS_WLEN3", "Int", false}
+        ;
+    for (const R &r : rows)
+        QTest::newRow(r.property) << QString::fromLatin1(r.property) << QString::fromLatin1(r.path)
+                                  << QString::fromLatin1(r.kind) << r.writable;
+}
+
+void tst_GuiPonPlus::setupBindings_table()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    QFETCH(bool, writable);
+    const QByteArray name = property.toLatin1();
+    const QVariant raw = meas(path, kind == QLatin1String("Enum") ? "getString" : "getValue");
+    QVariant expected;
+    if (kind == QLatin1String("Bool"))
+        expected = raw.toBool();
+    else if (kind == QLatin1String("Enum"))
+        expected = raw.toString();
+    else if (kind == QLatin1String("Int"))
+        expected = raw.toInt();
+    else if (kind == QLatin1String("Limit"))
+        expected = QString::asprintf("%+.1f", raw.toDouble());
+    else if (kind == QLatin1String("Temp"))
+        expected = QString::number(raw.toDouble(), 'f', 3);
+    else if (kind == QLatin1String("Warmup"))
+        expected = raw.toInt() > 0;
+    QCOMPARE(m_setup->property(name.constData()), expected);
+
+    if (!writable || !raw.isValid() || kind != QLatin1String("Bool"))
+        return;
+    // A write reaches the setting unchanged; the property announces it when the process took it.
+    QSignalSpy changed(m_setup, QByteArray("2" + name + "Changed()").constData());
+    QVERIFY(m_setup->setProperty(name.constData(), !expected.toBool()));
+    QTRY_COMPARE(meas(path, "getValue").toBool(), !expected.toBool());
+    QTRY_VERIFY(changed.count() >= 1);
+    QCOMPARE(m_setup->property(name.constData()).toBool(), !expected.toBool());
+    m_setup->setProperty(name.constData(), expected.toBool());
+    QTRY_COMPARE(meas(path, "getValue").toBool(), expected.toBool());
+}
+
+// Property, component path, text kind: the binding table of the results, each checked against
+// the process's own composite value read over the bus.
+void tst_GuiPonPlus::resultBindings_table_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("kind");
+    struct R
+    {
+        const char *property, *path, *kind;
+    };
+    const QList<R> rows = QList<R>()
+        << R{"apdTemp", "/APD_TEMP", "Apd"}
+        << R{"dataGponOltType", "/DATA_GPON_OLT_TYPE", "Enum"}
+        << R{"dataGponOltTypeEval", "/DATA_GPON_OLT_TYPE_EVAL", "Enum"}
+        << R{"dataGponOnuActnType", "/DATA_GPON_ONU_ACTN_TYPE", "Enum"}
+        << R{"dataGponOnuStat", "/DATA_GPON_ONU_STAT", "Enum"}
+        << R{"dataGponOnuStatEval", "/DATA_GPON_ONU_STAT_EVAL", "Enum"}
+        << R{"dataGponOnuType", "/DATA_GPON_ONU_TYPE", "Enum"}
+        << R{"dataGponOnuTypeEval", "/DATA_GPON_ONU_TYPE_EVAL", "Enum"}
+        << R{"dataGponPcbdOdnClas", "/DATA_GPON_PCBD_ODN_CLAS", "Enum"}
+        << R{"dataGponPcbdOnuId", "/DATA_GPON_PCBD_ONU_ID", "Int"}
+        << R{"dataGponPcbdOnuSerNumb", "/DATA_GPON_PCBD_ONU_SER_NUMB", "Serial"}
+        << R{"dataGponPcbdPonId", "/DATA_GPON_PCBD_PON_ID", "PonId"}
+        << R{"dataGponPcbdTol", "/DATA_GPON_PCBD_TOL", "D0_1p"}
+        << R{"dataGponPcbdTolType", "/DATA_GPON_PCBD_TOL_TYPE", "Enum"}
+        << R{"dataGponSigLow", "/DATA_GPON_SIG_LOW", "Bool"}
+        << R{"ilWlen2", "/IL_WLEN2", "D2_2"}
+        << R{"ilEvalWlen2", "/IL_EVAL_WLEN2", "Enum"}
+        << R{"ilMrgnLowWlen2", "/IL_MRGN_LOW_WLEN2", "D2_2"}
+        << R{"ilMrgnUppWlen2", "/IL_MRGN_UPP_WLEN2", "D2_2"}
+        << R{"powDbmWlen1", "/POW_DBM_WLEN1", "D2_2p"}
+        << R{"powDbmWlen2", "/POW_DBM_WLEN2", "D2_2p"}
+        << R{"powDbmWlen3", "/POW_DBM_WLEN3", "D2_2p"}
+        << R{"powEvalWlen1", "/POW_EVAL_WLEN1", "Enum"}
+        << R{"powEvalWlen2", "/POW_EVAL_WLEN2", "Enum"}
+        << R{"powEvalWlen3", "/POW_EVAL_WLEN3", "Enum"}
+        << R{"powMrgnLowWlen1", "/POW_MRGN_LOW_WLEN1", "D2_2p"}
+        << R{"powMrgnLowWlen2", "/POW_MRGN_LOW_WLEN2", "D2_2p"}
+        << R{"powMrgnLowWlen3", "/POW_MRGN_LOW_WLEN3", "D2_2p"}
+        << R{"powMrgnUppWlen1", "/POW_MRGN_UPP_WLEN1", "D2_2p"}
+        << R{"powMrgnUppWlen2", "/POW_MRGN_UPP_WLEN2", "D2_2p"}
+        << R{"powMrgnUppWlen3", "/POW_MRGN_UPP_WLEN3", "D2_2p"}
+        << R{"powThrsEval", "/THRS_EVAL", "Enum"}
+        ;
+    for (const R &r : rows)
+        QTest::newRow(r.property) << QString::fromLatin1(r.property) << QString::fromLatin1(r.path)
+                                  << QString::fromLatin1(r.kind);
+}
+
+void tst_GuiPonPlus::resultBindings_table()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    const QByteArray name = property.toLatin1();
+    m_capture->clear();
+    if (kind == QLatin1String("Apd")) {
+        QCOMPARE(m_results->property(name.constData()).toString(),
+                 QString::number(meas(path, "getValue").toDouble(), 'f', 3));
+        return;
+    }
+    if (kind == QLatin1String("Serial") || kind == QLatin1String("PonId")) {
+        // Without a message yet the byte arrays are invalid.
+        QCOMPARE(meas(path, "getResultStatus").toInt(), 0);
+        QCOMPARE(m_results->property(name.constData()).toString(), QStringLiteral("N/A"));
+        return;
+    }
+    // The composite list through the framework's proxy: [index,] value, status, time stamp.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    ResultEnumInterface enumResult(service, path, bus);
+    ResultDoubleInterface scalarResult(service, path, bus);
+    const auto expected = [&]() {
+        const QVariantList comp = kind == QLatin1String("Enum") ? enumResult.getValueComp() : scalarResult.getValueComp();
+        if (comp.size() < 3)
+            return QStringLiteral("<no value>");
+        const int status = comp.at(comp.size() - 2).toInt();
+        if (status != 1)
+            return PONExtendedResultContainer::resultStatusText(status);
+        const QVariant v = kind == QLatin1String("Enum") ? comp.at(1) : comp.at(0);
+        if (kind == QLatin1String("D0_1p"))
+            return QString::asprintf("%+.1f", v.toDouble());
+        if (kind == QLatin1String("D2_2p") || kind == QLatin1String("D2_2")) {
+            QString t = QString::asprintf("%05.2f", std::fabs(v.toDouble()));
+            return (v.toDouble() < 0 ? QStringLiteral("-") : kind == QLatin1String("D2_2p") ? QStringLiteral("+") : QString()) + t;
+        }
+        if (kind == QLatin1String("Bool"))
+            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return v.toString();
+    };
+    // Powers move with each cycle's reading: the two reads meet within a few tries.
+    QTRY_COMPARE(m_results->property(name.constData()).toString(), expected());
+    QVERIFY(m_capture->matching(QLatin1String("PONExtendedResultContainer::") + property).isEmpty());
+}
+
+// The live PON-ID and ONU serial number of the OLT's messages in the four formats; the setting
+// written through the container reaches the process.
+void tst_GuiPonPlus::ponIdAndSerial_followTheirFormats_data()
+{
+    QTest::addColumn<QString>("ponIdFormat");
+    QTest::addColumn<QString>("serialFormat");
+    QTest::addColumn<QString>("ponId");
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("7A, 4A-4H") << "7A" << "4A-4H" << "N o r v 0 1 \\x07" << "A B C D - 01  02  03  FE";
+    QTest::newRow("7H, 8H") << "7H" << "8H" << "4E 6F  72 76  30 31  07" << "4142 4344 0102 03FE";
+}
+
+void tst_GuiPonPlus::ponIdAndSerial_followTheirFormats()
+{
+    QFETCH(QString, ponIdFormat);
+    QFETCH(QString, serialFormat);
+    QFETCH(QString, ponId);
+    QFETCH(QString, serial);
+    m_fpga.setSynced(true);
+    // PON-ID (id 21) with class B+ and a bell character; Assign_ONU-ID (id 3) for ONU 5
+    m_fpga.queuePloam(ploam({0xFF, 21, 0x20, 'N', 'o', 'r', 'v', '0', '1', 0x07, 0x01, 0x2C}));
+    m_fpga.queuePloam(ploam({0xFF, 3, 5, 'A', 'B', 'C', 'D', 1, 2, 3, 0xFE}));
+    QSignalSpy formatChanged(m_setup, &PONExtendedSetupContainer::dataGponPcbdPonIdFrmtChanged);
+    m_setup->setDataGponPcbdPonIdFrmt(ponIdFormat);
+    m_setup->setDataGponPcbdOnuSerNumbFrmt(serialFormat);
+    QTRY_COMPARE(meas("/DATA_GPON_PCBD_PON_ID_FRMT", "getString").toString(), ponIdFormat);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results->dataGponPcbdPonId(), ponId, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results->dataGponPcbdOnuSerNumb(), serial, 10000);
+    QCOMPARE(m_results->dataGponPcbdOdnClas(), QStringLiteral("B+"));
+}
+
+// The set in force: location and class from the process, each limit the manager's value of
+// "<location>.<class>.<element>" as "%+6.1f"; an edit of the manager re-announces all eight.
+void tst_GuiPonPlus::thresholdsOfTheSetInForce()
+{
+    const QString location = m_setup->sensThrsLctn();
+    const QString odnClass = m_setup->sensThrsOdnClas();
+    QVERIFY(!location.isEmpty());
+    QVERIFY(!odnClass.isEmpty());
+    QCOMPARE(m_setup->currentThresholdKeyPattern(), location + "." + odnClass + ".%1");
+    const QString key = location + "." + odnClass + ".POW_THRS_UPP_WLEN2";
+    const double upper = meas("/SENS_THRS_MNGR", "getValue", {key}).toDouble();
+    QCOMPARE(m_setup->sensThrsMngrPowThrsUppWlen2(), QString::asprintf("%+6.1f", upper));
+    QCOMPARE(names(m_setup->locationNamesListModel()).contains(location), true);
+    QVERIFY(names(m_setup->odnClassNamesListModel()).contains(odnClass));
+
+    QSignalSpy lowIl(m_setup, &PONExtendedSetupContainer::sensThrsMngrIlThrsLowWlen2Changed);
+    if (meas("/SENS_THRS_MNGR", "setValue", {key, upper - 1.0}).toBool()) {
+        QTRY_COMPARE(lowIl.count(), 1);
+        QCOMPARE(m_setup->sensThrsMngrPowThrsUppWlen2(), QString::asprintf("%+6.1f", upper - 1.0));
+        meas("/SENS_THRS_MNGR", "setValue", {key, upper});
+    }
+}
+
+// The editor follows the location list's selection and its class list; it reads value, limits
+// and editability of each element of that set and writes through the threshold manager.
+void tst_GuiPonPlus::thresholdEditor_readsAndWritesTheChosenSet()
+{
+    QCOMPARE(names(m_setup->editorOdnClassListModel(), "value"), QStringList({"B", "B+", "C", "C+", "User"}));
+    m_actions->copyLocation(QStringLiteral("EDIT 1"), m_setup->sensThrsLctn());
+    QTRY_VERIFY(names(m_setup->locationListModel(), "name").contains(QStringLiteral("EDIT 1")));
+    m_setup->setLocationListSelectionIndex(names(m_setup->locationListModel(), "name").indexOf("EDIT 1"));
+    QCOMPARE(m_setup->editorThresholdSetLocationName(), QStringLiteral("EDIT 1"));
+    QSignalSpy elements(m_setup, &PONExtendedSetupContainer::editorThrsElemPowThrsUppWlen2Changed);
+    m_setup->setEditorOdnClassListSelectionIndex(1);
+    QCOMPARE(m_setup->editorThresholdSetOdnClass(), QStringLiteral("B+"));
+    QCOMPARE(elements.count(), 1);
+    m_setup->setEditorOdnClassListSelectionIndex(1);
+    QCOMPARE(elements.count(), 1);
+    QCOMPARE(m_setup->editorThresholdKeyPattern(), QStringLiteral("EDIT 1.B+.%1"));
+
+    const QString key = QStringLiteral("EDIT 1.B+.POW_THRS_UPP_WLEN2");
+    const double upper = meas("/SENS_THRS_MNGR", "getValue", {key}).toDouble();
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2(), QString::asprintf("%+6.1f", upper));
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2Max(),
+             PONExtendedSetupContainer::formatThresholdValue(meas("/SENS_THRS_MNGR", "getMaxValue", {key}).toDouble()));
+    QCOMPARE(m_setup->editorIsLocationEditable(), true);
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2IsEditable(),
+             (meas("/SENS_THRS_MNGR", "getAttributes", {key}).toInt() & 5) != 0);
+
+    for (const QString &bad : {QStringLiteral("abc"), QString(), QStringLiteral("nan"), QStringLiteral("inf")}) {
+        m_capture->clear();
+        m_setup->setEditorThrsElemPowThrsUppWlen2(bad);
+        QVERIFY(!m_capture->matching(QStringLiteral("Couldn' convert")).isEmpty());
+    }
+    QCOMPARE(meas("/SENS_THRS_MNGR", "getValue", {key}).toDouble(), upper);
+    elements.clear();
+    m_setup->setEditorThrsElemPowThrsUppWlen2(QString::number(upper - 0.5));
+    QTRY_COMPARE(meas("/SENS_THRS_MNGR", "getValue", {key}).toDouble(), upper - 0.5);
+    QTRY_VERIFY(elements.count() >= 1);
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2(), QString::asprintf("%+6.1f", upper - 0.5));
+
+    // No class: the empty key, nothing holds.
+    m_setup->setEditorOdnClassListSelectionIndex(-1);
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2(), QStringLiteral("N/A"));
+    QCOMPARE(m_setup->editorThrsElemPowThrsUppWlen2IsEditable(), false);
+    m_setup->setEditorOdnClassListSelectionIndex(0);
+    m_actions->deleteLocation(QStringLiteral("EDIT 1"));
+    QTRY_VERIFY(!names(m_setup->locationListModel(), "name").contains(QStringLiteral("EDIT 1")));
+}
+
+// Locations through the action container: a new one with its description in the location menu,
+// a copy of it, a refused name, the deletion.
+void tst_GuiPonPlus::locations_createCopyDescribeDelete()
+{
+    QSignalSpy menuChanged(m_setup, &PONExtendedSetupContainer::locationNamesListModelChanged);
+    m_actions->addLocation(QStringLiteral("STREET 5"), QStringLiteral("Cabinet <b>left</b>"));
+    QTRY_VERIFY2(names(m_setup->locationNamesListModel()).contains(QStringLiteral("STREET 5")),
+                 qPrintable(m_capture->messages().join('\n') + meas("/SENS_THRS_MNGR", "getLocationNames").toStringList().join(',')));
+    const int row = names(m_setup->locationNamesListModel()).indexOf(QStringLiteral("STREET 5"));
+    QTRY_COMPARE(m_setup->locationNamesListModel().at(row)->property("subText").toString(),
+                 QStringLiteral("Cabinet <b>left</b>"));
+    QCOMPARE(m_setup->locationNamesListModel().at(row)->property("buttonType").toString(), QStringLiteral("enumEntry"));
+
+    // The location list: one element per location, selected first after each rebuild.
+    QTRY_VERIFY(names(m_setup->locationListModel(), "name").contains(QStringLiteral("STREET 5")));
+    QCOMPARE(m_setup->locationListSelectionIndex(), 0);
+    QObject *element = m_setup->locationListModel().at(names(m_setup->locationListModel(), "name").indexOf("STREET 5"));
+    QCOMPARE(element->property("description").toString(), QStringLiteral("Cabinet <b>left</b>"));
+    QCOMPARE(element->property("isEditable").toBool(), true);
+    QSignalSpy deletedMark(element, SIGNAL(showAsDeletedChanged()));
+    element->setProperty("showAsDeleted", true);
+    element->setProperty("showAsDeleted", true);
+    QCOMPARE(deletedMark.count(), 1);
+    element->setProperty("name", QStringLiteral("OTHER"));
+    QCOMPARE(element->property("name").toString(), QStringLiteral("STREET 5"));
+    QSignalSpy described(element, SIGNAL(descriptionChanged()));
+    m_actions->setLocationDescription(QStringLiteral("STREET 5"), QStringLiteral("Cabinet right"));
+    QTRY_COMPARE(element->property("description").toString(), QStringLiteral("Cabinet right"));
+    QCOMPARE(described.count(), 1);
+    QVERIFY(m_setup->maxLocationNameCharacterCount() > 0);
+    {
+        // A name that differs in letter case is no listed location: the element stays empty.
+        SetupThresholdManagerInterface manager(service, QStringLiteral("/SENS_THRS_MNGR"), QDBusConnection::sessionBus());
+        SetupMapItemInterface classes(service, QStringLiteral("/SENS_THRS_ODN_CLAS_NAMES"), QDBusConnection::sessionBus());
+        LocationListElement unknown(QStringLiteral("street 5"), &manager, &classes);
+        QCOMPARE(unknown.name(), QString());
+        QCOMPARE(unknown.description(), QString());
+        LocationListElement known(QStringLiteral("STREET 5"), &manager, &classes);
+        QCOMPARE(known.odnClassSelectionListModelSelectionIndex(), 0);
+        QVERIFY(names(known.odnClassSelectionListModel()).contains(QStringLiteral("Threshold Set  |  B+")));
+    }
+
+    m_actions->copyLocation(QStringLiteral("STREET 6"), QStringLiteral("STREET 5"));
+    QTRY_VERIFY(names(m_setup->locationNamesListModel()).contains(QStringLiteral("STREET 6")));
+
+    m_capture->clear();
+    m_actions->addLocation(QStringLiteral("STREET 5"), QStringLiteral("again"));
+    QVERIFY(!m_capture->matching(QStringLiteral("Couldn't create location \"STREET 5\".")).isEmpty());
+    m_capture->clear();
+    m_actions->addLocation(QStringLiteral("BAD.NAME"));
+    QVERIFY(!m_capture->matching(QStringLiteral("Couldn't create location")).isEmpty());
+
+    m_actions->deleteLocation(QStringLiteral("STREET 6"));
+    QTRY_VERIFY(!names(m_setup->locationNamesListModel()).contains(QStringLiteral("STREET 6")));
+    m_actions->deleteLocation(QStringLiteral("STREET 5"));
+    QTRY_VERIFY(!names(m_setup->locationNamesListModel()).contains(QStringLiteral("STREET 5")));
+    QVERIFY(menuChanged.count() >= 4);
+}
+
+// Results stored by MeasPonPlus become rows of the storage list; a name whose record cannot be
+// read keeps a row of missing values, so that later positions still meet their rows; a deletion
+// takes the row out.
+void tst_GuiPonPlus::storage_rowsFollowTheProcess()
+{
+    QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
+    meas("/MEAS_APPL_OBJ", "executeRemoteCommand",
+         {QStringLiteral(":STOR:WR"), QStringLiteral("default"), QStringLiteral("Span1"), QString(), QString()});
+    QTRY_VERIFY2_WITH_TIMEOUT(m_setup->storageModel().size() == 1,
+                              qPrintable(meas("/FSM_CURR_STAT", "getString").toString()
+                                         + QString::number(m_setup->storageModel().size())), 15000);
+    auto *row = qobject_cast<StorageElement *>(m_setup->storageModel().at(0));
+    QVERIFY(row);
+    QVERIFY(row->fiberID().startsWith(QStringLiteral("Span1")));
+    QCOMPARE(row->powDbmWlen1(), QStringLiteral("-12.50"));
+    QCOMPARE(row->sensThrsLctn(), m_setup->sensThrsLctn());
+    QVERIFY(!row->timestamp().isEmpty());
+    QVERIFY(row->powThrsUppWlen2() != QStringLiteral("N/A"));
+    QVERIFY(changed.count() >= 1);
+
+    m_setup->updateStorageModel(QStringLiteral("add"), 0, 1, {QStringLiteral("Nowhere.000001")});
+    QCOMPARE(m_setup->storageModel().size(), 2);
+    auto *placeholder = qobject_cast<StorageElement *>(m_setup->storageModel().at(0));
+    QCOMPARE(placeholder->fiberID(), QStringLiteral("Nowhere"));
+    QCOMPARE(placeholder->powDbmWlen1(), QStringLiteral("N/A"));
+    m_setup->updateStorageModel(QStringLiteral("del"), 0, 1, {});
+    QCOMPARE(m_setup->storageModel().size(), 1);
+    QCOMPARE(m_setup->storageModel().at(0), static_cast<QObject *>(row));
+
+    m_actions->DeleteStorage({QStringLiteral("default"), row->fiberID(), row->internalID()});
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), 0, 10000);
+}
+
+// The window on the real process: OLT and ONU rows from the OLT's messages, the tiles of the
+// head's powers, the action bar with class and location.
+void tst_GuiPonPlus::mainView_oltOnuAndTiles()
+{
+    static char name[] = "tst_guiponplus";
+    static char *argv[] = {name, nullptr};
+    // The home screen names this application visible: the views update only then.
+    m_system.call("/APP_ID_VSBL", "setValue", {PONExtendedSetupContainer::applicationId()});
+    QTRY_COMPARE(m_setup->visibleApp(), PONExtendedSetupContainer::applicationId());
+    m_main = new GuiMain(1, argv, PONExtendedSetupContainer::applicationId(), true);
+    QVERIFY(m_main->initApp(QStringList()));
+    m_main->setContainers(m_setup, m_results, m_actions);
+    m_main->startView(QStringLiteral("PONExtendedMainWindow"));
+    QVERIFY2(m_main->view()->status() == QQuickView::Ready, qPrintable(m_capture->messages().join('\n').right(3000)));
+    m_main->view()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_main->view()));
+    QTRY_VERIFY2_WITH_TIMEOUT(item(QStringLiteral("ponExtendedMainView"))
+                                  && item(QStringLiteral("ponExtendedMainView"))->isVisible(),
+                              qPrintable(QString::number(item(QStringLiteral("ponExtendedMainView")) != nullptr) + m_capture->messages().join('\n').right(4000)), 10000);
+
+    QCOMPARE(headControl("set power 1 -12.5"), QStringLiteral("OK"));
+    QCOMPARE(headControl("set power 2 -18.25"), QStringLiteral("OK"));
+    m_setup->setDataGponPcbdPonIdFrmt(QStringLiteral("7A"));
+    m_setup->setDataGponPcbdOnuSerNumbFrmt(QStringLiteral("4A-4H"));
+    m_fpga.setSynced(true);
+    m_fpga.queuePloam(ploam({0xFF, 21, 0x20, 'N', 'O', 'R', 'V', '0', '0', '1', 0x01, 0x2C}));
+    m_fpga.queuePloam(ploam({0xFF, 3, 5, 'A', 'B', 'C', 'D', 1, 2, 3, 4}));
+    if (m_setup->featDataGponOltIdDetEnab())
+        QTRY_COMPARE_WITH_TIMEOUT(text("ponIdText"), QStringLiteral("N O R V 0 0 1"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(item("upstreamTile")->property("valueText").toString(), QStringLiteral("-12.50 dBm"), 10000);
+    QTRY_COMPARE(item("downstreamTile")->property("valueText").toString(), QStringLiteral("-18.25 dBm"));
+    QCOMPARE(text("value"), m_setup->sensThrsOdnClas());
+    QQmlComponent create(m_main->view()->engine());
+    create.setData("import com.quolmsolutions.zel.fullspan.qmlcomponents 1.0\nLocationListElement {}\n", QUrl());
+    QVERIFY(create.isError());
+    QVERIFY2(create.errorString().contains(QStringLiteral("LocationListElement cannot be instantiated in QML.")),
+             qPrintable(create.errorString()));
+    grab(QStringLiteral("01-main-view"));
+}
+
+// Without frame synchronisation both rows read "No G-PON signal"; the settings menu opens with
+// its entries, the serial-number format menu writes the format.
+void tst_GuiPonPlus::mainView_noSignalAndMenus()
+{
+    m_fpga.setSynced(false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->dataGponPcbdSync(), false, 10000);
+    QTRY_COMPARE(text("ponIdText"), QStringLiteral("No G-PON signal"));
+    QTRY_COMPARE(text("serialText"), QStringLiteral("No G-PON signal"));
+    grab(QStringLiteral("02-no-signal"));
+
+    QObject *view = item(QStringLiteral("ponExtendedMainView"));
+    QVERIFY(view);
+    QMetaObject::invokeMethod(view, "openMoreMenu");
+    QQuickItem *more = item(QStringLiteral("moreMenu"));
+    QVERIFY(more);
+    QTRY_VERIFY(more->isVisible());
+    grab(QStringLiteral("03-settings-menu"), true);
+    QMetaObject::invokeMethod(view, "moreMenuSelectionClickedHandler", Q_ARG(QVariant, 2), Q_ARG(QVariant, QString()));
+    QQuickItem *formats = item(QStringLiteral("serialFormatMenu"));
+    QVERIFY(formats);
+    QTRY_VERIFY(formats->isVisible());
+    grab(QStringLiteral("04-serial-format-menu"), true);
+    QMetaObject::invokeMethod(formats, "selectionClickedHandler", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString()));
+    QTRY_COMPARE(meas("/DATA_GPON_PCBD_ONU_SER_NUMB_FRMT", "getString").toString(), QStringLiteral("8H"));
+    m_fpga.setSynced(true);
+}
+
+// Drawn on an X server of the test's own, so that the grabs hold the scene.
+INSTR_XVFB_TEST_MAIN(tst_GuiPonPlus, QGuiApplication)
+#include "tst_guiponplus.moc"

@@ -1,0 +1,520 @@
+#include "measarraytest.h"
+
+#include "devdatamgrpda12test.h"
+#include "hwdriverinterfacepda12test.h"
+#include "measappcommands.h"
+#include "mpomcuinterface.h"
+#include "poncommands.h"
+#include "remotecommandparser.h"
+#include "resultcomponentmanager.h"
+#include "resultdouble.h"
+#include "setupbool.h"
+#include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
+#include "setupdevdata.h"
+#include "setupenuminterface.h"
+#include "setupint.h"
+#include "setupstring.h"
+#include "setupstringinterface.h"
+#include "storageelemsmap.h"
+
+#include <QDBusConnection>
+#include <QDBusReply>
+#include <QDebug>
+#include <QTimer>
+
+const char *const MeasArrayTest::applicationId = "PDA12TEST";
+MeasArrayTest *MeasArrayTest::s_instance = nullptr;
+
+// The test's own rows, the storage rows whose names are checked against the storage root, then
+// the framework's rows.
+const remoteCommandEntry_t RemoteCommandSet[] = {
+    {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasArrayTest::ExecAppFactDef},
+    {":MEAS:OFFS:RANG", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasArrayTest::ExecMeasOffsRang},
+    {":OFFS:RANG:VAL?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasArrayTest::ExecQOffsRangVal},
+    {":FETC:PDA:RSLT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasArrayTest::ExecFetcPdaRslt},
+    {":MCU:OFFS?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasArrayTest::ExecQMcuOffs},
+    PON_STORAGE_COMMAND_ROWS
+    MEASAPP_COMMAND_ROWS
+    COMMON_COMMAND_ROWS
+};
+
+namespace {
+const char *const DisplayOff = "/DISP_OFF";
+const char *const AutoOff = "/AUTO_OFF";
+// The entries of the system process for "never".
+const int DisplayNeverOff = 5;
+const int NoAutoOff = 4;
+
+QString systemService()
+{
+    return QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
+}
+
+QVariant readSystemEnum(const char *path)
+{
+    SetupEnumInterface proxy(systemService(), QString::fromLatin1(path), QDBusConnection::sessionBus());
+    const QDBusReply<int> reply = proxy.getValue();
+    return reply.isValid() ? QVariant(reply.value()) : QVariant();
+}
+
+void writeSystemEnum(const char *path, int value)
+{
+    SetupEnumInterface proxy(systemService(), QString::fromLatin1(path), QDBusConnection::sessionBus());
+    proxy.setValue(value);
+}
+} // namespace
+
+MeasArrayTest::MeasArrayTest(const QString &appId)
+    : MeasApp(appId)
+{
+    theSoftwareVersion = QStringLiteral("01.00");
+    storSuffix = QStringLiteral(".pda12");
+    m_appDataDir = QStringLiteral("/external/PDA12TEST");
+    checkAppDirectories(m_appDataDir);
+    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    m_devData = new DevDataMgrPda12Test(QStringLiteral("/norv/calibfs/ConfigFile_") + appId + QStringLiteral(".dat"));
+    m_devData->setConfigVersionNumber(1);
+    registerDevDataManager(m_devData);
+}
+
+MeasArrayTest::~MeasArrayTest()
+{
+    restorePowerSaving();
+    if (s_instance == this)
+        s_instance = nullptr;
+    delete m_driver;
+    m_driver = nullptr;
+    // the registered device data outlives the base, whose device-data settings read it
+}
+
+QString MeasArrayTest::getGeneralInfo()
+{
+    return QStringLiteral("MeasArrayTest / Version: ") + QStringLiteral("01.00");
+}
+
+void MeasArrayTest::verifyDeviceDriver()
+{
+    checkDeviceDriver(QFileInfo(QStringLiteral("/dev/mtv410_drv")));
+}
+
+void MeasArrayTest::initApp()
+{
+    m_driver = new HWDriverInterfacePda12Test(QStringLiteral("HWDriverInterface.") + m_appId);
+    verifyDeviceDriver();
+    registerDriver(m_driver);
+    m_driver->setActiveApplication(m_appId);
+    m_driver->initHardware();
+    connect(m_driver, &HWDriverInterfacePda12Test::atomicResultAvailable, this, &MeasArrayTest::evaluateMcuResponses);
+
+    createComponents(QStringLiteral(".pda12"), 0, false);
+    m_driver->setDeviceData();
+    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/PDA12TEST"));
+    restoreSetups(m_setupFilePath);
+
+    const QString project = currentProjectName();
+    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
+    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    createDBusIfcConnections();
+    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/PDA12TEST_OBJECT"), this,
+                                                      QDBusConnection::ExportAllSlots))
+        qDebug() << "D-Bus registration of " << "/PDA12TEST_OBJECT" << " failed";
+
+    m_procedureTimer = new QTimer(this);
+    m_procedureTimer->setSingleShot(true);
+    m_procedureTimer->setInterval(ProcedureTimeoutMs);
+    connect(m_procedureTimer, &QTimer::timeout, this, [this] { abortProcedure(QStringLiteral("no answer in time")); });
+
+    s_instance = this;
+    m_driver->sendCalibrationData();
+    m_driver->setAppInitDone();
+    m_status = QStringLiteral("Running");
+}
+
+void MeasArrayTest::measInit()
+{
+    switchOffPowerSaving();
+}
+
+void MeasArrayTest::switchOffPowerSaving()
+{
+    // the user's entries are kept once, before the first change, and come back at the end
+    if (!m_savedDisplayOff.isValid())
+        m_savedDisplayOff = readSystemEnum(DisplayOff);
+    if (!m_savedAutoOff.isValid())
+        m_savedAutoOff = readSystemEnum(AutoOff);
+    writeSystemEnum(DisplayOff, DisplayNeverOff);
+    writeSystemEnum(AutoOff, NoAutoOff);
+}
+
+void MeasArrayTest::restorePowerSaving()
+{
+    if (m_savedDisplayOff.isValid())
+        writeSystemEnum(DisplayOff, m_savedDisplayOff.toInt());
+    if (m_savedAutoOff.isValid())
+        writeSystemEnum(AutoOff, m_savedAutoOff.toInt());
+    m_savedDisplayOff = QVariant();
+    m_savedAutoOff = QVariant();
+}
+
+void MeasArrayTest::createSetupComponents()
+{
+    Pda12CalibrationBlock block;
+    block.adcMax = (new SetupDevData(QStringLiteral("/DEV_DATA_ADC_MAX"), "adcMax"))->getValue().toUInt();
+    block.adcMin = (new SetupDevData(QStringLiteral("/DEV_DATA_ADC_MIN"), "adcMin"))->getValue().toUInt();
+    const QMap<QString, const char *> &keys = m_devData->rangeKeyMap();
+    for (const QString &path : m_devData->rangePathsInOrder()) {
+        const char *key = keys.value(path);
+        SetupDevData *offset = new SetupDevData(path, key);
+        int fiber = 0, range = 0;
+        if (DevDataMgrPda12Test::getRangeIndices(QString::fromLatin1(key), QStringLiteral("OR"), fiber, range))
+            block.offset[fiber - 1][range - 1] = offset->getValue().toInt();
+    }
+    m_driver->setCalibrationBlock(block);
+    setMeasTimerInterval(150);
+
+    new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), true);
+    m_offsRangBusy = new SetupBoolMeasStat(QStringLiteral("/MEAS_OFFS_RANG_BUSY"), false);
+    m_pdaTestBusy = new SetupBoolMeasStat(QStringLiteral("/PDA_TEST_BUSY"), false);
+    new SetupBool(QStringLiteral("/RANG_AUTO"), true, true, false);
+    m_pdaTestRslt = new SetupString(QStringLiteral("/PDA_TEST_RSLT"), QString(), false, false);
+    for (int fiber = 1; fiber <= Fibers; ++fiber)
+        new SetupRangeValue(QStringLiteral("/RANG_VAL_FIB%1").arg(fiber), 2, 1, 4);
+    QStringList current, crosstalk;
+    for (int fiber = 1; fiber <= Fibers; ++fiber) {
+        current << QString::number(m_pdaThresholds[fiber]);
+        crosstalk << QString::number(m_pdaThresholds[0]);
+    }
+    new SetupString(QStringLiteral("/PDA_THRS_CURR"), current.join(QLatin1Char(',')), false, false);
+    new SetupString(QStringLiteral("/PDA_THRS_CRTK"), crosstalk.join(QLatin1Char(',')), false, false);
+    new SetupString(QStringLiteral("/WIN_ID"), QStringLiteral("0"), true, true);
+}
+
+void MeasArrayTest::createResultComponents()
+{
+    m_mcuTemp = new ResultDouble(QStringLiteral("/MCU_TEMP"), -40.0, 100.0);
+}
+
+void MeasArrayTest::makeResultsInvalid()
+{
+    m_storAvailable->forceSetValue(false);
+    ResultComponentManager::getInstance()->makeResultsInvalid();
+}
+
+void MeasArrayTest::resetMeasApplication()
+{
+    MeasApp::resetMeasApplication();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standby
+
+void MeasArrayTest::prepareToStandby()
+{
+    qDebug() << "prepareToStandby()";
+    stopMeasTimer();
+    m_status = QStringLiteral("ReadyForStandby");
+}
+
+void MeasArrayTest::resumeFromStandby()
+{
+    qDebug() << "resumeFromStandby()";
+    if (m_driver->resumeMcuLink())
+        m_driver->sendCalibrationData();
+    startMeasTimer();
+    m_status = QStringLiteral("Running");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Procedures
+
+void MeasArrayTest::updateResults()
+{
+    if (m_testRunning)
+        return;
+    // one procedure at a time: both answer through the same completion signal of the MCU
+    if (m_offsRangBusy->getValue()) {
+        m_testRunning = true;
+        startOffsetRangeMeasurement();
+    } else if (m_pdaTestBusy->getValue()) {
+        m_testRunning = true;
+        startPdaTest();
+    }
+    emit updateResultsFinished();
+}
+
+void MeasArrayTest::startOffsetRangeMeasurement()
+{
+    setActiveLed(m_appId.toUpper(), 1);
+    connect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getOffsetRangeValues,
+            Qt::UniqueConnection);
+    m_procedureTimer->start();
+    m_driver->startOffsetRangeMeasurement();
+}
+
+void MeasArrayTest::getOffsetRangeValues()
+{
+    disconnect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getOffsetRangeValues);
+    m_driver->requestOffsetRanges();
+}
+
+void MeasArrayTest::storeOffsetRanges(const QList<QVariant> &values)
+{
+    bool refused = false;
+    for (int j = 1; j <= Fibers; ++j) {
+        for (int k = 1; k <= 4; ++k) {
+            const QString path = QStringLiteral("/DEV_DATA_FIB%1_OR%2").arg(j).arg(k);
+            const QVariant value = values.value(4 * (j - 1) + k - 1);
+            auto *setup = qobject_cast<SetupDevData *>(SetupComponentManager::getInstance()->getSetupItemPtr(path));
+            if (!setup || !setup->setValue(value)) {
+                qDebug() << "Setting failed: " << path << " / " << value;
+                refused = true;
+            }
+        }
+    }
+    if (refused)
+        qDebug() << "Conversion error for: " << "P00k000";
+    MeasApp::syncData();
+    m_testRunning = false;
+    m_procedureTimer->stop();
+    m_offsRangBusy->forceSetValue(false);
+    setActiveLed(m_appId.toUpper(), 0);
+}
+
+QString MeasArrayTest::createOffsetRangeAnswer()
+{
+    QStringList fields;
+    for (int j = 1; j <= Fibers; ++j)
+        for (int k = 1; k <= 4; ++k) {
+            auto *setup = qobject_cast<SetupDevData *>(
+                SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/DEV_DATA_FIB%1_OR%2").arg(j).arg(k)));
+            fields << (setup ? setup->getString() : QString());
+        }
+    const QString answer = fields.join(QLatin1Char(','));
+    qDebug() << "Offset range values: " << answer;
+    return answer;
+}
+
+void MeasArrayTest::startPdaTest()
+{
+    setActiveLed(m_appId.toUpper(), 1);
+    m_pdaTestStatus = 64;
+    m_positionList.clear();
+    m_testValueList.clear();
+    m_pdaTestRslt->forceSetValue(QString());
+    connect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getPda12TestResults,
+            Qt::UniqueConnection);
+    m_procedureTimer->start();
+    m_driver->startPdaTest();
+}
+
+void MeasArrayTest::getPda12TestResults()
+{
+    m_resultsRequested = true;
+    m_driver->requestPdaTestResults();
+}
+
+void MeasArrayTest::evaluatePdaTestResults()
+{
+    m_resultsRequested = false;
+    disconnect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getPda12TestResults);
+    QStringList t;
+    if (m_pdaTestStatus == 1) {
+        t << QStringLiteral("1");
+    } else if (m_pdaTestStatus != 0) {
+        t << QStringLiteral("64");
+    } else if (m_positionList.size() != 13 || m_testValueList.size() != 48) {
+        // answers that went missing: no valid result
+        qWarning() << "Photodiode test: incomplete answers, positions" << m_positionList.size() << "test values"
+                   << m_testValueList.size();
+        t << QStringLiteral("64");
+    } else {
+        const int count = m_positionList.first();
+        const QList<int> p = m_positionList.mid(1);
+        if (count != 12) {
+            t << QStringLiteral("2");
+            for (int i = 1; i <= 12; ++i)
+                t << QString::number(i);
+            for (int v : p)
+                t << QString::number(v);
+        } else if (!p.contains(1)) {
+            t << QStringLiteral("64");
+        } else {
+            const int start = p.indexOf(1);
+            QList<int> r;
+            for (int i = 0; i < 12; ++i)
+                r << p.at((start + i) % 12);
+            bool ordered = true;
+            for (int i = 0; i + 1 < 12; ++i)
+                ordered = ordered && r.at(i + 1) - r.at(i) == 1;
+            if (!ordered) {
+                t << QStringLiteral("4");
+                for (int v : r)
+                    t << QString::number(v);
+            } else {
+                int code = 0;
+                QStringList values, failed;
+                const int crosstalkThreshold = m_pdaThresholds[0];
+                for (int n = 1; n <= 12; ++n) {
+                    const int status = m_testValueList.at(4 * (n - 1));
+                    const int before = m_testValueList.at(4 * (n - 1) + 1);
+                    const int current = m_testValueList.at(4 * (n - 1) + 2);
+                    const int after = m_testValueList.at(4 * (n - 1) + 3);
+                    const bool statusFault = status != m_pdaThresholds[13];
+                    const bool crosstalkFault = n == 1    ? after < crosstalkThreshold
+                                                : n == 12 ? before < crosstalkThreshold
+                                                          : (before < crosstalkThreshold || after < crosstalkThreshold);
+                    const bool currentFault = current < m_pdaThresholds[n];
+                    if (statusFault)
+                        code |= 32;
+                    if (currentFault)
+                        code |= 16;
+                    if (crosstalkFault)
+                        code |= 8;
+                    values << QString::number(current) << QString::number(before) << QString::number(after);
+                    failed << QString::number(statusFault || crosstalkFault || currentFault ? n : 0);
+                }
+                t << QString::number(code);
+                for (int v : r)
+                    t << QString::number(v);
+                t << values << failed;
+            }
+        }
+    }
+    m_pdaTestRslt->forceSetValue(t.join(QLatin1Char(',')));
+    setActiveLed(m_appId.toUpper(), 0);
+    m_testRunning = false;
+    m_procedureTimer->stop();
+    m_pdaTestBusy->forceSetValue(false);
+}
+
+void MeasArrayTest::abortProcedure(const QString &why)
+{
+    if (!m_testRunning && !m_offsRangBusy->getValue() && !m_pdaTestBusy->getValue())
+        return;
+    qWarning() << "(ERR) Photodiode-array procedure given up:" << why;
+    disconnect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getOffsetRangeValues);
+    disconnect(m_driver, &HWDriverInterfacePda12Test::triggerCommandFinished, this, &MeasArrayTest::getPda12TestResults);
+    m_procedureTimer->stop();
+    if (m_pdaTestBusy->getValue() && m_testRunning && !m_offsRangBusy->getValue())
+        m_pdaTestRslt->forceSetValue(QStringLiteral("64"));
+    // the rest of the given-up test's answers still comes: its end mark must not end the next test
+    if (m_resultsRequested) {
+        ++m_staleEndMarks;
+        m_resultsRequested = false;
+    }
+    m_testRunning = false;
+    m_offsRangBusy->forceSetValue(false);
+    m_pdaTestBusy->forceSetValue(false);
+    setActiveLed(m_appId.toUpper(), 0);
+}
+
+void MeasArrayTest::evaluateMcuResponses(QList<QVariant> response)
+{
+    if (response.isEmpty()) {
+        qDebug() << "MeasArrayTest::evaluateMcuResponses() error: MCU response is empty!";
+        return;
+    }
+    const QString key = response.first().toString();
+    const int size = response.size();
+    auto expect = [&](int expected) {
+        if (size == expected)
+            return true;
+        qDebug() << "Size mismatch for: " << key << " expected: " << expected << " / available: " << size;
+        return false;
+    };
+    if (key == QLatin1String("NACK")) {
+        qDebug() << "-> MCU Error code: " << response.value(1);
+        // a refused or lost answer ends the procedure: it would otherwise wait for ever
+        if (m_testRunning)
+            abortProcedure(QStringLiteral("the MCU refused a command or did not answer"));
+    } else if (key == QLatin1String("S01T000")) {
+        if (expect(2)) {
+            m_mcuTemp->setValue(response.at(1).toInt() / 10.0);
+            qDebug() << "MCU temperature: " << m_mcuTemp->getString();
+        }
+    } else if (key == QLatin1String("S01E001")) {
+        if (expect(2)) {
+            const int marker = response.at(1).toInt();
+            if (marker == 1) {
+                qDebug() << "-> MeasArrayTest::startMeasApp()";
+                startMeasTimer();
+            } else if (marker == 3 && m_staleEndMarks > 0) {
+                --m_staleEndMarks;
+                qDebug() << "End mark of a given-up photodiode test ignored.";
+            } else if (marker == 3) {
+                evaluatePdaTestResults();
+            } else {
+                qDebug() << "Don't know how to handle unknown reflected id: " << marker;
+            }
+        }
+    } else if (key == QLatin1String("P00r000")) {
+        if (expect(49)) {
+            m_testValueList.clear();
+            for (int i = 1; i < size; ++i)
+                m_testValueList << response.at(i).toInt();
+        }
+    } else if (key == QLatin1String("P00L000")) {
+        if (expect(14)) {
+            m_positionList.clear();
+            for (int i = 1; i < size; ++i)
+                m_positionList << response.at(i).toInt();
+        }
+    } else if (key == QLatin1String("P00k000")) {
+        if (expect(49))
+            storeOffsetRanges(response.mid(1));
+        else if (m_offsRangBusy->getValue())
+            abortProcedure(QStringLiteral("offset answer of the wrong size"));
+    } else if (key == QLatin1String("P00c000")) {
+        if (expect(2)) {
+            const int status = response.at(1).toInt();
+            if (status == 0 || status == 1)
+                m_pdaTestStatus = status;
+        }
+    } else {
+        qDebug() << "No evaluation available for: " << key << " with " << size - 1 << " result values.";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Remote commands
+
+void MeasArrayTest::ExecAppFactDef()
+{
+    SetupComponentManager::getInstance()->setToDefault();
+    appInstance->getParser()->reply = QString();
+}
+
+void MeasArrayTest::ExecMeasOffsRang()
+{
+    QString reply;
+    if (!s_instance || s_instance->m_offsRangBusy->getValue())
+        createCommandError(reply);
+    else
+        s_instance->m_offsRangBusy->forceSetValue(true);
+    appInstance->getParser()->reply = reply;
+}
+
+void MeasArrayTest::ExecQOffsRangVal()
+{
+    QString reply;
+    if (!s_instance || s_instance->m_offsRangBusy->getValue())
+        createCommandError(reply);
+    else
+        reply = s_instance->createOffsetRangeAnswer();
+    appInstance->getParser()->reply = reply;
+}
+
+void MeasArrayTest::ExecFetcPdaRslt()
+{
+    if (s_instance)
+        s_instance->m_pdaTestBusy->forceSetValue(true);
+    appInstance->getParser()->reply = QString();
+}
+
+void MeasArrayTest::ExecQMcuOffs()
+{
+    if (s_instance)
+        s_instance->m_driver->requestOffsetRanges();
+    appInstance->getParser()->reply = QString();
+}

@@ -1,0 +1,234 @@
+#include "commandstubs.h"
+#include "devdatamgrpda12test.h"
+#include "kerneldrvsimcontrol.h"
+#include "measprocessfixture.h"
+#include "mpomcupeer.h"
+#include "photodiodearray.h"
+#include "remotecommandinterface.h"
+#include "standinclient.h"
+#include "tempinstrumentroot.h"
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+// The photodiode-array test as a real process on the MPO MCU model with a 12-photodiode array:
+// the calibration download, the offset-range measurement into the device data (checked with
+// Python's struct module), the photodiode test's verdicts, an MCU that refuses or stays silent,
+// and the power settings of the system process given back at the end.
+class tst_MeasArrayTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void start_sendsTheCalibrationAndSwitchesPowerSavingOff();
+    void offsetRanges_landInTheDeviceData();
+    void pdaTest_data();
+    void pdaTest();
+    void pdaTest_silentOrRefusingMcu_endsTheProcedure();
+    void end_restoresThePowerSettings();
+
+private:
+    QVariant get(const QString &path, const QString &method = "getValue", const QVariantList &args = {}) const
+    {
+        return MeasProcessTest::call("com.norv.wyx.app.pda12test", path, method, args);
+    }
+    QString command(const QString &text, const QStringList &params = {}) const
+    {
+        bool ok = false;
+        QString error;
+        RemoteCommandInterface remote("com.norv.wyx.app.pda12test", "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
+        const QString reply = remote.executeCommand(text, params, &ok, &error);
+        return ok ? reply : QStringLiteral("Parser Error: ") + error;
+    }
+    bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000) const
+    {
+        return MeasProcessTest::waitFor(condition, timeoutMs);
+    }
+    QString runTest()
+    {
+        if (command(":FETC:PDA:RSLT") != QString()
+            || !waitFor([this] { return !get("/PDA_TEST_BUSY").toBool(); }, 30000))
+            return QStringLiteral("(no end)");
+        return get("/PDA_TEST_RSLT").toString();
+    }
+
+    TempInstrumentRoot root;
+    CommandStubs stubs;
+    KernelDriverSimulatorProcess sim;
+    PhotodiodeArrayModel array;
+    MpoMcuPeer mcu;
+    StandInClient standIn;
+    QProcess process;
+};
+
+void tst_MeasArrayTest::initTestCase()
+{
+    for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs/settings"})
+        QVERIFY(root.mkpath(dir));
+    for (const char *tool : {"sync", "stty"})
+        stubs.add(tool);
+    {
+        DevDataMgrPda12Test devData("/norv/calibfs/ConfigFile_pda12test.dat");
+        devData.setValue("adcMax", 60000);
+        devData.setValue("adcMin", 12);
+        devData.setValue("fib7or3", 733);
+    }
+    QVERIFY(sim.start());
+    mcu.setResponder([this](const QByteArray &line, QByteArray &answer) { return array.respond(line, answer); });
+    QVERIFY(mcu.start());
+    QVERIFY(mcu.linkAs("/dev/ttymxc1"));
+    QVERIFY(standIn.start());
+    standIn.setQuiet("/DISP_OFF", "", 1);
+    standIn.setQuiet("/AUTO_OFF", "", 2);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QVERIFY(MeasProcessTest::startProgram(process, "MeasArrayTest"));
+    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.pda12test"));
+}
+
+void tst_MeasArrayTest::cleanupTestCase()
+{
+    MeasProcessTest::stopProgram(process);
+}
+
+void tst_MeasArrayTest::start_sendsTheCalibrationAndSwitchesPowerSavingOff()
+{
+    QVERIFY(waitFor([this] { return array.receivedCalibration().size() == 13; }));
+    const QMap<int, QVector<int>> calibration = array.receivedCalibration();
+    QCOMPARE(calibration.value(0), (QVector<int>{60000, 12}));
+    QCOMPARE(calibration.value(7), (QVector<int>{0, 0, 733, 0}));
+    const QString driver = KernelDriverSimulator::control("mtv410_drv state");
+    QVERIFY2(driver.contains(" holder=pda12test ") && driver.contains(" inits=1 "), qPrintable(driver));
+    QCOMPARE(standIn.call("/DISP_OFF", "getValue").toInt(), 5);
+    QCOMPARE(standIn.call("/AUTO_OFF", "getValue").toInt(), 4);
+    QCOMPARE(get("/PDA_THRS_CURR").toString(), QString("360,360,360,360,360,360,360,360,360,360,360,360"));
+}
+
+void tst_MeasArrayTest::offsetRanges_landInTheDeviceData()
+{
+    QVector<int> offsets;
+    for (int j = 1; j <= 12; ++j)
+        for (int k = 1; k <= 4; ++k)
+            offsets << 100 * j + k;
+    array.setOffsets(offsets);
+    QCOMPARE(command(":MEAS:OFFS:RANG"), QString());
+    // asked again while it runs: refused
+    QCOMPARE(command(":MEAS:OFFS:RANG"), QString("Parser Error: -100"));
+    QVERIFY(waitFor([this] { return !get("/MEAS_OFFS_RANG_BUSY").toBool(); }));
+    QStringList expected;
+    for (int v : offsets)
+        expected << QString::number(v);
+    QCOMPARE(command(":OFFS:RANG:VAL?"), expected.join(','));
+
+    // the file as a reader of the field's layout sees it (parameters big-endian)
+    QProcess python;
+    python.start("python3", {"-c",
+                             "import struct,sys\n"
+                             "d=open(sys.argv[1],'rb').read()\n"
+                             "pos=[[484,488,492,500],[516,520,524,532],[452,460,468,476],[496,504,508,512],"
+                             "[388,396,404,416],[436,440,444,448],[368,376,380,384],[412,424,428,432],"
+                             "[528,536,540,544],[392,400,408,420],[356,360,364,372],[456,464,472,480]]\n"
+                             "v=[struct.unpack_from('>i',d,p)[0] for f in pos for p in f]\n"
+                             "print(len(d), struct.unpack_from('>ii',d,348), ','.join(map(str,v)))\n",
+                             root.path("/norv/calibfs/ConfigFile_pda12test.dat")});
+    QVERIFY(python.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+             QString("548 (60000, 12) ") + expected.join(','));
+}
+
+void tst_MeasArrayTest::pdaTest_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QVector<int>>("positions");
+    QTest::addColumn<QVector<int>>("faults"); // per fiber: 0 fine, 1 low current, 2 low crosstalk, 4 bad status
+    QTest::addColumn<QString>("result");
+    const QVector<int> ordered{12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const QVector<int> none(12, 0);
+    const QString numbers = "1,2,3,4,5,6,7,8,9,10,11,12";
+    // "full": code 0, the order 1..12, the readings of every fiber and no failed fiber
+    QTest::newRow("all pass") << 0 << ordered << none << "full";
+    QTest::newRow("rotated order passes") << 0 << QVector<int>{12, 5, 6, 7, 8, 9, 10, 11, 12, 1, 2, 3, 4} << none
+                                          << "full";
+    QTest::newRow("MCU status 1") << 1 << ordered << none << "1";
+    QTest::newRow("status 2 is no status") << 2 << ordered << none << "64";
+    QTest::newRow("eleven fibers") << 0 << QVector<int>{11, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0} << none
+                                   << "2," + numbers + ",1,2,3,4,5,6,7,8,9,10,11,0";
+    QTest::newRow("no fiber 1") << 0 << QVector<int>{12, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13} << none << "64";
+    QTest::newRow("out of order") << 0 << QVector<int>{12, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12} << none
+                                  << "4,1,3,2,4,5,6,7,8,9,10,11,12";
+    QVector<int> lowCurrent = none;
+    lowCurrent[4] = 1;
+    QVector<int> both = none;
+    both[4] = 3;
+    QVector<int> status = none;
+    status[11] = 4;
+    QTest::newRow("low current on fiber 5") << 0 << ordered << lowCurrent << "16";
+    QTest::newRow("low current and crosstalk") << 0 << ordered << both << "24";
+    QTest::newRow("bad status on fiber 12") << 0 << ordered << status << "32";
+}
+
+void tst_MeasArrayTest::pdaTest()
+{
+    QFETCH(int, status);
+    QFETCH(QVector<int>, positions);
+    QFETCH(QVector<int>, faults);
+    QFETCH(QString, result);
+    array.setStatus(status);
+    array.setPositions(positions);
+    QVector<int> values;
+    for (int n = 0; n < 12; ++n) {
+        const int f = faults.at(n);
+        values << (f & 4 ? 2 : 3) << (f & 2 ? 10 : 40) << (f & 1 ? 300 : 400) << (f & 2 ? 10 : 40);
+    }
+    // fiber 1 has no fiber before it and fiber 12 none after it: those readings do not count
+    if (faults == QVector<int>(12, 0)) {
+        values[1] = 0;
+        values[47] = 0;
+    }
+    array.setTestValues(values);
+    const QString text = runTest();
+    if (result == "full") {
+        QStringList expected{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"};
+        for (int n = 0; n < 12; ++n)
+            expected << QString::number(values.at(4 * n + 2)) << QString::number(values.at(4 * n + 1))
+                     << QString::number(values.at(4 * n + 3));
+        for (int n = 0; n < 12; ++n)
+            expected << "0";
+        QCOMPARE(text, expected.join(','));
+    } else if (result.contains(',')) {
+        QCOMPARE(text, result);
+    } else {
+        QCOMPARE(text.section(',', 0, 0), result);
+    }
+}
+
+void tst_MeasArrayTest::pdaTest_silentOrRefusingMcu_endsTheProcedure()
+{
+    array.setStatus(0);
+    array.setSilent('r', true);
+    QCOMPARE(runTest(), QString("64"));
+    array.setSilent('r', false);
+    array.setNack('L', true);
+    QCOMPARE(runTest(), QString("64"));
+    array.setNack('L', false);
+    // the next test runs again
+    QVector<int> fine;
+    for (int n = 0; n < 12; ++n)
+        fine << 3 << 40 << 400 << 40;
+    array.setTestValues(fine);
+    array.setPositions({12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    QVERIFY(runTest().startsWith("0,1,2,3"));
+}
+
+void tst_MeasArrayTest::end_restoresThePowerSettings()
+{
+    MeasProcessTest::stopProgram(process);
+    QCOMPARE(standIn.call("/DISP_OFF", "getValue").toInt(), 1);
+    QCOMPARE(standIn.call("/AUTO_OFF", "getValue").toInt(), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_MeasArrayTest)
+#include "tst_measarraytest.moc"

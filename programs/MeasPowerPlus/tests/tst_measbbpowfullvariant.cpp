@@ -1,0 +1,95 @@
+#include "devdatamgrbbpowfull.h"
+#include "measprocessfixture.h"
+#include "remotecommandinterface.h"
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <cmath>
+
+// The broadband meter on the second hardware variant (hardware version 4820-7003): its own
+// device data, its own MCU init commands, the power-meter selection and the head temperature
+// sensor.
+class tst_MeasBbpowFullVariant : public QObject, public MeasProcessFixture
+{
+    Q_OBJECT
+
+public:
+    tst_MeasBbpowFullVariant()
+        : MeasProcessFixture("bbpowfull")
+    {
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void secondVariant_usesItsDeviceDataAndSensor();
+    void deviceDataSection_switches();
+
+private:
+    QString command(const QString &text, const QStringList &params = {}) const
+    {
+        bool ok = false;
+        QString error;
+        RemoteCommandInterface remote(service, "/MEAS_APPL_OBJ", QDBusConnection::sessionBus());
+        const QString reply = remote.executeCommand(text, params, &ok, &error);
+        return ok ? reply : QStringLiteral("Parser Error: ") + error;
+    }
+};
+
+void tst_MeasBbpowFullVariant::initTestCase()
+{
+    QVERIFY(prepareInstrument("4820"));
+    MeasProcessTest::seedMeterCalibration();
+    {
+        DevDataMgrBbpowFull second("/norv/calibfs/ConfigFile_bbpowfull2nd.dat");
+        second.setValue("cWl1", 850);
+        second.setValue("cWl2", 1300);
+        second.setValue("wlMin", 800);
+        second.setValue("wlMax", 1700);
+        second.setValue("powValMin", -60.0);
+        second.setValue("powValMax", 5.0);
+        second.setValue("measUpdTime", 300);
+        for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
+            second.setValue(key, -10.0 * std::log10(2000.0));
+    }
+    QVERIFY(startSystem("4820/5"));
+    standIn.setQuiet("/DEV_DATA_HW_VER_NUMB", "", "4820-7003-B2");
+    optics.setTmp75Temperature(301);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QVERIFY(startProgram("MeasPowerPlus"));
+}
+
+void tst_MeasBbpowFullVariant::cleanupTestCase()
+{
+    MeasProcessTest::stopProgram(process);
+}
+
+void tst_MeasBbpowFullVariant::secondVariant_usesItsDeviceDataAndSensor()
+{
+    QCOMPARE(get("/SENS_WLEN_TBL", "getAllKeys").toStringList(), (QStringList{"850", "1300"}));
+    QCOMPARE(get("/SENS_POW_REF_WLEN1", "getMinValue").toDouble(), -60.0);
+    QCOMPARE(command(":CAL:DEV:DATA:SECT?"), QString("2"));
+    QVERIFY(waitFor([this] { return qAbs(get("/MCU_TEMP", "getValue").toDouble() - 30.1) < 1e-9; }));
+    QVERIFY(peer.receivedLines().contains("P1P1001,1")); // power meter 1 selected
+    QVERIFY(QFile::exists(root.path("/var/tmp/initCommands2nd.txt")));
+    QVERIFY(!QFile::exists(root.path("/var/tmp/initCommands.txt")));
+}
+
+void tst_MeasBbpowFullVariant::deviceDataSection_switches()
+{
+    QCOMPARE(command(":CAL:DEV:DATA:SECT", {"1"}), QString());
+    QCOMPARE(command(":CAL:DEV:DATA:SECT?"), QString("1"));
+    QCOMPARE(get("/DEV_DATA_CAL_WLEN1", "getValue").toInt(), 1310);
+    QCOMPARE(command(":CAL:DEV:DATA:SECT", {"3"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":CAL:DEV:DATA:SECT?"), QString("1"));
+    QCOMPARE(command(":CAL:DEV:DATA:SECT", {"2"}), QString());
+    QCOMPARE(get("/DEV_DATA_CAL_WLEN1", "getValue").toInt(), 850);
+    QCOMPARE(command(":CAL:DATA:ACT"), QString());
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+}
+
+QTEST_GUILESS_MAIN(tst_MeasBbpowFullVariant)
+#include "tst_measbbpowfullvariant.moc"
