@@ -20,7 +20,9 @@ void OltModel::attach(FpgaPeer &peer)
 
 void OltModel::written(quint32 address, quint32 value)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const bool wasTransmitting = m_oltOn && m_txOn;
+    QByteArray field;
     if (address == OltEnableRegister) {
         m_oltOn = value == 1;
     } else if (address == TxDisableRegister) {
@@ -30,22 +32,41 @@ void OltModel::written(quint32 address, quint32 value)
     } else if (address == PloamCountRegister) {
         m_count = value;
     } else if (address == PloamSendRegister && value == 1 && m_oltOn && m_txOn) {
-        QByteArray field;
         for (int i = 0; i < 12; ++i)
             field.append(char((m_buffer[i / 4] >> (24 - 8 * (i % 4))) & 0xFF));
         field.append(char(crc8(field)));
         m_sent << field;
     }
+    const Downstream downstream = m_downstream;
+    const bool transmitting = m_oltOn && m_txOn;
+    lock.unlock();
+    notify(downstream, transmitting != wasTransmitting, transmitting, field);
+}
+
+void OltModel::notify(const Downstream &downstream, bool changed, bool transmitting, const QByteArray &ploamd)
+{
+    if (downstream && (changed || !ploamd.isEmpty()))
+        downstream(transmitting, ploamd);
+}
+
+void OltModel::setDownstream(Downstream downstream)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_downstream = std::move(downstream);
 }
 
 void OltModel::reset()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const bool wasTransmitting = m_oltOn && m_txOn;
     m_oltOn = false;
     m_txOn = false;
     m_count = 0;
     for (quint32 &word : m_buffer)
         word = 0;
+    const Downstream downstream = m_downstream;
+    lock.unlock();
+    notify(downstream, wasTransmitting, false, QByteArray());
 }
 
 bool OltModel::oltOn() const

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <mutex>
 
 class FpgaPeer;
@@ -39,8 +40,16 @@ public:
     // A reloaded FPGA: switches off, message buffer and count cleared (sent messages stay listed).
     void reset();
 
+    // What leaves the OLT on its fiber: called on the peer's thread, outside the model's lock,
+    // whenever the downstream signal comes or goes (`transmitting`: OLT and transmitter on) and
+    // with every PLOAMd field sent (13 bytes; empty when only the signal changed).
+    using Downstream = std::function<void(bool transmitting, const QByteArray &ploamd)>;
+    void setDownstream(Downstream downstream);
+
 private:
     void written(quint32 address, quint32 value);
+    // Tells the downstream of a changed signal or a sent field; called without the lock held.
+    static void notify(const Downstream &downstream, bool changed, bool transmitting, const QByteArray &ploamd);
 
     mutable std::mutex m_mutex;
     bool m_oltOn = false;
@@ -48,6 +57,7 @@ private:
     quint32 m_count = 0;
     quint32 m_buffer[4] = {0, 0, 0, 0};
     QList<QByteArray> m_sent;
+    Downstream m_downstream;
 };
 
 #endif

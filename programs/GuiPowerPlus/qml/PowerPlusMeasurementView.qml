@@ -71,8 +71,10 @@ MeasurementView {
         }
     }
 
+    // Reads wlenNumber itself: called from onWlenNumberChanged, it may run before the
+    // severalWavelengths binding has taken the new count.
     function updateTitle() {
-        if (severalWavelengths)
+        if (wlenNumber > 1)
             titleText = autoLambdaDetected ? "Auto \u03bb" : ""
         else
             titleText = wlenNumber === 1 && measMode === "PassFail" ? qsTr("Limit:") + " " + limit + " dBm" : ""

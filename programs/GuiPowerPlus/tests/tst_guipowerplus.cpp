@@ -23,8 +23,10 @@ const QString service = QStringLiteral("com.norv.wyx.app.bbpowfull");
 // stand-in of its measurement process (powerplusfixture: the framework's real components
 // under the meter's paths) and the fake system process: one to four wavelength rows, the mode
 // cycle, references per row, the serial-wavelength mark, a failed watt read, the wavelength
-// table and menu, stored results from records good and broken. Grabs go to
-// <build>/test-artifacts/guipowerplus/.
+// table and menu, stored results from records good and broken. The stand-in gives what the real
+// process cannot be made to give (a failed watt read, a third and fourth wavelength, any level
+// and status on demand, hostile records); tst_guipowerplusprocess runs the window against the
+// real process. Grabs go to <build>/test-artifacts/guipowerplus/.
 class tst_GuiPowerPlus : public QObject
 {
     Q_OBJECT

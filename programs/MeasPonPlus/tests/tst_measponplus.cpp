@@ -3,6 +3,7 @@
 #include "kerneldrvsimcontrol.h"
 #include "ponbus.h"
 #include "ponextendedfpga.h"
+#include "ponplusinstrument.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
@@ -20,57 +21,6 @@
 
 namespace {
 const QString app = QStringLiteral("ponextended");
-
-// Device data of the test head: the gains of the simulated head, no wavelength correction, so a
-// power set on the head reads back as it was set.
-struct HeadCalibration
-{
-    int wlNumb = 3;
-    int measUpdTime = 450;
-    double gr2W2 = -30.0;
-    double compVal = 0.0;
-    double compRef = 0.0;
-};
-
-void seedDeviceData(const HeadCalibration &c)
-{
-    DevDataMgrPonExtended d(QStringLiteral("/norv/calibfs/ConfigFile_ponextended.dat"));
-    const double gains[5] = {0, -10, -30, -50, -70};
-    for (int w = 1; w <= 3; ++w)
-        for (int r = 1; r <= 4; ++r)
-            d.setValue(QStringLiteral("gr%1W%2").arg(r).arg(w).toLatin1().constData(), gains[r]);
-    d.setValue("gr2W2", c.gr2W2);
-    d.setValue("gainRang2CompValWlen2Id", c.compVal);
-    d.setValue("gainRang2CompRefWlen2Id", c.compRef);
-    d.setValue("wlNumb", c.wlNumb);
-    d.setValue("vW1", 1310);
-    d.setValue("vW2", 1490);
-    d.setValue("vW3", 1550);
-    d.setValue("xgsWlen1Id", 1270);
-    d.setValue("acfXgsWlen1Id", 1.5);
-    d.setValue("powValMinW1", -50.0);
-    d.setValue("powValMaxW1", 5.0);
-    d.setValue("powValMinW2", -40.0);
-    d.setValue("powValMaxW2", 5.0);
-    d.setValue("powValMinW3", -50.0);
-    d.setValue("powValMaxW3", 5.0);
-    d.setValue("powValNsnsMinW2", -45.0);
-    d.setValue("powLossValMinWlen2Id", 0.0);
-    d.setValue("powLossValMaxWlen2Id", 40.0);
-    d.setValue("minValDataRxWlen2", -30.0);
-    d.setValue("measUpdTime", c.measUpdTime);
-    d.setValue("apdTempLSB", 0.125);
-    d.setValue("apdBiasVltgLSB", 20.0);
-    d.setValue("tcal", 25.0);
-    d.setValue("or1W2", 100);
-    d.setValue("or2W2", 140);
-    d.setValue("or3W2", 273);
-    d.setValue("or4W2", 843);
-    d.setValue("dacOp1", 500);
-    d.setValue("dacOp2Max", 3000);
-    d.setValue("apdCurrLsb", 1.0);
-    d.setValue("dacVltgLsb", 2.0);
-}
 
 QString ctl(const QString &command)
 {
@@ -148,6 +98,7 @@ private:
         const int until = cycles() + count;
         QTRY_VERIFY_WITH_TIMEOUT(cycles() >= until, 20000);
     }
+    // In `workingDir`, or the program's folder when empty.
     bool startProcess(const QString &workingDir);
     void stopProcess();
     // Back to a synchronised downstream with the ONU detection in its unknown state.
@@ -163,56 +114,27 @@ private:
 
 bool tst_MeasPonPlus::startProcess(const QString &workingDir)
 {
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardOutputFile(root->path("/var/log/MeasPonPlus.log"), QIODevice::Append);
-    process.setWorkingDirectory(workingDir);
-    process.start(QStringLiteral(MEASPONPLUS_PROGRAM), QStringList());
-    if (!process.waitForStarted(5000))
-        return false;
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired()) {
-        if (call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == QLatin1String("Running"))
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return PonPlusTest::startProgram(process, *root, QStringLiteral(MEASPONPLUS_PROGRAM), workingDir);
 }
 
 void tst_MeasPonPlus::stopProcess()
 {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    PonPlusTest::stopProgram(process);
 }
 
 void tst_MeasPonPlus::initTestCase()
 {
     root = new TempInstrumentRoot;
     QVERIFY(root->isValid());
-    QVERIFY(root->mkpath("/norv/datafs/external/storage/default"));
-    QVERIFY(root->mkpath("/norv/bin"));
-    QVERIFY(root->mkpath("/norv/calibfs"));
-    QVERIFY(root->mkpath("/var/log"));
-    QVERIFY(QFile::copy(QStringLiteral(FLASHTOOLS_DIR "/fpgaPSflash"), root->path("/norv/bin/fpgaPSflash")));
-    QFile::setPermissions(root->path("/norv/bin/fpgaPSflash"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser);
+    QVERIFY(PonPlusTest::prepareRoot(*root, QStringLiteral(FLASHTOOLS_DIR "/fpgaPSflash")));
     // an event list of an earlier run is removed at start
     QVERIFY(root->writeFile("/norv/datafs/internal/PONEXTENDED/eventList.dat", "old run\n"));
-    HeadCalibration calibration;
-    seedDeviceData(calibration);
-    QVERIFY(sim.start());
-    fpga.attach(peer);
-    QVERIFY(peer.start());
-    QVERIFY(peer.linkAs("/dev/ttymxc1"));
+    QVERIFY(PonPlusTest::startHardware(sim, fpga, peer));
     QVERIFY(standIn.start());
     standIn.call("/DEV_DATA_INST_NAME", "setValue", {QStringLiteral("OLTMETER")});
     standIn.call("/DEV_DATA_SER_NUMB", "setValue", {QStringLiteral("123456")});
     QVERIFY(QFileInfo::exists(root->path("/norv/datafs/internal/PONEXTENDED/eventList.dat")));
-    const QString bin = QFileInfo(QStringLiteral(MEASPONPLUS_PROGRAM)).absolutePath();
-    QVERIFY(startProcess(bin));
+    QVERIFY(startProcess(QString()));
 }
 
 void tst_MeasPonPlus::cleanupTestCase()
@@ -871,9 +793,9 @@ void tst_MeasPonPlus::restart_twoWavelengthHeadWithoutDriverNode()
 {
     QVERIFY(call("/MEAS_MODE_PON_TYPE", "setValue", {1}).toBool());
     stopProcess();
-    HeadCalibration two;
+    PonPlusTest::HeadCalibration two;
     two.wlNumb = 2;
-    seedDeviceData(two);
+    PonPlusTest::seedDeviceData(two);
     // no FPGA image in the working directory: the FPGA supply is switched off, the process runs
     QVERIFY(startProcess(root->path("/var/tmp")));
     QVERIFY(root->readFile("/var/log/MeasPonPlus.log").contains("Unable to load FPGA!"));
@@ -901,7 +823,7 @@ void tst_MeasPonPlus::restart_twoWavelengthHeadWithoutDriverNode()
     qputenv("KERNELDRVSIM_WITHOUT", "kpv430_drv");
     QVERIFY(sim.start());
     qunsetenv("KERNELDRVSIM_WITHOUT");
-    QVERIFY(startProcess(QFileInfo(QStringLiteral(MEASPONPLUS_PROGRAM)).absolutePath()));
+    QVERIFY(startProcess(QString()));
     QTest::qWait(1500);
     QCOMPARE(root->readFile("/var/log/MeasPonPlus.log").count("Error on opening Linux device driver /dev/kpv430_drv"), 1);
     QCOMPARE(status("/POW_DBM_WLEN1"), 0);

@@ -1,9 +1,9 @@
 #include "commandstubs.h"
-#include "devdatamgrponemu.h"
 #include "fpgapeer.h"
 #include "kerneldrvsimcontrol.h"
 #include "measprocessfixture.h"
 #include "oltmodel.h"
+#include "ponemuinstrument.h"
 #include "ponextendedfpga.h"
 #include "remotecommandinterface.h"
 #include "standinclient.h"
@@ -11,7 +11,6 @@
 
 #include <QDBusConnection>
 #include <QDBusVariant>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -73,25 +72,10 @@ private:
 
 void tst_MeasPonSim::initTestCase()
 {
-    for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/bin", "/norv/fpga", "/norv/datafs/settings"})
-        QVERIFY(root.mkpath(dir));
-    for (const char *tool : {"sync", "stty", "fpgaPSflash"})
-        stubs.add(tool);
-    QVERIFY(QFile::link(stubs.directory() + "/fpgaPSflash", root.path("/norv/bin/fpgaPSflash")));
-    QVERIFY(root.writeFile("/norv/fpga/fpga_ponemu.rbf", "image"));
-    QVERIFY(root.writeFile("/norv/fpga/other.rbf", "image"));
-    {
-        DevDataMgrPonEmu devData("/norv/calibfs/ConfigFile_ponemu.dat");
-        devData.setValue("measUpdTime", 600);
-    }
-    QVERIFY(sim.start());
-    olt.attach(fpga);
-    QVERIFY(fpga.start());
-    QVERIFY(fpga.linkAs("/dev/ttymxc1"));
+    QVERIFY(PonEmuTest::prepareRoot(root, stubs));
+    QVERIFY(PonEmuTest::startHardware(sim, olt, fpga));
     QVERIFY(standIn.start());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    QVERIFY(MeasProcessTest::startProgram(process, "MeasPonSim"));
-    QVERIFY(MeasProcessTest::waitUntilRunning("com.norv.wyx.app.ponemu"));
+    QVERIFY(PonEmuTest::startProgram(process));
 }
 
 void tst_MeasPonSim::cleanupTestCase()

@@ -1,6 +1,4 @@
-#include "devdatamgrbbpowfull.h"
-#include "devdatamgrlaser.h"
-#include "measprocessfixture.h"
+#include "bbpowfullfiber.h"
 #include "remotecommandinterface.h"
 #include "reportgenerator.h"
 
@@ -39,7 +37,6 @@ private slots:
 
 private:
     using Instrument = MeasProcessTest::LinkedInstrument;
-    bool prepare(Instrument &instrument, const char *program);
     QVariant get(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const
     {
         return MeasProcessTest::call("com.norv.wyx.app." + app, path, method, args);
@@ -69,24 +66,6 @@ private:
     QByteArray previousRoot;
 };
 
-bool tst_MeasBbpowFull::prepare(Instrument &instrument, const char *program)
-{
-    return MeasProcessTest::startLinkedInstrument(instrument, program, [] {
-        DevDataMgrLaser laser("/norv/calibfs/ConfigFile_laser.dat");
-        laser.setValue("measUpdTime", 400);
-        // the source's auto-lambda frequencies: the identification tones of its wavelengths
-        laser.setValue("srcALFW1", OpticsModel::toneLineForWavelength(1310) * (1000000.0 / 24576.0));
-        laser.setValue("srcALFW2", OpticsModel::toneLineForWavelength(1550) * (1000000.0 / 24576.0));
-        DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");
-        meter.setValue("cWl3", 1490);
-        meter.setValue("measUpdTime", 250);
-        meter.setValue("zdac", 2048);
-        // the sample blocks of the optics model: a DC level of 2000 at 0 dBm
-        for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
-            meter.setValue(key, -10.0 * std::log10(2000.0));
-    });
-}
-
 void tst_MeasBbpowFull::initTestCase()
 {
     previousRoot = qgetenv("INSTR_ROOT");
@@ -94,15 +73,8 @@ void tst_MeasBbpowFull::initTestCase()
     QVERIFY(standIn.start());
     standIn.setQuiet("/PROJ_NAME", "", "Proj1");
     standIn.setQuiet("/DEV_DATA_INST_NUMB", "", "4820/9");
-    meterUnit.optics.connectFarEnd(&source.optics);
-    QVERIFY(prepare(source, "MeasEmitter"));
-    QVERIFY(prepare(meterUnit, "MeasPowerPlus"));
-    for (const char *app : {"laser", "bbpowfull"})
-        QVERIFY(MeasProcessTest::waitUntilRunning(QString("com.norv.wyx.app.") + app));
     // the far source: 1310 nm only, lit, each laser with its identification tone
-    QVERIFY(get("laser", "/SOUR_ENAB_WLEN", "setValue", {QVariant::fromValue(QDBusVariant(false)), 1, 1}).toBool());
-    QVERIFY(get("laser", "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
-    QVERIFY(waitFor([this] { return source.optics.emittedDbm(1310) > -20.0; }));
+    QVERIFY(BbpowFullFiber::start(source, meterUnit));
 }
 
 void tst_MeasBbpowFull::cleanupTestCase()

@@ -1,6 +1,7 @@
 #include "commandstubs.h"
 #include "kerneldrvsimcontrol.h"
 #include "measprocessfixture.h"
+#include "reportgenerator.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
@@ -40,6 +41,7 @@ private slots:
     void tables_badValuesRefused();
     void calibration_intervalRule();
     void storage_writeAndReadBack();
+    void storage_reportOfTheStoredFiles();
     void storage_badNamesRefused_data();
     void storage_badNamesRefused();
     void standby_stopsAndResumes();
@@ -306,6 +308,46 @@ void tst_WattageProcess::storage_writeAndReadBack()
     QVERIFY2(record.contains(";/POW_DBM,-10.5,1,"), qPrintable(record));
     QVERIFY(set("/SENS_POW_UNIT", 0));
     QVERIFY(set("/AUTO_LMBD", true));
+}
+
+// The report of the stored results, built as the GUI's report builds it: the names from the
+// process's list of stored results, each result read back with ":STOR:RD?".
+void tst_WattageProcess::storage_reportOfTheStoredFiles()
+{
+    // Two more results: a plain 1 kHz tone, and a tone that names 1550 nm (detected, no tone).
+    QCOMPARE(control("set power -10"), QString("OK"));
+    for (const auto &result : {qMakePair(QString("Tone"), 1013), qMakePair(QString("Lambda"), 1343)}) {
+        QCOMPARE(control(QString("set tone %1").arg(result.second)), QString("OK"));
+        QVERIFY(waitCycles());
+        QCOMPARE(get("/AUTO_LMBD_DTCT").toBool(), result.first == "Lambda");
+        QCOMPARE(command(":STOR:WR", {"P1", result.first}), QString());
+        QVERIFY(MeasProcessTest::waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }, 10000));
+    }
+    QCOMPARE(control("set tone 0"), QString("OK"));
+
+    const QStringList names = get("/STOR_NAMES", "getValues").toStringList();
+    for (const char *name : {"Meter.000008", "Tone.000001", "Lambda.000001"})
+        QVERIFY2(names.contains(name), qPrintable(names.join('|')));
+    ReportGenerator generator({"BBPOW"});
+    generator.setApplicationName("Broadband meter");
+    generator.setProjectName("P1");
+    generator.setStorageNames(names);
+    generator.setDate(17, 12, 2026);
+    generator.generateHTMLFile({"BBPOW"}, "Span");
+    const QString html = QString::fromLatin1(root.readFile("/norv/datafs/external/BBPOW/reports/Span/index.html"));
+    // Every cell read from the file's own keys: powers, reference, verdict, limit, auto lambda, tone.
+    const auto row = [&html](const QString &name, const QString &autoLambda, const QString &tone) {
+        const QString cells = "<tr><td>" + name + "</td><td>1550</td><td>-10.50</td><td>89.13 uW</td><td>-10.50</td>"
+                              "<td>+00.00</td><td>FAIL</td><td>+00.00</td><td>" + autoLambda + "</td><td>" + tone
+                              + "</td><td></td><td>";
+        const int at = html.indexOf(cells);
+        // the time stamp cell holds a time
+        return at >= 0 && html.mid(at + cells.size(), 3) != "--<";
+    };
+    const QString body = html.mid(html.indexOf("<tbody>"));
+    QVERIFY2(row("Meter", "--", "CW"), qPrintable(body));
+    QVERIFY2(row("Tone", "--", "1.0 kHz"), qPrintable(body));
+    QVERIFY2(row("Lambda", "detected", "--"), qPrintable(body));
 }
 
 void tst_WattageProcess::storage_badNamesRefused_data()
