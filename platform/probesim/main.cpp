@@ -2,8 +2,10 @@
 // on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttyACM_RAZEDU_0).
 //   probesim [device] [--fault=none|silent|dribble|bad-end|oversize|negative-length|crash]
 //            [--face=NAME]   end-face pictures drawn from a test face with known defects
+//            [--defects=SPEC] a clean single-mode face with scripted defects (ProbePeer::setDefects)
 #include "probepeer.h"
 #include "ptypeerprogram.h"
+#include "usbportfollower.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -26,6 +28,11 @@ int main(int argc, char **argv)
                 return 2;
             }
             peer.setFault(fault);
+        } else if (arg.startsWith("--defects=")) {
+            if (!peer.setDefects(arg.mid(10))) {
+                QTextStream(stderr) << "probesim: defects not understood: " << arg.mid(10) << Qt::endl;
+                return 2;
+            }
         } else if (arg.startsWith("--face=")) {
             if (!peer.setFace(arg.mid(7))) {
                 QTextStream(stderr) << "probesim: no face " << arg.mid(7) << "; the faces: "
@@ -37,5 +44,10 @@ int main(int argc, char **argv)
         }
     }
     args.push_back(device);
-    return runPtyPeerProgram(peer, "probesim", int(args.size()), args.data());
+    // A probe on a switchable host port follows the port's supply.
+    const QString name = QString::fromLocal8Bit(device);
+    UsbPortFollower follower(peer, QStringLiteral("/dev/") + name, UsbPortFollower::portOf(name));
+    const int result = runPtyPeerProgram(peer, "probesim", int(args.size()), args.data(), [&follower] { follower.start(); });
+    follower.stop();
+    return result;
 }

@@ -1,6 +1,49 @@
 #include "probepeer.h"
 
+#include "instrroot.h"
+#include "profiles/passfailapi.h"
+#include "tests/profilefixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QVector>
+#include <QTemporaryFile>
+
+#include <cmath>
+
 #include "tests/endfacefixtures.h"
+
+namespace {
+// "disc:X:Y:D[:C]", "streak:X:Y:LENGTH:WIDTH:ANGLE[:C]" and "scratch:X:Y:LENGTH:WIDTH:ANGLE:C",
+// separated by ";": micrometres from the fiber centre (y upward), degrees, contrast in grey steps.
+bool parseDefects(const QByteArray &text, std::vector<endfacefixtures::Defect> *defects)
+{
+    for (const QByteArray &item : text.split(';')) {
+        if (item.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> parts = item.trimmed().split(':');
+        QVector<double> v;
+        for (int i = 1; i < parts.size(); ++i) {
+            bool ok = false;
+            const double x = parts.at(i).toDouble(&ok);
+            if (!ok || !std::isfinite(x) || std::fabs(x) > 1000)
+                return false;
+            v << x;
+        }
+        const QByteArray kind = parts.first();
+        if (kind == "disc" && (v.size() == 3 || v.size() == 4) && v[2] > 0)
+            defects->push_back(endfacefixtures::Disc(v[0], v[1], v[2], v.size() == 4 ? v[3] : -70));
+        else if (kind == "streak" && (v.size() == 5 || v.size() == 6) && v[2] > 0 && v[3] > 0)
+            defects->push_back(endfacefixtures::Streak(v[0], v[1], v[2], v[3], v[4], v.size() == 6 ? v[5] : -70));
+        else if (kind == "scratch" && v.size() == 6 && v[2] > 0 && v[3] > 0)
+            defects->push_back(endfacefixtures::ScratchLine(v[0], v[1], v[2], v[3], v[4], v[5]));
+        else
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 #include <QDateTime>
 #include <QList>
@@ -103,7 +146,7 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     std::lock_guard<std::mutex> lock(m_sendMutex);
     // A frame once begun is finished, as on the probe's line: a cut frame would make the host read
     // the next frame's bytes as the rest of this one. Only the end of the emulator cuts it.
-    if (stop)
+    if (stop || !m_powered)
         return;
     const int number = m_frameNumber++;
     QByteArray bytes = frame(type, content, number);
@@ -136,8 +179,24 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     }
 }
 
+void ProbePeer::setPowered(bool on)
+{
+    if (on == m_powered)
+        return;
+    if (!on) {
+        m_powered = false;
+        stopVideo();
+        return;
+    }
+    m_locked = true;
+    m_challengePending = false;
+    m_powered = true;
+}
+
 void ProbePeer::handleLine(const QByteArray &line)
 {
+    if (!m_powered)
+        return;
     const int blank = line.indexOf(' ');
     const QByteArray word = blank < 0 ? line : line.left(blank);
     const QByteArray args = blank < 0 ? QByteArray() : line.mid(blank + 1).trimmed();
@@ -292,7 +351,13 @@ QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resoluti
             QByteArray &pixels = m_facePixels[key];
             if (pixels.isEmpty()) {
                 endfacefixtures::Face face;
-                endfacefixtures::FindFace(m_faceName.toStdString(), &face);
+                if (m_faceName == "scripted") {
+                    std::vector<endfacefixtures::Defect> defects;
+                    parseDefects(m_defectSpec, &defects);
+                    face = endfacefixtures::SmFace("scripted", defects);
+                } else {
+                    endfacefixtures::FindFace(m_faceName.toStdString(), &face);
+                }
                 // the face's place in the frame kept, its size by the picture's resolution
                 face.cx = face.cx * width / face.width;
                 face.cy = face.cy * height / face.height;
@@ -359,6 +424,8 @@ void ProbePeer::runTest()
         gate = m_testGate;
     }
     const int number = m_pictureNumber++ % 256;
+    QElapsedTimer sending;
+    sending.start();
     int sent = 0;
     // Each item after the first waits for the gate, or for the pause between pictures.
     auto next = [&] {
@@ -393,9 +460,122 @@ void ProbePeer::runTest()
                     map[14 + 2 * (y * 640 + x)] = char(labels[k]);
     }
     send('F', map);
+    // The probe's own inspection of the high-magnification still against the profile it was
+    // sent, when it was sent one.
+    const QByteArray summary = judgedSummary(pictureContent(number, 1, 740, true).mid(14), 640, 480, 0.74);
     if (script.badReportFirst)
         send('I', inspectionReport(1480, 0.3));
-    send('I', inspectionReport(1480, 0.0, script.particles));
+    // The host matches the report's first centre and scale with the low-magnification still.
+    send('I', inspectionReport(1480, 0.0, script.particles) + summary);
+    m_lastTestSendMs = sending.elapsed();
+}
+
+namespace {
+double number(const QMap<QByteArray, QByteArray> &items, const QByteArray &key, double fallback)
+{
+    bool ok = false;
+    const double v = items.value(key).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
+int32_t count(const QMap<QByteArray, QByteArray> &items, const QByteArray &key, int32_t fallback)
+{
+    const double v = number(items, key, double(fallback));
+    return v >= 2147483647.0 ? 2147483647 : v <= 0 ? 0 : int32_t(v);
+}
+} // namespace
+
+QByteArray ProbePeer::judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel) const
+{
+    // The last value of every item of the profile listings the probe received.
+    QMap<QByteArray, QByteArray> items;
+    for (const QByteArray &raw : receivedLines()) {
+        const QByteArray line = raw.trimmed();
+        const int blank = line.lastIndexOf(' ');
+        if (blank > 0)
+            items.insert(line.left(blank), line.mid(blank + 1));
+    }
+    static const QList<QByteArray> kinds{"Simplex", "Ribbon", "Jewel", "BallLens", "Custom", "E2000", "FlatLens", "SFP"};
+    QList<QByteArray> zones;
+    for (int z = 0; z <= 5; ++z) {
+        const QByteArray head = "ZON " + QByteArray::number(z) + ' ';
+        if (items.value(head + "ACTIVE") != "ON")
+            break;
+        ZoneFixture f;
+        f.name = QByteArray(items.value(head + "NAME")).replace('_', ' ');
+        f.inner = number(items, head + "ID", 0);
+        f.outer = number(items, head + "OD", 0);
+        f.maxDirtCount = count(items, head + "MaxNumDirt", 2147483647);
+        f.maxDirtDiameter = number(items, head + "MaxDirtDiam", 1e308);
+        f.maxDirtArea = number(items, head + "MaxDirtArea", 1e308);
+        f.maxDirtDiameterSum = number(items, head + "MaxSumDirtDiam", 1e308);
+        f.maxDirtAreaSum = number(items, head + "MaxSumDirtArea", 1e308);
+        f.minDirtDiameter = number(items, head + "MinDirtDiam", 0);
+        f.minDirtArea = number(items, head + "MinDirtArea", 0);
+        f.maxChipCount = count(items, head + "MaxNumChip", 2147483647);
+        f.maxChipExtent = number(items, head + "MaxChipExtent", 1e308);
+        f.maxChipDiameter = number(items, head + "MaxChipDiam", 1e308);
+        f.maxChipArea = number(items, head + "MaxChipArea", 1e308);
+        f.maxChipExtentSum = number(items, head + "MaxSumChipExtent", 1e308);
+        f.maxChipDiameterSum = number(items, head + "MaxSumChipDiam", 1e308);
+        f.maxChipAreaSum = number(items, head + "MaxSumChipArea", 1e308);
+        f.minChipExtent = number(items, head + "MinChipExtent", 0);
+        f.minChipDiameter = number(items, head + "MinChipDiam", 0);
+        f.minChipArea = number(items, head + "MinChipArea", 0);
+        f.maxDefectCount = count(items, head + "MaxNumDefect", 2147483647);
+        f.maxDefectDiameter = number(items, head + "MaxDefectDiam", 1e308);
+        f.minDefectDiameter = number(items, head + "MinDefectDiam", 0);
+        f.maxDefectAreaSum = number(items, head + "MaxSumDefectArea", 1e308);
+        f.maxScratches = count(items, head + "MaxNumScratch", 2147483647);
+        f.maxScratchWidth = number(items, head + "MaxScratchWidth", 1e308);
+        f.minScratchWidth = number(items, head + "MinScratchWidth", 0);
+        zones << zoneRecord(1.7, f);
+    }
+    if (zones.isEmpty())
+        return QByteArray();
+    ProfileFixture p;
+    p.name = "probe";
+    p.kind = qMax(0, int(kinds.indexOf(items.value("FiberKind"))));
+    p.core = number(items, "CoreDiam", 9);
+    p.cladding = number(items, "CladdingDiam", 125);
+    p.scratchStep = count(items, "ScratchSensitivity", 4);
+    p.dirt = number(items, "CladdingDirtSensitivity", 0.5);
+    p.chip = number(items, "CladdingChipSensitivity", 0.5);
+    p.ferrule = number(items, "FerruleDirtSensitivity", 0.5);
+    p.findScratches = items.value("FindScratches") != "off";
+    p.findDark = items.value("FindDarkScratches") != "off";
+    p.maxScratches = count(items, "MaximumScratches", 12);
+    p.device = "USB2";
+    p.microscope = "PELK";
+    p.magnification = "High";
+    p.umPerPixel = umPerPixel;
+    p.dual = false;
+    p.readOnly = false;
+    p.password = "";
+    const QByteArray profile = profileRecord(
+        2.1, p,
+        criteriaRecord(1.3, "probe", zones.size(), zones, number(items, "MaxEpoxyRingGap", 1.7976931348623157e308),
+                       number(items, "MaxCoreSaturation", 1.7976931348623157e308), 0));
+
+    // One judge at a time: the analysis library keeps one current profile.
+    static std::mutex judge;
+    std::lock_guard<std::mutex> lock(judge);
+    QTemporaryFile file;
+    if (!file.open() || file.write(profile) != profile.size() || !file.flush())
+        return QByteArray();
+    PassFailAPI_SetConfigLocation(InstrumentRoot::path(QStringLiteral("/brellis/storage/Scope/PassFail/")).toLocal8Bit().constData());
+    if (!PassFailAPI_LoadProfile(QFile::encodeName(file.fileName()).constData()))
+        return QByteArray();
+    PassFailAPI_UpdateProfile("UMPerPixel", umPerPixel);
+    char *detailed = nullptr;
+    char *rawResult = nullptr;
+    if (pixels.size() < width * height
+        || !PassFailAPI_Exec(width, height, 1, pixels.constData(), nullptr, &detailed, &rawResult))
+        return QByteArray();
+    QByteArray summary = "<InspectionSummary>" + QByteArray(detailed) + QByteArray(rawResult) + "</InspectionSummary>";
+    delete[] detailed;
+    delete[] rawResult;
+    return summary;
 }
 
 void ProbePeer::setTestGate(const std::function<void(int)> &gate)
@@ -469,6 +649,8 @@ void ProbePeer::startVideo()
             content[6] = char(focus);
             content[7] = char(qMax(focus, 200));
             sendFrameUnless('V', content, m_videoStopping);
+            if (m_powered && !m_videoStopping)
+                ++m_videoFramesSent;
             for (int i = 0; i < 6 && m_video && !m_stopping; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -483,6 +665,19 @@ void ProbePeer::stopVideo()
         m_videoThread.join();
         m_videoStopping = false;
     }
+}
+
+
+bool ProbePeer::setDefects(const QByteArray &spec)
+{
+    std::vector<endfacefixtures::Defect> defects;
+    if (!parseDefects(spec, &defects))
+        return false;
+    std::lock_guard<std::mutex> lock(m_faceMutex);
+    m_faceName = "scripted";
+    m_defectSpec = spec;
+    m_facePixels.clear();
+    return true;
 }
 
 bool ProbePeer::setFace(const QByteArray &name)

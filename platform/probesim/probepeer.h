@@ -39,6 +39,10 @@ public:
     ~ProbePeer() override;
 
     void setFault(Fault fault) { m_fault = fault; }
+    // The probe's 5 V supply: without it the probe answers nothing and sends nothing; powered
+    // again it starts afresh (locked, no live video).
+    void setPowered(bool on);
+    bool isPowered() const { return m_powered; }
     Fault fault() const { return m_fault; }
     // Pause between the pieces of a dribbled frame.
     void setDribblePauseMs(int ms) { m_dribblePauseMs = ms; }
@@ -66,12 +70,20 @@ public:
     // Full-speed USB (the probe answers USP with FS) or high speed.
     void setFullSpeed(bool fullSpeed) { m_fullSpeed = fullSpeed; }
     bool isVideoRunning() const { return m_video; }
+    // Live frames sent since the start, and how long the latest test took to send (first still
+    // to inspection report, ms; -1 before the first).
+    int videoFramesSent() const { return m_videoFramesSent; }
+    qint64 lastTestSendMs() const { return m_lastTestSendMs; }
     bool isHighMagnification() const { return m_highMagnification; }
     int ledLevel() const { return m_led; }
     // End-face pictures drawn from the named face of the analysis library's test faces (with its
     // defects, at the picture's resolution) instead of the plain fiber; "" goes back to the plain
     // one. False for a name that is no such face.
     bool setFace(const QByteArray &name);
+    // A clean single-mode face with scripted defects: "disc:X:Y:D[:C]",
+    // "streak:X:Y:LENGTH:WIDTH:ANGLE[:C]", "scratch:X:Y:LENGTH:WIDTH:ANGLE:C", separated by ";"
+    // (micrometres from the fiber centre, y upward; degrees; contrast). False for anything else.
+    bool setDefects(const QByteArray &spec);
     static QList<QByteArray> faceNames();
     int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
 
@@ -111,6 +123,9 @@ public:
     // of the lens from its sharp position 0.
     void setFocusPosition(int position) { m_focusPosition = position; }
     QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels, const QByteArray &particles = {}) const;
+    // The inspection summary (DetailedInspectionResult and RawInspectionResult) of a still judged
+    // by the analysis library against the profile listing the probe received; empty without one.
+    QByteArray judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel) const;
 
     // One frame as the probe puts it on the line.
     static QByteArray frame(char type, const QByteArray &content, int number = 0);
@@ -140,12 +155,15 @@ private:
     std::atomic<uint32_t> m_serial{0x0001E240u};
     std::atomic<uint32_t> m_key{defaultChallengeKey};
     std::atomic<bool> m_locked{true};
+    std::atomic<bool> m_powered{true};
+    std::atomic<int> m_videoFramesSent{0};
+    std::atomic<qint64> m_lastTestSendMs{-1};
     mutable std::mutex m_identity;
     QByteArray m_model = "PRB-SIM";
     QByteArray m_version = "1.4.2";
     QByteArray m_label = "SIM000001";
     uint32_t m_challenge = 0;
-    bool m_challengePending = false;
+    std::atomic<bool> m_challengePending{false};
     std::atomic<int> m_frameNumber{0};
     std::mutex m_sendMutex;
     std::thread m_videoThread;
@@ -160,6 +178,7 @@ private:
     std::atomic<int> m_led{50};
     mutable std::mutex m_faceMutex;
     QByteArray m_faceName;
+    QByteArray m_defectSpec;
     // The drawn face's pixels by resolution and size, drawn once.
     mutable QHash<QByteArray, QByteArray> m_facePixels;
     std::atomic<int> m_offsetX{0};

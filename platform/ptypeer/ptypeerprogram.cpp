@@ -8,7 +8,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv)
+int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv, const std::function<void()> &started)
 {
     const QString device = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("ttymxc1");
     // block the stop signals before the peer's thread starts, so only sigwait below sees them
@@ -22,6 +22,8 @@ int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv)
         return 1;
     }
     QTextStream(stdout) << program << ": ready on /dev/" << device << " (" << peer.slavePath() << ")" << Qt::endl;
+    if (started)
+        started();
     int sig = 0;
     sigwait(&set, &sig);
     peer.stop();

@@ -1,12 +1,16 @@
 #ifndef PTYPEERPROGRAM_H
 #define PTYPEERPROGRAM_H
 
+#include <functional>
+
 class PtyPeer;
 
 // The body of a simulated device program (mcusim, mpomcusim, fpgasim): serves `peer` on a
 // pseudo-terminal linked as $INSTR_ROOT/dev/<device> (argv[1], default ttymxc1) until SIGTERM or
 // SIGINT. `program` opens the lines it writes. Call it with the QCoreApplication already made;
-// it answers main()'s exit code.
-int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv);
+// it answers main()'s exit code. `started` runs once the peer serves its line (the stop signals
+// are blocked by then, so threads it starts leave them to the program).
+int runPtyPeerProgram(PtyPeer &peer, const char *program, int argc, char **argv,
+                      const std::function<void()> &started = {});
 
 #endif

@@ -1,0 +1,11 @@
+# The microscope's display classes that the measurement programs compile in as well (no GUI
+# code): the live-image segment and the pass/fail result reader. libviewkit carries them for the image provider.
+set(SCOPEVIEW_CORE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/liveimagesegment.cpp ${CMAKE_CURRENT_LIST_DIR}/pfrxmlreader.cpp)
+add_library(scopeview_core STATIC ${SCOPEVIEW_CORE_SOURCES})
+set_target_properties(scopeview_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(scopeview_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+find_package(Qt5 COMPONENTS Xml REQUIRED)
+target_link_libraries(scopeview_core PUBLIC Qt5::Core Qt5::Xml)
+target_sources(viewkit PRIVATE ${SCOPEVIEW_CORE_SOURCES})
+target_include_directories(viewkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(viewkit PUBLIC Qt5::Xml)

@@ -1,0 +1,1236 @@
+#include "measrazedu.h"
+
+#include "hwdriverinterfacerazedu.h"
+#include "instrroot.h"
+#include "liveimagesegment.h"
+#include "remotecommandparser.h"
+#include "resultbool.h"
+#include "resultcomponentmanager.h"
+#include "resultint.h"
+#include "scopethreads.h"
+#include "setupbool.h"
+#include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
+#include "setupdevdata.h"
+#include "setupenum.h"
+#include "setupint.h"
+#include "setupmapitem.h"
+#include "setuprazeduopermode.h"
+#include "setupstring.h"
+#include "setupstringinterface.h"
+#include "storageelemsmap.h"
+
+#include <QDBusConnection>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+
+// Last: the probe library's headers bring Xlib's macros.
+#include "scopeprobeapi.h"
+
+MeasRAzedu *MeasRAzedu::instance = nullptr;
+
+namespace {
+const char *const usbPlatformDir = "/sys/bus/platform/devices/wyx-usb/";
+const char *const hubDeviceDir = "/sys/devices/platform/mxc-ehci.1/usb1/1-1/1-1.";
+const EnumStrTable captBttnTable[] = {{0, "Freeze"}, {1, "Test"}};
+const EnumStrTable inspErrTable[] = {{0, "NO_ERROR"},
+                                     {-1, "UNKNOWN_ERROR"},
+                                     {-2, "FIBER_POSITION_NOT_FOUND"},
+                                     {-3, "PASS_FAIL_NOT_SUPPORTED"},
+                                     {-4, "USB_VIDEO_NOT_SUPPORTED"},
+                                     {-5, "CENTRATION_EXCEEDED"},
+                                     {-6, "FOCUS_TOO_LOW"},
+                                     {-20, "UNDEFINED"},
+                                     {-21, "TIMEOUT"},
+                                     {-22, "NO_STILL_IMAGES_BEFORE_FEATURE_MAP"},
+                                     {-23, "NO_STILL_IMAGES_BEFORE_INSP_REPORT"}};
+
+// The probe library's traces follow the process's debug flags.
+bool libraryTraceFilter(quint64 mask)
+{
+    for (int n = 0; n <= 30; ++n) {
+        if (mask & (quint64(1) << n))
+            return CFilterQDebug::flag(n);
+    }
+    return false;
+}
+
+QString fileText(const QString &instrumentPath)
+{
+    QFile file(InstrumentRoot::path(instrumentPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(file.read(4096));
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+MeasRAzedu::MeasRAzedu(QString appId)
+    : MeasApp(appId)
+{
+    instance = this;
+    CFilterQDebug::install(&m_debugFilter);
+    CSondeOrbisk::SetFiltreTraces(libraryTraceFilter);
+    m_isZOV = appId.contains(QLatin1String("zov"), Qt::CaseInsensitive);
+    m_udevDevRaw = m_isZOV ? QStringLiteral("/dev/ttyACM_ZOV") : QStringLiteral("/dev/ttyACM_RAZEDU");
+    m_q7200DevFile = QStringLiteral("/dev/ttyACM_Q7200");
+    m_logPrefix = m_isZOV ? QStringLiteral("P") : QStringLiteral("M");
+
+    if (!m_isZOV)
+        copyProfilesReadyMarker(MarkerRemove);
+    m_imgSharedMem = std::make_unique<LiveImageSegment>(LiveImageSegment::keyFor(appId));
+    APISetMicZOV(m_isZOV ? 1 : 0, m_udevDevRaw.toLatin1().constData());
+    log(QStringLiteral("Build %1: probe device %2_<port>").arg(m_isZOV ? "ZOV" : "RAZEDU", m_udevDevRaw));
+
+    theSoftwareVersion = QStringLiteral("00.01");
+    const QString appDir = m_isZOV ? QStringLiteral("/external/ZOV") : QStringLiteral("/external/RAZEDU");
+    checkAppDirectories(appDir);
+    m_appDataDir = QStringLiteral("/norv/datafs") + appDir;
+
+    QString devDataFile = QStringLiteral("ConfigFile_.dat");
+    devDataFile.replace(QStringLiteral(".dat"), m_appId + QStringLiteral(".dat"));
+    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
+    m_devDataMgr = new DevDataMgrRAzedu(QStringLiteral("/norv/calibfs/") + devDataFile);
+    m_devDataMgr->setConfigVersionNumber(1);
+    registerDevDataManager(m_devDataMgr);
+    storSuffix = m_isZOV ? QStringLiteral(".zov") : QStringLiteral(".razedu");
+
+    createSharedMemory();
+    initSharedMemory();
+
+    m_frameBuf = new unsigned char[FrameBytes]();
+    m_initThread = new CInitMicrThread(this, m_frameBuf, InitWaitMs);
+    m_captThread = new CCaptureTestThread(this, CaptureWaitMs);
+    m_fwUpdThread = new CFirmwareUpdThread(this, m_frameBuf, FirmwareWaitMs);
+
+    m_greyColorTable.reserve(256);
+    for (int i = 0; i < 256; ++i)
+        m_greyColorTable << qRgba(i, i, i, 255);
+
+    m_tmpDir = QStringLiteral("%1/").arg(QStringLiteral("/var/tmp")) + appId + QLatin1Char('/');
+    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/var/tmp")));
+    securePrivateDir(m_tmpDir);
+}
+
+MeasRAzedu::~MeasRAzedu()
+{
+    storeSetups(m_setupFilePath);
+    // The workers use the probe, the frame buffer and this object: they end first.
+    for (QThread **thread : {reinterpret_cast<QThread **>(&m_initThread), reinterpret_cast<QThread **>(&m_captThread),
+                             reinterpret_cast<QThread **>(&m_fwUpdThread)}) {
+        if (!*thread)
+            continue;
+        const int limit = *thread == m_initThread ? InitWaitMs : *thread == m_captThread ? CaptureWaitMs : FirmwareWaitMs;
+        if (*thread == m_captThread)
+            m_captThread->requestAbort();
+        if (!waitUntilFinished(*thread, limit, true)) {
+            qCritical().noquote() << m_logPrefix << "Thread" << (*thread)->objectName()
+                                  << "did not end within its wait limit; waiting for it";
+            (*thread)->wait();
+        }
+        delete *thread;
+        *thread = nullptr;
+    }
+    m_pActSnapshot = nullptr;
+    StopMicroscope();
+    delete m_hwDriver;
+    m_hwDriver = nullptr;
+    if (MeasApp::deviceDataMgr == m_devDataMgr)
+        MeasApp::deviceDataMgr = nullptr;
+    delete m_devDataMgr;
+    m_devDataMgr = nullptr;
+    delete m_imageTimer;
+    m_imageTimer = nullptr;
+    delete m_idleTimer;
+    m_idleTimer = nullptr;
+    if (m_imgSharedMem && m_imgSharedMem->isAttached() && !m_imgSharedMem->detach())
+        qWarning().noquote() << m_logPrefix << "Detaching the shared memory failed: it is still attached (locked by another process)";
+    m_imgSharedMem.reset();
+    delete[] m_frameBuf;
+    m_frameBuf = nullptr;
+    copyProfilesReadyMarker(MarkerRemove);
+    if (instance == this)
+        instance = nullptr;
+    CSondeOrbisk::SetFiltreTraces(nullptr);
+    CFilterQDebug::install(nullptr);
+}
+
+void MeasRAzedu::log(const QString &line) const
+{
+    qDebug().noquote() << m_logPrefix + QLatin1Char(' ') + line;
+}
+
+void MeasRAzedu::logFlag(int flag, const QString &line) const
+{
+    if (m_debugFilter.isMsgActivated(flag))
+        log(QStringLiteral("Flag%1: ").arg(flag) + line);
+}
+
+QString MeasRAzedu::getGeneralInfo()
+{
+    return QStringLiteral("MeasRAzedu / Version: ") + theSoftwareVersion;
+}
+
+QString MeasRAzedu::udevDevSuff() const
+{
+    QMutexLocker lock(&m_devSuffLock);
+    return m_udevDevSuff;
+}
+
+void MeasRAzedu::setUdevDevSuff(const QString &name)
+{
+    QMutexLocker lock(&m_devSuffLock);
+    m_udevDevSuff = name;
+}
+
+int MeasRAzedu::operMode() const
+{
+    return m_micrOperMode ? m_micrOperMode->getValue() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start
+
+void MeasRAzedu::initApp()
+{
+    m_hwDriver = new HWDriverInterfaceRAzedu(QStringLiteral("HWDriverInterface.") + m_appId);
+    registerDriver(m_hwDriver);
+    createComponents(storSuffix, 2000, true);
+    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), m_isZOV ? QStringLiteral("/external/ZOV") : QStringLiteral("/external/RAZEDU"));
+    restoreSetups(m_setupFilePath);
+    m_debugFilter.setFilter(m_qdbgFilt->getValue());
+    m_usbPortSnapshot = m_usbPortNum->getValue();
+
+    const QString project = currentProjectName();
+    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
+    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+
+    const QString system = QStringLiteral("com.norv.wyx.app.system");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Both microscope processes announce changes of the common profile directory.
+    for (const char *app : {"razedu", "zov"})
+        bus.connect(QStringLiteral("com.norv.wyx.app.") + QLatin1String(app), QStringLiteral("/MEAS_APPL_OBJ"),
+                    QStringLiteral("com.norv.wyx.MeasApplInterface"), QStringLiteral("refreshProfileList"), this,
+                    SLOT(refreshProfileList()));
+    createCommonProfileDir();
+    refreshProfileList();
+    m_instDscrIfc = new SetupStringInterface(system, QStringLiteral("/INST_DSCR"), bus, this);
+    m_visibleAppIfc = new SetupStringInterface(system, QStringLiteral("/APP_ID_VSBL"), bus, this);
+    m_imageTimer = new QTimer;
+    m_imageTimer->setInterval(10);
+    connect(m_imageTimer, &QTimer::timeout, this, &MeasRAzedu::checkForNewImage);
+    m_imageTimer->start();
+    m_idleTimer = new QTimer;
+    m_idleTimer->setInterval(10000);
+    connect(m_idleTimer, &QTimer::timeout, this, &MeasRAzedu::checkIdleTime);
+    bus.connect(system, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("com.norv.wyx.MeasApplInterface"),
+                QStringLiteral("visibleAppChanged"), this, SLOT(visibleAppChanged(QString)));
+
+    printApplInfo();
+    createDBusIfcConnections();
+    m_hwDriver->setAppInitDone();
+    m_status = QStringLiteral("Running");
+}
+
+void MeasRAzedu::measInit()
+{
+    auto *cycle = qobject_cast<SetupDevData *>(SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME")));
+    int interval = cycle ? cycle->getValue().toInt() : 0;
+    if (interval < 500 || interval > 1000) {
+        log(QStringLiteral("Measurement cycle time %1 ms out of range: 750 ms used").arg(interval));
+        interval = 750;
+    }
+    m_measInterval = interval;
+    setMeasTimerInterval(interval);
+    startMeasTimer();
+}
+
+void MeasRAzedu::createSetupComponents()
+{
+    new SetupDevData(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME"), "measUpdTime");
+    m_usbPortNum = new SetupInt(QStringLiteral("/USB_PORT_NUM"), -1, -2, 3, 1, false, false);
+    m_idleTimeMax = new SetupInt(QStringLiteral("/IDLE_TIME_MAX"), 300, 1, 3600, 1, true, true);
+    m_micrIdle = new SetupBool(QStringLiteral("/MICR_IDLE"), false, true, false);
+    m_usbPwrOff = new SetupBoolMeasStat(QStringLiteral("/USB_PWR_OFF"), false);
+    m_micrDet = new SetupBoolMeasStat(QStringLiteral("/MICR_DET"), false);
+    m_micrCon = new SetupBoolMeasStat(QStringLiteral("/MICR_CON"), false);
+    m_micrBad = new SetupBoolMeasStat(QStringLiteral("/MICR_BAD"), false);
+    m_micrDetBram = new SetupBoolMeasStat(QStringLiteral("/MICR_DET_BRAM"), false);
+    m_frzeBusy = new SetupBoolMeasStat(QStringLiteral("/FRZE_BUSY"), false);
+    m_inspBusy = new SetupBoolMeasStat(QStringLiteral("/INSP_BUSY"), false);
+    m_inspErr = new SetupBoolMeasStat(QStringLiteral("/INSP_ERR"), false);
+    m_micrOperMode = new SetupRAzeduOperMode(QStringLiteral("/MICR_OPER_MODE"));
+    m_captBttnMode = new SetupEnum(QStringLiteral("/CAPT_BTTN_MODE"), 1, captBttnTable, 2, true, true);
+    m_inspErrCode = new SetupEnum(QStringLiteral("/INSP_ERR_CODE"), 0, inspErrTable, 11, false, false);
+    m_framSeqNumb = new SetupInt(QStringLiteral("/FRAM_SEQ_NUMB"), 0, 0, 2147483647, 1, false, false);
+    m_ledBrgh = new SetupInt(QStringLiteral("/LED_BRGH"), 50, 0, 100, 1, true, true);
+    m_offsX = new SetupInt(QStringLiteral("/OFFS_X"), 0, -160, 160, 1, true, true);
+    m_offsY = new SetupInt(QStringLiteral("/OFFS_Y"), 0, -120, 120, 1, true, true);
+    for (const char *path : {"/FQM_ENAB", "/INSP_TBL_SHOW", "/OVRL_SHOW"})
+        new SetupBool(QString::fromLatin1(path), true, true, true);
+    m_magnHigh = new SetupBool(QStringLiteral("/MAGN_HIGH"), false, true, true);
+    m_autoCntr = new SetupBool(QStringLiteral("/AUTO_CNTR"), false, true, true);
+    m_inspPrfName = new SetupString(QStringLiteral("/INSP_PRF_NAME"), QString(), true, true);
+    m_inspTipName = new SetupString(QStringLiteral("/INSP_TIP_NAME"), QString(), true, true);
+    m_inspTipNameLast = new SetupString(QStringLiteral("/INSP_TIP_NAME_LAST"), QString(), true, true);
+    QMap<QString, QVariant> empty;
+    m_inspPrfNames = new SetupMapItem(QStringLiteral("/INSP_PRF_NAMES"), empty, QVariant(QString()), false, false);
+    m_inspTipNames = new SetupMapItem(QStringLiteral("/INSP_TIP_NAMES"), empty, QVariant(0), false, false);
+    m_fwupRslt = new SetupString(QStringLiteral("/FWUP_RSLT"), QString(), false, false);
+    for (const char *path : {"/STOR_HIDE_TIME", "/STOR_HIDE_INSP_PRF_NAME", "/STOR_HIDE_INSP_TIP_NAME",
+                             "/STOR_HIDE_PIC_EVAL", "/STOR_HIDE_LNK"})
+        new SetupBool(QString::fromLatin1(path), false, true, true);
+    m_qdbgFilt = new SetupInt(QStringLiteral("/MICR_QDBG_FILT"), 0, -2147483647, 2147483647, 1, true, true);
+
+    connect(m_micrCon, SIGNAL(setupChanged(bool)), this, SLOT(ensureMicrOperMode(bool)));
+    connect(m_micrCon, SIGNAL(setupChanged(bool)), this, SLOT(updateConnectDisconnect(bool)));
+    connect(m_micrOperMode, SIGNAL(setupChanged(int, QString)), this, SLOT(gotoMicrOperMode(int, QString)));
+    connect(m_micrIdle, SIGNAL(setupChanged(bool)), this, SLOT(setMicrIdle(bool)));
+    connect(m_qdbgFilt, SIGNAL(setupChanged(int)), this, SLOT(setQDebugFilter(int)));
+    connect(m_offsX, SIGNAL(setupChanged(int)), this, SLOT(setOffsX(int)));
+    connect(m_offsY, SIGNAL(setupChanged(int)), this, SLOT(setOffsY(int)));
+    connect(m_magnHigh, SIGNAL(setupChanged(bool)), this, SLOT(setMagnHigh(bool)));
+    connect(m_autoCntr, SIGNAL(setupChanged(bool)), this, SLOT(setAutoCntr(bool)));
+    connect(m_ledBrgh, SIGNAL(setupChanged(int)), this, SLOT(setLedBrightness(int)));
+    connect(m_captBttnMode, SIGNAL(setupChanged(int, QString)), this, SLOT(setCaptBttnMode(int, QString)));
+    connect(m_inspPrfName, SIGNAL(setupChanged(QString)), this, SLOT(updateMicrPrf(QString)));
+    connect(m_inspPrfName, SIGNAL(setupChanged(QString)), this, SLOT(updateInspTipNames(QString)));
+    connect(m_inspTipNames, SIGNAL(setupChanged()), this, SLOT(updateInspTipName()));
+    connect(m_inspTipName, SIGNAL(setupChanged(QString)), this, SLOT(updateMicrCal(QString)));
+    connect(m_inspTipName, SIGNAL(setupChanged(QString)), this, SLOT(updateInspTipNameLast(QString)));
+}
+
+void MeasRAzedu::createResultComponents()
+{
+    m_fqmPerc = new ResultInt(QStringLiteral("/FQM_PERC"), 0, 100);
+    m_fqmPercMax = new ResultInt(QStringLiteral("/FQM_PERC_MAX"), 0, 100);
+    m_inspZoneNumb = new ResultInt(QStringLiteral("/INSP_ZONE_NUMB"), 1, 6);
+    m_inspPass = new ResultBool(QStringLiteral("/INSP_PASS"));
+    for (int i = 0; i < 6; ++i)
+        m_inspPassZone[i] = new ResultBool(QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i));
+}
+
+void MeasRAzedu::setQDebugFilter(int filter)
+{
+    m_debugFilter.setFilter(filter);
+}
+
+void MeasRAzedu::resetMeasApplication()
+{
+    takeCareOfProfilesEtc(false);
+    takeCareOfDefaultValues();
+    MeasApp::resetMeasApplication();
+}
+
+void MeasRAzedu::instStartupComplete()
+{
+    const QString visible = visibleApp();
+    const QString own = m_isZOV ? QStringLiteral("ZOV") : QStringLiteral("RAZEDU");
+    m_appVisible = visible == own;
+    if (m_isZOV) {
+        m_usbPwrOff->forceSetValue(!m_appVisible);
+        setUsbPower(3, false);
+        QThread::msleep(100);
+        if (m_appVisible)
+            setUsbPower(3, true);
+        m_usbPortNum->forceSetValue(m_appVisible ? -1 : 3);
+        m_usbPortSnapshot = m_usbPortNum->getValue();
+        if (m_usbPortNum->getValue() == 3)
+            setUdevDevSuff(m_udevDevRaw + QStringLiteral("_3"));
+        log(QStringLiteral("Visible application \"%1\": USB 1-1.3 %2").arg(visible, m_appVisible ? "on" : "off"));
+    } else {
+        m_usbPortNum->forceSetValue(-1);
+        m_usbPortSnapshot = -1;
+        m_usbPwrOff->forceSetValue(false);
+        setUsbPower(1, true);
+        setUsbPower(2, true);
+        log(QStringLiteral("USB 1-1.1 and 1-1.2 switched on"));
+    }
+    m_startupComplete = true;
+}
+
+QString MeasRAzedu::instrumentDescription()
+{
+    // Called from worker threads too: a proxy of their own.
+    SetupStringInterface ifc(QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("/INST_DSCR"),
+                             QDBusConnection::sessionBus());
+    const QDBusReply<QString> reply = ifc.getValue();
+    return reply.isValid() ? reply.value() : QString();
+}
+
+QString MeasRAzedu::visibleApp()
+{
+    SetupStringInterface ifc(QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("/APP_ID_VSBL"),
+                             QDBusConnection::sessionBus());
+    const QDBusReply<QString> reply = ifc.getValue();
+    return reply.isValid() ? reply.value() : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tick
+
+void MeasRAzedu::updateResults()
+{
+    if (m_fwUpdRunning)
+        return;
+    if (!m_startupComplete) {
+        logFlag(30, QStringLiteral("Start-up not complete yet: tick skipped"));
+        return;
+    }
+    if (m_debugFilter.isMsgActivated(25))
+        listHubPortDevices();
+    HandleFwCrashAssumed();
+    if (ensureCameraIsReady()) {
+        if (m_firstReadyTick) {
+            m_firstReadyTick = false;
+            log(QStringLiteral("Probe: ") + micrInfoString());
+        }
+        syncMag();
+        syncVid();
+    }
+    handleAnyBramwickQ7200();
+    handleUpdatingXY();
+}
+
+void MeasRAzedu::HandleFwCrashAssumed()
+{
+    if (APIIsFwCrashAssumed()) {
+        qWarning().noquote() << m_logPrefix << "The probe library assumes a crashed probe firmware";
+        APIClearFlagFwCrashAssumed();
+    }
+}
+
+void MeasRAzedu::handleAnyBramwickQ7200()
+{
+    if (m_isZOV)
+        return;
+    const bool exists = QFileInfo::exists(InstrumentRoot::path(m_q7200DevFile));
+    if (exists != m_micrDetBram->getValue())
+        m_micrDetBram->forceSetValue(exists);
+}
+
+void MeasRAzedu::handleUpdatingXY()
+{
+    if (!m_micrCon->getValue() || !m_autoCntr->getValue() || m_initThread->isRunning() || m_captThread->isRunning())
+        return;
+    const int x = GetOffsetCameraXY(1);
+    const int y = GetOffsetCameraXY(0);
+    if (x != m_offsX->getValue())
+        m_offsX->forceSetValue(x);
+    if (y != m_offsY->getValue())
+        m_offsY->forceSetValue(y);
+}
+
+void MeasRAzedu::syncMag()
+{
+    if (APIIsAppuiBoutonZoom())
+        m_magnHigh->setValue(!m_magnHigh->getValue());
+    const bool high = m_magnHigh->getValue();
+    // The probe's wide view is its low magnification.
+    if (bool(IsModeLarge()) == high)
+        SetModeLarge(high ? 0 : 1);
+}
+
+void MeasRAzedu::syncVid()
+{
+    const int mode = m_micrOperMode->getValue();
+    if (APIIsAppuiBoutonCamera() && mode == SetupRAzeduOperMode::Live) {
+        // The probe's capture button: freeze or test as its setting says.
+        m_micrOperMode->setValue(m_captBttnMode->getValue() == 0 ? int(SetupRAzeduOperMode::Freeze)
+                                                                 : int(SetupRAzeduOperMode::Test));
+        return;
+    }
+    m_videoLive = (m_EtatMicroscope & 4) != 0;
+    if (mode == SetupRAzeduOperMode::Live && !m_videoLive && !m_micrIdle->getValue() && !m_usbPwrOff->getValue()
+        && m_actMicrOperMode == SetupRAzeduOperMode::Live) {
+        if (startLiveView(false) == 0)
+            m_EtatMicroscope = GetEtatMicroscope();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Readiness supervision
+
+bool MeasRAzedu::cameraFileFound(bool anySuffix) const
+{
+    if (anySuffix) {
+        const QStringList suffixes = m_isZOV ? QStringList{"_3", "_2", "_1"} : QStringList{"_1", "_2", "_0"};
+        for (const QString &s : suffixes) {
+            if (QFileInfo::exists(InstrumentRoot::path(m_udevDevRaw + s)))
+                return true;
+        }
+        return false;
+    }
+    const int port = m_usbPortNum->getValue();
+    const QString name = m_udevDevRaw + QLatin1Char('_') + QString::number(port);
+    if (port < 0 || name != udevDevSuff())
+        qWarning().noquote() << m_logPrefix << "Probe port" << port << "and device file" << udevDevSuff() << "do not match";
+    return QFileInfo::exists(InstrumentRoot::path(name));
+}
+
+bool MeasRAzedu::cameraIsDisconnected(bool clearConnected, bool logIt)
+{
+    m_EtatMicroscope = GetEtatMicroscope();
+    if (m_EtatMicroscope & 1)
+        return false;
+    if (logIt)
+        logFlag(30, QStringLiteral("Probe disconnected"));
+    if (clearConnected)
+        m_micrCon->forceSetValue(false);
+    return true;
+}
+
+bool MeasRAzedu::repowerEmptyUsbPort(int port)
+{
+    if (port < 1 || port > 3)
+        return false;
+    if (readCommandOutput(QStringLiteral("cat"), usbStateFile(port)) == QLatin1String("enabled"))
+        return false;
+    if (readCommandOutput(QStringLiteral("cat"), usbDetectedFile(port)) == QLatin1String("true"))
+        return false;
+    return setUsbPower(port, true);
+}
+
+bool MeasRAzedu::ensureCameraIsReady()
+{
+    // A. A port the process switched off.
+    int upn = m_usbPortNum->getValue();
+    if (m_usbPwrOff->getValue()) {
+        if (m_isZOV)
+            return false;
+        if (upn < 1) {
+            qWarning().noquote() << m_logPrefix << "The probe's USB port was lost while it was switched off";
+            const bool one = setUsbPower(1, true);
+            const bool two = setUsbPower(2, true);
+            qWarning().noquote() << m_logPrefix << "USB 1-1.1" << (one ? "on" : "still off") << ", USB 1-1.2"
+                                 << (two ? "on" : "still off");
+            if (one && two) {
+                m_usbPwrOff->forceSetValue(false);
+                qWarning().noquote() << m_logPrefix << "Please unplug the probe and plug it in again";
+            } else {
+                qWarning().noquote() << m_logPrefix << "Please switch the instrument off and on again";
+            }
+            return false;
+        }
+        if (!repowerEmptyUsbPort(upn))
+            return false;
+        m_usbPwrOff->forceSetValue(false);
+        log(QStringLiteral("Probe unplugged from the switched-off USB 1-1.%1: port on again").arg(upn));
+        finishThreadsAndStopCamera();
+        m_usbPortNum->forceSetValue(-1);
+        m_usbPortSnapshot = -1;
+    }
+
+    // B. The device file.
+    upn = m_usbPortNum->getValue();
+    if (!cameraFileFound(upn < 0)) {
+        if (m_micrDet->getValue() || m_micrCon->getValue()) {
+            if (m_initThread->isRunning())
+                return false;
+            m_micrDet->forceSetValue(false);
+            m_micrBad->forceSetValue(false);
+            m_usbPortNum->forceSetValue(-1);
+            m_usbPortSnapshot = -1;
+            m_micrIdle->setValue(false);
+            finishThreadsAndStopCamera();
+        }
+        m_EtatMicroscope = 0;
+        return false;
+    }
+    m_micrDet->forceSetValue(true);
+    if (m_initThread->isRunning() || m_captThread->isRunning())
+        return false;
+
+    // C. The probe's state.
+    if (!m_fwUploadRunning && !APIIsRespondingMicroscope())
+        m_EtatMicroscope = 0;
+    if (m_readyPassCounter <= 15) {
+        ++m_readyPassCounter;
+    } else {
+        m_readyPassCounter = 0;
+        const int etat = GetEtatMicroscope();
+        if (etat != m_EtatMicroscope)
+            logFlag(30, QStringLiteral("Probe state %1 -> %2").arg(int(m_EtatMicroscope)).arg(etat));
+        m_EtatMicroscope = etat;
+    }
+    if (m_EtatMicroscope & 1) {
+        if (!m_shmHeaderValid) {
+            log(QStringLiteral("Shared memory initialised again"));
+            initSharedMemory();
+            if (!m_shmHeaderValid) {
+                qCritical().noquote() << m_logPrefix << "Initializing Shared Memory FAILED.";
+                return false;
+            }
+        }
+        if (m_micrCon->getValue())
+            return true;
+        SetModePleinEcran(1);
+        m_micrOperMode->setAcceptChanges(true);
+        m_micrCon->forceSetValue(true);
+        log(QStringLiteral("Probe connected at USB port %1").arg(m_usbPortNum->getValue()));
+        return true;
+    }
+    if (m_isZOV && APIIsFwCrashAssumed()) {
+        qWarning().noquote() << m_logPrefix << "Probe firmware crash: USB 1-1.3 supply interrupted";
+        setUsbPower(3, false);
+        QThread::usleep(200);
+        setUsbPower(3, true);
+        log(QStringLiteral("USB 1-1.3: 5V on again"));
+    } else if (m_micrCon->getValue()) {
+        m_micrCon->forceSetValue(false);
+        log(QStringLiteral("Connected probe not ready"));
+    }
+    m_usbPortSnapshot = m_usbPortNum->getValue();
+    m_initThread->start();
+    return false;
+}
+
+bool MeasRAzedu::waitUntilFinished(QThread *thread, int ms, bool force)
+{
+    if (!thread || thread->wait(ulong(qMax(0, ms))))
+        return true;
+    if (!force)
+        return false;
+    // The library's own bounded waits end a blocked capture or frame wait.
+    APIDoEmergencyBreak();
+    APIUnlockWaitImageCamera();
+    return thread->wait(10000);
+}
+
+void MeasRAzedu::finishThreadsAndStopCamera()
+{
+    bool running = !waitUntilFinished(m_initThread, InitWaitMs, false);
+    if (m_captThread->isRunning()) {
+        m_captThread->requestAbort();
+        APIDoEmergencyBreak();
+        running = !waitUntilFinished(m_captThread, CaptureWaitMs, true) || running;
+    }
+    if (running) {
+        // Stopping the probe under a worker would pull the link from under it.
+        qCritical().noquote() << m_logPrefix << "A worker thread is still running: the probe is not stopped";
+    } else {
+        StopMicroscope();
+    }
+    resetProbeState();
+}
+
+void MeasRAzedu::resetProbeState()
+{
+    m_frzeBusy->forceSetValue(false);
+    m_inspBusy->forceSetValue(false);
+    m_inspErr->forceSetValue(false);
+    m_micrCon->forceSetValue(false);
+    m_micrDet->forceSetValue(false);
+    m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));
+    m_micrOperMode->setAcceptChanges(false);
+    m_fqmPerc->setResultStatus(ResultComponent::INVALID);
+    m_fqmPercMax->setResultStatus(ResultComponent::INVALID);
+    updateActLED();
+}
+
+void MeasRAzedu::updateConnectDisconnect(bool connected)
+{
+    logFlag(2, QStringLiteral("Probe %1").arg(connected ? "connected" : "disconnected"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// USB ports
+
+QString MeasRAzedu::usbStateFile(int port)
+{
+    return QString::fromLatin1(usbPlatformDir) + QStringLiteral("host%1_state").arg(port);
+}
+
+QString MeasRAzedu::usbDetectedFile(int port)
+{
+    return QString::fromLatin1(usbPlatformDir) + QStringLiteral("host%1").arg(port) + QStringLiteral("_dev_detected");
+}
+
+bool MeasRAzedu::setUsbPower(int port, bool on)
+{
+    const QString label = port == 0 ? QStringLiteral("USB hub") : QStringLiteral("USB 1-1.%1").arg(port);
+    const QString volt = on ? QStringLiteral("5V") : QStringLiteral("0V");
+    bool ok = false;
+    if (port == 0) {
+        ok = true;
+    } else if (port < 0 || port > 3) {
+        qDebug().noquote() << QStringLiteral("MeasRAzedu::setUsbPower (%1,%2): Illegal usb port number.").arg(label, volt);
+        return false;
+    } else {
+        // The word goes into the attribute file as the platform's echo would write it.
+        QFile file(InstrumentRoot::path(usbStateFile(port)));
+        ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+             && file.write(on ? "enable\n" : "disable\n") > 0;
+        file.close();
+    }
+    if (CFilterQDebug::flag(16))
+        qDebug().noquote() << QStringLiteral("Flag16: %1 %2 %3").arg(label, volt)
+                                  .arg(port == 0 ? QStringLiteral("Ignored (USB hub).") : ok ? QStringLiteral("OK.") : QStringLiteral("FAILED."));
+    return ok;
+}
+
+QString MeasRAzedu::readCommandOutput(QString program, QString argument)
+{
+    // Only attribute files are read ("cat"): read directly, without a child process.
+    Q_UNUSED(program)
+    QString text = fileText(argument);
+    if (!text.isEmpty())
+        text.chop(1);
+    return text;
+}
+
+void MeasRAzedu::listHubPortDevices()
+{
+    for (int n = 1; n <= 9; ++n) {
+        const QString dir = QString::fromLatin1(hubDeviceDir) + QString::number(n);
+        QFile vid(InstrumentRoot::path(dir + QStringLiteral("/idVendor")));
+        QFile pid(InstrumentRoot::path(dir + QStringLiteral("/idProduct")));
+        if (!vid.open(QIODevice::ReadOnly) || !pid.open(QIODevice::ReadOnly))
+            continue;
+        qDebug().noquote() << QStringLiteral("Flag25: Device USB%1: VID / PID = \"%2\" / \"%3\"")
+                                  .arg(n).arg(QString::fromLatin1(vid.readAll().trimmed()), QString::fromLatin1(pid.readAll().trimmed()));
+    }
+    qDebug().noquote() << "";
+}
+
+void MeasRAzedu::checkIdleTime()
+{
+    m_idleSeconds += 10;
+    logFlag(16, QStringLiteral("Idle %1 s of %2 s").arg(m_idleSeconds).arg(m_idleTimeMax->getValue()));
+    if (m_idleSeconds < m_idleTimeMax->getValue())
+        return;
+    m_idleTimer->stop();
+    const int p = m_usbPortNum->getValue();
+    if (p < 0) {
+        qWarning().noquote() << m_logPrefix << "Idle time over, but no USB port is known to switch off";
+        return;
+    }
+    if (p == 0)
+        return;
+    if (m_initThread->isRunning() || m_captThread->isRunning()) {
+        // A worker uses the probe: check again on the next tick.
+        m_idleSeconds -= 10;
+        m_idleTimer->start();
+        return;
+    }
+    StopMicroscope();
+    setUsbPower(p, false);
+    m_usbPwrOff->forceSetValue(true);
+    m_micrIdle->setValue(false);
+    m_storAvailable->forceSetValue(false);
+    logFlag(15, QStringLiteral("Storage %1").arg(m_storAvailable->getValue() ? "available" : "NOT available"));
+}
+
+void MeasRAzedu::forgetOrbisk()
+{
+    if (m_isZOV)
+        return;
+    m_usbPwrOff->forceSetValue(true);
+    m_micrIdle->setValue(false);
+    m_usbPortNum->forceSetValue(-1);
+    m_usbPortSnapshot = -1;
+    m_usbPwrOff->forceSetValue(false);
+    setUsbPower(1, true);
+    setUsbPower(2, true);
+    logFlag(16, QStringLiteral("USB 1-1 and USB 1-2 repowered to 5V"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Live view and the segment
+
+bool MeasRAzedu::createSharedMemory()
+{
+    QString text;
+    const bool ok = m_imgSharedMem->create(&text);
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (ok)
+            log(line);
+        else
+            qCritical().noquote() << m_logPrefix << line;
+    }
+    return ok;
+}
+
+bool MeasRAzedu::initSharedMemory()
+{
+    m_shmHeaderValid = m_imgSharedMem && m_imgSharedMem->initialise();
+    return m_shmHeaderValid;
+}
+
+void MeasRAzedu::checkForNewImage()
+{
+    if (m_fwUpdRunning || !m_micrCon || !m_micrCon->getValue())
+        return;
+    if (APIIsImageCameraDisponible())
+        getNewImage();
+}
+
+void MeasRAzedu::getNewImage()
+{
+    if (++m_imageCalls >= 6) {
+        m_imageCalls = 0;
+        if (!m_initThread->isRunning() && !m_captThread->isRunning())
+            m_EtatMicroscope = GetEtatMicroscope();
+    }
+    if (m_micrOperMode->getValue() != SetupRAzeduOperMode::Live || !(m_EtatMicroscope & 4))
+        return;
+    if (!m_shmHeaderValid || !m_imgSharedMem->writeFrame(m_frameBuf)) {
+        logFlag(30, QStringLiteral("Live frame not written into the shared memory"));
+        return;
+    }
+    const int focus = qBound(0, APIGetQualiteFocus(), 100);
+    m_fqmPerc->setValue(focus);
+    if (m_fqmPercMax->getStatus() == ResultComponent::INVALID || focus > m_fqmPercMax->getValue())
+        m_fqmPercMax->setValue(focus);
+    m_framSeqNumb->forceSetValue(m_framSeqNumb->getValue() >= 2147483647 ? 0 : m_framSeqNumb->getValue() + 1);
+    emit newImageAvailable();
+}
+
+int MeasRAzedu::startLiveView(bool withProfile)
+{
+    m_fqmPerc->setResultStatus(ResultComponent::IN_RANGE);
+    m_fqmPercMax->setResultStatus(ResultComponent::IN_RANGE);
+    const int r = DemarreVisu();
+    if (r != 0 && !(GetEtatMicroscope() & 4))
+        return r;
+    m_videoLive = true;
+    if (withProfile) {
+        updateMicrPrf(m_inspPrfName->getString());
+        updateMicrCal(m_inspTipName->getString());
+    }
+    m_storAvailable->forceSetValue(true);
+    return 0;
+}
+
+void MeasRAzedu::setMicrIdle(bool idle)
+{
+    if (m_usbPwrOff->getValue())
+        return;
+    const bool live = m_micrOperMode->getValue() == SetupRAzeduOperMode::Live;
+    if (idle) {
+        if (live)
+            ArreteVisu();
+        m_fqmPerc->setResultStatus(ResultComponent::INVALID);
+        m_fqmPercMax->setResultStatus(ResultComponent::INVALID);
+        SetMicrIdle(1);
+    } else {
+        SetMicrIdle(0);
+        if (live && m_micrCon->getValue())
+            startLiveView(false);
+    }
+}
+
+void MeasRAzedu::unfreezeOrbisk()
+{
+    if (IsImageGelee())
+        DegelImage();
+    if (GetNoImageFocus() != 0)
+        SetNoImageFocus(0);
+    if (IsImageGelee())
+        DegelImage();
+}
+
+void MeasRAzedu::setCaptBttnMode(int value, QString text)
+{
+    Q_UNUSED(text)
+    SetModeCaptBttn(value == 0 ? 1 : 0);
+}
+
+void MeasRAzedu::setAutoCntr(bool on)
+{
+    if (m_micrCon && m_micrCon->getValue())
+        APISetCentrageAuto(on ? 1 : 0);
+}
+
+void MeasRAzedu::setOffsX(int x)
+{
+    if (m_micrCon->getValue() && !m_autoCntr->getValue())
+        SetOffsetCameraXY(1, x);
+}
+
+void MeasRAzedu::setOffsY(int y)
+{
+    if (m_micrCon->getValue() && !m_autoCntr->getValue())
+        SetOffsetCameraXY(0, y);
+}
+
+void MeasRAzedu::setMagnHigh(bool high)
+{
+    if (m_micrCon->getValue())
+        SetModeLarge(high ? 0 : 1);
+}
+
+void MeasRAzedu::setLedBrightness(int level)
+{
+    if (m_micrCon->getValue())
+        SetLuminosite(level);
+}
+
+void MeasRAzedu::updateActLED()
+{
+    setActiveLed(m_appId.toUpper(), (m_inspBusy->getValue() || m_frzeBusy->getValue()) ? 1 : 0);
+}
+
+void MeasRAzedu::updateParamTest()
+{
+    m_paramConfig = InstrumentRoot::path(QStringLiteral("/norv/datafs/internal/Microscope/settings/configs")).toLocal8Bit();
+    const QString name = m_inspPrfName->getString();
+    const QString profilePath = m_profileDict.value(name);
+    m_paramProfile = profilePath.isEmpty() ? QByteArray() : InstrumentRoot::path(profilePath).toLocal8Bit();
+    m_paramLabel = name.toUtf8();
+    m_paramForce.clear();
+    m_ParamTest = {m_paramConfig.constData(), m_paramProfile.constData(), m_paramLabel.constData(), m_paramForce.constData()};
+}
+
+void MeasRAzedu::updateMicrPrf(QString profile)
+{
+    Q_UNUSED(profile)
+    if (!m_micrCon || !m_micrCon->getValue())
+        return;
+    updateParamTest();
+    if (!m_paramProfile.isEmpty())
+        APISetConfigTest(&m_ParamTest);
+}
+
+void MeasRAzedu::updateMicrCal(QString tip)
+{
+    if (!m_micrCon || !m_micrCon->getValue())
+        return;
+    const QVariant index = m_inspTipNames->getValue(tip);
+    if (!tip.isEmpty() && index.isValid())
+        APISetCalibrationActive(index.toInt(), nullptr);
+}
+
+QString MeasRAzedu::micrQModlName()
+{
+    char name[64] = {0};
+    APIGetNomCamera(name, sizeof name);
+    return QString::fromLatin1(name);
+}
+
+QString MeasRAzedu::micrSerNumLabel()
+{
+    QString label;
+    if (APIGetSerNumLabel(label) != 0 || label.isEmpty()) {
+        char serial[64] = {0};
+        APIGetNoSerieCamera(serial, sizeof serial);
+        label = QString::fromLatin1(serial);
+    }
+    return label;
+}
+
+QString MeasRAzedu::micrSwVers()
+{
+    char version[33] = {0};
+    APIGetFirmwareCamera(version, 32);
+    return QString::fromLatin1(version);
+}
+
+QString MeasRAzedu::micrInfoString()
+{
+    return QStringList{micrQModlName(), micrSerNumLabel(), micrSwVers()}.join(QStringLiteral(", "));
+}
+
+QString MeasRAzedu::micrInfoJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("modelName"), m_micrModel);
+    o.insert(QStringLiteral("serialNumber"), m_micrSerial);
+    o.insert(QStringLiteral("sofwareVersion"), m_micrVersion);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operating modes
+
+void MeasRAzedu::setZoneResultsInvalid()
+{
+    m_inspZoneNumb->setResultStatus(ResultComponent::INVALID);
+    m_inspPass->setResultStatus(ResultComponent::INVALID);
+    for (ResultBool *zone : m_inspPassZone)
+        zone->setResultStatus(ResultComponent::INVALID);
+}
+
+void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
+{
+    const int cur = m_actMicrOperMode;
+    if (mode == cur)
+        return;
+    auto text = [this](int m) { return m < 0 ? QStringLiteral("Init") : m_micrOperMode->getStringRepresentation(m); };
+    if (cur == SetupRAzeduOperMode::Live) {
+        if (mode == SetupRAzeduOperMode::Freeze) {
+            ArreteVisu();
+        } else if (mode == SetupRAzeduOperMode::Snapshot || mode == SetupRAzeduOperMode::Test) {
+            // The run's busy flag and its refusal of outside mode changes hold from its start.
+            m_micrOperMode->setAcceptChanges(false);
+            m_inspErr->forceSetValue(false);
+            m_inspErrCode->forceSetValue(-20);
+            m_inspBusy->forceSetValue(mode == SetupRAzeduOperMode::Test);
+            m_frzeBusy->forceSetValue(mode == SetupRAzeduOperMode::Snapshot);
+            updateActLED();
+            setZoneResultsInvalid();
+            updateParamTest();
+            m_captThread->start();
+        }
+        m_fqmPerc->setResultStatus(ResultComponent::INVALID);
+        m_fqmPercMax->setResultStatus(ResultComponent::INVALID);
+    } else if (mode != SetupRAzeduOperMode::Live) {
+        log(QStringLiteral("Transition %1 => %2 is not supported.").arg(text(cur), modeText));
+    } else {
+        if (cur == SetupRAzeduOperMode::Snapshot || cur == SetupRAzeduOperMode::Test)
+            deleteVolatilePictures();
+        if (startLiveView(true) != 0)
+            log(QStringLiteral("Transition %1 => Live: starting the live view Failed.").arg(text(cur)));
+        setZoneResultsInvalid();
+        m_fqmPerc->setResultStatus(ResultComponent::IN_RANGE);
+        m_fqmPercMax->setResultStatus(ResultComponent::IN_RANGE);
+        unfreezeOrbisk();
+    }
+    m_actMicrOperMode = mode;
+}
+
+void MeasRAzedu::ensureMicrOperMode(bool connected)
+{
+    if (m_micrOperMode->getValue() != SetupRAzeduOperMode::Live) {
+        logFlag(2, QStringLiteral("Probe %1: mode back to Live").arg(connected ? "connected" : "disconnected"));
+        m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));
+    } else if (connected) {
+        logFlag(2, QStringLiteral("Probe connected: mode stays Live"));
+        gotoMicrOperMode(0, QStringLiteral("Live"));
+    } else {
+        logFlag(2, QStringLiteral("Probe disconnected: mode stays Live"));
+    }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Worker outcomes
+
+void MeasRAzedu::postInitOutcome(const MicrInitOutcome &outcome)
+{
+    QMetaObject::invokeMethod(this, "applyInitOutcome", Qt::QueuedConnection, Q_ARG(int, outcome.ok ? 1 : 0),
+                              Q_ARG(int, outcome.port), Q_ARG(int, outcome.etat), Q_ARG(bool, outcome.visible));
+}
+
+void MeasRAzedu::applyInitOutcome(int ok, int port, int etat, bool visible)
+{
+    if (!ok) {
+        m_micrBad->forceSetValue(true);
+        m_usbPortNum->forceSetValue(-1);
+        m_usbPortSnapshot = -1;
+        return;
+    }
+    m_usbPortNum->forceSetValue(port);
+    m_usbPortSnapshot = port;
+    setUdevDevSuff(m_udevDevRaw + QLatin1Char('_') + QString::number(port));
+    m_EtatMicroscope = etat;
+    m_micrBad->forceSetValue(false);
+    // The probe's settings, as the process holds them.
+    updateParamTest();
+    if (!m_paramProfile.isEmpty())
+        APISetConfigTest(&m_ParamTest);
+    fillTipPool();
+    updateInspTipNames(m_inspPrfName->getString());
+    updateInspTipName();
+    updateMicrCal(m_inspTipName->getString());
+    m_videoLive = false;
+    APISetCentrageAuto(m_autoCntr->getValue() ? 1 : 0);
+    SetModeCaptBttn(m_captBttnMode->getValue() == 0 ? 1 : 0);
+    SetLuminosite(m_ledBrgh->getValue());
+    SetModeLarge(m_magnHigh->getValue() ? 0 : 1);
+    m_appVisible = visible;
+    m_micrModel = micrQModlName();
+    m_micrSerial = micrSerNumLabel();
+    m_micrVersion = micrSwVers();
+    m_micrInfo = QStringList{m_micrModel, m_micrSerial, m_micrVersion}.join(QStringLiteral(", "));
+    logFlag(30, QStringLiteral("Init OK. Found: %1 at USB Port %2").arg(udevDevSuff()).arg(port));
+    if (!m_appVisible) {
+        m_idleSeconds = 0;
+        m_idleTimer->start();
+        m_micrIdle->setValue(true);
+        setMicrIdle(true);
+    }
+}
+
+void MeasRAzedu::postCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVector<bool> zonePass,
+                                    bool haveRecord)
+{
+    QVariantList passes;
+    for (bool p : zonePass)
+        passes << p;
+    QMetaObject::invokeMethod(this, "applyCaptureOutcome", Qt::QueuedConnection, Q_ARG(int, errCode), Q_ARG(bool, error),
+                              Q_ARG(bool, disconnected), Q_ARG(int, zoneCount), Q_ARG(QVariantList, passes),
+                              Q_ARG(bool, haveRecord));
+}
+
+void MeasRAzedu::applyCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVariantList zonePass,
+                                     bool haveRecord)
+{
+    m_inspErrCode->forceSetValue(errCode);
+    if (disconnected)
+        m_micrCon->forceSetValue(false);
+    m_inspErr->forceSetValue(error);
+    m_pActSnapshot = haveRecord ? m_captThread->snapshot() : nullptr;
+    m_captThread->releasePrevious();
+    if (!error && haveRecord && zoneCount > 0 && !zonePass.isEmpty()) {
+        bool all = true;
+        for (int i = 0; i < zonePass.size(); ++i) {
+            const bool pass = zonePass.at(i).toBool();
+            all = all && pass;
+            if (i < 6)
+                m_inspPassZone[i]->setValue(pass);
+        }
+        m_inspZoneNumb->setValue(zoneCount);
+        m_inspPass->setValue(all);
+        logFlag(30, QStringLiteral("%1 zones: %2").arg(zoneCount).arg(all ? "PASS" : "FAIL"));
+    }
+    m_frzeBusy->forceSetValue(false);
+    m_inspBusy->forceSetValue(false);
+    updateActLED();
+    m_micrOperMode->setAcceptChanges(true);
+    if (m_storeWritePending)
+        ExecStorWrite();
+    if (m_storeImmRenPending)
+        ExecStorImmRen();
+    if (!disconnected && cameraFileFound(false))
+        m_EtatMicroscope = GetEtatMicroscope();
+    else if (disconnected)
+        m_EtatMicroscope = 0;
+    if (m_inspErr->getValue()) {
+        m_storAvailable->forceSetValue(false);
+        logFlag(30, QStringLiteral("Test failed: no valid results to store; mode stays, storage NOT available"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standby and the visible application
+
+void MeasRAzedu::visibleAppChanged(QString app)
+{
+    const QString own = m_isZOV ? QStringLiteral("ZOV") : QStringLiteral("RAZEDU");
+    const bool becomingVisible = app == own;
+    if ((!m_appVisible && !becomingVisible) || m_fwUpdRunning)
+        return;
+    logFlag(16, QStringLiteral("%1 the idle mode: idle %2, port %3, port off %4")
+                    .arg(becomingVisible ? "Leave" : "Enter")
+                    .arg(m_micrIdle->getValue())
+                    .arg(m_usbPortNum->getValue())
+                    .arg(m_usbPwrOff->getValue()));
+    if (m_usbPwrOff->getValue()) {
+        if (!becomingVisible)
+            return;
+        if (m_isZOV) {
+            setUdevDevSuff(m_udevDevRaw + QStringLiteral("_3"));
+            m_usbPortNum->forceSetValue(3);
+            m_micrDet->forceSetValue(true);
+        }
+        const int p = m_usbPortNum->getValue();
+        m_usbPortSnapshot = p;
+        if (!setUsbPower(p, true)) {
+            qWarning().noquote() << QStringLiteral("MeasRAzedu::visibleAppChanged (%1): Repowering at USB %2 FAILED").arg(app).arg(p);
+            return;
+        }
+        m_appVisible = true;
+        m_usbPwrOff->forceSetValue(false);
+        m_micrDet->forceSetValue(true);
+        m_initThread->start();
+        return;
+    }
+    // The workers use the probe: its idle mode changes once they have ended.
+    if (!waitUntilFinished(m_initThread, InitWaitMs, false) || !waitUntilFinished(m_captThread, CaptureWaitMs, false)) {
+        qWarning().noquote() << m_logPrefix << "The probe cannot enter or leave the idle mode: a worker still runs";
+        return;
+    }
+    if (m_micrIdle->getValue()) {
+        if (becomingVisible) {
+            m_appVisible = true;
+            m_idleTimer->stop();
+            m_micrIdle->setValue(false);
+            m_idleSeconds = 0;
+        }
+        return;
+    }
+    if (m_usbPortNum->getValue() < 0 || becomingVisible)
+        return;
+    m_appVisible = false;
+    m_idleSeconds = 0;
+    m_idleTimer->start();
+    m_micrIdle->setValue(true);
+}
+
+void MeasRAzedu::prepareToStandby()
+{
+    stopMeasTimer();
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    handlePrepareToStandby();
+}
+
+void MeasRAzedu::handlePrepareToStandby()
+{
+    if (workerRunning()) {
+        if (++m_standbyRetries <= 4) {
+            QTimer::singleShot(1000, this, &MeasRAzedu::handlePrepareToStandby);
+            return;
+        }
+        // The probe is not taken from under a worker: the workers are ended through the probe
+        // library's own bounded waits first.
+        logFlag(30, QStringLiteral("Timeout (%1 s)! The running workers are ended.").arg(5));
+        if (m_captThread->isRunning())
+            m_captThread->requestAbort();
+        waitUntilFinished(m_captThread, CaptureWaitMs, true);
+        waitUntilFinished(m_initThread, InitWaitMs, true);
+        waitUntilFinished(m_fwUpdThread, FirmwareWaitMs, true);
+    }
+    m_standbyRetries = 0;
+    if (workerRunning())
+        qCritical().noquote() << m_logPrefix << "A worker thread is still running: the probe is not stopped";
+    else
+        StopMicroscope();
+    m_micrInfo.clear();
+    m_micrModel.clear();
+    m_micrSerial.clear();
+    m_micrVersion.clear();
+    resetProbeState();
+    forgetOrbisk();
+    log(m_isZOV ? QStringLiteral("ZOV stopped for standby") : QStringLiteral("External probe stopped for standby"));
+    MeasApp::prepareToStandby();
+}
+
+void MeasRAzedu::resumeFromStandby()
+{
+    startMeasTimer();
+    log(QStringLiteral("Resumed from standby"));
+    MeasApp::resumeFromStandby();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool MeasRAzedu::workerRunning() const
+{
+    return m_initThread->isRunning() || m_captThread->isRunning() || m_fwUpdThread->isRunning();
+}
+
+
+void MeasRAzedu::ExecFwupRun()
+{
+    instance->updateFirmware();
+    instance->getParser()->reply = QString();
+}
+
+void MeasRAzedu::ExecFwupRst()
+{
+    APIUpdateFW_Reset();
+    instance->getParser()->reply = QString();
+}

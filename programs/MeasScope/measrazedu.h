@@ -1,0 +1,365 @@
+#ifndef MEASRAZEDU_H
+#define MEASRAZEDU_H
+
+#include "cfilterqdebug.h"
+#include "measapp.h"
+#include "passfail.h"
+
+#include <QColor>
+#include <QMap>
+#include <QMutex>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <atomic>
+#include <memory>
+
+struct tSnapshot;
+struct tImageCopie;
+struct PFR_DATA;
+class CCaptureTestThread;
+class CFirmwareUpdThread;
+class CInitMicrThread;
+class DevDataMgrRAzedu;
+class HWDriverInterfaceRAzedu;
+class LiveImageSegment;
+class QTimer;
+class ResultBool;
+class ResultInt;
+class SetupBool;
+class SetupBoolMeasStat;
+class SetupEnum;
+class SetupInt;
+class SetupMapItem;
+class SetupRAzeduOperMode;
+class SetupString;
+class SetupStringInterface;
+
+// What one run of the initialisation thread found, applied on the main thread.
+struct MicrInitOutcome
+{
+    bool ok = false;
+    int port = -1;
+    int etat = 0;
+    bool visible = false;
+};
+
+// The fiber end-face microscope process (application RAZEDU for the handheld probe, ZOV for the
+// probe module on USB host port 3): keeps the probe powered, initialised and in the requested
+// operating mode, copies live frames into the shared live-image segment, captures and tests
+// snapshots on a worker thread and publishes the verdicts.
+class MeasRAzedu : public MeasApp
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
+
+public:
+    static constexpr int FrameBytes = 320 * 240;
+    static constexpr int InitWaitMs = 10000;
+    static constexpr int CaptureWaitMs = 90000;
+    static constexpr int FirmwareWaitMs = 40000;
+
+    explicit MeasRAzedu(QString appId);
+    ~MeasRAzedu() override;
+
+    void initApp() override;
+    void measInit() override;
+    void measTask() override {}
+    void actCalibrationData() override {}
+    void createSetupComponents() override;
+    void createResultComponents() override;
+    void verifyDeviceDriver() override {}
+    bool prepareDataStoring() override;
+
+    static MeasRAzedu *instance;
+
+    // USB host ports (1 to 3 switchable, 0 the hub): "enable"/"disable" into the port's state
+    // file. Callable from any thread.
+    static bool setUsbPower(int port, bool on);
+    // The text of an attribute file without its last character (the line feed).
+    static QString readCommandOutput(QString program, QString argument);
+    static QString usbStateFile(int port);
+    static QString usbDetectedFile(int port);
+
+    // Probe presence and readiness (main thread).
+    bool ensureCameraIsReady();
+    bool repowerEmptyUsbPort(int port);
+    bool cameraFileFound(bool anySuffix) const;
+    bool cameraIsDisconnected(bool clearConnected, bool log);
+    void finishThreadsAndStopCamera();
+    // Waits for the thread; with force, a capture still running is broken off through the probe
+    // library and waited for once more. Threads are never terminated.
+    static bool waitUntilFinished(QThread *thread, int ms, bool force);
+    void forgetOrbisk();
+    void listHubPortDevices();
+    int startLiveView(bool withProfile);
+    void updateActLED();
+    void updateParamTest();
+    QString micrInfoString();
+    QString micrQModlName();
+    QString micrSerNumLabel();
+    QString micrSwVers();
+    QString micrInfoJson() const;
+
+    // Live-image segment.
+    bool createSharedMemory();
+    bool initSharedMemory();
+    bool shmHeaderValid() const { return m_shmHeaderValid; }
+
+    // Called by the initialisation thread (any thread): hands the outcome to the main thread.
+    void postInitOutcome(const MicrInitOutcome &outcome);
+    // Called by the capture thread: the verdicts of one run, applied on the main thread.
+    void postCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVector<bool> zonePass,
+                            bool haveRecord);
+
+    // Accessors for the worker threads.
+    bool isZOV() const { return m_isZOV; }
+    QString logPrefix() const { return m_logPrefix; }
+    QString udevDevRaw() const { return m_udevDevRaw; }
+    QString udevDevSuff() const;
+    void setUdevDevSuff(const QString &name);
+    int etat() const { return m_EtatMicroscope; }
+    void setEtat(int etat) { m_EtatMicroscope = etat; }
+    int usbPortNumber() const { return m_usbPortSnapshot; }
+    QString instrumentDescription();
+    QString visibleApp();
+    const tParamTest *paramTest() const { return &m_ParamTest; }
+    QString tmpDir() const { return m_tmpDir; }
+    int operMode() const;
+    tSnapshot *m_pActSnapshot = nullptr;
+    CFilterQDebug *debugFilter() { return &m_debugFilter; }
+
+    // Profiles.
+    enum MarkerAction { MarkerCreate, MarkerTest, MarkerRemove };
+    static QString commonProfileDirPath(bool withSlash);
+    QString profileDirPath(QString appName, bool internal, bool externalMicroscope) const;
+    // A name of one profile file: ends in ".pro", no separators, not hidden, no control characters.
+    static bool isPlainProfileName(const QString &name);
+    bool createCommonProfileDir();
+    void populateProfileNamesList();
+    virtual void takeCareOfProfilesEtc(bool runParallel);
+    virtual void takeCareOfDefaultValues();
+    virtual QString getDefaultProfileName();
+    virtual void weedOutProfiles();
+    virtual void weedOutProfilesFromDir(QString dir, QStringList obsoleteNames);
+    virtual QStringList getListOfObsoleteProfiles();
+    void copyProfilesIntoCommonDirFrom(QString srcDir, bool move, bool force);
+    void copyAllProfilesIntoCommonDir();
+    void copyDefProfileIntoEmptyCommonDir();
+    bool copyProfilesReadyMarker(MarkerAction action);
+    void sendRefreshSignal();
+    void fillTipPool();
+    QMap<QString, QString> profileDict() const { return m_profileDict; }
+
+    // Volatile pictures and storing.
+    static QString storedResultPath(const QString &project, const QString &fiberId, const QString &internalId);
+    static QByteArray pgmHeader(int width, int height, int bytesPerPixel, bool plain);
+    static void integrateNewFilename(const QString &path, QString &names, QStringList &list, QString &logText);
+    static QString zoneInfoJson(const PFR_DATA &record, int i);
+    // A folder of this process only (0700), never a link.
+    bool securePrivateDir(const QString &instrumentDir);
+    void saveImage(const tImageCopie *image, int vType, bool highMagn, const QString &dir, QString format, int quality);
+    void saveXml(const char *text, const QString &dir);
+    // Any thread: writes the pictures of one capture record.
+    void createVolatilePictures(const tSnapshot *record);
+    QString copyResultFile(const QString &base, const QString &pattern, const QString &suffix);
+    bool storeMeasurementFiles(const QString &base, const QString &kind);
+
+    // The used RAM as "%1 kB" of the first number the reporter prints (4 kB pages), a "."
+    // before the last three digits.
+    static QString ramFootprintText(const QByteArray &output);
+    static QString askRamFootPrint(bool forZov);
+
+    // Firmware of the probe module.
+    static QString extractDaxoVersion(QString fileName);
+    static int compareVersions(const QString &a, const QString &b);
+    static QString getLatestFirmwareFile(QString version, bool daxoBoard);
+    // Firmware thread: uploads and flashes one file; the message of a failure is kept.
+    bool uploadFirmware(QString fileName);
+    void postFwupResult(const QString &text);
+
+    // Command handlers.
+    static void ExecStorImm();
+    static void ExecStorImmRen();
+    static void storeQReadImgHigh();
+    static void storeQReadImgLow();
+    static void storeQReadImgHighOvrl();
+    static void storeQReadImgLowOvrl();
+    static void storeQReadFmap();
+    static void storeQReadEvalXml();
+    static void storeQFileRead();
+    static void storeQEvalType();
+    static void delInspProfile();
+    static void saveInspProfile();
+    static void listInspProfiles();
+    static void readInspProfile();
+    static void ExecMicrInfo();
+    static void ExecMicrModlName();
+    static void ExecMicrSwVer();
+    static void ExecMicrSerNumb();
+    static void ExecMicrCalInfo();
+    static void ExecUsbSend();
+    static void ExecAppFactDef();
+    static void ExecCalDataAct();
+    static void twinTest();
+    static void ExecStorWrite();
+    static void ExecFwupRun();
+    static void ExecFwupRst();
+
+signals:
+    void newImageAvailable();
+
+public slots:
+    void updateResults() override;
+    QString getGeneralInfo() override;
+    void resetMeasApplication() override;
+    void prepareToStandby() override;
+    void resumeFromStandby() override;
+    void updateFirmware() override;
+    void instStartupComplete() override;
+    void activatePowerSaveMode() {}
+    void deactivatePowerSaveMode() {}
+    void checkForNewImage();
+    void getNewImage();
+    void setCaptBttnMode(int value, QString text);
+    void setAutoCntr(bool on);
+    void setOffsX(int x);
+    void setOffsY(int y);
+    void setMagnHigh(bool high);
+    void setLedBrightness(int level);
+    void setMicrIdle(bool idle);
+    void gotoMicrOperMode(int mode, QString modeText);
+    void ensureMicrOperMode(bool connected);
+    void updateConnectDisconnect(bool connected);
+    void setQDebugFilter(int filter);
+    void visibleAppChanged(QString app);
+    void checkIdleTime();
+    void unfreezeOrbisk();
+    void deleteVolatilePictures();
+    void doDataStoring();
+    void handlePrepareToStandby();
+    void updateMicrPrf(QString profile);
+    void updateMicrCal(QString tip);
+    void refreshProfileList();
+    void updateInspTipNames(QString profile);
+    void updateInspTipName();
+    void updateInspTipNameLast(QString tip);
+
+private slots:
+    void firmwareUpdateEnded();
+    void applyInitOutcome(int ok, int port, int etat, bool visible);
+    void applyCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVariantList zonePass,
+                             bool haveRecord);
+
+private:
+    bool storeNow();
+    QString probeTextOrNotice(const QString &text);
+    bool workerRunning() const;
+    QString storedPathFromParameters(const QString &suffix);
+    static void byteDump(const QString &suffix);
+    void syncMag();
+    void syncVid();
+    void handleUpdatingXY();
+    void handleAnyBramwickQ7200();
+    void HandleFwCrashAssumed();
+    void setZoneResultsInvalid();
+    // A probe let go: busy, error and connection flags cleared, Live, changes refused until the
+    // next connection, focus results invalid.
+    void resetProbeState();
+public:
+    void log(const QString &line) const;
+
+private:
+    void logFlag(int flag, const QString &line) const;
+
+    bool m_isZOV = false;
+    QString m_udevDevRaw;
+    QString m_udevDevSuff;
+    mutable QMutex m_devSuffLock;
+    QString m_q7200DevFile;
+    QString m_logPrefix;
+    std::atomic<int> m_EtatMicroscope{0};
+    bool m_appVisible = false;
+    bool m_startupComplete = false;
+    bool m_shmHeaderValid = false;
+    std::atomic<bool> m_fwUploadRunning{false};
+    QString m_lastUploadMessage;
+    std::atomic<qlonglong> m_lastUsedRamKB{0};
+    std::atomic<bool> m_fwUpdRunning{false};
+    std::unique_ptr<LiveImageSegment> m_imgSharedMem;
+    unsigned char *m_frameBuf = nullptr;
+    QVector<QRgb> m_greyColorTable;
+    QString m_tmpDir;
+    CInitMicrThread *m_initThread = nullptr;
+    CCaptureTestThread *m_captThread = nullptr;
+    CFirmwareUpdThread *m_fwUpdThread = nullptr;
+    DevDataMgrRAzedu *m_devDataMgr = nullptr;
+    HWDriverInterfaceRAzedu *m_hwDriver = nullptr;
+    QTimer *m_imageTimer = nullptr;
+    QTimer *m_idleTimer = nullptr;
+    SetupStringInterface *m_visibleAppIfc = nullptr;
+    SetupStringInterface *m_instDscrIfc = nullptr;
+    CFilterQDebug m_debugFilter;
+    int m_actMicrOperMode = -1;
+    int m_readyPassCounter = 0;
+    int m_imageCalls = 0;
+    int m_idleSeconds = 0;
+    int m_standbyRetries = 0;
+    bool m_firstReadyTick = true;
+    bool m_videoLive = false;
+    std::atomic<int> m_usbPortSnapshot{-1};
+    bool m_storeWritePending = false;
+    bool m_storeImmRenPending = false;
+    QString m_storeName;
+    bool m_storeRunning = false;
+    QString m_pendingStoreDir;
+    QString m_pendingStoreName;
+    QString m_micrInfo, m_micrModel, m_micrSerial, m_micrVersion;
+    tParamTest m_ParamTest{nullptr, nullptr, nullptr, nullptr};
+    QByteArray m_paramConfig, m_paramProfile, m_paramLabel, m_paramForce;
+    QMap<QString, QString> m_profileDict;
+    QMap<QString, QVariant> m_profileNames;
+    QMap<QString, QVariant> m_TipPool;
+    QMap<QString, QVariant> m_TipSuppFibers;
+
+    // Components.
+    SetupInt *m_usbPortNum = nullptr;
+    SetupInt *m_idleTimeMax = nullptr;
+    SetupBool *m_micrIdle = nullptr;
+    SetupBoolMeasStat *m_usbPwrOff = nullptr;
+    SetupBoolMeasStat *m_micrDet = nullptr;
+    SetupBoolMeasStat *m_micrCon = nullptr;
+    SetupBoolMeasStat *m_micrBad = nullptr;
+    SetupBoolMeasStat *m_micrDetBram = nullptr;
+    SetupBoolMeasStat *m_frzeBusy = nullptr;
+    SetupBoolMeasStat *m_inspBusy = nullptr;
+    SetupBoolMeasStat *m_inspErr = nullptr;
+    SetupRAzeduOperMode *m_micrOperMode = nullptr;
+    SetupEnum *m_captBttnMode = nullptr;
+    SetupEnum *m_inspErrCode = nullptr;
+    SetupInt *m_framSeqNumb = nullptr;
+    SetupInt *m_ledBrgh = nullptr;
+    SetupInt *m_offsX = nullptr;
+    SetupInt *m_offsY = nullptr;
+    SetupBool *m_magnHigh = nullptr;
+    SetupBool *m_autoCntr = nullptr;
+    SetupString *m_inspPrfName = nullptr;
+    SetupString *m_inspTipName = nullptr;
+    SetupString *m_inspTipNameLast = nullptr;
+    SetupMapItem *m_inspPrfNames = nullptr;
+    SetupMapItem *m_inspTipNames = nullptr;
+    SetupString *m_fwupRslt = nullptr;
+    SetupInt *m_qdbgFilt = nullptr;
+    ResultInt *m_fqmPerc = nullptr;
+    ResultInt *m_fqmPercMax = nullptr;
+    ResultInt *m_inspZoneNumb = nullptr;
+    ResultBool *m_inspPass = nullptr;
+    ResultBool *m_inspPassZone[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+    friend class CInitMicrThread;
+    friend class CCaptureTestThread;
+    friend class CFirmwareUpdThread;
+};
+
+#endif

@@ -1,0 +1,582 @@
+// The pictures of the latest capture (the volatile folder), the stored file set of one result
+// with its result text file, and the read-out commands of stored results.
+#include "instrroot.h"
+#include "jsonformatter.h"
+#include "measrazedu.h"
+#include "pfrxmlreader.h"
+#include "remotecommandparser.h"
+#include "resultbool.h"
+#include "resultenum.h"
+#include "resultint.h"
+#include "scopethreads.h"
+#include "setupbool.h"
+#include "setupboolmeasstat.h"
+#include "setupenum.h"
+#include "setupenuminterface.h"
+#include "setupint.h"
+#include "setuprazeduopermode.h"
+#include "setupstring.h"
+#include "storageelemsmap.h"
+
+#include <QDBusConnection>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include "fileserializer.h"
+
+// Last: the probe library's headers bring Xlib's macros.
+#include "scopeprobeapi.h"
+
+namespace {
+const char *const storageRoot = "/norv/datafs/external/storage";
+// An answer of the read-out commands stays below the bus's message limit (128 MiB) with room
+// for the message itself.
+constexpr qint64 maxAnswerChars = 120 * 1024 * 1024;
+
+QString real(const QString &instrumentPath)
+{
+    return InstrumentRoot::path(instrumentPath);
+}
+
+// Packs a file with gzip into file + ".gz" (through a temporary name), then removes the file.
+bool gzipFile(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QString target = path + QStringLiteral(".gz");
+    const QString partial = target + QStringLiteral(".part");
+    gzFile out = gzopen(QFile::encodeName(partial).constData(), "wb");
+    if (!out)
+        return false;
+    bool ok = true;
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(65536);
+        ok = !block.isEmpty() && gzwrite(out, block.constData(), unsigned(block.size())) == block.size();
+    }
+    ok = gzclose(out) == Z_OK && ok;
+    if (!ok || !QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        return false;
+    }
+    in.close();
+    QFile::remove(path);
+    return true;
+}
+} // namespace
+
+QString MeasRAzedu::storedResultPath(const QString &project, const QString &fiberId, const QString &internalId)
+{
+    return QString::fromLatin1(storageRoot) + QLatin1Char('/') + project + QLatin1Char('/') + fiberId + QLatin1Char('.')
+           + internalId;
+}
+
+QByteArray MeasRAzedu::pgmHeader(int width, int height, int bytesPerPixel, bool plain)
+{
+    QByteArray header = (plain ? QByteArrayLiteral("P2") : QByteArrayLiteral("P5")) + '\n' + QByteArray::number(width) + '\n'
+                        + QByteArray::number(height) + '\n' + (bytesPerPixel == 1 ? "255" : "65535") + '\n';
+    if (header.size() % 2)
+        header += '\n';
+    return header;
+}
+
+void MeasRAzedu::integrateNewFilename(const QString &path, QString &names, QStringList &list, QString &logText)
+{
+    if (path.isEmpty())
+        return;
+    logText += path + QLatin1Char('\n');
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (!names.isEmpty())
+        names += QLatin1Char(',');
+    names += QLatin1Char('"') + name + QLatin1Char('"');
+    list << name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Volatile pictures
+
+bool MeasRAzedu::securePrivateDir(const QString &instrumentDir)
+{
+    QString dir = real(instrumentDir);
+    while (dir.endsWith(QLatin1Char('/')) && dir.size() > 1)
+        dir.chop(1);
+    const QByteArray native = QFile::encodeName(dir);
+    struct stat st = {};
+    if (::lstat(native.constData(), &st) == 0 && (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())) {
+        // A link, a file or a folder of someone else: not ours to read back.
+        qWarning().noquote() << m_logPrefix << "Volatile picture folder replaced:" << instrumentDir;
+        if (S_ISDIR(st.st_mode) ? !QDir(dir).removeRecursively() : !QFile::remove(dir))
+            return false;
+    }
+    if (::lstat(native.constData(), &st) != 0 && ::mkdir(native.constData(), 0700) != 0)
+        return false;
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::chmod(native.constData(), 0700) == 0;
+}
+
+void MeasRAzedu::saveImage(const tImageCopie *image, int vType, bool highMagn, const QString &dir, QString format, int quality)
+{
+    if (!image || !image->pPixels || image->largeur <= 0 || image->hauteur <= 0)
+        return;
+    QString name;
+    switch (vType) {
+    case 1:
+        name = dir + QStringLiteral("Snapshot") + (highMagn ? QStringLiteral(".hm") : QStringLiteral(".lm"));
+        break;
+    case 2:
+        name = dir + (highMagn ? QStringLiteral("DisplayHighMagn") : QStringLiteral("DisplayLowMagn"));
+        break;
+    case 4:
+        name = dir + QStringLiteral("FeatureMap") + QStringLiteral(".fmap");
+        break;
+    default:
+        qWarning().noquote() << m_logPrefix << "saveImage: bad image type" << vType;
+        return;
+    }
+    format = format.toUpper();
+    if (format.isEmpty())
+        format = vType == 4 ? QStringLiteral("PGM") : QStringLiteral("JPG");
+    const QString file = real(name + QLatin1Char('.') + format.toLower());
+    const int width = image->largeur, height = image->hauteur, bpp = image->octetsParPixel;
+    if (format == QLatin1String("PGM")) {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        out.write(pgmHeader(width, height, bpp, false));
+        out.write(reinterpret_cast<const char *>(image->pPixels), qint64(width) * height * bpp);
+        out.close();
+    } else {
+        QImage picture;
+        if (vType == 1 && bpp == 1) {
+            picture = QImage(image->pPixels, width, height, width, QImage::Format_Indexed8);
+            picture.setColorTable(m_greyColorTable);
+        } else if (bpp == 3) {
+            picture = QImage(image->pPixels, width, height, width * 3, QImage::Format_RGB888);
+        } else {
+            qWarning().noquote() << m_logPrefix << "saveImage: no picture of" << bpp << "bytes per pixel";
+            return;
+        }
+        const bool jpeg = format == QLatin1String("JPG") || format == QLatin1String("JPEG");
+        picture.save(file, format.toLatin1().constData(), jpeg ? quality : -1);
+    }
+    if (vType == 4 && !gzipFile(file))
+        qWarning().noquote() << m_logPrefix << "Feature map not packed:" << file;
+    logFlag(30, QStringLiteral("Image type %1 (%2) written: %3").arg(vType).arg(highMagn ? "high" : "low").arg(name));
+}
+
+void MeasRAzedu::saveXml(const char *text, const QString &dir)
+{
+    if (!text) {
+        log(QStringLiteral("No XML data"));
+        return;
+    }
+    QFile out(real(dir + QStringLiteral("PassFailResult.pfr.xml")));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        log(QStringLiteral("Cannot open %1 for writing").arg(out.fileName()));
+        return;
+    }
+    const qint64 length = qint64(qstrlen(text));
+    if (out.write(text, length) != length)
+        log(QStringLiteral("Writing %1 characters of the pass/fail text failed").arg(length));
+}
+
+void MeasRAzedu::createVolatilePictures(const tSnapshot *record)
+{
+    if (!record)
+        return;
+    if (!securePrivateDir(m_tmpDir)) {
+        qWarning().noquote() << m_logPrefix << "No private volatile picture folder:" << m_tmpDir;
+        return;
+    }
+    saveImage(record->pImageHauteMag, 1, true, m_tmpDir, QString(), 80);
+    saveImage(record->pImageBasseMag, 1, false, m_tmpDir, QString(), 80);
+    saveImage(record->pAffichageHauteMag, 2, true, m_tmpDir, QString(), 80);
+    saveImage(record->pAffichageBasseMag, 2, false, m_tmpDir, QString(), 80);
+    saveImage(record->pFeatureMap, 4, false, m_tmpDir, QString(), 80);
+    saveXml(record->pszResultatPassFail, m_tmpDir);
+}
+
+void MeasRAzedu::deleteVolatilePictures()
+{
+    logFlag(30, QStringLiteral("Volatile pictures deleted"));
+    QDir dir(real(m_tmpDir));
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+        QFile::remove(entry.filePath());
+}
+
+QString MeasRAzedu::copyResultFile(const QString &base, const QString &pattern, const QString &suffix)
+{
+    QDir dir(real(m_tmpDir));
+    QStringList names = dir.entryList({pattern + QStringLiteral(".*")}, QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString &name : QStringList(names)) {
+        if (name.endsWith(QLatin1String(".gz")))
+            names.removeAll(name.left(name.size() - 3));
+    }
+    if (names.size() > 1) {
+        qWarning().noquote() << m_logPrefix << "copyResultFile" << pattern << suffix << ":" << names.size()
+                             << "files found:" << names.join(QLatin1Char(' '));
+        return QString();
+    }
+    if (names.isEmpty()) {
+        logFlag(30, QStringLiteral("copyResultFile: no %1 found").arg(pattern));
+        return QString();
+    }
+    QString targetName = names.first();
+    targetName.replace(pattern, suffix);
+    const QString target = base + targetName;
+    const bool ok = QFile::copy(dir.filePath(names.first()), real(target));
+    logFlag(30, QStringLiteral("Copy %1 -> %2: %3").arg(names.first(), target, ok ? "OK" : "FAILED"));
+    // A copy that failed is no part of the stored set.
+    return ok ? target : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storing
+
+void MeasRAzedu::ExecStorWrite()
+{
+    MeasRAzedu *p = instance;
+    RemoteCommandParser *parser = p->getParser();
+    QString answer;
+    QString project = parser->GetParameter(0).toString();
+    QString name = parser->GetParameter(1).toString();
+    if (p->m_storeWritePending) {
+        // Carried out after the capture that a store in Live started.
+        project = p->m_pendingStoreDir;
+        name = p->m_pendingStoreName;
+    }
+    const bool connected = p->m_micrCon->getValue();
+    const bool available = p->m_storAvailable->getValue();
+    const bool room = checkDiskFree(QString::fromLatin1(storageRoot), p->m_defaultResultSize);
+    if (!connected || !p->m_appVisible || !available || !room) {
+        p->m_storeWritePending = false;
+        p->m_storWriteBusy->forceSetValue(false);
+        createSettingsConflictError(answer);
+        parser->reply = answer;
+        return;
+    }
+    p->m_storWriteBusy->forceSetValue(true);
+    if (p->m_micrOperMode->getValue() == SetupRAzeduOperMode::Live) {
+        p->m_pendingStoreDir = project;
+        p->m_pendingStoreName = name;
+        p->m_storeWritePending = true;
+        if (!p->m_micrOperMode->setValue(int(SetupRAzeduOperMode::Snapshot))) {
+            p->m_storeWritePending = false;
+            p->m_storWriteBusy->forceSetValue(false);
+            createCommandError(answer);
+        }
+        parser->reply = answer;
+        return;
+    }
+    p->m_storeWritePending = false;
+    bool stored = false;
+    if (QFileInfo(real(QString::fromLatin1(storageRoot) + QLatin1Char('/') + project)).isDir()) {
+        p->m_storeDir = project;
+        p->m_storeName = name;
+        stored = p->prepareDataStoring();
+        if (stored)
+            p->m_storNames->updateStorageElemsMap();
+    }
+    // Every way out leaves the busy flag clear.
+    p->m_storWriteBusy->forceSetValue(false);
+    if (!stored)
+        createCommandError(answer);
+    parser->reply = answer;
+}
+
+void MeasRAzedu::ExecStorImm()
+{
+    MeasRAzedu *p = instance;
+    QString answer;
+    if (!p->m_micrCon->getValue() || !p->m_appVisible || !p->m_storAvailable->getValue()) {
+        createSettingsConflictError(answer);
+    } else if (p->workerRunning() || p->m_micrOperMode->getValue() != SetupRAzeduOperMode::Live) {
+        p->logFlag(2, QStringLiteral("Already existent or already creating: Freeze/Test images."));
+    } else {
+        p->logFlag(2, QStringLiteral("Order freeze images to copy into /var/tmp.."));
+        p->m_micrOperMode->setValue(int(SetupRAzeduOperMode::Snapshot));
+    }
+    p->getParser()->reply = answer;
+}
+
+void MeasRAzedu::ExecStorImmRen()
+{
+    MeasRAzedu *p = instance;
+    RemoteCommandParser *parser = p->getParser();
+    QString answer;
+    auto finish = [p, parser, &answer] {
+        // Every way out leaves the store free again.
+        p->m_storeImmRenPending = false;
+        p->m_storWriteBusy->forceSetValue(false);
+        parser->reply = answer;
+    };
+    QString project = parser->GetParameter(0).toString();
+    QString name = parser->GetParameter(1).toString();
+    if (p->m_storeImmRenPending) {
+        p->log(QStringLiteral("Restored now from buffer"));
+        project = p->m_pendingStoreDir;
+        name = p->m_pendingStoreName;
+    }
+    p->m_storWriteBusy->forceSetValue(true);
+    if (!p->m_micrCon->getValue()) {
+        finish();
+        return;
+    }
+    if (!checkDiskFree(QString::fromLatin1(storageRoot), p->m_defaultResultSize)) {
+        p->m_storFull->forceSetValue(true);
+        createMediaFullError(answer);
+        finish();
+        return;
+    }
+    p->m_storFull->forceSetValue(false);
+    if (p->m_frzeBusy->getValue() || p->m_inspBusy->getValue()) {
+        p->m_storeImmRenPending = true;
+        p->m_pendingStoreDir = project;
+        p->m_pendingStoreName = name;
+        p->log(QStringLiteral("Storing postponed: the live image is still being frozen or analysed"));
+        parser->reply = QString();
+        return;
+    }
+    if (p->m_micrOperMode->getValue() == SetupRAzeduOperMode::Test
+        && QDir(real(p->m_tmpDir)).entryList({QStringLiteral("PassFailResult.*")}, QDir::Files).isEmpty()) {
+        p->log(QStringLiteral("The pass/fail result file is missing: storing aborted"));
+        finish();
+        return;
+    }
+    const QFileInfo dir(real(QString::fromLatin1(storageRoot) + QLatin1Char('/') + project));
+    if (!dir.isDir() || !dir.isExecutable() || name.isEmpty()) {
+        if (name.isEmpty())
+            p->log(QStringLiteral("Basename is empty. Storing aborted."));
+        createCommandError(answer);
+    } else {
+        p->m_storeDir = project;
+        p->m_storeName = name;
+        if (!p->prepareDataStoring())
+            createCommandError(answer);
+    }
+    p->m_storNames->updateStorageElemsMap();
+    finish();
+}
+
+bool MeasRAzedu::prepareDataStoring()
+{
+    const int mode = m_micrOperMode->getValue();
+    if (mode != SetupRAzeduOperMode::Snapshot && mode != SetupRAzeduOperMode::Test)
+        return true;
+    SetupBoolMeasStat *busy = mode == SetupRAzeduOperMode::Snapshot ? m_frzeBusy : m_inspBusy;
+    if (busy->getValue()) {
+        logFlag(30, mode == SetupRAzeduOperMode::Snapshot ? QStringLiteral("Capture still running") : QStringLiteral("Test still running"));
+        return false;
+    }
+    if (m_storeRunning) {
+        logFlag(30, QStringLiteral("Storing already running"));
+        return false;
+    }
+    m_storeRunning = true;
+    const bool ok = storeNow();
+    m_storeRunning = false;
+    m_storWriteBusy->forceSetValue(false);
+    return ok;
+}
+
+void MeasRAzedu::doDataStoring()
+{
+    storeNow();
+    m_storeRunning = false;
+    m_storWriteBusy->forceSetValue(false);
+}
+
+bool MeasRAzedu::storeNow()
+{
+    if (m_inspPass->getStatus() != ResultComponent::INVALID)
+        m_testResult->setValue(m_inspPass->getValue() ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+    else
+        m_testResult->setResultStatus(ResultComponent::INVALID);
+    m_testResultComp = m_testResult->getValueComp();
+    QString id = QString::number(getNextInternalId(m_storeDir, m_storeName) + 1);
+    prependLeadingZeros(id);
+    const QString base = storedResultPath(m_storeDir, m_storeName, id);
+    return storeMeasurementFiles(base, QStringLiteral("JPG"));
+}
+
+bool MeasRAzedu::storeMeasurementFiles(const QString &base, const QString &kind)
+{
+    QString names, logText;
+    QStringList list;
+    integrateNewFilename(copyResultFile(base, QStringLiteral("Snapshot.hm"), QStringLiteral(".hm")), names, list, logText);
+    integrateNewFilename(copyResultFile(base, QStringLiteral("Snapshot.lm"), QStringLiteral(".lm")), names, list, logText);
+    PFR_DATA record;
+    const tSnapshot *snapshot = m_pActSnapshot;
+    if (snapshot && snapshot->pszResultatPassFail) {
+        const QByteArray text(snapshot->pszResultatPassFail);
+        PfrXmlReader reader;
+        record = reader.readFromString(QString::fromLatin1(text));
+        QFile xml(real(base + QStringLiteral(".pfr.xml")));
+        if (xml.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const bool written = xml.write(text) == text.size() && !text.isEmpty();
+            xml.close();
+            if (written)
+                integrateNewFilename(base + QStringLiteral(".pfr.xml"), names, list, logText);
+            else
+                xml.remove();
+        }
+        integrateNewFilename(copyResultFile(base, QStringLiteral("FeatureMap.fmap"), QStringLiteral(".fmap")), names, list,
+                             logText);
+    }
+    const QString resultFile = base + storSuffix;
+    integrateNewFilename(resultFile, names, list, logText);
+
+    QSaveFile out(real(resultFile));
+    bool written = out.open(QIODevice::WriteOnly);
+    if (written) {
+        QTextStream stream(&out);
+        stream.setCodec("UTF-8");
+        SetupEnumInterface devType(QStringLiteral("com.norv.wyx.app.system"), QStringLiteral("/DEV_TYPE"),
+                                   QDBusConnection::sessionBus());
+        const QDBusReply<QString> type = devType.getString();
+        const int mode = m_micrOperMode->getValue();
+        writeResultFileHeader(stream, QStringLiteral("1.00"), names, false);
+        auto line = [&stream](const QString &key, const QString &value) { stream << key << '\n' << value << '\n'; };
+        auto result = [](ResultComponent *r, const QString &text) {
+            return r->getStatus() == ResultComponent::INVALID ? QStringLiteral("--") : text;
+        };
+        line(QStringLiteral("/DEV_TYPE"), type.isValid() ? type.value() : QString());
+        line(QStringLiteral("/MICR_INFO"), micrInfoJson());
+        line(QStringLiteral("/MICR_OPER_MODE"), m_micrOperMode->getString());
+        line(QStringLiteral("/AUTO_CNTR"), m_autoCntr->getValue() ? QStringLiteral("1") : QStringLiteral("0"));
+        line(QStringLiteral("/OFFS_X"), QString::number(m_offsX->getValue()));
+        line(QStringLiteral("/OFFS_Y"), QString::number(m_offsY->getValue()));
+        line(QStringLiteral("/INSP_ERR"), mode == SetupRAzeduOperMode::Test ? m_inspErr->getString() : QStringLiteral("--"));
+        line(QStringLiteral("/INSP_PRF_NAME"), m_inspPrfName->getString());
+        line(QStringLiteral("/INSP_TIP_NAME"), m_inspTipName->getString());
+        line(QStringLiteral("/INSP_ZONE_NUMB"), result(m_inspZoneNumb, QString::number(m_inspZoneNumb->getValue())));
+        line(QStringLiteral("/INSP_PASS"), result(m_inspPass, m_inspPass->getValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+        for (int i = 0; i < 6; ++i)
+            line(QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i),
+                 result(m_inspPassZone[i], m_inspPassZone[i]->getValue() ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+        for (int i = 0; i < 6; ++i)
+            line(QStringLiteral("/INSP_ZONE_") + QChar('A' + i), zoneInfoJson(record, i));
+        stream.flush();
+        written = stream.status() == QTextStream::Ok && out.commit();
+    }
+    logFlag(30, QStringLiteral("Stored (%1): %2\n%3").arg(kind, list.join(QLatin1Char(' ')), logText));
+    if (!written) {
+        // No result without its result file: the copied pictures go again and nothing is announced.
+        qWarning().noquote() << m_logPrefix << "Result file not written:" << resultFile;
+        for (const QString &name : list)
+            QFile::remove(real(base.left(base.lastIndexOf(QLatin1Char('/')) + 1) + name));
+        return false;
+    }
+    measResultsStored(m_appId.toLower(), QStringList{list.last()});
+    m_storNames->updateStorageElemsMap();
+    return true;
+}
+
+QString MeasRAzedu::zoneInfoJson(const PFR_DATA &record, int i)
+{
+    if (!record.valid)
+        return QStringLiteral("Invalid PassFailResult");
+    if (i < 0 || i >= record.zones.size())
+        return QStringLiteral("--");
+    const ZONE &z = record.zones.at(i);
+    QMap<QString, QVariant> map;
+    map.insert(QStringLiteral("ZONE_NAME"), z.name);
+    map.insert(QStringLiteral("INNER_DIAMETER_UM"), double(z.innerDiameterUM));
+    map.insert(QStringLiteral("OUTER_DIAMETER_UM"), double(z.outerDiameterUM));
+    map.insert(QStringLiteral("PASSES"), z.passes);
+    map.insert(QStringLiteral("PASSES_DEFECTS"), z.passesDefects);
+    map.insert(QStringLiteral("PASSES_DIRT"), z.passesDirt);
+    map.insert(QStringLiteral("PASSES_CHIPS"), z.passesChips);
+    map.insert(QStringLiteral("PASSES_SCRATCHES"), z.passesScratches);
+    return JsonFormatter::getJson(map);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Read-out commands
+
+QString MeasRAzedu::storedPathFromParameters(const QString &suffix)
+{
+    RemoteCommandParser *parser = getParser();
+    return storedResultPath(parser->GetParameter(0).toString(), parser->GetParameter(1).toString(),
+                            parser->GetParameter(2).toString())
+           + suffix;
+}
+
+void MeasRAzedu::byteDump(const QString &suffix)
+{
+    MeasRAzedu *p = instance;
+    QString &answer = p->getParser()->reply;
+    const QString path = real(p->storedPathFromParameters(suffix));
+    p->logFlag(30, QStringLiteral("Read %1").arg(path));
+    const QFileInfo info(path);
+    // Two characters per byte: an answer that would not fit one bus message is refused.
+    if (!info.isFile() || info.size() * 2 > maxAnswerChars) {
+        createCommandError(answer);
+        return;
+    }
+    FileSerializer serializer(path, QLatin1Char(','));
+    if (!serializer.getImageData(answer, FileSerializer::Format(3)))
+        createCommandError(answer);
+}
+
+void MeasRAzedu::storeQReadImgHigh() { byteDump(QStringLiteral(".hm.jpg")); }
+void MeasRAzedu::storeQReadImgLow() { byteDump(QStringLiteral(".lm.jpg")); }
+void MeasRAzedu::storeQReadImgHighOvrl() { byteDump(QStringLiteral(".thm.jpg")); }
+void MeasRAzedu::storeQReadImgLowOvrl() { byteDump(QStringLiteral(".tlm.jpg")); }
+void MeasRAzedu::storeQReadFmap() { byteDump(QStringLiteral(".fmap.pgm.gz")); }
+void MeasRAzedu::storeQReadEvalXml() { byteDump(QStringLiteral(".pfr.xml")); }
+
+void MeasRAzedu::storeQFileRead()
+{
+    MeasRAzedu *p = instance;
+    RemoteCommandParser *parser = p->getParser();
+    QString &answer = parser->reply;
+    const QString path = real(QString::fromLatin1(storageRoot) + QLatin1Char('/') + parser->GetParameter(0).toString()
+                              + QLatin1Char('/') + parser->GetParameter(1).toString());
+    p->log(QStringLiteral("storeQFileRead %1").arg(path));
+    answer = QString();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    // The raw file bounds what is held in memory; the Base64 text must fit one bus message.
+    if (file.size() > maxAnswerChars) {
+        createCommandError(answer);
+        return;
+    }
+    const QByteArray encoded = qCompress(file.readAll()).toBase64();
+    if (encoded.size() + 2 > maxAnswerChars) {
+        createCommandError(answer);
+        return;
+    }
+    answer = QString::fromLatin1(encoded) + QStringLiteral("\r\n");
+}
+
+void MeasRAzedu::storeQEvalType()
+{
+    MeasRAzedu *p = instance;
+    QString &answer = p->getParser()->reply;
+    QFile file(real(p->storedPathFromParameters(storSuffix)));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        createCommandError(answer);
+        return;
+    }
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    bool tested = false;
+    while (!stream.atEnd()) {
+        const QString key = stream.readLine(4096);
+        const QString value = stream.readLine(4096);
+        if (key == QLatin1String("/MICR_OPER_MODE")) {
+            tested = value == p->m_micrOperMode->getStringRepresentation(SetupRAzeduOperMode::Test);
+            break;
+        }
+    }
+    answer = tested ? QStringLiteral("1") : QStringLiteral("0");
+}

@@ -1,0 +1,617 @@
+// Both microscope programs on a private bus against the probe emulator: start-up and port power,
+// the probe found and initialised, live frames in the shared segment, settings reaching the
+// probe, the operating modes and a capture with test, unplugging, and the idle power-off.
+#include "liveimagesegment.h"
+#include "tests/iecprofiles.h"
+#include "measprocessfixture.h"
+#include "probepeer.h"
+#include "standinclient.h"
+#include "tempinstrumentroot.h"
+#include "usbportfollower.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using MeasProcessTest::call;
+
+namespace {
+const QString commonProfiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
+const QString factoryProfiles = QStringLiteral("/norv/data/factorysettings/Microscope/profiles/");
+} // namespace
+
+class tst_MeasScope : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startupLiveViewAndSettings_data();
+    void startupLiveViewAndSettings();
+    void operatingModesAndCapture();
+    void unpluggedProbe();
+    void idleProbeIsPoweredOff();
+    void profileCommands();
+    void storeAndReadBack();
+    void iecVerdicts_data();
+    void iecVerdicts();
+    void standbyWaitsForTheCapture();
+    void firmwareUpdate_data();
+    void firmwareUpdate();
+
+private:
+    bool startScope(const QString &program, const QString &appId, const QString &device, const QString &visible);
+    QVariant get(const QString &path, const QString &method = QStringLiteral("getValue"), const QVariantList &args = {})
+    {
+        return call(m_service, path, method, args);
+    }
+    QVariant result(const QString &path) { return get(path, QStringLiteral("getValueComp")); }
+    int resultStatus(const QString &path)
+    {
+        const QVariantList comp = result(path).toList();
+        return comp.size() >= 2 ? comp.at(comp.size() - 2).toInt() : -1;
+    }
+    // A remote command with its first parameter after a blank.
+    QString command(const QString &text)
+    {
+        const int blank = text.indexOf(QLatin1Char(' '));
+        const QString header = blank < 0 ? text : text.left(blank);
+        const QString parameter = blank < 0 ? QString() : text.mid(blank + 1);
+        return command(header, {parameter});
+    }
+    QString command(const QString &header, QStringList parameters)
+    {
+        while (parameters.size() < 4)
+            parameters << QString();
+        return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"),
+                   {header, parameters[0], parameters[1], parameters[2], parameters[3]})
+            .toString();
+    }
+    QMap<QString, QString> resultLines(const QString &file)
+    {
+        QMap<QString, QString> lines;
+        const QList<QByteArray> all = m_root->readFile(file).split('\n');
+        for (int i = 0; i + 1 < all.size(); i += 2)
+            lines.insert(QString::fromUtf8(all[i]), QString::fromUtf8(all[i + 1]));
+        return lines;
+    }
+    bool waitFor(const std::function<bool()> &condition, int ms = 20000) { return MeasProcessTest::waitFor(condition, ms); }
+
+    QTemporaryDir m_tmp;
+    std::unique_ptr<TempInstrumentRoot> m_root;
+    std::unique_ptr<StandInClient> m_standIn;
+    std::unique_ptr<ProbePeer> m_peer;
+    QProcess m_process;
+    QString m_service;
+};
+
+void tst_MeasScope::init()
+{
+    // The segment key lives in the temporary folder: this test's own for it and the programs.
+    QVERIFY(m_tmp.isValid());
+    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    m_root = std::make_unique<TempInstrumentRoot>();
+    QVERIFY(m_root->mkpath("/dev"));
+    QVERIFY(m_root->mkpath("/sys/bus/platform/devices/wyx-usb"));
+    // The analysis library and its tuning table where the probe library looks for them.
+    QVERIFY(m_root->mkpath("/norv/lib"));
+    QVERIFY(QFile::link(FERRULIX_LIB, m_root->path("/norv/lib/libFerrulix.so")));
+    QVERIFY(m_root->mkpath("/brellis/storage/Scope/PassFail"));
+    QVERIFY(QFile::link(SENSITIVITY_XML, m_root->path("/brellis/storage/Scope/PassFail/Sensitivity.xml")));
+    m_standIn = std::make_unique<StandInClient>();
+    QVERIFY(m_standIn->start());
+    m_peer = std::make_unique<ProbePeer>();
+    QVERIFY(m_peer->start());
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QVERIFY(m_root->writeFile(commonProfiles + "iec-sm-upc.pro", iecprofiles::SmUpc()));
+}
+
+void tst_MeasScope::cleanup()
+{
+    MeasProcessTest::stopProgram(m_process);
+    m_peer.reset();
+    m_standIn.reset();
+    m_root.reset();
+}
+
+bool tst_MeasScope::startScope(const QString &program, const QString &appId, const QString &device,
+                               const QString &visible)
+{
+    m_service = QStringLiteral("com.norv.wyx.app.") + appId.toLower();
+    m_standIn->setQuiet("/APP_ID_VSBL", QString(), visible);
+    if (!device.isEmpty() && !m_peer->linkAs(device))
+        return false;
+    if (!MeasProcessTest::startProgram(m_process, program))
+        return false;
+    return MeasProcessTest::waitUntilRunning(m_service);
+}
+
+void tst_MeasScope::startupLiveViewAndSettings_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QStringList>("portsOn");
+    QTest::newRow("MeasScope, probe on port 1") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << 1
+                                                << QStringList{"host1_state", "host2_state"};
+    QTest::newRow("MeasScope, probe behind the hub") << "MeasScope" << "RAZEDU" << "/dev/ttyACM_RAZEDU_0" << 0
+                                                     << QStringList{"host1_state", "host2_state"};
+    QTest::newRow("MeasScopeAlt, module on port 3") << "MeasScopeAlt" << "ZOV" << "/dev/ttyACM_ZOV_3" << 3
+                                                    << QStringList{"host3_state"};
+}
+
+void tst_MeasScope::startupLiveViewAndSettings()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(QString, device);
+    QFETCH(int, port);
+    QFETCH(QStringList, portsOn);
+    QVERIFY(startScope(program, appId, device, appId));
+    for (const QString &file : portsOn)
+        QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/" + file), QByteArray("enable\n"));
+
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QVERIFY(get("/MICR_DET").toBool());
+    QVERIFY(!get("/MICR_BAD").toBool());
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), port);
+    QCOMPARE(command(":MICR:INFO?"), QString("Scope Probe, SIM000001, 1.4.2"));
+    QCOMPARE(command(":TWIN:TEST"), QString());
+    QCOMPARE(command(":MICR:MODL:NAME?"), QString("Scope Probe"));
+    QCOMPARE(command(":MICR:SW:VER?"), QString("1.4.2"));
+    const QString calibrations = command(":MICR:CAL:INFO?");
+    QVERIFY2(calibrations.startsWith(appId == "ZOV" ? "ZOV: " : "Microscope: ") && calibrations.contains(" active calibrations: [0],\""),
+             qPrintable(calibrations));
+    QVERIFY(!command(":USB:SEND MOD").isEmpty());
+    // One command line only: a line break would pass a second command to the probe.
+    QVERIFY(command(":USB:SEND", {"MOD\rRST"}).startsWith("Parser Error"));
+    QVERIFY(command(":USB:SEND", {"MOD\nRST"}).startsWith("Parser Error"));
+
+    // Live frames reach the segment, each announced by the frame counter.
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > 5; }));
+    const int before = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > before + 5; }));
+    LiveImageSegment reader(LiveImageSegment::keyFor(appId));
+    const QByteArray picture = reader.readPicture();
+    QCOMPARE(picture.size(), 76820);
+    QCOMPARE(picture.left(20), QByteArray("P5\n     320\n240\n255\n"));
+    const QImage image = QImage::fromData(picture, "PGM");
+    QCOMPARE(image.size(), QSize(320, 240));
+    QVERIFY2(qGray(image.pixel(180, 120)) > 100, "the cladding is bright at the centre");
+    QVERIFY2(qGray(image.pixel(5, 5)) < 60, "the ferrule is dark at the corner");
+    // The Debian Python's PIL reads the segment's bytes as they are.
+    QProcess pil;
+    pil.start("/usr/bin/python3", {"-c", "import io,sys; from PIL import Image; im=Image.open(io.BytesIO(sys.stdin.buffer.read())); "
+                                         "print(im.format, im.mode, im.size[0], im.size[1], im.getpixel((180, 120)) > 100)"});
+    QVERIFY(pil.waitForStarted(10000));
+    pil.write(picture);
+    pil.closeWriteChannel();
+    QVERIFY(pil.waitForFinished(20000));
+    QCOMPARE(pil.readAllStandardOutput().trimmed(), QByteArray("PPM L 320 240 True"));
+    QVERIFY(waitFor([&] { return resultStatus("/FQM_PERC") == 1; }));
+
+    // Settings reach the probe.
+    QVERIFY(get("/MAGN_HIGH", "setValue", {true}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->isHighMagnification(); }));
+    QVERIFY(get("/LED_BRGH", "setValue", {80}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->ledLevel() == 80; }));
+    QVERIFY(get("/OFFS_X", "setValue", {12}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->offset(true) == 12; }));
+}
+
+void tst_MeasScope::operatingModesAndCapture()
+{
+    QVERIFY(m_peer->setFace("sm-clean"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+
+    // Live -> Freeze -> (Test refused) -> Live.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+    QVERIFY(waitFor([&] { return !m_peer->isVideoRunning(); }));
+    QCOMPARE(resultStatus("/FQM_PERC"), 0);
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Freeze"));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return m_peer->isVideoRunning(); }));
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }));
+
+    // A snapshot: busy while it runs, frames stop, storage stays available.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Snapshot")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/FRZE_BUSY").toBool(); }, 60000));
+    QVERIFY(!get("/INSP_BUSY").toBool());
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("UNDEFINED"));
+    QCOMPARE(resultStatus("/INSP_PASS"), 0);
+    QVERIFY(get("/STOR_AVLB").toBool());
+    const int frozen = get("/FRAM_SEQ_NUMB").toInt();
+    QTest::qWait(500);
+    QCOMPARE(get("/FRAM_SEQ_NUMB").toInt(), frozen);
+    // While a capture is shown, only Live is taken.
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frozen + 3; }));
+
+    // A test: the probe judges the face against the profile it was sent; the verdicts follow.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("NO_ERROR"));
+    QCOMPARE(result("/INSP_ZONE_NUMB").toList().value(0).toInt(), 4);
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_D"), 1);
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_E"), 0);
+    QVERIFY(result("/INSP_PASS").toList().value(0).toBool());
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QCOMPARE(resultStatus("/INSP_PASS"), 0);
+}
+
+void tst_MeasScope::unpluggedProbe()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_2", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), 2);
+    QVERIFY(QFile::remove(m_root->path("/dev/ttyACM_RAZEDU_2")));
+    QVERIFY(waitFor([&] { return !get("/MICR_DET").toBool(); }));
+    QVERIFY(!get("/MICR_CON").toBool());
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), -1);
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Live"));
+    // Settings are refused without a probe.
+    QVERIFY(!get("/MICR_OPER_MODE", "setValue", {QString("Freeze")}).toBool());
+
+    // Plugged in again (another port): found and connected anew.
+    QVERIFY(m_peer->linkAs("/dev/ttyACM_RAZEDU_1"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    QCOMPARE(get("/USB_PORT_NUM").toInt(), 1);
+}
+
+void tst_MeasScope::idleProbeIsPoweredOff()
+{
+    // Another application is visible: the probe idles after its initialisation and its port is
+    // switched off once the idle time is over.
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_2", "SYSTEM"));
+    UsbPortFollower follower(*m_peer, "/dev/ttyACM_RAZEDU_2", 2);
+    QVERIFY(follower.start());
+    QVERIFY(get("/IDLE_TIME_MAX", "setValue", {10}).toBool());
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QVERIFY(waitFor([&] { return get("/MICR_IDLE").toBool(); }));
+    QVERIFY(waitFor([&] { return get("/USB_PWR_OFF").toBool(); }, 30000));
+    QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
+    QVERIFY(!get("/STOR_AVLB").toBool());
+    QVERIFY(!get("/MICR_IDLE").toBool());
+    // The probe lost its supply and its device; the process leaves the port off while the probe
+    // is still plugged in.
+    QVERIFY(waitFor([&] { return !QFileInfo(m_root->path("/dev/ttyACM_RAZEDU_2")).isSymLink(); }));
+    QVERIFY(!m_peer->isPowered());
+    QTest::qWait(2000);
+    QVERIFY(get("/USB_PWR_OFF").toBool());
+    QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
+    follower.stop();
+
+    // The probe is unplugged from the switched-off port and plugged into port 1: the process
+    // powers its empty port again, forgets the port and finds the probe on the other one.
+    QVERIFY(m_root->writeFile("/sys/bus/platform/devices/wyx-usb/host2_dev_detected", "false\n"));
+    m_peer->setPowered(true);
+    QVERIFY(m_peer->linkAs("/dev/ttyACM_RAZEDU_1"));
+    QVERIFY(waitFor([&] { return !get("/USB_PWR_OFF").toBool(); }, 30000));
+    QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("enable\n"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/USB_PORT_NUM").toInt() == 1; }, 30000));
+}
+
+void tst_MeasScope::profileCommands()
+{
+    QVERIFY(m_root->writeFile(commonProfiles + "b.PRO", iecprofiles::Mm()));
+    QVERIFY(m_root->writeFile(commonProfiles + "c.pro.bak", "x"));
+    QVERIFY(m_root->mkpath(commonProfiles + "d.pro"));
+    QVERIFY(m_root->writeFile(commonProfiles + "empty.pro", QByteArray()));
+    QVERIFY(m_root->writeFile(factoryProfiles + "default/std.pro", iecprofiles::SmUpc()));
+    QVERIFY(startScope("MeasScope", "RAZEDU", QString(), "RAZEDU"));
+
+    // Both readable profiles are offered; the damaged one is left out; the first is selected.
+    const QStringList names = get("/INSP_PRF_NAMES", "getAllKeys").toStringList();
+    QCOMPARE(names, QStringList({"IEC MM", "IEC SM UPC"}));
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("IEC MM"));
+
+    QStringList files = command(":INSP:PRF:FILES?").split(':');
+    files.sort();
+    QCOMPARE(files, QStringList({"empty.pro", "iec-sm-upc.pro"}));
+    QCOMPARE(command(":INSP:PRF:RD? empty.pro"), QString("#h:0"));
+    const QByteArray content = iecprofiles::SmUpc();
+    QCOMPARE(command(":INSP:PRF:RD? iec-sm-upc.pro"),
+             QString("#h:%1,%2").arg(content.size()).arg(QString::fromLatin1(content.toHex())));
+
+    // A profile written by command (the read-out form) joins the list of both processes.
+    const QByteArray mm = iecprofiles::Mm();
+    const QString written = QString("#h:%1,%2").arg(mm.size()).arg(QString::fromLatin1(mm.toHex()));
+    QCOMPARE(command(":INSP:PRF:WR", {"mm.pro", written}), QString());
+    QCOMPARE(m_root->readFile(commonProfiles + "mm.pro"), mm);
+    QVERIFY(command(":INSP:PRF:WR", {"mm.txt", written}).startsWith("Parser Error"));
+    QVERIFY(command(":INSP:PRF:WR", {"../mm.pro", written}).startsWith("Parser Error"));
+    QVERIFY(command(":INSP:PRF:WR", {"bad.pro", "#h:3,61"}).startsWith("Parser Error"));
+    QVERIFY(!QFile::exists(m_root->path(commonProfiles + "bad.pro")));
+    QVERIFY(QFile::remove(m_root->path(commonProfiles + "mm.pro")));
+
+    // Names that do not denote one profile file of the directory are refused.
+    for (const char *bad : {":INSP:PRF:DEL ../iec-sm-upc.pro", ":INSP:PRF:DEL c.pro.bak", ":INSP:PRF:DEL nothere.pro",
+                            ":INSP:PRF:DEL d.pro", ":INSP:PRF:RD? ../../../etc/passwd", ":INSP:PRF:RD? d.pro"})
+        QVERIFY2(command(bad).startsWith("Parser Error"), bad);
+    QVERIFY(QFile::exists(m_root->path(commonProfiles + "c.pro.bak")));
+
+    // The factory's list of obsolete profiles weeds plain profile names only, in every profile
+    // folder, when the application is reset.
+    QVERIFY(m_root->writeFile(factoryProfiles + "ListOfObsoleteProfiles.txt",
+                              "  old.pro\r\n\n../../../../../victim.pro\r\n*.pro\nc.pro.bak\n"));
+    QVERIFY(m_root->writeFile(commonProfiles + "old.pro", "x"));
+    QVERIFY(m_root->writeFile("/norv/datafs/external/ZOV/settings/profiles/old.pro", "x"));
+    QVERIFY(m_root->writeFile("/victim.pro", "x"));
+    QCOMPARE(command(":APP:FACT:DEF"), QString());
+    QVERIFY(!QFile::exists(m_root->path(commonProfiles + "old.pro")));
+    QVERIFY(!QFile::exists(m_root->path("/norv/datafs/external/ZOV/settings/profiles/old.pro")));
+    QVERIFY(QFile::exists(m_root->path("/victim.pro")));
+    QVERIFY(QFile::exists(m_root->path(commonProfiles + "c.pro.bak")));
+    QVERIFY(QFile::exists(m_root->path(commonProfiles + "iec-sm-upc.pro")));
+
+    // Deleting profiles: the list follows; the last one brings the factory default back.
+    QCOMPARE(command(":INSP:PRF:DEL b.PRO"), QString());
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"IEC SM UPC"}; }));
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("IEC SM UPC"));
+    QCOMPARE(command(":INSP:PRF:DEL empty.pro"), QString());
+    QCOMPARE(command(":INSP:PRF:DEL iec-sm-upc.pro"), QString());
+    QVERIFY(QFile::exists(m_root->path(commonProfiles + "std.pro")));
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"IEC SM UPC"}; }));
+}
+
+void tst_MeasScope::storeAndReadBack()
+{
+    const QString storage = QStringLiteral("/norv/datafs/external/storage/P1/");
+    QVERIFY(m_root->mkpath(storage));
+    // A volatile folder left as a link to somewhere else is not used.
+    QVERIFY(m_root->writeFile("/elsewhere/keep.txt", "keep"));
+    QVERIFY(m_root->mkpath("/var/tmp"));
+    QVERIFY(QFile::link(m_root->path("/elsewhere"), m_root->path("/var/tmp/razedu")));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+
+    // A store in Live takes the snapshot first, then stores it.
+    QCOMPARE(command(":STOR:WR", {"P1", "F1"}), QString());
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + "F1.000001.razedu")); }, 60000));
+    QVERIFY(waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }));
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Snapshot"));
+    // The pictures of the capture lie in the process's private folder.
+    const QString volatileDir = m_root->path("/var/tmp/razedu");
+    QCOMPARE(QFileInfo(volatileDir).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    QStringList pictures = QDir(volatileDir).entryList(QDir::Files);
+    pictures.sort();
+    QCOMPARE(pictures.join(" "), QString("FeatureMap.fmap.pgm.gz Snapshot.hm.jpg Snapshot.lm.jpg"));
+    QProcess gunzip;
+    gunzip.start("gzip", {"-dc", volatileDir + "/FeatureMap.fmap.pgm.gz"});
+    QVERIFY(gunzip.waitForFinished(10000));
+    const QByteArray map = gunzip.readAllStandardOutput();
+    QVERIFY2(map.startsWith("P5\n640\n480\n"), map.left(20).constData());
+    QCOMPARE(QImage(volatileDir + "/Snapshot.hm.jpg").size(), QSize(640, 480));
+    QVERIFY(!QFileInfo(volatileDir).isSymLink());
+    QCOMPARE(m_root->readFile("/elsewhere/keep.txt"), QByteArray("keep"));
+
+    // A second store of the same fiber: the next internal id.
+    QCOMPARE(command(":STOR:WR", {"P1", "F1"}), QString());
+    QVERIFY(QFile::exists(m_root->path(storage + "F1.000002.razedu")));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QVERIFY(waitFor([&] { return !m_standIn->callsMatching("F1.000002.razedu").isEmpty(); }));
+    QCOMPARE(m_standIn->callsMatching("measResultsStored").size(), 2);
+
+    const QMap<QString, QString> lines = resultLines(storage + "F1.000001.razedu");
+    QCOMPARE(lines.value("APPNAME"), QString("razedu"));
+    QCOMPARE(lines.value("RESOURCES"), QString("\"F1.000001.hm.jpg\",\"F1.000001.lm.jpg\",\"F1.000001.razedu\""));
+    QCOMPARE(lines.value("/MICR_OPER_MODE"), QString("Snapshot"));
+    QCOMPARE(lines.value("/INSP_ERR"), QString("--"));
+    QCOMPARE(lines.value("/INSP_PASS"), QString("--"));
+    QCOMPARE(lines.value("/INSP_ZONE_A"), QString("Invalid PassFailResult"));
+    QCOMPARE(lines.value("/INSP_PRF_NAME"), QString("IEC SM UPC"));
+    QVERIFY(lines.value("/MICR_INFO").contains("\"serialNumber\""));
+
+    // Read-out commands.
+    const QByteArray high = m_root->readFile(storage + "F1.000001.hm.jpg");
+    QCOMPARE(command(":STOR:RD:IMG:HIGH?", {"P1", "F1", "000001"}),
+             QString("#h:%1,%2").arg(high.size()).arg(QString::fromLatin1(high.toHex())));
+    QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F1", "000001"}), QString("0"));
+    const QString packed = command(":STOR:FILE:RD?", {"P1", "F1.000001.razedu"});
+    QVERIFY(packed.endsWith("\r\n"));
+    // Python's zlib reads it: a 4-byte big-endian length, then the zlib stream.
+    QProcess python;
+    python.start("python3", {"-c", "import base64,sys,zlib; d=base64.b64decode(sys.stdin.read()); "
+                                   "b=zlib.decompress(d[4:]); assert len(b)==int.from_bytes(d[:4],'big'); sys.stdout.buffer.write(b)"});
+    QVERIFY(python.waitForStarted(10000));
+    python.write(packed.toLatin1());
+    python.closeWriteChannel();
+    QVERIFY(python.waitForFinished(10000));
+    QCOMPARE(python.exitCode(), 0);
+    QCOMPARE(python.readAllStandardOutput(), m_root->readFile(storage + "F1.000001.razedu"));
+    QCOMPARE(command(":STOR:FILE:RD?", {"P1", "missing.razedu"}), QString());
+    // Answers that would pass the bus's message limit (128 MiB) are refused, not sent cut.
+    for (const auto &big : {std::make_pair("big.razedu", qint64(130) << 20), std::make_pair("F9.000001.hm.jpg", qint64(61) << 20)}) {
+        QFile file(m_root->path(storage + big.first));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(big.second)); // sparse: nothing is written
+    }
+    QVERIFY(command(":STOR:FILE:RD?", {"P1", "big.razedu"}).startsWith("Parser Error"));
+    QVERIFY(command(":STOR:RD:IMG:HIGH?", {"P1", "F9", "000001"}).startsWith("Parser Error"));
+    QVERIFY(QFile::remove(m_root->path(storage + "big.razedu")));
+    QVERIFY(QFile::remove(m_root->path(storage + "F9.000001.hm.jpg")));
+    for (const char *header : {":STOR:RD:FMAP?", ":STOR:RD:EVAL:XML?", ":STOR:RD:IMG:HIGH:OVRL?"})
+        QVERIFY2(command(header, {"P1", "F1", "000001"}).startsWith("Parser Error"), header);
+    QVERIFY(command(":STOR:RD:IMG:LOW?", {"../P1", "F1", "000001"}).startsWith("Parser Error"));
+    QVERIFY(command(":STOR:FILE:RD?", {"P1", "../../../../etc/passwd"}).isEmpty()
+            || command(":STOR:FILE:RD?", {"P1", "../../../../etc/passwd"}).startsWith("Parser Error"));
+
+    // A picture that cannot be copied is left out of the set and of its list.
+    QVERIFY(m_root->mkpath(storage + "F2.000001.hm.jpg"));
+    QCOMPARE(command(":STOR:WR", {"P1", "F2"}), QString());
+    QCOMPARE(resultLines(storage + "F2.000001.razedu").value("RESOURCES"),
+             QString("\"F2.000001.lm.jpg\",\"F2.000001.razedu\""));
+    // A project folder that takes no file (the kernel's process folder, even for root): the
+    // command fails, nothing is announced, and the store is not left busy.
+    QVERIFY(QFile::link("/proc/self", m_root->path("/norv/datafs/external/storage/P2")));
+    m_standIn->clearCalls();
+    QVERIFY(command(":STOR:WR", {"P2", "F3"}).startsWith("Parser Error"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+    QTest::qWait(300);
+    QVERIFY(m_standIn->callsMatching("measResultsStored").isEmpty());
+    // A missing project: refused, not busy.
+    QVERIFY(command(":STOR:WR", {"P9", "F1"}).startsWith("Parser Error"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+
+    // Freeze now, store under a name once the capture is done.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > 3 && resultStatus("/FQM_PERC") == 1; }));
+    const int live = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > live + 3; }));
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", "F5"}), QString());
+    QVERIFY(waitFor([&] { return QFile::exists(m_root->path(storage + "F5.000001.razedu")); }, 60000));
+    QVERIFY(waitFor([&] { return !get("/STOR_WR_BUSY").toBool(); }));
+    QVERIFY(command(":STOR:IMM:REN", {"P9", "F6"}).startsWith("Parser Error"));
+    QVERIFY(!get("/STOR_WR_BUSY").toBool());
+
+    // Back to Live: the volatile pictures go.
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
+    QVERIFY(waitFor([&] { return QDir(volatileDir).entryList(QDir::Files).isEmpty(); }));
+}
+
+void tst_MeasScope::iecVerdicts_data()
+{
+    // Faces with defects just inside and just outside the limits of the IEC 61300-3-35
+    // single-mode UPC table (zone A core 0-25 um: no defect; B cladding 25-115 um: no scratch over
+    // 3 um, no defect over 5 um, at most 5 of 2 to 5 um).
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QString>("zones");
+    QTest::newRow("clean") << QByteArray("sm-clean") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("B: a 4.5 um pit") << QByteArray("sm-b-pit-4.5") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("B: a 6 um pit") << QByteArray("sm-b-pit-6") << "TRUE FALSE TRUE TRUE";
+    QTest::newRow("B: five 3 um pits") << QByteArray("sm-b-five-pits") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("B: six 3 um pits") << QByteArray("sm-b-six-pits") << "TRUE FALSE TRUE TRUE";
+    QTest::newRow("A: a pit") << QByteArray("sm-a-pit") << "FALSE TRUE TRUE TRUE";
+    QTest::newRow("B: a 2 um scratch") << QByteArray("sm-b-bright-scratch-45") << "TRUE TRUE TRUE TRUE";
+    // Scripted defects on a clean face ("defects:" and the emulator's list).
+    QTest::newRow("scripted B: a 4 um disc") << QByteArray("defects:disc:0:-40:4") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("scripted B: a 7 um disc") << QByteArray("defects:disc:0:-40:7") << "TRUE FALSE TRUE TRUE";
+    QTest::newRow("scripted A: a 3 um disc") << QByteArray("defects:disc:4:-3:3") << "FALSE TRUE TRUE TRUE";
+}
+
+// A tested capture of the emulator's drawn face gives the verdicts of the standard's table, in
+// the results and in the stored result file.
+void tst_MeasScope::iecVerdicts()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(QString, zones);
+    if (face.startsWith("defects:"))
+        QVERIFY(m_peer->setDefects(face.mid(8)));
+    else
+        QVERIFY(m_peer->setFace(face));
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QStringList verdicts;
+    for (const char *zone : {"A", "B", "C", "D"})
+        verdicts << (result(QStringLiteral("/INSP_PASS_ZONE_") + zone).toList().value(0).toBool() ? "TRUE" : "FALSE");
+    QCOMPARE(verdicts.join(' '), zones);
+    QCOMPARE(result("/INSP_PASS").toList().value(0).toBool(), !zones.contains("FALSE"));
+
+    QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString());
+    const QString stored = "/norv/datafs/external/storage/P1/F.000001";
+    const QMap<QString, QString> lines = resultLines(stored + ".razedu");
+    QCOMPARE(lines.value("/INSP_PASS"), zones.contains("FALSE") ? QString("FALSE") : QString("TRUE"));
+    QCOMPARE(lines.value("/INSP_PASS_ZONE_B"), zones.section(' ', 1, 1));
+    QVERIFY2(lines.value("/INSP_ZONE_B").contains("\"OUTER_DIAMETER_UM\": 115"), qPrintable(lines.value("/INSP_ZONE_B")));
+    QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F", "000001"}), QString("1"));
+    // The stored pass/fail document is well-formed XML.
+    QProcess lint;
+    lint.start("xmllint", {"--noout", m_root->path(stored + ".pfr.xml")});
+    QVERIFY(lint.waitForFinished(10000));
+    QCOMPARE(lint.exitCode(), 0);
+    QVERIFY(QFile::exists(m_root->path(stored + ".fmap.pgm.gz")));
+}
+
+// Standby during a capture: the probe is let go only after the capture, then the process is
+// ready for standby; after it the probe is taken up again.
+void tst_MeasScope::standbyWaitsForTheCapture()
+{
+    QVERIFY(m_peer->setFace("sm-clean"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(get("/INSP_BUSY").toBool());
+    get("/MEAS_APPL_OBJ", "prepareToStandby");
+    QVERIFY(waitFor([&] { return get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "ReadyForStandby"; }, 30000));
+    QVERIFY(!get("/INSP_BUSY").toBool());
+    QVERIFY(!get("/MICR_CON").toBool());
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QString("Live"));
+    get("/MEAS_APPL_OBJ", "resumeFromStandby");
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }));
+}
+
+void tst_MeasScope::firmwareUpdate_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("uploaded");
+    QTest::newRow("no file") << QStringList() << "Success: Micr was already up to date." << QString();
+    QTest::newRow("the newest of two") << QStringList{"ZOV_DAXO_2.8.hex", "ZOV_DAXO_2.10.hex"}
+                                       << "Success: Updated to version 1.4.2" << "ZOV_DAXO_2.10.hex";
+    QTest::newRow("a dummy is not flashed") << QStringList{"dummy_DAXO_3.0.hex"}
+                                            << "Error -15: No flashing (\"dummy\" in filename)" << "dummy_DAXO_3.0.hex";
+    QTest::newRow("a link out of the folder is no file") << QStringList{"link:ZOV_DAXO_9.0.hex"}
+                                                         << "Success: Micr was already up to date." << QString();
+}
+
+// The probe module's firmware update: port 3 power-cycled, the newest file of the firmware
+// folder uploaded and flashed, the outcome in /FWUP_RSLT and the system told the update is over.
+void tst_MeasScope::firmwareUpdate()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, result);
+    QFETCH(QString, uploaded);
+    const QByteArray hex = ":020000040000FA\n:0400000001020304F2\n:00000001FF\n";
+    for (const QString &file : files) {
+        if (file.startsWith("link:")) {
+            QVERIFY(m_root->writeFile("/outside/" + file.mid(5), hex));
+            QVERIFY(m_root->mkpath("/norv/firmware/ZOV"));
+            QVERIFY(QFile::link(m_root->path("/outside/" + file.mid(5)), m_root->path("/norv/firmware/ZOV/" + file.mid(5))));
+        } else {
+            QVERIFY(m_root->writeFile("/norv/firmware/ZOV/" + file, hex + file.toLatin1()));
+        }
+    }
+    QVERIFY(startScope("MeasScopeAlt", "ZOV", "/dev/ttyACM_ZOV_3", "ZOV"));
+    UsbPortFollower follower(*m_peer, "/dev/ttyACM_ZOV_3", 3);
+    QVERIFY(follower.start());
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    m_standIn->clearCalls();
+    QCOMPARE(command(":FWUP:RUN"), QString());
+    QVERIFY(get("/FWUP_RSLT").toString().startsWith("Running"));
+    QVERIFY(waitFor([&] { return !get("/FWUP_RSLT").toString().startsWith("Running"); }, 90000));
+    QCOMPARE(get("/FWUP_RSLT").toString(), result);
+    if (uploaded.isEmpty())
+        QVERIFY(m_peer->lastBlock().isEmpty());
+    else
+        QVERIFY(m_peer->lastBlock().contains(uploaded.toLatin1()));
+    QVERIFY(waitFor([&] { return !m_standIn->callsMatching("APP_FW_UPD_MAP").isEmpty(); }));
+    // The probe is taken up again afterwards.
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    follower.stop();
+}
+
+QTEST_GUILESS_MAIN(tst_MeasScope)
+#include "tst_measscope.moc"

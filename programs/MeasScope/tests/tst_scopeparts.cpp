@@ -1,0 +1,352 @@
+// The microscope process's parts that need no bus: the live-image segment (header bytes, a
+// reader decoding it, a kept segment of another size) and the device-data file sizes.
+#include "hwdriverinterfacerazedu.h"
+#include "liveimagesegment.h"
+#include "measrazedu.h"
+#include "pfrxmlreader.h"
+#include "tempinstrumentroot.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_ScopeParts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void headerBytes();
+    void writerAndReader();
+    void keptSegment_data();
+    void keptSegment();
+    void readerRefusesDamagedHeaders_data();
+    void readerRefusesDamagedHeaders();
+    void deviceDataSize_data();
+    void deviceDataSize();
+    void driverAcceptsEverything();
+    void passFailDocuments_data();
+    void passFailDocuments();
+    void passFailDocumentValues();
+    void passFailFiles();
+    void resultFileHelpers();
+    void readerDiagnostics();
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+void tst_ScopeParts::initTestCase()
+{
+    // The segment keys are made from files in the temporary folder: one of this test's own.
+    QVERIFY(m_tmp.isValid());
+    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+}
+
+void tst_ScopeParts::headerBytes()
+{
+    const QByteArray grey = LiveImageSegment::buildImageHeader(true, true);
+    QCOMPARE(grey, QByteArray("P5\n     320\n240\n255\n"));
+    QCOMPARE(grey.size(), 20);
+    QCOMPARE(LiveImageSegment::buildImageHeader(false, false), QByteArray("P6\n     640\n480\n255\n"));
+    QCOMPARE(LiveImageSegment::keyFor("zov"), QString("MeasScopeAltSharedMem"));
+    QCOMPARE(LiveImageSegment::keyFor("RAZEDU"), QString("MeasRAZEDUSharedMem"));
+}
+
+void tst_ScopeParts::writerAndReader()
+{
+    LiveImageSegment writer(QStringLiteral("tst_scope_rw"));
+    QVERIFY(writer.create());
+    QCOMPARE(writer.size(), LiveImageSegment::SegmentSize);
+    QVERIFY(writer.initialise());
+
+    LiveImageSegment reader(QStringLiteral("tst_scope_rw"));
+    QByteArray picture = reader.readPicture();
+    QCOMPARE(picture.size(), 76820);
+    QImage image = QImage::fromData(picture, "PGM");
+    QCOMPARE(image.size(), QSize(320, 240));
+    QCOMPARE(qGray(image.pixel(160, 120)), 0); // black until the first frame
+
+    QByteArray frame(76800, char(0));
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            frame[y * 320 + x] = char(x % 256);
+    QVERIFY(writer.writeFrame(reinterpret_cast<const unsigned char *>(frame.constData())));
+    picture = reader.readPicture();
+    image = QImage::fromData(picture, "PGM");
+    QCOMPARE(qGray(image.pixel(200, 10)), 200);
+    QCOMPARE(qGray(image.pixel(300, 239)), 300 % 256);
+}
+
+void tst_ScopeParts::keptSegment_data()
+{
+    QTest::addColumn<int>("keptSize");
+    QTest::addColumn<int>("expectedSize");
+    QTest::newRow("same size, reused") << int(LiveImageSegment::SegmentSize) << int(LiveImageSegment::SegmentSize);
+    QTest::newRow("larger than one frame, reused") << 100000 << 100000;
+    QTest::newRow("too small for a frame, held elsewhere: none") << 1000 << 0;
+}
+
+// A segment another process still holds: the writer reuses one that takes a frame and runs
+// without one that does not, never writing past its end.
+void tst_ScopeParts::keptSegment()
+{
+    QFETCH(int, keptSize);
+    QFETCH(int, expectedSize);
+    QSharedMemory other(QStringLiteral("tst_scope_kept"));
+    QVERIFY(other.create(keptSize));
+    LiveImageSegment writer(QStringLiteral("tst_scope_kept"));
+    QString log;
+    QCOMPARE(writer.create(&log), expectedSize > 0);
+    QCOMPARE(writer.size(), expectedSize);
+    QCOMPARE(writer.initialise(), expectedSize > 0);
+    QByteArray frame(76800, char(7));
+    QCOMPARE(writer.writeFrame(reinterpret_cast<const unsigned char *>(frame.constData())), expectedSize > 0);
+    if (expectedSize == 0)
+        QVERIFY2(log.contains("cannot hold a frame"), qPrintable(log));
+}
+
+void tst_ScopeParts::readerRefusesDamagedHeaders_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("segmentSize");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("grey qvga") << QByteArray("P5\n     320\n240\n255\n") << 80000 << 76820;
+    QTest::newRow("colour vga beyond the segment") << QByteArray("P6\n     640\n480\n255\n") << 80000 << 0;
+    QTest::newRow("not netpbm") << QByteArray("GIF89a") << 80000 << 0;
+    QTest::newRow("huge width") << QByteArray("P5\n99999999\n240\n255\n") << 80000 << 0;
+    QTest::newRow("16-bit samples") << QByteArray("P5\n 320\n240\n65535\n") << 200000 << 0;
+    QTest::newRow("cut header") << QByteArray("P5\n 320\n24") << 80000 << 0;
+}
+
+void tst_ScopeParts::readerRefusesDamagedHeaders()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(int, segmentSize);
+    QFETCH(int, expected);
+    QSharedMemory writer(QStringLiteral("tst_scope_bad"));
+    QVERIFY(writer.create(segmentSize));
+    memset(writer.data(), 0, size_t(segmentSize));
+    memcpy(writer.data(), header.constData(), size_t(header.size()));
+    LiveImageSegment reader(QStringLiteral("tst_scope_bad"));
+    QCOMPARE(reader.readPicture().size(), expected);
+}
+
+void tst_ScopeParts::deviceDataSize_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::newRow("missing") << -1;
+    QTest::newRow("common area only") << 348;
+    QTest::newRow("longer") << 400;
+    QTest::newRow("exact") << 352;
+}
+
+void tst_ScopeParts::deviceDataSize()
+{
+    QFETCH(int, before);
+    TempInstrumentRoot root;
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    QByteArray content(qMax(before, 0), char(0));
+    if (before >= 352)
+        content.replace(348, 4, QByteArray("\xee\x02\0\0", 4)); // 750 ms
+    if (before >= 0)
+        QVERIFY(root.writeFile("/norv/calibfs/ConfigFile_razedu.dat", content));
+    DevDataMgrRAzedu data("/norv/calibfs/ConfigFile_razedu.dat");
+    const QByteArray after = root.readFile("/norv/calibfs/ConfigFile_razedu.dat");
+    QCOMPARE(after.size(), 352);
+    QCOMPARE(after.mid(348, 4), before >= 352 ? QByteArray("\xee\x02\0\0", 4) : QByteArray(4, char(0)));
+}
+
+void tst_ScopeParts::driverAcceptsEverything()
+{
+    HWDriverInterfaceRAzedu driver("HWDriverInterface.razedu");
+    QVERIFY(driver.updateSettings("1@/MAGN_HIGH"));
+    QVERIFY(driver.updateSettings("no separator"));
+    QVERIFY(driver.updateSettings(QString()));
+    QVERIFY(driver.getRawResult("/FQM_PERC").isEmpty());
+}
+
+namespace {
+const char *const probeDocument =
+    "<PassFail_Result>\n"
+    "  <Measurement_Info><Profile_Name>SM</Profile_Name></Measurement_Info>\n"
+    "  <InspectionSummary>\n"
+    "    <DetailedInspectionResult Version=\"1.1\"><Passes>false</Passes><InspectionZones>\n"
+    "      <InspectionZone ZoneName=\"A\" ZoneColor=\"FF8000\"><Passes>true</Passes><PassesDirt>TRUE</PassesDirt>"
+    "<PassesChips>1</PassesChips><PassesScratches>true</PassesScratches><PassesDefects>true</PassesDefects>"
+    "<InnerDiameterUM>0</InnerDiameterUM><OuterDiameterUM>25</OuterDiameterUM></InspectionZone>\n"
+    "      <InspectionZone><Passes>false</Passes><InnerDiameterUM>25</InnerDiameterUM>"
+    "<OuterDiameterUM>1.15e2</OuterDiameterUM></InspectionZone>\n"
+    "    </InspectionZones></DetailedInspectionResult>\n"
+    "    <RawInspectionResult Version=\"1.1\" Magnification=\"hIgH\"><XGlassPix>320.5</XGlassPix><YGlassPix>240</YGlassPix>"
+    "<UMPerPixel>0.74</UMPerPixel><CoreDiameterUM>9</CoreDiameterUM><CladdingDiameterUM>125</CladdingDiameterUM>"
+    "<Scratches><Scratch Version=\"1.1\"><X1UM>-10</X1UM><Y1UM>5</Y1UM><X2UM>20</X2UM><Y2UM>6</Y2UM><WidthUM>2</WidthUM>"
+    "<Passes>false</Passes></Scratch></Scratches>"
+    "<Particles><Particle Kind=\"Dirt\"><Label>4</Label><AreaUM2>12.5</AreaUM2><Passes>true</Passes></Particle>"
+    "<Particle Kind=\"Crack/Chip\"><Label>5</Label><AreaUM2>3</AreaUM2></Particle></Particles>"
+    "</RawInspectionResult>\n"
+    "    <RawInspectionResult Version=\"0.0\" Magnification=\"Low\"><XGlassPix>160</XGlassPix><YGlassPix>120</YGlassPix>"
+    "<UMPerPixel>1.48</UMPerPixel><CladdingDiameterUM>126</CladdingDiameterUM><Scratches/><Particles/></RawInspectionResult>\n"
+    "  </InspectionSummary>\n"
+    "</PassFail_Result>\n";
+} // namespace
+
+void tst_ScopeParts::passFailDocuments_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("features");
+    QTest::addColumn<bool>("high");
+    QTest::addColumn<bool>("low");
+    const QString probe = QString::fromLatin1(probeDocument);
+    QString host = probe;
+    host.remove("<InspectionSummary>").remove("</InspectionSummary>");
+    QTest::newRow("evaluated by the probe") << probe << true << 2 << 3 << true << true;
+    QTest::newRow("evaluated by the host") << host << true << 2 << 3 << true << true;
+    QTest::newRow("empty") << QString() << false << 0 << 0 << false << false;
+    QTest::newRow("not XML") << QString("Fiber OK") << false << 0 << 0 << false << false;
+    QTest::newRow("cut in the second zone") << probe.left(probe.indexOf("<OuterDiameterUM>1.15e2")) << false << 1 << 0 << false
+                                           << false;
+    QString word = probe;
+    word.replace("<CoreDiameterUM>9<", "<CoreDiameterUM>nine<");
+    QTest::newRow("a word for a number") << word << false << 2 << 0 << false << false;
+    QString nested = probe;
+    nested.replace("<Passes>false</Passes><InnerDiameterUM>25", "<InspectionZone><Passes>false</Passes></InspectionZone><InnerDiameterUM>25");
+    QTest::newRow("zone inside a zone") << nested << false << 1 << 0 << false << false;
+    QString deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "<a>";
+    QTest::newRow("nested deep") << deep << false << 0 << 0 << false << false;
+    QTest::newRow("10 kB of one name") << QString("<%1/>").arg(QString(10240, 'x')) << true << 0 << 0 << false << false;
+}
+
+// Both shapes of the document, and damaged ones: a clear verdict on validity, what was closed
+// before a stop, never a crash.
+void tst_ScopeParts::passFailDocuments()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, valid);
+    QFETCH(int, zones);
+    QFETCH(int, features);
+    QFETCH(bool, high);
+    QFETCH(bool, low);
+    PfrXmlReader reader;
+    const PFR_DATA r = reader.readFromString(document);
+    QCOMPARE(r.valid, valid);
+    QCOMPARE(r.zones.size(), zones);
+    QCOMPARE(r.features.size(), features);
+    QCOMPARE(r.magnHigh.valid, high);
+    QCOMPARE(r.magnLow.valid, low);
+}
+
+void tst_ScopeParts::passFailDocumentValues()
+{
+    PfrXmlReader reader;
+    const PFR_DATA r = reader.readFromString(QString::fromLatin1(probeDocument));
+    QVERIFY(r.valid);
+    QCOMPARE(r.zones.at(0).name, QString("A"));
+    QCOMPARE(r.zones.at(0).color, 16744448);
+    QVERIFY(r.zones.at(0).passes && r.zones.at(0).passesDirt && !r.zones.at(0).passesChips);
+    QCOMPARE(r.zones.at(1).name, QString());
+    QCOMPARE(r.zones.at(1).outerDiameterUM, 115.0f);
+    QVERIFY(!r.zones.at(1).passes);
+    QCOMPARE(r.features.at(0).kind, 2);
+    QCOMPARE(r.features.at(0).x1UM, -10.0f);
+    QCOMPARE(r.features.at(0).widthUM, 2.0f);
+    QCOMPARE(r.features.at(1).kind, 1);
+    QCOMPARE(r.features.at(1).isChip, 0);
+    QCOMPARE(r.features.at(1).areaUM2, 12.5f);
+    QCOMPARE(r.features.at(2).isChip, 1);
+    QCOMPARE(r.features.at(2).passes, true); // kept from the feature before
+    QCOMPARE(r.magnHigh.xGlassPix, 320.5f);
+    QCOMPARE(r.magnHigh.umPerPixel, 0.74f);
+    QCOMPARE(r.magnLow.umPerPixel, 1.48f);
+    QCOMPARE(r.coreDiameterUM, 9.0f);
+    QCOMPARE(r.claddingDiameterUM, 126.0f); // the later element wins
+}
+
+void tst_ScopeParts::passFailFiles()
+{
+    QTemporaryDir dir;
+    QFile withNul(dir.filePath("nul.pfr.xml"));
+    QVERIFY(withNul.open(QIODevice::WriteOnly));
+    withNul.write(QByteArray(probeDocument).replace("<InspectionSummary>", QByteArray("<InspectionSummary>\0", 20)));
+    withNul.close();
+    PfrXmlReader a;
+    const PFR_DATA cut = a.readFromFile(withNul.fileName());
+    QVERIFY(!cut.valid);
+    QVERIFY(cut.zones.isEmpty());
+    PfrXmlReader b;
+    QVERIFY(!b.readFromFile(dir.filePath("missing.pfr.xml")).valid);
+    QFile whole(dir.filePath("whole.pfr.xml"));
+    QVERIFY(whole.open(QIODevice::WriteOnly));
+    whole.write(probeDocument);
+    whole.close();
+    PfrXmlReader c;
+    QCOMPARE(c.readFromFile(whole.fileName()).zones.size(), 2);
+}
+
+void tst_ScopeParts::resultFileHelpers()
+{
+    QCOMPARE(MeasRAzedu::pgmHeader(641, 480, 1, false), QByteArray("P5\n641\n480\n255\n\n"));
+    QCOMPARE(MeasRAzedu::pgmHeader(64, 480, 2, false), QByteArray("P5\n64\n480\n65535\n"));
+    QCOMPARE(MeasRAzedu::ramFootprintText("3086 1200\n900\n"), QString("  12.344 kB"));
+    QCOMPARE(MeasRAzedu::ramFootprintText(""), QString("    .  0 kB"));
+    QCOMPARE(MeasRAzedu::storedResultPath("P1", "F.1", "000001"), QString("/norv/datafs/external/storage/P1/F.1.000001"));
+    QString names, log;
+    QStringList list;
+    MeasRAzedu::integrateNewFilename(QString(), names, list, log);
+    MeasRAzedu::integrateNewFilename("/a/b/F.000001.hm.jpg", names, list, log);
+    MeasRAzedu::integrateNewFilename("/a/b/F.000001.razedu", names, list, log);
+    QCOMPARE(names, QString("\"F.000001.hm.jpg\",\"F.000001.razedu\""));
+    QCOMPARE(list, QStringList({"F.000001.hm.jpg", "F.000001.razedu"}));
+
+    PfrXmlReader reader;
+    const PFR_DATA r = reader.readFromString(QString::fromLatin1(probeDocument));
+    QCOMPARE(MeasRAzedu::zoneInfoJson(PFR_DATA(), 0), QString("Invalid PassFailResult"));
+    QCOMPARE(MeasRAzedu::zoneInfoJson(r, 2), QString("--"));
+    const QString json = MeasRAzedu::zoneInfoJson(r, 0);
+    for (const char *part : {"\"ZONE_NAME\": \"A\"", "\"OUTER_DIAMETER_UM\": 25", "\"PASSES_CHIPS\": false", "\"PASSES\": true"})
+        QVERIFY2(json.contains(part), qPrintable(json));
+}
+
+namespace {
+QStringList g_messages;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_messages << text;
+}
+} // namespace
+
+// The reader's reports: none unless asked, the summary alone, or everything.
+void tst_ScopeParts::readerDiagnostics()
+{
+    const QString document = QString::fromLatin1(probeDocument);
+    auto run = [&](int options) {
+        g_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        PfrXmlReader reader;
+        if (options >= 0)
+            reader.enterOptions(options & 1, options & 2);
+        reader.readFromString(document);
+        qInstallMessageHandler(previous);
+        return g_messages;
+    };
+    QVERIFY(run(-1).isEmpty());
+    const QStringList summary = run(1);
+    QCOMPARE(summary.size(), 6);
+    QCOMPARE(summary.at(0), QString("Parsing result: The XML file contents is \"valid\": Diameters: Core: 9 um, Cladding: 126 um. Y-Axis points \"Up\"."));
+    QCOMPARE(summary.at(1), QString(16, ' ') + "MagnHigh (Valid): 0.740 um/Pxl. FiberCenter at: x: 320.5 Pxl, y: 240.0 Pxl.");
+    QVERIFY(summary.at(3).startsWith(QString(16, ' ') + " 2 Zones    found: \n" + QString(35, ' ') + " *** A (  0 -  25 um, Passing: Total:  true"));
+    QCOMPARE(summary.at(4), QString("Feat.[0]: # 0, Feat.[1]: # 4, Feat.[2]: # 5, "));
+    QVERIFY(summary.at(5).startsWith(QString(16, ' ') + " 3 Features found: # 0 Scratch (too large): From  -10.000 /   5.000"));
+    const QStringList all = run(2);
+    QVERIFY(all.size() > 20);
+    QVERIFY(all.first().startsWith("::readFromString (<PassFail_Result>"));
+    QVERIFY(all.contains("\"PassFail_Result\" : \"InspectionSummary\" : \"RawInspectionResult\" : \"UMPerPixel\" = 0.74"));
+    QVERIFY(all.contains("New element: \"InspectionZone\" (2 attr.)"));
+}
+
+QTEST_GUILESS_MAIN(tst_ScopeParts)
+#include "tst_scopeparts.moc"
