@@ -2,7 +2,7 @@
 // on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttyACM_RAZEDU_0).
 //   probesim [device] [--fault=none|silent|dribble|bad-end|oversize|negative-length|crash]
 //            [--face=NAME]   end-face pictures drawn from a test face with known defects
-//            [--defects=SPEC] a clean single-mode face with scripted defects (ProbePeer::setDefects)
+//            [--defects=SCRIPT] a clean single-mode face with scripted defects (ProbePeer::setDefects)
 #include "probepeer.h"
 #include "ptypeerprogram.h"
 #include "usbportfollower.h"

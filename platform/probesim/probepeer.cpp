@@ -353,7 +353,7 @@ QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resoluti
                 endfacefixtures::Face face;
                 if (m_faceName == "scripted") {
                     std::vector<endfacefixtures::Defect> defects;
-                    parseDefects(m_defectSpec, &defects);
+                    parseDefects(m_defectScript, &defects);
                     face = endfacefixtures::SmFace("scripted", defects);
                 } else {
                     endfacefixtures::FindFace(m_faceName.toStdString(), &face);
@@ -668,14 +668,14 @@ void ProbePeer::stopVideo()
 }
 
 
-bool ProbePeer::setDefects(const QByteArray &spec)
+bool ProbePeer::setDefects(const QByteArray &script)
 {
     std::vector<endfacefixtures::Defect> defects;
-    if (!parseDefects(spec, &defects))
+    if (!parseDefects(script, &defects))
         return false;
     std::lock_guard<std::mutex> lock(m_faceMutex);
     m_faceName = "scripted";
-    m_defectSpec = spec;
+    m_defectScript = script;
     m_facePixels.clear();
     return true;
 }

@@ -83,7 +83,7 @@ public:
     // A clean single-mode face with scripted defects: "disc:X:Y:D[:C]",
     // "streak:X:Y:LENGTH:WIDTH:ANGLE[:C]", "scratch:X:Y:LENGTH:WIDTH:ANGLE:C", separated by ";"
     // (micrometres from the fiber centre, y upward; degrees; contrast). False for anything else.
-    bool setDefects(const QByteArray &spec);
+    bool setDefects(const QByteArray &script);
     static QList<QByteArray> faceNames();
     int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
 
@@ -178,7 +178,7 @@ private:
     std::atomic<int> m_led{50};
     mutable std::mutex m_faceMutex;
     QByteArray m_faceName;
-    QByteArray m_defectSpec;
+    QByteArray m_defectScript;
     // The drawn face's pixels by resolution and size, drawn once.
     mutable QHash<QByteArray, QByteArray> m_facePixels;
     std::atomic<int> m_offsetX{0};

@@ -20,7 +20,7 @@ private slots:
 
 void tst_UsbPortFollower::scriptedDefects_data()
 {
-    QTest::addColumn<QByteArray>("spec");
+    QTest::addColumn<QByteArray>("script");
     QTest::addColumn<bool>("taken");
     QTest::newRow("one disc") << QByteArray("disc:30:25:6") << true;
     QTest::newRow("all kinds") << QByteArray("disc:30:25:6:-50;streak:35:0:60:3:90;scratch:0:30:80:2:45:10") << true;
@@ -35,10 +35,10 @@ void tst_UsbPortFollower::scriptedDefects_data()
 // The emulator's scripted defects: a clear refusal of what it cannot draw.
 void tst_UsbPortFollower::scriptedDefects()
 {
-    QFETCH(QByteArray, spec);
+    QFETCH(QByteArray, script);
     QFETCH(bool, taken);
     ProbePeer peer;
-    QCOMPARE(peer.setDefects(spec), taken);
+    QCOMPARE(peer.setDefects(script), taken);
     if (taken) {
         // A drawn still: a dark disc of 6 um at (30, 25) leaves its mark on the bright cladding.
         const QByteArray still = peer.pictureContent(1, 1, 500, true);
