@@ -24,6 +24,11 @@ set(component_tests
     tst_setupchildmap
     tst_componentshared
 )
+# The bus objects of the test-only measurement processes GUI tests run against, compiled once.
+add_library(instrcore_fakeprocess STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/fakeprocessobjects.h)
+set_target_properties(instrcore_fakeprocess PROPERTIES AUTOMOC ON LINKER_LANGUAGE CXX)
+target_include_directories(instrcore_fakeprocess PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_link_libraries(instrcore_fakeprocess PUBLIC Qt5::DBus instr::core)
 # The recording driver and bus client of the component tests, compiled once.
 add_library(instrcore_componenttestsupport STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/componenttestsupport.h)
 set_target_properties(instrcore_componenttestsupport PROPERTIES AUTOMOC ON LINKER_LANGUAGE CXX)

@@ -14,6 +14,7 @@
 // instrument root's storage folder holding the ":STOR:RD?" answer.
 
 #include "instrroot.h"
+#include "fakeprocessobjects.h"
 #include "resultcomponentmanager.h"
 #include "resultdouble.h"
 #include "resultenum.h"
@@ -171,58 +172,6 @@ public:
     QStringList commands;
 };
 
-// The process object: status and remote commands.
-class Process : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
-
-public:
-    explicit Process(Meter *meter)
-        : m_meter(meter)
-    {
-    }
-
-public slots:
-    QString getMeasApplicationStatus() { return QStringLiteral("Running"); }
-    QString executeRemoteCommand(const QString &header, const QString &p1, const QString &p2, const QString &p3,
-                                 const QString &p4)
-    {
-        QStringList params{p1, p2, p3, p4};
-        while (!params.isEmpty() && params.last().isEmpty())
-            params.removeLast();
-        m_meter->commands << (QStringList{header} + params).join(QLatin1Char('|'));
-        return m_meter->command(header, params);
-    }
-
-private:
-    Meter *m_meter;
-};
-
-// A power result whose composite read works while its plain value read fails on the bus.
-class BrokenValue : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
-
-public:
-    explicit BrokenValue(ResultPower *result)
-        : m_result(result)
-    {
-    }
-
-public slots:
-    QList<QVariant> getValueComp() { return m_result->getValueComp(); }
-    double getValue()
-    {
-        sendErrorReply(QDBusError::Failed, QStringLiteral("value not available"));
-        return 0;
-    }
-
-private:
-    ResultPower *m_result;
-};
-
 class Control : public QObject
 {
     Q_OBJECT
@@ -263,7 +212,7 @@ public slots:
         QDBusConnection bus = QDBusConnection::sessionBus();
         const QString p = numbered("/POW_WLEN", slot);
         bus.unregisterObject(p);
-        bus.registerObject(p, new BrokenValue(m_meter->power[slot - 1]), QDBusConnection::ExportAllSlots);
+        bus.registerObject(p, new UnreadableValueResult(m_meter->power[slot - 1]), QDBusConnection::ExportAllSlots);
     }
     QStringList commands() const { return m_meter->commands; }
     void rescanStorage() { m_meter->storage->updateStorageElemsMap(); }
@@ -276,7 +225,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     auto *meter = new Meter;
-    Process process(meter);
+    FakeProcessObject process(&meter->commands, [meter](const QString &header, const QStringList &params) {
+        return meter->command(header, params);
+    });
     Control control(meter);
     QDBusConnection bus = QDBusConnection::sessionBus();
     bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), &process, QDBusConnection::ExportAllSlots);
