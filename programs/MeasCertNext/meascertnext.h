@@ -243,6 +243,8 @@ public slots:
     void resetExtendedIdleTimeout() override;
     void syncRemDconOutpSig();
     void demoGotoSwap();
+    // The reference step of the demonstration mode.
+    void doDemoReferencing();
     void demoGotoFinished();
     void closeFiberComPath();
     void reopenFiberComPathSkipSetLaser();

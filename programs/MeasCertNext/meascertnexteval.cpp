@@ -276,6 +276,15 @@ bool MeasCertNext::performSelfRefCancel()
     return true;
 }
 
+void MeasCertNext::doDemoReferencing()
+{
+    qDebug() << "MeasCertNext::doDemoReferencing()";
+    forceBool(QStringLiteral("/SENS_ABS_TO_REF_BUSY"), false);
+    m_selfRefStat->forceSetValue(1); // REF_BUSY
+    forceBool(QStringLiteral("/SELF_REF_VALID"), false);
+    forceBool(QStringLiteral("/SELF_REF_REM_CON"), false);
+}
+
 void MeasCertNext::selfRefChanged(int value)
 {
     if (value != 0)

@@ -1,3 +1,4 @@
+#include "kerneldrvsimcontrol.h"
 #include "configfields.h"
 #include "jsonformatter.h"
 #include "tier1unitfixture.h"
@@ -101,14 +102,17 @@ void tst_CertNextLink::observeMessage_showsTheSwapConnection()
 void tst_CertNextLink::partnerResults_onlyNumbersAreTaken()
 {
     QVERIFY(get("/INST_SYNC", "getValue").toBool());
-    // an odd list is not applied at all
+    // an odd list is not applied at all, and plays no verdict sound
+    const QString sounds = KernelDriverSimulator::control("buzzer_drv log");
     send("ALL_RESULTS", compress("/THRS_PASS_WLEN1,4.5,/THRS_PASS_WLEN2,4.5,/FIB_LNGT"));
     QTest::qWait(600);
     QVERIFY(get("/THRS_PASS_WLEN1", "getValue").toDouble() != 4.5);
+    QCOMPARE(KernelDriverSimulator::control("buzzer_drv log"), sounds);
     // values that are no numbers are left out, the others are taken
     send("ALL_RESULTS", compress("/THRS_PASS_WLEN1,1.5,/THRS_PASS_WLEN2,nan,/POW_DB_LR_FIB1_WLEN1,inf,"
                                  "/POW_DB_LR_FIB1_WLEN2,0.75,/THRS_EVAL,PASS"));
     QVERIFY(waitFor([this] { return get("/THRS_PASS_WLEN1", "getValue").toDouble() == 1.5; }, 5000));
+    QVERIFY(waitFor([&sounds] { return KernelDriverSimulator::control("buzzer_drv log") != sounds; }, 5000));
     QCOMPARE(get("/POW_DB_LR_FIB1_WLEN2", "getValue").toDouble(), 0.75);
     QVERIFY(std::isfinite(get("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble()));
     QVERIFY(std::isfinite(get("/THRS_PASS_WLEN2", "getValue").toDouble()));

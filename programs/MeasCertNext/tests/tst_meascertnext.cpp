@@ -32,6 +32,7 @@ private slots:
     void components_fromDeviceData_data();
     void components_fromDeviceData();
     void deviceDataFile_defaultsWrittenBack();
+    void demonstrationSlots_forceTheirStates();
     void visibleApp_requestsTheOptics_data();
     void visibleApp_requestsTheOptics();
     void deactivation_releasesOnce();
@@ -132,6 +133,22 @@ void tst_MeasCertNext::sharedStart_waitsForHolderThenParks()
     QVERIFY(!get("/MEAS_ACT", "getValue").toBool());
     QCOMPARE(MeasProcessTest::call(service, "/REVO1_OBJECT", "getGeneralInfo").toString(),
              QString("MeasCertNext / Version: 01.00"));
+}
+
+// The demonstration mode's slots on the process object: swap wait, finished, and the reference
+// step (reference busy, nothing valid yet, no remote connection).
+void tst_MeasCertNext::demonstrationSlots_forceTheirStates()
+{
+    MeasProcessTest::call(service, "/REVO1_OBJECT", "demoGotoSwap");
+    QCOMPARE(get("/AUTO_TEST_STAT", "getValue").toInt(), 2);
+    MeasProcessTest::call(service, "/REVO1_OBJECT", "demoGotoFinished");
+    QCOMPARE(get("/AUTO_TEST_STAT", "getValue").toInt(), 0);
+    MeasProcessTest::call(service, "/REVO1_OBJECT", "doDemoReferencing");
+    QCOMPARE(get("/SELF_REF_STAT", "getValue").toInt(), 1);
+    QVERIFY(!get("/SENS_ABS_TO_REF_BUSY", "getValue").toBool());
+    QVERIFY(!get("/SELF_REF_VALID", "getValue").toBool());
+    QVERIFY(!get("/SELF_REF_REM_CON", "getValue").toBool());
+    QVERIFY(waitFor([this] { return output.contains("MeasCertNext::doDemoReferencing()"); }));
 }
 
 void tst_MeasCertNext::components_fromDeviceData_data()
