@@ -304,7 +304,7 @@ void MeasCert::parkHardware()
 void MeasCert::deactivateApplication()
 {
     m_measAct->forceSetValue(false);
-    m_appInactive = true;
+    m_inactive = true;
     m_handOver->freeHardware();
 }
 
@@ -328,10 +328,10 @@ void MeasCert::actDeactMeasurement()
             m_driver->sendCalibrationToMcu();
         m_driver->switchLaserOff();
         startMeasuring();
-        m_appInactive = false;
+        m_inactive = false;
         return;
     }
-    if (m_appInactive)
+    if (m_inactive)
         return;
     qDebug() << "Switch application to inactive state";
     stopMeasuring();
@@ -371,7 +371,7 @@ void MeasCert::activateMeasApplication(bool activate)
         return;
     }
     m_driver->reopenMcuInterface();
-    if (m_appInactive)
+    if (m_inactive)
         return;
     m_driver->switchLaserOff();
     startMeasuring();
@@ -389,7 +389,7 @@ void MeasCert::prepareToStandby()
 {
     qDebug() << "prepareToStandby()";
     m_standbyRequestTime = QDateTime::currentMSecsSinceEpoch();
-    if (!m_appInactive && m_stateMachine->isRunning()) {
+    if (!m_inactive && m_stateMachine->isRunning()) {
         connect(m_stateMachine, &QStateMachine::stopped, this, &MeasCert::stateMachineReadyForStandby,
                 Qt::UniqueConnection);
         if (m_driver->fiberComm())
@@ -398,7 +398,7 @@ void MeasCert::prepareToStandby()
         m_driver->hwPrepareToStandby();
         return;
     }
-    if (!m_appInactive) {
+    if (!m_inactive) {
         // the head is ours but no link runs: park it all the same
         stopMeasTimer();
         m_driver->hwPrepareToStandby();
@@ -433,60 +433,6 @@ void MeasCert::resumeFromStandby()
         startMeasuring();
     }
     m_status = QStringLiteral("Running");
-}
-
-void MeasCert::resetMeasApplication()
-{
-    m_measAppRstDone->forceSetValue(false);
-    if (m_devTypeSetup->getValue() != 0) {
-        makeResultsInvalid();
-        m_toneEnab->setToDefault();
-        m_settUi->setToDefault();
-        m_autoTestStat->forceSetValue(0);
-        m_autoTestErrCode->forceSetValue(0);
-        activateMeasApplication(false);
-        removeApplicationFromRstMap();
-    } else if (m_appInactive) {
-        qDebug() << "Application is not active, so perform standard *RST";
-        makeResultsInvalid();
-        MeasApp::resetMeasApplication();
-    } else if (m_measAct->getValue() && m_stateMachine->isRunning()) {
-        connect(m_stateMachine, &QStateMachine::stopped, this, &MeasCert::stateMachineReadyForReset,
-                Qt::UniqueConnection);
-        stopMeasuring();
-        makeResultsInvalid();
-        return;
-    } else {
-        // not measuring, or no link running whose stop could be waited for
-        MeasApp::resetMeasApplication();
-    }
-    m_measAppRstDone->forceSetValue(true);
-}
-
-void MeasCert::stateMachineReadyForReset()
-{
-    disconnect(m_stateMachine, &QStateMachine::stopped, this, &MeasCert::stateMachineReadyForReset);
-    m_instSyncSetup->forceSetValue(false);
-    m_instCnct->forceSetValue(false);
-    MeasApp::resetMeasApplication();
-    m_measAppRstDone->forceSetValue(true);
-}
-
-void MeasCert::rstCommandFinished()
-{
-    if (m_appInactive) {
-        qDebug() << "REVO1 is inactive, nothing to do at end of *RST";
-        return;
-    }
-    qDebug() << "REVO1 is the active application - Restart the state machine.";
-    startMeasuring();
-}
-
-void MeasCert::updateFirmware()
-{
-    const QString version = m_driver->mcuInterface() ? m_driver->mcuInterface()->getSwVersion() : QString();
-    qDebug() << "Actual MCU firmware version: " << version;
-    MeasApp::updateFirmware();
 }
 
 void MeasCert::deviceTypeChanged(int type, QString text)

@@ -112,17 +112,13 @@ public slots:
     QString getGeneralInfo() override;
     void prepareToStandby() override;
     void resumeFromStandby() override;
-    void updateFirmware() override;
     void instStartupComplete() override;
     void activateMeasApplication(bool activate) override;
-    void resetMeasApplication() override;
     bool importTestConfig(QVariantMap testConfig) override;
     bool validateTestConfig(QVariantMap testConfig) override;
 
     void evaluateFiberComMessage() override;
     void stateMachineReadyForStandby();
-    void stateMachineReadyForReset();
-    void rstCommandFinished();
     void processMcuResponse(bool valid, char responseId);
     void visibleAppHasChanged(QString appId);
     void actDeactMeasurement();
@@ -137,8 +133,8 @@ public slots:
     void retriggerStoreImmediateRenameFromRemote();
 
 private:
-    void startMeasuring();
-    void stopMeasuring();
+    void startMeasuring() override;
+    void stopMeasuring() override;
     void stopStateMachineTimers();
     void parkHardware();
     void deactivateApplication();
@@ -164,7 +160,6 @@ private:
     bool m_instrumentVariant = false;
     // The partner asked for an auto-test step; sent once with the next keep-alive answer.
     bool m_remReqAutoTestStep = false;
-    bool m_appInactive = false;
     qint64 m_standbyRequestTime = 0;
     QStringList m_testSetupNames;
     SetupStringValidator *m_testSetupNameValidator = nullptr;
@@ -191,22 +186,11 @@ private:
     QString m_remIdnInfo;
 
     // Components the process drives.
-    SetupBool *m_toneEnab = nullptr;
     SetupBool *m_resAdjEnab = nullptr;
-    SetupBoolMeasStat *m_measAct = nullptr;
-    SetupBoolMeasStat *m_instCnct = nullptr;
-    SetupBoolMeasStat *m_instCnctSwap = nullptr;
     SetupBoolMeasStat *m_refInvalid = nullptr;
     SetupBoolMeasStat *m_refOld = nullptr;
-    SetupEnum *m_autoTestStat = nullptr;
-    SetupEnum *m_autoTestErrCode = nullptr;
-    SetupEnum *m_remDconOutpSig = nullptr;
-    SetupEnum *m_lengthUnit = nullptr;
-    SetupMapItem *m_refList = nullptr;
-    SetupString *m_testSetupName = nullptr;
     SetupLength *m_trcLength = nullptr;
     SetupDouble *m_refPower[2][2] = {};
-    ResultFiberLength *m_fiberLength = nullptr;
 };
 
 #endif

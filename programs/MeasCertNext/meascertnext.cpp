@@ -398,60 +398,6 @@ void MeasCertNext::resumeFromStandby()
     m_status = QStringLiteral("Running");
 }
 
-void MeasCertNext::resetMeasApplication()
-{
-    m_measAppRstDone->forceSetValue(false);
-    if (m_devTypeSetup->getValue() != 0) {
-        makeResultsInvalid();
-        m_toneEnab->setToDefault();
-        m_settUi->setToDefault();
-        m_autoTestStat->forceSetValue(0);
-        m_autoTestErrCode->forceSetValue(0);
-        activateMeasApplication(false);
-        removeApplicationFromRstMap();
-    } else if (m_inactive) {
-        qDebug() << "Application is not active, so perform standard *RST";
-        makeResultsInvalid();
-        MeasApp::resetMeasApplication();
-    } else if (m_measAct->getValue() && m_stateMachine->isRunning()) {
-        connect(m_stateMachine, &QStateMachine::stopped, this, &MeasCertNext::stateMachineReadyForReset,
-                Qt::UniqueConnection);
-        stopMeasuring();
-        makeResultsInvalid();
-        return;
-    } else {
-        // not measuring, or no link running whose stop could be waited for
-        MeasApp::resetMeasApplication();
-    }
-    m_measAppRstDone->forceSetValue(true);
-}
-
-void MeasCertNext::stateMachineReadyForReset()
-{
-    disconnect(m_stateMachine, &QStateMachine::stopped, this, &MeasCertNext::stateMachineReadyForReset);
-    m_instSyncSetup->forceSetValue(false);
-    m_instCnct->forceSetValue(false);
-    MeasApp::resetMeasApplication();
-    m_measAppRstDone->forceSetValue(true);
-}
-
-void MeasCertNext::rstCommandFinished()
-{
-    if (m_inactive) {
-        qDebug() << "DORI1ZE is inactive, nothing to do at end of *RST";
-        return;
-    }
-    qDebug() << "DORI1ZE is the active application - Restart the state machine.";
-    startMeasuring();
-}
-
-void MeasCertNext::updateFirmware()
-{
-    const QString version = m_driver->mcuInterface() ? m_driver->mcuInterface()->getSwVersion() : QString();
-    qDebug() << "Actual MCU firmware version: " << version;
-    MeasApp::updateFirmware();
-}
-
 void MeasCertNext::deviceTypeChanged(int value, QString text)
 {
     Q_UNUSED(text)

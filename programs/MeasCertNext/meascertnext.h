@@ -201,10 +201,8 @@ public slots:
     QString getGeneralInfo() override;
     void prepareToStandby() override;
     void resumeFromStandby() override;
-    void updateFirmware() override;
     void instStartupComplete() override;
     void activateMeasApplication(bool activate) override;
-    void resetMeasApplication() override;
 
     // Link states.
     void initStateEntered();
@@ -282,8 +280,6 @@ public slots:
     void updateTestSetupConfigNamesList();
     void setTestSetupNameToDefault(QString removedName);
     void stateMachineReadyForStandby();
-    void stateMachineReadyForReset();
-    void rstCommandFinished();
     void processMcuResponse(bool ok, char id);
     void visibleAppHasChanged(QString visibleApp);
     void actDeactMeasurement();
@@ -299,8 +295,8 @@ private:
     void readHardwareVersion();
     void parkHardware();
     void release();
-    void startMeasuring();
-    void stopMeasuring();
+    void startMeasuring() override;
+    void stopMeasuring() override;
     void stopLinkTimers();
     void createStateMachine();
     void createStateMachineSignals();
@@ -335,7 +331,6 @@ private:
     hwVerNumbType_t m_hwVersion = HW4820_7002;
     bool m_singleApplication = false;
     bool m_outputSignalOption = false;
-    bool m_inactive = false;
     qint64 m_standbyStart = 0;
     QStringList m_testSetupNames = QStringList(QStringLiteral("default"));
 
@@ -470,18 +465,7 @@ private:
     QString m_remoteRenameName;
 
     // Components the process drives.
-    SetupBool *m_toneEnab = nullptr;
-    SetupBoolMeasStat *m_measAct = nullptr;
-    SetupBoolMeasStat *m_instCnct = nullptr;
-    SetupBoolMeasStat *m_instCnctSwap = nullptr;
     SetupEnum *m_selfRef = nullptr;
-    SetupEnum *m_autoTestStat = nullptr;
-    SetupEnum *m_autoTestErrCode = nullptr;
-    SetupEnum *m_remDconOutpSig = nullptr;
-    SetupEnum *m_lengthUnit = nullptr;
-    SetupMapItem *m_refList = nullptr;
-    SetupString *m_testSetupName = nullptr;
-    ResultFiberLength *m_fiberLength = nullptr;
     ResultDouble *m_mcuTemp = nullptr;
 };
 

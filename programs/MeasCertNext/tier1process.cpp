@@ -5,11 +5,15 @@
 #include "hwdriverinterfacerevo1.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
+#include "mcuinterface.h"
+#include "setupbool.h"
 #include "setupboolmeasstat.h"
+#include "setupmapmapitem.h"
 #include "setupcomponentmanager.h"
 #include "setupenum.h"
 
 #include <QDebug>
+#include <QStateMachine>
 #include <QTimer>
 
 Tier1Process::Tier1Process(QString appId)
@@ -215,4 +219,62 @@ void Tier1Process::cableListCopyCommand()
 void Tier1Process::storeWriteCommand()
 {
     appInstance->getParser()->reply = QStringLiteral("Parser Error: -113");
+}
+
+// ---------------------------------------------------------------------------------------------
+// *RST and firmware
+
+void Tier1Process::resetMeasApplication()
+{
+    m_measAppRstDone->forceSetValue(false);
+    if (m_devTypeSetup->getValue() != 0) {
+        makeResultsInvalid();
+        m_toneEnab->setToDefault();
+        m_settUi->setToDefault();
+        m_autoTestStat->forceSetValue(0);
+        m_autoTestErrCode->forceSetValue(0);
+        activateMeasApplication(false);
+        removeApplicationFromRstMap();
+    } else if (m_inactive) {
+        qDebug() << "Application is not active, so perform standard *RST";
+        makeResultsInvalid();
+        MeasApp::resetMeasApplication();
+    } else if (m_measAct->getValue() && m_stateMachine->isRunning()) {
+        connect(m_stateMachine, &QStateMachine::stopped, this, &Tier1Process::stateMachineReadyForReset,
+                Qt::UniqueConnection);
+        stopMeasuring();
+        makeResultsInvalid();
+        return;
+    } else {
+        // not measuring, or no link running whose stop could be waited for
+        MeasApp::resetMeasApplication();
+    }
+    m_measAppRstDone->forceSetValue(true);
+}
+
+void Tier1Process::stateMachineReadyForReset()
+{
+    disconnect(m_stateMachine, &QStateMachine::stopped, this, &Tier1Process::stateMachineReadyForReset);
+    m_instSyncSetup->forceSetValue(false);
+    m_instCnct->forceSetValue(false);
+    MeasApp::resetMeasApplication();
+    m_measAppRstDone->forceSetValue(true);
+}
+
+void Tier1Process::rstCommandFinished()
+{
+    const QString tag = m_appId.toUpper();
+    if (m_inactive) {
+        qDebug().noquote() << tag << "is inactive, nothing to do at end of *RST";
+        return;
+    }
+    qDebug().noquote() << tag << "is the active application - Restart the state machine.";
+    startMeasuring();
+}
+
+void Tier1Process::updateFirmware()
+{
+    const QString version = m_driver->mcuInterface() ? m_driver->mcuInterface()->getSwVersion() : QString();
+    qDebug() << "Actual MCU firmware version: " << version;
+    MeasApp::updateFirmware();
 }

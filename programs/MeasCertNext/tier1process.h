@@ -6,7 +6,12 @@
 #include <QString>
 
 class HWDriverInterfaceRevo1;
+class ResultFiberLength;
+class SetupBool;
+class SetupBoolMeasStat;
 class SetupCableList;
+class SetupEnum;
+class SetupMapItem;
 class SetupString;
 class TestSetupConfigMapMap;
 
@@ -71,7 +76,18 @@ public slots:
     void reopenFiberComPath();
     virtual void makeResultsInvalid();
 
+    // *RST: a Remote unit goes back to its defaults and leaves the reset map; an active Local unit
+    // stops its link first and resets once the state machine has stopped.
+    void resetMeasApplication() override;
+    void stateMachineReadyForReset();
+    void rstCommandFinished();
+    void updateFirmware() override;
+
 protected:
+    // Measuring with the link: the tick and the state machine, started and stopped.
+    virtual void startMeasuring() = 0;
+    virtual void stopMeasuring() = 0;
+
     static Tier1Process *tier1Instance();
     // Ends a store: the storing flag cleared and the result writer disconnected.
     void finishDataStoring();
@@ -81,6 +97,21 @@ protected:
     SetupCableList *m_cableList = nullptr;
     TestSetupConfigMapMap *m_testSetups = nullptr;
     bool m_storingData = false;
+    // The optics belong to another application (set at deactivation, cleared at activation).
+    bool m_inactive = false;
+
+    // Components both programs drive.
+    SetupBool *m_toneEnab = nullptr;
+    SetupBoolMeasStat *m_measAct = nullptr;
+    SetupBoolMeasStat *m_instCnct = nullptr;
+    SetupBoolMeasStat *m_instCnctSwap = nullptr;
+    SetupEnum *m_autoTestStat = nullptr;
+    SetupEnum *m_autoTestErrCode = nullptr;
+    SetupEnum *m_remDconOutpSig = nullptr;
+    SetupEnum *m_lengthUnit = nullptr;
+    SetupMapItem *m_refList = nullptr;
+    SetupString *m_testSetupName = nullptr;
+    ResultFiberLength *m_fiberLength = nullptr;
 };
 
 #endif
