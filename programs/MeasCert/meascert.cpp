@@ -385,56 +385,6 @@ void MeasCert::instStartupComplete()
         visibleAppHasChanged(systemText(QStringLiteral("/APP_ID_VSBL")));
 }
 
-void MeasCert::prepareToStandby()
-{
-    qDebug() << "prepareToStandby()";
-    m_standbyRequestTime = QDateTime::currentMSecsSinceEpoch();
-    if (!m_inactive && m_stateMachine->isRunning()) {
-        connect(m_stateMachine, &QStateMachine::stopped, this, &MeasCert::stateMachineReadyForStandby,
-                Qt::UniqueConnection);
-        if (m_driver->fiberComm())
-            m_driver->fiberComm()->close();
-        stopMeasuring();
-        m_driver->hwPrepareToStandby();
-        return;
-    }
-    if (!m_inactive) {
-        // the head is ours but no link runs: park it all the same
-        stopMeasTimer();
-        m_driver->hwPrepareToStandby();
-    }
-    storeSetups(m_setupFilePath);
-    qDebug() << "-> Inactive REVO1 application is ready for standby after: "
-             << QDateTime::currentMSecsSinceEpoch() - m_standbyRequestTime << " ms";
-    m_status = QStringLiteral("ReadyForStandby");
-}
-
-void MeasCert::stateMachineReadyForStandby()
-{
-    disconnect(m_stateMachine, &QStateMachine::stopped, this, &MeasCert::stateMachineReadyForStandby);
-    storeSetups(m_setupFilePath);
-    qDebug() << "---> State machine is now stopped, ready for standby after: "
-             << QDateTime::currentMSecsSinceEpoch() - m_standbyRequestTime << " ms";
-    m_status = QStringLiteral("ReadyForStandby");
-}
-
-void MeasCert::resumeFromStandby()
-{
-    qDebug() << "resumeFromStandby()";
-    if (m_driver->hwResumeFromStandby()) {
-        if (m_driver->isMcuBusy()) {
-            qDebug() << "resumeFromStandby(): MCU is still busy, try it later again!";
-            QTimer::singleShot(ResumeRetryMs, this, &MeasCert::resumeFromStandby);
-            return;
-        }
-        if (m_driver->mcuInterface())
-            m_driver->mcuInterface()->performMcuInitSequence();
-        m_driver->switchLaserOff();
-        startMeasuring();
-    }
-    m_status = QStringLiteral("Running");
-}
-
 void MeasCert::deviceTypeChanged(int type, QString text)
 {
     Q_UNUSED(text)

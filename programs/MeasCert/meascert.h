@@ -43,7 +43,6 @@ public:
     static constexpr int MeasIntervalMs = 160;
     static constexpr int StartupPollMs = 137;
     static constexpr int DeactivationRetryMs = 29;
-    static constexpr int ResumeRetryMs = 37;
     // Key of the platform settings file that lists the instruments of the second variant (with
     // the signal sent out while the link is down); whole base instrument numbers, comma-separated.
     static const char *const VariantInstrumentsKey;
@@ -110,15 +109,12 @@ signals:
 public slots:
     void updateResults() override;
     QString getGeneralInfo() override;
-    void prepareToStandby() override;
-    void resumeFromStandby() override;
     void instStartupComplete() override;
     void activateMeasApplication(bool activate) override;
     bool importTestConfig(QVariantMap testConfig) override;
     bool validateTestConfig(QVariantMap testConfig) override;
 
     void evaluateFiberComMessage() override;
-    void stateMachineReadyForStandby();
     void processMcuResponse(bool valid, char responseId);
     void visibleAppHasChanged(QString appId);
     void actDeactMeasurement();
@@ -160,7 +156,6 @@ private:
     bool m_instrumentVariant = false;
     // The partner asked for an auto-test step; sent once with the next keep-alive answer.
     bool m_remReqAutoTestStep = false;
-    qint64 m_standbyRequestTime = 0;
     QStringList m_testSetupNames;
     SetupStringValidator *m_testSetupNameValidator = nullptr;
     double m_rtimR2Slope = 0.0;

@@ -343,59 +343,17 @@ void MeasCertNext::instStartupComplete()
         visibleAppHasChanged(systemText(QStringLiteral("/APP_ID_VSBL")));
 }
 
-void MeasCertNext::prepareToStandby()
+void MeasCertNext::beforeStandby()
 {
-    qDebug() << "prepareToStandby()";
     m_driver->clearDeferredCommands();
-    m_standbyStart = QDateTime::currentMSecsSinceEpoch();
-    if (!m_inactive && m_stateMachine->isRunning()) {
-        connect(m_stateMachine, &QStateMachine::stopped, this, &MeasCertNext::stateMachineReadyForStandby,
-                Qt::UniqueConnection);
-        if (m_driver->fiberComm())
-            m_driver->fiberComm()->close();
-        stopMeasuring();
-        m_driver->hwPrepareToStandby();
-        return;
-    }
-    if (!m_inactive) {
-        // the head is ours but no link runs: park it all the same
-        stopMeasTimer();
-        m_driver->hwPrepareToStandby();
-    }
-    storeSetups(m_setupFilePath);
-    qDebug() << "-> Inactive DORI1ZE application is ready for standby after: "
-             << QDateTime::currentMSecsSinceEpoch() - m_standbyStart << " ms";
-    m_status = QStringLiteral("ReadyForStandby");
 }
 
-void MeasCertNext::stateMachineReadyForStandby()
+void MeasCertNext::afterResume()
 {
-    disconnect(m_stateMachine, &QStateMachine::stopped, this, &MeasCertNext::stateMachineReadyForStandby);
-    storeSetups(m_setupFilePath);
-    qDebug() << "---> State machine is now stopped, ready for standby after: "
-             << QDateTime::currentMSecsSinceEpoch() - m_standbyStart << " ms";
-    m_status = QStringLiteral("ReadyForStandby");
-}
-
-void MeasCertNext::resumeFromStandby()
-{
-    qDebug() << "resumeFromStandby()";
-    if (m_driver->hwResumeFromStandby()) {
-        if (m_driver->isMcuBusy()) {
-            qDebug() << "resumeFromStandby(): MCU is still busy, try it later again!";
-            QTimer::singleShot(ResumeRetryMs, this, &MeasCertNext::resumeFromStandby);
-            return;
-        }
-        if (m_driver->mcuInterface())
-            m_driver->mcuInterface()->performMcuInitSequence();
-        m_driver->switchLaserOff();
-        if (m_hwVersion == HW4820_7003) {
-            qDebug() << "HW4820_7003 : selectPowerMeter(2)";
-            m_driver->selectPowerMeter(2);
-        }
-        startMeasuring();
+    if (m_hwVersion == HW4820_7003) {
+        qDebug() << "HW4820_7003 : selectPowerMeter(2)";
+        m_driver->selectPowerMeter(2);
     }
-    m_status = QStringLiteral("Running");
 }
 
 void MeasCertNext::deviceTypeChanged(int value, QString text)

@@ -48,7 +48,6 @@ public:
     static constexpr int MeasIntervalMs = 160;
     static constexpr int StartupPollMs = 137;
     static constexpr int DeactivationRetryMs = 29;
-    static constexpr int ResumeRetryMs = 37;
     // Key of the platform settings file that lists the instruments with the option of the signal
     // sent out while the link is disconnected (comma-separated base instrument numbers).
     static const char *const OutputSignalOptionKey;
@@ -199,8 +198,6 @@ signals:
 public slots:
     void updateResults() override;
     QString getGeneralInfo() override;
-    void prepareToStandby() override;
-    void resumeFromStandby() override;
     void instStartupComplete() override;
     void activateMeasApplication(bool activate) override;
 
@@ -279,7 +276,6 @@ public slots:
     void retriggerStoreImmediateRenameFromRemote();
     void updateTestSetupConfigNamesList();
     void setTestSetupNameToDefault(QString removedName);
-    void stateMachineReadyForStandby();
     void processMcuResponse(bool ok, char id);
     void visibleAppHasChanged(QString visibleApp);
     void actDeactMeasurement();
@@ -296,6 +292,8 @@ private:
     void parkHardware();
     void release();
     void startMeasuring() override;
+    void beforeStandby() override;
+    void afterResume() override;
     void stopMeasuring() override;
     void stopLinkTimers();
     void createStateMachine();
@@ -331,7 +329,6 @@ private:
     hwVerNumbType_t m_hwVersion = HW4820_7002;
     bool m_singleApplication = false;
     bool m_outputSignalOption = false;
-    qint64 m_standbyStart = 0;
     QStringList m_testSetupNames = QStringList(QStringLiteral("default"));
 
     // Device-data values of the optics head, read by the catalogue both Tier 1 programs share.

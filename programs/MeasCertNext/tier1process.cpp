@@ -12,6 +12,7 @@
 #include "setupcomponentmanager.h"
 #include "setupenum.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QStateMachine>
 #include <QTimer>
@@ -277,4 +278,56 @@ void Tier1Process::updateFirmware()
     const QString version = m_driver->mcuInterface() ? m_driver->mcuInterface()->getSwVersion() : QString();
     qDebug() << "Actual MCU firmware version: " << version;
     MeasApp::updateFirmware();
+}
+
+void Tier1Process::prepareToStandby()
+{
+    qDebug() << "prepareToStandby()";
+    beforeStandby();
+    m_standbyStart = QDateTime::currentMSecsSinceEpoch();
+    if (!m_inactive && m_stateMachine->isRunning()) {
+        connect(m_stateMachine, &QStateMachine::stopped, this, &Tier1Process::stateMachineReadyForStandby,
+                Qt::UniqueConnection);
+        if (m_driver->fiberComm())
+            m_driver->fiberComm()->close();
+        stopMeasuring();
+        m_driver->hwPrepareToStandby();
+        return;
+    }
+    if (!m_inactive) {
+        // the head is ours but no link runs: park it all the same
+        stopMeasTimer();
+        m_driver->hwPrepareToStandby();
+    }
+    storeSetups(m_setupFilePath);
+    qDebug().noquote() << "-> Inactive" << m_appId.toUpper() << "application is ready for standby after: "
+                       << QDateTime::currentMSecsSinceEpoch() - m_standbyStart << " ms";
+    m_status = QStringLiteral("ReadyForStandby");
+}
+
+void Tier1Process::stateMachineReadyForStandby()
+{
+    disconnect(m_stateMachine, &QStateMachine::stopped, this, &Tier1Process::stateMachineReadyForStandby);
+    storeSetups(m_setupFilePath);
+    qDebug() << "---> State machine is now stopped, ready for standby after: "
+             << QDateTime::currentMSecsSinceEpoch() - m_standbyStart << " ms";
+    m_status = QStringLiteral("ReadyForStandby");
+}
+
+void Tier1Process::resumeFromStandby()
+{
+    qDebug() << "resumeFromStandby()";
+    if (m_driver->hwResumeFromStandby()) {
+        if (m_driver->isMcuBusy()) {
+            qDebug() << "resumeFromStandby(): MCU is still busy, try it later again!";
+            QTimer::singleShot(ResumeRetryMs, this, &Tier1Process::resumeFromStandby);
+            return;
+        }
+        if (m_driver->mcuInterface())
+            m_driver->mcuInterface()->performMcuInitSequence();
+        m_driver->switchLaserOff();
+        afterResume();
+        startMeasuring();
+    }
+    m_status = QStringLiteral("Running");
 }

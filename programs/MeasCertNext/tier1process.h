@@ -82,11 +82,21 @@ public slots:
     void stateMachineReadyForReset();
     void rstCommandFinished();
     void updateFirmware() override;
+    // Standby: an active unit stops its link and parks the optics; the setups are stored once
+    // the state machine has stopped. Resume takes the optics back when they are still this
+    // program's.
+    void prepareToStandby() override;
+    void stateMachineReadyForStandby();
+    void resumeFromStandby() override;
 
 protected:
     // Measuring with the link: the tick and the state machine, started and stopped.
     virtual void startMeasuring() = 0;
     virtual void stopMeasuring() = 0;
+    // What a program does with the optics before standby and after the resume, besides the above.
+    virtual void beforeStandby() {}
+    virtual void afterResume() {}
+    static constexpr int ResumeRetryMs = 37;
 
     static Tier1Process *tier1Instance();
     // Ends a store: the storing flag cleared and the result writer disconnected.
@@ -99,6 +109,7 @@ protected:
     bool m_storingData = false;
     // The optics belong to another application (set at deactivation, cleared at activation).
     bool m_inactive = false;
+    qint64 m_standbyStart = 0;
 
     // Components both programs drive.
     SetupBool *m_toneEnab = nullptr;
