@@ -78,14 +78,15 @@ void tst_UsbPortFollower::followsTheSupplySwitch()
     QVERIFY(QFileInfo::exists(vendor));
 
     QVERIFY(root.writeFile(UsbPortFollower::stateFile(2), "disable\n"));
+    // the follower works in its own thread: the link, the hub files and the supply follow in turn
     QTRY_VERIFY(!QFileInfo(link).isSymLink());
-    QVERIFY(!QFileInfo::exists(vendor));
-    QVERIFY(!peer.isPowered());
+    QTRY_VERIFY(!QFileInfo::exists(vendor));
+    QTRY_VERIFY(!peer.isPowered());
 
     QVERIFY(root.writeFile(UsbPortFollower::stateFile(2), "enable\n"));
     QTRY_VERIFY(QFileInfo(link).isSymLink());
-    QVERIFY(QFileInfo::exists(vendor));
-    QVERIFY(peer.isPowered());
+    QTRY_VERIFY(QFileInfo::exists(vendor));
+    QTRY_VERIFY(peer.isPowered());
     QVERIFY(peer.isLocked()); // a probe powered again starts locked
     follower.stop();
 }
