@@ -197,6 +197,8 @@ void tst_ExampleGui::valueFromQml_reachesProcess()
 void tst_ExampleGui::grabbedWindow()
 {
     QTRY_VERIFY(!item("powerText")->property("text").toString().isEmpty());
+    // The process announces its storage once its check of the medium ends; the lamp follows it.
+    QTRY_VERIFY(m_adapter->canStoreTestResults());
     const QImage image = m_gui->view()->grabWindow();
     QCOMPARE(image.size(), QSize(320, 240));
     const QString folder = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts");
