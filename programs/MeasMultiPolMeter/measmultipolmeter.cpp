@@ -545,8 +545,9 @@ bool MeasMultiPolMeter::overrideMcuResultData(const QString &text)
     for (int i = 1; i < parts.size(); ++i) {
         bool ok = false;
         const double v = parts.at(i).toDouble(&ok);
-        // A frequency has to be a number: NaN and infinity are no measurement to stand in for.
-        if (!ok || !std::isfinite(v)) {
+        // A frequency has to be a number and nothing else: NaN and infinity are no measurement
+        // to stand in for, and blanks or line breaks around it are refused too.
+        if (!ok || !std::isfinite(v) || parts.at(i).trimmed() != parts.at(i)) {
             m_overrideData.clear();
             return false;
         }
