@@ -139,12 +139,7 @@ void MeasMultiPolMeter::initApp()
     m_handOver = new MpoHandOver(m_appId, m_hwDriver);
     connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasMultiPolMeter::finishMeasurementDeactivation);
     m_singleAppMode = false;
-    m_hwDriver->setSingleAppMode(false);
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    if (!MpoHandOver::waitUntil([this] { return m_hwDriver->isHardwareReady(); }, 149, MpoHandOver::ReadyLimitMs))
-        qWarning().noquote() << "Receiver side of the MPO optics not ready after" << MpoHandOver::ReadyLimitMs
-                             << "ms: starting without it.";
-    qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
+    m_handOver->waitForReadyHardware([this] { return m_hwDriver->isHardwareReady(); }, 149, "receiver");
     connect(m_hwDriver, &MpoDriverBase::atomicResultAvailable, this, &MeasMultiPolMeter::evaluateMcuResponses);
 
     createComponents(QStringLiteral(".mfrpol"), 3, true);
