@@ -75,6 +75,7 @@ private slots:
     void storageNames();
     void unwritableResult_isNotReportedStored();
     void handOver_releasesAfterTheSuspendAnswer();
+    void crossedAdapterRevision_swapsFibers5And9();
 
 private:
     // The MCU answers the fiber data with these frequencies (status 0 for a negative one).
@@ -392,6 +393,25 @@ void tst_MeasMultiPolMeter::handOver_releasesAfterTheSuspendAnswer()
     unit.setOwner(meter);
     QVERIFY(waitFor([&] { return unit.value(meter, "/MEAS_ACT").toBool(); }));
     QCOMPARE(unit.command(meter, ":CAL:DATA:ACT"), QString());
+}
+
+void tst_MeasMultiPolMeter::crossedAdapterRevision_swapsFibers5And9()
+{
+    // Hardware revisions above 4 have the crossed 5-9 adapter inside: the MCU link puts fibers 5
+    // and 9 back in their places, so a straight answer reads with them exchanged.
+    unit.stopProgram(meter);
+    unit.setSystemQuiet("/DEV_DATA_DEV_HW_REV", "REV 5");
+    QVERIFY(unit.nodeControl("mtv410_drv set holder NONE") == "OK");
+    QVERIFY(unit.startProgram("MeasMultiPolMeter", meter));
+    answerFrequencies(frequenciesOf(mapOf(typeA)));
+    unit.setOwner("mpopow");
+    unit.setOwner(meter);
+    QVERIFY(waitFor([&] { return unit.value(meter, "/MEAS_ACT").toBool(); }, 15000));
+    QVERIFY(nextEvaluation());
+    QList<int> crossed = mapOf(typeA);
+    crossed.swapItemsAt(4, 8);
+    QCOMPARE(ints(unit.call(meter, "/FIB_MAP", "getValues").toList()), crossed);
+    QCOMPARE(unit.value(meter, "/FIB_POL").toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasMultiPolMeter)
