@@ -15,9 +15,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 // The MPO power meter as a real process on the MPO optics model: 12 fibers lit with known
 // powers that leak onto each other, the crosstalk correction on and off against the correction
@@ -338,11 +339,11 @@ void tst_MeasMultiPower::store_writesAndReadsBackAMppowFile()
     light(SetPowers);
     QVERIFY(waitForValues("/POW_DBM_WLEN1", shown(), 0.03));
     QVERIFY(waitFor([this] { return get("/STOR_AVLB").toBool(); }));
-    QCOMPARE(command(":STOR:WR", {"Proj1", "Trunk A"}), QString());
+    QCOMPARE(command(":STOR:WR", {"Proj1", "TrunkA"}), QString());
     QVERIFY(waitFor([this] { return !get("/STOR_WR_BUSY").toBool(); }));
     const QStringList files = QDir(root.path("/norv/datafs/external/storage/Proj1")).entryList({"*.mppow"}, QDir::Files);
     QCOMPARE(files.size(), 1);
-    QVERIFY2(files.first().startsWith("Trunk A.") && files.first().endsWith(".mppow"), qPrintable(files.first()));
+    QVERIFY2(files.first().startsWith("TrunkA.") && files.first().endsWith(".mppow"), qPrintable(files.first()));
     QFile file(root.path("/norv/datafs/external/storage/Proj1/" + files.first()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
@@ -364,7 +365,8 @@ void tst_MeasMultiPower::store_writesAndReadsBackAMppowFile()
     QCOMPARE(valueOf("/POW_DBM_PEAK_WLEN1"), QString(11, ','));
     QCOMPARE(valueOf("/POW_EVAL_WLEN1"), QString(11, ','));
     // read back through the storage commands
-    const QString read = command(":STOR:RD?", {"Proj1", "Trunk A", files.first()});
+    const QString number = files.first().mid(QString("TrunkA.").size()).chopped(QString(".mppow").size());
+    const QString read = command(":STOR:RD?", {"Proj1", "TrunkA", number});
     QVERIFY2(read.contains("/POW_DBM_WLEN1"), qPrintable(read.left(200)));
 }
 
@@ -391,6 +393,7 @@ void tst_MeasMultiPower::store_refusesNamesOutsideTheProject()
 
 void tst_MeasMultiPower::handOver_withAnotherMpoProgram()
 {
+    light(SetPowers);
     // another group's change while this program holds the hardware: it answers at once
     standIn.call("/SHRD_RSC", "setValue", {"HW_METER", QVariant::fromValue(QDBusVariant(QString("xgpon")))});
     QElapsedTimer answered;
@@ -407,8 +410,13 @@ void tst_MeasMultiPower::handOver_withAnotherMpoProgram()
     QCOMPARE(KernelDriverSimulator::control("mtv410_drv set holder mfspol"), QString("OK"));
 
     // named again while the other still holds it: the meter waits for the release
-    QTimer::singleShot(800, [] { KernelDriverSimulator::control("mtv410_drv set holder"); });
+    // (from a thread of its own: the meter does not answer the bus while it waits)
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        KernelDriverSimulator::control("mtv410_drv set holder");
+    });
     setShared("mpopow");
+    release.join();
     QVERIFY(waitFor([this] { return get("/MEAS_ACT").toBool(); }));
     QVERIFY(KernelDriverSimulator::control("mtv410_drv state").contains(" holder=mpopow "));
     QVERIFY(waitForValues("/POW_DBM_WLEN1", shown(), 0.03));
