@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -85,6 +86,12 @@ bool MpoOpticsModel::setLeakage(double isolationDb, int reach)
     return true;
 }
 
+void MpoOpticsModel::setCrossedAdapter(bool crossed)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_crossedAdapter = crossed;
+}
+
 bool MpoOpticsModel::setLength(double metres, double index)
 {
     if (!std::isfinite(metres) || metres < 0.0 || !std::isfinite(index) || index < 1.0 || index > 2.0)
@@ -117,6 +124,8 @@ MpoOpticsModel::Light MpoOpticsModel::transmitted() const
         std::lock_guard<std::mutex> lock(m_mutex);
         root = m_root;
         fiber = m_sourceFiber;
+        if (m_crossedAdapter && (fiber == 5 || fiber == 9))
+            fiber = 14 - fiber;
         wavelength[0] = m_wavelength[0];
         wavelength[1] = m_wavelength[1];
         maxDbm = m_maxDbm;
@@ -151,12 +160,14 @@ QVector<double> MpoOpticsModel::receivedDbm() const
     std::function<Light()> input;
     double isolation;
     int reach;
+    bool crossed;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         far = m_far;
         input = m_linkInput;
         isolation = m_isolationDb;
         reach = m_reach;
+        crossed = m_crossedAdapter;
     }
     QVector<double> mw(Fibers, 0.0);
     const auto add = [&mw](const Light &light) {
@@ -167,6 +178,9 @@ QVector<double> MpoOpticsModel::receivedDbm() const
     add(far);
     if (input)
         add(input());
+    // the adapter lies between the port and the photodiodes
+    if (crossed)
+        std::swap(mw[4], mw[8]);
     QVector<double> seen = mw;
     if (std::isfinite(isolation)) {
         const double factor = std::pow(10.0, -isolation / 10.0);
@@ -297,6 +311,11 @@ bool MpoOpticsModel::control(const QStringList &words, QString &answer)
         for (int i = 2; ok && i < words.size(); ++i)
             dbm << (words.at(i) == QLatin1String("-") ? std::numeric_limits<double>::quiet_NaN() : words.at(i).toDouble(&ok));
         return result(ok && setFarEndPowers(nm, dbm), QStringLiteral("far"));
+    }
+    if (command == QLatin1String("adapter") && words.size() == 2
+        && (words.at(1) == QLatin1String("straight") || words.at(1) == QLatin1String("crossed59"))) {
+        setCrossedAdapter(words.at(1) == QLatin1String("crossed59"));
+        return result(true, QString());
     }
     if (command == QLatin1String("leak")) {
         if (words.size() == 2 && words.at(1) == QLatin1String("off"))
