@@ -85,6 +85,8 @@ int main(int argc, char **argv)
     for (int u = 0; u < units; ++u) {
         MpoOpticsModel *model = &optics[u];
         model->setInstrumentRoot(roots[u]);
+        // the receiver's photodiodes see each other's light about 23 dB down ("leak off" for none)
+        model->setLeakage(23.0, MpoOpticsModel::Fibers - 1);
         peers[u].setInstrumentRoot(roots[u]);
         PhotodiodeArrayModel *pda = u == 0 && pda12 ? &array : nullptr;
         peers[u].setResponder([model, pda](const QByteArray &line, QByteArray &answer) {
