@@ -6,10 +6,12 @@
 //   mpomcusim [device] [--partner <root of unit B>]
 //
 // With a partner, the MCU of the second unit (<root of unit B>/dev/<device>) is served too and
-// the two units' MPO ports are joined by the link model. Controls: line commands on the Unix
+// the two units' MPO ports are joined by the link model; their fiber-link lines
+// (<root>/dev/ttymxc2) pass bytes while the link fiber is lit both ways. Controls: line commands on the Unix
 // socket $INSTR_ROOT/var/run/mpomcusim.sock, each answered "OK ..." or "ERR <reason>": the
 // optics model's ("far ...", "leak ...", for unit B prefixed with "B"), and with a partner the
-// link's ("map", "polarity", "crossed", "loss", "length", "index", "status").
+// link's ("map", "polarity", "crossed", "loss", "length", "index", "linkfiber", "status").
+#include "fiberlinkrelay.h"
 #include "mpolink.h"
 #include "mpomcupeer.h"
 #include "mpooptics.h"
@@ -101,6 +103,19 @@ int main(int argc, char **argv)
         }
     }
 
+    // with a partner, the two units' fiber-link lines pass bytes while the link fiber is lit both ways
+    FiberLinkRelay relay;
+    if (link) {
+        MpoLink *joinedLink = link.get();
+        relay.setTransmitterProbe(FiberLinkRelay::A, [joinedLink] { return joinedLink->linkFiberLit(); });
+        relay.setTransmitterProbe(FiberLinkRelay::B, [joinedLink] { return joinedLink->linkFiberLit(); });
+        if (!relay.start() || !relay.linkAs(FiberLinkRelay::A, roots[0] + QStringLiteral("/dev/ttymxc2"))
+            || !relay.linkAs(FiberLinkRelay::B, roots[1] + QStringLiteral("/dev/ttymxc2"))) {
+            QTextStream(stderr) << "mpomcusim: cannot serve the fiber-link lines" << Qt::endl;
+            return 1;
+        }
+    }
+
     QDir().mkpath(root + QStringLiteral("/var/run"));
     const QString socketPath = root + QStringLiteral("/var/run/mpomcusim.sock");
     QLocalServer::removeServer(socketPath);
@@ -136,5 +151,6 @@ int main(int argc, char **argv)
     server.close();
     for (int u = 0; u < units; ++u)
         peers[u].stop();
+    relay.stop();
     return result;
 }
