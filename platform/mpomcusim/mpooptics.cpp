@@ -1,6 +1,7 @@
 #include "mpooptics.h"
 
 #include "kerneldrvsimcontrol.h"
+#include "mpomcupeer.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -24,14 +25,6 @@ double toMw(double dbm)
 double toDbm(double mw)
 {
     return mw > 0.0 ? 10.0 * std::log10(mw) : Dark;
-}
-
-QByteArray answerOf(const QByteArray &line, const QVector<int> &values)
-{
-    QByteArray answer = line.left(3) + 'A' + QByteArray::number(values.size(), 16).toUpper().rightJustified(3, '0');
-    for (int v : values)
-        answer += ',' + QByteArray::number(quint32(v), 16);
-    return answer + '\n';
 }
 
 } // namespace
@@ -227,16 +220,13 @@ QVector<double> MpoOpticsModel::measure() const
 
 bool MpoOpticsModel::respond(const QByteArray &line, QByteArray &answer)
 {
-    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
-    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
-    if (!m.hasMatch())
+    MpoMcuPeer::Command c;
+    if (!MpoMcuPeer::parseCommand(line, c))
         return false;
-    const char object = m.captured(1).at(0).toLatin1();
-    const char command = m.captured(3).at(0).toLatin1();
-    const int id = m.captured(2).toInt();
-    QVector<int> params;
-    for (const QString &p : m.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        params << int(p.toUInt(nullptr, 16));
+    const char object = c.object;
+    const char command = c.command;
+    const int id = c.id;
+    const QVector<int> &params = c.params;
 
     QVector<int> values;
     if (object == 'S' && command == 'E') {
@@ -288,7 +278,7 @@ bool MpoOpticsModel::respond(const QByteArray &line, QByteArray &answer)
     } else {
         return false;
     }
-    answer = answerOf(line, values);
+    answer = MpoMcuPeer::answer(line, values);
     return true;
 }
 
