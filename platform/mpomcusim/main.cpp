@@ -12,6 +12,7 @@
 // optics model's ("far ...", "leak ...", for unit B prefixed with "B"), and with a partner the
 // link's ("map", "polarity", "crossed", "loss", "length", "index", "linkfiber", "status").
 #include "fiberlinkrelay.h"
+#include "linecommandserver.h"
 #include "mpolink.h"
 #include "mpomcupeer.h"
 #include "mpooptics.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QTextStream>
 
 #include <csignal>
@@ -118,25 +118,12 @@ int main(int argc, char **argv)
 
     QDir().mkpath(root + QStringLiteral("/var/run"));
     const QString socketPath = root + QStringLiteral("/var/run/mpomcusim.sock");
-    QLocalServer::removeServer(socketPath);
     QLocalServer server;
-    if (!server.listen(socketPath)) {
+    MpoLink *joined = link.get();
+    if (!serveLineCommands(server, socketPath, [&models, joined](const QString &line) { return control(models, joined, line); })) {
         QTextStream(stderr) << "mpomcusim: cannot listen on " << socketPath << Qt::endl;
         return 1;
     }
-    MpoLink *joined = link.get();
-    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &models, joined] {
-        while (QLocalSocket *client = server.nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            QObject::connect(client, &QLocalSocket::readyRead, client, [client, &models, joined] {
-                while (client->canReadLine())
-                    client->write((control(models, joined, QString::fromUtf8(client->readLine())) + QLatin1Char('\n')).toUtf8());
-                // a line that never ends is not kept
-                if (client->bytesAvailable() > 4096)
-                    client->abort();
-            });
-        }
-    });
 
     std::thread stopper([&set] {
         int sig = 0;
