@@ -25,6 +25,7 @@ class SetupMapItemInterface;
 class SetupString;
 class SetupStringInterface;
 class TestConfigMapMap;
+class QTimer;
 
 // The per-fiber MPO power meter (application MPOPOW): measures the power on the 12 fibers of an
 // MPO connector at once through the MPO receiver, corrects the crosstalk between the fibers,
@@ -43,6 +44,8 @@ public:
     static constexpr int HardwareReadyTimeoutMs = 20000;
     static constexpr int HolderReleaseTimeoutMs = 5000;
     static constexpr int McuPortTimeoutMs = 3000;
+    // A crosstalk calibration step whose readings do not come in this time is given up.
+    static constexpr int CalibrationStepTimeoutMs = 5000;
 
     explicit MeasMultiPower(const QString &appId);
     ~MeasMultiPower() override;
@@ -148,6 +151,7 @@ private:
     bool m_singleApplicationMode = false;
     QString m_adapterCableType = QStringLiteral("Straight");
     bool m_storing = false;
+    QTimer *m_calibrationGuard = nullptr;
     // The device-data names the crosstalk settings point at; they live as long as the process.
     std::deque<QByteArray> m_crosstalkKeys;
 
