@@ -127,4 +127,124 @@ WavelengthResult evaluateWavelength(const QVector<double> &reference, const QVec
     return r;
 }
 
+// ---- references ----
+
+bool rearrangeReference(const QList<QVariant> &stored, const QString &combination, QVector<double> *out)
+{
+    *out = QVector<double>(12, 0.0);
+    // A damaged setup file may hold a shorter list: no reference rather than a shifted one.
+    if (stored.size() != 12)
+        return false;
+    auto at = [&](int i) { return stored.at(i).toDouble(); };
+    const QString c = combination;
+    for (int i = 0; i < 12; ++i) {
+        const bool even = i % 2 == 0;
+        if (c == QLatin1String("AA") || c == QLatin1String("BB") || c == QLatin1String("CC"))
+            (*out)[i] = at(i);
+        else if (c == QLatin1String("AB") || c == QLatin1String("BA"))
+            (*out)[i] = at(11 - i);
+        else if (c == QLatin1String("AC") || c == QLatin1String("CA"))
+            (*out)[i] = at(even ? i + 1 : i - 1);
+        else if (c == QLatin1String("BC") || c == QLatin1String("CB"))
+            (*out)[i] = at(even ? 10 - i : 12 - i);
+        else {
+            *out = QVector<double>(12, 0.0);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool partnerFiberOrder(const QVector<int> &s, const QString &polarity, QVector<int> *out)
+{
+    *out = QVector<int>(12, 0);
+    if (s.size() != 12)
+        return false;
+    for (int j = 0; j < 12; ++j) {
+        if (polarity == QLatin1String("A"))
+            (*out)[j] = s.at(j);
+        else if (polarity == QLatin1String("B"))
+            (*out)[j] = s.at(11 - j);
+        else if (polarity == QLatin1String("C"))
+            (*out)[j] = s.at(j % 2 == 0 ? j + 1 : j - 1);
+        else {
+            *out = QVector<int>(12, 0);
+            return false;
+        }
+    }
+    return true;
+}
+
+QVariantMap referencePowerInfo(const QVector<double> &powers, double allowedDiff, QVector<int> *fiberStatus,
+                               bool *allWithin)
+{
+    QVariantMap info;
+    QVector<bool> within(24, true);
+    info.insert(QStringLiteral("allowedDiff"), QString::number(allowedDiff, 'f', 2));
+    info.insert(QStringLiteral("evalMode"), QStringLiteral("Maximum"));
+    for (int w = 0; w < 2; ++w) {
+        double sum = 0, maximum = -99.99;
+        for (int i = 0; i < 12; ++i) {
+            const double p = powers.value(w * 12 + i);
+            sum += p;
+            maximum = std::max(maximum, p);
+        }
+        const QString n = QString::number(w + 1);
+        info.insert(QStringLiteral("avrgWlen") + n, QString::number(sum / 12, 'f', 2));
+        QList<QVariant> diffs;
+        for (int i = 0; i < 12; ++i) {
+            const double d = roundHalfAway(maximum - powers.value(w * 12 + i), 2);
+            diffs << d;
+            if (!(d <= allowedDiff))
+                within[w * 12 + i] = false;
+        }
+        info.insert(QStringLiteral("diffWlen") + n, diffs);
+    }
+    *fiberStatus = QVector<int>(12);
+    *allWithin = true;
+    for (int j = 0; j < 12; ++j) {
+        (*fiberStatus)[j] = within.at(j) && within.at(j + 12) ? 1 : 2;
+        *allWithin = *allWithin && fiberStatus->at(j) == 1;
+    }
+    return info;
+}
+
+QString referencePowerVerdict(const QVector<double> &powers, const QString &fiberType, const QString &method,
+                              const ReferenceLimits &limits)
+{
+    const bool smf = fiberType == QLatin1String("SMF");
+    double allowance;
+    if (method == QLatin1String("1-cord"))
+        allowance = 0.0;
+    else if (method == QLatin1String("2-cord"))
+        allowance = smf ? 0.5 : double(0.3f);
+    else
+        allowance = smf ? 1.0 : double(0.6f);
+    const double pass = (smf ? limits.passSmf : limits.passMmf) - allowance;
+    const double margin = (smf ? limits.marginSmf : limits.marginMmf) - allowance;
+    bool marginal = false;
+    for (double p : powers) {
+        // A power that is no number judges as failed.
+        if (!(p >= margin))
+            return QStringLiteral("FAIL");
+        if (p < pass)
+            marginal = true;
+    }
+    return marginal ? QStringLiteral("MARGIN") : QStringLiteral("PASS");
+}
+
+bool traceCordCorrection(double traceCordMetres, const QString &method, double *correction)
+{
+    if (method == QLatin1String("1-cord")) {
+        *correction = -traceCordMetres;
+        return true;
+    }
+    if (method == QLatin1String("3-cord")) {
+        *correction = traceCordMetres;
+        return true;
+    }
+    *correction = 0.0;
+    return false;
+}
+
 } // namespace MpoLossEvaluation

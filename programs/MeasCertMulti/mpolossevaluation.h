@@ -2,6 +2,7 @@
 #define MPOLOSSEVALUATION_H
 
 #include <QList>
+#include <QVariant>
 #include <QString>
 #include <QVector>
 
@@ -68,6 +69,35 @@ WavelengthResult evaluateWavelength(const QVector<double> &reference, const QVec
                                     const QList<int> &excluded, bool compensate,
                                     const PolarisationParams &polarisation, bool adjust,
                                     const ResultAdjustParams &adjustParams);
+
+// ---- references ----
+
+// The twelve values of a list in the order of the link under test, for a combination of the
+// polarity found and the polarity of the reference ("AB": found A, referenced B). False, with
+// twelve zeros, for a combination without a mapping or a list that does not hold twelve values.
+bool rearrangeReference(const QList<QVariant> &stored, const QString &combination, QVector<double> *out);
+
+// The twelve fiber statuses of this receiver (1 good, 2 not) in the order of a partner of the
+// given polarity type; false with twelve zeros for an unknown type.
+bool partnerFiberOrder(const QVector<int> &statuses, const QString &polarity, QVector<int> *out);
+
+// The evaluation of 24 reference powers (wavelength 1 fibers 1-12, then wavelength 2): the
+// entries of the reference-info map ("allowedDiff", "evalMode", "avrgWlen1/2", "diffWlen1/2",
+// "fiberStatusMfr") and whether every fiber is within the allowed difference of the strongest.
+QVariantMap referencePowerInfo(const QVector<double> &powers, double allowedDiff, QVector<int> *fiberStatus,
+                               bool *allWithin);
+
+struct ReferenceLimits {
+    double passMmf = -27.0, marginMmf = -27.5, passSmf = -7.0, marginSmf = -7.5;
+};
+// "PASS", "MARGIN" or "FAIL" for 24 reference powers against the pass and margin limits of the
+// fiber type, lowered by the allowance of the reference method's cords.
+QString referencePowerVerdict(const QVector<double> &powers, const QString &fiberType, const QString &method,
+                              const ReferenceLimits &limits);
+
+// The length correction of a reference method: minus the trace cord for "1-cord", plus it for
+// "3-cord", 0 (false) for any other method.
+bool traceCordCorrection(double traceCordMetres, const QString &method, double *correction);
 
 } // namespace MpoLossEvaluation
 

@@ -22,6 +22,13 @@ private slots:
     void excluded_data();
     void excluded();
     void wavelength();
+    void rearrange_data();
+    void rearrange();
+    void partnerOrder();
+    void referenceInfo();
+    void referenceVerdict_data();
+    void referenceVerdict();
+    void traceCord();
 };
 
 namespace {
@@ -184,6 +191,111 @@ void tst_MpoLossEvaluation::wavelength()
     QCOMPARE(r.loss.at(0), 2.4);
     QCOMPARE(r.evaluation.at(7), 1);
     QVERIFY(r.failed);
+}
+
+void tst_MpoLossEvaluation::rearrange_data()
+{
+    QTest::addColumn<QString>("combination");
+    QTest::addColumn<bool>("mapped");
+    QTest::addColumn<QVector<int>>("source"); // index into the stored list per fiber, -1 zero
+    QTest::newRow("AA") << "AA" << true << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    QTest::newRow("BA") << "BA" << true << QVector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    QTest::newRow("CA") << "CA" << true << QVector<int>{1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10};
+    QTest::newRow("CB") << "CB" << true << QVector<int>{10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1};
+    QTest::newRow("N/A") << "N/AA" << false << QVector<int>(12, -1);
+    QTest::newRow("no stored polarity") << "A" << false << QVector<int>(12, -1);
+}
+
+void tst_MpoLossEvaluation::rearrange()
+{
+    QFETCH(QString, combination);
+    QFETCH(QVector<int>, source);
+    QList<QVariant> stored;
+    for (int i = 0; i < 12; ++i)
+        stored << -10.0 - i;
+    QVector<double> out;
+    QTEST(rearrangeReference(stored, combination, &out), "mapped");
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(out.at(i), source.at(i) < 0 ? 0.0 : -10.0 - source.at(i));
+    // A damaged list of eleven values is no reference.
+    stored.removeLast();
+    QVERIFY(!rearrangeReference(stored, "AA", &out));
+    QCOMPARE(out, QVector<double>(12, 0.0));
+}
+
+void tst_MpoLossEvaluation::partnerOrder()
+{
+    const QVector<int> statuses{1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    QVector<int> out;
+    QVERIFY(partnerFiberOrder(statuses, "B", &out));
+    QCOMPARE(out, (QVector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1}));
+    QVERIFY(partnerFiberOrder(statuses, "C", &out));
+    QCOMPARE(out, (QVector<int>{1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1}));
+    QVERIFY(partnerFiberOrder(statuses, "A", &out));
+    QCOMPARE(out, statuses);
+    QVERIFY(!partnerFiberOrder(statuses, "D", &out));
+    QCOMPARE(out, QVector<int>(12, 0));
+}
+
+void tst_MpoLossEvaluation::referenceInfo()
+{
+    QVector<double> powers(24, -10.0);
+    powers[3] = -11.2;  // fiber 4, first wavelength
+    powers[12 + 7] = -11.0; // fiber 8, second wavelength: exactly the allowed difference
+    QVector<int> status;
+    bool within = true;
+    const QVariantMap info = referencePowerInfo(powers, 1.0, &status, &within);
+    QVERIFY(!within);
+    QCOMPARE(status, (QVector<int>{1, 1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1}));
+    QCOMPARE(info.value("allowedDiff").toString(), QString("1.00"));
+    QCOMPARE(info.value("evalMode").toString(), QString("Maximum"));
+    QCOMPARE(info.value("avrgWlen1").toString(), QString("-10.10"));
+    QCOMPARE(info.value("diffWlen1").toList().at(3).toDouble(), 1.2);
+    QCOMPARE(info.value("diffWlen1").toList().at(0).toDouble(), 0.0);
+    QCOMPARE(info.value("diffWlen2").toList().at(7).toDouble(), 1.0);
+    // Every power below -99.99 dBm: the strongest counts from -99.99.
+    QVector<double> dark(24, -120.0);
+    referencePowerInfo(dark, 1.0, &status, &within);
+    QCOMPARE(status, QVector<int>(12, 2));
+}
+
+void tst_MpoLossEvaluation::referenceVerdict_data()
+{
+    QTest::addColumn<QString>("fiberType");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<double>("power");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("MMF 1-cord -27.0") << "MMF" << "1-cord" << -27.0 << "PASS";
+    QTest::newRow("MMF 1-cord -27.2") << "MMF" << "1-cord" << -27.2 << "MARGIN";
+    QTest::newRow("MMF 1-cord -27.6") << "MMF" << "1-cord" << -27.6 << "FAIL";
+    QTest::newRow("MMF 3-cord -27.6") << "MMF" << "3-cord" << -27.6 << "PASS";
+    QTest::newRow("MMF 3-cord -28.1") << "MMF" << "3-cord" << -28.1 << "MARGIN";
+    QTest::newRow("SMF 2-cord -7.5") << "SMF" << "2-cord" << -7.5 << "PASS";
+    QTest::newRow("SMF 2-cord -8.0") << "SMF" << "2-cord" << -8.0 << "MARGIN";
+    QTest::newRow("SMF 2-cord -8.01") << "SMF" << "2-cord" << -8.01 << "FAIL";
+    QTest::newRow("no configuration: MMF, any method") << "" << "" << -28.1 << "MARGIN";
+    QTest::newRow("no number") << "SMF" << "1-cord" << qQNaN() << "FAIL";
+}
+
+void tst_MpoLossEvaluation::referenceVerdict()
+{
+    QFETCH(QString, fiberType);
+    QFETCH(QString, method);
+    QFETCH(double, power);
+    QVector<double> powers(24, 0.0);
+    powers[17] = power;
+    QTEST(referencePowerVerdict(powers, fiberType, method, ReferenceLimits()), "verdict");
+}
+
+void tst_MpoLossEvaluation::traceCord()
+{
+    double c = 1;
+    QVERIFY(traceCordCorrection(2.0, "1-cord", &c));
+    QCOMPARE(c, -2.0);
+    QVERIFY(traceCordCorrection(2.0, "3-cord", &c));
+    QCOMPARE(c, 2.0);
+    QVERIFY(!traceCordCorrection(2.0, "2-cord", &c));
+    QCOMPARE(c, 0.0);
 }
 
 QTEST_GUILESS_MAIN(tst_MpoLossEvaluation)
