@@ -134,6 +134,18 @@ void TestConfigMapMap::createStandardLimits()
     smfPropertyMap.insert(QStringLiteral("limitName"), smf);
 }
 
+bool TestConfigMapMap::findStandardRow(const QString &fiberType, const QString &limitName, const QString &grade,
+                                       QStringList *row) const
+{
+    for (const QStringList &r : standardLimits) {
+        if (r.at(0) == fiberType && r.at(1) == limitName && r.at(3) == grade) {
+            *row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
 QHash<QString, QList<QVariant>> *TestConfigMapMap::getPropertyMap(QString configName)
 {
     const QString fiberType = getCableFiberType(configName);

@@ -31,6 +31,10 @@ public:
     QString activeConfig() const { return activeConfigName; }
     QVariantMap mmfDefaults() const { return mmfDefaultConfig; }
     QVariantMap smfDefaults() const { return smfDefaultConfig; }
+    // The first standard-limits row of a fiber type, limit name and cable performance grade;
+    // false when the table has none.
+    bool findStandardRow(const QString &fiberType, const QString &limitName, const QString &grade,
+                         QStringList *row) const;
     // The standard-limits rows in file order, 8 texts each.
     const QVector<QStringList> &standardLimitRows() const { return standardLimits; }
 

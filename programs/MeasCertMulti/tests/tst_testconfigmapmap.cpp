@@ -219,6 +219,12 @@ void tst_TestConfigMapMap::limitName()
     QVERIFY(list->setValue(QString("default"), QString("limitName"), QVariant("Link Validation")));
     QCOMPARE(list->getValue("default", "lengthLimit"), QVariant("150"));
     QCOMPARE(list->getValue("default", "limitName"), QVariant("Link Validation"));
+    // The row of a name for a cable's grade: the first in the file, none for another grade.
+    QStringList row;
+    QVERIFY(list->findStandardRow("MMF", "40GBASE-SR4", "OM4", &row));
+    QCOMPARE(row.at(6), QString("150"));
+    QVERIFY(!list->findStandardRow("MMF", "40GBASE-SR4", "OM3", &row));
+    QVERIFY(!list->findStandardRow("MMF", "Link Validation", "OM4", &row));
     // The same name under single mode takes the single-mode row.
     QVERIFY(list->createTestConfig("s", "SMF"));
     QVERIFY(list->setValue(QString("s"), QString("limitName"), QVariant("40GBASE-SR4")));
