@@ -83,3 +83,37 @@ bool MeasCert::lengthWithinLimit(double metres)
         m_testSetups->getValue(m_testSetupName->getValue(), QStringLiteral("LengthLimitMeter")).toDouble();
     return metres >= 0 && metres <= limit;
 }
+
+// The counter readings without their largest and smallest one, averaged (1000 / 66.5 ns a
+// count); the newer hardware generation delivers the averaged delay itself.
+double MeasCert::delayFromCollectedReadings()
+{
+    if (m_hwVersion == HW4820_7003)
+        return Tier1Process::delayFromCollectedReadings();
+    if (m_delayCount < 1)
+        return 0.0;
+    if (m_delayCount > 2) {
+        m_delaySum -= m_delayMax + m_delayMin;
+        m_delayCount -= 2;
+    }
+    const double average = m_delaySum / m_delayCount;
+    QStringList readings;
+    for (int r : qAsConst(m_delayReadings))
+        readings << QString::number(r);
+    qDebug() << "Delay Values: " << ("(" + readings.join(QStringLiteral(", ")) + ")") << " / average: " << average;
+    return average / 66.5 * 1000.0;
+}
+
+// The reference cords: one jumper is taken off the measured length, three add one.
+double MeasCert::jumperLength()
+{
+    const QString method = m_testSetups->getStringValue(m_testSetupName->getValue(), QStringLiteral("RefMethod"));
+    const double cord = m_trcLength->getValueMeter();
+    if (method == QLatin1String("1 Jumper"))
+        return -cord;
+    if (method == QLatin1String("3 Jumper"))
+        return cord;
+    if (method != QLatin1String("2 Jumper"))
+        qDebug() << "Unknownn reference method: " << method;
+    return 0.0;
+}

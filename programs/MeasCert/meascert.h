@@ -61,6 +61,10 @@ protected:
     void applyProgramConfigFields(const QStringList &fields) override;
     int programConfigFieldCount() const override { return 1; }
     bool lengthWithinLimit(double metres) override;
+    int delayReadingCount() const override { return 22; }
+    double delayFromCollectedReadings() override;
+    double jumperLength() override;
+    bool multimodeLengthInRange3() const override { return true; }
 
 private:
     void checkReferenceAge();

@@ -748,7 +748,7 @@ void Tier1Process::evaluateFiberComMessage()
             prepareMeasuring();
         } else if (id == QLatin1String("REM_PRPG_DLY")) {
             closeFiberComUART();
-            m_driver->setRange(m_comRange);
+            m_driver->setRange(lengthRange());
             m_driver->setThresholdSource(0);
             selectLaserMux(2);
             setSingleLaserSource(0);
@@ -768,15 +768,22 @@ void Tier1Process::evaluateFiberComMessage()
                     s->forceSetValue(false);
                 const qint64 start = QDateTime::currentMSecsSinceEpoch();
                 qDebug() << start - m_syncStart << " ms after start of sync";
-                if (processConfigMessage(config)) {
+                if (!processConfigMessage(config)) {
+                    m_qsmError = QSM_SETUP_CONFIG_ERROR;
+                    clearRxMessage();
+                    emit qsmSetupConfigError();
+                } else if (!m_selfRef) {
+                    // without the self-reference the configuration is answered at once
+                    qDebug() << "processConfigMessage took " << QDateTime::currentMSecsSinceEpoch() - start << " ms.";
+                    clearRxMessage();
+                    emit qsmSetupConfigDone();
+                    qDebug() << "Sending FIBCOM_CFG_DONE_ACK as answer to CFG_DONE";
+                    sendFiberComMessage(QStringLiteral("CFG_DONE_ACK"), QString());
+                } else {
                     qDebug() << "processConfigMessage took " << QDateTime::currentMSecsSinceEpoch() - start << " ms.";
                     const QStringList fields{setupText("/SELF_REF_VALID"), setupText("/SENS_POW_REMOTE_SELF_REF_WLEN1"),
                                              setupText("/SENS_POW_REMOTE_SELF_REF_WLEN2")};
                     sendFiberComMessage(QStringLiteral("CFG_SELFREF"), compressMessage(ConfigFields::join(fields)));
-                } else {
-                    m_qsmError = QSM_SETUP_CONFIG_ERROR;
-                    clearRxMessage();
-                    emit qsmSetupConfigError();
                 }
             }
         } else if (id == QLatin1String("CFG_SELFREF_ACK") || id == QLatin1String("CFG_SELFREF_NACK")) {

@@ -121,13 +121,14 @@ void Tier1Process::updateResults()
         m_psmPerform = true;
     }
 
-    if (m_measuring || m_lengthSignalDetection) {
-        if (m_driver->currentRange() != 0) {
-            qDebug() << "updateResults() ->  Enable Auto Ranging.";
-            m_driver->setRange(0);
-        } else {
+    if (lengthInFixedRange()) {
+        // the multimode length signal is watched in the fixed range it is measured in
+        if (m_measuring)
+            sampleInAutoRange();
+        if (m_lengthSignalDetection)
             m_driver->startSampling();
-        }
+    } else if (m_measuring || m_lengthSignalDetection) {
+        sampleInAutoRange();
     }
 
     if (m_qsmError == QSM_INSTRUMENTS_INCOMPATIBEL) {
@@ -141,6 +142,29 @@ void Tier1Process::updateResults()
     }
     if (!m_inactive && !m_measAct->getValue())
         m_measAct->forceSetValue(true);
+}
+
+void Tier1Process::sampleInAutoRange()
+{
+    if (m_driver->currentRange() != 0) {
+        qDebug() << "updateResults() ->  Enable Auto Ranging.";
+        m_driver->setRange(0);
+    } else {
+        m_driver->startSampling();
+    }
+}
+
+bool Tier1Process::lengthInFixedRange() const
+{
+    return multimodeLengthInRange3() && currentMeasType().startsWith(QLatin1String("MM"));
+}
+
+int Tier1Process::lengthRange() const
+{
+    if (!lengthInFixedRange())
+        return m_comRange;
+    qDebug() << "-> Fixed range 3 for Multi-Mode length measurement!";
+    return 3;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -594,7 +618,7 @@ void Tier1Process::prepareDelayMeasuring()
     const int kind = getMeasType();
     qDebug() << "Prepare delay measurement for MeasType: " << kind;
     m_delayReadings.clear();
-    m_countdown = 20;
+    m_countdown = delayReadingCount();
     m_delayMax = 0;
     m_delayMin = 4294967296.0;
     m_delaySum = 0;
@@ -613,7 +637,7 @@ void Tier1Process::prepareDelayMeasuring()
 
 void Tier1Process::sendDelayMeasSignal()
 {
-    m_driver->setRange(m_comRange);
+    m_driver->setRange(lengthRange());
     m_driver->setThresholdSource(0);
     selectLaserMux(0);
     setSingleLaserSource(m_hwVersion == HW4820_7003 ? 10000 : -1);
@@ -657,9 +681,18 @@ double Tier1Process::delayFromReadings(bool averagedVariant, double sum, double 
     return (maximum + minimum) / 2.0 / 66.5 * 1000.0;
 }
 
+double Tier1Process::delayFromCollectedReadings()
+{
+    return delayFromReadings(m_hwVersion == HW4820_7003, m_delaySum, m_delayMin, m_delayMax, m_delayCount);
+}
+
 void Tier1Process::terminateDelayMeasuring()
 {
-    m_calculatedDelay = delayFromReadings(m_hwVersion == HW4820_7003, m_delaySum, m_delayMin, m_delayMax, m_delayCount);
+    if (lengthInFixedRange()) {
+        qDebug() << "Switch back to Auto Ranging";
+        m_driver->setRange(0);
+    }
+    m_calculatedDelay = delayFromCollectedReadings();
     if (m_hwVersion != HW4820_7003)
         qDebug() << "Center: " << (m_delayCount ? (m_delayMax + m_delayMin) / 2.0 : 0.0);
     QStringList readings;
@@ -804,7 +837,7 @@ void Tier1Process::calculateFiberLength()
     qDebug() << "length = (((m_fibPrpgDly->getValue() - m_sensRefPrpgDly->getValue() - getPrpgDlyCorrValue()) * "
                 "SPEED_OF_LIGHT) / (2.0 * refrcIdx)) = "
              << length;
-    const double correction = getLengthCorrection();
+    const double correction = getLengthCorrection() + jumperLength();
     qDebug() << "getLengthCorrection() = " << correction;
     length += correction;
     qDebug() << "length += getLengthCorrection() = " << length;

@@ -343,6 +343,13 @@ protected:
     virtual int programConfigFieldCount() const = 0;
     // The length verdict: the measured length against the current test setup's limit.
     virtual bool lengthWithinLimit(double metres);
+    // The length measurement: delay readings per measurement, the delay in ns from them, the
+    // length the reference cords add (m), and whether a multimode length is measured in the
+    // fixed range 3.
+    virtual int delayReadingCount() const { return 20; }
+    virtual double delayFromCollectedReadings();
+    virtual double jumperLength() { return 0.0; }
+    virtual bool multimodeLengthInRange3() const { return false; }
     static constexpr int ResumeRetryMs = 37;
 
     // Measuring with the link: the tick and the state machine, started and stopped.
@@ -535,6 +542,9 @@ protected:
 
 private:
     bool dacMinimumRule() const;
+    void sampleInAutoRange();
+    bool lengthInFixedRange() const;
+    int lengthRange() const;
     QVector<bool> sourceBit(int source) const;
     void lightSingleSource(int source, double hertz, bool dacMinimum);
     void readHardwareVersion();
