@@ -117,3 +117,18 @@ double MeasCert::jumperLength()
         qDebug() << "Unknownn reference method: " << method;
     return 0.0;
 }
+
+// A test setup from the partner passes the checks of an imported test configuration: its items
+// in the configuration's spelling, the wavelengths of its fiber type and the limit in metres.
+bool MeasCert::acceptReceivedTestSetup(const QVariantMap &items)
+{
+    QVariantMap configuration;
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        configuration.insert(it.key().left(1).toLower() + it.key().mid(1), it.value());
+    const bool singleMode = items.value(QStringLiteral("MeasType")).toString().startsWith(QLatin1String("SM"));
+    configuration.insert(QStringLiteral("wavelength1"), singleMode ? 1310 : 850);
+    configuration.insert(QStringLiteral("wavelength2"), singleMode ? 1550 : 1300);
+    configuration.insert(QStringLiteral("lengthLimit"), items.value(QStringLiteral("LengthLimitMeter")));
+    configuration.insert(QStringLiteral("lengthUnit"), QStringLiteral("m"));
+    return m_testSetups->validateTestSetup(configuration);
+}

@@ -65,6 +65,8 @@ protected:
     double delayFromCollectedReadings() override;
     double jumperLength() override;
     bool multimodeLengthInRange3() const override { return true; }
+    bool acceptReceivedTestSetup(const QVariantMap &items) override;
+    QString identityAnswerId() const override { return QStringLiteral("IDN_CMD"); }
 
 private:
     void checkReferenceAge();

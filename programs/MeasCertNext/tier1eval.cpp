@@ -627,7 +627,10 @@ void Tier1Process::updateRemoteDeviceResults(const QString &payload)
     setMarginUpperLimits();
     for (int i = 0; i + 1 < items.size(); i += 2) {
         const QString name = items.at(i);
-        ResultComponent *r = result(name);
+        // the partner sets the results of a test, nothing else
+        const bool testResult = name.startsWith(QLatin1String("/POW_")) || name.startsWith(QLatin1String("/FIB_LNGT"))
+            || name.startsWith(QLatin1String("/THRS_")) || name == QLatin1String("/TEST_RSLT");
+        ResultComponent *r = testResult ? result(name) : nullptr;
         if (!r) {
             qDebug() << "Unknown Result name: " << name;
             continue;

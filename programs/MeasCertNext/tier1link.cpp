@@ -382,12 +382,12 @@ void Tier1Process::SetupConfigEntered()
         for (double coefficient : {m_tempCoefMmWlen1, m_tempCoefMmWlen2, m_tempCoefMmLength, m_tempCoefSmWlen1,
                                    m_tempCoefSmWlen2, m_tempCoefSmLength})
             payload += QLatin1Char(',') + QString::number(coefficient, 'g', 6);
-        sendFiberComMessage(QStringLiteral("IDN_RESPONSE_CMD"), payload);
+        sendFiberComMessage(identityAnswerId(), payload);
         if (auto *s = setup<SetupBoolMeasStat>("/SELF_REF_REM_CON"))
             s->forceSetValue(true);
     } else {
         m_qsmTimeoutTimer->setInterval(SetupConfigLocalMs);
-        if (m_newRxMessageAvailable && m_rxMessage.msgId == QLatin1String("IDN_RESPONSE_CMD")) {
+        if (m_newRxMessageAvailable && m_rxMessage.msgId == identityAnswerId()) {
             const int code = checkPartnerIdentity();
             if (code != 0) {
                 auto *codes = setup<SetupEnum>("/INST_SYNC_ERR_CODE");
@@ -862,7 +862,7 @@ void Tier1Process::evaluateFiberComMessage()
                     sendFiberComMessage(QStringLiteral("CFG_SELFREF_NACK"), QString());
                 }
             }
-        } else if (id == QLatin1String("IDN_RESPONSE_CMD") && type.endsWith(QLatin1String("Remote"))) {
+        } else if (id == identityAnswerId() && type.endsWith(QLatin1String("Remote"))) {
             if (!m_instSyncSetup->getValue() && m_instCnct->getValue()) {
                 setBool("/SELF_REF_REM_CON", true);
                 emit qsmLocalRemoteMode();
@@ -1130,6 +1130,30 @@ void Tier1Process::updateRemoteConfig(bool init)
     sendFiberComMessage(QStringLiteral("CFG_DONE"), compressMessage(m_remoteConfig));
 }
 
+bool Tier1Process::acceptReceivedTestSetup(const QVariantMap &items)
+{
+    Q_UNUSED(items)
+    return true;
+}
+
+bool Tier1Process::clockFields(const QStringList &fields, const QVector<QPair<int, int>> &ranges)
+{
+    if (fields.size() != ranges.size())
+        return false;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString &field = fields.at(i);
+        if (field.isEmpty() || field.size() > 4)
+            return false;
+        for (const QChar c : field)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        const int value = field.toInt();
+        if (value < ranges.at(i).first || value > ranges.at(i).second)
+            return false;
+    }
+    return true;
+}
+
 QString Tier1Process::systemCommand(const QString &command, const QStringList &params)
 {
     QDBusInterface system(systemServiceName(), QStringLiteral("/MEAS_APPL_OBJ"),
@@ -1188,7 +1212,7 @@ bool Tier1Process::processConfigMessage(QString &text)
     const QString cable = cableKey.at(1);
     // names that arrive from the partner are stored as setting keys and file names: same checks
     // as a local entry
-    if (!RemoteCommandParser::evaluateFileName(f.at(0)) || setupItems.isEmpty()) {
+    if (!RemoteCommandParser::evaluateFileName(f.at(0)) || setupItems.isEmpty() || !acceptReceivedTestSetup(setupItems)) {
         qWarning() << "Configuration from the partner refused: test setup " << f.at(0);
         return false;
     }
@@ -1221,8 +1245,17 @@ bool Tier1Process::processConfigMessage(QString &text)
         qWarning() << "Project name from the partner refused: " << f.at(6);
     m_autoTestRsltSvdSetup->forceSetValue(f.at(8) == QLatin1String("TRUE"));
     m_autoTestRsltAvlbSetup->forceSetValue(f.at(14) == QLatin1String("TRUE"));
-    systemCommand(QStringLiteral(":SYST:TIME"), f.at(9).split(QLatin1Char(',')));
-    systemCommand(QStringLiteral(":SYST:DATE"), f.at(10).split(QLatin1Char(',')));
+    // the partner's clock: three numbers in their ranges, nothing else reaches the system process
+    const QStringList time = f.at(9).split(QLatin1Char(','));
+    const QStringList date = f.at(10).split(QLatin1Char(','));
+    if (clockFields(time, {{0, 23}, {0, 59}, {0, 59}}))
+        systemCommand(QStringLiteral(":SYST:TIME"), time);
+    else
+        qWarning() << "Time of the partner refused: " << f.at(9);
+    if (clockFields(date, {{1970, 9999}, {1, 12}, {1, 31}}))
+        systemCommand(QStringLiteral(":SYST:DATE"), date);
+    else
+        qWarning() << "Date of the partner refused: " << f.at(10);
     importDataCountMessage(f.at(11));
     m_lengthUnit->setValue(f.at(12));
     if (f.at(13) == QLatin1String("TRUE") && m_refList) {

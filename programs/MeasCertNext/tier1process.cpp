@@ -399,11 +399,15 @@ void Tier1Process::storeImmediateRenameCommand()
     }
     RemoteCommandParser *parser = appInstance->getParser();
     QString reply;
-    if (app->m_storWriteBusy->getValue() || !app->m_instSyncSetup->getValue())
+    const QString project = parser->GetParameter(0).toString();
+    const QString name = parser->GetParameter(1).toString();
+    // the partner refuses names that break the file-name rule; so does the command here
+    if (app->m_storWriteBusy->getValue() || !app->m_instSyncSetup->getValue()
+        || !RemoteCommandParser::evaluateFileName(project) || !RemoteCommandParser::evaluateFileName(name))
         createCommandError(reply);
     else
         app->sendFiberComMessage(QStringLiteral("SAVE_RENAME"),
-                                 ConfigFields::join({parser->GetParameter(0).toString(), parser->GetParameter(1).toString()}));
+                                 ConfigFields::join({project, name}));
     parser->reply = reply;
 }
 

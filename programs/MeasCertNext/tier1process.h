@@ -350,6 +350,10 @@ protected:
     virtual double delayFromCollectedReadings();
     virtual double jumperLength() { return 0.0; }
     virtual bool multimodeLengthInRange3() const { return false; }
+    // The id under which the Remote unit answers the identification request.
+    virtual QString identityAnswerId() const { return QStringLiteral("IDN_RESPONSE_CMD"); }
+    // Whether a test setup received from the partner may be stored.
+    virtual bool acceptReceivedTestSetup(const QVariantMap &items);
     static constexpr int ResumeRetryMs = 37;
 
     // Measuring with the link: the tick and the state machine, started and stopped.
@@ -565,6 +569,8 @@ private:
     bool temperatureCompensationApplies();
     void testForRemoteAutoTestStepRequest(const QString &payload);
     QString systemCommand(const QString &command, const QStringList &params = QStringList());
+    // Digits only, each field within its range.
+    static bool clockFields(const QStringList &fields, const QVector<QPair<int, int>> &ranges);
     template<class T> T *setup(const char *path) const;
     static QString setupText(const char *path);
 };
