@@ -7,14 +7,16 @@
 #include <QProcess>
 #include <QTest>
 
-// One Tier 1 unit (MeasCertNext alone on its optics, instrument "410/77") whose fiber-link port
-// is one end of a relay; the test stands at the other end: as the partner unit with its own
-// optics model and link port, or as a loop back to the unit itself.
+// One Tier 1 unit (MeasCertNext, or the program named, alone on its optics, instrument "410/77")
+// whose fiber-link port is one end of a relay; the test stands at the other end: as the partner
+// unit with its own optics model and link port, or as a loop back to the unit itself.
 class Tier1UnitFixture : public MeasProcessFixture
 {
 public:
-    Tier1UnitFixture()
-        : MeasProcessFixture("dori1ze")
+    explicit Tier1UnitFixture(const QString &appId = QStringLiteral("dori1ze"),
+                              const QString &program = QStringLiteral("MeasCertNext"))
+        : MeasProcessFixture(appId)
+        , program(program)
     {
     }
 
@@ -65,7 +67,7 @@ public:
     {
         process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&process, &QProcess::readyRead, &process, [this] { output += process.readAll(); });
-        QVERIFY(startProgram("MeasCertNext"));
+        QVERIFY(startProgram(program));
     }
 
     void stopUnit()
@@ -99,6 +101,7 @@ public:
         return QString::fromLatin1(qUncompress(QByteArray::fromBase64(text.toLatin1())));
     }
 
+    QString program;
     FiberLinkRelay relay;
     OpticsModel partnerOptics;
     FiberCommInterface *partner = nullptr;
