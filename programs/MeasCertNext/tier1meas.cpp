@@ -463,12 +463,12 @@ void Tier1Process::processMcuResult(bool valid)
     if (!valid)
         return;
     m_driver->getFilteredMcuSamples(m_samples);
-    if (!m_samples.isEmpty())
-        m_measRange = m_samples.at(0);
+    // a short block has no range word to trust
     if (m_samples.size() != 258) {
         qDebug() << "Size mismatch for MCU samples. 258 expected, " << m_samples.size() << " delivered.";
         return;
     }
+    m_measRange = m_samples.at(0);
     if (m_measuring) {
         if (--m_countdown < 0)
             terminateMeasuring();
