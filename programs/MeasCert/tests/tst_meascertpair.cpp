@@ -39,37 +39,14 @@ private:
 
 void tst_MeasCertPair::initTestCase()
 {
-    QVERIFY(a.dir.isValid() && b.dir.isValid());
     // the first generation's head: the delay is read from the kernel driver's counter
     a.hardwareVersion = b.hardwareVersion = QStringLiteral("4820-7002-A1");
-    QVERIFY(a.prepare("31071"));
-    QVERIFY(b.prepare("31099"));
-    QVERIFY(a.startBus());
-    QVERIFY(b.startBus());
-    QVERIFY(a.startSystem());
-    QVERIFY(b.startSystem());
-    QVERIFY(bench.start(a.root(), b.root(), FIBERBENCH_PROGRAM));
-    QVERIFY(a.startProgram());
-    QVERIFY(b.startProgram());
-    QVERIFY2(waitFor([this] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
-                                  && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                     30000),
-             logs().constData());
-    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+    startPair(a, b, bench, FIBERBENCH_PROGRAM, "31071", "31099");
 }
 
 void tst_MeasCertPair::cleanupTestCase()
 {
-    if (qEnvironmentVariableIsSet("MEASCERT_PAIR_DUMP")) {
-        QFile dump(qEnvironmentVariable("MEASCERT_PAIR_DUMP"));
-        if (dump.open(QIODevice::WriteOnly))
-            dump.write("--- A\n" + a.log + "\n--- B\n" + b.log);
-    }
-    a.stop();
-    b.stop();
-    bench.stop();
+    stopPair(a, b, bench, "MEASCERT_PAIR_DUMP");
 }
 
 void tst_MeasCertPair::pairSynchronises_andFollowsTheLocalUnit()

@@ -255,3 +255,45 @@ struct Bench
 };
 
 } // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// The two units with their serial numbers and the bench: `start` brings both programs up
+// (running, told that the instrument has started) with unit a leading; `stop` writes both
+// logs to the file named by `dumpVariable` when it is set.
+inline void startPair(Unit &a, Unit &b, Bench &bench, const QString &benchProgram, const QString &serialA,
+                      const QString &serialB)
+{
+    QVERIFY(a.dir.isValid() && b.dir.isValid());
+    QVERIFY(a.prepare(serialA));
+    QVERIFY(b.prepare(serialB));
+    QVERIFY(a.startBus());
+    QVERIFY(b.startBus());
+    QVERIFY(a.startSystem());
+    QVERIFY(b.startSystem());
+    QVERIFY(bench.start(a.root(), b.root(), benchProgram));
+    QVERIFY(a.startProgram());
+    QVERIFY(b.startProgram());
+    QVERIFY2(waitFor([&] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
+                               && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
+                     30000),
+             ("--- A\n" + a.log.right(6000) + "\n--- B\n" + b.log.right(6000)).constData());
+    // the system process's word that the instrument has started (MCU commands no longer queue)
+    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
+    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
+    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+}
+
+inline void stopPair(Unit &a, Unit &b, Bench &bench, const char *dumpVariable)
+{
+    if (qEnvironmentVariableIsSet(dumpVariable)) {
+        QFile dump(qEnvironmentVariable(dumpVariable));
+        if (dump.open(QIODevice::WriteOnly))
+            dump.write("--- A\n" + a.log + "\n--- B\n" + b.log);
+    }
+    a.stop();
+    b.stop();
+    bench.stop();
+}
+
+} // namespace Tier1Pair

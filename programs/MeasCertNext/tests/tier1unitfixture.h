@@ -5,6 +5,7 @@
 #include "measprocessfixture.h"
 
 #include <QProcess>
+#include <QTimer>
 #include <QTest>
 
 // One Tier 1 unit (MeasCertNext, or the program named, alone on its optics, instrument "410/77")
@@ -61,6 +62,17 @@ public:
                 received << message;
         });
         return partner->open();
+    }
+
+    // The unit facing a Local unit played by the test: its single-mode pilot tone (1550 nm at
+    // 1342.8 Hz) lit, and `keepAlive` ready to send its "IDLE_MSG" every 300 ms once started.
+    void startFacingLocalUnit(QTimer &keepAlive)
+    {
+        QVERIFY(prepareUnit());
+        QVERIFY(joinPartner({"L2S4001,3474", "L2P2001,fff", "L2O1001,45"}));
+        keepAlive.setInterval(300);
+        QObject::connect(&keepAlive, &QTimer::timeout, partner, [this] { partner->sendMessage(QString(), "IDLE_MSG", 0); });
+        startUnit();
     }
 
     void startUnit()

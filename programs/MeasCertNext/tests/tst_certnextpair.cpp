@@ -41,37 +41,12 @@ private:
 
 void tst_CertNextPair::initTestCase()
 {
-    QVERIFY(a.dir.isValid() && b.dir.isValid());
-    QVERIFY(a.prepare("24071"));
-    QVERIFY(b.prepare("24099"));
-    QVERIFY(a.startBus());
-    QVERIFY(b.startBus());
-    QVERIFY(a.startSystem());
-    QVERIFY(b.startSystem());
-    QVERIFY(benchProcess.start(a.root(), b.root(), FIBERBENCH_PROGRAM));
-    QVERIFY(a.startProgram());
-    QVERIFY(b.startProgram());
-    QVERIFY2(waitFor([this] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
-                                  && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                     30000),
-             logs().constData());
-    // the system process's word that the instrument has started (MCU commands no longer queue)
-    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    // unit A leads
-    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+    startPair(a, b, benchProcess, FIBERBENCH_PROGRAM, "24071", "24099");
 }
 
 void tst_CertNextPair::cleanupTestCase()
 {
-    if (qEnvironmentVariableIsSet("CERTNEXT_PAIR_DUMP")) {
-        QFile dump(qEnvironmentVariable("CERTNEXT_PAIR_DUMP"));
-        if (dump.open(QIODevice::WriteOnly))
-            dump.write("--- A\n" + a.log + "\n--- B\n" + b.log);
-    }
-    a.stop();
-    b.stop();
-    benchProcess.stop();
+    stopPair(a, b, benchProcess, "CERTNEXT_PAIR_DUMP");
 }
 
 QString tst_CertNextPair::bench(const QString &line)
