@@ -119,22 +119,8 @@ void tst_MeasCertPair::bidirectionalTest_lossesAndLengthAreTheBenchs()
                      40000),
              logs().constData());
 
-    struct Expect
-    {
-        const char *path;
-        double db;
-    };
-    const Expect expected[] = {
-        {"/POW_DB_LR_FIB1_WLEN1", 1.5}, {"/POW_DB_LR_FIB1_WLEN2", 1.0}, {"/POW_DB_RL_FIB2_WLEN1", 2.5},
-        {"/POW_DB_RL_FIB2_WLEN2", 2.0}, {"/POW_DB_RL_FIB1_WLEN1", 1.5}, {"/POW_DB_RL_FIB1_WLEN2", 1.0},
-        {"/POW_DB_LR_FIB2_WLEN1", 2.5}, {"/POW_DB_LR_FIB2_WLEN2", 2.0},
-    };
-    for (const Expect &e : expected) {
-        const double onA = a.call(e.path, "getValue").toDouble();
-        const double onB = b.call(e.path, "getValue").toDouble();
-        QVERIFY2(qAbs(onA - e.db) < 0.05, qPrintable(QString("%1 on A: %2, expected %3").arg(e.path).arg(onA).arg(e.db)));
-        QVERIFY2(qAbs(onB - onA) < 0.011, qPrintable(QString("%1 on B: %2, on A: %3").arg(e.path).arg(onB).arg(onA)));
-    }
+    // the Remote unit has them from the results message (losses shown to 0.01 dB)
+    compareBidirectionalLosses(a, b, 0.011);
     // one reference cord ("1 Jumper") of /TRC_LNGT is not part of the link
     const double metres = a.call("/FIB_LNGT", "getValue").toDouble();
     QVERIFY2(qAbs(metres - (2000.0 - 2.0)) < 5.0, qPrintable(QString::number(metres)));

@@ -297,3 +297,31 @@ inline void stopPair(Unit &a, Unit &b, Bench &bench, const char *dumpVariable)
 }
 
 } // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// After a bidirectional test over fibers of 1.5 / 1.0 dB (fiber 1) and 2.5 / 2.0 dB (fiber 2) at
+// WLEN1 / WLEN2: the Local unit's losses are the bench's, the Remote unit's those of the Local
+// unit within `remoteTolerance` (they come with the results message).
+inline void compareBidirectionalLosses(const Unit &a, const Unit &b, double remoteTolerance)
+{
+    struct Expect
+    {
+        const char *path;
+        double db;
+    };
+    const Expect expected[] = {
+        {"/POW_DB_LR_FIB1_WLEN1", 1.5}, {"/POW_DB_LR_FIB1_WLEN2", 1.0}, {"/POW_DB_RL_FIB2_WLEN1", 2.5},
+        {"/POW_DB_RL_FIB2_WLEN2", 2.0}, {"/POW_DB_RL_FIB1_WLEN1", 1.5}, {"/POW_DB_RL_FIB1_WLEN2", 1.0},
+        {"/POW_DB_LR_FIB2_WLEN1", 2.5}, {"/POW_DB_LR_FIB2_WLEN2", 2.0},
+    };
+    for (const Expect &e : expected) {
+        const double onA = a.call(e.path, "getValue").toDouble();
+        const double onB = b.call(e.path, "getValue").toDouble();
+        QVERIFY2(qAbs(onA - e.db) < 0.05, qPrintable(QString("%1 on A: %2, expected %3").arg(e.path).arg(onA).arg(e.db)));
+        QVERIFY2(qAbs(onB - onA) < remoteTolerance,
+                 qPrintable(QString("%1 on B: %2, on A: %3").arg(e.path).arg(onB).arg(onA)));
+    }
+}
+
+} // namespace Tier1Pair
