@@ -1,6 +1,7 @@
 #include "meascert.h"
 
 #include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
 #include "setupenum.h"
 #include "setuplength.h"
 #include "setupmapitem.h"
@@ -58,6 +59,14 @@ void MeasCert::deviceTypeChanged(int type, QString text)
 {
     m_trcLength->setChangable(type != 1);
     Tier1Process::deviceTypeChanged(type, text);
+}
+
+void MeasCert::invalidateReference()
+{
+    qDebug() << "Make Reference invalid";
+    if (auto *invalid = dynamic_cast<SetupBoolMeasStat *>(
+            SetupComponentManager::getInstance()->getSetupItemPtr(QStringLiteral("/SENS_REF_INVL"))))
+        invalid->forceSetValue(true);
 }
 
 // The trace length travels as the last field of the configuration.

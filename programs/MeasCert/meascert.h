@@ -53,6 +53,8 @@ public slots:
     bool validateTestConfig(QVariantMap testConfig) override;
     void doDataStoring() override;
     void deviceTypeChanged(int type, QString text) override;
+    // Another test-cord length: the reference taken with the old one no longer holds.
+    void invalidateReference();
 
 protected:
     void afterRestoreSetups() override;

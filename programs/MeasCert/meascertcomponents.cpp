@@ -92,6 +92,7 @@ void MeasCert::createSetupComponents()
     connectLinkComponents();
     // the Remote unit follows the trace length with the next keep-alive
     connect(m_trcLength, SIGNAL(directLengthChange(double)), this, SLOT(setTrcLengthMessage(double)));
+    connect(m_trcLength, SIGNAL(directLengthChange(double)), this, SLOT(invalidateReference()));
     if (m_devTypeSetup->getValue() == 1)
         m_trcLength->setChangable(false);
 }

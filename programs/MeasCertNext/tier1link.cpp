@@ -1258,6 +1258,8 @@ bool Tier1Process::processConfigMessage(QString &text)
         qWarning() << "Date of the partner refused: " << f.at(10);
     importDataCountMessage(f.at(11));
     m_lengthUnit->setValue(f.at(12));
+    // the program's fields (the trace length: before the reference state it may invalidate)
+    applyProgramConfigFields(f.mid(CommonConfigFields));
     if (f.at(13) == QLatin1String("TRUE") && m_refList) {
         const QString fiber = m_activeOutput == 2 ? QStringLiteral("MM") : QStringLiteral("SM");
         m_refList->forceSetValue(QStringLiteral("Ref-") + fiber + QStringLiteral("-Date"), QString());
@@ -1266,6 +1268,5 @@ bool Tier1Process::processConfigMessage(QString &text)
     if (auto *s = setup<SetupBoolMeasStat>("/SENS_REF_INVL"))
         s->forceSetValue(f.at(13) == QLatin1String("TRUE"));
     setActiveOutput(setupItems.value(QStringLiteral("MeasType")).toString().startsWith(QLatin1String("MM")) ? 0 : 1);
-    applyProgramConfigFields(f.mid(CommonConfigFields));
     return true;
 }

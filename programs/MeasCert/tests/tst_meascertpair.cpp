@@ -171,6 +171,13 @@ void tst_MeasCertPair::remoteSave_storesThePairOnTheLocalUnit()
     QTest::qWait(1500);
     QVERIFY(!QFile::exists(a.root() + "/norv/datafs/external/escape.000001.t1ktv"));
     QVERIFY(QDir(dir).entryList({"*escape*"}, QDir::Files).isEmpty());
+
+    // another test cord: the reference taken with the old one is invalid on both units
+    QVERIFY(!a.value("/SENS_REF_INVL").toBool() && !b.value("/SENS_REF_INVL").toBool());
+    QVERIFY(a.call("/TRC_LNGT", "setValue", {2.5}).toBool());
+    QVERIFY(a.value("/SENS_REF_INVL").toBool());
+    QVERIFY2(waitFor([this] { return b.value("/SENS_REF_INVL").toBool(); }, 5000), logs().constData());
+    QVERIFY(a.command(":AUTO:TEST:STEP") != QString());
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertPair)
