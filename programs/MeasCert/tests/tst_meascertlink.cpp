@@ -147,14 +147,19 @@ void tst_MeasCertLink::partnerResults_onlyTheTestsAreTaken()
     QCOMPARE(get("/MCU_TEMP", "getValue").toDouble(), temperature);
     QVERIFY(get("/STOR_AVLB", "getValue").toBool());
 
-    // a clock that is not three numbers in range does not reach the system process
+    // a clock that is not three numbers in range does not reach the system process, a trace
+    // length that is no number does not reach /TRC_LNGT
     QStringList fields = configuration(defaultSetup);
     fields[9] = "12,30,00;reboot";
     fields[10] = "2026,13,18";
+    fields[15] = "nan";
     send("TMO_ENH");
     send("CFG_DONE", compress(ConfigFields::join(fields)));
-    QVERIFY(waitFor([this] { return output.contains("Time of the partner refused") && output.contains("Date of the partner refused"); },
-                    5000));
+    QVERIFY(waitFor([this] {
+        return output.contains("Time of the partner refused") && output.contains("Date of the partner refused")
+            && output.contains("Trace length of the partner is no number");
+    }, 5000));
+    QCOMPARE(get("/TRC_LNGT", "getValue").toDouble(), 3.5);
     QVERIFY(get("/INST_SYNC", "getValue").toBool());
 }
 
