@@ -17,13 +17,12 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QRegularExpression>
 #include <QTest>
 
-// The containers of the PON customer GUI against a stand-in measurement process that serves
-// every bound setting and result under this build's service and paths (the plain paths for
-// PONCUST, the /PRXY_ paths for NGPON2): the property table, the result texts, the stored-result
-// rows and the list menus. Built once per build.
+// The containers of the PON customer GUI (the PONCUST build) against a stand-in measurement
+// process that serves every bound setting and result under the build's service and plain paths:
+// the property table, the result texts, the stored-result rows and the list menus. The NG-PON2
+// build's containers are tested against the real MeasNg2Meter (tst_guing2metercontainers).
 class tst_PonCustomerContainers : public QObject
 {
     Q_OBJECT
@@ -59,7 +58,6 @@ private:
     void processAbsent();
     static QObject *find(QObject *from, const QString &name);
     QObject *object(const QString &name) const { return find(m_main->view()->rootObject(), name); }
-    static bool ng2() { return PonCustomerBuild::appId() == QLatin1String("NGPON2"); }
     GuiMain *m_main = nullptr;
 
     StandInClient m_standIn;
@@ -389,17 +387,11 @@ void tst_PonCustomerContainers::listMenus()
     }
 }
 
-// Nothing of this build reads the other build's per-wavelength paths.
+// Nothing of this build reads the NG-PON2 build's logical-wavelength paths.
 void tst_PonCustomerContainers::otherBuildNotBound()
 {
-    const QString other = QStringLiteral(PONCUSTOMER_PATH_PREFIX) == QLatin1String("/") ? QStringLiteral("/PRXY_") : QString();
-    for (const QString &call : calls()) {
-        if (!other.isEmpty())
-            QVERIFY2(!call.startsWith(other), qPrintable(call));
-        else
-            QVERIFY2(!call.contains(QRegularExpression(QStringLiteral("^/(SENS_WLEN\\d|SENS_POW_REF|SENS_THRS_(OVER|PASS|WARN)|POW_)"))),
-                     qPrintable(call));
-    }
+    for (const QString &call : calls())
+        QVERIFY2(!call.startsWith(QLatin1String("/PRXY_")), qPrintable(call));
 }
 
 QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
@@ -449,16 +441,9 @@ void tst_PonCustomerContainers::views_vendorMenu_data()
     QTest::addColumn<int>("location");
     QTest::addColumn<QStringList>("vendors");
     QTest::addColumn<QStringList>("locationTexts");
-    if (ng2()) {
-        const QStringList texts{"ONT -> US", "OLT -> DS", "RF Video"};
-        QTest::newRow("NG-PON2") << 2 << 0 << QStringList{"N/A"} << texts;
-        QTest::newRow("G-PON FDH") << 1 << 0 << QStringList{"Arris", "Nokia"} << texts;
-        QTest::newRow("B-PON ONT") << 0 << 2 << QStringList{"Arris", "Tellabs"} << texts;
-    } else {
-        const QStringList texts{"ONT", "OLT", "RF Video"};
-        QTest::newRow("B-PON") << 0 << 0 << QStringList{"Motorola", "Tellabs"} << texts;
-        QTest::newRow("G-PON") << 1 << 0 << QStringList{"Motorola", "Alcatel-Lucent"} << texts;
-    }
+    const QStringList texts{"ONT", "OLT", "RF Video"};
+    QTest::newRow("B-PON") << 0 << 0 << QStringList{"Motorola", "Tellabs"} << texts;
+    QTest::newRow("G-PON") << 1 << 0 << QStringList{"Motorola", "Alcatel-Lucent"} << texts;
 }
 
 // The vendor entries the PON type and location allow, and the location texts of the rows.
@@ -492,8 +477,7 @@ void tst_PonCustomerContainers::views_vendorMenu()
     }
 }
 
-// Two wavelengths: two rows; the threshold view's third column goes (PONCUST) or stays disabled
-// and nearly invisible (NG-PON2).
+// Two wavelengths: two rows; the threshold view's third column goes.
 void tst_PonCustomerContainers::views_twoWavelengths()
 {
     showWindow();
@@ -502,14 +486,7 @@ void tst_PonCustomerContainers::views_twoWavelengths()
     QVERIFY(object("wavelengthRow2")->property("visible").toBool());
     QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 3)));
     QTRY_VERIFY_WITH_TIMEOUT(object("thresholdOverWlen3"), 5000);
-    QObject *third = object("thresholdOverWlen3");
-    if (ng2()) {
-        QVERIFY(third->property("visible").toBool());
-        QCOMPARE(third->property("opacity").toDouble(), 0.01);
-        QVERIFY(third->property("disabled").toBool());
-    } else {
-        QVERIFY(!third->property("visible").toBool());
-    }
+    QVERIFY(!object("thresholdOverWlen3")->property("visible").toBool());
     QVERIFY(object("thresholdOverWlen2")->property("visible").toBool());
     QVERIFY(!object("thresholdOverWlen2")->property("disabled").toBool());
     change("/SENS_WLEN_NUMB", 3);
