@@ -15,6 +15,6 @@ set_target_properties(poncustomer_measfixture PROPERTIES RUNTIME_OUTPUT_DIRECTOR
 target_link_libraries(poncustomer_measfixture PRIVATE Qt5::Core Qt5::DBus)
 instr_add_test(tst_guiponcustomcontainers SOURCES ${_pcg_tests}/tst_poncustomercontainers.cpp
                LIBS GuiPonCustom_classes GuiPonCustom_resources poncustomer_resources instr::testsupport
-                    standinclient Qt5::Quick)
+                    standinclient Qt5::Quick INCLUDES ${_pcg_tests})
 instr_test_definitions(tst_guiponcustomcontainers FIXTURE_PATH="$<TARGET_FILE:poncustomer_measfixture>")
 instr_test_dependencies(tst_guiponcustomcontainers poncustomer_measfixture systemstandin)

@@ -4,6 +4,7 @@
 #include "wyxdeclarativeview.h"
 #include "messagecapture.h"
 #include "poncustomerbuild.h"
+#include "poncustomertest.h"
 #include "poncustomerresultcontainer.h"
 #include "poncustomersetupcontainer.h"
 #include "rozidiveactioncontainer.h"
@@ -55,7 +56,6 @@ private:
     static QString w(const QString &name) { return QStringLiteral(PONCUSTOMER_PATH_PREFIX) + name; }
     QStringList calls() { return fixture("calls").toStringList(); }
     void showWindow();
-    void processAbsent();
     static QObject *find(QObject *from, const QString &name);
     QObject *object(const QString &name) const { return find(m_main->view()->rootObject(), name); }
     GuiMain *m_main = nullptr;
@@ -88,7 +88,9 @@ void tst_PonCustomerContainers::set(const QString &path, const QVariant &value, 
 void tst_PonCustomerContainers::initTestCase()
 {
     QVERIFY(m_standIn.start());
-    processAbsent();
+    PonCustomerTest::checkWithoutProcess();
+    if (QTest::currentTestFailed())
+        return;
     m_fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_fixture.start(QStringLiteral(FIXTURE_PATH), {PonCustomerBuild::service(), QStringLiteral(PONCUSTOMER_PATH_PREFIX)});
     QVERIFY(m_fixture.waitForStarted());
@@ -369,22 +371,8 @@ void tst_PonCustomerContainers::listMenus()
         QCOMPARE(sets.at(i)->property("buttonType").toString(), QStringLiteral("enumEntry"));
     }
 
-    // A change of a reference rebuilds the more menu: new entries with the same fields.
-    const QList<QObject *> before = m_setup->moreMenuSelectionModel();
-    QSignalSpy more(m_setup, &PONCustomerSetupContainer::moreMenuSelectionModelChanged);
-    change(w("SENS_POW_REF_WLEN2"), -3.0);
-    QTRY_COMPARE(more.count(), 1);
-    const QList<QObject *> after = m_setup->moreMenuSelectionModel();
-    QCOMPARE(after.size(), 3);
-    const char *entries[][2] = {{"View Threshold Set", "186-ruler.png"},
-                                {"Measurement Data", "33-cabinet.png"},
-                                {"Info", "442-information-symbol1.png"}};
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(!before.contains(after.at(i)));
-        QCOMPARE(after.at(i)->property("selectionName").toString(), QString::fromLatin1(entries[i][0]));
-        QCOMPARE(after.at(i)->property("icon").toString(), QString::fromLatin1(entries[i][1]));
-        QCOMPARE(after.at(i)->property("buttonType").toString(), QStringLiteral("more"));
-    }
+    // A change of a reference rebuilds the more menu.
+    PonCustomerTest::checkMoreMenuRebuilt(m_setup, [this] { change(w("SENS_POW_REF_WLEN2"), -3.0); });
 }
 
 // Nothing of this build reads the NG-PON2 build's logical-wavelength paths.
@@ -399,26 +387,6 @@ QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
     return GuiTest::findObject(from, name);
 }
 
-// Before the measurement process is on the bus: empty and zero readings, no threshold sets, the
-// More menu's fixed entries, and "--" for every result.
-void tst_PonCustomerContainers::processAbsent()
-{
-    MessageCapture capture;
-    ROZIdiveActionContainer actions;
-    PONCustomerSetupContainer setup(&actions);
-    PONCustomerResultContainer results(&setup);
-    QCOMPARE(setup.thrsVendor(), QString());
-    QCOMPARE(setup.wlenNumber(), 0);
-    QCOMPARE(setup.referenceWlen1(), QStringLiteral("+00.00"));
-    QVERIFY(setup.thrsSelectionModel().isEmpty());
-    QCOMPARE(setup.moreMenuSelectionModel().size(), 3);
-    QVERIFY(setup.storageModel().isEmpty());
-    QCOMPARE(results.powerLevelWlen1(), QStringLiteral("--"));
-    QCOMPARE(results.powerLevelDbmWlen2(), QStringLiteral("--"));
-    QCOMPARE(results.thrsEvalWlen3(), QStringLiteral("--"));
-    QVERIFY(capture.contains(QStringLiteral("PONCustomerResultContainer::powerLevelWlen1()")));
-    QCOMPARE(actions.Abs2Ref(), false);
-}
 
 // The build's window over the same containers (offscreen), loaded once.
 void tst_PonCustomerContainers::showWindow()
@@ -494,11 +462,7 @@ void tst_PonCustomerContainers::views_twoWavelengths()
 
 void tst_PonCustomerContainers::views_noWarnings()
 {
-    QStringList warnings;
-    for (const auto &message : m_capture->typedMessages()) {
-        if (message.first != QtDebugMsg && message.first != QtInfoMsg)
-            warnings << message.second;
-    }
+    const QStringList warnings = PonCustomerTest::warnings(*m_capture);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 

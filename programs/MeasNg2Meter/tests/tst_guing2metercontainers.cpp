@@ -6,6 +6,7 @@
 #include "kerneldrvsimcontrol.h"
 #include "messagecapture.h"
 #include "poncustomerresultcontainer.h"
+#include "poncustomertest.h"
 #include "poncustomersetupcontainer.h"
 #include "rozidiveactioncontainer.h"
 #include "standinclient.h"
@@ -81,7 +82,6 @@ private:
     }
     void store(const QString &name);
     void showWindow();
-    void processAbsent();
     QObject *object(const QString &name) const { return GuiTest::findObject(m_main->view()->rootObject(), name); }
 
     TempInstrumentRoot m_root;
@@ -114,7 +114,9 @@ void tst_GuiNg2MeterContainers::initTestCase()
                  QStringLiteral("OK"));
     QVERIFY(m_standIn.start());
     m_standIn.setQuiet(QStringLiteral("/PROJ_NAME"), QString(), QStringLiteral("P1"));
-    processAbsent();
+    PonCustomerTest::checkWithoutProcess();
+    if (QTest::currentTestFailed())
+        return;
 
     m_meter.setProcessChannelMode(QProcess::MergedChannels);
     m_meter.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasNg2Meter.log")));
@@ -140,26 +142,6 @@ void tst_GuiNg2MeterContainers::cleanupTestCase()
     DBusConnector::releaseInstance();
 }
 
-// Before the measurement process is on the bus: empty and zero readings, no threshold sets, the
-// More menu's fixed entries, and "--" for every result.
-void tst_GuiNg2MeterContainers::processAbsent()
-{
-    MessageCapture capture;
-    ROZIdiveActionContainer actions;
-    PONCustomerSetupContainer setup(&actions);
-    PONCustomerResultContainer results(&setup);
-    QCOMPARE(setup.thrsVendor(), QString());
-    QCOMPARE(setup.wlenNumber(), 0);
-    QCOMPARE(setup.referenceWlen1(), QStringLiteral("+00.00"));
-    QVERIFY(setup.thrsSelectionModel().isEmpty());
-    QCOMPARE(setup.moreMenuSelectionModel().size(), 3);
-    QVERIFY(setup.storageModel().isEmpty());
-    QCOMPARE(results.powerLevelWlen1(), QStringLiteral("--"));
-    QCOMPARE(results.powerLevelDbmWlen2(), QStringLiteral("--"));
-    QCOMPARE(results.thrsEvalWlen3(), QStringLiteral("--"));
-    QVERIFY(capture.contains(QStringLiteral("PONCustomerResultContainer::powerLevelWlen1()")));
-    QCOMPARE(actions.Abs2Ref(), false);
-}
 
 void tst_GuiNg2MeterContainers::properties_readAndRelay_data()
 {
@@ -415,22 +397,8 @@ void tst_GuiNg2MeterContainers::listMenus()
         QCOMPARE(set->property("buttonType").toString(), QStringLiteral("enumEntry"));
     }
 
-    // A change of a reference rebuilds the more menu: new entries with the same fields.
-    const QList<QObject *> before = m_setup->moreMenuSelectionModel();
-    QSignalSpy more(m_setup, &PONCustomerSetupContainer::moreMenuSelectionModelChanged);
-    QVERIFY(set(QStringLiteral("/SENS_POW_REF_WLEN2"), -3.0));
-    QTRY_COMPARE(more.count(), 1);
-    const QList<QObject *> after = m_setup->moreMenuSelectionModel();
-    QCOMPARE(after.size(), 3);
-    const char *entries[][2] = {{"View Threshold Set", "186-ruler.png"},
-                                {"Measurement Data", "33-cabinet.png"},
-                                {"Info", "442-information-symbol1.png"}};
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(!before.contains(after.at(i)));
-        QCOMPARE(after.at(i)->property("selectionName").toString(), QString::fromLatin1(entries[i][0]));
-        QCOMPARE(after.at(i)->property("icon").toString(), QString::fromLatin1(entries[i][1]));
-        QCOMPARE(after.at(i)->property("buttonType").toString(), QStringLiteral("more"));
-    }
+    // A change of a reference rebuilds the more menu.
+    PonCustomerTest::checkMoreMenuRebuilt(m_setup, [this] { QVERIFY(set(QStringLiteral("/SENS_POW_REF_WLEN2"), -3.0)); });
 }
 
 // The window over the same containers (offscreen), loaded once.
@@ -512,11 +480,7 @@ void tst_GuiNg2MeterContainers::views_twoWavelengths()
 
 void tst_GuiNg2MeterContainers::views_noWarnings()
 {
-    QStringList warnings;
-    for (const auto &message : m_capture->typedMessages()) {
-        if (message.first != QtDebugMsg && message.first != QtInfoMsg)
-            warnings << message.second;
-    }
+    const QStringList warnings = PonCustomerTest::warnings(*m_capture);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "messagecapture.h"
+#include "poncustomerresultcontainer.h"
+#include "poncustomersetupcontainer.h"
+#include "rozidiveactioncontainer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+// What the container tests of both PON customer GUI builds check alike. A failed check ends the
+// helper; the calling test ends with it (QTest marks the test failed).
+namespace PonCustomerTest {
+
+// Before the measurement process is on the bus: empty and zero readings, no threshold sets, the
+// More menu's fixed entries, and "--" for every result.
+inline void checkWithoutProcess()
+{
+    MessageCapture capture;
+    ROZIdiveActionContainer actions;
+    PONCustomerSetupContainer setup(&actions);
+    PONCustomerResultContainer results(&setup);
+    QCOMPARE(setup.thrsVendor(), QString());
+    QCOMPARE(setup.wlenNumber(), 0);
+    QCOMPARE(setup.referenceWlen1(), QStringLiteral("+00.00"));
+    QVERIFY(setup.thrsSelectionModel().isEmpty());
+    QCOMPARE(setup.moreMenuSelectionModel().size(), 3);
+    QVERIFY(setup.storageModel().isEmpty());
+    QCOMPARE(results.powerLevelWlen1(), QStringLiteral("--"));
+    QCOMPARE(results.powerLevelDbmWlen2(), QStringLiteral("--"));
+    QCOMPARE(results.thrsEvalWlen3(), QStringLiteral("--"));
+    QVERIFY(capture.contains(QStringLiteral("PONCustomerResultContainer::powerLevelWlen1()")));
+    QCOMPARE(actions.Abs2Ref(), false);
+}
+
+// `changeReference` changes a reference in the process: the More menu is rebuilt once, with new
+// entries of the same fields.
+inline void checkMoreMenuRebuilt(PONCustomerSetupContainer *setup, const std::function<void()> &changeReference)
+{
+    const QList<QObject *> before = setup->moreMenuSelectionModel();
+    QSignalSpy more(setup, &PONCustomerSetupContainer::moreMenuSelectionModelChanged);
+    changeReference();
+    QTRY_COMPARE(more.count(), 1);
+    const QList<QObject *> after = setup->moreMenuSelectionModel();
+    QCOMPARE(after.size(), 3);
+    const char *entries[][2] = {{"View Threshold Set", "186-ruler.png"},
+                                {"Measurement Data", "33-cabinet.png"},
+                                {"Info", "442-information-symbol1.png"}};
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!before.contains(after.at(i)));
+        QCOMPARE(after.at(i)->property("selectionName").toString(), QString::fromLatin1(entries[i][0]));
+        QCOMPARE(after.at(i)->property("icon").toString(), QString::fromLatin1(entries[i][1]));
+        QCOMPARE(after.at(i)->property("buttonType").toString(), QStringLiteral("more"));
+    }
+}
+
+// The warnings and errors among the captured messages.
+inline QStringList warnings(const MessageCapture &capture)
+{
+    QStringList list;
+    for (const auto &message : capture.typedMessages())
+        if (message.first != QtDebugMsg && message.first != QtInfoMsg)
+            list << message.second;
+    return list;
+}
+
+} // namespace PonCustomerTest
