@@ -1,9 +1,14 @@
 #pragma once
 
+#include "guimain.h"
+#include "guitestitems.h"
 #include "messagecapture.h"
 #include "poncustomerresultcontainer.h"
 #include "poncustomersetupcontainer.h"
 #include "rozidiveactioncontainer.h"
+#include "wyxdeclarativeview.h"
+
+#include <QQuickItem>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -64,6 +69,46 @@ inline QStringList warnings(const MessageCapture &capture)
         if (message.first != QtDebugMsg && message.first != QtInfoMsg)
             list << message.second;
     return list;
+}
+
+// The build's window over the test's containers (offscreen), opened once into `main`.
+inline void openWindow(GuiMain *&main, const QString &appId, PONCustomerSetupContainer *setup,
+                       PONCustomerResultContainer *results, ROZIdiveActionContainer *actions)
+{
+    if (main)
+        return;
+    static char name[] = "poncustomertest";
+    static char *argv[] = {name, nullptr};
+    main = new GuiMain(1, argv, appId, true);
+    main->initApp(QStringList());
+    main->setContainers(setup, results, actions);
+    main->startView(QStringLiteral("ROZIdiveMainWindow"));
+    QCOMPARE(main->view()->status(), QQuickView::Ready);
+    QObject *root = main->view()->rootObject();
+    QTRY_VERIFY_WITH_TIMEOUT(GuiTest::findObject(root, QStringLiteral("ponMeasurementView")), 10000);
+}
+
+// The vendor entries the window's vendor menu shows.
+inline QStringList shownVendors(QObject *menu)
+{
+    QStringList list;
+    for (const QVariant &entry : menu->property("selectionModel").toList()) {
+        const QVariantMap map = entry.toMap();
+        if (map.value("visible").toBool())
+            list << map.value("selectionName").toString();
+    }
+    return list;
+}
+
+// The location texts of the window's three wavelength rows.
+inline void checkLocationTexts(QObject *root, const QStringList &texts)
+{
+    for (int n = 1; n <= 3; ++n) {
+        QObject *row = GuiTest::findObject(root, QStringLiteral("wavelengthRow%1").arg(n));
+        QVERIFY(row);
+        QObject *cell = row->property("wavelengthCell").value<QObject *>();
+        QCOMPARE(cell->property("locationText").toString(), texts.at(n - 1));
+    }
 }
 
 } // namespace PonCustomerTest

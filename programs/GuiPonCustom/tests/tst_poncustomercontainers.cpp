@@ -391,16 +391,7 @@ QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
 // The build's window over the same containers (offscreen), loaded once.
 void tst_PonCustomerContainers::showWindow()
 {
-    if (m_main)
-        return;
-    static char name[] = "tst_poncustomercontainers";
-    static char *argv[] = {name, nullptr};
-    m_main = new GuiMain(1, argv, PonCustomerBuild::appId(), true);
-    m_main->initApp(QStringList());
-    m_main->setContainers(m_setup, m_results, m_actions);
-    m_main->startView(QStringLiteral("ROZIdiveMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
-    QTRY_VERIFY_WITH_TIMEOUT(object("ponMeasurementView"), 10000);
+    PonCustomerTest::openWindow(m_main, PonCustomerBuild::appId(), m_setup, m_results, m_actions);
 }
 
 void tst_PonCustomerContainers::views_vendorMenu_data()
@@ -426,23 +417,9 @@ void tst_PonCustomerContainers::views_vendorMenu()
     change("/THRS_LCTN", location);
     QObject *menu = object("vendorMenu");
     QVERIFY(menu);
-    const auto shown = [menu] {
-        QStringList list;
-        for (const QVariant &entry : menu->property("selectionModel").toList()) {
-            const QVariantMap map = entry.toMap();
-            if (map.value("visible").toBool())
-                list << map.value("selectionName").toString();
-        }
-        return list;
-    };
-    QTRY_COMPARE(shown(), vendors);
+    QTRY_COMPARE(PonCustomerTest::shownVendors(menu), vendors);
     change("/SENS_WLEN_NUMB", 3);
-    for (int n = 1; n <= 3; ++n) {
-        QObject *row = object(QStringLiteral("wavelengthRow%1").arg(n));
-        QVERIFY(row);
-        QObject *cell = row->property("wavelengthCell").value<QObject *>();
-        QCOMPARE(cell->property("locationText").toString(), locationTexts.at(n - 1));
-    }
+    PonCustomerTest::checkLocationTexts(m_main->view()->rootObject(), locationTexts);
 }
 
 // Two wavelengths: two rows; the threshold view's third column goes.

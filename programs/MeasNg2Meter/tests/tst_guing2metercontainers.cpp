@@ -404,16 +404,7 @@ void tst_GuiNg2MeterContainers::listMenus()
 // The window over the same containers (offscreen), loaded once.
 void tst_GuiNg2MeterContainers::showWindow()
 {
-    if (m_main)
-        return;
-    static char name[] = "tst_guing2metercontainers";
-    static char *argv[] = {name, nullptr};
-    m_main = new GuiMain(1, argv, QStringLiteral("NGPON2"), true);
-    m_main->initApp(QStringList());
-    m_main->setContainers(m_setup, m_results, m_actions);
-    m_main->startView(QStringLiteral("ROZIdiveMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
-    QTRY_VERIFY_WITH_TIMEOUT(object("ponMeasurementView"), 10000);
+    PonCustomerTest::openWindow(m_main, QStringLiteral("NGPON2"), m_setup, m_results, m_actions);
 }
 
 void tst_GuiNg2MeterContainers::views_vendorMenu_data()
@@ -437,23 +428,9 @@ void tst_GuiNg2MeterContainers::views_vendorMenu()
     QVERIFY(set(QStringLiteral("/THRS_LCTN"), location) || meter(QStringLiteral("/THRS_LCTN")).toInt() == location);
     QObject *menu = object("vendorMenu");
     QVERIFY(menu);
-    const auto shown = [menu] {
-        QStringList list;
-        for (const QVariant &entry : menu->property("selectionModel").toList()) {
-            const QVariantMap map = entry.toMap();
-            if (map.value("visible").toBool())
-                list << map.value("selectionName").toString();
-        }
-        return list;
-    };
-    QTRY_COMPARE(shown(), vendors);
+    QTRY_COMPARE(PonCustomerTest::shownVendors(menu), vendors);
     const QStringList texts{"ONT -> US", "OLT -> DS", "RF Video"};
-    for (int n = 1; n <= 3; ++n) {
-        QObject *row = object(QStringLiteral("wavelengthRow%1").arg(n));
-        QVERIFY(row);
-        QObject *cell = row->property("wavelengthCell").value<QObject *>();
-        QCOMPARE(cell->property("locationText").toString(), texts.at(n - 1));
-    }
+    PonCustomerTest::checkLocationTexts(m_main->view()->rootObject(), texts);
     QVERIFY(set(QStringLiteral("/THRS_PON_TYPE"), 0) || meter(QStringLiteral("/THRS_PON_TYPE")).toInt() == 0);
 }
 
