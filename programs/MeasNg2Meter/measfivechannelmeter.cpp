@@ -92,9 +92,7 @@ MeasFiveChannelMeter::~MeasFiveChannelMeter()
     driver = nullptr;
     if (instance == this)
         instance = nullptr;
-    if (MeasApp::deviceDataMgr == devDataMgr)
-        MeasApp::deviceDataMgr = nullptr;
-    delete devDataMgr;
+    deleteDeviceData(devDataMgr);
     devDataMgr = nullptr;
 }
 
@@ -484,15 +482,7 @@ void MeasFiveChannelMeter::actCalibrationData()
 
 void MeasFiveChannelMeter::calDataAct()
 {
-    QString reply;
-    if (instance->driver->getActiveApp() != instance->m_appId) {
-        qDebug().noquote() << "Hardware access is not allowed";
-        createCommandError(reply);
-    } else {
-        syncData();
-        instance->actCalibrationData();
-    }
-    instance->getParser()->reply = reply;
+    instance->calibrationDataCommand();
 }
 
 void MeasFiveChannelMeter::sensAbsToRef()

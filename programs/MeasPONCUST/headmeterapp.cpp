@@ -1,5 +1,7 @@
 #include "headmeterapp.h"
 
+#include "devdatamgr.h"
+#include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
@@ -63,4 +65,25 @@ bool HeadMeterApp::prepareDataStoring()
 void HeadMeterApp::takeStoringTurn()
 {
     disconnect(this, &MeasApp::updateResultsFinished, this, &HeadMeterApp::doDataStoring);
+}
+
+void HeadMeterApp::calibrationDataCommand()
+{
+    QString reply;
+    if (headHolder() == m_appId) {
+        syncData();
+        actCalibrationData();
+    } else {
+        qDebug().noquote() << "Hardware access is not allowed";
+        createCommandError(reply);
+    }
+    getParser()->reply = reply;
+}
+
+void HeadMeterApp::deleteDeviceData(DevDataMgr *manager)
+{
+    // The device-data mirrors only reach the manager on a bus call, which no longer comes.
+    if (MeasApp::deviceDataMgr == manager)
+        MeasApp::deviceDataMgr = nullptr;
+    delete manager;
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+class DevDataMgr;
 class SetupBoolMeasStat;
 
 // What the measuring programs of the meter group HW_METER (the PON meters, the meters of the
@@ -42,6 +43,11 @@ protected:
     static void pushToHardware(const QStringList &paths);
     // Ends waiting for the cycle's end (at the start of doDataStoring).
     void takeStoringTurn();
+    // ":CAL:DATA:ACT": the device data synchronised and applied while this meter holds the head;
+    // a command error otherwise.
+    void calibrationDataCommand();
+    // Deletes the program's device-data manager, unregistered first when it is the registered one.
+    static void deleteDeviceData(DevDataMgr *manager);
 
     QString m_className;
     SetupBoolMeasStat *measAct = nullptr;

@@ -101,10 +101,7 @@ MeasPonCommon::~MeasPonCommon()
     hwDriver = nullptr;
     if (instance == this)
         instance = nullptr;
-    // The device-data mirrors only reach the manager on a bus call, which no longer comes.
-    if (MeasApp::deviceDataMgr == devDataMgr)
-        MeasApp::deviceDataMgr = nullptr;
-    delete devDataMgr;
+    deleteDeviceData(devDataMgr);
     devDataMgr = nullptr;
 }
 
@@ -502,15 +499,7 @@ void MeasPonCommon::actCalibrationData()
 
 void MeasPonCommon::calDataAct()
 {
-    QString reply;
-    if (instance->isHardwareOwner()) {
-        syncData();
-        instance->actCalibrationData();
-    } else {
-        qDebug().noquote() << "Hardware access is not allowed";
-        createCommandError(reply);
-    }
-    instance->getParser()->reply = reply;
+    instance->calibrationDataCommand();
 }
 
 bool MeasPonCommon::isHardwareOwner()

@@ -118,9 +118,7 @@ MeasBbPow::~MeasBbPow()
     driver = nullptr;
     if (instance == this)
         instance = nullptr;
-    if (MeasApp::deviceDataMgr == devDataMgr)
-        MeasApp::deviceDataMgr = nullptr;
-    delete devDataMgr;
+    deleteDeviceData(devDataMgr);
     devDataMgr = nullptr;
 }
 
@@ -550,15 +548,7 @@ bool MeasBbPow::isHardwareAccessAllowed()
 
 void MeasBbPow::ExecCalDataAct()
 {
-    QString reply;
-    if (instance->isHardwareAccessAllowed()) {
-        syncData();
-        instance->actCalibrationData();
-    } else {
-        qDebug().noquote() << "Hardware access is not allowed.";
-        createCommandError(reply);
-    }
-    instance->getParser()->reply = reply;
+    instance->calibrationDataCommand();
 }
 
 void MeasBbPow::ExecSensAbsToRef()
