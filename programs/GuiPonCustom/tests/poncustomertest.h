@@ -61,6 +61,31 @@ inline void checkMoreMenuRebuilt(PONCustomerSetupContainer *setup, const std::fu
     }
 }
 
+// The stored-result table's hide flags: property and setting path.
+inline QList<QPair<QString, QString>> hideFlags()
+{
+    const char *const flags[][2] = {{"storageHideDbm", "/STOR_HIDE_DBM"}, {"storageHideDb", "/STOR_HIDE_DB"},
+                                    {"storageHideRef", "/STOR_HIDE_REF"}, {"storageHideTime", "/STOR_HIDE_TIME"},
+                                    {"storageHideWatt", "/STOR_HIDE_WATT"}, {"storageHideWlen", "/STOR_HIDE_WLEN"},
+                                    {"storageHideThrsEval", "/STOR_HIDE_THRS_EVAL"}, {"storageHideThrsName", "/STOR_HIDE_THRS_NAME"},
+                                    {"storageHideThrsOver", "/STOR_HIDE_THRS_OVER"}, {"storageHideThrsPass", "/STOR_HIDE_THRS_PASS"},
+                                    {"storageHideThrsWarn", "/STOR_HIDE_THRS_WARN"}, {"storageHideLinkData", "/STOR_HIDE_LNK"}};
+    QList<QPair<QString, QString>> list;
+    for (const auto &flag : flags)
+        list << qMakePair(QString::fromLatin1(flag[0]), QString::fromLatin1(flag[1]));
+    return list;
+}
+
+// The unit shown beside a power is the container's own: set, it announces a change once.
+inline void checkHeldUnit(PONCustomerSetupContainer *setup)
+{
+    QSignalSpy spy(setup, &PONCustomerSetupContainer::visiblePowerUnitWlen1Changed);
+    setup->setVisiblePowerUnitWlen1("uW");
+    setup->setVisiblePowerUnitWlen1("uW");
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(setup->visiblePowerUnitWlen1(), QStringLiteral("uW"));
+}
+
 // The warnings and errors among the captured messages.
 inline QStringList warnings(const MessageCapture &capture)
 {

@@ -137,14 +137,8 @@ void tst_PonCustomerContainers::properties_readAndRelay_data()
     QTest::newRow("thrsWarnWlen3") << "thrsWarnWlen3" << w("SENS_THRS_WARN_WLEN3") << QVariant(-27.5) << QVariant("-27.50");
     QTest::newRow("thrsNames") << "thrsNames" << "/SENS_THRS_NAMES" << QVariant(QStringList{"X", "Y"})
                                << QVariant(QStringList{"X", "Y"});
-    const char *hides[][2] = {{"storageHideDbm", "/STOR_HIDE_DBM"}, {"storageHideDb", "/STOR_HIDE_DB"},
-                              {"storageHideRef", "/STOR_HIDE_REF"}, {"storageHideTime", "/STOR_HIDE_TIME"},
-                              {"storageHideWatt", "/STOR_HIDE_WATT"}, {"storageHideWlen", "/STOR_HIDE_WLEN"},
-                              {"storageHideThrsEval", "/STOR_HIDE_THRS_EVAL"}, {"storageHideThrsName", "/STOR_HIDE_THRS_NAME"},
-                              {"storageHideThrsOver", "/STOR_HIDE_THRS_OVER"}, {"storageHideThrsPass", "/STOR_HIDE_THRS_PASS"},
-                              {"storageHideThrsWarn", "/STOR_HIDE_THRS_WARN"}, {"storageHideLinkData", "/STOR_HIDE_LNK"}};
-    for (const auto &hide : hides)
-        QTest::newRow(hide[0]) << hide[0] << hide[1] << QVariant(true) << QVariant(true);
+    for (const auto &hide : PonCustomerTest::hideFlags())
+        QTest::newRow(qPrintable(hide.first)) << hide.first << hide.second << QVariant(true) << QVariant(true);
     QTest::newRow("thrsLocation") << "thrsLocation" << "/THRS_LCTN" << QVariant(3) << QVariant("Anywhere");
     QTest::newRow("thrsPonType") << "thrsPonType" << "/THRS_PON_TYPE" << QVariant(2) << QVariant("NG-PON2");
     QTest::newRow("thrsSplitterType") << "thrsSplitterType" << "/THRS_SPLT_TYPE" << QVariant(0) << QVariant("1:32");
@@ -193,11 +187,7 @@ void tst_PonCustomerContainers::properties_write()
 
 void tst_PonCustomerContainers::heldUnit_emitsOnlyOnChange()
 {
-    QSignalSpy spy(m_setup, &PONCustomerSetupContainer::visiblePowerUnitWlen1Changed);
-    m_setup->setVisiblePowerUnitWlen1("uW");
-    m_setup->setVisiblePowerUnitWlen1("uW");
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(m_setup->visiblePowerUnitWlen1(), QStringLiteral("uW"));
+    PonCustomerTest::checkHeldUnit(m_setup);
 }
 
 void tst_PonCustomerContainers::powerTexts_data()

@@ -161,14 +161,8 @@ void tst_GuiNg2MeterContainers::properties_readAndRelay_data()
     // The process keeps its references in 0.01 dB steps.
     QTest::newRow("referenceWlen3") << "referenceWlen3" << "/SENS_POW_REF_WLEN5" << QVariant(-0.004) << QVariant("+00.00")
                                     << QVariant(-1.0);
-    const char *hides[][2] = {{"storageHideDbm", "/STOR_HIDE_DBM"}, {"storageHideDb", "/STOR_HIDE_DB"},
-                              {"storageHideRef", "/STOR_HIDE_REF"}, {"storageHideTime", "/STOR_HIDE_TIME"},
-                              {"storageHideWatt", "/STOR_HIDE_WATT"}, {"storageHideWlen", "/STOR_HIDE_WLEN"},
-                              {"storageHideThrsEval", "/STOR_HIDE_THRS_EVAL"}, {"storageHideThrsName", "/STOR_HIDE_THRS_NAME"},
-                              {"storageHideThrsOver", "/STOR_HIDE_THRS_OVER"}, {"storageHideThrsPass", "/STOR_HIDE_THRS_PASS"},
-                              {"storageHideThrsWarn", "/STOR_HIDE_THRS_WARN"}, {"storageHideLinkData", "/STOR_HIDE_LNK"}};
-    for (const auto &hide : hides)
-        QTest::newRow(hide[0]) << hide[0] << hide[1] << QVariant(true) << QVariant(true) << QVariant(false);
+    for (const auto &hide : PonCustomerTest::hideFlags())
+        QTest::newRow(qPrintable(hide.first)) << hide.first << hide.second << QVariant(true) << QVariant(true) << QVariant(false);
     QTest::newRow("thrsLocation") << "thrsLocation" << "/THRS_LCTN" << QVariant(2) << QVariant("ONT") << QVariant(0);
     QTest::newRow("thrsVendor") << "thrsVendor" << "/THRS_VNDR" << QVariant(1) << QVariant("Tellabs") << QVariant(0);
     QTest::newRow("thrsPonType") << "thrsPonType" << "/THRS_PON_TYPE" << QVariant(1) << QVariant("G-PON") << QVariant(0);
@@ -246,11 +240,7 @@ void tst_GuiNg2MeterContainers::properties_write()
 
 void tst_GuiNg2MeterContainers::heldUnit_emitsOnlyOnChange()
 {
-    QSignalSpy spy(m_setup, &PONCustomerSetupContainer::visiblePowerUnitWlen1Changed);
-    m_setup->setVisiblePowerUnitWlen1("uW");
-    m_setup->setVisiblePowerUnitWlen1("uW");
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(m_setup->visiblePowerUnitWlen1(), QStringLiteral("uW"));
+    PonCustomerTest::checkHeldUnit(m_setup);
 }
 
 void tst_GuiNg2MeterContainers::powerTexts_data()
