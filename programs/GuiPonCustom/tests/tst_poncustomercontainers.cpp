@@ -377,7 +377,6 @@ QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
     return GuiTest::findObject(from, name);
 }
 
-
 // The build's window over the same containers (offscreen), loaded once.
 void tst_PonCustomerContainers::showWindow()
 {

@@ -142,7 +142,6 @@ void tst_GuiNg2MeterContainers::cleanupTestCase()
     DBusConnector::releaseInstance();
 }
 
-
 void tst_GuiNg2MeterContainers::properties_readAndRelay_data()
 {
     QTest::addColumn<QString>("property");
