@@ -36,6 +36,16 @@
 MeasCertMulti *MeasCertMulti::theInstance = nullptr;
 
 const remoteCommandEntry_t RemoteCommandSet[] = {
+    {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::appFactDef},
+    {":STOR:WR", {PNAME_DATA, FNAME_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::storWriteRefused},
+    {":STOR:IMM:REN", {PNAME_DATA, TENAME_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::storImmRen},
+    {":TEST:CFG:CREA", {STRING_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::testCfgCrea},
+    {":TEST:CFG:COPY", {STRING_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::testCfgCopy},
+    {":CBL:LIST:COPY", {STRING_DATA, STRING_DATA, STRING_DATA, STRING_DATA}, MeasCertMulti::cblListCopy},
+    {":CBL:LIST:CREA", {STRING_DATA, STRING_DATA, STRING_DATA, NO_PARAM}, MeasCertMulti::cblListCrea},
+    {":FETC:POW:DBM?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::fetcPowDbm},
+    {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::sensAbsToRef},
+    {":AUTO:TEST:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::autoTestStep},
     MEASAPP_COMMAND_ROWS
     COMMON_COMMAND_ROWS
 };
@@ -778,3 +788,91 @@ void MeasCertMulti::invalidateReference()
 QString MeasCertMulti::referenceListJson() { return JsonFormatter::getJson(sensRefList->getMap()); }
 QString MeasCertMulti::powerReferenceListJson() { return JsonFormatter::getJson(sensPowRefList->getMap()); }
 QString MeasCertMulti::referenceInfoJson() { return JsonFormatter::getJson(sensRefInfo->getMap()); }
+
+// ---------------------------------------------------------------------------------------------
+// Remote commands
+
+namespace {
+RemoteCommandParser *parser() { return MeasApp::appInstance->getParser(); }
+QString parameter(int n) { return parser()->GetParameter(n).toString(); }
+void answer(bool ok)
+{
+    QString reply;
+    if (!ok)
+        MeasApp::createCommandError(reply);
+    parser()->reply = reply;
+}
+} // namespace
+
+void MeasCertMulti::appFactDef()
+{
+    SetupComponentManager::getInstance()->setToDefault();
+    parser()->reply = QString();
+}
+
+void MeasCertMulti::storWriteRefused()
+{
+    // The receiver stores through :STOR:IMM and :STOR:IMM:REN only.
+    parser()->reply = QStringLiteral("Parser Error: -113");
+}
+
+void MeasCertMulti::storImmRen()
+{
+    if (theInstance->m_storWriteBusy && theInstance->m_storWriteBusy->getValue()) {
+        answer(false);
+        return;
+    }
+    MeasApp::storeImmediateRename();
+    if (theInstance->m_autoTestRsltSvdSetup)
+        theInstance->m_autoTestRsltSvdSetup->forceSetValue(true);
+}
+
+void MeasCertMulti::testCfgCrea() { answer(theInstance->testConfigs->createTestConfig(parameter(0), parameter(1))); }
+void MeasCertMulti::testCfgCopy() { answer(theInstance->testConfigs->copyTestConfig(parameter(0), parameter(1))); }
+
+void MeasCertMulti::cblListCopy()
+{
+    answer(theInstance->cableList->addUserCable({parameter(0), parameter(1), parameter(2), parameter(3)}));
+}
+
+void MeasCertMulti::cblListCrea()
+{
+    answer(theInstance->cableList->addUserCable({parameter(0), parameter(1), parameter(2)}));
+}
+
+void MeasCertMulti::fetcPowDbm()
+{
+    MeasCertMulti *self = theInstance;
+    if (!self->m_autoTestRsltAvlbSetup || !self->m_autoTestRsltAvlbSetup->getValue()) {
+        parser()->reply = QString();
+        return;
+    }
+    auto list = [self](int w) {
+        QStringList values;
+        for (int i = 0; i < 12; ++i)
+            values << QString::number(self->roundDblValue(self->powerLevels.value((w - 1) * 12 + i), 2), 'g', 6);
+        auto *wavelength = qobject_cast<SetupInt *>(setupItem(numbered("/SENS_WLEN", w)));
+        return QStringLiteral("WLEN") + QString::number(w) + QLatin1Char(' ') +
+               (wavelength ? QString::number(wavelength->getValue()) : QString()) + QStringLiteral(" nm: ") +
+               values.join(QLatin1Char(','));
+    };
+    parser()->reply = list(1) + QStringLiteral(" / ") + list(2);
+}
+
+void MeasCertMulti::sensAbsToRef()
+{
+    // A reference is measured with the partner over the fiber link. Without the link /INST_SYNC
+    // never holds, so the command is refused like any command whose preconditions fail.
+    answer(false);
+}
+
+void MeasCertMulti::autoTestStep()
+{
+    MeasCertMulti *self = theInstance;
+    const bool ready = self->m_instSyncSetup && self->m_instSyncSetup->getValue() && !self->sensRefInvl->getValue() &&
+                       !self->sensAbsToRefBusy->getValue() && self->testCfgErr->getValue() == 0 &&
+                       self->autoTestStat->getValue() == 0 &&
+                       self->getStateMachineStatus() == QLatin1String("MeasIdle");
+    // The test itself runs through the link's state machine; without the link it never idles.
+    answer(ready);
+}

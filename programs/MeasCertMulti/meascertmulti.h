@@ -73,6 +73,18 @@ public:
     // The partner's fiber type as compared with a configuration: "SMF" (0), "MMF" (1) or empty.
     QString remoteFiberTypeText() const;
     QString adapterCable() const { return adapterCableType; }
+
+    // Remote-command handlers of the receiver's own rows.
+    static void appFactDef();
+    static void storWriteRefused();
+    static void storImmRen();
+    static void testCfgCrea();
+    static void testCfgCopy();
+    static void cblListCopy();
+    static void cblListCrea();
+    static void fetcPowDbm();
+    static void sensAbsToRef();
+    static void autoTestStep();
     HWDriverInterfaceRevo1Mfr *driver() const { return hwDriver; }
 
 public slots:
