@@ -137,6 +137,7 @@ void MeasMultiPolMeter::initApp()
     verifyDeviceDriver();
     registerDriver(m_hwDriver);
     m_handOver = new MpoHandOver(m_appId, m_hwDriver);
+    connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasMultiPolMeter::finishMeasurementDeactivation);
     m_singleAppMode = false;
     m_hwDriver->setSingleAppMode(false);
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
@@ -280,6 +281,7 @@ void MeasMultiPolMeter::actDeactMeasurement()
     m_measDeactivated = true;
     m_measStartTime = QDateTime::currentMSecsSinceEpoch();
     stopMeasTimer();
+    m_handOver->suspendRequested();
     if (!isHardwareOwner()) {
         // The registration went elsewhere (or never was this program's): nothing to suspend.
         finishMeasurementDeactivation();
@@ -290,6 +292,9 @@ void MeasMultiPolMeter::actDeactMeasurement()
 
 void MeasMultiPolMeter::finishMeasurementDeactivation()
 {
+    // Once per deactivation: the MCU's answer, or the end of the wait for it.
+    if (!m_handOver->suspendAnswered())
+        return;
     makeResultsInvalid();
     m_storAvailable->forceSetValue(false);
     m_handOver->clearLinkCountSync();

@@ -174,6 +174,7 @@ void MeasMultiPolSource::initApp()
     verifyDeviceDriver();
     registerDriver(m_driver);
     m_handOver = new MpoHandOver(m_appId, m_driver);
+    connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasMultiPolSource::finishMeasurementDeactivation);
 
     m_singleAppMode = false;
     m_driver->setSingleAppMode(false);
@@ -234,6 +235,10 @@ void MeasMultiPolSource::initApp()
 void MeasMultiPolSource::measInit()
 {
     m_driver->initHardware();
+    // The MCU line belongs to the program that holds the optics: the port opens with the
+    // hand-over.
+    if (!holdsHardware())
+        m_driver->suspendMcuCommunication();
     qDebug().noquote() << QString::fromLatin1(m_policy.appId) + QStringLiteral(" measurement interval: ")
                        << m_measInterval << " ms";
     setMeasTimerInterval(m_measInterval);
@@ -721,10 +726,14 @@ void MeasMultiPolSource::actDeactMeasurement()
     qDebug() << "SUSPEND NOW";
     performLaser(false);
     m_driver->requestMcuSuspend();
+    m_handOver->suspendRequested();
 }
 
 void MeasMultiPolSource::finishMeasurementDeactivation()
 {
+    // Once per deactivation: the MCU's answer, or the end of the wait for it.
+    if (!m_handOver->suspendAnswered())
+        return;
     m_handOver->clearLinkCountSync();
     m_driver->suspendMcuCommunication();
     m_measAct->forceSetValue(false);

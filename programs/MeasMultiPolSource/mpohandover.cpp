@@ -22,6 +22,13 @@ QString systemService()
 MpoHandOver::MpoHandOver(const QString &appId, MpoDriverBase *driver, QObject *parent)
     : QObject(parent), m_appId(appId.toLower()), m_driver(driver)
 {
+    m_suspendTimer.setSingleShot(true);
+    m_suspendTimer.setInterval(SuspendLimitMs);
+    connect(&m_suspendTimer, &QTimer::timeout, this, [this] {
+        qWarning().noquote() << "No answer of the MCU to the suspend request after" << SuspendLimitMs
+                             << "ms: the hardware is given up without it.";
+        emit suspendTimedOut();
+    });
 }
 
 MpoHandOver::~MpoHandOver()
@@ -120,4 +127,18 @@ void MpoHandOver::clearLinkCountSync()
         return;
     for (const QString &key : keys.value())
         linkCountSync.setValue(key, 0);
+}
+
+void MpoHandOver::suspendRequested()
+{
+    m_suspendPending = true;
+    m_suspendTimer.start();
+}
+
+bool MpoHandOver::suspendAnswered()
+{
+    const bool awaited = m_suspendPending;
+    m_suspendPending = false;
+    m_suspendTimer.stop();
+    return awaited;
 }

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -27,6 +28,9 @@ public:
     static constexpr int HolderLimitMs = 3000;
     static constexpr int PortLimitMs = 3000;
     static constexpr int ReadyLimitMs = 10000;
+    // How long a program that gives the optics up waits for the MCU's answer to its suspend
+    // request before it lets them go without it.
+    static constexpr int SuspendLimitMs = 2000;
 
     // `appId`: the program's lower-case application id.
     MpoHandOver(const QString &appId, MpoDriverBase *driver, QObject *parent = nullptr);
@@ -61,11 +65,22 @@ public:
     // Sets every key of the system's /STOR_LNK_CNT_SYNC to 0.
     void clearLinkCountSync();
 
+    // The suspend request went out: suspendTimedOut() follows unless suspendAnswered() comes
+    // first. True while a suspend is awaited.
+    void suspendRequested();
+    bool suspendAnswered();
+    bool isSuspending() const { return m_suspendPending; }
+
+signals:
+    void suspendTimedOut();
+
 private:
     QString m_appId;
     MpoDriverBase *m_driver = nullptr;
     SetupMapItemInterface *m_sharedResourceIf = nullptr;
     SetupStringInterface *m_visibleAppIf = nullptr;
+    QTimer m_suspendTimer;
+    bool m_suspendPending = false;
 };
 
 #endif
