@@ -1,0 +1,18 @@
+.pragma library
+
+// Names typed on the instrument or received from the partner unit, shown inside styled text:
+// their markup characters become entities, so a name is always shown as written.
+function escaped(text) {
+    if (text === undefined || text === null)
+        return ""
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                       .replace(/"/g, "&quot;").replace(/'/g, "&#39;")
+}
+
+// A number with the given decimals, or the text as it is when it is not a number.
+function fixed(value, decimals) {
+    var n = Number(value)
+    if (value === "" || value === undefined || value === null || !isFinite(n))
+        return value === undefined || value === null ? "" : String(value)
+    return n.toFixed(decimals)
+}
