@@ -250,14 +250,26 @@ bool Dori1ZeViewAdapter::removeTestConfiguration(QString name)
 
 // ----- test button, wavelengths, test setups
 
+bool Dori1ZeViewAdapter::testButtonEnabledFor(bool testing, const QString &testState, const SetupReader &read)
+{
+    if (!read(QStringLiteral("/INST_CNCT")) || !read(QStringLiteral("/INST_SYNC")) || read(QStringLiteral("/REM_CFG_BUSY"))
+        || read(QStringLiteral("/SENS_ABS_TO_REF_BUSY")) || testing)
+        return false;
+    if (testState == QLatin1String("WAITING_FOR_SWAP"))
+        return read(QStringLiteral("/INST_CNCT_SWAP"));
+    return true;
+}
+
 void Dori1ZeViewAdapter::updateEnableTestButton()
 {
-    bool enable = true;
-    if (!Dori1ZeRead::boolean(m_instCnct) || !Dori1ZeRead::boolean(m_instSync) || Dori1ZeRead::boolean(m_remCfgBusy) || Dori1ZeRead::boolean(m_sensAbsToRefBusy)
-        || m_isTesting)
-        enable = false;
-    else if (m_testState == QLatin1String("WAITING_FOR_SWAP"))
-        enable = Dori1ZeRead::boolean(m_instCnctSwap);
+    const QHash<QString, SetupBoolInterface *> setups{{QStringLiteral("/INST_CNCT"), m_instCnct},
+                                                     {QStringLiteral("/INST_SYNC"), m_instSync},
+                                                     {QStringLiteral("/REM_CFG_BUSY"), m_remCfgBusy},
+                                                     {QStringLiteral("/SENS_ABS_TO_REF_BUSY"), m_sensAbsToRefBusy},
+                                                     {QStringLiteral("/INST_CNCT_SWAP"), m_instCnctSwap}};
+    const bool enable = testButtonEnabledFor(m_isTesting, m_testState, [&setups](const QString &path) {
+        return Dori1ZeRead::boolean(setups.value(path));
+    });
     if (enable == m_enableTestButton)
         return;
     m_enableTestButton = enable;

@@ -5,6 +5,8 @@
 #include "viewadapter.h"
 
 #include <QHash>
+
+#include <functional>
 #include <QString>
 #include <QVariantMap>
 
@@ -159,6 +161,19 @@ public:
     void updateEnableTestButton();
     void updateTestConfigurationListModel();
     const ResultData &result(Result which) const { return m_results[which]; }
+
+    // The rules behind the live state, apart from the bus. `read` answers a bool setup by path and
+    // is asked only as far as a rule needs it, in the rule's order.
+    using SetupReader = std::function<bool(const QString &path)>;
+    // The test state from /AUTO_TEST_STAT, the bool setups and the verdict of the last results;
+    // empty when no rule matches.
+    static QString testStateFor(int autoTestStatus, const QString &verdict, const SetupReader &read);
+    static bool testButtonEnabledFor(bool testing, const QString &testState, const SetupReader &read);
+    // The loss shown as the worst of four (LR fiber 1, LR fiber 2, RL fiber 1, RL fiber 2): its
+    // index, or -1 when no loss is above the floor and none over range. `lowerLimit` gives the
+    // lower limit of a loss that is under range.
+    static int chooseWorstLoss(const ResultData losses[4], const ResultData verdicts[4],
+                               const std::function<double(int)> &lowerLimit);
 
     // The value after {"key", in a stored test setup, up to the closing brace.
     static QString storageDataNumber(const QString &key, const QString &text);

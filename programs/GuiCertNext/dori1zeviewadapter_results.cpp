@@ -116,43 +116,55 @@ QVariantMap Dori1ZeViewAdapter::lossResults(int wavelength)
     return map;
 }
 
-void Dori1ZeViewAdapter::updateWorstLoss(int wavelength, QVariantMap &map)
+int Dori1ZeViewAdapter::chooseWorstLoss(const ResultData losses[4], const ResultData verdicts[4],
+                                        const std::function<double(int)> &lowerLimit)
 {
     QString worst = QStringLiteral("-1000.0");
     int worstCandidate = -1;
     int firstLow = -1;
     int chosen = -1;
-    for (int pair = 0; pair < 4 && chosen < 0; ++pair) {
-        const int index = lossIndex(pair / 2, pair % 2 + 1, wavelength, 0);
-        QString text = m_results[index].text;
-        if (text == resultUnderRange()) {
-            text = shortest(m_doubleResults[index]->getLowerLimit().value());
+    for (int i = 0; i < 4 && chosen < 0; ++i) {
+        QString text = losses[i].text;
+        if (text == RESULT_UNDER_RANGE_TEXT_STRING) {
+            text = shortest(lowerLimit(i));
             if (number(text) > number(worst)) {
                 worst = text;
-                worstCandidate = pair;
+                worstCandidate = i;
             }
             if (firstLow < 0)
-                firstLow = pair;
-        } else if (text == resultOverRange()) {
-            chosen = pair;
+                firstLow = i;
+        } else if (text == RESULT_OVER_RANGE_TEXT_STRING) {
+            chosen = i;
         } else if (number(text) > number(worst)) {
             worst = text;
-            worstCandidate = pair;
+            worstCandidate = i;
         }
     }
     if (chosen < 0)
         chosen = worstCandidate;
+    // a passed worst loss gives way to the first loss under range
+    if (chosen >= 0 && verdicts[chosen].status == RESULT_STATUS_VALID && verdicts[chosen].text == RESULT_PASS_TEXT_STRING
+        && firstLow >= 0)
+        chosen = firstLow;
+    return chosen;
+}
+
+void Dori1ZeViewAdapter::updateWorstLoss(int wavelength, QVariantMap &map)
+{
+    ResultData losses[4];
+    ResultData verdicts[4];
+    for (int i = 0; i < 4; ++i) {
+        losses[i] = m_results[lossIndex(i / 2, i % 2 + 1, wavelength, 0)];
+        verdicts[i] = m_results[lossIndex(i / 2, i % 2 + 1, wavelength, 1)];
+    }
+    const int chosen = chooseWorstLoss(losses, verdicts, [&](int i) {
+        return m_doubleResults[lossIndex(i / 2, i % 2 + 1, wavelength, 0)]->getLowerLimit().value();
+    });
     // no loss above the floor and none over range: there is no worst loss to show
     if (chosen < 0)
         return;
-    auto verdictOf = [&](int pair) -> const ResultData & {
-        return m_results[lossIndex(pair / 2, pair % 2 + 1, wavelength, 1)];
-    };
-    if (verdictOf(chosen).status == RESULT_STATUS_VALID && verdictOf(chosen).text == resultPass() && firstLow >= 0)
-        chosen = firstLow;
-
-    const ResultData &loss = m_results[lossIndex(chosen / 2, chosen % 2 + 1, wavelength, 0)];
-    const ResultData &verdict = verdictOf(chosen);
+    const ResultData &loss = losses[chosen];
+    const ResultData &verdict = verdicts[chosen];
     const int marginIndex = lossIndex(chosen / 2, chosen % 2 + 1, wavelength, 2);
     const QString low = shortest(m_doubleResults[marginIndex]->getLowerLimit().value());
     const QString high = shortest(m_doubleResults[marginIndex]->getUpperLimit().value());
@@ -167,32 +179,36 @@ void Dori1ZeViewAdapter::updateWorstLoss(int wavelength, QVariantMap &map)
     map.insert(QStringLiteral("wavelength"), wavelength == 1 ? this->wavelength1() : this->wavelength2());
 }
 
+QString Dori1ZeViewAdapter::testStateFor(int autoTestStatus, const QString &verdict, const SetupReader &read)
+{
+    if (!read(QStringLiteral("/INST_CNCT")))
+        return QStringLiteral("DISCONNECTED");
+    if (read(QStringLiteral("/INST_SYNC_ERR")))
+        return QStringLiteral("PAIRING_ERROR");
+    const bool available = read(QStringLiteral("/AUTO_TEST_RSLT_AVLB"));
+    if (available && verdict == RESULT_FAIL_TEXT_STRING)
+        return QStringLiteral("TEST_RESULT_FAIL");
+    if (available && verdict == RESULT_PASS_TEXT_STRING)
+        return QStringLiteral("TEST_RESULT_PASS");
+    if (autoTestStatus == 0 && !available)
+        return QStringLiteral("READY_STRAIGHT");
+    if (autoTestStatus == 1)
+        return QStringLiteral("TESTING_STRAIGHT");
+    if (autoTestStatus == 2)
+        return QStringLiteral("WAITING_FOR_SWAP");
+    if (autoTestStatus == 3)
+        return QStringLiteral("TESTING_SWAP");
+    VIEW_WARNING() << "Unknown test state!";
+    return QString();
+}
+
 void Dori1ZeViewAdapter::updateTestState()
 {
     const int status = Dori1ZeRead::integer(m_autoTestStat);
-    QString state;
-    if (!Dori1ZeRead::boolean(m_instCnct)) {
-        state = QStringLiteral("DISCONNECTED");
-    } else if (Dori1ZeRead::boolean(m_instSyncErr)) {
-        state = QStringLiteral("PAIRING_ERROR");
-    } else {
-        const bool available = Dori1ZeRead::boolean(m_autoTestRsltAvlb);
-        const QString verdict = m_results[TestRslt].text;
-        if (available && verdict == resultFail())
-            state = QStringLiteral("TEST_RESULT_FAIL");
-        else if (available && verdict == resultPass())
-            state = QStringLiteral("TEST_RESULT_PASS");
-        else if (status == 0 && !available)
-            state = QStringLiteral("READY_STRAIGHT");
-        else if (status == 1)
-            state = QStringLiteral("TESTING_STRAIGHT");
-        else if (status == 2)
-            state = QStringLiteral("WAITING_FOR_SWAP");
-        else if (status == 3)
-            state = QStringLiteral("TESTING_SWAP");
-        else
-            VIEW_WARNING() << "Unknown test state!";
-    }
+    const QString state = testStateFor(status, m_results[TestRslt].text, [this](const QString &path) {
+        return Dori1ZeRead::boolean(path == QLatin1String("/INST_CNCT") ? m_instCnct
+                                    : path == QLatin1String("/INST_SYNC_ERR") ? m_instSyncErr : m_autoTestRsltAvlb);
+    });
     if (state == m_testState)
         return;
     m_testState = state;

@@ -213,7 +213,7 @@ Page {
         MenuItem {
             caption: qsTr("Length Unit"); iconFile: "icon_circle_26x26.png"; iconText: "LU"
             type: ModelItem.SelectionItem
-            text: Utilities.textFromValues(viewAdapter.lengthUnit, mainPage.lengthUnits)
+            text: Texts.textFromValues(viewAdapter.lengthUnit, mainPage.lengthUnits)
             onTriggered: mainPage.select("LENGTH_UNIT", qsTr("Length Unit"), viewAdapter.lengthUnit, mainPage.lengthUnits)
         }
         MenuItem {
@@ -227,7 +227,7 @@ Page {
             type: ModelItem.SelectionItem
             visible: viewAdapter.isRemoteDisconnectSignalEnabled
             disabled: !mainPage.isLocal || !viewAdapter.hasConnectionToPeer
-            text: Utilities.textFromValues(viewAdapter.remoteDisconnectSignal.value, mainPage.disconnectSignals)
+            text: Texts.textFromValues(viewAdapter.remoteDisconnectSignal.value, mainPage.disconnectSignals)
             onTriggered: mainPage.select("REMOTE_DISCONNECT_SIGNAL", qsTr("Remote Disconnect Signal"),
                                          viewAdapter.remoteDisconnectSignal.value, mainPage.disconnectSignals)
         }

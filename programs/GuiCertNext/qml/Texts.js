@@ -16,3 +16,11 @@ function fixed(value, decimals) {
         return value === undefined || value === null ? "" : String(value)
     return n.toFixed(decimals)
 }
+
+// The text of the selection entry whose value is the given one; the value itself when none is.
+function textFromValues(value, items) {
+    for (var i = 0; items && i < items.length; ++i)
+        if (items[i].value === value)
+            return items[i].text
+    return value === undefined || value === null ? "" : String(value)
+}
