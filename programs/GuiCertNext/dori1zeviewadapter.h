@@ -244,6 +244,9 @@ private:
     void clearTestConfigurationList();
     QString createdOnText();
     QVariantMap lossResults(int wavelength);
+    // The five fields of one direction and fiber ("<prefix>Loss", "Margin", "IsValid", "IsPass", "IsFail").
+    void insertLossPair(QVariantMap &map, const QString &prefix, const ResultData &loss, const ResultData &verdict,
+                        const QString &margin, const QString &limit);
     // Fills the worst-loss map of a wavelength; leaves it as it was when no loss was a candidate.
     void updateWorstLoss(int wavelength, QVariantMap &map);
     // The entry of one stored test; false when the process has no such record.

@@ -103,15 +103,7 @@ QVariantMap Dori1ZeViewAdapter::lossResults(int wavelength)
         const ResultData &loss = m_results[lossIndex(direction, fiber, wavelength, 0)];
         const ResultData &verdict = m_results[lossIndex(direction, fiber, wavelength, 1)];
         const ResultData &margin = m_results[lossIndex(direction, fiber, wavelength, 2)];
-        const QString prefix = QLatin1String(prefixes[pair]);
-        map.insert(prefix + QLatin1String("IsFail"), verdict.text == resultFail());
-        map.insert(prefix + QLatin1String("IsPass"), verdict.text == resultPass());
-        map.insert(prefix + QLatin1String("IsValid"),
-                   loss.status != RESULT_STATUS_INVALID && verdict.status != RESULT_STATUS_INVALID);
-        map.insert(prefix + QLatin1String("Loss"),
-                   loss.status == RESULT_STATUS_VALID ? m_lossFormatter->format(QVariant(loss.text)) : loss.text);
-        map.insert(prefix + QLatin1String("Margin"),
-                   formatMarginResult(margin.text, QStringLiteral("0"), limit, m_lossFormatter));
+        insertLossPair(map, QLatin1String(prefixes[pair]), loss, verdict, margin.text, limit);
     }
     return map;
 }
@@ -147,6 +139,18 @@ int Dori1ZeViewAdapter::chooseWorstLoss(const ResultData losses[4], const Result
         && firstLow >= 0)
         chosen = firstLow;
     return chosen;
+}
+
+void Dori1ZeViewAdapter::insertLossPair(QVariantMap &map, const QString &prefix, const ResultData &loss,
+                                        const ResultData &verdict, const QString &margin, const QString &limit)
+{
+    map.insert(prefix + QLatin1String("IsFail"), verdict.text == resultFail());
+    map.insert(prefix + QLatin1String("IsPass"), verdict.text == resultPass());
+    map.insert(prefix + QLatin1String("IsValid"),
+               loss.status != RESULT_STATUS_INVALID && verdict.status != RESULT_STATUS_INVALID);
+    map.insert(prefix + QLatin1String("Loss"),
+               loss.status == RESULT_STATUS_VALID ? m_lossFormatter->format(QVariant(loss.text)) : loss.text);
+    map.insert(prefix + QLatin1String("Margin"), formatMarginResult(margin, QStringLiteral("0"), limit, m_lossFormatter));
 }
 
 void Dori1ZeViewAdapter::updateWorstLoss(int wavelength, QVariantMap &map)

@@ -152,14 +152,7 @@ bool Dori1ZeViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
         const ResultData verdict = enumResult(lossKey + QLatin1String("_EVAL"));
         const ResultData margin =
             doubleResult(QLatin1String("/POW_THRS_EVAL_MRGN_") + QLatin1String(pair[1]) + QLatin1String("_WLEN"));
-        losses.insert(prefix + QLatin1String("IsFail"), verdict.text == resultFail());
-        losses.insert(prefix + QLatin1String("IsPass"), verdict.text == resultPass());
-        losses.insert(prefix + QLatin1String("IsValid"),
-                      loss.status != RESULT_STATUS_INVALID && verdict.status != RESULT_STATUS_INVALID);
-        losses.insert(prefix + QLatin1String("Loss"),
-                      loss.status == RESULT_STATUS_VALID ? m_lossFormatter->format(QVariant(loss.text)) : loss.text);
-        losses.insert(prefix + QLatin1String("Margin"),
-                      formatMarginResult(margin.text, QStringLiteral("0"), lossLimit.text, m_lossFormatter));
+        insertLossPair(losses, prefix, loss, verdict, margin.text, lossLimit.text);
     }
     entry->insert(QStringLiteral("lossResults"), losses);
     return true;

@@ -27,13 +27,13 @@ Page {
         if (manufacturer === "" || name === "")
             return
         var ok = viewAdapter.addCable(manufacturer, name, fiberType)
-        var shown = Texts.escaped(manufacturer + " - " + name)
+        var shown = Texts.shown(manufacturer + " - " + name)
         if (ApplicationWindow.notificationPopup)
             ApplicationWindow.notificationPopup.show(
                 ok ? qsTr("Cable <strong>%1</strong> successfully created.").arg(shown)
                    : qsTr("Cable <strong>%1</strong> couldn't be created.").arg(shown),
                 ok ? root.style.notificationPopupBackgroundColor : root.style.colorRedMedium, 3000)
-        ApplicationWindow.popPage()
+        ApplicationWindow.popPage(root.pageId)
     }
 
     Connections {

@@ -8,7 +8,7 @@ Page {
     id: root
     objectName: "cableAndConnectorSettingsPage"
     pageId: "main.testconfigurationlist.testconfigurationediting.cableandconnectorsettings"
-    titleText: qsTr("Cable & Connector Settings")
+    titleText: qsTr("Cable")
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 
@@ -35,7 +35,7 @@ Page {
     function chooseManufacturer() {
         if (!manufacturerListed && ApplicationWindow.notificationPopup)
             ApplicationWindow.notificationPopup.show(qsTr("The cable manufacturer <strong>%1</strong> is no longer in the cable list.")
-                                                     .arg(Texts.escaped(config.cableManufacturer.value)),
+                                                     .arg(Texts.shown(config.cableManufacturer.value)),
                                                      root.style.notificationPopupBackgroundColor, 3000)
         selectionDialog.open({ "dialogId": "CABLE_MANUFACTURER", "titleText": qsTr("Cable Manufacturer"),
                                "value": config.cableManufacturer.value,

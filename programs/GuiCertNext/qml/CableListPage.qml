@@ -51,7 +51,7 @@ Page {
             caption: fields ? fields.Manufacturer : ""
             text: fields ? fields.Name : ""
             iconFile: "icon_circle_26x26.png"
-            iconText: fields ? fields.Type : ""
+            iconText: fields ? String(fields.Type).replace(/F$/, "") : ""
             actionIconFile: "icon_caret-right_36x36.png"
             onSelected: if (fields) root.open(fields)
             onSelectedClicked: if (fields) root.open(fields)
@@ -81,7 +81,7 @@ Page {
             property string manufacturer: ""
             property string name: ""
             onAccepted: {
-                var shown = Texts.escaped(manufacturer + " - " + name)
+                var shown = Texts.shown(manufacturer + " - " + name)
                 if (viewAdapter.removeCable(manufacturer, name))
                     root.notify(qsTr("Cable <strong>%1</strong> successfully deleted.").arg(shown), true)
                 else
@@ -105,7 +105,7 @@ Page {
                 removeDialog.open({ "dialogId": "REMOVE_CABLE", "titleText": qsTr("Confirm deletion"),
                                     "messageText": qsTr("Remove cable permanently?"),
                                     "descriptionText": qsTr("Pressing YES removes the cable <strong>%1</strong> permanently.")
-                                                           .arg(Texts.escaped(fields.Manufacturer + " - " + fields.Name)),
+                                                           .arg(Texts.shown(fields.Manufacturer + " - " + fields.Name)),
                                     "acceptButtonText": qsTr("Yes"), "rejectButtonText": qsTr("No") })
             }
         }

@@ -25,6 +25,7 @@ Page {
     property var lengthResult: ({})
     property var worstLoss1: ({})
     property var worstLoss2: ({})
+    property string summaryResult: ""
     property bool progressShown: false
     readonly property bool collapsed: viewAdapter.isTesting || viewAdapter.isReferencing || progressShown
     readonly property bool showResults: viewAdapter.hasTestResults && !viewAdapter.isTesting
@@ -39,6 +40,7 @@ Page {
         lengthResult = viewAdapter.lengthResult
         worstLoss1 = viewAdapter.worstLossResultWlen1
         worstLoss2 = viewAdapter.worstLossResultWlen2
+        summaryResult = viewAdapter.summaryTestResult
     }
     function notify(text, ok, duration) {
         if (ApplicationWindow.notificationPopup)
@@ -129,7 +131,7 @@ Page {
                     return
                 if (viewAdapter.canStoreTestResults) {
                     viewAdapter.store()
-                    ApplicationWindow.pushPage("saveresult", "qrc:/Quolm/Zel/Shared/Components/SaveTestResultPage.qml", {})
+                    ApplicationWindow.pushPage("saveresult", "qrc:/V2Ui/Quolm/Zel/Shared/Components/SaveTestResultPage.qml", {})
                 } else {
                     mainPage.notify(qsTr("Saving results is not possible."), false, 2000)
                 }
@@ -263,7 +265,7 @@ Page {
             width: 88
             visible: viewAdapter.hasTestResults
             result: mainPage.testState === "TESTING_STRAIGHT" || mainPage.testState === "TESTING_SWAP"
-                    ? "TESTING" : viewAdapter.summaryTestResult
+                    ? "TESTING" : mainPage.summaryResult
             saved: viewAdapter.isTestResultSaved
         }
         Column {

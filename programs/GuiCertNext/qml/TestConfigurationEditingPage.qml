@@ -7,8 +7,8 @@ Page {
     id: root
     objectName: "testConfigurationEditingPage"
     pageId: "main.testconfigurationlist.testconfigurationediting"
-    titleText: qsTr("Edit Test Configuration") + (ApplicationWindow.statusBar ? ApplicationWindow.statusBar.titleSeparator : " > ")
-               + viewAdapter.selectedTestConfigurationName
+    // the status bar puts the list's title before it
+    titleText: viewAdapter.selectedTestConfigurationName
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 

@@ -7,7 +7,7 @@ Page {
     id: root
     objectName: "testConfigurationListPage"
     pageId: "main.testconfigurationlist"
-    titleText: qsTr("Test Configuration")
+    titleText: qsTr("Configurations")
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 
@@ -28,7 +28,7 @@ Page {
                                                               : root.style.colorRedMedium, 3000)
     }
     function report(ok, name, done, failed) {
-        notify((ok ? done : failed).arg(Texts.escaped(name)), ok)
+        notify((ok ? done : failed).arg(Texts.shown(name)), ok)
     }
     function edit(name) {
         viewAdapter.selectedTestConfigurationName = name
@@ -121,7 +121,7 @@ Page {
                 removeDialog.open({ "dialogId": "REMOVE_CONFIGURATION", "titleText": qsTr("Confirm deletion"),
                                     "messageText": qsTr("Remove test configuration permanently?"),
                                     "descriptionText": qsTr("Pressing YES removes the test configuration <strong>%1</strong> permanently.")
-                                                           .arg(Texts.escaped(removeDialog.configurationName)),
+                                                           .arg(Texts.shown(removeDialog.configurationName)),
                                     "acceptButtonText": qsTr("Yes"), "rejectButtonText": qsTr("No") })
             }
         }

@@ -7,8 +7,7 @@ Page {
     id: root
     objectName: "testLimitEditingPage"
     pageId: "main.testconfigurationlist.testconfigurationediting.testlimitediting"
-    titleText: qsTr("Test Limit") + (ApplicationWindow.statusBar ? ApplicationWindow.statusBar.titleSeparator : " > ")
-               + viewAdapter.selectedTestConfigurationName
+    titleText: qsTr("Limits")
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 

@@ -24,3 +24,10 @@ function textFromValues(value, items) {
             return items[i].text
     return value === undefined || value === null ? "" : String(value)
 }
+
+// A name for a notification or a question: at most 40 characters (longer ones end in "..."),
+// escaped for styled text.
+function shown(text) {
+    var s = text === undefined || text === null ? "" : String(text)
+    return escaped(s.length > 40 ? s.substring(0, 37) + "..." : s)
+}

@@ -1,0 +1,678 @@
+#include "abstractdialog.h"
+#include "abstractmenu.h"
+#include "abstractpage.h"
+#include "applicationwindow.h"
+#include "cablemanagementmodel.h"
+#include "cablemodel.h"
+#include "dori1zeviewadapter.h"
+#include "measprocessfixture.h"
+#include "menuitem.h"
+#include "qmlfixture.h"
+#include "style.h"
+#include "testconfigurationmodel.h"
+#include "textlayoutcheck.h"
+#include "tier1benchunit.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlListReference>
+#include <QQuickItem>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace Tier1Bench;
+using MeasProcessTest::waitFor;
+
+// The Tier 1 GUI in a real QML engine on the Local unit of two instruments joined by the fiber
+// bench: the main page through the link states, the reference and a bidirectional test run by
+// taps with the losses, margins, length and verdict of the process, the stored test read back,
+// and the test setups and cables edited through their pages. Every page is kept as a PNG.
+class tst_GuiCertNext : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void mainPage_disconnectedThenReady();
+    void reference_fromTheTestButton();
+    void bidirectionalTest_fromTaps();
+    void lengthUnit_feetFromTheMenu();
+    void storedTest_listedWithItsDetail();
+    void testConfigurations_throughThePages();
+    void testConfigurationNames_refused_data();
+    void testConfigurationNames_refused();
+    void cables_throughThePages();
+
+private:
+    QString bench(const QString &line) { return benchCommand(a.root(), line); }
+    QByteArray logs() const { return "--- A\n" + a.log.right(6000) + "\n--- B\n" + b.log.right(6000); }
+    AbstractPage *page() const { return m_window->currentPage(); }
+    QQuickItem *find(const QString &name) const;
+    void key(int k) { sendKey(m_qml->window(), k); }
+    void click(QQuickItem *target);
+    void triggerMenuItem(const QString &caption);
+    void toMainPage();
+    void openPage(const QString &pageId, const QString &source);
+    // A tap on the test button; the question about an unsaved result, when it comes, is answered
+    // "No", which goes on with the test.
+    void pressTestButton();
+    // Fills the open dialog's answer and accepts it.
+    void answerDialog(const QVariant &value);
+    void grabChecked(const QString &name, bool checkLayout = true);
+    QString notification() const;
+    QStringList configurationNames() const;
+    QStringList cableKeys() const;
+    QString formatted(const QString &path, int decimals) const
+    {
+        return QString::number(a.call(path, "getValue").toDouble(), 'f', decimals);
+    }
+
+    Unit a{"a"};
+    Unit b{"b"};
+    QProcess benchProcess;
+    std::unique_ptr<QmlFixture> m_qml;
+    Dori1ZeViewAdapter *m_adapter = nullptr;
+    std::unique_ptr<ApplicationWindow> m_window;
+};
+
+void tst_GuiCertNext::initTestCase()
+{
+    QVERIFY(a.dir.isValid() && b.dir.isValid());
+    QVERIFY(a.prepare("24071"));
+    QVERIFY(b.prepare("24099"));
+    QVERIFY(a.startBus());
+    QVERIFY(b.startBus());
+    QVERIFY(a.startSystem());
+    QVERIFY(b.startSystem());
+    benchProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    benchProcess.start(FIBERBENCH_PROGRAM, {a.root(), b.root()});
+    QVERIFY(benchProcess.waitForStarted(5000));
+    QByteArray out;
+    QVERIFY(waitFor([&] {
+        out += benchProcess.readAllStandardOutput();
+        return out.contains("fiberbench: ready");
+    }, 10000));
+    // the fibers cut: the units do not find each other until the first test joins them
+    QCOMPARE(bench("cut on"), QString("OK"));
+    QVERIFY(a.startProgram());
+    QVERIFY(b.startProgram());
+    QVERIFY2(waitFor([this] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
+                                  && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
+                     30000),
+             logs().constData());
+    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
+    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
+    // the window refreshes its results while its application is the visible one
+    a.callService(systemService, "/APP_ID_VSBL", "setValue", {"DORI1ZE"});
+    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+    QVERIFY(a.call("/LNGT_UNIT", "setValue", {0}).toBool());
+
+    // the GUI is a client of the Local unit's bus
+    qputenv("DBUS_SESSION_BUS_ADDRESS", a.address.toUtf8());
+    m_qml.reset(new QmlFixture);
+    Dori1ZeViewAdapter::registerQmlTypes();
+    StyleManager::style()->setTheme(Style::Light);
+    m_adapter = new Dori1ZeViewAdapter(service);
+    m_adapter->notifyMeasAppReady(QStringLiteral("DORI1ZE"));
+    m_qml->engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), m_adapter);
+    QQmlComponent component(m_qml->engine(), QUrl(QStringLiteral("qrc:/Qml/Window.qml")));
+    m_window.reset(qobject_cast<ApplicationWindow *>(component.create()));
+    QVERIFY2(m_window, qPrintable(component.errorString()));
+    m_qml->show(m_window.get());
+    m_window->forceActiveFocus();
+    QTRY_COMPARE(m_window->pageCount(), 1);
+}
+
+void tst_GuiCertNext::cleanupTestCase()
+{
+    m_window.reset();
+    delete m_adapter;
+    m_qml.reset();
+    a.stop();
+    b.stop();
+    if (benchProcess.state() != QProcess::NotRunning) {
+        benchProcess.terminate();
+        if (!benchProcess.waitForFinished(5000))
+            benchProcess.kill();
+    }
+}
+
+QQuickItem *tst_GuiCertNext::find(const QString &name) const
+{
+    QQuickItem *hidden = nullptr;
+    QList<QQuickItem *> pending{m_qml->window()->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (item->objectName() == name) {
+            if (item->isVisible())
+                return item;
+            if (!hidden)
+                hidden = item;
+        }
+        pending << item->childItems();
+    }
+    return hidden;
+}
+
+void tst_GuiCertNext::click(QQuickItem *target)
+{
+    QVERIFY(target && target->isVisible());
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_qml->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void tst_GuiCertNext::triggerMenuItem(const QString &caption)
+{
+    AbstractMenu *menu = page()->menu();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isClosed());
+    page()->forceActiveFocus();
+    key(Qt::Key_M);
+    QTRY_VERIFY(menu->isOpen());
+    MenuItem *wanted = nullptr;
+    QQmlListReference items(menu, "items");
+    for (int i = 0; i < items.count() && !wanted; ++i) {
+        auto *item = qobject_cast<MenuItem *>(items.at(i));
+        if (item && (item->text() == caption || item->caption() == caption))
+            wanted = item;
+    }
+    QVERIFY2(wanted, qPrintable(caption));
+    QVERIFY2(!wanted->disabled(), qPrintable(caption + " is disabled"));
+    wanted->trigger();
+}
+
+void tst_GuiCertNext::toMainPage()
+{
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
+    page()->forceActiveFocus();
+    if (page()->isDialogOpen())
+        page()->dialog()->reject();
+    if (page()->menu()->isOpen())
+        key(Qt::Key_B);
+    QTRY_VERIFY(page()->menu()->isClosed());
+}
+
+void tst_GuiCertNext::openPage(const QString &pageId, const QString &source)
+{
+    m_window->pushPage(pageId, QUrl(source));
+    QTRY_COMPARE(page()->pageId(), pageId);
+}
+
+void tst_GuiCertNext::pressTestButton()
+{
+    page()->forceActiveFocus();
+    click(find("testButton"));
+    if (page()->isDialogOpen()) {
+        QCOMPARE(page()->dialog()->objectName(), QString("unsavedDialog"));
+        grabChecked("main-unsaved-question", false);
+        page()->dialog()->reject();
+    }
+}
+
+void tst_GuiCertNext::answerDialog(const QVariant &value)
+{
+    QTRY_VERIFY(page()->isDialogOpen());
+    AbstractDialog *dialog = page()->dialog();
+    if (value.isValid())
+        dialog->setProperty("newValue", value);
+    dialog->accept();
+    QTRY_VERIFY(!page()->isDialogOpen());
+}
+
+void tst_GuiCertNext::grabChecked(const QString &name, bool checkLayout)
+{
+    // a notification lies over the page for its three seconds
+    if (checkLayout)
+        QTRY_VERIFY_WITH_TIMEOUT(notification().isEmpty(), 8000);
+    QTest::qWait(300); // animations of pages, panels and colours
+    QVERIFY(!m_qml->grab(QStringLiteral("guicertnext-") + name).isNull());
+    if (!checkLayout)
+        return;
+    const QStringList faults = TextLayoutCheck::faults(m_qml->window()->contentItem());
+    QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
+}
+
+QString tst_GuiCertNext::notification() const
+{
+    QObject *popup = m_window->notificationPopup();
+    return popup && popup->property("visible").toBool() ? popup->property("text").toString() : QString();
+}
+
+QStringList tst_GuiCertNext::configurationNames() const
+{
+    QStringList names;
+    for (QObject *row : m_adapter->testConfigurationListModel())
+        names << row->property("data").value<QObject *>()->property("name").toString();
+    return names;
+}
+
+QStringList tst_GuiCertNext::cableKeys() const
+{
+    return a.call("/CBL_LIST", "getAllKeys").toStringList();
+}
+
+void tst_GuiCertNext::mainPage_disconnectedThenReady()
+{
+    QTRY_COMPARE(m_adapter->testState(), QString("DISCONNECTED"));
+    QCOMPARE(page()->objectName(), QString("mainPage"));
+    QVERIFY(!m_adapter->enableTestButton());
+    QVERIFY(!find("testButton")->isEnabled());
+    QCOMPARE(find("emptyState")->property("descriptionText").toString(), QString("Please connect with another instrument."));
+    QCOMPARE(m_adapter->deviceType(), QString("Local"));
+    QCOMPARE(m_adapter->activeTestConfigurationName(), QString("default"));
+    QCOMPARE(m_adapter->wavelength1(), QString("1310"));
+    QCOMPARE(m_adapter->wavelength2(), QString("1550"));
+    grabChecked("main-disconnected");
+
+    QCOMPARE(bench("cut off"), QString("OK"));
+    QVERIFY2(waitFor([this] { return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(); }, 150000),
+             logs().constData());
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->canCommunicateWithPeer() && m_adapter->hasConnectionToPeer(), 10000);
+    QTRY_COMPARE(m_adapter->testState(), QString("READY_STRAIGHT"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->enableTestButton() || a.value("/REM_CFG_BUSY").toBool(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->enableTestButton(), 60000);
+    QVERIFY(find("testButton")->isEnabled());
+    // the partner unit shows its badge as the remote one; the Local unit's picture is the dual-ended set-up
+    QVERIFY(m_adapter->activeTestConfiguration()->isLocalRemoteTest());
+    QTRY_VERIFY2(find("testStatePicture")->property("source").toString().contains("ready-straight_lr_"),
+                 qPrintable(find("testStatePicture")->property("source").toString()));
+    grabChecked("main-ready");
+}
+
+void tst_GuiCertNext::reference_fromTheTestButton()
+{
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "LengthLimit", QVariant::fromValue(QDBusVariant(5000.0))})
+                .toBool());
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "Direction", QVariant::fromValue(QDBusVariant(QString("Bi")))})
+                .toBool());
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 90000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->enableTestButton(), 60000);
+    const double index = a.call("/TEST_STP_LIST", "getValue", {"default", "RefractionIndex"}).toDouble();
+    QCOMPARE(bench(QString("index %1").arg(index, 0, 'g', 10)), QString("OK"));
+    for (const char *line : {"attenuation 1 1310 0", "attenuation 1 1550 0", "attenuation 2 1310 0", "attenuation 2 1550 0",
+                             "length 0"})
+        QCOMPARE(bench(line), QString("OK"));
+
+    // an invalid reference turns the test button into the reference button
+    QVERIFY(m_adapter->isTestReferenceInvalid());
+    QCOMPARE(find("emptyState")->property("descriptionText").toString(), QString("Please set new test reference values."));
+    pressTestButton();
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->isReferencing() || !m_adapter->isTestReferenceInvalid(), 10000);
+    if (m_adapter->isReferencing()) {
+        QCOMPARE(find("progressBadge")->property("testState").toString(), QString("REFERENCING"));
+        QVERIFY(find("progressIndicator")->isVisible());
+        grabChecked("main-referencing", false);
+    }
+    QVERIFY2(waitFor([this] { return !a.value("/SENS_ABS_TO_REF_BUSY").toBool() && a.state() == "MeasIdle"; }, 90000),
+             logs().constData());
+    QTRY_VERIFY(!m_adapter->isTestReferenceInvalid());
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->enableTestButton(), 60000);
+}
+
+void tst_GuiCertNext::bidirectionalTest_fromTaps()
+{
+    for (const char *line : {"length 2000", "attenuation 1 1310 1.5", "attenuation 1 1550 1.0", "attenuation 2 1310 2.5",
+                             "attenuation 2 1550 2.0"})
+        QCOMPARE(bench(line), QString("OK"));
+    // first half: the straight fibers
+    pressTestButton();
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->testState() == "TESTING_STRAIGHT" || m_adapter->testState() == "WAITING_FOR_SWAP",
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_adapter->testState(), QString("WAITING_FOR_SWAP"), 90000);
+    // the button waits for the swapped fibers to be joined again
+    QTRY_VERIFY(!m_adapter->isTesting());
+    QVERIFY(!m_adapter->enableTestButton());
+    QTRY_VERIFY(find("cancelHint")->isVisible());
+    // the progress stays a second after the first half
+    QTRY_VERIFY(!find("progressIndicator")->isVisible());
+    QCOMPARE(find("emptyState")->property("messageText").toString(), QString("Please swap cables."));
+    grabChecked("main-swap");
+    QCOMPARE(bench("swap on"), QString("OK"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->hasConnectionWhileSwappingCables(), 15000);
+    QTRY_VERIFY(m_adapter->enableTestButton());
+    pressTestButton();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_adapter->hasTestResults() && !m_adapter->isTesting(),
+                              qPrintable(QString("state %1, reference invalid %2, status %3\n")
+                                             .arg(m_adapter->testState())
+                                             .arg(m_adapter->isTestReferenceInvalid())
+                                             .arg(a.value("/AUTO_TEST_STAT").toInt())
+                                         + logs()),
+                              90000);
+    QTRY_COMPARE(m_adapter->testState(), QString("TEST_RESULT_PASS"));
+    QCOMPARE(m_adapter->summaryTestResult(), a.call("/TEST_RSLT", "getString").toString());
+    QCOMPARE(m_adapter->summaryTestResult(), QString("PASS"));
+
+    // every loss and margin as the process has it, two decimals
+    for (int w = 1; w <= 2; ++w) {
+        const QVariantMap losses = w == 1 ? m_adapter->lossResultsWlen1() : m_adapter->lossResultsWlen2();
+        for (const char *pair : {"LR_FIB1", "LR_FIB2", "RL_FIB1", "RL_FIB2"}) {
+            const QString prefix = QString(pair).startsWith("LR") ? "lr" : "rl";
+            const QString key = prefix + "Fib" + QString(pair).right(1);
+            const QString loss = QString("/POW_DB_%1_WLEN%2").arg(pair).arg(w);
+            QCOMPARE(losses.value(key + "Loss").toString(), formatted(loss, 2));
+            QCOMPARE(losses.value(key + "Margin").toString(), formatted(QString("/POW_THRS_EVAL_MRGN_%1_WLEN%2").arg(pair).arg(w), 2));
+            QVERIFY(losses.value(key + "IsValid").toBool());
+            QCOMPARE(losses.value(key + "IsPass").toBool(), a.call(loss + "_EVAL", "getString").toString() == "PASS");
+        }
+        const double fiber2 = w == 1 ? 2.5 : 2.0;
+        QVERIFY(std::abs(losses.value("lrFib2Loss").toDouble() - fiber2) < 0.05);
+        // the worst of the four: fiber 2, which has the larger attenuation
+        const QVariantMap worst = w == 1 ? m_adapter->worstLossResultWlen1() : m_adapter->worstLossResultWlen2();
+        QVERIFY(std::abs(worst.value("loss").toDouble() - fiber2) < 0.05);
+        QCOMPARE(worst.value("wavelength").toString(), QString(w == 1 ? "1310" : "1550"));
+        QVERIFY(worst.value("isPass").toBool() && worst.value("isValid").toBool() && worst.value("isEvaluationEnabled").toBool());
+    }
+    QVERIFY(std::abs(m_adapter->lossLimitWlen1().toDouble() - a.call("/THRS_PASS_WLEN1", "getValue").toDouble()) < 1e-6);
+    const QVariantMap length = m_adapter->lengthResult();
+    QCOMPARE(length.value("length").toString(), formatted("/FIB_LNGT", 1));
+    QVERIFY(std::abs(length.value("length").toDouble() - 2000.0) < 5.0);
+    QCOMPARE(length.value("margin").toString(), formatted("/FIB_LNGT_MRGN", 1));
+    QCOMPARE(length.value("unit").toString(), QString("m"));
+    QVERIFY(length.value("isPass").toBool());
+
+    // the main page shows them on its next result tick
+    QTRY_VERIFY(find("resultRows")->isVisible());
+    QTRY_COMPARE(find("lengthRow")->property("length").toString(), length.value("length").toString() + " m");
+    QTRY_COMPARE(find("lossRow1")->property("loss").toString(), m_adapter->worstLossResultWlen1().value("loss").toString() + " dB");
+    QCOMPARE(find("summaryResultIndicator")->property("result").toString(), QString("PASS"));
+    grabChecked("main-result");
+
+    // the detail page, one tab per result
+    triggerMenuItem("Detail View");
+    QTRY_COMPARE(page()->pageId(), QString("main.detail"));
+    grabChecked("detail-length");
+    QQuickItem *tabs = page()->property("tabView").value<QQuickItem *>();
+    tabs->setProperty("currentIndex", 1);
+    QQuickItem *loss = find("lossDetailView1");
+    QTRY_VERIFY(loss && loss->isVisible());
+    grabChecked("detail-loss1");
+    tabs->setProperty("currentIndex", 2);
+    QTRY_VERIFY(find("lossDetailView2")->isVisible());
+    grabChecked("detail-loss2");
+    toMainPage();
+}
+
+void tst_GuiCertNext::lengthUnit_feetFromTheMenu()
+{
+    QVERIFY(m_adapter->hasTestResults());
+    triggerMenuItem("Length Unit");
+    QTRY_VERIFY(page()->isDialogOpen());
+    grabChecked("length-unit-dialog", false);
+    answerDialog("ft");
+    QVERIFY(waitFor([this] { return a.value("/LNGT_UNIT").toInt() == 1; }, 5000));
+    QTRY_COMPARE(m_adapter->lengthUnit(), QString("ft"));
+    // refreshed 200 ms after the change, in the process's feet
+    QTRY_COMPARE(m_adapter->lengthResult().value("unit").toString(), QString("ft"));
+    QTRY_COMPARE(m_adapter->lengthResult().value("length").toString(), formatted("/FIB_LNGT", 1));
+    QVERIFY2(std::abs(m_adapter->lengthResult().value("length").toDouble() - 2000.0 * 3.28084) < 20.0,
+             qPrintable(m_adapter->lengthResult().value("length").toString()));
+    QTRY_VERIFY(find("lengthRow")->property("length").toString().endsWith(" ft"));
+    grabChecked("main-result-feet");
+    m_adapter->setLengthUnit("m");
+    QTRY_COMPARE(m_adapter->lengthResult().value("unit").toString(), QString("m"));
+}
+
+void tst_GuiCertNext::storedTest_listedWithItsDetail()
+{
+    toMainPage();
+    QVERIFY(!m_adapter->isTestResultSaved());
+    m_adapter->store();
+    QVERIFY(waitFor([this] { return !a.value("/STOR_WR_BUSY").toBool(); }, 10000));
+    m_adapter->storeRename("Link 7");
+    const QString stored = a.root() + "/norv/datafs/external/storage/Proj1/Link%207.000001.t1ngktv";
+    QVERIFY2(waitFor([&] { return QFile::exists(stored); }, 15000),
+             qPrintable(QDir(a.root() + "/norv/datafs/external/storage/Proj1").entryList().join(" | ")));
+    QTRY_VERIFY(m_adapter->isTestResultSaved());
+    // the process announces both files of the pair (one per wavelength)
+    QTRY_COMPARE_WITH_TIMEOUT(m_adapter->storageMapDataModel().size(), 2, 10000);
+    m_adapter->updateStorageMapDataModel("update", 0, 0, {});
+    QCOMPARE(m_adapter->storageMapDataModel().size(), 2);
+
+    QFile file(stored);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    auto valueOf = [&lines](const QString &key) { return lines.value(lines.indexOf(key) + 1); };
+    QVariantMap entry;
+    for (const QVariant &e : m_adapter->storageMapDataModel())
+        if (e.toMap().value("wavelength").toString() == valueOf("/SENS_WLEN"))
+            entry = e.toMap();
+    QVERIFY(!entry.isEmpty());
+    QCOMPARE(entry.value("labelName").toString(), QString("Link 7"));
+    QCOMPARE(entry.value("testResult").toString(), valueOf("/TEST_RSLT").section(',', 1, 1));
+    QCOMPARE(entry.value("isBidiTest").toBool(), true);
+    QCOMPARE(entry.value("lengthUnit").toString(), valueOf("/LNGT_UNIT"));
+    QVERIFY(entry.value("remoteIdnSerialNumber").toString() == "24099");
+    QCOMPARE(entry.value("lengthLimit").toString(), QString("5000.0"));
+    const QVariantMap losses = entry.value("lossResults").toMap();
+    for (const char *pair : {"LR_FIB1", "LR_FIB2", "RL_FIB1", "RL_FIB2"}) {
+        const QString key = QString(pair).startsWith("LR") ? "lr" : "rl";
+        const QString stored = valueOf(QString("/POW_DB_%1_WLEN").arg(pair)).section(',', 0, 0);
+        QCOMPARE(losses.value(key + "Fib" + QString(pair).right(1) + "Loss").toString(),
+                 QString::number(stored.toDouble(), 'f', 2));
+    }
+    const QVariantMap length = entry.value("lengthResult").toMap();
+    QCOMPARE(length.value("length").toString(), QString::number(valueOf("/FIB_LNGT").section(',', 0, 0).toDouble(), 'f', 1));
+
+    triggerMenuItem("Test Result Storage");
+    QTRY_COMPARE(page()->pageId(), QString("main.testresultlist"));
+    grabChecked("stored-list");
+    m_window->pushPage("main.testresultlist.testresultdetail", QUrl("qrc:/Qml/TestResultDetailPage.qml"),
+                       {{"storageModelIndex", 0}});
+    QTRY_COMPARE(page()->pageId(), QString("main.testresultlist.testresultdetail"));
+    QTRY_VERIFY(page()->property("titleText").toString().startsWith("Link 7 ["));
+    grabChecked("stored-info");
+    page()->forceActiveFocus();
+    key(Qt::Key_Right);
+    QCOMPARE(page()->property("storageModelIndex").toInt(), 1);
+    key(Qt::Key_Right); // the last entry: nothing
+    QCOMPARE(page()->property("storageModelIndex").toInt(), 1);
+    QQuickItem *tabs = page()->property("tabView").value<QQuickItem *>();
+    tabs->setProperty("currentIndex", 1);
+    QTRY_VERIFY(find("storedLengthView")->isVisible());
+    grabChecked("stored-length");
+    tabs->setProperty("currentIndex", 2);
+    QTRY_VERIFY(find("storedLossView")->isVisible());
+    grabChecked("stored-loss");
+    toMainPage();
+}
+
+void tst_GuiCertNext::testConfigurations_throughThePages()
+{
+    toMainPage();
+    triggerMenuItem("Test Configuration");
+    QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist"));
+    QTRY_VERIFY(configurationNames().contains("default"));
+    grabChecked("configurations");
+
+    // add: the process creates it, the adapter writes its description
+    triggerMenuItem("Add");
+    answerDialog("Campus A & B");
+    QTRY_VERIFY(configurationNames().contains("Campus A & B"));
+    QTRY_VERIFY(notification().contains("<strong>Campus A &amp; B</strong>"));
+    QVERIFY(notification().startsWith("Test configuration <strong>"));
+    const QString description = a.call("/TEST_STP_LIST", "getValue", {"Campus A & B", "Description"}).toString();
+    QVERIFY2(description.startsWith("Created on "), qPrintable(description));
+
+    // copy: the copy names its source
+    QQuickItem *list = find("testConfigurationList");
+    list->setProperty("currentIndex", configurationNames().indexOf("Campus A & B"));
+    triggerMenuItem("Copy");
+    answerDialog("Campus C");
+    QTRY_VERIFY(configurationNames().contains("Campus C"));
+    QCOMPARE(a.call("/TEST_STP_LIST", "getValue", {"Campus C", "Description"}).toString(),
+             "(Copied from Campus A & B) " + description);
+
+    // edit item by item on the editing page
+    m_adapter->setSelectedTestConfigurationName("Campus C");
+    openPage("main.testconfigurationlist.testconfigurationediting", "qrc:/Qml/TestConfigurationEditingPage.qml");
+    QTRY_VERIFY_WITH_TIMEOUT(notification().isEmpty(), 6000);
+    // the long description of a copy is elided in its row
+    grabChecked("configuration-editing", false);
+    TestConfigurationModel *selected = m_adapter->selectedTestConfiguration();
+    QVERIFY(selected->isLocalRemoteTest());
+    selected->property("measType").value<QObject *>()->setProperty("value", "SM/Loopback");
+    QVERIFY(waitFor([this] {
+        return a.call("/TEST_STP_LIST", "getValue", {"Campus C", "MeasType"}).toString() == "SM/Loopback";
+    }, 5000));
+    QTRY_VERIFY(selected->isSingleModeTest() && selected->isLocalLoopbackTest() && !selected->isLocalRemoteTest());
+    QTRY_COMPARE(m_adapter->cableManagement()->fiberTypeFilter(), QString("SMF"));
+    // a value the process refuses does not show
+    openPage("main.testconfigurationlist.testconfigurationediting.testlimitediting", "qrc:/Qml/TestLimitEditingPage.qml");
+    auto *limit = selected->property("lengthLimit").value<QObject *>();
+    const double before = limit->property("value").toDouble();
+    QMetaObject::invokeMethod(page(), "editNumber", Q_ARG(QVariant, "lengthLimit"), Q_ARG(QVariant, "Length Limit"),
+                              Q_ARG(QVariant, before));
+    answerDialog("-5");
+    QTest::qWait(300);
+    QCOMPARE(limit->property("value").toDouble(), before);
+    QCOMPARE(a.call("/TEST_STP_LIST", "getValue", {"Campus C", "LengthLimit"}).toDouble(), before);
+    QMetaObject::invokeMethod(page(), "editNumber", Q_ARG(QVariant, "lengthLimit"), Q_ARG(QVariant, "Length Limit"),
+                              Q_ARG(QVariant, before));
+    answerDialog("1234.5");
+    QTRY_COMPARE(limit->property("value").toDouble(), 1234.5);
+    QMetaObject::invokeMethod(page(), "editNumber", Q_ARG(QVariant, "lengthLimit"), Q_ARG(QVariant, "Length Limit"),
+                              Q_ARG(QVariant, before));
+    answerDialog("nan");
+    QTRY_VERIFY(notification().contains("Please enter a number."));
+    QCOMPARE(limit->property("value").toDouble(), 1234.5);
+    grabChecked("test-limit");
+    selected->property("standard").value<QObject *>()->setProperty("value", "Link Validation");
+    QTRY_COMPARE(find("limitList")->property("count").toInt(), 4);
+    grabChecked("test-limit-link-validation");
+    m_window->popPage("main.testconfigurationlist.testconfigurationediting.testlimitediting");
+    QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
+    openPage("main.testconfigurationlist.testconfigurationediting.cableandconnectorsettings",
+             "qrc:/Qml/CableAndConnectorSettingsPage.qml");
+    grabChecked("cable-and-connector");
+    m_window->popPage("main.testconfigurationlist.testconfigurationediting");
+    QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist"));
+
+    // remove after the confirmation
+    find("testConfigurationList")->setProperty("currentIndex", configurationNames().indexOf("Campus C"));
+    triggerMenuItem("Remove");
+    QTRY_VERIFY(page()->isDialogOpen());
+    QVERIFY(page()->dialog()->property("descriptionText").toString().contains("<strong>Campus C</strong>"));
+    grabChecked("configuration-remove", false);
+    answerDialog(QVariant());
+    QTRY_VERIFY(!configurationNames().contains("Campus C"));
+    QVERIFY(!m_adapter->removeTestConfiguration("Campus C"));
+    QVERIFY(m_adapter->removeTestConfiguration("Campus A & B"));
+    toMainPage();
+}
+
+void tst_GuiCertNext::testConfigurationNames_refused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("line break") << "Campus\nD";
+    QTest::newRow("field delimiter") << "Campus|D";
+    QTest::newRow("dot dot") << "..";
+    QTest::newRow("empty") << "";
+    QTest::newRow("quoted empty") << "\"\"";
+    QTest::newRow("10 kB") << QString(10240, 'x');
+}
+
+void tst_GuiCertNext::testConfigurationNames_refused()
+{
+    QFETCH(QString, name);
+    toMainPage();
+    triggerMenuItem("Test Configuration");
+    QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist"));
+    const QStringList before = configurationNames();
+    QVERIFY(!m_adapter->addTestConfiguration(name));
+    triggerMenuItem("Add");
+    answerDialog(name);
+    QTRY_VERIFY(notification().endsWith("couldn't be created."));
+    // a long name is shortened in the notification
+    QVERIFY(notification().size() < 200);
+    QCOMPARE(configurationNames(), before);
+    QCOMPARE(a.call("/TEST_STP_LIST", "getAllKeys").toStringList().size(), before.size());
+    QVERIFY(!m_adapter->copyTestConfiguration("default", name));
+    toMainPage();
+}
+
+void tst_GuiCertNext::cables_throughThePages()
+{
+    toMainPage();
+    triggerMenuItem("Cable Management");
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist"));
+    CableManagementModel *cables = m_adapter->cableManagement();
+    QTRY_VERIFY(cables->cableListModel().size() > 0);
+    QCOMPARE(cables->cableListModel().size(), cableKeys().size());
+    grabChecked("cables");
+
+    // add through the adding page
+    triggerMenuItem("Add");
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist.cableadding"));
+    QCOMPARE(page()->property("fiberType").toString(), m_adapter->hasMultiModeOutput() ? QString("MMF") : QString("SMF"));
+    QVERIFY(find("createCableButton")->property("isDisabled").toBool());
+    page()->setProperty("manufacturer", "Acme <Fiber>");
+    page()->setProperty("name", "G.652");
+    page()->setProperty("fiberType", "SMF");
+    grabChecked("cable-adding");
+    QMetaObject::invokeMethod(page(), "create");
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist"));
+    QTRY_VERIFY(cableKeys().contains("Acme <Fiber>%2CG.652"));
+    QTRY_VERIFY(notification().contains("Acme &lt;Fiber&gt; - G.652"));
+    QTRY_VERIFY(cables->cableManufacturerList().contains("Acme <Fiber>"));
+
+    // copy keeps the fiber type; a refused name leaves the list as it was
+    QVERIFY(m_adapter->copyCable("Acme <Fiber>", "G.652", "Acme <Fiber>", "G.657"));
+    QTRY_VERIFY(cableKeys().contains("Acme <Fiber>%2CG.657"));
+    const QStringList before = cableKeys();
+    for (const QString &bad : {QString("Line\nBreak"), QString("a|b"), QString(""), QString(10240, 'y')})
+        QVERIFY2(!m_adapter->addCable("Acme <Fiber>", bad, "SMF"), qPrintable(bad.left(20)));
+    QCOMPARE(cableKeys(), before);
+
+    // the filters of a single-mode setup from the Acme cables
+    cables->setFiberTypeFilter("SMF");
+    cables->setCableManufacturerFilter("Acme <Fiber>");
+    QTRY_COMPARE(cables->cableNameByManufacturerAndFiberTypeList(), (QStringList{"G.652", "G.657"}));
+    QCOMPARE(cables->cableNameByManufacturerList(), (QStringList{"G.652", "G.657"}));
+    QVERIFY(cables->cableManufacturerByFiberTypeList().contains("Acme <Fiber>"));
+    cables->setFiberTypeFilter("MMF");
+    QTRY_VERIFY(cables->cableNameByManufacturerAndFiberTypeList().isEmpty());
+
+    // the editing page writes the refractive index to the process
+    const int row = cableKeys().indexOf("Acme <Fiber>%2CG.657");
+    find("cableList")->setProperty("currentIndex", row);
+    QMetaObject::invokeMethod(page(), "open", Q_ARG(QVariant, cables->cableListModel().at(row)->property("data")));
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist.cableediting"));
+    CableModel *cable = cables->selectedCable();
+    QTRY_COMPARE(cable->name(), QString("G.657"));
+    QCOMPARE(cable->fiberType(), QString("SMF"));
+    QTRY_VERIFY_WITH_TIMEOUT(notification().isEmpty(), 6000);
+    grabChecked("cable-editing");
+    cable->setRefractiveIndex("1.4681");
+    QTRY_COMPARE(cable->refractiveIndex().toDouble(), 1.4681);
+    QTRY_COMPARE(cables->cableListModel().at(row)->property("data").value<QObject *>()->property("RefractionIndex").toDouble(),
+                 1.4681);
+    m_window->popPage("main.cablelist.cableediting");
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist"));
+
+    // remove after the confirmation; a cable that is not there is not removed
+    QQuickItem *cableList = find("cableList");
+    cableList->setProperty("currentIndex", cableKeys().indexOf("Acme <Fiber>%2CG.657"));
+    QTRY_COMPARE(cableList->property("currentIndex").toInt(), cableKeys().indexOf("Acme <Fiber>%2CG.657"));
+    triggerMenuItem("Remove");
+    QTRY_VERIFY(page()->isDialogOpen());
+    QVERIFY2(page()->dialog()->property("descriptionText").toString().contains("Acme &lt;Fiber&gt; - G.657"),
+             qPrintable(page()->dialog()->property("descriptionText").toString()));
+    answerDialog(QVariant());
+    QTRY_VERIFY(!cableKeys().contains("Acme <Fiber>%2CG.657"));
+    QTRY_VERIFY(notification().contains("successfully deleted."));
+    // the selected cable is gone: it reads empty
+    QTRY_COMPARE(cable->name(), QString());
+    const int count = cableKeys().size();
+    QVERIFY(!m_adapter->removeCable("Acme <Fiber>", "G.657"));
+    QVERIFY(!m_adapter->removeCable("", ""));
+    QCOMPARE(cableKeys().size(), count);
+    QVERIFY(m_adapter->removeCable("Acme <Fiber>", "G.652"));
+    toMainPage();
+}
+
+QML_TEST_MAIN(tst_GuiCertNext)
+#include "tst_guicertnext.moc"
