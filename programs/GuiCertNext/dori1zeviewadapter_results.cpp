@@ -40,6 +40,9 @@ void Dori1ZeViewAdapter::initGuiPreferences()
     m_settUi->setDefaultMap(QMap<QString, QVariantMap>{
         {SETT_UI_GUI_PREFERENCES, QVariantMap{{QStringLiteral("showNegativeLossWarning"), QStringLiteral("false")},
                                               {QStringLiteral("showUnsavedResultWarning"), QStringLiteral("true")}}}});
+    // the default map is only what a reset restores: merged in, the defaults hold until the user
+    // switches them, and a stored choice stays
+    m_settUi->mergeFromDefaultMap(SETT_UI_GUI_PREFERENCES);
 }
 
 void Dori1ZeViewAdapter::initializeMeasAppData()

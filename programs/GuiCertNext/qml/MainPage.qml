@@ -28,7 +28,8 @@ Page {
     property string summaryResult: ""
     property bool progressShown: false
     readonly property bool collapsed: viewAdapter.isTesting || viewAdapter.isReferencing || progressShown
-    readonly property bool showResults: viewAdapter.hasTestResults && !viewAdapter.isTesting
+    // the progress indicator takes the page while it is shown
+    readonly property bool showResults: viewAdapter.hasTestResults && !viewAdapter.isTesting && !collapsed
 
     property alias testButton: testButton
     property alias unsavedDialog: unsavedDialog
