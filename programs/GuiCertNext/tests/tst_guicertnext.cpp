@@ -17,6 +17,8 @@
 #include <QQmlContext>
 #include <QQmlListReference>
 #include <QQuickItem>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -40,6 +42,9 @@ private slots:
     void reference_fromTheTestButton();
     void bidirectionalTest_fromTaps();
     void storedTest_listedWithItsDetail();
+    void storedRecords_partsMissing();
+    void storedList_actions_data();
+    void storedList_actions();
     void lengthUnit_feetFromTheMenu();
     void testConfigurations_throughThePages();
     void testConfigurationNames_refused_data();
@@ -395,6 +400,100 @@ void tst_GuiCertNext::bidirectionalTest_fromTaps()
     QTRY_VERIFY(find("lossDetailView2")->isVisible());
     grabChecked("detail-loss2");
     toMainPage();
+}
+
+// Records as they may lie in a project: only a few items, a label with full stops, a setup
+// without its fields, a short identity and no results.
+void tst_GuiCertNext::storedRecords_partsMissing()
+{
+    const QString project = a.root() + "/norv/datafs/external/storage/Proj1/";
+    QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Site.A.000007.t1ngktv",
+                    "TIMESTAMP\n2026-12-01T10:20:30\n/LNGT_UNIT\nft\n/SENS_WLEN\n1310\n"
+                    "/TEST_STP_LIST_DATA\n{\"Direction\",\"Uni\"},{\"LengthLimitMeter\",100}\n"
+                    "/LOC_IDN_INFO\nKPV-420,KPV42000107,24071\n/THRS_PASS_WLEN\nN/A,0,2026-12-01T10:20:30\n"
+                    "/POW_DB_LR_FIB1_WLEN\n1.25,3,2026-12-01T10:20:30\n"
+                    "/POW_THRS_EVAL_MRGN_LR_FIB1_WLEN\n2,3,2026-12-01T10:20:30\n"));
+    QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Odd.000008.t1ngktv",
+                    "/LNGT_UNIT\nm\n/TEST_STP_LIST_DATA\n{\"LengthLimitMeter\",nan}\n/FIB_LNGT\nabc,1,x\n"));
+    const int before = m_adapter->storageMapDataModel().size();
+    m_adapter->updateStorageMapDataModel("add", 0, 0, {"Site.A.000007", "Odd.000008"});
+    QCOMPARE(m_adapter->storageMapDataModel().size(), before + 2);
+    const QVariantMap site = m_adapter->storageMapDataModel().at(0).toMap();
+    QCOMPARE(site.value("labelName").toString(), QString("Site.A"));
+    QCOMPARE(site.value("internalId").toString(), QString("000007"));
+    QCOMPARE(site.value("lengthUnit").toString(), QString("ft"));
+    QCOMPARE(site.value("wavelength").toString(), QString("1310"));
+    QVERIFY(!site.value("dateTime").toString().isEmpty());
+    QCOMPARE(site.value("isBidiTest").toBool(), false);
+    // 100 m in feet, one decimal
+    QCOMPARE(site.value("lengthLimit").toString(), QString("328.1"));
+    QVERIFY(!site.contains("localIdnSerialNumber"));
+    QCOMPARE(site.value("lossLimit").toString(), QString());
+    QCOMPARE(site.value("testResult").toString(), QString());
+    const QVariantMap losses = site.value("lossResults").toMap();
+    // over range: the loss reads HIGH, the margin ">" and the (empty) loss limit
+    QCOMPARE(losses.value("lrFib1Loss").toString(), QString("HIGH"));
+    QCOMPARE(losses.value("lrFib1Margin").toString(), QString(">"));
+    QVERIFY(!losses.value("lrFib1IsValid").toBool());
+    for (const char *prefix : {"lrFib2", "rlFib1", "rlFib2"}) {
+        QCOMPARE(losses.value(QString(prefix) + "Loss").toString(), QString());
+        QCOMPARE(losses.value(QString(prefix) + "Margin").toString(), QString());
+        QVERIFY(!losses.value(QString(prefix) + "IsPass").toBool() && !losses.value(QString(prefix) + "IsFail").toBool());
+    }
+    const QVariantMap odd = m_adapter->storageMapDataModel().at(1).toMap();
+    QCOMPARE(odd.value("labelName").toString(), QString("Odd"));
+    // missing items read "N/A", a length limit that is no number "0.0"
+    QCOMPARE(odd.value("wavelength").toString(), QString("N/A"));
+    QCOMPARE(odd.value("dateTime").toString(), QString());
+    QCOMPARE(odd.value("lengthLimit").toString(), QString("0.0"));
+    // a valid length that is no number cannot be formatted: empty
+    QCOMPARE(odd.value("lengthResult").toMap().value("length").toString(), QString());
+
+    // a record that is not there takes no place
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Storage item \"Gone\"\\.\"000001\" doesn't exist!!!"));
+    m_adapter->updateStorageMapDataModel("add", 0, 0, {"Gone.000001"});
+    QCOMPARE(m_adapter->storageMapDataModel().size(), before + 2);
+    m_adapter->updateStorageMapDataModel("del", 0, 2, {});
+    QCOMPARE(m_adapter->storageMapDataModel().size(), before);
+    QVERIFY(QFile::remove(project + "Site.A.000007.t1ngktv") && QFile::remove(project + "Odd.000008.t1ngktv"));
+}
+
+void tst_GuiCertNext::storedList_actions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("announced");
+    // on the list 1 2 1 2 (the two files of the stored test)
+    const QStringList four{"000001", "000002", "000001", "000002"};
+    QTest::newRow("del inside") << "del" << 1 << 2 << QStringList{"000001", "000002"} << true;
+    QTest::newRow("del beyond the end") << "del" << 3 << 2 << four << false;
+    QTest::newRow("del nothing") << "del" << 0 << 0 << four << true;
+    QTest::newRow("add first") << "add" << 0 << 0 << QStringList{"000002", "000001", "000001", "000002", "000001", "000002"} << true;
+    QTest::newRow("unknown action") << "rename" << 0 << 1 << four << false;
+}
+
+void tst_GuiCertNext::storedList_actions()
+{
+    QFETCH(QString, action);
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, announced);
+    m_adapter->updateStorageMapDataModel("del", 0, m_adapter->storageMapDataModel().size(), {});
+    m_adapter->updateStorageMapDataModel("add", 0, 0, {"Link 7.000001", "Link 7.000002", "Link 7.000001", "Link 7.000002"});
+    QCOMPARE(m_adapter->storageMapDataModel().size(), 4);
+    QSignalSpy changed(m_adapter, &ViewAdapter::storageMapDataModelChanged);
+    if (!announced)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(action == "del" ? "Delete action requires more elements"
+                                                                              : "Unknown action: \"rename\""));
+    m_adapter->updateStorageMapDataModel(action, index, count, {"Link 7.000002", "Link 7.000001"});
+    QStringList ids;
+    for (const QVariant &entry : m_adapter->storageMapDataModel())
+        ids << entry.toMap().value("internalId").toString();
+    QCOMPARE(ids, expected);
+    QCOMPARE(changed.count(), announced ? 1 : 0);
 }
 
 void tst_GuiCertNext::lengthUnit_feetFromTheMenu()
