@@ -520,8 +520,26 @@ void tst_GuiCertNext::storedTest_listedWithItsDetail()
 {
     toMainPage();
     QVERIFY(!m_adapter->isTestResultSaved());
-    m_adapter->store();
+    // the next test would lose the result: the button asks first, "Yes" stores it
+    QCOMPARE(m_adapter->guiPreferences().value("showUnsavedResultWarning").toString(), QString("true"));
+    QTRY_VERIFY(m_adapter->enableTestButton());
+    page()->forceActiveFocus();
+    click(find("testButton"));
+    QTRY_VERIFY(page()->isDialogOpen());
+    QCOMPARE(page()->dialog()->objectName(), QString("unsavedDialog"));
+    grabChecked("main-unsaved-question", false);
+    const bool canStore = m_adapter->canStoreTestResults();
+    page()->dialog()->accept();
+    if (canStore) {
+        QTRY_COMPARE(page()->pageId(), QString("saveresult"));
+        grabChecked("save-result", false);
+    } else {
+        QTRY_VERIFY(notification().contains("Saving results is not possible."));
+        m_adapter->store();
+    }
     QVERIFY(waitFor([this] { return !a.value("/STOR_WR_BUSY").toBool(); }, 10000));
+    QCOMPARE(a.value("/AUTO_TEST_STAT").toInt(), 0); // no new test was started
+    toMainPage();
     m_adapter->storeRename("Link 7");
     const QString stored = a.root() + "/norv/datafs/external/storage/Proj1/Link%207.000001.t1ngktv";
     QVERIFY2(waitFor([&] { return QFile::exists(stored); }, 15000),
@@ -776,6 +794,24 @@ void tst_GuiCertNext::cables_throughThePages()
     QVERIFY(!m_adapter->removeCable("", ""));
     QCOMPARE(cableKeys().size(), count);
     QVERIFY(m_adapter->removeCable("Acme <Fiber>", "G.652"));
+
+    // cables and setups are edited on the Local unit: an open dialog closes when the unit becomes
+    // the Remote unit, and the entries turn disabled (the last test: the pair is not needed after)
+    const int generic = cableKeys().indexOf("Generic%2CSMF-28");
+    QVERIFY(generic >= 0);
+    QMetaObject::invokeMethod(page(), "open", Q_ARG(QVariant, cables->cableListModel().at(generic)->property("data")));
+    QTRY_COMPARE(page()->pageId(), QString("main.cablelist.cableediting"));
+    const QVariantMap dialogProperties{{"dialogId", "REFRACTIVE_INDEX"}, {"inputText", "1.5"}};
+    QMetaObject::invokeMethod(page()->property("textDialog").value<QObject *>(), "open",
+                              Q_ARG(QVariantMap, dialogProperties));
+    QTRY_VERIFY(page()->isDialogOpen());
+    QVERIFY(a.call("/DEV_TYPE", "setValue", {1}).toBool());
+    QTRY_COMPARE(m_adapter->deviceType(), QString("Remote"));
+    QTRY_VERIFY(!page()->isDialogOpen());
+    QQmlListReference entries(page(), "entries");
+    QTRY_VERIFY(entries.at(3)->property("disabled").toBool());
+    QVERIFY(!entries.at(0)->property("disabled").toBool()); // shown as they are
+    grabChecked("cable-editing-remote");
     toMainPage();
 }
 
