@@ -85,21 +85,7 @@ private:
 
 void tst_GuiCertNext::initTestCase()
 {
-    QVERIFY(a.dir.isValid() && b.dir.isValid());
-    QVERIFY(a.prepare("24071"));
-    QVERIFY(b.prepare("24099"));
-    QVERIFY(a.startBus());
-    QVERIFY(b.startBus());
-    QVERIFY(a.startSystem());
-    QVERIFY(b.startSystem());
-    benchProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    benchProcess.start(FIBERBENCH_PROGRAM, {a.root(), b.root()});
-    QVERIFY(benchProcess.waitForStarted(5000));
-    QByteArray out;
-    QVERIFY(waitFor([&] {
-        out += benchProcess.readAllStandardOutput();
-        return out.contains("fiberbench: ready");
-    }, 10000));
+    QVERIFY(startBenchPair(a, b, benchProcess));
     // the fibers cut: the units do not find each other until the first test joins them
     QCOMPARE(bench("cut on"), QString("OK"));
     QVERIFY(a.startProgram());

@@ -198,6 +198,26 @@ struct Unit
     }
 };
 
+// Both units prepared (serial numbers 24071 and 24099), on their buses with their systems, and
+// the fiber bench between them, ready; false at the first step that fails.
+inline bool startBenchPair(Unit &a, Unit &b, QProcess &bench)
+{
+    if (!a.dir.isValid() || !b.dir.isValid() || !a.prepare("24071") || !b.prepare("24099") || !a.startBus()
+        || !b.startBus() || !a.startSystem() || !b.startSystem())
+        return false;
+    bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bench.start(FIBERBENCH_PROGRAM, {a.root(), b.root()});
+    if (!bench.waitForStarted(5000))
+        return false;
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains("fiberbench: ready") && t.elapsed() < 10000)
+        if (bench.waitForReadyRead(200))
+            out += bench.readAllStandardOutput();
+    return out.contains("fiberbench: ready");
+}
+
 // One control line to the fiber bench whose socket lies under the root; its answer ("OK" ...).
 inline QString benchCommand(const QString &root, const QString &line)
 {

@@ -56,21 +56,7 @@ private:
 
 void tst_CertNextPair::initTestCase()
 {
-    QVERIFY(a.dir.isValid() && b.dir.isValid());
-    QVERIFY(a.prepare("24071"));
-    QVERIFY(b.prepare("24099"));
-    QVERIFY(a.startBus());
-    QVERIFY(b.startBus());
-    QVERIFY(a.startSystem());
-    QVERIFY(b.startSystem());
-    benchProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    benchProcess.start(FIBERBENCH_PROGRAM, {a.root(), b.root()});
-    QVERIFY(benchProcess.waitForStarted(5000));
-    QByteArray out;
-    QVERIFY(waitFor([&] {
-        out += benchProcess.readAllStandardOutput();
-        return out.contains("fiberbench: ready");
-    }, 10000));
+    QVERIFY(startBenchPair(a, b, benchProcess));
     QVERIFY(a.startProgram());
     QVERIFY(b.startProgram());
     QVERIFY2(waitFor([this] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
