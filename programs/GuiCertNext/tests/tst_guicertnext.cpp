@@ -11,7 +11,7 @@
 #include "style.h"
 #include "testconfigurationmodel.h"
 #include "textlayoutcheck.h"
-#include "tier1benchunit.h"
+#include "tier1pairunit.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -24,8 +24,12 @@
 #include <cmath>
 #include <memory>
 
-using namespace Tier1Bench;
+using namespace Tier1Pair;
 using MeasProcessTest::waitFor;
+
+namespace {
+const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
+} // namespace
 
 // The Tier 1 GUI in a real QML engine on the Local unit of two instruments joined by the fiber
 // bench: the main page through the link states, the reference and a bidirectional test run by
@@ -52,7 +56,7 @@ private slots:
     void cables_throughThePages();
 
 private:
-    QString bench(const QString &line) { return benchCommand(a.root(), line); }
+    QString bench(const QString &line) { return benchProcess.command(line); }
     QByteArray logs() const { return "--- A\n" + a.log.right(6000) + "\n--- B\n" + b.log.right(6000); }
     AbstractPage *page() const { return m_window->currentPage(); }
     QQuickItem *find(const QString &name) const;
@@ -75,9 +79,9 @@ private:
         return QString::number(a.call(path, "getValue").toDouble(), 'f', decimals);
     }
 
-    Unit a{"a"};
-    Unit b{"b"};
-    QProcess benchProcess;
+    Unit a{"a", service, MEASCERTNEXT_PROGRAM};
+    Unit b{"b", service, MEASCERTNEXT_PROGRAM};
+    Bench benchProcess;
     std::unique_ptr<QmlFixture> m_qml;
     Dori1ZeViewAdapter *m_adapter = nullptr;
     std::unique_ptr<ApplicationWindow> m_window;
@@ -85,20 +89,13 @@ private:
 
 void tst_GuiCertNext::initTestCase()
 {
-    QVERIFY(startBenchPair(a, b, benchProcess));
-    // the fibers cut: the units do not find each other until the first test joins them
+    // unit a leads
+    startPair(a, b, benchProcess, FIBERBENCH_PROGRAM, "24071", "24099");
+    QVERIFY(!QTest::currentTestFailed());
+    // the fibers cut: the units lose each other until the first test joins them
     QCOMPARE(bench("cut on"), QString("OK"));
-    QVERIFY(a.startProgram());
-    QVERIFY(b.startProgram());
-    QVERIFY2(waitFor([this] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
-                                  && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                     30000),
-             logs().constData());
-    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
     // the window refreshes its results while its application is the visible one
     a.callService(systemService, "/APP_ID_VSBL", "setValue", {"DORI1ZE"});
-    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
     QVERIFY(a.call("/LNGT_UNIT", "setValue", {0}).toBool());
 
     // the GUI is a client of the Local unit's bus
@@ -122,13 +119,7 @@ void tst_GuiCertNext::cleanupTestCase()
     m_window.reset();
     delete m_adapter;
     m_qml.reset();
-    a.stop();
-    b.stop();
-    if (benchProcess.state() != QProcess::NotRunning) {
-        benchProcess.terminate();
-        if (!benchProcess.waitForFinished(5000))
-            benchProcess.kill();
-    }
+    stopPair(a, b, benchProcess, "GUICERTNEXT_PAIR_DUMP");
 }
 
 QQuickItem *tst_GuiCertNext::find(const QString &name) const
@@ -248,7 +239,8 @@ QStringList tst_GuiCertNext::cableKeys() const
 
 void tst_GuiCertNext::mainPage_disconnectedThenReady()
 {
-    QTRY_COMPARE(m_adapter->testState(), QString("DISCONNECTED"));
+    // the link gives up the partner after its time-outs
+    QTRY_COMPARE_WITH_TIMEOUT(m_adapter->testState(), QString("DISCONNECTED"), 30000);
     QCOMPARE(page()->objectName(), QString("mainPage"));
     QVERIFY(!m_adapter->enableTestButton());
     QVERIFY(!find("testButton")->isEnabled());

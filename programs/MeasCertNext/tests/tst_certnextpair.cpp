@@ -1,27 +1,12 @@
-#include "measprocessfixture.h"
-#include "tier1benchunit.h"
+#include "tier1pairunit.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <memory>
-
-using namespace Tier1Bench;
 
 namespace {
-
-using MeasProcessTest::waitFor;
-
+const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
 } // namespace
+
+using namespace Tier1Pair;
+using MeasProcessTest::waitFor;
 
 // Two Tier 1 units joined by the fiber bench: each with its own root, bus, kernel drivers,
 // system stand-in and process; the Local unit leads. The link comes up and synchronises the
@@ -49,46 +34,24 @@ private:
     QString bench(const QString &line);
     QByteArray logs() const { return "--- A\n" + a.log.right(6000) + "\n--- B\n" + b.log.right(6000); }
 
-    Unit a{"a"};
-    Unit b{"b"};
-    QProcess benchProcess;
+    Unit a{"a", service, MEASCERTNEXT_PROGRAM};
+    Unit b{"b", service, MEASCERTNEXT_PROGRAM};
+    Bench benchProcess;
 };
 
 void tst_CertNextPair::initTestCase()
 {
-    QVERIFY(startBenchPair(a, b, benchProcess));
-    QVERIFY(a.startProgram());
-    QVERIFY(b.startProgram());
-    QVERIFY2(waitFor([this] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
-                                  && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                     30000),
-             logs().constData());
-    // the system process's word that the instrument has started (MCU commands no longer queue)
-    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    // unit A leads
-    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+    startPair(a, b, benchProcess, FIBERBENCH_PROGRAM, "24071", "24099");
 }
 
 void tst_CertNextPair::cleanupTestCase()
 {
-    if (qEnvironmentVariableIsSet("CERTNEXT_PAIR_DUMP")) {
-        QFile dump(qEnvironmentVariable("CERTNEXT_PAIR_DUMP"));
-        if (dump.open(QIODevice::WriteOnly))
-            dump.write("--- A\n" + a.log + "\n--- B\n" + b.log);
-    }
-    a.stop();
-    b.stop();
-    if (benchProcess.state() != QProcess::NotRunning) {
-        benchProcess.terminate();
-        if (!benchProcess.waitForFinished(5000))
-            benchProcess.kill();
-    }
+    stopPair(a, b, benchProcess, "CERTNEXT_PAIR_DUMP");
 }
 
 QString tst_CertNextPair::bench(const QString &line)
 {
-    return benchCommand(a.root(), line);
+    return benchProcess.command(line);
 }
 
 void tst_CertNextPair::pairSynchronises()
@@ -158,23 +121,8 @@ void tst_CertNextPair::bidirectionalTest_lossesAreTheBenchAttenuations()
                      40000),
              logs().constData());
 
-    struct Expect
-    {
-        const char *path;
-        double db;
-    };
-    const Expect expected[] = {
-        {"/POW_DB_LR_FIB1_WLEN1", 1.5}, {"/POW_DB_LR_FIB1_WLEN2", 1.0}, {"/POW_DB_RL_FIB2_WLEN1", 2.5},
-        {"/POW_DB_RL_FIB2_WLEN2", 2.0}, {"/POW_DB_RL_FIB1_WLEN1", 1.5}, {"/POW_DB_RL_FIB1_WLEN2", 1.0},
-        {"/POW_DB_LR_FIB2_WLEN1", 2.5}, {"/POW_DB_LR_FIB2_WLEN2", 2.0},
-    };
-    for (const Expect &e : expected) {
-        const double onA = a.call(e.path, "getValue").toDouble();
-        const double onB = b.call(e.path, "getValue").toDouble();
-        QVERIFY2(qAbs(onA - e.db) < 0.05, qPrintable(QString("%1 on A: %2, expected %3").arg(e.path).arg(onA).arg(e.db)));
-        // the Remote unit has them from the results message (six significant digits)
-        QVERIFY2(qAbs(onB - onA) < 1e-4, qPrintable(QString("%1 on B: %2, on A: %3").arg(e.path).arg(onB).arg(onA)));
-    }
+    // the Remote unit has them from the results message (six significant digits)
+    compareBidirectionalLosses(a, b, 1e-4);
     const double length = a.call("/FIB_LNGT", "getValue").toDouble();
     QVERIFY2(qAbs(length - 2000.0) < 5.0, qPrintable(QString::number(length)));
     QCOMPARE(b.call("/FIB_LNGT", "getValue").toDouble(), length);

@@ -1,7 +1,10 @@
 #pragma once
 
-// One simulated Tier 1 instrument of a pair on the fiber bench: its root, its own session bus,
-// kernel drivers, system stand-in and MeasCertNext. Shared by the tests that run two units.
+// Two simulated Tier 1 instruments joined by the fiber bench: each unit with its own root,
+// session bus, kernel drivers, system stand-in and Tier 1 program (SYSTEMTOOLS_DIR,
+// SEED_SCRIPT, KERNELDRVSIM_PROGRAM and SYSTEMSTANDIN_PROGRAM come from the test's build).
+
+#include "measprocessfixture.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -11,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,9 +21,8 @@
 
 #include <memory>
 
-namespace Tier1Bench {
+namespace Tier1Pair {
 
-const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
 const QString systemService = QStringLiteral("com.norv.wyx.app.system");
 const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
 
@@ -40,16 +41,22 @@ inline QVariant unwrap(QVariant v)
 }
 
 // One simulated instrument of the pair: its root, its own session bus, kernel drivers, system
-// stand-in and Tier 1 process. The fiber bench serves its optics MCU and fiber link.
+// stand-in and Tier 1 process (the program and its bus service). The fiber bench serves its
+// optics MCU and fiber link.
 struct Unit
 {
-    explicit Unit(const QString &name)
+    Unit(const QString &name, const QString &service, const QString &programPath)
         : name(name)
+        , service(service)
+        , programPath(programPath)
     {
     }
     ~Unit() { stop(); }
 
     QString name;
+    QString service;
+    QString programPath;
+    QString hardwareVersion = QStringLiteral("4820-7003-A1");
     QTemporaryDir dir;
     QProcess bus;
     QString address;
@@ -134,7 +141,7 @@ struct Unit
         if (!connection->interface()->isServiceRegistered(systemService))
             return false;
         setSystem("/DEV_DATA_INST_NUMB", "410/77");
-        setSystem("/DEV_DATA_HW_VER_NUMB", "4820-7003-A1");
+        setSystem("/DEV_DATA_HW_VER_NUMB", hardwareVersion);
         setSystem("/PROJ_NAME", "Proj1");
         return true;
     }
@@ -149,7 +156,7 @@ struct Unit
         program.setProcessEnvironment(environment());
         program.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&program, &QProcess::readyRead, [this] { log += program.readAll(); });
-        program.start(MEASCERTNEXT_PROGRAM, QStringList());
+        program.start(programPath, QStringList());
         return program.waitForStarted(5000);
     }
 
@@ -198,38 +205,123 @@ struct Unit
     }
 };
 
-// Both units prepared (serial numbers 24071 and 24099), on their buses with their systems, and
-// the fiber bench between them, ready; false at the first step that fails.
-inline bool startBenchPair(Unit &a, Unit &b, QProcess &bench)
+using MeasProcessTest::waitFor;
+
+} // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// The fiber bench between the two roots: started with both, controlled through its socket.
+struct Bench
 {
-    if (!a.dir.isValid() || !b.dir.isValid() || !a.prepare("24071") || !b.prepare("24099") || !a.startBus()
-        || !b.startBus() || !a.startSystem() || !b.startSystem())
-        return false;
-    bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bench.start(FIBERBENCH_PROGRAM, {a.root(), b.root()});
-    if (!bench.waitForStarted(5000))
-        return false;
-    QByteArray out;
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains("fiberbench: ready") && t.elapsed() < 10000)
-        if (bench.waitForReadyRead(200))
-            out += bench.readAllStandardOutput();
-    return out.contains("fiberbench: ready");
+    QProcess process;
+    QString root;
+
+    bool start(const QString &rootA, const QString &rootB, const QString &program)
+    {
+        root = rootA;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, {rootA, rootB});
+        if (!process.waitForStarted(5000))
+            return false;
+        QByteArray out;
+        return waitFor([&] {
+            out += process.readAllStandardOutput();
+            return out.contains("fiberbench: ready");
+        }, 10000);
+    }
+
+    QString command(const QString &line) const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(root + "/var/run/fiberbench.sock");
+        if (!socket.waitForConnected(3000))
+            return QStringLiteral("ERR no bench");
+        socket.write((line + '\n').toUtf8());
+        QByteArray answer;
+        while (!answer.contains('\n') && socket.waitForReadyRead(3000))
+            answer += socket.readAll();
+        return QString::fromUtf8(answer).trimmed();
+    }
+
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+    }
+};
+
+} // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// The two units with their serial numbers and the bench: `start` brings both programs up
+// (running, told that the instrument has started) with unit a leading; `stop` writes both
+// logs to the file named by `dumpVariable` when it is set.
+inline void startPair(Unit &a, Unit &b, Bench &bench, const QString &benchProgram, const QString &serialA,
+                      const QString &serialB)
+{
+    QVERIFY(a.dir.isValid() && b.dir.isValid());
+    QVERIFY(a.prepare(serialA));
+    QVERIFY(b.prepare(serialB));
+    QVERIFY(a.startBus());
+    QVERIFY(b.startBus());
+    QVERIFY(a.startSystem());
+    QVERIFY(b.startSystem());
+    QVERIFY(bench.start(a.root(), b.root(), benchProgram));
+    QVERIFY(a.startProgram());
+    QVERIFY(b.startProgram());
+    QVERIFY2(waitFor([&] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
+                               && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
+                     30000),
+             ("--- A\n" + a.log.right(6000) + "\n--- B\n" + b.log.right(6000)).constData());
+    // the system process's word that the instrument has started (MCU commands no longer queue)
+    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
+    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
+    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
 }
 
-// One control line to the fiber bench whose socket lies under the root; its answer ("OK" ...).
-inline QString benchCommand(const QString &root, const QString &line)
+inline void stopPair(Unit &a, Unit &b, Bench &bench, const char *dumpVariable)
 {
-    QLocalSocket socket;
-    socket.connectToServer(root + "/var/run/fiberbench.sock");
-    if (!socket.waitForConnected(3000))
-        return QStringLiteral("ERR no bench");
-    socket.write((line + '\n').toUtf8());
-    QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(3000))
-        answer += socket.readAll();
-    return QString::fromUtf8(answer).trimmed();
+    if (qEnvironmentVariableIsSet(dumpVariable)) {
+        QFile dump(qEnvironmentVariable(dumpVariable));
+        if (dump.open(QIODevice::WriteOnly))
+            dump.write("--- A\n" + a.log + "\n--- B\n" + b.log);
+    }
+    a.stop();
+    b.stop();
+    bench.stop();
 }
 
-} // namespace Tier1Bench
+} // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// After a bidirectional test over fibers of 1.5 / 1.0 dB (fiber 1) and 2.5 / 2.0 dB (fiber 2) at
+// WLEN1 / WLEN2: the Local unit's losses are the bench's, the Remote unit's those of the Local
+// unit within `remoteTolerance` (they come with the results message).
+inline void compareBidirectionalLosses(const Unit &a, const Unit &b, double remoteTolerance)
+{
+    struct Expect
+    {
+        const char *path;
+        double db;
+    };
+    const Expect expected[] = {
+        {"/POW_DB_LR_FIB1_WLEN1", 1.5}, {"/POW_DB_LR_FIB1_WLEN2", 1.0}, {"/POW_DB_RL_FIB2_WLEN1", 2.5},
+        {"/POW_DB_RL_FIB2_WLEN2", 2.0}, {"/POW_DB_RL_FIB1_WLEN1", 1.5}, {"/POW_DB_RL_FIB1_WLEN2", 1.0},
+        {"/POW_DB_LR_FIB2_WLEN1", 2.5}, {"/POW_DB_LR_FIB2_WLEN2", 2.0},
+    };
+    for (const Expect &e : expected) {
+        const double onA = a.call(e.path, "getValue").toDouble();
+        const double onB = b.call(e.path, "getValue").toDouble();
+        QVERIFY2(qAbs(onA - e.db) < 0.05, qPrintable(QString("%1 on A: %2, expected %3").arg(e.path).arg(onA).arg(e.db)));
+        QVERIFY2(qAbs(onB - onA) < remoteTolerance,
+                 qPrintable(QString("%1 on B: %2, on A: %3").arg(e.path).arg(onB).arg(onA)));
+    }
+}
+
+} // namespace Tier1Pair
