@@ -7,6 +7,7 @@
 //
 //   dbus-run-session -- bench_certnextview [Google Benchmark flags]
 #include "dori1zeviewadapter.h"
+#include "tickratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,6 @@
 #include <QThread>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -110,18 +109,6 @@ void BM_Refresh_bare(benchmark::State &state)
 BENCHMARK(BM_Refresh_ours)->Name("BM_Refresh/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Refresh_bare)->Name("BM_Refresh/bare")->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            realNs[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> realNs;
-};
-
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -154,13 +141,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("one refresh: %d bus calls\n", calls);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.realNs["BM_Refresh/ours"];
-    const double bareNs = reporter.realNs["BM_Refresh/bare"];
-    if (bareNs > 0)
-        std::printf("ours / bare: %.2f\n", ours / bareNs);
+    TickRatio::runRealTime(argc, argv, "BM_Refresh/ours", "BM_Refresh/bare");
     server.kill();
     server.waitForFinished(3000);
     return 0;

@@ -36,6 +36,32 @@ inline int run(int argc, char **argv)
     return 0;
 }
 
+// The same for benchmarks whose time goes to bus round trips (the process waits): "ours" and "bare"
+// are compared by their real times.
+class RealTimeReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            realNs[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> realNs;
+};
+
+inline int runRealTime(int argc, char **argv, const char *ours, const char *bare)
+{
+    benchmark::Initialize(&argc, argv);
+    RealTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double oursNs = reporter.realNs[ours];
+    const double bareNs = reporter.realNs[bare];
+    if (bareNs > 0)
+        std::printf("ours / bare: %.2f\n", oursNs / bareNs);
+    return 0;
+}
+
 } // namespace TickRatio
 
 #endif

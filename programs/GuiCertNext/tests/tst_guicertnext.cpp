@@ -607,6 +607,20 @@ void tst_GuiCertNext::testConfigurations_throughThePages()
     QCOMPARE(a.call("/TEST_STP_LIST", "getValue", {"Campus C", "Description"}).toString(),
              "(Copied from Campus A & B) " + description);
 
+    // made the active one from the list's menu: the process tests with it, the row says so
+    find("testConfigurationList")->setProperty("currentIndex", configurationNames().indexOf("Campus A & B"));
+    triggerMenuItem("Set Active");
+    QVERIFY(waitFor([this] { return a.value("/TEST_STP_NAME").toString() == "Campus A & B"; }, 5000));
+    QTRY_COMPARE(m_adapter->activeTestConfigurationName(), QString("Campus A & B"));
+    QTRY_VERIFY(m_adapter->testConfigurationListModel()
+                    .at(configurationNames().indexOf("Campus A & B"))
+                    ->property("data")
+                    .value<QObject *>()
+                    ->property("isActive")
+                    .toBool());
+    m_adapter->setActiveTestConfigurationName("default");
+    QVERIFY(waitFor([this] { return a.value("/TEST_STP_NAME").toString() == "default"; }, 5000));
+
     // edit item by item on the editing page
     m_adapter->setSelectedTestConfigurationName("Campus C");
     openPage("main.testconfigurationlist.testconfigurationediting", "qrc:/Qml/TestConfigurationEditingPage.qml");
@@ -724,7 +738,7 @@ void tst_GuiCertNext::cables_throughThePages()
     QVERIFY(m_adapter->copyCable("Acme <Fiber>", "G.652", "Acme <Fiber>", "G.657"));
     QTRY_VERIFY(cableKeys().contains("Acme <Fiber>%2CG.657"));
     const QStringList before = cableKeys();
-    for (const QString &bad : {QString("Line\nBreak"), QString("a|b"), QString(""), QString(10240, 'y')})
+    for (const QString &bad : {QString("Line\nBreak"), QString("a%2Cb"), QString("a|b"), QString(""), QString(10240, 'y')})
         QVERIFY2(!m_adapter->addCable("Acme <Fiber>", bad, "SMF"), qPrintable(bad.left(20)));
     QCOMPARE(cableKeys(), before);
 
