@@ -110,12 +110,12 @@ Page {
             }
         }
     }
-    Connections {
-        target: ApplicationWindow.window
-        function onBackKeyReleased() {
-            if (mainPage.testState === "WAITING_FOR_SWAP" && !mainPage.isDialogOpen && !mainPage.isMenuOpen)
-                viewAdapter.cancelTest()
-        }
+    // the back key (B) while the cables are to be swapped ends the test; the window still sees it
+    Keys.onReleased: {
+        if ((event.key === Qt.Key_B || event.key === Qt.Key_Back) && !event.isAutoRepeat
+                && mainPage.testState === "WAITING_FOR_SWAP" && !mainPage.isDialogOpen && !mainPage.isMenuOpen)
+            viewAdapter.cancelTest()
+        event.accepted = false
     }
     Timer {
         id: progressHold

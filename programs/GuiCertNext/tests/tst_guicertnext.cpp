@@ -50,6 +50,7 @@ private slots:
     void storedList_actions_data();
     void storedList_actions();
     void lengthUnit_feetFromTheMenu();
+    void swapWait_backKeyCancels();
     void testConfigurations_throughThePages();
     void testConfigurationNames_refused_data();
     void testConfigurationNames_refused();
@@ -579,6 +580,24 @@ void tst_GuiCertNext::storedTest_listedWithItsDetail()
     QTRY_VERIFY(find("storedLossView")->isVisible());
     grabChecked("stored-loss");
     toMainPage();
+}
+
+void tst_GuiCertNext::swapWait_backKeyCancels()
+{
+    toMainPage();
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->enableTestButton(), 60000);
+    pressTestButton();
+    QTRY_COMPARE_WITH_TIMEOUT(m_adapter->testState(), QString("WAITING_FOR_SWAP"), 90000);
+    QTRY_VERIFY(find("cancelHint")->isVisible());
+    // the process takes the cancel once its link is idle again
+    QVERIFY2(waitFor([this] { return a.state() == "MeasIdle"; }, 30000), logs().constData());
+    // B stands for the back key: the test ends without its second half
+    page()->forceActiveFocus();
+    key(Qt::Key_B);
+    QVERIFY2(waitFor([this] { return a.value("/AUTO_TEST_STAT").toInt() == 0; }, 10000), logs().constData());
+    QTRY_VERIFY(m_adapter->testState() != "WAITING_FOR_SWAP");
+    QTRY_VERIFY(!find("cancelHint")->isVisible());
+    QVERIFY(!m_adapter->isTesting());
 }
 
 void tst_GuiCertNext::testConfigurations_throughThePages()
