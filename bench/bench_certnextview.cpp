@@ -106,8 +106,8 @@ void BM_Refresh_bare(benchmark::State &state)
         benchmark::DoNotOptimize(bare());
 }
 
-BENCHMARK(BM_Refresh_ours)->Name("BM_Refresh/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Refresh_bare)->Name("BM_Refresh/bare")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Refresh_ours)->Name("BM_Tick/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Refresh_bare)->Name("BM_Tick/bare")->Unit(benchmark::kMicrosecond);
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -141,7 +141,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("one refresh: %d bus calls\n", calls);
-    TickRatio::runRealTime(argc, argv, "BM_Refresh/ours", "BM_Refresh/bare");
+    // the time goes to the round trips: real time
+    TickRatio::run(argc, argv, TickRatio::RealTime);
     server.kill();
     server.waitForFinished(3000);
     return 0;
