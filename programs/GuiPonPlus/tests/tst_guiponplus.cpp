@@ -632,9 +632,14 @@ void tst_GuiPonPlus::mainView_oltOnuAndTiles()
     QVERIFY2(m_main->view()->status() == QQuickView::Ready, qPrintable(m_capture->messages().join('\n').right(3000)));
     m_main->view()->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_main->view()));
+    // Every view and component of the program compiles, also those that no step below opens.
+    for (const QFileInfo &file : QDir(QStringLiteral(":/")).entryInfoList({QStringLiteral("*.qml")}, QDir::Files)) {
+        QQmlComponent component(m_main->view()->engine(), QUrl(QStringLiteral("qrc:/") + file.fileName()));
+        QVERIFY2(!component.isError(), qPrintable(component.errorString()));
+    }
     QTRY_VERIFY2_WITH_TIMEOUT(item(QStringLiteral("ponExtendedMainView"))
                                   && item(QStringLiteral("ponExtendedMainView"))->isVisible(),
-                              qPrintable(QString::number(item(QStringLiteral("ponExtendedMainView")) != nullptr) + m_capture->messages().join('\n').right(4000)), 10000);
+                              qPrintable(m_capture->messages().join(QLatin1Char(10)).right(3000)), 10000);
 
     QCOMPARE(headControl("set power 1 -12.5"), QStringLiteral("OK"));
     QCOMPARE(headControl("set power 2 -18.25"), QStringLiteral("OK"));
@@ -645,8 +650,8 @@ void tst_GuiPonPlus::mainView_oltOnuAndTiles()
     m_fpga.queuePloam(ploam({0xFF, 3, 5, 'A', 'B', 'C', 'D', 1, 2, 3, 4}));
     if (m_setup->featDataGponOltIdDetEnab())
         QTRY_COMPARE_WITH_TIMEOUT(text("ponIdText"), QStringLiteral("N O R V 0 0 1"), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(item("upstreamTile")->property("valueText").toString(), QStringLiteral("-12.50 dBm"), 10000);
-    QTRY_COMPARE(item("downstreamTile")->property("valueText").toString(), QStringLiteral("-18.25 dBm"));
+    QTRY_COMPARE_WITH_TIMEOUT(item("upstreamTile")->property("mainText").toString(), QStringLiteral("-12.50 dBm"), 10000);
+    QTRY_COMPARE(item("downstreamTile")->property("mainText").toString(), QStringLiteral("-18.25 dBm"));
     QCOMPARE(text("value"), m_setup->sensThrsOdnClas());
     QQmlComponent create(m_main->view()->engine());
     create.setData("import com.quolmsolutions.zel.fullspan.qmlcomponents 1.0\nLocationListElement {}\n", QUrl());
