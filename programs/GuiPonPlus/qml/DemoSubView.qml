@@ -6,7 +6,7 @@ import "StyleDefines.js" as StyleDefines
 // the page survives leaving and reopening the view.
 SubView {
     id: demoView
-    objectName: "DemoSubView"
+    objectName: "demoView"
     color: StyleDefines.applicationBackground
     property int currentIndex: 0
     readonly property int count: 7

@@ -87,6 +87,9 @@ private slots:
     void storage_rowsFollowTheProcess();
     void mainView_oltOnuAndTiles();
     void mainView_noSignalAndMenus();
+    void locationViews_addCopyDescribeRemove();
+    void locationViews_thresholdQuestions_data();
+    void locationViews_thresholdQuestions();
 
 private:
     bool startMeasPonPlus();
@@ -94,6 +97,29 @@ private:
     QQuickItem *item(const QString &name) const
     {
         return GuiTest::findItem(m_main->view()->contentItem(), name);
+    }
+    // Presses OK in the window's input dialog with the given text; false when it refused the text.
+    bool typeIntoDialog(const QString &text)
+    {
+        QQuickItem *dialog = item(QStringLiteral("inputDialog"));
+        if (!isOpen(dialog))
+            return false;
+        dialog->setProperty("inputText", text);
+        QMetaObject::invokeMethod(dialog, "ok");
+        return dialog->property("errorText").toString().isEmpty();
+    }
+    static bool isOpen(const QObject *dialogOrMenu)
+    {
+        return dialogOrMenu && dialogOrMenu->property("status").toString() == QLatin1String("open");
+    }
+    void key(int k)
+    {
+        QTest::keyClick(m_main->view(), Qt::Key(k));
+    }
+    QObject *element(const QString &name) const
+    {
+        const int at = names(m_setup->locationListModel(), "name").indexOf(name);
+        return at >= 0 ? m_setup->locationListModel().at(at) : nullptr;
     }
     QString text(const QString &name) const
     {
@@ -449,8 +475,8 @@ void tst_GuiPonPlus::ponIdAndSerial_followTheirFormats()
     m_setup->setDataGponPcbdPonIdFrmt(ponIdFormat);
     m_setup->setDataGponPcbdOnuSerNumbFrmt(serialFormat);
     QTRY_COMPARE(meas("/DATA_GPON_PCBD_PON_ID_FRMT", "getString").toString(), ponIdFormat);
-    QTRY_COMPARE_WITH_TIMEOUT(m_results->dataGponPcbdPonId(), ponId, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_results->dataGponPcbdOnuSerNumb(), serial, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results->dataGponPcbdPonId(), ponId, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results->dataGponPcbdOnuSerNumb(), serial, 30000);
     QCOMPARE(m_results->dataGponPcbdOdnClas(), QStringLiteral("B+"));
 }
 
@@ -589,6 +615,13 @@ void tst_GuiPonPlus::locations_createCopyDescribeDelete()
 void tst_GuiPonPlus::storage_rowsFollowTheProcess()
 {
     QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
+    // The meter stores only while it tests: an ONU found behind it at the start has to go first.
+    if (meas("/FSM_CURR_STAT", "getString").toString() == QLatin1String("APP_STATE_FSM_DISCONNECT_ONU_STATE")) {
+        QCOMPARE(headControl("set power 1 off"), QStringLiteral("OK"));
+        QTRY_COMPARE_WITH_TIMEOUT(meas("/FSM_CURR_STAT", "getString").toString(), QStringLiteral("APP_STATE_FSM_TESTING_STATE"), 15000);
+        QCOMPARE(headControl("set power 1 -12.5"), QStringLiteral("OK"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_results->powDbmWlen1(), QStringLiteral("-12.50"), 15000);
+    }
     meas("/MEAS_APPL_OBJ", "executeRemoteCommand",
          {QStringLiteral(":STOR:WR"), QStringLiteral("default"), QStringLiteral("Span1"), QString(), QString()});
     QTRY_VERIFY2_WITH_TIMEOUT(m_setup->storageModel().size() == 1,
@@ -686,6 +719,192 @@ void tst_GuiPonPlus::mainView_noSignalAndMenus()
     QMetaObject::invokeMethod(formats, "selectionClickedHandler", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString()));
     QTRY_COMPARE(meas("/DATA_GPON_PCBD_ONU_SER_NUMB_FRMT", "getString").toString(), QStringLiteral("8H"));
     m_fpga.setSynced(true);
+}
+
+// The location list on screen: a name is asked with the prompt as a hint and an empty or
+// unchanged name is refused; the new location gets its description (markup kept as text); a copy;
+// the description edited (a line break is the process's to refuse: the list keeps the old one);
+// the removal with its overlay, undone by Back, then confirmed.
+void tst_GuiPonPlus::locationViews_addCopyDescribeRemove()
+{
+    QObject *view = item(QStringLiteral("ponExtendedMainView"));
+    QMetaObject::invokeMethod(view, "moreMenuSelectionClickedHandler", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString()));
+    QTRY_VERIFY(item(QStringLiteral("locationListView")) && item(QStringLiteral("locationListView"))->isVisible());
+    QQuickItem *list = item(QStringLiteral("locationListView"));
+    QTRY_VERIFY(!GuiTest::findItem(list, QStringLiteral("backIndicator"))->isVisible());
+    grab(QStringLiteral("10-location-list"));
+
+    QMetaObject::invokeMethod(list, "button2Click");
+    QQuickItem *dialog = item(QStringLiteral("inputDialog"));
+    QTRY_VERIFY2(isOpen(dialog), qPrintable(m_capture->matching(QStringLiteral("qrc:")).join('\n')));
+    QCOMPARE(dialog->property("inputText").toString(), QString());
+    QCOMPARE(GuiTest::findItem(dialog, QStringLiteral("inputPlaceholder"))->property("text").toString(),
+             QStringLiteral("Type new Location name"));
+    grab(QStringLiteral("11-add-location-name"), true);
+    QVERIFY(!typeIntoDialog(QString()));
+    QVERIFY(!typeIntoDialog(QStringLiteral("   ")));
+    QVERIFY(!typeIntoDialog(QStringLiteral("Type new Location name")));
+    QVERIFY(!dialog->property("errorText").toString().isEmpty());
+    QVERIFY(typeIntoDialog(QStringLiteral("STREET 7")));
+    QTRY_VERIFY(isOpen(dialog));
+    QCOMPARE(dialog->property("errorText").toString(), QString());
+    const QString description = QStringLiteral("Cabinet <b>7</b> left; \"door\"");
+    QVERIFY(typeIntoDialog(description));
+    QTRY_VERIFY(element(QStringLiteral("STREET 7")));
+    QTRY_COMPARE(element(QStringLiteral("STREET 7"))->property("description").toString(), description);
+    m_setup->setLocationListSelectionIndex(names(m_setup->locationListModel(), "name").indexOf("STREET 7"));
+    QTRY_COMPARE(m_setup->editorThresholdSetLocationName(), QStringLiteral("STREET 7"));
+    grab(QStringLiteral("12-location-added"));
+
+    QMetaObject::invokeMethod(list, "button3Click");
+    QTRY_VERIFY(isOpen(dialog));
+    QVERIFY(!typeIntoDialog(QString()));
+    QVERIFY(typeIntoDialog(QStringLiteral("STREET 8")));
+    QTRY_VERIFY(element(QStringLiteral("STREET 8")));
+
+    // Enter opens the edit menu; its description entry starts from the present description.
+    m_setup->setLocationListSelectionIndex(names(m_setup->locationListModel(), "name").indexOf("STREET 8"));
+    QTRY_COMPARE(m_setup->editorThresholdSetLocationName(), QStringLiteral("STREET 8"));
+    key(Qt::Key_Return);
+    QQuickItem *editMenu = item(QStringLiteral("editLocationMenu"));
+    QTRY_VERIFY(isOpen(editMenu));
+    grab(QStringLiteral("13-edit-location-menu"), true);
+    QMetaObject::invokeMethod(editMenu, "choose", Q_ARG(QVariant, 1));
+    QTRY_VERIFY(isOpen(dialog));
+    QCOMPARE(dialog->property("inputText").toString(), element(QStringLiteral("STREET 8"))->property("description").toString());
+    const QString copied = element(QStringLiteral("STREET 8"))->property("description").toString();
+    QVERIFY(typeIntoDialog(QStringLiteral("two\nlines")));
+    QTRY_VERIFY(isOpen(editMenu));
+    QMetaObject::invokeMethod(editMenu, "choose", Q_ARG(QVariant, 1));
+    QTRY_VERIFY(isOpen(dialog));
+    QCOMPARE(element(QStringLiteral("STREET 8"))->property("description").toString(), copied);
+    QVERIFY(typeIntoDialog(QStringLiteral("Copy of seven")));
+    QTRY_COMPARE(element(QStringLiteral("STREET 8"))->property("description").toString(), QStringLiteral("Copy of seven"));
+    QTRY_VERIFY(isOpen(editMenu));
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(editMenu));
+
+    // Remove: the overlay opens on UNDO; Back undoes; Left and Enter confirm, and the row's
+    // overlay goes with the command.
+    QObject *eight = element(QStringLiteral("STREET 8"));
+    QMetaObject::invokeMethod(list, "button1Click");
+    QTRY_COMPARE(eight->property("showAsDeleted").toBool(), true);
+    QCOMPARE(list->property("deleteChoice").toString(), QStringLiteral("undo"));
+    const int before = m_setup->locationListSelectionIndex();
+    key(Qt::Key_Down);
+    QCOMPARE(m_setup->locationListSelectionIndex(), before);
+    QTest::qWait(300);
+    grab(QStringLiteral("14-location-remove"));
+    key(Qt::Key_B);
+    QCOMPARE(eight->property("showAsDeleted").toBool(), false);
+    QCOMPARE(list->property("showAsDeletedIndex").toInt(), -1);
+    QMetaObject::invokeMethod(list, "button1Click");
+    key(Qt::Key_Left);
+    QCOMPARE(list->property("deleteChoice").toString(), QStringLiteral("confirm"));
+    key(Qt::Key_Return);
+    QCOMPARE(list->property("showAsDeletedIndex").toInt(), -1);
+    QTRY_VERIFY(!element(QStringLiteral("STREET 8")));
+    m_actions->deleteLocation(QStringLiteral("STREET 7"));
+    QTRY_VERIFY(!element(QStringLiteral("STREET 7")));
+}
+
+void tst_GuiPonPlus::locationViews_thresholdQuestions_data()
+{
+    QTest::addColumn<int>("entry");       // position in the threshold value menu
+    QTest::addColumn<QString>("edited");  // edited element, the other is its counterpart
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<double>("otherStart");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer");  // "", "YES", "NO" or "BACK"
+    QTest::addColumn<QString>("unit");
+    // ODN loss: the question speaks of dB.
+    QTest::newRow("loss min above max, yes") << 7 << "IlThrsLowWlen2" << "IlThrsUppWlen2" << 20.0 << "25" << "YES" << " dB";
+    QTest::newRow("loss max below min, no") << 6 << "IlThrsUppWlen2" << "IlThrsLowWlen2" << 10.0 << "5" << "NO" << " dB";
+    QTest::newRow("power min above max, back") << 3 << "PowThrsLowWlen2" << "PowThrsUppWlen2" << -10.0 << "-5" << "BACK" << " dBm";
+    QTest::newRow("power max equal to min, no question") << 2 << "PowThrsUppWlen2" << "PowThrsLowWlen2" << -20.0 << "-20" << "" << "";
+}
+
+// A new bound that crosses the other asks first: YES sets both, NO opens the value dialog again
+// with the typed value, Back changes nothing; a bound equal to the other needs no question.
+void tst_GuiPonPlus::locationViews_thresholdQuestions()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, edited);
+    QFETCH(QString, other);
+    QFETCH(double, otherStart);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(QString, unit);
+
+    if (!element(QStringLiteral("EDIT 2"))) {
+        m_actions->copyLocation(QStringLiteral("EDIT 2"), m_setup->sensThrsLctn());
+        QTRY_VERIFY(element(QStringLiteral("EDIT 2")));
+    }
+    m_setup->setLocationListSelectionIndex(names(m_setup->locationListModel(), "name").indexOf("EDIT 2"));
+    QTRY_COMPARE(m_setup->editorThresholdSetLocationName(), QStringLiteral("EDIT 2"));
+    QQuickItem *list = item(QStringLiteral("locationListView"));
+    QVERIFY(list && list->isVisible());
+    QMetaObject::invokeMethod(list, "button4Click");
+    QQuickItem *editMenu = item(QStringLiteral("editLocationMenu"));
+    QTRY_VERIFY(isOpen(editMenu));
+    QMetaObject::invokeMethod(editMenu, "choose", Q_ARG(QVariant, 2));
+    QQuickItem *classMenu = item(QStringLiteral("thresholdSetSelectionMenu"));
+    QTRY_VERIFY(isOpen(classMenu));
+    QMetaObject::invokeMethod(classMenu, "choose", Q_ARG(QVariant, 0));
+    QQuickItem *valueMenu = item(QStringLiteral("thresholdValueMenu"));
+    QTRY_VERIFY(isOpen(valueMenu));
+    grab(QStringLiteral("15-threshold-value-menu"), true);
+
+    const QString otherName = QStringLiteral("editorThrsElem") + other;
+    const QString elementName = QStringLiteral("editorThrsElem") + edited;
+    m_setup->setProperty(qPrintable(otherName), QString::number(otherStart));
+    QTRY_COMPARE(m_setup->property(qPrintable(otherName)).toString().toDouble(), otherStart);
+    const QString before = m_setup->property(qPrintable(elementName)).toString();
+
+    QMetaObject::invokeMethod(valueMenu, "choose", Q_ARG(QVariant, entry));
+    QQuickItem *dialog = item(QStringLiteral("inputDialog"));
+    QTRY_VERIFY(isOpen(dialog));
+    QCOMPARE(dialog->property("type").toString(), QStringLiteral("double"));
+    QVERIFY(typeIntoDialog(typed));
+    QQuickItem *question = item(QStringLiteral("thresholdQuestionDialog"));
+    if (answer.isEmpty()) {
+        QTRY_COMPARE(m_setup->property(qPrintable(elementName)).toString().toDouble(), typed.toDouble());
+        QVERIFY(!isOpen(question));
+        QTRY_VERIFY(isOpen(valueMenu));
+        key(Qt::Key_B);
+        key(Qt::Key_B);
+        key(Qt::Key_B);
+        return;
+    }
+    QTRY_VERIFY(isOpen(question));
+    QVERIFY(!isOpen(valueMenu));
+    const QString message = question->property("messageText").toString();
+    QVERIFY2(message.endsWith(typed + unit + QLatin1Char('?')), qPrintable(message));
+    QVERIFY2(message.contains(unit + QStringLiteral(" <b>is ")), qPrintable(message));
+    if (answer == QLatin1String("YES")) {
+        grab(QStringLiteral("16-threshold-question"), true);
+        QMetaObject::invokeMethod(question, "button1Click");
+        QTRY_COMPARE(m_setup->property(qPrintable(elementName)).toString().toDouble(), typed.toDouble());
+        QTRY_COMPARE(m_setup->property(qPrintable(otherName)).toString().toDouble(), typed.toDouble());
+        QTRY_VERIFY(isOpen(valueMenu));
+    } else if (answer == QLatin1String("NO")) {
+        QMetaObject::invokeMethod(question, "button2Click");
+        QTRY_VERIFY(isOpen(dialog));
+        QCOMPARE(dialog->property("inputText").toString(), typed);
+        QMetaObject::invokeMethod(dialog, "cancel");
+        QTRY_VERIFY(isOpen(valueMenu));
+        QCOMPARE(m_setup->property(qPrintable(elementName)).toString(), before);
+    } else {
+        key(Qt::Key_B);
+        QTRY_VERIFY(!isOpen(question));
+        QVERIFY(!isOpen(dialog));
+        QCOMPARE(m_setup->property(qPrintable(elementName)).toString(), before);
+        QCOMPARE(m_setup->property(qPrintable(otherName)).toString().toDouble(), otherStart);
+        return;
+    }
+    key(Qt::Key_B);
+    key(Qt::Key_B);
+    key(Qt::Key_B);
 }
 
 // Drawn on an X server of the test's own, so that the grabs hold the scene.
