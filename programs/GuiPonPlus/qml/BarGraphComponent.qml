@@ -134,12 +134,12 @@ Item {
     Row {
         id: lowerValue
         x: graph.sideX(lowerValue, graph.lowerMarkerX, true)
-        y: lowerCaption.y + lowerCaption.height - 4
+        y: lowerCaption.y + lowerCaption.height - 1
         spacing: 4
         Text {
             objectName: "lowerValue"
             textFormat: Text.PlainText
-            text: graph.lowerFromRange ? graph.minValue : graph.lowerThreshold
+            text: (graph.lowerFromRange ? graph.minValue : graph.lowerThreshold).trim()
             color: StyleDefines.bargraphThresholdValueColor
             font.bold: true
             font.pixelSize: StyleDefines.bargraphMarginValueFontSize
@@ -164,12 +164,12 @@ Item {
     Row {
         id: upperValue
         x: graph.sideX(upperValue, graph.upperMarkerX, false)
-        y: upperCaption.y + upperCaption.height - 4
+        y: upperCaption.y + upperCaption.height - 1
         spacing: 4
         Text {
             objectName: "upperValue"
             textFormat: Text.PlainText
-            text: graph.upperFromRange ? graph.maxValue : graph.upperThreshold
+            text: (graph.upperFromRange ? graph.maxValue : graph.upperThreshold).trim()
             color: StyleDefines.bargraphThresholdValueColor
             font.bold: true
             font.pixelSize: StyleDefines.bargraphMarginValueFontSize
@@ -197,7 +197,7 @@ Item {
             spacing: 4
             Text {
                 textFormat: Text.PlainText
-                text: graph.lowerMargin
+                text: graph.lowerMargin.trim()
                 color: StyleDefines.bargraphGreenBarColor
                 font.bold: true
                 font.pixelSize: StyleDefines.bargraphMarginValueFontSize
@@ -226,7 +226,7 @@ Item {
             spacing: 4
             Text {
                 textFormat: Text.PlainText
-                text: graph.upperMargin
+                text: graph.upperMargin.trim()
                 color: StyleDefines.bargraphLightGreenBarColor
                 font.bold: true
                 font.pixelSize: StyleDefines.bargraphMarginValueFontSize

@@ -286,13 +286,16 @@ MeasurementView {
     Item {
         id: centre
         objectName: "centre"
+        // Not drawn under the warm-up screen, which covers the whole view.
+        visible: warmupScreen.opacity < 1
         width: parent.width
         height: mainView.height - mainView.statusBarHeight
 
         Column {
             width: parent.width
-            // Not drawn while a message overlay covers it completely.
+            // Not drawn while an overlay covers it completely.
             visible: connectPonOverlay.opacity < 1 && disconnectOnuOverlay.opacity < 1
+                     && !(mainView.shownOverlay && mainView.shownOverlay.opacity === 1)
 
             Rectangle {
                 id: summaryRow

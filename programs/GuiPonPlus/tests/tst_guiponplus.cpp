@@ -90,6 +90,9 @@ private slots:
     void locationViews_addCopyDescribeRemove();
     void locationViews_thresholdQuestions_data();
     void locationViews_thresholdQuestions();
+    void storageViews_tableColumnsAndDetail();
+    void detailOverlays_keysTitlesAndGrabs();
+    void infoScreens_warmupAndDemo();
 
 private:
     bool startMeasPonPlus();
@@ -107,6 +110,18 @@ private:
         dialog->setProperty("inputText", text);
         QMetaObject::invokeMethod(dialog, "ok");
         return dialog->property("errorText").toString().isEmpty();
+    }
+    // The meter measures and stores only while it tests: an ONU found behind it while the OLT is
+    // synchronised has to be disconnected (its light off) and connected again first.
+    void ensureTesting()
+    {
+        if (meas("/FSM_CURR_STAT", "getString").toString() == QLatin1String("APP_STATE_FSM_TESTING_STATE"))
+            return;
+        QCOMPARE(headControl("set power 1 off"), QStringLiteral("OK"));
+        QCOMPARE(headControl("set power 2 -18.25"), QStringLiteral("OK"));
+        QTRY_COMPARE_WITH_TIMEOUT(meas("/FSM_CURR_STAT", "getString").toString(), QStringLiteral("APP_STATE_FSM_TESTING_STATE"), 15000);
+        QCOMPARE(headControl("set power 1 -12.5"), QStringLiteral("OK"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_results->powDbmWlen1(), QStringLiteral("-12.50"), 15000);
     }
     static bool isOpen(const QObject *dialogOrMenu)
     {
@@ -615,13 +630,7 @@ void tst_GuiPonPlus::locations_createCopyDescribeDelete()
 void tst_GuiPonPlus::storage_rowsFollowTheProcess()
 {
     QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
-    // The meter stores only while it tests: an ONU found behind it at the start has to go first.
-    if (meas("/FSM_CURR_STAT", "getString").toString() == QLatin1String("APP_STATE_FSM_DISCONNECT_ONU_STATE")) {
-        QCOMPARE(headControl("set power 1 off"), QStringLiteral("OK"));
-        QTRY_COMPARE_WITH_TIMEOUT(meas("/FSM_CURR_STAT", "getString").toString(), QStringLiteral("APP_STATE_FSM_TESTING_STATE"), 15000);
-        QCOMPARE(headControl("set power 1 -12.5"), QStringLiteral("OK"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_results->powDbmWlen1(), QStringLiteral("-12.50"), 15000);
-    }
+    ensureTesting();
     meas("/MEAS_APPL_OBJ", "executeRemoteCommand",
          {QStringLiteral(":STOR:WR"), QStringLiteral("default"), QStringLiteral("Span1"), QString(), QString()});
     QTRY_VERIFY2_WITH_TIMEOUT(m_setup->storageModel().size() == 1,
@@ -718,6 +727,9 @@ void tst_GuiPonPlus::mainView_noSignalAndMenus()
     grab(QStringLiteral("04-serial-format-menu"), true);
     QMetaObject::invokeMethod(formats, "selectionClickedHandler", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString()));
     QTRY_COMPARE(meas("/DATA_GPON_PCBD_ONU_SER_NUMB_FRMT", "getString").toString(), QStringLiteral("8H"));
+    QMetaObject::invokeMethod(formats, "close");
+    QMetaObject::invokeMethod(more, "close");
+    QTRY_VERIFY(!more->isVisible());
     m_fpga.setSynced(true);
 }
 
@@ -904,6 +916,236 @@ void tst_GuiPonPlus::locationViews_thresholdQuestions()
     }
     key(Qt::Key_B);
     key(Qt::Key_B);
+    key(Qt::Key_B);
+}
+
+// A stored result in the table: the optional columns follow their settings (all hidden: check
+// box and fiber ID alone, no sideways strip), a first touch makes a row current and the next ones
+// mark and unmark it; the detail view on its four pages, stepping through the results and the
+// pages; the deletion empties the table.
+void tst_GuiPonPlus::storageViews_tableColumnsAndDetail()
+{
+    m_main->view()->rootObject()->setProperty("previousSubView", -1);
+    QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchBack");
+    QObject *view = item(QStringLiteral("ponExtendedMainView"));
+    QTRY_VERIFY(item(QStringLiteral("ponExtendedMainView"))->isVisible());
+    ensureTesting();
+    for (const char *name : {"Span2", "Span3"}) {
+        const int before = m_setup->storageModel().size();
+        meas("/MEAS_APPL_OBJ", "executeRemoteCommand",
+             {QStringLiteral(":STOR:WR"), QStringLiteral("default"), QString::fromLatin1(name), QString(), QString()});
+        QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before + 1, 15000);
+    }
+    QMetaObject::invokeMethod(view, "moreMenuSelectionClickedHandler", Q_ARG(QVariant, 4), Q_ARG(QVariant, QString()));
+    QTRY_VERIFY(item(QStringLiteral("storageTableView")) && item(QStringLiteral("storageTableView"))->isVisible());
+    QQuickItem *table = item(QStringLiteral("storageTableView"));
+    QTRY_VERIFY(!GuiTest::findItem(table, QStringLiteral("backIndicator"))->isVisible());
+    QTRY_COMPARE(GuiTest::findItem(table, QStringLiteral("emptyTableOverlay"))->isVisible(), false);
+
+    const char *columns[] = {"guiShowStorThrsEval", "guiShowStorDataGponPcbdOnuSerNumb", "guiShowStorDataGponPcbdPonId",
+                             "guiShowStorDataGponPcbdOdnClas", "guiShowStorSensThrsLctn", "guiShowStorTime"};
+    for (const char *c : columns) {
+        m_setup->setProperty(c, true);
+        QTRY_COMPARE(m_setup->property(c).toBool(), true);
+    }
+    QTRY_COMPARE(table->property("tableWidth").toReal(), 10.0 + 30 + 120 + 60 + 200 + 200 + 90 + 90 + 200 + 8 * 4);
+    QVERIFY(GuiTest::findItem(table, QStringLiteral("horizontalScrollStrip"))->isVisible());
+    grab(QStringLiteral("20-storage-table"));
+
+    // The hide menu toggles through the process; all hidden leaves check box and fiber ID.
+    QMetaObject::invokeMethod(table, "showHideMenu");
+    QQuickItem *hideMenu = item(QStringLiteral("hideMenu"));
+    QTRY_VERIFY(isOpen(hideMenu));
+    grab(QStringLiteral("21-storage-shown-columns"), true);
+    for (int i = 0; i < 6; ++i)
+        QMetaObject::invokeMethod(hideMenu, "choose", Q_ARG(QVariant, i));
+    for (const char *c : columns)
+        QTRY_COMPARE(m_setup->property(c).toBool(), false);
+    QTRY_COMPARE(table->property("tableWidth").toReal(), 10.0 + 30 + 120 + 2 * 4);
+    QVERIFY(!GuiTest::findItem(table, QStringLiteral("horizontalScrollStrip"))->isVisible());
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(hideMenu));
+    // Back from the column menu leads to the More menu it came from.
+    QQuickItem *moreMenu = GuiTest::findItem(table, QStringLiteral("moreMenu"));
+    QTRY_VERIFY(isOpen(moreMenu));
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(moreMenu));
+    m_setup->setGuiShowStorThrsEval(true);
+    m_setup->setGuiShowStorSensThrsLctn(true);
+    QTRY_COMPARE(table->property("tableWidth").toReal(), 10.0 + 30 + 120 + 60 + 90 + 4 * 4);
+    grab(QStringLiteral("22-storage-table-fewer-columns"));
+
+    // Touches: current first, then mark, then unmark.
+    table->setProperty("currentRow", 0);
+    QMetaObject::invokeMethod(table, "rowTouched", Q_ARG(QVariant, 1));
+    QCOMPARE(table->property("currentRow").toInt(), 1);
+    QObject *second = m_setup->storageModel().at(1);
+    QCOMPARE(second->property("selected").toBool(), false);
+    QMetaObject::invokeMethod(table, "rowTouched", Q_ARG(QVariant, 1));
+    QCOMPARE(second->property("selected").toBool(), true);
+    QMetaObject::invokeMethod(table, "rowTouched", Q_ARG(QVariant, 1));
+    QCOMPARE(second->property("selected").toBool(), false);
+
+    // The detail view: fiber ID with the internal ID as a number, the verdict's colours, the pages.
+    QMetaObject::invokeMethod(table, "button1Click");
+    QQuickItem *detail = item(QStringLiteral("storageDetailView"));
+    QTRY_VERIFY(isOpen(detail));
+    auto *shown = qobject_cast<StorageElement *>(m_setup->storageModel().at(1));
+    QCOMPARE(GuiTest::findItem(detail, QStringLiteral("detailFiberId"))->property("text").toString(),
+             shown->fiberID() + QStringLiteral(" (") + QString::number(shown->internalID().toInt()) + QLatin1Char(')'));
+    QCOMPARE(GuiTest::findItem(detail, QStringLiteral("detailVerdict"))->property("text").toString(), shown->thrsEval());
+    const char *pages[] = {"power", "odn_loss", "olt_data", "onu_data"};
+    key(Qt::Key_Down);
+    QCOMPARE(detail->property("tabSelectionMode").toBool(), true);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(detail->property("selectedTabPage").toString(), QString::fromLatin1(pages[i]));
+        QTest::qWait(150);
+        grab(QStringLiteral("23-storage-detail-%1").arg(QString::fromLatin1(pages[i])));
+        key(Qt::Key_Right);
+    }
+    QCOMPARE(detail->property("selectedTabPage").toString(), QStringLiteral("power"));
+    key(Qt::Key_Left);
+    QCOMPARE(detail->property("selectedTabPage").toString(), QStringLiteral("onu_data"));
+    key(Qt::Key_Up);
+    key(Qt::Key_Right);
+    QCOMPARE(table->property("currentRow").toInt(), 0);
+    key(Qt::Key_Left);
+    QCOMPARE(table->property("currentRow").toInt(), 1);
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(detail));
+    QCOMPARE(detail->property("selectedTabPage").toString(), QStringLiteral("onu_data"));
+
+    // Delete both (marked) results: the empty table, button 1 disabled.
+    QMetaObject::invokeMethod(table, "button2Click");
+    QMetaObject::invokeMethod(table, "button4Click");
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), 0, 15000);
+    QTRY_VERIFY(GuiTest::findItem(table, QStringLiteral("emptyTableOverlay"))->isVisible());
+    QCOMPARE(table->property("button1Disabled").toBool(), true);
+    QMetaObject::invokeMethod(table, "button1Click");
+    QVERIFY(!isOpen(detail));
+    grab(QStringLiteral("24-storage-empty"));
+    key(Qt::Key_B);
+    QTRY_VERIFY(item(QStringLiteral("ponExtendedMainView"))->isVisible());
+    // The main view opens its settings menu again, from which the table was reached.
+    QQuickItem *settings = GuiTest::findItem(item(QStringLiteral("ponExtendedMainView")), QStringLiteral("moreMenu"));
+    QTRY_VERIFY(isOpen(settings));
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(settings));
+}
+
+// Each detail overlay from the view-details menu with its title; Left and Right step through the
+// six and wrap; Back hides them and the title is the product word again; the message overlays
+// follow the process's state.
+void tst_GuiPonPlus::detailOverlays_keysTitlesAndGrabs()
+{
+    QQuickItem *view = item(QStringLiteral("ponExtendedMainView"));
+    QTRY_VERIFY(view->isVisible());
+    ensureTesting();
+    QTRY_COMPARE(item("disconnectOnuOverlay")->opacity(), 0.0);
+    view->forceActiveFocus();
+    const struct {
+        const char *overlay;
+        const char *title;
+    } overlays[] = {{"onuDetailOverlay", "ONU/ONT"}, {"oltDetailOverlay", "OLT"}, {"powWlen1DetailOverlay", "G-PON U/S"},
+                    {"powWlen2DetailOverlay", "G-PON D/S"}, {"powWlen3DetailOverlay", "RF Video"}, {"ilWlen2DetailOverlay", "ODN Loss"}};
+    const int menuEntry[] = {2, 1, 3, 4, 5, 6};
+    QQuickItem *menu = item(QStringLiteral("viewDetailsMenu"));
+    for (int i = 0; i < 6; ++i) {
+        QMetaObject::invokeMethod(menu, "selectionClickedHandler", Q_ARG(QVariant, menuEntry[i]), Q_ARG(QVariant, QString()));
+        QQuickItem *overlay = item(QString::fromLatin1(overlays[i].overlay));
+        QTRY_COMPARE(overlay->opacity(), 1.0);
+        QCOMPARE(view->property("titleText").toString(), QStringLiteral("Fullspan > ") + QString::fromLatin1(overlays[i].title));
+        QCOMPARE(view->property("detailPosition").toInt(), 0);
+        QTest::qWait(700);
+        grab(QStringLiteral("30-overlay-%1").arg(QString::fromLatin1(overlays[i].overlay)));
+    }
+    // From the ONU/ONT overlay (position 0) Left goes to the ODN loss overlay, Right back.
+    QMetaObject::invokeMethod(menu, "selectionClickedHandler", Q_ARG(QVariant, 2), Q_ARG(QVariant, QString()));
+    QTRY_COMPARE(item("onuDetailOverlay")->opacity(), 1.0);
+    view->forceActiveFocus();
+    key(Qt::Key_Left);
+    QTRY_COMPARE(item("ilWlen2DetailOverlay")->opacity(), 1.0);
+    QTRY_COMPARE(item("onuDetailOverlay")->opacity(), 0.0);
+    QCOMPARE(view->property("detailPosition").toInt(), 5);
+    key(Qt::Key_Right);
+    QTRY_COMPARE(item("onuDetailOverlay")->opacity(), 1.0);
+    key(Qt::Key_B);
+    QTRY_COMPARE(item("onuDetailOverlay")->opacity(), 0.0);
+    QCOMPARE(view->property("titleText").toString(), QStringLiteral("Fullspan"));
+    QVERIFY(view->isVisible());
+
+    // The message overlays follow the state: no signal without light.
+    QCOMPARE(headControl("set power 1 off"), QStringLiteral("OK"));
+    QCOMPARE(headControl("set power 2 off"), QStringLiteral("OK"));
+    QCOMPARE(headControl("set power 3 off"), QStringLiteral("OK"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->fsmCurrStat(), QStringLiteral("APP_STATE_FSM_NO_INPUT_SIGNAL_STATE"), 15000);
+    QQuickItem *noSignal = item(QStringLiteral("connectPonOverlay"));
+    QTRY_COMPARE(noSignal->opacity(), 1.0);
+    QCOMPARE(GuiTest::findItem(noSignal, QStringLiteral("bannerText"))->property("text").toString(), QStringLiteral("NO SIGNAL"));
+    grab(QStringLiteral("31-no-signal-overlay"));
+    QCOMPARE(headControl("set power 2 -18.25"), QStringLiteral("OK"));
+    QTRY_COMPARE_WITH_TIMEOUT(noSignal->opacity(), 0.0, 15000);
+    QCOMPARE(headControl("set power 1 -12.5"), QStringLiteral("OK"));
+}
+
+// The warm-up screen's verdict and texts, and the demo view paging with wrap, kept across leaving.
+void tst_GuiPonPlus::infoScreens_warmupAndDemo()
+{
+    QQmlComponent component(m_main->view()->engine(), QUrl(QStringLiteral("qrc:/WarmupInfoScreen.qml")));
+    QScopedPointer<QObject> warmup(component.create(m_main->view()->rootContext()));
+    QVERIFY2(warmup, qPrintable(component.errorString()));
+    QQuickItem *mainView = item(QStringLiteral("ponExtendedMainView"));
+    // The verdict as the main view computes it: negative only below the minimum.
+    const struct {
+        const char *apd;
+        const char *minimum;
+        bool ok;
+    } cases[] = {{"9.500", "10.000", false}, {"25.000", "10.000", true}, {"10.000", "10.000", true}};
+    for (const auto &c : cases) {
+        const bool ok = !(QString::fromLatin1(c.apd).toDouble() < QString::fromLatin1(c.minimum).toDouble());
+        QCOMPARE(ok, c.ok);
+        warmup->setProperty("apdTemp", QString::fromLatin1(c.apd).toDouble());
+        warmup->setProperty("minCalTemp", QString::fromLatin1(c.minimum).toDouble());
+        warmup->setProperty("isCalibrationTempOk", ok);
+        auto *screen = qobject_cast<QQuickItem *>(warmup.data());
+        QCOMPARE(GuiTest::findItem(screen, QStringLiteral("temperatureVerdict"))->property("text").toString(),
+                 c.ok ? QStringLiteral("OK") : QStringLiteral("NOT OK"));
+        QCOMPARE(GuiTest::findItem(screen, QStringLiteral("minimumTemperature"))->property("text").toString(),
+                 QStringLiteral("Min. APD temp.: %1\u00b0C").arg(QString::fromLatin1(c.minimum)));
+    }
+    // On screen: the main view's own warm-up screen.
+    QQuickItem *screen = GuiTest::findItem(mainView, QStringLiteral("warmupInfoScreen"));
+    screen->setProperty("apdTemp", 9.5);
+    screen->setProperty("minCalTemp", 10.0);
+    screen->setProperty("isCalibrationTempOk", false);
+    screen->setOpacity(1);
+    grab(QStringLiteral("40-warmup-screen"));
+    screen->setOpacity(0);
+
+    QMetaObject::invokeMethod(item(QStringLiteral("infoMenu")), "selectionClickedHandler", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString()));
+    QTRY_VERIFY(item(QStringLiteral("demoView")) && item(QStringLiteral("demoView"))->isVisible());
+    QQuickItem *demo = item(QStringLiteral("demoView"));
+    QTRY_VERIFY(!GuiTest::findItem(demo, QStringLiteral("backIndicator"))->isVisible());
+    demo->forceActiveFocus();
+    QCOMPARE(demo->property("currentIndex").toInt(), 0);
+    key(Qt::Key_Left);
+    QCOMPARE(demo->property("currentIndex").toInt(), 6);
+    QVERIFY(demo->property("titleText").toString().endsWith(QStringLiteral("Screen 7")));
+    key(Qt::Key_6);
+    QCOMPARE(demo->property("currentIndex").toInt(), 0);
+    for (int i = 0; i < 7; ++i) {
+        grab(QStringLiteral("41-demo-screen-%1").arg(i + 1));
+        QCOMPARE(GuiTest::findItem(demo, QStringLiteral("demoPicture"))->property("status").toInt(), 1 /* Image.Ready */);
+        key(Qt::Key_Right);
+    }
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    key(Qt::Key_B);
+    QTRY_VERIFY(!demo->isVisible());
+    QMetaObject::invokeMethod(item(QStringLiteral("infoMenu")), "selectionClickedHandler", Q_ARG(QVariant, 0), Q_ARG(QVariant, QString()));
+    QTRY_VERIFY(demo->isVisible());
+    QCOMPARE(demo->property("currentIndex").toInt(), 3);
     key(Qt::Key_B);
 }
 
