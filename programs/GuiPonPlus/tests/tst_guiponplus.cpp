@@ -700,6 +700,9 @@ void tst_GuiPonPlus::mainView_oltOnuAndTiles()
     QVERIFY(create.isError());
     QVERIFY2(create.errorString().contains(QStringLiteral("LocationListElement cannot be instantiated in QML.")),
              qPrintable(create.errorString()));
+    // The summary row takes the verdict's colour (after its short fade).
+    QTRY_VERIFY(item(QStringLiteral("summaryRow"))->property("color").value<QColor>() != QColor(Qt::white));
+    QTest::qWait(150);
     grab(QStringLiteral("01-main-view"));
 }
 
