@@ -29,6 +29,17 @@ QVariantList stored(const QVariantList &values)
 
 // The display texts that need no process: PON-ID and serial number live and stored from one
 // table, threshold values, status texts.
+// The bar-graph script of the views, evaluated in the engine.
+static bool loadBarGraph(QJSEngine &engine)
+{
+    QFile file(QStringLiteral(BARGRAPH_JS));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString source = QString::fromUtf8(file.readAll());
+    source.remove(QStringLiteral(".pragma library"));
+    return !engine.evaluate(source).isError();
+}
+
 class tst_PonPlusText : public QObject
 {
     Q_OBJECT
@@ -170,12 +181,8 @@ void tst_PonPlusText::barGraphMarker()
     QFETCH(QStringList, limits);
     QFETCH(QString, flag);
     QFETCH(int, position);
-    QFile file(QStringLiteral(BARGRAPH_JS));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QString source = QString::fromUtf8(file.readAll());
-    source.remove(QStringLiteral(".pragma library"));
     QJSEngine engine;
-    QVERIFY(!engine.evaluate(source).isError());
+    QVERIFY(loadBarGraph(engine));
     const QJSValue flags = engine.globalObject().property("classify").call(
         {value, mode, limits.at(0), limits.at(1), limits.at(2), limits.at(3)});
     QVERIFY(!flags.isError());
@@ -219,12 +226,8 @@ void tst_PonPlusText::smallBarGraph()
     QFETCH(QStringList, limits);
     QFETCH(QString, look);
     QFETCH(int, position);
-    QFile file(QStringLiteral(BARGRAPH_JS));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QString source = QString::fromUtf8(file.readAll());
-    source.remove(QStringLiteral(".pragma library"));
     QJSEngine engine;
-    QVERIFY(!engine.evaluate(source).isError());
+    QVERIFY(loadBarGraph(engine));
     const QJSValue state = engine.globalObject().property("smallState").call(
         {QStringLiteral("PREVIOUS"), value, mode, limits.at(0), limits.at(1), limits.at(2), limits.at(3)});
     QCOMPARE(state.toString(), look);
