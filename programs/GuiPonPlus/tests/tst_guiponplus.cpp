@@ -93,6 +93,7 @@ private slots:
     void storageViews_tableColumnsAndDetail();
     void detailOverlays_keysTitlesAndGrabs();
     void infoScreens_warmupAndDemo();
+    void views_ranWithoutQmlWarnings();
 
 private:
     bool startMeasPonPlus();
@@ -1150,6 +1151,13 @@ void tst_GuiPonPlus::infoScreens_warmupAndDemo()
     QTRY_VERIFY(demo->isVisible());
     QCOMPARE(demo->property("currentIndex").toInt(), 3);
     key(Qt::Key_B);
+}
+
+// Everything the views did above went without a script error or a binding warning.
+void tst_GuiPonPlus::views_ranWithoutQmlWarnings()
+{
+    const QStringList warnings = m_capture->matching(QStringLiteral("qrc:/"));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 // Drawn on an X server of the test's own, so that the grabs hold the scene.
