@@ -102,7 +102,9 @@ Dialog {
                 width: Math.min(implicitWidth, parent.width - 170)
                 elide: Text.ElideMiddle
                 textFormat: Text.PlainText
-                text: detail.v("fiberID") + " (" + Number(detail.v("internalID")) + ")"
+                // "0042" shows as 42; an internal ID that is no number shows as it is.
+                readonly property string internalId: detail.v("internalID")
+                text: detail.v("fiberID") + " (" + (/^[0-9]+$/.test(internalId) ? String(Number(internalId)) : internalId) + ")"
                 color: StyleDefines.topBarText
                 font.bold: true
                 font.pixelSize: StyleDefines.measurementStorageDetailFiberIdSize

@@ -797,8 +797,16 @@ void tst_GuiPonPlus::locationViews_addCopyDescribeRemove()
     QVERIFY(typeIntoDialog(QStringLiteral("Copy of seven")));
     QTRY_COMPARE(element(QStringLiteral("STREET 8"))->property("description").toString(), QStringLiteral("Copy of seven"));
     QTRY_VERIFY(isOpen(editMenu));
-    key(Qt::Key_B);
-    QTRY_VERIFY(!isOpen(editMenu));
+    // Another location under edit (chosen elsewhere) cancels the open description dialog and
+    // closes the edit menu.
+    QMetaObject::invokeMethod(editMenu, "choose", Q_ARG(QVariant, 1));
+    QTRY_VERIFY(isOpen(dialog));
+    m_setup->setLocationListSelectionIndex(names(m_setup->locationListModel(), "name").indexOf("STREET 7"));
+    QTRY_VERIFY(!isOpen(dialog));
+    QVERIFY(!isOpen(editMenu));
+    QCOMPARE(element(QStringLiteral("STREET 8"))->property("description").toString(), QStringLiteral("Copy of seven"));
+    m_setup->setLocationListSelectionIndex(names(m_setup->locationListModel(), "name").indexOf("STREET 8"));
+    QTRY_COMPARE(m_setup->editorThresholdSetLocationName(), QStringLiteral("STREET 8"));
 
     // Remove: the overlay opens on UNDO; Back undoes; Left and Enter confirm, and the row's
     // overlay goes with the command.
