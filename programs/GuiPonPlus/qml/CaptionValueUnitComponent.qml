@@ -13,7 +13,7 @@ Item {
     property color unitColor: StyleDefines.applicationSubText
     property real captionWidth: captionText.implicitWidth
     property real valueWidth: valueText.implicitWidth
-    property real unitWidth: unitText.implicitWidth
+    property real unitWidth: unitText.implicitWidth + (unit.length > 0 ? blank.advanceWidth : 0)
     property string valueAlignment: "right"
     readonly property real valueNaturalWidth: valueText.implicitWidth
 
@@ -48,12 +48,18 @@ Item {
     Text {
         id: unitText
         objectName: "unit"
-        x: row.captionWidth + row.valueWidth
+        // The blank before the unit, as a gap of the same size.
+        x: row.captionWidth + row.valueWidth + (row.unit.length > 0 ? blank.advanceWidth : 0)
         width: row.unitWidth
         anchors.baseline: valueText.baseline
         textFormat: Text.PlainText
-        text: row.unit.length > 0 ? " " + row.unit : ""
+        text: row.unit
         color: row.unitColor
         font.pixelSize: StyleDefines.smallTextFontSize
+    }
+    TextMetrics {
+        id: blank
+        font: unitText.font
+        text: " "
     }
 }

@@ -63,6 +63,53 @@ QStringList names(const QList<QObject *> &model, const char *property = "selecti
 }
 } // namespace
 
+// The setup container as the views see it on a head that has every feature: MeasPonPlus serves no
+// feature flags, so without this the views keep the OLT and ONU/ONT rows, the tiles and the detail
+// rows hidden. Once `showAllFeatures(true)`, the views read every flag as set; all other settings
+// and every result still come from the process.
+class AllFeaturesSetup : public PONExtendedSetupContainer
+{
+    Q_OBJECT
+    Q_PROPERTY(bool featDataGponOltIdDetEnab READ featDataGponOltIdDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featDataGponOltOdnClasDetEnab READ featDataGponOltOdnClasDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featDataGponOltStatDetEnab READ featDataGponOltStatDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featDataGponOltTolDetEnab READ featDataGponOltTolDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featDataGponOltTypeDetEnab READ featDataGponOltTypeDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featDataGponOnuActDetEnab READ featDataGponOnuActDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featDataGponOnuIdDetEnab READ featDataGponOnuIdDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featDataGponOnuStatDetEnab READ featDataGponOnuStatDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featDataGponOnuTypeDetEnab READ featDataGponOnuTypeDetEnab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featPowWlen1Enab READ featPowWlen1Enab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featPowWlen2Enab READ featPowWlen2Enab NOTIFY featuresChanged)
+    Q_PROPERTY(bool featPowWlen3Enab READ featPowWlen3Enab NOTIFY featuresChanged)
+
+public:
+    using PONExtendedSetupContainer::PONExtendedSetupContainer;
+    void showAllFeatures(bool all)
+    {
+        m_all = all;
+        emit featuresChanged();
+    }
+    bool featDataGponOltIdDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOltIdDetEnab(); }
+    bool featDataGponOltOdnClasDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOltOdnClasDetEnab(); }
+    bool featDataGponOltStatDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOltStatDetEnab(); }
+    bool featDataGponOltTolDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOltTolDetEnab(); }
+    bool featDataGponOltTypeDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOltTypeDetEnab(); }
+    bool featDataGponOnuActDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOnuActDetEnab(); }
+    bool featDataGponOnuIdDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOnuIdDetEnab(); }
+    bool featDataGponOnuStatDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOnuStatDetEnab(); }
+    bool featDataGponOnuTypeDetEnab() const { return m_all || PONExtendedSetupContainer::featDataGponOnuTypeDetEnab(); }
+    bool featPowWlen1Enab() const { return m_all || PONExtendedSetupContainer::featPowWlen1Enab(); }
+    bool featPowWlen2Enab() const { return m_all || PONExtendedSetupContainer::featPowWlen2Enab(); }
+    bool featPowWlen3Enab() const { return m_all || PONExtendedSetupContainer::featPowWlen3Enab(); }
+
+signals:
+    void featuresChanged();
+
+private:
+    bool m_all = false;
+};
+
 // The PON extended meter GUI against the real MeasPonPlus on the simulated head and FPGA and the
 // system stand-in: the containers' bindings as tables, the live PON-ID and serial number, the
 // location operations, and the main view in its window, grabbed at each step.
@@ -93,6 +140,7 @@ private slots:
     void storageViews_tableColumnsAndDetail();
     void detailOverlays_keysTitlesAndGrabs();
     void infoScreens_warmupAndDemo();
+    void mainView_everyFeatureWithTheProcessData();
     void views_ranWithoutQmlWarnings();
 
 private:
@@ -238,7 +286,7 @@ void tst_GuiPonPlus::grab(const QString &name, bool menuOpen)
 void tst_GuiPonPlus::withoutProcess_defaultsAndNoThresholds()
 {
     m_actions = new PONExtendedActionContainer;
-    m_setup = new PONExtendedSetupContainer(m_actions);
+    m_setup = new AllFeaturesSetup(m_actions);
     m_results = new PONExtendedResultContainer(m_setup);
     QCOMPARE(m_setup->dataGponPcbdSync(), false);
     QCOMPARE(m_setup->measModePonType(), QString());
@@ -1159,6 +1207,56 @@ void tst_GuiPonPlus::infoScreens_warmupAndDemo()
     QTRY_VERIFY(demo->isVisible());
     QCOMPARE(demo->property("currentIndex").toInt(), 3);
     key(Qt::Key_B);
+    // Back in the main view, its info menu opens again.
+    QQuickItem *info = item(QStringLiteral("infoMenu"));
+    QTRY_VERIFY(isOpen(info));
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(info));
+    // Back from the info menu leads to the settings menu.
+    QQuickItem *settings = GuiTest::findItem(item(QStringLiteral("ponExtendedMainView")), QStringLiteral("moreMenu"));
+    QTRY_VERIFY(isOpen(settings));
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(settings));
+}
+
+// With every feature of the head present: the OLT row with the PON-ID from the OLT's message and
+// the OLT type, the ONU/ONT row with the serial number from Assign_ONU-ID, four tiles of 75 px
+// with the head's powers, and the detail overlays with their rows.
+void tst_GuiPonPlus::mainView_everyFeatureWithTheProcessData()
+{
+    auto *setup = static_cast<AllFeaturesSetup *>(m_setup);
+    QQuickItem *view = item(QStringLiteral("ponExtendedMainView"));
+    QTRY_VERIFY(view->isVisible());
+    ensureTesting();
+    m_setup->setDataGponPcbdPonIdFrmt(QStringLiteral("7A"));
+    m_setup->setDataGponPcbdOnuSerNumbFrmt(QStringLiteral("4A-4H"));
+    m_fpga.setSynced(true);
+    m_fpga.queuePloam(ploam({0xFF, 21, 0x20, 'N', 'O', 'R', 'V', '0', '0', '1', 0x01, 0x2C}));
+    m_fpga.queuePloam(ploam({0xFF, 3, 5, 'A', 'B', 'C', 'D', 1, 2, 3, 4}));
+    setup->showAllFeatures(true);
+    QTRY_COMPARE_WITH_TIMEOUT(text("ponIdText"), QStringLiteral("N O R V 0 0 1"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(text("serialText"), QStringLiteral("A B C D - 01  02  03  04"), 15000);
+    QCOMPARE(view->property("tileCount").toInt(), 4);
+    QCOMPARE(item(QStringLiteral("upstreamTile"))->width(), 75.0);
+    QCOMPARE(item(QStringLiteral("onuRow"))->height(), 42.0);
+    QCOMPARE(item(QStringLiteral("tileRow"))->height(), 66.0);
+    QTRY_COMPARE(item(QStringLiteral("upstreamTile"))->property("mainText").toString(), QStringLiteral("-12.50 dBm"));
+    QTest::qWait(400);
+    grab(QStringLiteral("05-main-view-every-feature"));
+
+    QQuickItem *menu = item(QStringLiteral("viewDetailsMenu"));
+    const struct {
+        int entry;
+        const char *overlay;
+    } overlays[] = {{1, "oltDetailOverlay"}, {2, "onuDetailOverlay"}, {4, "powWlen2DetailOverlay"}, {6, "ilWlen2DetailOverlay"}};
+    for (const auto &o : overlays) {
+        QMetaObject::invokeMethod(menu, "selectionClickedHandler", Q_ARG(QVariant, o.entry), Q_ARG(QVariant, QString()));
+        QTRY_COMPARE(item(QString::fromLatin1(o.overlay))->opacity(), 1.0);
+        QTest::qWait(700);
+        grab(QStringLiteral("33-every-feature-%1").arg(QString::fromLatin1(o.overlay)));
+    }
+    QMetaObject::invokeMethod(view, "showOnly", Q_ARG(QVariant, QVariant()));
+    setup->showAllFeatures(false);
 }
 
 // Everything the views did above went without a script error or a binding warning.
