@@ -39,6 +39,9 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: row.valueAlignment === "left" ? Text.AlignLeft : Text.AlignRight
         textFormat: Text.PlainText
+        // A value too wide for its column is set smaller before it is cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 8
         elide: Text.ElideRight
         text: row.value
         color: row.valueColor

@@ -70,6 +70,8 @@ Item {
         anchors.top: wavelengthText.bottom
         anchors.bottom: valueRow.top
         width: parent.width
+        // A low block keeps the bar between the texts.
+        clip: true
         SmallBarGraphComponent {
             objectName: "smallBarGraph"
             x: 4
@@ -92,12 +94,11 @@ Item {
     CaptionValueUnitComponent {
         id: valueRow
         objectName: "valueRow"
-        x: 0
         anchors.bottom: upperRow.top
         anchors.bottomMargin: 4
         captionWidth: 0
-        valueWidth: block.valueColumnWidth - 4
-        value: block.value
+        valueWidth: block.valueColumnWidth
+        value: block.value.trim()
         unit: block.unit
     }
     CaptionValueUnitComponent {
@@ -106,8 +107,8 @@ Item {
         anchors.bottom: lowerRow.top
         anchors.bottomMargin: 4
         captionWidth: 0
-        valueWidth: block.valueColumnWidth - 4
-        value: block.plainMode ? resultcontainer.resultInvalid : block.upperThreshold
+        valueWidth: block.valueColumnWidth
+        value: block.plainMode ? resultcontainer.resultInvalid : block.upperThreshold.trim()
         unit: block.unit
         valueColor: StyleDefines.applicationSubText
         unitColor: StyleDefines.applicationSubText
@@ -117,8 +118,8 @@ Item {
         objectName: "lowerThresholdRow"
         anchors.bottom: parent.bottom
         captionWidth: 0
-        valueWidth: block.valueColumnWidth - 4
-        value: block.plainMode ? resultcontainer.resultInvalid : block.lowerThreshold
+        valueWidth: block.valueColumnWidth
+        value: block.plainMode ? resultcontainer.resultInvalid : block.lowerThreshold.trim()
         unit: block.unit
         valueColor: StyleDefines.applicationSubText
         unitColor: StyleDefines.applicationSubText

@@ -1256,6 +1256,35 @@ void tst_GuiPonPlus::mainView_everyFeatureWithTheProcessData()
         grab(QStringLiteral("33-every-feature-%1").arg(QString::fromLatin1(o.overlay)));
     }
     QMetaObject::invokeMethod(view, "showOnly", Q_ARG(QVariant, QVariant()));
+
+    // A stored result on its four detail pages, the power and loss blocks drawn.
+    const int before = m_setup->storageModel().size();
+    meas("/MEAS_APPL_OBJ", "executeRemoteCommand",
+         {QStringLiteral(":STOR:WR"), QStringLiteral("default"), QStringLiteral("Span4"), QString(), QString()});
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before + 1, 15000);
+    QMetaObject::invokeMethod(view, "moreMenuSelectionClickedHandler", Q_ARG(QVariant, 4), Q_ARG(QVariant, QString()));
+    QTRY_VERIFY(item(QStringLiteral("storageTableView")) && item(QStringLiteral("storageTableView"))->isVisible());
+    QQuickItem *table = item(QStringLiteral("storageTableView"));
+    QMetaObject::invokeMethod(table, "button1Click");
+    QQuickItem *detail = item(QStringLiteral("storageDetailView"));
+    QTRY_VERIFY(isOpen(detail));
+    QTRY_VERIFY(!GuiTest::findItem(table, QStringLiteral("backIndicator"))->isVisible());
+    for (const char *page : {"power", "odn_loss", "olt_data", "onu_data"}) {
+        QMetaObject::invokeMethod(detail, "selectTabPage", Q_ARG(QVariant, QString::fromLatin1(page)));
+        QTest::qWait(400);
+        grab(QStringLiteral("25-every-feature-storage-detail-%1").arg(QString::fromLatin1(page)));
+        if (qstrcmp(page, "power") == 0)
+            QVERIFY(GuiTest::findItem(item(QStringLiteral("powerPage")), QStringLiteral("powerLossBlock"))->isVisible());
+    }
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(detail));
+    QMetaObject::invokeMethod(table, "button4Click");
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before, 15000);
+    key(Qt::Key_B);
+    QQuickItem *settings = GuiTest::findItem(view, QStringLiteral("moreMenu"));
+    QTRY_VERIFY(isOpen(settings));
+    key(Qt::Key_B);
+    QTRY_VERIFY(!isOpen(settings));
     setup->showAllFeatures(false);
 }
 
