@@ -66,6 +66,26 @@ void tst_MeasMultiPolSource::initTestCase()
              QStringLiteral("MeasMultiPolSource / Version: 01.00"));
     QCOMPARE(unit.call(plainSource, "/MPOSOURCE_OBJECT", "getGeneralInfo").toString(),
              QStringLiteral("MeasMultiSource / Version: 01.00"));
+    // settings from the device data (multimode output, 850 and 1300 nm, maximum powers) and the
+    // two programs' sweep defaults
+    for (const QString &appId : {polSource, plainSource}) {
+        QCOMPARE(unit.value(appId, "/SOUR_OUTP_NAME").toString(), QStringLiteral("MM"));
+        QCOMPARE(unit.value(appId, "/SOUR_POW_WLEN1").toDouble(), -3.0);
+        QCOMPARE(unit.value(appId, "/SOUR_POW_WLEN2").toDouble(), -4.0);
+        QCOMPARE(unit.value(appId, "/SOUR_WLEN1").toInt(), 850);
+        QCOMPARE(unit.value(appId, "/SOUR_WLEN2").toInt(), 1300);
+    }
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL_SWP_MODE").toInt(), 1);
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL_SWP_DLY").toInt(), 150);
+    QCOMPARE(unit.value(plainSource, "/SOUR_FIB_SEL_SWP_MODE").toInt(), 0);
+    QCOMPARE(unit.value(plainSource, "/SOUR_FIB_SEL_SWP_DLY").toInt(), 1250);
+    // delays outside the limits are brought into them
+    unit.call(plainSource, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {499});
+    QCOMPARE(unit.value(plainSource, "/SOUR_FIB_SEL_SWP_DLY").toInt(), 500);
+    unit.call(polSource, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {1501});
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL_SWP_DLY").toInt(), 1500);
+    QVERIFY(unit.call(plainSource, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {1250}).toBool());
+    QVERIFY(unit.call(polSource, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {150}).toBool());
 }
 
 void tst_MeasMultiPolSource::foreignOwner_leavesAnotherProgramsHardwareAlone()
