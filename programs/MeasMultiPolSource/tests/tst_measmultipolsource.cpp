@@ -37,6 +37,7 @@ private slots:
     void handOver_suspendsTheMcuBeforeTheNextOwnerTakesIt();
     void serviceCommandsWithoutTheHardware_areRefused_data();
     void serviceCommandsWithoutTheHardware_areRefused();
+    void settingsWithoutTheHardware_leaveTheOpticsAlone();
     void plainSource_stepsOverEnabledFibersWithoutModulation();
     void plainSource_takesNewCalibrationWithCalDataAct();
     void standbyAndResume_ofTheHolder();
@@ -267,6 +268,19 @@ void tst_MeasMultiPolSource::serviceCommandsWithoutTheHardware_areRefused()
     QCOMPARE(unit.command(polSource, header, params), commandError);
     QCOMPARE(unit.node("port"), port);
     QTest::qWait(100);
+    QVERIFY2(unit.mcuLines().isEmpty(), qPrintable(unit.mcuLines().join(' ')));
+}
+
+void tst_MeasMultiPolSource::settingsWithoutTheHardware_leaveTheOpticsAlone()
+{
+    // The plain source holds the optics: the polarity source keeps a new fiber without
+    // programming it, and programs it when it takes the optics again.
+    const QString state = unit.node("port") + unit.node("op") + unit.node("pow");
+    unit.clearMcuLines();
+    QVERIFY(unit.call(polSource, "/SOUR_FIB_SEL", "setValue", {9}).toBool());
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL").toInt(), 9);
+    QTest::qWait(300);
+    QCOMPARE(unit.node("port") + unit.node("op") + unit.node("pow"), state);
     QVERIFY2(unit.mcuLines().isEmpty(), qPrintable(unit.mcuLines().join(' ')));
 }
 
