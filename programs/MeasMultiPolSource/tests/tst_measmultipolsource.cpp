@@ -42,6 +42,8 @@ private slots:
     void plainSource_takesNewCalibrationWithCalDataAct();
     void standbyAndResume_ofTheHolder();
     void lostSuspendAnswer_nextOwnerTakesOverAfterTheBound();
+    void restoredSweepDelay_data();
+    void restoredSweepDelay();
 
 private:
     QString wait(const QString &appId, const QString &path, const QVariant &expected, int timeoutMs = 10000);
@@ -361,6 +363,33 @@ void tst_MeasMultiPolSource::lostSuspendAnswer_nextOwnerTakesOverAfterTheBound()
     QCOMPARE(unit.node("holder").toLower(), polSource);
     QCOMPARE(unit.value(plainSource, "/MEAS_ACT").toBool(), false);
     unit.setScript(nullptr);
+}
+
+void tst_MeasMultiPolSource::restoredSweepDelay_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("atStart");
+    QTest::newRow("polarity 500") << "MeasMultiPolSource" << polSource << 500 << 150;
+    QTest::newRow("polarity 100") << "MeasMultiPolSource" << polSource << 100 << 100;
+    QTest::newRow("plain 600") << "MeasMultiSource" << plainSource << 600 << 1250;
+    QTest::newRow("plain 3000") << "MeasMultiSource" << plainSource << 3000 << 3000;
+}
+
+void tst_MeasMultiPolSource::restoredSweepDelay()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(int, stored);
+    QFETCH(int, atStart);
+    QVERIFY(unit.call(appId, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {stored}).toBool());
+    QCOMPARE(unit.value(appId, "/SOUR_FIB_SEL_SWP_DLY").toInt(), stored);
+    // the setups are stored before standby
+    unit.call(appId, "/MEAS_APPL_OBJ", "prepareToStandby");
+    unit.stopProgram(appId);
+    QVERIFY(unit.startProgram(program, appId));
+    QCOMPARE(unit.value(appId, "/SOUR_FIB_SEL_SWP_DLY").toInt(), atStart);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasMultiPolSource)
