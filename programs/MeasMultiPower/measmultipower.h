@@ -15,15 +15,14 @@
 class DevDataMgrMpoPow;
 class DevDataMgrRevo1Mfr;
 class HWDriverInterfaceMpoPow;
+class MpoHandOver;
 class ResultVarArray;
 class SetupBool;
 class SetupBoolMeasStat;
 class SetupEnum;
 class SetupIntLimited;
 class SetupMapItem;
-class SetupMapItemInterface;
 class SetupString;
-class SetupStringInterface;
 class TestConfigMapMap;
 class QTimer;
 
@@ -40,10 +39,6 @@ class MeasMultiPower : public MeasApp
 public:
     static const char *const applicationId;
     static constexpr int Fibers = 12;
-    // Bounds of the waits that block the event loop while the hardware changes hands.
-    static constexpr int HardwareReadyTimeoutMs = 20000;
-    static constexpr int HolderReleaseTimeoutMs = 5000;
-    static constexpr int McuPortTimeoutMs = 3000;
     // A crosstalk calibration step whose readings do not come in this time is given up.
     static constexpr int CalibrationStepTimeoutMs = 5000;
 
@@ -129,8 +124,8 @@ private:
     HWDriverInterfaceMpoPow *m_driver = nullptr;
     DevDataMgrMpoPow *m_devData = nullptr;
     DevDataMgrRevo1Mfr *m_receiverCalData = nullptr;
-    SetupMapItemInterface *m_systemSharedResources = nullptr;
-    SetupStringInterface *m_systemVisibleApp = nullptr;
+    // the system proxies of /SHRD_RSC and /APP_ID_VSBL, the holder name and the bounded waits
+    MpoHandOver *m_handOver = nullptr;
 
     double m_powValMax = 10.0;
     double m_powValMin = -70.0;

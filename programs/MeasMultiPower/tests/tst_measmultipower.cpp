@@ -392,11 +392,12 @@ void tst_MeasMultiPower::calibrationDataActivation_keepsTheCycleTimeRule()
     QVERIFY(get("/CAL_MODE_ENAB", "setValue", {true}).toBool());
     QVERIFY(waitFor([this] { return command(":CAL:DATA:ACT").isEmpty(); }));
     QVERIFY(get("/CAL_MODE_ENAB", "setValue", {false}).toBool());
-    // 2001 ms is out of range: the cycle runs every 550 ms, not every 2 s
+    // 2001 ms is out of range: the cycle runs every 550 ms (9 in 5 s, fewer when ticks find the
+    // MCU busy), not every 2 s (at most 3)
     QSet<qint64> stamps;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 3500) {
+    while (timer.elapsed() < 5000) {
         const QVariant stamp = get("/POW_DBM_WLEN1", "getTimeStamp");
         stamps << qdbus_cast<QDateTime>(stamp.value<QDBusArgument>()).toMSecsSinceEpoch();
         QTest::qWait(100);
@@ -497,18 +498,18 @@ void tst_MeasMultiPower::handOver_withAnotherMpoProgram()
     QVERIFY(KernelDriverSimulator::control("mtv410_drv state").contains(" holder=mpopow "));
     QVERIFY(waitForValues("/POW_DBM_WLEN1", shown(), 0.03));
 
-    // a holder that never lets go: the meter gives up after its bound and stays deactivated
+    // a holder that never lets go: after the bound of the wait the meter takes the hardware as
+    // the system process decided
     setShared("mfspol");
     QVERIFY(waitFor([this] { return !get("/MEAS_ACT").toBool(); }));
     QCOMPARE(KernelDriverSimulator::control("mtv410_drv set holder mfspol"), QString("OK"));
     setShared("mpopow");
-    QTest::qWait(6000);
-    QVERIFY(!get("/MEAS_ACT").toBool());
-    QVERIFY(KernelDriverSimulator::control("mtv410_drv state").contains(" holder=mfspol "));
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT").toBool(); }));
+    QVERIFY(KernelDriverSimulator::control("mtv410_drv state").contains(" holder=mpopow "));
 
-    // the other program lets go; the meter made visible claims the hardware and takes it
-    QCOMPARE(KernelDriverSimulator::control("mtv410_drv set holder"), QString("OK"));
+    // given away again; made visible, the meter claims the hardware and takes it
     setShared("mfspol");
+    QVERIFY(waitFor([this] { return !get("/MEAS_ACT").toBool(); }));
     standIn.call("/APP_ID_VSBL", "setValue", {"mpopow"});
     QVERIFY(waitFor([this] { return get("/MEAS_ACT").toBool(); }));
     QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"MTV_410"}).toString(), QString("mpopow"));
