@@ -273,14 +273,15 @@ Page {
                         height: 14
                         color: column.fiberColor
                         opacity: column.current ? 1 : 0.3
-                        Text {
-                            anchors.centerIn: parent
-                            text: index + 1
-                            font.pixelSize: mainPage.style.fontPixelSizeXS
-                            color: mainPage.style.primaryTextColorInverted
-                        }
-                        MouseArea { anchors.fill: parent; onClicked: mainPage.currentFiber = index }
                     }
+                    // the number stays readable on the faint patches
+                    Text {
+                        anchors.centerIn: patch
+                        text: index + 1
+                        font.pixelSize: mainPage.style.fontPixelSizeXS
+                        color: column.current ? mainPage.style.primaryTextColorInverted : mainPage.style.primaryTextColor
+                    }
+                    MouseArea { anchors.fill: patch; onClicked: mainPage.currentFiber = index }
                 }
             }
         }
