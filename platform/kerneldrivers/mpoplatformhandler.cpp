@@ -180,8 +180,8 @@ QString MpoPlatformHandler::control(const QStringList &args)
     }
     if (cmd == QLatin1String("fail"))
         return m_failures.control(args.mid(1));
-    if (cmd == QLatin1String("set") && args.size() == 3 && args.at(1) == QLatin1String("holder")) {
-        m_holder = holderField(args.at(2));
+    if (cmd == QLatin1String("set") && (args.size() == 2 || args.size() == 3) && args.at(1) == QLatin1String("holder")) {
+        m_holder = holderField(args.value(2)); // no name: nobody holds the hardware
         return QStringLiteral("OK");
     }
     if (cmd == QLatin1String("set") && args.size() == 3) {
@@ -204,6 +204,11 @@ QString MpoPlatformHandler::control(const QStringList &args)
         }
         if (what == QLatin1String("port")) {
             m_port = quint32(value) & 0xff;
+            return QStringLiteral("OK");
+        }
+        // the running output power of source 1 or 2, as the source drivers write it
+        if ((what == QLatin1String("pow1") || what == QLatin1String("pow2")) && value <= 4095) {
+            m_outputPower[what == QLatin1String("pow1") ? 0 : 1] = int(value);
             return QStringLiteral("OK");
         }
     }
