@@ -13,6 +13,7 @@
 #include "mpolink.h"
 #include "mpomcupeer.h"
 #include "mpooptics.h"
+#include "mpopolarity.h"
 #include "photodiodearray.h"
 
 #include <QCoreApplication>
@@ -78,17 +79,22 @@ int main(int argc, char **argv)
     MpoOpticsModel optics[2];
     MpoMcuPeer peers[2];
     MpoOpticsModel *models[2] = {&optics[0], units == 2 ? &optics[1] : nullptr};
+    MpoPolarityModel polarityA(optics[0]), polarityB(optics[1]);
+    MpoPolarityModel *polarity[2] = {&polarityA, &polarityB};
     std::unique_ptr<MpoLink> link;
-    if (units == 2)
+    if (units == 2) {
         link = std::make_unique<MpoLink>(optics[0], optics[1]);
+        MpoPolarityModel::join(polarityA, polarityB);
+    }
     const bool pda12 = qEnvironmentVariable("MPOMCUSIM_PDA12") == QLatin1String("1");
     for (int u = 0; u < units; ++u) {
         MpoOpticsModel *model = &optics[u];
         model->setInstrumentRoot(roots[u]);
         peers[u].setInstrumentRoot(roots[u]);
         PhotodiodeArrayModel *pda = u == 0 && pda12 ? &array : nullptr;
-        peers[u].setResponder([model, pda](const QByteArray &line, QByteArray &answer) {
-            return (pda && pda->respond(line, answer)) || model->respond(line, answer);
+        MpoPolarityModel *pol = polarity[u];
+        peers[u].setResponder([model, pda, pol](const QByteArray &line, QByteArray &answer) {
+            return (pda && pda->respond(line, answer)) || pol->respond(line, answer) || model->respond(line, answer);
         });
         QDir().mkpath(roots[u] + QStringLiteral("/dev"));
         const QString path = roots[u] + QStringLiteral("/dev/") + device;
