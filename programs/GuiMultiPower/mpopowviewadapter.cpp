@@ -41,6 +41,16 @@ QString powerText(const QString &text, DoubleValueFormatter *formatter)
     return std::isfinite(value) ? formatter->format(value) : ViewAdapter::DATA_NOT_AVAILABLE_TEXT_STRING;
 }
 
+// A stored array in either form: the framework's (type, count, values, statuses, status, time
+// stamp) or the meter's result file's (the values alone, an empty field for an invalid element).
+bool isFrameworkArray(const QString &record)
+{
+    const QStringList fields = record.split(QLatin1Char(','));
+    bool ok = false;
+    const int n = fields.value(1).toInt(&ok, 10);
+    return ok && n >= 0 && fields.size() == 2 * n + 4;
+}
+
 bool isOne(const QString &text)
 {
     bool ok = false;
@@ -414,6 +424,19 @@ void MpoPowViewAdapter::updateStorageMapDataModel(QString action, int index, int
     emit storageMapDataModelChanged();
 }
 
+ViewAdapter::ResultArrayData MpoPowViewAdapter::storedArray(const QString &key, const QString &record)
+{
+    if (record.isEmpty() || isFrameworkArray(record))
+        return processVarArrayResultStorageData(key, record);
+    ResultArrayData data;
+    for (const QString &field : record.split(QLatin1Char(','))) {
+        const bool valid = !field.trimmed().isEmpty();
+        data.texts << (valid ? field : RESULT_INVALID_TEXT_STRING);
+        data.statuses << (valid ? RESULT_STATUS_VALID : RESULT_STATUS_INVALID);
+    }
+    return data;
+}
+
 bool MpoPowViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
@@ -455,8 +478,7 @@ bool MpoPowViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
                                                                                    : DATA_NOT_AVAILABLE_TEXT_STRING;
     entry->insert(QStringLiteral("wavelength1"), wavelength);
 
-    const ResultArrayData evaluation =
-        processVarArrayResultStorageData(QStringLiteral("/POW_EVAL_WLEN1"), record("/POW_EVAL_WLEN1"));
+    const ResultArrayData evaluation = storedArray(QStringLiteral("/POW_EVAL_WLEN1"), record("/POW_EVAL_WLEN1"));
     const QVariantMap configuration = JsonFormatter::getSettingsMap(record("/TEST_CFG_LIST_JSON"));
     const QStringList selection = configuration.value(QStringLiteral("evalSelection")).toString().split(QLatin1Char(','));
 
@@ -474,8 +496,7 @@ bool MpoPowViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
         powerKey = record("/SENS_PEAK_HOLD") == QLatin1String("TRUE") ? "/POW_DBM_PEAK_WLEN1" : "/POW_DBM_WLEN1";
     else if (mode == m_measMode->getStringRepresentation(Relative).value())
         powerKey = "/POW_DB_WLEN1";
-    const ResultArrayData power = powerKey
-        ? processVarArrayResultStorageData(QLatin1String(powerKey), record(powerKey)) : ResultArrayData();
+    const ResultArrayData power = powerKey ? storedArray(QLatin1String(powerKey), record(powerKey)) : ResultArrayData();
 
     QVariantList fibers;
     const int n = power.texts.size();

@@ -113,6 +113,8 @@ private:
     void rebuildTestConfigurationList();
     void rebuildWavelengthList();
     bool sendCommand(const QString &header, const QStringList &params);
+    // A stored array of the record; both the framework's form and the result file's plain values.
+    ResultArrayData storedArray(const QString &key, const QString &record);
     // The record map of one stored result; false when the process has no such item.
     bool storedEntry(const QString &name, QVariantMap *entry);
 

@@ -482,6 +482,11 @@ void tst_GuiMultiPower::storedRecord_data()
                                     + storedArray(repeated("nan", 8), repeated("1", 8)) + ";/POW_EVAL_WLEN1,"
                                     + storedArray(repeated("1", 8), repeated("1", 8))
                               << 8 << "N/A" << "N/A" << false;
+    // the meter's result files keep the values alone, an invalid element as an empty field
+    QTest::newRow("plain arrays of the result file") << "/SENS_MEAS_MODE,PassFail;/SENS_PEAK_HOLD,FALSE;/SENS_WLEN_USER,1310;/TEST_CFG_LIST_JSON,"
+                                    + config.arg(twelve("TRUE")) + ";/POW_DBM_WLEN1,-7.5,-8,,-9,-10,-11,-12,-13,-14,-15,-16,-17"
+                                    ";/POW_EVAL_WLEN1,0,0,1,1,1,1,1,1,1,1,1,1;/POW_DB_WLEN1,0,0,0,0,0,0,0,0,0,0,0,0"
+                              << 12 << "-7.50" << "-15.00" << false;
     QTest::newRow("identity of three fields, no configuration") << "/LOC_IDN_INFO,Meter,4812,SN0042;/SENS_MEAS_MODE,Absolute;/POW_DBM_WLEN1," + powers
                               << 0 << "" << "N/A" << false;
     QTest::newRow("nothing but a time stamp") << "TIMESTAMP,2026-12-17T05:00:00" << 0 << "" << "N/A" << false;
@@ -512,6 +517,14 @@ void tst_GuiMultiPower::storedRecord()
     if (identity) {
         QCOMPARE(entry.value("localIdnSerialNumber").toString(), QString("SN0042"));
         QCOMPARE(entry.value("testResult").toString(), QString("PASS"));
+    }
+    if (QByteArray(QTest::currentDataTag()) == "plain arrays of the result file") {
+        const QVariantMap third = list.at(2).toMap();
+        QCOMPARE(third.value("power").toString(), QString("N/A"));
+        QVERIFY(!third.value("isValid").toBool());
+        QVERIFY(third.value("isFail").toBool());
+        QVERIFY(list.at(1).toMap().value("isPass").toBool());
+        QVERIFY(list.at(1).toMap().value("isValid").toBool());
     }
     if (!record.contains("/SENS_WLEN_USER"))
         QCOMPARE(entry.value("wavelength1").toString(), QString("N/A"));
