@@ -7,11 +7,11 @@
 #include "menuitem.h"
 #include "mpopowviewadapter.h"
 #include "qmlfixture.h"
+#include "viewtestitems.h"
 #include "standinclient.h"
 #include "stringvalue.h"
 #include "style.h"
 #include "testconfigurationmodel.h"
-#include "textlayoutcheck.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -596,26 +596,12 @@ void tst_GuiMultiPower::storedList_actions()
 
 QQuickItem *tst_GuiMultiPower::find(const QString &name) const
 {
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{m_qml->window()->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == name) {
-            if (item->isVisible())
-                return item;
-            if (!hidden)
-                hidden = item;
-        }
-        pending << item->childItems();
-    }
-    return hidden;
+    return ViewTest::find(m_qml->window()->contentItem(), name);
 }
 
 void tst_GuiMultiPower::click(QQuickItem *target)
 {
-    QVERIFY(target && target->isVisible());
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_qml->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QVERIFY(ViewTest::click(m_qml->window(), target));
 }
 
 MenuItem *tst_GuiMultiPower::menuItem(const QString &text)
@@ -664,15 +650,9 @@ void tst_GuiMultiPower::settle() const
 
 void tst_GuiMultiPower::grabChecked(const QString &name, bool checkLayout)
 {
-    auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
-    if (checkLayout && popup)
-        QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), 10000);
-    QTest::qWait(300); // animations of pages and bars
-    QVERIFY(!m_qml->grab(QStringLiteral("guimultipower-") + name).isNull());
-    if (!checkLayout)
-        return;
-    // long configuration names are elided in the title
-    const QStringList faults = TextLayoutCheck::faults(m_qml->window()->contentItem(), {"statusBarTitle"});
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-") + name,
+                                              m_window->property("notificationPopup").value<QQuickItem *>(), checkLayout,
+                                              {"statusBarTitle"});
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

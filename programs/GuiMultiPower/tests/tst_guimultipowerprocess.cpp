@@ -8,10 +8,10 @@
 #include "mpoinstrument.h"
 #include "mpopowviewadapter.h"
 #include "qmlfixture.h"
+#include "viewtestitems.h"
 #include "stringvalue.h"
 #include "style.h"
 #include "testconfigurationmodel.h"
-#include "textlayoutcheck.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -132,26 +132,12 @@ bool tst_GuiMultiPowerProcess::waitForPowers(const QVector<double> &expected, do
 
 QQuickItem *tst_GuiMultiPowerProcess::find(const QString &name) const
 {
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{m_qml->window()->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == name) {
-            if (item->isVisible())
-                return item;
-            if (!hidden)
-                hidden = item;
-        }
-        pending << item->childItems();
-    }
-    return hidden;
+    return ViewTest::find(m_qml->window()->contentItem(), name);
 }
 
 void tst_GuiMultiPowerProcess::grab(const QString &name)
 {
-    QTest::qWait(300);
-    QVERIFY(!m_qml->grab(QStringLiteral("guimultipower-process-") + name).isNull());
-    const QStringList faults = TextLayoutCheck::faults(m_qml->window()->contentItem(), {"statusBarTitle"});
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-process-") + name, nullptr, true, {"statusBarTitle"});
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

@@ -5,9 +5,9 @@
 #include "menuitem.h"
 #include "mposourceviewadapter.h"
 #include "qmlfixture.h"
+#include "viewtestitems.h"
 #include "standinclient.h"
 #include "style.h"
-#include "textlayoutcheck.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -259,26 +259,12 @@ void tst_GuiMultiSource::sweepAndStepping()
 
 QQuickItem *tst_GuiMultiSource::find(const QString &name) const
 {
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{m_qml->window()->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == name) {
-            if (item->isVisible())
-                return item;
-            if (!hidden)
-                hidden = item;
-        }
-        pending << item->childItems();
-    }
-    return hidden;
+    return ViewTest::find(m_qml->window()->contentItem(), name);
 }
 
 void tst_GuiMultiSource::click(QQuickItem *target)
 {
-    QVERIFY(target && target->isVisible());
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_qml->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QVERIFY(ViewTest::click(m_qml->window(), target));
 }
 
 void tst_GuiMultiSource::toMainPage()
@@ -293,14 +279,9 @@ void tst_GuiMultiSource::toMainPage()
 
 void tst_GuiMultiSource::grabChecked(const QString &name, bool checkLayout)
 {
-    auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
-    if (checkLayout && popup)
-        QTRY_VERIFY_WITH_TIMEOUT(!popup->isVisible(), 10000);
-    QTest::qWait(300);
-    QVERIFY(!m_qml->grab(QStringLiteral("guimultisource-") + name).isNull());
-    if (!checkLayout)
-        return;
-    const QStringList faults = TextLayoutCheck::faults(m_qml->window()->contentItem());
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultisource-") + name,
+                                              m_window->property("notificationPopup").value<QQuickItem *>(), checkLayout,
+                                              {});
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

@@ -6,8 +6,8 @@
 #include "mpoinstrument.h"
 #include "mposourceviewadapter.h"
 #include "qmlfixture.h"
+#include "viewtestitems.h"
 #include "style.h"
-#include "textlayoutcheck.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -108,33 +108,17 @@ int tst_GuiMultiSourceProcess::litFiber() const
 
 QQuickItem *tst_GuiMultiSourceProcess::find(const QString &name) const
 {
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{m_qml->window()->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == name) {
-            if (item->isVisible())
-                return item;
-            if (!hidden)
-                hidden = item;
-        }
-        pending << item->childItems();
-    }
-    return hidden;
+    return ViewTest::find(m_qml->window()->contentItem(), name);
 }
 
 void tst_GuiMultiSourceProcess::click(QQuickItem *target)
 {
-    QVERIFY(target && target->isVisible());
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_qml->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QVERIFY(ViewTest::click(m_qml->window(), target));
 }
 
 void tst_GuiMultiSourceProcess::grab(const QString &name)
 {
-    QTest::qWait(300);
-    QVERIFY(!m_qml->grab(QStringLiteral("guimultisource-process-") + name).isNull());
-    const QStringList faults = TextLayoutCheck::faults(m_qml->window()->contentItem());
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultisource-process-") + name, nullptr, true, {});
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 
