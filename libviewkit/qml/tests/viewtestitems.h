@@ -4,8 +4,15 @@
 // What the tests of a V2 GUI's window share: items of the scene by name, clicks, and the kept
 // image of the window with the layout check of its texts.
 
+#include "abstractdialog.h"
+#include "abstractmenu.h"
+#include "abstractpage.h"
+#include "applicationwindow.h"
+#include "menuitem.h"
 #include "qmlfixture.h"
 #include "textlayoutcheck.h"
+
+#include <QQmlListReference>
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -42,6 +49,50 @@ inline bool click(QQuickWindow *window, QQuickItem *target)
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     return true;
+}
+
+// The entry of the page's menu whose text is `text` or whose caption starts with it; null when none.
+inline MenuItem *menuItem(AbstractPage *page, const QString &text)
+{
+    AbstractMenu *menu = page ? page->menu() : nullptr;
+    if (!menu)
+        return nullptr;
+    QQmlListReference items(menu, "items");
+    for (int i = 0; i < items.count(); ++i) {
+        auto *item = qobject_cast<MenuItem *>(items.at(i));
+        if (item && (item->text() == text || (!text.isEmpty() && item->caption().startsWith(text))))
+            return item;
+    }
+    return nullptr;
+}
+
+// Opens the page's menu with the menu key and triggers the entry as a tap on it does; false when
+// the menu does not open or has no such entry.
+inline bool triggerMenuItem(QQuickWindow *window, AbstractPage *page, const QString &text)
+{
+    if (!page || !page->menu() || !QTest::qWaitFor([page] { return page->menu()->isClosed(); }, 5000))
+        return false;
+    sendKey(window, Qt::Key_M);
+    MenuItem *item = menuItem(page, text);
+    if (!QTest::qWaitFor([page] { return page->menu()->isOpen(); }, 5000) || !item)
+        return false;
+    item->trigger();
+    return true;
+}
+
+// Back to the first page: every page above it popped, its dialog and menu closed.
+inline bool toFirstPage(ApplicationWindow *appWindow, QQuickWindow *window)
+{
+    appWindow->popPage(1);
+    if (!QTest::qWaitFor([appWindow] { return appWindow->pageCount() == 1; }, 5000))
+        return false;
+    AbstractPage *page = appWindow->currentPage();
+    page->forceActiveFocus();
+    if (page->isDialogOpen())
+        page->dialog()->reject();
+    if (page->menu() && page->menu()->isOpen())
+        sendKey(window, Qt::Key_B);
+    return !page->menu() || QTest::qWaitFor([page] { return page->menu()->isClosed(); }, 5000);
 }
 
 // Keeps the window as test-artifacts/<name>.png once the animations have ended. With the layout

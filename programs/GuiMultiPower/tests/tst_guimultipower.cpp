@@ -606,38 +606,17 @@ void tst_GuiMultiPower::click(QQuickItem *target)
 
 MenuItem *tst_GuiMultiPower::menuItem(const QString &text)
 {
-    AbstractMenu *menu = page()->menu();
-    if (!menu)
-        return nullptr;
-    QQmlListReference items(menu, "items");
-    for (int i = 0; i < items.count(); ++i) {
-        auto *item = qobject_cast<MenuItem *>(items.at(i));
-        if (item && (item->text() == text || item->caption() == text))
-            return item;
-    }
-    return nullptr;
+    return ViewTest::menuItem(page(), text);
 }
 
 void tst_GuiMultiPower::triggerMenuItem(const QString &text)
 {
-    QTRY_VERIFY(page()->menu()->isClosed());
-    key(Qt::Key_M);
-    QTRY_VERIFY(page()->menu()->isOpen());
-    MenuItem *item = menuItem(text);
-    QVERIFY2(item, qPrintable(text));
-    item->trigger();
+    QVERIFY2(ViewTest::triggerMenuItem(m_qml->window(), page(), text), qPrintable(text));
 }
 
 void tst_GuiMultiPower::toMainPage()
 {
-    m_window->popPage(1);
-    QTRY_COMPARE(m_window->pageCount(), 1);
-    page()->forceActiveFocus();
-    if (page()->isDialogOpen())
-        page()->dialog()->reject();
-    if (page()->menu()->isOpen())
-        key(Qt::Key_B);
-    QTRY_VERIFY(page()->menu()->isClosed());
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
 }
 
 void tst_GuiMultiPower::settle() const

@@ -219,12 +219,7 @@ void tst_GuiMultiPowerProcess::passFail_coloursFollowTheProcessVerdicts()
 void tst_GuiMultiPowerProcess::reference_thenRelativeAroundZero()
 {
     QTRY_VERIFY(m_adapter->canSetTestReference());
-    AbstractMenu *menu = page()->menu();
-    QQmlListReference items(menu, "items");
-    MenuItem *setReference = nullptr;
-    for (int i = 0; i < items.count(); ++i)
-        if (auto *item = qobject_cast<MenuItem *>(items.at(i)); item && item->text() == "Set Reference")
-            setReference = item;
+    MenuItem *setReference = ViewTest::menuItem(page(), "Set Reference");
     QVERIFY(setReference);
     setReference->trigger();
     QTRY_COMPARE(m_adapter->measurementMode(), QString("Relative"));

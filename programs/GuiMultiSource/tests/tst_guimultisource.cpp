@@ -269,12 +269,7 @@ void tst_GuiMultiSource::click(QQuickItem *target)
 
 void tst_GuiMultiSource::toMainPage()
 {
-    m_window->popPage(1);
-    QTRY_COMPARE(m_window->pageCount(), 1);
-    page()->forceActiveFocus();
-    if (page()->menu()->isOpen())
-        sendKey(m_qml->window(), Qt::Key_B);
-    QTRY_VERIFY(page()->menu()->isClosed());
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
 }
 
 void tst_GuiMultiSource::grabChecked(const QString &name, bool checkLayout)
@@ -368,11 +363,7 @@ void tst_GuiMultiSource::views_sourceSelection()
     QTRY_VERIFY(page()->menu()->isClosed());
     sendKey(m_qml->window(), Qt::Key_M);
     QTRY_VERIFY(page()->menu()->isOpen());
-    QQmlListReference items(page()->menu(), "items");
-    MenuItem *entry = nullptr;
-    for (int i = 0; i < items.count(); ++i)
-        if (auto *item = qobject_cast<MenuItem *>(items.at(i)); item && item->text() == "Source Selection")
-            entry = item;
+    MenuItem *entry = ViewTest::menuItem(page(), "Source Selection");
     QVERIFY(entry);
     grabChecked("menu", false);
     entry->trigger();
