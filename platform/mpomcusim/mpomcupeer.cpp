@@ -59,6 +59,29 @@ bool MpoMcuPeer::isTrigger(char object, char command)
     return (object == 'P' && QByteArray("MGmFKCHQ").contains(command)) || (object == 'G' && command == 'T');
 }
 
+bool MpoMcuPeer::parseCommand(const QByteArray &line, Command &out)
+{
+    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
+    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
+    if (!m.hasMatch())
+        return false;
+    out.object = m.captured(1).at(0).toLatin1();
+    out.id = m.captured(2).toInt();
+    out.command = m.captured(3).at(0).toLatin1();
+    out.params.clear();
+    for (const QString &p : m.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.params << int(p.toUInt(nullptr, 16));
+    return true;
+}
+
+QByteArray MpoMcuPeer::answer(const QByteArray &line, const QVector<int> &values, bool nack)
+{
+    QByteArray text = line.left(3) + (nack ? 'N' : 'A') + QByteArray::number(values.size(), 16).toUpper().rightJustified(3, '0');
+    for (int v : values)
+        text += ',' + QByteArray::number(quint32(v), 16);
+    return text + '\n';
+}
+
 void MpoMcuPeer::setBusy(bool busy)
 {
     QString root;

@@ -415,7 +415,7 @@ void MeasMultiPower::ExecAppFactDef()
     s_instance->m_parser->reply = QString();
 }
 
-void MeasMultiPower::ExecCalDataAct()
+void MeasMultiPower::activateCalibrationCommand(void (MeasMultiPower::*activate)())
 {
     QString reply;
     if (!s_instance->calibrationAccessAllowed()) {
@@ -423,22 +423,19 @@ void MeasMultiPower::ExecCalDataAct()
         createCommandError(reply);
     } else {
         syncData();
-        s_instance->actCalibrationData();
+        (s_instance->*activate)();
     }
     s_instance->m_parser->reply = reply;
 }
 
+void MeasMultiPower::ExecCalDataAct()
+{
+    activateCalibrationCommand(&MeasMultiPower::actCalibrationData);
+}
+
 void MeasMultiPower::ExecCalDataCertMultiAct()
 {
-    QString reply;
-    if (!s_instance->calibrationAccessAllowed()) {
-        qDebug() << "Hardware access is not allowed.";
-        createCommandError(reply);
-    } else {
-        syncData();
-        s_instance->actCertMultiCalibrationData();
-    }
-    s_instance->m_parser->reply = reply;
+    activateCalibrationCommand(&MeasMultiPower::actCertMultiCalibrationData);
 }
 
 void MeasMultiPower::ExecClrPeakRslt()

@@ -115,6 +115,9 @@ private:
     void evaluateRelativeAndPeak();
     void evaluatePassFail();
     bool calibrationAccessAllowed() const;
+    // ":CAL:DATA:ACT" and ":CAL:DATA:TMFR:ACT": in calibration mode, no calibration measurement
+    // running and the hardware held, the file systems flushed and `activate` run.
+    static void activateCalibrationCommand(void (MeasMultiPower::*activate)());
     QVariant receiverValue(const char *key) const;
     SettingsMap activeTestConfig();
     void writeCrosstalkCalibration();

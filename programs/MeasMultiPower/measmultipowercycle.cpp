@@ -132,8 +132,9 @@ void MeasMultiPower::updateResults()
     connect(m_driver, &HWDriverInterfaceMpoPow::triggerCommandFinished, this, &MeasMultiPower::getChannelFreeResults,
             Qt::UniqueConnection);
     m_cycleStart = QDateTime::currentMSecsSinceEpoch();
-    if (!m_driver->sendMeasurementTrigger())
-        disconnect(m_driver, &HWDriverInterfaceMpoPow::triggerCommandFinished, this, &MeasMultiPower::getChannelFreeResults);
+    // a trigger whose answer came late still ends with its busy line, and the read-out behind it
+    // lets the MCU link send what it queued meanwhile
+    m_driver->sendMeasurementTrigger();
 }
 
 void MeasMultiPower::getChannelFreeResults()
@@ -285,7 +286,7 @@ bool MeasMultiPower::startChannelFreeMeasurement(int fiber)
     m_calibrationFiber = fiber;
     connect(m_driver, &HWDriverInterfaceMpoPow::triggerCommandFinished, this, &MeasMultiPower::getChannelFreeResults,
             Qt::UniqueConnection);
-    if (!m_driver->sendChannelFreeTrigger(0)) {
+    if (!m_driver->sendChannelFreeTrigger(0) && !m_driver->hardwareAccess()) {
         disconnect(m_driver, &HWDriverInterfaceMpoPow::triggerCommandFinished, this, &MeasMultiPower::getChannelFreeResults);
         m_calMeasBusy->forceSetValue(false);
         return false;

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 // The MPO power meter as a real process on the MPO optics model: 12 fibers lit with known
@@ -36,6 +37,8 @@ private slots:
     void reference_peakHold_passFail();
     void referenceListOfAnotherLength_isNoReference_data();
     void referenceListOfAnotherLength_isNoReference();
+    void badReadings_leaveTheFiberWithoutValue_data();
+    void badReadings_leaveTheFiberWithoutValue();
     void crosstalkCalibration_writesTheDeviceData();
     void store_writesAndReadsBackAMppowFile();
     void store_refusesNamesOutsideTheProject_data();
@@ -99,6 +102,10 @@ private:
     {
         QVERIFY(optics.setFarEndPowers(1300, dbm));
     }
+
+    // Replaces the values of fiber 2 in the MCU's per-fiber answer (range, ADC), when not empty.
+    QByteArray fiber2Reading;
+    std::mutex readingMutex;
 
     TempInstrumentRoot root;
     CommandStubs stubs;
@@ -184,7 +191,19 @@ void tst_MeasMultiPower::initTestCase()
     // the node reports the receiver ready, as after another MPO program's start
     QCOMPARE(KernelDriverSimulator::control("mtv410_drv set word 3"), QString("OK"));
     QVERIFY(optics.setLeakage(Isolation, 11));
-    mcu.setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+    mcu.setResponder([this](const QByteArray &line, QByteArray &answer) {
+        if (!optics.respond(line, answer))
+            return false;
+        std::lock_guard<std::mutex> lock(readingMutex);
+        if (line.startsWith("P00V") && !fiber2Reading.isEmpty()) {
+            QList<QByteArray> parts = answer.trimmed().split(',');
+            const QList<QByteArray> bad = fiber2Reading.split(',');
+            parts[4] = bad.at(0);
+            parts[5] = bad.at(1);
+            answer = parts.join(',') + '\n';
+        }
+        return true;
+    });
     QVERIFY(mcu.start());
     QVERIFY(mcu.linkAs("/dev/ttymxc1"));
     QVERIFY(standIn.start());
@@ -294,6 +313,34 @@ void tst_MeasMultiPower::referenceListOfAnotherLength_isNoReference()
     QVERIFY(get("/SENS_REF_LIST", "setValue", {"valuesWlen1", QVariant::fromValue(QDBusVariant(valuesJson))}).toBool());
     QVERIFY(waitFor([this] { return get("/POW_DB_WLEN1", "getResultStatus").toInt() == 0; }));
     // the process still measures
+    QVERIFY(waitForValues("/POW_DBM_WLEN1", shown(), 0.03));
+}
+
+void tst_MeasMultiPower::badReadings_leaveTheFiberWithoutValue_data()
+{
+    QTest::addColumn<QByteArray>("reading");
+    QTest::newRow("range 5") << QByteArray("5,1000");
+    QTest::newRow("range 255") << QByteArray("ff,1000");
+    QTest::newRow("negative ADC") << QByteArray("2,ffffff00");
+}
+
+void tst_MeasMultiPower::badReadings_leaveTheFiberWithoutValue()
+{
+    QFETCH(QByteArray, reading);
+    light(SetPowers);
+    QVERIFY(waitForValues("/POW_DBM_WLEN1", shown(), 0.03));
+    {
+        std::lock_guard<std::mutex> lock(readingMutex);
+        fiber2Reading = reading;
+    }
+    const bool invalid = waitFor([this] { return get("/POW_DBM_WLEN1", "getValueStatus", {1}).toInt() == 0; });
+    {
+        std::lock_guard<std::mutex> lock(readingMutex);
+        fiber2Reading.clear();
+    }
+    QVERIFY(invalid);
+    // the process goes on measuring, the other fibers keep their values
+    QVERIFY(get("/MEAS_ACT").toBool());
     QVERIFY(waitForValues("/POW_DBM_WLEN1", shown(), 0.03));
 }
 
