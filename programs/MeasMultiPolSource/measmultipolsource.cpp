@@ -177,12 +177,7 @@ void MeasMultiPolSource::initApp()
     connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasMultiPolSource::finishMeasurementDeactivation);
 
     m_singleAppMode = false;
-    m_driver->setSingleAppMode(false);
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    if (!MpoHandOver::waitUntil([this] { return m_driver->isHardwareReady(); }, 113, MpoHandOver::ReadyLimitMs))
-        qWarning().noquote() << "Source side of the MPO optics not ready after" << MpoHandOver::ReadyLimitMs
-                             << "ms: starting without it.";
-    qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
+    m_handOver->waitForReadyHardware([this] { return m_driver->isHardwareReady(); }, 113, "source");
     connect(m_driver, &MpoDriverBase::atomicResultAvailable, this, &MeasMultiPolSource::evaluateMcuResponses);
 
     createComponents(QString::fromLatin1(m_policy.suffix), 0, false);

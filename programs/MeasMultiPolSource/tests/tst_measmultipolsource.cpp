@@ -1,3 +1,4 @@
+#include "devdatamgrmposource.h"
 #include "mpounit.h"
 
 #include <QDBusVariant>
@@ -32,6 +33,7 @@ private slots:
     void sweep_lightsEachFiberWithItsFrequency();
     void serviceCommands_data();
     void serviceCommands();
+    void polaritySource_calDataActReadsTheDeviceData();
     void handOver_suspendsTheMcuBeforeTheNextOwnerTakesIt();
     void serviceCommandsWithoutTheHardware_areRefused_data();
     void serviceCommandsWithoutTheHardware_areRefused();
@@ -183,6 +185,21 @@ void tst_MeasMultiPolSource::serviceCommands()
         QCOMPARE(unit.node(field), value);
     if (!mcuLine.isEmpty())
         QVERIFY2(waitFor([&] { return unit.mcuLines().contains(mcuLine); }, 3000), qPrintable(unit.mcuLines().join(' ')));
+}
+
+void tst_MeasMultiPolSource::polaritySource_calDataActReadsTheDeviceData()
+{
+    // The polarity source exports no calibration settings: it takes the values from the file.
+    // Fiber 5 is selected, source 2 was the last switched on.
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL").toInt(), 5);
+    {
+        DevDataMgrMpoSource file("/norv/calibfs/ConfigFile_mposource.dat");
+        QVERIFY(file.setValue("cCalW2", 44));
+        QVERIFY(file.setValue("dacwlen2fib5", 2345));
+    }
+    QCOMPARE(unit.command(polSource, ":CAL:DATA:ACT"), QString());
+    QVERIFY(waitFor([&] { return unit.node("pow") == QLatin1String("3000,2345"); }, 3000));
+    QCOMPARE(unit.node("op"), QStringLiteral("30,44"));
 }
 
 void tst_MeasMultiPolSource::handOver_suspendsTheMcuBeforeTheNextOwnerTakesIt()
