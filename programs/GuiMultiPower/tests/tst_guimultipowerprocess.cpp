@@ -42,6 +42,8 @@ class tst_GuiMultiPowerProcess : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void bindings_everyComponentAnswers_data();
+    void bindings_everyComponentAnswers();
     void absolute_barsAndTableShowTheFarEndPowers();
     void passFail_coloursFollowTheProcessVerdicts();
     void reference_thenRelativeAroundZero();
@@ -139,6 +141,25 @@ void tst_GuiMultiPowerProcess::grab(const QString &name)
 {
     const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-process-") + name, nullptr, true, {"statusBarTitle"});
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
+}
+
+// Every component the adapter binds is served by the process.
+void tst_GuiMultiPowerProcess::bindings_everyComponentAnswers_data()
+{
+    QTest::addColumn<QString>("method");
+    for (const char *path : {"/POW_DBM_WLEN1", "/POW_DBM_PEAK_WLEN1", "/POW_DB_WLEN1", "/POW_EVAL_WLEN1"})
+        QTest::newRow(path) << "getValueComp";
+    for (const char *path : {"/SENS_ABS_TO_REF_AVLB", "/SENS_PEAK_HOLD", "/SENS_WLEN_USER", "/TEST_CFG_NAME"})
+        QTest::newRow(path) << "getValue";
+    QTest::newRow("/SENS_MEAS_MODE") << "getString";
+    for (const char *path : {"/SENS_REF_LIST", "/SENS_WLEN_TBL", "/TEST_CFG_LIST", "/STOR_NAMES"})
+        QTest::newRow(path) << (QByteArray(path) == "/STOR_NAMES" ? "getValues" : "getAllKeys");
+}
+
+void tst_GuiMultiPowerProcess::bindings_everyComponentAnswers()
+{
+    QFETCH(QString, method);
+    QVERIFY(m_unit.get(QString::fromLatin1(QTest::currentDataTag()), method).isValid());
 }
 
 void tst_GuiMultiPowerProcess::absolute_barsAndTableShowTheFarEndPowers()

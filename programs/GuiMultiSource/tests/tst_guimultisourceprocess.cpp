@@ -33,6 +33,8 @@ class tst_GuiMultiSourceProcess : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void bindings_everyComponentAnswers_data();
+    void bindings_everyComponentAnswers();
     void light_litFiberIsTheSelectedOne();
     void stepping_movesTheLitFiber();
     void sweep_lightsTheFibersInTurn();
@@ -120,6 +122,25 @@ void tst_GuiMultiSourceProcess::grab(const QString &name)
 {
     const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultisource-process-") + name, nullptr, true, {});
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
+}
+
+// Every component the adapter binds is served by the process.
+void tst_GuiMultiSourceProcess::bindings_everyComponentAnswers_data()
+{
+    QTest::addColumn<QString>("method");
+    for (const char *path : {"/AUTO_LMBD", "/SOUR_ENAB_LSR", "/SOUR_ENAB_WLEN_NUMB", "/SOUR_FIB_SEL", "/SOUR_OUTP_NAME",
+                             "/SOUR_POW_WLEN1", "/SOUR_POW_WLEN2"})
+        QTest::newRow(path) << "getValue";
+    for (const char *path : {"/AUTO_LMBD_MODE", "/SOUR_FIB_SEL_SWP_MODE", "/SOUR_TONE"})
+        QTest::newRow(path) << "getString";
+    for (const char *path : {"/SOUR_ENAB_WLEN", "/SOUR_FIB_SEL_LIST", "/SOUR_WLEN"})
+        QTest::newRow(path) << "size";
+}
+
+void tst_GuiMultiSourceProcess::bindings_everyComponentAnswers()
+{
+    QFETCH(QString, method);
+    QVERIFY(m_unit.get(QString::fromLatin1(QTest::currentDataTag()), method).isValid());
 }
 
 void tst_GuiMultiSourceProcess::light_litFiberIsTheSelectedOne()
