@@ -12,6 +12,8 @@
 #include "qmlfixture.h"
 #include "textlayoutcheck.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlListReference>
 
 #include <QQuickItem>
@@ -19,6 +21,25 @@
 #include <QTest>
 
 namespace ViewTest {
+
+// The application window of `url` with `adapter` as the context object "viewAdapter", shown on
+// the fixture's panel with the keyboard focus, once its first page is there; null with the
+// reason in `error` when it cannot be made or shows no page.
+inline ApplicationWindow *showWindow(QmlFixture &qml, QObject *adapter, const QUrl &url, QString *error)
+{
+    qml.engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), adapter);
+    QQmlComponent component(qml.engine(), url);
+    auto *window = qobject_cast<ApplicationWindow *>(component.create());
+    if (!window) {
+        *error = component.errorString();
+        return nullptr;
+    }
+    qml.show(window);
+    window->forceActiveFocus();
+    if (!QTest::qWaitFor([window] { return window->pageCount() == 1; }, 5000))
+        *error = QStringLiteral("no first page");
+    return window;
+}
 
 // The visible item of that name below root, searched through the item tree (delegates and pages
 // are not QObject children of the window); else a hidden one of that name; null when none.

@@ -86,13 +86,9 @@ void tst_GuiMultiPowerProcess::initTestCase()
     m_adapter->notifyMeasAppReady(QStringLiteral("MPOPOW"));
     QCOMPARE(m_adapter->activeTestConfigurationName(), QString("default"));
     QCOMPARE(m_adapter->wavelengthListModel().size(), 2);
-    m_qml->engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), m_adapter);
-    QQmlComponent component(m_qml->engine(), QUrl(QStringLiteral("qrc:/Qml/MultiPowerWindow.qml")));
-    m_window.reset(qobject_cast<ApplicationWindow *>(component.create()));
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    m_qml->show(m_window.get());
-    m_window->forceActiveFocus();
-    QTRY_COMPARE(m_window->pageCount(), 1);
+    QString error;
+    m_window.reset(ViewTest::showWindow(*m_qml, m_adapter, QUrl(QStringLiteral("qrc:/Qml/MultiPowerWindow.qml")), &error));
+    QVERIFY2(m_window && error.isEmpty(), qPrintable(error));
 }
 
 void tst_GuiMultiPowerProcess::cleanupTestCase()

@@ -100,13 +100,9 @@ void tst_GuiMultiSource::initTestCase()
     m_adapter->notifyMeasAppReady(QStringLiteral("MPOSOURCE"));
     QCOMPARE(m_adapter->lightSourceListModel().size(), 2);
     QVERIFY(m_adapter->fiberListModel());
-    m_qml->engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), m_adapter);
-    QQmlComponent component(m_qml->engine(), QUrl(QStringLiteral("qrc:/Qml/MultiSourceWindow.qml")));
-    m_window.reset(qobject_cast<ApplicationWindow *>(component.create()));
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    m_qml->show(m_window.get());
-    m_window->forceActiveFocus();
-    QTRY_COMPARE(m_window->pageCount(), 1);
+    QString error;
+    m_window.reset(ViewTest::showWindow(*m_qml, m_adapter, QUrl(QStringLiteral("qrc:/Qml/MultiSourceWindow.qml")), &error));
+    QVERIFY2(m_window && error.isEmpty(), qPrintable(error));
 }
 
 void tst_GuiMultiSource::cleanupTestCase()

@@ -119,13 +119,9 @@ void tst_GuiNg2Dwdm::initTestCase()
     m_adapter = new Ngpon2KestovaViewAdapter(service);
     m_adapter->notifyMeasAppReady(QStringLiteral("NGPON2DWDM"));
     QCOMPARE(m_adapter->testLocations().size(), 4);
-    m_qml->engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), m_adapter);
-    QQmlComponent component(m_qml->engine(), QUrl(QStringLiteral("qrc:/Qml/MainWindow.qml")));
-    m_window.reset(qobject_cast<ApplicationWindow *>(component.create()));
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    m_qml->show(m_window.get());
-    m_window->forceActiveFocus();
-    QTRY_COMPARE(m_window->pageCount(), 1);
+    QString error;
+    m_window.reset(ViewTest::showWindow(*m_qml, m_adapter, QUrl(QStringLiteral("qrc:/Qml/MainWindow.qml")), &error));
+    QVERIFY2(m_window && error.isEmpty(), qPrintable(error));
 }
 
 void tst_GuiNg2Dwdm::cleanupTestCase()
