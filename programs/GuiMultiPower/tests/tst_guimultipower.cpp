@@ -669,6 +669,14 @@ void tst_GuiMultiPower::views_mainPage()
     QTRY_VERIFY(find("bars")->isVisible());
     QVERIFY(find("scalingButton")->isVisible());
     grabChecked("main-relative");
+    click(find("scalingButton"));
+    QTRY_VERIFY(page()->isDialogOpen());
+    QCOMPARE(page()->dialog()->property("dialogId").toString(), QString("Y_SCALING"));
+    grabChecked("yscaling-dialog", false);
+    page()->dialog()->setProperty("newValue", QStringLiteral("0.5"));
+    page()->dialog()->accept();
+    QTRY_COMPARE(m_adapter->guiPreferences().value("relativeModeYScaling").toString(), QString("0.5"));
+    QTRY_COMPARE(find("scalingButton")->property("text").toString(), QString("0.5 dB"));
 
     // the table, in dB while relative
     click(find("viewButton"));
@@ -730,6 +738,27 @@ void tst_GuiMultiPower::views_configurationPages()
     grabChecked("configurations-added", false);
     QVERIFY(QMetaObject::invokeMethod(page(), "add", Q_ARG(QVariant, QString("Two\nlines"))));
     QTRY_COMPARE(notification(), QString("Test configuration <strong>Two\nlines</strong> couldn't be created."));
+
+    // the confirmation names the configuration as typed; "Add" asks for a name
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->property("notificationPopup").value<QQuickItem *>()->isVisible(), 10000);
+    QQuickItem *list = find("configurationList");
+    QTRY_COMPARE(list->property("count").toInt(), 2);
+    for (int i = 0; i < 2; ++i)
+        if (m_adapter->testConfigurationListModel().at(i)->property("data").value<QObject *>()->property("name") == name)
+            list->setProperty("currentIndex", i);
+    triggerMenuItem("Remove");
+    QTRY_VERIFY(page()->isDialogOpen());
+    QCOMPARE(page()->dialog()->property("descriptionText").toString(),
+             QString("Pressing YES removes the test configuration <strong>&lt;i&gt;Ring&lt;/i&gt; &amp; Co</strong> permanently."));
+    grabChecked("remove-dialog", false);
+    page()->dialog()->reject();
+    QTRY_VERIFY(!page()->isDialogOpen());
+    triggerMenuItem("Add");
+    QTRY_VERIFY(page()->isDialogOpen());
+    QCOMPARE(page()->dialog()->property("titleText").toString(), QString("Add test configuration"));
+    grabChecked("add-dialog", false);
+    page()->dialog()->reject();
+    QTRY_VERIFY(!page()->isDialogOpen());
 
     // editing: the selected configuration's description, limits and fibers
     QVERIFY(QMetaObject::invokeMethod(page(), "open", Q_ARG(QVariant, name)));
