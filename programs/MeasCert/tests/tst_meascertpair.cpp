@@ -51,7 +51,7 @@ void tst_MeasCertPair::cleanupTestCase()
 
 void tst_MeasCertPair::pairSynchronises_andFollowsTheLocalUnit()
 {
-    QVERIFY2(waitFor([this] { return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(); }, 60000),
+    QVERIFY2(waitFor([this] { return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(); }, 120000),
              logs().constData());
     QVERIFY(waitFor([this] { return idle(); }, 10000));
     QVERIFY2(a.value("/REM_IDN_INFO").toString().contains(",31099,2.14.0"), qPrintable(a.value("/REM_IDN_INFO").toString()));

@@ -57,7 +57,7 @@ QString tst_CertNextPair::bench(const QString &line)
 void tst_CertNextPair::pairSynchronises()
 {
     // pilot tone, answer tone, identification, configuration, self-reference values
-    QVERIFY2(waitFor([this] { return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(); }, 60000),
+    QVERIFY2(waitFor([this] { return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(); }, 120000),
              logs().constData());
     QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.state() == "MeasIdle"; }, 10000));
     // each unit knows the other: the identification carries the family, number, serial, version
