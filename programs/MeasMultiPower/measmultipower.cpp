@@ -7,6 +7,7 @@
 #include "hwdriverinterfacempopow.h"
 #include "jsonformatter.h"
 #include "measappcommands.h"
+#include "mpohandover.h"
 #include "poncommands.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
@@ -19,7 +20,6 @@
 #include "setupenum.h"
 #include "setupint.h"
 #include "setupmapitem.h"
-#include "setupmapiteminterface.h"
 #include "setupstring.h"
 #include "setupstringinterface.h"
 #include "setupstringvalidator.h"
@@ -30,7 +30,6 @@
 #include <QDBusReply>
 #include <QDateTime>
 #include <QDebug>
-#include <QThread>
 
 const char *const MeasMultiPower::applicationId = "MPOPOW";
 MeasMultiPower *MeasMultiPower::s_instance = nullptr;
@@ -52,14 +51,7 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 };
 
 namespace {
-const char *const HardwareGroup = "MTV_410";
-
 const EnumStrTable measModeTable[] = {{0, "Absolute"}, {1, "Relative"}, {2, "PassFail"}};
-
-QString systemService()
-{
-    return QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
-}
 
 QList<QVariant> zeros(const QVariant &value)
 {
@@ -95,8 +87,7 @@ MeasMultiPower::~MeasMultiPower()
     delete m_driver;
     m_driver = nullptr;
     delete m_receiverCalData;
-    delete m_systemSharedResources;
-    delete m_systemVisibleApp;
+    delete m_handOver;
     // the registered device data outlives the base, whose device-data settings read it
 }
 
@@ -112,27 +103,14 @@ void MeasMultiPower::verifyDeviceDriver()
 
 void MeasMultiPower::initApp()
 {
-    m_systemSharedResources = nullptr;
-    m_systemVisibleApp = nullptr;
     m_driver = new HWDriverInterfaceMpoPow(QStringLiteral("HWDriverInterface.") + m_appId);
     verifyDeviceDriver();
     registerDriver(m_driver);
-    m_driver->setSingleAppMode(false);
     m_singleApplicationMode = false;
-
-    // the hardware reports itself ready after the node's initialisation; a node that never does
-    // is reported and the program goes on without measuring until it is given the hardware
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    while (!m_driver->isHardwareReady()) {
-        if (QDateTime::currentMSecsSinceEpoch() - start > HardwareReadyTimeoutMs) {
-            qWarning() << "(WRN) [initApp]  > virtual void MeasMultiPower::initApp(): MPO hardware not ready after"
-                       << HardwareReadyTimeoutMs << "ms.";
-            break;
-        }
-        QThread::msleep(113);
-    }
-    qDebug() << "(DEV)" << "virtual void MeasMultiPower::initApp()" << ":" << " ---> ready after "
-             << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
+    m_handOver = new MpoHandOver(m_appId, m_driver);
+    connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasMultiPower::finishMeasurementDeactivation);
+    // bounded: a node that never reports ready is logged and the program starts without it
+    m_handOver->waitForReadyHardware([this] { return m_driver->isHardwareReady(); }, 113, "receiver");
     connect(m_driver, &HWDriverInterfaceMpoPow::atomicResultAvailable, this, &MeasMultiPower::evaluateMcuResponses);
 
     createComponents(QStringLiteral(".mppow"), 5, true);
@@ -165,12 +143,7 @@ void MeasMultiPower::initApp()
     s_instance = this;
     m_driver->setAppInitDone();
 
-    m_systemSharedResources = new SetupMapItemInterface(systemService(), QStringLiteral("/SHRD_RSC"),
-                                                        QDBusConnection::sessionBus(), nullptr);
-    m_systemVisibleApp = new SetupStringInterface(systemService(), QStringLiteral("/APP_ID_VSBL"),
-                                                  QDBusConnection::sessionBus(), nullptr);
-    connect(m_systemSharedResources, SIGNAL(setupChanged()), this, SLOT(actDeactMeasurement()));
-    connect(m_systemVisibleApp, SIGNAL(setupChanged(QString)), this, SLOT(visibleAppHasChanged(QString)));
+    m_handOver->connectSystem(this);
     m_measAppShared->forceSetValue(true);
     m_measAct->forceSetValue(false);
     m_status = QStringLiteral("Running");
@@ -208,38 +181,22 @@ int MeasMultiPower::checkedMeasInterval(int ms)
 
 void MeasMultiPower::visibleAppHasChanged(QString appId)
 {
-    if (appId.toLower() != m_appId || m_driver->getActiveApp().toLower() == m_appId)
-        return;
-    m_systemSharedResources->setValue(QString::fromLatin1(HardwareGroup), m_appId);
+    m_handOver->claimIfVisible(appId);
 }
 
 void MeasMultiPower::actDeactMeasurement()
 {
-    const QString owner = m_systemSharedResources->getValue(QString::fromLatin1(HardwareGroup)).toString();
-    qDebug() << "AppId has changed to: " << ("\"" + owner + "\"");
-    if (owner == m_appId) {
+    if (m_handOver->owner() == m_appId) {
         // a change of another group's entry while this program holds the hardware
-        if (!m_deactivated && m_driver->getActiveApp().toLower() == m_appId) {
-            qDebug() << "Hardware already held by" << m_appId;
+        if (!m_deactivated && m_handOver->isHolder())
             return;
-        }
         qDebug() << "Start sequence is activated ...";
         const qint64 start = QDateTime::currentMSecsSinceEpoch();
-        while (!m_driver->getActiveApp().isEmpty() && m_driver->getActiveApp().toLower() != m_appId) {
-            if (QDateTime::currentMSecsSinceEpoch() - start > HolderReleaseTimeoutMs) {
-                qWarning() << "(WRN) [actDeactMeasurement]  > void MeasMultiPower::actDeactMeasurement(): hardware still held by"
-                           << m_driver->getActiveApp() << "after" << HolderReleaseTimeoutMs << "ms; not taken.";
-                return;
-            }
-            QThread::msleep(5);
-        }
-        while (!m_driver->resumeMcuCommunication()) {
-            if (QDateTime::currentMSecsSinceEpoch() - start > HolderReleaseTimeoutMs + McuPortTimeoutMs) {
-                qWarning() << "(WRN) [actDeactMeasurement]  > void MeasMultiPower::actDeactMeasurement(): MCU port not opened in"
-                           << McuPortTimeoutMs << "ms; hardware not taken.";
-                return;
-            }
-            QThread::msleep(37);
+        m_handOver->waitForFreeHolder();
+        if (!m_handOver->reopenMcuPort()) {
+            // without the MCU the meter cannot measure: it stays deactivated
+            m_measAct->forceSetValue(false);
+            return;
         }
         m_deactivated = false;
         m_driver->setActiveApp(m_appId);
@@ -251,6 +208,7 @@ void MeasMultiPower::actDeactMeasurement()
         m_deactivated = true;
         m_cycleStart = QDateTime::currentMSecsSinceEpoch();
         stopMeasTimer();
+        m_handOver->suspendRequested();
         m_driver->requestMcuSuspend();
     } else {
         qDebug() << "Application is already deactivated.";
@@ -259,16 +217,15 @@ void MeasMultiPower::actDeactMeasurement()
 
 void MeasMultiPower::finishMeasurementDeactivation()
 {
+    // once per deactivation: the MCU's answer, or the end of the wait for it
+    if (!m_handOver->suspendAnswered())
+        return;
     makeResultsInvalid();
     m_storAvailable->forceSetValue(false);
-    SetupMapItemInterface linkCountSync(systemService(), QStringLiteral("/STOR_LNK_CNT_SYNC"), QDBusConnection::sessionBus());
-    const QDBusReply<QStringList> keys = linkCountSync.getAllKeys();
-    if (keys.isValid())
-        for (const QString &key : keys.value())
-            linkCountSync.setValue(key, 0);
+    m_handOver->clearLinkCountSync();
     m_driver->suspendMcuCommunication();
     m_measAct->forceSetValue(false);
-    m_driver->setActiveApp(QString());
+    m_handOver->releaseHolder();
     qDebug() << "Deactivation ready after: " << (QDateTime::currentMSecsSinceEpoch() - m_cycleStart) << " ms.";
 }
 

@@ -15,16 +15,16 @@
 class DevDataMgrMpoPow;
 class DevDataMgrRevo1Mfr;
 class HWDriverInterfaceMpoPow;
+class MpoHandOver;
 class ResultVarArray;
 class SetupBool;
 class SetupBoolMeasStat;
 class SetupEnum;
 class SetupIntLimited;
 class SetupMapItem;
-class SetupMapItemInterface;
 class SetupString;
-class SetupStringInterface;
 class TestConfigMapMap;
+class QTimer;
 
 // The per-fiber MPO power meter (application MPOPOW): measures the power on the 12 fibers of an
 // MPO connector at once through the MPO receiver, corrects the crosstalk between the fibers,
@@ -39,10 +39,8 @@ class MeasMultiPower : public MeasApp
 public:
     static const char *const applicationId;
     static constexpr int Fibers = 12;
-    // Bounds of the waits that block the event loop while the hardware changes hands.
-    static constexpr int HardwareReadyTimeoutMs = 20000;
-    static constexpr int HolderReleaseTimeoutMs = 5000;
-    static constexpr int McuPortTimeoutMs = 3000;
+    // A crosstalk calibration step whose readings do not come in this time is given up.
+    static constexpr int CalibrationStepTimeoutMs = 5000;
 
     explicit MeasMultiPower(const QString &appId);
     ~MeasMultiPower() override;
@@ -126,8 +124,8 @@ private:
     HWDriverInterfaceMpoPow *m_driver = nullptr;
     DevDataMgrMpoPow *m_devData = nullptr;
     DevDataMgrRevo1Mfr *m_receiverCalData = nullptr;
-    SetupMapItemInterface *m_systemSharedResources = nullptr;
-    SetupStringInterface *m_systemVisibleApp = nullptr;
+    // the system proxies of /SHRD_RSC and /APP_ID_VSBL, the holder name and the bounded waits
+    MpoHandOver *m_handOver = nullptr;
 
     double m_powValMax = 10.0;
     double m_powValMin = -70.0;
@@ -148,6 +146,7 @@ private:
     bool m_singleApplicationMode = false;
     QString m_adapterCableType = QStringLiteral("Straight");
     bool m_storing = false;
+    QTimer *m_calibrationGuard = nullptr;
     // The device-data names the crosstalk settings point at; they live as long as the process.
     std::deque<QByteArray> m_crosstalkKeys;
 

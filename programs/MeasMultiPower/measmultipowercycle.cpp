@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QTime>
+#include <QTimer>
 
 #include <cmath>
 
@@ -284,9 +285,21 @@ bool MeasMultiPower::startChannelFreeMeasurement(int fiber)
         return false;
     m_calMeasBusy->forceSetValue(true);
     m_calibrationFiber = fiber;
+    if (!m_calibrationGuard) {
+        m_calibrationGuard = new QTimer(this);
+        m_calibrationGuard->setSingleShot(true);
+        connect(m_calibrationGuard, &QTimer::timeout, this, [this] {
+            qWarning() << "(WRN) [startChannelFreeMeasurement]  > no readings for the crosstalk calibration of fiber"
+                       << m_calibrationFiber << "; step given up.";
+            disconnect(m_driver, &HWDriverInterfaceMpoPow::triggerCommandFinished, this, &MeasMultiPower::getChannelFreeResults);
+            m_calMeasBusy->forceSetValue(false);
+        });
+    }
+    m_calibrationGuard->start(CalibrationStepTimeoutMs);
     connect(m_driver, &HWDriverInterfaceMpoPow::triggerCommandFinished, this, &MeasMultiPower::getChannelFreeResults,
             Qt::UniqueConnection);
     if (!m_driver->sendChannelFreeTrigger(0) && !m_driver->hardwareAccess()) {
+        m_calibrationGuard->stop();
         disconnect(m_driver, &HWDriverInterfaceMpoPow::triggerCommandFinished, this, &MeasMultiPower::getChannelFreeResults);
         m_calMeasBusy->forceSetValue(false);
         return false;
@@ -296,6 +309,8 @@ bool MeasMultiPower::startChannelFreeMeasurement(int fiber)
 
 void MeasMultiPower::writeCrosstalkCalibration()
 {
+    if (m_calibrationGuard)
+        m_calibrationGuard->stop();
     const int n = m_calibrationFiber;
     if (n >= 1 && n <= Fibers) {
         const QList<QVariant> p = m_powDbm->getValues();

@@ -1,7 +1,7 @@
 # The per-fiber MPO power meter (MeasMultiPower, application MPOPOW) on an instrument whose serial
-# line carries the MPO MCU: run the instrument with INSTR_SERIAL_PEER=mpomcu. The receiver's factory
-# data is seeded; the driver node is set ready as the MPO optics report themselves after power-on.
-# The meter measures once the system process gives it the MPO hardware:
+# line carries the MPO MCU: run the instrument with INSTR_SERIAL_PEER=mpomcu (the receiver's factory
+# data and the ready optics come from 38-mposource.sh). The meter measures once the system process
+# gives it the MPO hardware:
 #   busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv MTV_410 s mpopow
 # and light reaches its 12 fibers through the MCU simulator's controls (docs/mpo.md), for example
 #   /usr/bin/python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]);
@@ -9,8 +9,6 @@
 #     "$INSTR_ROOT/var/run/mpomcusim.sock"
 #   busctl --user call com.norv.wyx.app.mpopow /POW_DBM_WLEN1 com.norv.wyx.MeasApplInterface getValues
 if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] && [ -x "$build/bin/MeasMultiPower" ]; then
-  /usr/bin/python3 "$top/platform/calibdata/seed_revo1mfr.py" "$INSTR_ROOT"
-  /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_ROOT" mtv410_drv set word 3 >/dev/null
   start_program MeasMultiPower
   # A hardware revision above 4 has the crossed 5-9 adapter cable inside: the optics model too.
   _mpo_rev=$(busctl --user call com.norv.wyx.app.system /DEV_DATA_DEV_HW_REV com.norv.wyx.MeasApplInterface \

@@ -8,12 +8,15 @@
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTest>
 
 #include <chrono>
@@ -40,6 +43,7 @@ private slots:
     void badReadings_leaveTheFiberWithoutValue_data();
     void badReadings_leaveTheFiberWithoutValue();
     void crosstalkCalibration_writesTheDeviceData();
+    void calibrationDataActivation_keepsTheCycleTimeRule();
     void store_writesAndReadsBackAMppowFile();
     void store_refusesNamesOutsideTheProject_data();
     void store_refusesNamesOutsideTheProject();
@@ -381,6 +385,27 @@ void tst_MeasMultiPower::crosstalkCalibration_writesTheDeviceData()
         QVERIFY2(std::abs(out.at(1 + j).toDouble() - (j == 3 ? 0.0 : Isolation)) < 0.02, qPrintable(out.join(' ')));
 }
 
+void tst_MeasMultiPower::calibrationDataActivation_keepsTheCycleTimeRule()
+{
+    QCOMPARE(command(":CAL:DATA:ACT"), QString("Parser Error: -100")); // not in calibration mode
+    QVERIFY(get("/DEV_DATA_MEAS_UPD_TIME", "setValue", {QVariant::fromValue(QDBusVariant(2001))}).toBool());
+    QVERIFY(get("/CAL_MODE_ENAB", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return command(":CAL:DATA:ACT").isEmpty(); }));
+    QVERIFY(get("/CAL_MODE_ENAB", "setValue", {false}).toBool());
+    // 2001 ms is out of range: the cycle runs every 550 ms (9 in 5 s, fewer when ticks find the
+    // MCU busy), not every 2 s (at most 3)
+    QSet<qint64> stamps;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 5000) {
+        const QVariant stamp = get("/POW_DBM_WLEN1", "getTimeStamp");
+        stamps << qdbus_cast<QDateTime>(stamp.value<QDBusArgument>()).toMSecsSinceEpoch();
+        QTest::qWait(100);
+    }
+    QVERIFY2(stamps.size() >= 4, qPrintable(QString::number(stamps.size())));
+    QVERIFY(get("/DEV_DATA_MEAS_UPD_TIME", "setValue", {QVariant::fromValue(QDBusVariant(500))}).toBool());
+}
+
 void tst_MeasMultiPower::store_writesAndReadsBackAMppowFile()
 {
     light(SetPowers);
@@ -448,6 +473,11 @@ void tst_MeasMultiPower::handOver_withAnotherMpoProgram()
     QCOMPARE(get("/APP_ID").toString(), QString("MPOPOW"));
     QVERIFY(answered.elapsed() < 2000);
     QVERIFY(get("/MEAS_ACT").toBool());
+    // made visible while it holds the hardware: it does not ask for it again
+    standIn.clearCalls();
+    standIn.call("/APP_ID_VSBL", "setValue", {"MPOPOW"});
+    QTest::qWait(500);
+    QVERIFY2(standIn.callsMatching("/SHRD_RSC setValue").isEmpty(), qPrintable(standIn.calls().join('\n')));
 
     // the system names another MPO program: the MCU is suspended, the holder freed
     setShared("mfspol");
@@ -468,14 +498,21 @@ void tst_MeasMultiPower::handOver_withAnotherMpoProgram()
     QVERIFY(KernelDriverSimulator::control("mtv410_drv state").contains(" holder=mpopow "));
     QVERIFY(waitForValues("/POW_DBM_WLEN1", shown(), 0.03));
 
-    // a holder that never lets go: the meter gives up after its bound and stays deactivated
+    // a holder that never lets go: after the bound of the wait the meter takes the hardware as
+    // the system process decided
     setShared("mfspol");
     QVERIFY(waitFor([this] { return !get("/MEAS_ACT").toBool(); }));
     QCOMPARE(KernelDriverSimulator::control("mtv410_drv set holder mfspol"), QString("OK"));
     setShared("mpopow");
-    QTest::qWait(6000);
-    QVERIFY(!get("/MEAS_ACT").toBool());
-    QVERIFY(KernelDriverSimulator::control("mtv410_drv state").contains(" holder=mfspol "));
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT").toBool(); }));
+    QVERIFY(KernelDriverSimulator::control("mtv410_drv state").contains(" holder=mpopow "));
+
+    // given away again; made visible, the meter claims the hardware and takes it
+    setShared("mfspol");
+    QVERIFY(waitFor([this] { return !get("/MEAS_ACT").toBool(); }));
+    standIn.call("/APP_ID_VSBL", "setValue", {"mpopow"});
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT").toBool(); }));
+    QCOMPARE(standIn.call("/SHRD_RSC", "getValue", {"MTV_410"}).toString(), QString("mpopow"));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasMultiPower)
