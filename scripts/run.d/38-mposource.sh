@@ -8,8 +8,7 @@ if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ];
   /usr/bin/python3 "$top/platform/calibdata/seed_revo1mfr.py" "$INSTR_ROOT"
   /usr/bin/python3 "$top/platform/calibdata/seed_mposource.py" "$INSTR_ROOT"
   # the optics report themselves ready, as the instrument's start leaves them
-  /usr/bin/python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET);
-s.connect(sys.argv[1]); s.send(b"mtv410_drv set word 3"); s.recv(100)' "$INSTR_ROOT/var/run/kerneldrvsim.sock" || true
+  /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_ROOT" mtv410_drv set word 3 >/dev/null || true
   for _program in MeasMultiPolSource MeasMultiSource MeasMultiPolMeter; do
     [ -x "$build/bin/$_program" ] && start_program "$_program"
   done

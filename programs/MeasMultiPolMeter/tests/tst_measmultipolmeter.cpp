@@ -104,13 +104,11 @@ void tst_MeasMultiPolMeter::answerFrequencies(const QList<double> &frequencies)
 
 bool tst_MeasMultiPolMeter::nextEvaluation()
 {
-    unit.clearMcuLines();
-    // a test triggered after the new answer was set, and its fiber data read
-    if (!waitFor([&] { return unit.mcuLines().contains("P00Q000"); }, 5000))
-        return false;
-    return waitFor([&] {
-        return unit.mcuLines().contains("P00V000") && unit.value(meter, "/POL_TEST_STAT").toInt() == 0;
-    }, 8000);
+    // Two more evaluations than now: the second began after the new answer was set. (A test
+    // whose answer comes too late on a loaded machine ends without one and is not counted.)
+    const auto evaluations = [this] { return unit.fullLog(meter).count("Fiber Map ready after"); };
+    const int before = evaluations();
+    return waitFor([&] { return evaluations() >= before + 2; }, 30000);
 }
 
 void tst_MeasMultiPolMeter::initTestCase()

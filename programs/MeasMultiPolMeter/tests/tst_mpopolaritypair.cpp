@@ -10,6 +10,8 @@ namespace {
 const QString pairPolSource = QStringLiteral("mfspol");
 const QString pairPlainSource = QStringLiteral("mposource");
 const QString pairMeter = QStringLiteral("mfrpol");
+const QString pairPowerMeter = QStringLiteral("mpopow");
+const QString pairTier1 = QStringLiteral("revo1mfr");
 
 // What arrives on receive fiber i of the published MPO cable types: A straight (i from i),
 // B reversed (i from 13 - i), C pairs flipped (1 and 2, 3 and 4, ... exchanged).
@@ -31,8 +33,9 @@ QList<int> pairInts(const QVariant &values)
 } // namespace
 
 // Two simulated MPO instruments joined by the MPO link model: unit A's polarity source sweeps
-// its fibers, unit B's polarity receiver maps what arrives. Unit A also runs the plain MPO source
-// and a polarity receiver, among which the MPO optics are handed over.
+// its fibers, unit B's polarity receiver maps what arrives. Unit A also runs the plain MPO source,
+// a polarity receiver, the MPO power meter and the MPO Tier 1 receiver, among which the MPO optics
+// are handed over.
 class tst_MpoPolarityPair : public QObject
 {
     Q_OBJECT
@@ -85,6 +88,8 @@ void tst_MpoPolarityPair::initTestCase()
     QVERIFY(a.startProgram("MeasMultiPolSource", pairPolSource));
     QVERIFY(a.startProgram("MeasMultiSource", pairPlainSource));
     QVERIFY(a.startProgram("MeasMultiPolMeter", pairMeter));
+    QVERIFY(a.startProgram("MeasMultiPower", pairPowerMeter));
+    QVERIFY(a.startProgram("MeasCertMulti", pairTier1));
     QVERIFY(b.startProgram("MeasMultiPolMeter", pairMeter));
     a.setOwner(pairPolSource);
     b.setOwner(pairMeter);
@@ -180,8 +185,9 @@ void tst_MpoPolarityPair::plainSource_stepsTheLitFiber()
 
 void tst_MpoPolarityPair::handOver_amongTheMpoPrograms()
 {
-    const QStringList programs{pairPolSource, pairPlainSource, pairMeter};
-    for (const QString &owner : {pairMeter, pairPolSource, pairPlainSource, pairMeter}) {
+    const QStringList programs{pairPolSource, pairPlainSource, pairMeter, pairPowerMeter, pairTier1};
+    for (const QString &owner :
+         {pairMeter, pairPowerMeter, pairTier1, pairPolSource, pairPlainSource, pairTier1, pairPowerMeter, pairMeter}) {
         a.setOwner(owner);
         QVERIFY2(waitFor([&] { return a.value(owner, "/MEAS_ACT").toBool() && a.node("holder").toLower() == owner; }),
                  qPrintable(owner + " holder " + a.node("holder")));
