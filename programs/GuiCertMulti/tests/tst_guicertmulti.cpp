@@ -1,0 +1,360 @@
+#include "applicationwindow.h"
+#include "cablemanagementmodel.h"
+#include "mapdatamodelitem.h"
+#include "mpoinstrument.h"
+#include "qmlfixture.h"
+#include "revo1mfrviewadapter.h"
+#include "style.h"
+#include "testconfigurationmodel.h"
+#include "viewtestitems.h"
+
+#include <QQmlEngine>
+#include <QQmlPropertyMap>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+const QString service = QStringLiteral("com.norv.wyx.app.revo1mfr");
+}
+
+// The MPO Tier 1 receiver's GUI: the test-state rules, the partner's polarity, the reference
+// power list as tables, and the adapter, its models and its main view against the real
+// MeasCertMulti on the simulated MPO optics (configurations, cables, reference state, the
+// commands). The main view is kept as a PNG.
+class tst_GuiCertMulti : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void testState_rules_data();
+    void testState_rules();
+    void checkedPolarity_fromIdentification_data();
+    void checkedPolarity_fromIdentification();
+    void configurationError_texts();
+    void referenceRows_limitsAndShortSecondList();
+
+    void initTestCase();
+    void cleanupTestCase();
+    void bindings_followTheProcess();
+    void configurations_addCopyRemove_data();
+    void configurations_addCopyRemove();
+    void configurationModel_readsAndWritesTheEntry();
+    void selectedConfiguration_switchesOnNewNameOnly();
+    void cables_filteredByFiberTypeAndManufacturer();
+    void mainView_showsStateAndConfiguration();
+
+private:
+    MpoInstrument m_unit;
+    std::unique_ptr<QmlFixture> m_qml;
+    Revo1MfrViewAdapter *m_adapter = nullptr;
+    std::unique_ptr<ApplicationWindow> m_window;
+};
+
+void tst_GuiCertMulti::testState_rules_data()
+{
+    QTest::addColumn<QString>("machine");
+    QTest::addColumn<bool>("pairingError");
+    QTest::addColumn<QString>("configError");
+    QTest::addColumn<bool>("results");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("state");
+    const QString ok = QStringLiteral("NO_ERROR");
+    QTest::newRow("initial, even with a pairing error") << "InitialState" << true << ok << false << "" << "DISCONNECTED";
+    QTest::newRow("configuring") << "ConfigInstrument" << false << ok << false << "" << "CONNECTED";
+    QTest::newRow("syncing") << "SyncInstrument" << false << ok << false << "" << "CONNECTED";
+    QTest::newRow("syncing with pairing error") << "SyncInstrument" << true << ok << false << "" << "";
+    QTest::newRow("error state, pairing") << "ErrorState" << true << ok << false << "" << "PAIRING_ERROR";
+    QTest::newRow("error state, no pairing error") << "ErrorState" << false << ok << false << "" << "";
+    QTest::newRow("idle, configuration error first") << "MeasIdle" << false << "FIBER_TYPE_MISMATCH" << false << ""
+                                                     << "SETUP_ERROR";
+    QTest::newRow("idle, no results") << "MeasIdle" << false << ok << false << "PASS" << "START";
+    QTest::newRow("idle, pass") << "MeasIdle" << false << ok << true << "PASS" << "PASS";
+    QTest::newRow("idle, fail") << "MeasIdle" << false << ok << true << "FAIL" << "FAIL";
+    QTest::newRow("idle, summary N/A") << "MeasIdle" << false << ok << true << "N/A" << "";
+    QTest::newRow("loss") << "LossMeasurement" << false << ok << false << "" << "TESTING";
+    QTest::newRow("length") << "LengthMeasurement" << false << ok << false << "" << "TESTING";
+    QTest::newRow("transfer") << "ResultTransfer" << false << ok << true << "" << "TESTING";
+    QTest::newRow("unknown") << "Elsewhere" << false << ok << false << "" << "";
+}
+
+void tst_GuiCertMulti::testState_rules()
+{
+    QFETCH(QString, machine);
+    QFETCH(bool, pairingError);
+    QFETCH(QString, configError);
+    QFETCH(bool, results);
+    QFETCH(QString, summary);
+    QFETCH(QString, state);
+    QCOMPARE(Revo1MfrViewAdapter::testStateFor(machine, pairingError, configError, results, summary), state);
+}
+
+void tst_GuiCertMulti::checkedPolarity_fromIdentification_data()
+{
+    QTest::addColumn<QString>("identification");
+    QTest::addColumn<QString>("polarity");
+    QTest::newRow("after POLARITY") << "Unit,17,S123,1.2.0,POLARITY,B" << "B";
+    QTest::newRow("POLARITY last") << "Unit,17,S123,1.2.0,POLARITY" << "";
+    QTest::newRow("none") << "Unit,17,S123,1.2.0" << "";
+    QTest::newRow("empty part kept") << "POLARITY,,A" << "";
+    QTest::newRow("first of two") << "POLARITY,C,POLARITY,A" << "C";
+    QTest::newRow("case-sensitive") << "polarity,A" << "";
+}
+
+void tst_GuiCertMulti::checkedPolarity_fromIdentification()
+{
+    QFETCH(QString, identification);
+    QFETCH(QString, polarity);
+    QCOMPARE(Revo1MfrViewAdapter::polarityFromIdentification(identification), polarity);
+}
+
+void tst_GuiCertMulti::configurationError_texts()
+{
+    QCOMPARE(Revo1MfrViewAdapter::configurationErrorText(0), QString("NO_ERROR"));
+    QCOMPARE(Revo1MfrViewAdapter::configurationErrorText(1), QString("FIBER_TYPE_MISMATCH"));
+    QCOMPARE(Revo1MfrViewAdapter::configurationErrorText(2), QString("TEST_LIMIT_CABLE_GRADE_MISMATCH"));
+    QCOMPARE(Revo1MfrViewAdapter::configurationErrorText(3), QString("UNHANDLED_ERROR_CODE"));
+    QCOMPARE(Revo1MfrViewAdapter::configurationErrorText(-1), QString("UNHANDLED_ERROR_CODE"));
+}
+
+// The effective limits lose the reference method's cords; a fiber the second list lacks shows the
+// missing-value text and is not judged from past the list's end.
+void tst_GuiCertMulti::referenceRows_limitsAndShortSecondList()
+{
+    const double limits[4] = {-20.0, -22.0, -15.0, -17.0};
+    const QVariantList l1{-20.3, -20.4, -22.4, -10.0};
+    const QVariantList l2{-20.0, -23.0, -22.3};
+    QList<QVariantMap> rows = Revo1MfrViewAdapter::referencePowerRows(l1, l2, "MMF", "2-cord", limits);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(0).value("powerEvalWlen1").toString(), QString("PASS"));
+    QCOMPARE(rows.at(1).value("powerEvalWlen1").toString(), QString("MARGIN"));
+    QCOMPARE(rows.at(2).value("powerEvalWlen1").toString(), QString("FAIL"));
+    QCOMPARE(rows.at(2).value("powerEvalWlen2").toString(), QString("MARGIN"));
+    QCOMPARE(rows.at(0).value("powerWlen1").toString(), QString("-20.30"));
+    QCOMPARE(rows.at(3).value("fiberNumber").toString(), QString("4"));
+    QCOMPARE(rows.at(3).value("powerWlen2").toString(), QString("no value in list!"));
+    QCOMPARE(rows.at(3).value("powerEvalWlen2").toString(), QString());
+
+    // single-mode, one cord: the single-mode limits unchanged
+    rows = Revo1MfrViewAdapter::referencePowerRows({-15.0, -16.0, -17.5}, {}, "SMF", "1-cord", limits);
+    QCOMPARE(rows.at(0).value("powerEvalWlen1").toString(), QString("PASS"));
+    QCOMPARE(rows.at(1).value("powerEvalWlen1").toString(), QString("MARGIN"));
+    QCOMPARE(rows.at(2).value("powerEvalWlen1").toString(), QString("FAIL"));
+    // three cords take 0.6 dB (multimode) off both limits
+    rows = Revo1MfrViewAdapter::referencePowerRows({-20.5}, {-20.7}, "MMF", "3-cord", limits);
+    QCOMPARE(rows.at(0).value("powerEvalWlen1").toString(), QString("PASS"));
+    QCOMPARE(rows.at(0).value("powerEvalWlen2").toString(), QString("MARGIN"));
+    QVERIFY(Revo1MfrViewAdapter::referencePowerRows({}, l2, "MMF", "1-cord", limits).isEmpty());
+}
+
+void tst_GuiCertMulti::initTestCase()
+{
+    m_qml.reset(new QmlFixture);
+    QVERIFY2(m_unit.start(QStringLiteral(SEED_SCRIPT), "MeasCertMulti", "revo1mfr", [] {}), qPrintable(m_unit.log()));
+    qmlRegisterUncreatableType<CableManagementModel>("Quolm.Zel.CertMulti", 1, 0, "CableManagementModel",
+                                                     QStringLiteral("CableManagementModel cannot be instantiated in QML."));
+    qmlRegisterUncreatableType<TestConfigurationModel>("Quolm.Zel.CertMulti", 1, 0, "TestConfigurationModel",
+                                                       QStringLiteral("TestConfigurationModel cannot be instantiated in QML."));
+    StyleManager::style()->setTheme(Style::Light);
+    m_adapter = new Revo1MfrViewAdapter(service);
+    m_adapter->notifyMeasAppReady(QStringLiteral("REVO1MFR"));
+    QString error;
+    m_window.reset(ViewTest::showWindow(*m_qml, m_adapter, QUrl(QStringLiteral("qrc:/Qml/CertMultiWindow.qml")), &error));
+    QVERIFY2(m_window && error.isEmpty(), qPrintable(error));
+}
+
+void tst_GuiCertMulti::cleanupTestCase()
+{
+    m_window.reset();
+    delete m_adapter;
+    m_qml.reset();
+    m_unit.stop();
+}
+
+// What the process serves now: no partner (so no test), the default configuration, the
+// receiver's wavelengths, units and reference state; writes go to the process and come back.
+void tst_GuiCertMulti::bindings_followTheProcess()
+{
+    QCOMPARE(m_adapter->activeTestConfigurationName(), QString("default"));
+    QCOMPARE(m_adapter->activeTestConfiguration()->testConfigurationName(), QString("default"));
+    QCOMPARE(m_adapter->wavelength1(), m_unit.get("/SENS_WLEN1", "getString").toString());
+    QVERIFY(!m_adapter->wavelength1().isEmpty());
+    QVERIFY(!m_adapter->hasConnectionToPeer());
+    QVERIFY(!m_adapter->hasPairingError());
+    QCOMPARE(m_adapter->testConfigurationError(), QString("NO_ERROR"));
+    QVERIFY(!m_adapter->enableTestButton());
+    QCOMPARE(m_adapter->testState(),
+             Revo1MfrViewAdapter::testStateFor(m_unit.get("/STAT_MACH_INFO").toString(), false, "NO_ERROR",
+                                               m_adapter->hasTestResults(), m_adapter->summaryTestResult()));
+    QCOMPARE(m_adapter->isTestReferenceInvalid(), m_unit.get("/SENS_REF_INVL").toBool());
+    QCOMPARE(m_adapter->testReferenceState(), m_unit.get("/SENS_REF_STAT", "getString").toString());
+    QVERIFY(m_adapter->sensRefListModel().isEmpty()); // no partner: no fiber type, no list
+
+    QSignalSpy unit(m_adapter, &Revo1MfrViewAdapter::lengthUnitChanged);
+    const QString other = m_adapter->lengthUnit() == "m" ? "ft" : "m";
+    m_adapter->setLengthUnit(other);
+    QVERIFY(unit.wait(5000) || unit.count() > 0);
+    QCOMPARE(m_adapter->lengthUnit(), other);
+    QCOMPARE(m_adapter->lengthResult().value("unit").toString(), other);
+    m_adapter->setLengthUnit(other == "m" ? "ft" : "m");
+
+    QSignalSpy cord(m_adapter, &Revo1MfrViewAdapter::trcLengthChanged);
+    m_adapter->setTrcLength(2.5);
+    QTRY_COMPARE(m_adapter->trcLength(), 2.5);
+    m_adapter->setTrcLength(std::nan(""));
+    QCOMPARE(m_adapter->trcLength(), 2.5);
+
+    // the GUI preferences' defaults are registered as texts
+    QTRY_COMPARE(m_adapter->guiPreferences().value("showNegativeLossWarning").toString(), QString("false"));
+    QCOMPARE(m_adapter->guiPreferences().value("showUnsavedResultWarning").toString(), QString("true"));
+
+    // without a partner the process refuses to test; the adapter stays as it was
+    m_adapter->proceedTest();
+    QVERIFY(!m_adapter->isTesting());
+}
+
+void tst_GuiCertMulti::configurations_addCopyRemove_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << "Trunk A" << true;
+    QTest::newRow("markup and quotes") << "<b>\"x\" & 'y'</b>" << true;
+    QTest::newRow("60 characters") << QString(60, 'n') << true;
+    QTest::newRow("61 characters") << QString(61, 'n') << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("quoted empty") << "\"\"" << true;
+    QTest::newRow("line break") << "a\nb" << false;
+    QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("existing") << "default" << false;
+}
+
+// Names the process takes are created with a description, copied with the source's and removed;
+// refused names leave the list as it was.
+void tst_GuiCertMulti::configurations_addCopyRemove()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    auto names = [this] {
+        QStringList n;
+        for (QObject *item : m_adapter->testConfigurationListModel())
+            n << static_cast<MapDataModelItem *>(item)->data()->value("name").toString();
+        return n;
+    };
+    const QStringList before = names();
+    QCOMPARE(m_adapter->addTestConfiguration(name), accepted);
+    if (!accepted) {
+        QCOMPARE(names(), before);
+        return;
+    }
+    QTRY_VERIFY(names().contains(name));
+    QTRY_VERIFY(m_unit.get("/TEST_CFG_LIST", "getValue", {name, "description"}).toString().startsWith("Created on "));
+    const QString copy = name.left(55) + " (2)";
+    QVERIFY(m_adapter->copyTestConfiguration(name, copy));
+    QTRY_VERIFY(names().contains(copy));
+    QTRY_VERIFY(m_unit.get("/TEST_CFG_LIST", "getValue", {copy, "description"}).toString().startsWith("(Copied from " + name + ") Created on "));
+    QVERIFY(!m_adapter->copyTestConfiguration("no such configuration", "x"));
+    QVERIFY(m_adapter->removeTestConfiguration(copy));
+    QVERIFY(m_adapter->removeTestConfiguration(name));
+    QTRY_COMPARE(names(), before);
+}
+
+// The model reads and writes the named entry; a write comes back through the list's change.
+void tst_GuiCertMulti::configurationModel_readsAndWritesTheEntry()
+{
+    TestConfigurationModel *cfg = m_adapter->activeTestConfiguration();
+    QCOMPARE(cfg->cableFiberType(), m_unit.get("/TEST_CFG_LIST", "getValue", {"default", "cableFiberType"}).toString());
+    QCOMPARE(cfg->lossEvalSelection().size(), 12);
+    QVERIFY(!cfg->expectedPolaritySelectionModel().isEmpty());
+    QVERIFY(!cfg->connectorTypeSelectionModel().isEmpty());
+
+    QSignalSpy selection(cfg, &TestConfigurationModel::lossEvalSelectionChanged);
+    QVariantList flags = cfg->lossEvalSelection();
+    flags[2] = false;
+    flags[11] = false;
+    cfg->setLossEvalSelection(flags);
+    QTRY_VERIFY(selection.count() > 0);
+    QCOMPARE(cfg->lossEvalSelection(), flags);
+    const QString text = m_unit.get("/TEST_CFG_LIST", "getValue", {"default", "lossEvalSelection"}).toString();
+    QCOMPARE(text.split(',').value(2), QString("FALSE"));
+    QCOMPARE(text.split(',').value(0), QString("TRUE"));
+
+    const double limit = cfg->lengthLimit();
+    cfg->setLengthLimit(limit + 10);
+    QTRY_COMPARE(cfg->lengthLimit(), limit + 10);
+    // a description the setup file could not keep on one line is refused by the process
+    cfg->setDescription("Trunk \"A\"; 12 fibers");
+    QTRY_COMPARE(cfg->description(), QString("Trunk \"A\"; 12 fibers"));
+    cfg->setDescription("line one\nline two");
+    QTest::qWait(200);
+    QCOMPARE(cfg->description(), QString("Trunk \"A\"; 12 fibers"));
+    QCOMPARE(TestConfigurationModel::selectionFromText("TRUE,true,,FALSE,TRUE"),
+             (QVariantList{true, false, false, false, true}));
+    QCOMPARE(TestConfigurationModel::selectionToText({true, 0, "x", false}), QString("TRUE,FALSE,TRUE,FALSE"));
+    QCOMPARE(m_adapter->removeTestConfiguration("default"), true); // resets it
+    QTRY_COMPARE(cfg->lengthLimit(), limit);
+}
+
+void tst_GuiCertMulti::selectedConfiguration_switchesOnNewNameOnly()
+{
+    QVERIFY(m_adapter->addTestConfiguration("Selected"));
+    QSignalSpy changed(m_adapter, &Revo1MfrViewAdapter::selectedTestConfigurationNameChanged);
+    m_adapter->setSelectedTestConfigurationName("Selected");
+    m_adapter->setSelectedTestConfigurationName("Selected");
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_adapter->selectedTestConfiguration()->testConfigurationName(), QString("Selected"));
+    QVERIFY(m_adapter->selectedTestConfiguration() != m_adapter->activeTestConfiguration());
+    QCOMPARE(m_adapter->activeTestConfiguration()->testConfigurationName(), QString("default"));
+    // removing the configuration being edited moves the editor to the active one
+    QVERIFY(m_adapter->removeTestConfiguration("Selected"));
+    QTRY_COMPARE(m_adapter->selectedTestConfigurationName(), QString("default"));
+}
+
+// A user cable added to the process shows up under its fiber type's filter and its maker's.
+void tst_GuiCertMulti::cables_filteredByFiberTypeAndManufacturer()
+{
+    CableManagementModel *cables = m_adapter->cableManagement();
+    m_unit.get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":CBL:LIST:CREA", "Maker X", "Cable S", "SMF", ""});
+    // (the process does not announce a cable added by command: the model reads the list again)
+    QTRY_VERIFY(m_unit.get("/CBL_LIST", "getAllKeys").toStringList().contains("Maker X"));
+    cables->updateAll();
+    QVERIFY(cables->cableManufacturerList().contains("Maker X"));
+    cables->setFiberTypeFilter("SMF");
+    QVERIFY(cables->cableManufacturerByFiberTypeList().contains("Maker X"));
+    cables->setFiberTypeFilter("MMF");
+    QVERIFY(!cables->cableManufacturerByFiberTypeList().contains("Maker X"));
+    cables->setCableManufacturerFilter("Maker X");
+    QCOMPARE(cables->cableNameByManufacturerList(), QStringList{"Cable S"});
+    QVERIFY(cables->cableNameByManufacturerAndFiberTypeList().isEmpty());
+    cables->setFiberTypeFilter("SMF");
+    QCOMPARE(cables->cableNameByManufacturerAndFiberTypeList(), QStringList{"Cable S"});
+    QCOMPARE(cables->cableNameByManufacturerAndFiberTypeModel().size(), 1);
+
+    QVERIFY(CableManagementModel::hasFiberType(R"({"cableFiberType": "SMF", "cableTyp": "x"})", "SMF"));
+    QVERIFY(!CableManagementModel::hasFiberType(R"({"cableFiberType":"SMF"})", "SMF"));
+    QVERIFY(!CableManagementModel::hasFiberType(R"({"cableFiberType": "SMF"})", "MMF"));
+}
+
+void tst_GuiCertMulti::mainView_showsStateAndConfiguration()
+{
+    QVERIFY(m_adapter->addTestConfiguration("<i>Trunk</i> & co"));
+    m_adapter->setActiveTestConfigurationName("<i>Trunk</i> & co");
+    QTRY_COMPARE(m_adapter->activeTestConfigurationName(), QString("<i>Trunk</i> & co"));
+    QQuickItem *root = m_qml->window()->contentItem();
+    QQuickItem *configuration = ViewTest::find(root, "configurationText");
+    QVERIFY(configuration);
+    QTRY_COMPARE(configuration->property("text").toString(), QString("Configuration: <i>Trunk</i> & co"));
+    QCOMPARE(configuration->property("textFormat").toInt(), int(Qt::PlainText));
+    QQuickItem *state = ViewTest::find(root, "stateText");
+    QVERIFY(state);
+    QVERIFY(!ViewTest::find(root, "testButton")->isEnabled());
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guicertmulti-main"), nullptr, true, {"statusBarTitle"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    m_adapter->setActiveTestConfigurationName("default");
+    QVERIFY(m_adapter->removeTestConfiguration("<i>Trunk</i> & co"));
+}
+
+QML_TEST_MAIN(tst_GuiCertMulti)
+#include "tst_guicertmulti.moc"
