@@ -686,22 +686,26 @@ bool Revo1MfrViewAdapter::storedRow(const QString &name, QVariantMap *row)
     const QString reply = readStoredRecord(name, QLatin1String(storageContext), &label, &id);
     if (reply.isEmpty())
         return false;
-    const QHash<QString, QString> fields = recordFields(reply);
     row->insert(QStringLiteral("labelName"), label);
     row->insert(QStringLiteral("internalId"), id);
+    fillRow(recordFields(reply), row);
+    return true;
+}
+
+void Revo1MfrViewAdapter::fillRow(const QHash<QString, QString> &fields, QVariantMap *row)
+{
+    // A record without a time stamp has no date: the formatter gives an empty text for "N/A".
     row->insert(QStringLiteral("dateTime"),
                 DateTimeFormatter::formatDateTime(fields.value(QStringLiteral("TIMESTAMP"), DATA_NOT_AVAILABLE_TEXT_STRING),
                                                   systemDateFormat(), systemTimeFormat() == QLatin1String("24H")));
     row->insert(QStringLiteral("testResult"),
                 processEnumResultStorageData(QStringLiteral("/TEST_RSLT"), fields.value(QStringLiteral("/TEST_RSLT"))).text);
-    return true;
 }
 
 QVariantMap Revo1MfrViewAdapter::storageMapDataModelItem(int index)
 {
-    QVariantMap item;
     if (index < 0 || index >= m_storageList.size())
-        return item;
+        return QVariantMap();
     const QVariantMap row = m_storageList.at(index).toMap();
     const QString name = row.value(QStringLiteral("labelName")).toString() + QLatin1Char('.')
                          + row.value(QStringLiteral("internalId")).toString();
@@ -709,7 +713,13 @@ QVariantMap Revo1MfrViewAdapter::storageMapDataModelItem(int index)
     QString id;
     const QString reply = readStoredRecord(name, QLatin1String(itemContext), &label, &id);
     if (reply.isEmpty())
-        return item;
+        return QVariantMap();
+    return storedTestItem(reply, label, id);
+}
+
+QVariantMap Revo1MfrViewAdapter::storedTestItem(const QString &reply, const QString &label, const QString &id)
+{
+    QVariantMap item;
     const QHash<QString, QString> fields = recordFields(reply);
     auto field = [&fields](const char *key) { return fields.value(QLatin1String(key)); };
     auto fieldOrNa = [&fields](const char *key) {
@@ -718,7 +728,9 @@ QVariantMap Revo1MfrViewAdapter::storageMapDataModelItem(int index)
     DoubleValueFormatter one(0, 1, false);
     DoubleValueFormatter two(0, 2, false);
 
-    storedRow(name, &item);
+    item.insert(QStringLiteral("labelName"), label);
+    item.insert(QStringLiteral("internalId"), id);
+    fillRow(fields, &item);
     const QString unit = fieldOrNa("/LNGT_UNIT");
     const double lengthFactor = unit == QLatin1String("ft") ? feetPerMetre : 1.0;
     item.insert(QStringLiteral("lengthUnit"), unit);
@@ -788,5 +800,33 @@ QVariantMap Revo1MfrViewAdapter::storageMapDataModelItem(int index)
         item.insert(QStringLiteral("lossResultsWlen") + n, fibers);
         item.insert(QStringLiteral("wavelength") + n, fields.value(QStringLiteral("/SENS_WLEN") + n, DATA_NOT_AVAILABLE_TEXT_STRING));
     }
+
+    // The worse wavelength of each fiber (equal margins give wavelength 2).
+    QVariantList worst;
+    const int count = loss[0].texts.size();
+    bool sizesAgree = count == selection.size();
+    for (int w = 0; w < 2; ++w)
+        sizesAgree = sizesAgree && loss[w].texts.size() == count && margin[w].texts.size() == count
+                     && evaluation[w].texts.size() == count;
+    if (sizesAgree) {
+        for (int i = 0; i < count; ++i) {
+            const double m1 = margin[0].texts.at(i).toDouble();
+            const double m2 = margin[1].texts.at(i).toDouble();
+            const int w = m2 <= m1 ? 1 : 0;
+            const QString e1 = evaluation[0].texts.at(i);
+            const QString e2 = evaluation[1].texts.at(i);
+            worst << QVariantMap{{QStringLiteral("fiberNumber"), i + 1},
+                                 {QStringLiteral("isEvaluationEnabled"), selection.at(i) == QLatin1String("TRUE")},
+                                 {QStringLiteral("isFail"), readsAs(e1, 1) || readsAs(e2, 1)},
+                                 {QStringLiteral("isPass"), readsAs(e1, 0) && readsAs(e2, 0)},
+                                 {QStringLiteral("isValid"), evaluation[0].statuses.at(i) != RESULT_STATUS_INVALID
+                                                                 && evaluation[1].statuses.at(i) != RESULT_STATUS_INVALID
+                                                                 && loss[0].statuses.at(i) != RESULT_STATUS_INVALID
+                                                                 && loss[1].statuses.at(i) != RESULT_STATUS_INVALID},
+                                 {QStringLiteral("loss"), two.format(loss[w].texts.at(i).toDouble())},
+                                 {QStringLiteral("margin"), two.format(w == 1 ? m2 : m1)}};
+        }
+    }
+    item.insert(QStringLiteral("worstLossResults"), worst);
     return item;
 }

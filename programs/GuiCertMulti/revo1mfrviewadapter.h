@@ -4,6 +4,7 @@
 #include "mporesultpresenter.h"
 #include "viewadapter.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -126,6 +127,8 @@ public:
     Q_INVOKABLE void proceedTest();
     Q_INVOKABLE void setTestReference();
     Q_INVOKABLE QVariantMap storageMapDataModelItem(int index);
+    // The detail map of a stored test from its ":STOR:RD?" reply.
+    QVariantMap storedTestItem(const QString &reply, const QString &label, const QString &id);
 
     // The partner's checked polarity: the part after the first "POLARITY" of its identification.
     static QString polarityFromIdentification(const QString &identification);
@@ -209,6 +212,7 @@ private:
     QString machineState() const;
     bool sendCommand(const QString &header, const QStringList &params = {});
     bool storedRow(const QString &name, QVariantMap *row);
+    void fillRow(const QHash<QString, QString> &fields, QVariantMap *row);
 
     RemoteCommandInterface *m_command;
     SetupDevDataInterface *m_refLimits[4];

@@ -46,6 +46,8 @@ private slots:
     void selectedConfiguration_switchesOnNewNameOnly();
     void cables_filteredByFiberTypeAndManufacturer();
     void mainView_showsStateAndConfiguration();
+    void storedTest_detailFromRecord_data();
+    void storedTest_detailFromRecord();
 
 private:
     MpoInstrument m_unit;
@@ -354,6 +356,99 @@ void tst_GuiCertMulti::mainView_showsStateAndConfiguration()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     m_adapter->setActiveTestConfigurationName("default");
     QVERIFY(m_adapter->removeTestConfiguration("<i>Trunk</i> & co"));
+}
+
+namespace {
+// A stored array of 12 elements: values and statuses (1 valid, 2 under, 3 over range).
+QString storedArray(const QStringList &values, const QList<int> &statuses)
+{
+    QStringList fields{"double", QString::number(values.size())};
+    fields << values;
+    for (int s : statuses)
+        fields << QString::number(s);
+    fields << "2026-12-18T01:00:00";
+    return fields.join(',');
+}
+
+QString record(const QString &unit, const QString &selection, int fibers)
+{
+    QStringList loss, margin, evaluation;
+    QList<int> status, evalStatus;
+    for (int i = 0; i < fibers; ++i) {
+        loss << QString::number(1.0 + i * 0.1);
+        margin << QString::number(2.0 - i * 0.1);
+        evaluation << "0";
+        status << 1;
+        evalStatus << 1;
+    }
+    QList<int> marginStatus = status;
+    marginStatus[0] = 3; // over range: "HIGH"
+    marginStatus[1] = 2; // under range: "LOW"
+    const QString cfg = QString(R"({"lengthLimit": 150, "lossLimitWlen1": 3.5, "lossLimitWlen2": 4, "lossEvalSelection": "%1"})").arg(selection);
+    QStringList parts{"TIMESTAMP,2026-12-18T01:00:00",
+                      "/TEST_RSLT,1,PASS,1,x",
+                      "/FIB_LNGT,100,1,x",
+                      "/FIB_LNGT_EVAL,1,PASS,1,x",
+                      "/FIB_POL,2,B,1,x",
+                      "/FIB_POL_EVAL,1,PASS,1,x",
+                      "/LNGT_UNIT," + unit,
+                      "/SENS_WLEN1,850",
+                      "/SENS_WLEN2,1300",
+                      "/LOC_IDN_INFO,Unit,17,S1,1.0",
+                      "/TEST_CFG_LIST_JSON," + cfg};
+    for (int w = 1; w <= 2; ++w) {
+        parts << QString("/LOSS_WLEN%1,").arg(w) + storedArray(loss, status)
+              << QString("/LOSS_MRGN_UPP_WLEN%1,").arg(w) + storedArray(margin, marginStatus)
+              << QString("/LOSS_EVAL_WLEN%1,").arg(w) + storedArray(evaluation, evalStatus);
+    }
+    return parts.join(';');
+}
+} // namespace
+
+void tst_GuiCertMulti::storedTest_detailFromRecord_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("fiberLength");
+    QTest::addColumn<QString>("lengthLimit");
+    QTest::addColumn<int>("fibers");
+    const QString all = QStringList(QVector<QString>(12, "TRUE").toList()).join(',');
+    QTest::newRow("metres") << record("m", all, 12) << "100.0" << "150.0" << 12;
+    QTest::newRow("feet") << record("ft", all, 12) << "328.1" << "492.1" << 12;
+    QTest::newRow("selection of 11") << record("m", QStringList(QVector<QString>(11, "TRUE").toList()).join(','), 12)
+                                     << "100.0" << "150.0" << 0;
+    QTest::newRow("arrays of 11") << record("m", all, 11) << "100.0" << "150.0" << 0;
+    QTest::newRow("fields missing") << "TIMESTAMP,2026-12-18T01:00:00;/TEST_RSLT,1,PASS,1,x" << "" << "N/A" << 0;
+}
+
+// A stored test read back: lengths in the stored unit, the configuration's loss limit for an
+// over-range margin, and no fiber list when the arrays and the selection disagree in length.
+void tst_GuiCertMulti::storedTest_detailFromRecord()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, fiberLength);
+    QFETCH(QString, lengthLimit);
+    QFETCH(int, fibers);
+    const QVariantMap item = m_adapter->storedTestItem(reply, "Trunk.A", "0001");
+    QCOMPARE(item.value("labelName").toString(), QString("Trunk.A"));
+    QCOMPARE(item.value("testResult").toString(), QString("PASS"));
+    if (!fiberLength.isEmpty())
+        QCOMPARE(item.value("fiberLength").toString(), fiberLength);
+    QCOMPARE(item.value("lengthLimit").toString(), lengthLimit);
+    const QVariantList l1 = item.value("lossResultsWlen1").toList();
+    QCOMPARE(l1.size(), fibers);
+    QCOMPARE(item.value("lossResultsWlen2").toList().size(), fibers);
+    QCOMPARE(item.value("worstLossResults").toList().size(), fibers);
+    if (fibers == 0)
+        return;
+    QCOMPARE(l1.at(0).toMap().value("margin").toString(), QString("> 3.50"));
+    QCOMPARE(l1.at(1).toMap().value("margin").toString(), QString("< 0.00"));
+    QCOMPARE(item.value("lossResultsWlen2").toList().at(0).toMap().value("margin").toString(), QString("> 4.00"));
+    QCOMPARE(l1.at(2).toMap().value("loss").toString(), QString("1.20"));
+    QCOMPARE(l1.at(2).toMap().value("margin").toString(), QString("1.80"));
+    QVERIFY(l1.at(2).toMap().value("isPass").toBool());
+    QCOMPARE(item.value("fiberPolarity").toString(), QString("B"));
+    QCOMPARE(item.value("wavelength2").toString(), QString("1300"));
+    QCOMPARE(item.value("localIdnSerialNumber").toString(), QString("S1"));
 }
 
 QML_TEST_MAIN(tst_GuiCertMulti)
