@@ -20,6 +20,12 @@ Page {
     readonly property bool showResults: viewAdapter.hasTestResults && !viewAdapter.isTesting
 
     property alias testButton: testButton
+    property alias selectionDialog: selectionDialog
+
+    function openPage(pageId, source) {
+        mainMenu.close()
+        ApplicationWindow.pushPage(pageId, source, {})
+    }
 
     function refreshResults() {
         lengthResult = viewAdapter.lengthResult
@@ -166,6 +172,47 @@ Page {
             font.bold: true
             font.pixelSize: mainPage.style.fontPixelSizeS
             color: "white"
+        }
+    }
+
+    property list<QtObject> lengthUnits: [
+        ModelItem { value: "ft"; text: qsTr("Feet (ft)"); iconFile: "icon_circle_26x26.png"; iconText: "ft" },
+        ModelItem { value: "m"; text: qsTr("Meter (m)"); iconFile: "icon_circle_26x26.png"; iconText: "m" }
+    ]
+    dialogs: [
+        SingleSelectionInputDialog {
+            id: selectionDialog
+            onAccepted: if (dialogId === "LENGTH_UNIT") viewAdapter.lengthUnit = newValue
+        }
+    ]
+    menu: Menu {
+        id: mainMenu
+        MenuItem {
+            text: qsTr("Set Reference"); iconFile: "icon_set-reference_24x24.png"; showInOnScreenMenu: true
+            onScreenMenuPosition: { "column": 1, "row": 1 }
+            disabled: !viewAdapter.enableTestButton
+            onTriggered: { mainMenu.close(); viewAdapter.setTestReference() }
+        }
+        MenuItem {
+            text: qsTr("Loss Results"); iconFile: "icon_table_24x24.png"; showInOnScreenMenu: true
+            onScreenMenuPosition: { "column": 2, "row": 1 }
+            disabled: !viewAdapter.hasTestResults
+            onTriggered: mainPage.openPage("main.lossresults", "qrc:/Qml/LossResultsPage.qml")
+        }
+        MenuItem {
+            text: qsTr("Test Configuration"); iconFile: "icon_configuration_24x24.png"; showInOnScreenMenu: true
+            onScreenMenuPosition: { "column": 3, "row": 1 }
+            onTriggered: mainPage.openPage("main.testconfigurationlist", "qrc:/Qml/TestConfigurationListPage.qml")
+        }
+        MenuItem {
+            caption: qsTr("Length Unit"); iconFile: "icon_circle_26x26.png"; iconText: "LU"
+            type: ModelItem.DetailItem
+            text: viewAdapter.lengthUnit
+            onTriggered: {
+                mainMenu.close()
+                selectionDialog.open({ "dialogId": "LENGTH_UNIT", "titleText": qsTr("Length Unit"),
+                                       "value": viewAdapter.lengthUnit, "selectionModel": mainPage.lengthUnits })
+            }
         }
     }
 }

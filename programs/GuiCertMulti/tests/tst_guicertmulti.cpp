@@ -1,3 +1,4 @@
+#include "abstractpage.h"
 #include "applicationwindow.h"
 #include "cablemanagementmodel.h"
 #include "mapdatamodelitem.h"
@@ -46,6 +47,7 @@ private slots:
     void selectedConfiguration_switchesOnNewNameOnly();
     void cables_filteredByFiberTypeAndManufacturer();
     void mainView_showsStateAndConfiguration();
+    void views_configurationPagesAndLossTable();
     void storedTest_detailFromRecord_data();
     void storedTest_detailFromRecord();
 
@@ -356,6 +358,43 @@ void tst_GuiCertMulti::mainView_showsStateAndConfiguration()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     m_adapter->setActiveTestConfigurationName("default");
     QVERIFY(m_adapter->removeTestConfiguration("<i>Trunk</i> & co"));
+}
+
+// The configuration list announces a name with markup as typed (escaped in the styled text), the
+// editing page shows the process's values of the chosen configuration, the loss table is empty
+// before a test. Pages are kept as PNGs.
+void tst_GuiCertMulti::views_configurationPagesAndLossTable()
+{
+    auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
+    auto grab = [this, popup](const QString &name, bool check) {
+        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-" + name, popup, check, {"statusBarTitle"});
+        QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
+    };
+    m_window->pushPage("main.testconfigurationlist", QUrl("qrc:/Qml/TestConfigurationListPage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.testconfigurationlist"));
+    const QString name = "<i>Ring</i> & Co";
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "add", Q_ARG(QVariant, name)));
+    QTRY_COMPARE(popup->property("text").toString(),
+                 QString("Test configuration <strong>&lt;i&gt;Ring&lt;/i&gt; &amp; Co</strong> successfully created."));
+    grab("configurations-added", false);
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "add", Q_ARG(QVariant, QString("Two\nlines"))));
+    QTRY_VERIFY(popup->property("text").toString().endsWith("couldn't be created."));
+
+    m_adapter->setSelectedTestConfigurationName(name);
+    m_window->pushPage("main.testconfigurationlist.testconfigurationediting", QUrl("qrc:/Qml/TestConfigurationEditingPage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
+    QCOMPARE(m_window->currentPage()->property("titleText").toString(), name);
+    grab("configuration-editing", true);
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
+    QVERIFY(m_adapter->removeTestConfiguration(name));
+
+    m_window->pushPage("main.lossresults", QUrl("qrc:/Qml/LossResultsPage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.lossresults"));
+    QCOMPARE(m_window->currentPage()->property("loss1").toList().size(), m_adapter->lossResultsWlen1().size());
+    grab("loss-results", true);
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
 }
 
 namespace {
