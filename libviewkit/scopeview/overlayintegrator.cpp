@@ -107,6 +107,9 @@ bool OverlayIntegrator::enterAllNeededFilesFromDir(QString dir, QString base)
     if (m_LogDetails)
         qDebug().noquote() << "OverlayIntegrator: files found:" << high << low << pfr << map << packed;
     reset();
+    // An unpacked map older than its packed file belongs to an earlier result of that name.
+    if (!map.isEmpty() && !packed.isEmpty() && QFileInfo(packed).lastModified() > QFileInfo(map).lastModified())
+        map.clear();
     if (map.isEmpty() && tryToUnzip(packed))
         map = getFullFileName(dir, QStringLiteral(".fmap.pgm"), base);
     const bool highOk = enterRawSnapshot(high, MAGN_HIGH);

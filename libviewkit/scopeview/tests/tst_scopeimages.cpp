@@ -57,6 +57,7 @@ private slots:
     void overlay_featuresScratchesAndZones_data();
     void overlay_featuresScratchesAndZones();
     void overlay_fedOncePerResultFile();
+    void overlay_newerPackedMapIsUnpackedAgain();
     void overlay_damagedPackedMapBlocksNothing_data();
     void overlay_damagedPackedMapBlocksNothing();
     void overlay_badInputs_data();
@@ -265,6 +266,25 @@ void tst_ScopeImages::overlay_fedOncePerResultFile()
     MessageCapture capture;
     QCOMPARE(overlay(provider, "lowMagn", "VGA", "Once", "F.000001").size(), QSize(320, 240));
     QCOMPARE(capture.matching("ERROR while feeding the OverlayIntegrator").size(), 1);
+}
+
+// An unpacked map left from an earlier result of the same name is not taken for a newer one.
+void tst_ScopeImages::overlay_newerPackedMapIsUnpackedAgain()
+{
+    writeResult("Again", "F.000001");
+    const QString prefix = m_root.path(storage + "Again/F.000001");
+    RAzeduImageProvider first(false);
+    QCOMPARE(overlay(first, "lowMagn", "VGA", "Again", "F.000001").pixelColor(301, 201), QColor(0, 0, 255));
+    QVERIFY(QFile::exists(prefix + ".fmap.pgm"));
+    QByteArray clean = featureMap();
+    clean.replace(clean.size() - 614400, 614400, QByteArray(614400, '\0'));
+    QVERIFY(m_root.writeFile(storage + "Again/F.000001.fmap.pgm.gz", gzip(clean)));
+    QFile packed(prefix + ".fmap.pgm.gz");
+    QVERIFY(packed.open(QIODevice::ReadWrite));
+    QVERIFY(packed.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    packed.close();
+    RAzeduImageProvider second(false);
+    QVERIFY(overlay(second, "lowMagn", "VGA", "Again", "F.000001").pixelColor(301, 201) != QColor(0, 0, 255));
 }
 
 // A damaged packed map leaves no short unpacked file behind: once it is replaced by a good one,
