@@ -17,8 +17,10 @@ QString lookup(const QMap<QString, QString> &records, const QString &key)
 QString request(const QString &magnification, const QString &overlay, const QString &project,
                 const QString &storageName)
 {
+    // Names are percent-encoded as in an image address: the provider decodes the id.
     return QStringLiteral("storedImage.") + magnification + QLatin1Char('.') + overlay + QStringLiteral(".VGA.\"")
-           + project + QStringLiteral("\".\"") + storageName + QStringLiteral("\".0");
+           + QString::fromLatin1(QUrl::toPercentEncoding(project)) + QStringLiteral("\".\"")
+           + QString::fromLatin1(QUrl::toPercentEncoding(storageName)) + QStringLiteral("\".0");
 }
 }
 

@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QPixmapCache>
+#include <QUrl>
 
 namespace {
 const QString storageRoot = QStringLiteral("/norv/datafs/external/storage");
@@ -160,8 +161,11 @@ QImage RAzeduImageProvider::requestImage(const QString &, QSize *, const QSize &
     return QImage();
 }
 
-QPixmap RAzeduImageProvider::requestPixmap(const QString &id, QSize *, const QSize &)
+QPixmap RAzeduImageProvider::requestPixmap(const QString &requestId, QSize *, const QSize &)
 {
+    // The engine hands over the id as its image address has it: percent-encoded (the double
+    // quotes around names arrive as %22). Callers that name results encode the names likewise.
+    const QString id = QUrl::fromPercentEncoding(requestId.toUtf8());
     const auto warn = [&id](const QString &text) {
         qWarning().noquote() << QStringLiteral("RAzeduImageProvider::requestPixmap (\"%1\"): ").arg(id.left(200)) + text;
     };

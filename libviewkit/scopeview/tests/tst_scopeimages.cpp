@@ -147,6 +147,8 @@ void tst_ScopeImages::storedAndVolatilePictures_data()
     QTest::newRow("volatile of ZOV, own size") << true << "image.lowMagn.noOverlay.vga.1" << QSize(640, 480) << QColor(Qt::darkYellow);
     QTest::newRow("stored, quoted dots, own size") << false << "storedImage.lowMagn.noOverlay.VGA.\"P.1\".\"F 1.2\".3"
                                                    << QSize(640, 480) << QColor(Qt::darkGreen);
+    QTest::newRow("stored, as the engine passes it") << false << "storedImage.lowMagn.noOverlay.VGA.%22P.1%22.%22F%201.2%22.3"
+                                                     << QSize(640, 480) << QColor(Qt::darkGreen);
     QTest::newRow("stored high, any size word keeps the file's") << false << "storedImage.highMagn.noOverlay.XL.\"P.1\".\"F 1.2\".3"
                                                                   << QSize(800, 600) << QColor(Qt::darkBlue);
 }
@@ -183,6 +185,9 @@ void tst_ScopeImages::refusedIds_data()
     QTest::newRow("wildcard base") << "storedImage.lowMagn.overlay.VGA.\"P1\".\"*\".3" << "feeding the OverlayIntegrator";
     QTest::newRow("bracket base") << "storedImage.lowMagn.overlay.VGA.\"P1\".\"F[1].000001\".3" << "feeding the OverlayIntegrator";
     QTest::newRow("question mark base") << "storedImage.lowMagn.noOverlay.VGA.\"P.1\".\"F?1.2\".3" << "ERROR by loading";
+    QTest::newRow("encoded ..") << "storedImage.lowMagn.noOverlay.VGA.%22%2E%2E%22.%22F%201.2%22.3" << bad;
+    QTest::newRow("encoded slash") << "storedImage.lowMagn.noOverlay.VGA.%22P.1%2F..%22.%22F%201.2%22.3" << bad;
+    QTest::newRow("encoded NUL") << "storedImage.lowMagn.noOverlay.VGA.%22P.1%22.%22F%001.2%22.3" << bad;
     QTest::newRow("10 kB base") << "storedImage.lowMagn.noOverlay.VGA.\"P.1\".\"" + QString(10240, 'x') + "\".3" << bad;
 }
 

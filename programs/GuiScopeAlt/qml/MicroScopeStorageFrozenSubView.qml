@@ -51,7 +51,8 @@ SubView {
         requestCounter++
         shownName = names[index]
         var id = "image://RAzeduImageProvider/storedImage.lowMagn." + (tested && overlayShow ? "overlay" : "noOverlay") + "."
-                 + (scopeHighMagn ? "VGA" : "QVGA") + ".\"" + setupcontainer.projectName + "\".\"" + shownName + "\"."
+                 + (scopeHighMagn ? "VGA" : "QVGA") + ".\"" + encodeURIComponent(setupcontainer.projectName) + "\".\""
+                 + encodeURIComponent(shownName) + "\"."
                  + requestCounter
         lastImageId = id
         if (scopeHighMagn)

@@ -481,6 +481,8 @@ void tst_GuiScope::storeAs(const QString &fiberId)
     QVERIFY2(added, qPrintable(QDir(m_root.path(storage)).entryList(QDir::Files).join(' ') + " / "
                                + m_actions->ReadStorage({project, fiberId, "000001"})));
     QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 15000);
+    QVERIFY(!m_setup->storageWriteBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(object("busyDialog")->property("status").toString(), QStringLiteral("closed"), 5000);
 }
 
 void tst_GuiScope::store_throughFiberIdDialog()
@@ -522,6 +524,7 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     QCOMPARE(object("header_inspTipName")->property("text").toString(), QStringLiteral("Tip"));
     grab("11-storage");
 
+    const int failedPictures = m_capture->matching("RAzeduImageProvider::requestPixmap").size();
     QVERIFY(QMetaObject::invokeMethod(list, "showMeasurements"));
     QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageTestedSubView"));
     QObject *viewer = shownView();
@@ -536,8 +539,13 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     grab("12-stored-tested");
     m_setup->setScopeHighMagn(true);
     QTRY_VERIFY(viewer->property("lastImageId").toString().contains(".VGA."));
+    QQuickItem *high = item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberHighMagnImage");
+    QTRY_COMPARE(high->property("status").toInt(), 1);
+    QCOMPARE(high->property("sourceSize").toSize(), QSize(640, 480));
     grab("13-stored-tested-high");
     m_setup->setScopeHighMagn(false);
+    // Every stored picture came from the stored result, none is a picture handed out before.
+    QCOMPARE(m_capture->matching("RAzeduImageProvider::requestPixmap").size(), failedPictures);
 
     // The report of the stored result: its analysed pictures are the integrated overlays.
     m_setup->generateHTMLReport(QStringLiteral("Scope1"));
@@ -628,6 +636,7 @@ void tst_GuiScope::zov_liveTestStoreAndList()
     QTRY_VERIFY(shownView()->property("lastImageId").toString().contains("storedImage.lowMagn.overlay."));
     QTRY_COMPARE(item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberImage")->property("status").toInt(), 1);
     grab("23-zov-stored-tested");
+    QVERIFY(m_capture->matching("requestPixmap (\"storedImage").isEmpty());
 }
 
 INSTR_XVFB_TEST_MAIN(tst_GuiScope, QGuiApplication)
