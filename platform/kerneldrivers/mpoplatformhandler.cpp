@@ -206,6 +206,11 @@ QString MpoPlatformHandler::control(const QStringList &args)
             m_port = quint32(value) & 0xff;
             return QStringLiteral("OK");
         }
+        // the running output power of source 1 or 2, as the source drivers write it
+        if ((what == QLatin1String("pow1") || what == QLatin1String("pow2")) && value <= 4095) {
+            m_outputPower[what == QLatin1String("pow1") ? 0 : 1] = int(value);
+            return QStringLiteral("OK");
+        }
     }
     return QStringLiteral("ERR unknown command");
 }

@@ -1,18 +1,144 @@
-// mpomcusim: the MPO platform microcontroller for the simulated instrument. Serves the MCU
-// protocol on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttymxc1). With
-// MPOMCUSIM_PDA12=1 the receiver carries the 12-photodiode array of the production test.
+// mpomcusim: the MPO platform microcontroller with its optics for the simulated instrument.
+// Serves the MCU protocol on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default
+// ttymxc1). With MPOMCUSIM_PDA12=1 the receiver carries the 12-photodiode array of the
+// production test.
+//
+//   mpomcusim [device] [--partner <root of unit B>]
+//
+// With a partner, the MCU of the second unit (<root of unit B>/dev/<device>) is served too and
+// the two units' MPO ports are joined by the link model. Controls: line commands on the Unix
+// socket $INSTR_ROOT/var/run/mpomcusim.sock, each answered "OK ..." or "ERR <reason>": the
+// optics model's ("far ...", "leak ...", for unit B prefixed with "B"), and with a partner the
+// link's ("map", "polarity", "crossed", "loss", "length", "index", "status").
+#include "mpolink.h"
 #include "mpomcupeer.h"
+#include "mpooptics.h"
+#include "mpopolarity.h"
 #include "photodiodearray.h"
-#include "ptypeerprogram.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTextStream>
+
+#include <csignal>
+#include <memory>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+QString control(MpoOpticsModel *models[2], MpoLink *link, const QString &line)
+{
+    QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int side = 0;
+    if (!words.isEmpty() && (words.first() == QLatin1String("A") || words.first() == QLatin1String("B"))) {
+        side = words.takeFirst() == QLatin1String("B") ? 1 : 0;
+        if (!models[side])
+            return QStringLiteral("ERR no unit B");
+    }
+    QString answer;
+    if (models[side]->control(words, answer))
+        return answer;
+    if (link && link->control(words, answer))
+        return answer;
+    return QStringLiteral("ERR unknown command");
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
     QCoreApplication app(argc, argv);
-    PhotodiodeArrayModel array; // outlives the peer, whose thread calls it
-    MpoMcuPeer peer;
-    if (qEnvironmentVariable("MPOMCUSIM_PDA12") == QLatin1String("1"))
-        peer.setResponder([&array](const QByteArray &line, QByteArray &answer) { return array.respond(line, answer); });
-    return runPtyPeerProgram(peer, "mpomcusim", argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString partner;
+    const int partnerAt = args.indexOf(QStringLiteral("--partner"));
+    if (partnerAt >= 0) {
+        partner = QDir(args.value(partnerAt + 1)).absolutePath();
+        if (args.value(partnerAt + 1).isEmpty()) {
+            QTextStream(stderr) << "usage: mpomcusim [device] [--partner <root of unit B>]" << Qt::endl;
+            return 2;
+        }
+        args.erase(args.begin() + partnerAt, args.begin() + partnerAt + 2);
+    }
+    const QString device = args.value(0, QStringLiteral("ttymxc1"));
+    const QString root = QDir(qEnvironmentVariable("INSTR_ROOT")).absolutePath();
+    const QString roots[2] = {root, partner};
+    const int units = partner.isEmpty() ? 1 : 2;
+
+    // outlive the peers, whose threads call them
+    PhotodiodeArrayModel array;
+    MpoOpticsModel optics[2];
+    MpoMcuPeer peers[2];
+    MpoOpticsModel *models[2] = {&optics[0], units == 2 ? &optics[1] : nullptr};
+    MpoPolarityModel polarityA(optics[0]), polarityB(optics[1]);
+    MpoPolarityModel *polarity[2] = {&polarityA, &polarityB};
+    std::unique_ptr<MpoLink> link;
+    if (units == 2) {
+        link = std::make_unique<MpoLink>(optics[0], optics[1]);
+        MpoPolarityModel::join(polarityA, polarityB);
+    }
+    const bool pda12 = qEnvironmentVariable("MPOMCUSIM_PDA12") == QLatin1String("1");
+    for (int u = 0; u < units; ++u) {
+        MpoOpticsModel *model = &optics[u];
+        model->setInstrumentRoot(roots[u]);
+        peers[u].setInstrumentRoot(roots[u]);
+        PhotodiodeArrayModel *pda = u == 0 && pda12 ? &array : nullptr;
+        MpoPolarityModel *pol = polarity[u];
+        peers[u].setResponder([model, pda, pol](const QByteArray &line, QByteArray &answer) {
+            return (pda && pda->respond(line, answer)) || pol->respond(line, answer) || model->respond(line, answer);
+        });
+        QDir().mkpath(roots[u] + QStringLiteral("/dev"));
+        const QString path = roots[u] + QStringLiteral("/dev/") + device;
+        QFile::remove(path);
+        if (!peers[u].start() || !QFile::link(peers[u].slavePath(), path)) {
+            QTextStream(stderr) << "mpomcusim: cannot serve " << path << Qt::endl;
+            return 1;
+        }
+    }
+
+    QDir().mkpath(root + QStringLiteral("/var/run"));
+    const QString socketPath = root + QStringLiteral("/var/run/mpomcusim.sock");
+    QLocalServer::removeServer(socketPath);
+    QLocalServer server;
+    if (!server.listen(socketPath)) {
+        QTextStream(stderr) << "mpomcusim: cannot listen on " << socketPath << Qt::endl;
+        return 1;
+    }
+    MpoLink *joined = link.get();
+    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &models, joined] {
+        while (QLocalSocket *client = server.nextPendingConnection()) {
+            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+            QObject::connect(client, &QLocalSocket::readyRead, client, [client, &models, joined] {
+                while (client->canReadLine())
+                    client->write((control(models, joined, QString::fromUtf8(client->readLine())) + QLatin1Char('\n')).toUtf8());
+                // a line that never ends is not kept
+                if (client->bytesAvailable() > 4096)
+                    client->abort();
+            });
+        }
+    });
+
+    std::thread stopper([&set] {
+        int sig = 0;
+        sigwait(&set, &sig);
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    stopper.detach();
+
+    QTextStream(stdout) << "mpomcusim: ready on /dev/" << device << (units == 2 ? " of both units" : "")
+                        << ", controls on " << socketPath << Qt::endl;
+    const int result = app.exec();
+    server.close();
+    for (int u = 0; u < units; ++u)
+        peers[u].stop();
+    return result;
 }

@@ -31,10 +31,20 @@ void MpoMcuPeer::setHangBusy(bool hang)
     m_hangBusy = hang;
 }
 
-void MpoMcuPeer::endBusy()
+void MpoMcuPeer::setInstrumentRoot(const QString &root)
 {
     std::lock_guard<std::mutex> lock(m_configMutex);
-    if (!m_hangBusy)
+    m_root = root;
+}
+
+void MpoMcuPeer::endBusy()
+{
+    bool hang;
+    {
+        std::lock_guard<std::mutex> lock(m_configMutex);
+        hang = m_hangBusy;
+    }
+    if (!hang)
         setBusy(false);
 }
 
@@ -51,7 +61,16 @@ bool MpoMcuPeer::isTrigger(char object, char command)
 
 void MpoMcuPeer::setBusy(bool busy)
 {
-    KernelDriverSimulator::control(busy ? QStringLiteral("mtv410_drv set busy 1") : QStringLiteral("mtv410_drv set busy 0"));
+    QString root;
+    {
+        std::lock_guard<std::mutex> lock(m_configMutex);
+        root = m_root;
+    }
+    const QString command = busy ? QStringLiteral("mtv410_drv set busy 1") : QStringLiteral("mtv410_drv set busy 0");
+    if (root.isEmpty())
+        KernelDriverSimulator::control(command);
+    else
+        KernelDriverSimulator::controlAt(root, command);
 }
 
 void MpoMcuPeer::handleLine(const QByteArray &line)
@@ -68,9 +87,13 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
     const auto work = [workMs] { std::this_thread::sleep_for(std::chrono::milliseconds(workMs)); };
     QByteArray answer;
     if (responder && responder(line, answer)) {
+        // a trigger is answered at once and keeps the MCU busy while it works
+        const bool trigger = line.size() > 3 && isTrigger(line.at(0), line.at(3));
         setBusy(true);
+        if (trigger && !answer.isEmpty())
+            send(answer);
         work();
-        if (!answer.isEmpty())
+        if (!trigger && !answer.isEmpty())
             send(answer);
         endBusy();
         return;

@@ -25,6 +25,9 @@ public:
     void setResponder(Responder responder);
     // A hung MCU: the busy line stays up after the answer.
     void setHangBusy(bool hang);
+    // The instrument root whose simulated kernel driver carries the busy line (a second unit
+    // served by the same program); empty: the current root.
+    void setInstrumentRoot(const QString &root);
 
     static bool isTrigger(char object, char command);
 
@@ -32,7 +35,7 @@ protected:
     void handleLine(const QByteArray &line) override;
 
 private:
-    static void setBusy(bool busy);
+    void setBusy(bool busy);
     void endBusy();
 
     std::mutex m_configMutex;
@@ -40,6 +43,7 @@ private:
     int m_workMs = 15;
     Responder m_responder;
     bool m_hangBusy = false;
+    QString m_root;
 };
 
 #endif

@@ -14,15 +14,15 @@
 
 const remoteCommandEntry_t RemoteCommandSet[] = {
     {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::factoryDefaultCommand},
-    {":AUTO:TEST:CNCL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execAutoTestCancel},
-    {":AUTO:TEST:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execAutoTestStep},
+    {":AUTO:TEST:CNCL", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::autoTestCancelCommand},
+    {":AUTO:TEST:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::autoTestStepCommand},
     {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::actCalibrationDataCommand},
     {":CBL:LIST:COPY", {STRING_DATA, STRING_DATA, STRING_DATA, STRING_DATA}, Tier1Process::cableListCopyCommand},
-    {":CBL:LIST:CREA", {STRING_DATA, STRING_DATA, STRING_DATA, NO_PARAM}, MeasCert::execCableListCreate},
-    {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execAbsToRef},
+    {":CBL:LIST:CREA", {STRING_DATA, STRING_DATA, STRING_DATA, NO_PARAM}, Tier1Process::cableListCreateCommand},
+    {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::sensAbsToRef},
     {":STOR:WR", {PNAME_DATA, FNAME_DATA, NO_PARAM, NO_PARAM}, Tier1Process::storeWriteCommand},
-    {":STOR:IMM", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::storeImmediateCommand},
-    {":STOR:IMM:REN", {PNAME_DATA, TENAME_DATA, NO_PARAM, NO_PARAM}, MeasCert::execStoreImmediateRename},
+    {":STOR:IMM", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::storeImmediateCommand},
+    {":STOR:IMM:REN", {PNAME_DATA, TENAME_DATA, NO_PARAM, NO_PARAM}, Tier1Process::storeImmediateRenameCommand},
     {":TEST:STP:CREA", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execTestSetupCreate},
     {":TEST:STP:COPY", {STRING_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasCert::execTestSetupCopy},
     {":TEST:STP:MD5:SUM?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCert::execTestSetupMd5Sum},
@@ -53,93 +53,28 @@ void answer(bool ok)
 
 } // namespace
 
-void MeasCert::execCableListCreate()
-{
-    answer(s_instance && s_instance->addCableFromCommand({parameter(0), parameter(1), parameter(2)}));
-}
-
-bool MeasCert::addCableFromCommand(const QStringList &params)
-{
-    return CableCommands::addCable(*m_cableList, m_testSetups, params);
-}
-
-void MeasCert::storeImmediateCommand()
-{
-    qDebug() << "MeasCert::storeImmediate()";
-    MeasCert *app = s_instance;
-    if (!app) {
-        answer(false);
-        return;
-    }
-    if (app->m_devTypeSetup->getValue() != 1) {
-        MeasApp::storeImmediate();
-        return;
-    }
-    // the remote unit has its partner store the test
-    const bool forward = !app->m_storWriteBusy->getValue() && app->m_instSyncSetup->getValue()
-        && app->m_storAvailable->getValue();
-    if (forward)
-        app->sendFiberComMessage(QStringLiteral("SAVE"), QString());
-    answer(forward);
-}
-
-void MeasCert::execStoreImmediateRename()
-{
-    MeasCert *app = s_instance;
-    if (!app) {
-        answer(false);
-        return;
-    }
-    if (app->m_devTypeSetup->getValue() != 1) {
-        MeasApp::storeImmediateRename();
-        return;
-    }
-    const bool forward = !app->m_storWriteBusy->getValue() && app->m_instSyncSetup->getValue();
-    if (forward)
-        app->sendFiberComMessage(QStringLiteral("SAVE_RENAME"), parameter(0) + QLatin1Char('|') + parameter(1));
-    answer(forward);
-}
-
 void MeasCert::execTestSetupCreate()
 {
     const QString name = parameter(0);
     // a test-setup name travels in the "|" fields of the link and in result-file lines
-    answer(s_instance && SetupCableList::isValidCableName(name) && s_instance->m_testSetups->addTestSetup(name));
+    answer(instance() && SetupCableList::isValidCableName(name) && instance()->m_testSetups->addTestSetup(name));
 }
 
 void MeasCert::execTestSetupCopy()
 {
     const QString target = parameter(1);
-    answer(s_instance && SetupCableList::isValidCableName(target)
-           && s_instance->m_testSetups->copyTestSetup(parameter(0), target));
+    answer(instance() && SetupCableList::isValidCableName(target)
+           && instance()->m_testSetups->copyTestSetup(parameter(0), target));
 }
 
 void MeasCert::execTestSetupMd5Sum()
 {
     const QString name = parameter(0);
-    if (!s_instance || !s_instance->m_testSetups->getAllKeys().contains(name)) {
+    if (!instance() || !instance()->m_testSetups->getAllKeys().contains(name)) {
         answer(false);
         return;
     }
-    parser()->reply = s_instance->m_testSetups->getTestSetupMd5Sum(name);
-}
-
-void MeasCert::execAutoTestStep()
-{
-    // a test step needs the partner and a valid reference; the steps run on the link
-    answer(false);
-    if (s_instance && s_instance->m_instSyncSetup->getValue() && !s_instance->m_refInvalid->getValue())
-        qDebug() << "MeasCert::execAutoTestStep(): no link to run the test step on";
-}
-
-void MeasCert::execAutoTestCancel()
-{
-    answer(false);
-}
-
-void MeasCert::execAbsToRef()
-{
-    answer(false);
+    parser()->reply = instance()->m_testSetups->getTestSetupMd5Sum(name);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,9 @@
 #include "fibercomminterface.h"
 #include "hwdriverinterfacerevo1.h"
 #include "instrroot.h"
+#include "resultcomponentmanager.h"
+#include "resultdouble.h"
+#include "testsetupconfigmapmap.h"
 #include "resultfiberlength.h"
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
@@ -33,16 +36,11 @@ void MeasCert::createStorageHideComponents()
 void MeasCert::createSetupComponents()
 {
     MeasFiberComApp::createSetupComponents();
-    m_catalogue.readMeterCalibration(m_devDataMgrLaser, m_devDataMgrBbpowFull, m_isp);
-    m_measInterval = MeasIntervalMs;
-    m_catalogue.createDeviceDataComponents();
-    m_rtimR2R3Corr = m_catalogue.r2r3Correction;
-    m_catalogue.readSourceCalibration(m_devDataMgrLaser, m_devDataMgrBbpowFull, m_laserAux, m_driver);
+    readDeviceData();
 
     m_toneEnab = new SetupBool(QStringLiteral("/TONE_ENAB"), true, true, true);
-    const int outputs = m_catalogue.outputCount;
-    new SetupInt(QStringLiteral("/SOUR_OUTP_NUMB"), outputs, outputs, outputs, 0, false, false);
-    m_resAdjEnab = new SetupBool(QStringLiteral("/RES_ADJ_ENAB"), true, true, false);
+    new SetupInt(QStringLiteral("/SOUR_OUTP_NUMB"), m_outputCount, m_outputCount, m_outputCount, 0, false, false);
+    new SetupBool(QStringLiteral("/RES_ADJ_ENAB"), true, true, false);
     m_measAct = new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), false);
     new SetupBoolMeasStat(QStringLiteral("/SENS_ABS_TO_REF_BUSY"), false);
     m_instCnct = new SetupBoolMeasStat(QStringLiteral("/INST_CNCT"), false);
@@ -50,23 +48,22 @@ void MeasCert::createSetupComponents()
     new SetupBoolMeasStat(QStringLiteral("/INST_SYNC_ERR"), false);
     new SetupBoolMeasStat(QStringLiteral("/REM_CFG_BUSY"), false);
 
-    m_catalogue.createOutputComponents();
-    connect(m_devTypeSetup, SIGNAL(setupChanged(int, QString)), this, SLOT(deviceTypeChanged(int, QString)));
+    createSourceComponents();
 
-    const Tier1Catalogue::LinkStatus status = Tier1Catalogue::createLinkStatusComponents(m_instrumentVariant);
+    const Tier1Catalogue::LinkStatus status = Tier1Catalogue::createLinkStatusComponents(m_outputSignalOption);
     m_autoTestStat = status.autoTestStat;
     m_autoTestErrCode = status.autoTestErrCode;
     m_remDconOutpSig = status.remDconOutpSig;
     m_lengthUnit = status.lengthUnit;
 
     m_catalogue.createWavelengthComponents();
+    m_index1300 = m_catalogue.index1300;
+    m_index1550 = m_catalogue.index1550;
+    m_smWavelengths = m_catalogue.smWavelengths;
+    m_mmWavelengths = m_catalogue.mmWavelengths;
 
-    const char *refNames[2] = {"/SENS_POW_REF_LR_WLEN", "/SENS_POW_REF_RL_WLEN"};
-    for (int direction = 0; direction < 2; ++direction)
-        for (int n = 1; n <= 2; ++n)
-            m_refPower[direction][n - 1] = new SetupDouble(QString::fromLatin1(refNames[direction]) + QString::number(n),
-                                                           0.0, -60.0, 10.0, 0.0, false, false);
-    for (const char *prefix : {"/SENS_THRS_PASS_FIB1_WLEN", "/SENS_THRS_PASS_FIB2_WLEN"})
+    for (const char *prefix : {"/SENS_POW_REF_LR_WLEN", "/SENS_POW_REF_RL_WLEN", "/SENS_THRS_PASS_FIB1_WLEN",
+                               "/SENS_THRS_PASS_FIB2_WLEN"})
         for (int n = 1; n <= 2; ++n)
             new SetupDouble(QString::fromLatin1(prefix) + QString::number(n), 0.0, -60.0, 10.0, 0.0, false, false);
     new SetupDouble(QStringLiteral("/SENS_REF_PRPG_DLY"), 0.0, 0.0, 1000000000.0, 0.0, false, false);
@@ -74,11 +71,10 @@ void MeasCert::createSetupComponents()
     new SetupInt(QStringLiteral("/SENS_POW_REF_RNG_LCL"), 0, 0, 5, 0, false, false);
     new SetupInt(QStringLiteral("/SENS_POW_REF_RNG_RMT"), 0, 0, 5, 0, false, false);
     m_refList = Tier1Catalogue::createReferenceList();
-    m_refInvalid = new SetupBoolMeasStat(QStringLiteral("/SENS_REF_INVL"), false);
+    new SetupBoolMeasStat(QStringLiteral("/SENS_REF_INVL"), false);
     new SetupBool(QStringLiteral("/SENS_REF_INVL_ACK"), true, true, false);
     m_refOld = new SetupBoolMeasStat(QStringLiteral("/SENS_REF_OLD"), false);
     m_testSetupName = new SetupString(QStringLiteral("/TEST_STP_NAME"), QStringLiteral("default"), true, true);
-    m_testSetupNames << QStringLiteral("default");
     new SetupString(QStringLiteral("/REM_IDN_INFO"), QString(), false, false);
     new SetupString(QStringLiteral("/REM_CAL_DATE"), QString(), false, false);
     new SetupBool(QStringLiteral("/NEG_LOSS_EVAL_DSBL"), false, true, false);
@@ -88,31 +84,23 @@ void MeasCert::createSetupComponents()
     new SetupString(QStringLiteral("/WIN_ID"), QStringLiteral("0"), true, true);
     m_cableList = new SetupCableList(QStringLiteral("/CBL_LIST"),
                                      InstrumentRoot::path(QString::fromLatin1(FactoryCableList)), true, true);
-    const bool mm = m_catalogue.mmOutput != 0;
-    const bool sm = m_catalogue.smOutput != 0;
+    const bool mm = m_mmOutput != 0;
+    const bool sm = m_smOutput != 0;
     m_testSetups = new TestSetupConfigMapMap(QStringLiteral("/TEST_STP_LIST"), !mm, m_cableList, m_lengthUnit, mm, sm,
                                              true, true, revo1TestSetupVocabulary());
 
-    connect(m_testSetups, &TestSetupConfigMapMap::currentTestSetupChanged, this, &MeasCert::makeResultsInvalid);
-    connect(m_testSetups, &SetupMapMapItem::setupChanged, this, &MeasCert::updateTestSetupConfigNamesList);
-    connect(m_testSetups, &TestSetupConfigMapMap::currentMeasTypeChanged, this, &MeasCert::operModeChanged);
-    connect(m_testSetups, &TestSetupConfigMapMap::currentMeasMethodChanged, this, &MeasCert::operModeChanged);
-    connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCert::operModeChanged);
-    connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCert::makeResultsInvalid);
-    connect(m_testSetups, &TestSetupConfigMapMap::currentTestSetupRemoved, this, &MeasCert::setTestSetupNameToDefault);
-    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(processTestSetupNameChanged(QString)));
-    connect(m_testSetupName, SIGNAL(setupChanged(QString)), m_testSetups, SLOT(changeConfigSelection(QString)));
-    if (FiberCommInterface *link = m_driver->fiberComm())
-        connect(link, &FiberCommInterface::messageAvailable, this, &MeasCert::evaluateFiberComMessage);
-
-    if (m_devTypeSetup->getValue() == 1) {
-        m_testSetupName->setChangable(false);
+    connectLinkComponents();
+    // the Remote unit follows the trace length with the next keep-alive
+    connect(m_trcLength, SIGNAL(directLengthChange(double)), this, SLOT(setTrcLengthMessage(double)));
+    connect(m_trcLength, SIGNAL(directLengthChange(double)), this, SLOT(invalidateReference()));
+    if (m_devTypeSetup->getValue() == 1)
         m_trcLength->setChangable(false);
-    }
 }
 
 void MeasCert::createResultComponents()
 {
     m_fiberLength = Tier1Catalogue::createResultComponents(m_lengthUnit, 3);
     connect(m_fiberLength, &ResultFiberLength::lengthConverted, this, &MeasCert::updateLengthMarginResult);
+    m_mcuTemp = qobject_cast<ResultDouble *>(
+        ResultComponentManager::getInstance()->getResultItemPtr(QStringLiteral("/MCU_TEMP")));
 }

@@ -77,7 +77,7 @@ ResultComponent *result(const QString &name)
     return ResultComponentManager::getInstance()->getResultItemPtr(name);
 }
 
-QString setupText(const QString &name)
+QString doubleSetupText(const QString &name)
 {
     SetupComponent *component = SetupComponentManager::getInstance()->getSetupItemPtr(name);
     QString text;
@@ -192,10 +192,10 @@ bool MeasCert::writeStorageData(int k, const QString &path)
     line(QStringLiteral("/CBL_LIST"), oneLine(getCableEntryString(setupName)));
     line(QStringLiteral("/SENS_REF_LIST"), oneLine(m_refList->getString()));
     line(QStringLiteral("/TRC_LNGT"), m_trcLength->getString());
-    line(QStringLiteral("/REM_CAL_DATE"), oneLine(m_remCalDate));
-    line(QStringLiteral("/REM_IDN_INFO"), oneLine(m_remIdnInfo));
-    line(QStringLiteral("/SENS_THRS_PASS_FIB1_WLEN"), setupText(QStringLiteral("/SENS_THRS_PASS_FIB1_WLEN") + wlen));
-    line(QStringLiteral("/SENS_THRS_PASS_FIB2_WLEN"), setupText(QStringLiteral("/SENS_THRS_PASS_FIB2_WLEN") + wlen));
+    line(QStringLiteral("/REM_CAL_DATE"), oneLine(m_partnerCalDate));
+    line(QStringLiteral("/REM_IDN_INFO"), oneLine(m_partnerIdn));
+    line(QStringLiteral("/SENS_THRS_PASS_FIB1_WLEN"), doubleSetupText(QStringLiteral("/SENS_THRS_PASS_FIB1_WLEN") + wlen));
+    line(QStringLiteral("/SENS_THRS_PASS_FIB2_WLEN"), doubleSetupText(QStringLiteral("/SENS_THRS_PASS_FIB2_WLEN") + wlen));
     for (const char *name : {"/FIB_LNGT", "/FIB_LNGT_MRGN", "/FIB_PRPG_DLY"})
         line(QString::fromLatin1(name), listText(m_storeSnapshot.value(QString::fromLatin1(name)), m_storeDoubleCount));
     line(QStringLiteral("/FIB_LNGT_THRS_EVAL"),
@@ -215,28 +215,4 @@ bool MeasCert::writeStorageData(int k, const QString &path)
     if (!ok)
         qDebug() << "Unable to write file: " << path;
     return ok;
-}
-
-void MeasCert::storeImmediateRenameFromRemote(const QString &project, const QString &file)
-{
-    if (!m_renamePending)
-        bufferProjectAndFileName(project, file);
-    if (m_storWriteBusy->getValue()) {
-        m_renamePending = true;
-        m_remRenameProject = project;
-        m_remRenameFile = file;
-        connect(m_storWriteBusy, SIGNAL(setupChanged(bool)), this, SLOT(retriggerStoreImmediateRenameFromRemote()),
-                Qt::UniqueConnection);
-        return;
-    }
-    m_renamePending = false;
-    const QString error = storeImmediateFile(m_bufferedNames.at(0), m_bufferedNames.at(1), storSuffix, 30);
-    if (!error.isEmpty())
-        qWarning() << "(ERR)" << Q_FUNC_INFO << ":" << "rename of the partner's store refused:" << error;
-}
-
-void MeasCert::retriggerStoreImmediateRenameFromRemote()
-{
-    disconnect(m_storWriteBusy, SIGNAL(setupChanged(bool)), this, SLOT(retriggerStoreImmediateRenameFromRemote()));
-    storeImmediateRenameFromRemote(m_remRenameProject, m_remRenameFile);
 }

@@ -17,6 +17,7 @@
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
 #include "setupdevdata.h"
+#include "setupdouble.h"
 #include "setupenum.h"
 #include "setupmapmapitem.h"
 #include "setupstring.h"
@@ -32,8 +33,6 @@
 #include <QTimer>
 
 const char *const MeasCertNext::applicationId = "DORI1ZE";
-const char *const MeasCertNext::OutputSignalOptionKey = "outputSignalOptionInstruments";
-MeasCertNext *MeasCertNext::s_instance = nullptr;
 
 const remoteCommandEntry_t RemoteCommandSet[] = {
     {":APP:FACT:DEF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, Tier1Process::factoryDefaultCommand},
@@ -55,311 +54,48 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     COMMON_COMMAND_ROWS
 };
 
-namespace {
-
-QString systemService()
-{
-    return QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
-}
-
-// A comma-separated list of base instrument numbers from the platform settings file.
-QString platformList(const char *key)
-{
-    const QSettings settings(InstrumentRoot::path(QString::fromLatin1(Kvx410HandOver::PlatformSettingsFile)),
-                             QSettings::IniFormat);
-    const QVariant value = settings.value(QString::fromLatin1(key));
-    return value.userType() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
-}
-
-QString systemText(const QString &path)
-{
-    SetupStringInterface proxy(systemService(), path, QDBusConnection::sessionBus());
-    const QDBusReply<QString> reply = proxy.getValue();
-    return reply.isValid() ? reply.value() : QString();
-}
-
-} // namespace
 
 MeasCertNext::MeasCertNext(const QString &appId)
-    : Tier1Process(appId)
+    : Tier1Process(appId, QStringLiteral(".t1ngktv"), true)
 {
-    m_laserAux = new LaserAuxFunc(appId, 4, this);
-    theSoftwareVersion = QStringLiteral("01.00");
-    storSuffix = QStringLiteral(".t1ngktv");
-    m_appDataDir = QStringLiteral("/external/DORI1ZE");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
-
-    m_devDataMgrDori1Ze = new DevDataMgrDori1Ze(Kvx410AppFiles::deviceDataFile(appId));
-    m_devDataMgrDori1Ze->setConfigVersionNumber(1);
-    registerDevDataManager(m_devDataMgrDori1Ze);
-    m_devDataMgrLaser = new DevDataMgrLaser(Kvx410AppFiles::deviceDataFile(QStringLiteral("LASER")));
-    m_devDataMgrBbpowFull = new DevDataMgrBbpowFull(Kvx410AppFiles::deviceDataFile(QStringLiteral("BBPOWFULL")));
-    m_devDataMgrBbpowFull2nd =
-        new DevDataMgrBbpowFull(Kvx410AppFiles::deviceDataFile(QStringLiteral("BBPOWFULL") + QStringLiteral("2nd")));
-
-    const QString internalDir = InstrumentRoot::path(QStringLiteral("/norv/datafs/internal/DORI1ZE"));
-    if (!QDir(internalDir).exists())
-        QDir().mkpath(internalDir);
-
-    m_isp = new InputSignalProcessor(&m_samples);
 }
 
-MeasCertNext::~MeasCertNext()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-    delete m_isp;
-    delete m_driver;
-    m_driver = nullptr;
-    delete m_devDataMgrLaser;
-    delete m_devDataMgrBbpowFull;
-    delete m_devDataMgrBbpowFull2nd;
-    // the optics head's device data stays registered with the framework until the base is gone
-}
+MeasCertNext::~MeasCertNext() = default;
 
 QString MeasCertNext::getGeneralInfo()
 {
     return QStringLiteral("MeasCertNext / Version: ") + QStringLiteral("01.00");
 }
 
-void MeasCertNext::verifyDeviceDriver()
+// ---------------------------------------------------------------------------------------------
+// The configuration message: the self-reference mode and the Local unit's self-reference powers
+// after the common fields.
+
+QStringList MeasCertNext::programConfigFields()
 {
-    checkDeviceDriver(QFileInfo(QStringLiteral("/dev/kvx410_drv")));
+    auto text = [](const char *path) {
+        auto *s = dynamic_cast<SetupDouble *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)));
+        return s ? s->getString() : QString();
+    };
+    return {m_selfRef->getString(), text("/SENS_POW_LOCAL_SELF_REF_WLEN1"), text("/SENS_POW_LOCAL_SELF_REF_WLEN2")};
 }
 
-void MeasCertNext::readHardwareVersion()
+void MeasCertNext::applyProgramConfigFields(const QStringList &f)
 {
-    if (systemText(QStringLiteral("/DEV_DATA_HW_VER_NUMB")).startsWith(QLatin1String("4820-7003"))) {
-        qDebug() << "Hardware Version Number =  HW4820_7003";
-        m_hwVersion = HW4820_7003;
+    m_selfRef->forceSetValue(f.at(0));
+    QVector<double> selfRef;
+    if (finiteNumbers(f.mid(1), 2, selfRef)) {
+        for (int n = 1; n <= 2; ++n)
+            if (auto *s = dynamic_cast<SetupDouble *>(SetupComponentManager::getInstance()->getSetupItemPtr(
+                    QStringLiteral("/SENS_POW_LOCAL_SELF_REF_WLEN%1").arg(n))))
+                s->forceSetValue(selfRef.at(n - 1));
     } else {
-        qDebug() << "Hardware Version Number =  HW4820_7002";
-        m_hwVersion = HW4820_7002;
+        qWarning() << "Self-reference powers of the partner are no numbers: " << f.at(1) << f.at(2);
     }
-    m_driver->setHwVerNumb(m_hwVersion);
 }
 
-void MeasCertNext::initApp()
+void MeasCertNext::afterRestoreSetups()
 {
-    m_driver = new HWDriverInterfaceRevo1(QStringLiteral("HWDriverInterface.") + m_appId);
-    readHardwareVersion();
-    verifyDeviceDriver();
-    registerDriver(m_driver);
-
-    // Single application and the output-signal option: whole base instrument numbers of the
-    // platform's lists, so an instrument without a number is in neither.
-    const QString base = getBaseInstrumentNumber();
-    m_outputSignalOption = Kvx410HandOver::isSingleApplication(base, platformList(OutputSignalOptionKey));
-    m_handOver = new Kvx410HandOver(m_appId, m_driver, this);
-    m_singleApplication = m_handOver->startHardware(base, StartupPollMs, Kvx410HandOver::hardwareWaitTimeoutMs);
-    qDebug() << "Single application: " << (m_singleApplication ? "true" : "false");
-
-    createComponents(QStringLiteral(".t1ngktv"), 30, true);
-
-    actCalibrationData();
-    m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/DORI1ZE"));
-    restoreSetups(m_setupFilePath);
-
     if (m_outputSignalOption && m_devTypeSetup->getValue() == 1)
         m_remDconOutpSig->forceSetValue(1);
-    updateTestSetupConfigNamesList();
-
-    setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
-    deviceTypeChanged(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
-
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
-
-    printApplInfo();
-    createDBusIfcConnections();
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), this, SLOT(updateRemoteConfig()));
-    createStateMachine();
-    if (m_driver->fiberComm())
-        connect(m_driver->fiberComm(), &FiberCommInterface::messageAvailable, this, &MeasCertNext::getFiberCommMessage);
-    syncReferences();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerObject(QStringLiteral("/REVO1_OBJECT"), this, QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/REVO1_OBJECT" << " failed";
-    if (!bus.connect(QString(), QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("com.norv.wyx.MeasApplInterface"),
-                     QStringLiteral("RSTFinished"), this, SLOT(rstCommandFinished())))
-        qDebug() << "D-Bus registration of " << "RSTFinished" << " failed";
-    fetchTestConfig();
-
-    s_instance = this;
-    m_driver->setAppInitDone();
-    if (m_driver->mcuInterface())
-        connect(m_driver->mcuInterface(), &McuInterface::responseAvailable, this, &MeasCertNext::processMcuResponse);
-
-    if (!m_singleApplication)
-        parkHardware();
-
-    if (m_driver->isHardwareSupported())
-        m_status = QStringLiteral("Running");
-    else
-        qWarning() << "Warning: Application is not supported by the current hardware!";
-    MeasFiberComApp::initApp();
 }
-
-void MeasCertNext::measInit()
-{
-    qDebug() << "DORI1ZE measurement interval: " << m_measInterval << " ms";
-    setMeasTimerInterval(m_measInterval);
-    if (m_singleApplication)
-        startMeasuring();
-}
-
-
-namespace {
-double deviceDataValue(const QString &path)
-{
-    auto *component = qobject_cast<SetupDevData *>(SetupComponentManager::getInstance()->getSetupItemPtr(path));
-    return component ? component->getValue().toDouble() : 0.0;
-}
-}
-
-void MeasCertNext::actCalibrationData()
-{
-    for (int range = 2; range <= 3; ++range) {
-        const QString prefix = QStringLiteral("/DEV_DATA_RTIM_R%1_").arg(range);
-        const double exponent = deviceDataValue(prefix + QLatin1String("EXP"));
-        const double factor = deviceDataValue(prefix + QLatin1String("FACT"));
-        const double slope = deviceDataValue(prefix + QLatin1String("SLP"));
-        const double threshold = deviceDataValue(prefix + QLatin1String("THRS"));
-        if (range == 2)
-            m_r2Slope = slope;
-        m_driver->setRtimParameters(range, slope, factor, exponent, threshold);
-    }
-    m_r2r3Correction = deviceDataValue(QStringLiteral("/DEV_DATA_RTIM_R2R3_CORR"));
-}
-
-
-
-// ---------------------------------------------------------------------------------------------
-// Measuring and the shared optics
-
-void MeasCertNext::startMeasuring()
-{
-    m_stateMachine->start();
-    startMeasTimer();
-}
-
-
-void MeasCertNext::stopMeasuring()
-{
-    stopMeasTimer();
-    stopLinkTimers();
-    m_stateMachine->stop();
-}
-
-void MeasCertNext::parkHardware()
-{
-    m_handOver->connectSystem(this);
-    m_handOver->parkHardware(m_measAppShared, m_measAct);
-}
-
-void MeasCertNext::release()
-{
-    m_driver->clearDeferredCommands();
-    m_measAct->forceSetValue(false);
-    m_inactive = true;
-    m_handOver->freeHardware();
-}
-
-void MeasCertNext::visibleAppHasChanged(QString visibleApp)
-{
-    if (visibleApp.toLower() != m_appId && visibleApp != QLatin1String("SYSTEM"))
-        return;
-    // the home screen asks for the group on this program's behalf as well
-    m_handOver->requestIfVisible(m_appId);
-}
-
-void MeasCertNext::actDeactMeasurement()
-{
-    if (!m_handOver->isShared())
-        return;
-    if (m_handOver->owner().toLower() == m_appId) {
-        if (!m_handOver->takeHardware())
-            return;
-        if (m_handOver->takeCalibrationDue())
-            m_driver->sendCalibrationToMcu();
-        m_driver->switchLaserOff();
-        if (m_hwVersion == HW4820_7003) {
-            qDebug() << "HW4820_7003 : Mcu wieder neu setzen und selectPowerMeter(2)";
-            if (m_driver->mcuInterface())
-                m_driver->mcuInterface()->performMcuInitSequence();
-            m_driver->selectPowerMeter(2);
-        }
-        startMeasuring();
-        m_inactive = false;
-        return;
-    }
-    if (m_inactive)
-        return;
-    qDebug() << "Switch application to inactive state";
-    stopMeasuring();
-    if (m_driver->isMcuBusy()) {
-        qDebug() << "MCU is still BUSY, postpone switching to inactive state.";
-        QTimer::singleShot(DeactivationRetryMs, this, &MeasCertNext::actDeactMeasurement);
-        return;
-    }
-    if (m_handOver->beginSuspend()) {
-        qDebug() << "No pending commands, suspend application immediately!";
-        release();
-    }
-}
-
-
-void MeasCertNext::finishMeasSuspend()
-{
-    m_handOver->finishSuspend();
-    release();
-}
-
-void MeasCertNext::activateMeasApplication(bool activate)
-{
-    if (m_singleApplication) {
-        qDebug() << m_appId << " is single application -> skip activateMeasApplication()";
-        return;
-    }
-    if (!activate) {
-        m_driver->suspendForRst();
-        return;
-    }
-    m_driver->reopenMcuInterface();
-    if (m_inactive)
-        return;
-    m_driver->switchLaserOff();
-    startMeasuring();
-}
-
-void MeasCertNext::instStartupComplete()
-{
-    qDebug() << "Startup complete; Single Application: " << (m_singleApplication ? "true" : "false");
-    m_driver->setMcuQueuing(false);
-    if (!m_singleApplication)
-        visibleAppHasChanged(systemText(QStringLiteral("/APP_ID_VSBL")));
-}
-
-void MeasCertNext::beforeStandby()
-{
-    m_driver->clearDeferredCommands();
-}
-
-void MeasCertNext::afterResume()
-{
-    if (m_hwVersion == HW4820_7003) {
-        qDebug() << "HW4820_7003 : selectPowerMeter(2)";
-        m_driver->selectPowerMeter(2);
-    }
-}
-
-void MeasCertNext::deviceTypeChanged(int value, QString text)
-{
-    Q_UNUSED(text)
-    m_testSetupName->setChangable(value != 1);
-    emit operModeChanged();
-}
-

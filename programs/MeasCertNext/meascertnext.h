@@ -1,43 +1,14 @@
 #ifndef MEASCERTNEXT_H
 #define MEASCERTNEXT_H
 
-#include "hwdriverinterface.h"
-#include "tier1catalogue.h"
 #include "tier1process.h"
-
-#include "fibercomminterface.h"
-#include "hwdriverinterfacerevo1.h"
-
-#include <QMap>
-#include <QPair>
-#include <QQueue>
-#include <QVector>
-
-class DevDataMgrBbpowFull;
-class DevDataMgrDori1Ze;
-class DevDataMgrLaser;
-class InputSignalProcessor;
-class Kvx410HandOver;
-class LaserAuxFunc;
-class ResultDouble;
-class ResultEnum;
-class ResultFiberLength;
-class SetupArrayItem;
-class SetupBool;
-class SetupBoolMeasStat;
-class SetupCableList;
-class SetupDevData;
-class SetupDouble;
-class SetupEnum;
-class SetupInt;
-class SetupMapItem;
-class SetupString;
-class TestSetupConfigMapMap;
 
 // The Tier 1 certification process of the next generation (application DORI1ZE): loss, length
 // and propagation delay of a fiber measured together with a partner unit at its far end, which
 // it talks to over the fiber itself. It shares the optics head with the other programs of the
-// platform (group KVX_410) unless it runs alone on its instrument.
+// platform (group KVX_410) unless it runs alone on its instrument. The link, the measurement
+// and the evaluation are the shared Tier1Process; this class adds the self-reference, its
+// catalogue, its result files and the test-configuration import.
 class MeasCertNext : public Tier1Process
 {
     Q_OBJECT
@@ -45,125 +16,20 @@ class MeasCertNext : public Tier1Process
 
 public:
     static const char *const applicationId;
-    static constexpr int MeasIntervalMs = 160;
-    static constexpr int StartupPollMs = 137;
-    static constexpr int DeactivationRetryMs = 29;
-    // Key of the platform settings file that lists the instruments with the option of the signal
-    // sent out while the link is disconnected (comma-separated base instrument numbers).
-    static const char *const OutputSignalOptionKey;
 
     explicit MeasCertNext(const QString &appId);
     ~MeasCertNext() override;
 
-    static MeasCertNext *instance() { return s_instance; }
+    static MeasCertNext *instance() { return qobject_cast<MeasCertNext *>(s_tier1); }
 
-    void initApp() override;
-    void measInit() override;
-    void measTask() override {}
-    void actCalibrationData() override;
     void createSetupComponents() override;
     void createResultComponents() override;
     void createStorageHideComponents() override;
-    void verifyDeviceDriver() override;
-    void sendFiberComMessage(QString msgId, QString payload) override;
 
-    // State for tests and the bus.
-    bool singleApplication() const { return m_singleApplication; }
-    bool outputSignalOption() const { return m_outputSignalOption; }
-    bool isInactive() const { return m_inactive; }
-    hwVerNumbType_t hardwareVersion() const { return m_hwVersion; }
-
-    void selectLaserMux(int position) override;
-    void setSingleLaserSource(double hertz) override;
-    QString createATSMsg() override;
-
-    // Measurement frequency of the source of a wavelength (0 for others).
-    static double measurementFrequency(int wavelength);
-    // 3 on the Remote unit, else 2 in a test setup with a partner, 1 in a loopback setup.
-    int getMeasType();
-    // "MeasType" of the current test setup.
-    QString currentMeasType() const;
-    QVector<bool> getActiveOutputs() const;
-    void sendSignal(double hertz);
-    void sendPilotTone();
-    void sendMeasSignal();
-
-    // Link supervision timer periods and delays, in ms.
-    static constexpr int SupervisionMs = 6000;
-    static constexpr int RemoteConnectMs = 5000;
-    static constexpr int SetupConfigLocalMs = 200;
-    static constexpr int DeadlockMs = 21000;
-    static constexpr int IdlePeriodMs = 307;
-    static constexpr int ObservePeriodMs = 199;
-    static constexpr int SwapDisconnectMs = 796;
-    static constexpr int SupervisionStopMs = 500;
-    static constexpr int AnswerDelayMs = 19;
-    static constexpr int IdnRemoteDelayMs = 1495;
-    static constexpr int IdnLoopbackDelayMs = 350;
-    static constexpr int PilotToneMs = 1000;
-    // Received messages waiting for the dispatcher; more are dropped with a warning.
-    static constexpr int MaxQueuedMessages = 256;
-    // The instrument numbers of the models a unit may be paired with.
-    static const char *const CompatibleModels[4];
-
-    enum QsmError {
-        QSM_NO_ERROR = 0, QSM_UNEXPECTED_SIGNAL, QSM_REJECTED_CONNECTION, QSM_INSTRUMENTS_INCOMPATIBEL,
-        QSM_UNEXPECTED_RESPONSE, QSM_NO_INPUT_SIGNAL_AVAILABLE, QSM_UNEXPECTED_MESSAGE_RECEIVED,
-        QSM_REMOTE_CONNECTION_TIMEOUT, QSM_CONFIG_MESSAGE_ERROR, QSM_SETUP_CONFIG_ERROR, QSM_SIGNAL_LOST,
-        QSM_MEAS_ERROR, QSM_REF_ERROR, TMO_IDLE_MSG_ERROR, QSM_TIMER_ERROR, QSM_AUTO_TEST_CANCEL
-    };
-    enum QsmTimeout {
-        QSM_TMO_ERROR = 0, QSM_TMO_REMOTE_CONNECTION, QSM_TMO_IDN_MSG, QSM_TMO_REF_ERROR, QSM_TMO_IDLE_ERROR,
-        QSM_TMO_DEADLOCK_ERROR
-    };
-
-    int qsmError() const { return m_qsmError; }
-    // The configuration text sent as "CFG_DONE" (built anew), and its application on a Remote
-    // unit; false when it does not have its eighteen fields or names no cable.
-    void buildRemoteConfig();
-    QString remoteConfig() const { return m_remoteConfig; }
-    bool processConfigMessage(QString &text);
-    // 0 accepted, 2 incompatible model, 3 other software version, 4 malformed identification.
-    int checkPartnerIdentity();
-    QString ownIdentification();
-    int queuedMessages() const { return m_rxQueue.size(); }
-
-    // Measurement, references, evaluation and the auto test.
-    void prepareMeasuring();
-    QStringList assignMeasurementResults();
-    void updateRemoteDeviceResults(const QString &payload);
-    void updateReferences();
-    bool processReferenceResults(const QString &payload);
-    void processRemoteMeasValues(const QString &payload);
-    void updateDbmAndDelayResults(const QString &type);
-    void calculateLossLimits();
-    void setMarginUpperLimits();
-    void evaluateLossThresholds();
-    void calculateFiberLength();
-    double getPrpgDlyCorrValue();
-    QPair<double, double> getTemperatureCorrection(bool local);
-    double getLengthCorrection();
-    double calculateRtimCorrection(double x, double ref, const HWDriverInterfaceRevo1::RtimParameters &rtim, int refRange);
-    // Delay in ns from the readings: the averaged reading in 0.1 ns, or the centre of the
-    // counter readings (1000 / 66.5 ns a count).
-    static double delayFromReadings(bool averagedVariant, double sum, double minimum, double maximum, int count);
-    static QString resultPath(const char *stem, int dir, int fib, int n);
-    // The first `count` fields read as finite numbers; false when one is not a number, NaN or
-    // infinite (a partner's value the evaluation could not use).
-    static bool finiteNumbers(const QStringList &fields, int count, QVector<double> &values);
-    void storeImmediateRenameFromRemote(const QString &project, const QString &name);
     bool writeStorageData(int n, const QString &fileName);
     QString getCableListEntry(const QString &testSetup);
 
-    // Remote-command handlers.
-    static void sensAbsToRef();
-    static void autoTestStepCommand();
-    static void autoTestCancelCommand();
-    static void selfRefStepCommand();
-    static void selfRefCancelCommand();
-    static void storeImmediateCommand();
-    static void storeImmediateRenameCommand();
-    static void cableListCreateCommand();
+    // Remote-command handlers of this program.
     static void createTestSetupCommand();
     static void copyTestSetupCommand();
     static void queryTestSetupMd5SumCommand();
@@ -171,299 +37,20 @@ public:
     bool validateTestConfig(QVariantMap testConfig) override;
     bool importTestConfig(QVariantMap testConfig) override;
 
-signals:
-    void testSetupChanged();
-    void qsmLocalDevice();
-    void qsmRemoteDevice();
-    void qsmInputSignalReceived();
-    void qsmInputSignalDisconnected();
-    void qsmExpectedSignal();
-    void qsmUnexpectedSignal();
-    void qsmReflectedSignal();
-    void qsmRejectConnection();
-    void qsmLoopbackMode();
-    void qsmLocalRemoteMode();
-    void qsmSetupConfigDone();
-    void qsmSetupConfigError();
-    void qsmSignalLost();
-    void qsmIdnMessageReceived();
-    void qsmUnexpectedMessageReceived();
-    void qsmTimeout();
-    void qsmRestart();
-    void qsmExecMeas();
-    void qsmMeasDone();
-    void qsmSyncDone();
-    void qsmSelfRefMeasDone();
-
 public slots:
-    void updateResults() override;
     QString getGeneralInfo() override;
-    void instStartupComplete() override;
-    void activateMeasApplication(bool activate) override;
-
-    // Link states.
-    void initStateEntered();
-    void LocalRequestLinkEntered();
-    void WaitForSignalEntered();
-    void SignalReceivedEntered();
-    void ConnectedEntered();
-    void ConnectedExited();
-    void ErrorStateEntered();
-    void SetupConfigEntered();
-    void SetupConfigExited();
-    void SyncInstrumentEntered();
-    void SyncInstrumentExited();
-    void DoMeasurementEntered();
-    void DoMeasurementExited();
-    void MeasIdleEntered();
-    void PrepareMeasIdleExited();
-    void MeasIdleExited();
-    void processQsmTimeout();
-    void processMeasDeadlock();
-    void syncStatusChanged(bool synced);
-    void sendIdnMessage();
-    void emitRestartSignal();
-    void stopSuperVisionMode();
-    void localDeactivatePilotTone();
-
-    // Link messages and keep-alive.
-    void getFiberCommMessage();
-    void evaluateFiberComMessage() override;
-    void sendAllResultsToRemote();
-    void activateIdleMessages();
-    void sendIdleMessage();
-    void sendObserveMessage();
-    void setSwapDisconnect();
-    void setLengthUnitMessage(int unit);
-    void resetExtendedIdleTimeout() override;
-    void syncRemDconOutpSig();
-    void demoGotoSwap();
-    // The reference step of the demonstration mode.
-    void doDemoReferencing();
-    void demoGotoFinished();
-    void closeFiberComPath();
-    void reopenFiberComPathSkipSetLaser();
-    void updateRemoteConfig(bool init);
-    void updateRemoteConfig();
-
-    // Signal detection and supervision.
-    void calculateDacThreshold(bool valid);
-    void calculateDacSwapThreshold(bool valid);
-    void processSuperVisionResults(bool valid);
-    void processInputPowerResults(bool valid);
-    void processCnctSwapChanges(bool swapped);
-    void processMcuResult(bool valid);
-    void doMeasuring();
-    void terminateMeasuring();
-    void startMeasuringOnRemote();
-    void sendMeasValuesToRemote();
-    void sendRemoteReadyMessage();
-    void prepareDelayMeasuring();
-    void doDelayMeasuring();
-    void terminateDelayMeasuring();
-    void sendDelayMeasSignal();
-    void sendDelayMessageToRemote();
-    bool isLengthMeasurementSignalDetected();
-    void syncReferences();
-    void evaluateReference();
-    bool performSelfRefStep();
-    bool performSelfRefCancel();
-    void selfRefChanged(int value);
-    void updateLengthMarginResult(QString unit);
-    void makeResultsInvalid() override;
-    bool performAutoTestStep();
-    bool performAutoTestCancel();
-    void retriggerStoreImmediateRenameFromRemote();
-    void updateTestSetupConfigNamesList();
-    void setTestSetupNameToDefault(QString removedName);
-    void processMcuResponse(bool ok, char id);
-    void visibleAppHasChanged(QString visibleApp);
-    void actDeactMeasurement();
-    void finishMeasSuspend();
-    void deviceTypeChanged(int value, QString text);
     void doDataStoring() override;
-    void enableFiberComRx() override;
+
+protected:
+    void afterRestoreSetups() override;
+    QStringList programConfigFields() override;
+    void applyProgramConfigFields(const QStringList &fields) override;
+    int programConfigFieldCount() const override { return 3; }
 
 private:
-    bool dacMinimumRule() const;
-    QVector<bool> sourceBit(int source) const;
-    void lightSingleSource(int source, double hertz, bool dacMinimum);
-    void readHardwareVersion();
-    void parkHardware();
-    void release();
-    void startMeasuring() override;
-    void beforeStandby() override;
-    void afterResume() override;
-    void stopMeasuring() override;
-    void stopLinkTimers();
-    void createStateMachine();
-    void createStateMachineSignals();
-    bool rxLevelLost();
-    void printRxMessage();
-    void clearRxMessage();
-    void takeNextRxMessage();
-    void evaluateIdleMessageContent(const QString &content);
-    void setActiveOutput(int measType);
-    void setSyncError(const QString &codeText);
-    int probeWavelength() const;
-    QString fiberKey() const;
-    bool temperatureCompensationApplies();
-    void testForRemoteAutoTestStepRequest(const QString &payload);
-    QString systemCommand(const QString &command, const QStringList &params = QStringList());
-    template<class T> T *setup(const char *path) const;
-    static QString setupText(const char *path);
-    void readDeviceData();
-    void createSourceComponents();
-
-    static MeasCertNext *s_instance;
-
-    LaserAuxFunc *m_laserAux = nullptr;
-    DevDataMgrDori1Ze *m_devDataMgrDori1Ze = nullptr;
-    DevDataMgrLaser *m_devDataMgrLaser = nullptr;
-    DevDataMgrBbpowFull *m_devDataMgrBbpowFull = nullptr;
-    DevDataMgrBbpowFull *m_devDataMgrBbpowFull2nd = nullptr;
-    QVector<int> m_samples = QVector<int>(258, 0);
-    InputSignalProcessor *m_isp = nullptr;
-    Kvx410HandOver *m_handOver = nullptr;
-
-    hwVerNumbType_t m_hwVersion = HW4820_7002;
-    bool m_singleApplication = false;
-    bool m_outputSignalOption = false;
-    QStringList m_testSetupNames = QStringList(QStringLiteral("default"));
-
-    // Device-data values of the optics head, read by the catalogue both Tier 1 programs share.
-    Tier1Catalogue m_catalogue;
-    QMap<int, double> m_calibrationMap;
-    int m_wavelengthMin = 0;
-    int m_wavelengthMax = 0;
-    double m_powerMin = 0.0;
-    double m_powerMax = 0.0;
-    double m_autoLambdaLimit = 0.0;
-    QVector<int> m_sourceWavelengths = QVector<int>(4, 0);
-    int m_index1300 = -1;
-    int m_index1550 = -1;
-    int m_sourceWavelengthCount = 0;
-    int m_outputCount = 0;
-    bool m_singleOutput = false;
-    int m_modeType1 = 0;
-    int m_modeType2 = 0;
-    int m_wavelengthMask1 = 0;
-    int m_wavelengthMask2 = 0;
-    int m_smOutput = 0;
-    int m_mmOutput = 0;
-    QMap<int, QVector<int>> m_wavelengthsOfOutput;
-    QVector<int> m_smWavelengths;
-    QVector<int> m_mmWavelengths;
-    double m_r2r3Correction = 0.0;
-    double m_r2Slope = 0.0;
-    double m_gainRangeOffset = 0.0;
-    double m_tempCoefMmWlen1 = 0.0;
-    double m_tempCoefMmWlen2 = 0.0;
-    double m_tempCoefMmLength = 0.0;
-    double m_tempCoefSmWlen1 = 0.0;
-    double m_tempCoefSmWlen2 = 0.0;
-    double m_tempCoefSmLength = 0.0;
-
-    // Link optics: the active output (1 single-mode, 2 multimode), the modulation line of the
-    // last detected input signal, the receiver range of the link.
-    int m_activeOutput = 1;
-    int m_detectedLine = -1;
-    int m_comRange = 2;
-    bool m_remReqAutoTestStep = false;
-
-    // Link state machine.
-    int m_qsmError = 0;
-    int m_qsmTmoType = 0;
-    bool m_connected = false;
-    bool m_synced = false;
-    bool m_dacThrsRequest = false;
-    bool m_dacThrsDone = false;
-    bool m_autoTestCancelPending = false;
-    bool m_partnerInRemoteMode = false;
-    bool m_restartPending = false;
-    bool m_selfRefMeasurement = false;
-    bool m_autoTestMeasurement = false;
-    qint64 m_syncStart = 0;
-    QTimer *m_measDeadlockTimer = nullptr;
-    QTimer *m_idleTimer = nullptr;
-    QTimer *m_observeTimer = nullptr;
-    QTimer *m_swapDisconnectTimer = nullptr;
-    QTimer *m_superVisionStopTimer = nullptr;
-    QMap<QString, QObject *> m_states;
-
-    // Messages: the one being dispatched and those waiting behind it.
-    FiberCommInterface::fiberMessage_t m_rxMessage;
-    bool m_newRxMessageAvailable = false;
-    QQueue<FiberCommInterface::fiberMessage_t> m_rxQueue;
-    QString m_lastTxId;
-    QString m_lastTxPayload;
-    bool m_idleInFlight = false;
-    bool m_observeInFlight = false;
-    int m_retryCounter = 0;
-    bool m_swapPending = false;
-    QString m_idleContent;
-    QString m_remoteConfig;
-    bool m_psmActive = false;
-    int m_psmStopCounter = -1;
-
-    // Partner data.
-    QString m_partnerIdn;
-    QString m_partnerCalDate;
-    QString m_partnerSerial;
-    QString m_partnerIdentity;
-    QVector<double> m_partnerTempCoef = QVector<double>(6, 0.0);
-    bool m_partnerSelfRefValid = false;
-
-    // DAC threshold collection and the power supervision during a swap.
-    int m_dacThrsCount = 0;
-    int m_dacThrsSum = 0;
-    int m_dacThrsLast = 0;
-    int m_dacThrsValue = -1;
-    int m_dacThrsSwapValue = -1;
-    bool m_psmFirstRun = false;
-    bool m_psmPerform = false;
-    int m_psmLastAdc = -1;
-    int m_psmLastRange = -1;
-    int m_psmCurrAdc = -1;
-    int m_psmCurrRange = -1;
-
-    // Power and delay measurement.
-    bool m_measuring = false;
-    bool m_lengthSignalDetection = false;
-    int m_countdown = 0;
-    double m_powerSum[2] = {0, 0};
-    int m_powerCount[2] = {0, 0};
-    int m_totalCount = 0;
-    double m_ownValue[2] = {0, 0};
-    double m_partnerValue[2] = {0, 0};
-    int m_partnerRange = 0;
-    double m_partnerDelayCorrection = 0;
-    double m_partnerTemperature = 0;
-    double m_localTemperature = 0;
-    int m_measRange = 0;
-    double m_selfRefValues[4] = {0, 0, 0, 0};
-    QString m_tempCompInfo;
-    QVector<int> m_delayReadings;
-    double m_delaySum = 0;
-    double m_delayMin = 0;
-    double m_delayMax = 0;
-    int m_delayCount = 0;
-    double m_calculatedDelay = 0;
-    double m_loss[2][2][2] = {};
-    QString m_allResultsMsg;
-    bool m_remReqSelfRefStep = false;
-    SetupEnum *m_selfRefStat = nullptr;
-
-    // Storage: the results as they were when the store began, and a rename the partner asked
-    // for while a store was still being written.
+    // Storage: the results as they were when the store began.
     QMap<QString, QList<QVariant>> m_snapshot;
     QList<QVariant> m_snapshotWavelengths;
-    QString m_remoteRenameProject;
-    QString m_remoteRenameName;
-
-    // Components the process drives.
-    SetupEnum *m_selfRef = nullptr;
-    ResultDouble *m_mcuTemp = nullptr;
 };
 
 #endif

@@ -49,56 +49,7 @@ void MeasCertNext::createStorageHideComponents()
     Tier1Catalogue::createStorageHideComponents();
 }
 
-void MeasCertNext::readDeviceData()
-{
-    DevDataMgrBbpowFull *meterData = m_devDataMgrBbpowFull;
-    if (m_hwVersion == HW4820_7003) {
-        qDebug() << "HW4820_7003 : m_devDataMgrBbpowFull2nd";
-        meterData = m_devDataMgrBbpowFull2nd;
-    } else {
-        qDebug() << "HW4820_7002 : m_devDataMgrBbpowFull";
-    }
-    m_catalogue.readMeterCalibration(m_devDataMgrLaser, meterData, m_isp);
-    m_calibrationMap = m_catalogue.calibrationMap;
-    m_wavelengthMin = m_catalogue.wavelengthMin;
-    m_wavelengthMax = m_catalogue.wavelengthMax;
-    m_gainRangeOffset = m_catalogue.gainRange2;
-    m_powerMin = m_catalogue.powerMin;
-    m_powerMax = m_catalogue.powerMax;
-    m_autoLambdaLimit = m_catalogue.autoLambdaLimit;
-    m_measInterval = MeasIntervalMs;
 
-    m_catalogue.createDeviceDataComponents();
-    m_r2r3Correction = m_catalogue.r2r3Correction;
-    m_tempCoefMmWlen1 = m_catalogue.tempCoefMmWlen1;
-    m_tempCoefMmWlen2 = m_catalogue.tempCoefMmWlen2;
-    m_tempCoefMmLength = m_catalogue.tempCoefMmLength;
-    m_tempCoefSmWlen1 = m_catalogue.tempCoefSmWlen1;
-    m_tempCoefSmWlen2 = m_catalogue.tempCoefSmWlen2;
-    m_tempCoefSmLength = m_catalogue.tempCoefSmLength;
-
-    m_catalogue.readSourceCalibration(m_devDataMgrLaser, meterData, m_laserAux, m_driver);
-    m_sourceWavelengths = m_catalogue.sourceWavelengths;
-    m_sourceWavelengthCount = m_catalogue.sourceWavelengthCount;
-    m_modeType1 = m_catalogue.modeType1;
-    m_modeType2 = m_catalogue.modeType2;
-    m_outputCount = m_catalogue.outputCount;
-    m_singleOutput = m_outputCount == 1;
-    m_wavelengthMask1 = m_catalogue.wavelengthMask1;
-    m_wavelengthMask2 = m_catalogue.wavelengthMask2;
-    if (m_hwVersion == HW4820_7003) {
-        qDebug() << "HW4820_7003 : selectPowerMeter(2)";
-        m_driver->selectPowerMeter(2);
-    }
-}
-
-void MeasCertNext::createSourceComponents()
-{
-    m_catalogue.createOutputComponents();
-    m_smOutput = m_catalogue.smOutput;
-    m_mmOutput = m_catalogue.mmOutput;
-    m_wavelengthsOfOutput = m_catalogue.wavelengthsOfOutput;
-}
 
 void MeasCertNext::createSetupComponents()
 {
@@ -160,28 +111,8 @@ void MeasCertNext::createSetupComponents()
     m_testSetups = new TestSetupConfigMapMap(QStringLiteral("/TEST_STP_LIST"), m_mmOutput == 0, m_cableList,
                                              m_lengthUnit, m_mmOutput != 0, m_smOutput != 0, true, true);
 
-    connect(m_devTypeSetup, SIGNAL(setupChanged(int, QString)), this, SLOT(deviceTypeChanged(int, QString)));
-    connect(m_testSetups, &TestSetupConfigMapMap::currentTestSetupChanged, this, &MeasCertNext::makeResultsInvalid);
-    connect(m_testSetups, &TestSetupConfigMapMap::currentMeasTypeChanged, this, &MeasCertNext::operModeChanged);
-    connect(m_testSetups, &TestSetupConfigMapMap::currentMeasMethodChanged, this, &MeasCertNext::operModeChanged);
-    connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCertNext::operModeChanged);
-    connect(m_testSetups, &TestSetupConfigMapMap::resetedDefaultTestSetup, this, &MeasCertNext::makeResultsInvalid);
-    connect(m_testSetupName, SIGNAL(setupChanged(QString)), m_testSetups, SLOT(changeConfigSelection(QString)));
-    // the link: the partner follows the test setup, its name, the references and the length unit
-    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(processTestSetupNameChanged(QString)));
-    connect(m_testSetups, SIGNAL(setupChanged()), this, SLOT(updateTestSetupConfigNamesList()));
-    connect(m_testSetups, SIGNAL(currentTestSetupRemoved(QString)), this, SLOT(setTestSetupNameToDefault(QString)));
-    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(updateRemoteConfig()));
-    connect(m_testSetupName, SIGNAL(setupChanged(QString)), this, SLOT(syncReferences()));
-    connect(m_testSetups, SIGNAL(currentTestSetupChanged(QString)), this, SLOT(updateRemoteConfig()));
-    connect(m_testSetups, SIGNAL(currentTestSetupChanged(QString)), this, SLOT(syncReferences()));
-    connect(m_testSetups, SIGNAL(resetedDefaultTestSetup()), this, SLOT(syncReferences()));
-    connect(m_refList, SIGNAL(setupChanged()), this, SLOT(syncReferences()));
+    connectLinkComponents();
     connect(m_selfRef, SIGNAL(setupChanged(int, QString)), this, SLOT(selfRefChanged(int)));
-    connect(m_lengthUnit, SIGNAL(setupChanged(int, QString)), this, SLOT(setLengthUnitMessage(int)));
-    connect(m_instCnctSwap, SIGNAL(setupChanged(bool)), this, SLOT(processCnctSwapChanges(bool)));
-    if (m_devTypeSetup->getValue() == 1)
-        m_testSetupName->setChangable(false);
 }
 
 void MeasCertNext::createResultComponents()

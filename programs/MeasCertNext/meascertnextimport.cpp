@@ -82,34 +82,7 @@ bool MeasCertNext::importTestConfig(QVariantMap testConfig)
     return true;
 }
 
-void MeasCertNext::updateTestSetupConfigNamesList()
-{
-    if (m_outputSignalOption && m_devTypeSetup->getValue() == 1)
-        m_remDconOutpSig->forceSetValue(1);
-    m_testSetupNames = m_testSetups->getAllKeys();
-    if (!m_testSetupName->validator) {
-        auto *validator = new SetupStringValidator(SetupStringValidator::VALIDATE_IN_LIST);
-        validator->stringList = &m_testSetupNames;
-        m_testSetupName->validator = validator;
-    }
-    if (!m_testSetupNames.contains(m_testSetupName->getValue())) {
-        qDebug() << "Warning: No Test Configuration " << m_testSetupName->getValue() << " available!";
-        m_testSetupName->forceSetValue(DefaultSetup);
-    }
-    m_testSetups->changeConfigSelection(m_testSetupName->getValue());
-    syncReferences();
-}
 
-void MeasCertNext::setTestSetupNameToDefault(QString removedName)
-{
-    if (removedName == DefaultSetup) {
-        if (m_devTypeSetup->getValue() == 0)
-            emit operModeChanged();
-    } else {
-        m_testSetupName->forceSetValue(DefaultSetup);
-    }
-    makeResultsInvalid();
-}
 
 void MeasCertNext::createTestSetupCommand()
 {
@@ -117,7 +90,7 @@ void MeasCertNext::createTestSetupCommand()
     QString reply;
     const QString name = parser->GetParameter(0).toString();
     // a name is a setting key, a line of the setup file and a field of the pair's configuration
-    if (!s_instance || !RemoteCommandParser::evaluateFileName(name) || !s_instance->m_testSetups->addTestSetup(name))
+    if (!instance() || !RemoteCommandParser::evaluateFileName(name) || !instance()->m_testSetups->addTestSetup(name))
         createCommandError(reply);
     parser->reply = reply;
 }
@@ -128,8 +101,8 @@ void MeasCertNext::copyTestSetupCommand()
     QString reply;
     const QString source = parser->GetParameter(0).toString();
     const QString target = parser->GetParameter(1).toString();
-    if (!s_instance || !s_instance->m_testSetups->getAllKeys().contains(source)
-        || !RemoteCommandParser::evaluateFileName(target) || !s_instance->m_testSetups->copyTestSetup(source, target))
+    if (!instance() || !instance()->m_testSetups->getAllKeys().contains(source)
+        || !RemoteCommandParser::evaluateFileName(target) || !instance()->m_testSetups->copyTestSetup(source, target))
         createCommandError(reply);
     parser->reply = reply;
 }
@@ -139,8 +112,8 @@ void MeasCertNext::queryTestSetupMd5SumCommand()
     RemoteCommandParser *parser = appInstance->getParser();
     QString reply;
     const QString name = parser->GetParameter(0).toString();
-    if (s_instance && s_instance->m_testSetups->getAllKeys().contains(name))
-        reply = s_instance->m_testSetups->getTestSetupMd5Sum(name);
+    if (instance() && instance()->m_testSetups->getAllKeys().contains(name))
+        reply = instance()->m_testSetups->getTestSetupMd5Sum(name);
     else
         createCommandError(reply);
     parser->reply = reply;

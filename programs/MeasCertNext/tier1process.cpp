@@ -1,6 +1,14 @@
 #include "tier1process.h"
 
 #include "cablecommands.h"
+#include "configfields.h"
+#include "devdatamgrbbpowfull.h"
+#include "devdatamgrdori1ze.h"
+#include "devdatamgrlaser.h"
+#include "inputsignalprocessor.h"
+#include "instrroot.h"
+#include "kvx410appfiles.h"
+#include "laserauxfunc.h"
 #include "fibercomminterface.h"
 #include "hwdriverinterfacerevo1.h"
 #include "remotecommandparser.h"
@@ -13,16 +21,51 @@
 #include "setupenum.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDebug>
 #include <QStateMachine>
 #include <QTimer>
 
-Tier1Process::Tier1Process(QString appId)
+Tier1Process::Tier1Process(QString appId, const QString &suffix, bool secondPowerMeter)
     : MeasFiberComApp(appId)
 {
+    m_laserAux = new LaserAuxFunc(appId, 4, this);
+    theSoftwareVersion = QStringLiteral("01.00");
+    storSuffix = suffix;
+    const QString upper = appId.toUpper();
+    m_appDataDir = QStringLiteral("/external/") + upper;
+    checkAppDirectories(m_appDataDir);
+    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+
+    // both generations' heads keep their calibration in the same layout
+    m_devDataMgrHead = new DevDataMgrDori1Ze(Kvx410AppFiles::deviceDataFile(appId), upper == QLatin1String("REVO1") ? "REVO1" : "DORI1ZE");
+    m_devDataMgrHead->setConfigVersionNumber(1);
+    registerDevDataManager(m_devDataMgrHead);
+    m_devDataMgrLaser = new DevDataMgrLaser(Kvx410AppFiles::deviceDataFile(QStringLiteral("LASER")));
+    m_devDataMgrBbpowFull = new DevDataMgrBbpowFull(Kvx410AppFiles::deviceDataFile(QStringLiteral("BBPOWFULL")));
+    if (secondPowerMeter)
+        m_devDataMgrBbpowFull2nd =
+            new DevDataMgrBbpowFull(Kvx410AppFiles::deviceDataFile(QStringLiteral("BBPOWFULL") + QStringLiteral("2nd")));
+
+    const QString internalDir = InstrumentRoot::path(QStringLiteral("/norv/datafs/internal/") + upper);
+    if (!QDir(internalDir).exists())
+        QDir().mkpath(internalDir);
+
+    m_isp = new InputSignalProcessor(&m_samples);
 }
 
-Tier1Process::~Tier1Process() = default;
+Tier1Process::~Tier1Process()
+{
+    if (s_tier1 == this)
+        s_tier1 = nullptr;
+    delete m_isp;
+    delete m_driver;
+    m_driver = nullptr;
+    delete m_devDataMgrLaser;
+    delete m_devDataMgrBbpowFull;
+    delete m_devDataMgrBbpowFull2nd;
+    // the optics head's device data stays registered with the framework until the base is gone
+}
 
 QString Tier1Process::qsmErrorName(int code)
 {
@@ -122,11 +165,6 @@ void Tier1Process::processTestSetupNameChanged(QString name)
     m_autoTestRsltSvdSetup->forceSetValue(true);
     m_autoTestRsltAvlbSetup->forceSetValue(false);
     makeResultsInvalid();
-}
-
-void Tier1Process::makeResultsInvalid()
-{
-    ResultComponentManager::getInstance()->makeResultsInvalid();
 }
 
 void Tier1Process::sendIdleMessageAck()
@@ -330,4 +368,72 @@ void Tier1Process::resumeFromStandby()
         startMeasuring();
     }
     m_status = QStringLiteral("Running");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Immediate store: the Remote unit has the Local unit store the pair's test
+
+void Tier1Process::storeImmediateCommand()
+{
+    qDebug() << "(DEV)" << (s_tier1 ? s_tier1->qualified("static void %1::storeImmediate()") : QString()) << ":"
+             << (s_tier1 ? s_tier1->qualified("%1::storeImmediate()") : QString());
+    Tier1Process *app = s_tier1;
+    if (!app || app->m_devTypeSetup->getValue() == 0) {
+        MeasApp::storeImmediate();
+        return;
+    }
+    QString reply;
+    if (app->m_storWriteBusy->getValue() || !app->m_instSyncSetup->getValue() || !app->m_storAvailable->getValue())
+        createCommandError(reply);
+    else
+        app->sendFiberComMessage(QStringLiteral("SAVE"), QString());
+    appInstance->getParser()->reply = reply;
+}
+
+void Tier1Process::storeImmediateRenameCommand()
+{
+    Tier1Process *app = s_tier1;
+    if (!app || app->m_devTypeSetup->getValue() == 0) {
+        MeasApp::storeImmediateRename();
+        return;
+    }
+    RemoteCommandParser *parser = appInstance->getParser();
+    QString reply;
+    const QString project = parser->GetParameter(0).toString();
+    const QString name = parser->GetParameter(1).toString();
+    // the partner refuses names that break the file-name rule; so does the command here
+    if (app->m_storWriteBusy->getValue() || !app->m_instSyncSetup->getValue()
+        || !RemoteCommandParser::evaluateFileName(project) || !RemoteCommandParser::evaluateFileName(name))
+        createCommandError(reply);
+    else
+        app->sendFiberComMessage(QStringLiteral("SAVE_RENAME"),
+                                 ConfigFields::join({project, name}));
+    parser->reply = reply;
+}
+
+void Tier1Process::storeImmediateRenameFromRemote(const QString &project, const QString &name)
+{
+    // the names arrive over the fiber and become a directory and a file name here
+    if (!RemoteCommandParser::evaluateFileName(project) || !RemoteCommandParser::evaluateFileName(name)) {
+        qWarning() << "SAVE_RENAME from the partner refused: " << project << name;
+        return;
+    }
+    if (!m_renamePending)
+        bufferProjectAndFileName(project, name);
+    if (m_storWriteBusy->getValue()) {
+        m_renamePending = true;
+        m_remoteRenameProject = project;
+        m_remoteRenameName = name;
+        connect(m_storWriteBusy, &SetupBool::setupChanged, this, &Tier1Process::retriggerStoreImmediateRenameFromRemote,
+                Qt::UniqueConnection);
+        return;
+    }
+    m_renamePending = false;
+    storeImmediateFile(m_bufferedNames.value(0), m_bufferedNames.value(1), storSuffix, 30);
+}
+
+void Tier1Process::retriggerStoreImmediateRenameFromRemote()
+{
+    disconnect(m_storWriteBusy, &SetupBool::setupChanged, this, &Tier1Process::retriggerStoreImmediateRenameFromRemote);
+    storeImmediateRenameFromRemote(m_remoteRenameProject, m_remoteRenameName);
 }

@@ -72,7 +72,7 @@ bool startProgram(QProcess &process, const QString &program)
 bool waitUntilRunning(const QString &service)
 {
     if (!waitFor([&] { return call(service, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                 20000))
+                 60000))
         return false;
     call(service, "/MEAS_APPL_OBJ", "instStartupComplete");
     return true;

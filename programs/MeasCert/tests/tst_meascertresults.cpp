@@ -98,9 +98,9 @@ void tst_MeasCertResults::run(const QString &type, double ref, double pLR, doubl
     const double rl[2] = {pRL, pRL};
     cert->setMeasuredPowers(lr, rl, 1000.0);
     cert->updateDbmAndDelayResults(type);
-    cert->setFiberLength(metres);
+    cert->setFiberLengthResult(metres);
     cert->calculateLossLimits();
-    cert->evaluateLossResults();
+    cert->evaluateLossThresholds();
 }
 
 void tst_MeasCertResults::evaluation_data()

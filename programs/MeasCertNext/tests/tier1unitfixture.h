@@ -5,16 +5,19 @@
 #include "measprocessfixture.h"
 
 #include <QProcess>
+#include <QTimer>
 #include <QTest>
 
-// One Tier 1 unit (MeasCertNext alone on its optics, instrument "410/77") whose fiber-link port
-// is one end of a relay; the test stands at the other end: as the partner unit with its own
-// optics model and link port, or as a loop back to the unit itself.
+// One Tier 1 unit (MeasCertNext, or the program named, alone on its optics, instrument "410/77")
+// whose fiber-link port is one end of a relay; the test stands at the other end: as the partner
+// unit with its own optics model and link port, or as a loop back to the unit itself.
 class Tier1UnitFixture : public MeasProcessFixture
 {
 public:
-    Tier1UnitFixture()
-        : MeasProcessFixture("dori1ze")
+    explicit Tier1UnitFixture(const QString &appId = QStringLiteral("dori1ze"),
+                              const QString &program = QStringLiteral("MeasCertNext"))
+        : MeasProcessFixture(appId)
+        , program(program)
     {
     }
 
@@ -61,11 +64,22 @@ public:
         return partner->open();
     }
 
+    // The unit facing a Local unit played by the test: its single-mode pilot tone (1550 nm at
+    // 1342.8 Hz) lit, and `keepAlive` ready to send its "IDLE_MSG" every 300 ms once started.
+    void startFacingLocalUnit(QTimer &keepAlive)
+    {
+        QVERIFY(prepareUnit());
+        QVERIFY(joinPartner({"L2S4001,3474", "L2P2001,fff", "L2O1001,45"}));
+        keepAlive.setInterval(300);
+        QObject::connect(&keepAlive, &QTimer::timeout, partner, [this] { partner->sendMessage(QString(), "IDLE_MSG", 0); });
+        startUnit();
+    }
+
     void startUnit()
     {
         process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&process, &QProcess::readyRead, &process, [this] { output += process.readAll(); });
-        QVERIFY(startProgram("MeasCertNext"));
+        QVERIFY(startProgram(program));
     }
 
     void stopUnit()
@@ -99,6 +113,7 @@ public:
         return QString::fromLatin1(qUncompress(QByteArray::fromBase64(text.toLatin1())));
     }
 
+    QString program;
     FiberLinkRelay relay;
     OpticsModel partnerOptics;
     FiberCommInterface *partner = nullptr;

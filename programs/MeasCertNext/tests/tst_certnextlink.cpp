@@ -32,12 +32,7 @@ private:
 
 void tst_CertNextLink::initTestCase()
 {
-    QVERIFY(prepareUnit());
-    // the Local unit's single-mode pilot tone: 1550 nm at 1342.8 Hz
-    QVERIFY(joinPartner({"L2S4001,3474", "L2P2001,fff", "L2O1001,45"}));
-    keepAlive.setInterval(300);
-    connect(&keepAlive, &QTimer::timeout, this, [this] { partner->sendMessage(QString(), "IDLE_MSG", 0); });
-    startUnit();
+    startFacingLocalUnit(keepAlive);
 }
 
 void tst_CertNextLink::cleanupTestCase()

@@ -2,12 +2,26 @@
 
 #include <QSerialPort>
 
+// Built for MeasCertNext, and with these defined for MeasCert: its application, its program and
+// the length the reference cords add to the loop's ("1 Jumper": one trace length less).
+#ifndef TIER1_APP
+#define TIER1_APP "dori1ze"
+#define TIER1_PROGRAM "MeasCertNext"
+#define TIER1_CORD_METRES 0.0
+#endif
+
 // One unit whose output is looped back to its own input: its own pilot tone and its own
 // messages come back, a reference and a test measure the loop, whose loss is split between the
 // two passes.
 class tst_CertNextLoopback : public QObject, public Tier1UnitFixture
 {
     Q_OBJECT
+
+public:
+    tst_CertNextLoopback()
+        : Tier1UnitFixture(QStringLiteral(TIER1_APP), QStringLiteral(TIER1_PROGRAM))
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -74,7 +88,7 @@ void tst_CertNextLoopback::loopTest_lossIsHalfTheLoop()
         const double loss = get(path, "getValue").toDouble();
         QVERIFY2(qAbs(loss - 1.5) < 0.05, qPrintable(QString("%1: %2").arg(path).arg(loss)));
     }
-    const double expected = 2000.0 * 0.299792458 / (2.0 * 1.4682);
+    const double expected = 2000.0 * 0.299792458 / (2.0 * 1.4682) + TIER1_CORD_METRES;
     const double length = get("/FIB_LNGT", "getValue").toDouble();
     // shown in the current unit
     const double metres = get("/LNGT_UNIT", "getValue").toInt() == 0 ? length : length / 3.2808399;

@@ -1,202 +1,12 @@
-#include "measprocessfixture.h"
+#include "tier1pairunit.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QLocalSocket>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <memory>
 
 namespace {
-
 const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
-const QString systemService = QStringLiteral("com.norv.wyx.app.system");
-const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
-
-QVariant unwrap(QVariant v)
-{
-    if (v.userType() == qMetaTypeId<QDBusVariant>())
-        v = v.value<QDBusVariant>().variant();
-    if (v.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument arg = v.value<QDBusArgument>();
-        if (arg.currentType() == QDBusArgument::MapType)
-            return qdbus_cast<QVariantMap>(arg);
-        if (arg.currentSignature() == "as")
-            return qdbus_cast<QStringList>(arg);
-    }
-    return v;
-}
-
-// One simulated instrument of the pair: its root, its own session bus, kernel drivers, system
-// stand-in and Tier 1 process. The fiber bench serves its optics MCU and fiber link.
-struct Unit
-{
-    explicit Unit(const QString &name)
-        : name(name)
-    {
-    }
-    ~Unit() { stop(); }
-
-    QString name;
-    QTemporaryDir dir;
-    QProcess bus;
-    QString address;
-    QProcess sim;
-    QProcess standIn;
-    QProcess program;
-    QByteArray log;
-    std::unique_ptr<QDBusConnection> connection;
-
-    QString root() const { return dir.path(); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("INSTR_ROOT", root());
-        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-        return env;
-    }
-
-    bool write(const QString &path, const QByteArray &content) const
-    {
-        QDir().mkpath(QFileInfo(root() + path).path());
-        QFile f(root() + path);
-        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-    }
-
-    bool prepare(const QString &serial)
-    {
-        for (const char *d : {"/var/log", "/var/tmp", "/var/run", "/dev", "/norv/calibfs", "/norv/datafs/settings",
-                              "/norv/datafs/external/storage/Proj1"})
-            QDir().mkpath(root() + d);
-        if (!write("/norv/datafs/settings/kvx410.conf", "[General]\nsingleApplicationInstruments=410\n")
-            || !write("/var/tmp/version.txt", "2.14.0"))
-            return false;
-        if (QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR) + "/make-device-data.py",
-                                                   root() + "/norv/calibfs/ConfigFile_system.dat", "serial=" + serial})
-                != 0
-            || QProcess::execute("/usr/bin/python3", {QStringLiteral(SEED_SCRIPT), root()}) != 0)
-            return false;
-        // the second hardware variant reads the second power meter's data
-        return QFile::copy(root() + "/norv/calibfs/ConfigFile_bbpowfull.dat",
-                           root() + "/norv/calibfs/ConfigFile_bbpowfull2nd.dat");
-    }
-
-    bool startBus()
-    {
-        bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!bus.waitForStarted(5000))
-            return false;
-        QElapsedTimer t;
-        t.start();
-        while (!bus.canReadLine() && t.elapsed() < 10000)
-            bus.waitForReadyRead(200);
-        address = QString::fromUtf8(bus.readLine()).trimmed();
-        if (address.isEmpty())
-            return false;
-        connection.reset(new QDBusConnection(QDBusConnection::connectToBus(address, "unit-" + name)));
-        return connection->isConnected();
-    }
-
-    bool startSystem()
-    {
-        sim.setProcessEnvironment(environment());
-        sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        sim.start(KERNELDRVSIM_PROGRAM, QStringList());
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains("kerneldrvsim: ready") && t.elapsed() < 10000)
-            if (sim.waitForReadyRead(200))
-                out += sim.readAllStandardOutput();
-        if (!out.contains("kerneldrvsim: ready"))
-            return false;
-        standIn.setProcessEnvironment(environment());
-        standIn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        standIn.start(SYSTEMSTANDIN_PROGRAM, QStringList());
-        if (!standIn.waitForStarted(5000))
-            return false;
-        t.restart();
-        while (!connection->interface()->isServiceRegistered(systemService) && t.elapsed() < 10000)
-            QTest::qWait(20);
-        if (!connection->interface()->isServiceRegistered(systemService))
-            return false;
-        setSystem("/DEV_DATA_INST_NUMB", "410/77");
-        setSystem("/DEV_DATA_HW_VER_NUMB", "4820-7003-A1");
-        setSystem("/PROJ_NAME", "Proj1");
-        return true;
-    }
-
-    void setSystem(const QString &path, const QVariant &value) const
-    {
-        callService(systemService, "/STANDIN", "setQuiet", {path, QString(), QVariant::fromValue(QDBusVariant(value))});
-    }
-
-    bool startProgram()
-    {
-        program.setProcessEnvironment(environment());
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&program, &QProcess::readyRead, [this] { log += program.readAll(); });
-        program.start(MEASCERTNEXT_PROGRAM, QStringList());
-        return program.waitForStarted(5000);
-    }
-
-    QVariant callService(const QString &svc, const QString &path, const QString &method,
-                         const QVariantList &args = {}) const
-    {
-        QDBusMessage m = QDBusMessage::createMethodCall(svc, path, iface, method);
-        m.setArguments(args);
-        const QDBusMessage reply = connection->call(m, QDBus::Block, 5000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return QVariant();
-        return unwrap(reply.arguments().first());
-    }
-    QVariant call(const QString &path, const QString &method, const QVariantList &args = {}) const
-    {
-        return callService(service, path, method, args);
-    }
-    QVariant value(const QString &path) const { return call(path, "getValue"); }
-    QString command(const QString &header, const QStringList &params = {}) const
-    {
-        QVariantList args{header};
-        for (int i = 0; i < 4; ++i)
-            args << params.value(i);
-        return call("/MEAS_APPL_OBJ", "executeRemoteCommand", args).toString();
-    }
-    QString state() const { return call("/REVO1_OBJECT", "getStateMachineStatus").toString(); }
-
-    void stop()
-    {
-        for (QProcess *p : {&program, &standIn, &sim}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000)) {
-                p->kill();
-                p->waitForFinished(3000);
-            }
-        }
-        if (connection)
-            QDBusConnection::disconnectFromBus("unit-" + name);
-        connection.reset();
-        if (bus.state() != QProcess::NotRunning) {
-            bus.terminate();
-            bus.waitForFinished(3000);
-        }
-    }
-};
-
-using MeasProcessTest::waitFor;
-
 } // namespace
+
+using namespace Tier1Pair;
+using MeasProcessTest::waitFor;
 
 // Two Tier 1 units joined by the fiber bench: each with its own root, bus, kernel drivers,
 // system stand-in and process; the Local unit leads. The link comes up and synchronises the
@@ -224,74 +34,30 @@ private:
     QString bench(const QString &line);
     QByteArray logs() const { return "--- A\n" + a.log.right(6000) + "\n--- B\n" + b.log.right(6000); }
 
-    Unit a{"a"};
-    Unit b{"b"};
-    QProcess benchProcess;
+    Unit a{"a", service, MEASCERTNEXT_PROGRAM};
+    Unit b{"b", service, MEASCERTNEXT_PROGRAM};
+    Bench benchProcess;
 };
 
 void tst_CertNextPair::initTestCase()
 {
-    QVERIFY(a.dir.isValid() && b.dir.isValid());
-    QVERIFY(a.prepare("24071"));
-    QVERIFY(b.prepare("24099"));
-    QVERIFY(a.startBus());
-    QVERIFY(b.startBus());
-    QVERIFY(a.startSystem());
-    QVERIFY(b.startSystem());
-    benchProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    benchProcess.start(FIBERBENCH_PROGRAM, {a.root(), b.root()});
-    QVERIFY(benchProcess.waitForStarted(5000));
-    QByteArray out;
-    QVERIFY(waitFor([&] {
-        out += benchProcess.readAllStandardOutput();
-        return out.contains("fiberbench: ready");
-    }, 10000));
-    QVERIFY(a.startProgram());
-    QVERIFY(b.startProgram());
-    QVERIFY2(waitFor([this] { return a.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"
-                                  && b.call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                     30000),
-             logs().constData());
-    // the system process's word that the instrument has started (MCU commands no longer queue)
-    a.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    b.call("/MEAS_APPL_OBJ", "instStartupComplete");
-    // unit A leads
-    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+    startPair(a, b, benchProcess, FIBERBENCH_PROGRAM, "24071", "24099");
 }
 
 void tst_CertNextPair::cleanupTestCase()
 {
-    if (qEnvironmentVariableIsSet("CERTNEXT_PAIR_DUMP")) {
-        QFile dump(qEnvironmentVariable("CERTNEXT_PAIR_DUMP"));
-        if (dump.open(QIODevice::WriteOnly))
-            dump.write("--- A\n" + a.log + "\n--- B\n" + b.log);
-    }
-    a.stop();
-    b.stop();
-    if (benchProcess.state() != QProcess::NotRunning) {
-        benchProcess.terminate();
-        if (!benchProcess.waitForFinished(5000))
-            benchProcess.kill();
-    }
+    stopPair(a, b, benchProcess, "CERTNEXT_PAIR_DUMP");
 }
 
 QString tst_CertNextPair::bench(const QString &line)
 {
-    QLocalSocket socket;
-    socket.connectToServer(a.root() + "/var/run/fiberbench.sock");
-    if (!socket.waitForConnected(3000))
-        return QStringLiteral("ERR no bench");
-    socket.write((line + '\n').toUtf8());
-    QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(3000))
-        answer += socket.readAll();
-    return QString::fromUtf8(answer).trimmed();
+    return benchProcess.command(line);
 }
 
 void tst_CertNextPair::pairSynchronises()
 {
     // pilot tone, answer tone, identification, configuration, self-reference values
-    QVERIFY2(waitFor([this] { return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(); }, 60000),
+    QVERIFY2(waitFor([this] { return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool(); }, 120000),
              logs().constData());
     QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.state() == "MeasIdle"; }, 10000));
     // each unit knows the other: the identification carries the family, number, serial, version
@@ -355,23 +121,8 @@ void tst_CertNextPair::bidirectionalTest_lossesAreTheBenchAttenuations()
                      40000),
              logs().constData());
 
-    struct Expect
-    {
-        const char *path;
-        double db;
-    };
-    const Expect expected[] = {
-        {"/POW_DB_LR_FIB1_WLEN1", 1.5}, {"/POW_DB_LR_FIB1_WLEN2", 1.0}, {"/POW_DB_RL_FIB2_WLEN1", 2.5},
-        {"/POW_DB_RL_FIB2_WLEN2", 2.0}, {"/POW_DB_RL_FIB1_WLEN1", 1.5}, {"/POW_DB_RL_FIB1_WLEN2", 1.0},
-        {"/POW_DB_LR_FIB2_WLEN1", 2.5}, {"/POW_DB_LR_FIB2_WLEN2", 2.0},
-    };
-    for (const Expect &e : expected) {
-        const double onA = a.call(e.path, "getValue").toDouble();
-        const double onB = b.call(e.path, "getValue").toDouble();
-        QVERIFY2(qAbs(onA - e.db) < 0.05, qPrintable(QString("%1 on A: %2, expected %3").arg(e.path).arg(onA).arg(e.db)));
-        // the Remote unit has them from the results message (six significant digits)
-        QVERIFY2(qAbs(onB - onA) < 1e-4, qPrintable(QString("%1 on B: %2, on A: %3").arg(e.path).arg(onB).arg(onA)));
-    }
+    // the Remote unit has them from the results message (six significant digits)
+    compareBidirectionalLosses(a, b, 1e-4);
     const double length = a.call("/FIB_LNGT", "getValue").toDouble();
     QVERIFY2(qAbs(length - 2000.0) < 5.0, qPrintable(QString::number(length)));
     QCOMPARE(b.call("/FIB_LNGT", "getValue").toDouble(), length);

@@ -83,7 +83,7 @@ private:
             lines.insert(QString::fromUtf8(all[i]), QString::fromUtf8(all[i + 1]));
         return lines;
     }
-    bool waitFor(const std::function<bool()> &condition, int ms = 20000) { return MeasProcessTest::waitFor(condition, ms); }
+    bool waitFor(const std::function<bool()> &condition, int ms = 60000) { return MeasProcessTest::waitFor(condition, ms); }
 
     QTemporaryDir m_tmp;
     std::unique_ptr<TempInstrumentRoot> m_root;

@@ -1,7 +1,7 @@
 // The link with the partner unit: the state machine that finds the partner and keeps the pair
 // synchronised, the messages over the fiber and their dispatcher, the keep-alive and the
 // configuration the Local unit hands to the Remote unit.
-#include "meascertnext.h"
+#include "tier1process.h"
 
 #include "configfields.h"
 #include "devdatamgr.h"
@@ -12,6 +12,7 @@
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
 #include "setupint.h"
+#include "setuplength.h"
 #include "setupcablelist.h"
 #include "setupcomponentmanager.h"
 #include "setupdouble.h"
@@ -21,6 +22,8 @@
 #include "setupstring.h"
 #include "setupstringinterface.h"
 #include "testsetupconfigmapmap.h"
+
+#include <cmath>
 
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -32,7 +35,7 @@
 #include <QStateMachine>
 #include <QTimer>
 
-const char *const MeasCertNext::CompatibleModels[4] = {"KPV420", "KPV421", "KPV430", "KPV431"};
+const char *const Tier1Process::CompatibleModels[4] = {"KPV420", "KPV421", "KPV430", "KPV431"};
 
 namespace {
 
@@ -60,13 +63,13 @@ bool isKeepAlive(const QString &id)
 
 } // namespace
 
-template<class T> T *MeasCertNext::setup(const char *path) const
+template<class T> T *Tier1Process::setup(const char *path) const
 {
     return dynamic_cast<T *>(SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)));
 }
 
 // The text form of a setting of one of the kinds the configuration carries.
-QString MeasCertNext::setupText(const char *path)
+QString Tier1Process::setupText(const char *path)
 {
     SetupComponent *c = SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path));
     if (auto *b = dynamic_cast<SetupBool *>(c))
@@ -85,7 +88,7 @@ QString MeasCertNext::setupText(const char *path)
 // ---------------------------------------------------------------------------------------------
 // Construction of the machine
 
-void MeasCertNext::createStateMachine()
+void Tier1Process::createStateMachine()
 {
     for (const char *name : StateNames) {
         auto *state = new QState(m_stateMachine);
@@ -98,39 +101,39 @@ void MeasCertNext::createStateMachine()
     struct Row
     {
         const char *source;
-        void (MeasCertNext::*signal)();
+        void (Tier1Process::*signal)();
         const char *target;
     };
     const Row rows[] = {
-        {"InitialState", &MeasCertNext::qsmLocalDevice, "LocalRequestLink"},
-        {"InitialState", &MeasCertNext::qsmRemoteDevice, "WaitForSignal"},
-        {"LocalRequestLink", &MeasCertNext::qsmInputSignalReceived, "SignalReceived"},
-        {"LocalRequestLink", &MeasCertNext::qsmExecMeas, "DoMeasurement"},
-        {"WaitForSignal", &MeasCertNext::qsmInputSignalReceived, "SignalReceived"},
-        {"SignalReceived", &MeasCertNext::qsmExpectedSignal, "Connected"},
-        {"SignalReceived", &MeasCertNext::qsmUnexpectedSignal, "ErrorState"},
-        {"SignalReceived", &MeasCertNext::qsmReflectedSignal, "InitialState"},
-        {"Connected", &MeasCertNext::qsmRejectConnection, "ErrorState"},
-        {"Connected", &MeasCertNext::qsmUnexpectedMessageReceived, "ErrorState"},
-        {"Connected", &MeasCertNext::qsmInputSignalDisconnected, "ErrorState"},
-        {"Connected", &MeasCertNext::qsmLoopbackMode, "SyncInstrument"},
-        {"Connected", &MeasCertNext::qsmLocalRemoteMode, "SetupConfig"},
-        {"Connected", &MeasCertNext::qsmIdnMessageReceived, "SetupConfig"},
-        {"Connected", &MeasCertNext::qsmTimeout, "ErrorState"},
-        {"SetupConfig", &MeasCertNext::qsmSetupConfigError, "ErrorState"},
-        {"SetupConfig", &MeasCertNext::qsmSetupConfigDone, "SyncInstrument"},
-        {"SetupConfig", &MeasCertNext::qsmTimeout, "ErrorState"},
-        {"SyncInstrument", &MeasCertNext::qsmSignalLost, "ErrorState"},
-        {"SyncInstrument", &MeasCertNext::qsmExecMeas, "DoMeasurement"},
-        {"SyncInstrument", &MeasCertNext::qsmSyncDone, "MeasIdle"},
-        {"SyncInstrument", &MeasCertNext::qsmTimeout, "ErrorState"},
-        {"DoMeasurement", &MeasCertNext::qsmSelfRefMeasDone, "InitialState"},
-        {"DoMeasurement", &MeasCertNext::qsmMeasDone, "PrepareMeasIdle"},
-        {"DoMeasurement", &MeasCertNext::qsmTimeout, "ErrorState"},
-        {"PrepareMeasIdle", &MeasCertNext::qsmPrepareMeasIdleDone, "MeasIdle"},
-        {"MeasIdle", &MeasCertNext::qsmExecMeas, "DoMeasurement"},
-        {"MeasIdle", &MeasCertNext::qsmTimeout, "ErrorState"},
-        {"ErrorState", &MeasCertNext::qsmRestart, "InitialState"},
+        {"InitialState", &Tier1Process::qsmLocalDevice, "LocalRequestLink"},
+        {"InitialState", &Tier1Process::qsmRemoteDevice, "WaitForSignal"},
+        {"LocalRequestLink", &Tier1Process::qsmInputSignalReceived, "SignalReceived"},
+        {"LocalRequestLink", &Tier1Process::qsmExecMeas, "DoMeasurement"},
+        {"WaitForSignal", &Tier1Process::qsmInputSignalReceived, "SignalReceived"},
+        {"SignalReceived", &Tier1Process::qsmExpectedSignal, "Connected"},
+        {"SignalReceived", &Tier1Process::qsmUnexpectedSignal, "ErrorState"},
+        {"SignalReceived", &Tier1Process::qsmReflectedSignal, "InitialState"},
+        {"Connected", &Tier1Process::qsmRejectConnection, "ErrorState"},
+        {"Connected", &Tier1Process::qsmUnexpectedMessageReceived, "ErrorState"},
+        {"Connected", &Tier1Process::qsmInputSignalDisconnected, "ErrorState"},
+        {"Connected", &Tier1Process::qsmLoopbackMode, "SyncInstrument"},
+        {"Connected", &Tier1Process::qsmLocalRemoteMode, "SetupConfig"},
+        {"Connected", &Tier1Process::qsmIdnMessageReceived, "SetupConfig"},
+        {"Connected", &Tier1Process::qsmTimeout, "ErrorState"},
+        {"SetupConfig", &Tier1Process::qsmSetupConfigError, "ErrorState"},
+        {"SetupConfig", &Tier1Process::qsmSetupConfigDone, "SyncInstrument"},
+        {"SetupConfig", &Tier1Process::qsmTimeout, "ErrorState"},
+        {"SyncInstrument", &Tier1Process::qsmSignalLost, "ErrorState"},
+        {"SyncInstrument", &Tier1Process::qsmExecMeas, "DoMeasurement"},
+        {"SyncInstrument", &Tier1Process::qsmSyncDone, "MeasIdle"},
+        {"SyncInstrument", &Tier1Process::qsmTimeout, "ErrorState"},
+        {"DoMeasurement", &Tier1Process::qsmSelfRefMeasDone, "InitialState"},
+        {"DoMeasurement", &Tier1Process::qsmMeasDone, "PrepareMeasIdle"},
+        {"DoMeasurement", &Tier1Process::qsmTimeout, "ErrorState"},
+        {"PrepareMeasIdle", &Tier1Process::qsmPrepareMeasIdleDone, "MeasIdle"},
+        {"MeasIdle", &Tier1Process::qsmExecMeas, "DoMeasurement"},
+        {"MeasIdle", &Tier1Process::qsmTimeout, "ErrorState"},
+        {"ErrorState", &Tier1Process::qsmRestart, "InitialState"},
     };
     for (const Row &row : rows)
         st(row.source)->addTransition(this, row.signal, st(row.target));
@@ -138,45 +141,45 @@ void MeasCertNext::createStateMachine()
                                "SyncInstrument", "MeasIdle", "ErrorState"})
         st(source)->addTransition(this, &Tier1Process::operModeChanged, st("InitialState"));
 
-    connect(st("InitialState"), &QState::entered, this, &MeasCertNext::initStateEntered);
-    connect(st("LocalRequestLink"), &QState::entered, this, &MeasCertNext::LocalRequestLinkEntered);
-    connect(st("WaitForSignal"), &QState::entered, this, &MeasCertNext::WaitForSignalEntered);
-    connect(st("SignalReceived"), &QState::entered, this, &MeasCertNext::SignalReceivedEntered);
-    connect(st("Connected"), &QState::entered, this, &MeasCertNext::ConnectedEntered);
-    connect(st("Connected"), &QState::exited, this, &MeasCertNext::ConnectedExited);
-    connect(st("ErrorState"), &QState::entered, this, &MeasCertNext::ErrorStateEntered);
-    connect(st("SetupConfig"), &QState::entered, this, &MeasCertNext::SetupConfigEntered);
-    connect(st("SetupConfig"), &QState::exited, this, &MeasCertNext::SetupConfigExited);
-    connect(st("SyncInstrument"), &QState::entered, this, &MeasCertNext::SyncInstrumentEntered);
-    connect(st("SyncInstrument"), &QState::exited, this, &MeasCertNext::SyncInstrumentExited);
-    connect(st("DoMeasurement"), &QState::entered, this, &MeasCertNext::DoMeasurementEntered);
-    connect(st("DoMeasurement"), &QState::exited, this, &MeasCertNext::DoMeasurementExited);
-    connect(st("MeasIdle"), &QState::entered, this, &MeasCertNext::MeasIdleEntered);
-    connect(st("MeasIdle"), &QState::exited, this, &MeasCertNext::MeasIdleExited);
+    connect(st("InitialState"), &QState::entered, this, &Tier1Process::initStateEntered);
+    connect(st("LocalRequestLink"), &QState::entered, this, &Tier1Process::LocalRequestLinkEntered);
+    connect(st("WaitForSignal"), &QState::entered, this, &Tier1Process::WaitForSignalEntered);
+    connect(st("SignalReceived"), &QState::entered, this, &Tier1Process::SignalReceivedEntered);
+    connect(st("Connected"), &QState::entered, this, &Tier1Process::ConnectedEntered);
+    connect(st("Connected"), &QState::exited, this, &Tier1Process::ConnectedExited);
+    connect(st("ErrorState"), &QState::entered, this, &Tier1Process::ErrorStateEntered);
+    connect(st("SetupConfig"), &QState::entered, this, &Tier1Process::SetupConfigEntered);
+    connect(st("SetupConfig"), &QState::exited, this, &Tier1Process::SetupConfigExited);
+    connect(st("SyncInstrument"), &QState::entered, this, &Tier1Process::SyncInstrumentEntered);
+    connect(st("SyncInstrument"), &QState::exited, this, &Tier1Process::SyncInstrumentExited);
+    connect(st("DoMeasurement"), &QState::entered, this, &Tier1Process::DoMeasurementEntered);
+    connect(st("DoMeasurement"), &QState::exited, this, &Tier1Process::DoMeasurementExited);
+    connect(st("MeasIdle"), &QState::entered, this, &Tier1Process::MeasIdleEntered);
+    connect(st("MeasIdle"), &QState::exited, this, &Tier1Process::MeasIdleExited);
     connect(st("PrepareMeasIdle"), &QState::entered, this, &Tier1Process::PrepareMeasIdleEntered);
-    connect(st("PrepareMeasIdle"), &QState::exited, this, &MeasCertNext::PrepareMeasIdleExited);
+    connect(st("PrepareMeasIdle"), &QState::exited, this, &Tier1Process::PrepareMeasIdleExited);
 
     m_qsmTimeoutTimer = new QTimer(this);
     m_qsmTimeoutTimer->setSingleShot(true);
     m_qsmTimeoutTimer->setInterval(SupervisionMs);
-    connect(m_qsmTimeoutTimer, &QTimer::timeout, this, &MeasCertNext::processQsmTimeout);
+    connect(m_qsmTimeoutTimer, &QTimer::timeout, this, &Tier1Process::processQsmTimeout);
     m_qsmTmoType = QSM_TMO_ERROR;
-    auto repeating = [this](int ms, void (MeasCertNext::*slot)()) {
+    auto repeating = [this](int ms, void (Tier1Process::*slot)()) {
         auto *timer = new QTimer(this);
         timer->setInterval(ms);
         connect(timer, &QTimer::timeout, this, slot);
         return timer;
     };
-    m_measDeadlockTimer = repeating(DeadlockMs, &MeasCertNext::processMeasDeadlock);
-    m_idleTimer = repeating(IdlePeriodMs, &MeasCertNext::sendIdleMessage);
-    m_observeTimer = repeating(ObservePeriodMs, &MeasCertNext::sendObserveMessage);
-    m_swapDisconnectTimer = repeating(SwapDisconnectMs, &MeasCertNext::setSwapDisconnect);
-    m_superVisionStopTimer = repeating(SupervisionStopMs, &MeasCertNext::stopSuperVisionMode);
+    m_measDeadlockTimer = repeating(DeadlockMs, &Tier1Process::processMeasDeadlock);
+    m_idleTimer = repeating(IdlePeriodMs, &Tier1Process::sendIdleMessage);
+    m_observeTimer = repeating(ObservePeriodMs, &Tier1Process::sendObserveMessage);
+    m_swapDisconnectTimer = repeating(SwapDisconnectMs, &Tier1Process::setSwapDisconnect);
+    m_superVisionStopTimer = repeating(SupervisionStopMs, &Tier1Process::stopSuperVisionMode);
 
-    connect(m_instSyncSetup, &SetupBoolMeasStat::setupChanged, this, &MeasCertNext::syncStatusChanged);
+    connect(m_instSyncSetup, &SetupBoolMeasStat::setupChanged, this, &Tier1Process::syncStatusChanged);
 }
 
-void MeasCertNext::stopLinkTimers()
+void Tier1Process::stopLinkTimers()
 {
     for (QTimer *timer : {m_qsmTimeoutTimer, m_measDeadlockTimer, m_idleTimer, m_observeTimer, m_swapDisconnectTimer})
         if (timer)
@@ -186,17 +189,17 @@ void MeasCertNext::stopLinkTimers()
 // ---------------------------------------------------------------------------------------------
 // States
 
-void MeasCertNext::initStateEntered()
+void Tier1Process::initStateEntered()
 {
     stopSuperVisionMode();
     banner("State InitialState");
     stopLinkTimers();
     if (m_driver->isMcuBusy()) {
         qDebug() << "initStateEntered(): MCU is still busy, try it later again!";
-        QTimer::singleShot(ResumeRetryMs, this, &MeasCertNext::initStateEntered);
+        QTimer::singleShot(ResumeRetryMs, this, &Tier1Process::initStateEntered);
         return;
     }
-    if (m_hwVersion == HW4820_7003) {
+    if (secondPowerMeter()) {
         qDebug() << "HW4820_7003 : selectPowerMeter(2)";
         m_driver->selectPowerMeter(2);
     }
@@ -207,7 +210,7 @@ void MeasCertNext::initStateEntered()
     }
     closeFiberComPath();
     m_qsmTimeoutTimer->setInterval(SupervisionMs);
-    disconnect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &MeasCertNext::evaluateFiberComMessage);
+    disconnect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &Tier1Process::evaluateFiberComMessage);
 
     m_rxQueue.clear();
     clearRxMessage();
@@ -266,14 +269,14 @@ void MeasCertNext::initStateEntered()
     }
 }
 
-void MeasCertNext::LocalRequestLinkEntered()
+void Tier1Process::LocalRequestLinkEntered()
 {
     banner("State LocalRequestLink");
     sendPilotTone();
     m_dacThrsRequest = true;
 }
 
-void MeasCertNext::WaitForSignalEntered()
+void Tier1Process::WaitForSignalEntered()
 {
     banner("State WaitForSignal");
     m_dacThrsRequest = true;
@@ -281,32 +284,32 @@ void MeasCertNext::WaitForSignalEntered()
         sendSignal(m_remDconOutpSig->getValue() == 1 ? 1000 : -1);
 }
 
-void MeasCertNext::SignalReceivedEntered()
+void Tier1Process::SignalReceivedEntered()
 {
     banner("State SignalReceived");
     m_syncStart = QDateTime::currentMSecsSinceEpoch();
 }
 
-void MeasCertNext::ConnectedEntered()
+void Tier1Process::ConnectedEntered()
 {
     banner("State Connected");
     m_connected = true;
     m_instCnct->forceSetValue(true);
-    connect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &MeasCertNext::evaluateFiberComMessage,
+    connect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &Tier1Process::evaluateFiberComMessage,
             Qt::UniqueConnection);
     if (m_devTypeSetup->getValue() == 1) {
         sendPilotTone();
-        QTimer::singleShot(PilotToneMs, this, &MeasCertNext::localDeactivatePilotTone);
+        QTimer::singleShot(PilotToneMs, this, &Tier1Process::localDeactivatePilotTone);
         m_qsmTmoType = QSM_TMO_REMOTE_CONNECTION;
         m_qsmTimeoutTimer->setInterval(RemoteConnectMs);
     } else {
         openFiberComPath();
         if (currentMeasType().endsWith(QLatin1String("Remote"))) {
             m_lastTxId = QStringLiteral("IDN_CMD");
-            QTimer::singleShot(IdnRemoteDelayMs, this, &MeasCertNext::sendIdnMessage);
+            QTimer::singleShot(IdnRemoteDelayMs, this, &Tier1Process::sendIdnMessage);
         } else {
             m_lastTxId = QStringLiteral("IDN_LOOPBACK");
-            QTimer::singleShot(IdnLoopbackDelayMs, this, &MeasCertNext::sendIdnMessage);
+            QTimer::singleShot(IdnLoopbackDelayMs, this, &Tier1Process::sendIdnMessage);
         }
         m_qsmTmoType = QSM_TMO_IDN_MSG;
         m_qsmTimeoutTimer->setInterval(SupervisionMs);
@@ -316,14 +319,14 @@ void MeasCertNext::ConnectedEntered()
     takeNextRxMessage();
 }
 
-void MeasCertNext::ConnectedExited()
+void Tier1Process::ConnectedExited()
 {
     qDebug() << "Exited state Connected";
     m_qsmTimeoutTimer->stop();
     m_qsmTimeoutTimer->setInterval(SupervisionMs);
 }
 
-void MeasCertNext::sendIdnMessage()
+void Tier1Process::sendIdnMessage()
 {
     // the state may have moved on while the identification waited
     if (!m_connected)
@@ -331,14 +334,14 @@ void MeasCertNext::sendIdnMessage()
     sendFiberComMessage(m_lastTxId, QStringLiteral("*IDN?"));
 }
 
-void MeasCertNext::localDeactivatePilotTone()
+void Tier1Process::localDeactivatePilotTone()
 {
     qDebug() << "localDeactivatePilotTone() : stop sending pilot tone (2 kHz)";
     if (m_connected)
         openFiberComPath();
 }
 
-void MeasCertNext::ErrorStateEntered()
+void Tier1Process::ErrorStateEntered()
 {
     qDebug() << "\n******************************";
     qDebug() << "   State ErrorState / QSM Error: " << m_qsmError << " : " << qsmErrorName(m_qsmError);
@@ -354,13 +357,13 @@ void MeasCertNext::ErrorStateEntered()
     emitRestartSignal();
 }
 
-void MeasCertNext::emitRestartSignal()
+void Tier1Process::emitRestartSignal()
 {
-    qDebug() << "void MeasCertNext::emitRestartSignal()";
+    qDebug() << qualified("void %1::emitRestartSignal()");
     emit qsmRestart();
 }
 
-void MeasCertNext::setSyncError(const QString &codeText)
+void Tier1Process::setSyncError(const QString &codeText)
 {
     if (auto *s = setup<SetupBoolMeasStat>("/INST_SYNC_ERR"))
         s->forceSetValue(true);
@@ -368,7 +371,7 @@ void MeasCertNext::setSyncError(const QString &codeText)
         s->forceSetValue(codeText);
 }
 
-void MeasCertNext::SetupConfigEntered()
+void Tier1Process::SetupConfigEntered()
 {
     banner("State SetupConfig");
     m_qsmTmoType = QSM_TMO_ERROR;
@@ -379,12 +382,12 @@ void MeasCertNext::SetupConfigEntered()
         for (double coefficient : {m_tempCoefMmWlen1, m_tempCoefMmWlen2, m_tempCoefMmLength, m_tempCoefSmWlen1,
                                    m_tempCoefSmWlen2, m_tempCoefSmLength})
             payload += QLatin1Char(',') + QString::number(coefficient, 'g', 6);
-        sendFiberComMessage(QStringLiteral("IDN_RESPONSE_CMD"), payload);
+        sendFiberComMessage(identityAnswerId(), payload);
         if (auto *s = setup<SetupBoolMeasStat>("/SELF_REF_REM_CON"))
             s->forceSetValue(true);
     } else {
         m_qsmTimeoutTimer->setInterval(SetupConfigLocalMs);
-        if (m_newRxMessageAvailable && m_rxMessage.msgId == QLatin1String("IDN_RESPONSE_CMD")) {
+        if (m_newRxMessageAvailable && m_rxMessage.msgId == identityAnswerId()) {
             const int code = checkPartnerIdentity();
             if (code != 0) {
                 auto *codes = setup<SetupEnum>("/INST_SYNC_ERR_CODE");
@@ -427,7 +430,7 @@ void MeasCertNext::SetupConfigEntered()
     m_qsmTimeoutTimer->start();
 }
 
-void MeasCertNext::SetupConfigExited()
+void Tier1Process::SetupConfigExited()
 {
     qDebug() << "Exited state SetupConfig";
     m_connected = false;
@@ -439,14 +442,14 @@ void MeasCertNext::SetupConfigExited()
              << " ms (from signalReceivedEntered to setupConfigExited)";
 }
 
-void MeasCertNext::SyncInstrumentEntered()
+void Tier1Process::SyncInstrumentEntered()
 {
     banner("State Synced");
     m_synced = true;
     emit qsmSyncDone();
 }
 
-void MeasCertNext::SyncInstrumentExited()
+void Tier1Process::SyncInstrumentExited()
 {
     qDebug() << "Exited state Sync";
     m_instSyncSetup->forceSetValue(true);
@@ -457,14 +460,14 @@ void MeasCertNext::SyncInstrumentExited()
         sendAllResultsToRemote();
 }
 
-void MeasCertNext::DoMeasurementEntered()
+void Tier1Process::DoMeasurementEntered()
 {
     banner("State DoMeasurement");
     m_synced = false;
     m_measDeadlockTimer->start();
 }
 
-void MeasCertNext::DoMeasurementExited()
+void Tier1Process::DoMeasurementExited()
 {
     m_measDeadlockTimer->stop();
     QString kind = currentMeasType();
@@ -473,7 +476,7 @@ void MeasCertNext::DoMeasurementExited()
         return;
     const int status = m_autoTestStat->getValue();
     if (status == 0 && m_autoTestMeasurement && kind != QLatin1String("Loopback"))
-        QTimer::singleShot(100, this, &MeasCertNext::sendAllResultsToRemote);
+        QTimer::singleShot(100, this, &Tier1Process::sendAllResultsToRemote);
     if (status == 4)
         qDebug() << "Test Error is pending.";
     if (m_autoTestMeasurement && status == 0 && m_qsmTmoType != QSM_TMO_DEADLOCK_ERROR) {
@@ -482,12 +485,12 @@ void MeasCertNext::DoMeasurementExited()
     }
 }
 
-void MeasCertNext::PrepareMeasIdleExited()
+void Tier1Process::PrepareMeasIdleExited()
 {
     qDebug() << "Exited state PrepareMeasIdle";
 }
 
-void MeasCertNext::MeasIdleEntered()
+void Tier1Process::MeasIdleEntered()
 {
     banner("State MeasIdle");
     const bool swapWait = m_autoTestStat->getValue() == 2;
@@ -503,7 +506,7 @@ void MeasCertNext::MeasIdleEntered()
     getFiberCommMessage();
 }
 
-void MeasCertNext::MeasIdleExited()
+void Tier1Process::MeasIdleExited()
 {
     m_instCnctSwap->forceSetValue(false);
     for (QTimer *timer : {m_idleTimer, m_observeTimer, m_swapDisconnectTimer, m_qsmTimeoutTimer})
@@ -513,7 +516,7 @@ void MeasCertNext::MeasIdleExited()
 // ---------------------------------------------------------------------------------------------
 // Timers and the per-tick check
 
-void MeasCertNext::processQsmTimeout()
+void Tier1Process::processQsmTimeout()
 {
     qDebug() << "Timeout reached after " << m_qsmTimeoutTimer->interval() << " ms. / Error: " << m_qsmTmoType << " : "
              << qsmTimeoutName(m_qsmTmoType);
@@ -532,7 +535,7 @@ void MeasCertNext::processQsmTimeout()
     emit qsmTimeout();
 }
 
-void MeasCertNext::processMeasDeadlock()
+void Tier1Process::processMeasDeadlock()
 {
     qDebug() << "called after " << m_measDeadlockTimer->interval() << " ms.";
     m_qsmTmoType = QSM_TMO_DEADLOCK_ERROR;
@@ -543,12 +546,12 @@ void MeasCertNext::processMeasDeadlock()
 
 // Whether the link receiver sees the partner's light. Asked only while the MCU is free: a query
 // refused because a sample block is on its way says nothing about the light.
-bool MeasCertNext::rxLevelLost()
+bool Tier1Process::rxLevelLost()
 {
     return !m_driver->isMcuBusy() && !m_driver->isCommRxLevelAvailable();
 }
 
-void MeasCertNext::createStateMachineSignals()
+void Tier1Process::createStateMachineSignals()
 {
     const bool remote = m_devTypeSetup->getValue() == 1;
     if (m_autoTestCancelPending) {
@@ -614,7 +617,7 @@ void MeasCertNext::createStateMachineSignals()
     }
 }
 
-void MeasCertNext::syncStatusChanged(bool synced)
+void Tier1Process::syncStatusChanged(bool synced)
 {
     if (m_devTypeSetup->getValue() == 1) {
         if (synced) {
@@ -632,7 +635,7 @@ void MeasCertNext::syncStatusChanged(bool synced)
 // ---------------------------------------------------------------------------------------------
 // Sending and receiving
 
-void MeasCertNext::sendFiberComMessage(QString msgId, QString payload)
+void Tier1Process::sendFiberComMessage(QString msgId, QString payload)
 {
     if (msgId.contains(QLatin1Char('<')) || msgId.contains(QLatin1Char('>')) || payload.contains(QLatin1Char('<'))
         || payload.contains(QLatin1Char('>'))) {
@@ -649,13 +652,13 @@ void MeasCertNext::sendFiberComMessage(QString msgId, QString payload)
         qWarning() << "Fiber link message not sent:" << msgId;
 }
 
-void MeasCertNext::clearRxMessage()
+void Tier1Process::clearRxMessage()
 {
     m_rxMessage = FiberCommInterface::fiberMessage_t();
     m_newRxMessageAvailable = false;
 }
 
-void MeasCertNext::getFiberCommMessage()
+void Tier1Process::getFiberCommMessage()
 {
     // every frame is taken at once: the link keeps only the last one
     if (FiberCommInterface *link = m_driver ? m_driver->fiberComm() : nullptr) {
@@ -671,7 +674,7 @@ void MeasCertNext::getFiberCommMessage()
     takeNextRxMessage();
 }
 
-void MeasCertNext::takeNextRxMessage()
+void Tier1Process::takeNextRxMessage()
 {
     // one message at a time: the dispatcher (when connected) empties the slot before the next
     while (!m_newRxMessageAvailable && !m_rxQueue.isEmpty()) {
@@ -681,12 +684,12 @@ void MeasCertNext::takeNextRxMessage()
     }
 }
 
-void MeasCertNext::printRxMessage()
+void Tier1Process::printRxMessage()
 {
     qDebug() << "========> RECEIVE Message ID: " << m_rxMessage.msgId;
 }
 
-void MeasCertNext::sendAllResultsToRemote()
+void Tier1Process::sendAllResultsToRemote()
 {
     QString text = m_allResultsMsg;
     if (text.endsWith(QLatin1Char(',')))
@@ -697,7 +700,7 @@ void MeasCertNext::sendAllResultsToRemote()
 // ---------------------------------------------------------------------------------------------
 // Dispatcher
 
-void MeasCertNext::evaluateFiberComMessage()
+void Tier1Process::evaluateFiberComMessage()
 {
     if (!m_newRxMessageAvailable)
         return;
@@ -745,7 +748,7 @@ void MeasCertNext::evaluateFiberComMessage()
             prepareMeasuring();
         } else if (id == QLatin1String("REM_PRPG_DLY")) {
             closeFiberComUART();
-            m_driver->setRange(m_comRange);
+            m_driver->setRange(lengthRange());
             m_driver->setThresholdSource(0);
             selectLaserMux(2);
             setSingleLaserSource(0);
@@ -765,15 +768,22 @@ void MeasCertNext::evaluateFiberComMessage()
                     s->forceSetValue(false);
                 const qint64 start = QDateTime::currentMSecsSinceEpoch();
                 qDebug() << start - m_syncStart << " ms after start of sync";
-                if (processConfigMessage(config)) {
+                if (!processConfigMessage(config)) {
+                    m_qsmError = QSM_SETUP_CONFIG_ERROR;
+                    clearRxMessage();
+                    emit qsmSetupConfigError();
+                } else if (!m_selfRef) {
+                    // without the self-reference the configuration is answered at once
+                    qDebug() << "processConfigMessage took " << QDateTime::currentMSecsSinceEpoch() - start << " ms.";
+                    clearRxMessage();
+                    emit qsmSetupConfigDone();
+                    qDebug() << "Sending FIBCOM_CFG_DONE_ACK as answer to CFG_DONE";
+                    sendFiberComMessage(QStringLiteral("CFG_DONE_ACK"), QString());
+                } else {
                     qDebug() << "processConfigMessage took " << QDateTime::currentMSecsSinceEpoch() - start << " ms.";
                     const QStringList fields{setupText("/SELF_REF_VALID"), setupText("/SENS_POW_REMOTE_SELF_REF_WLEN1"),
                                              setupText("/SENS_POW_REMOTE_SELF_REF_WLEN2")};
                     sendFiberComMessage(QStringLiteral("CFG_SELFREF"), compressMessage(ConfigFields::join(fields)));
-                } else {
-                    m_qsmError = QSM_SETUP_CONFIG_ERROR;
-                    clearRxMessage();
-                    emit qsmSetupConfigError();
                 }
             }
         } else if (id == QLatin1String("CFG_SELFREF_ACK") || id == QLatin1String("CFG_SELFREF_NACK")) {
@@ -852,7 +862,7 @@ void MeasCertNext::evaluateFiberComMessage()
                     sendFiberComMessage(QStringLiteral("CFG_SELFREF_NACK"), QString());
                 }
             }
-        } else if (id == QLatin1String("IDN_RESPONSE_CMD") && type.endsWith(QLatin1String("Remote"))) {
+        } else if (id == identityAnswerId() && type.endsWith(QLatin1String("Remote"))) {
             if (!m_instSyncSetup->getValue() && m_instCnct->getValue()) {
                 setBool("/SELF_REF_REM_CON", true);
                 emit qsmLocalRemoteMode();
@@ -915,7 +925,7 @@ void MeasCertNext::evaluateFiberComMessage()
         } else if (id == QLatin1String("AUTO_TEST_CANCEL")) {
             m_autoTestCancelPending = true;
         } else if (id == QLatin1String("REM_RDY")) {
-            QTimer::singleShot(200, this, &MeasCertNext::sendMeasValuesToRemote);
+            QTimer::singleShot(200, this, &Tier1Process::sendMeasValuesToRemote);
         }
     }
     clearRxMessage();
@@ -924,7 +934,7 @@ void MeasCertNext::evaluateFiberComMessage()
 // ---------------------------------------------------------------------------------------------
 // Keep-alive
 
-void MeasCertNext::activateIdleMessages()
+void Tier1Process::activateIdleMessages()
 {
     if (m_autoTestStat->getValue() == 2)
         return;
@@ -937,7 +947,7 @@ void MeasCertNext::activateIdleMessages()
         m_qsmTimeoutTimer->start(IdleTimeoutMs);
 }
 
-void MeasCertNext::sendIdleMessage()
+void Tier1Process::sendIdleMessage()
 {
     m_idleInFlight = true;
     const QString content = m_idleContent;
@@ -945,7 +955,7 @@ void MeasCertNext::sendIdleMessage()
     sendFiberComMessage(QStringLiteral("IDLE_MSG"), content);
 }
 
-void MeasCertNext::sendObserveMessage()
+void Tier1Process::sendObserveMessage()
 {
     if (m_driver->fiberComm())
         m_driver->fiberComm()->clearUART();
@@ -953,7 +963,7 @@ void MeasCertNext::sendObserveMessage()
     sendFiberComMessage(QStringLiteral("OBSERVE_MSG"), m_instCnctSwap->getString());
 }
 
-void MeasCertNext::setSwapDisconnect()
+void Tier1Process::setSwapDisconnect()
 {
     m_swapDisconnectTimer->stop();
     m_instCnctSwap->forceSetValue(false);
@@ -961,7 +971,7 @@ void MeasCertNext::setSwapDisconnect()
         m_driver->fiberComm()->clearUART();
 }
 
-void MeasCertNext::evaluateIdleMessageContent(const QString &content)
+void Tier1Process::evaluateIdleMessageContent(const QString &content)
 {
     if (content.isEmpty())
         return;
@@ -976,15 +986,30 @@ void MeasCertNext::evaluateIdleMessageContent(const QString &content)
         const int unit = parts.at(1).toInt(&ok);
         if (ok)
             m_lengthUnit->setValue(unit);
+        return;
     }
+    auto *traceLength = setup<SetupLength>("/TRC_LNGT");
+    if (parts.at(0) == QLatin1String("/TRC_LNGT") && traceLength && m_devTypeSetup->getValue() == 1) {
+        bool ok = false;
+        const double length = parts.at(1).toDouble(&ok);
+        if (ok && std::isfinite(length))
+            traceLength->forceSetValue(length);
+        return;
+    }
+    qDebug() << "Unknown idle message: " << content;
 }
 
-void MeasCertNext::setLengthUnitMessage(int unit)
+void Tier1Process::setLengthUnitMessage(int unit)
 {
     m_idleContent = QStringLiteral("/LNGT_UNIT@") + QString::number(unit);
 }
 
-void MeasCertNext::resetExtendedIdleTimeout()
+void Tier1Process::setTrcLengthMessage(double length)
+{
+    m_idleContent = QStringLiteral("/TRC_LNGT@") + QString::number(length, 'g', 6);
+}
+
+void Tier1Process::resetExtendedIdleTimeout()
 {
     --m_enhIdleTmoTimeCounter;
     if (m_enhIdleTmoTimeCounter > 0) {
@@ -1002,24 +1027,24 @@ void MeasCertNext::resetExtendedIdleTimeout()
         m_qsmTimeoutTimer->start();
 }
 
-void MeasCertNext::syncRemDconOutpSig()
+void Tier1Process::syncRemDconOutpSig()
 {
     if (!m_outputSignalOption || !m_instSyncSetup->getValue())
         return;
     sendFiberComMessage(QStringLiteral("REM_DCON_SIG"), m_remDconOutpSig->getString());
 }
 
-void MeasCertNext::demoGotoSwap()
+void Tier1Process::demoGotoSwap()
 {
     m_autoTestStat->forceSetValue(2);
 }
 
-void MeasCertNext::demoGotoFinished()
+void Tier1Process::demoGotoFinished()
 {
     m_autoTestStat->forceSetValue(0);
 }
 
-void MeasCertNext::closeFiberComPath()
+void Tier1Process::closeFiberComPath()
 {
     qDebug() << "closeFiberComPath() -> enable auto ranging.";
     closeFiberComUART();
@@ -1027,7 +1052,7 @@ void MeasCertNext::closeFiberComPath()
     selectLaserMux(0);
 }
 
-void MeasCertNext::reopenFiberComPathSkipSetLaser()
+void Tier1Process::reopenFiberComPathSkipSetLaser()
 {
     m_driver->setThresholdSource(1);
     closeFiberComUART();
@@ -1043,12 +1068,12 @@ void MeasCertNext::reopenFiberComPathSkipSetLaser()
 // ---------------------------------------------------------------------------------------------
 // Configuration of the pair
 
-QString MeasCertNext::ownIdentification()
+QString Tier1Process::ownIdentification()
 {
     return MeasApp::deviceDataMgr ? MeasApp::deviceDataMgr->getIdnString(',') : QString();
 }
 
-int MeasCertNext::checkPartnerIdentity()
+int Tier1Process::checkPartnerIdentity()
 {
     const QString payload = m_rxMessage.message;
     const int bar = payload.lastIndexOf(QLatin1Char('|'));
@@ -1081,16 +1106,16 @@ int MeasCertNext::checkPartnerIdentity()
     return 0;
 }
 
-void MeasCertNext::updateRemoteConfig()
+void Tier1Process::updateRemoteConfig()
 {
     updateRemoteConfig(false);
 }
 
-void MeasCertNext::updateRemoteConfig(bool init)
+void Tier1Process::updateRemoteConfig(bool init)
 {
     if (m_devTypeSetup->getValue() != 0)
         return;
-    qDebug() << "void MeasCertNext::updateRemoteConfig(bool)";
+    qDebug() << qualified("void %1::updateRemoteConfig(bool)");
     if (!init && !m_instSyncSetup->getValue())
         return;
     buildRemoteConfig();
@@ -1105,7 +1130,31 @@ void MeasCertNext::updateRemoteConfig(bool init)
     sendFiberComMessage(QStringLiteral("CFG_DONE"), compressMessage(m_remoteConfig));
 }
 
-QString MeasCertNext::systemCommand(const QString &command, const QStringList &params)
+bool Tier1Process::acceptReceivedTestSetup(const QVariantMap &items)
+{
+    Q_UNUSED(items)
+    return true;
+}
+
+bool Tier1Process::clockFields(const QStringList &fields, const QVector<QPair<int, int>> &ranges)
+{
+    if (fields.size() != ranges.size())
+        return false;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString &field = fields.at(i);
+        if (field.isEmpty() || field.size() > 4)
+            return false;
+        for (const QChar c : field)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        const int value = field.toInt();
+        if (value < ranges.at(i).first || value > ranges.at(i).second)
+            return false;
+    }
+    return true;
+}
+
+QString Tier1Process::systemCommand(const QString &command, const QStringList &params)
 {
     QDBusInterface system(systemServiceName(), QStringLiteral("/MEAS_APPL_OBJ"),
                           QStringLiteral("com.norv.wyx.MeasApplInterface"), QDBusConnection::sessionBus());
@@ -1117,7 +1166,7 @@ QString MeasCertNext::systemCommand(const QString &command, const QStringList &p
     return reply.isValid() ? reply.value() : QString();
 }
 
-void MeasCertNext::buildRemoteConfig()
+void Tier1Process::buildRemoteConfig()
 {
     auto text = [](const char *path) { return setupText(path); };
     const QString name = m_testSetupName->getValue();
@@ -1137,23 +1186,24 @@ void MeasCertNext::buildRemoteConfig()
            << exportProjectMessage() << m_autoTestRsltSvdSetup->getString() << systemCommand(QStringLiteral(":SYST:TIME?"))
            << systemCommand(QStringLiteral(":SYST:DATE?"))
            << (linkCountText.isValid() ? linkCountText.value() : QString()) << m_lengthUnit->getString()
-           << text("/SENS_REF_INVL") << m_autoTestRsltAvlbSetup->getString() << m_selfRef->getString()
-           << text("/SENS_POW_LOCAL_SELF_REF_WLEN1") << text("/SENS_POW_LOCAL_SELF_REF_WLEN2");
+           << text("/SENS_REF_INVL") << m_autoTestRsltAvlbSetup->getString();
+    fields << programConfigFields();
     m_remoteConfig = ConfigFields::join(fields);
 }
 
-bool MeasCertNext::processConfigMessage(QString &text)
+bool Tier1Process::processConfigMessage(QString &text)
 {
     if (m_devTypeSetup->getValue() == 0)
         return false;
     if (text.isEmpty())
         return true;
     const QStringList f = ConfigFields::split(text);
-    if (f.size() != 18) {
-        qDebug() << "!18";
+    const int count = CommonConfigFields + programConfigFieldCount();
+    if (f.size() != count) {
+        qDebug() << QStringLiteral("!%1").arg(count);
         return false;
     }
-    qDebug() << "18";
+    qDebug() << QString::number(count);
     QVariantMap setupItems = JsonFormatter::getSettingsMap(f.at(1));
     const QStringList cableKey = f.at(3).split(QStringLiteral("%2C"));
     if (cableKey.size() < 2)
@@ -1162,7 +1212,7 @@ bool MeasCertNext::processConfigMessage(QString &text)
     const QString cable = cableKey.at(1);
     // names that arrive from the partner are stored as setting keys and file names: same checks
     // as a local entry
-    if (!RemoteCommandParser::evaluateFileName(f.at(0)) || setupItems.isEmpty()) {
+    if (!RemoteCommandParser::evaluateFileName(f.at(0)) || setupItems.isEmpty() || !acceptReceivedTestSetup(setupItems)) {
         qWarning() << "Configuration from the partner refused: test setup " << f.at(0);
         return false;
     }
@@ -1195,10 +1245,21 @@ bool MeasCertNext::processConfigMessage(QString &text)
         qWarning() << "Project name from the partner refused: " << f.at(6);
     m_autoTestRsltSvdSetup->forceSetValue(f.at(8) == QLatin1String("TRUE"));
     m_autoTestRsltAvlbSetup->forceSetValue(f.at(14) == QLatin1String("TRUE"));
-    systemCommand(QStringLiteral(":SYST:TIME"), f.at(9).split(QLatin1Char(',')));
-    systemCommand(QStringLiteral(":SYST:DATE"), f.at(10).split(QLatin1Char(',')));
+    // the partner's clock: three numbers in their ranges, nothing else reaches the system process
+    const QStringList time = f.at(9).split(QLatin1Char(','));
+    const QStringList date = f.at(10).split(QLatin1Char(','));
+    if (clockFields(time, {{0, 23}, {0, 59}, {0, 59}}))
+        systemCommand(QStringLiteral(":SYST:TIME"), time);
+    else
+        qWarning() << "Time of the partner refused: " << f.at(9);
+    if (clockFields(date, {{1970, 9999}, {1, 12}, {1, 31}}))
+        systemCommand(QStringLiteral(":SYST:DATE"), date);
+    else
+        qWarning() << "Date of the partner refused: " << f.at(10);
     importDataCountMessage(f.at(11));
     m_lengthUnit->setValue(f.at(12));
+    // the program's fields (the trace length: before the reference state it may invalidate)
+    applyProgramConfigFields(f.mid(CommonConfigFields));
     if (f.at(13) == QLatin1String("TRUE") && m_refList) {
         const QString fiber = m_activeOutput == 2 ? QStringLiteral("MM") : QStringLiteral("SM");
         m_refList->forceSetValue(QStringLiteral("Ref-") + fiber + QStringLiteral("-Date"), QString());
@@ -1207,15 +1268,5 @@ bool MeasCertNext::processConfigMessage(QString &text)
     if (auto *s = setup<SetupBoolMeasStat>("/SENS_REF_INVL"))
         s->forceSetValue(f.at(13) == QLatin1String("TRUE"));
     setActiveOutput(setupItems.value(QStringLiteral("MeasType")).toString().startsWith(QLatin1String("MM")) ? 0 : 1);
-    m_selfRef->forceSetValue(f.at(15));
-    QVector<double> selfRef;
-    if (finiteNumbers(f.mid(16), 2, selfRef)) {
-        if (auto *s = setup<SetupDouble>("/SENS_POW_LOCAL_SELF_REF_WLEN1"))
-            s->forceSetValue(selfRef.at(0));
-        if (auto *s = setup<SetupDouble>("/SENS_POW_LOCAL_SELF_REF_WLEN2"))
-            s->forceSetValue(selfRef.at(1));
-    } else {
-        qWarning() << "Self-reference powers of the partner are no numbers: " << f.at(16) << f.at(17);
-    }
     return true;
 }

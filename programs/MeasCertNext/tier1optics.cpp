@@ -1,6 +1,6 @@
 // The laser side of the Tier 1 process: which sources the active output carries, the pilot
 // tone, the measurement signal and the single laser that carries the fiber link.
-#include "meascertnext.h"
+#include "tier1process.h"
 
 #include "hwdriverinterfacerevo1.h"
 #include "inputsignalprocessor.h"
@@ -9,17 +9,17 @@
 
 #include <QDebug>
 
-double MeasCertNext::measurementFrequency(int wavelength)
+double Tier1Process::measurementFrequency(int wavelength)
 {
     return Tier1Catalogue::modulationFrequency(wavelength);
 }
 
-bool MeasCertNext::dacMinimumRule() const
+bool Tier1Process::dacMinimumRule() const
 {
     return !m_outputSignalOption && m_hwVersion == HW4820_7002;
 }
 
-QVector<bool> MeasCertNext::sourceBit(int source) const
+QVector<bool> Tier1Process::sourceBit(int source) const
 {
     QVector<bool> bits(qMax(m_sourceWavelengthCount, 1), false);
     if (source >= 1 && source <= bits.size())
@@ -27,7 +27,7 @@ QVector<bool> MeasCertNext::sourceBit(int source) const
     return bits;
 }
 
-QVector<bool> MeasCertNext::getActiveOutputs() const
+QVector<bool> Tier1Process::getActiveOutputs() const
 {
     QVector<bool> bits(m_sourceWavelengthCount, false);
     for (auto it = m_wavelengthsOfOutput.cbegin(); it != m_wavelengthsOfOutput.cend(); ++it) {
@@ -40,21 +40,21 @@ QVector<bool> MeasCertNext::getActiveOutputs() const
     return bits;
 }
 
-int MeasCertNext::getMeasType()
+int Tier1Process::getMeasType()
 {
     if (m_devTypeSetup->getValue() != 0)
         return 3;
     return currentMeasType().endsWith(QLatin1String("Remote")) ? 2 : 1;
 }
 
-QString MeasCertNext::currentMeasType() const
+QString Tier1Process::currentMeasType() const
 {
     if (!m_testSetups || !m_testSetupName)
         return QString();
     return m_testSetups->getStringValue(m_testSetupName->getValue(), QStringLiteral("MeasType"));
 }
 
-void MeasCertNext::selectLaserMux(int position)
+void Tier1Process::selectLaserMux(int position)
 {
     const bool multimode = m_devTypeSetup->getValue() == 0 ? m_activeOutput == 2 : m_detectedLine == 36;
     if (multimode && (position == 1 || position == 2)) {
@@ -64,7 +64,7 @@ void MeasCertNext::selectLaserMux(int position)
     m_driver->setLaserMux(position);
 }
 
-void MeasCertNext::lightSingleSource(int source, double hertz, bool dacMinimum)
+void Tier1Process::lightSingleSource(int source, double hertz, bool dacMinimum)
 {
     const QVector<bool> bit = sourceBit(source);
     m_driver->setModulationFrequency(bit, hertz);
@@ -73,7 +73,7 @@ void MeasCertNext::lightSingleSource(int source, double hertz, bool dacMinimum)
     m_driver->setLaserOutputs(bit);
 }
 
-void MeasCertNext::setSingleLaserSource(double hertz)
+void Tier1Process::setSingleLaserSource(double hertz)
 {
     int source;
     bool dacMinimum;
@@ -93,7 +93,7 @@ void MeasCertNext::setSingleLaserSource(double hertz)
     lightSingleSource(source, frequency, dacMinimum);
 }
 
-void MeasCertNext::sendSignal(double hertz)
+void Tier1Process::sendSignal(double hertz)
 {
     if (hertz < 0) {
         qDebug() << "Deactivate all Laser sources.";
@@ -104,7 +104,7 @@ void MeasCertNext::sendSignal(double hertz)
     lightSingleSource(m_index1550 + 1, hertz, false);
 }
 
-void MeasCertNext::sendPilotTone()
+void Tier1Process::sendPilotTone()
 {
     int source = 0;
     double frequency = 0;
@@ -142,7 +142,7 @@ void MeasCertNext::sendPilotTone()
     m_driver->setLaserOutputs(bit);
 }
 
-void MeasCertNext::sendMeasSignal()
+void Tier1Process::sendMeasSignal()
 {
     const int kind = getMeasType();
     if (kind == 2)
@@ -159,13 +159,13 @@ void MeasCertNext::sendMeasSignal()
     selectLaserMux(0);
 }
 
-void MeasCertNext::enableFiberComRx()
+void Tier1Process::enableFiberComRx()
 {
     m_driver->setThresholdSource(1);
     m_driver->setRange(m_comRange);
 }
 
-QString MeasCertNext::createATSMsg()
+QString Tier1Process::createATSMsg()
 {
     if (!m_remReqAutoTestStep)
         return QString();

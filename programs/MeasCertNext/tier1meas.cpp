@@ -1,7 +1,7 @@
 // One test step's optics: the tick, the input detection with its DAC threshold and the power
 // supervision during a swap, the power measurement at both wavelengths with the exchange of
 // the values, and the propagation delay with the fiber length.
-#include "meascertnext.h"
+#include "tier1process.h"
 
 #include "hwdriverinterfacerevo1.h"
 #include "inputsignalprocessor.h"
@@ -66,7 +66,7 @@ ResultEnum *resultEnum(const char *path)
 }
 } // namespace
 
-int MeasCertNext::probeWavelength() const
+int Tier1Process::probeWavelength() const
 {
     return m_activeOutput == 2 ? 1300 : 1550;
 }
@@ -74,7 +74,7 @@ int MeasCertNext::probeWavelength() const
 // ---------------------------------------------------------------------------------------------
 // Tick
 
-void MeasCertNext::updateResults()
+void Tier1Process::updateResults()
 {
     if (m_inactive)
         return;
@@ -121,13 +121,14 @@ void MeasCertNext::updateResults()
         m_psmPerform = true;
     }
 
-    if (m_measuring || m_lengthSignalDetection) {
-        if (m_driver->currentRange() != 0) {
-            qDebug() << "updateResults() ->  Enable Auto Ranging.";
-            m_driver->setRange(0);
-        } else {
+    if (lengthInFixedRange()) {
+        // the multimode length signal is watched in the fixed range it is measured in
+        if (m_measuring)
+            sampleInAutoRange();
+        if (m_lengthSignalDetection)
             m_driver->startSampling();
-        }
+    } else if (m_measuring || m_lengthSignalDetection) {
+        sampleInAutoRange();
     }
 
     if (m_qsmError == QSM_INSTRUMENTS_INCOMPATIBEL) {
@@ -143,10 +144,33 @@ void MeasCertNext::updateResults()
         m_measAct->forceSetValue(true);
 }
 
+void Tier1Process::sampleInAutoRange()
+{
+    if (m_driver->currentRange() != 0) {
+        qDebug() << "updateResults() ->  Enable Auto Ranging.";
+        m_driver->setRange(0);
+    } else {
+        m_driver->startSampling();
+    }
+}
+
+bool Tier1Process::lengthInFixedRange() const
+{
+    return multimodeLengthInRange3() && currentMeasType().startsWith(QLatin1String("MM"));
+}
+
+int Tier1Process::lengthRange() const
+{
+    if (!lengthInFixedRange())
+        return m_comRange;
+    qDebug() << "-> Fixed range 3 for Multi-Mode length measurement!";
+    return 3;
+}
+
 // ---------------------------------------------------------------------------------------------
 // MCU replies
 
-void MeasCertNext::processMcuResponse(bool ok, char id)
+void Tier1Process::processMcuResponse(bool ok, char id)
 {
     if (id == 'M') {
         if (m_psmActive)
@@ -166,7 +190,7 @@ void MeasCertNext::processMcuResponse(bool ok, char id)
     m_handOver->completeSuspendAfterResponse(this, "finishMeasSuspend");
 }
 
-void MeasCertNext::processSuperVisionResults(bool valid)
+void Tier1Process::processSuperVisionResults(bool valid)
 {
     if (!valid) {
         qDebug() << "result invalid!";
@@ -178,7 +202,7 @@ void MeasCertNext::processSuperVisionResults(bool valid)
     qDebug() << "m_psm_currRange : " << m_psmCurrRange << ", m_psm_currAdcValue : " << m_psmCurrAdc;
 }
 
-void MeasCertNext::processInputPowerResults(bool valid)
+void Tier1Process::processInputPowerResults(bool valid)
 {
     if (!valid) {
         qDebug() << "result invalid!";
@@ -191,11 +215,11 @@ void MeasCertNext::processInputPowerResults(bool valid)
         m_driver->switchLasersOff();
         m_laserAux->controlActiveLed(false);
         m_restartPending = true;
-        QTimer::singleShot(MeasIntervalMs * 3 / 2, this, &MeasCertNext::emitRestartSignal);
+        QTimer::singleShot(MeasIntervalMs * 3 / 2, this, &Tier1Process::emitRestartSignal);
     }
 }
 
-void MeasCertNext::stopSuperVisionMode()
+void Tier1Process::stopSuperVisionMode()
 {
     if (m_superVisionStopTimer)
         m_superVisionStopTimer->stop();
@@ -204,7 +228,7 @@ void MeasCertNext::stopSuperVisionMode()
     m_psmStopCounter = 2;
 }
 
-void MeasCertNext::processCnctSwapChanges(bool swapped)
+void Tier1Process::processCnctSwapChanges(bool swapped)
 {
     if (m_swapPending) {
         m_swapPending = false;
@@ -229,7 +253,7 @@ void MeasCertNext::processCnctSwapChanges(bool swapped)
     }
 }
 
-void MeasCertNext::calculateDacThreshold(bool valid)
+void Tier1Process::calculateDacThreshold(bool valid)
 {
     m_dacThrsValue = -1;
     m_detectedLine = -1;
@@ -305,7 +329,7 @@ void MeasCertNext::calculateDacThreshold(bool valid)
     }
 }
 
-void MeasCertNext::calculateDacSwapThreshold(bool valid)
+void Tier1Process::calculateDacSwapThreshold(bool valid)
 {
     m_dacThrsSwapValue = -1;
     bool accepted = false;
@@ -369,14 +393,14 @@ void MeasCertNext::calculateDacSwapThreshold(bool valid)
 // ---------------------------------------------------------------------------------------------
 // Power measurement
 
-void MeasCertNext::setActiveOutput(int measType)
+void Tier1Process::setActiveOutput(int measType)
 {
     m_activeOutput = measType == 1 ? 1 : 2;
     if (auto *enab = dynamic_cast<SetupInt *>(component("/SOUR_ENAB_OUTP")))
         enab->forceSetValue(intSetup("/SOUR_OUTP_NUMB") == 1 ? 1 : m_activeOutput);
 }
 
-void MeasCertNext::prepareMeasuring()
+void Tier1Process::prepareMeasuring()
 {
     const int kind = getMeasType();
     qDebug() << "Prepare measuring for MeasType: " << kind;
@@ -397,7 +421,7 @@ void MeasCertNext::prepareMeasuring()
     m_powerSum[0] = m_powerSum[1] = 0.0;
     m_powerCount[0] = m_powerCount[1] = 0;
     m_totalCount = 0;
-    const bool selfRef = m_selfRef->getValue() == 1 && !boolSetup("/SELF_REF_REM_CON");
+    const bool selfRef = selfRefMode() && !boolSetup("/SELF_REF_REM_CON");
     if (!selfRef) {
         if (kind == 1) {
             sendMeasSignal();
@@ -416,7 +440,7 @@ void MeasCertNext::prepareMeasuring()
         if (kind != 4)
             return;
     }
-    if (m_hwVersion == HW4820_7003) {
+    if (secondPowerMeter()) {
         m_dacThrsRequest = false;
         qDebug() << "HW4820_7003 : selectPowerMeter(1)";
         m_driver->selectPowerMeter(1);
@@ -425,26 +449,26 @@ void MeasCertNext::prepareMeasuring()
     m_measuring = true;
 }
 
-void MeasCertNext::startMeasuringOnRemote()
+void Tier1Process::startMeasuringOnRemote()
 {
     if (m_autoTestMeasurement)
         sendFiberComMessage(QStringLiteral("REM_MEAS"), m_autoTestStat->getString());
     else
         sendFiberComMessage(QStringLiteral("REM_REF"), QString());
-    QTimer::singleShot(AnswerDelayMs, this, &MeasCertNext::sendMeasSignal);
+    QTimer::singleShot(AnswerDelayMs, this, &Tier1Process::sendMeasSignal);
 }
 
-void MeasCertNext::processMcuResult(bool valid)
+void Tier1Process::processMcuResult(bool valid)
 {
     if (!valid)
         return;
     m_driver->getFilteredMcuSamples(m_samples);
-    if (!m_samples.isEmpty())
-        m_measRange = m_samples.at(0);
+    // a short block has no range word to trust
     if (m_samples.size() != 258) {
         qDebug() << "Size mismatch for MCU samples. 258 expected, " << m_samples.size() << " delivered.";
         return;
     }
+    m_measRange = m_samples.at(0);
     if (m_measuring) {
         if (--m_countdown < 0)
             terminateMeasuring();
@@ -458,14 +482,14 @@ void MeasCertNext::processMcuResult(bool valid)
             enableFiberComTx();
             enableFiberComRx();
             openFiberComUART();
-            QTimer::singleShot(4 * MeasIntervalMs, this, &MeasCertNext::sendRemoteReadyMessage);
+            QTimer::singleShot(4 * MeasIntervalMs, this, &Tier1Process::sendRemoteReadyMessage);
         } else {
             qDebug() << "LENGTH MEASURMENT SIGNAL IS PRESENT";
         }
     }
 }
 
-void MeasCertNext::doMeasuring()
+void Tier1Process::doMeasuring()
 {
     if (m_countdown > 9)
         return;
@@ -489,7 +513,7 @@ void MeasCertNext::doMeasuring()
     qDebug() << " Meas" << m_totalCount << ": " << m_powerSum[0] / m_totalCount << " / " << m_powerSum[1] / m_totalCount;
 }
 
-void MeasCertNext::terminateMeasuring()
+void Tier1Process::terminateMeasuring()
 {
     const int kind = getMeasType();
     qDebug() << "Terminate measuring for MeasType: " << kind << " / MEAS range: " << m_measRange
@@ -503,7 +527,7 @@ void MeasCertNext::terminateMeasuring()
     }
     qDebug() << "Average power level WLEN1: " << average[0] << " / WLEN2: " << average[1];
     m_measuring = false;
-    const bool selfRefBusy = m_selfRefStat && m_selfRefStat->getValue() == 1 && !boolSetup("/SELF_REF_REM_CON");
+    const bool selfRefBusy = m_selfRefStat && selfRefState() == 1 && !boolSetup("/SELF_REF_REM_CON");
     if (kind == 1) {
         m_ownValue[0] = m_partnerValue[0] = average[0];
         m_ownValue[1] = m_partnerValue[1] = average[1];
@@ -521,8 +545,8 @@ void MeasCertNext::terminateMeasuring()
         if (m_activeOutput == 1)
             QTimer::singleShot(3 * MeasIntervalMs, this, &Tier1Process::reopenFiberComPath);
         else
-            QTimer::singleShot(3 * MeasIntervalMs, this, &MeasCertNext::reopenFiberComPathSkipSetLaser);
-        QTimer::singleShot(3 * MeasIntervalMs + 500, this, &MeasCertNext::prepareDelayMeasuring);
+            QTimer::singleShot(3 * MeasIntervalMs, this, &Tier1Process::reopenFiberComPathSkipSetLaser);
+        QTimer::singleShot(3 * MeasIntervalMs + 500, this, &Tier1Process::prepareDelayMeasuring);
     } else if (kind == 3) {
         const HWDriverInterfaceRevo1::RtimParameters rtim = m_driver->getRtimParameters(m_comRange);
         const double correction = (rtim.exponent == 0 || rtim.factor == 0 || rtim.threshold == 0)
@@ -535,13 +559,13 @@ void MeasCertNext::terminateMeasuring()
             + QLatin1Char(',') + (m_mcuTemp ? m_mcuTemp->getString() : QString());
         sendFiberComMessage(QStringLiteral("REM_MEAS_VAL"), payload);
         closeFiberComUART();
-        QTimer::singleShot(100, this, &MeasCertNext::sendMeasSignal);
-        QTimer::singleShot(MeasIntervalMs, this, &MeasCertNext::enableFiberComRx);
+        QTimer::singleShot(100, this, &Tier1Process::sendMeasSignal);
+        QTimer::singleShot(MeasIntervalMs, this, &Tier1Process::enableFiberComRx);
         QTimer::singleShot(2 * MeasIntervalMs, this, &Tier1Process::openFiberComUART);
     }
 }
 
-void MeasCertNext::processRemoteMeasValues(const QString &payload)
+void Tier1Process::processRemoteMeasValues(const QString &payload)
 {
     closeFiberComUART();
     enableFiberComTx();
@@ -568,7 +592,7 @@ void MeasCertNext::processRemoteMeasValues(const QString &payload)
     m_measuring = true;
 }
 
-void MeasCertNext::sendMeasValuesToRemote()
+void Tier1Process::sendMeasValuesToRemote()
 {
     qDebug() << "LOCAL: Send Measurement Values To REMOTE";
     const QStringList message = assignMeasurementResults();
@@ -579,7 +603,7 @@ void MeasCertNext::sendMeasValuesToRemote()
     emit qsmMeasDone();
 }
 
-void MeasCertNext::sendRemoteReadyMessage()
+void Tier1Process::sendRemoteReadyMessage()
 {
     qDebug() << "REMOTE: Send FIBCOM_REM_RDY_ID to LOCAL";
     sendFiberComMessage(QStringLiteral("REM_RDY"), QString());
@@ -589,43 +613,43 @@ void MeasCertNext::sendRemoteReadyMessage()
 // ---------------------------------------------------------------------------------------------
 // Delay and length
 
-void MeasCertNext::prepareDelayMeasuring()
+void Tier1Process::prepareDelayMeasuring()
 {
     const int kind = getMeasType();
     qDebug() << "Prepare delay measurement for MeasType: " << kind;
     m_delayReadings.clear();
-    m_countdown = 20;
+    m_countdown = delayReadingCount();
     m_delayMax = 0;
     m_delayMin = 4294967296.0;
     m_delaySum = 0;
     m_delayCount = 0;
-    const bool selfRef = m_selfRef->getValue() == 1 && !boolSetup("/SELF_REF_REM_CON");
+    const bool selfRef = selfRefMode() && !boolSetup("/SELF_REF_REM_CON");
     if (selfRef || kind == 1 || kind == 4) {
         sendDelayMeasSignal();
         doDelayMeasuring();
     } else if (kind == 2) {
         sendDelayMessageToRemote();
         closeFiberComUART();
-        QTimer::singleShot(AnswerDelayMs, this, &MeasCertNext::sendDelayMeasSignal);
-        QTimer::singleShot(59, this, &MeasCertNext::doDelayMeasuring);
+        QTimer::singleShot(AnswerDelayMs, this, &Tier1Process::sendDelayMeasSignal);
+        QTimer::singleShot(59, this, &Tier1Process::doDelayMeasuring);
     }
 }
 
-void MeasCertNext::sendDelayMeasSignal()
+void Tier1Process::sendDelayMeasSignal()
 {
-    m_driver->setRange(m_comRange);
+    m_driver->setRange(lengthRange());
     m_driver->setThresholdSource(0);
     selectLaserMux(0);
     setSingleLaserSource(m_hwVersion == HW4820_7003 ? 10000 : -1);
 }
 
-void MeasCertNext::sendDelayMessageToRemote()
+void Tier1Process::sendDelayMessageToRemote()
 {
     qDebug() << "LOCAL: Send FIBCOM_REM_PRPG_DLY_ID To REMOTE";
     sendFiberComMessage(QStringLiteral("REM_PRPG_DLY"), QString());
 }
 
-void MeasCertNext::doDelayMeasuring()
+void Tier1Process::doDelayMeasuring()
 {
     unsigned int samples = 1;
     if (m_hwVersion == HW4820_7003) {
@@ -633,7 +657,7 @@ void MeasCertNext::doDelayMeasuring()
         samples = 10;
     }
     int reading = m_driver->getPropagationDelay(samples);
-    if (m_selfRef->getValue() == 1)
+    if (selfRefMode())
         reading = 0;
     if (reading > 0) {
         m_delayReadings << reading;
@@ -645,10 +669,10 @@ void MeasCertNext::doDelayMeasuring()
     if (m_countdown-- <= 1)
         terminateDelayMeasuring();
     else
-        QTimer::singleShot(11, this, &MeasCertNext::doDelayMeasuring);
+        QTimer::singleShot(11, this, &Tier1Process::doDelayMeasuring);
 }
 
-double MeasCertNext::delayFromReadings(bool averagedVariant, double sum, double minimum, double maximum, int count)
+double Tier1Process::delayFromReadings(bool averagedVariant, double sum, double minimum, double maximum, int count)
 {
     if (averagedVariant)
         return sum * 0.1;
@@ -657,9 +681,18 @@ double MeasCertNext::delayFromReadings(bool averagedVariant, double sum, double 
     return (maximum + minimum) / 2.0 / 66.5 * 1000.0;
 }
 
-void MeasCertNext::terminateDelayMeasuring()
+double Tier1Process::delayFromCollectedReadings()
 {
-    m_calculatedDelay = delayFromReadings(m_hwVersion == HW4820_7003, m_delaySum, m_delayMin, m_delayMax, m_delayCount);
+    return delayFromReadings(m_hwVersion == HW4820_7003, m_delaySum, m_delayMin, m_delayMax, m_delayCount);
+}
+
+void Tier1Process::terminateDelayMeasuring()
+{
+    if (lengthInFixedRange()) {
+        qDebug() << "Switch back to Auto Ranging";
+        m_driver->setRange(0);
+    }
+    m_calculatedDelay = delayFromCollectedReadings();
     if (m_hwVersion != HW4820_7003)
         qDebug() << "Center: " << (m_delayCount ? (m_delayMax + m_delayMin) / 2.0 : 0.0);
     QStringList readings;
@@ -669,7 +702,7 @@ void MeasCertNext::terminateDelayMeasuring()
     qDebug() << "Calculated Propagation Delay (ns): " << m_calculatedDelay << " / # of samples: "
              << (m_delayCount > 2 ? m_delayCount - 2 : m_delayCount);
     const int kind = getMeasType();
-    const bool selfRef = m_selfRef->getValue() == 1 && !boolSetup("/SELF_REF_REM_CON");
+    const bool selfRef = selfRefMode() && !boolSetup("/SELF_REF_REM_CON");
     if (!selfRef && kind == 1) {
         forceBool("/SENS_ABS_TO_REF_BUSY", false);
         assignMeasurementResults();
@@ -688,14 +721,14 @@ void MeasCertNext::terminateDelayMeasuring()
     }
 }
 
-bool MeasCertNext::isLengthMeasurementSignalDetected()
+bool Tier1Process::isLengthMeasurementSignalDetected()
 {
     if (!m_isp->analyzeInputSignal())
         return true;
     return m_isp->linePowers.size() == 1;
 }
 
-double MeasCertNext::calculateRtimCorrection(double x, double ref, const HWDriverInterfaceRevo1::RtimParameters &rtim,
+double Tier1Process::calculateRtimCorrection(double x, double ref, const HWDriverInterfaceRevo1::RtimParameters &rtim,
                                              int refRange)
 {
     const double s = rtim.slope, f = rtim.factor, e = rtim.exponent, t = rtim.threshold;
@@ -711,7 +744,7 @@ double MeasCertNext::calculateRtimCorrection(double x, double ref, const HWDrive
     return r;
 }
 
-double MeasCertNext::getPrpgDlyCorrValue()
+double Tier1Process::getPrpgDlyCorrValue()
 {
     const HWDriverInterfaceRevo1::RtimParameters rtim = m_driver->getRtimParameters(m_comRange);
     const double local = rtim.exponent == 0
@@ -726,12 +759,12 @@ double MeasCertNext::getPrpgDlyCorrValue()
     return local + remote;
 }
 
-bool MeasCertNext::temperatureCompensationApplies()
+bool Tier1Process::temperatureCompensationApplies()
 {
     return m_devTypeSetup->getValue() == 0 && boolSetup("/TEMP_COMP_ENAB") && m_autoTestMeasurement;
 }
 
-QPair<double, double> MeasCertNext::getTemperatureCorrection(bool local)
+QPair<double, double> Tier1Process::getTemperatureCorrection(bool local)
 {
     if (!temperatureCompensationApplies())
         return qMakePair(0.0, 0.0);
@@ -765,7 +798,7 @@ QPair<double, double> MeasCertNext::getTemperatureCorrection(bool local)
     return result;
 }
 
-double MeasCertNext::getLengthCorrection()
+double Tier1Process::getLengthCorrection()
 {
     if (!temperatureCompensationApplies())
         return 0.0;
@@ -785,7 +818,7 @@ double MeasCertNext::getLengthCorrection()
     return result;
 }
 
-void MeasCertNext::calculateFiberLength()
+void Tier1Process::calculateFiberLength()
 {
     const double index = m_testSetups->getValue(m_testSetupName->getValue(), QStringLiteral("RefractionIndex")).toDouble();
     if (auto *s = dynamic_cast<SetupDouble *>(component("/RFRC_IDX")))
@@ -804,7 +837,7 @@ void MeasCertNext::calculateFiberLength()
     qDebug() << "length = (((m_fibPrpgDly->getValue() - m_sensRefPrpgDly->getValue() - getPrpgDlyCorrValue()) * "
                 "SPEED_OF_LIGHT) / (2.0 * refrcIdx)) = "
              << length;
-    const double correction = getLengthCorrection();
+    const double correction = getLengthCorrection() + jumperLength();
     qDebug() << "getLengthCorrection() = " << correction;
     length += correction;
     qDebug() << "length += getLengthCorrection() = " << length;
@@ -813,14 +846,24 @@ void MeasCertNext::calculateFiberLength()
     if (boolSetup("/RES_ADJ_ENAB") && length >= -1.5 && length < 0)
         length = 0;
     qDebug() << "refrcIdx = " << index << "   length = " << length;
-    m_fiberLength->setValue(length);
-    updateLengthMarginResult(m_lengthUnit->getString());
+    setFiberLengthResult(length);
+}
+
+bool Tier1Process::lengthWithinLimit(double metres)
+{
     const double limit = m_testSetups->getValue(m_testSetupName->getValue(), QStringLiteral("LengthLimit")).toDouble();
     qDebug() << "limit = " << limit;
-    const double shown = m_lengthUnit->getValue() == 0 ? length : length * FeetPerMetre;
+    const double shown = m_lengthUnit->getValue() == 0 ? metres : metres * FeetPerMetre;
+    return metres >= 0 && shown <= limit;
+}
+
+void Tier1Process::setFiberLengthResult(double length)
+{
+    m_fiberLength->setValue(length);
+    updateLengthMarginResult(m_lengthUnit->getString());
     ResultEnum *eval = resultEnum("/FIB_LNGT_THRS_EVAL");
     if (eval)
-        eval->setValue(length < 0 || shown > limit ? 1 : 0);
+        eval->setValue(lengthWithinLimit(length) ? 0 : 1);
     ResultDouble *margin = resultDouble("/FIB_LNGT_MRGN");
     m_allResultsMsg += QStringLiteral("/FIB_LNGT,") + QString::number(length, 'g', 6) + QStringLiteral(",/FIB_LNGT_THRS_EVAL,")
         + (eval ? eval->getString() : QString()) + QStringLiteral(",/FIB_LNGT_MRGN,")

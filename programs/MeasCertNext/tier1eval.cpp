@@ -1,7 +1,7 @@
 // References, the evaluation of a finished test measurement against the limits of the test
 // setup, the auto test that the remote commands drive, and the results the Remote unit takes
 // over from its partner.
-#include "meascertnext.h"
+#include "tier1process.h"
 
 #include "cablecommands.h"
 #include "hwdriverinterfacerevo1.h"
@@ -88,14 +88,14 @@ const char *const Fibs[2] = {"FIB1", "FIB2"};
 // ---------------------------------------------------------------------------------------------
 // References
 
-QString MeasCertNext::fiberKey() const
+QString Tier1Process::fiberKey() const
 {
     return m_activeOutput == 2 ? QStringLiteral("MM") : QStringLiteral("SM");
 }
 
-void MeasCertNext::sensAbsToRef()
+void Tier1Process::sensAbsToRef()
 {
-    MeasCertNext *app = s_instance;
+    Tier1Process *app = s_tier1;
     RemoteCommandParser *parser = appInstance->getParser();
     QString reply;
     if (app && app->m_instSyncSetup->getValue() && app->getStateMachineStatus() == QLatin1String("MeasIdle")) {
@@ -114,9 +114,9 @@ void MeasCertNext::sensAbsToRef()
     parser->reply = reply;
 }
 
-void MeasCertNext::updateReferences()
+void Tier1Process::updateReferences()
 {
-    qDebug() << "MeasCertNext::updateReferences()";
+    qDebug() << qualified("%1::updateReferences()");
     const QString date = QDate::currentDate().toString(Qt::ISODate);
     const QString time = QTime::currentTime().toString(Qt::TextDate);
     const QString f = fiberKey();
@@ -136,7 +136,7 @@ void MeasCertNext::updateReferences()
     put(QStringLiteral("Ref-") + f + QStringLiteral("-Range-Local"), QString::number(m_measRange));
     put(QStringLiteral("Ref-") + f + QStringLiteral("-Range-Remote"), QString::number(m_partnerRange));
     put(QStringLiteral("Ref-") + f + QStringLiteral("-Propagation-Delay"), number(m_calculatedDelay));
-    if (m_selfRefStat->getValue() == 1 && !boolSetup(QStringLiteral("/SELF_REF_REM_CON"))) {
+    if (selfRefState() == 1 && !boolSetup(QStringLiteral("/SELF_REF_REM_CON"))) {
         put(QStringLiteral("Local-SelfRef-") + f + QStringLiteral("-Wlen1"), number(m_selfRefValues[0]));
         put(QStringLiteral("Local-SelfRef-") + f + QStringLiteral("-Wlen2"), number(m_selfRefValues[1]));
         put(QStringLiteral("Remote-SelfRef-") + f + QStringLiteral("-Wlen1"), number(m_selfRefValues[2]));
@@ -150,7 +150,7 @@ void MeasCertNext::updateReferences()
     makeResultsInvalid();
 }
 
-void MeasCertNext::syncReferences()
+void Tier1Process::syncReferences()
 {
     const QString f = currentMeasType().startsWith(QLatin1String("SM")) ? QStringLiteral("SM") : QStringLiteral("MM");
     auto value = [this](const QString &key) { return m_refList->getValue(key).toString().toDouble(); };
@@ -171,7 +171,7 @@ void MeasCertNext::syncReferences()
     evaluateReference();
 }
 
-void MeasCertNext::evaluateReference()
+void Tier1Process::evaluateReference()
 {
     if (!m_refList || !m_testSetups)
         return;
@@ -196,7 +196,7 @@ void MeasCertNext::evaluateReference()
         forceBool(QStringLiteral("/SENS_REF_INVL_ACK"), false);
 }
 
-bool MeasCertNext::processReferenceResults(const QString &payload)
+bool Tier1Process::processReferenceResults(const QString &payload)
 {
     const QStringList parts = payload.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QVector<double> values;
@@ -220,9 +220,11 @@ bool MeasCertNext::processReferenceResults(const QString &payload)
     return true;
 }
 
-bool MeasCertNext::performSelfRefStep()
+bool Tier1Process::performSelfRefStep()
 {
-    const int state = m_selfRefStat->getValue();
+    if (!m_selfRefStat)
+        return false;
+    const int state = selfRefState();
     if (state == 1 || state == 3) {
         qWarning() << "Unable to perform :SELF:REF:STEP while instrument is measuring " << m_selfRefStat->getString();
         return false;
@@ -243,12 +245,12 @@ bool MeasCertNext::performSelfRefStep()
         qDebug() << "HW4820_7003 : selectPowerMeter(1)";
         m_driver->selectPowerMeter(1);
         stopLinkTimers();
-        disconnect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &MeasCertNext::evaluateFiberComMessage);
+        disconnect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &Tier1Process::evaluateFiberComMessage);
         break;
     case 2:
         qDebug() << "SELF_REF_PLUG_WAIT ==> Set m_selfRefStat = SELF_REF_BUSY";
         m_selfRefStat->forceSetValue(1);
-        connect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &MeasCertNext::evaluateFiberComMessage,
+        connect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &Tier1Process::evaluateFiberComMessage,
                 Qt::UniqueConnection);
         forceBool(QStringLiteral("/SELF_REF_REM_CON"), false);
         prepareMeasuring();
@@ -264,28 +266,32 @@ bool MeasCertNext::performSelfRefStep()
     return true;
 }
 
-bool MeasCertNext::performSelfRefCancel()
+bool Tier1Process::performSelfRefCancel()
 {
-    if (getStateMachineStatus() != QLatin1String("MeasIdle") || m_selfRefStat->getValue() != 2)
+    if (!m_selfRefStat)
+        return false;
+    if (getStateMachineStatus() != QLatin1String("MeasIdle") || selfRefState() != 2)
         return false;
     // back to where the first step found the link: messages evaluated and watched again
     m_selfRefStat->forceSetValue(0);
     m_remReqSelfRefStep = false;
-    connect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &MeasCertNext::evaluateFiberComMessage, Qt::UniqueConnection);
+    connect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &Tier1Process::evaluateFiberComMessage, Qt::UniqueConnection);
     activateIdleMessages();
     return true;
 }
 
-void MeasCertNext::doDemoReferencing()
+void Tier1Process::doDemoReferencing()
 {
-    qDebug() << "MeasCertNext::doDemoReferencing()";
+    qDebug() << qualified("%1::doDemoReferencing()");
+    if (!m_selfRefStat)
+        return;
     forceBool(QStringLiteral("/SENS_ABS_TO_REF_BUSY"), false);
     m_selfRefStat->forceSetValue(1); // REF_BUSY
     forceBool(QStringLiteral("/SELF_REF_VALID"), false);
     forceBool(QStringLiteral("/SELF_REF_REM_CON"), false);
 }
 
-void MeasCertNext::selfRefChanged(int value)
+void Tier1Process::selfRefChanged(int value)
 {
     if (value != 0)
         return;
@@ -297,7 +303,7 @@ void MeasCertNext::selfRefChanged(int value)
 // ---------------------------------------------------------------------------------------------
 // Evaluation
 
-bool MeasCertNext::finiteNumbers(const QStringList &fields, int count, QVector<double> &values)
+bool Tier1Process::finiteNumbers(const QStringList &fields, int count, QVector<double> &values)
 {
     values.clear();
     for (int i = 0; i < count; ++i) {
@@ -310,12 +316,12 @@ bool MeasCertNext::finiteNumbers(const QStringList &fields, int count, QVector<d
     return true;
 }
 
-QString MeasCertNext::resultPath(const char *stem, int dir, int fib, int n)
+QString Tier1Process::resultPath(const char *stem, int dir, int fib, int n)
 {
     return QStringLiteral("/%1_%2_%3_WLEN%4").arg(QLatin1String(stem), QLatin1String(Dirs[dir]), QLatin1String(Fibs[fib])).arg(n);
 }
 
-void MeasCertNext::updateDbmAndDelayResults(const QString &type)
+void Tier1Process::updateDbmAndDelayResults(const QString &type)
 {
     double refLr[2] = {doubleSetup(QStringLiteral("/SENS_POW_REF_LR_WLEN1")), doubleSetup(QStringLiteral("/SENS_POW_REF_LR_WLEN2"))};
     double refRl[2] = {doubleSetup(QStringLiteral("/SENS_POW_REF_RL_WLEN1")), doubleSetup(QStringLiteral("/SENS_POW_REF_RL_WLEN2"))};
@@ -334,7 +340,7 @@ void MeasCertNext::updateDbmAndDelayResults(const QString &type)
         }
         setDouble(QStringLiteral("/FIB_PRPG_DLY"), m_calculatedDelay);
     } else if (type == QLatin1String("RemoteUni") || type == QLatin1String("RemoteBi")) {
-        if (m_selfRef->getValue() == 1 && m_selfRefStat->getValue() == 0 && boolSetup(QStringLiteral("/SELF_REF_VALID"))) {
+        if (selfRefMode() && selfRefState() == 0 && boolSetup(QStringLiteral("/SELF_REF_VALID"))) {
             refLr[0] = doubleSetup(QStringLiteral("/SENS_POW_LOCAL_SELF_REF_WLEN1"));
             refLr[1] = doubleSetup(QStringLiteral("/SENS_POW_LOCAL_SELF_REF_WLEN2"));
             refRl[0] = doubleSetup(QStringLiteral("/SENS_POW_REMOTE_SELF_REF_WLEN1"));
@@ -374,7 +380,16 @@ void MeasCertNext::updateDbmAndDelayResults(const QString &type)
     }
 }
 
-void MeasCertNext::calculateLossLimits()
+void Tier1Process::setMeasuredPowers(const double localToRemote[2], const double remoteToLocal[2], double delay)
+{
+    for (int w = 0; w < 2; ++w) {
+        m_partnerValue[w] = localToRemote[w];
+        m_ownValue[w] = remoteToLocal[w];
+    }
+    m_calculatedDelay = delay;
+}
+
+void Tier1Process::calculateLossLimits()
 {
     const QVariantMap items = m_testSetups->getValue(m_testSetupName->getValue());
     const QPair<double, double> limits = LossLimits::calculate(items, m_fiberLength->getValueMeter());
@@ -385,7 +400,7 @@ void MeasCertNext::calculateLossLimits()
         + number(limits.second) + QLatin1Char(',');
 }
 
-void MeasCertNext::setMarginUpperLimits()
+void Tier1Process::setMarginUpperLimits()
 {
     const double limit[2] = {getDouble(QStringLiteral("/THRS_PASS_WLEN1")), getDouble(QStringLiteral("/THRS_PASS_WLEN2"))};
     qDebug() << "Loss limit WLEN1: " << limit[0] << " Loss limit WLEN2: " << limit[1];
@@ -402,7 +417,7 @@ void MeasCertNext::setMarginUpperLimits()
     }
 }
 
-void MeasCertNext::evaluateLossThresholds()
+void Tier1Process::evaluateLossThresholds()
 {
     bool pass = true;
     bool negative = false;
@@ -472,7 +487,7 @@ void MeasCertNext::evaluateLossThresholds()
         m_autoTestErrCode->forceSetValue(1);
 }
 
-void MeasCertNext::updateLengthMarginResult(QString unit)
+void Tier1Process::updateLengthMarginResult(QString unit)
 {
     Q_UNUSED(unit)
     const double limit =
@@ -480,22 +495,22 @@ void MeasCertNext::updateLengthMarginResult(QString unit)
     setDouble(QStringLiteral("/FIB_LNGT_MRGN"), limit - m_fiberLength->getValue());
 }
 
-void MeasCertNext::makeResultsInvalid()
+void Tier1Process::makeResultsInvalid()
 {
-    qDebug() << "(DEV)" << "void MeasCertNext::makeResultsInvalid()";
+    qDebug() << "(DEV)" << qualified("void %1::makeResultsInvalid()");
     if (m_storAvailable)
         m_storAvailable->forceSetValue(false);
     if (m_autoTestRsltSvdSetup)
         m_autoTestRsltSvdSetup->forceSetValue(true);
     if (m_autoTestRsltAvlbSetup)
         m_autoTestRsltAvlbSetup->forceSetValue(false);
-    Tier1Process::makeResultsInvalid();
+    ResultComponentManager::getInstance()->makeResultsInvalid();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Auto test
 
-bool MeasCertNext::performAutoTestStep()
+bool Tier1Process::performAutoTestStep()
 {
     const int state = m_autoTestStat->getValue();
     if (state == 1 || state == 3 || getStateMachineStatus() != QLatin1String("MeasIdle")) {
@@ -512,7 +527,7 @@ bool MeasCertNext::performAutoTestStep()
     if (m_idleInFlight || m_observeInFlight) {
         // the step is taken once the partner has answered: accepted, not refused
         ++m_retryCounter;
-        QTimer::singleShot(7, this, &MeasCertNext::performAutoTestStep);
+        QTimer::singleShot(7, this, &Tier1Process::performAutoTestStep);
         return true;
     }
     m_autoTestMeasurement = true;
@@ -529,7 +544,7 @@ bool MeasCertNext::performAutoTestStep()
     return true;
 }
 
-bool MeasCertNext::performAutoTestCancel()
+bool Tier1Process::performAutoTestCancel()
 {
     if (getStateMachineStatus() != QLatin1String("MeasIdle") || m_autoTestStat->getValue() != 2)
         return false;
@@ -539,15 +554,15 @@ bool MeasCertNext::performAutoTestCancel()
     return true;
 }
 
-void MeasCertNext::testForRemoteAutoTestStepRequest(const QString &payload)
+void Tier1Process::testForRemoteAutoTestStepRequest(const QString &payload)
 {
     if (payload != QLatin1String(":AUTO:TEST:STEP"))
         return;
     qDebug() << ":AUTO:TEST:STP received at Test Status: " << m_autoTestStat->getString();
-    QTimer::singleShot(9, this, &MeasCertNext::performAutoTestStep);
+    QTimer::singleShot(9, this, &Tier1Process::performAutoTestStep);
 }
 
-QStringList MeasCertNext::assignMeasurementResults()
+QStringList Tier1Process::assignMeasurementResults()
 {
     QString payload = number(m_partnerValue[0]) + QLatin1Char(';') + number(m_partnerValue[1]) + QLatin1Char(';')
         + number(m_ownValue[0]) + QLatin1Char(';') + number(m_ownValue[1]) + QLatin1Char(';') + number(m_calculatedDelay)
@@ -589,7 +604,7 @@ QStringList MeasCertNext::assignMeasurementResults()
     return message;
 }
 
-void MeasCertNext::updateRemoteDeviceResults(const QString &payload)
+void Tier1Process::updateRemoteDeviceResults(const QString &payload)
 {
     QStringList items = payload.split(QLatin1Char(','));
     if (items.size() % 2 != 0) {
@@ -612,7 +627,10 @@ void MeasCertNext::updateRemoteDeviceResults(const QString &payload)
     setMarginUpperLimits();
     for (int i = 0; i + 1 < items.size(); i += 2) {
         const QString name = items.at(i);
-        ResultComponent *r = result(name);
+        // the partner sets the results of a test, nothing else
+        const bool testResult = name.startsWith(QLatin1String("/POW_")) || name.startsWith(QLatin1String("/FIB_LNGT"))
+            || name.startsWith(QLatin1String("/THRS_")) || name == QLatin1String("/TEST_RSLT");
+        ResultComponent *r = testResult ? result(name) : nullptr;
         if (!r) {
             qDebug() << "Unknown Result name: " << name;
             continue;
@@ -637,9 +655,9 @@ void MeasCertNext::updateRemoteDeviceResults(const QString &payload)
 // ---------------------------------------------------------------------------------------------
 // Command handlers
 
-void MeasCertNext::autoTestStepCommand()
+void Tier1Process::autoTestStepCommand()
 {
-    MeasCertNext *app = s_instance;
+    Tier1Process *app = s_tier1;
     QString reply;
     auto *invalid = dynamic_cast<SetupBoolMeasStat *>(component(QStringLiteral("/SENS_REF_INVL")));
     if (!app || !app->m_instSyncSetup->getValue() || (invalid && invalid->getValue()) || !app->performAutoTestStep())
@@ -647,19 +665,19 @@ void MeasCertNext::autoTestStepCommand()
     appInstance->getParser()->reply = reply;
 }
 
-void MeasCertNext::autoTestCancelCommand()
+void Tier1Process::autoTestCancelCommand()
 {
     QString reply;
-    if (!s_instance || !s_instance->performAutoTestCancel())
+    if (!s_tier1 || !s_tier1->performAutoTestCancel())
         createCommandError(reply);
     appInstance->getParser()->reply = reply;
 }
 
-void MeasCertNext::selfRefStepCommand()
+void Tier1Process::selfRefStepCommand()
 {
-    MeasCertNext *app = s_instance;
+    Tier1Process *app = s_tier1;
     QString reply;
-    if (!app || app->m_selfRef->getValue() != 1) {
+    if (!app || !app->selfRefMode()) {
         createCommandError(reply);
     } else {
         if (app->m_devTypeSetup->getValue() == 1)
@@ -670,21 +688,21 @@ void MeasCertNext::selfRefStepCommand()
     appInstance->getParser()->reply = reply;
 }
 
-void MeasCertNext::selfRefCancelCommand()
+void Tier1Process::selfRefCancelCommand()
 {
     QString reply;
-    if (!s_instance || !s_instance->performSelfRefCancel())
+    if (!s_tier1 || !s_tier1->performSelfRefCancel())
         createCommandError(reply);
     appInstance->getParser()->reply = reply;
 }
 
-void MeasCertNext::cableListCreateCommand()
+void Tier1Process::cableListCreateCommand()
 {
     RemoteCommandParser *parser = appInstance->getParser();
     QString reply;
     const QStringList params{parser->GetParameter(0).toString(), parser->GetParameter(1).toString(),
                              parser->GetParameter(2).toString()};
-    if (!s_instance || !CableCommands::addCable(*s_instance->m_cableList, s_instance->m_testSetups, params))
+    if (!s_tier1 || !CableCommands::addCable(*s_tier1->m_cableList, s_tier1->m_testSetups, params))
         createCommandError(reply);
     parser->reply = reply;
 }

@@ -1,0 +1,61 @@
+#ifndef MPOLINK_H
+#define MPOLINK_H
+
+#include "mpooptics.h"
+
+#include <QString>
+#include <QVector>
+
+#include <mutex>
+
+// The MPO link between two simulated instruments' MPO ports, A and B: the light each unit's
+// source sends arrives at the other unit's receiver through the fiber map, with a loss per
+// fiber and wavelength; both units' length measurements report the link's round trip.
+//
+// Fiber map: A's fiber i arrives on B's fiber map[i - 1] (0: the fiber is missing); B's light
+// goes the same way back. Polarity A is straight (i -> i), B reversed (i -> 13 - i), C pairs
+// flipped (1 <-> 2, 3 <-> 4, ...); a crossed 5-9 adapter at B's end swaps B's fibers 5 and 9.
+// Losses are numbered by A's fiber. The models must outlive the link.
+class MpoLink
+{
+public:
+    enum Side { A = 0, B = 1 };
+
+    MpoLink(MpoOpticsModel &a, MpoOpticsModel &b);
+    ~MpoLink();
+    MpoLink(const MpoLink &) = delete;
+    MpoLink &operator=(const MpoLink &) = delete;
+
+    // 12 entries, each 0 or a fiber 1..12 used once.
+    bool setFiberMap(const QVector<int> &map);
+    bool setPolarity(const QString &type);
+    void setCrossed59(bool crossed);
+    // Loss of A's fiber 1..12 at a wavelength (600..1700 nm); 0 dB unless set. NaN, infinite or
+    // negative losses are refused.
+    bool setLossDb(int fiber, int wavelength, double db);
+    bool setLengthMetre(double metres);
+    bool setRefractionIndex(double index);
+    // The round trip in counts of 0.1 ns.
+    double roundTripCounts() const;
+    // The fiber of the other side where light of `fiber` of `from` arrives, 0 when none.
+    int farFiber(Side from, int fiber) const;
+    QString status() const;
+
+    // Line commands (mpomcusim's control socket): "map <12 fibers>", "polarity A|B|C",
+    // "crossed on|off", "loss <fiber> <nm> <dB>", "length <m>", "index <n>", "status". Answers
+    // "OK ..." or "ERR <reason>"; false when the command is not one of these.
+    bool control(const QStringList &words, QString &answer);
+
+private:
+    MpoOpticsModel::Light arriving(Side at) const;
+
+    MpoOpticsModel *m_model[2];
+    mutable std::mutex m_mutex;
+    QVector<int> m_map;
+    bool m_crossed = false;
+    QMap<QPair<int, int>, double> m_loss;
+    double m_lengthMetre = 0.0;
+    double m_index = 1.5;
+};
+
+#endif

@@ -1,0 +1,311 @@
+#include "mpooptics.h"
+
+#include "kerneldrvsimcontrol.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double Dark = -std::numeric_limits<double>::infinity();
+constexpr int AdcMax = 65535;
+// 0.1 ns of free-space light path, in metres: the unit of the length counts
+constexpr double MetresPerCount = 0.0299792458;
+
+double toMw(double dbm)
+{
+    return std::isfinite(dbm) ? std::pow(10.0, dbm / 10.0) : 0.0;
+}
+
+double toDbm(double mw)
+{
+    return mw > 0.0 ? 10.0 * std::log10(mw) : Dark;
+}
+
+QByteArray answerOf(const QByteArray &line, const QVector<int> &values)
+{
+    QByteArray answer = line.left(3) + 'A' + QByteArray::number(values.size(), 16).toUpper().rightJustified(3, '0');
+    for (int v : values)
+        answer += ',' + QByteArray::number(quint32(v), 16);
+    return answer + '\n';
+}
+
+} // namespace
+
+MpoOpticsModel::MpoOpticsModel()
+    : m_isolationDb(std::numeric_limits<double>::infinity())
+    , m_offsets(4 * Fibers, 0)
+{
+}
+
+void MpoOpticsModel::setInstrumentRoot(const QString &root)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_root = root;
+}
+
+bool MpoOpticsModel::setFarEndPowers(int wavelength, const QVector<double> &dbm)
+{
+    if (wavelength < 600 || wavelength > 1700)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (dbm.isEmpty()) {
+        m_far.remove(wavelength);
+        return true;
+    }
+    if (dbm.size() != Fibers)
+        return false;
+    QVector<double> values(Fibers, Dark);
+    for (int i = 0; i < Fibers; ++i) {
+        if (std::isinf(dbm.at(i)))
+            return false;
+        if (!std::isnan(dbm.at(i)))
+            values[i] = dbm.at(i);
+    }
+    m_far.insert(wavelength, values);
+    return true;
+}
+
+void MpoOpticsModel::clearFarEndPowers()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_far.clear();
+}
+
+bool MpoOpticsModel::setLeakage(double isolationDb, int reach)
+{
+    if (std::isnan(isolationDb) || isolationDb < 0.0 || reach < 1 || reach > Fibers - 1)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_isolationDb = isolationDb;
+    m_reach = reach;
+    return true;
+}
+
+bool MpoOpticsModel::setLength(double metres, double index)
+{
+    if (!std::isfinite(metres) || metres < 0.0 || !std::isfinite(index) || index < 1.0 || index > 2.0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lengthMetre = metres;
+    m_index = index;
+    return true;
+}
+
+void MpoOpticsModel::setLinkInput(std::function<Light()> input)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_linkInput = std::move(input);
+}
+
+void MpoOpticsModel::setLinkLength(std::function<double()> roundTripCounts)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_linkLength = std::move(roundTripCounts);
+}
+
+MpoOpticsModel::Light MpoOpticsModel::transmitted() const
+{
+    QString root;
+    int fiber;
+    int wavelength[2];
+    double maxDbm;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        root = m_root;
+        fiber = m_sourceFiber;
+        wavelength[0] = m_wavelength[0];
+        wavelength[1] = m_wavelength[1];
+        maxDbm = m_maxDbm;
+    }
+    Light light;
+    if (fiber < 1 || fiber > Fibers)
+        return light;
+    const QString state = root.isEmpty() ? KernelDriverSimulator::control(QStringLiteral("mtv410_drv state"), 500)
+                                         : KernelDriverSimulator::controlAt(root, QStringLiteral("mtv410_drv state"), 500);
+    static const QRegularExpression portField(QStringLiteral("\\bport=(\\d+)"));
+    static const QRegularExpression powField(QStringLiteral("\\bpow=(\\d+),(\\d+)"));
+    const QRegularExpressionMatch port = portField.match(state);
+    const QRegularExpressionMatch pow = powField.match(state);
+    if (!port.hasMatch() || !pow.hasMatch())
+        return light;
+    const int bits = port.captured(1).toInt();
+    for (int s = 0; s < 2; ++s) {
+        const int value = qBound(0, pow.captured(1 + s).toInt(), 4095);
+        if (!(bits & (1 << s)) || value == 0)
+            continue;
+        QVector<double> &powers = light[wavelength[s]];
+        if (powers.isEmpty())
+            powers.fill(Dark, Fibers);
+        powers[fiber - 1] = toDbm(toMw(powers[fiber - 1]) + toMw(maxDbm + 10.0 * std::log10(value / 4095.0)));
+    }
+    return light;
+}
+
+QVector<double> MpoOpticsModel::receivedDbm() const
+{
+    Light far;
+    std::function<Light()> input;
+    double isolation;
+    int reach;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        far = m_far;
+        input = m_linkInput;
+        isolation = m_isolationDb;
+        reach = m_reach;
+    }
+    QVector<double> mw(Fibers, 0.0);
+    const auto add = [&mw](const Light &light) {
+        for (const QVector<double> &powers : light)
+            for (int i = 0; i < Fibers && i < powers.size(); ++i)
+                mw[i] += toMw(powers.at(i));
+    };
+    add(far);
+    if (input)
+        add(input());
+    QVector<double> seen = mw;
+    if (std::isfinite(isolation)) {
+        const double factor = std::pow(10.0, -isolation / 10.0);
+        for (int j = 0; j < Fibers; ++j)
+            for (int i = 0; i < Fibers; ++i)
+                if (i != j && std::abs(i - j) <= reach)
+                    seen[i] += mw[j] * factor;
+    }
+    QVector<double> dbm(Fibers);
+    for (int i = 0; i < Fibers; ++i)
+        dbm[i] = toDbm(seen[i]);
+    return dbm;
+}
+
+void MpoOpticsModel::reading(double dbm, int &range, int &adc)
+{
+    range = 1;
+    adc = 0;
+    if (!std::isfinite(dbm))
+        return;
+    for (range = 1; range < 4; ++range)
+        if (dbm - rangeFactorDb(range) <= 10.0 * std::log10(double(AdcMax)))
+            break;
+    const double value = std::pow(10.0, (dbm - rangeFactorDb(range)) / 10.0);
+    adc = value >= AdcMax ? AdcMax : int(std::lround(value));
+}
+
+int MpoOpticsModel::sourceFiber() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_sourceFiber;
+}
+
+QVector<int> MpoOpticsModel::calibrationOffsets() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_offsets;
+}
+
+QVector<double> MpoOpticsModel::measure() const
+{
+    return receivedDbm();
+}
+
+bool MpoOpticsModel::respond(const QByteArray &line, QByteArray &answer)
+{
+    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
+    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
+    if (!m.hasMatch())
+        return false;
+    const char object = m.captured(1).at(0).toLatin1();
+    const char command = m.captured(3).at(0).toLatin1();
+    const int id = m.captured(2).toInt();
+    QVector<int> params;
+    for (const QString &p : m.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        params << int(p.toUInt(nullptr, 16));
+
+    QVector<int> values;
+    if (object == 'S' && command == 'E') {
+        values = params;
+    } else if (object == 'P' && (command == 'G' || command == 'M' || command == 'm')) {
+        const QVector<double> measured = measure();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastMeasured = measured;
+    } else if (object == 'P' && command == 'V') {
+        QVector<double> measured;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            measured = m_lastMeasured;
+        }
+        if (measured.size() != Fibers)
+            measured = measure();
+        for (double dbm : qAsConst(measured)) {
+            int range, adc;
+            reading(dbm, range, adc);
+            values << range << adc << (std::isfinite(dbm) ? qBound(0, int(std::lround((dbm + 100.0) * 10.0)), 2000) : 0);
+        }
+    } else if (object == 'P' && command == 'K') {
+    } else if (object == 'P' && command == 'k') {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        values = m_offsets;
+    } else if (object == 'P' && command == 'O') {
+        if (id < 1 || id > Fibers || params.size() != 4)
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int r = 0; r < 4; ++r)
+            m_offsets[4 * (id - 1) + r] = params.at(r);
+    } else if ((object == 'P' && command == 'H') || (object == 'G' && command == 'T')) {
+    } else if (object == 'G' && command == 't') {
+        std::function<double()> link;
+        double counts;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            link = m_linkLength;
+            counts = 2.0 * m_index * m_lengthMetre / MetresPerCount;
+        }
+        if (link)
+            counts = link();
+        values << int(std::lround(counts));
+    } else if (object == 'L' && command == 'C') {
+        if (params.size() != 1)
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sourceFiber = params.at(0);
+    } else {
+        return false;
+    }
+    answer = answerOf(line, values);
+    return true;
+}
+
+bool MpoOpticsModel::control(const QStringList &words, QString &answer)
+{
+    const QString command = words.value(0);
+    const auto result = [&answer](bool ok, const QString &what) {
+        answer = ok ? QStringLiteral("OK") : QStringLiteral("ERR ") + what;
+        return true;
+    };
+    if (command == QLatin1String("far")) {
+        if (words.size() == 2 && words.at(1) == QLatin1String("clear")) {
+            clearFarEndPowers();
+            return result(true, QString());
+        }
+        bool ok = false;
+        const int nm = words.value(1).toInt(&ok);
+        ok = ok && (words.size() == 2 || words.size() == 2 + Fibers);
+        QVector<double> dbm;
+        for (int i = 2; ok && i < words.size(); ++i)
+            dbm << (words.at(i) == QLatin1String("-") ? std::numeric_limits<double>::quiet_NaN() : words.at(i).toDouble(&ok));
+        return result(ok && setFarEndPowers(nm, dbm), QStringLiteral("far"));
+    }
+    if (command == QLatin1String("leak")) {
+        if (words.size() == 2 && words.at(1) == QLatin1String("off"))
+            return result(setLeakage(std::numeric_limits<double>::infinity()), QString());
+        bool ok1 = false, ok2 = true;
+        const double db = words.value(1).toDouble(&ok1);
+        const int reach = words.size() > 2 ? words.at(2).toInt(&ok2) : 1;
+        return result((words.size() == 2 || words.size() == 3) && ok1 && ok2 && std::isfinite(db) && setLeakage(db, reach),
+                      QStringLiteral("leak"));
+    }
+    return false;
+}

@@ -1,0 +1,195 @@
+#include "kerneldrvsimcontrol.h"
+#include "mpolink.h"
+#include "mpooptics.h"
+#include "tempinstrumentroot.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+// The MPO optics model as the MCU answers it, and the link model between two units.
+class tst_MpoOptics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reading_givesThePowerBack_data();
+    void reading_givesThePowerBack();
+    void perFiberAnswer_withLeakage();
+    void badHookValues_areRefused_data();
+    void badHookValues_areRefused();
+    void link_carriesTheLitFiberThroughPolarity_data();
+    void link_carriesTheLitFiberThroughPolarity();
+    void lengthAndReflectedCommands();
+};
+
+namespace {
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+QVector<int> valuesOf(const QByteArray &answer)
+{
+    QVector<int> values;
+    const QList<QByteArray> parts = answer.trimmed().split(',');
+    for (int i = 1; i < parts.size(); ++i)
+        values << int(parts.at(i).toUInt(nullptr, 16));
+    return values;
+}
+
+double powerOf(int range, int adc)
+{
+    return MpoOpticsModel::rangeFactorDb(range) + 10.0 * std::log10(std::max(adc, 1));
+}
+} // namespace
+
+void tst_MpoOptics::reading_givesThePowerBack_data()
+{
+    QTest::addColumn<double>("dbm");
+    QTest::addColumn<int>("range");
+    QTest::newRow("-45 dBm") << -45.0 << 1;
+    QTest::newRow("-21.9 dBm, top of range 1") << -21.9 << 1;
+    QTest::newRow("-21.7 dBm") << -21.7 << 2;
+    QTest::newRow("-3 dBm") << -3.0 << 2;
+    QTest::newRow("+9.5 dBm") << 9.5 << 3;
+    QTest::newRow("+20 dBm") << 20.0 << 4;
+}
+
+void tst_MpoOptics::reading_givesThePowerBack()
+{
+    QFETCH(double, dbm);
+    QFETCH(int, range);
+    int r = 0, adc = 0;
+    MpoOpticsModel::reading(dbm, r, adc);
+    QCOMPARE(r, range);
+    QVERIFY2(std::abs(powerOf(r, adc) - dbm) < 0.01, qPrintable(QString::number(powerOf(r, adc))));
+}
+
+void tst_MpoOptics::perFiberAnswer_withLeakage()
+{
+    MpoOpticsModel model;
+    QVector<double> far(12, NaN);
+    far[3] = -20.0; // fiber 4
+    far[4] = -30.0; // fiber 5
+    QVERIFY(model.setFarEndPowers(1300, far));
+    QVERIFY(model.setLeakage(25.0, 1));
+    QByteArray answer;
+    QVERIFY(model.respond("P00G000", answer));
+    QCOMPARE(answer, QByteArray("P00A000\n"));
+    QVERIFY(model.respond("P00V000", answer));
+    QVERIFY(answer.startsWith("P00A024,"));
+    const QVector<int> v = valuesOf(answer);
+    QCOMPARE(v.size(), 36);
+    const auto mw = [](double dbm) { return std::pow(10.0, dbm / 10.0); };
+    const double expected[12] = {NaN, NaN, 10 * std::log10(mw(-45.0)), 10 * std::log10(mw(-20.0) + mw(-55.0)),
+                                 10 * std::log10(mw(-30.0) + mw(-45.0)), 10 * std::log10(mw(-55.0)),
+                                 NaN, NaN, NaN, NaN, NaN, NaN};
+    for (int k = 0; k < 12; ++k) {
+        if (std::isnan(expected[k])) {
+            QCOMPARE(v.at(3 * k + 1), 0);
+            continue;
+        }
+        // the ADC resolution: 0.05 dB at 15 dB above the range floor
+        QVERIFY2(std::abs(powerOf(v.at(3 * k), v.at(3 * k + 1)) - expected[k]) < 0.06, qPrintable(QString::number(k + 1)));
+    }
+    // a reading stays until the next trigger
+    QVERIFY(model.setFarEndPowers(1300, {}));
+    QByteArray again;
+    QVERIFY(model.respond("P00V000", again));
+    QCOMPARE(again, answer);
+}
+
+void tst_MpoOptics::badHookValues_areRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("eleven powers") << "far 1300 -1 -2 -3 -4 -5 -6 -7 -8 -9 -10 -11";
+    QTest::newRow("infinite power") << "far 1300 inf - - - - - - - - - - -";
+    QTest::newRow("not a number") << "far 1300 x - - - - - - - - - - -";
+    QTest::newRow("wavelength 0") << "far 0 -1 - - - - - - - - - - -";
+    QTest::newRow("negative isolation") << "leak -3";
+    QTest::newRow("NaN isolation") << "leak nan";
+    QTest::newRow("reach 12") << "leak 25 12";
+}
+
+void tst_MpoOptics::badHookValues_areRefused()
+{
+    QFETCH(QString, command);
+    MpoOpticsModel model;
+    QString answer;
+    QVERIFY(model.control(command.split(QLatin1Char(' ')), answer));
+    QVERIFY2(answer.startsWith(QLatin1String("ERR ")), qPrintable(answer));
+}
+
+void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity_data()
+{
+    QTest::addColumn<QString>("polarity");
+    QTest::addColumn<bool>("crossed");
+    QTest::addColumn<int>("sourceFiber");
+    QTest::addColumn<int>("arrivesOn");
+    QTest::newRow("A") << "A" << false << 3 << 3;
+    QTest::newRow("B") << "B" << false << 3 << 10;
+    QTest::newRow("C") << "C" << false << 3 << 4;
+    QTest::newRow("A crossed 5-9") << "A" << true << 5 << 9;
+}
+
+void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
+{
+    QFETCH(QString, polarity);
+    QFETCH(bool, crossed);
+    QFETCH(int, sourceFiber);
+    QFETCH(int, arrivesOn);
+    TempInstrumentRoot rootB;
+    KernelDriverSimulatorProcess simB;
+    QVERIFY(simB.start());
+    TempInstrumentRoot rootA;
+    KernelDriverSimulatorProcess simA;
+    QVERIFY(simA.start());
+    MpoOpticsModel a, b;
+    a.setInstrumentRoot(rootA.root());
+    b.setInstrumentRoot(rootB.root());
+    MpoLink link(a, b);
+    QVERIFY(link.setPolarity(polarity));
+    link.setCrossed59(crossed);
+    QVERIFY(link.setLossDb(sourceFiber, 1300, 2.5));
+    // A's source 2 (1300 nm) at full power on the selected fiber
+    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port 0x22"), QString("OK"));
+    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set pow2 4095"), QString("OK"));
+    QByteArray answer;
+    QVERIFY(a.respond("L00C001," + QByteArray::number(sourceFiber, 16), answer));
+    const QVector<double> seen = b.receivedDbm();
+    for (int f = 1; f <= 12; ++f) {
+        if (f == arrivesOn)
+            QVERIFY2(std::abs(seen.at(f - 1) - (-3.0 - 2.5)) < 1e-9, qPrintable(QString::number(seen.at(f - 1))));
+        else
+            QVERIFY(std::isinf(seen.at(f - 1)));
+    }
+    // light goes back the same way: B's fiber arrivesOn reaches A's sourceFiber
+    QCOMPARE(link.farFiber(MpoLink::B, arrivesOn), sourceFiber);
+    // the laser off: dark
+    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port 0x20"), QString("OK"));
+    QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));
+}
+
+void tst_MpoOptics::lengthAndReflectedCommands()
+{
+    MpoOpticsModel a, b;
+    MpoLink link(a, b);
+    QString answer;
+    QVERIFY(link.control({"length", "99.93"}, answer));
+    QCOMPARE(answer, QString("OK"));
+    QVERIFY(link.control({"index", "1.4677"}, answer));
+    QVERIFY(link.control({"length", "x"}, answer));
+    QCOMPARE(answer, QString("ERR length"));
+    QVERIFY(link.control({"map", "1", "1", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}, answer));
+    QCOMPARE(answer, QString("ERR map"));
+    QByteArray line;
+    QVERIFY(b.respond("G01T000", line));
+    QVERIFY(b.respond("G01t000", line));
+    const int counts = valuesOf(line).value(0);
+    QCOMPARE(counts, int(std::lround(2 * 1.4677 * 99.93 / 0.0299792458)));
+    QVERIFY(a.respond("S01E001,2", line));
+    QCOMPARE(line, QByteArray("S01A001,2\n"));
+    QVERIFY(!a.respond("X01Q000", line) || line.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_MpoOptics)
+#include "tst_mpooptics.moc"

@@ -1,0 +1,195 @@
+#ifndef MEASCERTMULTI_H
+#define MEASCERTMULTI_H
+
+#include "measfibercomapp.h"
+#include "mpodriverbase.h"
+#include "mpolossevaluation.h"
+
+#include <QMap>
+#include <QVector>
+
+class DevDataMgrRevo1Mfr;
+class HWDriverInterfaceRevo1Mfr;
+class MpoHandOver;
+class QState;
+class QTimer;
+class ResultDouble;
+class ResultEnum;
+class ResultVarArray;
+class SetupBool;
+class SetupBoolMeasStat;
+class SetupCableList;
+class SetupEnum;
+class SetupLength;
+class SetupMapItem;
+class SetupString;
+class TestConfigMapMap;
+
+// The MPO Tier 1 receiver (application REVO1MFR): measures the twelve fibers of an MPO link at
+// two wavelengths, its length and polarity, with the source-side unit at the far end. It holds
+// the shared MPO optics (hardware group MTV_410) only while the system process names it, its
+// test configurations and cable list, the references per fiber type and the results.
+class MeasCertMulti : public MeasFiberComApp
+{
+    Q_OBJECT
+
+public:
+    enum measType_t { MEAS_REFERENCE = 0, MEAS_LOSS_LENGTH = 1 };
+
+    struct fiberChannelResult_t {
+        int range = 0;
+        int adcValue = 0;
+        double value = 0.0;
+    };
+    struct lossAction_t {
+        int kind = 0;
+        int parameter = 0;
+        int delay = 0;
+    };
+
+    explicit MeasCertMulti(QString appId);
+    ~MeasCertMulti() override;
+
+    static MeasCertMulti *theInstance;
+
+    void initApp() override;
+    void measInit() override {}
+    void measTask() override {}
+    void actCalibrationData() override;
+    void createSetupComponents() override;
+    void createResultComponents() override;
+    void verifyDeviceDriver() override;
+
+    void sendFiberComMessage(QString msgId, QString payload) override;
+
+    void updateWavelengthCorrections();
+    void setCommunicationLaserOutputPower();
+    void printStateBanner(const QString &text);
+
+    QString referenceListJson();
+    QString powerReferenceListJson();
+    QString referenceInfoJson();
+
+    // The partner's fiber type as compared with a configuration: "SMF" (0), "MMF" (1) or empty.
+    QString remoteFiberTypeText() const;
+    QString adapterCable() const { return adapterCableType; }
+
+    // Remote-command handlers of the receiver's own rows.
+    static void appFactDef();
+    static void storWriteRefused();
+    static void storImmRen();
+    static void testCfgCrea();
+    static void testCfgCopy();
+    static void cblListCopy();
+    static void cblListCrea();
+    static void fetcPowDbm();
+    static void sensAbsToRef();
+    static void autoTestStep();
+    HWDriverInterfaceRevo1Mfr *driver() const { return hwDriver; }
+
+public slots:
+    void updateResults() override;
+    QString getGeneralInfo() override;
+    void resetMeasApplication() override;
+    void activateMeasApplication(bool) override {}
+    void prepareToStandby() override;
+    void resumeFromStandby() override;
+    void instStartupComplete() override;
+    void evaluateFiberComMessage() override;
+
+    void visibleAppHasChanged(QString visibleApp);
+    void actDeactMeasurement();
+    void finishMeasurementDeactivation();
+    void makeResultsInvalid();
+    void rstCommandFinished() {}
+    void evaluateMcuResponses(QList<QVariant> list);
+    void setTestMode(bool on);
+
+    // Test configurations: which one is active and whether it fits.
+    void checkActivatedTestConfig(QString configName);
+    void checkActiveConfigChanges(QString configName);
+    void checkChangedFiberType(QString configName, QString fiberType);
+    void selectDefaultTestConfiguration();
+    void evaluatePerformanceGrade(QString configName);
+    void updateMarginLimits(QString configName);
+
+    // References and the partner; the link parts that send are not built yet.
+    void evaluateReference();
+    void invalidateReference();
+    void syncApplicationConfig(bool force = true);
+
+signals:
+    void qsmSignalReceived();
+    void qsmTimeout();
+
+private:
+    void startMeasuring();
+    QString activeConfigName() const;
+    QVariant activeConfigValue(const QString &property) const;
+    static void defaultDeviceValue(const QString &path, const char *key, double fallback, bool always);
+    void readDeviceDataMembers(bool withDefaults);
+    calibrationParams_t calibrationBlock();
+    void checkReferenceAge();
+
+    HWDriverInterfaceRevo1Mfr *hwDriver = nullptr;
+    DevDataMgrRevo1Mfr *devDataMgr = nullptr;
+    MpoHandOver *handOver = nullptr;
+    QState *initialState = nullptr;
+    QTimer *instConnectionTimer = nullptr;
+    QTimer *adapterCableTimer = nullptr;
+
+    bool deactivated = false;
+    bool calibrationMode = false;
+    measType_t measType = MEAS_LOSS_LENGTH;
+    bool measRequested = false;
+    QVector<fiberChannelResult_t> fiberChannelResults;
+    QVector<double> powerLevels;
+    double rangeCalibrations[12][4] = {};
+    QMap<int, QVector<double>> wavelengthCorrections;
+    double powValMax = 0.0;
+    double powValMin = 0.0;
+    QVector<lossAction_t> lossActions;
+    int lossActionIndex = 0;
+    int currentFiber = 1;
+    int currentWavelengthIndex = 1;
+    int evaluationKind = 0;
+    bool channelFreePolling = false;
+    bool inputSignalDetected = false;
+    double lastLinkFiberPower = -99.9;
+    bool linkFiberRangeOk = false;
+    QString statusText;
+    QString adapterCableType = QStringLiteral("Straight");
+    qint64 startTime = 0;
+    int sourceOutputPower = 0;
+    MpoLossEvaluation::PolarisationParams polarisation;
+    MpoLossEvaluation::ResultAdjustParams resultAdjust;
+    // The partner: its fiber type (0 SMF, 1 MMF, -1 unknown), serial and temperature reference.
+    int remoteFiberType = -1;
+    QString remoteSerialNumber;
+    bool remoteTempRefAvailable = false;
+
+    SetupBoolMeasStat *measActSetup = nullptr;
+    SetupBool *testModeSetup = nullptr;
+    SetupBool *tempCompEnab = nullptr;
+    SetupBoolMeasStat *sensRefInvl = nullptr;
+    SetupEnum *testCfgErr = nullptr;
+    SetupEnum *autoTestStat = nullptr;
+    SetupEnum *autoTestErrCode = nullptr;
+    SetupEnum *instSyncErrCode = nullptr;
+    SetupEnum *lengthUnit = nullptr;
+    SetupMapItem *sensRefList = nullptr;
+    SetupMapItem *sensPowRefList = nullptr;
+    SetupMapItem *sensRefInfo = nullptr;
+    SetupBoolMeasStat *sensRefOld = nullptr;
+    SetupBoolMeasStat *sensAbsToRefBusy = nullptr;
+    SetupBoolMeasStat *instSyncErr = nullptr;
+    SetupCableList *cableList = nullptr;
+    TestConfigMapMap *testConfigs = nullptr;
+    SetupString *testCfgName = nullptr;
+    SetupLength *traceCordLength = nullptr;
+
+    ResultDouble *mcuTemp = nullptr;
+    ResultVarArray *lossMarginUpper[2] = {nullptr, nullptr};
+};
+
+#endif

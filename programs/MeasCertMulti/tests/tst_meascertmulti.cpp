@@ -1,0 +1,194 @@
+#include "mpounit.h"
+
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using MpoTest::waitFor;
+
+namespace {
+const QString app = QStringLiteral("revo1mfr");
+const QString commandError = QStringLiteral("Parser Error: -100");
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+} // namespace
+
+// The MPO Tier 1 receiver on one simulated MPO instrument: start-up on the shared optics, the
+// hand-over through the system's /SHRD_RSC, its settings, test configurations and commands.
+class tst_MeasCertMulti : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startUp_initialisesTheMcuAndGivesTheOpticsBack();
+    void startUp_deviceDataDefaults_data();
+    void startUp_deviceDataDefaults();
+    void handOver_takesAndGivesBackTheOptics();
+    void commands_data();
+    void commands();
+    void activeConfiguration_onlyExistingNamesAndItsMarginLimits();
+    void performanceGrade_withoutAStandardRowIsAnError();
+    void traceCordChange_invalidatesTheReference();
+
+private:
+    QString wait(const QString &path, const QVariant &expected, int timeoutMs = 10000);
+    MpoUnit unit{"rcv"};
+};
+
+QString tst_MeasCertMulti::wait(const QString &path, const QVariant &expected, int timeoutMs)
+{
+    if (waitFor([&] { return unit.value(app, path) == expected; }, timeoutMs))
+        return QString();
+    return QStringLiteral("%1 is %2, not %3\n%4")
+        .arg(path, unit.value(app, path).toString(), expected.toString(), QString::fromLocal8Bit(unit.log(app)));
+}
+
+void tst_MeasCertMulti::initTestCase()
+{
+    QVERIFY(unit.start(true));
+    QCOMPARE(unit.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
+    const QString factory = unit.root() + "/norv/data/factorysettings/REVO1MFR/";
+    QVERIFY(writeFile(factory + "FiberCableList.txt", "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.482;OM4;false\n"
+                                                      "Generic MPO SMF;OS2;SMF;MTP/MPO-12;1.4677;OS2;false\n"));
+    QVERIFY(writeFile(factory + "StandardLimitsList.txt", "SMF;100GBASE-PSM4;Standard;OS1;3.3;3.3;500;Application\n"
+                                                          "MMF;40GBASE-SR4;Standard;OM4;1.5;1.5;150;Application\n"));
+    QVERIFY(unit.startProgram("MeasCertMulti", app));
+    QCOMPARE(unit.call(app, "/REVO1MFR_OBJECT", "getGeneralInfo").toString(), QStringLiteral("MeasCertMulti / Version: 01.00"));
+}
+
+void tst_MeasCertMulti::startUp_initialisesTheMcuAndGivesTheOpticsBack()
+{
+    // The MCU's answer to the initialisation ends the start: the holder name is cleared again.
+    QVERIFY2(waitFor([&] { return unit.node("holder").isEmpty(); }), qPrintable(unit.log(app)));
+    QVERIFY(!unit.mcuLines("S01E001").isEmpty());
+    QCOMPARE(unit.value(app, "/MEAS_ACT").toBool(), false);
+    QCOMPARE(unit.value(app, "/SENS_CAL_WLEN").toString(), QStringLiteral("850,1300"));
+    QCOMPARE(unit.call(app, "/TEST_CFG_LIST", "getAllKeys").toStringList(), QStringList{"default"});
+    QCOMPARE(unit.call(app, "/CBL_LIST", "getAllKeys").toStringList(), (QStringList{"Generic MPO MMF", "Generic MPO SMF"}));
+    QCOMPARE(unit.call(app, "/TEST_CFG_LIST", "getStringValue", {"default", "performanceGrade"}).toString(), QStringLiteral("OM4"));
+}
+
+void tst_MeasCertMulti::startUp_deviceDataDefaults_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<double>("value");
+    // The seeded file holds 0 for these: the defaults are written.
+    QTest::newRow("polarisation window") << "/DEV_DATA_POLZ_AVRG_WND" << 0.2;
+    QTest::newRow("allowed reference difference") << "/DEV_DATA_REF_POW_MAX_DIFF" << 1.0;
+    QTest::newRow("step-up value") << "/DEV_DATA_LOSS_CORR_VAL" << 0.31;
+    QTest::newRow("multimode pass limit") << "/DEV_DATA_REF_POW_LMT_PASS_MMF" << -27.0;
+    // The single-mode limits are written whatever the file held.
+    QTest::newRow("single-mode margin limit") << "/DEV_DATA_REF_POW_LMT_MRGN_SMF" << -7.5;
+}
+
+void tst_MeasCertMulti::startUp_deviceDataDefaults()
+{
+    QFETCH(QString, path);
+    QFETCH(double, value);
+    QVERIFY(qAbs(unit.value(app, path).toDouble() - value) < 1e-6);
+}
+
+void tst_MeasCertMulti::handOver_takesAndGivesBackTheOptics()
+{
+    unit.setOwner(app);
+    QString failure = wait("/MEAS_ACT", true);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(unit.node("holder").toLower(), app);
+    unit.clearMcuLines();
+    unit.setOwner("mpopow");
+    failure = wait("/MEAS_ACT", false);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // Given back only after the MCU answered the suspend request.
+    QVERIFY(!unit.mcuLines("S01E").isEmpty());
+    QVERIFY(waitFor([&] { return unit.node("holder").isEmpty(); }));
+    unit.setOwner("mfspol");
+    QVERIFY(waitFor([&] { return unit.log(app).contains("Application is already deactivated."); }));
+}
+
+void tst_MeasCertMulti::commands_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("create SMF") << ":TEST:CFG:CREA" << QStringList{"single", "SMF"} << "";
+    QTest::newRow("create again") << ":TEST:CFG:CREA" << QStringList{"single", "MMF"} << commandError;
+    QTest::newRow("create without fiber type") << ":TEST:CFG:CREA" << QStringList{"nofiber"} << commandError;
+    QTest::newRow("create lower case") << ":TEST:CFG:CREA" << QStringList{"lower", "smf"} << commandError;
+    QTest::newRow("create line break") << ":TEST:CFG:CREA" << QStringList{"two\nlines", "SMF"} << commandError;
+    QTest::newRow("copy") << ":TEST:CFG:COPY" << QStringList{"single", "copied"} << "";
+    QTest::newRow("copy of nothing") << ":TEST:CFG:COPY" << QStringList{"none", "x"} << commandError;
+    QTest::newRow("cable") << ":CBL:LIST:CREA" << QStringList{"Acme", "Trunk", "SMF"} << "";
+    QTest::newRow("cable, lower case type") << ":CBL:LIST:CREA" << QStringList{"Acme", "Other", "smf"} << commandError;
+    QTest::newRow("cable copy") << ":CBL:LIST:COPY" << QStringList{"Generic MPO SMF", "OS2", "Acme", "Copy"} << "";
+    QTest::newRow("cable copy of nothing") << ":CBL:LIST:COPY" << QStringList{"Nobody", "X", "Acme", "Y"} << commandError;
+    QTest::newRow("write refused") << ":STOR:WR" << QStringList{"Proj1", "name"} << "Parser Error: -113";
+    QTest::newRow("write, second missing") << ":STOR:WR" << QStringList{"Proj1"} << "Parser Error: -109";
+    QTest::newRow("powers before a test") << ":FETC:POW:DBM?" << QStringList() << "";
+    QTest::newRow("test step without a partner") << ":AUTO:TEST:STEP" << QStringList() << commandError;
+    QTest::newRow("test step with a parameter") << ":AUTO:TEST:STEP" << QStringList{"1"} << "Parser Error: -108";
+    QTest::newRow("lower-case header") << ":auto:test:step" << QStringList() << "Parser Error: -113";
+    QTest::newRow("reference without a partner") << ":SENS:ABS:TO:REF" << QStringList() << commandError;
+}
+
+void tst_MeasCertMulti::commands()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, params);
+    QTEST(unit.command(app, header, params), "answer");
+}
+
+void tst_MeasCertMulti::activeConfiguration_onlyExistingNamesAndItsMarginLimits()
+{
+    QVERIFY(!unit.call(app, "/TEST_CFG_NAME", "setValue", {"nope"}).toBool());
+    QCOMPARE(unit.value(app, "/TEST_CFG_NAME").toString(), QStringLiteral("default"));
+    QCOMPARE(unit.command(app, ":TEST:CFG:CREA", {"active", "MMF"}), QString());
+    QVERIFY(unit.call(app, "/TEST_CFG_NAME", "setValue", {"active"}).toBool());
+    // A change of the active configuration moves the margin limits to its loss limits.
+    QVERIFY(unit.call(app, "/TEST_CFG_LIST", "setValue", {"active", "lossLimitWlen2", QVariant::fromValue(QDBusVariant(3.25))})
+                .toBool());
+    QVERIFY(waitFor([&] { return unit.call(app, "/LOSS_MRGN_UPP_WLEN2", "getUpperLimit").toDouble() == 3.25; }));
+    QCOMPARE(unit.call(app, "/LOSS_MRGN_UPP_WLEN1", "getUpperLimit").toDouble(), 1.9);
+    QCOMPARE(unit.value(app, "/TEST_CFG_ERR").toInt(), 0);
+    // Removing the active configuration brings back "default".
+    QCOMPARE(unit.call(app, "/TEST_CFG_LIST", "removeItem", {"active"}).toInt(), 1);
+    const QString failure = wait("/TEST_CFG_NAME", QStringLiteral("default"));
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void tst_MeasCertMulti::performanceGrade_withoutAStandardRowIsAnError()
+{
+    QCOMPARE(unit.command(app, ":TEST:CFG:CREA", {"psm4", "SMF"}), QString());
+    QVERIFY(unit.call(app, "/TEST_CFG_NAME", "setValue", {"psm4"}).toBool());
+    // The only single-mode row is for grade OS1; the configured cable is OS2.
+    QVERIFY(unit.call(app, "/TEST_CFG_LIST", "setValue", {"psm4", "limitName", QVariant::fromValue(QDBusVariant("100GBASE-PSM4"))})
+                .toBool());
+    QCOMPARE(unit.value(app, "/TEST_CFG_ERR").toInt(), 2);
+    // The name itself takes its fiber type's first row, whatever the grade.
+    QCOMPARE(unit.call(app, "/TEST_CFG_LIST", "getStringValue", {"psm4", "lossLimitWlen1"}).toString(), QStringLiteral("3.3"));
+    // Back to the link validation: no error.
+    QVERIFY(unit.call(app, "/TEST_CFG_LIST", "setValue", {"psm4", "limitName", QVariant::fromValue(QDBusVariant("Link Validation"))})
+                .toBool());
+    QCOMPARE(unit.value(app, "/TEST_CFG_ERR").toInt(), 0);
+    QCOMPARE(unit.call(app, "/TEST_CFG_LIST", "getStringValue", {"psm4", "limitType"}).toString(), QStringLiteral("User"));
+}
+
+void tst_MeasCertMulti::traceCordChange_invalidatesTheReference()
+{
+    QCOMPARE(unit.value(app, "/SENS_REF_INVL").toBool(), false);
+    QVERIFY(unit.call(app, "/TRC_LNGT", "setValue", {3.0}).toBool());
+    const QString failure = wait("/SENS_REF_INVL", true);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // The trace cord stays within 2 to 5 m.
+    QVERIFY(unit.call(app, "/TRC_LNGT", "setValue", {6.0}).toBool());
+    QCOMPARE(unit.value(app, "/TRC_LNGT").toDouble(), 5.0);
+}
+
+QTEST_GUILESS_MAIN(tst_MeasCertMulti)
+#include "tst_meascertmulti.moc"

@@ -1,0 +1,17 @@
+// MeasMultiPolMeter: the MPO polarity receiver (application MFRPOL).
+#include "measmultipolmeter.h"
+#include "remotecommandparser.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
+    auto *process = new MeasMultiPolMeter(QStringLiteral("MFRPOL").toLower());
+    process->initApp();
+    process->measInit();
+    const int result = app.exec();
+    delete process;
+    return result;
+}

@@ -1,0 +1,17 @@
+// MeasMultiPolSource: the MPO light source with fiber identification (application MFSPOL).
+#include "measmultipolsource.h"
+#include "remotecommandparser.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
+    auto *process = new MeasMultiPolSource(QStringLiteral("MFSPOL").toLower());
+    process->initApp();
+    process->measInit();
+    const int result = app.exec();
+    delete process;
+    return result;
+}

@@ -1,0 +1,144 @@
+#include "mpohandover.h"
+
+#include "mpodriverbase.h"
+#include "setupmapiteminterface.h"
+#include "setupstringinterface.h"
+
+#include <QDBusConnection>
+#include <QDBusReply>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+
+const char *const MpoHandOver::HardwareGroup = "MTV_410";
+
+namespace {
+QString systemService()
+{
+    return QStringLiteral("com.norv.wyx.app.") + QStringLiteral("SYSTEM").toLower();
+}
+} // namespace
+
+MpoHandOver::MpoHandOver(const QString &appId, MpoDriverBase *driver, QObject *parent)
+    : QObject(parent), m_appId(appId.toLower()), m_driver(driver)
+{
+    m_suspendTimer.setSingleShot(true);
+    m_suspendTimer.setInterval(SuspendLimitMs);
+    connect(&m_suspendTimer, &QTimer::timeout, this, [this] {
+        qWarning().noquote() << "No answer of the MCU to the suspend request after" << SuspendLimitMs
+                             << "ms: the hardware is given up without it.";
+        emit suspendTimedOut();
+    });
+}
+
+MpoHandOver::~MpoHandOver()
+{
+    delete m_sharedResourceIf;
+    delete m_visibleAppIf;
+}
+
+bool MpoHandOver::waitUntil(const std::function<bool()> &condition, int stepMs, int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() >= limitMs)
+            return false;
+        QThread::usleep(static_cast<unsigned long>(stepMs) * 1000);
+    }
+    return true;
+}
+
+void MpoHandOver::connectSystem(QObject *receiver)
+{
+    if (m_sharedResourceIf)
+        return;
+    m_sharedResourceIf = new SetupMapItemInterface(systemService(), QStringLiteral("/SHRD_RSC"),
+                                                   QDBusConnection::sessionBus(), nullptr);
+    m_visibleAppIf = new SetupStringInterface(systemService(), QStringLiteral("/APP_ID_VSBL"),
+                                              QDBusConnection::sessionBus(), nullptr);
+    connect(m_sharedResourceIf, SIGNAL(setupChanged()), receiver, SLOT(actDeactMeasurement()));
+    connect(m_visibleAppIf, SIGNAL(setupChanged(QString)), receiver, SLOT(visibleAppHasChanged(QString)));
+}
+
+QString MpoHandOver::owner() const
+{
+    if (!m_sharedResourceIf)
+        return QString();
+    const QString owner = m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString();
+    qDebug().noquote() << "AppId has changed to: " << QLatin1Char('"') + owner + QLatin1Char('"');
+    return owner;
+}
+
+QString MpoHandOver::visibleApp() const
+{
+    if (!m_visibleAppIf)
+        return QString();
+    const QDBusReply<QString> reply = m_visibleAppIf->getValue();
+    return reply.isValid() ? reply.value() : QString();
+}
+
+bool MpoHandOver::isHolder() const
+{
+    return m_driver->getActiveApp().toLower() == m_appId;
+}
+
+void MpoHandOver::claimIfVisible(const QString &visibleApp)
+{
+    qDebug().noquote() << "Currently active application is: " << visibleApp;
+    qDebug().noquote() << "Registered at hardware: " << m_driver->getActiveApp();
+    if (!m_sharedResourceIf || visibleApp.toLower() != m_appId || isHolder())
+        return;
+    m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
+}
+
+void MpoHandOver::waitForFreeHolder()
+{
+    if (!waitUntil([this] { return m_driver->getActiveApp().isEmpty(); }, HolderStepMs, HolderLimitMs))
+        qWarning().noquote() << "Hardware still held by" << m_driver->getActiveApp() << "after" << HolderLimitMs
+                             << "ms: taking it over as the system process decided.";
+}
+
+bool MpoHandOver::reopenMcuPort()
+{
+    if (waitUntil([this] { return m_driver->resumeMcuCommunication(); }, PortStepMs, PortLimitMs))
+        return true;
+    qWarning().noquote() << "MCU port still closed after" << PortLimitMs << "ms.";
+    return false;
+}
+
+void MpoHandOver::releaseHolder()
+{
+    const QString holder = m_driver->getActiveApp();
+    if (holder.toLower() != m_appId) {
+        qDebug().noquote() << "Hardware registered to" << QLatin1Char('"') + holder + QLatin1Char('"')
+                           << ": left as it is.";
+        return;
+    }
+    m_driver->setActiveApp(QString());
+}
+
+void MpoHandOver::clearLinkCountSync()
+{
+    SetupMapItemInterface linkCountSync(systemService(), QStringLiteral("/STOR_LNK_CNT_SYNC"),
+                                        QDBusConnection::sessionBus());
+    const QDBusReply<QStringList> keys = linkCountSync.getAllKeys();
+    if (!keys.isValid())
+        return;
+    for (const QString &key : keys.value())
+        linkCountSync.setValue(key, 0);
+}
+
+void MpoHandOver::suspendRequested()
+{
+    m_suspendPending = true;
+    m_suspendTimer.start();
+}
+
+bool MpoHandOver::suspendAnswered()
+{
+    const bool awaited = m_suspendPending;
+    m_suspendPending = false;
+    m_suspendTimer.stop();
+    return awaited;
+}

@@ -1,0 +1,86 @@
+#ifndef MPOHANDOVER_H
+#define MPOHANDOVER_H
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class MpoDriverBase;
+class SetupMapItemInterface;
+class SetupStringInterface;
+
+// What the MPO programs share of the hand-over of the MPO optics (hardware group MTV_410): the
+// system proxies of /SHRD_RSC and /APP_ID_VSBL, the claim of the group when the program's screen
+// becomes visible, the holder name in the driver node, and the waits of the start and of the
+// activation. Each wait is bounded and says in the log when it ran out; what the program does
+// then is its own.
+class MpoHandOver : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const char *const HardwareGroup;
+    // Steps and limits of the waits, in milliseconds.
+    static constexpr int HolderStepMs = 5;
+    static constexpr int PortStepMs = 37;
+    static constexpr int HolderLimitMs = 3000;
+    static constexpr int PortLimitMs = 3000;
+    static constexpr int ReadyLimitMs = 10000;
+    // How long a program that gives the optics up waits for the MCU's answer to its suspend
+    // request before it lets them go without it.
+    static constexpr int SuspendLimitMs = 2000;
+
+    // `appId`: the program's lower-case application id.
+    MpoHandOver(const QString &appId, MpoDriverBase *driver, QObject *parent = nullptr);
+    ~MpoHandOver() override;
+
+    // Sleeps in `stepMs` steps until `condition` holds; false when `limitMs` passed first.
+    static bool waitUntil(const std::function<bool()> &condition, int stepMs, int limitMs);
+
+    // Creates the proxies and connects their changes to the receiver's slots
+    // actDeactMeasurement() and visibleAppHasChanged(QString).
+    void connectSystem(QObject *receiver);
+    bool isConnected() const { return m_sharedResourceIf != nullptr; }
+
+    // The owner of the group as /SHRD_RSC names it (logged); empty without the proxies.
+    QString owner() const;
+    // The application whose screen is visible; empty without the proxies.
+    QString visibleApp() const;
+    // The driver node names this program as the holder.
+    bool isHolder() const;
+    // This program's screen became visible and the node does not name it: names it as owner of
+    // the group in /SHRD_RSC (the change comes back through actDeactMeasurement).
+    void claimIfVisible(const QString &visibleApp);
+
+    // Waits (5 ms steps) until the node names no holder. When the limit runs out the previous
+    // holder is taken to be gone: the system process has named this program, so it goes on.
+    void waitForFreeHolder();
+    // Opens the MCU port again (37 ms between tries); false when it stayed closed.
+    bool reopenMcuPort();
+    // Frees the holder name, but only while it is this program's: a program that never held the
+    // hardware leaves another program's registration alone.
+    void releaseHolder();
+    // Sets every key of the system's /STOR_LNK_CNT_SYNC to 0.
+    void clearLinkCountSync();
+
+    // The suspend request went out: suspendTimedOut() follows unless suspendAnswered() comes
+    // first. True while a suspend is awaited.
+    void suspendRequested();
+    bool suspendAnswered();
+    bool isSuspending() const { return m_suspendPending; }
+
+signals:
+    void suspendTimedOut();
+
+private:
+    QString m_appId;
+    MpoDriverBase *m_driver = nullptr;
+    SetupMapItemInterface *m_sharedResourceIf = nullptr;
+    SetupStringInterface *m_visibleAppIf = nullptr;
+    QTimer m_suspendTimer;
+    bool m_suspendPending = false;
+};
+
+#endif
