@@ -84,6 +84,7 @@ private slots:
     void storageView_viewReportAndDelete();
     void storageModel_refusedActions_data();
     void storageModel_refusedActions();
+    void freeze_frozenViewAndBack();
     void zov_liveTestStoreAndList();
 
 private:
@@ -378,6 +379,42 @@ void tst_GuiScope::liveView_menusAndKeys()
     QTRY_COMPARE(m_setup->offsetX(), 50);
     m_setup->setOffsetX(0);
     QTRY_COMPARE(m_setup->offsetX(), 0);
+}
+
+// Freeze: the frozen view shows the snapshot without overlay, at high magnification the whole
+// picture scrolled to the process's offsets; B goes back to Live.
+void tst_GuiScope::freeze_frozenViewAndBack()
+{
+    // From the storage table back to the live view, as its back key does.
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0),
+                                      Q_ARG(QVariant, QStringLiteral("Microscope View"))));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    m_setup->setOffsetX(40);
+    m_setup->setOffsetY(-20);
+    QTRY_COMPARE(m_setup->offsetY(), -20);
+    QVERIFY(QMetaObject::invokeMethod(object("microScopeView"), "button2Click"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Snapshot"; }, 10000));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/FRZE_BUSY").toBool(); }, 60000));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeFrozenView"), 10000);
+    QObject *frozen = shownView();
+    QTRY_VERIFY(frozen->property("lastImageId").toString().contains("image.lowMagn.noOverlay.QVGA."));
+    QQuickItem *image = item("microScopeFrozenView")->findChild<QQuickItem *>("fiberImage");
+    QTRY_COMPARE(image->property("status").toInt(), 1);
+    grab("05a-frozen");
+    m_setup->setScopeHighMagn(true);
+    QTRY_VERIFY(frozen->property("lastImageId").toString().contains("image.lowMagn.noOverlay.VGA."));
+    QQuickItem *scroller = item("microScopeFrozenView")->findChild<QQuickItem *>("scroller");
+    QCOMPARE(scroller->property("contentX").toInt(), 200);
+    QCOMPARE(scroller->property("contentY").toInt(), 100);
+    grab("05b-frozen-high");
+    m_setup->setScopeHighMagn(false);
+    qobject_cast<QQuickItem *>(frozen)->forceActiveFocus();
+    key(Qt::Key_B);
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Live"; }, 10000));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    m_setup->setOffsetX(0);
+    m_setup->setOffsetY(0);
+    QTRY_VERIFY(m_setup->offsetX() == 0 && m_setup->offsetY() == 0);
 }
 
 // Return with the device button on Test: the process tests the capture, the tested view shows the
