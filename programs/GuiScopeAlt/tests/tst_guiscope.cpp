@@ -408,6 +408,22 @@ void tst_GuiScope::freeze_frozenViewAndBack()
     QCOMPARE(scroller->property("contentY").toInt(), 100);
     grab("05b-frozen-high");
     m_setup->setScopeHighMagn(false);
+
+    // Stored, the snapshot is no tested result: the table opens it in the frozen stored viewer.
+    storeAs(QStringLiteral("Snap1"));
+    QVERIFY(!m_actions->testedElement(project, "Snap1.000001"));
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 0)));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageSubView"));
+    QTRY_COMPARE(object("storageTable")->property("count").toInt(), 1);
+    QVERIFY(QMetaObject::invokeMethod(shownView(), "showMeasurements"));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageFrozenSubView"));
+    QTRY_VERIFY(shownView()->property("lastImageId").toString().contains(
+        "storedImage.lowMagn.noOverlay.QVGA.\"default\".\"Snap1.000001\"."));
+    QTRY_COMPARE(item("microScopeStorageFrozenSubView")->findChild<QQuickItem *>("fiberImage")->property("status").toInt(), 1);
+    grab("05c-stored-frozen");
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 1),
+                                      Q_ARG(QVariant, QStringLiteral("Frozen View"))));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeFrozenView"));
     qobject_cast<QQuickItem *>(frozen)->forceActiveFocus();
     key(Qt::Key_B);
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Live"; }, 10000));
