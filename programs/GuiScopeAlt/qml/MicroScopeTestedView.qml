@@ -13,7 +13,8 @@ MicroScopeFrozenView {
     property alias inspectionTable: table
 
     button2Text: qsTr("Overlay")
-    button3Text: qsTr("Magnification")
+    // The word does not fit a sixth of the panel at the smallest size: split over two lines.
+    button3Text: qsTr("Magni-\nfication")
     onButton2Click: stepOverlay()
     onButton3Click: toggleMagnification()
 

@@ -21,6 +21,7 @@
 #include "standinclient.h"
 #include "storageelement.h"
 #include "tempinstrumentroot.h"
+#include "textlayoutcheck.h"
 #include "tests/iecprofiles.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
@@ -104,6 +105,12 @@ private:
     // The name of the view in front; empty while it loads.
     QString shownName() const { return shownView() ? shownView()->objectName() : QString(); }
     QImage grab(const QString &name);
+    // No text of the shown window runs out of its box, is cut short or overlaps another.
+    void checkTexts()
+    {
+        const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("cell_fiberID")});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
     void key(int key) { QTest::keyClick(m_main->view(), Qt::Key(key)); }
     void waitForTestDone();
     // The result stored through the fiber-id dialog, from the tested view.
@@ -298,6 +305,7 @@ void tst_GuiScope::liveView_showsTheEndFace()
     const QPointF centre = image->mapToScene(QPointF(image->width() / 2, image->height() / 2));
     QVERIFY2(discNear(shot, image->mapRectToScene(image->boundingRect()).toRect(), centre), "the cladding disc at the centre");
     QCOMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    checkTexts();
     // The focus bar follows the process's focus measure.
     QTRY_COMPARE(object("fqmBar")->property("value").toInt(), m_results->focusQuality());
 }
@@ -458,6 +466,7 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     QTRY_VERIFY2(tested->property("lastImageId").toString().contains("image.lowMagn.noOverlay.QVGA."),
                  qPrintable(tested->property("lastImageId").toString()));
     grab("05-tested");
+    checkTexts();
 
     // Overlay, then the table too.
     QVERIFY(QMetaObject::invokeMethod(tested, "stepOverlay"));
@@ -468,6 +477,7 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     QTRY_VERIFY(m_setup->inspTableShow());
     QTRY_COMPARE(table->property("opacity").toReal(), 1.0);
     grab("07-tested-overlay-table");
+    checkTexts();
     m_setup->setScopeHighMagn(true);
     QTRY_VERIFY(tested->property("lastImageId").toString().contains("image.lowMagn.overlay.VGA."));
     grab("08-tested-high");
@@ -576,6 +586,7 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     QVERIFY(object("header_inspTipName"));
     QCOMPARE(object("header_inspTipName")->property("text").toString(), QStringLiteral("Tip"));
     grab("11-storage");
+    checkTexts();
 
     const int failedPictures = m_capture->matching("RAzeduImageProvider::requestPixmap").size();
     QVERIFY(QMetaObject::invokeMethod(list, "showMeasurements"));
@@ -590,6 +601,7 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     QQuickItem *image = item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberImage");
     QTRY_COMPARE(image->property("status").toInt(), 1);
     grab("12-stored-tested");
+    checkTexts();
     m_setup->setScopeHighMagn(true);
     QTRY_VERIFY(viewer->property("lastImageId").toString().contains(".VGA."));
     QQuickItem *high = item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberHighMagnImage");
