@@ -86,6 +86,7 @@ private slots:
     void storageModel_refusedActions_data();
     void storageModel_refusedActions();
     void freeze_frozenViewAndBack();
+    void unplugged_notConnectedPanel();
     void zov_liveTestStoreAndList();
 
 private:
@@ -658,6 +659,29 @@ void tst_GuiScope::storageModel_refusedActions()
     m_setup->updateStorageModel(action, index, count, {"x.000001"});
     QCOMPARE(m_setup->storageModel(), before);
     QCOMPARE(changed.count(), 0);
+}
+
+// Unplugged, the live view shows the probe's picture and state instead of the image, and its
+// capture and menu buttons are off; plugged in again, the image is back.
+void tst_GuiScope::unplugged_notConnectedPanel()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QObject *live = shownView();
+    // Back from the storage table, the more menu it was reached through opens again: closed here.
+    QVERIFY(QMetaObject::invokeMethod(live, "closeOnScreenMenu"));
+    QVERIFY(QFile::remove(m_root.path("/dev/ttyACM_RAZEDU_1")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_DET").toBool(); }, 30000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 1.0);
+    QCOMPARE(object("fiberImage")->property("opacity").toReal(), 0.0);
+    QCOMPARE(object("notConnectedText")->property("text").toString(), QStringLiteral("Digital Probe not connected via USB"));
+    QVERIFY(live->property("button1Disabled").toBool());
+    QVERIFY(live->property("disableOnScreenMenuProperty").toBool());
+    grab("15-not-connected");
+    checkTexts();
+    QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_RAZEDU_1")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    QVERIFY(!live->property("disableOnScreenMenuProperty").toBool());
 }
 
 // The same flow for the adapter microscope: its own process, segment and emulator.
