@@ -18,6 +18,7 @@
 #include "setupmapiteminterface.h"
 #include "setupmapmapiteminterface.h"
 #include "setupstringinterface.h"
+#include "testconfigurationlist.h"
 #include "testconfigurationmodel.h"
 
 #include <QDebug>
@@ -578,60 +579,37 @@ void Revo1MfrViewAdapter::updateTestConfigurationListModel()
 {
     qDeleteAll(m_cfgList);
     m_cfgList.clear();
-    const QString active = activeTestConfigurationName();
-    const QDBusReply<QStringList> keys = m_testCfgList->getAllKeys();
-    for (const QString &name : keys.isValid() ? keys.value() : QStringList()) {
-        const QVariantMap row{{QStringLiteral("isActive"), name == active},
-                              {QStringLiteral("name"), name},
-                              {QStringLiteral("description"), m_testCfgList->getStringValue(name, QStringLiteral("description"))}};
-        m_cfgList.append(new MapDataModelItem(row, this));
-    }
+    m_cfgList = TestConfigurationList::rows(m_testCfgList, activeTestConfigurationName(), this);
     emit testConfigurationListModelChanged();
 }
 
 QString Revo1MfrViewAdapter::configurationNameError(const QString &name)
 {
-    if (name.trimmed().isEmpty())
-        return QStringLiteral("empty name");
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return QStringLiteral("line break or control character in the name");
-    return QString();
+    return TestConfigurationList::nameError(name);
 }
 
 bool Revo1MfrViewAdapter::addTestConfiguration(QString name)
 {
-    const QString error = configurationNameError(name);
-    if (!error.isEmpty()) {
-        qWarning().noquote() << Q_FUNC_INFO << ": configuration not created," << error;
-        return false;
-    }
-    if (!sendCommand(QStringLiteral(":TEST:CFG:CREA"), {name, QStringLiteral("MMF")}))
-        return false;
-    m_testCfgList->setValue(name, QStringLiteral("description"), QVariant(tr("Created on ") + currentFormattedDate()));
-    return true;
+    return TestConfigurationList::runAndDescribe(m_command, m_testCfgList, QStringLiteral(":TEST:CFG:CREA"), {name, QStringLiteral("MMF")},
+                                                 name, [this] { return tr("Created on ") + currentFormattedDate(); },
+                                                 Q_FUNC_INFO, "created");
 }
 
 bool Revo1MfrViewAdapter::copyTestConfiguration(QString sourceName, QString destinationName)
 {
-    const QString error = configurationNameError(destinationName);
-    if (!error.isEmpty()) {
-        qWarning().noquote() << Q_FUNC_INFO << ": configuration not copied," << error;
-        return false;
-    }
-    if (!sendCommand(QStringLiteral(":TEST:CFG:COPY"), {sourceName, destinationName}))
-        return false;
-    const QString description = m_testCfgList->getValue(sourceName, QStringLiteral("description")).toString();
-    const QString text = description.isEmpty() ? tr("Created on ") + currentFormattedDate()
-                                               : tr("(Copied from ") + sourceName + QStringLiteral(") ") + description;
-    m_testCfgList->setValue(destinationName, QStringLiteral("description"), QVariant(text));
-    return true;
+    auto description = [this, &sourceName] {
+        const QString text = m_testCfgList->getValue(sourceName, QStringLiteral("description")).toString();
+        return text.isEmpty() ? tr("Created on ") + currentFormattedDate()
+                              : tr("(Copied from ") + sourceName + QStringLiteral(") ") + text;
+    };
+    return TestConfigurationList::runAndDescribe(m_command, m_testCfgList, QStringLiteral(":TEST:CFG:COPY"),
+                                                 {sourceName, destinationName}, destinationName, description,
+                                                 Q_FUNC_INFO, "copied");
 }
 
 bool Revo1MfrViewAdapter::removeTestConfiguration(QString name)
 {
-    const QDBusReply<int> reply = m_testCfgList->removeItem(name);
-    return reply.isValid() && reply.value() > 0;
+    return TestConfigurationList::remove(m_testCfgList, name);
 }
 
 // ----- results

@@ -2,6 +2,7 @@
 
 #include "modelitem.h"
 #include "setupmapmapiteminterface.h"
+#include "testconfigurationlist.h"
 
 TestConfigurationModel::TestConfigurationModel(SetupMapMapItemInterface *testCfgList, QObject *parent)
     : QObject(parent)
@@ -59,18 +60,12 @@ void TestConfigurationModel::setLossEvalSelection(const QVariantList &selection)
 
 QVariantList TestConfigurationModel::selectionFromText(const QString &text)
 {
-    QVariantList selection;
-    for (const QString &part : text.split(QLatin1Char(',')))
-        selection << (part == QLatin1String("TRUE"));
-    return selection;
+    return TestConfigurationList::selectionFromText(text);
 }
 
 QString TestConfigurationModel::selectionToText(const QVariantList &selection)
 {
-    QStringList parts;
-    for (const QVariant &entry : selection)
-        parts << (entry.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    return parts.join(QLatin1Char(','));
+    return TestConfigurationList::selectionToText(selection);
 }
 
 void TestConfigurationModel::setTestConfigurationName(const QString &name)
