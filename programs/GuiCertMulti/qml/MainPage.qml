@@ -70,7 +70,7 @@ Page {
 
     Column {
         x: 8; y: 6
-        width: parent.width - 80
+        width: parent.width - 16
         spacing: 4
         Text {
             objectName: "stateText"
@@ -157,9 +157,11 @@ Page {
     Rectangle {
         id: testButton
         objectName: "testButton"
-        x: parent.width - 66; y: 6
-        width: 58; height: 58
-        radius: 29
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        width: 44; height: 44
+        radius: 22
         enabled: viewAdapter.enableTestButton
         focus: true
         color: enabled ? mainPage.style.colorGreenMedium : "#9e9e9e"
@@ -189,19 +191,25 @@ Page {
         id: mainMenu
         MenuItem {
             text: qsTr("Set Reference"); iconFile: "icon_set-reference_24x24.png"; showInOnScreenMenu: true
-            onScreenMenuPosition: { "column": 1, "row": 1 }
-            disabled: !viewAdapter.enableTestButton
+            onScreenMenuPosition: { "column": 2, "row": 1 }
+            disabled: viewAdapter.hasPairingError || viewAdapter.hasTestConfigurationError
             onTriggered: { mainMenu.close(); viewAdapter.setTestReference() }
         }
         MenuItem {
-            text: qsTr("Loss Results"); iconFile: "icon_table_24x24.png"; showInOnScreenMenu: true
-            onScreenMenuPosition: { "column": 2, "row": 1 }
+            text: qsTr("Auto Test"); iconFile: "icon_auto-test_24x24.png"; showInOnScreenMenu: true
+            onScreenMenuPosition: { "column": 3, "row": 1 }
+            disabled: !viewAdapter.enableTestButton || viewAdapter.isTestReferenceInvalid
+            onTriggered: { mainMenu.close(); viewAdapter.proceedTest() }
+        }
+        MenuItem {
+            text: qsTr("Detail View"); iconFile: "icon_view_24x24.png"; showInOnScreenMenu: true
+            onScreenMenuPosition: { "column": 1, "row": 2 }
             disabled: !viewAdapter.hasTestResults
             onTriggered: mainPage.openPage("main.lossresults", "qrc:/Qml/LossResultsPage.qml")
         }
         MenuItem {
-            text: qsTr("Test Configuration"); iconFile: "icon_configuration_24x24.png"; showInOnScreenMenu: true
-            onScreenMenuPosition: { "column": 3, "row": 1 }
+            text: qsTr("Test Configuration"); iconFile: "icon_edit_24x24.png"; showInOnScreenMenu: true
+            onScreenMenuPosition: { "column": 2, "row": 2 }
             onTriggered: mainPage.openPage("main.testconfigurationlist", "qrc:/Qml/TestConfigurationListPage.qml")
         }
         MenuItem {
