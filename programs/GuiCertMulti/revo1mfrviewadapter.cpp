@@ -168,6 +168,7 @@ Revo1MfrViewAdapter::~Revo1MfrViewAdapter()
 {
     qDeleteAll(m_cfgList);
     qDeleteAll(m_refItems);
+    qDeleteAll(m_previousRefItems);
 }
 
 // ----- plain bindings
@@ -420,8 +421,9 @@ QList<QObject *> Revo1MfrViewAdapter::sensRefListModel()
     }
     const QList<QVariantMap> rows = referencePowerRows(l1, l2, fiberType, m_activeCfg->referenceMethod(),
                                                        m_refLimitValues);
-    // The items of earlier reads are released here: a view reads the list again on every change.
-    qDeleteAll(m_refItems);
+    // A view may still show the items of the previous read: they go with the read after this one.
+    qDeleteAll(m_previousRefItems);
+    m_previousRefItems = m_refItems;
     m_refItems.clear();
     for (const QVariantMap &row : rows)
         m_refItems.append(new MapDataModelItem(row, this));

@@ -259,6 +259,7 @@ private:
     QString m_selectedName;
     QList<QObject *> m_cfgList;
     QList<QObject *> m_refItems;
+    QList<QObject *> m_previousRefItems;
     bool m_enableTestButton = false;
     bool m_negativeLoss = false;
     bool m_isTesting = false;
