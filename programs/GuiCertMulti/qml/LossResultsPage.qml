@@ -23,47 +23,11 @@ Page {
         anchors.fill: parent
         color: page.style.backgroundColor
     }
-    Grid {
+    LossTable {
+        objectName: "lossTable"
         x: 6; y: 6
-        columns: 2
-        columnSpacing: 8
-        rowSpacing: 6
-        flow: Grid.TopToBottom
-        rows: 6
-        Repeater {
-            model: Math.max(page.loss1.length, page.loss2.length)
-            Row {
-                objectName: "fiberRow" + (index + 1)
-                readonly property var r1: index < page.loss1.length ? page.loss1[index] : ({})
-                readonly property var r2: index < page.loss2.length ? page.loss2[index] : ({})
-                spacing: 4
-                Text {
-                    width: 20
-                    horizontalAlignment: Text.AlignRight
-                    text: String(index + 1)
-                    font.bold: true
-                    font.pixelSize: page.style.fontPixelSizeS
-                    color: page.style.primaryTextColor
-                }
-                Text {
-                    objectName: "loss1"
-                    width: 60
-                    horizontalAlignment: Text.AlignRight
-                    text: parent.r1.loss !== undefined ? parent.r1.loss : ""
-                    textFormat: Text.PlainText
-                    font.pixelSize: page.style.fontPixelSizeS
-                    color: parent.r1.isFail ? page.style.colorRedMedium : page.style.primaryTextColor
-                }
-                Text {
-                    objectName: "loss2"
-                    width: 60
-                    horizontalAlignment: Text.AlignRight
-                    text: parent.r2.loss !== undefined ? parent.r2.loss : ""
-                    textFormat: Text.PlainText
-                    font.pixelSize: page.style.fontPixelSizeS
-                    color: parent.r2.isFail ? page.style.colorRedMedium : page.style.primaryTextColor
-                }
-            }
-        }
+        width: parent.width - 12
+        loss1: page.loss1
+        loss2: page.loss2
     }
 }

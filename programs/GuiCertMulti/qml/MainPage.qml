@@ -213,6 +213,13 @@ Page {
             onTriggered: mainPage.openPage("main.testconfigurationlist", "qrc:/Qml/TestConfigurationListPage.qml")
         }
         MenuItem {
+            caption: qsTr("Test Result Storage"); iconFile: "icon_circle_26x26.png"; iconText: "TRS"
+            type: ModelItem.DetailItem
+            text: viewAdapter.storageMapDataModel.length === 0 ? qsTr("No stored test results")
+                  : viewAdapter.storageMapDataModel.length + qsTr(" stored test results")
+            onTriggered: mainPage.openPage("main.testresultlist", "qrc:/Qml/TestResultListPage.qml")
+        }
+        MenuItem {
             caption: qsTr("Length Unit"); iconFile: "icon_circle_26x26.png"; iconText: "LU"
             type: ModelItem.DetailItem
             text: viewAdapter.lengthUnit

@@ -50,6 +50,7 @@ private slots:
     void views_configurationPagesAndLossTable();
     void storedTest_detailFromRecord_data();
     void storedTest_detailFromRecord();
+    void storedTest_detailPage();
 
 private:
     MpoInstrument m_unit;
@@ -488,6 +489,31 @@ void tst_GuiCertMulti::storedTest_detailFromRecord()
     QCOMPARE(item.value("fiberPolarity").toString(), QString("B"));
     QCOMPARE(item.value("wavelength2").toString(), QString("1300"));
     QCOMPARE(item.value("localIdnSerialNumber").toString(), QString("S1"));
+}
+
+// The detail page of a stored test shows the map built from its record (the process stores no
+// test yet, so the map is given to the page here).
+void tst_GuiCertMulti::storedTest_detailPage()
+{
+    const QString all = QStringList(QVector<QString>(12, "TRUE").toList()).join(',');
+    m_window->pushPage("main.testresultlist.testresultdetail", QUrl("qrc:/Qml/TestResultDetailPage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.testresultlist.testresultdetail"));
+    m_window->currentPage()->setProperty("item", m_adapter->storedTestItem(record("ft", all, 12), "Trunk <b>A</b>", "0007"));
+    QCOMPARE(m_window->currentPage()->property("titleText").toString(), QString("Trunk <b>A</b> [7]"));
+    QQuickItem *root = m_qml->window()->contentItem();
+    QTRY_VERIFY(ViewTest::find(root, "lengthText"));
+    QCOMPARE(ViewTest::find(root, "lengthText")->property("text").toString(),
+             QString("Length 328.1 ft (limit 492.1)   Polarity B"));
+    QQuickItem *row12 = ViewTest::find(root, "fiberRow12");
+    QVERIFY(row12);
+    QStringList texts;
+    for (QQuickItem *child : row12->childItems())
+        texts << child->property("text").toString();
+    QCOMPARE(texts, (QStringList{"12", "2.10", "2.10"}));
+    const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-stored-detail", nullptr, true, {"statusBarTitle"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
 }
 
 QML_TEST_MAIN(tst_GuiCertMulti)
