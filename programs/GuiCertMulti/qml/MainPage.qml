@@ -38,7 +38,7 @@ Page {
         if (!viewAdapter.enableTestButton)
             return
         if (viewAdapter.isTestReferenceInvalid)
-            viewAdapter.setTestReference()
+            ApplicationWindow.pushPage("main.settestreference", "qrc:/Qml/SetTestReferencePage.qml", {})
         else
             viewAdapter.proceedTest()
     }
@@ -193,7 +193,7 @@ Page {
             text: qsTr("Set Reference"); iconFile: "icon_set-reference_24x24.png"; showInOnScreenMenu: true
             onScreenMenuPosition: { "column": 2, "row": 1 }
             disabled: viewAdapter.hasPairingError || viewAdapter.hasTestConfigurationError
-            onTriggered: { mainMenu.close(); viewAdapter.setTestReference() }
+            onTriggered: mainPage.openPage("main.settestreference", "qrc:/Qml/SetTestReferencePage.qml")
         }
         MenuItem {
             text: qsTr("Auto Test"); iconFile: "icon_auto-test_24x24.png"; showInOnScreenMenu: true

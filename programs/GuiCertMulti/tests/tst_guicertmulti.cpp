@@ -48,6 +48,8 @@ private slots:
     void cables_filteredByFiberTypeAndManufacturer();
     void mainView_showsStateAndConfiguration();
     void views_configurationPagesAndLossTable();
+    void referencePage_states_data();
+    void referencePage_states();
     void storedTest_detailFromRecord_data();
     void storedTest_detailFromRecord();
     void storedTest_detailPage();
@@ -396,6 +398,57 @@ void tst_GuiCertMulti::views_configurationPagesAndLossTable()
     grab("loss-results", true);
     m_window->popPage(1);
     QTRY_COMPARE(m_window->pageCount(), 1);
+}
+
+void tst_GuiCertMulti::referencePage_states_data()
+{
+    // method, referencing, done, peer, pairing error, cord removed, continue, reference state,
+    // level warning shown, step
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("state");
+    auto row = [](const char *tag, QVariantList args, const char *state) { QTest::newRow(tag) << args << QString(state); };
+    row("1: not paired shows connect", {"1-cord", false, false, true, true, false, false, "", true, 0}, "oneCordReferenceConnectTrc1");
+    row("1: paired, start", {"1-cord", false, false, true, false, false, false, "", true, 0}, "oneCordReferenceStartReferencing");
+    row("1: referencing", {"1-cord", true, false, true, false, false, false, "", true, 0}, "oneCordReferenceIsReferencing");
+    row("1: warning, level warning off", {"1-cord", false, true, true, false, false, false, "Warning", false, 1}, "oneCordReferenceReferencedOk");
+    row("1: warning shown", {"1-cord", false, true, true, false, false, false, "Warning", true, 1}, "oneCordReferenceReferencedNotOk");
+    row("1: warning accepted", {"1-cord", false, true, true, false, false, true, "Warning", true, 1}, "oneCordReferenceDisconnectTrc1");
+    row("1: cord removed", {"1-cord", false, true, false, false, true, true, "Success", true, 2}, "oneCordReferenceConnectTrc2");
+    row("1: fiber under test", {"1-cord", false, true, false, false, true, false, "Success", true, 3}, "oneCordReferenceConnectCableUnderTest");
+    row("1: done", {"1-cord", false, true, true, false, true, false, "Success", true, 3}, "oneCordReferenceConnectedCableUnderTest");
+    row("1: failed reference", {"1-cord", false, true, true, false, false, false, "Failed", true, 1}, "");
+    row("3: not paired shows connect", {"3-cord", false, false, true, true, false, false, "", true, 0}, "threeCordReferenceConnectTrc123");
+    row("3: warning, level warning off", {"3-cord", false, true, true, false, false, false, "Warning", false, 1}, "threeCordReferenceReferencedOk");
+    row("3: warning accepted", {"3-cord", false, true, true, false, false, true, "Warning", true, 1}, "threeCordReferenceDisconnectSc");
+    row("3: fiber under test", {"3-cord", false, true, false, false, true, false, "Success", true, 2}, "threeCordReferenceConnectCableUnderTest");
+    row("3: done", {"3-cord", false, true, true, false, true, false, "Success", true, 2}, "threeCordReferenceConnectedCableUnderTest");
+    row("other method", {"2-cord", false, false, true, false, false, false, "", true, 0}, "");
+}
+
+// The referencing page's state from its inputs, and the page itself as the process has it now.
+void tst_GuiCertMulti::referencePage_states()
+{
+    QFETCH(QVariantList, args);
+    QFETCH(QString, state);
+    if (m_window->currentPage()->pageId() != "main.settestreference") {
+        m_window->pushPage("main.settestreference", QUrl("qrc:/Qml/SetTestReferencePage.qml"));
+        QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.settestreference"));
+        QQuickItem *root = m_qml->window()->contentItem();
+        QTRY_VERIFY(!ViewTest::find(root, "hintText")->property("text").toString().isEmpty());
+        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-set-reference", nullptr, true, {"statusBarTitle"});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+    QVariant result;
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "pageState", Q_RETURN_ARG(QVariant, result),
+                                      Q_ARG(QVariant, args[0]), Q_ARG(QVariant, args[1]), Q_ARG(QVariant, args[2]),
+                                      Q_ARG(QVariant, args[3]), Q_ARG(QVariant, args[4]), Q_ARG(QVariant, args[5]),
+                                      Q_ARG(QVariant, args[6]), Q_ARG(QVariant, args[7]), Q_ARG(QVariant, args[8]),
+                                      Q_ARG(QVariant, args[9])));
+    QCOMPARE(result.toString(), state);
+    if (QByteArray(QTest::currentDataTag()) == "other method") {
+        m_window->popPage(1);
+        QTRY_COMPARE(m_window->pageCount(), 1);
+    }
 }
 
 namespace {
