@@ -751,9 +751,12 @@ void tst_GuiCertNext::testConfigurationNames_refused_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("line break") << "Campus\nD";
     QTest::newRow("field delimiter") << "Campus|D";
-    QTest::newRow("dot dot") << "..";
+    // MeasCert stores ".." and "\"\"" as test setup names (they name no file there)
+    if (!firstGeneration)
+        QTest::newRow("dot dot") << "..";
     QTest::newRow("empty") << "";
-    QTest::newRow("quoted empty") << "\"\"";
+    if (!firstGeneration)
+        QTest::newRow("quoted empty") << "\"\"";
     QTest::newRow("10 kB") << QString(10240, 'x');
 }
 
@@ -895,10 +898,13 @@ void tst_GuiCertNext::referenceCordLength_fromTheMenu()
     answerDialog("about 4");
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TrcLength: Input invalid!"));
     m_adapter->setTrcLength(qQNaN());
-    // the process refuses what is out of its range
-    m_adapter->setTrcLength(1e300);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TrcLength: Input invalid!"));
+    m_adapter->setTrcLength(qInf());
     QTest::qWait(300);
     QCOMPARE(a.value("/TRC_LNGT").toDouble(), 3.5);
+    // the process keeps the length within its range
+    m_adapter->setTrcLength(1e300);
+    QTRY_COMPARE(m_adapter->trcLength(), 5.0);
     // the 24 h warning is the Local unit's preference
     QCOMPARE(m_adapter->guiPreferences().value("showReferenceOldWarning").toString(), QString("true"));
     triggerMenuItem("24h Reference Warning");
