@@ -909,9 +909,17 @@ void tst_GuiCertNext::referenceCordLength_fromTheMenu()
     QCOMPARE(m_adapter->guiPreferences().value("showReferenceOldWarning").toString(), QString("true"));
     triggerMenuItem("24h Reference Warning");
     QTRY_COMPARE(m_adapter->guiPreferences().value("showReferenceOldWarning").toString(), QString("false"));
+    // the settings list with GuiCert's own entries
+    AbstractMenu *menu = page()->menu();
+    QTRY_VERIFY(menu->isClosed());
     page()->forceActiveFocus();
     key(Qt::Key_M);
-    grabChecked("main-menu-first-generation", false);
+    QTRY_VERIFY(menu->isOpen());
+    auto *overflow = menu->property("overflowMenuItem").value<MenuItem *>();
+    QVERIFY(overflow);
+    overflow->trigger();
+    QTRY_VERIFY(menu->showListMenu());
+    grabChecked("main-menu-list", false);
     toMainPage();
 }
 #endif
