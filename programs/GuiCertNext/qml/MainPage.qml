@@ -84,7 +84,9 @@ Page {
             return
         if (!viewAdapter.isTestResultSaved && showUnsavedWarning)
             unsavedDialog.open({ "dialogId": "UNSAVED_RESULT", "titleText": qsTr("Test result not saved"),
-                                 "messageText": qsTr("Save test result?"), "acceptButtonText": qsTr("Yes"),
+                                 "messageText": qsTr("Save test result?"),
+                                 "descriptionText": mainPage.firstGeneration ? qsTr("Pressing <strong>YES</strong> saves the test result.<br>Pressing <strong>NO</strong> discards it.") : "",
+                                 "acceptButtonText": qsTr("Yes"),
                                  "rejectButtonText": qsTr("No"), "defaultButton": "acceptButton" })
         else if (viewAdapter.isTestReferenceInvalid)
             setReference()
@@ -131,7 +133,9 @@ Page {
             if (viewAdapter.isNegativeLossDetected && mainPage.showNegativeLossWarning)
                 negativeLossDialog.open({ "dialogId": "NEGATIVE_LOSS", "titleText": qsTr("Negative Loss Detected"),
                                           "messageText": qsTr("Negative Loss Detected!"),
-                                          "descriptionText": qsTr("Usual causes are an incorrect reference method, poor reference cords or a source that was not stabilized. Set new reference values?"),
+                                          "descriptionText": mainPage.firstGeneration
+                                              ? qsTr("This is usually caused by<br> 1. Incorrect test reference method<br> 2. Poor quality reference cords<br> 3. Not allowing source to stabilize<br><strong>Do you want to set new reference values and retest this connection?</strong>")
+                                              : qsTr("Usual causes are an incorrect reference method, poor reference cords or a source that was not stabilized. Set new reference values?"),
                                           "acceptButtonText": qsTr("Yes"), "rejectButtonText": qsTr("No") })
             else if (!viewAdapter.isNegativeLossDetected && negativeLossDialog.visible)
                 negativeLossDialog.reject()
@@ -179,7 +183,15 @@ Page {
                     mainPage.notify(qsTr("Saving results is not possible."), false, 2000)
                 }
             }
-            onRejected: if (dialogId === "UNSAVED_RESULT" && !viewAdapter.isTestResultSaved) viewAdapter.proceedTest()
+            onRejected: {
+                if (dialogId !== "UNSAVED_RESULT" || viewAdapter.isTestResultSaved)
+                    return
+                // GuiCert takes the reference the invalid one needs instead of testing
+                if (mainPage.firstGeneration && viewAdapter.isTestReferenceInvalid)
+                    viewAdapter.setTestReference()
+                else
+                    viewAdapter.proceedTest()
+            }
         },
         AlertDialog {
             id: negativeLossDialog
@@ -284,7 +296,8 @@ Page {
         MenuItem {
             caption: qsTr("Cable Management"); iconFile: "icon_circle_26x26.png"; iconText: "CM"
             type: ModelItem.DetailItem
-            text: mainPage.cableCount + qsTr(" cables available")
+            text: (mainPage.firstGeneration && mainPage.cableCount === 0 ? qsTr("No") : mainPage.cableCount)
+                  + qsTr(" cables available")
             onTriggered: mainPage.openPage("main.cablelist", "qrc:/Qml/CableListPage.qml")
         }
         MenuItem {

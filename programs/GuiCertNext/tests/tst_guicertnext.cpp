@@ -423,6 +423,13 @@ void tst_GuiCertNext::storedRecords_partsMissing()
     m_adapter->updateStorageMapDataModel("add", 0, 0, {"Site.A.000007", "Odd.000008"});
     QCOMPARE(m_adapter->storageMapDataModel().size(), before + 2);
     const QVariantMap site = storedDetail(0);
+#ifdef TIER1_REVO1
+    // a row holds what the list shows; a row that does not exist has no detail
+    QCOMPARE(m_adapter->storageMapDataModel().at(0).toMap().keys(),
+             (QStringList{"dateTime", "internalId", "labelName", "testResult"}));
+    QVERIFY(m_adapter->storageMapDataModelItem(-1).isEmpty());
+    QVERIFY(m_adapter->storageMapDataModelItem(m_adapter->storageMapDataModel().size()).isEmpty());
+#endif
     QCOMPARE(site.value("labelName").toString(), QString("Site.A"));
     QCOMPARE(site.value("internalId").toString(), QString("000007"));
     QCOMPARE(site.value("lengthUnit").toString(), QString("ft"));
