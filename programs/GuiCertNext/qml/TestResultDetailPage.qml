@@ -8,7 +8,9 @@ Page {
     objectName: "testResultDetailPage"
     pageId: "main.testresultlist.testresultdetail"
     titleIconFile: "icon_folder_15x15.png"
-    titleText: entry ? entry.labelName + " [" + entry.internalId + "]" : ""
+    // GuiCert shows the number of the record, GuiCertNext its id as stored
+    titleText: entry ? entry.labelName + " [" + (Texts.isFirstGeneration(viewAdapter) && /^[0-9]+$/.test(entry.internalId)
+                                                 ? parseInt(entry.internalId, 10) : entry.internalId) + "]" : ""
     defaultFocusItem: tabView
 
     property int storageModelIndex: -1

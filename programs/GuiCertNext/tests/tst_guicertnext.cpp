@@ -598,6 +598,9 @@ void tst_GuiCertNext::storedTest_listedWithItsDetail()
                        {{"storageModelIndex", 0}});
     QTRY_COMPARE(page()->pageId(), QString("main.testresultlist.testresultdetail"));
     QTRY_VERIFY(page()->property("titleText").toString().startsWith("Link 7 ["));
+    QCOMPARE(page()->property("titleText").toString(),
+             "Link 7 [" + (firstGeneration ? QString::number(storedDetail(0).value("internalId").toInt())
+                                           : storedDetail(0).value("internalId").toString()) + "]");
     grabChecked("stored-info");
     page()->forceActiveFocus();
     key(Qt::Key_Right);
