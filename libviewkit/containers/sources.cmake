@@ -2,6 +2,7 @@
 target_sources(viewkit PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/actioncontainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultcontainer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thrsevalresultcontainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_models.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_reports.cpp
