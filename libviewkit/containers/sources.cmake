@@ -7,6 +7,7 @@ target_sources(viewkit PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_models.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_reports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_storage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setupproxies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/storedrecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/storedresultelement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/listelements.cpp)
