@@ -32,6 +32,14 @@ public:
     bool sendMcuCommand36(int value);
     bool sendMcuCommand37(int value);
 
+    // Service access to the source board's chips by name ("PCF8574", "AD5258_1/2",
+    // "MCP4728_1/2", "DAC7571", exact). Read: the value, false for an unknown or unreadable
+    // device. Write: `Done`, `UnknownDevice`, or `BadValue` for a text that is no decimal number
+    // or lies outside the chip's range (nothing is written then).
+    enum I2cWrite { Done, UnknownDevice, BadValue };
+    bool readI2cDevice(const QString &device, int &value);
+    I2cWrite writeI2cDevice(const QString &device, const QString &text);
+
 protected:
     HWDriverInterfaceMfsPol(const QString &name, const QString &className, const QString &mcuAppId,
                             SourceValues values);
