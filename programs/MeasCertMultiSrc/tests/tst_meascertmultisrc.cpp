@@ -31,6 +31,7 @@ private slots:
     void tiaObservation_data();
     void tiaObservation();
     void testSequence_withThePartner();
+    void refusedIdentification_staysInErrorWhileThePartnerIsConnected();
     void serviceCommands_data();
     void serviceCommands();
 
@@ -231,6 +232,7 @@ void tst_MeasCertMultiSrc::testSequence_withThePartner()
 
     send("LOSS_MEAS_START", "LOSS_LENGTH_MEAS");
     QVERIFY(expect("LOSS_MEAS_START_ACK").message.startsWith("MSG_ACK:SM,FALSE,"));
+    QCOMPARE(unit.value(app, "/MCU_TEMP").toDouble(), 23.5);
     QCOMPARE(wait("/STAT_MACH_INFO", "LossMeasurement"), QString());
     // Polarity B: fiber 3 is fiber 10; numbers that name no fiber are ignored.
     unit.clearMcuLines();
@@ -272,6 +274,29 @@ void tst_MeasCertMultiSrc::testSequence_withThePartner()
 
     // Silence: the idle state times out, and the next tick starts over.
     QCOMPARE(wait("/STAT_MACH_INFO", "ConfigInstrument"), QString());
+}
+
+void tst_MeasCertMultiSrc::refusedIdentification_staysInErrorWhileThePartnerIsConnected()
+{
+    received.clear();
+    restartLink();
+    send("ADAPTER_CABLE_MSG", "Straight");
+    QCOMPARE(expect("ADAPTER_CABLE_MSG_ACK").message, QStringLiteral("MSG_ACK"));
+    QVERIFY(waitFor([&] { return unit.mcuLines("L00C001").contains("L00C001,8"); }));
+    send("*IDN?");
+    QVERIFY(!expect("IDN_RESPONSE").msgId.isEmpty());
+    send("IDN_RESPONSE_ACK", "MSG_NACK,IDN_RESPONSE_ACK,TRUE,UNKNOWN_INSTRUMENT");
+    QCOMPARE(wait("/STAT_MACH_INFO", "ErrorState"), QString());
+    QCOMPARE(unit.value(app, "/INST_SYNC_ERR").toBool(), true);
+    QCOMPARE(unit.value(app, "/INST_SYNC_ERR_CODE").toInt(), 1);
+    // The flagged error keeps the state over the ticks ...
+    QTest::qWait(1500);
+    QCOMPARE(unit.value(app, "/STAT_MACH_INFO").toString(), QStringLiteral("ErrorState"));
+    // ... until the partner, once heard, falls silent.
+    send("INST_CONNECTED");
+    QVERIFY(!expect("INST_CONNECTED_ACK").msgId.isEmpty());
+    QCOMPARE(wait("/STAT_MACH_INFO", "ConfigInstrument"), QString());
+    QCOMPARE(unit.value(app, "/INST_SYNC_ERR").toBool(), false);
 }
 
 void tst_MeasCertMultiSrc::serviceCommands_data()
