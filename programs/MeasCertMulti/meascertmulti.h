@@ -98,7 +98,13 @@ public:
     void evaluateTempCorrInfo(const QString &content);
     QString createSystemTimeContent();
     QString createTestSetupContent(bool allSetups);
-    QString createResultData(const QString &partnerLength);
+    // The result data of a test or a stored reference, from the partner's delay.
+    QString createResultData(const QString &delay);
+    QString createResultTransferData();
+    bool evaluateReferencePowerValues(QString &verdict);
+    QVector<double> createReferenceValueVector(int wavelength);
+    double getLengthTrcCorrValue();
+    QString createReferenceTransferData();
 
     // The measurement cycle.
     void calculatePowerLevel();
@@ -194,6 +200,9 @@ private:
     void readDeviceDataMembers(bool withDefaults);
     calibrationParams_t calibrationBlock();
     void checkReferenceAge();
+    QString fiberTypeOfPartner() const;
+    QString storeReference(const QString &delay);
+    QString evaluateTest(const QString &delay);
 
     HWDriverInterfaceRevo1Mfr *hwDriver = nullptr;
     DevDataMgrRevo1Mfr *devDataMgr = nullptr;

@@ -332,24 +332,9 @@ void MeasCertMulti::syncResultData()
                         getStateMachineStatus() == QLatin1String("SyncInstrument");
     if (!available || !synced)
         return;
-    resultDataText = createResultData(QString());
+    resultDataText = createResultTransferData();
     if (measType == MEAS_LOSS_LENGTH)
         sendFiberComMessage(QStringLiteral("RESULT_TRANSFER"), resultDataText);
-}
-
-QString MeasCertMulti::createResultData(const QString &partnerLength)
-{
-    // The loss, length and polarity figures of the last test with the partner's length result.
-    QVariantMap data;
-    QVariantList wlen1, wlen2;
-    for (int f = 0; f < 12; ++f) {
-        wlen1 << powerLevels.value(f);
-        wlen2 << powerLevels.value(12 + f);
-    }
-    data.insert(QStringLiteral("POW_WLEN1"), wlen1);
-    data.insert(QStringLiteral("POW_WLEN2"), wlen2);
-    data.insert(QStringLiteral("LENGTH_RESULT"), partnerLength);
-    return linkJson(data);
 }
 
 void MeasCertMulti::clearFiberComMessages(bool sent, bool received)

@@ -32,6 +32,23 @@ QVector<double> farPowers(double base)
     return dbm;
 }
 
+// At 1300 nm the link fiber (5) carries the partner's communication light, strong enough for
+// the receiver's range 3.
+QVector<double> linkPowers()
+{
+    QVector<double> dbm = farPowers(-25.0);
+    dbm[4] = 1.0;
+    return dbm;
+}
+
+QVector<double> minus(const QVector<double> &dbm, const QVector<double> &loss)
+{
+    QVector<double> out;
+    for (int i = 0; i < dbm.size(); ++i)
+        out << dbm.at(i) - loss.at(i);
+    return out;
+}
+
 const QString partnerIdn = QStringLiteral(
     "MPO-SRC,4832/14,778,01.00,OUTP_TYPE,1,WLEN1,850,WLEN2,1300,POLARITY,B,CAL_DATE,2026-01-05,TEMP_REF_AVLB,FALSE");
 } // namespace LinkTest
@@ -60,6 +77,9 @@ public:
     QString idn = partnerIdn;
     QString idleCommand = QStringLiteral("{\"Command\":\"MSG_ACK\"}");
     bool answerKeepAlive = true;
+    // What the source lights at wavelength 1 and 2 (dBm per fiber) and the delay it measures.
+    QVector<double> light[2] = {farPowers(-20.0), linkPowers()};
+    QString delay = QStringLiteral("500");
     QStringList received_;
     QStringList idnAnswers;
 
@@ -99,11 +119,11 @@ private slots:
             // The source lights all twelve fibers at the wavelength asked for.
             m_unit.optics.clearFarEndPowers();
             if (m.message == QLatin1String("1"))
-                m_unit.optics.setFarEndPowers(850, farPowers(-20.0));
+                m_unit.optics.setFarEndPowers(850, light[0]);
             else
-                m_unit.optics.setFarEndPowers(1300, farPowers(-25.0));
+                m_unit.optics.setFarEndPowers(1300, light[1]);
         } else if (name == QLatin1String("LENGTH_RESULT_REQ")) {
-            send(name + "_ACK", QStringLiteral("{\"FIB_PRPG_DLY\":489.0}"));
+            send(name + "_ACK", delay);
         }
     }
 
@@ -153,6 +173,8 @@ void tst_MeasCertMultiLink::initTestCase()
                                                     "number=4831/01", "serial=4711"}),
              0);
     QVERIFY(writeLinkFile(r + "/var/tmp/version.txt", "01.00"));
+    QVERIFY(writeLinkFile(r + "/norv/data/factorysettings/REVO1MFR/FiberCableList.txt",
+                          "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.5;OM4;false\n"));
     QVERIFY(fiber.start());
     fiber.setTransmitterLit(FiberLinkRelay::A, true);
     fiber.setTransmitterLit(FiberLinkRelay::B, true);
@@ -164,7 +186,7 @@ void tst_MeasCertMultiLink::initTestCase()
     QVERIFY(unit.startProgram("MeasCertMulti", linkApp));
     QVERIFY2(waitFor([&] { return unit.node("holder").isEmpty(); }), qPrintable(unit.log(linkApp)));
     // Light on the link fiber (5) before the receiver takes the optics.
-    unit.optics.setFarEndPowers(1300, farPowers(-25.0));
+    unit.optics.setFarEndPowers(1300, linkPowers());
     unit.setOwner(linkApp);
     QVERIFY2(waitFor([&] { return unit.value(linkApp, "/MEAS_ACT").toBool(); }), qPrintable(unit.log(linkApp)));
 }
@@ -186,7 +208,8 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     for (const char *name : {"ADAPTER_CABLE_MSG", "*IDN?", "PROJECT", "TEST_SETUP", "DATA_COUNT"})
         QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
 
-    // The partner's user starts a test with the next idle acknowledge.
+    // The partner's user starts a test with the next idle acknowledge: without a reference all
+    // losses are the negative test powers.
     partner->idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}");
     QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }), qPrintable(unit.log(linkApp)));
     QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
@@ -196,18 +219,46 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
                              "LENGTH_MEAS_STOP", "LENGTH_RESULT_REQ", "RESULT_TRANSFER"})
         QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
     QCOMPARE(partner->received_.count("SELECT_FIBER"), 24);
+    QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 1); // NEGATIVE_LOSS
 
-    // The powers of all 24 fiber readings are the modelled ones.
-    const QString log = QString::fromLocal8Bit(unit.log(linkApp));
-    const int at = log.lastIndexOf(QStringLiteral("Measured dBm values:  QVector("));
-    QVERIFY2(at >= 0, qPrintable(log));
-    const int start = log.indexOf(QLatin1Char('('), at) + 1;
-    const QStringList values = log.mid(start, log.indexOf(QLatin1Char(')'), start) - start).split(QStringLiteral(", "));
-    QCOMPARE(values.size(), 24);
-    const QVector<double> expected = farPowers(-20.0) + farPowers(-25.0);
-    for (int i = 0; i < 24; ++i)
-        QVERIFY2(std::abs(values.at(i).toDouble() - expected.at(i)) < 0.05,
-                 qPrintable(QStringLiteral("reading %1: %2, not %3").arg(i).arg(values.at(i)).arg(expected.at(i))));
+    // A reference through the receiver's own command, then a test over a link with losses.
+    QCOMPARE(unit.command(linkApp, ":SENS:ABS:TO:REF"), QString());
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/SENS_REF_INVL").toBool(); }, 10000), qPrintable(unit.log(linkApp)));
+    QCOMPARE(unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString(), QStringLiteral("500"));
+    QCOMPARE(unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Polarity"}).toString(), QStringLiteral("B"));
+
+    QVector<double> loss[2];
+    for (int f = 1; f <= 12; ++f) {
+        loss[0] << 0.2 + 0.1 * f;
+        loss[1] << 0.3 + 0.05 * f;
+    }
+    partner->light[0] = minus(farPowers(-20.0), loss[0]);
+    partner->light[1] = minus(linkPowers(), loss[1]);
+    partner->delay = QStringLiteral("10500");
+    QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
+    QCOMPARE(unit.command(linkApp, ":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }), qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 0; }, 30000), qPrintable(unit.log(linkApp)));
+    QVERIFY(unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool());
+    QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 0);
+    for (int w = 1; w <= 2; ++w) {
+        const QVariantList losses = unit.call(linkApp, QStringLiteral("/LOSS_WLEN%1").arg(w), "getValues").toList();
+        QCOMPARE(losses.size(), 12);
+        for (int i = 0; i < 12; ++i)
+            QVERIFY2(std::abs(losses.at(i).toDouble() - loss[w - 1].at(i)) < 0.05,
+                     qPrintable(QStringLiteral("wavelength %1 fiber %2: %3, not %4")
+                                    .arg(w).arg(i + 1).arg(losses.at(i).toDouble()).arg(loss[w - 1].at(i))));
+    }
+    // 10000 counts over the reference in a cable of index 1.5: 99.93 m, less the 2 m trace cord
+    // of a one-cord reference.
+    QCOMPARE(unit.value(linkApp, "/FIB_LNGT").toDouble(), 97.9);
+    QCOMPARE(unit.value(linkApp, "/FIB_LNGT_EVAL").toInt(), 0);
+    QCOMPARE(unit.call(linkApp, "/FIB_POL", "getString").toString(), QStringLiteral("B"));
+    // The default configuration expects polarity A: the test fails on polarity alone.
+    QCOMPARE(unit.value(linkApp, "/FIB_POL_EVAL").toInt(), 1);
+    QCOMPARE(unit.value(linkApp, "/LOSS_EVAL").toInt(), 0);
+    QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
 }
 
 void tst_MeasCertMultiLink::identification_refusedPartner_data()
@@ -238,7 +289,7 @@ void tst_MeasCertMultiLink::identification_refusedPartner()
     partner->idnAnswers.clear();
     partner->answerKeepAlive = true;
     fiber.setCut(false);
-    unit.optics.setFarEndPowers(1300, farPowers(-25.0));
+    unit.optics.setFarEndPowers(1300, linkPowers());
     QVERIFY2(waitFor([&] { return !partner->idnAnswers.isEmpty(); }, 20000), qPrintable(unit.log(linkApp)));
     QCOMPARE(partner->idnAnswers.first(), answer);
     // The refused partner keeps answering the keep-alive: the error stays on display.
