@@ -4,6 +4,7 @@
 #include "jsonformatter.h"
 #include "mpounit.h"
 
+#include <QDBusVariant>
 #include <QTest>
 #include <QTimer>
 
@@ -34,6 +35,9 @@ private slots:
     void refusedIdentification_staysInErrorWhileThePartnerIsConnected();
     void serviceCommands_data();
     void serviceCommands();
+    void calibrationCommands_data();
+    void calibrationCommands();
+    void rawMcuCommand_oneLineInTestMode();
 
 private:
     QString wait(const QString &path, const QVariant &expected, int timeoutMs = 15000);
@@ -336,6 +340,55 @@ void tst_MeasCertMultiSrc::serviceCommands()
     QCOMPARE(unit.command(app, header, params), reply);
     if (!reply.isEmpty())
         QCOMPARE(unit.node("port"), port);
+}
+
+void tst_MeasCertMultiSrc::calibrationCommands_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("mcuLine");
+    QTest::newRow("frequency in tenths of a hertz") << ":CAL:SOUR:LSR:FREQ1" << QStringList{"27.09"} << QString() << "L01S001,10e";
+    QTest::newRow("frequency not a number") << ":CAL:SOUR:LSR:FREQ2" << QStringList{"nan"} << commandError << QString();
+    QTest::newRow("frequency too large") << ":CAL:SOUR:LSR:FREQ2" << QStringList{"1e30"} << commandError << QString();
+    QTest::newRow("calibration fiber 12") << ":CAL:SOUR:SEL:CHAN" << QStringList{"12"} << QString() << "L00C001,c";
+    QTest::newRow("calibration fiber 13") << ":CAL:SOUR:SEL:CHAN" << QStringList{"13"} << commandError << QString();
+    QTest::newRow("multiplexer 3") << ":CAL:SOUR:SET:MUX" << QStringList{"3"} << commandError << QString();
+}
+
+void tst_MeasCertMultiSrc::calibrationCommands()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, params);
+    QFETCH(QString, reply);
+    QFETCH(QString, mcuLine);
+    setTia(0, 0, 0);
+    unit.setOwner(app);
+    QCOMPARE(wait("/MEAS_ACT", true), QString());
+    QCOMPARE(unit.command(app, ":CAL:MODE:ENAB", {"ON"}), QString());
+    unit.clearMcuLines();
+    QCOMPARE(unit.command(app, header, params), reply);
+    if (!mcuLine.isEmpty())
+        QVERIFY2(waitFor([&] { return unit.mcuLines(mcuLine.left(7)).contains(mcuLine); }),
+                 qPrintable(unit.mcuLines().join('|')));
+    else
+        QVERIFY(unit.mcuLines("L0").isEmpty());
+    QCOMPARE(unit.command(app, ":CAL:MODE:ENAB", {"OFF"}), QString());
+}
+
+void tst_MeasCertMultiSrc::rawMcuCommand_oneLineInTestMode()
+{
+    unit.setOwner(app);
+    QCOMPARE(wait("/MEAS_ACT", true), QString());
+    unit.call(app, "/TEST_MODE", "setValue", {true});
+    QCOMPARE(wait("/TEST_MODE", true), QString());
+    unit.clearMcuLines();
+    // A second command behind a line break never reaches the MCU.
+    QVERIFY(unit.command(app, ":TEST:MCU:CMD", {"S01T000\nL00C001,5"}).startsWith("Parser Error"));
+    QTest::qWait(300);
+    QVERIFY(!unit.mcuLines("L00C001").contains("L00C001,5"));
+    unit.call(app, "/TEST_MODE", "setValue", {false});
+    QCOMPARE(wait("/TEST_MODE", false), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertMultiSrc)
