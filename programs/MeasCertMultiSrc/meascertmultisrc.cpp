@@ -149,20 +149,7 @@ void MeasCertMultiSrc::initApp()
     m_handOver = new MpoHandOver(m_appId, m_hWDriverIf);
     connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasCertMultiSrc::finishMeasurementDeactivation);
 
-    qDebug().noquote() << Dev << "Application " << m_hWDriverIf->getActiveApp()
-                       << " is active, so wait for hardware access...";
-    const qint64 waitStart = QDateTime::currentMSecsSinceEpoch();
-    // Another MPO program may hold the optics; a holder name that never clears must not stop
-    // the process for good, so the wait is bounded.
-    if (!MpoHandOver::waitUntil(
-            [this] {
-                const QString holder = m_hWDriverIf->getActiveApp();
-                return holder.isEmpty() || holder.toLower() == m_appId;
-            },
-            103, MpoHandOver::ReadyLimitMs))
-        qWarning().noquote() << "MPO optics still held by" << m_hWDriverIf->getActiveApp() << "after"
-                             << MpoHandOver::ReadyLimitMs << "ms: starting anyway.";
-    qDebug().noquote() << Dev << " ---> ready after " << QDateTime::currentMSecsSinceEpoch() - waitStart << " ms.";
+    m_handOver->waitForStartAccess();
     m_hWDriverIf->setActiveApp(m_appId);
     m_hWDriverIf->initHardware();
     connect(m_hWDriverIf, &MpoDriverBase::atomicResultAvailable, this, &MeasCertMultiSrc::evaluateMcuResponses);
@@ -434,18 +421,7 @@ void MeasCertMultiSrc::writeVolatileCalibration()
 
 bool MeasCertMultiSrc::setLaserEnable(int wavelength, bool on)
 {
-    const bool multimode = devValue(QStringLiteral("/DEV_DATA_SOUR_OUTP_TYPE")).toInt() == 1;
-    int port = m_hWDriverIf->readPcf8574();
-    if (wavelength == 1) {
-        port &= ~0x05;
-        if (on)
-            port |= multimode ? 0x04 : 0x01;
-    } else {
-        port &= ~0x0a;
-        if (on)
-            port |= multimode ? 0x08 : 0x02;
-    }
-    m_hWDriverIf->writePcf8574(port & 0xff);
+    m_hWDriverIf->setLaserOutput(wavelength, on, devValue(QStringLiteral("/DEV_DATA_SOUR_OUTP_TYPE")).toInt() == 1);
     setLaserLed(m_appId, on ? 1 : 0);
     return true;
 }

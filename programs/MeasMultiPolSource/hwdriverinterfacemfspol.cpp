@@ -115,3 +115,18 @@ HWDriverInterfaceMfsPol::I2cWrite HWDriverInterfaceMfsPol::writeI2cDevice(const 
         setOutputPower(unsigned(value), source);
     return Done;
 }
+
+void HWDriverInterfaceMfsPol::setLaserOutput(int source, bool on, bool multimode)
+{
+    int port = readPcf8574();
+    if (source == 1) {
+        port &= ~0x05;
+        if (on)
+            port |= multimode ? 0x04 : 0x01;
+    } else {
+        port &= ~0x0a;
+        if (on)
+            port |= multimode ? 0x08 : 0x02;
+    }
+    writePcf8574(port & 0xff);
+}

@@ -18,6 +18,9 @@ public:
     bool isHardwareReady() { return (readDriverStatus() & 0x2) != 0; }
     void selectLaserLedSource1(int selection);
     void setLaserLedOutputControl(int control);
+    // Switches the output of source 1 or 2 (any other number: 2) on the I/O expander: bits 0/1 for
+    // the singlemode, bits 2/3 for the multimode output; the other output of that source is off.
+    void setLaserOutput(int source, bool on, bool multimode);
 
     // MCU commands of the source side; each answers whether the command was sent or queued.
     bool requestMcuTemperature();

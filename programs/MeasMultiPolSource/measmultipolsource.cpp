@@ -546,18 +546,7 @@ bool MeasMultiPolSource::setLaserEnable(int source, bool on)
 {
     if (on)
         m_activeSrcNumb = source;
-    const bool multimode = m_devDataMgrRevo1Mfs->getValue("srcOutpType").toInt() == 1;
-    int port = m_driver->readPcf8574();
-    if (source == 1) {
-        port &= ~0x05;
-        if (on)
-            port |= multimode ? 0x04 : 0x01;
-    } else {
-        port &= ~0x0a;
-        if (on)
-            port |= multimode ? 0x08 : 0x02;
-    }
-    m_driver->writePcf8574(port & 0xff);
+    m_driver->setLaserOutput(source, on, m_devDataMgrRevo1Mfs->getValue("srcOutpType").toInt() == 1);
     activateLaserLed(on);
     return true;
 }
