@@ -253,6 +253,7 @@ void MeasCertMultiSrc::createSetupComponents()
     m_dacMinValue[0] = (new SetupDevData(QStringLiteral("/DEV_DATA_SOUR_DAC_MIN_WLEN1"), "dacMinW1"))->getValue().toInt();
     m_dacMaxValue[1] = (new SetupDevData(QStringLiteral("/DEV_DATA_SOUR_DAC_MAX_WLEN2"), "dacMaxW2"))->getValue().toInt();
     m_dacMinValue[1] = (new SetupDevData(QStringLiteral("/DEV_DATA_SOUR_DAC_MIN_WLEN2"), "dacMinW2"))->getValue().toInt();
+    new SetupDevData(QStringLiteral("/DEV_DATA_SER_CHAN_ACT_TIME"), "serAct");
     auto *outputType = new SetupDevData(QStringLiteral("/DEV_DATA_SOUR_OUTP_TYPE"), "srcOutpType");
     m_srcOutpName = outputType->getValue().toInt() == 1 ? QStringLiteral("MM") : QStringLiteral("SM");
 
