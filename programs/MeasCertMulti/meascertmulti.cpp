@@ -1,4 +1,5 @@
 #include "meascertmulti.h"
+#include "meascertmultiitems.h"
 
 #include "devdatamgrrevo1mfr.h"
 #include "hwdriverinterfacerevo1mfr.h"
@@ -50,8 +51,9 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     COMMON_COMMAND_ROWS
 };
 
+using namespace CertMultiItems;
+
 namespace {
-const char *const Dev = "(DEV)";
 
 const EnumStrTable passFailTable[] = {{0, "PASS"}, {1, "FAIL"}};
 const EnumStrTable polarityTable[] = {{0, "N/A"}, {1, "A"}, {2, "B"}, {3, "C"}};
@@ -68,11 +70,6 @@ const EnumStrTable syncErrTable[] = {{0, "NO_ERROR"},
                                      {2, "INCOMPATIBLE_INSTRUMENT"},
                                      {3, "INVALID_SW_VERSION"},
                                      {4, "SYNC_DATA_ERROR"}};
-
-SetupComponent *setupItem(const QString &path)
-{
-    return SetupComponentManager::getInstance()->getSetupItemPtr(path);
-}
 
 QVariant devValue(const QString &path)
 {
@@ -148,20 +145,7 @@ void MeasCertMulti::initApp()
     hwDriver->clearInitPending();
     handOver = new MpoHandOver(m_appId, hwDriver);
 
-    qDebug().noquote() << Dev << "Application " << QLatin1Char('"') + hwDriver->getActiveApp() + QLatin1Char('"')
-                       << " is active, so wait for hardware access...";
-    const qint64 waitStart = QDateTime::currentMSecsSinceEpoch();
-    // Another MPO program may hold the optics; the wait is bounded so that a holder name that
-    // never clears does not stop the process for good.
-    if (!MpoHandOver::waitUntil(
-            [this] {
-                const QString holder = hwDriver->getActiveApp();
-                return holder.isEmpty() || holder.toLower() == m_appId;
-            },
-            103, MpoHandOver::ReadyLimitMs))
-        qWarning().noquote() << "MPO optics still held by" << hwDriver->getActiveApp() << "after"
-                             << MpoHandOver::ReadyLimitMs << "ms: starting anyway.";
-    qDebug().noquote() << Dev << " ---> ready after " << QDateTime::currentMSecsSinceEpoch() - waitStart << " ms.";
+    handOver->waitForStartAccess();
     hwDriver->setActiveApp(m_appId);
     hwDriver->initHardware();
     connect(hwDriver, &MpoDriverBase::atomicResultAvailable, this, &MeasCertMulti::evaluateMcuResponses);
@@ -187,15 +171,10 @@ void MeasCertMulti::initApp()
                                                       QDBusConnection::ExportAdaptors | QDBusConnection::ExportAllSlots))
         qDebug() << "D-Bus registration of " << "/REVO1MFR_OBJECT" << " failed";
 
-    // The link state machine: its states come with the partner link; until then it rests in its
-    // initial state while the process measures.
-    initialState = new QState(m_stateMachine);
-    initialState->setObjectName(QStringLiteral("InitialState"));
-    m_stateMachine->setInitialState(initialState);
-    m_qsmTimeoutTimer = new QTimer(this);
-    m_qsmTimeoutTimer->setSingleShot(true);
-    instConnectionTimer = new QTimer(this);
-    adapterCableTimer = new QTimer(this);
+    buildStateMachine();
+    buildLossActionList();
+    if (hwDriver->fiberComm())
+        connect(hwDriver->fiberComm(), &FiberCommInterface::messageAvailable, this, &MeasCertMulti::getFiberCommMessage);
     theInstance = this;
     startTime = QDateTime::currentMSecsSinceEpoch();
 
@@ -229,11 +208,6 @@ void MeasCertMulti::checkReferenceAge()
 void MeasCertMulti::instStartupComplete()
 {
     visibleAppHasChanged(handOver->visibleApp());
-}
-
-void MeasCertMulti::updateResults()
-{
-    // The measurement cycle comes with the link and the MCU's measurement answers.
 }
 
 void MeasCertMulti::createResultComponents()
@@ -628,40 +602,9 @@ void MeasCertMulti::makeResultsInvalid()
     fiberChannelResults.fill(fiberChannelResult_t());
 }
 
-void MeasCertMulti::evaluateMcuResponses(QList<QVariant> list)
-{
-    if (list.size() < 2 || list.first().toString() != QLatin1String("S01E001"))
-        return;
-    const int id = list.at(1).toInt();
-    if (id == 1 && m_status == QLatin1String("Initializing")) {
-        // The MCU is initialised: the optics go back to the system's hand-over.
-        hwDriver->setActiveApp(QString());
-        hwDriver->setHardwareReady();
-        setStatus(QStringLiteral("Running"));
-        qDebug().noquote() << Dev << "MCU initialised after " << QDateTime::currentMSecsSinceEpoch() - startTime << " ms.";
-    } else if (id == 2) {
-        finishMeasurementDeactivation();
-    }
-}
-
 void MeasCertMulti::setTestMode(bool on)
 {
     qDebug().noquote() << Dev << "Test mode: " << (on ? "on" : "off");
-}
-
-// ---------------------------------------------------------------------------------------------
-// The partner link (messages, state machine) comes with the link; until then nothing is sent.
-
-void MeasCertMulti::sendFiberComMessage(QString msgId, QString payload)
-{
-    qDebug().noquote() << Dev << "No partner link to send" << msgId << "(" << payload.size() << "characters).";
-}
-
-void MeasCertMulti::evaluateFiberComMessage() {}
-
-void MeasCertMulti::syncApplicationConfig(bool)
-{
-    qDebug().noquote() << Dev << "Application configuration changed; no partner to send it to.";
 }
 
 QString MeasCertMulti::remoteFiberTypeText() const
@@ -861,9 +804,14 @@ void MeasCertMulti::fetcPowDbm()
 
 void MeasCertMulti::sensAbsToRef()
 {
-    // A reference is measured with the partner over the fiber link. Without the link /INST_SYNC
-    // never holds, so the command is refused like any command whose preconditions fail.
-    answer(false);
+    MeasCertMulti *self = theInstance;
+    const bool ready = self->m_instSyncSetup && self->m_instSyncSetup->getValue() && !self->sensAbsToRefBusy->getValue() &&
+                       self->testCfgErr->getValue() == 0 && self->autoTestStat->getValue() == 0;
+    if (ready) {
+        self->sensAbsToRefBusy->forceSetValue(true);
+        self->prepareLossMeasurement(MEAS_REFERENCE);
+    }
+    answer(ready);
 }
 
 void MeasCertMulti::autoTestStep()
@@ -873,6 +821,7 @@ void MeasCertMulti::autoTestStep()
                        !self->sensAbsToRefBusy->getValue() && self->testCfgErr->getValue() == 0 &&
                        self->autoTestStat->getValue() == 0 &&
                        self->getStateMachineStatus() == QLatin1String("MeasIdle");
-    // The test itself runs through the link's state machine; without the link it never idles.
+    if (ready)
+        self->prepareLossMeasurement(MEAS_LOSS_LENGTH);
     answer(ready);
 }

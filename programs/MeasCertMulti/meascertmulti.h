@@ -1,6 +1,7 @@
 #ifndef MEASCERTMULTI_H
 #define MEASCERTMULTI_H
 
+#include "fibercomminterface.h"
 #include "measfibercomapp.h"
 #include "mpodriverbase.h"
 #include "mpolossevaluation.h"
@@ -87,6 +88,34 @@ public:
     static void autoTestStep();
     HWDriverInterfaceRevo1Mfr *driver() const { return hwDriver; }
 
+    // The link state machine and the link messages.
+    void buildStateMachine();
+    void checkLinkState();
+    void evaluateLinkFiberInput();
+    void clearFiberComMessages(bool sent, bool received);
+    void evaluateIdnResponse(QString &content);
+    void evaluateIdleMsgAckContent(QString &content);
+    void evaluateTempCorrInfo(const QString &content);
+    QString createSystemTimeContent();
+    QString createTestSetupContent(bool allSetups);
+    // The result data of a test or a stored reference, from the partner's delay.
+    QString createResultData(const QString &delay);
+    QString createResultTransferData();
+    bool evaluateReferencePowerValues(QString &verdict);
+    QVector<double> createReferenceValueVector(int wavelength);
+    double getLengthTrcCorrValue();
+    QString createReferenceTransferData();
+
+    // The measurement cycle.
+    void calculatePowerLevel();
+    double getWavelengthCorrection(int wavelength, int fiber) const;
+    bool terminateRangeOffsetMeasurement(QList<QVariant> &response);
+    void buildLossActionList();
+    void evaluateAdcCalibration();
+    void evaluatePowerCalibration();
+    // Range and ADC value of a fiber's last reading; false while it has no valid reading.
+    bool fiberReading(int fiber, int &range, int &adc) const;
+
 public slots:
     void updateResults() override;
     QString getGeneralInfo() override;
@@ -105,6 +134,37 @@ public slots:
     void evaluateMcuResponses(QList<QVariant> list);
     void setTestMode(bool on);
 
+    void InitialStateEntered();
+    void InitialStateExited();
+    void ConfigInstrumentEntered();
+    void SyncInstrumentEntered();
+    void SyncInstrumentExited();
+    void MeasIdleEntered();
+    void MeasIdleExited();
+    void LossMeasurementEntered();
+    void LengthMeasurementEntered();
+    void ResultTransferEntered();
+    void ResultTransferExited();
+    void ErrorStateEntered();
+    void processQsmTimeout();
+    void processInstConTimeout();
+    void syncResultData();
+
+    void getFiberCommMessage();
+    void sendIdleMessage();
+    void sendAdapterCableMessage();
+    void sendConnectionObserveMessage();
+    void triggerMeasStopMessage();
+    void sendMeasStopMessage();
+    void delayedLengthMeasStopped();
+
+    void getChannelFreeResults();
+    void getOffsetRangeValues();
+    void prepareLossMeasurement(MeasCertMulti::measType_t type);
+    void performLossMeasurement();
+    void activateLengthMeasurement();
+    void terminateLengthMeasurement();
+
     // Test configurations: which one is active and whether it fits.
     void checkActivatedTestConfig(QString configName);
     void checkActiveConfigChanges(QString configName);
@@ -116,10 +176,20 @@ public slots:
     // References and the partner; the link parts that send are not built yet.
     void evaluateReference();
     void invalidateReference();
-    void syncApplicationConfig(bool force = true);
+    void syncApplicationConfig(bool allSetups = true);
 
 signals:
     void qsmSignalReceived();
+    void qsmConfigDone();
+    void qsmSyncDone();
+    void qsmExecMeas();
+    void qsmExecLengthMeas();
+    void qsmTransferResults();
+    void qsmTransferDone();
+    void qsmConnectionLost();
+    void qsmIdnNACK();
+    void qsmLengthNACK();
+    void qsmRestart();
     void qsmTimeout();
 
 private:
@@ -130,6 +200,9 @@ private:
     void readDeviceDataMembers(bool withDefaults);
     calibrationParams_t calibrationBlock();
     void checkReferenceAge();
+    QString fiberTypeOfPartner() const;
+    QString storeReference(const QString &delay);
+    QString evaluateTest(const QString &delay);
 
     HWDriverInterfaceRevo1Mfr *hwDriver = nullptr;
     DevDataMgrRevo1Mfr *devDataMgr = nullptr;
@@ -167,6 +240,22 @@ private:
     int remoteFiberType = -1;
     QString remoteSerialNumber;
     bool remoteTempRefAvailable = false;
+    QString remoteIdnInfo;
+    QString remoteCalDate;
+    QString remotePolarity;
+    QString partnerKey;
+    double tempCorrLossWlen1 = 0.0;
+    double tempCorrLossWlen2 = 0.0;
+
+    FiberCommInterface::fiberMessage_t lastSentMessage;
+    FiberCommInterface::fiberMessage_t lastReceivedMessage;
+    QString resultDataText;
+    qint64 cycleStartTime = 0;
+    int calibrationFiber = 1;
+    int calibrationWavelength = 0;
+    bool mcuTestResponseShown = false;
+    QVector<int> samples;
+    QString samplesText;
 
     SetupBoolMeasStat *measActSetup = nullptr;
     SetupBool *testModeSetup = nullptr;

@@ -1,0 +1,304 @@
+#include "fibercomminterface.h"
+#include "fiberlinkrelay.h"
+#include "mpounit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+using MpoTest::waitFor;
+
+namespace LinkTest {
+const QString linkApp = QStringLiteral("revo1mfr");
+
+bool writeLinkFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// Far-end powers of a wavelength: fiber f gets base - (f - 1) / 2 dBm.
+QVector<double> farPowers(double base)
+{
+    QVector<double> dbm;
+    for (int f = 1; f <= 12; ++f)
+        dbm << base - (f - 1) * 0.5;
+    return dbm;
+}
+
+// At 1300 nm the link fiber (5) carries the partner's communication light, strong enough for
+// the receiver's range 3.
+QVector<double> linkPowers()
+{
+    QVector<double> dbm = farPowers(-25.0);
+    dbm[4] = 1.0;
+    return dbm;
+}
+
+QVector<double> minus(const QVector<double> &dbm, const QVector<double> &loss)
+{
+    QVector<double> out;
+    for (int i = 0; i < dbm.size(); ++i)
+        out << dbm.at(i) - loss.at(i);
+    return out;
+}
+
+const QString partnerIdn = QStringLiteral(
+    "MPO-SRC,4832/14,778,01.00,OUTP_TYPE,1,WLEN1,850,WLEN2,1300,POLARITY,B,CAL_DATE,2026-01-05,TEMP_REF_AVLB,FALSE");
+} // namespace LinkTest
+using namespace LinkTest;
+
+// The partner at the far end of the receiver's fiber link, played by the test: it answers the
+// receiver's messages the way the source-side unit does and lights the fibers the receiver asks
+// for through the MPO optics model.
+class ScriptedPartner : public QObject
+{
+    Q_OBJECT
+public:
+    ScriptedPartner(MpoUnit &unit, const QString &port) : m_unit(unit), m_link(port, 115200) {}
+
+    bool open()
+    {
+        // Like the source side, the acknowledge of the adapter cable repeats until the
+        // identification is asked for.
+        m_adapterAck.setInterval(500);
+        connect(&m_adapterAck, &QTimer::timeout, this, [this] { send("ADAPTER_CABLE_MSG_ACK", "MSG_ACK"); });
+        connect(&m_link, &FiberCommInterface::messageAvailable, this, &ScriptedPartner::received);
+        return m_link.open();
+    }
+    void send(const QString &name, const QString &content) { m_link.sendMessage(content, name, 0); }
+
+    QString idn = partnerIdn;
+    QString idleCommand = QStringLiteral("{\"Command\":\"MSG_ACK\"}");
+    bool answerKeepAlive = true;
+    // What the source lights at wavelength 1 and 2 (dBm per fiber) and the delay it measures.
+    QVector<double> light[2] = {farPowers(-20.0), linkPowers()};
+    QString delay = QStringLiteral("500");
+    QStringList received_;
+    QStringList idnAnswers;
+
+private slots:
+    void received()
+    {
+        const FiberCommInterface::fiberMessage_t m = m_link.getReceivedMessage();
+        const QString name = m.msgId;
+        received_ << name;
+        const QString ack = QStringLiteral("MSG_ACK");
+        if (name == QLatin1String("ADAPTER_CABLE_MSG")) {
+            if (!m_adapterAck.isActive()) {
+                send(name + "_ACK", ack);
+                m_adapterAck.start();
+            }
+        } else if (name == QLatin1String("*IDN?")) {
+            m_adapterAck.stop();
+            send("IDN_RESPONSE", idn);
+        } else if (name == QLatin1String("IDN_RESPONSE_ACK")) {
+            idnAnswers << m.message;
+            if (m.message == ack)
+                send("READY_FOR_CFG", ack);
+        } else if (name == QLatin1String("PROJECT") || name == QLatin1String("TEST_SETUP") ||
+                   name == QLatin1String("DATA_COUNT") || name == QLatin1String("LOSS_MEAS_STOP") ||
+                   name == QLatin1String("LENGTH_MEAS_START") || name == QLatin1String("LENGTH_MEAS_STOP") ||
+                   name == QLatin1String("RESULT_TRANSFER")) {
+            send(name + "_ACK", ack);
+        } else if (name == QLatin1String("INST_CONNECTED")) {
+            if (answerKeepAlive)
+                send(name + "_ACK", QString());
+        } else if (name == QLatin1String("IDLE_MSG")) {
+            send("IDLE_MSG_ACK", idleCommand);
+            idleCommand = QStringLiteral("{\"Command\":\"MSG_ACK\"}");
+        } else if (name == QLatin1String("LOSS_MEAS_START")) {
+            send(name + "_ACK", ack);
+        } else if (name == QLatin1String("SELECT_WLEN")) {
+            // The source lights all twelve fibers at the wavelength asked for.
+            m_unit.optics.clearFarEndPowers();
+            if (m.message == QLatin1String("1"))
+                m_unit.optics.setFarEndPowers(850, light[0]);
+            else
+                m_unit.optics.setFarEndPowers(1300, light[1]);
+        } else if (name == QLatin1String("LENGTH_RESULT_REQ")) {
+            send(name + "_ACK", delay);
+        }
+    }
+
+private:
+    MpoUnit &m_unit;
+    FiberCommInterface m_link;
+    QTimer m_adapterAck;
+};
+
+// The MPO Tier 1 receiver with a partner on its fiber link: waiting for light, the
+// identification, the synchronisation, the idle exchange and a loss and length test measured
+// on the MPO optics model.
+class tst_MeasCertMultiLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cycle_reachesIdleAndMeasuresAllFibers();
+    void identification_refusedPartner_data();
+    void identification_refusedPartner();
+    void cleanupTestCase();
+
+private:
+    QString waitState(const QString &state, int timeoutMs = 20000);
+    void restartCycle();
+    MpoUnit unit{"link"};
+    FiberLinkRelay fiber;
+    std::unique_ptr<ScriptedPartner> partner;
+};
+
+QString tst_MeasCertMultiLink::waitState(const QString &state, int timeoutMs)
+{
+    if (waitFor([&] { return unit.value(linkApp, "/STAT_MACH_INFO").toString() == state; }, timeoutMs))
+        return QString();
+    return QStringLiteral("state is %1, not %2\n%3")
+        .arg(unit.value(linkApp, "/STAT_MACH_INFO").toString(), state, QString::fromLocal8Bit(unit.log(linkApp)));
+}
+
+void tst_MeasCertMultiLink::initTestCase()
+{
+    QVERIFY(unit.start(true));
+    QCOMPARE(unit.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
+    const QString r = unit.root();
+    QCOMPARE(QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR "/make-device-data.py"),
+                                                    r + "/norv/calibfs/ConfigFile_system.dat", "name=MPO-RCV",
+                                                    "number=4831/01", "serial=4711"}),
+             0);
+    QVERIFY(writeLinkFile(r + "/var/tmp/version.txt", "01.00"));
+    QVERIFY(writeLinkFile(r + "/norv/data/factorysettings/REVO1MFR/FiberCableList.txt",
+                          "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.5;OM4;false\n"));
+    QVERIFY(fiber.start());
+    fiber.setTransmitterLit(FiberLinkRelay::A, true);
+    fiber.setTransmitterLit(FiberLinkRelay::B, true);
+    QVERIFY(fiber.linkAs(FiberLinkRelay::A, r + "/dev/ttymxc2"));
+    QVERIFY(fiber.linkAs(FiberLinkRelay::B, r + "/dev/ttypartner"));
+    partner.reset(new ScriptedPartner(unit, QStringLiteral("ttypartner")));
+    QVERIFY(partner->open());
+
+    QVERIFY(unit.startProgram("MeasCertMulti", linkApp));
+    QVERIFY2(waitFor([&] { return unit.node("holder").isEmpty(); }), qPrintable(unit.log(linkApp)));
+    // Light on the link fiber (5) before the receiver takes the optics.
+    unit.optics.setFarEndPowers(1300, linkPowers());
+    unit.setOwner(linkApp);
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/MEAS_ACT").toBool(); }), qPrintable(unit.log(linkApp)));
+}
+
+void tst_MeasCertMultiLink::cleanupTestCase()
+{
+    unit.stopProgram(linkApp);
+    fiber.stop();
+}
+
+void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
+{
+    QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
+    QCOMPARE(partner->idnAnswers.value(0), QStringLiteral("MSG_ACK"));
+    QCOMPARE(unit.value(linkApp, "/INST_SYNC").toBool(), true);
+    QCOMPARE(unit.value(linkApp, "/REM_FIB_TYPE").toString(), QStringLiteral("MMF"));
+    QCOMPARE(unit.value(linkApp, "/REM_CAL_DATE").toString(), QStringLiteral("2026-01-05"));
+    QVERIFY(waitFor([&] { return partner->received_.contains("IDLE_MSG"); }));
+    for (const char *name : {"ADAPTER_CABLE_MSG", "*IDN?", "PROJECT", "TEST_SETUP", "DATA_COUNT"})
+        QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
+
+    // The partner's user starts a test with the next idle acknowledge: without a reference all
+    // losses are the negative test powers.
+    partner->idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}");
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }), qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
+    QCOMPARE(unit.value(linkApp, "/AUTO_TEST_STAT").toInt(), 0);
+    for (const char *name : {"LOSS_MEAS_START", "SELECT_WLEN", "SELECT_FIBER", "LOSS_MEAS_STOP", "LENGTH_MEAS_START",
+                             "LENGTH_MEAS_STOP", "LENGTH_RESULT_REQ", "RESULT_TRANSFER"})
+        QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
+    QCOMPARE(partner->received_.count("SELECT_FIBER"), 24);
+    QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 1); // NEGATIVE_LOSS
+
+    // A reference through the receiver's own command, then a test over a link with losses.
+    QCOMPARE(unit.command(linkApp, ":SENS:ABS:TO:REF"), QString());
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/SENS_REF_INVL").toBool(); }, 10000), qPrintable(unit.log(linkApp)));
+    QCOMPARE(unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString(), QStringLiteral("500"));
+    QCOMPARE(unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Polarity"}).toString(), QStringLiteral("B"));
+
+    QVector<double> loss[2];
+    for (int f = 1; f <= 12; ++f) {
+        loss[0] << 0.2 + 0.1 * f;
+        loss[1] << 0.3 + 0.05 * f;
+    }
+    partner->light[0] = minus(farPowers(-20.0), loss[0]);
+    partner->light[1] = minus(linkPowers(), loss[1]);
+    partner->delay = QStringLiteral("10500");
+    QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
+    QCOMPARE(unit.command(linkApp, ":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }), qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 0; }, 30000), qPrintable(unit.log(linkApp)));
+    QVERIFY(unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool());
+    QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 0);
+    for (int w = 1; w <= 2; ++w) {
+        const QVariantList losses = unit.call(linkApp, QStringLiteral("/LOSS_WLEN%1").arg(w), "getValues").toList();
+        QCOMPARE(losses.size(), 12);
+        for (int i = 0; i < 12; ++i)
+            QVERIFY2(std::abs(losses.at(i).toDouble() - loss[w - 1].at(i)) < 0.05,
+                     qPrintable(QStringLiteral("wavelength %1 fiber %2: %3, not %4")
+                                    .arg(w).arg(i + 1).arg(losses.at(i).toDouble()).arg(loss[w - 1].at(i))));
+    }
+    // 10000 counts over the reference in a cable of index 1.5: 99.93 m, less the 2 m trace cord
+    // of a one-cord reference.
+    QCOMPARE(unit.value(linkApp, "/FIB_LNGT").toDouble(), 97.9);
+    QCOMPARE(unit.value(linkApp, "/FIB_LNGT_EVAL").toInt(), 0);
+    QCOMPARE(unit.call(linkApp, "/FIB_POL", "getString").toString(), QStringLiteral("B"));
+    // The default configuration expects polarity A: the test fails on polarity alone.
+    QCOMPARE(unit.value(linkApp, "/FIB_POL_EVAL").toInt(), 1);
+    QCOMPARE(unit.value(linkApp, "/LOSS_EVAL").toInt(), 0);
+    QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
+}
+
+void tst_MeasCertMultiLink::identification_refusedPartner_data()
+{
+    QTest::addColumn<QString>("idn");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("own number as partner")
+        << QString(partnerIdn).replace("4832/14", "4831/01") << "MSG_NACK,IDN_RESPONSE_ACK,TRUE,INCOMPATIBLE_INSTRUMENT";
+    QTest::newRow("other software") << QString(partnerIdn).replace(",01.00,", ",01.01,")
+                                    << "MSG_NACK,IDN_RESPONSE_ACK,TRUE,INVALID_SW_VERSION";
+    QTest::newRow("15 fields") << QString(partnerIdn).replace(",FALSE", "")
+                               << "MSG_NACK,IDN_RESPONSE_ACK,TRUE,SYNC_DATA_ERROR";
+    QTest::newRow("empty field") << QString(partnerIdn).replace(",B,", ",,")
+                                 << "MSG_NACK,IDN_RESPONSE_ACK,TRUE,SYNC_DATA_ERROR";
+}
+
+void tst_MeasCertMultiLink::identification_refusedPartner()
+{
+    QFETCH(QString, idn);
+    QFETCH(QString, answer);
+    // A cut fiber ends the cycle: the receiver falls back to waiting for light; light and link
+    // again start a new identification.
+    partner->idn = idn;
+    partner->answerKeepAlive = false;
+    fiber.setCut(true);
+    unit.optics.clearFarEndPowers();
+    QVERIFY2(waitState("InitialState").isEmpty(), qPrintable(waitState("InitialState")));
+    partner->idnAnswers.clear();
+    partner->answerKeepAlive = true;
+    fiber.setCut(false);
+    unit.optics.setFarEndPowers(1300, linkPowers());
+    QVERIFY2(waitFor([&] { return !partner->idnAnswers.isEmpty(); }, 20000), qPrintable(unit.log(linkApp)));
+    QCOMPARE(partner->idnAnswers.first(), answer);
+    // The refused partner keeps answering the keep-alive: the error stays on display.
+    QVERIFY2(waitState("ErrorState").isEmpty(), qPrintable(waitState("ErrorState")));
+    QCOMPARE(unit.value(linkApp, "/INST_SYNC_ERR").toBool(), true);
+    QTest::qWait(1500);
+    QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("ErrorState"));
+    QVERIFY(partner->received_.contains("INST_CONNECTED"));
+}
+
+QTEST_GUILESS_MAIN(tst_MeasCertMultiLink)
+#include "tst_meascertmultilink.moc"
