@@ -53,7 +53,7 @@ MicroScopeStorageFrozenSubView {
         table.zoneFOk = row !== null && row.zoneF
     }
 
-    InspectionTable {
+    ZoneVerdictTable {
         id: table
         parent: storedTestedView.imageArea
         zones: 6

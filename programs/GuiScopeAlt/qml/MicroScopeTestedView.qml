@@ -59,7 +59,7 @@ MicroScopeFrozenView {
         table.zoneFOk = resultcontainer.inspPassZF
     }
 
-    InspectionTable {
+    ZoneVerdictTable {
         id: table
         parent: testedView.imageArea
         zones: 6
