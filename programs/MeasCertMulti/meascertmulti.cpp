@@ -475,7 +475,13 @@ void MeasCertMulti::actCalibrationData()
     readDeviceDataMembers(false);
     hwDriver->setCalibrationParams(calibrationBlock());
     hwDriver->transferCalibrationDataToMcu(false);
-    setMeasTimerInterval(devValue(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME")).toInt());
+    int interval = devValue(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME")).toInt();
+    // The same rule as at start-up: a cycle time outside 200..1000 ms takes the default.
+    if (interval < 200 || interval > 1000) {
+        qDebug().noquote() << Dev << "Measurement cycle time out of range: " << interval;
+        interval = 350;
+    }
+    setMeasTimerInterval(interval);
     startMeasTimer();
 }
 
@@ -486,8 +492,14 @@ void MeasCertMulti::setCommunicationLaserOutputPower()
     if (value <= 50)
         qWarning().noquote() << "(WRN) [4059]  > void MeasCertMulti::setCommunicationLaserOutputPower(): "
                                 "DEV_DATA_SOUR_CURR_CAL_WLEN1 seems to be too low!";
-    if (fiberType == QLatin1String("MMF"))
+    if (fiberType == QLatin1String("MMF")) {
         value = (value - 48) * 4;
+        // The potentiometer takes 0..63; a device value outside 48..63 would wrap around.
+        if (value < 0 || value > 63) {
+            qWarning().noquote() << "Communication laser operation point" << value << "outside 0..63, clamped.";
+            value = qBound(0, value, 63);
+        }
+    }
     qDebug().noquote() << Dev << "Set DEV_DATA_SOUR_CURR_CAL_WLEN1 to: " << value;
     hwDriver->setOperationPoint(value, -1);
 }
@@ -779,7 +791,8 @@ void MeasCertMulti::storImmRen()
         return;
     }
     MeasApp::storeImmediateRename();
-    if (theInstance->m_autoTestRsltSvdSetup)
+    // Only a rename that moved the result into its project marks it saved.
+    if (theInstance->m_parser->reply.isEmpty() && theInstance->m_autoTestRsltSvdSetup)
         theInstance->m_autoTestRsltSvdSetup->forceSetValue(true);
 }
 

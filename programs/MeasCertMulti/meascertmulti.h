@@ -57,6 +57,12 @@ public:
     void measInit() override {}
     void measTask() override {}
     void actCalibrationData() override;
+    bool prepareDataStoring() override;
+    bool writeStorageData(const QString &path);
+    QString testConfigurationJson();
+    QString getConfigCableProperties(const QString &configName);
+    void storeImmediateFromPartner();
+    void storeImmediateRenameFromPartner(const QString &project, const QString &fileName);
     void createSetupComponents() override;
     void createResultComponents() override;
     void verifyDeviceDriver() override;
@@ -150,6 +156,9 @@ public slots:
     void processInstConTimeout();
     void syncResultData();
 
+    void doDataStoring();
+    void retriggerStoreImmediateRenameFromRemote();
+
     void getFiberCommMessage();
     void sendIdleMessage();
     void sendAdapterCableMessage();
@@ -203,6 +212,7 @@ private:
     QString fiberTypeOfPartner() const;
     QString storeReference(const QString &delay);
     QString evaluateTest(const QString &delay);
+    bool partnerStorageNamesOk(const QString &project, QString &fileName) const;
 
     HWDriverInterfaceRevo1Mfr *hwDriver = nullptr;
     DevDataMgrRevo1Mfr *devDataMgr = nullptr;
@@ -254,6 +264,16 @@ private:
     int calibrationFiber = 1;
     int calibrationWavelength = 0;
     bool mcuTestResponseShown = false;
+    // Partner identified and accepted in this pass through the link cycle.
+    bool partnerAccepted = false;
+    bool storingRunning = false;
+    bool lastStoringOk = false;
+    QString pendingRenameProject;
+    QString pendingRenameFileName;
+    int storeWavelength1 = 0;
+    int storeWavelength2 = 0;
+    QString storeLengthUnit;
+    QString storeConfigName;
     QVector<int> samples;
     QString samplesText;
 

@@ -143,6 +143,7 @@ class tst_MeasCertMultiLink : public QObject
 private slots:
     void initTestCase();
     void cycle_reachesIdleAndMeasuresAllFibers();
+    void partnerStorage_storesAndRenamesIntoItsProject();
     void identification_refusedPartner_data();
     void identification_refusedPartner();
     void cleanupTestCase();
@@ -259,6 +260,41 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     QCOMPARE(unit.value(linkApp, "/FIB_POL_EVAL").toInt(), 1);
     QCOMPARE(unit.value(linkApp, "/LOSS_EVAL").toInt(), 0);
     QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
+}
+
+void tst_MeasCertMultiLink::partnerStorage_storesAndRenamesIntoItsProject()
+{
+    const QString immediate = unit.root() + "/var/tmp/revo1mfr_imm.000001.t1mfr";
+    const QString project = unit.root() + "/norv/datafs/external/storage/Proj1";
+    QVERIFY(unit.value(linkApp, "/STOR_AVLB").toBool());
+    QVERIFY(!unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool());
+    partner->idleCommand = QStringLiteral("{\"Command\":\"STORE_IMMEDIATE\"}");
+    QVERIFY2(waitFor([&] { return QFile::exists(immediate); }), qPrintable(unit.log(linkApp)));
+    QFile file(immediate);
+    QVERIFY(waitFor([&] { return !unit.value(linkApp, "/STOR_WR_BUSY").toBool(); }));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray body = file.readAll();
+    QVERIFY2(body.contains("\n/LOSS_WLEN1\n"), body.constData());
+    QVERIFY(body.contains("\n/SENS_WLEN2\n1300\n"));
+    QVERIFY(body.contains("\n/REM_FIB_TYPE\nMMF\n"));
+
+    // Names from the link that would leave the storage, or name no project, move nothing.
+    for (const char *request : {R"({"Command":"STORE_IMM_RENAME","Project":"../Proj1","File Name":"link1"})",
+                                R"({"Command":"STORE_IMM_RENAME","Project":"NoSuch","File Name":"link1"})",
+                                R"({"Command":"STORE_IMM_RENAME","Project":"Proj1","File Name":"line\nbreak"})",
+                                R"({"Command":"STORE_IMM_RENAME","Project":"..","File Name":"link1"})"}) {
+        partner->idleCommand = QString::fromUtf8(request);
+        QVERIFY(waitFor([&] { return partner->idleCommand.contains("MSG_ACK"); }));
+        QTest::qWait(300);
+        QVERIFY2(QFile::exists(immediate), request);
+        QVERIFY(!unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool());
+    }
+    partner->idleCommand = QStringLiteral(R"({"Command":"STORE_IMM_RENAME","Project":"Proj1","File Name":"link1"})");
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool(); }), qPrintable(unit.log(linkApp)));
+    QVERIFY(!QFile::exists(immediate));
+    const QStringList stored = QDir(project).entryList({"*.t1mfr"}, QDir::Files);
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored.first().contains("link1"), qPrintable(stored.first()));
 }
 
 void tst_MeasCertMultiLink::identification_refusedPartner_data()
