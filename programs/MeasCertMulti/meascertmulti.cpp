@@ -47,6 +47,21 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":FETC:POW:DBM?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::fetcPowDbm},
     {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::sensAbsToRef},
     {":AUTO:TEST:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::autoTestStep},
+    {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calDataAct},
+    {":TEST:MCU:CMD", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::testMcuCmd},
+    {":CAL:MODE:ENAB", {BOOL_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calModeEnab},
+    {":CAL:MODE:ENAB?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calModeEnabQuery},
+    {":CAL:MEAS:CFG", {BOOL_DATA, BOOL_DATA, BOOL_DATA, NO_PARAM}, MeasCertMulti::calMeasCfg},
+    {":CAL:MEAS:OFFS:RANG", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calMeasOffsRang},
+    {":CAL:MEAS:ADC:FIB", {INT_DATA, INT_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::calMeasAdcFib},
+    {":CAL:MEAS:POW", {INT_DATA, INT_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::calMeasPow},
+    {":CAL:SOUR:ENAB:LSR1", {BOOL_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourEnabLsr1},
+    {":CAL:SOUR:SET:MUX", {INT_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourSetMux},
+    {":CAL:SOUR:UART:RX:ENAB", {BOOL_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourUartRxEnab},
+    {":CAL:SOUR:LSR:FREQ1", {DOUBLE_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourLsrFreq1},
+    {":CAL:SOUR:SET:PORT", {INT_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourSetPort},
+    {":RD:I2C:DVC?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::rdI2cDvc},
+    {":WR:I2C:DVC", {STRING_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::wrI2cDvc},
     MEASAPP_COMMAND_ROWS
     COMMON_COMMAND_ROWS
 };
@@ -627,11 +642,6 @@ void MeasCertMulti::makeResultsInvalid()
     fiberChannelResults.fill(fiberChannelResult_t());
 }
 
-void MeasCertMulti::setTestMode(bool on)
-{
-    qDebug().noquote() << Dev << "Test mode: " << (on ? "on" : "off");
-}
-
 QString MeasCertMulti::remoteFiberTypeText() const
 {
     return remoteFiberType == 0 ? QStringLiteral("SMF") : remoteFiberType == 1 ? QStringLiteral("MMF") : QString();
@@ -759,18 +769,6 @@ QString MeasCertMulti::referenceInfoJson() { return JsonFormatter::getJson(sensR
 
 // ---------------------------------------------------------------------------------------------
 // Remote commands
-
-namespace {
-RemoteCommandParser *parser() { return MeasApp::appInstance->getParser(); }
-QString parameter(int n) { return parser()->GetParameter(n).toString(); }
-void answer(bool ok)
-{
-    QString reply;
-    if (!ok)
-        MeasApp::createCommandError(reply);
-    parser()->reply = reply;
-}
-} // namespace
 
 void MeasCertMulti::appFactDef()
 {

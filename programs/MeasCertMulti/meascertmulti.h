@@ -92,6 +92,36 @@ public:
     static void fetcPowDbm();
     static void sensAbsToRef();
     static void autoTestStep();
+    static void calDataAct();
+    static void testMcuCmd();
+    static void calModeEnab();
+    static void calModeEnabQuery();
+    static void calMeasCfg();
+    static void calMeasOffsRang();
+    static void calMeasAdcFib();
+    static void calMeasPow();
+    static void calSourEnabLsr1();
+    static void calSourSetMux();
+    static void calSourUartRxEnab();
+    static void calSourLsrFreq1();
+    static void calSourSetPort();
+    static void rdI2cDvc();
+    static void wrI2cDvc();
+
+    // Calibration, service and test modes.
+    bool hasHardwareAccess() const;
+    bool setCalibrationMode(bool enable);
+    void restartMeasurement();
+    void setLaserLed(bool on);
+    bool setCalibrationSwitches(bool a, bool b, bool c);
+    bool startOffsetRangeMeasurement();
+    bool startAdcCalibration(int fiber, int range);
+    bool startPowerCalibration(int wavelength, int fiber);
+    bool enableCalibrationLaser(bool on);
+    bool selectCalibrationSource(int selection);
+    bool enableCalibrationUartReceiver(bool on);
+    bool setCalibrationFrequency(double hz);
+    bool setCalibrationPort(int value);
     HWDriverInterfaceRevo1Mfr *driver() const { return hwDriver; }
 
     // The link state machine and the link messages.
@@ -158,6 +188,7 @@ public slots:
 
     void doDataStoring();
     void retriggerStoreImmediateRenameFromRemote();
+    void calibrationAnswerLost();
 
     void getFiberCommMessage();
     void sendIdleMessage();
@@ -213,6 +244,8 @@ private:
     QString storeReference(const QString &delay);
     QString evaluateTest(const QString &delay);
     bool partnerStorageNamesOk(const QString &project, QString &fileName) const;
+    bool calibrationGuard() const;
+    void startCalibrationBusy();
 
     HWDriverInterfaceRevo1Mfr *hwDriver = nullptr;
     DevDataMgrRevo1Mfr *devDataMgr = nullptr;
@@ -267,6 +300,8 @@ private:
     // Partner identified and accepted in this pass through the link cycle.
     bool partnerAccepted = false;
     bool storingRunning = false;
+    bool enteringCalibration = false;
+    QTimer *calibrationTimeout = nullptr;
     bool lastStoringOk = false;
     QString pendingRenameProject;
     QString pendingRenameFileName;

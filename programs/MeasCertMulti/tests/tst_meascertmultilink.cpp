@@ -146,6 +146,9 @@ private slots:
     void partnerStorage_storesAndRenamesIntoItsProject();
     void identification_refusedPartner_data();
     void identification_refusedPartner();
+    void calibration_commands_data();
+    void calibration_commands();
+    void calibration_lostAnswerEndsTheMeasurement();
     void cleanupTestCase();
 
 private:
@@ -334,6 +337,66 @@ void tst_MeasCertMultiLink::identification_refusedPartner()
     QTest::qWait(1500);
     QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("ErrorState"));
     QVERIFY(partner->received_.contains("INST_CONNECTED"));
+}
+
+void tst_MeasCertMultiLink::calibration_commands_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("reply");
+    const QString error = QStringLiteral("Parser Error: -100");
+    const QString illegal = QStringLiteral("Parser Error: -224");
+    QTest::newRow("mode off") << ":CAL:MODE:ENAB?" << QStringList() << "OFF";
+    QTest::newRow("adc fiber 13") << ":CAL:MEAS:ADC:FIB" << QStringList{"13", "1"} << illegal;
+    QTest::newRow("adc range 5") << ":CAL:MEAS:ADC:FIB" << QStringList{"1", "5"} << illegal;
+    QTest::newRow("adc outside the mode") << ":CAL:MEAS:ADC:FIB" << QStringList{"1", "1"} << error;
+    QTest::newRow("power outside the mode") << ":CAL:MEAS:POW" << QStringList{"850", "1"} << error;
+    QTest::newRow("offsets outside the mode") << ":CAL:MEAS:OFFS:RANG" << QStringList() << error;
+    QTest::newRow("dac too high") << ":WR:I2C:DVC" << QStringList{"MCP4728_1", "4096"} << illegal;
+    QTest::newRow("potentiometer negative") << ":WR:I2C:DVC" << QStringList{"AD5258_1", "-1"} << illegal;
+    QTest::newRow("value no number") << ":WR:I2C:DVC" << QStringList{"PCF8574", "12abc"} << illegal;
+    QTest::newRow("device lower case") << ":WR:I2C:DVC" << QStringList{"pcf8574", "1"} << error;
+    QTest::newRow("dac not readable") << ":RD:I2C:DVC?" << QStringList{"DAC7571"} << error;
+    QTest::newRow("raw mcu without test mode") << ":TEST:MCU:CMD" << QStringList{"S00T000"} << error;
+    QTest::newRow("mode on") << ":CAL:MODE:ENAB" << QStringList{"on"} << "";
+    QTest::newRow("mode on?") << ":CAL:MODE:ENAB?" << QStringList() << "ON";
+    QTest::newRow("power, wavelength a part of 850") << ":CAL:MEAS:POW" << QStringList{"85", "1"} << error;
+    QTest::newRow("power, fiber 13") << ":CAL:MEAS:POW" << QStringList{"1300", "13"} << error;
+    QTest::newRow("power, fiber 0") << ":CAL:MEAS:POW" << QStringList{"1300", "0"} << error;
+    QTest::newRow("frequency huge") << ":CAL:SOUR:LSR:FREQ1" << QStringList{"1e12"} << error;
+    QTest::newRow("port low byte") << ":CAL:SOUR:SET:PORT" << QStringList{"288"} << "";
+    QTest::newRow("port read") << ":RD:I2C:DVC?" << QStringList{"PCF8574"} << "32";
+    QTest::newRow("mux 3 leaves the port") << ":CAL:SOUR:SET:MUX" << QStringList{"3"} << "";
+    QTest::newRow("port unchanged") << ":RD:I2C:DVC?" << QStringList{"PCF8574"} << "32";
+}
+
+void tst_MeasCertMultiLink::calibration_commands()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, params);
+    QFETCH(QString, reply);
+    QCOMPARE(unit.command(linkApp, header, params), reply);
+}
+
+void tst_MeasCertMultiLink::calibration_lostAnswerEndsTheMeasurement()
+{
+    // A power calibration of fiber 1 at 1300 nm reads the light the model gives it.
+    unit.optics.setFarEndPowers(1300, linkPowers());
+    QCOMPARE(unit.command(linkApp, ":CAL:MEAS:POW", {"1300", "1"}), QString());
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/CAL_MEAS_BUSY").toBool(); }), qPrintable(unit.log(linkApp)));
+    QVERIFY2(std::abs(unit.value(linkApp, "/CAL_MEAS_RSLT").toString().toDouble() - -25.0) < 0.05,
+             qPrintable(unit.value(linkApp, "/CAL_MEAS_RSLT").toString() + "\n" + unit.log(linkApp).right(4000)));
+    QVERIFY(unit.value(linkApp, "/CAL_MEAS_RSLT_INFO").toString().startsWith("1300,1,"));
+
+    // The MCU never answers the offset measurement: the busy flag does not stay for good.
+    unit.setScript([](const QByteArray &line, QByteArray &) { return line.startsWith("P00K"); });
+    QCOMPARE(unit.command(linkApp, ":CAL:MEAS:OFFS:RANG"), QString());
+    QVERIFY(unit.value(linkApp, "/CAL_MEAS_BUSY").toBool());
+    QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB", {"OFF"}), QStringLiteral("Parser Error: -100"));
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/CAL_MEAS_BUSY").toBool(); }, 20000), qPrintable(unit.log(linkApp)));
+    unit.setScript(nullptr);
+    QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB", {"OFF"}), QString());
+    QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB?"), QStringLiteral("OFF"));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertMultiLink)
