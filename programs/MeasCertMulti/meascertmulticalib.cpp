@@ -17,7 +17,7 @@ using namespace CertMultiItems;
 
 namespace {
 // How long a calibration measurement may wait for the MCU's values.
-const int CalibrationAnswerMs = 5000;
+const int CalibrationAnswerMs = 10000;
 
 bool calibrationBusy()
 {

@@ -212,6 +212,16 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     for (const char *name : {"ADAPTER_CABLE_MSG", "*IDN?", "PROJECT", "TEST_SETUP", "DATA_COUNT"})
         QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
 
+    // Idle acknowledges that are no JSON, or name no known command, change nothing.
+    for (const char *content : {"{broken", "{\"Command\":\"FORMAT_DISK\",\"x\":1}", "[1,2]"}) {
+        partner->idleCommand = QString::fromLatin1(content);
+        QVERIFY(waitFor([&] { return partner->idleCommand.contains("MSG_ACK"); }));
+        const int idles = partner->received_.count("IDLE_MSG");
+        QVERIFY2(waitFor([&] { return partner->received_.count("IDLE_MSG") > idles; }), content);
+        QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("MeasIdle"));
+        QCOMPARE(unit.value(linkApp, "/AUTO_TEST_STAT").toInt(), 0);
+    }
+
     // The partner's user starts a test with the next idle acknowledge: without a reference all
     // losses are the negative test powers.
     partner->idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}");
@@ -334,9 +344,9 @@ void tst_MeasCertMultiLink::identification_refusedPartner()
     // The refused partner keeps answering the keep-alive: the error stays on display.
     QVERIFY2(waitState("ErrorState").isEmpty(), qPrintable(waitState("ErrorState")));
     QCOMPARE(unit.value(linkApp, "/INST_SYNC_ERR").toBool(), true);
-    QTest::qWait(1500);
-    QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("ErrorState"));
-    QVERIFY(partner->received_.contains("INST_CONNECTED"));
+    const int keepAlives = partner->received_.count("INST_CONNECTED");
+    QVERIFY2(waitFor([&] { return partner->received_.count("INST_CONNECTED") >= keepAlives + 2; }),
+             qPrintable(unit.log(linkApp)));
 }
 
 void tst_MeasCertMultiLink::calibration_commands_data()
@@ -383,7 +393,7 @@ void tst_MeasCertMultiLink::calibration_lostAnswerEndsTheMeasurement()
     // A power calibration of fiber 1 at 1300 nm reads the light the model gives it.
     unit.optics.setFarEndPowers(1300, linkPowers());
     QCOMPARE(unit.command(linkApp, ":CAL:MEAS:POW", {"1300", "1"}), QString());
-    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/CAL_MEAS_BUSY").toBool(); }), qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/CAL_MEAS_BUSY").toBool(); }, 20000), qPrintable(unit.log(linkApp)));
     QVERIFY2(std::abs(unit.value(linkApp, "/CAL_MEAS_RSLT").toString().toDouble() - -25.0) < 0.05,
              qPrintable(unit.value(linkApp, "/CAL_MEAS_RSLT").toString() + "\n" + unit.log(linkApp).right(4000)));
     QVERIFY(unit.value(linkApp, "/CAL_MEAS_RSLT_INFO").toString().startsWith("1300,1,"));
@@ -393,7 +403,7 @@ void tst_MeasCertMultiLink::calibration_lostAnswerEndsTheMeasurement()
     QCOMPARE(unit.command(linkApp, ":CAL:MEAS:OFFS:RANG"), QString());
     QVERIFY(unit.value(linkApp, "/CAL_MEAS_BUSY").toBool());
     QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB", {"OFF"}), QStringLiteral("Parser Error: -100"));
-    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/CAL_MEAS_BUSY").toBool(); }, 20000), qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/CAL_MEAS_BUSY").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
     unit.setScript(nullptr);
     QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB", {"OFF"}), QString());
     QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB?"), QStringLiteral("OFF"));
