@@ -1,89 +1,45 @@
 // One refresh of the PON extended meter's main view (the result reads of its update, through the
-// GUI's result container) against the same number of bare bus calls, in one run. A child process
-// of this program answers every result object of the service: it counts the calls one refresh
-// makes, and the bare side makes that many plain "getValueComp" calls. Both must read the
-// served values before anything is timed; the table ends with the ratio ours / bare.
+// GUI's result container) against the same number of bare bus calls, in one run
+// (viewrefreshbench.h). The served process answers evaluations and enumerations "PASS", numbers
+// 1.5 and the byte arrays seven values.
 //
 //   dbus-run-session -- bench_ponplusview [Google Benchmark flags]
 #include "ponextendedactioncontainer.h"
 #include "ponextendedresultcontainer.h"
 #include "ponextendedsetupcontainer.h"
+#include "viewrefreshbench.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
-#include <QProcess>
-#include <QThread>
-
-#include <cstdio>
-#include <map>
-#include <string>
+#include <memory>
 
 namespace {
 
-const QString service = QStringLiteral("com.norv.wyx.app.ponextended");
-const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
-
-// The served process: evaluations and enumerations answer "PASS", numbers 1.5, the byte arrays
-// seven values; "calls" on any object tells how many calls came since the last "reset".
-class Served : public QDBusVirtualObject
+QVariant answer(const QString &path, const QString &method)
 {
-public:
-    QString introspect(const QString &) const override { return QString(); }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        const QString method = message.member();
-        const QString path = message.path();
-        QVariantList out;
-        if (method == QLatin1String("reset")) {
-            count = 0;
-        } else if (method == QLatin1String("calls")) {
-            out << count;
-        } else {
-            ++count;
-            const bool array = path.endsWith(QLatin1String("PON_ID")) || path.endsWith(QLatin1String("SER_NUMB"));
-            if (method == QLatin1String("getValueComp")) {
-                const bool text = path.contains(QLatin1String("EVAL")) || path.contains(QLatin1String("TYPE"))
-                                  || path.contains(QLatin1String("STAT"));
-                out << QVariant(text ? QVariantList{0, QStringLiteral("PASS"), 1, QStringLiteral("t")}
-                                     : QVariantList{1.5, 1, QStringLiteral("t")});
-            } else if (method == QLatin1String("getValues") && array) {
-                out << QVariant(QVariantList{78, 79, 82, 86, 48, 48, 49});
-            } else if (method == QLatin1String("size")) {
-                out << 7;
-            } else if (method == QLatin1String("getResultStatus")) {
-                out << 1;
-            } else if (method == QLatin1String("getString")) {
-                out << (path.contains(QLatin1String("SER_NUMB")) ? QStringLiteral("8H") : QStringLiteral("7H"));
-            } else if (method == QLatin1String("getValue")) {
-                out << false;
-            } else if (method == QLatin1String("getAllKeys") || method == QLatin1String("getValues")) {
-                out << QStringList();
-            } else {
-                out << QString();
-            }
-        }
-        connection.send(message.createReply(out));
-        return true;
+    const bool array = path.endsWith(QLatin1String("PON_ID")) || path.endsWith(QLatin1String("SER_NUMB"));
+    if (method == QLatin1String("getValueComp")) {
+        const bool text = path.contains(QLatin1String("EVAL")) || path.contains(QLatin1String("TYPE"))
+                          || path.contains(QLatin1String("STAT"));
+        return text ? QVariantList{0, QStringLiteral("PASS"), 1, QStringLiteral("t")}
+                    : QVariantList{1.5, 1, QStringLiteral("t")};
     }
-    int count = 0;
-};
-
-int serve()
-{
-    Served served;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.registerVirtualObject(QStringLiteral("/"), &served, QDBusConnection::SubPath)
-        || !bus.registerService(service))
+    if (method == QLatin1String("getValues") && array)
+        return QVariantList{78, 79, 82, 86, 48, 48, 49};
+    if (method == QLatin1String("size"))
+        return 7;
+    if (method == QLatin1String("getResultStatus"))
         return 1;
-    return QCoreApplication::exec();
+    if (method == QLatin1String("getString"))
+        return path.contains(QLatin1String("SER_NUMB")) ? QStringLiteral("8H") : QStringLiteral("7H");
+    if (method == QLatin1String("getValue"))
+        return false;
+    if (method == QLatin1String("getAllKeys") || method == QLatin1String("getValues"))
+        return QStringList();
+    return QString();
 }
 
-PONExtendedResultContainer *results = nullptr;
+std::unique_ptr<PONExtendedActionContainer> actions;
+std::unique_ptr<PONExtendedSetupContainer> setup;
+std::unique_ptr<PONExtendedResultContainer> results;
 
 // The result reads of one update of the main view.
 int refresh()
@@ -100,93 +56,22 @@ int refresh()
     return valid;
 }
 
-int bareCalls = 0;
-
-int bare()
-{
-    int valid = 0;
-    for (int i = 0; i < bareCalls; ++i) {
-        QDBusMessage m = QDBusMessage::createMethodCall(service, QStringLiteral("/POW_DBM_WLEN1"), iface,
-                                                        QStringLiteral("getValueComp"));
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(m, QDBus::Block);
-        valid += reply.type() == QDBusMessage::ReplyMessage ? 1 : 0;
-    }
-    return valid;
-}
-
-int servedCalls(const char *method)
-{
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(service, QStringLiteral("/MEAS_APPL_OBJ"), iface, QString::fromLatin1(method)));
-    return reply.arguments().value(0).toInt();
-}
-
-void BM_Refresh_ours(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(refresh());
-}
-
-void BM_Refresh_bare(benchmark::State &state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bare());
-}
-
-BENCHMARK(BM_Refresh_ours)->Name("BM_Refresh/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Refresh_bare)->Name("BM_Refresh/bare")->Unit(benchmark::kMicrosecond);
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            realNs[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> realNs;
-};
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--serve") == 0)
-        return serve();
-    qInstallMessageHandler(quiet);
-    QProcess server;
-    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
-    for (int i = 0; i < 100 && !QDBusConnection::sessionBus().interface()->isServiceRegistered(service); ++i)
-        QThread::msleep(50);
-    if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(service)) {
-        std::fprintf(stderr, "bench_ponplusview: the served process did not start (run on a session bus)\n");
-        return 1;
-    }
-    PONExtendedActionContainer actions;
-    PONExtendedSetupContainer setup(&actions);
-    PONExtendedResultContainer resultContainer(&setup);
-    results = &resultContainer;
-    servedCalls("reset");
-    const int valid = refresh();
-    bareCalls = servedCalls("calls");
-    if (valid != 17 || results->property("dataGponPcbdPonId").toString() != QLatin1String("4E 4F  52 56  30 30  31")
-        || bare() != bareCalls) {
-        std::fprintf(stderr, "bench_ponplusview: the reads disagree (%d valid, %d calls)\n", valid, bareCalls);
-        return 1;
-    }
-    std::printf("one refresh: %d bus calls\n", bareCalls);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.realNs["BM_Refresh/ours"];
-    const double bareNs = reporter.realNs["BM_Refresh/bare"];
-    if (bareNs > 0)
-        std::printf("ours / bare: %.2f\n", ours / bareNs);
-    server.kill();
-    server.waitForFinished(3000);
-    return 0;
+    return ViewRefreshBench::main(
+        argc, argv, "bench_ponplusview", QStringLiteral("com.norv.wyx.app.ponextended"), answer,
+        [] {
+            actions.reset(new PONExtendedActionContainer);
+            setup.reset(new PONExtendedSetupContainer(actions.get()));
+            results.reset(new PONExtendedResultContainer(setup.get()));
+        },
+        refresh, 17,
+        [] { return results->property("dataGponPcbdPonId").toString() == QLatin1String("4E 4F  52 56  30 30  31"); },
+        [] {
+            results.reset();
+            setup.reset();
+            actions.reset();
+        });
 }

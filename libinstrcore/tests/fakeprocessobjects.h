@@ -1,8 +1,12 @@
 #ifndef FAKEPROCESSOBJECTS_H
 #define FAKEPROCESSOBJECTS_H
 
+#include "resultcomponentmanager.h"
 #include "resultdouble.h"
+#include "setupcomponentmanager.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QObject>
@@ -60,5 +64,31 @@ public slots:
 private:
     ResultDouble *m_result;
 };
+
+// Serves a test-only measurement process: the process object under /MEAS_APPL_OBJ and the test's
+// control object under /FAKE_CTRL, on `service`, until the event loop ends; `afterLoop` then
+// deletes what the process made before the component managers go. 1 when the service is taken.
+inline int serveFakeProcess(FakeProcessObject *process, QObject *control, const QString &service,
+                            const std::function<void()> &afterLoop)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), process, QDBusConnection::ExportAllSlots);
+    bus.registerObject(QStringLiteral("/FAKE_CTRL"), control, QDBusConnection::ExportAllSlots);
+    if (!bus.registerService(service))
+        return 1;
+    const int rc = QCoreApplication::exec();
+    afterLoop();
+    SetupComponentManager::releaseInstance();
+    ResultComponentManager::releaseInstance();
+    return rc;
+}
+
+// From now on the result at `path` answers its composite read but fails its plain value read.
+inline void makeValueUnreadable(const QString &path, ResultDouble *result)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(path);
+    bus.registerObject(path, new UnreadableValueResult(result), QDBusConnection::ExportAllSlots);
+}
 
 #endif

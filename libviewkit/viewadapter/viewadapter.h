@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class DoubleValueFormatter;
 class Formatter;
 class IntValueFormatter;
@@ -361,6 +363,19 @@ protected:
     virtual void prepareMeasAppReady() = 0;
     // Every stored-result name of the application (the list "update" rebuilds from).
     QStringList storedNames() const;
+    // One change of the stored-result list as /STOR_NAMES announces it: "update" rebuilds the list
+    // from every stored name, "add" inserts the entries of `names` at `index` (an index outside
+    // the list: at its end or start) in their order, "del" removes `count` entries from `index`
+    // (positions below 0 are skipped). A name the builder gives no entry for is left out. A "del"
+    // past the end and an unknown action are logged with `context` and change nothing; every
+    // other action ends with storageMapDataModelChanged.
+    using StoredEntryBuilder = std::function<bool(const QString &name, QVariantMap *entry)>;
+    void applyStorageAction(const QString &action, int index, int count, const QStringList &names,
+                            const QString &context, const StoredEntryBuilder &entryOf);
+    // The ":STOR:RD?" reply of a stored name "<label>.<internal id>" (split at the last "."; a
+    // name without one is both) in the active project; empty, with a warning under `context`,
+    // when the process has no such result.
+    QString readStoredRecord(const QString &name, const QString &context, QString *label, QString *internalId);
 
     QVariantList m_storageList;
 

@@ -14,6 +14,7 @@
 #include "fiberbenchjoin.h"
 #include "fiberlinkrelay.h"
 #include "kerneldrvsimcontrol.h"
+#include "linecommandserver.h"
 #include "mcupeer.h"
 #include "opticsmodel.h"
 
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QTextStream>
 #include <QTimer>
 
@@ -125,9 +125,8 @@ int main(int argc, char **argv)
 
     QDir().mkpath(roots[0] + QStringLiteral("/var/run"));
     const QString socketPath = roots[0] + QStringLiteral("/var/run/fiberbench.sock");
-    QLocalServer::removeServer(socketPath);
     QLocalServer server;
-    if (!server.listen(socketPath)) {
+    if (!serveLineCommands(server, socketPath, [&bench](const QString &line) { return control(bench, line); })) {
         QTextStream(stderr) << "fiberbench: cannot listen on " << socketPath << Qt::endl;
         return 1;
     }
@@ -146,19 +145,6 @@ int main(int argc, char **argv)
         }
     });
     delayCounters.start(200);
-
-    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &bench] {
-        while (QLocalSocket *client = server.nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            QObject::connect(client, &QLocalSocket::readyRead, client, [client, &bench] {
-                while (client->canReadLine())
-                    client->write((control(bench, QString::fromUtf8(client->readLine())) + QLatin1Char('\n')).toUtf8());
-                // A line that never ends is not kept forever.
-                if (client->bytesAvailable() > 4096)
-                    client->abort();
-            });
-        }
-    });
 
     std::thread stopper([&set] {
         int sig = 0;

@@ -180,8 +180,8 @@ QString MpoPlatformHandler::control(const QStringList &args)
     }
     if (cmd == QLatin1String("fail"))
         return m_failures.control(args.mid(1));
-    if (cmd == QLatin1String("set") && args.size() == 3 && args.at(1) == QLatin1String("holder")) {
-        m_holder = holderField(args.at(2));
+    if (cmd == QLatin1String("set") && (args.size() == 2 || args.size() == 3) && args.at(1) == QLatin1String("holder")) {
+        m_holder = holderField(args.value(2)); // no name: nobody holds the hardware
         return QStringLiteral("OK");
     }
     if (cmd == QLatin1String("set") && args.size() == 3) {

@@ -6,10 +6,13 @@
 //   mpomcusim [device] [--partner <root of unit B>]
 //
 // With a partner, the MCU of the second unit (<root of unit B>/dev/<device>) is served too and
-// the two units' MPO ports are joined by the link model. Controls: line commands on the Unix
+// the two units' MPO ports are joined by the link model; their fiber-link lines
+// (<root>/dev/ttymxc2) pass bytes while the link fiber is lit both ways. Controls: line commands on the Unix
 // socket $INSTR_ROOT/var/run/mpomcusim.sock, each answered "OK ..." or "ERR <reason>": the
 // optics model's ("far ...", "leak ...", for unit B prefixed with "B"), and with a partner the
-// link's ("map", "polarity", "crossed", "loss", "length", "index", "status").
+// link's ("map", "polarity", "crossed", "loss", "length", "index", "linkfiber", "status").
+#include "fiberlinkrelay.h"
+#include "linecommandserver.h"
 #include "mpolink.h"
 #include "mpomcupeer.h"
 #include "mpooptics.h"
@@ -20,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
-#include <QLocalSocket>
 #include <QTextStream>
 
 #include <csignal>
@@ -90,6 +92,8 @@ int main(int argc, char **argv)
     for (int u = 0; u < units; ++u) {
         MpoOpticsModel *model = &optics[u];
         model->setInstrumentRoot(roots[u]);
+        // the receiver's photodiodes see each other's light about 23 dB down ("leak off" for none)
+        model->setLeakage(23.0, MpoOpticsModel::Fibers - 1);
         peers[u].setInstrumentRoot(roots[u]);
         PhotodiodeArrayModel *pda = u == 0 && pda12 ? &array : nullptr;
         MpoPolarityModel *pol = polarity[u];
@@ -105,27 +109,27 @@ int main(int argc, char **argv)
         }
     }
 
+    // with a partner, the two units' fiber-link lines pass bytes while the link fiber is lit both ways
+    FiberLinkRelay relay;
+    if (link) {
+        MpoLink *joinedLink = link.get();
+        relay.setTransmitterProbe(FiberLinkRelay::A, [joinedLink] { return joinedLink->linkFiberLit(); });
+        relay.setTransmitterProbe(FiberLinkRelay::B, [joinedLink] { return joinedLink->linkFiberLit(); });
+        if (!relay.start() || !relay.linkAs(FiberLinkRelay::A, roots[0] + QStringLiteral("/dev/ttymxc2"))
+            || !relay.linkAs(FiberLinkRelay::B, roots[1] + QStringLiteral("/dev/ttymxc2"))) {
+            QTextStream(stderr) << "mpomcusim: cannot serve the fiber-link lines" << Qt::endl;
+            return 1;
+        }
+    }
+
     QDir().mkpath(root + QStringLiteral("/var/run"));
     const QString socketPath = root + QStringLiteral("/var/run/mpomcusim.sock");
-    QLocalServer::removeServer(socketPath);
     QLocalServer server;
-    if (!server.listen(socketPath)) {
+    MpoLink *joined = link.get();
+    if (!serveLineCommands(server, socketPath, [&models, joined](const QString &line) { return control(models, joined, line); })) {
         QTextStream(stderr) << "mpomcusim: cannot listen on " << socketPath << Qt::endl;
         return 1;
     }
-    MpoLink *joined = link.get();
-    QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, &models, joined] {
-        while (QLocalSocket *client = server.nextPendingConnection()) {
-            QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            QObject::connect(client, &QLocalSocket::readyRead, client, [client, &models, joined] {
-                while (client->canReadLine())
-                    client->write((control(models, joined, QString::fromUtf8(client->readLine())) + QLatin1Char('\n')).toUtf8());
-                // a line that never ends is not kept
-                if (client->bytesAvailable() > 4096)
-                    client->abort();
-            });
-        }
-    });
 
     std::thread stopper([&set] {
         int sig = 0;
@@ -140,5 +144,6 @@ int main(int argc, char **argv)
     server.close();
     for (int u = 0; u < units; ++u)
         peers[u].stop();
+    relay.stop();
     return result;
 }

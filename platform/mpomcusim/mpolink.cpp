@@ -117,6 +117,34 @@ int MpoLink::farFiber(Side from, int fiber) const
     return m_map.indexOf(atB) + 1;
 }
 
+bool MpoLink::setLinkFiber(int fiber)
+{
+    if (fiber < 1 || fiber > Fibers)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_linkFiber = fiber;
+    return true;
+}
+
+bool MpoLink::linkFiberLit() const
+{
+    int atA;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        atA = m_linkFiber;
+    }
+    const int atB = farFiber(A, atA);
+    if (atB == 0)
+        return false;
+    const auto lights = [](const MpoOpticsModel::Light &light, int fiber) {
+        for (const QVector<double> &powers : light)
+            if (std::isfinite(powers.value(fiber - 1, -std::numeric_limits<double>::infinity())))
+                return true;
+        return false;
+    };
+    return lights(arriving(B), atB) && lights(arriving(A), atA);
+}
+
 MpoOpticsModel::Light MpoLink::arriving(Side at) const
 {
     const Side from = at == A ? B : A;
@@ -147,11 +175,12 @@ QString MpoLink::status() const
     QStringList map;
     for (int f : m_map)
         map << QString::number(f);
-    return QStringLiteral("map=%1 crossed=%2 length=%3 index=%4")
+    return QStringLiteral("map=%1 crossed=%2 length=%3 index=%4 linkfiber=%5")
         .arg(map.join(QLatin1Char(',')))
         .arg(int(m_crossed))
         .arg(m_lengthMetre)
-        .arg(m_index);
+        .arg(m_index)
+        .arg(m_linkFiber);
 }
 
 bool MpoLink::control(const QStringList &words, QString &answer)
@@ -190,6 +219,10 @@ bool MpoLink::control(const QStringList &words, QString &answer)
     if (command == QLatin1String("index")) {
         const double index = words.value(1).toDouble(&ok1);
         return result(words.size() == 2 && ok1 && setRefractionIndex(index), QStringLiteral("index"));
+    }
+    if (command == QLatin1String("linkfiber")) {
+        const int fiber = words.value(1).toInt(&ok1);
+        return result(words.size() == 2 && ok1 && setLinkFiber(fiber), QStringLiteral("linkfiber"));
     }
     if (command == QLatin1String("status") && words.size() == 1) {
         answer = QStringLiteral("OK ") + status();

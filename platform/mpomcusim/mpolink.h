@@ -39,10 +39,15 @@ public:
     double roundTripCounts() const;
     // The fiber of the other side where light of `fiber` of `from` arrives, 0 when none.
     int farFiber(Side from, int fiber) const;
+    // The fiber that carries the two units' fiber link (numbered at A; 5 unless set), and whether
+    // it is lit both ways: each unit's source lights its end and the light reaches the other.
+    bool setLinkFiber(int fiber);
+    bool linkFiberLit() const;
     QString status() const;
 
     // Line commands (mpomcusim's control socket): "map <12 fibers>", "polarity A|B|C",
-    // "crossed on|off", "loss <fiber> <nm> <dB>", "length <m>", "index <n>", "status". Answers
+    // "crossed on|off", "loss <fiber> <nm> <dB>", "length <m>", "index <n>", "linkfiber <n>",
+    // "status". Answers
     // "OK ..." or "ERR <reason>"; false when the command is not one of these.
     bool control(const QStringList &words, QString &answer);
 
@@ -56,6 +61,7 @@ private:
     QMap<QPair<int, int>, double> m_loss;
     double m_lengthMetre = 0.0;
     double m_index = 1.5;
+    int m_linkFiber = 5;
 };
 
 #endif

@@ -59,6 +59,29 @@ bool MpoMcuPeer::isTrigger(char object, char command)
     return (object == 'P' && QByteArray("MGmFKCHQ").contains(command)) || (object == 'G' && command == 'T');
 }
 
+bool MpoMcuPeer::parseCommand(const QByteArray &line, Command &out)
+{
+    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
+    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
+    if (!m.hasMatch())
+        return false;
+    out.object = m.captured(1).at(0).toLatin1();
+    out.id = m.captured(2).toInt();
+    out.command = m.captured(3).at(0).toLatin1();
+    out.params.clear();
+    for (const QString &p : m.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.params << int(p.toUInt(nullptr, 16));
+    return true;
+}
+
+QByteArray MpoMcuPeer::answer(const QByteArray &line, const QVector<int> &values, bool nack)
+{
+    QByteArray text = line.left(3) + (nack ? 'N' : 'A') + QByteArray::number(values.size(), 16).toUpper().rightJustified(3, '0');
+    for (int v : values)
+        text += ',' + QByteArray::number(quint32(v), 16);
+    return text + '\n';
+}
+
 void MpoMcuPeer::setBusy(bool busy)
 {
     QString root;
@@ -85,16 +108,18 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         workMs = m_workMs;
     }
     const auto work = [workMs] { std::this_thread::sleep_for(std::chrono::milliseconds(workMs)); };
-    QByteArray answer;
-    if (responder && responder(line, answer)) {
+    QByteArray scripted;
+    if (responder && responder(line, scripted)) {
         // a trigger is answered at once and keeps the MCU busy while it works
         const bool trigger = line.size() > 3 && isTrigger(line.at(0), line.at(3));
+        // the trigger's answer goes out before the busy line rises (a round trip to the kernel
+        // driver), within the time the link waits for it
+        if (trigger && !scripted.isEmpty())
+            send(scripted);
         setBusy(true);
-        if (trigger && !answer.isEmpty())
-            send(answer);
         work();
-        if (!trigger && !answer.isEmpty())
-            send(answer);
+        if (!trigger && !scripted.isEmpty())
+            send(scripted);
         endBusy();
         return;
     }
@@ -102,18 +127,16 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         send("S01A000," + version + '\n');
         return;
     }
-    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
-    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
-    if (!m.hasMatch()) {
+    Command c;
+    if (!parseCommand(line, c)) {
         setBusy(true);
         work();
         send("OK " + line + '\n');
         endBusy();
         return;
     }
-    const char object = m.captured(1).at(0).toLatin1();
-    const char command = m.captured(3).at(0).toLatin1();
-    const int id = m.captured(2).toInt();
+    const char object = c.object;
+    const char command = c.command;
     // values of the response: per position readings for the receiver's measurement reads
     int count = 0;
     if (object == 'P' && command == 'D')
@@ -122,15 +145,16 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         count = 36;
     else if (object == 'S' && command == 'T')
         count = 1;
-    QByteArray response = line.left(3) + 'A' + QByteArray::number(count, 16).toUpper().rightJustified(3, '0');
+    QVector<int> values;
     for (int i = 0; i < count; ++i)
-        response += ',' + QByteArray::number(100 * (i + 1) + id, 16);
-    response += '\n';
-    setBusy(true);
+        values << 100 * (i + 1) + c.id;
+    const QByteArray response = answer(line, values);
     if (isTrigger(object, command)) {
         send(response);
+        setBusy(true);
         work();
     } else {
+        setBusy(true);
         work();
         send(response);
     }

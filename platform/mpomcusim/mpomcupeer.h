@@ -3,6 +3,8 @@
 
 #include "ptypeer.h"
 
+#include <QVector>
+
 #include <functional>
 
 // The MPO platform's microcontroller on ttymxc1. A command "<obj><id:2><cmd><count:3 hex>[,p...]"
@@ -30,6 +32,19 @@ public:
     void setInstrumentRoot(const QString &root);
 
     static bool isTrigger(char object, char command);
+
+    // One command line as the MCU link words it: "<obj><id:2><cmd><count:3 hex>[,p...]".
+    struct Command
+    {
+        char object = 0;
+        int id = 0;
+        char command = 0;
+        QVector<int> params;
+    };
+    // False for a line of another form.
+    static bool parseCommand(const QByteArray &line, Command &out);
+    // The answer "<obj><id>A<count>[,v...]" + LF to `line` ('N' in place of 'A' with `nack`).
+    static QByteArray answer(const QByteArray &line, const QVector<int> &values, bool nack = false);
 
 protected:
     void handleLine(const QByteArray &line) override;

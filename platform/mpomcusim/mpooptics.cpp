@@ -1,11 +1,13 @@
 #include "mpooptics.h"
 
 #include "kerneldrvsimcontrol.h"
+#include "mpomcupeer.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -23,14 +25,6 @@ double toMw(double dbm)
 double toDbm(double mw)
 {
     return mw > 0.0 ? 10.0 * std::log10(mw) : Dark;
-}
-
-QByteArray answerOf(const QByteArray &line, const QVector<int> &values)
-{
-    QByteArray answer = line.left(3) + 'A' + QByteArray::number(values.size(), 16).toUpper().rightJustified(3, '0');
-    for (int v : values)
-        answer += ',' + QByteArray::number(quint32(v), 16);
-    return answer + '\n';
 }
 
 } // namespace
@@ -85,6 +79,12 @@ bool MpoOpticsModel::setLeakage(double isolationDb, int reach)
     return true;
 }
 
+void MpoOpticsModel::setCrossedAdapter(bool crossed)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_crossedAdapter = crossed;
+}
+
 bool MpoOpticsModel::setLength(double metres, double index)
 {
     if (!std::isfinite(metres) || metres < 0.0 || !std::isfinite(index) || index < 1.0 || index > 2.0)
@@ -117,6 +117,8 @@ MpoOpticsModel::Light MpoOpticsModel::transmitted() const
         std::lock_guard<std::mutex> lock(m_mutex);
         root = m_root;
         fiber = m_sourceFiber;
+        if (m_crossedAdapter && (fiber == 5 || fiber == 9))
+            fiber = 14 - fiber;
         wavelength[0] = m_wavelength[0];
         wavelength[1] = m_wavelength[1];
         maxDbm = m_maxDbm;
@@ -151,12 +153,14 @@ QVector<double> MpoOpticsModel::receivedDbm() const
     std::function<Light()> input;
     double isolation;
     int reach;
+    bool crossed;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         far = m_far;
         input = m_linkInput;
         isolation = m_isolationDb;
         reach = m_reach;
+        crossed = m_crossedAdapter;
     }
     QVector<double> mw(Fibers, 0.0);
     const auto add = [&mw](const Light &light) {
@@ -167,6 +171,9 @@ QVector<double> MpoOpticsModel::receivedDbm() const
     add(far);
     if (input)
         add(input());
+    // the adapter lies between the port and the photodiodes
+    if (crossed)
+        std::swap(mw[4], mw[8]);
     QVector<double> seen = mw;
     if (std::isfinite(isolation)) {
         const double factor = std::pow(10.0, -isolation / 10.0);
@@ -213,16 +220,13 @@ QVector<double> MpoOpticsModel::measure() const
 
 bool MpoOpticsModel::respond(const QByteArray &line, QByteArray &answer)
 {
-    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
-    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
-    if (!m.hasMatch())
+    MpoMcuPeer::Command c;
+    if (!MpoMcuPeer::parseCommand(line, c))
         return false;
-    const char object = m.captured(1).at(0).toLatin1();
-    const char command = m.captured(3).at(0).toLatin1();
-    const int id = m.captured(2).toInt();
-    QVector<int> params;
-    for (const QString &p : m.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        params << int(p.toUInt(nullptr, 16));
+    const char object = c.object;
+    const char command = c.command;
+    const int id = c.id;
+    const QVector<int> &params = c.params;
 
     QVector<int> values;
     if (object == 'S' && command == 'E') {
@@ -274,7 +278,7 @@ bool MpoOpticsModel::respond(const QByteArray &line, QByteArray &answer)
     } else {
         return false;
     }
-    answer = answerOf(line, values);
+    answer = MpoMcuPeer::answer(line, values);
     return true;
 }
 
@@ -297,6 +301,11 @@ bool MpoOpticsModel::control(const QStringList &words, QString &answer)
         for (int i = 2; ok && i < words.size(); ++i)
             dbm << (words.at(i) == QLatin1String("-") ? std::numeric_limits<double>::quiet_NaN() : words.at(i).toDouble(&ok));
         return result(ok && setFarEndPowers(nm, dbm), QStringLiteral("far"));
+    }
+    if (command == QLatin1String("adapter") && words.size() == 2
+        && (words.at(1) == QLatin1String("straight") || words.at(1) == QLatin1String("crossed59"))) {
+        setCrossedAdapter(words.at(1) == QLatin1String("crossed59"));
+        return result(true, QString());
     }
     if (command == QLatin1String("leak")) {
         if (words.size() == 2 && words.at(1) == QLatin1String("off"))

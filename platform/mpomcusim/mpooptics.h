@@ -51,11 +51,15 @@ public:
     // all others), `isolationDb` below it. Infinite isolation: none. False for NaN or a negative
     // isolation, a reach outside 1..11.
     bool setLeakage(double isolationDb, int reach = 1);
+    // The instrument's own adapter cable between its MPO port and the optics: crossed, it swaps
+    // fibers 5 and 9 both ways (the MCU link of the programs swaps them back).
+    void setCrossedAdapter(bool crossed);
     // Length when no link model gives one (metres, refractive index).
     bool setLength(double metres, double index);
 
     // Line commands (mpomcusim's control socket): "far <nm> <12 dBm values, '-' dark>",
-    // "far <nm>" (that wavelength removed), "far clear", "leak <isolation dB> [reach]", "leak off".
+    // "far <nm>" (that wavelength removed), "far clear", "leak <isolation dB> [reach]", "leak off",
+    // "adapter straight|crossed59".
     // Answers "OK" or "ERR <reason>"; false when the command is not one of these.
     bool control(const QStringList &words, QString &answer);
 
@@ -89,6 +93,7 @@ private:
     QVector<double> m_lastMeasured;
     QVector<int> m_offsets;
     int m_sourceFiber = 1;
+    bool m_crossedAdapter = false;
     int m_wavelength[2] = {850, 1300};
     double m_maxDbm = -3.0;
 };

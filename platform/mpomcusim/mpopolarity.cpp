@@ -1,20 +1,12 @@
 #include "mpopolarity.h"
 
-#include <QRegularExpression>
+#include "mpomcupeer.h"
 
 #include <cmath>
 
 namespace {
 
 const int PolaritySource1Wavelength = 850;
-
-QByteArray polarityAnswerOf(const QByteArray &line, const QVector<int> &values)
-{
-    QByteArray answer = line.left(3) + 'A' + QByteArray::number(values.size(), 16).toUpper().rightJustified(3, '0');
-    for (int v : values)
-        answer += ',' + QByteArray::number(uint(v), 16);
-    return answer + '\n';
-}
 
 } // namespace
 
@@ -58,24 +50,23 @@ void MpoPolarityModel::sourceChanged()
 
 bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
 {
-    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
-    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
-    if (!m.hasMatch())
+    MpoMcuPeer::Command c;
+    if (!MpoMcuPeer::parseCommand(line, c))
         return false;
-    const char object = m.captured(1).at(0).toLatin1();
-    const char command = m.captured(3).at(0).toLatin1();
-    const int id = m.captured(2).toInt();
-    const QStringList params = m.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const char object = c.object;
+    const char command = c.command;
+    const int id = c.id;
+    const QVector<int> &params = c.params;
 
     if (object == 'L' && command == 'S') {
         if ((id != 1 && id != 2) || params.size() != 1)
             return false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_modulation[id - 1] = params.first().toUInt(nullptr, 16) / 10.0;
+            m_modulation[id - 1] = unsigned(params.first()) / 10.0;
         }
         sourceChanged();
-        answer = polarityAnswerOf(line, {});
+        answer = MpoMcuPeer::answer(line, {});
         return true;
     }
     if (object == 'L' && command == 'C') {
@@ -92,7 +83,7 @@ bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
             m_polarityMode = true;
         }
         sample();
-        answer = polarityAnswerOf(line, {});
+        answer = MpoMcuPeer::answer(line, {});
         return true;
     }
     if (command == 'G' || command == 'M' || command == 'm' || command == 'K' || command == 'C' || command == 'H' ||
@@ -122,6 +113,6 @@ bool MpoPolarityModel::respond(const QByteArray &line, QByteArray &answer)
     }
     if (command == 'q')
         values << (lit > 0 ? 1 : 2);
-    answer = polarityAnswerOf(line, values);
+    answer = MpoMcuPeer::answer(line, values);
     return true;
 }

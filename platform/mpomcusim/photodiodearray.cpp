@@ -1,6 +1,6 @@
 #include "photodiodearray.h"
 
-#include <QRegularExpression>
+#include "mpomcupeer.h"
 
 PhotodiodeArrayModel::PhotodiodeArrayModel()
 {
@@ -62,16 +62,13 @@ QMap<int, QVector<int>> PhotodiodeArrayModel::receivedCalibration() const
 
 bool PhotodiodeArrayModel::respond(const QByteArray &line, QByteArray &answer)
 {
-    static const QRegularExpression format(QStringLiteral("^([A-Z])(\\d\\d)([A-Za-z])([0-9A-F]{3})((,[0-9a-f]+)*)$"));
-    const QRegularExpressionMatch m = format.match(QString::fromLatin1(line));
-    if (!m.hasMatch())
+    MpoMcuPeer::Command c;
+    if (!MpoMcuPeer::parseCommand(line, c))
         return false;
-    const char object = m.captured(1).at(0).toLatin1();
-    const char command = m.captured(3).at(0).toLatin1();
-    const int id = m.captured(2).toInt();
-    QVector<int> params;
-    for (const QString &p : m.captured(5).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        params << int(p.toUInt(nullptr, 16));
+    const char object = c.object;
+    const char command = c.command;
+    const int id = c.id;
+    const QVector<int> &params = c.params;
 
     std::lock_guard<std::mutex> lock(m_mutex);
     QVector<int> values;
@@ -98,10 +95,6 @@ bool PhotodiodeArrayModel::respond(const QByteArray &line, QByteArray &answer)
         answer.clear();
         return true;
     }
-    const bool nack = m_nack.contains(command);
-    answer = line.left(3) + (nack ? 'N' : 'A') + QByteArray::number(values.size(), 16).toUpper().rightJustified(3, '0');
-    for (int v : qAsConst(values))
-        answer += ',' + QByteArray::number(quint32(v), 16);
-    answer += '\n';
+    answer = MpoMcuPeer::answer(line, values, m_nack.contains(command));
     return true;
 }

@@ -139,51 +139,22 @@ void Ngpon2KestovaViewAdapter::initializeMeasAppData()
 
 void Ngpon2KestovaViewAdapter::updateStorageMapDataModel(QString action, int index, int count, QStringList elemList)
 {
-    QStringList names;
-    if (action == QLatin1String("update")) {
-        // the stored names of this application, through the base's proxy of the system's list
-        names = storedNames();
-        m_storageList.clear();
-    } else if (action == QLatin1String("add")) {
-        names = elemList;
-    } else if (action == QLatin1String("del")) {
-        if (index < 0 || count < 0 || static_cast<qint64>(index) + count > m_storageList.size()) {
-            qWarning().noquote() << updateContext << ": Delete action requires more elements to delete than are in the list.";
-            return;
-        }
-        m_storageList.erase(m_storageList.begin() + index, m_storageList.begin() + index + count);
-        emit storageMapDataModelChanged();
-        return;
-    } else {
-        qWarning().noquote() << updateContext << ": Unknown action: " + action;
+    // a negative position or count is refused like a "del" past the end
+    if (action == QLatin1String("del") && (index < 0 || count < 0)) {
+        qWarning().noquote() << updateContext << ": Delete action requires more elements to delete than are in the list.";
         return;
     }
-    // an insertion point beyond the list appends
-    index = qBound(0, index, m_storageList.size());
-    for (const QString &name : qAsConst(names)) {
-        QVariantMap entry;
-        if (!storedEntry(name, &entry))
-            continue;
-        if (action == QLatin1String("update")) {
-            m_storageList.append(entry);
-        } else {
-            m_storageList.insert(index, entry);
-            ++index;
-        }
-    }
-    emit storageMapDataModelChanged();
+    applyStorageAction(action, index, count, elemList, QLatin1String(updateContext),
+                       [this](const QString &name, QVariantMap *entry) { return storedEntry(name, entry); });
 }
 
 bool Ngpon2KestovaViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
 {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString label = dot < 0 ? name : name.left(dot);
-    const QString id = dot < 0 ? name : name.mid(dot + 1);
-    const QString reply = readStorageItem(activeProjectName(), label, id);
-    if (reply.isEmpty()) {
-        qWarning().noquote() << updateContext << ": Storage item " + label + "." + id + " doesn't exist!!!";
+    QString label;
+    QString id;
+    const QString reply = readStoredRecord(name, QLatin1String(updateContext), &label, &id);
+    if (reply.isEmpty())
         return false;
-    }
     QHash<QString, QString> records;
     for (const QString &part : reply.split(QLatin1Char(';'))) {
         const int comma = part.indexOf(QLatin1Char(','));

@@ -1,8 +1,7 @@
 #ifndef POWERMETERSETUPCONTAINER_H
 #define POWERMETERSETUPCONTAINER_H
 
-#include "powermetersettings.h"
-#include "setupcontainer.h"
+#include "powermetersetupbase.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,142 +10,47 @@
 // settings of MeasWattage as live properties (a read asks the process, a write is the
 // setting's setValue, the change signal is the setting's own), the unit shown beside the
 // power, the wavelength table and wavelength menu, and the stored-result rows.
-class PowerMeterSetupContainer : public SetupContainer
+class PowerMeterSetupContainer : public PowerMeterSetupBase
 {
     Q_OBJECT
-    Q_PROPERTY(QString measMode READ measMode WRITE setMeasMode NOTIFY measModeChanged)
-    Q_PROPERTY(QString powerUnit READ powerUnit WRITE setPowerUnit NOTIFY powerUnitChanged)
     Q_PROPERTY(QString visiblePowerUnit READ visiblePowerUnit WRITE setVisiblePowerUnit NOTIFY visiblePowerUnitChanged)
     Q_PROPERTY(int wlen READ wlen WRITE setWlen NOTIFY wlenChanged)
-    Q_PROPERTY(int wlenUser READ wlenUser WRITE setWlenUser NOTIFY wlenUserChanged)
-    Q_PROPERTY(int wlenMax READ wlenMax NOTIFY wlenMaxChanged)
-    Q_PROPERTY(int wlenMin READ wlenMin NOTIFY wlenMinChanged)
-    Q_PROPERTY(bool autoLambda READ autoLambda WRITE setAutoLambda NOTIFY autoLambdaChanged)
-    Q_PROPERTY(bool autoLambdaDetected READ autoLambdaDetected NOTIFY autoLambdaDetectedChanged)
     Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY referenceChanged)
-    Q_PROPERTY(double referenceMax READ referenceMax NOTIFY referenceMaxChanged)
-    Q_PROPERTY(double referenceMin READ referenceMin NOTIFY referenceMinChanged)
     Q_PROPERTY(QString thrsPass READ thrsPass WRITE setThrsPass NOTIFY thrsPassChanged)
     Q_PROPERTY(bool showInputSymbol READ showInputSymbol NOTIFY showInputSymbolChanged)
     Q_PROPERTY(bool enableEvaluation READ enableEvaluation NOTIFY enableEvaluationChanged)
-    Q_PROPERTY(bool storageHideDbm READ storageHideDbm WRITE setStorageHideDbm NOTIFY storageHideDbmChanged)
-    Q_PROPERTY(bool storageHideDb READ storageHideDb WRITE setStorageHideDb NOTIFY storageHideDbChanged)
-    Q_PROPERTY(bool storageHideRef READ storageHideRef WRITE setStorageHideRef NOTIFY storageHideRefChanged)
-    Q_PROPERTY(bool storageHideThrsEval READ storageHideThrsEval WRITE setStorageHideThrsEval NOTIFY storageHideThrsEvalChanged)
-    Q_PROPERTY(bool storageHideThrsPass READ storageHideThrsPass WRITE setStorageHideThrsPass NOTIFY storageHideThrsPassChanged)
-    Q_PROPERTY(bool storageHideTime READ storageHideTime WRITE setStorageHideTime NOTIFY storageHideTimeChanged)
-    Q_PROPERTY(bool storageHideWatt READ storageHideWatt WRITE setStorageHideWatt NOTIFY storageHideWattChanged)
-    Q_PROPERTY(bool storageHideWlen READ storageHideWlen WRITE setStorageHideWlen NOTIFY storageHideWlenChanged)
-    Q_PROPERTY(bool storageHideTone READ storageHideTone WRITE setStorageHideTone NOTIFY storageHideToneChanged)
-    Q_PROPERTY(bool storageHideAutoLambda READ storageHideAutoLambda WRITE setStorageHideAutoLambda NOTIFY storageHideAutoLambdaChanged)
-    Q_PROPERTY(bool storageHideLinkData READ storageHideLinkData WRITE setStorageHideLinkData NOTIFY storageHideLinkDataChanged)
-    Q_PROPERTY(QList<QObject *> wavelengthTableModel READ wavelengthTableModel NOTIFY wavelengthTableModelChanged)
-    Q_PROPERTY(QList<QObject *> wavelengthSelectionModel READ wavelengthSelectionModel NOTIFY wavelengthSelectionModelChanged)
-    Q_PROPERTY(QStringList calibratedWavelength READ calibratedWavelength NOTIFY calibratedWavelengthChanged)
 
 public:
     explicit PowerMeterSetupContainer(ActionContainer *actions);
-    ~PowerMeterSetupContainer() override;
 
-    QString measMode();
-    void setMeasMode(const QString &value);
-    QString powerUnit();
-    void setPowerUnit(const QString &value);
+    using PowerMeterSetupBase::setReference;
+
     QString visiblePowerUnit() const { return m_visiblePowerUnit; }
     void setVisiblePowerUnit(const QString &value);
     int wlen();
     void setWlen(int value);
-    int wlenUser();
-    void setWlenUser(int value);
-    int wlenMax();
-    int wlenMin();
-    bool autoLambda();
-    void setAutoLambda(bool value);
-    bool autoLambdaDetected();
     QString reference();
     void setReference(const QString &value);
-    double referenceMax();
-    double referenceMin();
     QString thrsPass();
     void setThrsPass(const QString &value);
     bool showInputSymbol();
     bool enableEvaluation();
-    bool storageHideDbm();
-    void setStorageHideDbm(bool value);
-    bool storageHideDb();
-    void setStorageHideDb(bool value);
-    bool storageHideRef();
-    void setStorageHideRef(bool value);
-    bool storageHideThrsEval();
-    void setStorageHideThrsEval(bool value);
-    bool storageHideThrsPass();
-    void setStorageHideThrsPass(bool value);
-    bool storageHideTime();
-    void setStorageHideTime(bool value);
-    bool storageHideWatt();
-    void setStorageHideWatt(bool value);
-    bool storageHideWlen();
-    void setStorageHideWlen(bool value);
-    bool storageHideTone();
-    void setStorageHideTone(bool value);
-    bool storageHideAutoLambda();
-    void setStorageHideAutoLambda(bool value);
-    bool storageHideLinkData();
-    void setStorageHideLinkData(bool value);
-    QList<QObject *> wavelengthTableModel() const { return m_wavelengthTableModel; }
-    QList<QObject *> wavelengthSelectionModel() const { return m_wavelengthSelectionModel; }
-    QStringList calibratedWavelength();
 
-    Q_INVOKABLE void addWlen(int wlen);
-    Q_INVOKABLE void deleteWlen(int wlen);
-    Q_INVOKABLE void setReference(int wlen, double reference);
-    Q_INVOKABLE void setLimit(int wlen, double limit);
-    Q_INVOKABLE void setShowWlen(int wlen, bool show);
-    Q_INVOKABLE void setShowWlenTableUpdate(bool enable);
     Q_INVOKABLE void nextWlen();
 
 signals:
-    void measModeChanged();
-    void powerUnitChanged();
     void visiblePowerUnitChanged();
     void wlenChanged();
-    void wlenUserChanged();
-    void wlenMaxChanged();
-    void wlenMinChanged();
     void referenceChanged();
-    void referenceMaxChanged();
-    void referenceMinChanged();
-    void autoLambdaChanged();
-    void autoLambdaDetectedChanged();
-    void calibratedWavelengthChanged();
     void thrsPassChanged();
     void showInputSymbolChanged();
     void enableEvaluationChanged();
-    void storageHideDbmChanged();
-    void storageHideDbChanged();
-    void storageHideRefChanged();
-    void storageHideThrsEvalChanged();
-    void storageHideThrsPassChanged();
-    void storageHideTimeChanged();
-    void storageHideWattChanged();
-    void storageHideWlenChanged();
-    void storageHideToneChanged();
-    void storageHideAutoLambdaChanged();
-    void storageHideLinkDataChanged();
-    void wavelengthTableModelChanged();
-    void wavelengthSelectionModelChanged();
 
 public slots:
-    void updateWavelengthTableModel();
-    void updateWavelengthSelectionModel();
-    void autoEnableShowWlenTableSetupChanged();
     void updateStorageModel(QString action, int index, int count, QStringList elemList) override;
 
 private:
-    PowerMeterSettings m_settings;
     QString m_visiblePowerUnit;
-    QList<QObject *> m_wavelengthTableModel;
-    QList<QObject *> m_wavelengthSelectionModel;
 };
 
 #endif

@@ -42,7 +42,7 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 };
 
 MeasLoss::MeasLoss(const QString &appId)
-    : MeasApp(appId)
+    : Kvx410MeterApp(appId)
 {
     m_laserAux = new LaserAuxFunc(appId, Channels, this);
     theSoftwareVersion = QStringLiteral("01.00");
@@ -186,23 +186,6 @@ void MeasLoss::changeOutputCommand()
 // ---------------------------------------------------------------------------------------------
 // Shared hardware
 
-void MeasLoss::lockHardwareSetups(bool lock)
-{
-    LaserAuxFunc::lockSetups(m_hardwareSetups, lock);
-}
-
-void MeasLoss::startTicking()
-{
-    startMeasTimer();
-    m_autoZeroTimer->start();
-}
-
-void MeasLoss::stopTicking()
-{
-    stopMeasTimer();
-    m_autoZeroTimer->stop();
-}
-
 void MeasLoss::setupArbitration()
 {
     m_handOver->connectSystem(this);
@@ -210,85 +193,31 @@ void MeasLoss::setupArbitration()
     m_handOver->parkHardware(m_measAppShared, m_measAct);
 }
 
-void MeasLoss::visibleAppHasChanged(QString visibleApp)
+Kvx410DriverCore *MeasLoss::driverCore() const
 {
-    m_handOver->requestIfVisible(visibleApp);
+    return m_driver;
 }
 
-void MeasLoss::actDeactMeasurement()
+void MeasLoss::leaveOptics()
 {
-    if (!m_handOver->isShared())
-        return;
-    if (m_handOver->owner().toLower() != m_appId) {
-        if (m_suspended)
-            return;
-        m_storAvailable->forceSetValue(false);
-        m_sourEnabLsr->setValue(false);
-        m_laserAux->controlActiveLed(false);
-        stopTicking();
-        lockHardwareSetups(true);
-        ResultComponentManager::getInstance()->makeResultsInvalid();
-        if (m_handOver->beginSuspend()) {
-            qDebug() << "No pending commands, suspend application immediately!";
-            suspendMeasurement();
-        }
-        return;
-    }
-    if (!m_handOver->takeHardware())
-        return;
-    // the calibration could not reach the MCU when the start found the optics held
-    if (m_handOver->takeCalibrationDue())
+    m_sourEnabLsr->setValue(false);
+    m_laserAux->controlActiveLed(false);
+}
+
+void MeasLoss::takeOpticsBack(bool calibrationDue)
+{
+    if (calibrationDue)
         m_driver->sendCalibrationToMcu();
     m_driver->recoverMcuSettings();
     m_laserAux->controlActiveLed(m_sourEnabLsr->getValue());
     restoreHardwareSettings(m_hardwareSetups);
-    m_autoZeroRequested = true;
-    lockHardwareSetups(false);
-    startTicking();
-    m_suspended = false;
 }
 
-void MeasLoss::suspendMeasurement()
+void MeasLoss::resumeAfterRst()
 {
-    m_measAct->forceSetValue(false);
-    m_suspended = true;
-    m_handOver->freeHardware();
-}
-
-void MeasLoss::finishMeasSuspend()
-{
-    m_handOver->finishSuspend();
-    suspendMeasurement();
-}
-
-void MeasLoss::activateMeasApplication(bool activate)
-{
-    if (m_singleApplication) {
-        qDebug() << m_appId << " is single application -> skip activateMeasApplication()";
-        return;
-    }
-    if (!activate) {
-        stopTicking();
-        m_storAvailable->forceSetValue(false);
-        m_autoZeroRequested = false;
-        lockHardwareSetups(true);
-        m_driver->suspendForRst();
-        return;
-    }
-    m_driver->reopenMcuInterface();
-    lockHardwareSetups(false);
-    if (!m_suspended) {
-        setLaserLed(m_appId, m_sourEnabLsr->getValue() ? 1 : 0);
-        m_driver->recoverMcuSettings();
-        restoreHardwareSettings(m_hardwareSetups);
-        startTicking();
-    }
-}
-
-void MeasLoss::instStartupComplete()
-{
-    qDebug() << "Startup complete; Single Application: " << (m_singleApplication ? "true" : "false");
-    m_driver->setMcuQueuing(true);
+    setLaserLed(m_appId, m_sourEnabLsr->getValue() ? 1 : 0);
+    m_driver->recoverMcuSettings();
+    restoreHardwareSettings(m_hardwareSetups);
 }
 
 void MeasLoss::prepareToStandby()

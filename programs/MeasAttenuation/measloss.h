@@ -1,7 +1,7 @@
 #ifndef MEASLOSS_H
 #define MEASLOSS_H
 
-#include "measapp.h"
+#include "kvx410meterapp.h"
 
 #include <QBitArray>
 #include <QMap>
@@ -37,7 +37,7 @@ class QTimer;
 // reference, judges it against a pass threshold, drives the built-in source and stores loss
 // result files (.ktv). It shares the optics with the other applications of the platform and
 // measures only while it holds them.
-class MeasLoss : public MeasApp
+class MeasLoss : public Kvx410MeterApp
 {
     Q_OBJECT
 
@@ -77,10 +77,7 @@ public:
     // State for tests and the bus.
     HWDriverInterfaceLoss *driver() const { return m_driver; }
     InputSignalProcessor *inputSignalProcessor() const { return m_isp; }
-    bool isSuspended() const { return m_suspended; }
     bool isReferencing() const { return m_referencing; }
-    bool autoZeroRequested() const { return m_autoZeroRequested; }
-    bool singleApplication() const { return m_singleApplication; }
     bool dualOutputMode() const { return m_dualOutputMode; }
     int measInterval() const { return m_measInterval; }
     int serialActiveTime() const { return m_serialActiveTime; }
@@ -91,8 +88,6 @@ public slots:
     QString getGeneralInfo() override;
     void prepareToStandby() override;
     void resumeFromStandby() override;
-    void instStartupComplete() override;
-    void activateMeasApplication(bool activate) override;
     void manageLaserStatus();
     void doDataStoring();
     void processMcuResponse(bool ok, char id);
@@ -103,27 +98,26 @@ public slots:
     void updatePowLmtTbl();
     void updatePowLmt();
     void initRefLmtTables();
-    void visibleAppHasChanged(QString visibleApp);
-    void actDeactMeasurement();
     void setAutoZeroFlag();
-    void finishMeasSuspend();
     void prepareReferencing();
     void doReferencing();
     void terminateReferencing();
     void doDemoReferencing();
     virtual void setSourEnabWlenInhibitList();
 
+protected:
+    Kvx410DriverCore *driverCore() const override;
+    void leaveOptics() override;
+    void takeOpticsBack(bool calibrationDue) override;
+    void resumeAfterRst() override;
+
 private:
     void setupArbitration();
-    void lockHardwareSetups(bool lock);
-    void suspendMeasurement();
     void updateOutputSelection();
     void invalidatePowerResults(int firstChannel);
     void updateRelativeResults();
     void evaluateThresholds();
     void performAutoZero();
-    void startTicking();
-    void stopTicking();
     QStringList sourceWavelengthKeys();
 
     static MeasLoss *s_instance;
@@ -135,24 +129,18 @@ private:
     McuTempControl *m_tempControl = nullptr;
     InputSignalProcessor *m_isp = nullptr;
     LaserAuxFunc *m_laserAux = nullptr;
-    QTimer *m_autoZeroTimer = nullptr;
-    Kvx410HandOver *m_handOver = nullptr;
     SourceSelectionSetups *m_source = nullptr;
 
     QVector<int> m_samples = QVector<int>(12, 0);
     QVector<int> m_accumulation = QVector<int>(12, 0);
     QVector<int> m_sampleCounts = QVector<int>(Channels, 1);
     QVector<int> m_channelWavelengths = QVector<int>(Channels, 0);
-    bool m_singleApplication = false;
-    bool m_suspended = false;
-    bool m_autoZeroRequested = false;
     bool m_darkInput = false;
     bool m_referencing = false;
     int m_referencingCountdown = 0;
     QBitArray m_savedWavelengthBits;
     bool m_dualOutputMode = false;
     bool m_laserState = false;
-    QVector<SetupComponent *> m_hardwareSetups;
 
     // Device-data values the catalogue reads.
     QMap<int, double> m_calibrationMap;
@@ -166,7 +154,6 @@ private:
     int m_serialActiveTime = 0;
 
     // Components the process drives.
-    SetupBoolMeasStat *m_measAct = nullptr;
     SetupBoolMeasStat *m_absToRefBusy = nullptr;
     SetupArrayItem *m_sourWlen = nullptr;
     SetupMapItem *m_wlenTbl = nullptr;

@@ -126,6 +126,8 @@ void MeasCertNext::doDataStoring()
             m_snapshot.insert(path, recordOf(path, false));
         }
     }
+    // the header's verdict is the one of this test, not the one of the start
+    m_testResultComp = m_testResult->getValueComp();
 
     QString base;
     unsigned int id = 0;

@@ -139,12 +139,7 @@ void MeasMultiPolMeter::initApp()
     m_handOver = new MpoHandOver(m_appId, m_hwDriver);
     connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasMultiPolMeter::finishMeasurementDeactivation);
     m_singleAppMode = false;
-    m_hwDriver->setSingleAppMode(false);
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    if (!MpoHandOver::waitUntil([this] { return m_hwDriver->isHardwareReady(); }, 149, MpoHandOver::ReadyLimitMs))
-        qWarning().noquote() << "Receiver side of the MPO optics not ready after" << MpoHandOver::ReadyLimitMs
-                             << "ms: starting without it.";
-    qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
+    m_handOver->waitForReadyHardware([this] { return m_hwDriver->isHardwareReady(); }, 149, "receiver");
     connect(m_hwDriver, &MpoDriverBase::atomicResultAvailable, this, &MeasMultiPolMeter::evaluateMcuResponses);
 
     createComponents(QStringLiteral(".mfrpol"), 3, true);
@@ -545,8 +540,9 @@ bool MeasMultiPolMeter::overrideMcuResultData(const QString &text)
     for (int i = 1; i < parts.size(); ++i) {
         bool ok = false;
         const double v = parts.at(i).toDouble(&ok);
-        // A frequency has to be a number: NaN and infinity are no measurement to stand in for.
-        if (!ok || !std::isfinite(v)) {
+        // A frequency has to be a number and nothing else: NaN and infinity are no measurement
+        // to stand in for, and blanks or line breaks around it are refused too.
+        if (!ok || !std::isfinite(v) || parts.at(i).trimmed() != parts.at(i)) {
             m_overrideData.clear();
             return false;
         }

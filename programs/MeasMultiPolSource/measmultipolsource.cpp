@@ -151,6 +151,12 @@ bool MeasMultiPolSource::holdsHardware() const
     return m_driver && m_driver->getActiveApp().toLower() == m_appId;
 }
 
+bool MeasMultiPolSource::mayDriveHardware() const
+{
+    const QString holder = m_driver ? m_driver->getActiveApp() : QString();
+    return holder.isEmpty() || holder.toLower() == m_appId;
+}
+
 void MeasMultiPolSource::resetMeasApplication()
 {
     MeasApp::resetMeasApplication();
@@ -177,12 +183,7 @@ void MeasMultiPolSource::initApp()
     connect(m_handOver, &MpoHandOver::suspendTimedOut, this, &MeasMultiPolSource::finishMeasurementDeactivation);
 
     m_singleAppMode = false;
-    m_driver->setSingleAppMode(false);
-    const qint64 start = QDateTime::currentMSecsSinceEpoch();
-    if (!MpoHandOver::waitUntil([this] { return m_driver->isHardwareReady(); }, 113, MpoHandOver::ReadyLimitMs))
-        qWarning().noquote() << "Source side of the MPO optics not ready after" << MpoHandOver::ReadyLimitMs
-                             << "ms: starting without it.";
-    qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
+    m_handOver->waitForReadyHardware([this] { return m_driver->isHardwareReady(); }, 113, "source");
     connect(m_driver, &MpoDriverBase::atomicResultAvailable, this, &MeasMultiPolSource::evaluateMcuResponses);
 
     createComponents(QString::fromLatin1(m_policy.suffix), 0, false);
@@ -225,10 +226,8 @@ void MeasMultiPolSource::initApp()
             Qt::QueuedConnection);
     m_fibSelSwpTimer->stop();
 
-    // All sources off; the port is left alone while another program drives the optics.
-    const QString holder = m_driver->getActiveApp();
-    if (holder.isEmpty() || holder.toLower() == m_appId)
-        performLaser(false);
+    // All sources off (the port is left alone while another program drives the optics).
+    performLaser(false);
     setStatus(QStringLiteral("Running"));
 }
 
@@ -424,7 +423,9 @@ void MeasMultiPolSource::actCalibrationData()
 
 void MeasMultiPolSource::processFiberSelectChanged(int numb)
 {
-    if (!m_sourFibSelList->isFiberEnabled(numb))
+    // While another program holds the optics the selection is only kept: the activation
+    // programs it.
+    if (!m_sourFibSelList->isFiberEnabled(numb) || !mayDriveHardware())
         return;
     m_driver->selectSourceFiber(numb);
     m_driver->setOperationPoint(int(m_currCalWlen1), 1);
@@ -546,6 +547,8 @@ bool MeasMultiPolSource::setLaserEnable(int source, bool on)
 {
     if (on)
         m_activeSrcNumb = source;
+    if (!mayDriveHardware())
+        return true;
     const bool multimode = m_devDataMgrRevo1Mfs->getValue("srcOutpType").toInt() == 1;
     int port = m_driver->readPcf8574();
     if (source == 1) {
@@ -564,6 +567,8 @@ bool MeasMultiPolSource::setLaserEnable(int source, bool on)
 
 void MeasMultiPolSource::activateLaserLed(bool on)
 {
+    if (!mayDriveHardware())
+        return;
     setLaserLed(m_appId, on ? 1 : 0);
 }
 
@@ -589,7 +594,7 @@ void MeasMultiPolSource::performLaser(bool enable)
         if (m_fibSelSwpTimer)
             setFiberSelectSweepMode(m_sourFibSelSwpMode->getValue());
     }
-    if (!m_policy.polarity)
+    if (!m_policy.polarity && mayDriveHardware())
         m_driver->selectSourceFiber(m_sourFibSel->getValue());
     activateLaserLed(true);
     m_sourFibSelList->setChangable(false);

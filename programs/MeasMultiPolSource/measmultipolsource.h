@@ -75,6 +75,8 @@ public:
     void startMeasApp();
     // The driver node names this process as the holder of the MPO optics.
     bool holdsHardware() const;
+    // Nobody else holds the optics: this process holds them, or no process does.
+    bool mayDriveHardware() const;
     HWDriverInterfaceMfsPol *driver() const { return m_driver; }
 
     // Remote-command handlers.

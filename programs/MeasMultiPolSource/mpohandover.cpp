@@ -49,6 +49,17 @@ bool MpoHandOver::waitUntil(const std::function<bool()> &condition, int stepMs, 
     return true;
 }
 
+void MpoHandOver::waitForReadyHardware(const std::function<bool()> &ready, int stepMs, const char *side)
+{
+    m_driver->setSingleAppMode(false);
+    QElapsedTimer clock;
+    clock.start();
+    if (!waitUntil(ready, stepMs, ReadyLimitMs))
+        qWarning().noquote() << "The" << side << "side of the MPO optics is not ready after" << ReadyLimitMs
+                             << "ms: starting without it.";
+    qDebug() << " ---> ready after " << clock.elapsed() << " ms.";
+}
+
 void MpoHandOver::connectSystem(QObject *receiver)
 {
     if (m_sharedResourceIf)

@@ -39,6 +39,11 @@ public:
     // Sleeps in `stepMs` steps until `condition` holds; false when `limitMs` passed first.
     static bool waitUntil(const std::function<bool()> &condition, int stepMs, int limitMs);
 
+    // The start-up wait: the driver checks the holder at resume (the program shares the optics);
+    // `ready` is asked every `stepMs` until it holds, at most ReadyLimitMs ("source" or
+    // "receiver" names the side in the log).
+    void waitForReadyHardware(const std::function<bool()> &ready, int stepMs, const char *side);
+
     // Creates the proxies and connects their changes to the receiver's slots
     // actDeactMeasurement() and visibleAppHasChanged(QString).
     void connectSystem(QObject *receiver);

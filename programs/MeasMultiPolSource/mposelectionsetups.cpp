@@ -61,6 +61,17 @@ bool SetupArrayMpoWlenSel::setValue(QVariantList list)
     return overrideValues(list);
 }
 
+void SetupArrayMpoWlenSel::restore(QString &valueStr)
+{
+    SetupArrayItem::restore(valueStr);
+    const int selected = countTrue(getValue());
+    const bool autoLambda = m_autoLambda && m_autoLambda->getValue();
+    if (autoLambda ? selected == 0 : selected != 1) {
+        qDebug() << "SetupArrayMpoWlenSel::restore(): stored selection refused, default taken";
+        overrideValues(defaultValues.toList());
+    }
+}
+
 void SetupArrayMpoWlenSel::processAutoLambdaChange(bool on)
 {
     qDebug().noquote() << "SetupArrayMpoWlenSel::processAutoLambdaChange(): " << (on ? "true" : "false");
@@ -100,6 +111,15 @@ bool SetupArrayMpoFibSelList::setValue(QVariant value, int first, int last)
     if (countTrue(next) == 0)
         return false;
     return overrideValues(next);
+}
+
+void SetupArrayMpoFibSelList::restore(QString &valueStr)
+{
+    SetupArrayItem::restore(valueStr);
+    if (countTrue(getValue()) == 0) {
+        qDebug() << "SetupArrayMpoFibSelList::restore(): no fiber enabled, all fibers taken";
+        overrideValues(QVector<QVariant>(m_listSize, QVariant(true)).toList());
+    }
 }
 
 bool SetupArrayMpoFibSelList::isFiberEnabled(int fiber)

@@ -18,6 +18,8 @@ public:
 
     bool setValue(QVariant value, int index = 0, int last = -1) override;
     bool setValue(QVariantList values) override;
+    // A stored selection that breaks the rule gives way to the default one.
+    void restore(QString &valueStr) override;
 
 public slots:
     void processAutoLambdaChange(bool on);
@@ -37,6 +39,8 @@ public:
 
     bool setValue(QVariant value, int first = 0, int last = -1) override;
     bool setValue(QVariantList values) override;
+    // A stored list without an enabled fiber gives way to all fibers enabled.
+    void restore(QString &valueStr) override;
     // Whether fiber `fiber` (1-based) lies in the list and is enabled.
     bool isFiberEnabled(int fiber);
 

@@ -56,8 +56,7 @@ double devDataSetting(const QString &path)
 
 MeasFiveChannelMeter::MeasFiveChannelMeter(QString appId, QString className, QString appName,
                                            DevDataMgrNgpon2::Layout layout)
-    : MeasApp(appId)
-    , m_className(className)
+    : HeadMeterApp(appId, className)
     , m_appName(appName)
 {
     theSoftwareVersion = QStringLiteral("01.00");
@@ -93,9 +92,7 @@ MeasFiveChannelMeter::~MeasFiveChannelMeter()
     driver = nullptr;
     if (instance == this)
         instance = nullptr;
-    if (MeasApp::deviceDataMgr == devDataMgr)
-        MeasApp::deviceDataMgr = nullptr;
-    delete devDataMgr;
+    deleteDeviceData(devDataMgr);
     devDataMgr = nullptr;
 }
 
@@ -485,15 +482,7 @@ void MeasFiveChannelMeter::actCalibrationData()
 
 void MeasFiveChannelMeter::calDataAct()
 {
-    QString reply;
-    if (instance->driver->getActiveApp() != instance->m_appId) {
-        qDebug().noquote() << "Hardware access is not allowed";
-        createCommandError(reply);
-    } else {
-        syncData();
-        instance->actCalibrationData();
-    }
-    instance->getParser()->reply = reply;
+    instance->calibrationDataCommand();
 }
 
 void MeasFiveChannelMeter::sensAbsToRef()
@@ -530,58 +519,39 @@ void MeasFiveChannelMeter::takeHead(bool startTimer)
     QStringList paths{QStringLiteral("/RANG_AUTO")};
     for (int n = 1; n <= wavelengthCount; ++n)
         paths << QStringLiteral("/RANG_VAL_WLEN%1").arg(n) << QStringLiteral("/ENAB_MEAS_WLEN%1").arg(n);
-    for (const QString &path : paths)
-        if (SetupComponent *setup = SetupComponentManager::getInstance()->getSetupItemPtr(path))
-            setup->updateHardware();
+    pushToHardware(paths);
     if (startTimer)
         startMeasTimer();
 }
 
 void MeasFiveChannelMeter::releaseHead()
 {
-    m_storAvailable->forceSetValue(false);
-    stopMeasTimer();
-    measAct->forceSetValue(false);
+    stopMeasuring();
     suspended = true;
-    ResultComponentManager::getInstance()->makeResultsInvalid();
 }
 
-void MeasFiveChannelMeter::prepareToStandby()
+QString MeasFiveChannelMeter::headHolder()
 {
-    stopMeasTimer();
-    storeSetups(m_setupFilePath);
+    return driver->getActiveApp();
+}
+
+void MeasFiveChannelMeter::headToStandby()
+{
     driver->enterStandby();
-    m_status = QStringLiteral("ReadyForStandby");
 }
 
-void MeasFiveChannelMeter::resumeFromStandby()
+void MeasFiveChannelMeter::headFromStandby()
 {
-    qDebug().noquote() << "resumeFromStandby()";
-    if (driver->getActiveApp() == m_appId) {
-        driver->leaveStandby();
-        startMeasTimer();
-    }
-    m_status = QStringLiteral("Running");
+    driver->leaveStandby();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Result files
 
-bool MeasFiveChannelMeter::prepareDataStoring()
-{
-    if (storingInProgress) {
-        qDebug().noquote() << "Warning: prepareDataStoring(): Storing of data is already running!";
-        return false;
-    }
-    storingInProgress = true;
-    connect(this, &MeasApp::updateResultsFinished, this, &MeasFiveChannelMeter::doDataStoring, Qt::UniqueConnection);
-    return true;
-}
-
 void MeasFiveChannelMeter::doDataStoring()
 {
     storeTimer.start();
-    disconnect(this, &MeasApp::updateResultsFinished, this, &MeasFiveChannelMeter::doDataStoring);
+    takeStoringTurn();
     storedDbm.clear();
     storedDb.clear();
     storedWatt.clear();

@@ -2,7 +2,7 @@
 #define MEASFIVECHANNELMETER_H
 
 #include "devdatamgrngpon2.h"
-#include "measapp.h"
+#include "headmeterapp.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -34,7 +34,7 @@ class SetupString;
 // results, verdicts, raw block), the hand-over of the head through the meter group, standby, the
 // reference and calibration commands and the storing of one result file per measured channel.
 // Each meter adds its settings, its crosstalk rules, its threshold sets and its file body.
-class MeasFiveChannelMeter : public MeasApp
+class MeasFiveChannelMeter : public HeadMeterApp
 {
     Q_OBJECT
 
@@ -55,7 +55,6 @@ public:
     void measTask() override {}
     void actCalibrationData() override;
     void verifyDeviceDriver() override;
-    bool prepareDataStoring() override;
 
     // The device-data channel count as the meters use it: 1..5, anything else 5.
     static int effectiveWavelengthCount(int wlNumb);
@@ -91,9 +90,7 @@ public:
 public slots:
     void calculateAllResults();
     void evaluateThresholdsWlenX(SetupComponent *threshold);
-    void prepareToStandby() override;
-    void resumeFromStandby() override;
-    void doDataStoring();
+    void doDataStoring() override;
     void recalculateResults();
     void visibleAppHasChanged(QString appId);
     void actDeactMeasurement();
@@ -118,6 +115,10 @@ protected:
     // The message of a cycle that ends with less than 30 ms of its interval left.
     virtual QString lateCycleMessage(qint64 remainingMs) const;
 
+    QString headHolder() override;
+    void headToStandby() override;
+    void headFromStandby() override;
+
     // Steps of initApp.
     void openHead();
     void restoreMeterSetups(int resultFileKb);
@@ -141,7 +142,6 @@ protected:
     void invalidatePowerResults();
     void setSubstitute(int n, double level);
 
-    QString m_className;
     QString m_appName;
     HWDriverInterfaceNgpon2 *driver = nullptr;
     DevDataMgrNgpon2 *devDataMgr = nullptr;
@@ -165,7 +165,6 @@ protected:
     QVariantList storedDbm, storedDb, storedWatt, storedEval;
     int storedPowCompSize = 3;
     int storedEvalCompSize = 4;
-    bool storingInProgress = false;
 
     SetupBool *splitCompStat = nullptr;
     SetupBool *enabMeas[MaxWavelengths + 1] = {};
@@ -179,7 +178,6 @@ protected:
     SetupInt *sensWlen[MaxWavelengths + 1] = {};
     SetupString *thrsName = nullptr;
     SetupMapItem *thrsNames = nullptr;
-    SetupBoolMeasStat *measAct = nullptr;
     ResultDouble *powDbm[MaxWavelengths + 1] = {};
     ResultPower *pow[MaxWavelengths + 1] = {};
     ResultPower *powDb[MaxWavelengths + 1] = {};

@@ -77,8 +77,7 @@ double devDataDouble(const QString &path)
 } // namespace
 
 MeasPonCommon::MeasPonCommon(QString appId, QString className, QString appDirName)
-    : MeasApp(appId)
-    , m_className(className)
+    : HeadMeterApp(appId, className)
     , m_appDirName(appDirName)
 {
     thrsCorrectionBusy = false;
@@ -102,10 +101,7 @@ MeasPonCommon::~MeasPonCommon()
     hwDriver = nullptr;
     if (instance == this)
         instance = nullptr;
-    // The device-data mirrors only reach the manager on a bus call, which no longer comes.
-    if (MeasApp::deviceDataMgr == devDataMgr)
-        MeasApp::deviceDataMgr = nullptr;
-    delete devDataMgr;
+    deleteDeviceData(devDataMgr);
     devDataMgr = nullptr;
 }
 
@@ -503,15 +499,7 @@ void MeasPonCommon::actCalibrationData()
 
 void MeasPonCommon::calDataAct()
 {
-    QString reply;
-    if (instance->isHardwareOwner()) {
-        syncData();
-        instance->actCalibrationData();
-    } else {
-        qDebug().noquote() << "Hardware access is not allowed";
-        createCommandError(reply);
-    }
-    instance->getParser()->reply = reply;
+    instance->calibrationDataCommand();
 }
 
 bool MeasPonCommon::isHardwareOwner()
@@ -531,12 +519,8 @@ void MeasPonCommon::actDeactMeasurement()
 
 void MeasPonCommon::releaseHolder()
 {
-    m_storAvailable->forceSetValue(false);
-    stopMeasTimer();
-    if (measAct)
-        measAct->forceSetValue(false);
+    stopMeasuring();
     measDeactivated = true;
-    ResultComponentManager::getInstance()->makeResultsInvalid();
 }
 
 void MeasPonCommon::takeHolder()
@@ -549,55 +533,35 @@ void MeasPonCommon::takeHolder()
 // Settings refused while another process held the head reach the driver now.
 void MeasPonCommon::pushHardwareSettings()
 {
-    for (const char *path : {"/RANG_AUTO", "/RANG_VAL_WLEN1", "/RANG_VAL_WLEN2", "/RANG_VAL_WLEN3", "/MUX_PATH_SEL"}) {
-        SetupComponent *setup = SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path));
-        if (setup)
-            setup->updateHardware();
-    }
+    pushToHardware({QStringLiteral("/RANG_AUTO"), QStringLiteral("/RANG_VAL_WLEN1"), QStringLiteral("/RANG_VAL_WLEN2"),
+                    QStringLiteral("/RANG_VAL_WLEN3"), QStringLiteral("/MUX_PATH_SEL")});
 }
 
 // ---------------------------------------------------------------------------------------------
 // Standby
 
-void MeasPonCommon::prepareToStandby()
+QString MeasPonCommon::headHolder()
 {
-    stopMeasTimer();
-    storeSetups(m_setupFilePath);
-    hwDriver->notifyStandby();
-    m_status = QStringLiteral("ReadyForStandby");
+    return hwDriver->getActiveApp();
 }
 
-void MeasPonCommon::resumeFromStandby()
+void MeasPonCommon::headToStandby()
 {
-    qDebug().noquote() << "resumeFromStandby()";
-    const QString holder = hwDriver->getActiveApp();
-    if (holder == m_appId) {
-        hwDriver->notifyResume();
-        qDebug().noquote() << QStringLiteral("\"%1\" restarts measurement timer.").arg(holder);
-        startMeasTimer();
-    }
-    m_status = QStringLiteral("Running");
+    hwDriver->notifyStandby();
+}
+
+void MeasPonCommon::headFromStandby()
+{
+    hwDriver->notifyResume();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Result storage
 
-bool MeasPonCommon::prepareDataStoring()
-{
-    if (storingInProgress) {
-        qDebug().noquote() << QStringLiteral("Warning: %1::prepareDataStoring(): Storing of data is already running!")
-                                  .arg(m_className);
-        return false;
-    }
-    storingInProgress = true;
-    connect(this, &MeasApp::updateResultsFinished, this, &MeasPonCommon::doDataStoring, Qt::UniqueConnection);
-    return true;
-}
-
 void MeasPonCommon::doDataStoring()
 {
     storeTimer.start();
-    disconnect(this, &MeasApp::updateResultsFinished, this, &MeasPonCommon::doDataStoring);
+    takeStoringTurn();
 
     storedDbm.clear();
     storedDb.clear();

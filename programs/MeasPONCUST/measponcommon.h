@@ -1,7 +1,7 @@
 #ifndef MEASPONCOMMON_H
 #define MEASPONCOMMON_H
 
-#include "measapp.h"
+#include "headmeterapp.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -29,7 +29,7 @@ class SetupString;
 // and the driver's holder name, the tick with its results, the threshold evaluation and
 // correction, the reference command, standby and resume, the threshold-set file writer and the
 // result files (one per wavelength). Each process class adds its settings and threshold sets.
-class MeasPonCommon : public MeasApp
+class MeasPonCommon : public HeadMeterApp
 {
     Q_OBJECT
 
@@ -47,7 +47,6 @@ public:
     void actCalibrationData() override;
     void createResultComponents() override;
     void verifyDeviceDriver() override;
-    bool prepareDataStoring() override;
 
     // The evaluation rule (ponThresholdVerdict): 0 "OVER", 1 "PASS", 2 "WARN", 3 "FAIL" of a
     // power in dBm against the over, pass and warn thresholds.
@@ -97,9 +96,7 @@ public slots:
     void evaluateThresholdsWlen1(SetupComponent *component);
     void evaluateThresholdsWlen2(SetupComponent *component);
     void evaluateThresholdsWlen3(SetupComponent *component);
-    void prepareToStandby() override;
-    void resumeFromStandby() override;
-    void doDataStoring();
+    void doDataStoring() override;
     virtual void sensThrsLoad(QString thrsSetName) = 0;
     void recalculateResults();
     void visibleAppHasChanged(QString appId);
@@ -127,12 +124,14 @@ protected:
     void takeHolder();
     void releaseHolder();
     void pushHardwareSettings();
+    QString headHolder() override;
+    void headToStandby() override;
+    void headFromStandby() override;
 
     void calculateDbm(int n);
     void distributePower(int n);
     void updateThrsEval(int n);
 
-    QString m_className;
     QString m_appDirName;
     HWDriverInterfacePon *hwDriver = nullptr;
     DevDataMgrPon *devDataMgr = nullptr;
@@ -155,7 +154,6 @@ protected:
     QString storedPowUnit;
     QString storedMeasMode;
     int storedWlen[3] = {0, 0, 0};
-    bool storingInProgress = false;
 
     SetupBool *splitCompStat = nullptr;
     SetupEnum *powUnit = nullptr;
@@ -166,7 +164,6 @@ protected:
     SetupDouble *thrsWarn[3] = {nullptr, nullptr, nullptr};
     SetupString *thrsName = nullptr;
     SetupMapItem *thrsNames = nullptr;
-    SetupBoolMeasStat *measAct = nullptr;
     MeterHandOver *m_handOver = nullptr;
 
     ResultDouble *powDbm[3] = {nullptr, nullptr, nullptr};

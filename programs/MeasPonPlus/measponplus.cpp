@@ -397,6 +397,15 @@ void MeasPonPlus::createSetupComponents()
     m_dvlpMuxPathSel = new SetupInt(QStringLiteral("/DVLP_MUX_PATH_SEL"), 6, 0, 7, 0, true, false);
     m_dvlpModeAct = new SetupBoolMeasStat(QStringLiteral("/DVLP_MODE_ACT"), false);
     m_dvlpFpgaPrgmBusy = new SetupBoolMeasStat(QStringLiteral("/DVLP_FPGA_PRGM_BUSY"), false);
+    // What this instrument offers, as its GUI asks for it: every GPON detection, the powers of
+    // the wavelengths it measures, no XGS variant, no screen-lock option. Read-only flags.
+    for (const char *feature : {"OLT_ID", "OLT_ODN_CLAS", "OLT_STAT", "OLT_TOL", "OLT_TYPE", "ONU_ACT", "ONU_ID",
+                                "ONU_STAT", "ONU_TYPE"})
+        new SetupBoolMeasStat(QStringLiteral("/FEAT_DATA_GPON_%1_DET_ENAB").arg(QLatin1String(feature)), true);
+    for (int w = 1; w <= 3; ++w)
+        new SetupBoolMeasStat(QStringLiteral("/FEAT_POW_WLEN%1_ENAB").arg(w), w <= wavelengthCount);
+    new SetupBoolMeasStat(QStringLiteral("/FEAT_XGS_VASK_ENAB"), false);
+    new SetupBoolMeasStat(QStringLiteral("/OPTN_SCR_LCK"), false);
     auto *fpgaIdn = new SetupString(QStringLiteral("/FPGA_IDN"), m_driver->getFpgaIdentification(), false, false);
     fpgaIdn->setInhibitDefault(true);
     m_spltIntCompStat = new SetupBool(QStringLiteral("/SPLT_INT_COMP_STAT"), false, true, true);

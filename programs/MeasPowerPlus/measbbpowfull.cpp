@@ -54,7 +54,7 @@ QString systemText(const QString &path)
 } // namespace
 
 MeasBbpowFull::MeasBbpowFull(const QString &appId)
-    : MeasApp(appId)
+    : Kvx410MeterApp(appId)
 {
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".pmf");
@@ -223,56 +223,14 @@ bool MeasBbpowFull::setDeviceDataSection(int section)
 // ---------------------------------------------------------------------------------------------
 // Shared hardware
 
-void MeasBbpowFull::lockHardwareSetups(bool lock)
+Kvx410DriverCore *MeasBbpowFull::driverCore() const
 {
-    for (SetupComponent *component : qAsConst(m_hardwareSetups))
-        if (component)
-            component->lockSetup(lock);
+    return m_driver;
 }
 
-void MeasBbpowFull::startTicking()
+void MeasBbpowFull::takeOpticsBack(bool calibrationDue)
 {
-    startMeasTimer();
-    m_autoZeroTimer->start();
-}
-
-void MeasBbpowFull::stopTicking()
-{
-    stopMeasTimer();
-    m_autoZeroTimer->stop();
-}
-
-void MeasBbpowFull::visibleAppHasChanged(QString visibleApp)
-{
-    m_handOver->requestIfVisible(visibleApp);
-}
-
-void MeasBbpowFull::actDeactMeasurement()
-{
-    if (!m_handOver->isShared())
-        return;
-    const QString holder = m_handOver->owner();
-    qDebug() << "(DEV)" << "void MeasBbpowFull::actDeactMeasurement()" << ":" << "AppId has changed to: " << holder;
-    if (holder.toLower() != m_appId) {
-        if (m_suspended)
-            return;
-        qDebug() << "(DEV)" << "void MeasBbpowFull::actDeactMeasurement()" << ":" << "Switch application to inactive state";
-        m_storAvailable->forceSetValue(false);
-        stopTicking();
-        lockHardwareSetups(true);
-        ResultComponentManager::getInstance()->makeResultsInvalid();
-        if (m_handOver->beginSuspend()) {
-            qDebug() << "(DEV)" << "void MeasBbpowFull::actDeactMeasurement()" << ":"
-                     << "No pending commands, suspend application immediately!";
-            suspendMeasurement();
-        }
-        return;
-    }
-    // bounded waits for the holder name and the MCU lock
-    if (!m_handOver->takeHardware())
-        return;
-    qDebug() << "(DEV)" << "void MeasBbpowFull::actDeactMeasurement()" << ":" << "Switch application to active state";
-    if (m_handOver->takeCalibrationDue())
+    if (calibrationDue)
         m_driver->sendCalibrationToMcu();
     restoreHardwareSettings(m_hardwareSetups);
     m_driver->recoverMcuSettings();
@@ -281,46 +239,12 @@ void MeasBbpowFull::actDeactMeasurement()
             m_driver->mcuInterface()->performMcuInitSequence();
         m_driver->selectWattage(1);
     }
-    m_autoZeroRequested = true;
-    lockHardwareSetups(false);
-    startTicking();
-    m_suspended = false;
 }
 
-void MeasBbpowFull::suspendMeasurement()
+void MeasBbpowFull::resumeAfterRst()
 {
-    m_measAct->forceSetValue(false);
-    m_suspended = true;
-    m_handOver->freeHardware();
-}
-
-void MeasBbpowFull::finishMeasSuspend()
-{
-    m_handOver->finishSuspend();
-    suspendMeasurement();
-}
-
-void MeasBbpowFull::activateMeasApplication(bool activate)
-{
-    if (m_singleApplication) {
-        qDebug() << m_appId << " is single application -> skip activateMeasApplication()";
-        return;
-    }
-    if (!activate) {
-        stopTicking();
-        m_storAvailable->forceSetValue(false);
-        m_autoZeroRequested = false;
-        lockHardwareSetups(true);
-        m_driver->suspendForRst();
-        return;
-    }
-    m_driver->reopenMcuInterface();
-    lockHardwareSetups(false);
-    if (!m_suspended) {
-        m_driver->recoverMcuSettings();
-        restoreHardwareSettings(m_hardwareSetups);
-        startTicking();
-    }
+    m_driver->recoverMcuSettings();
+    restoreHardwareSettings(m_hardwareSetups);
 }
 
 void MeasBbpowFull::instStartupComplete()

@@ -1,7 +1,7 @@
 #ifndef MEASBBPOWFULL_H
 #define MEASBBPOWFULL_H
 
-#include "measapp.h"
+#include "kvx410meterapp.h"
 
 #include <QMap>
 #include <QVector>
@@ -34,7 +34,7 @@ class QTimer;
 // user wavelengths with references and pass thresholds and stores .pmf result files. It shares
 // the optics with the loss meter, the laser source and the other programs of the platform and
 // measures only while it holds them.
-class MeasBbpowFull : public MeasApp
+class MeasBbpowFull : public Kvx410MeterApp
 {
     Q_OBJECT
 
@@ -75,8 +75,6 @@ public:
 
     HWDriverInterfaceBbpowFull *driver() const { return m_driver; }
     MultiLmbdModeMngr *modeManager() const { return m_modeManager; }
-    bool isSuspended() const { return m_suspended; }
-    bool singleApplication() const { return m_singleApplication; }
 
 public slots:
     void updateResults() override;
@@ -85,7 +83,6 @@ public slots:
     void resumeFromStandby() override;
     void updateFirmware() override;
     void instStartupComplete() override;
-    void activateMeasApplication(bool activate) override;
     void doDataStoring();
     void recalculateResults();
     void processMcuResponse(bool ok, char id);
@@ -100,10 +97,7 @@ public slots:
     void autoLambdaDetectionChanged();
     void updateWavelength();
     void checkForRemovedItems();
-    void visibleAppHasChanged(QString visibleApp);
-    void actDeactMeasurement();
     void setAutoZeroFlag();
-    void finishMeasSuspend();
     void writeCalibrationData();
     void changeOperMode(bool on);
     void triggerSingleMeas(bool on);
@@ -111,16 +105,17 @@ public slots:
     void autoEnabAutoLambda(bool on);
     void changeAvrgBufferSize(int size);
 
+protected:
+    Kvx410DriverCore *driverCore() const override;
+    void takeOpticsBack(bool calibrationDue) override;
+    void resumeAfterRst() override;
+
 private:
-    void suspendMeasurement();
-    void lockHardwareSetups(bool lock);
     void evaluateMultiLambdaResult();
     void invalidatePowerResultsFrom(int first);
     void performAutoZero();
     void addChannelWavelengthsToTable();
     void readCalibration(bool atStart);
-    void startTicking();
-    void stopTicking();
 
     static MeasBbpowFull *s_instance;
 
@@ -132,8 +127,6 @@ private:
     InputSignalProcessor *m_isp = nullptr;
     MultiLmbdModeMngr *m_modeManager = nullptr;
     McuTempControl *m_tempControl = nullptr;
-    QTimer *m_autoZeroTimer = nullptr;
-    Kvx410HandOver *m_handOver = nullptr;
 
     QMap<int, double> m_calibrationMap;
     double m_powerMax = 0.0;
@@ -141,13 +134,8 @@ private:
     int m_wavelengthMin = 0;
     int m_wavelengthMax = 0;
     double m_autoLambdaLimit = 0.0;
-    bool m_singleApplication = false;
-    bool m_suspended = false;
-    bool m_autoZeroRequested = false;
     int m_currentRange = 0;
-    QVector<SetupComponent *> m_hardwareSetups;
 
-    SetupBoolMeasStat *m_measAct = nullptr;
     SetupBool *m_enabMlmMngr = nullptr;
     SetupBoolMeasStat *m_testBusy = nullptr;
     SetupString *m_testMcuResp = nullptr;

@@ -38,7 +38,7 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 };
 
 MeasReflect::MeasReflect(const QString &appId)
-    : MeasApp(appId)
+    : Kvx410MeterApp(appId)
 {
     m_laserAux = new LaserAuxFunc(appId, Channels, this);
     theSoftwareVersion = QStringLiteral("01.00");
@@ -77,7 +77,7 @@ void MeasReflect::initApp()
     // single application by whole items of the configured list; the waits for the holder are
     // bounded (a holder that never lets go leaves this program without the MCU link)
     m_handOver = new Kvx410HandOver(m_appId, m_driver, this);
-    singleApplication =
+    m_singleApplication =
         m_handOver->startHardware(getBaseInstrumentNumber(), StartupPollMs, Kvx410HandOver::hardwareWaitTimeoutMs);
 
     createComponents(QStringLiteral(".krv"), 10, true);
@@ -106,9 +106,9 @@ void MeasReflect::initApp()
                                                       QDBusConnection::ExportAllSlots))
         qDebug() << "D-Bus registration of " << "/RETURNLOSS_OBJECT" << " failed";
 
-    autoZeroTimer = new QTimer(this);
-    autoZeroTimer->setInterval(AutoZeroIntervalMs);
-    connect(autoZeroTimer, &QTimer::timeout, this, &MeasReflect::setAutoZeroFlag);
+    m_autoZeroTimer = new QTimer(this);
+    m_autoZeroTimer->setInterval(AutoZeroIntervalMs);
+    connect(m_autoZeroTimer, &QTimer::timeout, this, &MeasReflect::setAutoZeroFlag);
     m_darkOffsetWatch = new QTimer(this);
     m_darkOffsetWatch->setSingleShot(true);
     m_darkOffsetWatch->setInterval(DarkOffsetTimeoutMs);
@@ -120,7 +120,7 @@ void MeasReflect::initApp()
         connect(m_driver->mcuInterface(), &McuInterface::responseAvailable, this, &MeasReflect::processMcuResponse);
 
     m_driver->initLaser(serMAT, enabledWavelengthMask(), laserOn);
-    if (!singleApplication) {
+    if (!m_singleApplication) {
         m_handOver->connectSystem(this);
         lockHardwareSetups(true);
         m_handOver->parkHardware(m_measAppShared, m_measAct);
@@ -132,7 +132,7 @@ void MeasReflect::measInit()
 {
     qDebug() << "RETURNLOSS measurement interval: " << m_measInterval << " ms";
     setMeasTimerInterval(m_measInterval);
-    if (singleApplication)
+    if (m_singleApplication)
         startMeasTimer();
 }
 
@@ -182,108 +182,37 @@ void MeasReflect::ExecUserCalFactRst()
 // ---------------------------------------------------------------------------------------------
 // Shared hardware, activation and standby
 
-void MeasReflect::lockHardwareSetups(bool lock)
+Kvx410DriverCore *MeasReflect::driverCore() const
 {
-    LaserAuxFunc::lockSetups(hardwareSetups, lock);
+    return m_driver;
 }
 
-void MeasReflect::startTicking()
+void MeasReflect::leaveOptics()
 {
-    startMeasTimer();
-    autoZeroTimer->start();
+    m_sourEnabLsr->setValue(false);
+    m_laserAux->controlActiveLed(false);
 }
 
-void MeasReflect::stopTicking()
+void MeasReflect::takeOpticsBack(bool calibrationDue)
 {
-    stopMeasTimer();
-    autoZeroTimer->stop();
-}
-
-void MeasReflect::visibleAppHasChanged(QString visibleApp)
-{
-    m_handOver->requestIfVisible(visibleApp);
-}
-
-void MeasReflect::actDeactMeasurement()
-{
-    if (!m_handOver->isShared())
-        return;
-    if (m_handOver->owner().toLower() != m_appId) {
-        if (suspended)
-            return;
-        m_storAvailable->forceSetValue(false);
-        m_sourEnabLsr->setValue(false);
-        m_laserAux->controlActiveLed(false);
-        stopTicking();
-        lockHardwareSetups(true);
-        ResultComponentManager::getInstance()->makeResultsInvalid();
-        mcuSuspended = m_handOver->beginSuspend();
-        if (mcuSuspended) {
-            qDebug() << "No pending commands, suspend application immediately!";
-            suspendApplication();
-        }
-        return;
-    }
-    if (!m_handOver->takeHardware())
-        return;
-    if (m_handOver->takeCalibrationDue())
+    if (calibrationDue)
         m_driver->sendCalibrationToMcu();
     m_driver->recoverMcuSettings();
     m_laserAux->controlActiveLed(m_sourEnabLsr->getValue());
-    restoreHardwareSettings(hardwareSetups);
-    autoZeroDue = true;
-    lockHardwareSetups(false);
-    startTicking();
-    suspended = false;
+    restoreHardwareSettings(m_hardwareSetups);
 }
 
-void MeasReflect::suspendApplication()
+void MeasReflect::resumeAfterRst()
 {
-    m_measAct->forceSetValue(false);
-    suspended = true;
-    m_handOver->freeHardware();
-}
-
-void MeasReflect::finishMeasSuspend()
-{
-    mcuSuspended = m_handOver->finishSuspend();
-    suspendApplication();
-}
-
-void MeasReflect::activateMeasApplication(bool activate)
-{
-    if (singleApplication) {
-        qDebug() << m_appId << " is single application -> skip activateMeasApplication()";
-        return;
-    }
-    if (!activate) {
-        stopTicking();
-        m_storAvailable->forceSetValue(false);
-        autoZeroDue = false;
-        lockHardwareSetups(true);
-        m_driver->suspendForRst();
-        return;
-    }
-    m_driver->reopenMcuInterface();
-    lockHardwareSetups(false);
-    if (suspended)
-        return;
     setLaserLed(m_appId, m_sourEnabLsr->getValue() ? 1 : 0);
     m_driver->recoverMcuSettings();
-    restoreHardwareSettings(hardwareSetups);
-    startTicking();
-}
-
-void MeasReflect::instStartupComplete()
-{
-    qDebug() << "Startup complete; Single Application: " << (singleApplication ? "true" : "false");
-    m_driver->setMcuQueuing(true);
+    restoreHardwareSettings(m_hardwareSetups);
 }
 
 void MeasReflect::prepareToStandby()
 {
     qDebug() << "prepareToStandby()";
-    if (!suspended) {
+    if (!m_suspended) {
         stopTicking();
         if (m_sourEnabLsr->getValue()) {
             m_sourEnabLsr->setValue(false);
@@ -306,8 +235,8 @@ void MeasReflect::resumeFromStandby()
         if (m_driver->mcuInterface())
             m_driver->mcuInterface()->performMcuInitSequence();
         m_driver->recoverMcuSettings();
-        restoreHardwareSettings(hardwareSetups);
-        autoZeroDue = true;
+        restoreHardwareSettings(m_hardwareSetups);
+        m_autoZeroRequested = true;
         startTicking();
     }
     m_status = QStringLiteral("Running");

@@ -1,7 +1,7 @@
 #ifndef MEASREFLECT_H
 #define MEASREFLECT_H
 
-#include "measapp.h"
+#include "kvx410meterapp.h"
 
 #include <QBitArray>
 #include <QMap>
@@ -38,7 +38,7 @@ class SetupMapItem;
 // pass/fail verdict, references against a reflection-free termination, keeps a user
 // calibration of the termination power and stores .krv result files. It shares the optics with
 // the other applications of the platform and measures only while it holds them.
-class MeasReflect : public MeasApp
+class MeasReflect : public Kvx410MeterApp
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
@@ -100,8 +100,6 @@ public slots:
     QString getGeneralInfo() override;
     void prepareToStandby() override;
     void resumeFromStandby() override;
-    void instStartupComplete() override;
-    void activateMeasApplication(bool activate) override;
     void manageLaserStatus();
     void doDataStoring();
     void processMcuResponse(bool resultValid, char respId);
@@ -112,10 +110,7 @@ public slots:
     void updatePowLmtTbl();
     void updatePowLmt();
     void initRefLmtTables();
-    void visibleAppHasChanged(QString visibleApp);
-    void actDeactMeasurement();
     void setAutoZeroFlag();
-    void finishMeasSuspend();
     void switchOnOffUserCalibMode(bool userCalModeEnab);
     void selectFactoryOrUserCalibData(bool userCalEnab);
     void switchToSelectedWlen(int userCalEnabWlen);
@@ -129,15 +124,17 @@ public slots:
 private slots:
     void darkOffsetTimedOut();
 
+protected:
+    Kvx410DriverCore *driverCore() const override;
+    void leaveOptics() override;
+    void takeOpticsBack(bool calibrationDue) override;
+    void resumeAfterRst() override;
+
 private:
     void invalidateResults();
     void updateDerivedResults();
     void evaluateThresholds();
     void performAutoZero();
-    void lockHardwareSetups(bool lock);
-    void suspendApplication();
-    void startTicking();
-    void stopTicking();
     void readDeviceData();
     QStringList sourceWavelengthKeys();
 
@@ -158,23 +155,16 @@ private:
     int wlMax = 0;
     int serMAT = 0;
     std::unique_ptr<InputSignalProcessor> m_isp;
-    bool autoZeroDue = false;
     bool lowPower = false;
-    QTimer *autoZeroTimer = nullptr;
     QTimer *m_darkOffsetWatch = nullptr;
     std::unique_ptr<McuTempControl> m_tempControl;
-    bool singleApplication = false;
-    bool suspended = false;
     int sourceWavelengthCount = 0;
-    QVector<SetupComponent *> hardwareSetups;
     LaserAuxFunc *m_laserAux = nullptr;
-    bool mcuSuspended = true;
     bool referencing = false;
     int referencingCountdown = 0;
     QBitArray savedWavelengthMask;
     double refReflectionFactor = 1.0;
     QVector<double> factoryTermPower = QVector<double>(Channels, 1.0);
-    Kvx410HandOver *m_handOver = nullptr;
     double powValMax = 0.0;
     double powValMin = 0.0;
 
@@ -184,7 +174,6 @@ private:
     int m_fiberType1 = 0;
     int m_fiberType2 = 0;
 
-    SetupBoolMeasStat *m_measAct = nullptr;
     SetupBoolMeasStat *m_absToRefBusy = nullptr;
     SetupArrayItem *m_sourWlen = nullptr;
     SetupMapItem *m_wlenTblRef = nullptr;

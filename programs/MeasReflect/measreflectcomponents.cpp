@@ -166,10 +166,10 @@ void MeasReflect::createSetupComponents()
     SourceSelectionSetups(m_laserAux, sourceWavelengthCount, false).createOutputNames(m_fiberType1, m_fiberType2);
     m_sourEnabWlen = new SetupArrayItem(QStringLiteral("/SOUR_ENAB_WLEN"), QVariant(true), unsigned(sourceWavelengthCount),
                                         true, true);
-    hardwareSetups << m_sourEnabWlen;
+    m_hardwareSetups << m_sourEnabWlen;
     m_sourEnabWlenNumb = new SetupInt(QStringLiteral("/SOUR_ENAB_WLEN_NUMB"), sourceWavelengthCount, 0, 4, 0, false, false);
     m_sourEnabLsr = new SetupBool(QStringLiteral("/SOUR_ENAB_LSR"), false, true, false);
-    hardwareSetups << m_sourEnabLsr;
+    m_hardwareSetups << m_sourEnabLsr;
 
     m_userCalModeEnab = new SetupBool(QStringLiteral("/USER_CAL_MODE_ENAB"), false, true, false);
     m_userCalEnabWlen = new SetupInt(QStringLiteral("/USER_CAL_ENAB_WLEN"), 0, 0, 4, 0, true, false);

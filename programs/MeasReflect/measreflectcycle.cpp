@@ -25,7 +25,7 @@
 
 void MeasReflect::updateResults()
 {
-    if (suspended)
+    if (m_suspended)
         return;
     m_mcuTemp->setValue(m_driver->getMcuTemperature());
     m_zeroDacAct->setValue(m_driver->readAutoZeroDac());
@@ -33,7 +33,7 @@ void MeasReflect::updateResults()
         m_driver->startReflectMeasSequence();
     else
         invalidateResults();
-    if (!suspended && !m_measAct->getValue())
+    if (!m_suspended && !m_measAct->getValue())
         m_measAct->forceSetValue(true);
 }
 
@@ -88,8 +88,8 @@ void MeasReflect::processMcuResult(bool resultValid)
     updateDerivedResults();
     evaluateThresholds();
     lowPower = m_isp->underRange;
-    m_tempControl->checkChangeInTemperature(m_mcuTemp->getValue(), autoZeroDue);
-    if (autoZeroDue && lowPower)
+    m_tempControl->checkChangeInTemperature(m_mcuTemp->getValue(), m_autoZeroRequested);
+    if (m_autoZeroRequested && lowPower)
         performAutoZero();
     m_storAvailable->forceSetValue(true);
     emit updateResultsFinished();
@@ -124,7 +124,7 @@ void MeasReflect::evaluateThresholds()
 
 void MeasReflect::setAutoZeroFlag()
 {
-    autoZeroDue = true;
+    m_autoZeroRequested = true;
 }
 
 void MeasReflect::performAutoZero()
@@ -132,10 +132,10 @@ void MeasReflect::performAutoZero()
     qDebug() << "Perform auto zero function";
     stopMeasTimer();
     m_storAvailable->forceSetValue(false);
-    autoZeroTimer->stop();
+    m_autoZeroTimer->stop();
     // everything the answer relies on is done before the command goes out: the answer may be
     // processed while it is still being sent
-    autoZeroDue = false;
+    m_autoZeroRequested = false;
     m_isp->resetAveraging();
     m_darkOffsetWatch->start();
     m_driver->startAutoZeroMeas();
@@ -152,8 +152,8 @@ void MeasReflect::processMcuDarkOffsetResult(bool resultValid)
     m_driver->getFilteredMcuSamples(reply);
     if (!reply.isEmpty())
         qDebug() << "Offset delivered by measurement of dark offset: " << reply.first();
-    autoZeroDue = false;
-    autoZeroTimer->start();
+    m_autoZeroRequested = false;
+    m_autoZeroTimer->start();
     startMeasTimer();
 }
 
@@ -163,10 +163,10 @@ void MeasReflect::darkOffsetTimedOut()
 {
     m_darkOffsetWatch->stop();
     qWarning() << "Dark offset measurement failed: auto-zero is retried.";
-    if (suspended || m_userCalModeEnab->getValue())
+    if (m_suspended || m_userCalModeEnab->getValue())
         return;
-    autoZeroDue = true;
-    autoZeroTimer->start();
+    m_autoZeroRequested = true;
+    m_autoZeroTimer->start();
     startMeasTimer();
 }
 
@@ -176,7 +176,7 @@ void MeasReflect::darkOffsetTimedOut()
 void MeasReflect::prepareReferencing()
 {
     referencingCountdown = ReferencingAnswers;
-    autoZeroTimer->stop();
+    m_autoZeroTimer->stop();
     refAccumulator.fill(0, 12);
     qDebug() << "Prepare referencing - averaging count: " << ReferencingAnswers;
     savedWavelengthMask = enabledWavelengthMask();
@@ -218,7 +218,7 @@ void MeasReflect::terminateReferencing()
     m_driver->setActiveWavelengths(savedWavelengthMask);
     referencing = false;
     m_absToRefBusy->forceSetValue(false);
-    autoZeroTimer->start();
+    m_autoZeroTimer->start();
 }
 
 void MeasReflect::doDemoReferencing()

@@ -200,7 +200,7 @@ void MeasReflect::switchOnOffUserCalibMode(bool userCalModeEnab)
     disconnect(m_userCalEnabWlen, SIGNAL(setupChanged(int)), this, SLOT(switchToSelectedWlen(int)));
     m_driver->setUserCalibMode(false, w);
     m_laserAux->controlActiveLed(m_driver->getLaserOnCount() > 0);
-    if (!suspended)
+    if (!m_suspended)
         startTicking();
 }
 

@@ -92,7 +92,7 @@ int MeasBbPow::matchTone(const QMap<int, int> &table, int frequency)
 }
 
 MeasBbPow::MeasBbPow(QString appId)
-    : MeasApp(appId)
+    : HeadMeterApp(appId, QStringLiteral("MeasBbPow"))
 {
     theSoftwareVersion = QStringLiteral("1.00");
     storSuffix = QStringLiteral(".pow");
@@ -118,9 +118,7 @@ MeasBbPow::~MeasBbPow()
     driver = nullptr;
     if (instance == this)
         instance = nullptr;
-    if (MeasApp::deviceDataMgr == devDataMgr)
-        MeasApp::deviceDataMgr = nullptr;
-    delete devDataMgr;
+    deleteDeviceData(devDataMgr);
     devDataMgr = nullptr;
 }
 
@@ -550,15 +548,7 @@ bool MeasBbPow::isHardwareAccessAllowed()
 
 void MeasBbPow::ExecCalDataAct()
 {
-    QString reply;
-    if (instance->isHardwareAccessAllowed()) {
-        syncData();
-        instance->actCalibrationData();
-    } else {
-        qDebug().noquote() << "Hardware access is not allowed.";
-        createCommandError(reply);
-    }
-    instance->getParser()->reply = reply;
+    instance->calibrationDataCommand();
 }
 
 void MeasBbPow::ExecSensAbsToRef()
@@ -672,9 +662,7 @@ void MeasBbPow::actDeactMeasurement()
 // by the driver; they reach the head now.
 void MeasBbPow::pushHardwareSettings()
 {
-    for (const char *path : {"/RANG_AUTO", "/RANG_VAL", "/MUX_PATH_SEL"})
-        if (SetupComponent *setup = SetupComponentManager::getInstance()->getSetupItemPtr(QString::fromLatin1(path)))
-            setup->updateHardware();
+    pushToHardware({QStringLiteral("/RANG_AUTO"), QStringLiteral("/RANG_VAL"), QStringLiteral("/MUX_PATH_SEL")});
 }
 
 void MeasBbPow::takeHolder()
@@ -686,49 +674,31 @@ void MeasBbPow::takeHolder()
 
 void MeasBbPow::releaseHolder()
 {
-    m_storAvailable->forceSetValue(false);
-    stopMeasTimer();
-    measAct->forceSetValue(false);
+    stopMeasuring();
     hwReleased = true;
-    ResultComponentManager::getInstance()->makeResultsInvalid();
 }
 
-void MeasBbPow::prepareToStandby()
+QString MeasBbPow::headHolder()
 {
-    stopMeasTimer();
-    storeSetups(m_setupFilePath);
+    return driver->getActiveApp();
+}
+
+void MeasBbPow::headToStandby()
+{
     driver->hwPrepareToStandby();
-    m_status = QStringLiteral("ReadyForStandby");
 }
 
-void MeasBbPow::resumeFromStandby()
+void MeasBbPow::headFromStandby()
 {
-    qDebug().noquote() << "resumeFromStandby()";
-    if (driver->getActiveApp() == m_appId) {
-        driver->hwResumeFromStandby();
-        startMeasTimer();
-    }
-    m_status = QStringLiteral("Running");
+    driver->hwResumeFromStandby();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Result storage
 
-bool MeasBbPow::prepareDataStoring()
-{
-    qDebug().noquote() << "MeasBbPow::prepareDataStoring()";
-    if (storingInProgress) {
-        qDebug().noquote() << "Warning: prepareDataStoring(): Storing of data is already running!";
-        return false;
-    }
-    storingInProgress = true;
-    connect(this, &MeasApp::updateResultsFinished, this, &MeasBbPow::doDataStoring, Qt::UniqueConnection);
-    return true;
-}
-
 void MeasBbPow::doDataStoring()
 {
-    disconnect(this, &MeasApp::updateResultsFinished, this, &MeasBbPow::doDataStoring);
+    takeStoringTurn();
     stored.dbm = powDbm->getStringComp();
     stored.db = powDb->getStringComp();
     stored.watt = powWatt->getStringComp();

@@ -1,7 +1,7 @@
 #ifndef MEASBBPOW_H
 #define MEASBBPOW_H
 
-#include "measapp.h"
+#include "headmeterapp.h"
 
 #include <QMap>
 #include <QVariantList>
@@ -27,7 +27,7 @@ class SetupWlenMap;
 // dBm, dB and watts, evaluates the pass threshold, decodes the modulation tone into a tone or a
 // source wavelength, keeps a reference and a threshold per wavelength, hands the meter head over
 // with the other meters of its group and stores ".pow" result files.
-class MeasBbPow : public MeasApp
+class MeasBbPow : public HeadMeterApp
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
@@ -51,7 +51,6 @@ public:
     void createResultComponents() override;
     void verifyDeviceDriver() override;
     void createStorageHideComponents() override;
-    bool prepareDataStoring() override;
 
     // The table entry (frequency) a detected tone matches, or -1: the first entry above it (the
     // last one when none is), else the entry before that, each within toneTolerance.
@@ -77,10 +76,8 @@ signals:
 public slots:
     void updateResults() override;
     QString getGeneralInfo() override;
-    void prepareToStandby() override;
-    void resumeFromStandby() override;
     void calculateAcfValue(int wavelength);
-    void doDataStoring();
+    void doDataStoring() override;
     void recalculateResults();
     void actualWavelengthChanged(int wlen);
     void visibleAppHasChanged(QString visibleApp);
@@ -92,6 +89,11 @@ public slots:
     void updateActualWavelength();
     void setAutoLambdaMode(bool enable);
     void checkForRemovedItems();
+
+protected:
+    QString headHolder() override;
+    void headToStandby() override;
+    void headFromStandby() override;
 
 private:
     bool updatePowerDbm();
@@ -127,7 +129,6 @@ private:
         QVariantList dbm, db, watt, eval;
         QString tone;
     } stored;
-    bool storingInProgress = false;
 
     SetupBool *autoLmbd = nullptr;
     SetupEnum *powUnit = nullptr;
@@ -137,7 +138,6 @@ private:
     SetupDouble *powRef = nullptr;
     SetupDouble *thrsPass = nullptr;
     SetupBoolMeasStat *autoLmbdDtct = nullptr;
-    SetupBoolMeasStat *measAct = nullptr;
     SetupBoolMeasStat *showInpSymb = nullptr;
     SetupBoolMeasStat *evalEnab = nullptr;
     SetupWlenMap *wlenTbl = nullptr;

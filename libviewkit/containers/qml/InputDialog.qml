@@ -3,7 +3,9 @@ import "StyleDefines.js" as StyleDefines
 import "Keyboard.js" as Keyboard
 
 // Text, integer or decimal input with an on-screen key grid. OK accepts a number within min and
-// max (each when set) and, with disableSymbols, only a valid file name.
+// max (each when set), with disableSymbols only a valid file name, and with a `check` object only
+// a text for which its refusal(text) gives no error text. `placeholderText` shows, greyed, while the
+// input is empty; it and `check` hold for one opening.
 Dialog {
     id: inputDialog
     property string type: "text"
@@ -15,6 +17,8 @@ Dialog {
     property int maxInputChars: 200
     property bool disableSymbols: false
     property string errorText: ""
+    property string placeholderText: ""
+    property var check: null
     property int highlightedKey: -1
     showCancelButton: true
 
@@ -52,11 +56,23 @@ Dialog {
         return true
     }
 
+    function close_() {
+        placeholderText = ""
+        check = null
+        errorText = ""
+    }
+
     // OK only with a valid entry; otherwise the dialog stays open. The view that opened the
     // dialog learns of it through its dialogOkClicked().
     function ok() {
         if (!valid()) {
             errorText = qsTr("Invalid input!")
+            inputError(errorText)
+            return
+        }
+        var refusal = check && typeof check.refusal === "function" ? check.refusal(inputText) : ""
+        if (refusal) {
+            errorText = refusal
             inputError(errorText)
             return
         }
@@ -125,7 +141,20 @@ Dialog {
                     verticalAlignment: Text.AlignVCenter
                     text: inputDialog.inputText
                     elide: Text.ElideLeft
+                    textFormat: Text.PlainText
                     color: StyleDefines.black
+                    font.pixelSize: StyleDefines.fontSizeLarge * inputDialog.mag
+                }
+                Text {
+                    objectName: "inputPlaceholder"
+                    anchors.fill: parent
+                    anchors.margins: 6 * inputDialog.mag
+                    visible: inputDialog.inputText.length === 0
+                    verticalAlignment: Text.AlignVCenter
+                    text: inputDialog.placeholderText
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    color: StyleDefines.middleGrey
                     font.pixelSize: StyleDefines.fontSizeLarge * inputDialog.mag
                 }
             }

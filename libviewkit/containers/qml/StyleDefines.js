@@ -139,6 +139,15 @@ var tabButtonSelectedText = "#200020"
 var topBarBackground = "#0040a6"
 var topBarPassBackground = "#1e7d1e"
 var topBarFailBackground = "#a0001e"
+var listElementSubText = "#7a7a7a"
+var listElementTextLightHighlighted = "#7a7a7a"
+var listElementTextDisabled = "#cbcbcb"
+var buttonBackground = "#f0f0f0"
+var buttonBackgroundFocused = "#ffffff"
+var buttonText = "#7a7a7a"
+var buttonTextFocused = "#200020"
+var buttonTextHarmful = "#7a7a7a"
+var buttonTextHarmfulFocused = "#e00035"
 
 // Font sizes of the summary-screen views (pixels)
 var extraSmallTextFontSize = 9

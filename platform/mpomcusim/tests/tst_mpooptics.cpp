@@ -164,6 +164,11 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     }
     // light goes back the same way: B's fiber arrivesOn reaches A's sourceFiber
     QCOMPARE(link.farFiber(MpoLink::B, arrivesOn), sourceFiber);
+    // B's own crossed adapter swaps what reaches its fibers 5 and 9
+    b.setCrossedAdapter(true);
+    const int inside = arrivesOn == 5 ? 9 : arrivesOn == 9 ? 5 : arrivesOn;
+    QVERIFY(std::isfinite(b.receivedDbm().at(inside - 1)));
+    b.setCrossedAdapter(false);
     // the laser off: dark
     QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port 0x20"), QString("OK"));
     QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));

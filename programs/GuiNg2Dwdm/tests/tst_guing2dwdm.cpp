@@ -10,6 +10,7 @@
 #include "measprocessfixture.h"
 #include "ngpon2kestovaviewadapter.h"
 #include "qmlfixture.h"
+#include "viewtestitems.h"
 #include "standinclient.h"
 #include "style.h"
 #include "tempinstrumentroot.h"
@@ -118,13 +119,9 @@ void tst_GuiNg2Dwdm::initTestCase()
     m_adapter = new Ngpon2KestovaViewAdapter(service);
     m_adapter->notifyMeasAppReady(QStringLiteral("NGPON2DWDM"));
     QCOMPARE(m_adapter->testLocations().size(), 4);
-    m_qml->engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), m_adapter);
-    QQmlComponent component(m_qml->engine(), QUrl(QStringLiteral("qrc:/Qml/MainWindow.qml")));
-    m_window.reset(qobject_cast<ApplicationWindow *>(component.create()));
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    m_qml->show(m_window.get());
-    m_window->forceActiveFocus();
-    QTRY_COMPARE(m_window->pageCount(), 1);
+    QString error;
+    m_window.reset(ViewTest::showWindow(*m_qml, m_adapter, QUrl(QStringLiteral("qrc:/Qml/MainWindow.qml")), &error));
+    QVERIFY2(m_window && error.isEmpty(), qPrintable(error));
 }
 
 void tst_GuiNg2Dwdm::cleanupTestCase()
@@ -137,21 +134,7 @@ void tst_GuiNg2Dwdm::cleanupTestCase()
 
 QQuickItem *tst_GuiNg2Dwdm::findIn(QQuickItem *root, const QString &name)
 {
-    if (!root)
-        return nullptr;
-    QQuickItem *hidden = nullptr;
-    QList<QQuickItem *> pending{root};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (item->objectName() == name) {
-            if (item->isVisible())
-                return item;
-            if (!hidden)
-                hidden = item;
-        }
-        pending << item->childItems();
-    }
-    return hidden;
+    return ViewTest::find(root, name);
 }
 
 QString tst_GuiNg2Dwdm::rowText(int n, const char *child) const
@@ -162,50 +145,22 @@ QString tst_GuiNg2Dwdm::rowText(int n, const char *child) const
 
 void tst_GuiNg2Dwdm::click(QQuickItem *target)
 {
-    QVERIFY(target && target->isVisible());
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_qml->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QVERIFY(ViewTest::click(m_qml->window(), target));
 }
 
 void tst_GuiNg2Dwdm::triggerMenuItem(const QString &caption)
 {
-    AbstractMenu *menu = page()->menu();
-    QVERIFY(menu);
-    QTRY_VERIFY(menu->isClosed());
-    key(Qt::Key_M);
-    QTRY_VERIFY(menu->isOpen());
-    MenuItem *wanted = nullptr;
-    QQmlListReference items(menu, "items");
-    for (int i = 0; i < items.count() && !wanted; ++i) {
-        auto *item = qobject_cast<MenuItem *>(items.at(i));
-        if (item && (item->text() == caption || item->caption().startsWith(caption)))
-            wanted = item;
-    }
-    QVERIFY2(wanted, qPrintable(caption));
-    // as a tap on the entry in the menu's list does
-    wanted->trigger();
+    QVERIFY2(ViewTest::triggerMenuItem(m_qml->window(), page(), caption), qPrintable(caption));
 }
 
 void tst_GuiNg2Dwdm::toMainPage()
 {
-    // every page above the main page (popPage() without a page id pops nothing)
-    m_window->popPage(1);
-    QTRY_COMPARE(m_window->pageCount(), 1);
-    page()->forceActiveFocus();
-    if (page()->isDialogOpen())
-        page()->dialog()->reject();
-    if (page()->menu()->isOpen())
-        key(Qt::Key_B);
-    QTRY_VERIFY(page()->menu()->isClosed());
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
 }
 
 void tst_GuiNg2Dwdm::grabChecked(const QString &name, bool checkLayout)
 {
-    QTest::qWait(300); // animations of pages and colours
-    QVERIFY(!m_qml->grab(QStringLiteral("guing2dwdm-") + name).isNull());
-    if (!checkLayout)
-        return;
-    const QStringList faults = TextLayoutCheck::faults(m_qml->window()->contentItem());
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guing2dwdm-") + name, nullptr, checkLayout);
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

@@ -4,6 +4,7 @@
 #include "wyxdeclarativeview.h"
 #include "messagecapture.h"
 #include "poncustomerbuild.h"
+#include "poncustomertest.h"
 #include "poncustomerresultcontainer.h"
 #include "poncustomersetupcontainer.h"
 #include "rozidiveactioncontainer.h"
@@ -17,13 +18,12 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QRegularExpression>
 #include <QTest>
 
-// The containers of the PON customer GUI against a stand-in measurement process that serves
-// every bound setting and result under this build's service and paths (the plain paths for
-// PONCUST, the /PRXY_ paths for NGPON2): the property table, the result texts, the stored-result
-// rows and the list menus. Built once per build.
+// The containers of the PON customer GUI (the PONCUST build) against a stand-in measurement
+// process that serves every bound setting and result under the build's service and plain paths:
+// the property table, the result texts, the stored-result rows and the list menus. The NG-PON2
+// build's containers are tested against the real MeasNg2Meter (tst_guing2metercontainers).
 class tst_PonCustomerContainers : public QObject
 {
     Q_OBJECT
@@ -56,10 +56,8 @@ private:
     static QString w(const QString &name) { return QStringLiteral(PONCUSTOMER_PATH_PREFIX) + name; }
     QStringList calls() { return fixture("calls").toStringList(); }
     void showWindow();
-    void processAbsent();
     static QObject *find(QObject *from, const QString &name);
     QObject *object(const QString &name) const { return find(m_main->view()->rootObject(), name); }
-    static bool ng2() { return PonCustomerBuild::appId() == QLatin1String("NGPON2"); }
     GuiMain *m_main = nullptr;
 
     StandInClient m_standIn;
@@ -90,7 +88,9 @@ void tst_PonCustomerContainers::set(const QString &path, const QVariant &value, 
 void tst_PonCustomerContainers::initTestCase()
 {
     QVERIFY(m_standIn.start());
-    processAbsent();
+    PonCustomerTest::checkWithoutProcess();
+    if (QTest::currentTestFailed())
+        return;
     m_fixture.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_fixture.start(QStringLiteral(FIXTURE_PATH), {PonCustomerBuild::service(), QStringLiteral(PONCUSTOMER_PATH_PREFIX)});
     QVERIFY(m_fixture.waitForStarted());
@@ -137,14 +137,8 @@ void tst_PonCustomerContainers::properties_readAndRelay_data()
     QTest::newRow("thrsWarnWlen3") << "thrsWarnWlen3" << w("SENS_THRS_WARN_WLEN3") << QVariant(-27.5) << QVariant("-27.50");
     QTest::newRow("thrsNames") << "thrsNames" << "/SENS_THRS_NAMES" << QVariant(QStringList{"X", "Y"})
                                << QVariant(QStringList{"X", "Y"});
-    const char *hides[][2] = {{"storageHideDbm", "/STOR_HIDE_DBM"}, {"storageHideDb", "/STOR_HIDE_DB"},
-                              {"storageHideRef", "/STOR_HIDE_REF"}, {"storageHideTime", "/STOR_HIDE_TIME"},
-                              {"storageHideWatt", "/STOR_HIDE_WATT"}, {"storageHideWlen", "/STOR_HIDE_WLEN"},
-                              {"storageHideThrsEval", "/STOR_HIDE_THRS_EVAL"}, {"storageHideThrsName", "/STOR_HIDE_THRS_NAME"},
-                              {"storageHideThrsOver", "/STOR_HIDE_THRS_OVER"}, {"storageHideThrsPass", "/STOR_HIDE_THRS_PASS"},
-                              {"storageHideThrsWarn", "/STOR_HIDE_THRS_WARN"}, {"storageHideLinkData", "/STOR_HIDE_LNK"}};
-    for (const auto &hide : hides)
-        QTest::newRow(hide[0]) << hide[0] << hide[1] << QVariant(true) << QVariant(true);
+    for (const auto &hide : PonCustomerTest::hideFlags())
+        QTest::newRow(qPrintable(hide.first)) << hide.first << hide.second << QVariant(true) << QVariant(true);
     QTest::newRow("thrsLocation") << "thrsLocation" << "/THRS_LCTN" << QVariant(3) << QVariant("Anywhere");
     QTest::newRow("thrsPonType") << "thrsPonType" << "/THRS_PON_TYPE" << QVariant(2) << QVariant("NG-PON2");
     QTest::newRow("thrsSplitterType") << "thrsSplitterType" << "/THRS_SPLT_TYPE" << QVariant(0) << QVariant("1:32");
@@ -193,11 +187,7 @@ void tst_PonCustomerContainers::properties_write()
 
 void tst_PonCustomerContainers::heldUnit_emitsOnlyOnChange()
 {
-    QSignalSpy spy(m_setup, &PONCustomerSetupContainer::visiblePowerUnitWlen1Changed);
-    m_setup->setVisiblePowerUnitWlen1("uW");
-    m_setup->setVisiblePowerUnitWlen1("uW");
-    QCOMPARE(spy.count(), 1);
-    QCOMPARE(m_setup->visiblePowerUnitWlen1(), QStringLiteral("uW"));
+    PonCustomerTest::checkHeldUnit(m_setup);
 }
 
 void tst_PonCustomerContainers::powerTexts_data()
@@ -371,35 +361,15 @@ void tst_PonCustomerContainers::listMenus()
         QCOMPARE(sets.at(i)->property("buttonType").toString(), QStringLiteral("enumEntry"));
     }
 
-    // A change of a reference rebuilds the more menu: new entries with the same fields.
-    const QList<QObject *> before = m_setup->moreMenuSelectionModel();
-    QSignalSpy more(m_setup, &PONCustomerSetupContainer::moreMenuSelectionModelChanged);
-    change(w("SENS_POW_REF_WLEN2"), -3.0);
-    QTRY_COMPARE(more.count(), 1);
-    const QList<QObject *> after = m_setup->moreMenuSelectionModel();
-    QCOMPARE(after.size(), 3);
-    const char *entries[][2] = {{"View Threshold Set", "186-ruler.png"},
-                                {"Measurement Data", "33-cabinet.png"},
-                                {"Info", "442-information-symbol1.png"}};
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(!before.contains(after.at(i)));
-        QCOMPARE(after.at(i)->property("selectionName").toString(), QString::fromLatin1(entries[i][0]));
-        QCOMPARE(after.at(i)->property("icon").toString(), QString::fromLatin1(entries[i][1]));
-        QCOMPARE(after.at(i)->property("buttonType").toString(), QStringLiteral("more"));
-    }
+    // A change of a reference rebuilds the more menu.
+    PonCustomerTest::checkMoreMenuRebuilt(m_setup, [this] { change(w("SENS_POW_REF_WLEN2"), -3.0); });
 }
 
-// Nothing of this build reads the other build's per-wavelength paths.
+// Nothing of this build reads the NG-PON2 build's logical-wavelength paths.
 void tst_PonCustomerContainers::otherBuildNotBound()
 {
-    const QString other = QStringLiteral(PONCUSTOMER_PATH_PREFIX) == QLatin1String("/") ? QStringLiteral("/PRXY_") : QString();
-    for (const QString &call : calls()) {
-        if (!other.isEmpty())
-            QVERIFY2(!call.startsWith(other), qPrintable(call));
-        else
-            QVERIFY2(!call.contains(QRegularExpression(QStringLiteral("^/(SENS_WLEN\\d|SENS_POW_REF|SENS_THRS_(OVER|PASS|WARN)|POW_)"))),
-                     qPrintable(call));
-    }
+    for (const QString &call : calls())
+        QVERIFY2(!call.startsWith(QLatin1String("/PRXY_")), qPrintable(call));
 }
 
 QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
@@ -407,40 +377,10 @@ QObject *tst_PonCustomerContainers::find(QObject *from, const QString &name)
     return GuiTest::findObject(from, name);
 }
 
-// Before the measurement process is on the bus: empty and zero readings, no threshold sets, the
-// More menu's fixed entries, and "--" for every result.
-void tst_PonCustomerContainers::processAbsent()
-{
-    MessageCapture capture;
-    ROZIdiveActionContainer actions;
-    PONCustomerSetupContainer setup(&actions);
-    PONCustomerResultContainer results(&setup);
-    QCOMPARE(setup.thrsVendor(), QString());
-    QCOMPARE(setup.wlenNumber(), 0);
-    QCOMPARE(setup.referenceWlen1(), QStringLiteral("+00.00"));
-    QVERIFY(setup.thrsSelectionModel().isEmpty());
-    QCOMPARE(setup.moreMenuSelectionModel().size(), 3);
-    QVERIFY(setup.storageModel().isEmpty());
-    QCOMPARE(results.powerLevelWlen1(), QStringLiteral("--"));
-    QCOMPARE(results.powerLevelDbmWlen2(), QStringLiteral("--"));
-    QCOMPARE(results.thrsEvalWlen3(), QStringLiteral("--"));
-    QVERIFY(capture.contains(QStringLiteral("PONCustomerResultContainer::powerLevelWlen1()")));
-    QCOMPARE(actions.Abs2Ref(), false);
-}
-
 // The build's window over the same containers (offscreen), loaded once.
 void tst_PonCustomerContainers::showWindow()
 {
-    if (m_main)
-        return;
-    static char name[] = "tst_poncustomercontainers";
-    static char *argv[] = {name, nullptr};
-    m_main = new GuiMain(1, argv, PonCustomerBuild::appId(), true);
-    m_main->initApp(QStringList());
-    m_main->setContainers(m_setup, m_results, m_actions);
-    m_main->startView(QStringLiteral("ROZIdiveMainWindow"));
-    QCOMPARE(m_main->view()->status(), QQuickView::Ready);
-    QTRY_VERIFY_WITH_TIMEOUT(object("ponMeasurementView"), 10000);
+    PonCustomerTest::openWindow(m_main, PonCustomerBuild::appId(), m_setup, m_results, m_actions);
 }
 
 void tst_PonCustomerContainers::views_vendorMenu_data()
@@ -449,16 +389,9 @@ void tst_PonCustomerContainers::views_vendorMenu_data()
     QTest::addColumn<int>("location");
     QTest::addColumn<QStringList>("vendors");
     QTest::addColumn<QStringList>("locationTexts");
-    if (ng2()) {
-        const QStringList texts{"ONT -> US", "OLT -> DS", "RF Video"};
-        QTest::newRow("NG-PON2") << 2 << 0 << QStringList{"N/A"} << texts;
-        QTest::newRow("G-PON FDH") << 1 << 0 << QStringList{"Arris", "Nokia"} << texts;
-        QTest::newRow("B-PON ONT") << 0 << 2 << QStringList{"Arris", "Tellabs"} << texts;
-    } else {
-        const QStringList texts{"ONT", "OLT", "RF Video"};
-        QTest::newRow("B-PON") << 0 << 0 << QStringList{"Motorola", "Tellabs"} << texts;
-        QTest::newRow("G-PON") << 1 << 0 << QStringList{"Motorola", "Alcatel-Lucent"} << texts;
-    }
+    const QStringList texts{"ONT", "OLT", "RF Video"};
+    QTest::newRow("B-PON") << 0 << 0 << QStringList{"Motorola", "Tellabs"} << texts;
+    QTest::newRow("G-PON") << 1 << 0 << QStringList{"Motorola", "Alcatel-Lucent"} << texts;
 }
 
 // The vendor entries the PON type and location allow, and the location texts of the rows.
@@ -473,27 +406,12 @@ void tst_PonCustomerContainers::views_vendorMenu()
     change("/THRS_LCTN", location);
     QObject *menu = object("vendorMenu");
     QVERIFY(menu);
-    const auto shown = [menu] {
-        QStringList list;
-        for (const QVariant &entry : menu->property("selectionModel").toList()) {
-            const QVariantMap map = entry.toMap();
-            if (map.value("visible").toBool())
-                list << map.value("selectionName").toString();
-        }
-        return list;
-    };
-    QTRY_COMPARE(shown(), vendors);
+    QTRY_COMPARE(PonCustomerTest::shownVendors(menu), vendors);
     change("/SENS_WLEN_NUMB", 3);
-    for (int n = 1; n <= 3; ++n) {
-        QObject *row = object(QStringLiteral("wavelengthRow%1").arg(n));
-        QVERIFY(row);
-        QObject *cell = row->property("wavelengthCell").value<QObject *>();
-        QCOMPARE(cell->property("locationText").toString(), locationTexts.at(n - 1));
-    }
+    PonCustomerTest::checkLocationTexts(m_main->view()->rootObject(), locationTexts);
 }
 
-// Two wavelengths: two rows; the threshold view's third column goes (PONCUST) or stays disabled
-// and nearly invisible (NG-PON2).
+// Two wavelengths: two rows; the threshold view's third column goes.
 void tst_PonCustomerContainers::views_twoWavelengths()
 {
     showWindow();
@@ -502,14 +420,7 @@ void tst_PonCustomerContainers::views_twoWavelengths()
     QVERIFY(object("wavelengthRow2")->property("visible").toBool());
     QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 3)));
     QTRY_VERIFY_WITH_TIMEOUT(object("thresholdOverWlen3"), 5000);
-    QObject *third = object("thresholdOverWlen3");
-    if (ng2()) {
-        QVERIFY(third->property("visible").toBool());
-        QCOMPARE(third->property("opacity").toDouble(), 0.01);
-        QVERIFY(third->property("disabled").toBool());
-    } else {
-        QVERIFY(!third->property("visible").toBool());
-    }
+    QVERIFY(!object("thresholdOverWlen3")->property("visible").toBool());
     QVERIFY(object("thresholdOverWlen2")->property("visible").toBool());
     QVERIFY(!object("thresholdOverWlen2")->property("disabled").toBool());
     change("/SENS_WLEN_NUMB", 3);
@@ -517,11 +428,7 @@ void tst_PonCustomerContainers::views_twoWavelengths()
 
 void tst_PonCustomerContainers::views_noWarnings()
 {
-    QStringList warnings;
-    for (const auto &message : m_capture->typedMessages()) {
-        if (message.first != QtDebugMsg && message.first != QtInfoMsg)
-            warnings << message.second;
-    }
+    const QStringList warnings = PonCustomerTest::warnings(*m_capture);
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
 }
 

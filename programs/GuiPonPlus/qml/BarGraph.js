@@ -62,3 +62,41 @@ function position(f, value, minValue, maxValue, lowerThreshold, upperThreshold, 
         return w - o + along(v, up, max, o)
     return w
 }
+
+// The look of a small bar graph: "LOW", "HIGH", "INVALID", "NO_PASS_FAIL", "NO_THRESHOLDS",
+// "UNDER", "IN" or "OVER"; in an unknown mode the previous look stays.
+function smallState(previous, value, mode, minValue, maxValue, lowerThreshold, upperThreshold) {
+    if (!isNumber(value))
+        return value === "LOW" ? "LOW" : value === "HIGH" ? "HIGH" : "INVALID"
+    if (mode === "power" || mode === "loss")
+        return isNumber(minValue) && isNumber(maxValue) ? "NO_PASS_FAIL" : "INVALID"
+    if (mode === "power_pass_fail" || mode === "loss_pass_fail") {
+        if (!isNumber(lowerThreshold) || !isNumber(upperThreshold))
+            return "NO_THRESHOLDS"
+        var v = Number(value)
+        return v < Number(lowerThreshold) ? "UNDER" : v > Number(upperThreshold) ? "OVER" : "IN"
+    }
+    return previous
+}
+
+// The marker position of a small bar graph of width w with under and over sections u and o.
+function smallPosition(state, mode, value, minValue, maxValue, lowerThreshold, upperThreshold, w, u, o) {
+    if (state === "LOW" || state === "INVALID")
+        return 0
+    var v = Number(value), min = Number(minValue), max = Number(maxValue)
+    if (mode === "power" || mode === "loss" || state === "NO_THRESHOLDS")
+        return state === "HIGH" ? w : along(v, min, max, w)
+    var lo = Number(lowerThreshold), up = Number(upperThreshold)
+    if (state === "UNDER")
+        return along(v, min, lo, u)
+    if (state === "IN")
+        return u + along(v, lo, up, w - u - o)
+    if (state === "OVER")
+        return w - o + along(v, up, max, o)
+    return w
+}
+
+// The unit of a display mode.
+function unit(mode) {
+    return mode === "loss" || mode === "loss_pass_fail" ? "dB" : "dBm"
+}

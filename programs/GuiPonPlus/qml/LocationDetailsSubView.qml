@@ -2,10 +2,20 @@ import QtQuick 2.12
 import "GlobalDefines.js" as GlobalDefines
 import "StyleDefines.js" as StyleDefines
 
-// Sub-view placeholder: the title over the application background until its content is built.
+// Details of the location under edit. No control opens it (the location list's "View Details" is
+// always disabled); when the location under edit changes while it shows, it goes back to the list.
 SubView {
-    objectName: "LocationDetailsSubView"
+    id: detailsView
+    objectName: "locationDetailsView"
     color: StyleDefines.applicationBackground
     titleText: "Fullspan" + GlobalDefines.statusBarSeparatorString + qsTr("Location Details")
     button1Text: ""
+
+    Connections {
+        target: setupcontainer
+        function onEditorThresholdSetLocationNameChanged() {
+            if (detailsView.visible)
+                detailsView.switchSubView(4)
+        }
+    }
 }

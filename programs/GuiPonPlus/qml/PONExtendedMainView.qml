@@ -30,24 +30,54 @@ MeasurementView {
     property color summaryColor: "white"
     property string summaryPicture: ""
 
-    titleText: product
+    // The detail overlays in the order Left and Right step through them; `detailPosition` is the
+    // index of the one shown last.
+    readonly property var detailOverlays: [onuOverlay, oltOverlay, powWlen1Overlay, powWlen2Overlay, powWlen3Overlay, ilOverlay]
+    property int detailPosition: 0
+    readonly property Item shownOverlay: onuOverlay.shown ? onuOverlay : oltOverlay.shown ? oltOverlay
+                                       : powWlen1Overlay.shown ? powWlen1Overlay : powWlen2Overlay.shown ? powWlen2Overlay
+                                       : powWlen3Overlay.shown ? powWlen3Overlay : ilOverlay.shown ? ilOverlay : null
+
+    titleText: shownOverlay ? product + separator + shownOverlay.title : product
     disableOnScreenMenuProperty: setupcontainer.dvlpModeAct || !onScreenMenuShown
     button1Text: xgs ? qsTr("Set PON-Setup") : qsTr("SET ODN CLASS")
     button1Icon: xgs ? "" : "icon_odn-class_24x24.png"
     button2Text: xgs ? qsTr("SET ODN CLASS") : qsTr("SET LOCATION")
     button2Icon: xgs ? "icon_odn-class_24x24.png" : "icon_test-location_24x24.png"
-    button3Text: xgs ? qsTr("SET LOCATION") : qsTr("MORE")
-    button3Icon: xgs ? "icon_test-location_24x24.png" : "icon_more_24x24.png"
-    button4Text: xgs ? qsTr("MORE") : ""
-    button4Icon: xgs ? "icon_more_24x24.png" : ""
+    button3Text: xgs ? qsTr("SET LOCATION") : qsTr("VIEW")
+    button3Icon: xgs ? "icon_test-location_24x24.png" : "icon_view_24x24.png"
+    button4Text: xgs ? qsTr("VIEW") : qsTr("MORE")
+    button4Icon: xgs ? "icon_view_24x24.png" : "icon_more_24x24.png"
+    button5Text: xgs ? qsTr("MORE") : ""
+    button5Icon: xgs ? "icon_more_24x24.png" : ""
     button6Text: ""
     moreMenuModel: settingsEntries
     moreMenuTitleText: product + separator + qsTr("Settings")
 
     onButton1Click: xgs ? ponTypeMenu.open() : odnClassMenu.open()
     onButton2Click: xgs ? odnClassMenu.open() : locationMenu.open()
-    onButton3Click: xgs ? locationMenu.open() : openMoreMenu()
-    onButton4Click: if (xgs) openMoreMenu()
+    onButton3Click: xgs ? locationMenu.open() : viewDetailsMenu.open()
+    onButton4Click: xgs ? viewDetailsMenu.open() : openMoreMenu()
+    onButton5Click: if (xgs) openMoreMenu()
+
+    // ---- detail overlays ----
+
+    function hideAllOverlays() {
+        for (var i = 0; i < detailOverlays.length; ++i)
+            detailOverlays[i].hide()
+    }
+    // The view-details menu starts from the first position again.
+    function showOnly(overlay) {
+        hideAllOverlays()
+        detailPosition = 0
+        if (overlay)
+            overlay.show()
+    }
+    function stepOverlay(step) {
+        detailPosition = (detailPosition + step + detailOverlays.length) % detailOverlays.length
+        hideAllOverlays()
+        detailOverlays[detailPosition].show()
+    }
 
     // ---- result update ----
 
@@ -148,16 +178,16 @@ MeasurementView {
 
         // tiles
         var dbm = qsTr("dBm"), db = qsTr("dB")
-        upstreamTile.valueText = tileValue(resultcontainer.powDbmWlen1, dbm)
-        upstreamTile.evaluation = resultcontainer.powEvalWlen1
-        xgsUpstreamTile.valueText = upstreamTile.valueText
-        xgsUpstreamTile.evaluation = upstreamTile.evaluation
-        downstreamTile.valueText = tileValue(pow2, dbm)
-        downstreamTile.evaluation = resultcontainer.powEvalWlen2
-        wavelength3Tile.valueText = tileValue(resultcontainer.powDbmWlen3, dbm)
-        wavelength3Tile.evaluation = resultcontainer.powEvalWlen3
-        lossTile.valueText = tileValue(resultcontainer.ilWlen2, db)
-        lossTile.evaluation = resultcontainer.ilEvalWlen2
+        upstreamTile.mainText = tileValue(resultcontainer.powDbmWlen1, dbm)
+        upstreamTile.state = resultcontainer.powEvalWlen1
+        xgsUpstreamTile.mainText = upstreamTile.mainText
+        xgsUpstreamTile.state = upstreamTile.state
+        downstreamTile.mainText = tileValue(pow2, dbm)
+        downstreamTile.state = resultcontainer.powEvalWlen2
+        wavelength3Tile.mainText = tileValue(resultcontainer.powDbmWlen3, dbm)
+        wavelength3Tile.state = resultcontainer.powEvalWlen3
+        lossTile.mainText = tileValue(resultcontainer.ilWlen2, db)
+        lossTile.state = resultcontainer.ilEvalWlen2
 
         // summary
         var overall = resultcontainer.powThrsEval
@@ -173,6 +203,27 @@ MeasurementView {
             summaryColor = StyleDefines.applicationBackgroundGreen
             summaryText = qsTr("ALL TESTS <b>PASSED</b>")
             summaryPicture = "ICONS/icons/icons-green-medium/icon_pass_14x14.png"
+        }
+
+        // shown detail overlays
+        powWlen1Overlay.state = resultcontainer.powEvalWlen1
+        powWlen2Overlay.state = resultcontainer.powEvalWlen2
+        powWlen3Overlay.state = resultcontainer.powEvalWlen3
+        ilOverlay.state = resultcontainer.ilEvalWlen2
+        for (var i = 0; i < detailOverlays.length; ++i) {
+            if (detailOverlays[i].shown)
+                detailOverlays[i].updateResults()
+        }
+
+        // warm-up screen
+        if (setupcontainer.showWarmupInfoScreen) {
+            var apd = Number(resultcontainer.apdTemp), minimum = Number(setupcontainer.minCalTemp)
+            warmupScreen.apdTemp = apd
+            warmupScreen.minCalTemp = minimum
+            warmupScreen.isCalibrationTempOk = !(apd < minimum)
+            warmupScreen.opacity = 1
+        } else {
+            warmupScreen.opacity = 0
         }
     }
 
@@ -205,6 +256,20 @@ MeasurementView {
             onScreenMenuShown = !onScreenMenuShown
             return true
         }
+        if (shownOverlay) {
+            if (event.key === Qt.Key_B || event.key === Qt.Key_Back) {
+                showOnly(null)
+                return true
+            }
+            if (event.key === Qt.Key_Left) {
+                stepOverlay(-1)
+                return true
+            }
+            if (event.key === Qt.Key_Right) {
+                stepOverlay(1)
+                return true
+            }
+        }
         return false
     }
     Keys.onReleased: {
@@ -221,11 +286,16 @@ MeasurementView {
     Item {
         id: centre
         objectName: "centre"
+        // Not drawn under the warm-up screen, which covers the whole view.
+        visible: warmupScreen.opacity < 1
         width: parent.width
         height: mainView.height - mainView.statusBarHeight
 
         Column {
             width: parent.width
+            // Not drawn while an overlay covers it completely.
+            visible: connectPonOverlay.opacity < 1 && disconnectOnuOverlay.opacity < 1
+                     && !(mainView.shownOverlay && mainView.shownOverlay.opacity === 1)
 
             Rectangle {
                 id: summaryRow
@@ -263,6 +333,10 @@ MeasurementView {
                     visible: mainView.oltShown
                     width: parent.width - 80
                     height: parent.height
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: oltOverlay.show()
+                    }
                     Text {
                         id: oltCaption
                         x: 16
@@ -323,6 +397,10 @@ MeasurementView {
                 visible: mainView.onuShown
                 width: parent.width
                 height: visible ? (mainView.oltShown ? 42 : 78) : 0
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: onuOverlay.show()
+                }
                 Text {
                     id: onuCaption
                     x: 16
@@ -371,55 +449,84 @@ MeasurementView {
                 Row {
                     x: 10
                     anchors.verticalCenter: parent.verticalCenter
-                    ResultTile {
+                    SummaryComponent {
                         id: upstreamTile
                         objectName: "upstreamTile"
+                        onClicked: powWlen1Overlay.show()
                         visible: setupcontainer.featPowWlen1Enab && !mainView.xgs
                         width: visible ? tileRow.tileWidth : 0
                         height: 48
-                        caption: qsTr("U/S") + " " + setupcontainer.wlen1 + " " + qsTr("nm")
+                        captionText: qsTr("U/S") + " " + setupcontainer.wlen1 + " " + qsTr("nm")
                     }
                     TileSeparator { visible: downstreamTile.visible && upstreamTile.visible }
-                    ResultTile {
+                    SummaryComponent {
                         id: downstreamTile
                         objectName: "downstreamTile"
+                        onClicked: powWlen2Overlay.show()
                         visible: setupcontainer.featPowWlen2Enab
                         width: visible ? tileRow.tileWidth : 0
                         height: 48
-                        empty: mainView.xgs && mainView.ponType === "XGS-PON"
-                        caption: qsTr("D/S") + " " + setupcontainer.wlen2 + " " + qsTr("nm")
+                        emptyField: mainView.xgs && mainView.ponType === "XGS-PON"
+                        captionText: qsTr("D/S") + " " + setupcontainer.wlen2 + " " + qsTr("nm")
                     }
                     TileSeparator { visible: wavelength3Tile.visible && (upstreamTile.visible || downstreamTile.visible) }
-                    ResultTile {
+                    SummaryComponent {
                         id: wavelength3Tile
                         objectName: "wavelength3Tile"
+                        elideCaption: false
+                        onClicked: powWlen3Overlay.show()
                         visible: setupcontainer.featPowWlen3Enab
                         width: visible ? tileRow.tileWidth : 0
                         height: 48
-                        empty: mainView.xgs && mainView.ponType === "G-PON"
-                        caption: mainView.xgs ? qsTr("D/S") + " " + setupcontainer.wlen3 + " " + qsTr("nm")
+                        emptyField: mainView.xgs && mainView.ponType === "G-PON"
+                        captionText: mainView.xgs ? qsTr("D/S") + " " + setupcontainer.wlen3 + " " + qsTr("nm")
                                               : "Video " + setupcontainer.wlen3 + " nm"
                     }
                     TileSeparator { visible: xgsUpstreamTile.visible }
-                    ResultTile {
+                    SummaryComponent {
                         id: xgsUpstreamTile
                         objectName: "xgsUpstreamTile"
+                        onClicked: powWlen1Overlay.show()
                         visible: setupcontainer.featPowWlen1Enab && mainView.xgs
                         width: visible ? tileRow.tileWidth : 0
                         height: 48
-                        empty: mainView.ponType === "G+XGS-PON"
-                        caption: qsTr("U/S") + " " + setupcontainer.wlen1 + " " + qsTr("nm")
+                        emptyField: mainView.ponType === "G+XGS-PON"
+                        captionText: qsTr("U/S") + " " + setupcontainer.wlen1 + " " + qsTr("nm")
                     }
                     TileSeparator { visible: lossTile.visible && tileRow.tileWidth < 300 }
-                    ResultTile {
+                    SummaryComponent {
                         id: lossTile
                         objectName: "lossTile"
+                        onClicked: ilOverlay.show()
                         visible: setupcontainer.featDataGponOltTolDetEnab
                         width: visible ? tileRow.tileWidth : 0
                         height: 48
-                        caption: mainView.xgs ? qsTr("Loss") + " " + setupcontainer.wlen2 + " " + qsTr("nm") : qsTr("ODN Loss")
+                        captionText: mainView.xgs ? qsTr("Loss") + " " + setupcontainer.wlen2 + " " + qsTr("nm") : qsTr("ODN Loss")
                     }
                 }
+            }
+        }
+
+        // detail and message overlays over the rows, between the status bar and the action bar
+        Item {
+            id: overlayArea
+            width: parent.width
+            height: parent.height - actionBar.height - 1
+            OnuDetailOverlayView { id: onuOverlay; anchors.fill: parent }
+            OltDetailOverlayView { id: oltOverlay; anchors.fill: parent }
+            PowWlen1DetailOverlayView { id: powWlen1Overlay; anchors.fill: parent }
+            PowWlen2DetailOverlayView { id: powWlen2Overlay; anchors.fill: parent }
+            PowWlen3DetailOverlayView { id: powWlen3Overlay; anchors.fill: parent }
+            IlWlen2DetailOverlayView { id: ilOverlay; anchors.fill: parent }
+            ConnectPonOverlayView {
+                id: connectPonOverlay
+                anchors.fill: parent
+                shown: setupcontainer.fsmCurrStat === "APP_STATE_FSM_NO_INPUT_SIGNAL_STATE"
+            }
+            DisconnectOnuOverlayView {
+                id: disconnectOnuOverlay
+                anchors.fill: parent
+                shown: setupcontainer.fsmCurrStat === "APP_STATE_FSM_DISCONNECT_ONU_STATE"
             }
         }
 
@@ -639,6 +746,55 @@ MeasurementView {
         function selectionClickedHandler(index, selectionName) {
             setupcontainer.measModePonType = selectionModel[index].value
         }
+    }
+
+    OnScreenListMenu {
+        id: viewDetailsMenu
+        objectName: "viewDetailsMenu"
+        parent: mainView
+        mainWindowPointer: mainView.mainWindowPointer
+        titleText: mainView.product + mainView.separator + qsTr("Select a view")
+        readonly property bool oltAny: setupcontainer.featDataGponOltIdDetEnab || setupcontainer.featDataGponOltOdnClasDetEnab
+                                       || setupcontainer.featDataGponOltStatDetEnab || setupcontainer.featDataGponOltTolDetEnab
+                                       || setupcontainer.featDataGponOltTypeDetEnab
+        readonly property bool onuAny: setupcontainer.featDataGponOnuActDetEnab || setupcontainer.featDataGponOnuIdDetEnab
+                                       || setupcontainer.featDataGponOnuStatDetEnab || setupcontainer.featDataGponOnuTypeDetEnab
+        selectionModel: entries
+        property list<QtObject> entries: [
+            SelectionElement { selectionName: qsTr("Summary View") },
+            SelectionElement { selectionName: qsTr("OLT Details"); visible: viewDetailsMenu.oltAny },
+            SelectionElement { selectionName: qsTr("ONU/ONT Details"); visible: setupcontainer.featPowWlen1Enab && viewDetailsMenu.onuAny },
+            SelectionElement {
+                selectionName: mainView.xgs ? qsTr("G-/XGS-PON U/S Power Details") : qsTr("G-PON U/S Power Details")
+                visible: setupcontainer.featPowWlen1Enab && !(mainView.xgs && mainView.ponType === "G+XGS-PON")
+            },
+            SelectionElement {
+                selectionName: qsTr("G-PON D/S Power Details")
+                visible: setupcontainer.featPowWlen2Enab && !(mainView.xgs && mainView.ponType === "XGS-PON")
+            },
+            SelectionElement {
+                selectionName: mainView.xgs ? qsTr("XGS-PON D/S Power Details") : qsTr("RF Video Power Details")
+                visible: setupcontainer.featPowWlen3Enab && !(mainView.xgs && mainView.ponType === "G-PON")
+            },
+            SelectionElement { selectionName: qsTr("ODN Insertion Loss Details"); visible: setupcontainer.featDataGponOltTolDetEnab }
+        ]
+        function selectionClickedHandler(index, selectionName) {
+            mainView.showOnly([null, oltOverlay, onuOverlay, powWlen1Overlay, powWlen2Overlay, powWlen3Overlay, ilOverlay][index])
+        }
+    }
+
+    // ---- screens over the whole view ----
+
+    DevelopmentModeInfoScreen {
+        parent: mainView
+        anchors.fill: parent
+        z: GlobalDefines.applicatonPurposeLayer
+    }
+    WarmupInfoScreen {
+        id: warmupScreen
+        parent: mainView
+        anchors.fill: parent
+        z: GlobalDefines.applicatonPurposeLayer + 1
     }
 
     // ---- lock screen while the instrument is operated remotely ----

@@ -29,6 +29,17 @@ QVariantList stored(const QVariantList &values)
 
 // The display texts that need no process: PON-ID and serial number live and stored from one
 // table, threshold values, status texts.
+// The bar-graph script of the views, evaluated in the engine.
+static bool loadBarGraph(QJSEngine &engine)
+{
+    QFile file(QStringLiteral(BARGRAPH_JS));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QString source = QString::fromUtf8(file.readAll());
+    source.remove(QStringLiteral(".pragma library"));
+    return !engine.evaluate(source).isError();
+}
+
 class tst_PonPlusText : public QObject
 {
     Q_OBJECT
@@ -41,6 +52,8 @@ private slots:
     void statusTexts();
     void barGraphMarker_data();
     void barGraphMarker();
+    void smallBarGraph_data();
+    void smallBarGraph();
     void storedRecord_data();
     void storedRecord();
     void storageElement_notifiesChangesOnly();
@@ -168,12 +181,8 @@ void tst_PonPlusText::barGraphMarker()
     QFETCH(QStringList, limits);
     QFETCH(QString, flag);
     QFETCH(int, position);
-    QFile file(QStringLiteral(BARGRAPH_JS));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QString source = QString::fromUtf8(file.readAll());
-    source.remove(QStringLiteral(".pragma library"));
     QJSEngine engine;
-    QVERIFY(!engine.evaluate(source).isError());
+    QVERIFY(loadBarGraph(engine));
     const QJSValue flags = engine.globalObject().property("classify").call(
         {value, mode, limits.at(0), limits.at(1), limits.at(2), limits.at(3)});
     QVERIFY(!flags.isError());
@@ -181,6 +190,57 @@ void tst_PonPlusText::barGraphMarker()
         QCOMPARE(flags.property(name).toBool(), flag == QLatin1String(name));
     const QJSValue at = engine.globalObject().property("position").call(
         {flags, value, limits.at(0), limits.at(1), limits.at(2), limits.at(3), 300, 40, 40});
+    QVERIFY(at.isNumber());
+    QCOMPARE(at.toInt(), position);
+}
+
+// The small bar graph of a stored result: its look and its marker on a 60 px bar with 4 px under
+// and over sections (1 px where no threshold is drawn).
+void tst_PonPlusText::smallBarGraph_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("limits"); // min, max, lower threshold, upper threshold
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<int>("position");
+    const QStringList normal{"-40", "5", "-28", "-8"};
+    QTest::newRow("in") << "power_pass_fail" << "-18" << normal << "IN" << 30;
+    QTest::newRow("equal to the lower threshold is in") << "loss_pass_fail" << "-28" << normal << "IN" << 4;
+    QTest::newRow("under") << "power_pass_fail" << "-34" << normal << "UNDER" << 2;
+    QTest::newRow("over") << "power_pass_fail" << "5" << normal << "OVER" << 60;
+    QTest::newRow("no pass/fail: the range") << "power" << "-17.5" << normal << "NO_PASS_FAIL" << 30;
+    QTest::newRow("a threshold missing: the range") << "power_pass_fail" << "-17.5" << QStringList{"-40", "5", "N/A", "-8"}
+                                                     << "NO_THRESHOLDS" << 30;
+    QTest::newRow("N/A hides the marker") << "power_pass_fail" << "N/A" << normal << "INVALID" << 0;
+    QTest::newRow("min not a number") << "power" << "-5" << QStringList{"N/A", "5", "-28", "-8"} << "INVALID" << 0;
+    QTest::newRow("LOW") << "loss" << "LOW" << normal << "LOW" << 0;
+    QTest::newRow("HIGH") << "power_pass_fail" << "HIGH" << normal << "HIGH" << 60;
+    QTest::newRow("equal ends") << "power" << "-10" << QStringList{"-10", "-10", "-28", "-8"} << "NO_PASS_FAIL" << 30;
+    QTest::newRow("unknown mode keeps the look") << "bars" << "-10" << normal << "PREVIOUS" << 60;
+}
+
+void tst_PonPlusText::smallBarGraph()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, value);
+    QFETCH(QStringList, limits);
+    QFETCH(QString, look);
+    QFETCH(int, position);
+    QJSEngine engine;
+    QVERIFY(loadBarGraph(engine));
+    const QJSValue state = engine.globalObject().property("smallState").call(
+        {QStringLiteral("PREVIOUS"), value, mode, limits.at(0), limits.at(1), limits.at(2), limits.at(3)});
+    QCOMPARE(state.toString(), look);
+    const bool plain = mode == QLatin1String("power") || mode == QLatin1String("loss");
+    const auto isNumber = [](const QString &t) {
+        bool ok = false;
+        t.toDouble(&ok);
+        return ok;
+    };
+    const int u = plain || !isNumber(limits.at(2)) ? 1 : 4;
+    const int o = plain || !isNumber(limits.at(3)) ? 1 : 4;
+    const QJSValue at = engine.globalObject().property("smallPosition").call(
+        {state, mode, value, limits.at(0), limits.at(1), limits.at(2), limits.at(3), 60, u, o});
     QVERIFY(at.isNumber());
     QCOMPARE(at.toInt(), position);
 }

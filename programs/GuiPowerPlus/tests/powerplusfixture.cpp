@@ -209,10 +209,7 @@ public slots:
     {
         if (slot < 1 || slot > 4)
             return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        const QString p = numbered("/POW_WLEN", slot);
-        bus.unregisterObject(p);
-        bus.registerObject(p, new UnreadableValueResult(m_meter->power[slot - 1]), QDBusConnection::ExportAllSlots);
+        makeValueUnreadable(numbered("/POW_WLEN", slot), m_meter->power[slot - 1]);
     }
     QStringList commands() const { return m_meter->commands; }
     void rescanStorage() { m_meter->storage->updateStorageElemsMap(); }
@@ -229,16 +226,7 @@ int main(int argc, char **argv)
         return meter->command(header, params);
     });
     Control control(meter);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), &process, QDBusConnection::ExportAllSlots);
-    bus.registerObject(QStringLiteral("/FAKE_CTRL"), &control, QDBusConnection::ExportAllSlots);
-    if (!bus.registerService(QStringLiteral("com.norv.wyx.app.bbpowfull")))
-        return 1;
-    const int rc = app.exec();
-    delete meter;
-    SetupComponentManager::releaseInstance();
-    ResultComponentManager::releaseInstance();
-    return rc;
+    return serveFakeProcess(&process, &control, QStringLiteral("com.norv.wyx.app.bbpowfull"), [meter] { delete meter; });
 }
 
 #include "powerplusfixture.moc"

@@ -145,7 +145,8 @@ void tst_GuiPowerPlus::containers_propertyTables()
 {
     QStringList names;
     const QMetaObject *meta = m_setup->metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+    // Every property the container adds to the framework's, its own and those of the power meters' base.
+    for (int i = SetupContainer::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
         names << QString::fromLatin1(meta->property(i).name());
     QStringList expected{"measMode", "powerUnit"};
     for (int n = 1; n <= 4; ++n)
@@ -164,6 +165,8 @@ void tst_GuiPowerPlus::containers_propertyTables()
         expected << QStringLiteral("storageHide") + flag;
     expected << "wavelengthTableModel" << "wavelengthSelectionModel" << "calibratedWavelength" << "serialLambdaWlen"
              << "inServiceEnabled";
+    names.sort();
+    expected.sort();
     QCOMPARE(names, expected);
 
     // A setting's change reaches its property; the bounds never announce one.

@@ -134,20 +134,22 @@ void tst_GuiWattage::cleanupTestCase()
 }
 
 namespace {
-QStringList ownProperties(const QObject *object)
+// The properties (signals) a container adds to the framework's class `above` (default: those of
+// its own class).
+QStringList ownProperties(const QObject *object, const QMetaObject *above = nullptr)
 {
     QStringList names;
     const QMetaObject *meta = object->metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+    for (int i = above ? above->propertyCount() : meta->propertyOffset(); i < meta->propertyCount(); ++i)
         names << QString::fromLatin1(meta->property(i).name());
     return names;
 }
 
-QStringList ownSignals(const QObject *object)
+QStringList ownSignals(const QObject *object, const QMetaObject *above = nullptr)
 {
     QStringList names;
     const QMetaObject *meta = object->metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+    for (int i = above ? above->methodCount() : meta->methodOffset(); i < meta->methodCount(); ++i)
         if (meta->method(i).methodType() == QMetaMethod::Signal)
             names << QString::fromLatin1(meta->method(i).name());
     return names;
@@ -159,21 +161,25 @@ void tst_GuiWattage::containers_propertyAndSignalTables()
     const QStringList hides{"storageHideDbm",      "storageHideDb",   "storageHideRef",  "storageHideThrsEval",
                             "storageHideThrsPass", "storageHideTime", "storageHideWatt", "storageHideWlen",
                             "storageHideTone",     "storageHideAutoLambda", "storageHideLinkData"};
-    QCOMPARE(ownProperties(m_setup),
-             QStringList({"measMode", "powerUnit", "visiblePowerUnit", "wlen", "wlenUser", "wlenMax", "wlenMin",
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    QCOMPARE(sorted(ownProperties(m_setup, &SetupContainer::staticMetaObject)),
+             sorted(QStringList({"measMode", "powerUnit", "visiblePowerUnit", "wlen", "wlenUser", "wlenMax", "wlenMin",
                           "autoLambda", "autoLambdaDetected", "reference", "referenceMax", "referenceMin", "thrsPass",
                           "showInputSymbol", "enableEvaluation"})
-                 + hides + QStringList({"wavelengthTableModel", "wavelengthSelectionModel", "calibratedWavelength"}));
+                 + hides + QStringList({"wavelengthTableModel", "wavelengthSelectionModel", "calibratedWavelength"})));
     QStringList hideSignals;
     for (const QString &hide : hides)
         hideSignals << hide + "Changed";
-    QCOMPARE(ownSignals(m_setup),
-             QStringList({"measModeChanged", "powerUnitChanged", "visiblePowerUnitChanged", "wlenChanged",
+    QCOMPARE(sorted(ownSignals(m_setup, &SetupContainer::staticMetaObject)),
+             sorted(QStringList({"measModeChanged", "powerUnitChanged", "visiblePowerUnitChanged", "wlenChanged",
                           "wlenUserChanged", "wlenMaxChanged", "wlenMinChanged", "referenceChanged",
                           "referenceMaxChanged", "referenceMinChanged", "autoLambdaChanged",
                           "autoLambdaDetectedChanged", "calibratedWavelengthChanged", "thrsPassChanged",
                           "showInputSymbolChanged", "enableEvaluationChanged"})
-                 + hideSignals + QStringList({"wavelengthTableModelChanged", "wavelengthSelectionModelChanged"}));
+                 + hideSignals + QStringList({"wavelengthTableModelChanged", "wavelengthSelectionModelChanged"})));
     QCOMPARE(ownProperties(m_results), QStringList({"powerLevel", "powerLevelDbm", "tone", "thrsEval"}));
     // The lists are handed out as they are until their next rebuild.
     QCOMPARE(rows("wavelengthTableModel"), rows("wavelengthTableModel"));

@@ -1,5 +1,8 @@
+#include "commandstubs.h"
 #include "dbusconnector.h"
 #include "fakeservice.h"
+#include "headmetertest.h"
+#include "kerneldrvsimcontrol.h"
 #include "messagecapture.h"
 #include "referenceselectionelement.h"
 #include "tempinstrumentroot.h"
@@ -8,11 +11,16 @@
 #include "xgrozidiveresultcontainer.h"
 #include "xgrozidivesetupcontainer.h"
 
+#include <QDBusReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-const QString storageFolder = QStringLiteral("/norv/datafs/external/storage/default/");
+const QString storageRoot = QStringLiteral("/norv/datafs/external/storage/");
+const QString meterService = QStringLiteral("com.norv.wyx.app.xgpon");
 
 QStringList names(const QList<QObject *> &model, const char *property = "selectionName")
 {
@@ -23,9 +31,10 @@ QStringList names(const QList<QObject *> &model, const char *property = "selecti
 }
 }
 
-// The containers of the XG-PON meter GUI against the measurement process's settings, results
-// and commands (xgsmeterfixture) and the fake system process, each a real process on the test's
-// private bus.
+// The containers of the XG-PON meter GUI against the real MeasXgsMeter on the simulated
+// five-channel head (levels scripted as ADC readings of the head) and the fake system process,
+// each a real process on the test's private bus. A user selection of the process ("Free") lets
+// single slots switch.
 class tst_XgsContainers : public QObject
 {
     Q_OBJECT
@@ -46,9 +55,8 @@ private slots:
     void referenceElement_notifiesOnChangeOnly();
     void powerTexts_data();
     void powerTexts();
-    void wattMode_failedValueReadShowsNoReading();
-    void processGone_everyResultReadsNone();
-    void actions_sendTheirCommands();
+    void slotNotMeasured_readsNone();
+    void actions_reachTheProcess();
     void thresholdEditor_outcomes_data();
     void thresholdEditor_outcomes();
     void abs2Ref_reportsTheAnswer();
@@ -57,14 +65,31 @@ private slots:
     void storage_addDelAndRefusals();
     void storage_followsTheDateFormat();
     void program_startsAndShowsItsWindow();
+    void processGone_everyResultReadsNone();
 
 private:
     void setMode(const QString &mode, const QString &unit);
-    void writeResult(const QString &name, const QString &records);
+    QVariant meter(const QString &path, const QString &method = QStringLiteral("getValue"),
+                   const QVariantList &args = {}) const
+    {
+        return MeasProcessTest::call(meterService, path, method, args);
+    }
+    // Channel n reads `dbm` from the next cycle on (a scripted ADC reading of the head).
+    void script(int n, double dbm);
+    // The results of channel n once the process has evaluated a cycle with `dbm`.
+    bool waitForLevel(int n, double dbm);
+    // Stores the measured slots as "<name>.<number>" in `project`, the current project.
+    void store(const QString &project, const QString &name);
+    void useProject(const QString &project);
+    // Over -8, pass -25 and warn -28 dBm for wavelength 2, written in an order that the ordering
+    // rule of the thresholds leaves as written.
+    void setThresholdsOf2();
 
     TempInstrumentRoot m_root;
+    CommandStubs m_stubs;
+    KernelDriverSimulatorProcess m_sim;
     ServiceProcess m_system;
-    ServiceProcess m_meter;
+    QProcess m_meter;
     XGROZIdiveActionContainer *m_actions = nullptr;
     XGROZIdiveSetupContainer *m_setup = nullptr;
     XGROZIdiveResultContainer *m_results = nullptr;
@@ -73,7 +98,22 @@ private:
 void tst_XgsContainers::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    QVERIFY(m_root.mkpath(storageFolder));
+    for (const QString &dir : {QStringLiteral("/var/log"), QStringLiteral("/var/tmp"), storageRoot + QStringLiteral("default")})
+        QVERIFY(m_root.mkpath(dir));
+    QStringList head{QStringLiteral(XGPONHEAD_SCRIPT), QStringLiteral("--root"), m_root.root(), QStringLiteral("--app"),
+                     QStringLiteral("xgpon")};
+    for (int n = 1; n <= 5; ++n)
+        head << QStringLiteral("--set") << QStringLiteral("acfW%1=0").arg(n);
+    QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/python3"), head), 0);
+    m_stubs.add(QStringLiteral("df"), QByteArray("Filesystem 1K-blocks Used Available Use% Mounted on\n"
+                                                 "ubi2:data 100000 1000 99000 1% /norv/datafs\n"));
+    m_stubs.add(QStringLiteral("sync"));
+    QVERIFY(m_sim.start());
+    QCOMPARE(HeadMeterTest::control(QStringLiteral("set cycle 100")), QStringLiteral("OK"));
+    // Light far below the others on the upstream pair, so that it is never summed.
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(HeadMeterTest::control(QStringLiteral("set power %1 %2").arg(n).arg(n == 4 ? -50 : -10 - n)),
+                 QStringLiteral("OK"));
     QVERIFY(m_system.startFake(QStringLiteral("SYSTEM")));
     m_system.call(QStringLiteral("/DATE_FORM"), QStringLiteral("setValue"), {4}); // YYYY-MM-DD
 }
@@ -83,22 +123,53 @@ void tst_XgsContainers::cleanupTestCase()
     delete m_results;
     delete m_setup;
     delete m_actions;
-    m_meter.stop();
+    MeasProcessTest::stopProgram(m_meter);
     m_system.stop();
     DBusConnector::releaseInstance();
 }
 
 void tst_XgsContainers::setMode(const QString &mode, const QString &unit)
 {
-    m_meter.call(QStringLiteral("/SENS_POW_UNIT"), QStringLiteral("setValue"), {unit});
-    m_meter.call(QStringLiteral("/SENS_MEAS_MODE"), QStringLiteral("setValue"), {mode});
+    meter(QStringLiteral("/SENS_POW_UNIT"), QStringLiteral("setValue"), {unit == QLatin1String("Watt") ? 1 : 0});
+    meter(QStringLiteral("/SENS_MEAS_MODE"), QStringLiteral("setValue"),
+          {mode == QLatin1String("Relative") ? 1 : mode == QLatin1String("PassFail") ? 2 : 0});
     QTRY_COMPARE(m_setup->measMode(), mode);
     QTRY_COMPARE(m_setup->powerUnit(), unit);
 }
 
-void tst_XgsContainers::writeResult(const QString &name, const QString &records)
+void tst_XgsContainers::script(int n, double dbm)
 {
-    QVERIFY(m_root.writeFile(storageFolder + name + QStringLiteral(".xgp"), records.toUtf8()));
+    QCOMPARE(HeadMeterTest::control(HeadMeterTest::readingFor(n, dbm, 0.0)), QStringLiteral("OK"));
+}
+
+bool tst_XgsContainers::waitForLevel(int n, double dbm)
+{
+    // Two cycles after the level first shows, every result of the channel is from it.
+    const QString path = QStringLiteral("/POW_DBM_WLEN%1").arg(n);
+    return MeasProcessTest::waitFor([&] { return qAbs(meter(path).toDouble() - dbm) < 0.005; }, 15000)
+           && HeadMeterTest::waitCycles(2);
+}
+
+void tst_XgsContainers::store(const QString &project, const QString &name)
+{
+    QCOMPARE(HeadMeterTest::command(meterService, QStringLiteral(":STOR:WR"), {project, name}), QString());
+    QVERIFY(MeasProcessTest::waitFor([&] { return !meter(QStringLiteral("/STOR_WR_BUSY")).toBool(); }, 10000));
+}
+
+void tst_XgsContainers::setThresholdsOf2()
+{
+    const char *const kinds[] = {"OVER", "PASS", "WARN"};
+    const double values[] = {-8.0, -25.0, -28.0};
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(meter(QStringLiteral("/SENS_THRS_%1_WLEN2").arg(QLatin1String(kinds[i])), QStringLiteral("setValue"), {values[i]})
+                    .toBool());
+}
+
+void tst_XgsContainers::useProject(const QString &project)
+{
+    QVERIFY(m_root.mkpath(storageRoot + project));
+    m_system.call(QStringLiteral("/PROJ_NAME"), QStringLiteral("setValue"), {project});
+    QTRY_COMPARE(m_setup->storageNames(), QStringList());
 }
 
 // Before the measurement process runs: the proxies' defaults, empty name lists, the fixed more
@@ -130,8 +201,14 @@ void tst_XgsContainers::withoutProcess_defaultsAndFixedMenu()
     QVERIFY(capture.contains(QStringLiteral("XGROZIdiveResultContainer::powerLevelWlen1()")));
     QCOMPARE(m_setup->visiblePowerUnitWlen1(), QString());
 
-    QVERIFY(m_meter.start(QStringLiteral(XGSFIXTURE_PATH), QStringList(), XGROZIdiveSetupContainer::serviceName()));
+    m_meter.setProcessChannelMode(QProcess::MergedChannels);
+    m_meter.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/MeasXgsMeter.log")));
+    QVERIFY(MeasProcessTest::startProgram(m_meter, QStringLiteral("MeasXgsMeter")));
+    QVERIFY(MeasProcessTest::waitUntilRunning(meterService));
     QTRY_COMPARE(m_setup->measMode(), QStringLiteral("Absolute"));
+    // A user selection of the default one's slots, under which single slots switch.
+    QVERIFY(m_actions->SaveWlenSelection(QStringLiteral("Free")));
+    QTRY_COMPARE(m_setup->wlenSelectionName(), QStringLiteral("Free"));
     m_setup->updateThrsSelectionModel();
     m_setup->updateWlenSelSelectionModel();
     m_setup->updateReferenceSelectionModel();
@@ -144,22 +221,24 @@ void tst_XgsContainers::settings_writeReachesProcessAndNotifies_data()
     QTest::addColumn<QVariant>("written");
     QTest::addColumn<QVariant>("inProcess");
     QTest::addColumn<QVariant>("readBack");
+    QTest::addColumn<QVariant>("other"); // a value of the process's to start from
 
-    QTest::newRow("measMode") << "measMode" << "/SENS_MEAS_MODE" << QVariant("Relative") << QVariant(1) << QVariant("Relative");
-    QTest::newRow("powerUnit") << "powerUnit" << "/SENS_POW_UNIT" << QVariant("Watt") << QVariant(1) << QVariant("Watt");
+    QTest::newRow("measMode") << "measMode" << "/SENS_MEAS_MODE" << QVariant("Relative") << QVariant(1)
+                              << QVariant("Relative") << QVariant(0);
+    QTest::newRow("powerUnit") << "powerUnit" << "/SENS_POW_UNIT" << QVariant("Watt") << QVariant(1) << QVariant("Watt")
+                               << QVariant(0);
     QTest::newRow("reference, not a number") << "referenceWlen2" << "/SENS_POW_REF_WLEN2" << QVariant("abc")
-                                             << QVariant(0.0) << QVariant("+00.00");
+                                             << QVariant(0.0) << QVariant("+00.00") << QVariant(-1.0);
     QTest::newRow("reference") << "referenceWlen5" << "/SENS_POW_REF_WLEN5" << QVariant("-5.25") << QVariant(-5.25)
-                               << QVariant("-05.25");
+                               << QVariant("-05.25") << QVariant(-1.0);
     QTest::newRow("threshold pass") << "thrsPassWlen4" << "/SENS_THRS_PASS_WLEN4" << QVariant("-3.5") << QVariant(-3.5)
-                                    << QVariant("-03.50");
+                                    << QVariant("-03.50") << QVariant(-1.0);
     QTest::newRow("threshold over, plus sign") << "thrsOverWlen1" << "/SENS_THRS_OVER_WLEN1" << QVariant("+5.25")
-                                               << QVariant(5.25) << QVariant("+05.25");
+                                               << QVariant(5.25) << QVariant("+05.25") << QVariant(-1.0);
     QTest::newRow("threshold warn") << "thrsWarnWlen3" << "/SENS_THRS_WARN_WLEN3" << QVariant("-40")
-                                    << QVariant(-40.0) << QVariant("-40.00");
-    QTest::newRow("threshold set name") << "thresholdSetName" << "/SENS_THRS_NAME" << QVariant("Other")
-                                        << QVariant("Other") << QVariant("Other");
-    QTest::newRow("enable 3") << "enableWlen3" << "/ENAB_MEAS_WLEN3" << QVariant(false) << QVariant(false) << QVariant(false);
+                                    << QVariant(-40.0) << QVariant("-40.00") << QVariant(-1.0);
+    QTest::newRow("enable 3") << "enableWlen3" << "/ENAB_MEAS_WLEN3" << QVariant(false) << QVariant(false) << QVariant(false)
+                              << QVariant(true);
     const char *const hides[][2] = {{"storageHideDbm", "/STOR_HIDE_DBM"},         {"storageHideDb", "/STOR_HIDE_DB"},
                                     {"storageHideRef", "/STOR_HIDE_REF"},         {"storageHideTime", "/STOR_HIDE_TIME"},
                                     {"storageHideWatt", "/STOR_HIDE_WATT"},       {"storageHideWlen", "/STOR_HIDE_WLEN"},
@@ -167,7 +246,7 @@ void tst_XgsContainers::settings_writeReachesProcessAndNotifies_data()
                                     {"storageHideThrsOver", "/STOR_HIDE_THRS_OVER"}, {"storageHideThrsPass", "/STOR_HIDE_THRS_PASS"},
                                     {"storageHideThrsWarn", "/STOR_HIDE_THRS_WARN"}, {"storageHideLinkData", "/STOR_HIDE_LNK"}};
     for (const auto &h : hides)
-        QTest::newRow(h[0]) << h[0] << h[1] << QVariant(true) << QVariant(true) << QVariant(true);
+        QTest::newRow(h[0]) << h[0] << h[1] << QVariant(true) << QVariant(true) << QVariant(true) << QVariant(false);
 }
 
 // A write goes to the bound setting of the process; the process's change comes back as the
@@ -179,33 +258,36 @@ void tst_XgsContainers::settings_writeReachesProcessAndNotifies()
     QFETCH(QVariant, written);
     QFETCH(QVariant, inProcess);
     QFETCH(QVariant, readBack);
+    QFETCH(QVariant, other);
     const QByteArray name = property.toLatin1();
     const QMetaProperty meta = m_setup->metaObject()->property(m_setup->metaObject()->indexOfProperty(name));
     QVERIFY(meta.isValid() && meta.isWritable() && meta.hasNotifySignal());
-    if (m_meter.call(path, QStringLiteral("getValue")) == inProcess) {
+    if (meter(path) == inProcess) {
         // A value the setting already holds changes nothing: start from another one.
         QSignalSpy settled(m_setup, meta.notifySignal());
-        m_meter.call(path, QStringLiteral("setValue"), {QVariant(-1.0)});
+        QVERIFY(meter(path, QStringLiteral("setValue"), {other}).toBool());
         QVERIFY(settled.wait(5000));
     }
     QSignalSpy notified(m_setup, meta.notifySignal());
     QVERIFY(m_setup->setProperty(name, written));
-    QTRY_COMPARE(m_meter.call(path, QStringLiteral("getValue")), inProcess);
+    QTRY_COMPARE(meter(path), inProcess);
     QTRY_COMPARE(notified.count(), 1);
     QCOMPARE(m_setup->property(name), readBack);
 }
 
 void tst_XgsContainers::settings_readOnlyValues()
 {
+    // The slots' wavelengths of the head's device data.
     QCOMPARE(m_setup->wlen1(), 1310);
     QCOMPARE(m_setup->wlen2(), 1490);
     QCOMPARE(m_setup->wlen3(), 1550);
     QCOMPARE(m_setup->wlen4(), 1270);
-    QCOMPARE(m_setup->wlen5(), 1578);
+    QCOMPARE(m_setup->wlen5(), 1577);
     QCOMPARE(m_setup->referenceWlen1Min(), -60.0);
     QCOMPARE(m_setup->referenceWlen1Max(), 10.0);
     QVERIFY(m_setup->thrsNames().contains(QStringLiteral("default")));
     QVERIFY(m_setup->wlenSelectionNames().contains(QStringLiteral("XGPON + PON")));
+    QVERIFY(m_setup->wlenSelectionNames().contains(QStringLiteral("Free")));
     // The process counts the enabled wavelengths.
     m_setup->setEnableWlen3(true);
     QTRY_COMPARE(m_setup->wlenNumber(), 5);
@@ -305,164 +387,185 @@ void tst_XgsContainers::powerTexts_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("unit");
     QTest::addColumn<double>("reference");
-    QTest::addColumn<QVariant>("dbm"); // invalid: no reading
+    QTest::addColumn<double>("dbm"); // scripted on the head
     QTest::addColumn<QString>("power");
-    QTest::addColumn<QString>("shownUnit"); // "*": left as it was
+    QTest::addColumn<QString>("shownUnit");
     QTest::addColumn<QString>("powerDbm");
     QTest::addColumn<QString>("evaluation");
 
-    QTest::newRow("dBm") << "Absolute" << "dBm" << 0.0 << QVariant(-12.34) << "-12.34" << "dBm" << "-12.34" << "PASS";
-    QTest::newRow("dBm positive") << "Absolute" << "dBm" << 0.0 << QVariant(3.2) << "+03.20" << "dBm" << "+03.20" << "OVER";
-    QTest::newRow("watt, uW") << "Absolute" << "Watt" << 0.0 << QVariant(-26.0206) << "2.500" << "uW" << "-26.02" << "WARN";
-    QTest::newRow("watt, mW") << "Absolute" << "Watt" << 0.0 << QVariant(0.0) << "1.000" << "mW" << "+00.00" << "OVER";
-    QTest::newRow("relative") << "Relative" << "dBm" << -10.0 << QVariant(-12.5) << "-02.50" << "dB" << "-12.50" << "PASS";
-    QTest::newRow("pass/fail shows dBm") << "PassFail" << "dBm" << 0.0 << QVariant(-20.0) << "-20.00" << "dBm" << "-20.00" << "PASS";
-    QTest::newRow("over range, dBm") << "Absolute" << "dBm" << 0.0 << QVariant(20.0) << "HIGH" << "dBm" << "HIGH" << "OVER";
-    QTest::newRow("over range, watt") << "Absolute" << "Watt" << 0.0 << QVariant(20.0) << "HIGH" << "mW" << "HIGH" << "OVER";
-    QTest::newRow("over range, relative") << "Relative" << "Watt" << 0.0 << QVariant(20.0) << "HIGH" << "dB" << "HIGH" << "OVER";
-    QTest::newRow("under range") << "Absolute" << "dBm" << 0.0 << QVariant(-60.0) << "LOW" << "dBm" << "LOW" << "FAIL";
+    // Thresholds of wavelength 2: over -8, pass -25, warn -28 dBm.
+    QTest::newRow("dBm") << "Absolute" << "dBm" << 0.0 << -12.34 << "-12.34" << "dBm" << "-12.34" << "PASS";
+    QTest::newRow("dBm positive") << "Absolute" << "dBm" << 0.0 << 3.2 << "+03.20" << "dBm" << "+03.20" << "OVER";
+    QTest::newRow("watt, uW") << "Absolute" << "Watt" << 0.0 << -26.0206 << "2.500" << "uW" << "-26.02" << "WARN";
+    QTest::newRow("watt, mW") << "Absolute" << "Watt" << 0.0 << 0.0 << "1.000" << "mW" << "+00.00" << "OVER";
+    QTest::newRow("relative") << "Relative" << "dBm" << -10.0 << -12.5 << "-02.50" << "dB" << "-12.50" << "PASS";
+    QTest::newRow("pass/fail shows dBm") << "PassFail" << "dBm" << 0.0 << -20.0 << "-20.00" << "dBm" << "-20.00" << "PASS";
+    QTest::newRow("over range, dBm") << "Absolute" << "dBm" << 0.0 << 20.0 << "HIGH" << "dBm" << "HIGH" << "OVER";
+    QTest::newRow("over range, watt") << "Absolute" << "Watt" << 0.0 << 20.0 << "HIGH" << "mW" << "HIGH" << "OVER";
+    QTest::newRow("over range, relative") << "Relative" << "Watt" << 0.0 << 20.0 << "HIGH" << "dB" << "HIGH" << "OVER";
+    QTest::newRow("under range") << "Absolute" << "dBm" << 0.0 << -65.0 << "LOW" << "dBm" << "LOW" << "FAIL";
 }
 
-// The power texts of wavelength 2 for each mode and unit; the unit lands in the setup container.
+// The power texts of wavelength 2 for each mode and unit, from the levels the process measures;
+// the unit lands in the setup container.
 void tst_XgsContainers::powerTexts()
 {
     QFETCH(QString, mode);
     QFETCH(QString, unit);
     QFETCH(double, reference);
-    QFETCH(QVariant, dbm);
+    QFETCH(double, dbm);
     QFETCH(QString, power);
     QFETCH(QString, shownUnit);
     QFETCH(QString, powerDbm);
     QFETCH(QString, evaluation);
-    m_meter.call(QStringLiteral("/SENS_POW_REF_WLEN2"), QStringLiteral("setValue"), {reference});
+    setThresholdsOf2();
+    QVERIFY(meter(QStringLiteral("/SENS_POW_REF_WLEN2"), QStringLiteral("setValue"), {reference}).toBool());
     setMode(mode, unit);
-    m_meter.control(QStringLiteral("setPower"), {2, dbm});
+    script(2, dbm);
+    if (qAbs(dbm) < 15 && dbm > -60)
+        QVERIFY(waitForLevel(2, dbm));
+    else
+        QVERIFY(HeadMeterTest::waitCycles(3));
     m_setup->setVisiblePowerUnitWlen2(QStringLiteral("*"));
     QCOMPARE(m_results->powerLevelWlen2(), power);
     QCOMPARE(m_setup->visiblePowerUnitWlen2(), shownUnit);
     QCOMPARE(m_results->powerLevelDbmWlen2(), powerDbm);
     QCOMPARE(m_results->thrsEvalWlen2(), evaluation);
+    QCOMPARE(HeadMeterTest::control(QStringLiteral("clear reading 2")), QStringLiteral("OK"));
 }
 
-// Mended: a watt value that cannot be read is no reading of 0.0 pW.
-void tst_XgsContainers::wattMode_failedValueReadShowsNoReading()
+// A slot the process does not measure has no reading: invalid status, and the unit stays as it
+// was.
+void tst_XgsContainers::slotNotMeasured_readsNone()
 {
     setMode(QStringLiteral("Absolute"), QStringLiteral("Watt"));
-    m_meter.control(QStringLiteral("setPower"), {1, -30.0});
-    QCOMPARE(m_results->powerLevelWlen1(), QStringLiteral("1.000"));
-    QCOMPARE(m_setup->visiblePowerUnitWlen1(), QStringLiteral("uW"));
-    m_meter.control(QStringLiteral("breakValue"), {1});
-    MessageCapture capture;
-    QCOMPARE(m_results->powerLevelWlen1(), QStringLiteral("--"));
-    QCOMPARE(m_setup->visiblePowerUnitWlen1(), QStringLiteral("uW"));
-    QVERIFY(capture.contains(QStringLiteral("XGROZIdiveResultContainer::powerLevelWlen1()")));
-    // An unknown unit is no reading either.
-    setMode(QStringLiteral("Absolute"), QStringLiteral("dBm"));
-}
-
-void tst_XgsContainers::processGone_everyResultReadsNone()
-{
-    // Wavelength 3 never had a reading: invalid status, and the unit stays as it was.
-    m_setup->setVisiblePowerUnitWlen3(QStringLiteral("dBm"));
+    m_setup->setEnableWlen3(false);
+    QTRY_COMPARE(m_setup->enableWlen3(), false);
+    QVERIFY(HeadMeterTest::waitCycles(2));
+    m_setup->setVisiblePowerUnitWlen3(QStringLiteral("uW"));
     QCOMPARE(m_results->powerLevelWlen3(), QStringLiteral("--"));
     QCOMPARE(m_results->powerLevelDbmWlen3(), QStringLiteral("--"));
     QCOMPARE(m_results->thrsEvalWlen3(), QStringLiteral("--"));
-    QCOMPARE(m_setup->visiblePowerUnitWlen3(), QStringLiteral("dBm"));
+    QCOMPARE(m_setup->visiblePowerUnitWlen3(), QStringLiteral("uW"));
+    m_setup->setEnableWlen3(true);
+    setMode(QStringLiteral("Absolute"), QStringLiteral("dBm"));
 }
 
-void tst_XgsContainers::actions_sendTheirCommands()
+// The actions' commands do what they say in the process; a name the process refuses is a failed
+// action.
+void tst_XgsContainers::actions_reachTheProcess()
 {
-    m_meter.control(QStringLiteral("clearCommands"));
-    m_actions->SaveThrs(QStringLiteral("Set, 1"));
-    m_actions->DeleteThrs(QStringLiteral("Set, 1"));
-    m_actions->SaveWlenSelection(QStringLiteral("Mine"));
-    m_actions->DeleteWlenSelection(QStringLiteral("Mine"));
-    QCOMPARE(m_meter.commands(), QStringList({":SENS:THRS:SAVE|Set, 1", ":SENS:THRS:DEL|Set, 1", ":WLEN:SEL:SAVE|Mine",
-                                              ":WLEN:SEL:DEL|Mine"}));
+    QVERIFY(m_actions->SaveThrs(QStringLiteral("Set 1")));
+    QTRY_VERIFY(m_setup->thrsNames().contains(QStringLiteral("Set 1")));
+    QVERIFY(m_actions->DeleteThrs(QStringLiteral("Set 1")));
+    QTRY_VERIFY(!m_setup->thrsNames().contains(QStringLiteral("Set 1")));
+    QVERIFY(!m_actions->SaveThrs(QStringLiteral("Set, 1")));
+    QVERIFY(!m_actions->DeleteThrs(QStringLiteral("Never saved")));
+    QVERIFY(m_actions->SaveWlenSelection(QStringLiteral("Mine")));
+    QTRY_VERIFY(m_setup->wlenSelectionNames().contains(QStringLiteral("Mine")));
+    QTRY_COMPARE(m_setup->wlenSelectionName(), QStringLiteral("Mine"));
+    QVERIFY(m_actions->DeleteWlenSelection(QStringLiteral("Mine")));
+    QTRY_VERIFY(!m_setup->wlenSelectionNames().contains(QStringLiteral("Mine")));
+    QVERIFY(!m_actions->SaveWlenSelection(QStringLiteral("PON")));
+    m_setup->setWlenSelectionName(QStringLiteral("Free"));
+    QTRY_COMPARE(meter(QStringLiteral("/WLEN_SEL_NAME")).toString(), QStringLiteral("Free"));
 }
 
+// Levels to references: the measured levels become the references; with a slot switched off
+// the process answers an error, which the action reports.
 void tst_XgsContainers::abs2Ref_reportsTheAnswer()
 {
     setMode(QStringLiteral("Absolute"), QStringLiteral("dBm"));
-    m_meter.control(QStringLiteral("setPower"), {2, -7.5});
+    for (int n = 1; n <= 5; ++n)
+        m_setup->setEnableWlen(n - 1, true);
+    QTRY_COMPARE(m_setup->wlenNumber(), 5);
+    script(2, -7.5);
+    QVERIFY(waitForLevel(2, -7.5));
     QVERIFY(m_actions->Abs2Ref());
     QTRY_COMPARE(m_setup->referenceWlen2(), QStringLiteral("-07.50"));
-    m_meter.control(QStringLiteral("setFailure"), {QStringLiteral(":SENS:ABS:TO:REF"), QStringLiteral("Parser Error: -221")});
+    m_setup->setEnableWlen3(false);
+    QTRY_COMPARE(m_setup->wlenNumber(), 4);
+    QVERIFY(HeadMeterTest::waitCycles(2));
     QVERIFY(!m_actions->Abs2Ref());
-    m_meter.control(QStringLiteral("setFailure"), {QStringLiteral(":SENS:ABS:TO:REF"), QString()});
+    m_setup->setEnableWlen3(true);
+    QCOMPARE(HeadMeterTest::control(QStringLiteral("clear reading 2")), QStringLiteral("OK"));
 }
 
 void tst_XgsContainers::storage_rowsFromStoredRecords_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("records");
+    QTest::addColumn<double>("dbm"); // wavelength 2, the only slot stored
     QTest::addColumn<QStringList>("expected"); // property=value
 
-    const QString full = QStringLiteral(
-        "TIMESTAMP,2026-12-17T14:35:07;/SENS_WLEN,1490;/POW_DBM_WLEN,-12.345,1;/POW_DB_WLEN,-2.5,1;"
-        "/POW_WATT_WLEN,2.5e-06,1;/SENS_POW_REF_WLEN,-10;/POW_THRS_EVAL_WLEN,1,PASS;/SENS_THRS_NAME,default;"
-        "/SENS_THRS_OVER_WLEN,-8;/SENS_THRS_PASS_WLEN,-25;/SENS_THRS_WARN_WLEN,-28");
-    QTest::newRow("complete") << "Fiber1.000001" << full
-                              << QStringList{"fiberID=Fiber1", "internalID=000001", "timeStamp=14:35:07 2026-12-17",
-                                             "wlen=1490", "powerDbm=-12.35", "powerDb=-02.50", "powerWatt=2.500 uW",
-                                             "reference=-10.00", "passStat=PASS", "thrsName=default",
-                                             "thrsOver=-08.00", "thrsPass=-25.00", "thrsWarn=-28.00", "selected=false"};
-    QTest::newRow("dots in the fiber id") << "A.B.3" << full << QStringList{"fiberID=A.B", "internalID=3"};
-    QTest::newRow("over range") << "High.000001"
-                                << "/SENS_WLEN,1578;/POW_DBM_WLEN,12,3;/POW_DB_WLEN,2,3;/POW_WATT_WLEN,0.0158,3"
-                                << QStringList{"powerDbm=HIGH", "powerDb=HIGH", "powerWatt=HIGH", "timeStamp=--",
-                                               "passStat=--", "thrsName=--", "reference=--"};
-    QTest::newRow("under range") << "Low.000001" << "/POW_DBM_WLEN,-70,2"
-                                 << QStringList{"powerDbm=LOW", "powerDb=LOW", "powerWatt=LOW", "wlen=--"};
-    QTest::newRow("no dBm record") << "Nodbm.000001" << "/POW_DB_WLEN,-2,1;/POW_WATT_WLEN,1e-6,1"
-                                   << QStringList{"powerDbm=--", "powerDb=--", "powerWatt=--"};
-    QTest::newRow("later record wins") << "Twice.000001" << "/SENS_WLEN,1310;/SENS_WLEN,1550"
-                                       << QStringList{"wlen=1550"};
-    QTest::newRow("number field not a number") << "Nan.000001" << "/POW_DBM_WLEN,nan,1;/SENS_POW_REF_WLEN,x"
-                                               << QStringList{"powerDbm=--", "reference=--"};
+    QTest::newRow("complete") << "Fiber1" << -26.0206
+                              << QStringList{"fiberID=Fiber1", "internalID=000001", "wlen=1490", "powerDbm=-26.02",
+                                             "powerDb=-16.02", "powerWatt=2.500 uW", "reference=-10.00", "passStat=WARN",
+                                             "thrsName=default", "thrsOver=-08.00", "thrsPass=-25.00", "thrsWarn=-28.00",
+                                             "selected=false"};
+    QTest::newRow("dots in the fiber id") << "A.B" << -12.34 << QStringList{"fiberID=A.B", "internalID=000001",
+                                                                            "powerDbm=-12.34", "passStat=PASS"};
+    QTest::newRow("over range") << "High" << 20.0 << QStringList{"powerDbm=HIGH", "powerDb=HIGH", "powerWatt=HIGH"};
+    QTest::newRow("under range") << "Low" << -65.0 << QStringList{"powerDbm=LOW", "powerDb=LOW", "powerWatt=LOW"};
 }
 
-// Each stored result becomes one row with its display texts.
+// Each result the process stores becomes one row with its display texts.
 void tst_XgsContainers::storage_rowsFromStoredRecords()
 {
     QFETCH(QString, name);
-    QFETCH(QString, records);
+    QFETCH(double, dbm);
     QFETCH(QStringList, expected);
-    QDir(m_root.path(storageFolder)).removeRecursively();
-    QVERIFY(m_root.mkpath(storageFolder));
-    writeResult(name, records);
-    QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
-    m_meter.control(QStringLiteral("rescanStorage"));
-    QTRY_VERIFY(changed.count() >= 1);
+    if (QTest::currentDataTag() == QLatin1String("complete")) {
+        useProject(QStringLiteral("Rows"));
+        for (int n = 1; n <= 5; ++n)
+            m_setup->setEnableWlen(n - 1, n == 2);
+        QTRY_COMPARE(m_setup->wlenNumber(), 1);
+        setThresholdsOf2();
+        meter(QStringLiteral("/SENS_POW_REF_WLEN2"), QStringLiteral("setValue"), {-10.0});
+    }
+    script(2, dbm);
+    if (qAbs(dbm) < 15 && dbm > -60)
+        QVERIFY(waitForLevel(2, dbm));
+    else
+        QVERIFY(HeadMeterTest::waitCycles(3));
+    store(QStringLiteral("Rows"), name);
+    const QString stored = name + QStringLiteral(".000001");
+    QTRY_VERIFY(m_setup->storageNames().contains(stored));
     m_setup->updateStorageModel();
-    QCOMPARE(m_setup->storageModel().size(), 1);
-    QObject *row = m_setup->storageModel().first();
+    QObject *row = nullptr;
+    for (QObject *o : m_setup->storageModel())
+        if (o->property("fiberID").toString() + QLatin1Char('.') + o->property("internalID").toString() == stored)
+            row = o;
+    QVERIFY2(row, qPrintable(stored));
     for (const QString &pair : expected) {
         const int eq = pair.indexOf(QLatin1Char('='));
         QCOMPARE(row->property(pair.left(eq).toLatin1()).toString(), pair.mid(eq + 1));
     }
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\d{4}-\\d\\d-\\d\\d$"))
+                .match(row->property("timeStamp").toString())
+                .hasMatch());
+    QCOMPARE(HeadMeterTest::control(QStringLiteral("clear reading 2")), QStringLiteral("OK"));
 }
 
 // "add" inserts at its index, "del" removes a range; a range beyond the list, an unknown action
-// and an unreadable result change nothing.
+// and a result that is not there change nothing.
 void tst_XgsContainers::storage_addDelAndRefusals()
 {
-    QDir(m_root.path(storageFolder)).removeRecursively();
-    QVERIFY(m_root.mkpath(storageFolder));
-    for (const char *name : {"a.1", "b.1", "c.1", "x.1", "y.1"})
-        writeResult(QString::fromLatin1(name), QStringLiteral("/SENS_WLEN,%1").arg(QString::fromLatin1(name)));
-    m_meter.control(QStringLiteral("rescanStorage"));
-    QTRY_COMPARE(m_setup->storageModel().size(), 5);
+    useProject(QStringLiteral("List"));
+    for (const char *name : {"a", "b", "c", "x", "y"})
+        store(QStringLiteral("List"), QString::fromLatin1(name));
+    QTRY_COMPARE(m_setup->storageNames().size(), 5);
     m_setup->updateStorageModel(QStringLiteral("update"), 0, 0, {});
-    QCOMPARE(names(m_setup->storageModel(), "wlen"), QStringList({"a.1", "b.1", "c.1", "x.1", "y.1"}));
+    // In the process's order of the list.
+    const QStringList l = names(m_setup->storageModel(), "fiberID");
+    QCOMPARE(QSet<QString>(l.begin(), l.end()), QSet<QString>({"a", "b", "c", "x", "y"}));
     m_setup->updateStorageModel(QStringLiteral("del"), 3, 2, {});
-    QCOMPARE(names(m_setup->storageModel(), "wlen"), QStringList({"a.1", "b.1", "c.1"}));
+    QCOMPARE(names(m_setup->storageModel(), "fiberID"), l.mid(0, 3));
 
     QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
-    m_setup->updateStorageModel(QStringLiteral("add"), 1, 2, {"x.1", "y.1"});
-    QCOMPARE(names(m_setup->storageModel(), "wlen"), QStringList({"a.1", "x.1", "y.1", "b.1", "c.1"}));
+    m_setup->updateStorageModel(QStringLiteral("add"), 1, 2, {l.at(3) + ".000001", l.at(4) + ".000001"});
+    QCOMPARE(names(m_setup->storageModel(), "fiberID"), QStringList({l.at(0), l.at(3), l.at(4), l.at(1), l.at(2)}));
     m_setup->updateStorageModel(QStringLiteral("del"), 0, 2, {});
-    QCOMPARE(names(m_setup->storageModel(), "wlen"), QStringList({"y.1", "b.1", "c.1"}));
+    QCOMPARE(names(m_setup->storageModel(), "fiberID"), QStringList({l.at(4), l.at(1), l.at(2)}));
     QCOMPARE(changed.count(), 2);
 
     MessageCapture capture;
@@ -474,33 +577,91 @@ void tst_XgsContainers::storage_addDelAndRefusals()
                                             "more elements to delete than are in the list.")));
     QVERIFY(capture.contains(QStringLiteral("SetupContainer::updateStorageModel() : ERROR : unknown action: \"rename\"")));
 
-    m_setup->updateStorageModel(QStringLiteral("add"), 0, 1, {"gone.7"});
+    m_setup->updateStorageModel(QStringLiteral("add"), 0, 1, {"gone.000007"});
     QCOMPARE(m_setup->storageModel().size(), 3);
     QVERIFY(capture.contains(QStringLiteral(
-        "SetupContainer::updateStorageModel() : Error FiberID : (\"default\", \"gone\", \"7\") doesn't exist!!!")));
+        "SetupContainer::updateStorageModel() : Error FiberID : (\"List\", \"gone\", \"000007\") doesn't exist!!!")));
 }
 
 // A change of the system's date format rebuilds the rows with the time stamps in the new format.
 void tst_XgsContainers::storage_followsTheDateFormat()
 {
-    QDir(m_root.path(storageFolder)).removeRecursively();
-    QVERIFY(m_root.mkpath(storageFolder));
-    writeResult(QStringLiteral("Stamp.000001"), QStringLiteral("TIMESTAMP,2026-12-17T14:35:07;/SENS_WLEN,1310"));
-    m_meter.control(QStringLiteral("rescanStorage"));
+    useProject(QStringLiteral("Dates"));
+    store(QStringLiteral("Dates"), QStringLiteral("Stamp"));
     QTRY_COMPARE(m_setup->storageNames(), QStringList({"Stamp.000001"}));
     m_setup->updateStorageModel();
     QCOMPARE(m_setup->storageModel().size(), 1);
-    QCOMPARE(m_setup->storageModel().first()->property("timeStamp").toString(), QStringLiteral("14:35:07 2026-12-17"));
+    const QRegularExpressionMatch iso = QRegularExpression(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d) (\\d{4})-(\\d\\d)-(\\d\\d)$"))
+                                            .match(m_setup->storageModel().first()->property("timeStamp").toString());
+    QVERIFY(iso.hasMatch());
     QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
     m_system.call(QStringLiteral("/DATE_FORM"), QStringLiteral("setValue"), {1}); // DD.MM.YYYY
     QVERIFY(changed.wait(5000));
-    QCOMPARE(m_setup->storageModel().first()->property("timeStamp").toString(), QStringLiteral("14:35:07 17.12.2026"));
+    QCOMPARE(m_setup->storageModel().first()->property("timeStamp").toString(),
+             QStringLiteral("%1 %2.%3.%4").arg(iso.captured(1), iso.captured(4), iso.captured(3), iso.captured(2)));
     m_system.call(QStringLiteral("/DATE_FORM"), QStringLiteral("setValue"), {4});
     QVERIFY(changed.wait(5000));
+    for (int n = 1; n <= 5; ++n)
+        m_setup->setEnableWlen(n - 1, true);
+    QTRY_COMPARE(m_setup->wlenNumber(), 5);
 }
 
-// The program itself: it waits for the system process and its measurement process (here the
-// stand-in), builds its containers and shows its window, which marks the GUI ready.
+void tst_XgsContainers::thresholdEditor_outcomes_data()
+{
+    QTest::addColumn<QString>("operation"); // saveAs <name>, select <name>, delete
+    QTest::addColumn<bool>("blocked");      // the file of the set "default" cannot be written or removed
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("active");    // the active set afterwards
+    QTest::newRow("save as") << "saveAs C" << false << "done" << "C";
+    QTest::newRow("save as an existing name") << "saveAs default" << false << "exists" << "default";
+    QTest::newRow("save as, empty name") << "saveAs " << false << "ignored" << "default";
+    QTest::newRow("save as, refused name") << "saveAs C, D" << false << "failed" << "default";
+    QTest::newRow("select") << "select B" << false << "done" << "B";
+    QTest::newRow("select, edits not saved") << "select B" << true << "unsaved" << "B";
+    QTest::newRow("delete default") << "delete" << false << "reset" << "default";
+    QTest::newRow("delete, refused") << "delete" << true << "failed" << "default";
+}
+
+// What the threshold-set editor tells its view, and that a refused command changes nothing.
+void tst_XgsContainers::thresholdEditor_outcomes()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, blocked);
+    QFETCH(QString, outcome);
+    QFETCH(QString, active);
+    m_setup->setThresholdSetName(QStringLiteral("default"));
+    QTRY_COMPARE(m_setup->thresholdSetName(), QStringLiteral("default"));
+    QVERIFY(m_actions->SaveThrs(QStringLiteral("B")));
+    QTRY_VERIFY(m_setup->thrsNames().contains(QStringLiteral("B")));
+    const QString defaultFile = QStringLiteral("/norv/datafs/external/XGPON/settings/ThrsSet_default.xml");
+    if (blocked) {
+        // A folder where the set's file belongs: it can be neither written nor removed.
+        QVERIFY(QFile::remove(m_root.path(defaultFile)));
+        QVERIFY(m_root.mkpath(defaultFile + QStringLiteral("/blocked")));
+    }
+    auto *editor = qobject_cast<ThresholdSetEditor *>(m_setup->thresholdSetEditor());
+    QVERIFY(editor);
+    const QString verb = operation.section(QLatin1Char(' '), 0, 0);
+    const QString name = operation.section(QLatin1Char(' '), 1);
+    QString got;
+    if (verb == QLatin1String("saveAs"))
+        got = editor->saveAs(name);
+    else if (verb == QLatin1String("select"))
+        got = editor->select(name);
+    else
+        got = editor->deleteActive();
+    if (blocked) {
+        QVERIFY(QDir(m_root.path(defaultFile)).removeRecursively());
+        QVERIFY(m_actions->SaveThrs(QStringLiteral("default")));
+    }
+    QCOMPARE(got, outcome);
+    QTRY_COMPARE(m_setup->thresholdSetName(), active);
+    for (const char *set : {"B", "C"})
+        m_actions->DeleteThrs(QString::fromLatin1(set));
+}
+
+// The program itself: it waits for the system process and its measurement process, builds its
+// containers and shows its window, which marks the GUI ready.
 void tst_XgsContainers::program_startsAndShowsItsWindow()
 {
     m_system.call(QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("removeItem"), {QStringLiteral("XGPON")});
@@ -522,52 +683,24 @@ void tst_XgsContainers::program_startsAndShowsItsWindow()
     QVERIFY(gui.waitForFinished(5000));
 }
 
-void tst_XgsContainers::thresholdEditor_outcomes_data()
+// Once the process has gone, no result can be read: every text is none, the read error names
+// the getter, and the unit shown stays as it was.
+void tst_XgsContainers::processGone_everyResultReadsNone()
 {
-    QTest::addColumn<QString>("operation"); // saveAs <name>, select <name>, delete
-    QTest::addColumn<QString>("refused");   // the command the process answers with an error
-    QTest::addColumn<QString>("outcome");
-    QTest::addColumn<QString>("active");    // the active set afterwards
-    QTest::newRow("save as") << "saveAs C" << "" << "done" << "C";
-    QTest::newRow("save as an existing name") << "saveAs default" << "" << "exists" << "default";
-    QTest::newRow("save as, empty name") << "saveAs " << "" << "ignored" << "default";
-    QTest::newRow("save as, refused") << "saveAs C" << ":SENS:THRS:SAVE" << "failed" << "default";
-    QTest::newRow("select") << "select B" << "" << "done" << "B";
-    QTest::newRow("select, edits not saved") << "select B" << ":SENS:THRS:SAVE" << "unsaved" << "B";
-    QTest::newRow("delete default") << "delete" << "" << "reset" << "default";
-    QTest::newRow("delete, refused") << "delete" << ":SENS:THRS:DEL" << "failed" << "default";
-}
-
-// What the threshold-set editor tells its view, and that a refused command changes nothing.
-void tst_XgsContainers::thresholdEditor_outcomes()
-{
-    QFETCH(QString, operation);
-    QFETCH(QString, refused);
-    QFETCH(QString, outcome);
-    QFETCH(QString, active);
-    m_setup->setThresholdSetName(QStringLiteral("default"));
-    QTRY_COMPARE(m_setup->thresholdSetName(), QStringLiteral("default"));
-    QVERIFY(m_actions->SaveThrs(QStringLiteral("B")));
-    QTRY_VERIFY(m_setup->thrsNames().contains(QStringLiteral("B")));
-    if (!refused.isEmpty())
-        m_meter.control(QStringLiteral("setFailure"), {refused, QStringLiteral("Parser Error: -100")});
-    auto *editor = qobject_cast<ThresholdSetEditor *>(m_setup->thresholdSetEditor());
-    QVERIFY(editor);
-    const QString verb = operation.section(QLatin1Char(' '), 0, 0);
-    const QString name = operation.section(QLatin1Char(' '), 1);
-    QString got;
-    if (verb == QLatin1String("saveAs"))
-        got = editor->saveAs(name);
-    else if (verb == QLatin1String("select"))
-        got = editor->select(name);
-    else
-        got = editor->deleteActive();
-    if (!refused.isEmpty())
-        m_meter.control(QStringLiteral("setFailure"), {refused, QString()});
-    QCOMPARE(got, outcome);
-    QTRY_COMPARE(m_setup->thresholdSetName(), active);
-    for (const char *set : {"B", "C"})
-        m_actions->DeleteThrs(QString::fromLatin1(set));
+    setMode(QStringLiteral("Absolute"), QStringLiteral("Watt"));
+    script(1, -30.0);
+    QVERIFY(waitForLevel(1, -30.0));
+    QCOMPARE(m_results->powerLevelWlen1(), QStringLiteral("1.000"));
+    QCOMPARE(m_setup->visiblePowerUnitWlen1(), QStringLiteral("uW"));
+    MeasProcessTest::stopProgram(m_meter);
+    MessageCapture capture;
+    for (int n = 1; n <= 5; ++n) {
+        QCOMPARE(m_results->property(QStringLiteral("powerLevelWlen%1").arg(n).toLatin1()).toString(), QStringLiteral("--"));
+        QCOMPARE(m_results->property(QStringLiteral("powerLevelDbmWlen%1").arg(n).toLatin1()).toString(), QStringLiteral("--"));
+        QCOMPARE(m_results->property(QStringLiteral("thrsEvalWlen%1").arg(n).toLatin1()).toString(), QStringLiteral("--"));
+    }
+    QCOMPARE(m_setup->visiblePowerUnitWlen1(), QStringLiteral("uW"));
+    QVERIFY(capture.contains(QStringLiteral("XGROZIdiveResultContainer::powerLevelWlen1()")));
 }
 
 QTEST_MAIN(tst_XgsContainers)

@@ -309,10 +309,7 @@ public slots:
     {
         if (wlen < 1 || wlen > 5)
             return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        const QString p = path("/POW_WLEN", wlen);
-        bus.unregisterObject(p);
-        bus.registerObject(p, new UnreadableValueResult(m_meter->power[wlen - 1]), QDBusConnection::ExportAllSlots);
+        makeValueUnreadable(path("/POW_WLEN", wlen), m_meter->power[wlen - 1]);
     }
     // Looks at the storage folder again and announces what changed.
     void rescanStorage() { m_meter->storage->updateStorageElemsMap(); }
@@ -329,16 +326,7 @@ int main(int argc, char **argv)
         return meter->command(header, params);
     });
     Control control(meter);
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.registerObject(QStringLiteral("/MEAS_APPL_OBJ"), &process, QDBusConnection::ExportAllSlots);
-    bus.registerObject(QStringLiteral("/FAKE_CTRL"), &control, QDBusConnection::ExportAllSlots);
-    if (!bus.registerService(QStringLiteral("com.norv.wyx.app.xgpon")))
-        return 1;
-    const int rc = app.exec();
-    delete meter;
-    SetupComponentManager::releaseInstance();
-    ResultComponentManager::releaseInstance();
-    return rc;
+    return serveFakeProcess(&process, &control, QStringLiteral("com.norv.wyx.app.xgpon"), [meter] { delete meter; });
 }
 
 #include "xgsmeterfixture.moc"

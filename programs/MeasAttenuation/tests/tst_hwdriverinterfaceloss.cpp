@@ -4,6 +4,7 @@
 #include "kerneldrvsimcontrol.h"
 #include "kvx410handover.h"
 #include "mcupeer.h"
+#include "measprocessfixture.h"
 #include "messagecapture.h"
 #include "opticsmodel.h"
 #include "tempinstrumentroot.h"
@@ -41,11 +42,8 @@ private slots:
     {
         root = new TempInstrumentRoot;
         sim = new KernelDriverSimulatorProcess;
-        QVERIFY(sim->start());
         peer = new McuPeer;
-        QVERIFY(peer->start());
-        QVERIFY(peer->linkAs("/dev/ttymxc1"));
-        peer->setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+        QVERIFY(MeasProcessTest::startHardware(*sim, *peer, optics));
     }
     void cleanup()
     {

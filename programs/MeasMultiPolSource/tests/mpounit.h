@@ -61,7 +61,9 @@ public:
     void clearMcuLines();
     void setScript(Script script);
 
+    // The end of a program's output, and all of it.
     QByteArray log(const QString &appId) const;
+    QByteArray fullLog(const QString &appId) const { return m_logs.value(appId); }
 
     MpoMcuPeer peer;
     MpoOpticsModel optics;

@@ -1,3 +1,4 @@
+#include "devdatamgrmposource.h"
 #include "mpounit.h"
 
 #include <QDBusVariant>
@@ -32,13 +33,17 @@ private slots:
     void sweep_lightsEachFiberWithItsFrequency();
     void serviceCommands_data();
     void serviceCommands();
+    void polaritySource_calDataActReadsTheDeviceData();
     void handOver_suspendsTheMcuBeforeTheNextOwnerTakesIt();
     void serviceCommandsWithoutTheHardware_areRefused_data();
     void serviceCommandsWithoutTheHardware_areRefused();
+    void settingsWithoutTheHardware_leaveTheOpticsAlone();
     void plainSource_stepsOverEnabledFibersWithoutModulation();
     void plainSource_takesNewCalibrationWithCalDataAct();
     void standbyAndResume_ofTheHolder();
     void lostSuspendAnswer_nextOwnerTakesOverAfterTheBound();
+    void restoredSweepDelay_data();
+    void restoredSweepDelay();
 
 private:
     QString wait(const QString &appId, const QString &path, const QVariant &expected, int timeoutMs = 10000);
@@ -64,6 +69,26 @@ void tst_MeasMultiPolSource::initTestCase()
              QStringLiteral("MeasMultiPolSource / Version: 01.00"));
     QCOMPARE(unit.call(plainSource, "/MPOSOURCE_OBJECT", "getGeneralInfo").toString(),
              QStringLiteral("MeasMultiSource / Version: 01.00"));
+    // settings from the device data (multimode output, 850 and 1300 nm, maximum powers) and the
+    // two programs' sweep defaults
+    for (const QString &appId : {polSource, plainSource}) {
+        QCOMPARE(unit.value(appId, "/SOUR_OUTP_NAME").toString(), QStringLiteral("MM"));
+        QCOMPARE(unit.value(appId, "/SOUR_POW_WLEN1").toDouble(), -3.0);
+        QCOMPARE(unit.value(appId, "/SOUR_POW_WLEN2").toDouble(), -4.0);
+        QCOMPARE(unit.value(appId, "/SOUR_WLEN1").toInt(), 850);
+        QCOMPARE(unit.value(appId, "/SOUR_WLEN2").toInt(), 1300);
+    }
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL_SWP_MODE").toInt(), 1);
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL_SWP_DLY").toInt(), 150);
+    QCOMPARE(unit.value(plainSource, "/SOUR_FIB_SEL_SWP_MODE").toInt(), 0);
+    QCOMPARE(unit.value(plainSource, "/SOUR_FIB_SEL_SWP_DLY").toInt(), 1250);
+    // delays outside the limits are brought into them
+    unit.call(plainSource, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {499});
+    QCOMPARE(unit.value(plainSource, "/SOUR_FIB_SEL_SWP_DLY").toInt(), 500);
+    unit.call(polSource, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {1501});
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL_SWP_DLY").toInt(), 1500);
+    QVERIFY(unit.call(plainSource, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {1250}).toBool());
+    QVERIFY(unit.call(polSource, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {150}).toBool());
 }
 
 void tst_MeasMultiPolSource::foreignOwner_leavesAnotherProgramsHardwareAlone()
@@ -185,6 +210,21 @@ void tst_MeasMultiPolSource::serviceCommands()
         QVERIFY2(waitFor([&] { return unit.mcuLines().contains(mcuLine); }, 3000), qPrintable(unit.mcuLines().join(' ')));
 }
 
+void tst_MeasMultiPolSource::polaritySource_calDataActReadsTheDeviceData()
+{
+    // The polarity source exports no calibration settings: it takes the values from the file.
+    // Fiber 5 is selected, source 2 was the last switched on.
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL").toInt(), 5);
+    {
+        DevDataMgrMpoSource file("/norv/calibfs/ConfigFile_mposource.dat");
+        QVERIFY(file.setValue("cCalW2", 44));
+        QVERIFY(file.setValue("dacwlen2fib5", 2345));
+    }
+    QCOMPARE(unit.command(polSource, ":CAL:DATA:ACT"), QString());
+    QVERIFY(waitFor([&] { return unit.node("pow") == QLatin1String("3000,2345"); }, 3000));
+    QCOMPARE(unit.node("op"), QStringLiteral("30,44"));
+}
+
 void tst_MeasMultiPolSource::handOver_suspendsTheMcuBeforeTheNextOwnerTakesIt()
 {
     QVERIFY(unit.call(polSource, "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
@@ -230,6 +270,19 @@ void tst_MeasMultiPolSource::serviceCommandsWithoutTheHardware_areRefused()
     QCOMPARE(unit.command(polSource, header, params), commandError);
     QCOMPARE(unit.node("port"), port);
     QTest::qWait(100);
+    QVERIFY2(unit.mcuLines().isEmpty(), qPrintable(unit.mcuLines().join(' ')));
+}
+
+void tst_MeasMultiPolSource::settingsWithoutTheHardware_leaveTheOpticsAlone()
+{
+    // The plain source holds the optics: the polarity source keeps a new fiber without
+    // programming it, and programs it when it takes the optics again.
+    const QString state = unit.node("port") + unit.node("op") + unit.node("pow");
+    unit.clearMcuLines();
+    QVERIFY(unit.call(polSource, "/SOUR_FIB_SEL", "setValue", {9}).toBool());
+    QCOMPARE(unit.value(polSource, "/SOUR_FIB_SEL").toInt(), 9);
+    QTest::qWait(300);
+    QCOMPARE(unit.node("port") + unit.node("op") + unit.node("pow"), state);
     QVERIFY2(unit.mcuLines().isEmpty(), qPrintable(unit.mcuLines().join(' ')));
 }
 
@@ -310,6 +363,33 @@ void tst_MeasMultiPolSource::lostSuspendAnswer_nextOwnerTakesOverAfterTheBound()
     QCOMPARE(unit.node("holder").toLower(), polSource);
     QCOMPARE(unit.value(plainSource, "/MEAS_ACT").toBool(), false);
     unit.setScript(nullptr);
+}
+
+void tst_MeasMultiPolSource::restoredSweepDelay_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("atStart");
+    QTest::newRow("polarity 500") << "MeasMultiPolSource" << polSource << 500 << 150;
+    QTest::newRow("polarity 100") << "MeasMultiPolSource" << polSource << 100 << 100;
+    QTest::newRow("plain 600") << "MeasMultiSource" << plainSource << 600 << 1250;
+    QTest::newRow("plain 3000") << "MeasMultiSource" << plainSource << 3000 << 3000;
+}
+
+void tst_MeasMultiPolSource::restoredSweepDelay()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, appId);
+    QFETCH(int, stored);
+    QFETCH(int, atStart);
+    QVERIFY(unit.call(appId, "/SOUR_FIB_SEL_SWP_DLY", "setValue", {stored}).toBool());
+    QCOMPARE(unit.value(appId, "/SOUR_FIB_SEL_SWP_DLY").toInt(), stored);
+    // the setups are stored before standby
+    unit.call(appId, "/MEAS_APPL_OBJ", "prepareToStandby");
+    unit.stopProgram(appId);
+    QVERIFY(unit.startProgram(program, appId));
+    QCOMPARE(unit.value(appId, "/SOUR_FIB_SEL_SWP_DLY").toInt(), atStart);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasMultiPolSource)

@@ -18,6 +18,8 @@ private slots:
     void wavelengthElement_selectsOneAndRefusesIndexesOutside();
     void fiberListRange_data();
     void fiberListRange();
+    void restoredSelections_keepTheRules_data();
+    void restoredSelections_keepTheRules();
     void selectedFiber_data();
     void selectedFiber();
 
@@ -110,6 +112,35 @@ void tst_MpoSelectionSetups::fiberListRange()
     for (const QVariant &v : m_fibers->getValue())
         n += v.toBool() ? 1 : 0;
     QCOMPARE(n, enabled);
+}
+
+void tst_MpoSelectionSetups::restoredSelections_keepTheRules_data()
+{
+    QTest::addColumn<QString>("wavelengths");
+    QTest::addColumn<QVariantList>("wavelengthsAfter");
+    QTest::addColumn<QString>("fibers");
+    QTest::addColumn<int>("enabledAfter");
+    QTest::newRow("valid") << "1,2,false,true" << QVariantList{false, true}
+                           << "1,12,false,false,true,false,false,false,false,false,false,false,false,false" << 1;
+    QTest::newRow("breaking the rules") << "1,2,true,true" << QVariantList{true, false}
+                                        << "1,12,false,false,false,false,false,false,false,false,false,false,false,false"
+                                        << 12;
+    QTest::newRow("none selected") << "1,2,false,false" << QVariantList{true, false} << "1,12" << 12;
+}
+
+void tst_MpoSelectionSetups::restoredSelections_keepTheRules()
+{
+    QFETCH(QString, wavelengths);
+    QFETCH(QVariantList, wavelengthsAfter);
+    QFETCH(QString, fibers);
+    QFETCH(int, enabledAfter);
+    m_wavelengths->restore(wavelengths);
+    QCOMPARE(m_wavelengths->getValue(), wavelengthsAfter);
+    m_fibers->restore(fibers);
+    int n = 0;
+    for (const QVariant &v : m_fibers->getValue())
+        n += v.toBool() ? 1 : 0;
+    QCOMPARE(n, enabledAfter);
 }
 
 void tst_MpoSelectionSetups::selectedFiber_data()

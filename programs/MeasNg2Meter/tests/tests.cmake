@@ -19,3 +19,11 @@ instr_add_test(tst_guing2meterwindow SOURCES ${_ng2_tests}/tst_guing2meterwindow
                     platform::kerneldrvsim standinclient Qt5::Quick TIMEOUT 240)
 instr_test_definitions(tst_guing2meterwindow XGPONHEAD_SCRIPT="${_xgponhead_script}")
 instr_test_dependencies(tst_guing2meterwindow MeasNg2Meter systemstandin kerneldrvsim)
+
+# GuiNg2Meter's containers against the real program on the simulated head.
+instr_add_test(tst_guing2metercontainers SOURCES ${_ng2_tests}/tst_guing2metercontainers.cpp
+               LIBS GuiNg2Meter_classes GuiNg2Meter_resources poncustomer_resources instr::testsupport
+                    measprocessfixture kvx410helpers platform::mcupeer platform::kerneldrvsim standinclient Qt5::Quick
+                    TIMEOUT 240 INCLUDES ${PROJECT_SOURCE_DIR}/programs/GuiPonCustom/tests)
+instr_test_definitions(tst_guing2metercontainers XGPONHEAD_SCRIPT="${_xgponhead_script}")
+instr_test_dependencies(tst_guing2metercontainers MeasNg2Meter systemstandin kerneldrvsim)

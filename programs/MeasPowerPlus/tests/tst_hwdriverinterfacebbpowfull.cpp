@@ -1,6 +1,7 @@
 #include "hwdriverinterfacebbpowfull.h"
 #include "kerneldrvsimcontrol.h"
 #include "mcupeer.h"
+#include "measprocessfixture.h"
 #include "opticsmodel.h"
 #include "tempinstrumentroot.h"
 
@@ -17,11 +18,8 @@ private slots:
     {
         root = new TempInstrumentRoot;
         sim = new KernelDriverSimulatorProcess;
-        QVERIFY(sim->start());
         peer = new McuPeer;
-        QVERIFY(peer->start());
-        QVERIFY(peer->linkAs("/dev/ttymxc1"));
-        peer->setResponder([this](const QByteArray &line, QByteArray &answer) { return optics.respond(line, answer); });
+        QVERIFY(MeasProcessTest::startHardware(*sim, *peer, optics));
         driver = new HWDriverInterfaceBbpowFull("HWDriverInterface.BBPOWFULL");
         QVERIFY(driver->createMcuInterface("/var/tmp/initCommands.txt"));
         peer->clearReceived();

@@ -16,6 +16,8 @@ AbstractItemDelegate {
     // The main text: bold and large unless told otherwise (a rich text marks its own bold parts).
     property bool textBold: true
     property int textPixelSize: root.style.fontPixelSizeL
+    // Text.PlainText for texts from outside (names, descriptions): shown as written, never as markup
+    property int textFormat: Text.AutoText
     signal selected()
     signal selectedClicked()
 
@@ -72,6 +74,7 @@ AbstractItemDelegate {
             width: parent.width
             visible: root.caption !== ""
             text: root.caption
+            textFormat: root.textFormat
             font.pixelSize: root.style.fontPixelSizeS
             color: root.style.captionTextColor
             elide: Text.ElideRight
@@ -79,6 +82,7 @@ AbstractItemDelegate {
         Text {
             width: parent.width
             text: root.showsPlaceholder ? root.placeholder + " ..." : root.text
+            textFormat: root.textFormat
             font.bold: root.textBold && !root.showsPlaceholder
             font.pixelSize: root.textPixelSize
             color: root.showsPlaceholder ? root.style.secondaryTextColorDisabled
@@ -89,6 +93,7 @@ AbstractItemDelegate {
             width: parent.width
             visible: root.description !== ""
             text: root.description
+            textFormat: root.textFormat
             font.pixelSize: root.style.fontPixelSizeS
             color: root.style.secondaryTextColor
             elide: Text.ElideRight

@@ -34,6 +34,7 @@ Page {
         delegate: ItemDelegate {
             readonly property var fields: root.fieldsOf(modelData)
             modelItem: null
+            textFormat: Text.PlainText
             iconFile: "icon_circle_26x26.png"
             iconText: "TR"
             text: fields ? fields.labelName + "  (" + fields.internalId + ")" : ""

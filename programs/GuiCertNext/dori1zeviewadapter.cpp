@@ -1,0 +1,376 @@
+#include "dori1zeviewadapter.h"
+#include "dori1zeviewadapter_p.h"
+
+#include "cablemanagementmodel.h"
+#include "cablemodel.h"
+#include "dbusconnector.h"
+#include "doublevalueformatter.h"
+#include "enumvalue.h"
+#include "mapdatamodelitem.h"
+#include "remotecommandinterface.h"
+#include "resultdoubleinterface.h"
+#include "resultenuminterface.h"
+#include "setuparrayiteminterface.h"
+#include "setupboolinterface.h"
+#include "setupenuminterface.h"
+#include "setupmaplistinterface.h"
+#include "setupmapmapiteminterface.h"
+#include "setupstringinterface.h"
+#include "stringvalue.h"
+#include "testconfigurationmodel.h"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QTimer>
+
+namespace {
+// The paths of the thirty results, in the order of Dori1ZeViewAdapter::Result.
+QString resultPath(int n)
+{
+    static const char *const fixed[] = {"/FIB_LNGT", "/FIB_LNGT_THRS_EVAL", "/FIB_LNGT_MRGN"};
+    if (n < 3)
+        return QLatin1String(fixed[n]);
+    if (n == Dori1ZeViewAdapter::TestRslt)
+        return QStringLiteral("/TEST_RSLT");
+    if (n > Dori1ZeViewAdapter::TestRslt)
+        return QStringLiteral("/THRS_PASS_WLEN%1").arg(n - Dori1ZeViewAdapter::TestRslt);
+    // four groups of four per direction: loss, evaluation, margin; fiber 1 and 2 at both wavelengths
+    const int k = n - 3;
+    const bool rl = k >= 12;
+    const int group = (k % 12) / 4;
+    const int fiber = (k % 4) / 2 + 1;
+    const int wavelength = k % 2 + 1;
+    const QString direction = QLatin1String(rl ? "RL" : "LR");
+    if (group == 2)
+        return QStringLiteral("/POW_THRS_EVAL_MRGN_%1_FIB%2_WLEN%3").arg(direction).arg(fiber).arg(wavelength);
+    return QStringLiteral("/POW_DB_%1_FIB%2_WLEN%3%4")
+        .arg(direction)
+        .arg(fiber)
+        .arg(wavelength)
+        .arg(QLatin1String(group == 1 ? "_EVAL" : ""));
+}
+
+bool isEnumResult(int n)
+{
+    return n == Dori1ZeViewAdapter::FibLngtThrsEval || (n >= Dori1ZeViewAdapter::PowLrFib1Wlen1Eval && n <= Dori1ZeViewAdapter::PowLrFib2Wlen2Eval)
+        || (n >= Dori1ZeViewAdapter::PowRlFib1Wlen1Eval && n <= Dori1ZeViewAdapter::PowRlFib2Wlen2Eval)
+        || n == Dori1ZeViewAdapter::TestRslt;
+}
+
+} // namespace
+
+Dori1ZeViewAdapter::Dori1ZeViewAdapter(const QString &measAppService)
+    : ViewAdapter(measAppService)
+    , m_lengthFormatter(new DoubleValueFormatter(0, 1, false))
+    , m_lossFormatter(new DoubleValueFormatter(0, 2, false))
+{
+    const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
+    m_command = new RemoteCommandInterface(measAppService, QStringLiteral("/MEAS_APPL_OBJ"), bus, this);
+    for (int n = 0; n < ResultCount; ++n) {
+        if (isEnumResult(n))
+            m_enumResults[n] = new ResultEnumInterface(measAppService, resultPath(n), bus, this);
+        else
+            m_doubleResults[n] = new ResultDoubleInterface(measAppService, resultPath(n), bus, this);
+    }
+
+    auto boolean = [&](const char *path, auto target) {
+        auto *proxy = new SetupBoolInterface(measAppService, QLatin1String(path), bus, this);
+        connect(proxy, &SetupBoolInterface::setupChanged, this, target);
+        return proxy;
+    };
+    auto enumeration = [&](const char *path, auto target) {
+        auto *proxy = new SetupEnumInterface(measAppService, QLatin1String(path), bus, this);
+        connect(proxy, &SetupEnumInterface::setupChanged, this, target);
+        return proxy;
+    };
+    using A = Dori1ZeViewAdapter;
+    m_autoTestErrCode = enumeration("/AUTO_TEST_ERR_CODE", &A::onSetupCertNextAutoTestErrCodeChanged);
+    m_autoTestRsltAvlb = boolean("/AUTO_TEST_RSLT_AVLB", &A::onSetupCertNextAutoTestRsltAvlbChanged);
+    m_autoTestRsltSvd = boolean("/AUTO_TEST_RSLT_SVD", &A::isTestResultSavedChanged);
+    m_autoTestStat = enumeration("/AUTO_TEST_STAT", &A::onSetupCertNextAutoTestStatChanged);
+    m_cblList = new SetupMapListInterface(measAppService, QStringLiteral("/CBL_LIST"), bus, this);
+    m_devType = enumeration("/DEV_TYPE", &A::deviceTypeChanged);
+    m_instCnct = boolean("/INST_CNCT", &A::onSetupCertNextInstCnctChanged);
+    m_instCnctSwap = boolean("/INST_CNCT_SWAP", &A::onSetupCertNextInstCnctSwapChanged);
+    m_instSync = boolean("/INST_SYNC", &A::onSetupCertNextInstSyncChanged);
+    m_instSyncErr = boolean("/INST_SYNC_ERR", &A::onSetupCertNextInstSyncErrChanged);
+    m_instSyncErrCode = enumeration("/INST_SYNC_ERR_CODE", &A::onSetupCertNextInstSyncErrCodeChanged);
+    m_lngtUnit = enumeration("/LNGT_UNIT", &A::onSetupCertNextLngtUnitChanged);
+    m_remCfgBusy = boolean("/REM_CFG_BUSY", &A::onSetupCertNextRemCfgBusyChanged);
+    m_remDconOutpSig = new SetupEnumInterface(measAppService, QStringLiteral("/REM_DCON_OUTP_SIG"), bus, this);
+    m_remDconOutpSigAvlb = boolean("/REM_DCON_OUTP_SIG_AVLB", &A::isRemoteDisconnectSignalEnabledChanged);
+    m_sensAbsToRefBusy = boolean("/SENS_ABS_TO_REF_BUSY", &A::onSetupCertNextSensAbsToRefBusyChanged);
+    m_sensRefInvl = boolean("/SENS_REF_INVL", &A::isTestReferenceInvalidChanged);
+    m_sourOutpAvlbMm = boolean("/SOUR_OUTP_AVLB_MM", &A::hasMultiModeOutputChanged);
+    m_sourOutpAvlbSm = boolean("/SOUR_OUTP_AVLB_SM", &A::hasSingleModeOutputChanged);
+    m_sourWlen = new SetupArrayItemInterface(measAppService, QStringLiteral("/SOUR_WLEN"), bus, this);
+    connect(m_sourWlen, &SetupArrayItemInterface::setupChanged, this, &A::onSetupCertNextSourWlenChanged);
+    m_testStpList = new SetupMapMapItemInterface(measAppService, QStringLiteral("/TEST_STP_LIST"), bus, this);
+    connect(m_testStpList,
+            QOverload<const QString &, const QString &, const QVariant &, bool>::of(&SetupMapMapItemInterface::setupChangedPart),
+            this, &A::onSetupCertNextTestStpListChangedPart);
+    m_testStpName = new SetupStringInterface(measAppService, QStringLiteral("/TEST_STP_NAME"), bus, this);
+    connect(m_testStpName, &SetupStringInterface::setupChanged, this, &A::onSetupCertNextTestStpNameChanged);
+    m_toneEnab = boolean("/TONE_ENAB", &A::soundEnabledChanged);
+    m_settUi = new SetupMapMapItemInterface(measAppService, QStringLiteral("/SETT_UI"), bus, this);
+
+    m_cableManagement = new CableManagementModel(m_cblList, this);
+    m_activeTestConfiguration = new TestConfigurationModel(m_testStpList, this);
+    m_selectedTestConfiguration = new TestConfigurationModel(m_testStpList, this);
+    connect(m_selectedTestConfiguration->measType(), &EnumValue::valueChanged, this,
+            &A::onSelectedTestConfigurationMeasTypeChanged);
+    connect(m_selectedTestConfiguration->cableManufacturer(), &StringValue::valueChanged, this,
+            &A::onSelectedTestConfigurationCableManufacturerChanged);
+    connect(this, &A::selectedTestConfigurationNameChanged, this, &A::onSelectedTestConfigurationNameChanged);
+    m_remoteDisconnectSignal = new EnumValue(m_remDconOutpSig, this);
+}
+
+void Dori1ZeViewAdapter::registerQmlTypes()
+{
+    const char *const uri = "Quolm.Zel.CertNext";
+    qmlRegisterUncreatableType<CableModel>(uri, 1, 0, "CableModel",
+                                           QStringLiteral("CableModel cannot be instantiated in QML."));
+    qmlRegisterUncreatableType<CableManagementModel>(uri, 1, 0, "CableManagementModel",
+                                                     QStringLiteral("CableManagementModel cannot be instantiated in QML."));
+    qmlRegisterUncreatableType<TestConfigurationModel>(uri, 1, 0, "TestConfigurationModel",
+                                                       QStringLiteral("TestConfigurationModel cannot be instantiated in QML."));
+}
+
+Dori1ZeViewAdapter::~Dori1ZeViewAdapter()
+{
+    clearTestConfigurationList();
+    delete m_lengthFormatter;
+    delete m_lossFormatter;
+}
+
+QString Dori1ZeViewAdapter::activeTestConfigurationName() const
+{
+    const QDBusReply<QString> reply = m_testStpName->getString();
+    return reply.isValid() ? reply.value() : QString();
+}
+
+void Dori1ZeViewAdapter::setActiveTestConfigurationName(const QString &name)
+{
+    m_testStpName->setValue(name);
+}
+
+bool Dori1ZeViewAdapter::canCommunicateWithPeer() const { return Dori1ZeRead::boolean(m_instSync); }
+QString Dori1ZeViewAdapter::deviceType() const { return Dori1ZeRead::text(m_devType); }
+void Dori1ZeViewAdapter::setDeviceType(const QString &type) { m_devType->setValue(type); }
+bool Dori1ZeViewAdapter::hasConnectionToPeer() const { return Dori1ZeRead::boolean(m_instCnct); }
+bool Dori1ZeViewAdapter::hasMultiModeOutput() const { return Dori1ZeRead::boolean(m_sourOutpAvlbMm); }
+bool Dori1ZeViewAdapter::hasPairingError() const { return Dori1ZeRead::boolean(m_instSyncErr); }
+bool Dori1ZeViewAdapter::hasSingleModeOutput() const { return Dori1ZeRead::boolean(m_sourOutpAvlbSm); }
+bool Dori1ZeViewAdapter::hasTestResults() const { return Dori1ZeRead::boolean(m_autoTestRsltAvlb); }
+bool Dori1ZeViewAdapter::isReferencing() const { return Dori1ZeRead::boolean(m_sensAbsToRefBusy); }
+bool Dori1ZeViewAdapter::isRemoteDisconnectSignalEnabled() const { return Dori1ZeRead::boolean(m_remDconOutpSigAvlb); }
+bool Dori1ZeViewAdapter::isRemoteUnitBusy() const { return Dori1ZeRead::boolean(m_remCfgBusy); }
+bool Dori1ZeViewAdapter::isTestReferenceInvalid() const { return Dori1ZeRead::boolean(m_sensRefInvl); }
+bool Dori1ZeViewAdapter::isTestResultSaved() const { return Dori1ZeRead::boolean(m_autoTestRsltSvd); }
+QString Dori1ZeViewAdapter::lengthUnit() const { return Dori1ZeRead::text(m_lngtUnit); }
+void Dori1ZeViewAdapter::setLengthUnit(const QString &unit) { m_lngtUnit->setValue(unit); }
+QString Dori1ZeViewAdapter::pairingErrorCode() const { return Dori1ZeRead::text(m_instSyncErrCode); }
+bool Dori1ZeViewAdapter::soundEnabled() const { return Dori1ZeRead::boolean(m_toneEnab); }
+void Dori1ZeViewAdapter::setSoundEnabled(bool enabled) { m_toneEnab->setValue(enabled); }
+bool Dori1ZeViewAdapter::hasConnectionWhileSwappingCables() const { return Dori1ZeRead::boolean(m_instCnctSwap); }
+
+void Dori1ZeViewAdapter::setSelectedTestConfigurationName(const QString &name)
+{
+    if (name == m_selectedTestConfigurationName)
+        return;
+    m_selectedTestConfigurationName = name;
+    emit selectedTestConfigurationNameChanged();
+}
+
+// ----- commands
+
+bool Dori1ZeViewAdapter::command(const QString &header, const QStringList &params)
+{
+    bool ok = false;
+    m_command->executeCommand(header, params, &ok, nullptr);
+    return ok;
+}
+
+void Dori1ZeViewAdapter::cancelTest() { command(QStringLiteral(":AUTO:TEST:CNCL"), {}); }
+void Dori1ZeViewAdapter::proceedTest() { command(QStringLiteral(":AUTO:TEST:STEP"), {}); }
+void Dori1ZeViewAdapter::setTestReference() { command(QStringLiteral(":SENS:ABS:TO:REF"), {}); }
+
+bool Dori1ZeViewAdapter::addCable(QString cableManufacturer, QString cableName, QString fiberType)
+{
+    return command(QStringLiteral(":CBL:LIST:CREA"), {cableManufacturer, cableName, fiberType});
+}
+
+bool Dori1ZeViewAdapter::copyCable(QString sourceCableManufacturer, QString sourceCableName,
+                                   QString destinationCableManufacturer, QString destinationCableName)
+{
+    return command(QStringLiteral(":CBL:LIST:COPY"),
+                   {sourceCableManufacturer, sourceCableName, destinationCableManufacturer, destinationCableName});
+}
+
+bool Dori1ZeViewAdapter::removeCable(QString cableManufacturer, QString cableName)
+{
+    const QDBusReply<int> position = m_cblList->getKeyPosition(cableListKey(cableManufacturer, cableName));
+    // a lookup lost on the bus is no position: removing "position 0" would take the first cable
+    if (!position.isValid() || position.value() < 0)
+        return false;
+    const QDBusReply<bool> removed = m_cblList->removeItem(position.value());
+    return removed.isValid() && removed.value();
+}
+
+QString Dori1ZeViewAdapter::createdOnText()
+{
+    return QCoreApplication::translate("Dori1ZeViewAdapter", "Created on ") + currentFormattedDate();
+}
+
+bool Dori1ZeViewAdapter::addTestConfiguration(QString name)
+{
+    if (!command(QStringLiteral(":TEST:STP:CREA"), {name}))
+        return false;
+    m_testStpList->setValue(name, QStringLiteral("Description"), QVariant(createdOnText()));
+    return true;
+}
+
+bool Dori1ZeViewAdapter::copyTestConfiguration(QString sourceName, QString destinationName)
+{
+    if (!command(QStringLiteral(":TEST:STP:COPY"), {sourceName, destinationName}))
+        return false;
+    const QString source = m_testStpList->getValue(sourceName, QStringLiteral("Description")).toString();
+    const QString text = source.isEmpty()
+        ? createdOnText()
+        : QCoreApplication::translate("Dori1ZeViewAdapter", "(Copied from ") + sourceName + QLatin1String(") ") + source;
+    m_testStpList->setValue(destinationName, QStringLiteral("Description"), QVariant(text));
+    return true;
+}
+
+bool Dori1ZeViewAdapter::removeTestConfiguration(QString name)
+{
+    const QDBusReply<int> removed = m_testStpList->removeItem(name);
+    return removed.isValid() && removed.value() > 0;
+}
+
+// ----- test button, wavelengths, test setups
+
+bool Dori1ZeViewAdapter::testButtonEnabledFor(bool testing, const QString &testState, const SetupReader &read)
+{
+    if (!read(QStringLiteral("/INST_CNCT")) || !read(QStringLiteral("/INST_SYNC")) || read(QStringLiteral("/REM_CFG_BUSY"))
+        || read(QStringLiteral("/SENS_ABS_TO_REF_BUSY")) || testing)
+        return false;
+    if (testState == QLatin1String("WAITING_FOR_SWAP"))
+        return read(QStringLiteral("/INST_CNCT_SWAP"));
+    return true;
+}
+
+void Dori1ZeViewAdapter::updateEnableTestButton()
+{
+    const QHash<QString, SetupBoolInterface *> setups{{QStringLiteral("/INST_CNCT"), m_instCnct},
+                                                     {QStringLiteral("/INST_SYNC"), m_instSync},
+                                                     {QStringLiteral("/REM_CFG_BUSY"), m_remCfgBusy},
+                                                     {QStringLiteral("/SENS_ABS_TO_REF_BUSY"), m_sensAbsToRefBusy},
+                                                     {QStringLiteral("/INST_CNCT_SWAP"), m_instCnctSwap}};
+    const bool enable = testButtonEnabledFor(m_isTesting, m_testState, [&setups](const QString &path) {
+        return Dori1ZeRead::boolean(setups.value(path));
+    });
+    if (enable == m_enableTestButton)
+        return;
+    m_enableTestButton = enable;
+    emit enableTestButtonChanged();
+}
+
+void Dori1ZeViewAdapter::clearTestConfigurationList()
+{
+    qDeleteAll(m_testConfigurationList);
+    m_testConfigurationList.clear();
+}
+
+void Dori1ZeViewAdapter::updateTestConfigurationListModel()
+{
+    clearTestConfigurationList();
+    const QString active = activeTestConfigurationName();
+    const QDBusReply<QStringList> names = m_testStpList->getAllKeys();
+    if (names.isValid()) {
+        for (const QString &name : names.value()) {
+            const QVariantMap row{{QStringLiteral("isActive"), name == active},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("description"),
+                                   m_testStpList->getStringValue(name, QStringLiteral("Description"))}};
+            m_testConfigurationList.append(new MapDataModelItem(row, this));
+        }
+    }
+    emit testConfigurationListModelChanged();
+}
+
+void Dori1ZeViewAdapter::onSetupCertNextSourWlenChanged()
+{
+    QVariantList values;
+    const QDBusReply<int> size = m_sourWlen->size();
+    if (size.isValid() && size.value() > 0)
+        values = m_sourWlen->getValue(0, size.value() - 1);
+    m_wavelength1 = values.isEmpty() ? 0 : values.at(0).toInt();
+    m_wavelength2 = values.size() < 2 ? 0 : values.at(1).toInt();
+    emit wavelength1Changed();
+    emit wavelength2Changed();
+}
+
+void Dori1ZeViewAdapter::onSetupCertNextInstCnctSwapChanged()
+{
+    updateEnableTestButton();
+    emit hasConnectionWhileSwappingCablesChanged();
+}
+
+void Dori1ZeViewAdapter::onSetupCertNextRemCfgBusyChanged()
+{
+    updateEnableTestButton();
+    emit isRemoteUnitBusyChanged();
+}
+
+void Dori1ZeViewAdapter::onSetupCertNextSensAbsToRefBusyChanged()
+{
+    updateEnableTestButton();
+    emit isReferencingChanged();
+}
+
+void Dori1ZeViewAdapter::onSetupCertNextLngtUnitChanged()
+{
+    emit lengthUnitChanged();
+    emit activeTestConfigurationChanged();
+    // one refresh per change, after the process has converted its values
+    QTimer::singleShot(200, this, &Dori1ZeViewAdapter::onLngtUnitChangedDelayTimerTriggered);
+}
+
+void Dori1ZeViewAdapter::onSetupCertNextTestStpNameChanged()
+{
+    m_activeTestConfiguration->setTestConfigurationName(activeTestConfigurationName());
+    updateTestConfigurationListModel();
+    emit activeTestConfigurationNameChanged();
+}
+
+void Dori1ZeViewAdapter::onSetupCertNextTestStpListChangedPart(QString primaryKey, QString secondaryKey,
+                                                                QVariant newValue, bool deleted)
+{
+    Q_UNUSED(primaryKey)
+    Q_UNUSED(newValue)
+    Q_UNUSED(deleted)
+    if (secondaryKey.isEmpty() || secondaryKey == QLatin1String("Description"))
+        updateTestConfigurationListModel();
+}
+
+void Dori1ZeViewAdapter::onSelectedTestConfigurationNameChanged()
+{
+    m_selectedTestConfiguration->setTestConfigurationName(m_selectedTestConfigurationName);
+}
+
+void Dori1ZeViewAdapter::onSelectedTestConfigurationMeasTypeChanged()
+{
+    const QString type = m_selectedTestConfiguration->measType()->value();
+    QString filter;
+    if (type.startsWith(QLatin1String("SM")))
+        filter = QStringLiteral("SMF");
+    else if (type.startsWith(QLatin1String("MM")))
+        filter = QStringLiteral("MMF");
+    m_cableManagement->setFiberTypeFilter(filter);
+}
+
+void Dori1ZeViewAdapter::onSelectedTestConfigurationCableManufacturerChanged()
+{
+    m_cableManagement->setCableManufacturerFilter(m_selectedTestConfiguration->cableManufacturer()->value());
+}

@@ -1,0 +1,33 @@
+.pragma library
+
+// Names typed on the instrument or received from the partner unit, shown inside styled text:
+// their markup characters become entities, so a name is always shown as written.
+function escaped(text) {
+    if (text === undefined || text === null)
+        return ""
+    return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                       .replace(/"/g, "&quot;").replace(/'/g, "&#39;")
+}
+
+// A number with the given decimals, or the text as it is when it is not a number.
+function fixed(value, decimals) {
+    var n = Number(value)
+    if (value === "" || value === undefined || value === null || !isFinite(n))
+        return value === undefined || value === null ? "" : String(value)
+    return n.toFixed(decimals)
+}
+
+// The text of the selection entry whose value is the given one; the value itself when none is.
+function textFromValues(value, items) {
+    for (var i = 0; items && i < items.length; ++i)
+        if (items[i].value === value)
+            return items[i].text
+    return value === undefined || value === null ? "" : String(value)
+}
+
+// A name for a notification or a question: at most 40 characters (longer ones end in "..."),
+// escaped for styled text.
+function shown(text) {
+    var s = text === undefined || text === null ? "" : String(text)
+    return escaped(s.length > 40 ? s.substring(0, 37) + "..." : s)
+}

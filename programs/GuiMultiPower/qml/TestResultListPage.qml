@@ -1,0 +1,12 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0 as Framework
+
+// The stored results of the active project; an entry opens its detail page.
+Framework.TestResultListPage {
+    id: page
+    pageId: "main.testresultlist"
+    onItemClicked: Framework.ApplicationWindow.pushPage("main.testresultlist.testresultdetail",
+                                                         "qrc:/Qml/TestResultDetailPage.qml",
+                                                         { "storageModelIndex": index })
+    onItemSelectedClicked: itemClicked(index)
+}

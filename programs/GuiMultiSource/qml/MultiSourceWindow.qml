@@ -1,0 +1,10 @@
+import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0
+
+// The MPO source's window: the main page at the bottom of the stack.
+ZelApplicationWindow {
+    id: mainWindow
+    width: 320
+    height: 240
+    initialPageSource: "qrc:/Qml/MainPage.qml"
+}

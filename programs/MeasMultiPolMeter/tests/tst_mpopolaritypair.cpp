@@ -1,0 +1,204 @@
+#include "mpolink.h"
+#include "mpounit.h"
+
+#include <QDBusVariant>
+#include <QTest>
+
+using MpoTest::waitFor;
+
+namespace {
+const QString pairPolSource = QStringLiteral("mfspol");
+const QString pairPlainSource = QStringLiteral("mposource");
+const QString pairMeter = QStringLiteral("mfrpol");
+const QString pairPowerMeter = QStringLiteral("mpopow");
+const QString pairTier1 = QStringLiteral("revo1mfr");
+
+// What arrives on receive fiber i of the published MPO cable types: A straight (i from i),
+// B reversed (i from 13 - i), C pairs flipped (1 and 2, 3 and 4, ... exchanged).
+QVector<int> cableType(const QString &type)
+{
+    QVector<int> map;
+    for (int i = 1; i <= 12; ++i)
+        map << (type == "A" ? i : type == "B" ? 13 - i : (i % 2 == 1 ? i + 1 : i - 1));
+    return map;
+}
+
+QList<int> pairInts(const QVariant &values)
+{
+    QList<int> out;
+    for (const QVariant &v : values.toList())
+        out << v.toInt();
+    return out;
+}
+} // namespace
+
+// Two simulated MPO instruments joined by the MPO link model: unit A's polarity source sweeps
+// its fibers, unit B's polarity receiver maps what arrives. Unit A also runs the plain MPO source,
+// a polarity receiver, the MPO power meter and the MPO Tier 1 receiver, among which the MPO optics
+// are handed over.
+class tst_MpoPolarityPair : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void linkPolarity_data();
+    void linkPolarity();
+    void foreignModulation_isDiagnosed();
+    void plainSource_stepsTheLitFiber();
+    void handOver_amongTheMpoPrograms();
+
+private:
+    bool waitForMap(const QList<int> &map, int polarity);
+    QString results() const;
+    MpoUnit a{"a"};
+    MpoUnit b{"b"};
+    std::unique_ptr<MpoLink> link;
+};
+
+QString tst_MpoPolarityPair::results() const
+{
+    QStringList map;
+    for (int m : pairInts(b.call(pairMeter, "/FIB_MAP", "getValues")))
+        map << QString::number(m);
+    QStringList info;
+    for (int m : pairInts(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")))
+        info << QString::number(m);
+    return QStringLiteral("map %1 info %2 polarity %3 detection %4")
+        .arg(map.join(' '), info.join(' '), b.value(pairMeter, "/FIB_POL").toString(),
+             b.value(pairMeter, "/POL_DTCT_INFO").toString());
+}
+
+bool tst_MpoPolarityPair::waitForMap(const QList<int> &map, int polarity)
+{
+    // what the receiver saw before the change ages out of its window
+    return waitFor([&] {
+        return pairInts(b.call(pairMeter, "/FIB_MAP", "getValues")) == map && b.value(pairMeter, "/FIB_POL").toInt() == polarity;
+    }, 20000);
+}
+
+void tst_MpoPolarityPair::initTestCase()
+{
+    QVERIFY(a.start(false));
+    QVERIFY(b.start(false));
+    link.reset(new MpoLink(a.optics, b.optics));
+    MpoPolarityModel::join(a.polarity, b.polarity);
+    for (MpoUnit *unit : {&a, &b})
+        QCOMPARE(unit->nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
+    QVERIFY(a.startProgram("MeasMultiPolSource", pairPolSource));
+    QVERIFY(a.startProgram("MeasMultiSource", pairPlainSource));
+    QVERIFY(a.startProgram("MeasMultiPolMeter", pairMeter));
+    QVERIFY(a.startProgram("MeasMultiPower", pairPowerMeter));
+    QVERIFY(a.startProgram("MeasCertMulti", pairTier1));
+    QVERIFY(b.startProgram("MeasMultiPolMeter", pairMeter));
+    a.setOwner(pairPolSource);
+    b.setOwner(pairMeter);
+    QVERIFY(waitFor([&] { return a.value(pairPolSource, "/MEAS_ACT").toBool() && b.value(pairMeter, "/MEAS_ACT").toBool(); }));
+    // the sources on: the default sweep runs forward at 150 ms per fiber
+    QVERIFY(a.call(pairPolSource, "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QCOMPARE(a.value(pairPolSource, "/SOUR_FIB_SEL_SWP_MODE").toInt(), 1);
+}
+
+void tst_MpoPolarityPair::linkPolarity_data()
+{
+    QTest::addColumn<QString>("polarity");
+    QTest::addColumn<QVector<int>>("fiberMap"); // the link's A -> B map; empty: the polarity's
+    QTest::addColumn<QList<int>>("map");        // B's receive fiber i sees A's fiber map[i - 1]
+    QTest::addColumn<QList<int>>("info");
+    QTest::addColumn<int>("type");
+
+    const QList<int> ones = QVector<int>(12, 1).toList();
+    QTest::newRow("type A") << "A" << QVector<int>() << cableType("A").toList() << ones << 1;
+    QTest::newRow("type B") << "B" << QVector<int>() << cableType("B").toList() << ones << 2;
+    QTest::newRow("type C") << "C" << QVector<int>() << cableType("C").toList() << ones << 3;
+
+    QVector<int> swapped = cableType("A");
+    std::swap(swapped[0], swapped[1]);
+    QTest::newRow("fibers 1 and 2 swapped") << "A" << swapped << swapped.toList() << ones << 0;
+
+    QVector<int> missing = cableType("B");
+    missing[4] = 0; // A's fiber 5 reaches nothing: B's fiber 8 stays dark
+    QList<int> missingMap = cableType("B").toList();
+    missingMap[7] = 0;
+    QList<int> missingInfo = ones;
+    missingInfo[7] = 8;
+    QTest::newRow("one fiber missing") << "B" << missing << missingMap << missingInfo << 0;
+
+    QTest::newRow("all fibers missing") << "A" << QVector<int>(12, 0) << QList<int>() << QList<int>() << -1;
+}
+
+void tst_MpoPolarityPair::linkPolarity()
+{
+    QFETCH(QString, polarity);
+    QFETCH(QVector<int>, fiberMap);
+    QFETCH(QList<int>, map);
+    QFETCH(QList<int>, info);
+    QFETCH(int, type);
+    QVERIFY(link->setPolarity(polarity));
+    if (!fiberMap.isEmpty())
+        QVERIFY(link->setFiberMap(fiberMap));
+    if (type < 0) {
+        // nothing arrives: no result to store
+        QVERIFY2(waitFor([&] { return !b.value(pairMeter, "/STOR_AVLB").toBool(); }, 20000), qPrintable(results()));
+        return;
+    }
+    QVERIFY2(waitForMap(map, type), qPrintable(results()));
+    QCOMPARE(pairInts(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")), info);
+    QCOMPARE(b.value(pairMeter, "/TEST_RSLT").toInt(), type != 0 ? 0 : 1);
+}
+
+void tst_MpoPolarityPair::foreignModulation_isDiagnosed()
+{
+    QVERIFY(link->setPolarity("A"));
+    QVERIFY(a.call(pairPolSource, "/SOUR_FIB_SEL_SWP_MODE", "setValue", {0}).toBool());
+    QVERIFY(a.call(pairPolSource, "/SOUR_FIB_SEL", "setValue", {4}).toBool());
+    QCOMPARE(a.command(pairPolSource, ":CAL:SOUR:LSR:FREQ1", {"270"}), QString());
+    QList<int> info = QVector<int>(12, 8).toList();
+    info[3] = 3;
+    QVERIFY2(waitFor([&] { return pairInts(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")) == info; }, 20000),
+             qPrintable(results()));
+    QCOMPARE(b.value(pairMeter, "/FIB_POL").toInt(), 0);
+    QCOMPARE(b.value(pairMeter, "/TEST_RSLT").toInt(), 1);
+}
+
+void tst_MpoPolarityPair::plainSource_stepsTheLitFiber()
+{
+    a.setOwner(pairPlainSource);
+    QVERIFY(waitFor([&] { return a.value(pairPlainSource, "/MEAS_ACT").toBool(); }));
+    QVERIFY(a.call(pairPlainSource, "/SOUR_FIB_SEL", "setValue", {1}).toBool() || a.value(pairPlainSource, "/SOUR_FIB_SEL").toInt() == 1);
+    QVERIFY(waitFor([&] { return a.optics.sourceFiber() == 1; }));
+    QCOMPARE(a.command(pairPlainSource, ":SOUR:FIB:SEL:INCR"), QString());
+    QVERIFY(waitFor([&] { return a.optics.sourceFiber() == 2; }));
+    QCOMPARE(a.command(pairPlainSource, ":SOUR:FIB:SEL:DECR"), QString());
+    QCOMPARE(a.command(pairPlainSource, ":SOUR:FIB:SEL:DECR"), QString());
+    QVERIFY(waitFor([&] { return a.optics.sourceFiber() == 12; }));
+    // the sweep lights one fiber after the other, 1250 ms each at the least
+    QVERIFY(a.call(pairPlainSource, "/SOUR_FIB_SEL_SWP_MODE", "setValue", {1}).toBool());
+    QVERIFY(a.call(pairPlainSource, "/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([&] { return a.optics.sourceFiber() == 1; }, 5000));
+    QVERIFY(waitFor([&] { return a.optics.sourceFiber() == 2; }, 5000));
+    // and the receiver at the far end sees the plain source's light on the fiber it lights
+    QVERIFY2(waitFor([&] { return pairInts(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")).value(2) != 8; }, 8000),
+             qPrintable(results()));
+    QVERIFY(a.call(pairPlainSource, "/SOUR_ENAB_LSR", "setValue", {false}).toBool());
+}
+
+void tst_MpoPolarityPair::handOver_amongTheMpoPrograms()
+{
+    const QStringList programs{pairPolSource, pairPlainSource, pairMeter, pairPowerMeter, pairTier1};
+    for (const QString &owner :
+         {pairMeter, pairPowerMeter, pairTier1, pairPolSource, pairPlainSource, pairTier1, pairPowerMeter, pairMeter}) {
+        a.setOwner(owner);
+        QVERIFY2(waitFor([&] { return a.value(owner, "/MEAS_ACT").toBool() && a.node("holder").toLower() == owner; }),
+                 qPrintable(owner + " holder " + a.node("holder")));
+        for (const QString &other : programs)
+            if (other != owner)
+                QVERIFY2(waitFor([&] { return !a.value(other, "/MEAS_ACT").toBool(); }), qPrintable(other));
+    }
+    // the receiver of unit A measures now; unit B's is untouched by unit A's hand-over
+    QVERIFY(b.value(pairMeter, "/MEAS_ACT").toBool());
+    QCOMPARE(b.node("holder").toLower(), pairMeter);
+}
+
+QTEST_GUILESS_MAIN(tst_MpoPolarityPair)
+#include "tst_mpopolaritypair.moc"

@@ -1,0 +1,17 @@
+// MeasMultiPower: the per-fiber MPO power meter (application MPOPOW).
+#include "measmultipower.h"
+#include "remotecommandparser.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
+    auto *process = new MeasMultiPower(QString::fromLatin1(MeasMultiPower::applicationId).toLower());
+    process->initApp();
+    process->measInit();
+    const int result = app.exec();
+    delete process;
+    return result;
+}
