@@ -308,6 +308,11 @@ void tst_MeasCertMultiLink::partnerStorage_storesAndRenamesIntoItsProject()
     const QStringList stored = QDir(project).entryList({"*.t1mfr"}, QDir::Files);
     QCOMPARE(stored.size(), 1);
     QVERIFY2(stored.first().contains("link1"), qPrintable(stored.first()));
+    // The stored result reads back through the storage command.
+    const QStringList parts = stored.first().split('.');
+    QCOMPARE(parts.size(), 3);
+    const QString read = unit.command(linkApp, ":STOR:RD?", {"Proj1", parts.at(0), parts.at(1)});
+    QVERIFY2(read.contains("/LOSS_WLEN2") && read.contains("/FIB_LNGT"), qPrintable(read.left(500)));
 }
 
 void tst_MeasCertMultiLink::identification_refusedPartner_data()
