@@ -2,10 +2,13 @@
 #include "fiberlinkrelay.h"
 #include "mpounit.h"
 
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QMutex>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -61,14 +64,26 @@ class ScriptedPartner : public QObject
 {
     Q_OBJECT
 public:
-    ScriptedPartner(MpoUnit &unit, const QString &port) : m_unit(unit), m_link(port, 115200) {}
+    ScriptedPartner(MpoUnit &unit, const QString &port) : m_unit(unit), m_link(port, 115200, this), m_adapterAck(this) {}
 
-    bool open()
+    // Runs f on the partner's data under its lock: the partner answers on a thread of its own,
+    // so that a busy test thread never delays the light the receiver is about to measure.
+    template <typename F>
+    auto with(F f)
+    {
+        QMutexLocker lock(&m_mutex);
+        return f(*this);
+    }
+
+    Q_INVOKABLE bool open()
     {
         // Like the source side, the acknowledge of the adapter cable repeats until the
         // identification is asked for.
         m_adapterAck.setInterval(500);
-        connect(&m_adapterAck, &QTimer::timeout, this, [this] { send("ADAPTER_CABLE_MSG_ACK", "MSG_ACK"); });
+        connect(&m_adapterAck, &QTimer::timeout, this, [this] {
+            QMutexLocker lock(&m_mutex);
+            send("ADAPTER_CABLE_MSG_ACK", "MSG_ACK");
+        });
         connect(&m_link, &FiberCommInterface::messageAvailable, this, &ScriptedPartner::received);
         return m_link.open();
     }
@@ -86,6 +101,7 @@ public:
 private slots:
     void received()
     {
+        QMutexLocker lock(&m_mutex);
         const FiberCommInterface::fiberMessage_t m = m_link.getReceivedMessage();
         const QString name = m.msgId;
         received_ << name;
@@ -131,6 +147,7 @@ private:
     MpoUnit &m_unit;
     FiberCommInterface m_link;
     QTimer m_adapterAck;
+    QMutex m_mutex;
 };
 
 // The MPO Tier 1 receiver with a partner on its fiber link: waiting for light, the
@@ -144,6 +161,7 @@ private slots:
     void initTestCase();
     void cycle_reachesIdleAndMeasuresAllFibers();
     void partnerStorage_storesAndRenamesIntoItsProject();
+    void lengthVerdict_judgesThisTestOnly();
     void identification_refusedPartner_data();
     void identification_refusedPartner();
     void calibration_commands_data();
@@ -156,6 +174,7 @@ private:
     void restartCycle();
     MpoUnit unit{"link"};
     FiberLinkRelay fiber;
+    QThread partnerThread;
     std::unique_ptr<ScriptedPartner> partner;
 };
 
@@ -170,6 +189,9 @@ QString tst_MeasCertMultiLink::waitState(const QString &state, int timeoutMs)
 void tst_MeasCertMultiLink::initTestCase()
 {
     QVERIFY(unit.start(true));
+    // The loss run must end within the partner's silence bound (12.6 s): a quick MCU keeps it
+    // well inside that on a loaded machine.
+    unit.peer.setWorkMs(2);
     QCOMPARE(unit.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
     const QString r = unit.root();
     QCOMPARE(QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR "/make-device-data.py"),
@@ -185,7 +207,11 @@ void tst_MeasCertMultiLink::initTestCase()
     QVERIFY(fiber.linkAs(FiberLinkRelay::A, r + "/dev/ttymxc2"));
     QVERIFY(fiber.linkAs(FiberLinkRelay::B, r + "/dev/ttypartner"));
     partner.reset(new ScriptedPartner(unit, QStringLiteral("ttypartner")));
-    QVERIFY(partner->open());
+    partnerThread.start();
+    partner->moveToThread(&partnerThread);
+    bool opened = false;
+    QMetaObject::invokeMethod(partner.get(), "open", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, opened));
+    QVERIFY(opened);
 
     QVERIFY(unit.startProgram("MeasCertMulti", linkApp));
     QVERIFY2(waitFor([&] { return unit.node("holder").isEmpty(); }), qPrintable(unit.log(linkApp)));
@@ -198,41 +224,45 @@ void tst_MeasCertMultiLink::initTestCase()
 void tst_MeasCertMultiLink::cleanupTestCase()
 {
     unit.stopProgram(linkApp);
+    partner->deleteLater();
+    partner.release();
+    partnerThread.quit();
+    partnerThread.wait();
     fiber.stop();
 }
 
 void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
 {
     QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
-    QCOMPARE(partner->idnAnswers.value(0), QStringLiteral("MSG_ACK"));
+    QCOMPARE(partner->with([&](ScriptedPartner &p) { return p.idnAnswers.value(0); }), QStringLiteral("MSG_ACK"));
     QCOMPARE(unit.value(linkApp, "/INST_SYNC").toBool(), true);
     QCOMPARE(unit.value(linkApp, "/REM_FIB_TYPE").toString(), QStringLiteral("MMF"));
     QCOMPARE(unit.value(linkApp, "/REM_CAL_DATE").toString(), QStringLiteral("2026-01-05"));
-    QVERIFY(waitFor([&] { return partner->received_.contains("IDLE_MSG"); }));
+    QVERIFY(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.received_.contains("IDLE_MSG"); }); }));
     for (const char *name : {"ADAPTER_CABLE_MSG", "*IDN?", "PROJECT", "TEST_SETUP", "DATA_COUNT"})
-        QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
+        QVERIFY2(partner->with([&](ScriptedPartner &p) { return p.received_.contains(QString::fromLatin1(name)); }), name);
 
     // Idle acknowledges that are no JSON, or name no known command, change nothing.
     for (const char *content : {"{broken", "{\"Command\":\"FORMAT_DISK\",\"x\":1}", "[1,2]"}) {
-        partner->idleCommand = QString::fromLatin1(content);
-        QVERIFY(waitFor([&] { return partner->idleCommand.contains("MSG_ACK"); }));
-        const int idles = partner->received_.count("IDLE_MSG");
-        QVERIFY2(waitFor([&] { return partner->received_.count("IDLE_MSG") > idles; }), content);
+        partner->with([&](ScriptedPartner &p) { p.idleCommand = QString::fromLatin1(content); });
+        QVERIFY(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.idleCommand.contains("MSG_ACK"); }); }));
+        const int idles = partner->with([&](ScriptedPartner &p) { return p.received_.count("IDLE_MSG"); });
+        QVERIFY2(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.received_.count("IDLE_MSG"); }) > idles; }), content);
         QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("MeasIdle"));
         QCOMPARE(unit.value(linkApp, "/AUTO_TEST_STAT").toInt(), 0);
     }
 
     // The partner's user starts a test with the next idle acknowledge: without a reference all
     // losses are the negative test powers.
-    partner->idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}");
+    partner->with([&](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}"); });
     QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }), qPrintable(unit.log(linkApp)));
     QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
     QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_STAT").toInt(), 0);
     for (const char *name : {"LOSS_MEAS_START", "SELECT_WLEN", "SELECT_FIBER", "LOSS_MEAS_STOP", "LENGTH_MEAS_START",
                              "LENGTH_MEAS_STOP", "LENGTH_RESULT_REQ", "RESULT_TRANSFER"})
-        QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
-    QCOMPARE(partner->received_.count("SELECT_FIBER"), 24);
+        QVERIFY2(partner->with([&](ScriptedPartner &p) { return p.received_.contains(QString::fromLatin1(name)); }), name);
+    QCOMPARE(partner->with([&](ScriptedPartner &p) { return p.received_.count("SELECT_FIBER"); }), 24);
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 1); // NEGATIVE_LOSS
 
     // A reference through the receiver's own command, then a test over a link with losses.
@@ -247,9 +277,9 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
         loss[0] << 0.2 + 0.1 * f;
         loss[1] << 0.3 + 0.05 * f;
     }
-    partner->light[0] = minus(farPowers(-20.0), loss[0]);
-    partner->light[1] = minus(linkPowers(), loss[1]);
-    partner->delay = QStringLiteral("10500");
+    partner->with([&](ScriptedPartner &p) { p.light[0] = minus(farPowers(-20.0), loss[0]); });
+    partner->with([&](ScriptedPartner &p) { p.light[1] = minus(linkPowers(), loss[1]); });
+    partner->with([&](ScriptedPartner &p) { p.delay = QStringLiteral("10500"); });
     QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
     QCOMPARE(unit.command(linkApp, ":AUTO:TEST:STEP"), QString());
     QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }), qPrintable(unit.log(linkApp)));
@@ -275,13 +305,50 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
 }
 
+void tst_MeasCertMultiLink::lengthVerdict_judgesThisTestOnly()
+{
+    const auto configure = [&](const char *property, const QVariant &value) {
+        return unit.call(linkApp, "/TEST_CFG_LIST", "setValue", {"default", property, QVariant::fromValue(QDBusVariant(value))});
+    };
+    const auto runTest = [&]() {
+        if (!waitState("MeasIdle").isEmpty() || unit.command(linkApp, ":AUTO:TEST:STEP") != QString())
+            return false;
+        return waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }) &&
+               waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 0; }, 30000);
+    };
+    // A length over its limit fails the test.
+    configure("expectedPolarity", "B");
+    configure("lengthLimit", 50.0);
+    QVERIFY2(runTest(), qPrintable(unit.log(linkApp).right(3000)));
+    QCOMPARE(unit.value(linkApp, "/FIB_LNGT_EVAL").toInt(), 1);
+    QCOMPARE(unit.value(linkApp, "/FIB_POL_EVAL").toInt(), 0);
+    QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
+
+    // A cable of refractive index 0 gives no length; the earlier length does not judge this test.
+    QCOMPARE(unit.command(linkApp, ":CBL:LIST:CREA", {"Zero Maker", "Zero", "MMF"}), QString());
+    unit.call(linkApp, "/CBL_LIST", "setValue", {"Zero Maker", "Zero", "refractiveIndex:0"});
+    unit.call(linkApp, "/CBL_LIST", "setValue", {"Zero Maker", "Zero", "performanceGrade:OM4"});
+    configure("cableManufacturer", "Zero Maker");
+    configure("cableName", "Zero");
+    QCOMPARE(unit.call(linkApp, "/TEST_CFG_LIST", "getStringValue", {"default", "cableName"}).toString(), QStringLiteral("Zero"));
+    QVERIFY2(runTest(), qPrintable(unit.log(linkApp).right(3000)));
+    QCOMPARE(unit.call(linkApp, "/FIB_LNGT", "getValueComp").toList().value(1).toInt(), 0); // invalid
+    QCOMPARE(unit.value(linkApp, "/LOSS_EVAL").toInt(), 0);
+    QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 0);
+
+    configure("cableManufacturer", "Generic MPO MMF");
+    configure("cableName", "OM4");
+    configure("lengthLimit", 1000.0);
+    configure("expectedPolarity", "A");
+}
+
 void tst_MeasCertMultiLink::partnerStorage_storesAndRenamesIntoItsProject()
 {
     const QString immediate = unit.root() + "/var/tmp/revo1mfr_imm.000001.t1mfr";
     const QString project = unit.root() + "/norv/datafs/external/storage/Proj1";
     QVERIFY(unit.value(linkApp, "/STOR_AVLB").toBool());
     QVERIFY(!unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool());
-    partner->idleCommand = QStringLiteral("{\"Command\":\"STORE_IMMEDIATE\"}");
+    partner->with([&](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"STORE_IMMEDIATE\"}"); });
     QVERIFY2(waitFor([&] { return QFile::exists(immediate); }), qPrintable(unit.log(linkApp)));
     QFile file(immediate);
     QVERIFY(waitFor([&] { return !unit.value(linkApp, "/STOR_WR_BUSY").toBool(); }));
@@ -296,13 +363,13 @@ void tst_MeasCertMultiLink::partnerStorage_storesAndRenamesIntoItsProject()
                                 R"({"Command":"STORE_IMM_RENAME","Project":"NoSuch","File Name":"link1"})",
                                 R"({"Command":"STORE_IMM_RENAME","Project":"Proj1","File Name":"line\nbreak"})",
                                 R"({"Command":"STORE_IMM_RENAME","Project":"..","File Name":"link1"})"}) {
-        partner->idleCommand = QString::fromUtf8(request);
-        QVERIFY(waitFor([&] { return partner->idleCommand.contains("MSG_ACK"); }));
+        partner->with([&](ScriptedPartner &p) { p.idleCommand = QString::fromUtf8(request); });
+        QVERIFY(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.idleCommand.contains("MSG_ACK"); }); }));
         QTest::qWait(300);
         QVERIFY2(QFile::exists(immediate), request);
         QVERIFY(!unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool());
     }
-    partner->idleCommand = QStringLiteral(R"({"Command":"STORE_IMM_RENAME","Project":"Proj1","File Name":"link1"})");
+    partner->with([&](ScriptedPartner &p) { p.idleCommand = QStringLiteral(R"({"Command":"STORE_IMM_RENAME","Project":"Proj1","File Name":"link1"})"); });
     QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool(); }), qPrintable(unit.log(linkApp)));
     QVERIFY(!QFile::exists(immediate));
     const QStringList stored = QDir(project).entryList({"*.t1mfr"}, QDir::Files);
@@ -335,22 +402,22 @@ void tst_MeasCertMultiLink::identification_refusedPartner()
     QFETCH(QString, answer);
     // A cut fiber ends the cycle: the receiver falls back to waiting for light; light and link
     // again start a new identification.
-    partner->idn = idn;
-    partner->answerKeepAlive = false;
+    partner->with([&](ScriptedPartner &p) { p.idn = idn; });
+    partner->with([&](ScriptedPartner &p) { p.answerKeepAlive = false; });
     fiber.setCut(true);
     unit.optics.clearFarEndPowers();
     QVERIFY2(waitState("InitialState").isEmpty(), qPrintable(waitState("InitialState")));
-    partner->idnAnswers.clear();
-    partner->answerKeepAlive = true;
+    partner->with([&](ScriptedPartner &p) { p.idnAnswers.clear(); });
+    partner->with([&](ScriptedPartner &p) { p.answerKeepAlive = true; });
     fiber.setCut(false);
     unit.optics.setFarEndPowers(1300, linkPowers());
-    QVERIFY2(waitFor([&] { return !partner->idnAnswers.isEmpty(); }, 20000), qPrintable(unit.log(linkApp)));
-    QCOMPARE(partner->idnAnswers.first(), answer);
+    QVERIFY2(waitFor([&] { return !partner->with([&](ScriptedPartner &p) { return p.idnAnswers.isEmpty(); }); }, 20000), qPrintable(unit.log(linkApp)));
+    QCOMPARE(partner->with([&](ScriptedPartner &p) { return p.idnAnswers.first(); }), answer);
     // The refused partner keeps answering the keep-alive: the error stays on display.
     QVERIFY2(waitState("ErrorState").isEmpty(), qPrintable(waitState("ErrorState")));
     QCOMPARE(unit.value(linkApp, "/INST_SYNC_ERR").toBool(), true);
-    const int keepAlives = partner->received_.count("INST_CONNECTED");
-    QVERIFY2(waitFor([&] { return partner->received_.count("INST_CONNECTED") >= keepAlives + 2; }),
+    const int keepAlives = partner->with([&](ScriptedPartner &p) { return p.received_.count("INST_CONNECTED"); });
+    QVERIFY2(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.received_.count("INST_CONNECTED"); }) >= keepAlives + 2; }),
              qPrintable(unit.log(linkApp)));
 }
 
