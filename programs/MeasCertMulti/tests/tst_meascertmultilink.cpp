@@ -494,7 +494,9 @@ void tst_MeasCertMultiLink::calibration_lostAnswerEndsTheMeasurement()
     QVERIFY(unit.value(linkApp, "/CAL_MEAS_RSLT_INFO").toString().startsWith("1300,1,"));
 
     // The MCU never answers the offset measurement: the busy flag does not stay for good.
-    unit.setScript([](const QByteArray &line, QByteArray &) { return line.startsWith("P00K"); });
+    unit.setScript([](const QByteArray &line, QByteArray &) {
+        return line.startsWith("P00K") || line.startsWith("P00k");
+    });
     QCOMPARE(unit.command(linkApp, ":CAL:MEAS:OFFS:RANG"), QString());
     QVERIFY(unit.value(linkApp, "/CAL_MEAS_BUSY").toBool());
     QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB", {"OFF"}), QStringLiteral("Parser Error: -100"));
