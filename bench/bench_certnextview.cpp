@@ -6,6 +6,7 @@
 // costs).
 //
 //   dbus-run-session -- bench_certnextview [Google Benchmark flags]
+//   dbus-run-session -- bench_certview [Google Benchmark flags]   (GuiCert's adapter, REVO1)
 #include "dori1zeviewadapter.h"
 #include "tickratio.h"
 
@@ -23,7 +24,11 @@
 
 namespace {
 
+#ifdef TIER1_REVO1
+const QString service = QStringLiteral("com.norv.wyx.app.revo1");
+#else
 const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
+#endif
 const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
 
 // The served process: verdicts "PASS", numbers 1.5 (valid), limits 0 and 10, the length unit "m";
@@ -75,7 +80,7 @@ int serve()
     return QCoreApplication::exec();
 }
 
-Dori1ZeViewAdapter *adapter = nullptr;
+Tier1ViewAdapter *adapter = nullptr;
 
 int bare()
 {
@@ -127,7 +132,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_certnextview: the served process did not start (run on a session bus)\n");
         return 1;
     }
-    Dori1ZeViewAdapter viewAdapter(service);
+    Tier1ViewAdapter viewAdapter(service);
     adapter = &viewAdapter;
     servedCalls("reset");
     adapter->updateResults();

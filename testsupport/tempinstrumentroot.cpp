@@ -42,6 +42,16 @@ bool TempInstrumentRoot::writeFile(const QString &instrumentPath, const QByteArr
     return f.write(content) == content.size();
 }
 
+bool TempInstrumentRoot::writeDeviceDataFile(const QString &instrumentPath, int size, char fill) const
+{
+    if (size < 0)
+        return true;
+    QByteArray content("NORV_WYX");
+    if (size > content.size())
+        content.append(QByteArray(size - content.size(), fill));
+    return writeFile(instrumentPath, content);
+}
+
 QByteArray TempInstrumentRoot::readFile(const QString &instrumentPath) const
 {
     QFile f(path(instrumentPath));

@@ -25,6 +25,10 @@ public:
     // Writes a file at an instrument path, creating its directory.
     bool writeFile(const QString &instrumentPath, const QByteArray &content) const;
     QByteArray readFile(const QString &instrumentPath) const;
+    // Writes a device-data file of `size` bytes at an instrument path: the "NORV_WYX" mark, then
+    // `fill` (a size below the mark's length writes the mark alone). A negative size writes no
+    // file and succeeds, for the rows of a table that start without one.
+    bool writeDeviceDataFile(const QString &instrumentPath, int size, char fill = '\0') const;
 
 private:
     QTemporaryDir dir;

@@ -2,10 +2,12 @@
 target_sources(viewkit PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/actioncontainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultcontainer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thrsevalresultcontainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_models.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_reports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/setupcontainer_storage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/setupproxies.cpp
     ${CMAKE_CURRENT_LIST_DIR}/storedrecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/storedresultelement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/listelements.cpp)

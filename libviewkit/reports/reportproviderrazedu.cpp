@@ -17,8 +17,10 @@ QString lookup(const QMap<QString, QString> &records, const QString &key)
 QString request(const QString &magnification, const QString &overlay, const QString &project,
                 const QString &storageName)
 {
+    // Names are percent-encoded as in an image address: the provider decodes the id.
     return QStringLiteral("storedImage.") + magnification + QLatin1Char('.') + overlay + QStringLiteral(".VGA.\"")
-           + project + QStringLiteral("\".\"") + storageName + QStringLiteral("\".0");
+           + QString::fromLatin1(QUrl::toPercentEncoding(project)) + QStringLiteral("\".\"")
+           + QString::fromLatin1(QUrl::toPercentEncoding(storageName)) + QStringLiteral("\".0");
 }
 }
 
@@ -125,18 +127,23 @@ QString ReportProviderRAZEDU::getAttachmentEntry(QString fiberId, QString intern
     const QString storageName = fiberId + QLatin1Char('.') + internalId;
     const bool test = lookup(records, QStringLiteral("/MICR_OPER_MODE")) == QLatin1String("Test");
     {
+        // The provider answers a failed request with the picture it handed out before: the
+        // analysed pictures come from a provider of their own, so that a result whose overlay
+        // cannot be made never shows a plain picture in its place.
         RAzeduImageProvider images(false);
-        const auto take = [&](const char *magnification, const char *overlay, const char *ending) {
+        RAzeduImageProvider analysed(false);
+        const auto take = [&](RAzeduImageProvider &provider, const char *magnification, const char *overlay,
+                              const char *ending) {
             m_pictures.insert(storageName + QLatin1String(ending),
-                              images.requestPixmap(request(QLatin1String(magnification), QLatin1String(overlay),
-                                                           m_projectName, storageName),
-                                                   nullptr, QSize()));
+                              provider.requestPixmap(request(QLatin1String(magnification), QLatin1String(overlay),
+                                                             m_projectName, storageName),
+                                                     nullptr, QSize()));
         };
-        take("lowMagn", "noOverlay", ".lm.jpg");
-        take("highMagn", "noOverlay", ".hm.jpg");
+        take(images, "lowMagn", "noOverlay", ".lm.jpg");
+        take(images, "highMagn", "noOverlay", ".hm.jpg");
         if (test) {
-            take("lowMagn", "overlay", ".tlm.jpg");
-            take("highMagn", "overlay", ".thm.jpg");
+            take(analysed, "lowMagn", "overlay", ".tlm.jpg");
+            take(analysed, "highMagn", "overlay", ".thm.jpg");
         }
     }
     const bool error = lookup(records, QStringLiteral("/INSP_ERR")) == QLatin1String("TRUE");

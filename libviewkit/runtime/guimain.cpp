@@ -62,6 +62,9 @@ QList<QObject *> &keptUntilExit()
 // The app starter, the containers and the view stay: the measurement program keeps running.
 GuiMain::~GuiMain()
 {
+    // Providers no view took.
+    for (const auto &provider : qAsConst(m_imageProviders))
+        delete provider.second;
     delete m_translator;
     for (QObject *object : std::initializer_list<QObject *>{m_appStarter, m_setupContainer, m_resultContainer,
                                                              m_actionContainer, m_view})
@@ -105,6 +108,11 @@ void GuiMain::setContainers(SetupContainer *setupContainer, ResultContainer *res
     m_actionContainer = actionContainer;
 }
 
+void GuiMain::addImageProvider(const QString &id, QQmlImageProviderBase *provider)
+{
+    m_imageProviders.append(qMakePair(id, provider));
+}
+
 void GuiMain::startView(QString qmlName)
 {
     m_view = new WYXDeclarativeView(m_appStarter);
@@ -116,6 +124,9 @@ void GuiMain::startView(QString qmlName)
     windowIds.setValue(m_appId, QVariant(static_cast<int>(xserver->windowId())));
     QQmlContext *context = m_view->rootContext();
     context->setContextProperty(QStringLiteral("xservercommunication"), xserver);
+    for (const auto &provider : qAsConst(m_imageProviders))
+        m_view->engine()->addImageProvider(provider.first, provider.second);
+    m_imageProviders.clear();
     context->setContextProperty(QStringLiteral("actioncontainer"), m_actionContainer);
     context->setContextProperty(QStringLiteral("setupcontainer"), m_setupContainer);
     context->setContextProperty(QStringLiteral("resultcontainer"), m_resultContainer);

@@ -3,7 +3,9 @@
 
 #include "viewkit_export.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 
 class ActionContainer;
 class AppStarter;
@@ -12,6 +14,7 @@ class SetupContainer;
 class i18nTranslator;
 class WYXDeclarativeView;
 class XServerCommunication;
+class QQmlImageProviderBase;
 
 // The start-up of a container-style GUI program: start its measurement program, prepare the
 // look, wait for the system process and the measurement process, install the translation,
@@ -31,6 +34,9 @@ public:
     // they stay the program's.
     void setContainers(SetupContainer *setupContainer, ResultContainer *resultContainer,
                        ActionContainer *actionContainer);
+    // An image provider the view's engine gets under id before startView() loads the QML; the
+    // engine owns it from then on.
+    void addImageProvider(const QString &id, QQmlImageProviderBase *provider);
     void startView(QString qmlName);
     AppStarter *appStarter() const { return m_appStarter; }
     WYXDeclarativeView *view() const { return m_view; }
@@ -46,6 +52,7 @@ private:
     ActionContainer *m_actionContainer = nullptr;
     i18nTranslator *m_translator = nullptr;
     WYXDeclarativeView *m_view = nullptr;
+    QList<QPair<QString, QQmlImageProviderBase *>> m_imageProviders;
 };
 
 #endif

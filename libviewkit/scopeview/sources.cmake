@@ -9,3 +9,7 @@ target_link_libraries(scopeview_core PUBLIC Qt5::Core Qt5::Xml)
 target_sources(viewkit PRIVATE ${SCOPEVIEW_CORE_SOURCES})
 target_include_directories(viewkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(viewkit PUBLIC Qt5::Xml)
+# The GUI side: the image provider of the microscope's views and reports and its overlay composer.
+target_sources(viewkit PRIVATE ${CMAKE_CURRENT_LIST_DIR}/razeduimageprovider.cpp ${CMAKE_CURRENT_LIST_DIR}/overlayintegrator.cpp)
+target_link_libraries(viewkit PRIVATE ZLIB::ZLIB)
+add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_BINARY_DIR}/scopeview_tests)

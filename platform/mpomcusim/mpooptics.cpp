@@ -137,7 +137,8 @@ MpoOpticsModel::Light MpoOpticsModel::transmitted() const
     const int bits = port.captured(1).toInt();
     for (int s = 0; s < 2; ++s) {
         const int value = qBound(0, pow.captured(1 + s).toInt(), 4095);
-        if (!(bits & (1 << s)) || value == 0)
+        // Bits 0/1 switch the singlemode outputs, bits 2/3 the multimode outputs of the same sources.
+        if (!(bits & ((1 << s) | (4 << s))) || value == 0)
             continue;
         QVector<double> &powers = light[wavelength[s]];
         if (powers.isEmpty())

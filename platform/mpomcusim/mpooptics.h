@@ -23,9 +23,9 @@
 // 0). "S01E001" reflects its parameter. Length: "P@H" and "G@T" start it, "G01t000" answers the
 // round-trip delay in counts of 0.1 ns (2 x index x length / c).
 //
-// Source. Source s (1, 2) is lit while bit s-1 of the driver node's PCF8574 port is set and its
-// running output power (MCP4728, 0 to 4095) is above 0: maximum power + 10 log10(value / 4095)
-// dBm at its wavelength (850 and 1300 nm unless set), on the fiber "L@C" selected (1 unless set;
+// Source. Source s (1, 2) is lit while bit s-1 (singlemode output) or s+1 (multimode output) of
+// the driver node's PCF8574 port is set and its running output power (MCP4728, 0 to 4095) is
+// above 0: maximum power + 10 log10(value / 4095) dBm at its wavelength (850 and 1300 nm unless set), on the fiber "L@C" selected (1 unless set;
 // 0 lights none).
 class MpoOpticsModel
 {

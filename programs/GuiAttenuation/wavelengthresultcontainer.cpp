@@ -15,7 +15,7 @@ enum Status { StatusInvalid = 0, StatusInRange = 1, StatusUnderRange = 2, Status
 
 WavelengthResultContainer::WavelengthResultContainer(SetupContainer *setup, const QString &className,
                                                      const QString &appId)
-    : ResultContainer(setup)
+    : ThrsEvalResultContainer(setup)
     , m_className(className)
 {
     const QString service = QStringLiteral("com.norv.wyx.app.") + appId.toLower();

@@ -1,7 +1,7 @@
 #ifndef WAVELENGTHRESULTCONTAINER_H
 #define WAVELENGTHRESULTCONTAINER_H
 
-#include "resultcontainer.h"
+#include "thrsevalresultcontainer.h"
 
 #include <QString>
 
@@ -14,17 +14,13 @@ class SetupContainer;
 // the program's measurement process, as texts computed at every read ("LOW", "HIGH", "--"; the
 // views poll them, the change signals are never emitted). The programs' classes name
 // themselves and their process.
-class WavelengthResultContainer : public ResultContainer
+class WavelengthResultContainer : public ThrsEvalResultContainer
 {
     Q_OBJECT
     Q_PROPERTY(QString powerLevelDbWlen1 READ powerLevelDbWlen1 NOTIFY powerLevelDbWlen1Changed)
     Q_PROPERTY(QString powerLevelDbWlen2 READ powerLevelDbWlen2 NOTIFY powerLevelDbWlen2Changed)
     Q_PROPERTY(QString powerLevelDbWlen3 READ powerLevelDbWlen3 NOTIFY powerLevelDbWlen3Changed)
     Q_PROPERTY(QString powerLevelDbWlen4 READ powerLevelDbWlen4 NOTIFY powerLevelDbWlen4Changed)
-    Q_PROPERTY(QString thrsEvalWlen1 READ thrsEvalWlen1 NOTIFY thrsEvalWlen1Changed)
-    Q_PROPERTY(QString thrsEvalWlen2 READ thrsEvalWlen2 NOTIFY thrsEvalWlen2Changed)
-    Q_PROPERTY(QString thrsEvalWlen3 READ thrsEvalWlen3 NOTIFY thrsEvalWlen3Changed)
-    Q_PROPERTY(QString thrsEvalWlen4 READ thrsEvalWlen4 NOTIFY thrsEvalWlen4Changed)
 
 public:
     static constexpr int Wavelengths = 4;
@@ -36,26 +32,18 @@ public:
 
     // The texts by position 0 .. 3; "--" outside.
     QString powerLevelDb(int i);
-    QString thrsEval(int i);
+    QString thrsEval(int i) override;
 
     QString powerLevelDbWlen1() { return powerLevelDb(0); }
     QString powerLevelDbWlen2() { return powerLevelDb(1); }
     QString powerLevelDbWlen3() { return powerLevelDb(2); }
     QString powerLevelDbWlen4() { return powerLevelDb(3); }
-    QString thrsEvalWlen1() { return thrsEval(0); }
-    QString thrsEvalWlen2() { return thrsEval(1); }
-    QString thrsEvalWlen3() { return thrsEval(2); }
-    QString thrsEvalWlen4() { return thrsEval(3); }
 
 signals:
     void powerLevelDbWlen1Changed();
     void powerLevelDbWlen2Changed();
     void powerLevelDbWlen3Changed();
     void powerLevelDbWlen4Changed();
-    void thrsEvalWlen1Changed();
-    void thrsEvalWlen2Changed();
-    void thrsEvalWlen3Changed();
-    void thrsEvalWlen4Changed();
 
 private:
     void readError(const QString &reader) const;

@@ -1,6 +1,5 @@
 #include "wavelengthsetupaccess.h"
 
-#include "dbusconnector.h"
 #include "lambdatableelement.h"
 #include "listelements.h"
 #include "powerlevelformatter.h"
@@ -17,33 +16,9 @@
 #include <QMetaMethod>
 
 WavelengthSetupAccess::WavelengthSetupAccess(const QString &appId)
-    : m_service(QStringLiteral("com.norv.wyx.app.") + appId.toLower())
+    : SetupProxies(QStringLiteral("com.norv.wyx.app.") + appId.toLower())
 {
 }
-
-WavelengthSetupAccess::~WavelengthSetupAccess()
-{
-    qDeleteAll(m_order);
-}
-
-template <typename T>
-T *WavelengthSetupAccess::make(const QString &path)
-{
-    if (QObject *existing = m_proxies.value(path))
-        return qobject_cast<T *>(existing);
-    T *proxy = new T(m_service, path, DBusConnector::getInstance()->getDBusConnection(), nullptr);
-    m_proxies.insert(path, proxy);
-    m_order << proxy;
-    return proxy;
-}
-
-SetupArrayItemInterface *WavelengthSetupAccess::array(const QString &path) { return make<SetupArrayItemInterface>(path); }
-SetupBoolInterface *WavelengthSetupAccess::flag(const QString &path) { return make<SetupBoolInterface>(path); }
-SetupDoubleInterface *WavelengthSetupAccess::number(const QString &path) { return make<SetupDoubleInterface>(path); }
-SetupEnumInterface *WavelengthSetupAccess::choice(const QString &path) { return make<SetupEnumInterface>(path); }
-SetupIntInterface *WavelengthSetupAccess::integer(const QString &path) { return make<SetupIntInterface>(path); }
-SetupMapItemInterface *WavelengthSetupAccess::map(const QString &path) { return make<SetupMapItemInterface>(path); }
-SetupStringInterface *WavelengthSetupAccess::text(const QString &path) { return make<SetupStringInterface>(path); }
 
 int WavelengthSetupAccess::arraySize(const QString &path)
 {

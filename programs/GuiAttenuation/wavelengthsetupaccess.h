@@ -1,6 +1,8 @@
 #ifndef WAVELENGTHSETUPACCESS_H
 #define WAVELENGTHSETUPACCESS_H
 
+#include "setupproxies.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -21,25 +23,14 @@ class StoredResultElement;
 // proxy per setting of the measurement process, kept by path, the per-laser array elements (0
 // or false beyond the array, never read past the returned list), level texts, the laser menu,
 // the wavelength table and the texts of a stored-result row. Nothing is cached.
-class WavelengthSetupAccess
+class WavelengthSetupAccess : public SetupProxies
 {
 public:
     // `appId`: the measurement process's application id (service com.norv.wyx.app.<lower case>).
     explicit WavelengthSetupAccess(const QString &appId);
-    ~WavelengthSetupAccess();
-    WavelengthSetupAccess(const WavelengthSetupAccess &) = delete;
-    WavelengthSetupAccess &operator=(const WavelengthSetupAccess &) = delete;
 
-    // Proxies, created in the order of the calls.
-    SetupArrayItemInterface *array(const QString &path);
-    SetupBoolInterface *flag(const QString &path);
-    SetupDoubleInterface *number(const QString &path);
-    SetupEnumInterface *choice(const QString &path);
-    SetupIntInterface *integer(const QString &path);
-    SetupMapItemInterface *map(const QString &path);
-    SetupStringInterface *text(const QString &path);
-    // The proxy of a path (created before).
-    QObject *proxy(const QString &path) const { return m_proxies.value(path); }
+    // Proxies, created in the order of the calls (SetupProxies).
+    SetupStringInterface *text(const QString &path) { return stringSetting(path); }
 
     // Element n (from 1) of an array setting: 0 / false when the array is shorter or the read
     // fails.
@@ -72,14 +63,6 @@ public:
 
     // The texts of a stored loss or return-loss result into a row.
     static void fillStoredRow(StoredResultElement *row, const StoredRecord &record, const QString &dateFormat, bool h24);
-
-private:
-    template <typename T>
-    T *make(const QString &path);
-
-    QString m_service;
-    QHash<QString, QObject *> m_proxies;
-    QList<QObject *> m_order;
 };
 
 // Deletes the rows of a model list at once and empties it.

@@ -12,28 +12,32 @@
 #include "resultenuminterface.h"
 #include "setuparrayiteminterface.h"
 #include "setupboolinterface.h"
+#include "setupdoubleinterface.h"
 #include "setupenuminterface.h"
 #include "setupmaplistinterface.h"
 #include "setupmapmapiteminterface.h"
 #include "setupstringinterface.h"
 #include "stringvalue.h"
 #include "testconfigurationmodel.h"
+#include "viewlog_p.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
-// The paths of the thirty results, in the order of Dori1ZeViewAdapter::Result.
+// The paths of the thirty results, in the order of Tier1ViewAdapter::Result.
 QString resultPath(int n)
 {
     static const char *const fixed[] = {"/FIB_LNGT", "/FIB_LNGT_THRS_EVAL", "/FIB_LNGT_MRGN"};
     if (n < 3)
         return QLatin1String(fixed[n]);
-    if (n == Dori1ZeViewAdapter::TestRslt)
+    if (n == Tier1ViewAdapter::TestRslt)
         return QStringLiteral("/TEST_RSLT");
-    if (n > Dori1ZeViewAdapter::TestRslt)
-        return QStringLiteral("/THRS_PASS_WLEN%1").arg(n - Dori1ZeViewAdapter::TestRslt);
+    if (n > Tier1ViewAdapter::TestRslt)
+        return QStringLiteral("/THRS_PASS_WLEN%1").arg(n - Tier1ViewAdapter::TestRslt);
     // four groups of four per direction: loss, evaluation, margin; fiber 1 and 2 at both wavelengths
     const int k = n - 3;
     const bool rl = k >= 12;
@@ -52,14 +56,14 @@ QString resultPath(int n)
 
 bool isEnumResult(int n)
 {
-    return n == Dori1ZeViewAdapter::FibLngtThrsEval || (n >= Dori1ZeViewAdapter::PowLrFib1Wlen1Eval && n <= Dori1ZeViewAdapter::PowLrFib2Wlen2Eval)
-        || (n >= Dori1ZeViewAdapter::PowRlFib1Wlen1Eval && n <= Dori1ZeViewAdapter::PowRlFib2Wlen2Eval)
-        || n == Dori1ZeViewAdapter::TestRslt;
+    return n == Tier1ViewAdapter::FibLngtThrsEval || (n >= Tier1ViewAdapter::PowLrFib1Wlen1Eval && n <= Tier1ViewAdapter::PowLrFib2Wlen2Eval)
+        || (n >= Tier1ViewAdapter::PowRlFib1Wlen1Eval && n <= Tier1ViewAdapter::PowRlFib2Wlen2Eval)
+        || n == Tier1ViewAdapter::TestRslt;
 }
 
 } // namespace
 
-Dori1ZeViewAdapter::Dori1ZeViewAdapter(const QString &measAppService)
+Tier1ViewAdapter::Tier1ViewAdapter(const QString &measAppService)
     : ViewAdapter(measAppService)
     , m_lengthFormatter(new DoubleValueFormatter(0, 1, false))
     , m_lossFormatter(new DoubleValueFormatter(0, 2, false))
@@ -83,34 +87,39 @@ Dori1ZeViewAdapter::Dori1ZeViewAdapter(const QString &measAppService)
         connect(proxy, &SetupEnumInterface::setupChanged, this, target);
         return proxy;
     };
-    using A = Dori1ZeViewAdapter;
-    m_autoTestErrCode = enumeration("/AUTO_TEST_ERR_CODE", &A::onSetupCertNextAutoTestErrCodeChanged);
-    m_autoTestRsltAvlb = boolean("/AUTO_TEST_RSLT_AVLB", &A::onSetupCertNextAutoTestRsltAvlbChanged);
+    using A = Tier1ViewAdapter;
+    m_autoTestErrCode = enumeration("/AUTO_TEST_ERR_CODE", &A::TIER1_SETUP_SLOT(AutoTestErrCodeChanged));
+    m_autoTestRsltAvlb = boolean("/AUTO_TEST_RSLT_AVLB", &A::TIER1_SETUP_SLOT(AutoTestRsltAvlbChanged));
     m_autoTestRsltSvd = boolean("/AUTO_TEST_RSLT_SVD", &A::isTestResultSavedChanged);
-    m_autoTestStat = enumeration("/AUTO_TEST_STAT", &A::onSetupCertNextAutoTestStatChanged);
+    m_autoTestStat = enumeration("/AUTO_TEST_STAT", &A::TIER1_SETUP_SLOT(AutoTestStatChanged));
     m_cblList = new SetupMapListInterface(measAppService, QStringLiteral("/CBL_LIST"), bus, this);
     m_devType = enumeration("/DEV_TYPE", &A::deviceTypeChanged);
-    m_instCnct = boolean("/INST_CNCT", &A::onSetupCertNextInstCnctChanged);
-    m_instCnctSwap = boolean("/INST_CNCT_SWAP", &A::onSetupCertNextInstCnctSwapChanged);
-    m_instSync = boolean("/INST_SYNC", &A::onSetupCertNextInstSyncChanged);
-    m_instSyncErr = boolean("/INST_SYNC_ERR", &A::onSetupCertNextInstSyncErrChanged);
-    m_instSyncErrCode = enumeration("/INST_SYNC_ERR_CODE", &A::onSetupCertNextInstSyncErrCodeChanged);
-    m_lngtUnit = enumeration("/LNGT_UNIT", &A::onSetupCertNextLngtUnitChanged);
-    m_remCfgBusy = boolean("/REM_CFG_BUSY", &A::onSetupCertNextRemCfgBusyChanged);
+    m_instCnct = boolean("/INST_CNCT", &A::TIER1_SETUP_SLOT(InstCnctChanged));
+    m_instCnctSwap = boolean("/INST_CNCT_SWAP", &A::TIER1_SETUP_SLOT(InstCnctSwapChanged));
+    m_instSync = boolean("/INST_SYNC", &A::TIER1_SETUP_SLOT(InstSyncChanged));
+    m_instSyncErr = boolean("/INST_SYNC_ERR", &A::TIER1_SETUP_SLOT(InstSyncErrChanged));
+    m_instSyncErrCode = enumeration("/INST_SYNC_ERR_CODE", &A::TIER1_SETUP_SLOT(InstSyncErrCodeChanged));
+    m_lngtUnit = enumeration("/LNGT_UNIT", &A::TIER1_SETUP_SLOT(LngtUnitChanged));
+    m_remCfgBusy = boolean("/REM_CFG_BUSY", &A::TIER1_SETUP_SLOT(RemCfgBusyChanged));
     m_remDconOutpSig = new SetupEnumInterface(measAppService, QStringLiteral("/REM_DCON_OUTP_SIG"), bus, this);
     m_remDconOutpSigAvlb = boolean("/REM_DCON_OUTP_SIG_AVLB", &A::isRemoteDisconnectSignalEnabledChanged);
-    m_sensAbsToRefBusy = boolean("/SENS_ABS_TO_REF_BUSY", &A::onSetupCertNextSensAbsToRefBusyChanged);
+    m_sensAbsToRefBusy = boolean("/SENS_ABS_TO_REF_BUSY", &A::TIER1_SETUP_SLOT(SensAbsToRefBusyChanged));
     m_sensRefInvl = boolean("/SENS_REF_INVL", &A::isTestReferenceInvalidChanged);
+#ifdef TIER1_REVO1
+    m_sensRefOld = boolean("/SENS_REF_OLD", &A::isTestReferenceOldChanged);
+    m_trcLngt = new SetupDoubleInterface(measAppService, QStringLiteral("/TRC_LNGT"), bus, this);
+    connect(m_trcLngt, &SetupDoubleInterface::setupChanged, this, &A::trcLengthChanged);
+#endif
     m_sourOutpAvlbMm = boolean("/SOUR_OUTP_AVLB_MM", &A::hasMultiModeOutputChanged);
     m_sourOutpAvlbSm = boolean("/SOUR_OUTP_AVLB_SM", &A::hasSingleModeOutputChanged);
     m_sourWlen = new SetupArrayItemInterface(measAppService, QStringLiteral("/SOUR_WLEN"), bus, this);
-    connect(m_sourWlen, &SetupArrayItemInterface::setupChanged, this, &A::onSetupCertNextSourWlenChanged);
+    connect(m_sourWlen, &SetupArrayItemInterface::setupChanged, this, &A::TIER1_SETUP_SLOT(SourWlenChanged));
     m_testStpList = new SetupMapMapItemInterface(measAppService, QStringLiteral("/TEST_STP_LIST"), bus, this);
     connect(m_testStpList,
             QOverload<const QString &, const QString &, const QVariant &, bool>::of(&SetupMapMapItemInterface::setupChangedPart),
-            this, &A::onSetupCertNextTestStpListChangedPart);
+            this, &A::TIER1_SETUP_SLOT(TestStpListChangedPart));
     m_testStpName = new SetupStringInterface(measAppService, QStringLiteral("/TEST_STP_NAME"), bus, this);
-    connect(m_testStpName, &SetupStringInterface::setupChanged, this, &A::onSetupCertNextTestStpNameChanged);
+    connect(m_testStpName, &SetupStringInterface::setupChanged, this, &A::TIER1_SETUP_SLOT(TestStpNameChanged));
     m_toneEnab = boolean("/TONE_ENAB", &A::soundEnabledChanged);
     m_settUi = new SetupMapMapItemInterface(measAppService, QStringLiteral("/SETT_UI"), bus, this);
 
@@ -125,9 +134,9 @@ Dori1ZeViewAdapter::Dori1ZeViewAdapter(const QString &measAppService)
     m_remoteDisconnectSignal = new EnumValue(m_remDconOutpSig, this);
 }
 
-void Dori1ZeViewAdapter::registerQmlTypes()
+void Tier1ViewAdapter::registerQmlTypes()
 {
-    const char *const uri = "Quolm.Zel.CertNext";
+    const char *const uri = TIER1_QML_MODULE;
     qmlRegisterUncreatableType<CableModel>(uri, 1, 0, "CableModel",
                                            QStringLiteral("CableModel cannot be instantiated in QML."));
     qmlRegisterUncreatableType<CableManagementModel>(uri, 1, 0, "CableManagementModel",
@@ -136,45 +145,64 @@ void Dori1ZeViewAdapter::registerQmlTypes()
                                                        QStringLiteral("TestConfigurationModel cannot be instantiated in QML."));
 }
 
-Dori1ZeViewAdapter::~Dori1ZeViewAdapter()
+Tier1ViewAdapter::~Tier1ViewAdapter()
 {
     clearTestConfigurationList();
     delete m_lengthFormatter;
     delete m_lossFormatter;
 }
 
-QString Dori1ZeViewAdapter::activeTestConfigurationName() const
+QString Tier1ViewAdapter::activeTestConfigurationName() const
 {
     const QDBusReply<QString> reply = m_testStpName->getString();
     return reply.isValid() ? reply.value() : QString();
 }
 
-void Dori1ZeViewAdapter::setActiveTestConfigurationName(const QString &name)
+void Tier1ViewAdapter::setActiveTestConfigurationName(const QString &name)
 {
     m_testStpName->setValue(name);
 }
 
-bool Dori1ZeViewAdapter::canCommunicateWithPeer() const { return Dori1ZeRead::boolean(m_instSync); }
-QString Dori1ZeViewAdapter::deviceType() const { return Dori1ZeRead::text(m_devType); }
-void Dori1ZeViewAdapter::setDeviceType(const QString &type) { m_devType->setValue(type); }
-bool Dori1ZeViewAdapter::hasConnectionToPeer() const { return Dori1ZeRead::boolean(m_instCnct); }
-bool Dori1ZeViewAdapter::hasMultiModeOutput() const { return Dori1ZeRead::boolean(m_sourOutpAvlbMm); }
-bool Dori1ZeViewAdapter::hasPairingError() const { return Dori1ZeRead::boolean(m_instSyncErr); }
-bool Dori1ZeViewAdapter::hasSingleModeOutput() const { return Dori1ZeRead::boolean(m_sourOutpAvlbSm); }
-bool Dori1ZeViewAdapter::hasTestResults() const { return Dori1ZeRead::boolean(m_autoTestRsltAvlb); }
-bool Dori1ZeViewAdapter::isReferencing() const { return Dori1ZeRead::boolean(m_sensAbsToRefBusy); }
-bool Dori1ZeViewAdapter::isRemoteDisconnectSignalEnabled() const { return Dori1ZeRead::boolean(m_remDconOutpSigAvlb); }
-bool Dori1ZeViewAdapter::isRemoteUnitBusy() const { return Dori1ZeRead::boolean(m_remCfgBusy); }
-bool Dori1ZeViewAdapter::isTestReferenceInvalid() const { return Dori1ZeRead::boolean(m_sensRefInvl); }
-bool Dori1ZeViewAdapter::isTestResultSaved() const { return Dori1ZeRead::boolean(m_autoTestRsltSvd); }
-QString Dori1ZeViewAdapter::lengthUnit() const { return Dori1ZeRead::text(m_lngtUnit); }
-void Dori1ZeViewAdapter::setLengthUnit(const QString &unit) { m_lngtUnit->setValue(unit); }
-QString Dori1ZeViewAdapter::pairingErrorCode() const { return Dori1ZeRead::text(m_instSyncErrCode); }
-bool Dori1ZeViewAdapter::soundEnabled() const { return Dori1ZeRead::boolean(m_toneEnab); }
-void Dori1ZeViewAdapter::setSoundEnabled(bool enabled) { m_toneEnab->setValue(enabled); }
-bool Dori1ZeViewAdapter::hasConnectionWhileSwappingCables() const { return Dori1ZeRead::boolean(m_instCnctSwap); }
+bool Tier1ViewAdapter::canCommunicateWithPeer() const { return Tier1Read::boolean(m_instSync); }
+QString Tier1ViewAdapter::deviceType() const { return Tier1Read::text(m_devType); }
+void Tier1ViewAdapter::setDeviceType(const QString &type) { m_devType->setValue(type); }
+bool Tier1ViewAdapter::hasConnectionToPeer() const { return Tier1Read::boolean(m_instCnct); }
+bool Tier1ViewAdapter::hasMultiModeOutput() const { return Tier1Read::boolean(m_sourOutpAvlbMm); }
+bool Tier1ViewAdapter::hasPairingError() const { return Tier1Read::boolean(m_instSyncErr); }
+bool Tier1ViewAdapter::hasSingleModeOutput() const { return Tier1Read::boolean(m_sourOutpAvlbSm); }
+bool Tier1ViewAdapter::hasTestResults() const { return Tier1Read::boolean(m_autoTestRsltAvlb); }
+bool Tier1ViewAdapter::isReferencing() const { return Tier1Read::boolean(m_sensAbsToRefBusy); }
+bool Tier1ViewAdapter::isRemoteDisconnectSignalEnabled() const { return Tier1Read::boolean(m_remDconOutpSigAvlb); }
+bool Tier1ViewAdapter::isRemoteUnitBusy() const { return Tier1Read::boolean(m_remCfgBusy); }
+bool Tier1ViewAdapter::isTestReferenceInvalid() const { return Tier1Read::boolean(m_sensRefInvl); }
+#ifdef TIER1_REVO1
+bool Tier1ViewAdapter::isTestReferenceOld() const { return Tier1Read::boolean(m_sensRefOld); }
 
-void Dori1ZeViewAdapter::setSelectedTestConfigurationName(const QString &name)
+double Tier1ViewAdapter::trcLength() const
+{
+    const QDBusReply<double> reply = m_trcLngt->getValue();
+    return reply.isValid() ? reply.value() : 0.0;
+}
+
+void Tier1ViewAdapter::setTrcLength(double length)
+{
+    if (!std::isfinite(length)) {
+        VIEW_WARNING() << "TrcLength: Input invalid!";
+        return;
+    }
+    m_trcLngt->setValue(std::round(length * 10.0) / 10.0);
+}
+#endif
+
+bool Tier1ViewAdapter::isTestResultSaved() const { return Tier1Read::boolean(m_autoTestRsltSvd); }
+QString Tier1ViewAdapter::lengthUnit() const { return Tier1Read::text(m_lngtUnit); }
+void Tier1ViewAdapter::setLengthUnit(const QString &unit) { m_lngtUnit->setValue(unit); }
+QString Tier1ViewAdapter::pairingErrorCode() const { return Tier1Read::text(m_instSyncErrCode); }
+bool Tier1ViewAdapter::soundEnabled() const { return Tier1Read::boolean(m_toneEnab); }
+void Tier1ViewAdapter::setSoundEnabled(bool enabled) { m_toneEnab->setValue(enabled); }
+bool Tier1ViewAdapter::hasConnectionWhileSwappingCables() const { return Tier1Read::boolean(m_instCnctSwap); }
+
+void Tier1ViewAdapter::setSelectedTestConfigurationName(const QString &name)
 {
     if (name == m_selectedTestConfigurationName)
         return;
@@ -184,30 +212,30 @@ void Dori1ZeViewAdapter::setSelectedTestConfigurationName(const QString &name)
 
 // ----- commands
 
-bool Dori1ZeViewAdapter::command(const QString &header, const QStringList &params)
+bool Tier1ViewAdapter::command(const QString &header, const QStringList &params)
 {
     bool ok = false;
     m_command->executeCommand(header, params, &ok, nullptr);
     return ok;
 }
 
-void Dori1ZeViewAdapter::cancelTest() { command(QStringLiteral(":AUTO:TEST:CNCL"), {}); }
-void Dori1ZeViewAdapter::proceedTest() { command(QStringLiteral(":AUTO:TEST:STEP"), {}); }
-void Dori1ZeViewAdapter::setTestReference() { command(QStringLiteral(":SENS:ABS:TO:REF"), {}); }
+void Tier1ViewAdapter::cancelTest() { command(QStringLiteral(":AUTO:TEST:CNCL"), {}); }
+void Tier1ViewAdapter::proceedTest() { command(QStringLiteral(":AUTO:TEST:STEP"), {}); }
+void Tier1ViewAdapter::setTestReference() { command(QStringLiteral(":SENS:ABS:TO:REF"), {}); }
 
-bool Dori1ZeViewAdapter::addCable(QString cableManufacturer, QString cableName, QString fiberType)
+bool Tier1ViewAdapter::addCable(QString cableManufacturer, QString cableName, QString fiberType)
 {
     return command(QStringLiteral(":CBL:LIST:CREA"), {cableManufacturer, cableName, fiberType});
 }
 
-bool Dori1ZeViewAdapter::copyCable(QString sourceCableManufacturer, QString sourceCableName,
+bool Tier1ViewAdapter::copyCable(QString sourceCableManufacturer, QString sourceCableName,
                                    QString destinationCableManufacturer, QString destinationCableName)
 {
     return command(QStringLiteral(":CBL:LIST:COPY"),
                    {sourceCableManufacturer, sourceCableName, destinationCableManufacturer, destinationCableName});
 }
 
-bool Dori1ZeViewAdapter::removeCable(QString cableManufacturer, QString cableName)
+bool Tier1ViewAdapter::removeCable(QString cableManufacturer, QString cableName)
 {
     const QDBusReply<int> position = m_cblList->getKeyPosition(cableListKey(cableManufacturer, cableName));
     // a lookup lost on the bus is no position: removing "position 0" would take the first cable
@@ -217,12 +245,12 @@ bool Dori1ZeViewAdapter::removeCable(QString cableManufacturer, QString cableNam
     return removed.isValid() && removed.value();
 }
 
-QString Dori1ZeViewAdapter::createdOnText()
+QString Tier1ViewAdapter::createdOnText()
 {
-    return QCoreApplication::translate("Dori1ZeViewAdapter", "Created on ") + currentFormattedDate();
+    return tr("Created on ") + currentFormattedDate();
 }
 
-bool Dori1ZeViewAdapter::addTestConfiguration(QString name)
+bool Tier1ViewAdapter::addTestConfiguration(QString name)
 {
     if (!command(QStringLiteral(":TEST:STP:CREA"), {name}))
         return false;
@@ -230,19 +258,19 @@ bool Dori1ZeViewAdapter::addTestConfiguration(QString name)
     return true;
 }
 
-bool Dori1ZeViewAdapter::copyTestConfiguration(QString sourceName, QString destinationName)
+bool Tier1ViewAdapter::copyTestConfiguration(QString sourceName, QString destinationName)
 {
     if (!command(QStringLiteral(":TEST:STP:COPY"), {sourceName, destinationName}))
         return false;
     const QString source = m_testStpList->getValue(sourceName, QStringLiteral("Description")).toString();
     const QString text = source.isEmpty()
         ? createdOnText()
-        : QCoreApplication::translate("Dori1ZeViewAdapter", "(Copied from ") + sourceName + QLatin1String(") ") + source;
+        : tr("(Copied from ") + sourceName + QLatin1String(") ") + source;
     m_testStpList->setValue(destinationName, QStringLiteral("Description"), QVariant(text));
     return true;
 }
 
-bool Dori1ZeViewAdapter::removeTestConfiguration(QString name)
+bool Tier1ViewAdapter::removeTestConfiguration(QString name)
 {
     const QDBusReply<int> removed = m_testStpList->removeItem(name);
     return removed.isValid() && removed.value() > 0;
@@ -250,7 +278,7 @@ bool Dori1ZeViewAdapter::removeTestConfiguration(QString name)
 
 // ----- test button, wavelengths, test setups
 
-bool Dori1ZeViewAdapter::testButtonEnabledFor(bool testing, const QString &testState, const SetupReader &read)
+bool Tier1ViewAdapter::testButtonEnabledFor(bool testing, const QString &testState, const SetupReader &read)
 {
     if (!read(QStringLiteral("/INST_CNCT")) || !read(QStringLiteral("/INST_SYNC")) || read(QStringLiteral("/REM_CFG_BUSY"))
         || read(QStringLiteral("/SENS_ABS_TO_REF_BUSY")) || testing)
@@ -260,7 +288,7 @@ bool Dori1ZeViewAdapter::testButtonEnabledFor(bool testing, const QString &testS
     return true;
 }
 
-void Dori1ZeViewAdapter::updateEnableTestButton()
+void Tier1ViewAdapter::updateEnableTestButton()
 {
     const QHash<QString, SetupBoolInterface *> setups{{QStringLiteral("/INST_CNCT"), m_instCnct},
                                                      {QStringLiteral("/INST_SYNC"), m_instSync},
@@ -268,7 +296,7 @@ void Dori1ZeViewAdapter::updateEnableTestButton()
                                                      {QStringLiteral("/SENS_ABS_TO_REF_BUSY"), m_sensAbsToRefBusy},
                                                      {QStringLiteral("/INST_CNCT_SWAP"), m_instCnctSwap}};
     const bool enable = testButtonEnabledFor(m_isTesting, m_testState, [&setups](const QString &path) {
-        return Dori1ZeRead::boolean(setups.value(path));
+        return Tier1Read::boolean(setups.value(path));
     });
     if (enable == m_enableTestButton)
         return;
@@ -276,13 +304,13 @@ void Dori1ZeViewAdapter::updateEnableTestButton()
     emit enableTestButtonChanged();
 }
 
-void Dori1ZeViewAdapter::clearTestConfigurationList()
+void Tier1ViewAdapter::clearTestConfigurationList()
 {
     qDeleteAll(m_testConfigurationList);
     m_testConfigurationList.clear();
 }
 
-void Dori1ZeViewAdapter::updateTestConfigurationListModel()
+void Tier1ViewAdapter::updateTestConfigurationListModel()
 {
     clearTestConfigurationList();
     const QString active = activeTestConfigurationName();
@@ -299,7 +327,7 @@ void Dori1ZeViewAdapter::updateTestConfigurationListModel()
     emit testConfigurationListModelChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextSourWlenChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(SourWlenChanged)()
 {
     QVariantList values;
     const QDBusReply<int> size = m_sourWlen->size();
@@ -311,40 +339,40 @@ void Dori1ZeViewAdapter::onSetupCertNextSourWlenChanged()
     emit wavelength2Changed();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextInstCnctSwapChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(InstCnctSwapChanged)()
 {
     updateEnableTestButton();
     emit hasConnectionWhileSwappingCablesChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextRemCfgBusyChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(RemCfgBusyChanged)()
 {
     updateEnableTestButton();
     emit isRemoteUnitBusyChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextSensAbsToRefBusyChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(SensAbsToRefBusyChanged)()
 {
     updateEnableTestButton();
     emit isReferencingChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextLngtUnitChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(LngtUnitChanged)()
 {
     emit lengthUnitChanged();
     emit activeTestConfigurationChanged();
     // one refresh per change, after the process has converted its values
-    QTimer::singleShot(200, this, &Dori1ZeViewAdapter::onLngtUnitChangedDelayTimerTriggered);
+    QTimer::singleShot(200, this, &Tier1ViewAdapter::onLngtUnitChangedDelayTimerTriggered);
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextTestStpNameChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(TestStpNameChanged)()
 {
     m_activeTestConfiguration->setTestConfigurationName(activeTestConfigurationName());
     updateTestConfigurationListModel();
     emit activeTestConfigurationNameChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextTestStpListChangedPart(QString primaryKey, QString secondaryKey,
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(TestStpListChangedPart)(QString primaryKey, QString secondaryKey,
                                                                 QVariant newValue, bool deleted)
 {
     Q_UNUSED(primaryKey)
@@ -354,12 +382,12 @@ void Dori1ZeViewAdapter::onSetupCertNextTestStpListChangedPart(QString primaryKe
         updateTestConfigurationListModel();
 }
 
-void Dori1ZeViewAdapter::onSelectedTestConfigurationNameChanged()
+void Tier1ViewAdapter::onSelectedTestConfigurationNameChanged()
 {
     m_selectedTestConfiguration->setTestConfigurationName(m_selectedTestConfigurationName);
 }
 
-void Dori1ZeViewAdapter::onSelectedTestConfigurationMeasTypeChanged()
+void Tier1ViewAdapter::onSelectedTestConfigurationMeasTypeChanged()
 {
     const QString type = m_selectedTestConfiguration->measType()->value();
     QString filter;
@@ -370,7 +398,7 @@ void Dori1ZeViewAdapter::onSelectedTestConfigurationMeasTypeChanged()
     m_cableManagement->setFiberTypeFilter(filter);
 }
 
-void Dori1ZeViewAdapter::onSelectedTestConfigurationCableManufacturerChanged()
+void Tier1ViewAdapter::onSelectedTestConfigurationCableManufacturerChanged()
 {
     m_cableManagement->setCableManufacturerFilter(m_selectedTestConfiguration->cableManufacturer()->value());
 }

@@ -2,6 +2,7 @@
 #define DORI1ZEVIEWADAPTER_H
 
 #include "qmltypes.h"
+#include "tier1program.h"
 #include "viewadapter.h"
 
 #include <QHash>
@@ -18,17 +19,19 @@ class ResultDoubleInterface;
 class ResultEnumInterface;
 class SetupArrayItemInterface;
 class SetupBoolInterface;
+class SetupDoubleInterface;
 class SetupEnumInterface;
 class SetupMapListInterface;
 class SetupMapMapItemInterface;
 class SetupStringInterface;
 class TestConfigurationModel;
 
-// The binding of the Tier 1 views to MeasCertNext (application DORI1ZE): the test state machine's
+// The binding of the Tier 1 views to their process (MeasCertNext for DORI1ZE, MeasCert for REVO1,
+// which adds the reference age, the reference cord length and a stored-test detail): the test state machine's
 // setups, the loss and length results of both fibers, directions and wavelengths, the test
 // setups and the cable list. The process owns every state; the adapter reads it when asked,
 // follows its change signals and sends the commands of the views.
-class Dori1ZeViewAdapter : public ViewAdapter
+class Tier1ViewAdapter : public ViewAdapter
 {
     Q_OBJECT
     Q_PROPERTY(TestConfigurationModel *activeTestConfiguration READ activeTestConfiguration
@@ -52,6 +55,9 @@ class Dori1ZeViewAdapter : public ViewAdapter
     Q_PROPERTY(bool isRemoteUnitBusy READ isRemoteUnitBusy NOTIFY isRemoteUnitBusyChanged FINAL)
     Q_PROPERTY(bool isTesting READ isTesting NOTIFY isTestingChanged FINAL)
     Q_PROPERTY(bool isTestReferenceInvalid READ isTestReferenceInvalid NOTIFY isTestReferenceInvalidChanged FINAL)
+#ifdef TIER1_REVO1
+    Q_PROPERTY(bool isTestReferenceOld READ isTestReferenceOld NOTIFY isTestReferenceOldChanged FINAL)
+#endif
     Q_PROPERTY(bool isTestResultSaved READ isTestResultSaved NOTIFY isTestResultSavedChanged FINAL)
     Q_PROPERTY(QString lengthUnit READ lengthUnit WRITE setLengthUnit NOTIFY lengthUnitChanged FINAL)
     Q_PROPERTY(QString lossLimitWlen1 READ lossLimitWlen1 NOTIFY lossLimitWlen1Changed FINAL)
@@ -70,6 +76,9 @@ class Dori1ZeViewAdapter : public ViewAdapter
                    NOTIFY hasConnectionWhileSwappingCablesChanged FINAL)
     Q_PROPERTY(QString wavelength1 READ wavelength1 NOTIFY wavelength1Changed FINAL)
     Q_PROPERTY(QString wavelength2 READ wavelength2 NOTIFY wavelength2Changed FINAL)
+#ifdef TIER1_REVO1
+    Q_PROPERTY(double trcLength READ trcLength WRITE setTrcLength NOTIFY trcLengthChanged FINAL)
+#endif
     Q_PROPERTY(QVariantMap lengthResult READ lengthResult FINAL)
     Q_PROPERTY(QVariantMap lossResultsWlen1 READ lossResultsWlen1 FINAL)
     Q_PROPERTY(QVariantMap lossResultsWlen2 READ lossResultsWlen2 FINAL)
@@ -91,11 +100,11 @@ public:
         ResultCount
     };
 
-    explicit Dori1ZeViewAdapter(const QString &measAppService);
-    ~Dori1ZeViewAdapter() override;
+    explicit Tier1ViewAdapter(const QString &measAppService);
+    ~Tier1ViewAdapter() override;
 
     // Registers CableModel, CableManagementModel and TestConfigurationModel, in this order, as
-    // types QML can name but not create (module Quolm.Zel.CertNext 1.0).
+    // types QML can name but not create (module Quolm.Zel.CertNext or Quolm.Zel.Cert 1.0).
     static void registerQmlTypes();
 
     TestConfigurationModel *activeTestConfiguration() const { return m_activeTestConfiguration; }
@@ -118,6 +127,13 @@ public:
     bool isRemoteUnitBusy() const;
     bool isTesting() const { return m_isTesting; }
     bool isTestReferenceInvalid() const;
+#ifdef TIER1_REVO1
+    bool isTestReferenceOld() const;
+    // The test reference cord length in the current length unit; written with one decimal, and
+    // only when it is a finite number.
+    double trcLength() const;
+    void setTrcLength(double length);
+#endif
     bool isTestResultSaved() const;
     QString lengthUnit() const;
     void setLengthUnit(const QString &unit);
@@ -152,6 +168,11 @@ public:
     Q_INVOKABLE bool removeTestConfiguration(QString name);
     Q_INVOKABLE void proceedTest();
     Q_INVOKABLE void setTestReference();
+#ifdef TIER1_REVO1
+    // The detail of stored test `index` of storageMapDataModel; empty for a row that does not exist
+    // or a record the process cannot read.
+    Q_INVOKABLE QVariantMap storageMapDataModelItem(int index);
+#endif
 
     void updateStorageMapDataModel(QString action, int index, int count, QStringList items) override;
 
@@ -195,6 +216,9 @@ signals:
     void hasTestResultsChanged();
     void isNegativeLossDetectedChanged();
     void isTestReferenceInvalidChanged();
+#ifdef TIER1_REVO1
+    void isTestReferenceOldChanged();
+#endif
     void isReferencingChanged();
     void isRemoteDisconnectSignalEnabledChanged();
     void isRemoteUnitBusyChanged();
@@ -212,27 +236,30 @@ signals:
     void hasConnectionWhileSwappingCablesChanged();
     void wavelength1Changed();
     void wavelength2Changed();
+#ifdef TIER1_REVO1
+    void trcLengthChanged();
+#endif
 
 protected slots:
     void onLngtUnitChangedDelayTimerTriggered();
     void onSelectedTestConfigurationMeasTypeChanged();
     void onSelectedTestConfigurationCableManufacturerChanged();
     void onSelectedTestConfigurationNameChanged();
-    void onSetupCertNextAutoTestErrCodeChanged();
-    void onSetupCertNextAutoTestRsltAvlbChanged();
-    void onSetupCertNextAutoTestStatChanged();
-    void onSetupCertNextInstCnctChanged();
-    void onSetupCertNextInstCnctSwapChanged();
-    void onSetupCertNextInstSyncChanged();
-    void onSetupCertNextInstSyncErrChanged();
-    void onSetupCertNextInstSyncErrCodeChanged();
-    void onSetupCertNextLngtUnitChanged();
-    void onSetupCertNextRemCfgBusyChanged();
-    void onSetupCertNextSensAbsToRefBusyChanged();
-    void onSetupCertNextSourWlenChanged();
-    void onSetupCertNextTestStpListChangedPart(QString primaryKey, QString secondaryKey, QVariant newValue,
+    void TIER1_SETUP_SLOT(AutoTestErrCodeChanged)();
+    void TIER1_SETUP_SLOT(AutoTestRsltAvlbChanged)();
+    void TIER1_SETUP_SLOT(AutoTestStatChanged)();
+    void TIER1_SETUP_SLOT(InstCnctChanged)();
+    void TIER1_SETUP_SLOT(InstCnctSwapChanged)();
+    void TIER1_SETUP_SLOT(InstSyncChanged)();
+    void TIER1_SETUP_SLOT(InstSyncErrChanged)();
+    void TIER1_SETUP_SLOT(InstSyncErrCodeChanged)();
+    void TIER1_SETUP_SLOT(LngtUnitChanged)();
+    void TIER1_SETUP_SLOT(RemCfgBusyChanged)();
+    void TIER1_SETUP_SLOT(SensAbsToRefBusyChanged)();
+    void TIER1_SETUP_SLOT(SourWlenChanged)();
+    void TIER1_SETUP_SLOT(TestStpListChangedPart)(QString primaryKey, QString secondaryKey, QVariant newValue,
                                                bool deleted);
-    void onSetupCertNextTestStpNameChanged();
+    void TIER1_SETUP_SLOT(TestStpNameChanged)();
 
 protected:
     void initializeMeasAppData() override;
@@ -251,6 +278,8 @@ private:
     void updateWorstLoss(int wavelength, QVariantMap &map);
     // The entry of one stored test; false when the process has no such record.
     bool storedEntry(const QString &name, QVariantMap *entry);
+    // The stored test `label`.`id` with every detail; false when the process has no such record.
+    bool storedDetail(const QString &label, const QString &id, QVariantMap *entry);
 
     RemoteCommandInterface *m_command;
     // the results by number; each one's proxy is a double or an enum result
@@ -275,6 +304,10 @@ private:
     SetupBoolInterface *m_remDconOutpSigAvlb;
     SetupBoolInterface *m_sensAbsToRefBusy;
     SetupBoolInterface *m_sensRefInvl;
+#ifdef TIER1_REVO1
+    SetupBoolInterface *m_sensRefOld;
+    SetupDoubleInterface *m_trcLngt;
+#endif
     SetupBoolInterface *m_sourOutpAvlbMm;
     SetupBoolInterface *m_sourOutpAvlbSm;
     SetupArrayItemInterface *m_sourWlen;

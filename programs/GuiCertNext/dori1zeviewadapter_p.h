@@ -5,7 +5,7 @@
 #include "setupenuminterface.h"
 
 // Reads of the adapter's setups: a reading lost on the bus gives false, 0 or an empty text.
-namespace Dori1ZeRead {
+namespace Tier1Read {
 
 inline bool boolean(SetupBoolInterface *setup)
 {
@@ -25,6 +25,6 @@ inline QString text(SetupEnumInterface *setup)
     return reply.isValid() ? reply.value() : QString();
 }
 
-} // namespace Dori1ZeRead
+} // namespace Tier1Read
 
 #endif

@@ -29,34 +29,38 @@ QString shortest(double value)
 // The number of the loss, evaluation or margin of a direction (0 LR, 1 RL), fiber and wavelength.
 int lossIndex(int direction, int fiber, int wavelength, int group)
 {
-    return Dori1ZeViewAdapter::PowLrFib1Wlen1 + direction * 12 + group * 4 + (fiber - 1) * 2 + (wavelength - 1);
+    return Tier1ViewAdapter::PowLrFib1Wlen1 + direction * 12 + group * 4 + (fiber - 1) * 2 + (wavelength - 1);
 }
 
 const char *const prefixes[] = {"lrFib1", "lrFib2", "rlFib1", "rlFib2"};
 } // namespace
 
-void Dori1ZeViewAdapter::initGuiPreferences()
+void Tier1ViewAdapter::initGuiPreferences()
 {
     m_settUi->setDefaultMap(QMap<QString, QVariantMap>{
         {SETT_UI_GUI_PREFERENCES, QVariantMap{{QStringLiteral("showNegativeLossWarning"), QStringLiteral("false")},
-                                              {QStringLiteral("showUnsavedResultWarning"), QStringLiteral("true")}}}});
+                                              {QStringLiteral("showUnsavedResultWarning"), QStringLiteral("true")},
+#ifdef TIER1_REVO1
+                                              {QStringLiteral("showReferenceOldWarning"), QStringLiteral("true")},
+#endif
+                                          }}});
     // the default map is only what a reset restores: merged in, the defaults hold until the user
     // switches them, and a stored choice stays
     m_settUi->mergeFromDefaultMap(SETT_UI_GUI_PREFERENCES);
 }
 
-void Dori1ZeViewAdapter::initializeMeasAppData()
+void Tier1ViewAdapter::initializeMeasAppData()
 {
     m_activeTestConfiguration->setTestConfigurationName(activeTestConfigurationName());
     m_cableManagement->refreshAll();
-    onSetupCertNextSourWlenChanged();
+    TIER1_SETUP_SLOT(SourWlenChanged)();
     updateEnableTestButton();
     updateResults();
     updateTestConfigurationListModel();
     updateTestState();
 }
 
-void Dori1ZeViewAdapter::updateResults()
+void Tier1ViewAdapter::updateResults()
 {
     const QString context = QLatin1String(Q_FUNC_INFO);
     for (int n = 0; n < ResultCount; ++n) {
@@ -96,7 +100,7 @@ void Dori1ZeViewAdapter::updateResults()
     emit lossLimitWlen2Changed();
 }
 
-QVariantMap Dori1ZeViewAdapter::lossResults(int wavelength)
+QVariantMap Tier1ViewAdapter::lossResults(int wavelength)
 {
     const QString limit = m_results[wavelength == 1 ? ThrsPassWlen1 : ThrsPassWlen2].text;
     QVariantMap map;
@@ -111,7 +115,7 @@ QVariantMap Dori1ZeViewAdapter::lossResults(int wavelength)
     return map;
 }
 
-int Dori1ZeViewAdapter::chooseWorstLoss(const ResultData losses[4], const ResultData verdicts[4],
+int Tier1ViewAdapter::chooseWorstLoss(const ResultData losses[4], const ResultData verdicts[4],
                                         const std::function<double(int)> &lowerLimit)
 {
     QString worst = QStringLiteral("-1000.0");
@@ -144,7 +148,7 @@ int Dori1ZeViewAdapter::chooseWorstLoss(const ResultData losses[4], const Result
     return chosen;
 }
 
-void Dori1ZeViewAdapter::insertLossPair(QVariantMap &map, const QString &prefix, const ResultData &loss,
+void Tier1ViewAdapter::insertLossPair(QVariantMap &map, const QString &prefix, const ResultData &loss,
                                         const ResultData &verdict, const QString &margin, const QString &limit)
 {
     map.insert(prefix + QLatin1String("IsFail"), verdict.text == resultFail());
@@ -156,7 +160,7 @@ void Dori1ZeViewAdapter::insertLossPair(QVariantMap &map, const QString &prefix,
     map.insert(prefix + QLatin1String("Margin"), formatMarginResult(margin, QStringLiteral("0"), limit, m_lossFormatter));
 }
 
-void Dori1ZeViewAdapter::updateWorstLoss(int wavelength, QVariantMap &map)
+void Tier1ViewAdapter::updateWorstLoss(int wavelength, QVariantMap &map)
 {
     ResultData losses[4];
     ResultData verdicts[4];
@@ -186,7 +190,7 @@ void Dori1ZeViewAdapter::updateWorstLoss(int wavelength, QVariantMap &map)
     map.insert(QStringLiteral("wavelength"), wavelength == 1 ? this->wavelength1() : this->wavelength2());
 }
 
-QString Dori1ZeViewAdapter::testStateFor(int autoTestStatus, const QString &verdict, const SetupReader &read)
+QString Tier1ViewAdapter::testStateFor(int autoTestStatus, const QString &verdict, const SetupReader &read)
 {
     if (!read(QStringLiteral("/INST_CNCT")))
         return QStringLiteral("DISCONNECTED");
@@ -209,11 +213,11 @@ QString Dori1ZeViewAdapter::testStateFor(int autoTestStatus, const QString &verd
     return QString();
 }
 
-void Dori1ZeViewAdapter::updateTestState()
+void Tier1ViewAdapter::updateTestState()
 {
-    const int status = Dori1ZeRead::integer(m_autoTestStat);
+    const int status = Tier1Read::integer(m_autoTestStat);
     const QString state = testStateFor(status, m_results[TestRslt].text, [this](const QString &path) {
-        return Dori1ZeRead::boolean(path == QLatin1String("/INST_CNCT") ? m_instCnct
+        return Tier1Read::boolean(path == QLatin1String("/INST_CNCT") ? m_instCnct
                                     : path == QLatin1String("/INST_SYNC_ERR") ? m_instSyncErr : m_autoTestRsltAvlb);
     });
     if (state == m_testState)
@@ -224,9 +228,9 @@ void Dori1ZeViewAdapter::updateTestState()
     emit testStateChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextAutoTestErrCodeChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(AutoTestErrCodeChanged)()
 {
-    const bool negative = Dori1ZeRead::integer(m_autoTestErrCode) == 1;
+    const bool negative = Tier1Read::integer(m_autoTestErrCode) == 1;
     if (negative != m_isNegativeLossDetected) {
         m_isNegativeLossDetected = negative;
         emit isNegativeLossDetectedChanged();
@@ -235,16 +239,16 @@ void Dori1ZeViewAdapter::onSetupCertNextAutoTestErrCodeChanged()
     emit hasTestErrorChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextAutoTestRsltAvlbChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(AutoTestRsltAvlbChanged)()
 {
     updateResults();
     updateTestState();
     emit hasTestResultsChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextAutoTestStatChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(AutoTestStatChanged)()
 {
-    const int status = Dori1ZeRead::integer(m_autoTestStat);
+    const int status = Tier1Read::integer(m_autoTestStat);
     const bool testing = status == 1 || status == 3;
     if (testing != m_isTesting) {
         m_isTesting = testing;
@@ -254,33 +258,33 @@ void Dori1ZeViewAdapter::onSetupCertNextAutoTestStatChanged()
     updateTestState();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextInstCnctChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(InstCnctChanged)()
 {
     updateEnableTestButton();
     updateTestState();
     emit hasConnectionToPeerChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextInstSyncChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(InstSyncChanged)()
 {
     updateEnableTestButton();
     updateTestState();
     emit canCommunicateWithPeerChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextInstSyncErrChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(InstSyncErrChanged)()
 {
     updateTestState();
     emit hasPairingErrorChanged();
 }
 
-void Dori1ZeViewAdapter::onSetupCertNextInstSyncErrCodeChanged()
+void Tier1ViewAdapter::TIER1_SETUP_SLOT(InstSyncErrCodeChanged)()
 {
     updateTestState();
     emit pairingErrorCodeChanged();
 }
 
-void Dori1ZeViewAdapter::onLngtUnitChangedDelayTimerTriggered()
+void Tier1ViewAdapter::onLngtUnitChangedDelayTimerTriggered()
 {
     updateResults();
 }

@@ -27,17 +27,17 @@ QString extract(const QString &text, const QString &open, const QString &close)
 }
 } // namespace
 
-QString Dori1ZeViewAdapter::storageDataNumber(const QString &key, const QString &text)
+QString Tier1ViewAdapter::storageDataNumber(const QString &key, const QString &text)
 {
     return extract(text, QLatin1String("{\"") + key + QLatin1String("\","), QStringLiteral("}"));
 }
 
-QString Dori1ZeViewAdapter::storageDataString(const QString &key, const QString &text)
+QString Tier1ViewAdapter::storageDataString(const QString &key, const QString &text)
 {
     return extract(text, QLatin1String("{\"") + key + QLatin1String("\",\""), QStringLiteral("\"}"));
 }
 
-void Dori1ZeViewAdapter::updateStorageMapDataModel(QString action, int index, int count, QStringList items)
+void Tier1ViewAdapter::updateStorageMapDataModel(QString action, int index, int count, QStringList items)
 {
     if (action == QLatin1String("update")) {
         const QStringList names = storedNames();
@@ -71,11 +71,39 @@ void Dori1ZeViewAdapter::updateStorageMapDataModel(QString action, int index, in
     emit storageMapDataModelChanged();
 }
 
-bool Dori1ZeViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
+bool Tier1ViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     const QString label = dot < 0 ? name : name.left(dot);
     const QString id = dot < 0 ? QString() : name.mid(dot + 1);
+#ifdef TIER1_REVO1
+    // a row keeps what the list shows; the detail is read again when a row is opened
+    QVariantMap detail;
+    if (!storedDetail(label, id, &detail))
+        return false;
+    for (const char *key : {"labelName", "internalId", "dateTime", "testResult"})
+        entry->insert(QLatin1String(key), detail.value(QLatin1String(key)));
+    return true;
+#else
+    return storedDetail(label, id, entry);
+#endif
+}
+
+#ifdef TIER1_REVO1
+QVariantMap Tier1ViewAdapter::storageMapDataModelItem(int index)
+{
+    if (index < 0 || index >= m_storageList.size())
+        return QVariantMap();
+    const QVariantMap row = m_storageList.at(index).toMap();
+    QVariantMap detail;
+    storedDetail(row.value(QStringLiteral("labelName")).toString(), row.value(QStringLiteral("internalId")).toString(),
+                 &detail);
+    return detail;
+}
+#endif
+
+bool Tier1ViewAdapter::storedDetail(const QString &label, const QString &id, QVariantMap *entry)
+{
     const QString reply = readStorageItem(activeProjectName(), label, id);
     if (reply.isEmpty()) {
         VIEW_WARNING() << "Storage item \"" << label << "\".\"" << id << "\" doesn't exist!!!";

@@ -1,5 +1,6 @@
-// GuiCertNext, the front end of the Tier 1 test (application DORI1ZE): starts MeasCertNext, waits
-// for it and shows the views bound to Dori1ZeViewAdapter.
+// The front end of a Tier 1 test: GuiCertNext (application DORI1ZE, MeasCertNext) or, built with
+// TIER1_REVO1, GuiCert (application REVO1, MeasCert). Starts the process, waits for it and shows the
+// views bound to the program's adapter.
 #include "cablemanagementmodel.h"
 #include "cablemodel.h"
 #include "dori1zeviewadapter.h"
@@ -13,10 +14,14 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Dori1ZeViewAdapter::registerQmlTypes();
+    Tier1ViewAdapter::registerQmlTypes();
+#ifdef TIER1_REVO1
+    const QString appId = QStringLiteral("REVO1");
+#else
     const QString appId = QStringLiteral("DORI1ZE");
+#endif
     const QString service = QStringLiteral("com.norv.wyx.app.") + appId.toLower();
-    auto *adapter = new Dori1ZeViewAdapter(service);
+    auto *adapter = new Tier1ViewAdapter(service);
     Gui gui(appId, adapter, QUrl(QStringLiteral("qrc:/Qml/Window.qml")), false);
     gui.show();
     return app.exec();

@@ -14,7 +14,7 @@ TestConfigurationModel::TestConfigurationModel(SetupMapMapItemInterface *testSet
         connect(m_testSetupList,
                 QOverload<const QString &, const QString &, const QVariant &, bool>::of(
                     &SetupMapMapItemInterface::setupChangedPart),
-                this, &TestConfigurationModel::onSetupCertNextTestStpListChangedPart);
+                this, &TestConfigurationModel::TIER1_SETUP_SLOT(TestStpListChangedPart));
     const QString none;
     auto *list = m_testSetupList;
     m_cableLossWlen1 = new DoubleValue(list, none, QStringLiteral("CableLossWlen1"), this);
@@ -28,6 +28,9 @@ TestConfigurationModel::TestConfigurationModel(SetupMapMapItemInterface *testSet
     m_direction = new EnumValue(list, none, QStringLiteral("Direction"), this);
     m_lengthLimit = new DoubleValue(list, none, QStringLiteral("LengthLimit"), this);
     m_standard = new EnumValue(list, none, QStringLiteral("Standard"), this);
+#ifdef TIER1_REVO1
+    m_referenceConnectorGrade = new EnumValue(list, none, QStringLiteral("ReferenceConnectorGrade"), this);
+#endif
     m_measType = new EnumValue(list, none, QStringLiteral("MeasType"), this);
     m_refMethod = new EnumValue(list, none, QStringLiteral("RefMethod"), this);
     m_spliceLoss = new DoubleValue(list, none, QStringLiteral("SpliceLoss"), this);
@@ -46,7 +49,7 @@ void TestConfigurationModel::setTestConfigurationName(QString name)
     updateMeasTypeFlags();
 }
 
-void TestConfigurationModel::onSetupCertNextTestStpListChangedPart(QString primaryKey, QString secondaryKey,
+void TestConfigurationModel::TIER1_SETUP_SLOT(TestStpListChangedPart)(QString primaryKey, QString secondaryKey,
                                                                    QVariant newValue, bool deleted)
 {
     Q_UNUSED(newValue)
@@ -63,8 +66,12 @@ void TestConfigurationModel::updatePrimaryKeys()
 {
     for (Value *value : std::initializer_list<Value *>{
              m_cableLossWlen1, m_cableLossWlen2, m_cableManufacturer, m_cableName, m_connectorLoss, m_connectorName,
-             m_connectorNumb, m_description, m_direction, m_lengthLimit, m_standard, m_measType, m_refMethod,
-             m_spliceLoss, m_spliceNumb, m_userLossLimitWlen1, m_userLossLimitWlen2, m_refractionIndex})
+             m_connectorNumb, m_description, m_direction, m_lengthLimit, m_standard,
+#ifdef TIER1_REVO1
+             m_referenceConnectorGrade,
+#endif
+             m_measType, m_refMethod, m_spliceLoss, m_spliceNumb, m_userLossLimitWlen1, m_userLossLimitWlen2,
+             m_refractionIndex})
         value->setPrimaryKey(m_name);
 }
 

@@ -1,6 +1,8 @@
 #ifndef TESTCONFIGURATIONMODEL_H
 #define TESTCONFIGURATIONMODEL_H
 
+#include "tier1program.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -27,6 +29,9 @@ class TestConfigurationModel : public QObject
     Q_PROPERTY(EnumValue *direction READ direction CONSTANT FINAL)
     Q_PROPERTY(DoubleValue *lengthLimit READ lengthLimit CONSTANT FINAL)
     Q_PROPERTY(EnumValue *standard READ standard CONSTANT FINAL)
+#ifdef TIER1_REVO1
+    Q_PROPERTY(EnumValue *referenceConnectorGrade READ referenceConnectorGrade CONSTANT FINAL)
+#endif
     Q_PROPERTY(EnumValue *measType READ measType CONSTANT FINAL)
     Q_PROPERTY(EnumValue *refMethod READ refMethod CONSTANT FINAL)
     Q_PROPERTY(DoubleValue *spliceLoss READ spliceLoss CONSTANT FINAL)
@@ -53,6 +58,9 @@ public:
     EnumValue *direction() const { return m_direction; }
     DoubleValue *lengthLimit() const { return m_lengthLimit; }
     EnumValue *standard() const { return m_standard; }
+#ifdef TIER1_REVO1
+    EnumValue *referenceConnectorGrade() const { return m_referenceConnectorGrade; }
+#endif
     EnumValue *measType() const { return m_measType; }
     EnumValue *refMethod() const { return m_refMethod; }
     DoubleValue *spliceLoss() const { return m_spliceLoss; }
@@ -75,7 +83,7 @@ signals:
     void isLocalRemoteTestChanged();
 
 private slots:
-    void onSetupCertNextTestStpListChangedPart(QString primaryKey, QString secondaryKey, QVariant newValue,
+    void TIER1_SETUP_SLOT(TestStpListChangedPart)(QString primaryKey, QString secondaryKey, QVariant newValue,
                                                 bool deleted);
 
 private:
@@ -95,6 +103,9 @@ private:
     EnumValue *m_direction;
     DoubleValue *m_lengthLimit;
     EnumValue *m_standard;
+#ifdef TIER1_REVO1
+    EnumValue *m_referenceConnectorGrade;
+#endif
     EnumValue *m_measType;
     EnumValue *m_refMethod;
     DoubleValue *m_spliceLoss;

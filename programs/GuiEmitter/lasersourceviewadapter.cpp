@@ -30,26 +30,15 @@ const QString serialMode = QStringLiteral("Serial");
 } // namespace
 
 LaserSourceViewAdapter::LaserSourceViewAdapter(const QString &measAppService)
-    : ViewAdapter(measAppService)
-    , m_levelFormatter(new DoubleValueFormatter(2, 2, false))
+    : SourceViewAdapterBase(measAppService, LevelComponents)
 {
     const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
-    m_autoLmbd = new SetupBoolInterface(measAppService, QStringLiteral("/AUTO_LMBD"), bus, this);
-    m_autoLmbdMode = new SetupEnumInterface(measAppService, QStringLiteral("/AUTO_LMBD_MODE"), bus, this);
     m_serModeActLsr = new SetupIntInterface(measAppService, QStringLiteral("/SER_MODE_ACT_LSR"), bus, this);
-    m_sourEnabLsr = new SetupBoolInterface(measAppService, QStringLiteral("/SOUR_ENAB_LSR"), bus, this);
     m_sourEnabOutp = new SetupIntInterface(measAppService, QStringLiteral("/SOUR_ENAB_OUTP"), bus, this);
-    m_sourEnabWlen = new SetupArrayItemInterface(measAppService, QStringLiteral("/SOUR_ENAB_WLEN"), bus, this);
-    m_sourEnabWlenNumb = new SetupIntInterface(measAppService, QStringLiteral("/SOUR_ENAB_WLEN_NUMB"), bus, this);
     m_sourNameOutp1 = new SetupStringInterface(measAppService, QStringLiteral("/SOUR_NAME_OUTP1"), bus, this);
     m_sourNameOutp2 = new SetupStringInterface(measAppService, QStringLiteral("/SOUR_NAME_OUTP2"), bus, this);
     m_sourOutpNumb = new SetupIntInterface(measAppService, QStringLiteral("/SOUR_OUTP_NUMB"), bus, this);
     m_sourOutpWlen = new SetupArrayItemInterface(measAppService, QStringLiteral("/SOUR_OUTP_WLEN"), bus, this);
-    for (int i = 0; i < LevelComponents; ++i)
-        m_sourPowWlen[i] = new SetupDoubleInterface(measAppService, QStringLiteral("/SOUR_POW_WLEN%1").arg(i + 1),
-                                                    bus, this);
-    m_sourTone = new SetupEnumInterface(measAppService, QStringLiteral("/SOUR_TONE"), bus, this);
-    m_sourWlen = new SetupArrayItemInterface(measAppService, QStringLiteral("/SOUR_WLEN"), bus, this);
 
     connect(m_autoLmbd, &SetupBoolInterface::setupChanged, this, [this] {
         refreshEngaged();
@@ -87,7 +76,6 @@ LaserSourceViewAdapter::LaserSourceViewAdapter(const QString &measAppService)
 LaserSourceViewAdapter::~LaserSourceViewAdapter()
 {
     clearLists();
-    delete m_levelFormatter;
 }
 
 int LaserSourceViewAdapter::activeOutput()

@@ -1,7 +1,7 @@
 #ifndef LASERSOURCEVIEWADAPTER_H
 #define LASERSOURCEVIEWADAPTER_H
 
-#include "viewadapter.h"
+#include "sourceviewadapterbase.h"
 
 #include <QList>
 #include <QObject>
@@ -20,7 +20,7 @@ class SetupStringInterface;
 // four wavelengths on one or two outputs, continuous or modulated light, automatic wavelength
 // identification and an output level per wavelength. All state lives in the process; the adapter
 // keeps one item per wavelength and three lists that refer to them.
-class LaserSourceViewAdapter : public ViewAdapter
+class LaserSourceViewAdapter : public SourceViewAdapterBase
 {
     Q_OBJECT
     Q_PROPERTY(int activeOutput READ activeOutput WRITE setActiveOutput NOTIFY activeOutputChanged)
@@ -101,21 +101,12 @@ private:
     QString maxLevelText(int index) const;
     QString minLevelText(int index) const;
 
-    SetupBoolInterface *m_autoLmbd;
-    SetupEnumInterface *m_autoLmbdMode;
     SetupIntInterface *m_serModeActLsr;
-    SetupBoolInterface *m_sourEnabLsr;
     SetupIntInterface *m_sourEnabOutp;
-    SetupArrayItemInterface *m_sourEnabWlen;
-    SetupIntInterface *m_sourEnabWlenNumb;
     SetupStringInterface *m_sourNameOutp1;
     SetupStringInterface *m_sourNameOutp2;
     SetupIntInterface *m_sourOutpNumb;
     SetupArrayItemInterface *m_sourOutpWlen;
-    SetupDoubleInterface *m_sourPowWlen[LevelComponents];
-    SetupEnumInterface *m_sourTone;
-    SetupArrayItemInterface *m_sourWlen;
-    DoubleValueFormatter *m_levelFormatter;
 
     QList<LightSourceModelItem *> m_items;
     QList<QObject *> m_output1;

@@ -16,6 +16,7 @@
 #include "setupmapiteminterface.h"
 #include "setupmapmapiteminterface.h"
 #include "setupstringinterface.h"
+#include "testconfigurationlist.h"
 #include "testconfigurationmodel.h"
 
 #include <QCoreApplication>
@@ -176,12 +177,7 @@ void MpoPowViewAdapter::setWavelength1(const QString &wavelength)
 
 QString MpoPowViewAdapter::configurationNameError(const QString &name)
 {
-    if (name.trimmed().isEmpty())
-        return QStringLiteral("empty name");
-    for (const QChar c : name)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return QStringLiteral("line break or control character in the name");
-    return QString();
+    return TestConfigurationList::nameError(name);
 }
 
 int MpoPowViewAdapter::limitNumber(const QString &wavelength)
@@ -209,38 +205,26 @@ bool MpoPowViewAdapter::sendCommand(const QString &header, const QStringList &pa
 
 bool MpoPowViewAdapter::addTestConfiguration(QString name)
 {
-    const QString error = configurationNameError(name);
-    if (!error.isEmpty()) {
-        qWarning().noquote() << Q_FUNC_INFO << ": configuration not created," << error;
-        return false;
-    }
-    if (!sendCommand(QStringLiteral(":TEST:CFG:CREA"), {name}))
-        return false;
-    m_testCfgList->setValue(name, QStringLiteral("description"),
-                            QVariant(tr("Created on ") + currentFormattedDate()));
-    return true;
+    return TestConfigurationList::runAndDescribe(m_command, m_testCfgList, QStringLiteral(":TEST:CFG:CREA"), {name},
+                                                 name, [this] { return tr("Created on ") + currentFormattedDate(); },
+                                                 Q_FUNC_INFO, "created");
 }
 
 bool MpoPowViewAdapter::copyTestConfiguration(QString source, QString destination)
 {
-    const QString error = configurationNameError(destination);
-    if (!error.isEmpty()) {
-        qWarning().noquote() << Q_FUNC_INFO << ": configuration not copied," << error;
-        return false;
-    }
-    if (!sendCommand(QStringLiteral(":TEST:CFG:COPY"), {source, destination}))
-        return false;
-    const QString description = m_testCfgList->getStringValue(source, QStringLiteral("description"));
-    const QString text = description.isEmpty() ? tr("Created on ") + currentFormattedDate()
-                                               : tr("(Copied from ") + source + QStringLiteral(") ") + description;
-    m_testCfgList->setValue(destination, QStringLiteral("description"), QVariant(text));
-    return true;
+    auto description = [this, &source] {
+        const QString text = m_testCfgList->getStringValue(source, QStringLiteral("description"));
+        return text.isEmpty() ? tr("Created on ") + currentFormattedDate()
+                              : tr("(Copied from ") + source + QStringLiteral(") ") + text;
+    };
+    return TestConfigurationList::runAndDescribe(m_command, m_testCfgList, QStringLiteral(":TEST:CFG:COPY"),
+                                                 {source, destination}, destination, description, Q_FUNC_INFO,
+                                                 "copied");
 }
 
 bool MpoPowViewAdapter::removeTestConfiguration(QString name)
 {
-    const QDBusReply<int> reply = m_testCfgList->removeItem(name);
-    return reply.isValid() && reply.value() > 0;
+    return TestConfigurationList::remove(m_testCfgList, name);
 }
 
 void MpoPowViewAdapter::resetPeakValues()
@@ -307,14 +291,7 @@ void MpoPowViewAdapter::rebuildTestConfigurationList()
 {
     qDeleteAll(m_cfgList);
     m_cfgList.clear();
-    const QString active = activeTestConfigurationName();
-    const QStringList names = m_testCfgList->getAllKeys().value();
-    for (const QString &name : names) {
-        const QVariantMap row{{QStringLiteral("isActive"), name == active},
-                              {QStringLiteral("name"), name},
-                              {QStringLiteral("description"), m_testCfgList->getStringValue(name, QStringLiteral("description"))}};
-        m_cfgList.append(new MapDataModelItem(row, this));
-    }
+    m_cfgList = TestConfigurationList::rows(m_testCfgList, activeTestConfigurationName(), this);
     emit testConfigurationListModelChanged();
 }
 

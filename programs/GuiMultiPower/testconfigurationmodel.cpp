@@ -1,5 +1,7 @@
 #include "testconfigurationmodel.h"
 
+#include "testconfigurationlist.h"
+
 #include "doublevalue.h"
 #include "setupmapmapiteminterface.h"
 #include "stringvalue.h"
@@ -25,18 +27,12 @@ TestConfigurationModel::TestConfigurationModel(SetupMapMapItemInterface *testCfg
 
 QVariantList TestConfigurationModel::selectionFromText(const QString &text)
 {
-    QVariantList selection;
-    for (const QString &part : text.split(QLatin1Char(',')))
-        selection << QVariant(part == QLatin1String("TRUE"));
-    return selection;
+    return TestConfigurationList::selectionFromText(text);
 }
 
 QString TestConfigurationModel::selectionToText(const QVariantList &selection)
 {
-    QStringList parts;
-    for (const QVariant &element : selection)
-        parts << (element.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-    return parts.join(QLatin1Char(','));
+    return TestConfigurationList::selectionToText(selection);
 }
 
 QVariantList TestConfigurationModel::evalSelection() const

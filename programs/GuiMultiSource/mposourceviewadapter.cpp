@@ -24,24 +24,13 @@ QVariantList wholeArray(SetupArrayItemInterface *array)
 } // namespace
 
 MpoSourceViewAdapter::MpoSourceViewAdapter(const QString &measAppService)
-    : ViewAdapter(measAppService)
-    , m_levelFormatter(new DoubleValueFormatter(2, 2, false))
+    : SourceViewAdapterBase(measAppService, LevelComponents)
 {
     const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
-    m_autoLmbd = new SetupBoolInterface(measAppService, QStringLiteral("/AUTO_LMBD"), bus, this);
-    m_autoLmbdMode = new SetupEnumInterface(measAppService, QStringLiteral("/AUTO_LMBD_MODE"), bus, this);
-    m_sourEnabLsr = new SetupBoolInterface(measAppService, QStringLiteral("/SOUR_ENAB_LSR"), bus, this);
-    m_sourEnabWlen = new SetupArrayItemInterface(measAppService, QStringLiteral("/SOUR_ENAB_WLEN"), bus, this);
-    m_sourEnabWlenNumb = new SetupIntInterface(measAppService, QStringLiteral("/SOUR_ENAB_WLEN_NUMB"), bus, this);
     m_sourFibSel = new SetupIntInterface(measAppService, QStringLiteral("/SOUR_FIB_SEL"), bus, this);
     m_sourFibSelList = new SetupArrayItemInterface(measAppService, QStringLiteral("/SOUR_FIB_SEL_LIST"), bus, this);
     m_sourFibSelSwpMode = new SetupEnumInterface(measAppService, QStringLiteral("/SOUR_FIB_SEL_SWP_MODE"), bus, this);
     m_sourOutpName = new SetupStringInterface(measAppService, QStringLiteral("/SOUR_OUTP_NAME"), bus, this);
-    for (int i = 0; i < LevelComponents; ++i)
-        m_sourPowWlen[i] = new SetupDoubleInterface(measAppService, QStringLiteral("/SOUR_POW_WLEN%1").arg(i + 1),
-                                                    bus, this);
-    m_sourTone = new SetupEnumInterface(measAppService, QStringLiteral("/SOUR_TONE"), bus, this);
-    m_sourWlen = new SetupArrayItemInterface(measAppService, QStringLiteral("/SOUR_WLEN"), bus, this);
 
     connect(m_autoLmbd, &SetupBoolInterface::setupChanged, this, [this] {
         refreshEngaged();
@@ -81,7 +70,6 @@ MpoSourceViewAdapter::~MpoSourceViewAdapter()
 {
     clearLightSourceList();
     delete m_fiberList;
-    delete m_levelFormatter;
 }
 
 bool MpoSourceViewAdapter::autoLambdaEnabled() const

@@ -1,7 +1,7 @@
 #ifndef MPOSOURCEVIEWADAPTER_H
 #define MPOSOURCEVIEWADAPTER_H
 
-#include "viewadapter.h"
+#include "sourceviewadapterbase.h"
 
 #include <QList>
 #include <QObject>
@@ -22,7 +22,7 @@ class SetupStringInterface;
 // or two wavelengths sent into one fiber of the MPO output at a time, chosen by stepping or by an
 // automatic sweep over the enabled fibers. All state lives in the process; the adapter keeps one
 // item per wavelength and one row per fiber.
-class MpoSourceViewAdapter : public ViewAdapter
+class MpoSourceViewAdapter : public SourceViewAdapterBase
 {
     Q_OBJECT
     Q_PROPERTY(bool autoLambdaEnabled READ autoLambdaEnabled WRITE setAutoLambdaEnabled NOTIFY autoLambdaEnabledChanged)
@@ -95,19 +95,10 @@ private:
     void refreshLevel(int index, double value);
     QString levelText(double value) const;
 
-    SetupBoolInterface *m_autoLmbd;
-    SetupEnumInterface *m_autoLmbdMode;
-    SetupBoolInterface *m_sourEnabLsr;
-    SetupArrayItemInterface *m_sourEnabWlen;
-    SetupIntInterface *m_sourEnabWlenNumb;
     SetupIntInterface *m_sourFibSel;
     SetupArrayItemInterface *m_sourFibSelList;
     SetupEnumInterface *m_sourFibSelSwpMode;
     SetupStringInterface *m_sourOutpName;
-    SetupDoubleInterface *m_sourPowWlen[LevelComponents];
-    SetupEnumInterface *m_sourTone;
-    SetupArrayItemInterface *m_sourWlen;
-    DoubleValueFormatter *m_levelFormatter;
     MapDataListModel *m_fiberList = nullptr;
     QList<QObject *> m_sources;
 };

@@ -16,7 +16,7 @@ QString numbered(const char *name, int slot)
 }
 
 PowerMeterFullResultContainer::PowerMeterFullResultContainer(SetupContainer *setup)
-    : ResultContainer(setup)
+    : ThrsEvalResultContainer(setup)
 {
     const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
     for (int i = 0; i < slotCount; ++i)

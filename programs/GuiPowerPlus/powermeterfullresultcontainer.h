@@ -1,7 +1,7 @@
 #ifndef POWERMETERFULLRESULTCONTAINER_H
 #define POWERMETERFULLRESULTCONTAINER_H
 
-#include "resultcontainer.h"
+#include "thrsevalresultcontainer.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ class ResultIntInterface;
 // evaluation, and the tone of the input, as texts computed at every read (the measurement view
 // polls them; the change signals are never emitted). Reading a slot's power also sets the unit
 // the setup container shows beside it (visiblePowerUnitWlen<n>).
-class PowerMeterFullResultContainer : public ResultContainer
+class PowerMeterFullResultContainer : public ThrsEvalResultContainer
 {
     Q_OBJECT
     Q_PROPERTY(QString powerLevelWlen1 READ powerLevelWlen1 NOTIFY powerLevelWlen1Changed)
@@ -25,10 +25,6 @@ class PowerMeterFullResultContainer : public ResultContainer
     Q_PROPERTY(QString powerLevelDbmWlen2 READ powerLevelDbmWlen2 NOTIFY powerLevelDbmWlen2Changed)
     Q_PROPERTY(QString powerLevelDbmWlen3 READ powerLevelDbmWlen3 NOTIFY powerLevelDbmWlen3Changed)
     Q_PROPERTY(QString powerLevelDbmWlen4 READ powerLevelDbmWlen4 NOTIFY powerLevelDbmWlen4Changed)
-    Q_PROPERTY(QString thrsEvalWlen1 READ thrsEvalWlen1 NOTIFY thrsEvalWlen1Changed)
-    Q_PROPERTY(QString thrsEvalWlen2 READ thrsEvalWlen2 NOTIFY thrsEvalWlen2Changed)
-    Q_PROPERTY(QString thrsEvalWlen3 READ thrsEvalWlen3 NOTIFY thrsEvalWlen3Changed)
-    Q_PROPERTY(QString thrsEvalWlen4 READ thrsEvalWlen4 NOTIFY thrsEvalWlen4Changed)
     Q_PROPERTY(QString tone READ tone NOTIFY toneChanged)
 
 public:
@@ -40,7 +36,7 @@ public:
     // The texts of slot 0 .. 3.
     QString powerLevel(int slot);
     QString powerLevelDbm(int slot);
-    QString thrsEval(int slot);
+    QString thrsEval(int slot) override;
 
     QString powerLevelWlen1() { return powerLevel(0); }
     QString powerLevelWlen2() { return powerLevel(1); }
@@ -50,10 +46,6 @@ public:
     QString powerLevelDbmWlen2() { return powerLevelDbm(1); }
     QString powerLevelDbmWlen3() { return powerLevelDbm(2); }
     QString powerLevelDbmWlen4() { return powerLevelDbm(3); }
-    QString thrsEvalWlen1() { return thrsEval(0); }
-    QString thrsEvalWlen2() { return thrsEval(1); }
-    QString thrsEvalWlen3() { return thrsEval(2); }
-    QString thrsEvalWlen4() { return thrsEval(3); }
     QString tone();
 
 signals:
@@ -65,10 +57,6 @@ signals:
     void powerLevelDbmWlen2Changed();
     void powerLevelDbmWlen3Changed();
     void powerLevelDbmWlen4Changed();
-    void thrsEvalWlen1Changed();
-    void thrsEvalWlen2Changed();
-    void thrsEvalWlen3Changed();
-    void thrsEvalWlen4Changed();
     void toneChanged();
 
 private:

@@ -1,6 +1,5 @@
 #include "powermetersettings.h"
 
-#include "dbusconnector.h"
 #include "lambdatableelement.h"
 #include "listelements.h"
 #include "powerlevelformatter.h"
@@ -15,31 +14,9 @@
 #include <QVariant>
 
 PowerMeterSettings::PowerMeterSettings(const QString &service)
-    : m_service(service)
+    : SetupProxies(service)
 {
 }
-
-PowerMeterSettings::~PowerMeterSettings()
-{
-    qDeleteAll(m_order);
-}
-
-template <typename T>
-T *PowerMeterSettings::make(const QString &path)
-{
-    if (QObject *existing = m_proxies.value(path))
-        return qobject_cast<T *>(existing);
-    T *proxy = new T(m_service, path, DBusConnector::getInstance()->getDBusConnection(), nullptr);
-    m_proxies.insert(path, proxy);
-    m_order << proxy;
-    return proxy;
-}
-
-SetupEnumInterface *PowerMeterSettings::choice(const QString &path) { return make<SetupEnumInterface>(path); }
-SetupIntInterface *PowerMeterSettings::integer(const QString &path) { return make<SetupIntInterface>(path); }
-SetupDoubleInterface *PowerMeterSettings::number(const QString &path) { return make<SetupDoubleInterface>(path); }
-SetupBoolInterface *PowerMeterSettings::flag(const QString &path) { return make<SetupBoolInterface>(path); }
-SetupMapItemInterface *PowerMeterSettings::map(const QString &path) { return make<SetupMapItemInterface>(path); }
 
 QString PowerMeterSettings::text(const QString &path)
 {

@@ -1,6 +1,8 @@
 #ifndef POWERMETERSETTINGS_H
 #define POWERMETERSETTINGS_H
 
+#include "setupproxies.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -20,19 +22,12 @@ class SetupMapItemInterface;
 // reads and writes by kind (nothing cached, a failed read gives the proxy's default); and the
 // wavelength table of the four map settings /SENS_WLEN_TBL, ..._REF, ..._LMT and ..._SHOW, keyed
 // by the wavelength in nm as decimal text.
-class PowerMeterSettings
+class PowerMeterSettings : public SetupProxies
 {
 public:
     explicit PowerMeterSettings(const QString &service);
-    ~PowerMeterSettings();
-    PowerMeterSettings(const PowerMeterSettings &) = delete;
-    PowerMeterSettings &operator=(const PowerMeterSettings &) = delete;
 
-    SetupEnumInterface *choice(const QString &path);
-    SetupIntInterface *integer(const QString &path);
-    SetupDoubleInterface *number(const QString &path);
-    SetupBoolInterface *flag(const QString &path);
-    SetupMapItemInterface *map(const QString &path);
+    // The proxies by kind (SetupProxies: choice, integer, number, flag, map).
 
     // Enumeration: the text of the current entry; a write sends the text.
     QString text(const QString &path);
@@ -90,13 +85,7 @@ public:
     static QString showPath() { return QStringLiteral("/SENS_WLEN_TBL_SHOW"); }
 
 private:
-    template <typename T>
-    T *make(const QString &path);
     double mapNumber(const QString &path, const QString &key);
-
-    QString m_service;
-    QHash<QString, QObject *> m_proxies;
-    QList<QObject *> m_order;
 };
 
 // Deletes the rows of a model list at once and empties it.

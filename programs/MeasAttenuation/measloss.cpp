@@ -42,7 +42,7 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 };
 
 MeasLoss::MeasLoss(const QString &appId)
-    : Kvx410MeterApp(appId)
+    : Kvx410LossMeterApp(appId)
 {
     m_laserAux = new LaserAuxFunc(appId, Channels, this);
     theSoftwareVersion = QStringLiteral("01.00");

@@ -1,7 +1,7 @@
 #ifndef MEASLOSS_H
 #define MEASLOSS_H
 
-#include "kvx410meterapp.h"
+#include "kvx410lossmeterapp.h"
 
 #include <QBitArray>
 #include <QMap>
@@ -16,20 +16,8 @@ class InputSignalProcessor;
 class Kvx410HandOver;
 class LaserAuxFunc;
 class McuTempControl;
-class ResultDouble;
-class ResultEnum;
-class ResultInt;
-class ResultIntArray;
-class ResultPower;
-class SetupArrayItem;
 class SetupArrayWlenSel;
-class SetupBool;
-class SetupBoolMeasStat;
-class SetupDouble;
-class SetupEnum;
-class SetupInt;
 class SourceSelectionSetups;
-class SetupMapItem;
 class QTimer;
 
 // The loss meter (application LOSS): measures the power of up to four wavelengths of the
@@ -37,16 +25,12 @@ class QTimer;
 // reference, judges it against a pass threshold, drives the built-in source and stores loss
 // result files (.ktv). It shares the optics with the other applications of the platform and
 // measures only while it holds them.
-class MeasLoss : public Kvx410MeterApp
+class MeasLoss : public Kvx410LossMeterApp
 {
     Q_OBJECT
 
 public:
     static const char *const applicationId;
-    static constexpr int Channels = 4;
-    static constexpr int ReferencingAnswers = 14;
-    static constexpr int AutoZeroIntervalMs = 300000;
-    static constexpr int StartupPollMs = 137;
 
     explicit MeasLoss(const QString &appId);
     ~MeasLoss() override;
@@ -154,47 +138,14 @@ private:
     int m_serialActiveTime = 0;
 
     // Components the process drives.
-    SetupBoolMeasStat *m_absToRefBusy = nullptr;
-    SetupArrayItem *m_sourWlen = nullptr;
     SetupMapItem *m_wlenTbl = nullptr;
-    SetupMapItem *m_wlenTblRef = nullptr;
-    SetupMapItem *m_wlenTblLmt = nullptr;
-    SetupEnum *m_measMode = nullptr;
-    SetupDouble *m_powRef[Channels] = {};
-    SetupDouble *m_thrsPass[Channels] = {};
-    SetupInt *m_sourWlenNumb = nullptr;
     SetupInt *m_sourEnabOutp = nullptr;
     SetupArrayItem *m_sourOutpWlen = nullptr;
     SetupBool *m_autoLambda = nullptr;
     SetupArrayWlenSel *m_sourEnabWlen = nullptr;
-    SetupInt *m_sourEnabWlenNumb = nullptr;
     SetupArrayItem *m_sourEnabAvlbWlen = nullptr;
-    SetupBool *m_sourEnabLsr = nullptr;
-    SetupDouble *m_sourPow[Channels] = {};
 
-    ResultDouble *m_mcuTemp = nullptr;
-    ResultDouble *m_powDbm[Channels] = {};
     ResultPower *m_powDb[Channels] = {};
-    ResultPower *m_powWatt[Channels] = {};
-    ResultEnum *m_thrsEval[Channels] = {};
-    ResultIntArray *m_rangAdcVal = nullptr;
-    ResultInt *m_zeroDacAct = nullptr;
-
-    // Snapshot for the result files.
-    struct StorageSnapshot
-    {
-        int wavelengths[Channels] = {};
-        QString measMode;
-        double references[Channels] = {};
-        double thresholds[Channels] = {};
-        QList<QVariant> dbm[Channels];
-        QList<QVariant> db[Channels];
-        QList<QVariant> watt[Channels];
-        QList<QVariant> verdict[Channels];
-        int valueCount = 0;
-        int verdictCount = 0;
-    } m_snapshot;
-    bool m_storingInProgress = false;
 };
 
 #endif

@@ -38,29 +38,11 @@ void MeasCert::createSetupComponents()
     MeasFiberComApp::createSetupComponents();
     readDeviceData();
 
-    m_toneEnab = new SetupBool(QStringLiteral("/TONE_ENAB"), true, true, true);
-    new SetupInt(QStringLiteral("/SOUR_OUTP_NUMB"), m_outputCount, m_outputCount, m_outputCount, 0, false, false);
-    new SetupBool(QStringLiteral("/RES_ADJ_ENAB"), true, true, false);
-    m_measAct = new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), false);
-    new SetupBoolMeasStat(QStringLiteral("/SENS_ABS_TO_REF_BUSY"), false);
-    m_instCnct = new SetupBoolMeasStat(QStringLiteral("/INST_CNCT"), false);
-    m_instCnctSwap = new SetupBoolMeasStat(QStringLiteral("/INST_CNCT_SWAP"), false);
-    new SetupBoolMeasStat(QStringLiteral("/INST_SYNC_ERR"), false);
-    new SetupBoolMeasStat(QStringLiteral("/REM_CFG_BUSY"), false);
+    createLinkSetups();
 
     createSourceComponents();
 
-    const Tier1Catalogue::LinkStatus status = Tier1Catalogue::createLinkStatusComponents(m_outputSignalOption);
-    m_autoTestStat = status.autoTestStat;
-    m_autoTestErrCode = status.autoTestErrCode;
-    m_remDconOutpSig = status.remDconOutpSig;
-    m_lengthUnit = status.lengthUnit;
-
-    m_catalogue.createWavelengthComponents();
-    m_index1300 = m_catalogue.index1300;
-    m_index1550 = m_catalogue.index1550;
-    m_smWavelengths = m_catalogue.smWavelengths;
-    m_mmWavelengths = m_catalogue.mmWavelengths;
+    createLinkStatusAndWavelengths();
 
     for (const char *prefix : {"/SENS_POW_REF_LR_WLEN", "/SENS_POW_REF_RL_WLEN", "/SENS_THRS_PASS_FIB1_WLEN",
                                "/SENS_THRS_PASS_FIB2_WLEN"})

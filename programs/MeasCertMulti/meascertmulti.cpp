@@ -160,20 +160,7 @@ void MeasCertMulti::initApp()
     hwDriver->clearInitPending();
     handOver = new MpoHandOver(m_appId, hwDriver);
 
-    qDebug().noquote() << Dev << "Application " << QLatin1Char('"') + hwDriver->getActiveApp() + QLatin1Char('"')
-                       << " is active, so wait for hardware access...";
-    const qint64 waitStart = QDateTime::currentMSecsSinceEpoch();
-    // Another MPO program may hold the optics; the wait is bounded so that a holder name that
-    // never clears does not stop the process for good.
-    if (!MpoHandOver::waitUntil(
-            [this] {
-                const QString holder = hwDriver->getActiveApp();
-                return holder.isEmpty() || holder.toLower() == m_appId;
-            },
-            103, MpoHandOver::ReadyLimitMs))
-        qWarning().noquote() << "MPO optics still held by" << hwDriver->getActiveApp() << "after"
-                             << MpoHandOver::ReadyLimitMs << "ms: starting anyway.";
-    qDebug().noquote() << Dev << " ---> ready after " << QDateTime::currentMSecsSinceEpoch() - waitStart << " ms.";
+    handOver->waitForStartAccess();
     hwDriver->setActiveApp(m_appId);
     hwDriver->initHardware();
     connect(hwDriver, &MpoDriverBase::atomicResultAvailable, this, &MeasCertMulti::evaluateMcuResponses);

@@ -370,6 +370,10 @@ protected:
     // The head's device data as read at start: calibration of the meter and the sources.
     void readDeviceData();
     void createSourceComponents();
+    // The settings of the link and the measurement state (/TONE_ENAB .. /REM_CFG_BUSY), then,
+    // called later, the link status components and the wavelength settings of the catalogue.
+    void createLinkSetups();
+    void createLinkStatusAndWavelengths();
     // The settings the link follows, connected once the components exist.
     void connectLinkComponents();
     // The second power meter of the newer hardware generation is in use.

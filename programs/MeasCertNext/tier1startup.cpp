@@ -19,6 +19,7 @@
 #include "setupcomponentmanager.h"
 #include "setupdevdata.h"
 #include "setupenum.h"
+#include "setupint.h"
 #include "setupmapitem.h"
 #include "setupstring.h"
 #include "setupstringinterface.h"
@@ -349,6 +350,34 @@ void Tier1Process::readDeviceData()
         qDebug() << "HW4820_7003 : selectPowerMeter(2)";
         m_driver->selectPowerMeter(2);
     }
+}
+
+void Tier1Process::createLinkSetups()
+{
+    m_toneEnab = new SetupBool(QStringLiteral("/TONE_ENAB"), true, true, true);
+    new SetupInt(QStringLiteral("/SOUR_OUTP_NUMB"), m_outputCount, m_outputCount, m_outputCount, 0, false, false);
+    new SetupBool(QStringLiteral("/RES_ADJ_ENAB"), true, true, false);
+    m_measAct = new SetupBoolMeasStat(QStringLiteral("/MEAS_ACT"), false);
+    new SetupBoolMeasStat(QStringLiteral("/SENS_ABS_TO_REF_BUSY"), false);
+    m_instCnct = new SetupBoolMeasStat(QStringLiteral("/INST_CNCT"), false);
+    m_instCnctSwap = new SetupBoolMeasStat(QStringLiteral("/INST_CNCT_SWAP"), false);
+    new SetupBoolMeasStat(QStringLiteral("/INST_SYNC_ERR"), false);
+    new SetupBoolMeasStat(QStringLiteral("/REM_CFG_BUSY"), false);
+}
+
+void Tier1Process::createLinkStatusAndWavelengths()
+{
+    const Tier1Catalogue::LinkStatus status = Tier1Catalogue::createLinkStatusComponents(m_outputSignalOption);
+    m_autoTestStat = status.autoTestStat;
+    m_autoTestErrCode = status.autoTestErrCode;
+    m_remDconOutpSig = status.remDconOutpSig;
+    m_lengthUnit = status.lengthUnit;
+
+    m_catalogue.createWavelengthComponents();
+    m_index1300 = m_catalogue.index1300;
+    m_index1550 = m_catalogue.index1550;
+    m_smWavelengths = m_catalogue.smWavelengths;
+    m_mmWavelengths = m_catalogue.mmWavelengths;
 }
 
 void Tier1Process::createSourceComponents()

@@ -75,3 +75,58 @@ bool HWDriverInterfaceMfsPol::setModulationFrequency(uchar source, double hz)
 bool HWDriverInterfaceMfsPol::selectSourceFiber(int fiber) { return send(35, {fiber}, 0); }
 bool HWDriverInterfaceMfsPol::sendMcuCommand36(int value) { return send(36, {value}, 0); }
 bool HWDriverInterfaceMfsPol::sendMcuCommand37(int value) { return send(37, {value}, 0); }
+
+bool HWDriverInterfaceMfsPol::readI2cDevice(const QString &device, int &value)
+{
+    if (device == QLatin1String("PCF8574"))
+        value = readPcf8574();
+    else if (device == QLatin1String("AD5258_1") || device == QLatin1String("AD5258_2"))
+        value = getOperationPoint(device.endsWith(QLatin1Char('1')) ? 1 : 2);
+    else if (device == QLatin1String("MCP4728_1") || device == QLatin1String("MCP4728_2"))
+        value = getOutputPower(device.endsWith(QLatin1Char('1')) ? 1 : 2);
+    else
+        return false;
+    return true;
+}
+
+HWDriverInterfaceMfsPol::I2cWrite HWDriverInterfaceMfsPol::writeI2cDevice(const QString &device, const QString &text)
+{
+    unsigned limit = 0;
+    if (device == QLatin1String("DAC7571") || device == QLatin1String("MCP4728_1") || device == QLatin1String("MCP4728_2"))
+        limit = 4095;
+    else if (device == QLatin1String("PCF8574"))
+        limit = 255;
+    else if (device == QLatin1String("AD5258_1") || device == QLatin1String("AD5258_2"))
+        limit = 63;
+    else
+        return UnknownDevice;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || unsigned(value) > limit)
+        return BadValue;
+    const int source = device.endsWith(QLatin1Char('2')) ? 2 : 1;
+    if (device == QLatin1String("DAC7571"))
+        setComparatorThreshold(value);
+    else if (device == QLatin1String("PCF8574"))
+        writePcf8574(value);
+    else if (device.startsWith(QLatin1String("AD5258_")))
+        setOperationPoint(value, source);
+    else
+        setOutputPower(unsigned(value), source);
+    return Done;
+}
+
+void HWDriverInterfaceMfsPol::setLaserOutput(int source, bool on, bool multimode)
+{
+    int port = readPcf8574();
+    if (source == 1) {
+        port &= ~0x05;
+        if (on)
+            port |= multimode ? 0x04 : 0x01;
+    } else {
+        port &= ~0x0a;
+        if (on)
+            port |= multimode ? 0x08 : 0x02;
+    }
+    writePcf8574(port & 0xff);
+}

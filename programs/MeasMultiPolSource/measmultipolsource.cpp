@@ -549,18 +549,7 @@ bool MeasMultiPolSource::setLaserEnable(int source, bool on)
         m_activeSrcNumb = source;
     if (!mayDriveHardware())
         return true;
-    const bool multimode = m_devDataMgrRevo1Mfs->getValue("srcOutpType").toInt() == 1;
-    int port = m_driver->readPcf8574();
-    if (source == 1) {
-        port &= ~0x05;
-        if (on)
-            port |= multimode ? 0x04 : 0x01;
-    } else {
-        port &= ~0x0a;
-        if (on)
-            port |= multimode ? 0x08 : 0x02;
-    }
-    m_driver->writePcf8574(port & 0xff);
+    m_driver->setLaserOutput(source, on, m_devDataMgrRevo1Mfs->getValue("srcOutpType").toInt() == 1);
     activateLaserLed(on);
     return true;
 }
@@ -948,13 +937,9 @@ void MeasMultiPolSource::readI2cDevice()
     QString reply;
     const QString name = appInstance->getParser()->GetParameter(0).toString();
     if (MeasMultiPolSource *self = hardwareOwner(reply)) {
-        HWDriverInterfaceMfsPol *d = self->m_driver;
-        if (name == QLatin1String("PCF8574"))
-            reply = QString::number(d->readPcf8574());
-        else if (name == QLatin1String("AD5258_1") || name == QLatin1String("AD5258_2"))
-            reply = QString::number(d->getOperationPoint(name.endsWith(QLatin1Char('1')) ? 1 : 2));
-        else if (name == QLatin1String("MCP4728_1") || name == QLatin1String("MCP4728_2"))
-            reply = QString::number(d->getOutputPower(name.endsWith(QLatin1Char('1')) ? 1 : 2));
+        int value = 0;
+        if (self->m_driver->readI2cDevice(name, value))
+            reply = QString::number(value);
         else
             createCommandError(reply);
     }
@@ -966,38 +951,12 @@ void MeasMultiPolSource::writeI2cDevice()
     QString reply;
     const QString name = appInstance->getParser()->GetParameter(0).toString();
     const QString text = appInstance->getParser()->GetParameter(1).toString();
-    MeasMultiPolSource *self = hardwareOwner(reply);
-    if (!self) {
-        setReply(reply);
-        return;
-    }
-    unsigned limit = 0;
-    if (name == QLatin1String("DAC7571") || name.startsWith(QLatin1String("MCP4728_")))
-        limit = 4095;
-    else if (name == QLatin1String("PCF8574"))
-        limit = 255;
-    else if (name.startsWith(QLatin1String("AD5258_")))
-        limit = 63;
-    const bool known = name == QLatin1String("DAC7571") || name == QLatin1String("PCF8574") ||
-                       name == QLatin1String("AD5258_1") || name == QLatin1String("AD5258_2") ||
-                       name == QLatin1String("MCP4728_1") || name == QLatin1String("MCP4728_2");
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!known) {
-        createCommandError(reply);
-    } else if (!ok || unsigned(value) > limit) {
-        createIllegalParamValueError(reply);
-    } else {
-        HWDriverInterfaceMfsPol *d = self->m_driver;
-        const int source = name.endsWith(QLatin1Char('2')) ? 2 : 1;
-        if (name == QLatin1String("DAC7571"))
-            d->setComparatorThreshold(value);
-        else if (name == QLatin1String("PCF8574"))
-            d->writePcf8574(value);
-        else if (name.startsWith(QLatin1String("AD5258_")))
-            d->setOperationPoint(value, source);
-        else
-            d->setOutputPower(unsigned(value), source);
+    if (MeasMultiPolSource *self = hardwareOwner(reply)) {
+        const HWDriverInterfaceMfsPol::I2cWrite result = self->m_driver->writeI2cDevice(name, text);
+        if (result == HWDriverInterfaceMfsPol::UnknownDevice)
+            createCommandError(reply);
+        else if (result == HWDriverInterfaceMfsPol::BadValue)
+            createIllegalParamValueError(reply);
     }
     setReply(reply);
 }

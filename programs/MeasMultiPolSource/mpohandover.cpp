@@ -103,6 +103,23 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
     m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
 }
 
+void MpoHandOver::waitForStartAccess()
+{
+    qDebug().noquote() << "(DEV) Application " << QLatin1Char('"') + m_driver->getActiveApp() + QLatin1Char('"')
+                       << " is active, so wait for hardware access...";
+    QElapsedTimer clock;
+    clock.start();
+    if (!waitUntil(
+            [this] {
+                const QString holder = m_driver->getActiveApp();
+                return holder.isEmpty() || holder.toLower() == m_appId;
+            },
+            103, ReadyLimitMs))
+        qWarning().noquote() << "MPO optics still held by" << m_driver->getActiveApp() << "after" << ReadyLimitMs
+                             << "ms: starting anyway.";
+    qDebug().noquote() << "(DEV)  ---> ready after " << clock.elapsed() << " ms.";
+}
+
 void MpoHandOver::waitForFreeHolder()
 {
     if (!waitUntil([this] { return m_driver->getActiveApp().isEmpty(); }, HolderStepMs, HolderLimitMs))

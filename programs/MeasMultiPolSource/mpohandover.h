@@ -59,6 +59,9 @@ public:
     // the group in /SHRD_RSC (the change comes back through actDeactMeasurement).
     void claimIfVisible(const QString &visibleApp);
 
+    // At start: waits (103 ms steps, bounded by ReadyLimitMs) until the node names no holder or
+    // this program, logging the wait; a holder name that never clears does not stop the start.
+    void waitForStartAccess();
     // Waits (5 ms steps) until the node names no holder. When the limit runs out the previous
     // holder is taken to be gone: the system process has named this program, so it goes on.
     void waitForFreeHolder();

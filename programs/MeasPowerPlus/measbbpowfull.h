@@ -1,6 +1,7 @@
 #ifndef MEASBBPOWFULL_H
 #define MEASBBPOWFULL_H
 
+#include "componentsfwd.h"
 #include "kvx410meterapp.h"
 
 #include <QMap>
@@ -12,20 +13,6 @@ class InputSignalProcessor;
 class Kvx410HandOver;
 class McuTempControl;
 class MultiLmbdModeMngr;
-class ResultDouble;
-class ResultEnum;
-class ResultInt;
-class ResultIntArray;
-class ResultPower;
-class SetupBool;
-class SetupBoolMeasStat;
-class SetupChildMap;
-class SetupDouble;
-class SetupEnum;
-class SetupInt;
-class SetupMapItem;
-class SetupString;
-class SetupWlenMap;
 class QTimer;
 
 // The broadband power meter with multi-wavelength mode (application BBPOWFULL): samples the

@@ -38,7 +38,7 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
 };
 
 MeasReflect::MeasReflect(const QString &appId)
-    : Kvx410MeterApp(appId)
+    : Kvx410LossMeterApp(appId)
 {
     m_laserAux = new LaserAuxFunc(appId, Channels, this);
     theSoftwareVersion = QStringLiteral("01.00");

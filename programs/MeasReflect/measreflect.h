@@ -1,7 +1,7 @@
 #ifndef MEASREFLECT_H
 #define MEASREFLECT_H
 
-#include "kvx410meterapp.h"
+#include "kvx410lossmeterapp.h"
 
 #include <QBitArray>
 #include <QMap>
@@ -19,18 +19,6 @@ class LaserAuxFunc;
 class McuTempControl;
 class QTimer;
 class ResultDbReturnLoss;
-class ResultDouble;
-class ResultEnum;
-class ResultInt;
-class ResultIntArray;
-class ResultPower;
-class SetupArrayItem;
-class SetupBool;
-class SetupBoolMeasStat;
-class SetupDouble;
-class SetupEnum;
-class SetupInt;
-class SetupMapItem;
 
 // The optical return-loss meter (application RETURNLOSS): its laser sends up to four
 // wavelengths into the fiber under test and its meter measures what comes back through the
@@ -38,17 +26,13 @@ class SetupMapItem;
 // pass/fail verdict, references against a reflection-free termination, keeps a user
 // calibration of the termination power and stores .krv result files. It shares the optics with
 // the other applications of the platform and measures only while it holds them.
-class MeasReflect : public Kvx410MeterApp
+class MeasReflect : public Kvx410LossMeterApp
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.MeasApplInterface")
 
 public:
     static const char *const applicationId;
-    static constexpr int Channels = 4;
-    static constexpr int ReferencingAnswers = 14;
-    static constexpr int AutoZeroIntervalMs = 300000;
-    static constexpr int StartupPollMs = 137;
     // A zeroing whose answer does not come back within this time is asked for again.
     static constexpr int DarkOffsetTimeoutMs = 5000;
 
@@ -174,49 +158,18 @@ private:
     int m_fiberType1 = 0;
     int m_fiberType2 = 0;
 
-    SetupBoolMeasStat *m_absToRefBusy = nullptr;
-    SetupArrayItem *m_sourWlen = nullptr;
-    SetupMapItem *m_wlenTblRef = nullptr;
-    SetupMapItem *m_wlenTblLmt = nullptr;
-    SetupEnum *m_measMode = nullptr;
-    SetupDouble *m_powRef[Channels] = {};
-    SetupDouble *m_thrsPass[Channels] = {};
-    SetupInt *m_sourWlenNumb = nullptr;
     SetupArrayItem *m_sourEnabWlen = nullptr;
-    SetupInt *m_sourEnabWlenNumb = nullptr;
-    SetupBool *m_sourEnabLsr = nullptr;
     SetupBool *m_userCalModeEnab = nullptr;
     SetupInt *m_userCalEnabWlen = nullptr;
     SetupBool *m_userCalEnab = nullptr;
     SetupBoolMeasStat *m_userCalAvbl = nullptr;
     SetupArrayItem *m_userCalValWlen = nullptr;
     SetupArrayItem *m_calValWlen = nullptr;
-    SetupDouble *m_sourPow[Channels] = {};
 
-    ResultDouble *m_mcuTemp = nullptr;
-    ResultDouble *m_powDbm[Channels] = {};
     ResultDbReturnLoss *m_powDb[Channels] = {};
-    ResultPower *m_powWatt[Channels] = {};
-    ResultEnum *m_thrsEval[Channels] = {};
-    ResultIntArray *m_rangAdcVal = nullptr;
-    ResultInt *m_zeroDacAct = nullptr;
 
-    // Snapshot for the result files.
-    struct StoredResults
-    {
-        int storedWavelengths[Channels] = {};
-        QString storedMeasMode;
-        double storedReferences[Channels] = {};
-        double storedThresholds[Channels] = {};
-        bool storedUserCal[Channels] = {};
-        QList<QVariant> storedDbm[Channels];
-        QList<QVariant> storedDb[Channels];
-        QList<QVariant> storedWatt[Channels];
-        QList<QVariant> storedEval[Channels];
-        int storedItemCount = 0;
-        int storedEvalCount = 0;
-    } m_stored;
-    bool m_storing = false;
+    // The user-calibration flag per channel of the result files, beside the snapshot.
+    bool m_storedUserCal[Channels] = {};
 };
 
 #endif

@@ -30,11 +30,11 @@ QString joined(const QList<QVariant> &items, int count)
 
 bool MeasReflect::prepareDataStoring()
 {
-    if (m_storing) {
+    if (m_storingInProgress) {
         qDebug() << "Warning: prepareDataStoring(): Storing of data is already running!";
         return false;
     }
-    m_storing = true;
+    m_storingInProgress = true;
     connect(this, &MeasApp::updateResultsFinished, this, &MeasReflect::doDataStoring, Qt::UniqueConnection);
     return true;
 }
@@ -46,18 +46,18 @@ void MeasReflect::doDataStoring()
 
     const QList<QVariant> wavelengths = m_sourWlen->getValue();
     for (int c = 0; c < Channels; ++c) {
-        m_stored.storedWavelengths[c] = wavelengths.value(c, 0).toInt();
-        m_stored.storedReferences[c] = m_powRef[c]->getValue();
-        m_stored.storedThresholds[c] = m_thrsPass[c]->getValue();
-        m_stored.storedUserCal[c] = m_userCalEnab->getValue();
-        m_stored.storedDbm[c] = m_powDbm[c]->getStringComp();
-        m_stored.storedDb[c] = m_powDb[c]->getStringComp();
-        m_stored.storedWatt[c] = m_powWatt[c]->getStringComp();
-        m_stored.storedEval[c] = m_thrsEval[c]->getValueComp();
+        m_snapshot.wavelengths[c] = wavelengths.value(c, 0).toInt();
+        m_snapshot.references[c] = m_powRef[c]->getValue();
+        m_snapshot.thresholds[c] = m_thrsPass[c]->getValue();
+        m_storedUserCal[c] = m_userCalEnab->getValue();
+        m_snapshot.dbm[c] = m_powDbm[c]->getStringComp();
+        m_snapshot.db[c] = m_powDb[c]->getStringComp();
+        m_snapshot.watt[c] = m_powWatt[c]->getStringComp();
+        m_snapshot.verdict[c] = m_thrsEval[c]->getValueComp();
     }
-    m_stored.storedMeasMode = m_measMode->getString();
-    m_stored.storedItemCount = m_stored.storedDbm[0].size();
-    m_stored.storedEvalCount = m_stored.storedEval[0].size();
+    m_snapshot.measMode = m_measMode->getString();
+    m_snapshot.valueCount = m_snapshot.dbm[0].size();
+    m_snapshot.verdictCount = m_snapshot.verdict[0].size();
 
     QString base;
     unsigned int k = 0;
@@ -89,7 +89,7 @@ void MeasReflect::doDataStoring()
                    << "result files could not be written.";
     if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
-    m_storing = false;
+    m_storingInProgress = false;
     m_storWriteBusy->forceSetValue(false);
     startMeasTimer();
 }
@@ -105,17 +105,17 @@ bool MeasReflect::writeStorageData(int n, const QString &fileName)
     out.setCodec("UTF-8");
     writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
     const int c = n - 1;
-    const StoredResults &s = m_stored;
+    const StorageSnapshot &s = m_snapshot;
     out << "WLENSUFFIX" << '\n' << n << '\n';
-    out << "/SENS_WLEN" << '\n' << s.storedWavelengths[c] << '\n';
-    out << "/SENS_MEAS_MODE" << '\n' << s.storedMeasMode << '\n';
-    out << "/SENS_POW_REF_WLEN" << '\n' << s.storedReferences[c] << '\n';
-    out << "/USER_CAL_ENAB" << '\n' << (s.storedUserCal[c] ? 1 : 0) << '\n';
-    out << "/SENS_THRS_PASS_WLEN" << '\n' << s.storedThresholds[c] << '\n';
-    out << "/POW_DBM_WLEN" << '\n' << joined(s.storedDbm[c], s.storedItemCount) << '\n';
-    out << "/POW_DB_WLEN" << '\n' << joined(s.storedDb[c], s.storedItemCount) << '\n';
-    out << "/POW_WATT_WLEN" << '\n' << joined(s.storedWatt[c], s.storedItemCount) << '\n';
-    out << "/POW_THRS_EVAL_WLEN" << '\n' << joined(s.storedEval[c], s.storedEvalCount) << '\n';
+    out << "/SENS_WLEN" << '\n' << s.wavelengths[c] << '\n';
+    out << "/SENS_MEAS_MODE" << '\n' << s.measMode << '\n';
+    out << "/SENS_POW_REF_WLEN" << '\n' << s.references[c] << '\n';
+    out << "/USER_CAL_ENAB" << '\n' << (m_storedUserCal[c] ? 1 : 0) << '\n';
+    out << "/SENS_THRS_PASS_WLEN" << '\n' << s.thresholds[c] << '\n';
+    out << "/POW_DBM_WLEN" << '\n' << joined(s.dbm[c], s.valueCount) << '\n';
+    out << "/POW_DB_WLEN" << '\n' << joined(s.db[c], s.valueCount) << '\n';
+    out << "/POW_WATT_WLEN" << '\n' << joined(s.watt[c], s.valueCount) << '\n';
+    out << "/POW_THRS_EVAL_WLEN" << '\n' << joined(s.verdict[c], s.verdictCount) << '\n';
     out.flush();
     const bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
     file.close();

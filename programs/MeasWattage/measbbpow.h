@@ -1,6 +1,7 @@
 #ifndef MEASBBPOW_H
 #define MEASBBPOW_H
 
+#include "componentsfwd.h"
 #include "headmeterapp.h"
 
 #include <QMap>
@@ -10,18 +11,6 @@
 class DevDataMgrBbPow;
 class HWDriverInterfaceBbPow;
 class MeterHandOver;
-class ResultDouble;
-class ResultEnum;
-class ResultInt;
-class ResultIntArray;
-class ResultPower;
-class SetupBool;
-class SetupBoolMeasStat;
-class SetupChildMap;
-class SetupDouble;
-class SetupEnum;
-class SetupInt;
-class SetupWlenMap;
 
 // The broadband power meter (application BBPOW): turns the head's range and ADC reading into
 // dBm, dB and watts, evaluates the pass threshold, decodes the modulation tone into a tone or a

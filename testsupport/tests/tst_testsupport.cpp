@@ -19,6 +19,8 @@ private slots:
     void instrumentRoot_resolve();
     void instrumentRoot_unsetIsRealRoot();
     void tempRoot_restoresEnvironment();
+    void tempRoot_deviceDataFile_data();
+    void tempRoot_deviceDataFile();
     void pty_serialPortTalksToPeer();
     void pty_exchangeOnSlave();
     void stubs_recordArgumentsAndAnswer();
@@ -77,6 +79,25 @@ void tst_TestSupport::tempRoot_restoresEnvironment()
     }
     QCOMPARE(qgetenv("INSTR_ROOT"), QByteArray("/somewhere"));
     qunsetenv("INSTR_ROOT");
+}
+
+void tst_TestSupport::tempRoot_deviceDataFile_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QByteArray>("expected"); // empty: no file
+    QTest::newRow("no file") << -1 << QByteArray();
+    QTest::newRow("shorter than the mark") << 3 << QByteArray("NORV_WYX");
+    QTest::newRow("filled") << 11 << QByteArray("NORV_WYX\x11\x11\x11");
+}
+
+void tst_TestSupport::tempRoot_deviceDataFile()
+{
+    QFETCH(int, size);
+    QFETCH(QByteArray, expected);
+    TempInstrumentRoot root;
+    QVERIFY(root.writeDeviceDataFile("/norv/calibfs/ConfigFile_x.dat", size, '\x11'));
+    QCOMPARE(QFile::exists(root.path("/norv/calibfs/ConfigFile_x.dat")), !expected.isEmpty());
+    QCOMPARE(root.readFile("/norv/calibfs/ConfigFile_x.dat"), expected);
 }
 
 void tst_TestSupport::pty_serialPortTalksToPeer()

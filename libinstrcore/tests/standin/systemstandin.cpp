@@ -52,7 +52,7 @@ SystemStandIn::SystemStandIn(QObject *parent)
     objects["/DEV_TYPE"].kind = Enum;
     objects["/DISP_OFF"].kind = Enum;
     objects["/AUTO_OFF"].kind = Enum;
-    for (const char *p : {"/DEV_DATA_INST_NAME", "/DEV_DATA_SER_NUMB"})
+    for (const char *p : {"/DEV_DATA_INST_NAME", "/DEV_DATA_SER_NUMB", "/DEV_DATA_CAL_DATE"})
         objects[p].kind = Text;
     objects["/INST_STRT_CMPL"].kind = Bool;
     for (const char *p : {"/STOR_LNK_CNT", "/STOR_LNK_CNT_SYNC", "/RST_AVLB_APPS", "/APP_FW_UPD_MAP",

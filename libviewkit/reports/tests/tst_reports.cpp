@@ -2,6 +2,7 @@
 // stored result files read over a private bus, checked with xmllint and rendered by Chromium.
 
 #include "razeduimageprovider.h"
+#include "scopefixtures.h"
 #include "reportgenerator.h"
 #include "reportproviderpowermeter.h"
 #include "reportproviderrazedu.h"
@@ -193,7 +194,8 @@ void tst_Reports::writeStoredFiles()
     QVERIFY(m_root.writeFile(storage + "Route9/Port #3.000002.raz", resultFile(tested)));
     QVERIFY(m_root.writeFile(storage + "Route9/Port #3.000002.hm.jpg", jpeg(QColor(40, 40, 90), "Port #3 high")));
     QVERIFY(m_root.writeFile(storage + "Route9/Port #3.000002.lm.jpg", jpeg(QColor(30, 70, 40), "Port #3 low")));
-    QVERIFY(m_root.writeFile(storage + "Route9/Port #3.000002.pfr.xml", "<result verdict=\"FAIL\"/>"));
+    QVERIFY(m_root.writeFile(storage + "Route9/Port #3.000002.pfr.xml", ScopeFixtures::pfrXml()));
+    QVERIFY(m_root.writeFile(storage + "Route9/Port #3.000002.fmap.pgm.gz", ScopeFixtures::gzip(ScopeFixtures::featureMap())));
     const QStringList viewed{"APPNAME", "RAZEDU", "TIMESTAMP", "2026-03-05T10:20:00", "/MICR_OPER_MODE", "View",
                              "/INSP_PRF_NAME", "SM UPC", "/INSP_TIP_NAME", "LC/UPC"};
     QVERIFY(m_root.writeFile(storage + "Route9/Port 4.000003.raz", resultFile(viewed)));
@@ -442,21 +444,25 @@ void tst_Reports::microscopePictures()
 
 void tst_Reports::storedImageRequests()
 {
-    QCOMPARE(RAzeduImageProvider::splitId("storedImage.lowMagn.noOverlay.VGA.\"P.1\".\"A.B.0002\".0"),
+    QCOMPARE(RAzeduImageProvider::quotedSplit("storedImage.lowMagn.noOverlay.VGA.\"P.1\".\"A.B.0002\".0", QLatin1Char('.')),
              (QStringList{"storedImage", "lowMagn", "noOverlay", "VGA", "P.1", "A.B.0002", "0"}));
     MessageCapture capture;
     RAzeduImageProvider images(false);
-    QSize size;
-    QCOMPARE(images.requestPixmap("storedImage.highMagn.noOverlay.QVGA.\"Route9\".\"Port 4.000003\".0", &size, {}).size(),
-             QSize(320, 240));
-    QCOMPARE(size, QSize(320, 240));
-    QVERIFY(images.requestPixmap("storedImage.lowMagn.noOverlay.VGA.\"Route9\"", nullptr, {}).isNull());
+    const QPixmap plain = images.requestPixmap("storedImage.highMagn.noOverlay.QVGA.\"Route9\".\"Port 4.000003\".0", nullptr, {});
+    QCOMPARE(plain.size(), QSize(320, 240));
+    // A failed request answers the picture handed out before, with one line.
+    QCOMPARE(images.requestPixmap("storedImage.lowMagn.noOverlay.VGA.\"Route9\"", nullptr, {}).cacheKey(), plain.cacheKey());
     QVERIFY(!capture.matching("Bad parameter format").isEmpty());
-    // Missing pictures and names that leave the storage folder give no picture.
-    QVERIFY(images.requestPixmap("storedImage.lowMagn.noOverlay.VGA.\"Route9\".\"none.000001\".0", nullptr, {}).isNull());
-    QVERIFY(images.requestPixmap("storedImage.lowMagn.overlay.VGA.\"Route9\".\"Port 4.000003\".0", nullptr, {}).isNull());
+    // Missing pictures and names that leave the storage folder give no new picture.
+    QCOMPARE(images.requestPixmap("storedImage.lowMagn.noOverlay.VGA.\"Route9\".\"none.000001\".0", nullptr, {}).cacheKey(), plain.cacheKey());
+    QCOMPARE(images.requestPixmap("storedImage.lowMagn.overlay.VGA.\"Route9\".\"Port 4.000003\".0", nullptr, {}).cacheKey(), plain.cacheKey());
     QVERIFY(m_root.writeFile("/norv/datafs/external/Port 4.000003.lm.jpg", jpeg(Qt::red, "outside")));
-    QVERIFY(images.requestPixmap("storedImage.lowMagn.noOverlay.VGA.\"..\".\"Port 4.000003\".0", nullptr, {}).isNull());
+    QCOMPARE(images.requestPixmap("storedImage.lowMagn.noOverlay.VGA.\"..\".\"Port 4.000003\".0", nullptr, {}).cacheKey(), plain.cacheKey());
+    // The analysed picture of a result with its whole file set: the failing zone ring in black and
+    // the dirt particle in blue over the stored picture.
+    const QImage analysed = images.requestPixmap("storedImage.lowMagn.overlay.VGA.\"Route9\".\"Port #3.000002\".0", nullptr, {}).toImage();
+    QCOMPARE(analysed.size(), QSize(640, 480));
+    QCOMPARE(analysed.pixelColor(301, 201), QColor(0, 0, 255));
 }
 
 QString tst_Reports::generate(const QString &appId, const QString &name, const QString &project,

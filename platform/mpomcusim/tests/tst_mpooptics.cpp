@@ -125,10 +125,12 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity_data()
     QTest::addColumn<bool>("crossed");
     QTest::addColumn<int>("sourceFiber");
     QTest::addColumn<int>("arrivesOn");
-    QTest::newRow("A") << "A" << false << 3 << 3;
-    QTest::newRow("B") << "B" << false << 3 << 10;
-    QTest::newRow("C") << "C" << false << 3 << 4;
-    QTest::newRow("A crossed 5-9") << "A" << true << 5 << 9;
+    QTest::addColumn<QString>("port");
+    QTest::newRow("A") << "A" << false << 3 << 3 << "0x22";
+    QTest::newRow("B") << "B" << false << 3 << 10 << "0x22";
+    QTest::newRow("C") << "C" << false << 3 << 4 << "0x22";
+    QTest::newRow("A crossed 5-9") << "A" << true << 5 << 9 << "0x22";
+    QTest::newRow("multimode output of source 2") << "A" << false << 3 << 3 << "0x28";
 }
 
 void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
@@ -137,6 +139,7 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     QFETCH(bool, crossed);
     QFETCH(int, sourceFiber);
     QFETCH(int, arrivesOn);
+    QFETCH(QString, port);
     TempInstrumentRoot rootB;
     KernelDriverSimulatorProcess simB;
     QVERIFY(simB.start());
@@ -151,7 +154,7 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     link.setCrossed59(crossed);
     QVERIFY(link.setLossDb(sourceFiber, 1300, 2.5));
     // A's source 2 (1300 nm) at full power on the selected fiber
-    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port 0x22"), QString("OK"));
+    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port " + port), QString("OK"));
     QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set pow2 4095"), QString("OK"));
     QByteArray answer;
     QVERIFY(a.respond("L00C001," + QByteArray::number(sourceFiber, 16), answer));

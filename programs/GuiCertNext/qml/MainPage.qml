@@ -18,6 +18,8 @@ Page {
     readonly property bool isLocal: viewAdapter.deviceType === "Local"
     readonly property bool showUnsavedWarning: viewAdapter.guiPreferences.showUnsavedResultWarning === "true"
     readonly property bool showNegativeLossWarning: viewAdapter.guiPreferences.showNegativeLossWarning === "true"
+    readonly property bool firstGeneration: Texts.isFirstGeneration(viewAdapter)
+    readonly property bool showReferenceOldWarning: viewAdapter.guiPreferences.showReferenceOldWarning === "true"
     readonly property int storedCount: viewAdapter.storageMapDataModel.length
     readonly property int cableCount: viewAdapter.cableManagement.cableListModel.length
     // copied from the adapter on every result tick (the maps announce no change)
@@ -35,6 +37,8 @@ Page {
     property alias unsavedDialog: unsavedDialog
     property alias negativeLossDialog: negativeLossDialog
     property alias selectionDialog: selectionDialog
+    property alias referenceOldDialog: referenceOldDialog
+    property alias trcDialog: trcDialog
 
     function refreshResults() {
         testState = viewAdapter.testState
@@ -48,6 +52,29 @@ Page {
             ApplicationWindow.notificationPopup.show(text, ok ? mainPage.style.notificationPopupBackgroundColor
                                                               : mainPage.style.colorRedMedium, duration)
     }
+    // GuiCert: the pairing error stays on screen, with its cause and what to do, until it ends
+    function showPairingError() {
+        var popup = ApplicationWindow.notificationPopup
+        if (!popup)
+            return
+        if (!viewAdapter.hasPairingError) {
+            popup.hide()
+            return
+        }
+        var texts = {
+            "UNKNOWN_INSTRUMENT": [qsTr("Unknown instrument connected."), qsTr("Please connect a QUOLM KTVS-41x instrument.")],
+            "INCOMPATIBLE_INSTRUMENT": [qsTr("Incompatible instrument versions."),
+                                        qsTr("Please make sure to have either two QUOLM KTVS-41x <strong>ZOV</strong> or two <strong>non-ZOV</strong> instruments connected to each other.")],
+            "INVALID_SW_VERSION": [qsTr("Different software versions."),
+                                   qsTr("Please update both KTVS-41x to the <strong>same</strong> software version.")],
+            "SYNC_DATA_ERROR": [qsTr("Communication not possible."),
+                                qsTr("Please update both KTVS-41x to the <strong>same</strong> software version.")]
+        }
+        var code = viewAdapter.pairingErrorCode
+        var text = texts.hasOwnProperty(code) ? texts[code] : [Texts.escaped(code), ""]
+        popup.show(qsTr("<strong>Instrument pairing error:</strong><br> ") + text[0] + "<br><br>" + text[1],
+                   mainPage.style.colorRedMedium, 0, false)
+    }
     function setReference() {
         if (viewAdapter.hasConnectionToPeer)
             viewAdapter.setTestReference()
@@ -57,7 +84,9 @@ Page {
             return
         if (!viewAdapter.isTestResultSaved && showUnsavedWarning)
             unsavedDialog.open({ "dialogId": "UNSAVED_RESULT", "titleText": qsTr("Test result not saved"),
-                                 "messageText": qsTr("Save test result?"), "acceptButtonText": qsTr("Yes"),
+                                 "messageText": qsTr("Save test result?"),
+                                 "descriptionText": mainPage.firstGeneration ? qsTr("Pressing <strong>YES</strong> saves the test result.<br>Pressing <strong>NO</strong> discards it.") : "",
+                                 "acceptButtonText": qsTr("Yes"),
                                  "rejectButtonText": qsTr("No"), "defaultButton": "acceptButton" })
         else if (viewAdapter.isTestReferenceInvalid)
             setReference()
@@ -82,12 +111,20 @@ Page {
 
     Connections {
         target: viewAdapter
+        // GuiCertNext's adapter has no reference age
+        ignoreUnknownSignals: true
         function onIsTestResultSavedChanged() {
             if (viewAdapter.isTestResultSaved && unsavedDialog.visible)
                 unsavedDialog.reject()
         }
+        function onPairingErrorCodeChanged() {
+            if (mainPage.firstGeneration)
+                mainPage.showPairingError()
+        }
         function onHasPairingErrorChanged() {
-            if (viewAdapter.hasPairingError)
+            if (mainPage.firstGeneration)
+                mainPage.showPairingError()
+            else if (viewAdapter.hasPairingError)
                 mainPage.notify(qsTr("Instrument pairing error!"), false, 3000)
             else if (ApplicationWindow.notificationPopup)
                 ApplicationWindow.notificationPopup.hide()
@@ -96,10 +133,19 @@ Page {
             if (viewAdapter.isNegativeLossDetected && mainPage.showNegativeLossWarning)
                 negativeLossDialog.open({ "dialogId": "NEGATIVE_LOSS", "titleText": qsTr("Negative Loss Detected"),
                                           "messageText": qsTr("Negative Loss Detected!"),
-                                          "descriptionText": qsTr("Usual causes are an incorrect reference method, poor reference cords or a source that was not stabilized. Set new reference values?"),
+                                          "descriptionText": mainPage.firstGeneration
+                                              ? qsTr("This is usually caused by<br> 1. Incorrect test reference method<br> 2. Poor quality reference cords<br> 3. Not allowing source to stabilize<br><strong>Do you want to set new reference values and retest this connection?</strong>")
+                                              : qsTr("Usual causes are an incorrect reference method, poor reference cords or a source that was not stabilized. Set new reference values?"),
                                           "acceptButtonText": qsTr("Yes"), "rejectButtonText": qsTr("No") })
             else if (!viewAdapter.isNegativeLossDetected && negativeLossDialog.visible)
                 negativeLossDialog.reject()
+        }
+        function onIsTestReferenceOldChanged() {
+            if (viewAdapter.isTestReferenceOld && mainPage.showReferenceOldWarning)
+                referenceOldDialog.open({ "dialogId": "TEST_REFERENCE_OLD", "titleText": qsTr("Reference older than 24 hours"),
+                                          "messageText": qsTr("Reference older than 24 hours"),
+                                          "descriptionText": qsTr("The last reference was taken 24 hours before. Please take a new reference before measuring."),
+                                          "acceptButtonText": qsTr("Ok"), "rejectButtonText": "", "defaultButton": "acceptButton" })
         }
         function onIsTestingChanged() {
             if (viewAdapter.isTesting) {
@@ -137,12 +183,38 @@ Page {
                     mainPage.notify(qsTr("Saving results is not possible."), false, 2000)
                 }
             }
-            onRejected: if (dialogId === "UNSAVED_RESULT" && !viewAdapter.isTestResultSaved) viewAdapter.proceedTest()
+            onRejected: {
+                if (dialogId !== "UNSAVED_RESULT" || viewAdapter.isTestResultSaved)
+                    return
+                // GuiCert takes the reference the invalid one needs instead of testing
+                if (mainPage.firstGeneration && viewAdapter.isTestReferenceInvalid)
+                    viewAdapter.setTestReference()
+                else
+                    viewAdapter.proceedTest()
+            }
         },
         AlertDialog {
             id: negativeLossDialog
             objectName: "negativeLossDialog"
             onAccepted: mainPage.setReference()
+        },
+        AlertDialog {
+            id: referenceOldDialog
+            objectName: "referenceOldDialog"
+        },
+        AlphanumericInputDialog {
+            id: trcDialog
+            objectName: "trcDialog"
+            onAccepted: {
+                // the number at the start of the text, with one decimal
+                var match = /^\s*[-+]?(\d+\.?\d*|\.\d+)/.exec(String(newValue))
+                var number = match ? Number(match[0]) : NaN
+                if (!isFinite(number)) {
+                    console.warn("TrcLength: Input invalid!")
+                    return
+                }
+                viewAdapter.trcLength = Math.round(number * 10) / 10
+            }
         },
         SingleSelectionInputDialog {
             id: selectionDialog
@@ -201,6 +273,20 @@ Page {
             onTriggered: mainPage.openPage("main.testconfigurationlist", "qrc:/Qml/TestConfigurationListPage.qml")
         }
         MenuItem {
+            caption: qsTr("Test Reference Cord Length"); iconFile: "icon_circle_26x26.png"; iconText: "TRC"
+            type: ModelItem.EditItem
+            visible: mainPage.firstGeneration
+            disabled: !mainPage.isLocal
+            text: mainPage.firstGeneration ? Number(viewAdapter.trcLength).toFixed(1) + " " + viewAdapter.lengthUnit : ""
+            onTriggered: {
+                mainMenu.close()
+                trcDialog.open({ "dialogId": "TRC_LENGTH",
+                                 "titleText": qsTr("Set Test Reference Cord length [") + viewAdapter.lengthUnit + "]",
+                                 "inputHint": qsTr("Test Reference Cord length"),
+                                 "inputText": Number(viewAdapter.trcLength).toFixed(1) })
+            }
+        }
+        MenuItem {
             caption: qsTr("Test Result Storage"); iconFile: "icon_circle_26x26.png"; iconText: "TRS"
             type: ModelItem.DetailItem
             text: mainPage.storedCount === 0 ? qsTr("No stored test results")
@@ -210,7 +296,8 @@ Page {
         MenuItem {
             caption: qsTr("Cable Management"); iconFile: "icon_circle_26x26.png"; iconText: "CM"
             type: ModelItem.DetailItem
-            text: mainPage.cableCount + qsTr(" cables available")
+            text: (mainPage.firstGeneration && mainPage.cableCount === 0 ? qsTr("No") : mainPage.cableCount)
+                  + qsTr(" cables available")
             onTriggered: mainPage.openPage("main.cablelist", "qrc:/Qml/CableListPage.qml")
         }
         MenuItem {
@@ -245,6 +332,13 @@ Page {
             type: ModelItem.SwitchItem
             value: mainPage.showUnsavedWarning
             onTriggered: viewAdapter.setGuiPreferences("showUnsavedResultWarning", mainPage.showUnsavedWarning ? "false" : "true")
+        }
+        MenuItem {
+            caption: qsTr("24h Reference Warning"); iconFile: "icon_circle_26x26.png"; iconText: "24RW"
+            type: ModelItem.SwitchItem
+            visible: mainPage.firstGeneration && mainPage.isLocal
+            value: mainPage.showReferenceOldWarning
+            onTriggered: viewAdapter.setGuiPreferences("showReferenceOldWarning", mainPage.showReferenceOldWarning ? "false" : "true")
         }
     }
 
@@ -293,6 +387,11 @@ Page {
             x: 120; y: 8
             testState: mainPage.testState
             isLocalRemoteTest: mainPage.remoteTest
+            MouseArea {
+                anchors.fill: parent
+                enabled: mainPage.firstGeneration && viewAdapter.hasPairingError
+                onClicked: mainPage.showPairingError()
+            }
             Image {
                 objectName: "deviceTypeBadge"
                 y: -4

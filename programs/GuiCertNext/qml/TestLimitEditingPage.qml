@@ -23,7 +23,25 @@ Page {
         ModelItem { value: "ISO 14763-3"; text: "ISO 14763-3"; iconFile: "icon_circle_26x26.png"; iconText: "ISO" },
         ModelItem { value: "TIA 568.3"; text: "TIA 568.3"; iconFile: "icon_circle_26x26.png"; iconText: "TIA" },
         ModelItem { value: "TIA-568-C.3"; text: "TIA-568-C.3"; iconFile: "icon_circle_26x26.png"; iconText: "TIA" },
-        ModelItem { value: "TIA-568.3-D"; text: "TIA-568.3-D"; iconFile: "icon_circle_26x26.png"; iconText: "TIA" }
+        ModelItem { value: "TIA-568.3-D"; text: "TIA-568.3-D"; iconFile: "icon_circle_26x26.png"; iconText: "TIA" },
+        ModelItem { value: "TIA-568.3-D-1"; text: "TIA-568.3-D-1"; iconFile: "icon_circle_26x26.png"; iconText: "TIA"
+                    visible: root.firstGeneration }
+    ]
+    readonly property bool firstGeneration: Texts.isFirstGeneration(viewAdapter)
+    readonly property var shownStandards: {
+        var shown = []
+        for (var i = 0; i < standards.length; ++i)
+            if (standards[i].visible)
+                shown.push(standards[i])
+        return shown
+    }
+    // the reference grade is offered by the standards that know it
+    readonly property bool referenceGradeAllowed: ["TIA-568.3-D", "TIA-568.3-D-1", "ISO 14763-3"]
+                                                  .indexOf(config.standard.value) >= 0
+    property list<QtObject> grades: [
+        ModelItem { value: "Standard"; text: qsTr("Standard Grade"); iconFile: "icon_circle_26x26.png"; iconText: "SG" },
+        ModelItem { value: "Reference"; text: qsTr("Reference Grade"); iconFile: "icon_circle_26x26.png"; iconText: "RG"
+                    disabled: !root.referenceGradeAllowed }
     ]
 
     function editNumber(key, title, value) {
@@ -45,7 +63,16 @@ Page {
             type: ModelItem.SelectionItem; disabled: root.isRemote
             text: root.config.standard.value
             onTriggered: selectionDialog.open({ "dialogId": "STANDARD", "titleText": qsTr("Test Limit"),
-                                                "value": root.config.standard.value, "selectionModel": root.standards })
+                                                "value": root.config.standard.value, "selectionModel": root.shownStandards })
+        },
+        MenuItem {
+            caption: qsTr("Reference Connector Grade"); iconFile: "icon_circle_26x26.png"; iconText: "LC"
+            type: ModelItem.SelectionItem; disabled: root.isRemote; visible: root.firstGeneration
+            text: root.firstGeneration ? Texts.textFromValues(root.config.referenceConnectorGrade.value, root.grades) : ""
+            onTriggered: selectionDialog.open({ "dialogId": "REFERENCE_CONNECTOR_GRADE",
+                                                "titleText": qsTr("Set reference connector grade"),
+                                                "value": root.config.referenceConnectorGrade.value,
+                                                "selectionModel": root.grades })
         },
         MenuItem {
             section: qsTr("Limit Settings")
@@ -123,7 +150,12 @@ Page {
     dialogs: [
         SingleSelectionInputDialog {
             id: selectionDialog
-            onAccepted: if (dialogId === "STANDARD") root.config.standard.value = newValue
+            onAccepted: {
+                if (dialogId === "STANDARD")
+                    root.config.standard.value = newValue
+                else if (dialogId === "REFERENCE_CONNECTOR_GRADE")
+                    root.config.referenceConnectorGrade.value = newValue
+            }
         },
         AlphanumericInputDialog {
             id: numberDialog

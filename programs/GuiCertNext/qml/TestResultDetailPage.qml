@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import Quolm.Zel.Framework.Components 1.0
+import "Texts.js" as Texts
 
 // One stored test: "Info", "Length" and "Loss"; Left and Right step through the list.
 Page {
@@ -7,13 +8,17 @@ Page {
     objectName: "testResultDetailPage"
     pageId: "main.testresultlist.testresultdetail"
     titleIconFile: "icon_folder_15x15.png"
-    titleText: entry ? entry.labelName + " [" + entry.internalId + "]" : ""
+    // GuiCert shows the number of the record, GuiCertNext its id as stored
+    titleText: entry ? entry.labelName + " [" + (Texts.isFirstGeneration(viewAdapter) && /^[0-9]+$/.test(entry.internalId)
+                                                 ? parseInt(entry.internalId, 10) : entry.internalId) + "]" : ""
     defaultFocusItem: tabView
 
     property int storageModelIndex: -1
     readonly property int count: viewAdapter.storageMapDataModel.length
-    readonly property var entry: storageModelIndex >= 0 && storageModelIndex < count
-                                 ? viewAdapter.storageMapDataModel[storageModelIndex] : null
+    // GuiCert's list rows hold only what the list shows: the detail is read when a row is shown
+    readonly property var entry: storageModelIndex < 0 || storageModelIndex >= count ? null
+                                 : Texts.isFirstGeneration(viewAdapter) ? viewAdapter.storageMapDataModelItem(storageModelIndex)
+                                 : viewAdapter.storageMapDataModel[storageModelIndex]
     readonly property string testResult: entry && entry.testResult !== undefined ? entry.testResult : ""
     property alias tabView: tabView
 

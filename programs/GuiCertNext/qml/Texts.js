@@ -25,6 +25,12 @@ function textFromValues(value, items) {
     return value === undefined || value === null ? "" : String(value)
 }
 
+// Whether the views run in GuiCert (first generation, MeasCert): its adapter has the reference age,
+// the reference cord length and the stored-test detail.
+function isFirstGeneration(adapter) {
+    return typeof adapter.storageMapDataModelItem === "function"
+}
+
 // A name for a notification or a question: at most 40 characters (longer ones end in "..."),
 // escaped for styled text.
 function shown(text) {

@@ -9,15 +9,27 @@
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QTest>
 
+// One table for both Tier 1 GUIs: this source is built for GuiCertNext and, with TIER1_REVO1, for
+// GuiCert. Each row gives a member's place in GuiCert and in GuiCertNext (-1: not in that program);
+// slot names are GuiCert's ("onSetupCert..."), GuiCertNext's begin "onSetupCertNext...". The class
+// "ViewAdapter" is the program's adapter (Revo1ViewAdapter or Dori1ZeViewAdapter).
 namespace {
+#ifdef TIER1_REVO1
+constexpr bool firstGeneration = true;
+#else
+constexpr bool firstGeneration = false;
+#endif
+
 // One property of the contract: its place among the class's own properties, name, type, whether it
 // is written through a setter and which signal announces it ("" none, "constant" a constant one).
 struct PropertyRow
 {
     const char *className;
-    int index;
+    int certIndex;
+    int nextIndex;
     const char *name;
     const char *type;
     bool writable;
@@ -29,7 +41,8 @@ struct PropertyRow
 struct MethodRow
 {
     const char *className;
-    int index;
+    int certIndex;
+    int nextIndex;
     QMetaMethod::MethodType kind;
     const char *signature;
     const char *parameters;
@@ -44,87 +57,101 @@ const QMetaObject *metaObjectOf(const QByteArray &name)
         return &CableModel::staticMetaObject;
     if (name == "TestConfigurationModel")
         return &TestConfigurationModel::staticMetaObject;
-    return &Dori1ZeViewAdapter::staticMetaObject;
+    return &Tier1ViewAdapter::staticMetaObject;
+}
+
+int indexIn(int certIndex, int nextIndex) { return firstGeneration ? certIndex : nextIndex; }
+
+// A slot's signature in this program.
+QByteArray programSignature(const char *signature)
+{
+    QByteArray s(signature);
+    if (!firstGeneration)
+        s.replace("onSetupCert", "onSetupCertNext");
+    return s;
 }
 
 const PropertyRow propertyRows[] = {
-    {"CableManagementModel", 0, "fiberTypeFilter", "QString", true, "fiberTypeFilterChanged"},
-    {"CableManagementModel", 1, "cableListModel", "ListModel", false, "cableListModelChanged"},
-    {"CableManagementModel", 2, "cableManufacturerFilter", "QString", true, "cableManufacturerFilterChanged"},
-    {"CableManagementModel", 3, "cableManufacturerList", "QStringList", false, "cableManufacturerListChanged"},
-    {"CableManagementModel", 4, "cableManufacturerByFiberTypeList", "QStringList", false, "cableManufacturerByFiberTypeListChanged"},
-    {"CableManagementModel", 5, "cableManufacturerByFiberTypeModel", "ListModel", false, "cableManufacturerByFiberTypeModelChanged"},
-    {"CableManagementModel", 6, "cableNameByManufacturerList", "QStringList", false, "cableNameByManufacturerListChanged"},
-    {"CableManagementModel", 7, "cableNameByManufacturerModel", "ListModel", false, "cableNameByManufacturerModelChanged"},
-    {"CableManagementModel", 8, "cableNameByManufacturerAndFiberTypeList", "QStringList", false, "cableNameByManufacturerAndFiberTypeListChanged"},
-    {"CableManagementModel", 9, "cableNameByManufacturerAndFiberTypeModel", "ListModel", false, "cableNameByManufacturerAndFiberTypeModelChanged"},
-    {"CableManagementModel", 10, "selectedCableManufacturer", "QString", true, "selectedCableManufacturerChanged"},
-    {"CableManagementModel", 11, "selectedCable", "CableModel*", false, "selectedCableChanged"},
-    {"CableManagementModel", 12, "selectedCableName", "QString", true, "selectedCableNameChanged"},
-    {"CableModel", 0, "fiberType", "QString", true, "fiberTypeChanged"},
-    {"CableModel", 1, "manufacturer", "QString", true, "manufacturerChanged"},
-    {"CableModel", 2, "name", "QString", true, "nameChanged"},
-    {"CableModel", 3, "refractiveIndex", "QString", true, "refractiveIndexChanged"},
-    {"TestConfigurationModel", 0, "cableLossWlen1", "DoubleValue*", false, "constant"},
-    {"TestConfigurationModel", 1, "cableLossWlen2", "DoubleValue*", false, "constant"},
-    {"TestConfigurationModel", 2, "cableManufacturer", "StringValue*", false, "constant"},
-    {"TestConfigurationModel", 3, "cableName", "StringValue*", false, "constant"},
-    {"TestConfigurationModel", 4, "connectorLoss", "DoubleValue*", false, "constant"},
-    {"TestConfigurationModel", 5, "connectorName", "EnumValue*", false, "constant"},
-    {"TestConfigurationModel", 6, "connectorNumb", "IntegerValue*", false, "constant"},
-    {"TestConfigurationModel", 7, "description", "StringValue*", false, "constant"},
-    {"TestConfigurationModel", 8, "direction", "EnumValue*", false, "constant"},
-    {"TestConfigurationModel", 9, "lengthLimit", "DoubleValue*", false, "constant"},
-    {"TestConfigurationModel", 10, "standard", "EnumValue*", false, "constant"},
-    {"TestConfigurationModel", 11, "measType", "EnumValue*", false, "constant"},
-    {"TestConfigurationModel", 12, "refMethod", "EnumValue*", false, "constant"},
-    {"TestConfigurationModel", 13, "spliceLoss", "DoubleValue*", false, "constant"},
-    {"TestConfigurationModel", 14, "spliceNumb", "IntegerValue*", false, "constant"},
-    {"TestConfigurationModel", 15, "userLossLimitWlen1", "DoubleValue*", false, "constant"},
-    {"TestConfigurationModel", 16, "userLossLimitWlen2", "DoubleValue*", false, "constant"},
-    {"TestConfigurationModel", 17, "refractionIndex", "DoubleValue*", false, "constant"},
-    {"TestConfigurationModel", 18, "isMultiModeTest", "bool", false, "isMultiModeTestChanged"},
-    {"TestConfigurationModel", 19, "isSingleModeTest", "bool", false, "isSingleModeTestChanged"},
-    {"TestConfigurationModel", 20, "isLocalLoopbackTest", "bool", false, "isLocalLoopbackTestChanged"},
-    {"TestConfigurationModel", 21, "isLocalRemoteTest", "bool", false, "isLocalRemoteTestChanged"},
-    {"Dori1ZeViewAdapter", 0, "activeTestConfiguration", "TestConfigurationModel*", false, "activeTestConfigurationChanged"},
-    {"Dori1ZeViewAdapter", 1, "activeTestConfigurationName", "QString", true, "activeTestConfigurationNameChanged"},
-    {"Dori1ZeViewAdapter", 2, "cableManagement", "CableManagementModel*", false, "cableManagementChanged"},
-    {"Dori1ZeViewAdapter", 3, "canCommunicateWithPeer", "bool", false, "canCommunicateWithPeerChanged"},
-    {"Dori1ZeViewAdapter", 4, "deviceType", "QString", true, "deviceTypeChanged"},
-    {"Dori1ZeViewAdapter", 5, "enableTestButton", "bool", false, "enableTestButtonChanged"},
-    {"Dori1ZeViewAdapter", 6, "hasConnectionToPeer", "bool", false, "hasConnectionToPeerChanged"},
-    {"Dori1ZeViewAdapter", 7, "hasMultiModeOutput", "bool", false, "hasMultiModeOutputChanged"},
-    {"Dori1ZeViewAdapter", 8, "hasPairingError", "bool", false, "hasPairingErrorChanged"},
-    {"Dori1ZeViewAdapter", 9, "hasSingleModeOutput", "bool", false, "hasSingleModeOutputChanged"},
-    {"Dori1ZeViewAdapter", 10, "hasTestError", "bool", false, "hasTestErrorChanged"},
-    {"Dori1ZeViewAdapter", 11, "hasTestResults", "bool", false, "hasTestResultsChanged"},
-    {"Dori1ZeViewAdapter", 12, "isNegativeLossDetected", "bool", false, "isNegativeLossDetectedChanged"},
-    {"Dori1ZeViewAdapter", 13, "isReferencing", "bool", false, "isReferencingChanged"},
-    {"Dori1ZeViewAdapter", 14, "isRemoteDisconnectSignalEnabled", "bool", false, "isRemoteDisconnectSignalEnabledChanged"},
-    {"Dori1ZeViewAdapter", 15, "isRemoteUnitBusy", "bool", false, "isRemoteUnitBusyChanged"},
-    {"Dori1ZeViewAdapter", 16, "isTesting", "bool", false, "isTestingChanged"},
-    {"Dori1ZeViewAdapter", 17, "isTestReferenceInvalid", "bool", false, "isTestReferenceInvalidChanged"},
-    {"Dori1ZeViewAdapter", 18, "isTestResultSaved", "bool", false, "isTestResultSavedChanged"},
-    {"Dori1ZeViewAdapter", 19, "lengthUnit", "QString", true, "lengthUnitChanged"},
-    {"Dori1ZeViewAdapter", 20, "lossLimitWlen1", "QString", false, "lossLimitWlen1Changed"},
-    {"Dori1ZeViewAdapter", 21, "lossLimitWlen2", "QString", false, "lossLimitWlen2Changed"},
-    {"Dori1ZeViewAdapter", 22, "pairingErrorCode", "QString", false, "pairingErrorCodeChanged"},
-    {"Dori1ZeViewAdapter", 23, "remoteDisconnectSignal", "EnumValue*", false, "constant"},
-    {"Dori1ZeViewAdapter", 24, "selectedTestConfiguration", "TestConfigurationModel*", false, "selectedTestConfigurationChanged"},
-    {"Dori1ZeViewAdapter", 25, "selectedTestConfigurationName", "QString", true, "selectedTestConfigurationNameChanged"},
-    {"Dori1ZeViewAdapter", 26, "soundEnabled", "bool", true, "soundEnabledChanged"},
-    {"Dori1ZeViewAdapter", 27, "testConfigurationListModel", "ListModel", false, "testConfigurationListModelChanged"},
-    {"Dori1ZeViewAdapter", 28, "testState", "QString", false, "testStateChanged"},
-    {"Dori1ZeViewAdapter", 29, "hasConnectionWhileSwappingCables", "bool", false, "hasConnectionWhileSwappingCablesChanged"},
-    {"Dori1ZeViewAdapter", 30, "wavelength1", "QString", false, "wavelength1Changed"},
-    {"Dori1ZeViewAdapter", 31, "wavelength2", "QString", false, "wavelength2Changed"},
-    {"Dori1ZeViewAdapter", 32, "lengthResult", "QVariantMap", false, ""},
-    {"Dori1ZeViewAdapter", 33, "lossResultsWlen1", "QVariantMap", false, ""},
-    {"Dori1ZeViewAdapter", 34, "lossResultsWlen2", "QVariantMap", false, ""},
-    {"Dori1ZeViewAdapter", 35, "summaryTestResult", "QString", false, ""},
-    {"Dori1ZeViewAdapter", 36, "worstLossResultWlen1", "QVariantMap", false, ""},
-    {"Dori1ZeViewAdapter", 37, "worstLossResultWlen2", "QVariantMap", false, ""},
+    {"CableManagementModel", 0, 0, "fiberTypeFilter", "QString", true, "fiberTypeFilterChanged"},
+    {"CableManagementModel", 1, 1, "cableListModel", "ListModel", false, "cableListModelChanged"},
+    {"CableManagementModel", 2, 2, "cableManufacturerFilter", "QString", true, "cableManufacturerFilterChanged"},
+    {"CableManagementModel", 3, 3, "cableManufacturerList", "QStringList", false, "cableManufacturerListChanged"},
+    {"CableManagementModel", 4, 4, "cableManufacturerByFiberTypeList", "QStringList", false, "cableManufacturerByFiberTypeListChanged"},
+    {"CableManagementModel", 5, 5, "cableManufacturerByFiberTypeModel", "ListModel", false, "cableManufacturerByFiberTypeModelChanged"},
+    {"CableManagementModel", 6, 6, "cableNameByManufacturerList", "QStringList", false, "cableNameByManufacturerListChanged"},
+    {"CableManagementModel", 7, 7, "cableNameByManufacturerModel", "ListModel", false, "cableNameByManufacturerModelChanged"},
+    {"CableManagementModel", 8, 8, "cableNameByManufacturerAndFiberTypeList", "QStringList", false, "cableNameByManufacturerAndFiberTypeListChanged"},
+    {"CableManagementModel", 9, 9, "cableNameByManufacturerAndFiberTypeModel", "ListModel", false, "cableNameByManufacturerAndFiberTypeModelChanged"},
+    {"CableManagementModel", 10, 10, "selectedCableManufacturer", "QString", true, "selectedCableManufacturerChanged"},
+    {"CableManagementModel", 11, 11, "selectedCable", "CableModel*", false, "selectedCableChanged"},
+    {"CableManagementModel", 12, 12, "selectedCableName", "QString", true, "selectedCableNameChanged"},
+    {"CableModel", 0, 0, "fiberType", "QString", true, "fiberTypeChanged"},
+    {"CableModel", 1, 1, "manufacturer", "QString", true, "manufacturerChanged"},
+    {"CableModel", 2, 2, "name", "QString", true, "nameChanged"},
+    {"CableModel", 3, 3, "refractiveIndex", "QString", true, "refractiveIndexChanged"},
+    {"TestConfigurationModel", 0, 0, "cableLossWlen1", "DoubleValue*", false, "constant"},
+    {"TestConfigurationModel", 1, 1, "cableLossWlen2", "DoubleValue*", false, "constant"},
+    {"TestConfigurationModel", 2, 2, "cableManufacturer", "StringValue*", false, "constant"},
+    {"TestConfigurationModel", 3, 3, "cableName", "StringValue*", false, "constant"},
+    {"TestConfigurationModel", 4, 4, "connectorLoss", "DoubleValue*", false, "constant"},
+    {"TestConfigurationModel", 5, 5, "connectorName", "EnumValue*", false, "constant"},
+    {"TestConfigurationModel", 6, 6, "connectorNumb", "IntegerValue*", false, "constant"},
+    {"TestConfigurationModel", 7, 7, "description", "StringValue*", false, "constant"},
+    {"TestConfigurationModel", 8, 8, "direction", "EnumValue*", false, "constant"},
+    {"TestConfigurationModel", 9, 9, "lengthLimit", "DoubleValue*", false, "constant"},
+    {"TestConfigurationModel", 10, 10, "standard", "EnumValue*", false, "constant"},
+    {"TestConfigurationModel", 11, -1, "referenceConnectorGrade", "EnumValue*", false, "constant"},
+    {"TestConfigurationModel", 12, 11, "measType", "EnumValue*", false, "constant"},
+    {"TestConfigurationModel", 13, 12, "refMethod", "EnumValue*", false, "constant"},
+    {"TestConfigurationModel", 14, 13, "spliceLoss", "DoubleValue*", false, "constant"},
+    {"TestConfigurationModel", 15, 14, "spliceNumb", "IntegerValue*", false, "constant"},
+    {"TestConfigurationModel", 16, 15, "userLossLimitWlen1", "DoubleValue*", false, "constant"},
+    {"TestConfigurationModel", 17, 16, "userLossLimitWlen2", "DoubleValue*", false, "constant"},
+    {"TestConfigurationModel", 18, 17, "refractionIndex", "DoubleValue*", false, "constant"},
+    {"TestConfigurationModel", 19, 18, "isMultiModeTest", "bool", false, "isMultiModeTestChanged"},
+    {"TestConfigurationModel", 20, 19, "isSingleModeTest", "bool", false, "isSingleModeTestChanged"},
+    {"TestConfigurationModel", 21, 20, "isLocalLoopbackTest", "bool", false, "isLocalLoopbackTestChanged"},
+    {"TestConfigurationModel", 22, 21, "isLocalRemoteTest", "bool", false, "isLocalRemoteTestChanged"},
+    {"ViewAdapter", 0, 0, "activeTestConfiguration", "TestConfigurationModel*", false, "activeTestConfigurationChanged"},
+    {"ViewAdapter", 1, 1, "activeTestConfigurationName", "QString", true, "activeTestConfigurationNameChanged"},
+    {"ViewAdapter", 2, 2, "cableManagement", "CableManagementModel*", false, "cableManagementChanged"},
+    {"ViewAdapter", 3, 3, "canCommunicateWithPeer", "bool", false, "canCommunicateWithPeerChanged"},
+    {"ViewAdapter", 4, 4, "deviceType", "QString", true, "deviceTypeChanged"},
+    {"ViewAdapter", 5, 5, "enableTestButton", "bool", false, "enableTestButtonChanged"},
+    {"ViewAdapter", 6, 6, "hasConnectionToPeer", "bool", false, "hasConnectionToPeerChanged"},
+    {"ViewAdapter", 7, 7, "hasMultiModeOutput", "bool", false, "hasMultiModeOutputChanged"},
+    {"ViewAdapter", 8, 8, "hasPairingError", "bool", false, "hasPairingErrorChanged"},
+    {"ViewAdapter", 9, 9, "hasSingleModeOutput", "bool", false, "hasSingleModeOutputChanged"},
+    {"ViewAdapter", 10, 10, "hasTestError", "bool", false, "hasTestErrorChanged"},
+    {"ViewAdapter", 11, 11, "hasTestResults", "bool", false, "hasTestResultsChanged"},
+    {"ViewAdapter", 12, 12, "isNegativeLossDetected", "bool", false, "isNegativeLossDetectedChanged"},
+    {"ViewAdapter", 13, 13, "isReferencing", "bool", false, "isReferencingChanged"},
+    {"ViewAdapter", 14, 14, "isRemoteDisconnectSignalEnabled", "bool", false, "isRemoteDisconnectSignalEnabledChanged"},
+    {"ViewAdapter", 15, 15, "isRemoteUnitBusy", "bool", false, "isRemoteUnitBusyChanged"},
+    {"ViewAdapter", 16, 16, "isTesting", "bool", false, "isTestingChanged"},
+    {"ViewAdapter", 17, 17, "isTestReferenceInvalid", "bool", false, "isTestReferenceInvalidChanged"},
+    {"ViewAdapter", 18, -1, "isTestReferenceOld", "bool", false, "isTestReferenceOldChanged"},
+    {"ViewAdapter", 19, 18, "isTestResultSaved", "bool", false, "isTestResultSavedChanged"},
+    {"ViewAdapter", 20, 19, "lengthUnit", "QString", true, "lengthUnitChanged"},
+    {"ViewAdapter", 21, 20, "lossLimitWlen1", "QString", false, "lossLimitWlen1Changed"},
+    {"ViewAdapter", 22, 21, "lossLimitWlen2", "QString", false, "lossLimitWlen2Changed"},
+    {"ViewAdapter", 23, 22, "pairingErrorCode", "QString", false, "pairingErrorCodeChanged"},
+    {"ViewAdapter", 24, 23, "remoteDisconnectSignal", "EnumValue*", false, "constant"},
+    {"ViewAdapter", 25, 24, "selectedTestConfiguration", "TestConfigurationModel*", false, "selectedTestConfigurationChanged"},
+    {"ViewAdapter", 26, 25, "selectedTestConfigurationName", "QString", true, "selectedTestConfigurationNameChanged"},
+    {"ViewAdapter", 27, 26, "soundEnabled", "bool", true, "soundEnabledChanged"},
+    {"ViewAdapter", 28, 27, "testConfigurationListModel", "ListModel", false, "testConfigurationListModelChanged"},
+    {"ViewAdapter", 29, 28, "testState", "QString", false, "testStateChanged"},
+    {"ViewAdapter", 30, 29, "hasConnectionWhileSwappingCables", "bool", false, "hasConnectionWhileSwappingCablesChanged"},
+    {"ViewAdapter", 31, 30, "wavelength1", "QString", false, "wavelength1Changed"},
+    {"ViewAdapter", 32, 31, "wavelength2", "QString", false, "wavelength2Changed"},
+    {"ViewAdapter", 33, -1, "trcLength", "double", true, "trcLengthChanged"},
+    {"ViewAdapter", 34, 32, "lengthResult", "QVariantMap", false, ""},
+    {"ViewAdapter", 35, 33, "lossResultsWlen1", "QVariantMap", false, ""},
+    {"ViewAdapter", 36, 34, "lossResultsWlen2", "QVariantMap", false, ""},
+    {"ViewAdapter", 37, 35, "summaryTestResult", "QString", false, ""},
+    {"ViewAdapter", 38, 36, "worstLossResultWlen1", "QVariantMap", false, ""},
+    {"ViewAdapter", 39, 37, "worstLossResultWlen2", "QVariantMap", false, ""},
 };
 
 constexpr QMetaMethod::MethodType Signal = QMetaMethod::Signal;
@@ -132,92 +159,94 @@ constexpr QMetaMethod::MethodType Slot = QMetaMethod::Slot;
 constexpr QMetaMethod::MethodType Invokable = QMetaMethod::Method;
 
 const MethodRow methodRows[] = {
-    {"CableManagementModel", 0, Signal, "fiberTypeFilterChanged()", "", "void"},
-    {"CableManagementModel", 1, Signal, "cableManufacturerFilterChanged()", "", "void"},
-    {"CableManagementModel", 2, Signal, "cableListModelChanged()", "", "void"},
-    {"CableManagementModel", 3, Signal, "cableManufacturerListChanged()", "", "void"},
-    {"CableManagementModel", 4, Signal, "cableManufacturerByFiberTypeListChanged()", "", "void"},
-    {"CableManagementModel", 5, Signal, "cableManufacturerByFiberTypeModelChanged()", "", "void"},
-    {"CableManagementModel", 6, Signal, "cableNameByManufacturerListChanged()", "", "void"},
-    {"CableManagementModel", 7, Signal, "cableNameByManufacturerModelChanged()", "", "void"},
-    {"CableManagementModel", 8, Signal, "cableNameByManufacturerAndFiberTypeListChanged()", "", "void"},
-    {"CableManagementModel", 9, Signal, "cableNameByManufacturerAndFiberTypeModelChanged()", "", "void"},
-    {"CableManagementModel", 10, Signal, "selectedCableManufacturerChanged()", "", "void"},
-    {"CableManagementModel", 11, Signal, "selectedCableChanged()", "", "void"},
-    {"CableManagementModel", 12, Signal, "selectedCableNameChanged()", "", "void"},
-    {"CableManagementModel", 13, Slot, "onSetupCertNextCblListChanged()", "", "void"},
-    {"CableModel", 0, Signal, "fiberTypeChanged()", "", "void"},
-    {"CableModel", 1, Signal, "manufacturerChanged()", "", "void"},
-    {"CableModel", 2, Signal, "nameChanged()", "", "void"},
-    {"CableModel", 3, Signal, "refractiveIndexChanged()", "", "void"},
-    {"CableModel", 4, Slot, "onSetupCertNextCblListChanged()", "", "void"},
-    {"TestConfigurationModel", 0, Signal, "isMultiModeTestChanged()", "", "void"},
-    {"TestConfigurationModel", 1, Signal, "isSingleModeTestChanged()", "", "void"},
-    {"TestConfigurationModel", 2, Signal, "isLocalLoopbackTestChanged()", "", "void"},
-    {"TestConfigurationModel", 3, Signal, "isLocalRemoteTestChanged()", "", "void"},
-    {"TestConfigurationModel", 4, Slot, "onSetupCertNextTestStpListChangedPart(QString,QString,QVariant,bool)",
+    {"CableManagementModel", 0, 0, Signal, "fiberTypeFilterChanged()", "", "void"},
+    {"CableManagementModel", 1, 1, Signal, "cableManufacturerFilterChanged()", "", "void"},
+    {"CableManagementModel", 2, 2, Signal, "cableListModelChanged()", "", "void"},
+    {"CableManagementModel", 3, 3, Signal, "cableManufacturerListChanged()", "", "void"},
+    {"CableManagementModel", 4, 4, Signal, "cableManufacturerByFiberTypeListChanged()", "", "void"},
+    {"CableManagementModel", 5, 5, Signal, "cableManufacturerByFiberTypeModelChanged()", "", "void"},
+    {"CableManagementModel", 6, 6, Signal, "cableNameByManufacturerListChanged()", "", "void"},
+    {"CableManagementModel", 7, 7, Signal, "cableNameByManufacturerModelChanged()", "", "void"},
+    {"CableManagementModel", 8, 8, Signal, "cableNameByManufacturerAndFiberTypeListChanged()", "", "void"},
+    {"CableManagementModel", 9, 9, Signal, "cableNameByManufacturerAndFiberTypeModelChanged()", "", "void"},
+    {"CableManagementModel", 10, 10, Signal, "selectedCableManufacturerChanged()", "", "void"},
+    {"CableManagementModel", 11, 11, Signal, "selectedCableChanged()", "", "void"},
+    {"CableManagementModel", 12, 12, Signal, "selectedCableNameChanged()", "", "void"},
+    {"CableManagementModel", 13, 13, Slot, "onSetupCertCblListChanged()", "", "void"},
+    {"CableModel", 0, 0, Signal, "fiberTypeChanged()", "", "void"},
+    {"CableModel", 1, 1, Signal, "manufacturerChanged()", "", "void"},
+    {"CableModel", 2, 2, Signal, "nameChanged()", "", "void"},
+    {"CableModel", 3, 3, Signal, "refractiveIndexChanged()", "", "void"},
+    {"CableModel", 4, 4, Slot, "onSetupCertCblListChanged()", "", "void"},
+    {"TestConfigurationModel", 0, 0, Signal, "isMultiModeTestChanged()", "", "void"},
+    {"TestConfigurationModel", 1, 1, Signal, "isSingleModeTestChanged()", "", "void"},
+    {"TestConfigurationModel", 2, 2, Signal, "isLocalLoopbackTestChanged()", "", "void"},
+    {"TestConfigurationModel", 3, 3, Signal, "isLocalRemoteTestChanged()", "", "void"},
+    {"TestConfigurationModel", 4, 4, Slot, "onSetupCertTestStpListChangedPart(QString,QString,QVariant,bool)",
      "primaryKey,secondaryKey,newValue,deleted", "void"},
-    {"TestConfigurationModel", 5, Invokable, "setTestConfigurationName(QString)", "name", "void"},
-    {"Dori1ZeViewAdapter", 0, Signal, "activeTestConfigurationChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 1, Signal, "activeTestConfigurationNameChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 2, Signal, "cableManagementChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 3, Signal, "canCommunicateWithPeerChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 4, Signal, "deviceTypeChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 5, Signal, "enableTestButtonChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 6, Signal, "hasConnectionToPeerChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 7, Signal, "hasMultiModeOutputChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 8, Signal, "hasPairingErrorChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 9, Signal, "hasSingleModeOutputChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 10, Signal, "hasTestErrorChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 11, Signal, "hasTestResultsChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 12, Signal, "isNegativeLossDetectedChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 13, Signal, "isTestReferenceInvalidChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 14, Signal, "isReferencingChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 15, Signal, "isRemoteDisconnectSignalEnabledChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 16, Signal, "isRemoteUnitBusyChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 17, Signal, "isTestingChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 18, Signal, "isTestResultSavedChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 19, Signal, "lengthUnitChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 20, Signal, "lossLimitWlen1Changed()", "", "void"},
-    {"Dori1ZeViewAdapter", 21, Signal, "lossLimitWlen2Changed()", "", "void"},
-    {"Dori1ZeViewAdapter", 22, Signal, "pairingErrorCodeChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 23, Signal, "selectedTestConfigurationChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 24, Signal, "selectedTestConfigurationNameChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 25, Signal, "soundEnabledChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 26, Signal, "testConfigurationListModelChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 27, Signal, "testStateChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 28, Signal, "hasConnectionWhileSwappingCablesChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 29, Signal, "wavelength1Changed()", "", "void"},
-    {"Dori1ZeViewAdapter", 30, Signal, "wavelength2Changed()", "", "void"},
-    {"Dori1ZeViewAdapter", 31, Slot, "onLngtUnitChangedDelayTimerTriggered()", "", "void"},
-    {"Dori1ZeViewAdapter", 32, Slot, "onSelectedTestConfigurationMeasTypeChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 33, Slot, "onSelectedTestConfigurationCableManufacturerChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 34, Slot, "onSelectedTestConfigurationNameChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 35, Slot, "onSetupCertNextAutoTestErrCodeChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 36, Slot, "onSetupCertNextAutoTestRsltAvlbChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 37, Slot, "onSetupCertNextAutoTestStatChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 38, Slot, "onSetupCertNextInstCnctChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 39, Slot, "onSetupCertNextInstCnctSwapChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 40, Slot, "onSetupCertNextInstSyncChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 41, Slot, "onSetupCertNextInstSyncErrChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 42, Slot, "onSetupCertNextInstSyncErrCodeChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 43, Slot, "onSetupCertNextLngtUnitChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 44, Slot, "onSetupCertNextRemCfgBusyChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 45, Slot, "onSetupCertNextSensAbsToRefBusyChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 46, Slot, "onSetupCertNextSourWlenChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 47, Slot, "onSetupCertNextTestStpListChangedPart(QString,QString,QVariant,bool)",
+    {"TestConfigurationModel", 5, 5, Invokable, "setTestConfigurationName(QString)", "name", "void"},
+    {"ViewAdapter", 0, 0, Signal, "activeTestConfigurationChanged()", "", "void"},
+    {"ViewAdapter", 1, 1, Signal, "activeTestConfigurationNameChanged()", "", "void"},
+    {"ViewAdapter", 2, 2, Signal, "cableManagementChanged()", "", "void"},
+    {"ViewAdapter", 3, 3, Signal, "canCommunicateWithPeerChanged()", "", "void"},
+    {"ViewAdapter", 4, 4, Signal, "deviceTypeChanged()", "", "void"},
+    {"ViewAdapter", 5, 5, Signal, "enableTestButtonChanged()", "", "void"},
+    {"ViewAdapter", 6, 6, Signal, "hasConnectionToPeerChanged()", "", "void"},
+    {"ViewAdapter", 7, 7, Signal, "hasMultiModeOutputChanged()", "", "void"},
+    {"ViewAdapter", 8, 8, Signal, "hasPairingErrorChanged()", "", "void"},
+    {"ViewAdapter", 9, 9, Signal, "hasSingleModeOutputChanged()", "", "void"},
+    {"ViewAdapter", 10, 10, Signal, "hasTestErrorChanged()", "", "void"},
+    {"ViewAdapter", 11, 11, Signal, "hasTestResultsChanged()", "", "void"},
+    {"ViewAdapter", 12, 12, Signal, "isNegativeLossDetectedChanged()", "", "void"},
+    {"ViewAdapter", 13, 13, Signal, "isTestReferenceInvalidChanged()", "", "void"},
+    {"ViewAdapter", 14, -1, Signal, "isTestReferenceOldChanged()", "", "void"},
+    {"ViewAdapter", 15, 14, Signal, "isReferencingChanged()", "", "void"},
+    {"ViewAdapter", 16, 15, Signal, "isRemoteDisconnectSignalEnabledChanged()", "", "void"},
+    {"ViewAdapter", 17, 16, Signal, "isRemoteUnitBusyChanged()", "", "void"},
+    {"ViewAdapter", 18, 17, Signal, "isTestingChanged()", "", "void"},
+    {"ViewAdapter", 19, 18, Signal, "isTestResultSavedChanged()", "", "void"},
+    {"ViewAdapter", 20, 19, Signal, "lengthUnitChanged()", "", "void"},
+    {"ViewAdapter", 21, 20, Signal, "lossLimitWlen1Changed()", "", "void"},
+    {"ViewAdapter", 22, 21, Signal, "lossLimitWlen2Changed()", "", "void"},
+    {"ViewAdapter", 23, 22, Signal, "pairingErrorCodeChanged()", "", "void"},
+    {"ViewAdapter", 24, 23, Signal, "selectedTestConfigurationChanged()", "", "void"},
+    {"ViewAdapter", 25, 24, Signal, "selectedTestConfigurationNameChanged()", "", "void"},
+    {"ViewAdapter", 26, 25, Signal, "soundEnabledChanged()", "", "void"},
+    {"ViewAdapter", 27, 26, Signal, "testConfigurationListModelChanged()", "", "void"},
+    {"ViewAdapter", 28, 27, Signal, "testStateChanged()", "", "void"},
+    {"ViewAdapter", 29, 28, Signal, "hasConnectionWhileSwappingCablesChanged()", "", "void"},
+    {"ViewAdapter", 30, 29, Signal, "wavelength1Changed()", "", "void"},
+    {"ViewAdapter", 31, 30, Signal, "wavelength2Changed()", "", "void"},
+    {"ViewAdapter", 32, -1, Signal, "trcLengthChanged()", "", "void"},
+    {"ViewAdapter", 33, 31, Slot, "onLngtUnitChangedDelayTimerTriggered()", "", "void"},
+    {"ViewAdapter", 34, 32, Slot, "onSelectedTestConfigurationMeasTypeChanged()", "", "void"},
+    {"ViewAdapter", 35, 33, Slot, "onSelectedTestConfigurationCableManufacturerChanged()", "", "void"},
+    {"ViewAdapter", 36, 34, Slot, "onSelectedTestConfigurationNameChanged()", "", "void"},
+    {"ViewAdapter", 37, 35, Slot, "onSetupCertAutoTestErrCodeChanged()", "", "void"},
+    {"ViewAdapter", 38, 36, Slot, "onSetupCertAutoTestRsltAvlbChanged()", "", "void"},
+    {"ViewAdapter", 39, 37, Slot, "onSetupCertAutoTestStatChanged()", "", "void"},
+    {"ViewAdapter", 40, 38, Slot, "onSetupCertInstCnctChanged()", "", "void"},
+    {"ViewAdapter", 41, 39, Slot, "onSetupCertInstCnctSwapChanged()", "", "void"},
+    {"ViewAdapter", 42, 40, Slot, "onSetupCertInstSyncChanged()", "", "void"},
+    {"ViewAdapter", 43, 41, Slot, "onSetupCertInstSyncErrChanged()", "", "void"},
+    {"ViewAdapter", 44, 42, Slot, "onSetupCertInstSyncErrCodeChanged()", "", "void"},
+    {"ViewAdapter", 45, 43, Slot, "onSetupCertLngtUnitChanged()", "", "void"},
+    {"ViewAdapter", 46, 44, Slot, "onSetupCertRemCfgBusyChanged()", "", "void"},
+    {"ViewAdapter", 47, 45, Slot, "onSetupCertSensAbsToRefBusyChanged()", "", "void"},
+    {"ViewAdapter", 48, 46, Slot, "onSetupCertSourWlenChanged()", "", "void"},
+    {"ViewAdapter", 49, 47, Slot, "onSetupCertTestStpListChangedPart(QString,QString,QVariant,bool)",
      "primaryKey,secondaryKey,newValue,deleted", "void"},
-    {"Dori1ZeViewAdapter", 48, Slot, "onSetupCertNextTestStpNameChanged()", "", "void"},
-    {"Dori1ZeViewAdapter", 49, Invokable, "addCable(QString,QString,QString)", "cableManufacturer,cableName,fiberType", "bool"},
-    {"Dori1ZeViewAdapter", 50, Invokable, "cancelTest()", "", "void"},
-    {"Dori1ZeViewAdapter", 51, Invokable, "copyCable(QString,QString,QString,QString)",
+    {"ViewAdapter", 50, 48, Slot, "onSetupCertTestStpNameChanged()", "", "void"},
+    {"ViewAdapter", 51, 49, Invokable, "addCable(QString,QString,QString)", "cableManufacturer,cableName,fiberType", "bool"},
+    {"ViewAdapter", 52, 50, Invokable, "cancelTest()", "", "void"},
+    {"ViewAdapter", 53, 51, Invokable, "copyCable(QString,QString,QString,QString)",
      "sourceCableManufacturer,sourceCableName,destinationCableManufacturer,destinationCableName", "bool"},
-    {"Dori1ZeViewAdapter", 52, Invokable, "removeCable(QString,QString)", "cableManufacturer,cableName", "bool"},
-    {"Dori1ZeViewAdapter", 53, Invokable, "addTestConfiguration(QString)", "name", "bool"},
-    {"Dori1ZeViewAdapter", 54, Invokable, "copyTestConfiguration(QString,QString)", "sourceName,destinationName", "bool"},
-    {"Dori1ZeViewAdapter", 55, Invokable, "removeTestConfiguration(QString)", "name", "bool"},
-    {"Dori1ZeViewAdapter", 56, Invokable, "proceedTest()", "", "void"},
-    {"Dori1ZeViewAdapter", 57, Invokable, "setTestReference()", "", "void"},
+    {"ViewAdapter", 54, 52, Invokable, "removeCable(QString,QString)", "cableManufacturer,cableName", "bool"},
+    {"ViewAdapter", 55, 53, Invokable, "addTestConfiguration(QString)", "name", "bool"},
+    {"ViewAdapter", 56, 54, Invokable, "copyTestConfiguration(QString,QString)", "sourceName,destinationName", "bool"},
+    {"ViewAdapter", 57, 55, Invokable, "removeTestConfiguration(QString)", "name", "bool"},
+    {"ViewAdapter", 58, 56, Invokable, "proceedTest()", "", "void"},
+    {"ViewAdapter", 59, 57, Invokable, "setTestReference()", "", "void"},
 };
 
 // The members each class declares itself, counted from its own offsets.
@@ -242,7 +271,7 @@ class tst_CertNextMetaObjects : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Dori1ZeViewAdapter::registerQmlTypes(); }
+    void initTestCase() { Tier1ViewAdapter::registerQmlTypes(); }
     void memberCounts_data();
     void memberCounts();
     void properties_data();
@@ -263,9 +292,9 @@ void tst_CertNextMetaObjects::memberCounts_data()
     QTest::addColumn<int>("methodCount");
     QTest::newRow("CableManagementModel") << "CableManagementModel" << 13 << 14;
     QTest::newRow("CableModel") << "CableModel" << 4 << 5;
-    QTest::newRow("TestConfigurationModel") << "TestConfigurationModel" << 22 << 6;
-    // 31 signals, 18 slots, 9 invokables
-    QTest::newRow("Dori1ZeViewAdapter") << "Dori1ZeViewAdapter" << 38 << 58;
+    QTest::newRow("TestConfigurationModel") << "TestConfigurationModel" << (firstGeneration ? 23 : 22) << 6;
+    // GuiCert: 33 signals, 18 slots, 10 invokables; GuiCertNext: 31, 18, 9
+    QTest::newRow("ViewAdapter") << "ViewAdapter" << (firstGeneration ? 40 : 38) << (firstGeneration ? 61 : 58);
 }
 
 void tst_CertNextMetaObjects::memberCounts()
@@ -281,7 +310,8 @@ void tst_CertNextMetaObjects::properties_data()
 {
     QTest::addColumn<int>("row");
     for (int i = 0; i < int(sizeof propertyRows / sizeof *propertyRows); ++i)
-        QTest::newRow(qPrintable(QStringLiteral("%1::%2").arg(propertyRows[i].className, propertyRows[i].name))) << i;
+        if (indexIn(propertyRows[i].certIndex, propertyRows[i].nextIndex) >= 0)
+            QTest::newRow(qPrintable(QStringLiteral("%1::%2").arg(propertyRows[i].className, propertyRows[i].name))) << i;
 }
 
 void tst_CertNextMetaObjects::properties()
@@ -289,7 +319,7 @@ void tst_CertNextMetaObjects::properties()
     QFETCH(int, row);
     const PropertyRow &want = propertyRows[row];
     const QMetaObject *mo = metaObjectOf(want.className);
-    const QMetaProperty p = mo->property(mo->propertyOffset() + want.index);
+    const QMetaProperty p = mo->property(mo->propertyOffset() + indexIn(want.certIndex, want.nextIndex));
     QCOMPARE(QByteArray(p.name()), QByteArray(want.name));
     QCOMPARE(QByteArray(p.typeName()), QByteArray(want.type));
     QVERIFY(p.isReadable() && p.isStored() && p.isScriptable() && p.isFinal());
@@ -306,7 +336,8 @@ void tst_CertNextMetaObjects::methods_data()
 {
     QTest::addColumn<int>("row");
     for (int i = 0; i < int(sizeof methodRows / sizeof *methodRows); ++i)
-        QTest::newRow(qPrintable(QStringLiteral("%1::%2").arg(methodRows[i].className, methodRows[i].signature))) << i;
+        if (indexIn(methodRows[i].certIndex, methodRows[i].nextIndex) >= 0)
+            QTest::newRow(qPrintable(QStringLiteral("%1::%2").arg(methodRows[i].className, methodRows[i].signature))) << i;
 }
 
 void tst_CertNextMetaObjects::methods()
@@ -314,8 +345,8 @@ void tst_CertNextMetaObjects::methods()
     QFETCH(int, row);
     const MethodRow &want = methodRows[row];
     const QMetaObject *mo = metaObjectOf(want.className);
-    const QMetaMethod m = mo->method(mo->methodOffset() + want.index);
-    QCOMPARE(m.methodSignature(), QByteArray(want.signature));
+    const QMetaMethod m = mo->method(mo->methodOffset() + indexIn(want.certIndex, want.nextIndex));
+    QCOMPARE(m.methodSignature(), programSignature(want.signature));
     QCOMPARE(m.methodType(), want.kind);
     QCOMPARE(QByteArray(m.typeName()), QByteArray(want.result));
     QCOMPARE(m.parameterNames(), want.parameters[0] ? QByteArray(want.parameters).split(',') : QList<QByteArray>());
@@ -328,7 +359,8 @@ void tst_CertNextMetaObjects::methods()
 
 void tst_CertNextMetaObjects::viewAdapterBase_comesFirst()
 {
-    const QMetaObject *mo = &Dori1ZeViewAdapter::staticMetaObject;
+    const QMetaObject *mo = &Tier1ViewAdapter::staticMetaObject;
+    QCOMPARE(QByteArray(mo->className()), QByteArray(firstGeneration ? "Revo1ViewAdapter" : "Dori1ZeViewAdapter"));
     QCOMPARE(mo->superClass(), &ViewAdapter::staticMetaObject);
     // the base's members stay reachable under their names, before the adapter's own
     for (const char *name : {"activeProjectName", "guiPreferences", "storageMapDataModel", "canStoreTestResults"})
@@ -353,15 +385,15 @@ void tst_CertNextMetaObjects::qmlTypes_areUncreatable()
     QFETCH(QString, type);
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData(QStringLiteral("import QtQuick 2.15\nimport Quolm.Zel.CertNext 1.0\nItem { %1 {} }").arg(type).toUtf8(),
+    component.setData(QStringLiteral("import QtQuick 2.15\nimport %1 1.0\nItem { %2 {} }").arg(TIER1_QML_MODULE, type).toUtf8(),
                       QUrl(QStringLiteral("qrc:/create.qml")));
     QVERIFY(component.isError());
     QVERIFY2(component.errorString().contains(type + QStringLiteral(" cannot be instantiated in QML.")),
              qPrintable(component.errorString()));
     // naming the type as a property type is allowed
     QQmlComponent naming(&engine);
-    naming.setData(QStringLiteral("import QtQuick 2.15\nimport Quolm.Zel.CertNext 1.0\nItem { property %1 model: null }")
-                       .arg(type)
+    naming.setData(QStringLiteral("import QtQuick 2.15\nimport %1 1.0\nItem { property %2 model: null }")
+                       .arg(TIER1_QML_MODULE, type)
                        .toUtf8(),
                    QUrl(QStringLiteral("qrc:/name.qml")));
     QScopedPointer<QObject> item(naming.create());
@@ -401,11 +433,12 @@ void tst_CertNextMetaObjects::qml_readOnlyPropertiesRefuseWrites()
 
 void tst_CertNextMetaObjects::qml_membersOfTheOtherProgramAreAbsent()
 {
-    const QMetaObject *adapter = &Dori1ZeViewAdapter::staticMetaObject;
+    // GuiCert's own members, absent from GuiCertNext
+    const QMetaObject *adapter = &Tier1ViewAdapter::staticMetaObject;
     for (const char *name : {"trcLength", "isTestReferenceOld"})
-        QCOMPARE(adapter->indexOfProperty(name), -1);
-    QCOMPARE(adapter->indexOfMethod("storageMapDataModelItem(int)"), -1);
-    QCOMPARE(TestConfigurationModel::staticMetaObject.indexOfProperty("referenceConnectorGrade"), -1);
+        QCOMPARE(adapter->indexOfProperty(name) >= 0, firstGeneration);
+    QCOMPARE(adapter->indexOfMethod("storageMapDataModelItem(int)") >= 0, firstGeneration);
+    QCOMPARE(TestConfigurationModel::staticMetaObject.indexOfProperty("referenceConnectorGrade") >= 0, firstGeneration);
 }
 
 QTEST_MAIN(tst_CertNextMetaObjects)

@@ -27,8 +27,21 @@
 using namespace Tier1Pair;
 using MeasProcessTest::waitFor;
 
+// Built for GuiCertNext on MeasCertNext and, with TIER1_REVO1, for GuiCert on MeasCert.
+#ifdef TIER1_REVO1
+#define TIER1_APP_ID "REVO1"
+#define TIER1_SUFFIX ".t1ktv"
+#define TIER1_ARTIFACTS "guicert-"
+constexpr bool firstGeneration = true;
+#else
+#define TIER1_APP_ID "DORI1ZE"
+#define TIER1_SUFFIX ".t1ngktv"
+#define TIER1_ARTIFACTS "guicertnext-"
+constexpr bool firstGeneration = false;
+#endif
+
 namespace {
-const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
+const QString service = QStringLiteral("com.norv.wyx.app.") + QStringLiteral(TIER1_APP_ID).toLower();
 } // namespace
 
 // The Tier 1 GUI in a real QML engine on the Local unit of two instruments joined by the fiber
@@ -55,6 +68,9 @@ private slots:
     void testConfigurationNames_refused_data();
     void testConfigurationNames_refused();
     void cables_throughThePages();
+#ifdef TIER1_REVO1
+    void referenceCordLength_fromTheMenu();
+#endif
 
 private:
     QString bench(const QString &line) { return benchProcess.command(line); }
@@ -75,16 +91,25 @@ private:
     QString notification() const;
     QStringList configurationNames() const;
     QStringList cableKeys() const;
+    // Everything the detail page shows of stored test `row` (GuiCert reads it on demand).
+    QVariantMap storedDetail(int row) const
+    {
+#ifdef TIER1_REVO1
+        return m_adapter->storageMapDataModelItem(row);
+#else
+        return m_adapter->storageMapDataModel().at(row).toMap();
+#endif
+    }
     QString formatted(const QString &path, int decimals) const
     {
         return QString::number(a.call(path, "getValue").toDouble(), 'f', decimals);
     }
 
-    Unit a{"a", service, MEASCERTNEXT_PROGRAM};
-    Unit b{"b", service, MEASCERTNEXT_PROGRAM};
+    Unit a{"a", service, TIER1_MEAS_PROGRAM};
+    Unit b{"b", service, TIER1_MEAS_PROGRAM};
     Bench benchProcess;
     std::unique_ptr<QmlFixture> m_qml;
-    Dori1ZeViewAdapter *m_adapter = nullptr;
+    Tier1ViewAdapter *m_adapter = nullptr;
     std::unique_ptr<ApplicationWindow> m_window;
 };
 
@@ -96,16 +121,16 @@ void tst_GuiCertNext::initTestCase()
     // the fibers cut: the units lose each other until the first test joins them
     QCOMPARE(bench("cut on"), QString("OK"));
     // the window refreshes its results while its application is the visible one
-    a.callService(systemService, "/APP_ID_VSBL", "setValue", {"DORI1ZE"});
+    a.callService(systemService, "/APP_ID_VSBL", "setValue", {TIER1_APP_ID});
     QVERIFY(a.call("/LNGT_UNIT", "setValue", {0}).toBool());
 
     // the GUI is a client of the Local unit's bus
     qputenv("DBUS_SESSION_BUS_ADDRESS", a.address.toUtf8());
     m_qml.reset(new QmlFixture);
-    Dori1ZeViewAdapter::registerQmlTypes();
+    Tier1ViewAdapter::registerQmlTypes();
     StyleManager::style()->setTheme(Style::Light);
-    m_adapter = new Dori1ZeViewAdapter(service);
-    m_adapter->notifyMeasAppReady(QStringLiteral("DORI1ZE"));
+    m_adapter = new Tier1ViewAdapter(service);
+    m_adapter->notifyMeasAppReady(QStringLiteral(TIER1_APP_ID));
     m_qml->engine()->rootContext()->setContextProperty(QStringLiteral("viewAdapter"), m_adapter);
     QQmlComponent component(m_qml->engine(), QUrl(QStringLiteral("qrc:/Qml/Window.qml")));
     m_window.reset(qobject_cast<ApplicationWindow *>(component.create()));
@@ -120,7 +145,7 @@ void tst_GuiCertNext::cleanupTestCase()
     m_window.reset();
     delete m_adapter;
     m_qml.reset();
-    stopPair(a, b, benchProcess, "GUICERTNEXT_PAIR_DUMP");
+    stopPair(a, b, benchProcess, "GUICERT_PAIR_DUMP");
 }
 
 QQuickItem *tst_GuiCertNext::find(const QString &name) const
@@ -212,7 +237,7 @@ void tst_GuiCertNext::grabChecked(const QString &name, bool checkLayout)
     if (checkLayout)
         QTRY_VERIFY_WITH_TIMEOUT(notification().isEmpty(), 8000);
     QTest::qWait(300); // animations of pages, panels and colours
-    QVERIFY(!m_qml->grab(QStringLiteral("guicertnext-") + name).isNull());
+    QVERIFY(!m_qml->grab(QStringLiteral(TIER1_ARTIFACTS) + name).isNull());
     if (!checkLayout)
         return;
     const QStringList faults = TextLayoutCheck::faults(m_qml->window()->contentItem());
@@ -386,18 +411,25 @@ void tst_GuiCertNext::bidirectionalTest_fromTaps()
 void tst_GuiCertNext::storedRecords_partsMissing()
 {
     const QString project = a.root() + "/norv/datafs/external/storage/Proj1/";
-    QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Site.A.000007.t1ngktv",
+    QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Site.A.000007" TIER1_SUFFIX,
                     "TIMESTAMP\n2026-12-01T10:20:30\n/LNGT_UNIT\nft\n/SENS_WLEN\n1310\n"
                     "/TEST_STP_LIST_DATA\n{\"Direction\",\"Uni\"},{\"LengthLimitMeter\",100}\n"
                     "/LOC_IDN_INFO\nKPV-420,KPV42000107,24071\n/THRS_PASS_WLEN\nN/A,0,2026-12-01T10:20:30\n"
                     "/POW_DB_LR_FIB1_WLEN\n1.25,3,2026-12-01T10:20:30\n"
                     "/POW_THRS_EVAL_MRGN_LR_FIB1_WLEN\n2,3,2026-12-01T10:20:30\n"));
-    QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Odd.000008.t1ngktv",
+    QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Odd.000008" TIER1_SUFFIX,
                     "/LNGT_UNIT\nm\n/TEST_STP_LIST_DATA\n{\"LengthLimitMeter\",nan}\n/FIB_LNGT\nabc,1,x\n"));
     const int before = m_adapter->storageMapDataModel().size();
     m_adapter->updateStorageMapDataModel("add", 0, 0, {"Site.A.000007", "Odd.000008"});
     QCOMPARE(m_adapter->storageMapDataModel().size(), before + 2);
-    const QVariantMap site = m_adapter->storageMapDataModel().at(0).toMap();
+    const QVariantMap site = storedDetail(0);
+#ifdef TIER1_REVO1
+    // a row holds what the list shows; a row that does not exist has no detail
+    QCOMPARE(m_adapter->storageMapDataModel().at(0).toMap().keys(),
+             (QStringList{"dateTime", "internalId", "labelName", "testResult"}));
+    QVERIFY(m_adapter->storageMapDataModelItem(-1).isEmpty());
+    QVERIFY(m_adapter->storageMapDataModelItem(m_adapter->storageMapDataModel().size()).isEmpty());
+#endif
     QCOMPARE(site.value("labelName").toString(), QString("Site.A"));
     QCOMPARE(site.value("internalId").toString(), QString("000007"));
     QCOMPARE(site.value("lengthUnit").toString(), QString("ft"));
@@ -419,7 +451,7 @@ void tst_GuiCertNext::storedRecords_partsMissing()
         QCOMPARE(losses.value(QString(prefix) + "Margin").toString(), QString());
         QVERIFY(!losses.value(QString(prefix) + "IsPass").toBool() && !losses.value(QString(prefix) + "IsFail").toBool());
     }
-    const QVariantMap odd = m_adapter->storageMapDataModel().at(1).toMap();
+    const QVariantMap odd = storedDetail(1);
     QCOMPARE(odd.value("labelName").toString(), QString("Odd"));
     // missing items read "N/A", a length limit that is no number "0.0"
     QCOMPARE(odd.value("wavelength").toString(), QString("N/A"));
@@ -434,7 +466,7 @@ void tst_GuiCertNext::storedRecords_partsMissing()
     QCOMPARE(m_adapter->storageMapDataModel().size(), before + 2);
     m_adapter->updateStorageMapDataModel("del", 0, 2, {});
     QCOMPARE(m_adapter->storageMapDataModel().size(), before);
-    QVERIFY(QFile::remove(project + "Site.A.000007.t1ngktv") && QFile::remove(project + "Odd.000008.t1ngktv"));
+    QVERIFY(QFile::remove(project + "Site.A.000007" TIER1_SUFFIX) && QFile::remove(project + "Odd.000008" TIER1_SUFFIX));
 }
 
 void tst_GuiCertNext::storedList_actions_data()
@@ -520,7 +552,7 @@ void tst_GuiCertNext::storedTest_listedWithItsDetail()
     QCOMPARE(a.value("/AUTO_TEST_STAT").toInt(), 0); // no new test was started
     toMainPage();
     m_adapter->storeRename("Link 7");
-    const QString stored = a.root() + "/norv/datafs/external/storage/Proj1/Link%207.000001.t1ngktv";
+    const QString stored = a.root() + "/norv/datafs/external/storage/Proj1/Link%207.000001" TIER1_SUFFIX;
     QVERIFY2(waitFor([&] { return QFile::exists(stored); }, 15000),
              qPrintable(QDir(a.root() + "/norv/datafs/external/storage/Proj1").entryList().join(" | ")));
     QTRY_VERIFY(m_adapter->isTestResultSaved());
@@ -537,9 +569,9 @@ void tst_GuiCertNext::storedTest_listedWithItsDetail()
         return at < 0 ? QString() : lines.value(at + 1);
     };
     QVariantMap entry;
-    for (const QVariant &e : m_adapter->storageMapDataModel())
-        if (e.toMap().value("wavelength").toString() == valueOf("/SENS_WLEN"))
-            entry = e.toMap();
+    for (int i = 0; i < m_adapter->storageMapDataModel().size(); ++i)
+        if (storedDetail(i).value("wavelength").toString() == valueOf("/SENS_WLEN"))
+            entry = storedDetail(i);
     QVERIFY(!entry.isEmpty());
     QCOMPARE(entry.value("labelName").toString(), QString("Link 7"));
     // the verdict of the file's header
@@ -566,6 +598,9 @@ void tst_GuiCertNext::storedTest_listedWithItsDetail()
                        {{"storageModelIndex", 0}});
     QTRY_COMPARE(page()->pageId(), QString("main.testresultlist.testresultdetail"));
     QTRY_VERIFY(page()->property("titleText").toString().startsWith("Link 7 ["));
+    QCOMPARE(page()->property("titleText").toString(),
+             "Link 7 [" + (firstGeneration ? QString::number(storedDetail(0).value("internalId").toInt())
+                                           : storedDetail(0).value("internalId").toString()) + "]");
     grabChecked("stored-info");
     page()->forceActiveFocus();
     key(Qt::Key_Right);
@@ -674,8 +709,31 @@ void tst_GuiCertNext::testConfigurations_throughThePages()
     QTRY_VERIFY(notification().contains("Please enter a number."));
     QCOMPARE(limit->property("value").toDouble(), 1234.5);
     grabChecked("test-limit");
+#ifdef TIER1_REVO1
+    // the reference grade, offered with the standards that know it
+    selected->property("standard").value<QObject *>()->setProperty("value", "TIA-568.3-D-1");
+    QVERIFY(waitFor([this] {
+        return a.call("/TEST_STP_LIST", "getValue", {"Campus C", "Standard"}).toString() == "TIA-568.3-D-1";
+    }, 5000));
+    QQmlListReference limitEntries(page(), "entries");
+    MenuItem *grade = nullptr;
+    for (int i = 0; i < limitEntries.count() && !grade; ++i) {
+        auto *item = qobject_cast<MenuItem *>(limitEntries.at(i));
+        if (item && item->caption() == "Reference Connector Grade")
+            grade = item;
+    }
+    QVERIFY(grade && !grade->disabled());
+    QCOMPARE(grade->text(), QString("Standard Grade"));
+    grade->trigger();
+    answerDialog("Reference");
+    QVERIFY(waitFor([this] {
+        return a.call("/TEST_STP_LIST", "getValue", {"Campus C", "ReferenceConnectorGrade"}).toString() == "Reference";
+    }, 5000));
+    QTRY_COMPARE(grade->text(), QString("Reference Grade"));
+    grabChecked("test-limit-reference-grade");
+#endif
     selected->property("standard").value<QObject *>()->setProperty("value", "Link Validation");
-    QTRY_COMPARE(find("limitList")->property("count").toInt(), 4);
+    QTRY_COMPARE(find("limitList")->property("count").toInt(), firstGeneration ? 5 : 4);
     grabChecked("test-limit-link-validation");
     m_window->popPage("main.testconfigurationlist.testconfigurationediting.testlimitediting");
     QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
@@ -703,9 +761,12 @@ void tst_GuiCertNext::testConfigurationNames_refused_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("line break") << "Campus\nD";
     QTest::newRow("field delimiter") << "Campus|D";
-    QTest::newRow("dot dot") << "..";
+    // MeasCert stores ".." and "\"\"" as test setup names (they name no file there)
+    if (!firstGeneration)
+        QTest::newRow("dot dot") << "..";
     QTest::newRow("empty") << "";
-    QTest::newRow("quoted empty") << "\"\"";
+    if (!firstGeneration)
+        QTest::newRow("quoted empty") << "\"\"";
     QTest::newRow("10 kB") << QString(10240, 'x');
 }
 
@@ -825,6 +886,53 @@ void tst_GuiCertNext::cables_throughThePages()
     grabChecked("cable-editing-remote");
     toMainPage();
 }
+
+#ifdef TIER1_REVO1
+void tst_GuiCertNext::referenceCordLength_fromTheMenu()
+{
+    // on the Local unit: the number at the start of the text, with one decimal
+    QVERIFY(a.call("/DEV_TYPE", "setValue", {0}).toBool());
+    QTRY_COMPARE(m_adapter->deviceType(), QString("Local"));
+    toMainPage();
+    triggerMenuItem("Test Reference Cord Length");
+    QTRY_VERIFY(page()->isDialogOpen());
+    QCOMPARE(page()->dialog()->property("titleText").toString(), QString("Set Test Reference Cord length [m]"));
+    grabChecked("trc-dialog", false);
+    answerDialog("3.46 m");
+    QVERIFY2(waitFor([this] { return std::abs(a.value("/TRC_LNGT").toDouble() - 3.5) < 1e-9; }, 5000),
+             qPrintable(a.value("/TRC_LNGT").toString()));
+    QTRY_COMPARE(m_adapter->trcLength(), 3.5);
+    // a text that does not start with a number writes nothing
+    triggerMenuItem("Test Reference Cord Length");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TrcLength: Input invalid!"));
+    answerDialog("about 4");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TrcLength: Input invalid!"));
+    m_adapter->setTrcLength(qQNaN());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("TrcLength: Input invalid!"));
+    m_adapter->setTrcLength(qInf());
+    QTest::qWait(300);
+    QCOMPARE(a.value("/TRC_LNGT").toDouble(), 3.5);
+    // the process keeps the length within its range
+    m_adapter->setTrcLength(1e300);
+    QTRY_COMPARE(m_adapter->trcLength(), 5.0);
+    // the 24 h warning is the Local unit's preference
+    QCOMPARE(m_adapter->guiPreferences().value("showReferenceOldWarning").toString(), QString("true"));
+    triggerMenuItem("24h Reference Warning");
+    QTRY_COMPARE(m_adapter->guiPreferences().value("showReferenceOldWarning").toString(), QString("false"));
+    // the settings list with GuiCert's own entries
+    AbstractMenu *menu = page()->menu();
+    QTRY_VERIFY(menu->isClosed());
+    page()->forceActiveFocus();
+    key(Qt::Key_M);
+    QTRY_VERIFY(menu->isOpen());
+    auto *overflow = menu->property("overflowMenuItem").value<MenuItem *>();
+    QVERIFY(overflow);
+    overflow->trigger();
+    QTRY_VERIFY(menu->showListMenu());
+    grabChecked("main-menu-list", false);
+    toMainPage();
+}
+#endif
 
 QML_TEST_MAIN(tst_GuiCertNext)
 #include "tst_guicertnext.moc"

@@ -1,6 +1,6 @@
 #include "abstractpage.h"
 #include "applicationwindow.h"
-#include "devdatamgrmposource.h"
+#include "mposourceseed.h"
 #include "mapdatalistmodel.h"
 #include "menuitem.h"
 #include "mpoinstrument.h"
@@ -57,22 +57,9 @@ private:
 void tst_GuiMultiSourceProcess::initTestCase()
 {
     QVERIFY2(m_unit.start(QStringLiteral(SEED_SCRIPT), "MeasMultiSource", "mposource",
-                          [] {
-                              DevDataMgrRevo1Mfs source("/norv/calibfs/ConfigFile_revo1mfs.dat");
-                              // the single-mode output: the optics model lights source s on port bit
-                              // s - 1, where the process puts the single-mode lasers
-                              source.setValue("srcOutpType", 0);
-                              source.setValue("vSrcW1", 850);
-                              source.setValue("vSrcW2", 1300);
-                              source.setValue("cCalW1", 30);
-                              source.setValue("cCalW2", 31);
-                              source.setValue("dacMaxW1", 3000);
-                              source.setValue("dacMaxW2", 3100);
-                              DevDataMgrMpoSource perFiber("/norv/calibfs/ConfigFile_mposource.dat");
-                              perFiber.setValue("measUpdTime", 600);
-                              perFiber.setValue("powValMaxW1", -3.0);
-                              perFiber.setValue("powValMaxW2", -4.0);
-                          }),
+                          // the single-mode output: the optics model lights source s on port
+                          // bit s - 1, where the process puts the single-mode lasers
+                          [] { seedMpoSourceDeviceData(false); }),
              qPrintable(m_unit.log()));
 
     m_qml.reset(new QmlFixture);

@@ -177,18 +177,9 @@ void tst_GuiPonCustom::initTestCase()
 
 void tst_GuiPonCustom::cleanupTestCase()
 {
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
+    deleteGui();
     delete m_capture;
-    if (m_meas.state() != QProcess::NotRunning) {
-        m_meas.terminate();
-        if (!m_meas.waitForFinished(5000))
-            m_meas.kill();
-    }
+    stopTestProcess(m_meas, 5000);
     DBusConnector::releaseInstance();
 }
 

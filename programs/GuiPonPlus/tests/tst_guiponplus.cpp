@@ -1,3 +1,4 @@
+#include "classicguitest.h"
 #include "dbusconnector.h"
 #include "fpgapeer.h"
 #include "guimain.h"
@@ -113,7 +114,8 @@ private:
 // The PON extended meter GUI against the real MeasPonPlus on the simulated head and FPGA and the
 // system stand-in: the containers' bindings as tables, the live PON-ID and serial number, the
 // location operations, and the main view in its window, grabbed at each step.
-class tst_GuiPonPlus : public QObject
+class tst_GuiPonPlus : public QObject,
+                       private ClassicGuiTestState<PONExtendedActionContainer, PONExtendedSetupContainer, PONExtendedResultContainer>
 {
     Q_OBJECT
 
@@ -191,18 +193,11 @@ private:
         return i ? i->property("text").toString() : QStringLiteral("<no %1>").arg(name);
     }
 
-    TempInstrumentRoot m_root;
     KernelDriverSimulatorProcess m_head;
     FpgaPeer m_peer;
     PonExtendedFpga m_fpga;
     StandInClient m_system;
     QProcess m_meter;
-    MessageCapture *m_capture = nullptr;
-    PONExtendedActionContainer *m_actions = nullptr;
-    PONExtendedSetupContainer *m_setup = nullptr;
-    PONExtendedResultContainer *m_results = nullptr;
-    GuiMain *m_main = nullptr;
-    QString m_artifacts;
 };
 
 void tst_GuiPonPlus::initTestCase()
@@ -247,19 +242,9 @@ bool tst_GuiPonPlus::startMeasPonPlus()
 
 void tst_GuiPonPlus::cleanupTestCase()
 {
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
+    deleteGui();
     delete m_capture;
-    if (m_meter.state() != QProcess::NotRunning) {
-        m_meter.terminate();
-        if (!m_meter.waitForFinished(10000))
-            m_meter.kill();
-        m_meter.waitForFinished(5000);
-    }
+    stopTestProcess(m_meter, 10000);
     m_system.stop();
     m_peer.stop();
     m_head.stop();

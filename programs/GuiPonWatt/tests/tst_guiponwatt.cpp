@@ -102,7 +102,6 @@ private:
     void setMode(const QString &mode, const QString &unit);
     bool startMeasPon();
     bool startGui();
-    void stopGui();
 
     CommandStubs m_stubs;
     KernelDriverSimulatorProcess m_sim;
@@ -222,32 +221,11 @@ bool tst_GuiPonWatt::startGui()
     return false;
 }
 
-// The view goes before the containers it binds to.
-void tst_GuiPonWatt::stopGui()
-{
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
-    m_main = nullptr;
-    m_results = nullptr;
-    m_setup = nullptr;
-    m_actions = nullptr;
-}
-
 void tst_GuiPonWatt::cleanupTestCase()
 {
-    stopGui();
+    deleteGui();
     delete m_capture;
-    if (m_pon.state() != QProcess::NotRunning) {
-        m_pon.terminate();
-        if (!m_pon.waitForFinished(5000)) {
-            m_pon.kill();
-            m_pon.waitForFinished(3000);
-        }
-    }
+    stopTestProcess(m_pon, 5000);
     DBusConnector::releaseInstance();
 }
 
@@ -1012,7 +990,7 @@ void tst_GuiPonWatt::infoView_showsTopology()
 // threshold grid of two columns. MeasPonWatt starts anew on the changed calibration.
 void tst_GuiPonWatt::twoWavelengthHead_shorterMenuAndGrid()
 {
-    stopGui();
+    deleteGui();
     m_pon.terminate();
     QVERIFY(m_pon.waitForFinished(10000));
     QCOMPARE(QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PONHEAD_SCRIPT), QStringLiteral("--root"),

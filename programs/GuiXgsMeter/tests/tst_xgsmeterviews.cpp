@@ -138,12 +138,7 @@ void tst_XgsMeterViews::initTestCase()
 
 void tst_XgsMeterViews::cleanupTestCase()
 {
-    if (m_main)
-        delete m_main->view();
-    delete m_main;
-    delete m_results;
-    delete m_setup;
-    delete m_actions;
+    deleteGui();
     delete m_capture;
     m_meter.stop();
     m_power.stop();

@@ -200,9 +200,7 @@ private slots:
     {
         QFETCH(int, initial);
         QFETCH(bool, logged);
-        QByteArray content("NORV_WYX");
-        content.append(QByteArray(initial - 8, '\0'));
-        QVERIFY(root->writeFile("/norv/calibfs/ConfigFile_loss.dat", content));
+        QVERIFY(root->writeDeviceDataFile("/norv/calibfs/ConfigFile_loss.dat", initial));
         MessageCapture capture;
         DevDataMgrLoss data("/norv/calibfs/ConfigFile_loss.dat");
         QCOMPARE(QFileInfo(root->path("/norv/calibfs/ConfigFile_loss.dat")).size(), 356);

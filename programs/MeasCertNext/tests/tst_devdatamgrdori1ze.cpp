@@ -37,11 +37,7 @@ void tst_DevDataMgrDori1Ze::fileLength()
     QFETCH(bool, logged);
     TempInstrumentRoot root;
     QVERIFY(root.mkpath("/norv/calibfs"));
-    if (initial >= 0) {
-        QByteArray content("NORV_WYX");
-        content.append(QByteArray(initial - content.size(), '\x11'));
-        QVERIFY(root.writeFile(headPath, content));
-    }
+    QVERIFY(root.writeDeviceDataFile(headPath, initial, '\x11'));
     MessageCapture capture;
     DevDataMgrDori1Ze head(root.path(headPath));
     QCOMPARE(QFileInfo(root.path(headPath)).size(), qint64(472));

@@ -32,10 +32,8 @@ private slots:
         QFETCH(int, expected);
         QFETCH(bool, logged);
         TempInstrumentRoot root;
-        QByteArray content("NORV_WYX");
-        content.append(QByteArray(initial - content.size(), '\x7f'));
         const QString path = laser ? "/norv/calibfs/ConfigFile_laser.dat" : "/norv/calibfs/ConfigFile_bbpowfull.dat";
-        QVERIFY(root.writeFile(path, content));
+        QVERIFY(root.writeDeviceDataFile(path, initial, '\x7f'));
         MessageCapture capture;
         if (laser) {
             DevDataMgrLaser data(path);

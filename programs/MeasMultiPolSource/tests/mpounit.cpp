@@ -1,6 +1,6 @@
 #include "mpounit.h"
 
-#include "devdatamgrmposource.h"
+#include "mposourceseed.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -115,20 +115,7 @@ bool MpoUnit::start(bool multimode)
         return false;
     status.close();
     qputenv("INSTR_ROOT", r.toLocal8Bit());
-    {
-        DevDataMgrRevo1Mfs source("/norv/calibfs/ConfigFile_revo1mfs.dat");
-        source.setValue("srcOutpType", multimode ? 1 : 0);
-        source.setValue("vSrcW1", 850);
-        source.setValue("vSrcW2", 1300);
-        source.setValue("cCalW1", 30);
-        source.setValue("cCalW2", 31);
-        source.setValue("dacMaxW1", 3000);
-        source.setValue("dacMaxW2", 3100);
-        DevDataMgrMpoSource perFiber("/norv/calibfs/ConfigFile_mposource.dat");
-        perFiber.setValue("measUpdTime", 600);
-        perFiber.setValue("powValMaxW1", -3.0);
-        perFiber.setValue("powValMaxW2", -4.0);
-    }
+    seedMpoSourceDeviceData(multimode);
     if (QProcess::execute("/usr/bin/python3", {QStringLiteral(SEED_REVO1MFR), r}) != 0)
         return false;
     if (!startBus())

@@ -57,11 +57,7 @@ void tst_MpoSourceDeviceData::fileLength()
     TempInstrumentRoot root;
     QVERIFY(root.mkpath("/norv/calibfs"));
     const QString path = which == "revo1mfs" ? sourcePath : fibersPath;
-    if (initial >= 0) {
-        QByteArray content("NORV_WYX");
-        content.append(QByteArray(initial - content.size(), '\0'));
-        QVERIFY(root.writeFile(path, content));
-    }
+    QVERIFY(root.writeDeviceDataFile(path, initial));
     MessageCapture capture;
     auto data = open(which, root);
     QCOMPARE(QFileInfo(root.path(path)).size(), qint64(expected));
@@ -118,9 +114,7 @@ void tst_MpoSourceDeviceData::dacSlot_keepsItsOtherBytes()
 {
     TempInstrumentRoot root;
     QVERIFY(root.mkpath("/norv/calibfs"));
-    QByteArray content("NORV_WYX");
-    content.append(QByteArray(484 - content.size(), '\x5a'));
-    QVERIFY(root.writeFile(fibersPath, content));
+    QVERIFY(root.writeDeviceDataFile(fibersPath, 484, '\x5a'));
     DevDataMgrMpoSource data(root.path(fibersPath));
     QVERIFY(data.setValue("dacwlen1fib1", 0x1234));
     QCOMPARE(data.getValue("dacwlen1fib1").toInt(), 0x1234);

@@ -38,11 +38,7 @@ void tst_DevDataMgrMpoPow::fileLength()
     QFETCH(bool, logged);
     TempInstrumentRoot root;
     QVERIFY(root.mkpath("/norv/calibfs"));
-    if (initial >= 0) {
-        QByteArray content("NORV_WYX");
-        content.append(QByteArray(initial - content.size(), '\0'));
-        QVERIFY(root.writeFile(filePath, content));
-    }
+    QVERIFY(root.writeDeviceDataFile(filePath, initial));
     MessageCapture capture;
     DevDataMgrMpoPow data(root.path(filePath));
     QCOMPARE(QFileInfo(root.path(filePath)).size(), qint64(1504));

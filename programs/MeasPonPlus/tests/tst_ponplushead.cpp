@@ -102,11 +102,7 @@ void tst_PonPlusHead::deviceData_fileSize()
     QFETCH(int, before);
     QFETCH(bool, logged);
     const QString name = QStringLiteral("/norv/calibfs/ConfigFile_size%1.dat").arg(before);
-    if (before >= 0) {
-        QByteArray content(before, '\0');
-        content.replace(0, 8, "NORV_WYX");
-        QVERIFY(root->writeFile(name, content));
-    }
+    QVERIFY(root->writeDeviceDataFile(name, before));
     MessageCapture capture;
     DevDataMgrPonExtended manager(name);
     QCOMPARE(QFileInfo(root->path(name)).size(), 882);

@@ -105,11 +105,7 @@ void tst_MeasSystemParts::deviceDataFileIsSized()
     QFETCH(int, before);
     const QString path = "/norv/calibfs/ConfigFile_system.dat";
     QVERIFY(root->mkpath("/norv/calibfs"));
-    if (before >= 0) {
-        QByteArray content(before, '\0');
-        content.replace(0, 8, "NORV_WYX");
-        QVERIFY(root->writeFile(path, content));
-    }
+    QVERIFY(root->writeDeviceDataFile(path, before));
     DevDataMgrSystem data(path);
     QCOMPARE(QFileInfo(root->path(path)).size(), 754);
     QVERIFY(data.setValue("measUpdTime", 750));

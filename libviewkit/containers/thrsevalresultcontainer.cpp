@@ -1,0 +1,8 @@
+#include "thrsevalresultcontainer.h"
+
+ThrsEvalResultContainer::ThrsEvalResultContainer(SetupContainer *setup)
+    : ResultContainer(setup)
+{
+}
+
+ThrsEvalResultContainer::~ThrsEvalResultContainer() = default;

@@ -1,0 +1,81 @@
+import QtQuick 2.12
+import "GlobalDefines.js" as GlobalDefines
+
+// Main window of the microscope: the live, frozen and tested views, following the process's
+// operating mode, and as subviews the stored results, the browser, the reports and the two
+// stored-result viewers.
+MainWindow {
+    id: scopeMainWindow
+    objectName: "scopeMainWindow"
+    width: 320
+    height: 240
+    currentIndex: 0
+    currentViewName: "Microscope View"
+
+    property string operMode: setupcontainer.operMode
+    // The stored-result viewers go back to the table, never to the viewer they came from.
+    property bool ignoreLastSubView: false
+
+    SelectionElement {
+        id: microscopeEntry
+        selectionName: qsTr("Microscope View")
+        buttonType: "enumEntry"
+        value: "Microscope View"
+        icon: "186-ruler.png"
+    }
+    viewSelectionModel: [microscopeEntry]
+
+    viewStackChildren: [
+        ViewLoader { objectName: "liveViewLoader"; fileName: "MicroScopeView.qml" },
+        ViewLoader { objectName: "frozenViewLoader"; fileName: "MicroScopeFrozenView.qml" },
+        ViewLoader { objectName: "testedViewLoader"; fileName: "MicroScopeTestedView.qml" }
+    ]
+    subViewStackChildren: [
+        ViewLoader { objectName: "storageViewLoader"; fileName: "MicroScopeStorageSubView.qml" },
+        ViewLoader { objectName: "browserViewLoader"; fileName: "BrowserSubView.qml" },
+        ViewLoader { objectName: "reportsViewLoader"; fileName: "ReportsSubView.qml"; allowUnload: true },
+        ViewLoader { objectName: "storedFrozenViewLoader"; fileName: "MicroScopeStorageFrozenSubView.qml" },
+        ViewLoader { objectName: "storedTestedViewLoader"; fileName: "MicroScopeStorageTestedSubView.qml" }
+    ]
+
+    function onOperModeChangedHandler() {
+        var mode = setupcontainer.operMode
+        if (mode === "Live") {
+            switchView(0, "Microscope View")
+        } else if (mode === "Snapshot") {
+            switchView(1, "Frozen View")
+        } else if (mode === "Test") {
+            switchView(2, "Tested View")
+        } else {
+            var stars = "*".repeat(59)
+            console.log(stars)
+            console.log("MicroScopeMainWindow::onOperModeChanged() Unknown operMode: " + mode)
+            console.log(stars)
+        }
+    }
+    onOperModeChanged: onOperModeChangedHandler()
+
+    // The application's icon for a moment whenever the window comes to the front.
+    onWindowVisibleChanged: {
+        if (windowVisible) {
+            deviceIcon.opacity = 1
+            deviceIconTimer.restart()
+        }
+    }
+
+    Image {
+        id: deviceIcon
+        objectName: "deviceIcon"
+        x: 15
+        y: 15
+        z: 100
+        opacity: 0
+        source: setupcontainer.appID === GlobalDefines.APP_ID_RAZEDU ? "ICONS/icons/icons-blue-medium/icon_razedu-app_52x52.png"
+                                                                      : "ICONS/icons/icons-blue-medium/icon_zov-app_52x52.png"
+    }
+    Timer {
+        id: deviceIconTimer
+        interval: 1000
+        onTriggered: deviceIcon.opacity = 0
+    }
+}

@@ -1,0 +1,80 @@
+import QtQuick 2.12
+
+// The tested view of the microscope (operating mode Test): the frozen view with the test's
+// verdict: a green or red frame, the inspection overlay and the table of zones, or the error
+// dialog when the fiber was not found.
+MicroScopeFrozenView {
+    id: testedView
+    objectName: "microScopeTestedView"
+    tested: true
+    busy: setupcontainer.imgTestBusy
+    overlayShow: setupcontainer.overlayShow
+    busyText: qsTr("Running Test") + "..." + " \n" + qsTr("Profile: ") + setupcontainer.profileName
+    property alias inspectionTable: table
+
+    button2Text: qsTr("Overlay")
+    // The word does not fit a sixth of the panel at the smallest size: split over two lines.
+    button3Text: qsTr("Magni-\nfication")
+    onButton2Click: stepOverlay()
+    onButton3Click: toggleMagnification()
+
+    Component.onCompleted: frame.border.color = "black"
+
+    onOverlayShowChanged: updatePicture()
+    onBusyChanged: showTestResult()
+
+    // Off, rings, rings and table, off.
+    function stepOverlay() {
+        var table = setupcontainer.inspTableShow, overlay = setupcontainer.overlayShow
+        if (!table && !overlay) {
+            setupcontainer.overlayShow = true
+        } else if (!table && overlay) {
+            setupcontainer.inspTableShow = true
+        } else {
+            setupcontainer.inspTableShow = false
+            setupcontainer.overlayShow = false
+        }
+    }
+
+    function showTestResult() {
+        if (busy) {
+            frame.border.color = "transparent"
+            return
+        }
+        if (setupcontainer.inspError) {
+            testErrorDialog.open()
+            table.summaryOk = false
+            table.zones = 0
+            return
+        }
+        var pass = resultcontainer.inspPass
+        frame.border.color = pass ? "green" : "red"
+        table.summaryOk = pass
+        table.zones = resultcontainer.zonesNumber
+        table.zoneAOk = resultcontainer.inspPassZA
+        table.zoneBOk = resultcontainer.inspPassZB
+        table.zoneCOk = resultcontainer.inspPassZC
+        table.zoneDOk = resultcontainer.inspPassZD
+        table.zoneEOk = resultcontainer.inspPassZE
+        table.zoneFOk = resultcontainer.inspPassZF
+    }
+
+    InspectionTable {
+        id: table
+        parent: testedView.imageArea
+        zones: 6
+        opacity: setupcontainer.inspTableShow && !setupcontainer.imgTestBusy ? 1 : 0
+    }
+
+    InfoDialog {
+        id: testErrorDialog
+        objectName: "testErrorDialog"
+        parent: testedView
+        mainWindowPointer: testedView.mainWindowPointer
+        infoText: qsTr("Test Error:") + "\n" + qsTr("Unable to locate the fiber.") + "\n"
+                  + qsTr("Please make sure fiber is inserted and in focus.")
+        property string operMode: setupcontainer.operMode
+        onOperModeChanged: if (status === "open" && operMode !== "Test") close()
+        onClosed: setupcontainer.operMode = "Live"
+    }
+}

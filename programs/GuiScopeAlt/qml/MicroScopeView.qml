@@ -1,0 +1,274 @@
+import QtQuick 2.12
+import "GlobalDefines.js" as GlobalDefines
+
+// The live view of the microscope: the probe's live image with the focus bar and the
+// magnification hint, or, while the probe is not connected, its picture and state. Capture,
+// profile and tip menus, the probe settings and the probe information.
+MeasurementView {
+    id: liveView
+    objectName: "microScopeView"
+    resultTimerRunning: false
+
+    readonly property bool isRazedu: setupcontainer.appID === GlobalDefines.APP_ID_RAZEDU
+    property int liveIdx: 0
+    property int frameSeqNumb: setupcontainer.frameSeqNumb
+    property bool scopeConnected: setupcontainer.scopeConnected
+    property bool scopeDetected: setupcontainer.scopeDetected
+    property alias listMenu: listMenuItem
+    property int menuId: 0
+    readonly property int settingsMenuId: 1
+    readonly property int deviceButtonMenuId: 2
+    readonly property int profileMenuId: 3
+    readonly property int tipMenuId: 4
+
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#EBECEC" }
+        GradientStop { position: 0.5; color: "white" }
+        GradientStop { position: 1.0; color: "#EBECEC" }
+    }
+
+    button1Text: qsTr("Test")
+    button2Text: qsTr("Freeze")
+    button3Text: qsTr("Profile")
+    button4Text: isRazedu ? qsTr("Tip") : qsTr("Adapter")
+    button5Text: qsTr("More")
+    button5Icon: "more-26.png"
+    button6Text: ""
+    button1Disabled: !scopeConnected
+    button2Disabled: !scopeConnected
+    button3Disabled: !scopeConnected
+    button4Disabled: !scopeConnected
+
+    onButton1Click: setupcontainer.operMode = "Test"
+    onButton2Click: setupcontainer.operMode = "Snapshot"
+    onButton3Click: openProfileMenu()
+    onButton4Click: openTipMenu()
+    onButton5Click: openMoreMenu()
+
+    SelectionElement { id: settingsEntry; selectionName: liveView.isRazedu ? qsTr("Probe Settings") : qsTr("ZOV Settings"); buttonType: "more"; icon: "19-gear.png"; disabled: !liveView.scopeConnected }
+    SelectionElement { id: storageEntry; selectionName: qsTr("Measurement Data"); buttonType: "more"; icon: "33-cabinet.png" }
+    SelectionElement { id: infoEntry; selectionName: qsTr("Info"); buttonType: "more"; icon: "442-information-symbol1.png"; disabled: !liveView.scopeConnected }
+    moreMenuModel: [settingsEntry, storageEntry, infoEntry]
+    property var moreMenuSelectionModel: moreMenuModel
+    moreMenuTitleText: isRazedu ? qsTr("Probe Settings") : qsTr("ZOV Settings")
+
+    SelectionElement { id: autoCenterEntry; selectionName: qsTr("Auto Center"); buttonType: "bool"; icon: "74-location.png"; checked: setupcontainer.autoCenter }
+    SelectionElement { id: deviceButtonEntry; selectionName: qsTr("Device Button"); buttonType: "enum"; icon: "86-camera.png"; value: setupcontainer.devButton }
+    SelectionElement { id: focusEntry; selectionName: qsTr("Show Focus Quality"); buttonType: "bool"; icon: "06-magnify.png"; checked: setupcontainer.fqmEnable }
+    property var microscopeSettingsSelectionModel: [autoCenterEntry, deviceButtonEntry, focusEntry]
+    SelectionElement { id: freezeEntry; selectionName: qsTr("Freeze"); buttonType: "enumEntry"; value: "Freeze" }
+    SelectionElement { id: testEntry; selectionName: qsTr("Test"); buttonType: "enumEntry"; value: "Test" }
+    property var deviceButtonSelectionModel: [freezeEntry, testEntry]
+
+    function initView() {
+        hideStatusBar(true)
+    }
+
+    onScopeConnectedChanged: disableOnScreenMenuProperty = !scopeConnected
+
+    onFrameSeqNumbChanged: {
+        if (!inSight)
+            return
+        liveIdx++
+        fiberImage.source = "image://RAzeduImageProvider/liveImage." + liveIdx
+        fqmBar.value = resultcontainer.focusQuality
+        fqmBar.maxvalue = resultcontainer.maxFocusQuality
+    }
+
+    // ---- menus: one list menu, configured before each opening ----
+
+    function openListMenu(id, title, model, current, previous) {
+        menuId = id
+        listMenuItem.titleText = title
+        listMenuItem.selectionModel = model
+        listMenuItem.selectedValue = current
+        listMenuItem.previousMenu = previous
+        listMenuItem.open()
+    }
+    function openSettingsMenu() {
+        openListMenu(settingsMenuId, "", microscopeSettingsSelectionModel, "", moreMenuView)
+    }
+    function openDeviceButtonMenu() {
+        openListMenu(deviceButtonMenuId, "", deviceButtonSelectionModel, setupcontainer.devButton, settingsMenuReopener)
+    }
+    function openProfileMenu() {
+        openListMenu(profileMenuId, qsTr("Profile"), setupcontainer.profileSelectionModel, setupcontainer.profileName, null)
+    }
+    function openTipMenu() {
+        openListMenu(tipMenuId, isRazedu ? qsTr("Tip") : qsTr("Adapter"), setupcontainer.tipSelectionModel,
+                     setupcontainer.tipName, null)
+    }
+    // Back from the device-button menu reconfigures the list menu as the settings menu.
+    Item {
+        id: settingsMenuReopener
+        function open() { liveView.openSettingsMenu() }
+    }
+
+    function moreMenuSelectionClickedHandler(index, selectionName) {
+        if (index === 0) {
+            openSettingsMenu()
+        } else if (index === 1) {
+            previousMenu = moreMenuView
+            switchSubView(0)
+        } else if (index === 2) {
+            razeduInfoDialog.previousMenu = moreMenuView
+            razeduInfoDialog.open()
+        }
+    }
+
+    function listMenuChosen(index, selectionName) {
+        var entry = listMenuItem.selectionModel[index]
+        if (menuId === settingsMenuId) {
+            if (index === 0)
+                setupcontainer.autoCenter = !setupcontainer.autoCenter
+            else if (index === 1)
+                openDeviceButtonMenu()
+            else if (index === 2)
+                setupcontainer.fqmEnable = !setupcontainer.fqmEnable
+        } else if (menuId === deviceButtonMenuId) {
+            setupcontainer.devButton = entry.value
+        } else if (menuId === profileMenuId) {
+            setupcontainer.profileName = entry.selectionName
+        } else if (menuId === tipMenuId) {
+            setupcontainer.tipName = entry.selectionName
+        }
+    }
+
+    function capture() {
+        setupcontainer.operMode = setupcontainer.devButton === "Test" ? "Test" : "Snapshot"
+    }
+
+    function keyPressed_(event) {
+        switch (event.key) {
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            capture()
+            return true
+        case Qt.Key_S:
+        case Qt.Key_F5:
+            // Not consumed: the window's save handling opens the save dialog after the switch.
+            if (setupcontainer.storageAvailable && mainWindowPointer)
+                mainWindowPointer.switchView(1, "Frozen View")
+            return false
+        case Qt.Key_Left:
+        case Qt.Key_Right:
+            if (setupcontainer.autoCenter) {
+                infoDialog.open()
+                return false
+            }
+            setupcontainer.offsetX = setupcontainer.offsetX + (event.key === Qt.Key_Right ? 50 : -50)
+            return true
+        case Qt.Key_Up:
+        case Qt.Key_Down:
+            if (setupcontainer.autoCenter) {
+                infoDialog.open()
+                return false
+            }
+            setupcontainer.offsetY = setupcontainer.offsetY + (event.key === Qt.Key_Down ? 50 : -50)
+            return true
+        }
+        return false
+    }
+
+    Image {
+        id: fiberImage
+        objectName: "fiberImage"
+        anchors.fill: parent
+        cache: false
+        opacity: liveView.scopeConnected ? 1 : 0
+
+        MagnifyIndicator { id: magnifyIndicator }
+        VerticalFocusQualityBar {
+            id: fqmBar
+            objectName: "fqmBar"
+            x: 15
+            width: 20
+            anchors.top: magnifyIndicator.bottom
+            anchors.topMargin: 10
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 40
+            opacity: setupcontainer.fqmEnable ? 1 : 0
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: setupcontainer.scopeHighMagn = !setupcontainer.scopeHighMagn
+        }
+    }
+
+    Item {
+        id: notConnectedPanel
+        objectName: "notConnectedPanel"
+        anchors.fill: parent
+        opacity: liveView.scopeConnected ? 0 : 1
+        Rectangle {
+            id: probeFrame
+            y: 35
+            width: parent.width - 40
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: probePicture.height + 20
+            color: "transparent"
+            border.color: GlobalDefines.palettePurpleBackgroundColor
+            Image {
+                id: probePicture
+                anchors.centerIn: parent
+                source: liveView.isRazedu ? "PICTURES/pictures/Orbisk_Q7200i.png" : "PICTURES/pictures/ZOV.png"
+            }
+        }
+        Rectangle {
+            anchors.top: probeFrame.bottom
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 35
+            width: probeFrame.width
+            anchors.horizontalCenter: parent.horizontalCenter
+            color: GlobalDefines.palettePurpleBackgroundColor
+            Text {
+                objectName: "notConnectedText"
+                anchors.left: parent.left
+                anchors.right: busyIcon.left
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: 5
+                wrapMode: Text.WordWrap
+                color: "white"
+                font.pixelSize: 15
+                text: liveView.scopeDetected ? qsTr("Initializing microscope...")
+                      : liveView.isRazedu ? (setupcontainer.q7200Detected ? qsTr("Q7200 is not supported.") + "\n" + qsTr("Only Q7200i is supported.")
+                                                                          : qsTr("Digital Probe not connected via USB"))
+                      : qsTr("Initializing microscope..")
+            }
+            Image {
+                id: busyIcon
+                objectName: "busyIcon"
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                visible: liveView.scopeDetected
+                width: visible ? implicitWidth : 0
+                source: "ICONS/icons/icons-black-old/01-refresh@2x.png"
+            }
+        }
+    }
+
+    OnScreenListMenu {
+        id: listMenuItem
+        objectName: "listMenu"
+        parent: liveView
+        mainWindowPointer: liveView.mainWindowPointer
+        function selectionClickedHandler(index, selectionName) {
+            liveView.listMenuChosen(index, selectionName)
+        }
+    }
+
+    MicroScopeInfoDialog {
+        id: razeduInfoDialog
+        parent: liveView
+        mainWindowPointer: liveView.mainWindowPointer
+    }
+    InfoDialog {
+        id: infoDialog
+        objectName: "autoCenterHint"
+        parent: liveView
+        mainWindowPointer: liveView.mainWindowPointer
+        infoText: qsTr("Please deactivate Auto-Center in order to navigate in the picture!") + "\n"
+                  + qsTr("Go to \"More\" Menu -> \"Microscope Settings\" -> \"Auto Center\"")
+    }
+}

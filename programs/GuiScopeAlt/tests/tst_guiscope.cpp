@@ -1,0 +1,732 @@
+// The microscope GUI against the real MeasScope (and MeasScopeAlt) on the probe emulator and the
+// system stand-in: the live view shows the emulator's end face through the shared segment, a
+// capture in Test mode brings the tested view with the verdict of the standard's table for a
+// scripted defect and the overlay rings and defects where the emulator drew them, a result stored
+// through the fiber-id dialog is listed, viewed with its overlay, reported and deleted. Every view
+// is grabbed to <build>/test-artifacts/guiscope/.
+#include "classicguitest.h"
+#include "dbusconnector.h"
+#include "guimain.h"
+#include "guitestitems.h"
+#include "liveimagesegment.h"
+#include "measprocessfixture.h"
+#include "messagecapture.h"
+#include "microscopeactioncontainer.h"
+#include "microscoperesultcontainer.h"
+#include "microscopesetupcontainer.h"
+#include "overlayintegrator.h"
+#include "pfrxmlreader.h"
+#include "probepeer.h"
+#include "razeduimageprovider.h"
+#include "standinclient.h"
+#include "storageelement.h"
+#include "tempinstrumentroot.h"
+#include "textlayoutcheck.h"
+#include "tests/iecprofiles.h"
+#include "wyxdeclarativeview.h"
+#include "xvfbtestmain.h"
+
+#include <QDir>
+#include <cmath>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QString profiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
+const QString project = QStringLiteral("default");
+const QString storage = QStringLiteral("/norv/datafs/external/storage/default/");
+
+// The end face's fiber stands out from the ferrule around it: the pixels that differ from the
+// ferrule's (taken at the right edge) lie around the given centre.
+bool discNear(const QImage &shot, const QRect &area, QPointF centre)
+{
+    const int ferrule = qGray(shot.pixel(area.right() - 4, area.center().y()));
+    QPointF sum;
+    int count = 0;
+    // The left part holds the focus bar and the magnification hint.
+    for (int y = area.top() + 60; y < area.bottom() - 20; ++y)
+        for (int x = area.left() + 50; x < area.right() - 20; ++x)
+            if (qAbs(qGray(shot.pixel(x, y)) - ferrule) > 20)
+                sum += QPointF(x, y), ++count;
+    if (count < 50)
+        return false;
+    const QPointF found = sum / count;
+    qDebug() << "fiber at" << found << "of" << count << "pixels, centre" << centre;
+    return std::hypot(found.x() - centre.x(), found.y() - centre.y()) < 12;
+}
+
+} // namespace
+
+class tst_GuiScope : public QObject, private ClassicGuiTestState<MicroScopeActionContainer, MicroScopeSetupContainer, MicroScopeResultContainer>
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void storedValues_data();
+    void storedValues();
+    void evalTypeParameters_data();
+    void evalTypeParameters();
+
+    void liveView_showsTheEndFace();
+    void setupContainer_followsTheProcess();
+    void liveView_menusAndKeys();
+    void capture_testedViewWithVerdictAndOverlay();
+    void store_throughFiberIdDialog();
+    void storageView_viewReportAndDelete();
+    void storageModel_refusedActions_data();
+    void storageModel_refusedActions();
+    void freeze_frozenViewAndBack();
+    void unplugged_notConnectedPanel();
+    void zov_liveTestStoreAndList();
+
+private:
+    bool startScope(const QString &program, const QString &appId, const QString &device);
+    bool startGui(const QString &appId);
+    void stopGui();
+    QVariant get(const QString &path, const QString &method = QStringLiteral("getValue"), const QVariantList &args = {})
+    {
+        return MeasProcessTest::call(m_service, path, method, args);
+    }
+    QObject *object(const QString &name) const { return GuiTest::findObject(m_main->view()->rootObject(), name); }
+    QQuickItem *item(const QString &name) const { return GuiTest::findItem(m_main->view()->rootObject(), name); }
+    QObject *shownView() const
+    {
+        return m_main->view()->rootObject()->property("currentView").value<QObject *>();
+    }
+    // The name of the view in front; empty while it loads.
+    QString shownName() const { return shownView() ? shownView()->objectName() : QString(); }
+    QImage grab(const QString &name);
+    // No text of the shown window runs out of its box, is cut short or overlaps another.
+    void checkTexts()
+    {
+        const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("cell_fiberID")});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+    void key(int key) { QTest::keyClick(m_main->view(), Qt::Key(key)); }
+    void waitForTestDone();
+    // The result stored through the fiber-id dialog, from the tested view.
+    void storeAs(const QString &fiberId);
+
+    QTemporaryDir m_tmp;
+    std::unique_ptr<StandInClient> m_standIn;
+    std::unique_ptr<ProbePeer> m_peer;
+    QProcess m_scope;
+    QString m_service;
+    QString m_appId;
+};
+
+bool tst_GuiScope::startScope(const QString &program, const QString &appId, const QString &device)
+{
+    m_service = QStringLiteral("com.norv.wyx.app.") + appId.toLower();
+    m_appId = appId;
+    m_standIn->setQuiet("/APP_ID_VSBL", QString(), appId);
+    if (!m_peer->linkAs(device))
+        return false;
+    m_scope.setProcessChannelMode(QProcess::MergedChannels);
+    m_scope.setStandardOutputFile(m_root.path(QStringLiteral("/var/log/") + program + QStringLiteral(".log")));
+    if (!MeasProcessTest::startProgram(m_scope, program) || !MeasProcessTest::waitUntilRunning(m_service))
+        return false;
+    return MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }, 30000);
+}
+
+bool tst_GuiScope::startGui(const QString &appId)
+{
+    m_actions = new MicroScopeActionContainer(appId);
+    m_setup = new MicroScopeSetupContainer(appId, m_actions);
+    m_results = new MicroScopeResultContainer(appId, m_setup);
+    static char name[] = "tst_guiscope";
+    static char *argv[] = {name, nullptr};
+    m_main = new GuiMain(1, argv, appId, true);
+    if (!m_main->initApp(QStringList()))
+        return false;
+    m_main->setContainers(m_setup, m_results, m_actions);
+    m_main->addImageProvider(QStringLiteral("razeduimageprovider"), new RAzeduImageProvider(appId == QLatin1String("ZOV")));
+    m_main->startView(QStringLiteral("MicroScopeMainWindow"));
+    if (m_main->view()->status() != QQuickView::Ready)
+        return false;
+    m_main->view()->requestActivate();
+    if (!QTest::qWaitForWindowActive(m_main->view()))
+        return false;
+    return MeasProcessTest::waitFor([&] { return item("microScopeView") && item("microScopeView")->isVisible(); }, 10000);
+}
+
+// The view goes before the containers it binds to.
+void tst_GuiScope::stopGui()
+{
+    if (m_main)
+        delete m_main->view();
+    delete m_main;
+    delete m_results;
+    delete m_setup;
+    delete m_actions;
+    m_main = nullptr;
+    m_results = nullptr;
+    m_setup = nullptr;
+    m_actions = nullptr;
+}
+
+QImage tst_GuiScope::grab(const QString &name)
+{
+    const QImage image = m_main->view()->grabWindow();
+    if (!image.isNull())
+        image.save(m_artifacts + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+void tst_GuiScope::waitForTestDone()
+{
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 10000));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/INSP_ZONE_NUMB", "getValueComp").toList().value(0).toInt() > 0; }, 90000));
+}
+
+void tst_GuiScope::initTestCase()
+{
+    // The segment keys live in the temporary folder: this test's own for it and the programs.
+    QVERIFY(m_tmp.isValid());
+    qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    for (const char *dir : {"/var/log", "/var/tmp", "/dev", "/sys/bus/platform/devices/wyx-usb", "/norv/lib",
+                            "/brellis/storage/Scope/PassFail", "/norv/datafs/external/storage/default"})
+        QVERIFY(m_root.mkpath(dir));
+    QVERIFY(QFile::link(FERRULIX_LIB, m_root.path("/norv/lib/libFerrulix.so")));
+    QVERIFY(QFile::link(SENSITIVITY_XML, m_root.path("/brellis/storage/Scope/PassFail/Sensitivity.xml")));
+    QVERIFY(m_root.writeFile(profiles + "iec-sm-upc.pro", iecprofiles::SmUpc()));
+    m_standIn = std::make_unique<StandInClient>();
+    QVERIFY(m_standIn->start());
+    m_standIn->setQuiet(QStringLiteral("/PROJ_LIST"), project,
+                        QVariantMap{{QStringLiteral("idPrefix"), QStringLiteral("Fiber")},
+                                    {QStringLiteral("idIndex"), 7},
+                                    {QStringLiteral("autoInc"), false}});
+    m_peer = std::make_unique<ProbePeer>();
+    QVERIFY(m_peer->start());
+    // A 7 um pit in zone B, 40 um from the centre: zone B fails by the standard's table.
+    QVERIFY(m_peer->setDefects("disc:0:-40:7"));
+    QVERIFY(startScope(QStringLiteral("MeasScope"), QStringLiteral("RAZEDU"), QStringLiteral("/dev/ttyACM_RAZEDU_1")));
+
+    m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guiscope");
+    QDir(m_artifacts).removeRecursively();
+    QVERIFY(QDir().mkpath(m_artifacts));
+    m_capture = new MessageCapture(true);
+    QVERIFY(startGui(QStringLiteral("RAZEDU")));
+}
+
+void tst_GuiScope::cleanupTestCase()
+{
+    stopGui();
+    delete m_capture;
+    MeasProcessTest::stopProgram(m_scope);
+    m_peer.reset();
+    m_standIn.reset();
+    DBusConnector::releaseInstance();
+}
+
+// ---- container tables ------------------------------------------------------------------------
+
+void tst_GuiScope::storedValues_data()
+{
+    QTest::addColumn<QString>("answer");
+    // passStat, inspErr, inspPrfName, inspTipName, operMode, offsetX, zones, zone A, zone B, timeStamp set
+    QTest::addColumn<QStringList>("row");
+    QTest::newRow("tested") << "APPNAME,razedu;TIMESTAMP,2026-12-17T14:35:07;/INSP_PASS,TRUE;/INSP_ZONE_NUMB,4;"
+                               "/INSP_PASS_ZONE_A,TRUE;/INSP_PASS_ZONE_B,FALSE;/MICR_OPER_MODE,Test"
+                            << QStringList{"PASS", "--", "--", "--", "Test", "--", "4", "true", "false", "true"};
+    QTest::newRow("fail, error") << "/INSP_PASS,FALSE;/INSP_ERR,TRUE;/OFFS_X,-40"
+                                 << QStringList{"FAIL", "ERROR", "--", "--", "--", "-40", "0", "false", "false", "false"};
+    QTest::newRow("other words") << "/INSP_PASS,true;/INSP_ERR,FALSE;/INSP_ZONE_NUMB,four;/INSP_PASS_ZONE_A,1"
+                                 << QStringList{"--", "--", "--", "--", "--", "--", "0", "false", "false", "false"};
+    // Names hold all text after the first comma; a semicolon ends an item whatever it is.
+    QTest::newRow("commas in names") << "/INSP_PRF_NAME,IEC, SM, UPC;/INSP_TIP_NAME,LC,APC"
+                                     << QStringList{"--", "--", "IEC, SM, UPC", "LC,APC", "--", "--", "0", "false", "false", "false"};
+    QTest::newRow("later item wins, item without value") << "/INSP_PRF_NAME,A;/INSP_PRF_NAME,B;/INSP_TIP_NAME"
+                                                         << QStringList{"--", "--", "B", "", "--", "--", "0", "false", "false", "false"};
+}
+
+void tst_GuiScope::storedValues()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, row);
+    bool formatRead = false;
+    std::unique_ptr<StorageElement> element(MicroScopeSetupContainer::rowFromRecord(
+        "F.1", "000003", answer, [&] { formatRead = true; return qMakePair(QStringLiteral("DD.MM.YYYY"), true); }));
+    QVERIFY(element);
+    QCOMPARE(element->fiberID(), QStringLiteral("F.1"));
+    QCOMPARE(element->internalID(), QStringLiteral("000003"));
+    const QStringList got{element->passStat(), element->inspErr(), element->inspPrfName(), element->inspTipName(),
+                          element->operMode(), element->offsetX(), QString::number(element->zones()),
+                          element->zoneA() ? "true" : "false", element->zoneB() ? "true" : "false",
+                          formatRead ? "true" : "false"};
+    QCOMPARE(got, row);
+    QCOMPARE(element->timeStamp() == QLatin1String("--"), !formatRead);
+    QVERIFY(!element->selected());
+    QVERIFY(!MicroScopeSetupContainer::rowFromRecord("F", "1", QString(), [] { return qMakePair(QString(), true); }));
+}
+
+void tst_GuiScope::evalTypeParameters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("parameters");
+    QTest::newRow("one dot") << "F.7" << QStringList{"P1", "F", "7"};
+    QTest::newRow("dots in the fiber id") << "A.B.C.7" << QStringList{"P1", "A.B.C", "7"};
+    QTest::newRow("no dot") << "F7" << QStringList{"P1", "F7"};
+}
+
+void tst_GuiScope::evalTypeParameters()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, parameters);
+    QCOMPARE(MicroScopeActionContainer::evalTypeParameters("P1", name), parameters);
+}
+
+// ---- against the process ---------------------------------------------------------------------
+
+// Frames of the emulator reach the view through the shared segment: the cladding disc is bright
+// at the centre of the grabbed window, the ferrule dark at its edge, and new frames keep coming.
+void tst_GuiScope::liveView_showsTheEndFace()
+{
+    QObject *live = object("microScopeView");
+    QVERIFY(live);
+    QTRY_VERIFY_WITH_TIMEOUT(live->property("liveIdx").toInt() > 2, 20000);
+    const int before = live->property("liveIdx").toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(live->property("liveIdx").toInt() > before + 3, 20000);
+    // Provider names in image addresses are host names: the address keeps them in small letters.
+    QVERIFY(object("fiberImage")->property("source").toString().startsWith("image://razeduimageprovider/liveImage."));
+    QQuickItem *image = item("fiberImage");
+    QTRY_VERIFY(image->property("status").toInt() == 1); // Image.Ready
+    const QImage shot = grab("01-live");
+    QCOMPARE(shot.size(), QSize(320, 240));
+    const QPointF centre = image->mapToScene(QPointF(image->width() / 2, image->height() / 2));
+    QVERIFY2(discNear(shot, image->mapRectToScene(image->boundingRect()).toRect(), centre), "the cladding disc at the centre");
+    QCOMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    checkTexts();
+    // The focus bar follows the process's focus measure.
+    QTRY_COMPARE(object("fqmBar")->property("value").toInt(), m_results->focusQuality());
+}
+
+void tst_GuiScope::setupContainer_followsTheProcess()
+{
+    QCOMPARE(m_setup->appID(), QStringLiteral("RAZEDU"));
+    QCOMPARE(m_setup->operMode(), QStringLiteral("Live"));
+    QVERIFY(m_setup->scopeConnected());
+    QVERIFY(!m_setup->scopeBad());
+    QCOMPARE(m_setup->profileName(), QStringLiteral("IEC SM UPC"));
+    // The profile menu: one entry per name of the process, value and name the key.
+    QStringList names;
+    for (QObject *entry : m_setup->profileSelectionModel()) {
+        QCOMPARE(entry->property("buttonType").toString(), QStringLiteral("enumEntry"));
+        QCOMPARE(entry->property("value").toString(), entry->property("selectionName").toString());
+        names << entry->property("value").toString();
+    }
+    QVERIFY2(names.contains("IEC SM UPC"), qPrintable(names.join(',')));
+    // Writes go to the process, which answers with its change signal; the container keeps nothing.
+    QSignalSpy magnification(m_setup, &MicroScopeSetupContainer::scopeHighMagnChanged);
+    m_setup->setScopeHighMagn(true);
+    QTRY_VERIFY(magnification.count() >= 1);
+    QVERIFY(get("/MAGN_HIGH").toBool());
+    QTRY_VERIFY(m_peer->isHighMagnification());
+    m_setup->setScopeHighMagn(false);
+    QTRY_VERIFY(!get("/MAGN_HIGH").toBool());
+    QSignalSpy offset(m_setup, &MicroScopeSetupContainer::offsetXChanged);
+    m_setup->setOffsetX(10000); // clamped by the process
+    QTRY_VERIFY(offset.count() >= 1);
+    QVERIFY(m_setup->offsetX() <= 160);
+    m_setup->setOffsetX(0);
+    QTRY_COMPARE(m_setup->offsetX(), 0);
+    // Local values announce a change only.
+    QSignalSpy chosen(m_setup, &MicroScopeSetupContainer::selectedMeasurementsChanged);
+    m_setup->setSelectedMeasurements({"a.1", "b.2"});
+    m_setup->setSelectedMeasurements({"a.1", "b.2"});
+    QCOMPARE(chosen.count(), 1);
+    QSignalSpy index(m_setup, &MicroScopeSetupContainer::selectedMeasurementIndexChanged);
+    m_setup->setSelectedMeasurementIndex(0);
+    QCOMPARE(index.count(), 0);
+    // Results and commands.
+    QCOMPARE(m_actions->RAzeduInfo(), QStringLiteral("Scope Probe, SIM000001, 1.4.2"));
+    QVERIFY(!m_actions->testedElement(project, "missing.000001"));
+}
+
+void tst_GuiScope::liveView_menusAndKeys()
+{
+    QObject *live = object("microScopeView");
+    QCOMPARE(live->property("button4Text").toString(), QStringLiteral("Tip"));
+    // The probe information, split from the process's answer.
+    QObject *info = object("scopeInfoDialog");
+    QVERIFY(QMetaObject::invokeMethod(info, "open"));
+    QCOMPARE(info->property("model").toString(), QStringLiteral("Scope Probe"));
+    QCOMPARE(info->property("serialNumber").toString(), QStringLiteral(" SIM000001"));
+    QCOMPARE(info->property("softwareVersion").toString().trimmed(), QStringLiteral("1.4.2"));
+    grab("02-info");
+    QVERIFY(QMetaObject::invokeMethod(info, "close"));
+    // The profile menu lists the process's profiles with the current one marked.
+    QVERIFY(QMetaObject::invokeMethod(live, "openProfileMenu"));
+    QObject *menu = object("listMenu");
+    QCOMPARE(menu->property("status").toString(), QStringLiteral("open"));
+    QCOMPARE(menu->property("selectedValue").toString(), QStringLiteral("IEC SM UPC"));
+    grab("03-profile-menu");
+    QVERIFY(QMetaObject::invokeMethod(menu, "close"));
+    // With Auto Center on the arrows only show the hint; off, they move the picture.
+    m_setup->setAutoCenter(true);
+    QTRY_VERIFY(m_setup->autoCenter());
+    item("microScopeView")->forceActiveFocus();
+    key(Qt::Key_Right);
+    QCOMPARE(object("autoCenterHint")->property("status").toString(), QStringLiteral("open"));
+    grab("04-autocenter-hint");
+    QVERIFY(QMetaObject::invokeMethod(object("autoCenterHint"), "close"));
+    QCOMPARE(m_setup->offsetX(), 0);
+    m_setup->setAutoCenter(false);
+    QTRY_VERIFY(!m_setup->autoCenter());
+    item("microScopeView")->forceActiveFocus();
+    key(Qt::Key_Right);
+    QTRY_COMPARE(m_setup->offsetX(), 50);
+    m_setup->setOffsetX(0);
+    QTRY_COMPARE(m_setup->offsetX(), 0);
+}
+
+// Freeze: the frozen view shows the snapshot without overlay, at high magnification the whole
+// picture scrolled to the process's offsets; B goes back to Live.
+void tst_GuiScope::freeze_frozenViewAndBack()
+{
+    // From the storage table back to the live view, as its back key does.
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0),
+                                      Q_ARG(QVariant, QStringLiteral("Microscope View"))));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    m_setup->setOffsetX(40);
+    m_setup->setOffsetY(-20);
+    QTRY_COMPARE(m_setup->offsetY(), -20);
+    QVERIFY(QMetaObject::invokeMethod(object("microScopeView"), "button2Click"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Snapshot"; }, 10000));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/FRZE_BUSY").toBool(); }, 60000));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeFrozenView"), 10000);
+    QObject *frozen = shownView();
+    QTRY_VERIFY(frozen->property("lastImageId").toString().contains("image.lowMagn.noOverlay.QVGA."));
+    QQuickItem *image = item("microScopeFrozenView")->findChild<QQuickItem *>("fiberImage");
+    QTRY_COMPARE(image->property("status").toInt(), 1);
+    grab("05a-frozen");
+    m_setup->setScopeHighMagn(true);
+    QTRY_VERIFY(frozen->property("lastImageId").toString().contains("image.lowMagn.noOverlay.VGA."));
+    QQuickItem *scroller = item("microScopeFrozenView")->findChild<QQuickItem *>("scroller");
+    QCOMPARE(scroller->property("contentX").toInt(), 200);
+    QCOMPARE(scroller->property("contentY").toInt(), 100);
+    grab("05b-frozen-high");
+    m_setup->setScopeHighMagn(false);
+
+    // Stored, the snapshot is no tested result: the table opens it in the frozen stored viewer.
+    storeAs(QStringLiteral("Snap1"));
+    QVERIFY(!m_actions->testedElement(project, "Snap1.000001"));
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchSubView", Q_ARG(QVariant, 0)));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageSubView"));
+    QTRY_COMPARE(object("storageTable")->property("count").toInt(), 1);
+    QVERIFY(QMetaObject::invokeMethod(shownView(), "showMeasurements"));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageFrozenSubView"));
+    QTRY_VERIFY(shownView()->property("lastImageId").toString().contains(
+        "storedImage.lowMagn.noOverlay.QVGA.\"default\".\"Snap1.000001\"."));
+    QTRY_COMPARE(item("microScopeStorageFrozenSubView")->findChild<QQuickItem *>("fiberImage")->property("status").toInt(), 1);
+    grab("05c-stored-frozen");
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 1),
+                                      Q_ARG(QVariant, QStringLiteral("Frozen View"))));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeFrozenView"));
+    qobject_cast<QQuickItem *>(frozen)->forceActiveFocus();
+    key(Qt::Key_B);
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Live"; }, 10000));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    m_setup->setOffsetX(0);
+    m_setup->setOffsetY(0);
+    QTRY_VERIFY(m_setup->offsetX() == 0 && m_setup->offsetY() == 0);
+}
+
+// Return with the device button on Test: the process tests the capture, the tested view shows the
+// standard's verdicts for the scripted pit (zone B fails) in its frame and table, and the overlay
+// draws the zone rings at the profile's diameters and the pit where the emulator drew it.
+void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
+{
+    m_setup->setDevButton(QStringLiteral("Test"));
+    QTRY_COMPARE(m_setup->devButton(), QStringLiteral("Test"));
+    m_setup->setOverlayShow(false);
+    m_setup->setInspTableShow(false);
+    QTRY_VERIFY(!m_setup->overlayShow() && !m_setup->inspTableShow());
+    item("microScopeView")->forceActiveFocus();
+    key(Qt::Key_Return);
+    waitForTestDone();
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QObject *tested = shownView();
+    QObject *table = tested->property("inspectionTable").value<QObject *>();
+    QTRY_COMPARE_WITH_TIMEOUT(table->property("zones").toInt(), 4, 10000);
+    QCOMPARE(table->property("summaryOk").toBool(), false);
+    const QList<bool> zones{table->property("zoneAOk").toBool(), table->property("zoneBOk").toBool(),
+                            table->property("zoneCOk").toBool(), table->property("zoneDOk").toBool()};
+    QCOMPARE(zones, (QList<bool>{true, false, true, true}));
+    QCOMPARE(object("imageFrame")->property("border").value<QObject *>()->property("color").value<QColor>(), QColor("red"));
+    QTRY_VERIFY2(tested->property("lastImageId").toString().contains("image.lowMagn.noOverlay.QVGA."),
+                 qPrintable(tested->property("lastImageId").toString()));
+    grab("05-tested");
+    checkTexts();
+
+    // Overlay, then the table too.
+    QVERIFY(QMetaObject::invokeMethod(tested, "stepOverlay"));
+    QTRY_VERIFY(m_setup->overlayShow());
+    QTRY_VERIFY(tested->property("lastImageId").toString().contains("image.lowMagn.overlay.QVGA."));
+    grab("06-tested-overlay");
+    QVERIFY(QMetaObject::invokeMethod(tested, "stepOverlay"));
+    QTRY_VERIFY(m_setup->inspTableShow());
+    QTRY_COMPARE(table->property("opacity").toReal(), 1.0);
+    grab("07-tested-overlay-table");
+    checkTexts();
+    m_setup->setScopeHighMagn(true);
+    QTRY_VERIFY(tested->property("lastImageId").toString().contains("image.lowMagn.overlay.VGA."));
+    grab("08-tested-high");
+    m_setup->setScopeHighMagn(false);
+
+    // The overlay of the capture itself, composed from the process's volatile files.
+    RAzeduImageProvider provider(false);
+    const QImage overlay = provider.requestPixmap("image.lowMagn.overlay.VGA.1", nullptr, QSize()).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(overlay.size(), QSize(640, 480));
+    overlay.save(m_artifacts + "/09-capture-overlay-vga.png");
+    PfrXmlReader reader;
+    const PFR_DATA pfr = reader.readFromFile(m_root.path("/var/tmp/razedu/PassFailResult.pfr.xml"));
+    QVERIFY(pfr.valid);
+    QVERIFY(pfr.magnLow.valid && pfr.magnLow.umPerPixel > 0);
+    QCOMPARE(pfr.zones.size(), 4);
+    const QPointF centre(pfr.magnLow.xGlassPix, pfr.magnLow.yGlassPix);
+    const float scale = pfr.magnLow.umPerPixel;
+    // Each zone ring at its diameter: a dark pixel on it left of the centre.
+    for (const ZONE &zone : pfr.zones) {
+        const int x = qRound(centre.x() - zone.outerDiameterUM / 2 / scale);
+        if (x < 2)
+            continue;
+        bool dark = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                dark = dark || qGray(overlay.pixel(x + dx, qRound(centre.y()) + dy)) < 60;
+        QVERIFY2(dark, qPrintable(QStringLiteral("ring of zone %1 (%2 um)").arg(zone.name).arg(zone.outerDiameterUM)));
+    }
+    QCOMPARE(pfr.zones.at(1).outerDiameterUM, 115.f);
+    // The probe's own inspection found the scripted pit: one failing particle of about its area
+    // (7 um across). The emulator's feature map labels no pixels of its drawn defects, so the
+    // feature colours are checked on fixture maps (tst_scopeimages).
+    int particles = 0;
+    for (const FEATURE &feature : pfr.features) {
+        if (feature.kind != 1)
+            continue;
+        ++particles;
+        QVERIFY(!feature.passes);
+        QVERIFY2(feature.areaUM2 > 15 && feature.areaUM2 < 80, qPrintable(QString::number(feature.areaUM2)));
+    }
+    QCOMPARE(particles, 1);
+}
+
+void tst_GuiScope::storeAs(const QString &fiberId)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    QObject *store = object("saveDataInputDialog");
+    QObject *fiberLoader = object("fiberIDInputDialog");
+    QVERIFY(store && fiberLoader);
+    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "showFiberIDInput"));
+    QTRY_COMPARE(fiberLoader->property("dialogStatus").toString(), QStringLiteral("open"));
+    QObject *fiberDialog = fiberLoader->property("item").value<QObject *>();
+    fiberDialog->setProperty("inputText", fiberId);
+    grab("10-fiber-id");
+    QVERIFY(QMetaObject::invokeMethod(fiberDialog, "ok"));
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QTRY_COMPARE(store->property("label").toString(), fiberId);
+    const int before = m_setup->storageModel().size();
+    key(Qt::Key_Return);
+    const bool added = MeasProcessTest::waitFor([&] { return m_setup->storageModel().size() == before + 1; }, 30000);
+    QVERIFY2(added, qPrintable(QDir(m_root.path(storage)).entryList(QDir::Files).join(' ') + " / "
+                               + m_actions->ReadStorage({project, fiberId, "000001"})));
+    QTRY_COMPARE_WITH_TIMEOUT(store->property("status").toString(), QStringLiteral("closed"), 15000);
+    QVERIFY(!m_setup->storageWriteBusy());
+    QTRY_COMPARE_WITH_TIMEOUT(object("busyDialog")->property("status").toString(), QStringLiteral("closed"), 5000);
+}
+
+void tst_GuiScope::store_throughFiberIdDialog()
+{
+    QCOMPARE(shownName(), QStringLiteral("microScopeTestedView"));
+    storeAs(QStringLiteral("Port.A7"));
+    // The stored file set in the project.
+    QStringList files = QDir(m_root.path(storage)).entryList({"Port.A7.*"}, QDir::Files);
+    files.sort();
+    QCOMPARE(files, (QStringList{"Port.A7.000001.fmap.pgm.gz", "Port.A7.000001.hm.jpg", "Port.A7.000001.lm.jpg",
+                                 "Port.A7.000001.pfr.xml", "Port.A7.000001.razedu"}));
+    StorageElement *row = qobject_cast<StorageElement *>(m_setup->storageModel().last());
+    QVERIFY(row);
+    QCOMPARE(row->fiberID(), QStringLiteral("Port.A7"));
+    QCOMPARE(row->internalID(), QStringLiteral("000001"));
+    QCOMPARE(row->passStat(), QStringLiteral("FAIL"));
+    QCOMPARE(row->inspPrfName(), QStringLiteral("IEC SM UPC"));
+    QCOMPARE(row->operMode(), QStringLiteral("Test"));
+    QCOMPARE(row->zones(), 4);
+    QCOMPARE((QList<bool>{row->zoneA(), row->zoneB(), row->zoneC(), row->zoneD()}), (QList<bool>{true, false, true, true}));
+    QVERIFY(row->timeStamp() != QLatin1String("--"));
+    QVERIFY(m_actions->testedElement(project, "Port.A7.000001"));
+}
+
+// The table lists the stored inspection; View Selected opens the tested viewer with the stored
+// overlay; the report carries the integrated overlay; Delete Selected removes the files.
+void tst_GuiScope::storageView_viewReportAndDelete()
+{
+    m_setup->setStorageHideTime(false);
+    QObject *live = object("microScopeView");
+    m_setup->setOperMode(QStringLiteral("Live"));
+    QTRY_COMPARE(shownView(), live);
+    QVERIFY(QMetaObject::invokeMethod(live, "moreMenuSelectionClickedHandler", Q_ARG(QVariant, 1), Q_ARG(QVariant, QString())));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageSubView"));
+    QObject *list = shownView();
+    QObject *table = object("storageTable");
+    QTRY_COMPARE(table->property("count").toInt(), m_setup->storageModel().size());
+    QVERIFY(object("header_inspTipName"));
+    QCOMPARE(object("header_inspTipName")->property("text").toString(), QStringLiteral("Tip"));
+    grab("11-storage");
+    checkTexts();
+
+    const int failedPictures = m_capture->matching("RAzeduImageProvider::requestPixmap").size();
+    QVERIFY(QMetaObject::invokeMethod(list, "showMeasurements"));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageTestedSubView"));
+    QObject *viewer = shownView();
+    QCOMPARE(m_setup->selectedMeasurements(), QStringList{"Port.A7.000001"});
+    QTRY_VERIFY(viewer->property("lastImageId").toString().contains(
+        "storedImage.lowMagn.overlay.QVGA.\"default\".\"Port.A7.000001\"."));
+    QObject *verdict = viewer->property("inspectionTable").value<QObject *>();
+    QCOMPARE(verdict->property("zones").toInt(), 4);
+    QCOMPARE(verdict->property("zoneBOk").toBool(), false);
+    QQuickItem *image = item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberImage");
+    QTRY_COMPARE(image->property("status").toInt(), 1);
+    grab("12-stored-tested");
+    checkTexts();
+    m_setup->setScopeHighMagn(true);
+    QTRY_VERIFY(viewer->property("lastImageId").toString().contains(".VGA."));
+    QQuickItem *high = item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberHighMagnImage");
+    QTRY_COMPARE(high->property("status").toInt(), 1);
+    QCOMPARE(high->property("sourceSize").toSize(), QSize(640, 480));
+    grab("13-stored-tested-high");
+    m_setup->setScopeHighMagn(false);
+    // Every stored picture came from the stored result, none is a picture handed out before.
+    QCOMPARE(m_capture->matching("RAzeduImageProvider::requestPixmap").size(), failedPictures);
+
+    // The report of the stored result: its analysed pictures are the integrated overlays.
+    m_setup->generateHTMLReport(QStringLiteral("Scope1"));
+    const QString report = m_root.path("/norv/datafs/external/RAZEDU/reports/Scope1/");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + "index.html"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report + "Port.A7.000001.tlm.jpg"), 20000);
+    const QImage analysed(report + "Port.A7.000001.tlm.jpg");
+    const QImage plain(report + "Port.A7.000001.lm.jpg");
+    QCOMPARE(analysed.size(), QSize(640, 480));
+    QVERIFY(analysed != plain);
+    QFile page(report + "index.html");
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.readAll().contains("Port.A7.000001.thm.jpg"));
+
+    // Back to the table and delete the highlighted result.
+    item("microScopeStorageTestedSubView")->forceActiveFocus();
+    key(Qt::Key_B);
+    QTRY_COMPARE(shownView(), list);
+    const int before = m_setup->storageModel().size();
+    QVERIFY(QMetaObject::invokeMethod(list, "button4Click"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->storageModel().size(), before - 1, 15000);
+    // The stored set goes; the map the viewer unpacked beside it is no part of the set and stays.
+    QTRY_COMPARE(QDir(m_root.path(storage)).entryList({"Port.A7.000001.*"}, QDir::Files),
+                 QStringList{"Port.A7.000001.fmap.pgm"});
+    grab("14-storage-after-delete");
+}
+
+void tst_GuiScope::storageModel_refusedActions_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::newRow("del past the end") << "del" << 0 << 5;
+    QTest::newRow("negative index") << "del" << -1 << 1;
+    QTest::newRow("unknown action") << "move" << 0 << 0;
+}
+
+void tst_GuiScope::storageModel_refusedActions()
+{
+    QFETCH(QString, action);
+    QFETCH(int, index);
+    QFETCH(int, count);
+    const QList<QObject *> before = m_setup->storageModel();
+    QSignalSpy changed(m_setup, &SetupContainer::storageModelChanged);
+    m_setup->updateStorageModel(action, index, count, {"x.000001"});
+    QCOMPARE(m_setup->storageModel(), before);
+    QCOMPARE(changed.count(), 0);
+}
+
+// Unplugged, the live view shows the probe's picture and state instead of the image, and its
+// capture and menu buttons are off; plugged in again, the image is back.
+void tst_GuiScope::unplugged_notConnectedPanel()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QObject *live = shownView();
+    // Back from the storage table, the more menu it was reached through opens again: closed here.
+    QVERIFY(QMetaObject::invokeMethod(live, "closeOnScreenMenu"));
+    QVERIFY(QFile::remove(m_root.path("/dev/ttyACM_RAZEDU_1")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_DET").toBool(); }, 30000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 1.0);
+    QCOMPARE(object("fiberImage")->property("opacity").toReal(), 0.0);
+    QCOMPARE(object("notConnectedText")->property("text").toString(), QStringLiteral("Digital Probe not connected via USB"));
+    QVERIFY(live->property("button1Disabled").toBool());
+    QVERIFY(live->property("disableOnScreenMenuProperty").toBool());
+    grab("15-not-connected");
+    checkTexts();
+    QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_RAZEDU_1")));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    QVERIFY(!live->property("disableOnScreenMenuProperty").toBool());
+}
+
+// The same flow for the adapter microscope: its own process, segment and emulator.
+void tst_GuiScope::zov_liveTestStoreAndList()
+{
+    stopGui();
+    MeasProcessTest::stopProgram(m_scope);
+    QVERIFY(startScope(QStringLiteral("MeasScopeAlt"), QStringLiteral("ZOV"), QStringLiteral("/dev/ttyACM_ZOV_3")));
+    QVERIFY(startGui(QStringLiteral("ZOV")));
+    QObject *live = object("microScopeView");
+    QCOMPARE(live->property("button4Text").toString(), QStringLiteral("Adapter"));
+    QTRY_VERIFY_WITH_TIMEOUT(live->property("liveIdx").toInt() > 3, 20000);
+    QQuickItem *image = item("fiberImage");
+    QTRY_VERIFY(image->property("status").toInt() == 1);
+    const QImage shot = grab("20-zov-live");
+    const QPointF centre = image->mapToScene(QPointF(image->width() / 2, image->height() / 2));
+    QVERIFY2(discNear(shot, image->mapRectToScene(image->boundingRect()).toRect(), centre), "the cladding disc at the centre");
+
+    m_setup->setOperMode(QStringLiteral("Test"));
+    waitForTestDone();
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QObject *table = shownView()->property("inspectionTable").value<QObject *>();
+    QTRY_COMPARE_WITH_TIMEOUT(table->property("zones").toInt(), 4, 10000);
+    QCOMPARE(table->property("zoneBOk").toBool(), false);
+    m_setup->setOverlayShow(true);
+    QTRY_VERIFY(shownView()->property("lastImageId").toString().contains("overlay"));
+    grab("21-zov-tested");
+    storeAs(QStringLiteral("Z1"));
+    QVERIFY(QFile::exists(m_root.path(storage + "Z1.000001.zov")));
+    QVERIFY(QFile::exists(m_root.path(storage + "Z1.000001.pfr.xml")));
+    m_setup->setOperMode(QStringLiteral("Live"));
+    QTRY_COMPARE(shownView(), live);
+    QVERIFY(QMetaObject::invokeMethod(live, "moreMenuSelectionClickedHandler", Q_ARG(QVariant, 1), Q_ARG(QVariant, QString())));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageSubView"));
+    QVERIFY(object("header_inspTipName"));
+    QCOMPARE(object("header_inspTipName")->property("text").toString(), QStringLiteral("Adapter"));
+    QTRY_VERIFY(object("storageTable")->property("count").toInt() >= 1);
+    grab("22-zov-storage");
+    QVERIFY(QMetaObject::invokeMethod(shownView(), "showMeasurements"));
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeStorageTestedSubView"));
+    QTRY_VERIFY(shownView()->property("lastImageId").toString().contains("storedImage.lowMagn.overlay."));
+    QTRY_COMPARE(item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberImage")->property("status").toInt(), 1);
+    grab("23-zov-stored-tested");
+    QVERIFY(m_capture->matching("requestPixmap (\"storedImage").isEmpty());
+}
+
+INSTR_XVFB_TEST_MAIN(tst_GuiScope, QGuiApplication)
+#include "tst_guiscope.moc"

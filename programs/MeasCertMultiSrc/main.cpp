@@ -1,0 +1,17 @@
+// MeasCertMultiSrc: the source side of the MPO Tier 1 test (application REVO1MFS).
+#include "meascertmultisrc.h"
+#include "remotecommandparser.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    RemoteCommandParser::setCommandTable(RemoteCommandSet);
+    auto *process = new MeasCertMultiSrc(QStringLiteral("REVO1MFS").toLower());
+    process->initApp();
+    process->measInit();
+    const int result = app.exec();
+    delete process;
+    return result;
+}

@@ -1,0 +1,8 @@
+# The source side of the MPO Tier 1 test (MeasCertMultiSrc, application REVO1MFS) on the MPO
+# instrument (INSTR_SERIAL_PEER=mpomcu). It initialises the MCU, gives the optics back and takes
+# them when the system process hands it the group MTV_410:
+#   busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv MTV_410 s revo1mfs
+#   busctl --user call com.norv.wyx.app.revo1mfs /STAT_MACH_INFO com.norv.wyx.MeasApplInterface getValue
+if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then
+  start_program MeasCertMultiSrc
+fi
