@@ -7,6 +7,7 @@
 #include "hwdriverinterfacerevo1mfr.h"
 #include "jsonformatter.h"
 #include "mpohandover.h"
+#include "resultenum.h"
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
@@ -149,6 +150,7 @@ void MeasCertMulti::InitialStateEntered()
     hwDriver->selectLaserLedSource1(0);
     hwDriver->setPcf8574Bit0(true);
     hwDriver->openFiberCommPath(-1, false);
+    setLaserLed(true);
     hwDriver->setAdapterCableType(QStringLiteral("Straight"));
     lastLinkFiberPower = -99.9;
     channelFreePolling = true;
@@ -252,7 +254,10 @@ void MeasCertMulti::ResultTransferExited()
         m_autoTestRsltSvdSetup->forceSetValue(true);
     }
     autoTestStat->forceSetValue(0);
-    hwDriver->playSound(9);
+    if (ResultEnum *result = testResult())
+        hwDriver->playSound(result->getStatus() == ResultComponent::INVALID ? 8 : result->getValue() != 0 ? 10 : 9);
+    else
+        hwDriver->playSound(8);
     syncApplicationConfig(false);
 
     auto *sampleLog = qobject_cast<SetupBool *>(setupItem(QStringLiteral("/SMPL_LOG_ENAB")));
