@@ -47,6 +47,21 @@ const remoteCommandEntry_t RemoteCommandSet[] = {
     {":FETC:POW:DBM?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::fetcPowDbm},
     {":SENS:ABS:TO:REF", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::sensAbsToRef},
     {":AUTO:TEST:STEP", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::autoTestStep},
+    {":CAL:DATA:ACT", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calDataAct},
+    {":TEST:MCU:CMD", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::testMcuCmd},
+    {":CAL:MODE:ENAB", {BOOL_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calModeEnab},
+    {":CAL:MODE:ENAB?", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calModeEnabQuery},
+    {":CAL:MEAS:CFG", {BOOL_DATA, BOOL_DATA, BOOL_DATA, NO_PARAM}, MeasCertMulti::calMeasCfg},
+    {":CAL:MEAS:OFFS:RANG", {NO_PARAM, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calMeasOffsRang},
+    {":CAL:MEAS:ADC:FIB", {INT_DATA, INT_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::calMeasAdcFib},
+    {":CAL:MEAS:POW", {INT_DATA, INT_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::calMeasPow},
+    {":CAL:SOUR:ENAB:LSR1", {BOOL_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourEnabLsr1},
+    {":CAL:SOUR:SET:MUX", {INT_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourSetMux},
+    {":CAL:SOUR:UART:RX:ENAB", {BOOL_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourUartRxEnab},
+    {":CAL:SOUR:LSR:FREQ1", {DOUBLE_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourLsrFreq1},
+    {":CAL:SOUR:SET:PORT", {INT_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::calSourSetPort},
+    {":RD:I2C:DVC?", {STRING_DATA, NO_PARAM, NO_PARAM, NO_PARAM}, MeasCertMulti::rdI2cDvc},
+    {":WR:I2C:DVC", {STRING_DATA, STRING_DATA, NO_PARAM, NO_PARAM}, MeasCertMulti::wrI2cDvc},
     MEASAPP_COMMAND_ROWS
     COMMON_COMMAND_ROWS
 };
@@ -462,7 +477,13 @@ void MeasCertMulti::actCalibrationData()
     readDeviceDataMembers(false);
     hwDriver->setCalibrationParams(calibrationBlock());
     hwDriver->transferCalibrationDataToMcu(false);
-    setMeasTimerInterval(devValue(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME")).toInt());
+    int interval = devValue(QStringLiteral("/DEV_DATA_MEAS_UPD_TIME")).toInt();
+    // The same rule as at start-up: a cycle time outside 200..1000 ms takes the default.
+    if (interval < 200 || interval > 1000) {
+        qDebug().noquote() << Dev << "Measurement cycle time out of range: " << interval;
+        interval = 350;
+    }
+    setMeasTimerInterval(interval);
     startMeasTimer();
 }
 
@@ -473,8 +494,14 @@ void MeasCertMulti::setCommunicationLaserOutputPower()
     if (value <= 50)
         qWarning().noquote() << "(WRN) [4059]  > void MeasCertMulti::setCommunicationLaserOutputPower(): "
                                 "DEV_DATA_SOUR_CURR_CAL_WLEN1 seems to be too low!";
-    if (fiberType == QLatin1String("MMF"))
+    if (fiberType == QLatin1String("MMF")) {
         value = (value - 48) * 4;
+        // The potentiometer takes 0..63; a device value outside 48..63 would wrap around.
+        if (value < 0 || value > 63) {
+            qWarning().noquote() << "Communication laser operation point" << value << "outside 0..63, clamped.";
+            value = qBound(0, value, 63);
+        }
+    }
     qDebug().noquote() << Dev << "Set DEV_DATA_SOUR_CURR_CAL_WLEN1 to: " << value;
     hwDriver->setOperationPoint(value, -1);
 }
@@ -600,11 +627,6 @@ void MeasCertMulti::makeResultsInvalid()
         m_testResult->setResultStatus(ResultComponent::INVALID);
     ResultComponentManager::getInstance()->makeResultsInvalid();
     fiberChannelResults.fill(fiberChannelResult_t());
-}
-
-void MeasCertMulti::setTestMode(bool on)
-{
-    qDebug().noquote() << Dev << "Test mode: " << (on ? "on" : "off");
 }
 
 QString MeasCertMulti::remoteFiberTypeText() const
@@ -735,18 +757,6 @@ QString MeasCertMulti::referenceInfoJson() { return JsonFormatter::getJson(sensR
 // ---------------------------------------------------------------------------------------------
 // Remote commands
 
-namespace {
-RemoteCommandParser *parser() { return MeasApp::appInstance->getParser(); }
-QString parameter(int n) { return parser()->GetParameter(n).toString(); }
-void answer(bool ok)
-{
-    QString reply;
-    if (!ok)
-        MeasApp::createCommandError(reply);
-    parser()->reply = reply;
-}
-} // namespace
-
 void MeasCertMulti::appFactDef()
 {
     SetupComponentManager::getInstance()->setToDefault();
@@ -766,7 +776,8 @@ void MeasCertMulti::storImmRen()
         return;
     }
     MeasApp::storeImmediateRename();
-    if (theInstance->m_autoTestRsltSvdSetup)
+    // Only a rename that moved the result into its project marks it saved.
+    if (theInstance->m_parser->reply.isEmpty() && theInstance->m_autoTestRsltSvdSetup)
         theInstance->m_autoTestRsltSvdSetup->forceSetValue(true);
 }
 

@@ -57,6 +57,12 @@ public:
     void measInit() override {}
     void measTask() override {}
     void actCalibrationData() override;
+    bool prepareDataStoring() override;
+    bool writeStorageData(const QString &path);
+    QString testConfigurationJson();
+    QString getConfigCableProperties(const QString &configName);
+    void storeImmediateFromPartner();
+    void storeImmediateRenameFromPartner(const QString &project, const QString &fileName);
     void createSetupComponents() override;
     void createResultComponents() override;
     void verifyDeviceDriver() override;
@@ -86,6 +92,36 @@ public:
     static void fetcPowDbm();
     static void sensAbsToRef();
     static void autoTestStep();
+    static void calDataAct();
+    static void testMcuCmd();
+    static void calModeEnab();
+    static void calModeEnabQuery();
+    static void calMeasCfg();
+    static void calMeasOffsRang();
+    static void calMeasAdcFib();
+    static void calMeasPow();
+    static void calSourEnabLsr1();
+    static void calSourSetMux();
+    static void calSourUartRxEnab();
+    static void calSourLsrFreq1();
+    static void calSourSetPort();
+    static void rdI2cDvc();
+    static void wrI2cDvc();
+
+    // Calibration, service and test modes.
+    bool hasHardwareAccess() const;
+    bool setCalibrationMode(bool enable);
+    void restartMeasurement();
+    void setLaserLed(bool on);
+    bool setCalibrationSwitches(bool a, bool b, bool c);
+    bool startOffsetRangeMeasurement();
+    bool startAdcCalibration(int fiber, int range);
+    bool startPowerCalibration(int wavelength, int fiber);
+    bool enableCalibrationLaser(bool on);
+    bool selectCalibrationSource(int selection);
+    bool enableCalibrationUartReceiver(bool on);
+    bool setCalibrationFrequency(double hz);
+    bool setCalibrationPort(int value);
     HWDriverInterfaceRevo1Mfr *driver() const { return hwDriver; }
 
     // The link state machine and the link messages.
@@ -150,6 +186,10 @@ public slots:
     void processInstConTimeout();
     void syncResultData();
 
+    void doDataStoring();
+    void retriggerStoreImmediateRenameFromRemote();
+    void calibrationAnswerLost();
+
     void getFiberCommMessage();
     void sendIdleMessage();
     void sendAdapterCableMessage();
@@ -203,6 +243,9 @@ private:
     QString fiberTypeOfPartner() const;
     QString storeReference(const QString &delay);
     QString evaluateTest(const QString &delay);
+    bool partnerStorageNamesOk(const QString &project, QString &fileName) const;
+    bool calibrationGuard() const;
+    void startCalibrationBusy();
 
     HWDriverInterfaceRevo1Mfr *hwDriver = nullptr;
     DevDataMgrRevo1Mfr *devDataMgr = nullptr;
@@ -254,6 +297,18 @@ private:
     int calibrationFiber = 1;
     int calibrationWavelength = 0;
     bool mcuTestResponseShown = false;
+    // Partner identified and accepted in this pass through the link cycle.
+    bool partnerAccepted = false;
+    bool storingRunning = false;
+    bool enteringCalibration = false;
+    QTimer *calibrationTimeout = nullptr;
+    bool lastStoringOk = false;
+    QString pendingRenameProject;
+    QString pendingRenameFileName;
+    int storeWavelength1 = 0;
+    int storeWavelength2 = 0;
+    QString storeLengthUnit;
+    QString storeConfigName;
     QVector<int> samples;
     QString samplesText;
 

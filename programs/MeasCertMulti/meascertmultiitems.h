@@ -1,6 +1,8 @@
 #ifndef MEASCERTMULTIITEMS_H
 #define MEASCERTMULTIITEMS_H
 
+#include "measapp.h"
+#include "remotecommandparser.h"
 #include "setupcomponentmanager.h"
 #include "setupstring.h"
 
@@ -24,6 +26,24 @@ inline void forceText(const char *path, const QString &text)
 inline QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+// The command being handled: its parameters and its answer.
+inline RemoteCommandParser *parser()
+{
+    return MeasApp::appInstance->getParser();
+}
+
+inline QString parameter(int n)
+{
+    return parser()->GetParameter(n).toString();
+}
+
+inline void answer(bool ok)
+{
+    QString reply;
+    if (!ok)
+        MeasApp::createCommandError(reply);
+    parser()->reply = reply;
 }
 } // namespace CertMultiItems
 

@@ -7,6 +7,7 @@
 #include "hwdriverinterfacerevo1mfr.h"
 #include "jsonformatter.h"
 #include "mpohandover.h"
+#include "resultenum.h"
 #include "setupbool.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
@@ -123,6 +124,7 @@ void MeasCertMulti::InitialStateEntered()
     printStateBanner(QStringLiteral("State - InitialStateEntered"));
     forceText("/STAT_MACH_INFO", QStringLiteral("InitialState"));
     measRequested = false;
+    partnerAccepted = false;
     remoteSerialNumber.clear();
     remotePolarity.clear();
     remoteFiberType = -1;
@@ -148,6 +150,7 @@ void MeasCertMulti::InitialStateEntered()
     hwDriver->selectLaserLedSource1(0);
     hwDriver->setPcf8574Bit0(true);
     hwDriver->openFiberCommPath(-1, false);
+    setLaserLed(true);
     hwDriver->setAdapterCableType(QStringLiteral("Straight"));
     lastLinkFiberPower = -99.9;
     channelFreePolling = true;
@@ -251,7 +254,10 @@ void MeasCertMulti::ResultTransferExited()
         m_autoTestRsltSvdSetup->forceSetValue(true);
     }
     autoTestStat->forceSetValue(0);
-    hwDriver->playSound(9);
+    if (ResultEnum *result = testResult())
+        hwDriver->playSound(result->getStatus() == ResultComponent::INVALID ? 8 : result->getValue() != 0 ? 10 : 9);
+    else
+        hwDriver->playSound(8);
     syncApplicationConfig(false);
 
     auto *sampleLog = qobject_cast<SetupBool *>(setupItem(QStringLiteral("/SMPL_LOG_ENAB")));
@@ -491,6 +497,7 @@ void MeasCertMulti::evaluateIdnResponse(QString &content)
         instSyncErrCode->forceSetValue(3);
         refused = true;
     }
+    partnerAccepted = !refused;
     if (!refused) {
         const int outputType = partner.at(5).toInt();
         const QString fiberType = outputType == 0 ? QStringLiteral("SMF") : QStringLiteral("MMF");
@@ -525,7 +532,10 @@ void MeasCertMulti::evaluateIdnResponse(QString &content)
 
 void MeasCertMulti::evaluateIdleMsgAckContent(QString &content)
 {
-    if (!content.isEmpty()) {
+    // Requests to measure or store act only for a partner whose identification was accepted.
+    if (!content.isEmpty() && !partnerAccepted) {
+        qWarning().noquote() << "Idle request of a partner not identified ignored.";
+    } else if (!content.isEmpty()) {
         const QVariantMap map = JsonFormatter::getSettingsMap(content);
         const QString command = map.value(QStringLiteral("Command")).toString();
         if (command == QLatin1String("LOSS_LENGTH_MEAS")) {
@@ -538,9 +548,11 @@ void MeasCertMulti::evaluateIdleMsgAckContent(QString &content)
             measType = MEAS_REFERENCE;
             measRequested = true;
             prepareLossMeasurement(MEAS_REFERENCE);
-        } else if (command == QLatin1String("STORE_IMMEDIATE") || command == QLatin1String("STORE_IMM_RENAME")) {
-            // Storing for the partner comes with the result files; the request is logged only.
-            qDebug().noquote() << Dev << "Partner storage request not served: " << command;
+        } else if (command == QLatin1String("STORE_IMMEDIATE")) {
+            storeImmediateFromPartner();
+        } else if (command == QLatin1String("STORE_IMM_RENAME")) {
+            storeImmediateRenameFromPartner(map.value(QStringLiteral("Project")).toString(),
+                                            map.value(QStringLiteral("File Name")).toString());
         } else if (command != QLatin1String("MSG_ACK")) {
             qWarning().noquote() << "(WRN) [5038]  > void MeasCertMulti::evaluateIdleMsgAckContent(QString&): "
                                     "Unknown Idle message content: "

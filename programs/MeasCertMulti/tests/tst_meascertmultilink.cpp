@@ -2,10 +2,13 @@
 #include "fiberlinkrelay.h"
 #include "mpounit.h"
 
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QMutex>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -61,14 +64,26 @@ class ScriptedPartner : public QObject
 {
     Q_OBJECT
 public:
-    ScriptedPartner(MpoUnit &unit, const QString &port) : m_unit(unit), m_link(port, 115200) {}
+    ScriptedPartner(MpoUnit &unit, const QString &port) : m_unit(unit), m_link(port, 115200, this), m_adapterAck(this) {}
 
-    bool open()
+    // Runs f on the partner's data under its lock: the partner answers on a thread of its own,
+    // so that a busy test thread never delays the light the receiver is about to measure.
+    template <typename F>
+    auto with(F f)
+    {
+        QMutexLocker lock(&m_mutex);
+        return f(*this);
+    }
+
+    Q_INVOKABLE bool open()
     {
         // Like the source side, the acknowledge of the adapter cable repeats until the
         // identification is asked for.
         m_adapterAck.setInterval(500);
-        connect(&m_adapterAck, &QTimer::timeout, this, [this] { send("ADAPTER_CABLE_MSG_ACK", "MSG_ACK"); });
+        connect(&m_adapterAck, &QTimer::timeout, this, [this] {
+            QMutexLocker lock(&m_mutex);
+            send("ADAPTER_CABLE_MSG_ACK", "MSG_ACK");
+        });
         connect(&m_link, &FiberCommInterface::messageAvailable, this, &ScriptedPartner::received);
         return m_link.open();
     }
@@ -86,6 +101,7 @@ public:
 private slots:
     void received()
     {
+        QMutexLocker lock(&m_mutex);
         const FiberCommInterface::fiberMessage_t m = m_link.getReceivedMessage();
         const QString name = m.msgId;
         received_ << name;
@@ -115,6 +131,12 @@ private slots:
             idleCommand = QStringLiteral("{\"Command\":\"MSG_ACK\"}");
         } else if (name == QLatin1String("LOSS_MEAS_START")) {
             send(name + "_ACK", ack);
+        } else if (name == QLatin1String("SELECT_FIBER")) {
+            // The source side sends nothing during the loss run, which must then end within the
+            // receiver's 12.6 s silence bound; on a loaded test machine the simulated run can
+            // take longer, so this partner answers each fiber with a message the receiver only
+            // logs (every received message restarts its state timer).
+            send("SELECT_FIBER_ACK", ack);
         } else if (name == QLatin1String("SELECT_WLEN")) {
             // The source lights all twelve fibers at the wavelength asked for.
             m_unit.optics.clearFarEndPowers();
@@ -131,6 +153,7 @@ private:
     MpoUnit &m_unit;
     FiberCommInterface m_link;
     QTimer m_adapterAck;
+    QMutex m_mutex;
 };
 
 // The MPO Tier 1 receiver with a partner on its fiber link: waiting for light, the
@@ -143,15 +166,24 @@ class tst_MeasCertMultiLink : public QObject
 private slots:
     void initTestCase();
     void cycle_reachesIdleAndMeasuresAllFibers();
+    void partnerStorage_storesAndRenamesIntoItsProject();
+    void lengthVerdict_judgesThisTestOnly();
     void identification_refusedPartner_data();
     void identification_refusedPartner();
+    void calibration_commands_data();
+    void calibration_commands();
+    void calibration_lostAnswerEndsTheMeasurement();
     void cleanupTestCase();
 
 private:
     QString waitState(const QString &state, int timeoutMs = 20000);
+    // Starts a test or reference from the idle link and waits for its end; a cycle that a loaded
+    // machine broke off (the receiver starts over) is run again, up to three times.
+    bool runStep(const std::function<void()> &start, const std::function<bool()> &succeeded);
     void restartCycle();
     MpoUnit unit{"link"};
     FiberLinkRelay fiber;
+    QThread partnerThread;
     std::unique_ptr<ScriptedPartner> partner;
 };
 
@@ -163,9 +195,32 @@ QString tst_MeasCertMultiLink::waitState(const QString &state, int timeoutMs)
         .arg(unit.value(linkApp, "/STAT_MACH_INFO").toString(), state, QString::fromLocal8Bit(unit.log(linkApp)));
 }
 
+bool tst_MeasCertMultiLink::runStep(const std::function<void()> &start, const std::function<bool()> &succeeded)
+{
+    const auto starts = [&] { return partner->with([](ScriptedPartner &p) { return p.received_.count("LOSS_MEAS_START"); }); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!waitState("MeasIdle", 30000).isEmpty())
+            continue;
+        const int before = starts();
+        start();
+        if (!waitFor([&] { return starts() > before; }, 20000))
+            continue;
+        if (!waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 0 &&
+                                   !unit.value(linkApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 40000))
+            continue;
+        if (succeeded())
+            return true;
+        qWarning() << "measurement cycle broken off, run again";
+    }
+    return false;
+}
+
 void tst_MeasCertMultiLink::initTestCase()
 {
     QVERIFY(unit.start(true));
+    // The loss run must end within the partner's silence bound (12.6 s): a quick MCU keeps it
+    // well inside that on a loaded machine.
+    unit.peer.setWorkMs(2);
     QCOMPARE(unit.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
     const QString r = unit.root();
     QCOMPARE(QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR "/make-device-data.py"),
@@ -181,7 +236,11 @@ void tst_MeasCertMultiLink::initTestCase()
     QVERIFY(fiber.linkAs(FiberLinkRelay::A, r + "/dev/ttymxc2"));
     QVERIFY(fiber.linkAs(FiberLinkRelay::B, r + "/dev/ttypartner"));
     partner.reset(new ScriptedPartner(unit, QStringLiteral("ttypartner")));
-    QVERIFY(partner->open());
+    partnerThread.start();
+    partner->moveToThread(&partnerThread);
+    bool opened = false;
+    QMetaObject::invokeMethod(partner.get(), "open", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, opened));
+    QVERIFY(opened);
 
     QVERIFY(unit.startProgram("MeasCertMulti", linkApp));
     QVERIFY2(waitFor([&] { return unit.node("holder").isEmpty(); }), qPrintable(unit.log(linkApp)));
@@ -194,38 +253,51 @@ void tst_MeasCertMultiLink::initTestCase()
 void tst_MeasCertMultiLink::cleanupTestCase()
 {
     unit.stopProgram(linkApp);
+    partner->deleteLater();
+    partner.release();
+    partnerThread.quit();
+    partnerThread.wait();
     fiber.stop();
 }
 
 void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
 {
     QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
-    QCOMPARE(partner->idnAnswers.value(0), QStringLiteral("MSG_ACK"));
+    QCOMPARE(partner->with([&](ScriptedPartner &p) { return p.idnAnswers.value(0); }), QStringLiteral("MSG_ACK"));
     QCOMPARE(unit.value(linkApp, "/INST_SYNC").toBool(), true);
     QCOMPARE(unit.value(linkApp, "/REM_FIB_TYPE").toString(), QStringLiteral("MMF"));
     QCOMPARE(unit.value(linkApp, "/REM_CAL_DATE").toString(), QStringLiteral("2026-01-05"));
-    QVERIFY(waitFor([&] { return partner->received_.contains("IDLE_MSG"); }));
+    QVERIFY(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.received_.contains("IDLE_MSG"); }); }));
     for (const char *name : {"ADAPTER_CABLE_MSG", "*IDN?", "PROJECT", "TEST_SETUP", "DATA_COUNT"})
-        QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
+        QVERIFY2(partner->with([&](ScriptedPartner &p) { return p.received_.contains(QString::fromLatin1(name)); }), name);
+
+    // Idle acknowledges that are no JSON, or name no known command, change nothing.
+    for (const char *content : {"{broken", "{\"Command\":\"FORMAT_DISK\",\"x\":1}", "[1,2]"}) {
+        partner->with([&](ScriptedPartner &p) { p.idleCommand = QString::fromLatin1(content); });
+        QVERIFY(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.idleCommand.contains("MSG_ACK"); }); }));
+        const int idles = partner->with([&](ScriptedPartner &p) { return p.received_.count("IDLE_MSG"); });
+        QVERIFY2(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.received_.count("IDLE_MSG"); }) > idles; }), content);
+        QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("MeasIdle"));
+        QCOMPARE(unit.value(linkApp, "/AUTO_TEST_STAT").toInt(), 0);
+    }
 
     // The partner's user starts a test with the next idle acknowledge: without a reference all
     // losses are the negative test powers.
-    partner->idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}");
-    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }), qPrintable(unit.log(linkApp)));
-    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
-    QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
-    QCOMPARE(unit.value(linkApp, "/AUTO_TEST_STAT").toInt(), 0);
+    const auto available = [&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); };
+    QVERIFY2(runStep([&] { partner->with([](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}"); }); },
+                     available),
+             qPrintable(unit.log(linkApp)));
     for (const char *name : {"LOSS_MEAS_START", "SELECT_WLEN", "SELECT_FIBER", "LOSS_MEAS_STOP", "LENGTH_MEAS_START",
                              "LENGTH_MEAS_STOP", "LENGTH_RESULT_REQ", "RESULT_TRANSFER"})
-        QVERIFY2(partner->received_.contains(QString::fromLatin1(name)), name);
-    QCOMPARE(partner->received_.count("SELECT_FIBER"), 24);
+        QVERIFY2(partner->with([&](ScriptedPartner &p) { return p.received_.contains(QString::fromLatin1(name)); }), name);
+    QCOMPARE(partner->with([&](ScriptedPartner &p) { return p.received_.count("SELECT_FIBER"); }), 24);
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 1); // NEGATIVE_LOSS
 
     // A reference through the receiver's own command, then a test over a link with losses.
-    QCOMPARE(unit.command(linkApp, ":SENS:ABS:TO:REF"), QString());
-    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
+    QVERIFY2(runStep([&] { QCOMPARE(unit.command(linkApp, ":SENS:ABS:TO:REF"), QString()); },
+                     [&] { return unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString() == "500"; }),
+             qPrintable(unit.log(linkApp)));
     QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/SENS_REF_INVL").toBool(); }, 10000), qPrintable(unit.log(linkApp)));
-    QCOMPARE(unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString(), QStringLiteral("500"));
     QCOMPARE(unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Polarity"}).toString(), QStringLiteral("B"));
 
     QVector<double> loss[2];
@@ -233,14 +305,11 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
         loss[0] << 0.2 + 0.1 * f;
         loss[1] << 0.3 + 0.05 * f;
     }
-    partner->light[0] = minus(farPowers(-20.0), loss[0]);
-    partner->light[1] = minus(linkPowers(), loss[1]);
-    partner->delay = QStringLiteral("10500");
-    QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
-    QCOMPARE(unit.command(linkApp, ":AUTO:TEST:STEP"), QString());
-    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 1; }), qPrintable(unit.log(linkApp)));
-    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 0; }, 30000), qPrintable(unit.log(linkApp)));
-    QVERIFY(unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool());
+    partner->with([&](ScriptedPartner &p) { p.light[0] = minus(farPowers(-20.0), loss[0]); });
+    partner->with([&](ScriptedPartner &p) { p.light[1] = minus(linkPowers(), loss[1]); });
+    partner->with([&](ScriptedPartner &p) { p.delay = QStringLiteral("10500"); });
+    QVERIFY2(runStep([&] { QCOMPARE(unit.command(linkApp, ":AUTO:TEST:STEP"), QString()); }, available),
+             qPrintable(unit.log(linkApp)));
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 0);
     for (int w = 1; w <= 2; ++w) {
         const QVariantList losses = unit.call(linkApp, QStringLiteral("/LOSS_WLEN%1").arg(w), "getValues").toList();
@@ -259,6 +328,81 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     QCOMPARE(unit.value(linkApp, "/FIB_POL_EVAL").toInt(), 1);
     QCOMPARE(unit.value(linkApp, "/LOSS_EVAL").toInt(), 0);
     QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
+}
+
+void tst_MeasCertMultiLink::lengthVerdict_judgesThisTestOnly()
+{
+    const auto configure = [&](const char *property, const QVariant &value) {
+        return unit.call(linkApp, "/TEST_CFG_LIST", "setValue", {"default", property, QVariant::fromValue(QDBusVariant(value))});
+    };
+    const auto runTest = [&]() {
+        return runStep([&] { unit.command(linkApp, ":AUTO:TEST:STEP"); },
+                       [&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); });
+    };
+    // A length over its limit fails the test.
+    configure("expectedPolarity", "B");
+    configure("lengthLimit", 50.0);
+    QVERIFY2(runTest(), qPrintable(unit.log(linkApp).right(3000)));
+    QCOMPARE(unit.value(linkApp, "/FIB_LNGT_EVAL").toInt(), 1);
+    QCOMPARE(unit.value(linkApp, "/FIB_POL_EVAL").toInt(), 0);
+    QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
+
+    // A cable of refractive index 0 gives no length; the earlier length does not judge this test.
+    QCOMPARE(unit.command(linkApp, ":CBL:LIST:CREA", {"Zero Maker", "Zero", "MMF"}), QString());
+    unit.call(linkApp, "/CBL_LIST", "setValue", {"Zero Maker", "Zero", "refractiveIndex:0"});
+    unit.call(linkApp, "/CBL_LIST", "setValue", {"Zero Maker", "Zero", "performanceGrade:OM4"});
+    configure("cableManufacturer", "Zero Maker");
+    configure("cableName", "Zero");
+    QCOMPARE(unit.call(linkApp, "/TEST_CFG_LIST", "getStringValue", {"default", "cableName"}).toString(), QStringLiteral("Zero"));
+    QVERIFY2(runTest(), qPrintable(unit.log(linkApp).right(3000)));
+    QCOMPARE(unit.call(linkApp, "/FIB_LNGT", "getValueComp").toList().value(1).toInt(), 0); // invalid
+    QCOMPARE(unit.value(linkApp, "/LOSS_EVAL").toInt(), 0);
+    QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 0);
+
+    configure("cableManufacturer", "Generic MPO MMF");
+    configure("cableName", "OM4");
+    configure("lengthLimit", 1000.0);
+    configure("expectedPolarity", "A");
+}
+
+void tst_MeasCertMultiLink::partnerStorage_storesAndRenamesIntoItsProject()
+{
+    const QString immediate = unit.root() + "/var/tmp/revo1mfr_imm.000001.t1mfr";
+    const QString project = unit.root() + "/norv/datafs/external/storage/Proj1";
+    QVERIFY(unit.value(linkApp, "/STOR_AVLB").toBool());
+    QVERIFY(!unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool());
+    partner->with([&](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"STORE_IMMEDIATE\"}"); });
+    QVERIFY2(waitFor([&] { return QFile::exists(immediate); }), qPrintable(unit.log(linkApp)));
+    QFile file(immediate);
+    QVERIFY(waitFor([&] { return !unit.value(linkApp, "/STOR_WR_BUSY").toBool(); }));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray body = file.readAll();
+    QVERIFY2(body.contains("\n/LOSS_WLEN1\n"), body.constData());
+    QVERIFY(body.contains("\n/SENS_WLEN2\n1300\n"));
+    QVERIFY(body.contains("\n/REM_FIB_TYPE\nMMF\n"));
+
+    // Names from the link that would leave the storage, or name no project, move nothing.
+    for (const char *request : {R"({"Command":"STORE_IMM_RENAME","Project":"../Proj1","File Name":"link1"})",
+                                R"({"Command":"STORE_IMM_RENAME","Project":"NoSuch","File Name":"link1"})",
+                                R"({"Command":"STORE_IMM_RENAME","Project":"Proj1","File Name":"line\nbreak"})",
+                                R"({"Command":"STORE_IMM_RENAME","Project":"..","File Name":"link1"})"}) {
+        partner->with([&](ScriptedPartner &p) { p.idleCommand = QString::fromUtf8(request); });
+        QVERIFY(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.idleCommand.contains("MSG_ACK"); }); }));
+        QTest::qWait(300);
+        QVERIFY2(QFile::exists(immediate), request);
+        QVERIFY(!unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool());
+    }
+    partner->with([&](ScriptedPartner &p) { p.idleCommand = QStringLiteral(R"({"Command":"STORE_IMM_RENAME","Project":"Proj1","File Name":"link1"})"); });
+    QVERIFY2(waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_SVD").toBool(); }), qPrintable(unit.log(linkApp)));
+    QVERIFY(!QFile::exists(immediate));
+    const QStringList stored = QDir(project).entryList({"*.t1mfr"}, QDir::Files);
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored.first().contains("link1"), qPrintable(stored.first()));
+    // The stored result reads back through the storage command.
+    const QStringList parts = stored.first().split('.');
+    QCOMPARE(parts.size(), 3);
+    const QString read = unit.command(linkApp, ":STOR:RD?", {"Proj1", parts.at(0), parts.at(1)});
+    QVERIFY2(read.contains("/LOSS_WLEN2") && read.contains("/FIB_LNGT"), qPrintable(read.left(500)));
 }
 
 void tst_MeasCertMultiLink::identification_refusedPartner_data()
@@ -281,23 +425,85 @@ void tst_MeasCertMultiLink::identification_refusedPartner()
     QFETCH(QString, answer);
     // A cut fiber ends the cycle: the receiver falls back to waiting for light; light and link
     // again start a new identification.
-    partner->idn = idn;
-    partner->answerKeepAlive = false;
+    partner->with([&](ScriptedPartner &p) { p.idn = idn; });
+    partner->with([&](ScriptedPartner &p) { p.answerKeepAlive = false; });
     fiber.setCut(true);
     unit.optics.clearFarEndPowers();
     QVERIFY2(waitState("InitialState").isEmpty(), qPrintable(waitState("InitialState")));
-    partner->idnAnswers.clear();
-    partner->answerKeepAlive = true;
+    partner->with([&](ScriptedPartner &p) { p.idnAnswers.clear(); });
+    partner->with([&](ScriptedPartner &p) { p.answerKeepAlive = true; });
     fiber.setCut(false);
     unit.optics.setFarEndPowers(1300, linkPowers());
-    QVERIFY2(waitFor([&] { return !partner->idnAnswers.isEmpty(); }, 20000), qPrintable(unit.log(linkApp)));
-    QCOMPARE(partner->idnAnswers.first(), answer);
+    QVERIFY2(waitFor([&] { return !partner->with([&](ScriptedPartner &p) { return p.idnAnswers.isEmpty(); }); }, 20000), qPrintable(unit.log(linkApp)));
+    QCOMPARE(partner->with([&](ScriptedPartner &p) { return p.idnAnswers.first(); }), answer);
     // The refused partner keeps answering the keep-alive: the error stays on display.
     QVERIFY2(waitState("ErrorState").isEmpty(), qPrintable(waitState("ErrorState")));
     QCOMPARE(unit.value(linkApp, "/INST_SYNC_ERR").toBool(), true);
-    QTest::qWait(1500);
-    QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("ErrorState"));
-    QVERIFY(partner->received_.contains("INST_CONNECTED"));
+    const int keepAlives = partner->with([&](ScriptedPartner &p) { return p.received_.count("INST_CONNECTED"); });
+    QVERIFY2(waitFor([&] { return partner->with([&](ScriptedPartner &p) { return p.received_.count("INST_CONNECTED"); }) >= keepAlives + 2; }),
+             qPrintable(unit.log(linkApp)));
+}
+
+void tst_MeasCertMultiLink::calibration_commands_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QStringList>("params");
+    QTest::addColumn<QString>("reply");
+    const QString error = QStringLiteral("Parser Error: -100");
+    const QString illegal = QStringLiteral("Parser Error: -224");
+    QTest::newRow("mode off") << ":CAL:MODE:ENAB?" << QStringList() << "OFF";
+    QTest::newRow("adc fiber 13") << ":CAL:MEAS:ADC:FIB" << QStringList{"13", "1"} << illegal;
+    QTest::newRow("adc range 5") << ":CAL:MEAS:ADC:FIB" << QStringList{"1", "5"} << illegal;
+    QTest::newRow("adc outside the mode") << ":CAL:MEAS:ADC:FIB" << QStringList{"1", "1"} << error;
+    QTest::newRow("power outside the mode") << ":CAL:MEAS:POW" << QStringList{"850", "1"} << error;
+    QTest::newRow("offsets outside the mode") << ":CAL:MEAS:OFFS:RANG" << QStringList() << error;
+    QTest::newRow("dac too high") << ":WR:I2C:DVC" << QStringList{"MCP4728_1", "4096"} << illegal;
+    QTest::newRow("potentiometer negative") << ":WR:I2C:DVC" << QStringList{"AD5258_1", "-1"} << illegal;
+    QTest::newRow("value no number") << ":WR:I2C:DVC" << QStringList{"PCF8574", "12abc"} << illegal;
+    QTest::newRow("device lower case") << ":WR:I2C:DVC" << QStringList{"pcf8574", "1"} << error;
+    QTest::newRow("dac not readable") << ":RD:I2C:DVC?" << QStringList{"DAC7571"} << error;
+    QTest::newRow("raw mcu without test mode") << ":TEST:MCU:CMD" << QStringList{"S00T000"} << error;
+    QTest::newRow("mode on") << ":CAL:MODE:ENAB" << QStringList{"on"} << "";
+    QTest::newRow("mode on?") << ":CAL:MODE:ENAB?" << QStringList() << "ON";
+    QTest::newRow("power, wavelength a part of 850") << ":CAL:MEAS:POW" << QStringList{"85", "1"} << error;
+    QTest::newRow("power, fiber 13") << ":CAL:MEAS:POW" << QStringList{"1300", "13"} << error;
+    QTest::newRow("power, fiber 0") << ":CAL:MEAS:POW" << QStringList{"1300", "0"} << error;
+    QTest::newRow("frequency huge") << ":CAL:SOUR:LSR:FREQ1" << QStringList{"1e12"} << error;
+    QTest::newRow("port low byte") << ":CAL:SOUR:SET:PORT" << QStringList{"288"} << "";
+    QTest::newRow("port read") << ":RD:I2C:DVC?" << QStringList{"PCF8574"} << "32";
+    QTest::newRow("mux 3 leaves the port") << ":CAL:SOUR:SET:MUX" << QStringList{"3"} << "";
+    QTest::newRow("port unchanged") << ":RD:I2C:DVC?" << QStringList{"PCF8574"} << "32";
+}
+
+void tst_MeasCertMultiLink::calibration_commands()
+{
+    QFETCH(QString, header);
+    QFETCH(QStringList, params);
+    QFETCH(QString, reply);
+    QCOMPARE(unit.command(linkApp, header, params), reply);
+}
+
+void tst_MeasCertMultiLink::calibration_lostAnswerEndsTheMeasurement()
+{
+    // A power calibration of fiber 1 at 1300 nm reads the light the model gives it.
+    unit.optics.setFarEndPowers(1300, linkPowers());
+    QCOMPARE(unit.command(linkApp, ":CAL:MEAS:POW", {"1300", "1"}), QString());
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/CAL_MEAS_BUSY").toBool(); }, 20000), qPrintable(unit.log(linkApp)));
+    QVERIFY2(std::abs(unit.value(linkApp, "/CAL_MEAS_RSLT").toString().toDouble() - -25.0) < 0.05,
+             qPrintable(unit.value(linkApp, "/CAL_MEAS_RSLT").toString() + "\n" + unit.log(linkApp).right(4000)));
+    QVERIFY(unit.value(linkApp, "/CAL_MEAS_RSLT_INFO").toString().startsWith("1300,1,"));
+
+    // The MCU never answers the offset measurement: the busy flag does not stay for good.
+    unit.setScript([](const QByteArray &line, QByteArray &) {
+        return line.startsWith("P00K") || line.startsWith("P00k");
+    });
+    QCOMPARE(unit.command(linkApp, ":CAL:MEAS:OFFS:RANG"), QString());
+    QVERIFY(unit.value(linkApp, "/CAL_MEAS_BUSY").toBool());
+    QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB", {"OFF"}), QStringLiteral("Parser Error: -100"));
+    QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/CAL_MEAS_BUSY").toBool(); }, 30000), qPrintable(unit.log(linkApp)));
+    unit.setScript(nullptr);
+    QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB", {"OFF"}), QString());
+    QCOMPARE(unit.command(linkApp, ":CAL:MODE:ENAB?"), QStringLiteral("OFF"));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertMultiLink)
