@@ -195,6 +195,8 @@ QString tst_MeasCertMultiLink::waitState(const QString &state, int timeoutMs)
         .arg(unit.value(linkApp, "/STAT_MACH_INFO").toString(), state, QString::fromLocal8Bit(unit.log(linkApp)));
 }
 
+// Starts a step until it runs: a command refused while the link is between states, or a cycle
+// broken off on a loaded machine, is tried again (at most three times).
 bool tst_MeasCertMultiLink::runStep(const std::function<void()> &start, const std::function<bool()> &succeeded)
 {
     const auto starts = [&] { return partner->with([](ScriptedPartner &p) { return p.received_.count("LOSS_MEAS_START"); }); };
@@ -294,7 +296,7 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 1); // NEGATIVE_LOSS
 
     // A reference through the receiver's own command, then a test over a link with losses.
-    QVERIFY2(runStep([&] { QCOMPARE(unit.command(linkApp, ":SENS:ABS:TO:REF"), QString()); },
+    QVERIFY2(runStep([&] { unit.command(linkApp, ":SENS:ABS:TO:REF"); },
                      [&] { return unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString() == "500"; }),
              qPrintable(unit.log(linkApp)));
     QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/SENS_REF_INVL").toBool(); }, 10000), qPrintable(unit.log(linkApp)));
@@ -308,7 +310,7 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     partner->with([&](ScriptedPartner &p) { p.light[0] = minus(farPowers(-20.0), loss[0]); });
     partner->with([&](ScriptedPartner &p) { p.light[1] = minus(linkPowers(), loss[1]); });
     partner->with([&](ScriptedPartner &p) { p.delay = QStringLiteral("10500"); });
-    QVERIFY2(runStep([&] { QCOMPARE(unit.command(linkApp, ":AUTO:TEST:STEP"), QString()); }, available),
+    QVERIFY2(runStep([&] { unit.command(linkApp, ":AUTO:TEST:STEP"); }, available),
              qPrintable(unit.log(linkApp)));
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 0);
     for (int w = 1; w <= 2; ++w) {

@@ -237,12 +237,14 @@ void tst_MeasMultiPolSource::handOver_suspendsTheMcuBeforeTheNextOwnerTakesIt()
     QCOMPARE(unit.system("/SHRD_RSC", "getValue", {"MTV_410"}).toString(), plainSource);
     QCOMPARE(unit.node("holder").toLower(), plainSource);
     QCOMPARE(unit.value(polSource, "/MEAS_ACT").toBool(), false);
-    const QStringList lines = unit.mcuLines();
-    const int suspend = lines.indexOf("S01E001,2");
-    QVERIFY2(suspend >= 0, qPrintable(lines.join(' ')));
-    // the plain source's set-up comes after: multimode output, no modulation
-    const int plainSetUp = lines.indexOf("L01S001,0", suspend);
-    QVERIFY2(plainSetUp > suspend, qPrintable(lines.join(' ')));
+    // the plain source's set-up comes after the suspend: multimode output, no modulation (its
+    // lines follow the activation through the MCU's queue)
+    QVERIFY2(waitFor([&] {
+                 const QStringList lines = unit.mcuLines();
+                 const int suspend = lines.indexOf("S01E001,2");
+                 return suspend >= 0 && lines.indexOf("L01S001,0", suspend) > suspend;
+             }),
+             qPrintable(unit.mcuLines().join(' ')));
     QCOMPARE(unit.node("port").toInt() & 0x0f, 0);
     QVERIFY(!unit.call(polSource, "/SOUR_ENAB_LSR", "isChangeable").toBool());
     QTest::qWait(300);
