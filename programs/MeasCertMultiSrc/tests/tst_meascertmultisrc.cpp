@@ -5,6 +5,7 @@
 #include "mpounit.h"
 
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -366,6 +367,18 @@ void tst_MeasCertMultiSrc::calibrationCommands()
     unit.setOwner(app);
     QCOMPARE(wait("/MEAS_ACT", true), QString());
     QCOMPARE(unit.command(app, ":CAL:MODE:ENAB", {"ON"}), QString());
+    // The lines the mode switch sends go out through the MCU's queue: let them pass first.
+    int seen = -1;
+    QElapsedTimer quiet;
+    quiet.start();
+    waitFor([&] {
+        const int n = unit.mcuLines().size();
+        if (n != seen) {
+            seen = n;
+            quiet.restart();
+        }
+        return quiet.elapsed() > 500;
+    });
     unit.clearMcuLines();
     QCOMPARE(unit.command(app, header, params), reply);
     if (!mcuLine.isEmpty())
