@@ -9,6 +9,7 @@
 //   dbus-run-session -- bench_certview [Google Benchmark flags]   (GuiCert's adapter, REVO1)
 #include "dori1zeviewadapter.h"
 #include "tickratio.h"
+#include "viewrefreshbench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,50 +30,31 @@ const QString service = QStringLiteral("com.norv.wyx.app.revo1");
 #else
 const QString service = QStringLiteral("com.norv.wyx.app.dori1ze");
 #endif
-const QString iface = QStringLiteral("com.norv.wyx.MeasApplInterface");
+using ViewRefreshBench::iface;
 
 // The served process: verdicts "PASS", numbers 1.5 (valid), limits 0 and 10, the length unit "m";
 // "calls" on any object tells how many calls came since the last "reset".
-class Served : public QDBusVirtualObject
+QVariant answer(const QString &path, const QString &method)
 {
-public:
-    QString introspect(const QString &) const override { return QString(); }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
-    {
-        const QString method = message.member();
-        const QString path = message.path();
-        QVariantList out;
-        if (method == QLatin1String("reset")) {
-            count = 0;
-        } else if (method == QLatin1String("calls")) {
-            out << count;
-        } else {
-            ++count;
-            if (method == QLatin1String("getValueComp")) {
-                const bool verdict = path.endsWith(QLatin1String("EVAL")) || path == QLatin1String("/TEST_RSLT");
-                out << QVariant(verdict ? QVariantList{0, QStringLiteral("PASS"), 1, QStringLiteral("t")}
-                                        : QVariantList{1.5, 1, QStringLiteral("t")});
-            } else if (method == QLatin1String("getLowerLimit")) {
-                out << 0.0;
-            } else if (method == QLatin1String("getUpperLimit")) {
-                out << 10.0;
-            } else if (method == QLatin1String("getString")) {
-                out << QStringLiteral("m");
-            } else if (method == QLatin1String("getValue")) {
-                out << 0;
-            } else {
-                out << QString();
-            }
-        }
-        connection.send(message.createReply(out));
-        return true;
+    if (method == QLatin1String("getValueComp")) {
+        const bool verdict = path.endsWith(QLatin1String("EVAL")) || path == QLatin1String("/TEST_RSLT");
+        return verdict ? QVariantList{0, QStringLiteral("PASS"), 1, QStringLiteral("t")}
+                       : QVariantList{1.5, 1, QStringLiteral("t")};
     }
-    int count = 0;
-};
+    if (method == QLatin1String("getLowerLimit"))
+        return 0.0;
+    if (method == QLatin1String("getUpperLimit"))
+        return 10.0;
+    if (method == QLatin1String("getString"))
+        return QStringLiteral("m");
+    if (method == QLatin1String("getValue"))
+        return 0;
+    return QString();
+}
 
 int serve()
 {
-    Served served;
+    ViewRefreshBench::Served served(answer);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerVirtualObject(QStringLiteral("/"), &served, QDBusConnection::SubPath)
         || !bus.registerService(service))
@@ -114,8 +96,6 @@ void BM_Refresh_bare(benchmark::State &state)
 BENCHMARK(BM_Refresh_ours)->Name("BM_Tick/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Refresh_bare)->Name("BM_Tick/bare")->Unit(benchmark::kMicrosecond);
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -123,7 +103,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--serve") == 0)
         return serve();
-    qInstallMessageHandler(quiet);
+    qInstallMessageHandler(ViewRefreshBench::quiet);
     QProcess server;
     server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
     for (int i = 0; i < 100 && !QDBusConnection::sessionBus().interface()->isServiceRegistered(service); ++i)
