@@ -85,12 +85,9 @@ Page {
         else
             viewAdapter.proceedTest()
     }
-    // The pairing error stays on screen with its cause and what to do, until it ends.
-    function showPairingError() {
-        if (!viewAdapter.hasPairingError) {
-            hideNotification()
-            return
-        }
+    // The pairing error's notification text: the error and what to do; a code outside the
+    // table is shown as itself, without a hint.
+    function pairingErrorText(code) {
         var texts = {
             "UNKNOWN_INSTRUMENT": [qsTr("Unknown instrument connected."), qsTr("Please connect a QUOLM QxM-41y instrument.")],
             "INCOMPATIBLE_INSTRUMENT": [qsTr("Incompatible instrument versions."),
@@ -100,27 +97,39 @@ Page {
             "SYNC_DATA_ERROR": [qsTr("Communication not possible."),
                                 qsTr("Please update both QxM-41y to the <strong>same</strong> software version.")]
         }
-        var code = viewAdapter.pairingErrorCode
         var text = texts.hasOwnProperty(code) ? texts[code] : [Texts.escaped(code), ""]
-        notify(qsTr("<strong>Instrument pairing error:</strong><br> ") + text[0] + "<br><br>" + text[1],
-               mainPage.style.colorRedMedium, 0, false)
+        return qsTr("<strong>Instrument pairing error:</strong><br> ") + text[0] + "<br><br>" + text[1]
+    }
+    // The configuration error's notification text, empty for any other error.
+    function configurationErrorText(error, sourceFiberType, configuration) {
+        if (error === "FIBER_TYPE_MISMATCH") {
+            var source = sourceFiberType === "SMF" ? "Single-Mode (SM)" : sourceFiberType === "MMF" ? "Multi-Mode (MM)" : "unknown"
+            var own = configuration.cableFiberType === "SMF" ? "Single-Mode (SM)" : "Multi-Mode (MM)"
+            return qsTr("Incompatible test configuration.<br>Light source is <strong>") + source
+                   + qsTr("</strong>.<br>Test configuration is <strong>") + own + "</strong>."
+        }
+        if (error === "TEST_LIMIT_CABLE_GRADE_MISMATCH")
+            return qsTr("The test limit <strong>") + Texts.escaped(configuration.limitName)
+                   + qsTr("</strong> has no valid limits for the selected cable with performance grade <strong>")
+                   + Texts.escaped(configuration.performanceGrade) + "</strong>."
+        return ""
+    }
+    // The pairing error stays on screen, without a dismiss button, until it ends.
+    function showPairingError() {
+        if (!viewAdapter.hasPairingError) {
+            hideNotification()
+            return
+        }
+        notify(pairingErrorText(viewAdapter.pairingErrorCode), mainPage.style.colorRedMedium, 0, false)
     }
     // The configuration error's message; `onChange` hides the notification for any other value.
     function showConfigurationError(onChange) {
-        var error = viewAdapter.testConfigurationError
-        if (error === "FIBER_TYPE_MISMATCH") {
-            var source = viewAdapter.lightSourceFiberType === "SMF" ? "Single-Mode (SM)"
-                       : viewAdapter.lightSourceFiberType === "MMF" ? "Multi-Mode (MM)" : "unknown"
-            var own = mainPage.configuration.cableFiberType === "SMF" ? "Single-Mode (SM)" : "Multi-Mode (MM)"
-            notify(qsTr("Incompatible test configuration.<br>Light source is <strong>") + source
-                   + qsTr("</strong>.<br>Test configuration is <strong>") + own + "</strong>.", mainPage.style.colorRedMedium, 0)
-        } else if (error === "TEST_LIMIT_CABLE_GRADE_MISMATCH") {
-            notify(qsTr("The test limit <strong>") + Texts.escaped(mainPage.configuration.limitName)
-                   + qsTr("</strong> has no valid limits for the selected cable with performance grade <strong>")
-                   + Texts.escaped(mainPage.configuration.performanceGrade) + "</strong>.", mainPage.style.colorRedMedium, 0)
-        } else if (onChange) {
+        var text = configurationErrorText(viewAdapter.testConfigurationError, viewAdapter.lightSourceFiberType,
+                                          mainPage.configuration)
+        if (text !== "")
+            notify(text, mainPage.style.colorRedMedium, 0)
+        else if (onChange)
             hideNotification()
-        }
     }
     function stateClicked() {
         if (viewAdapter.hasPairingError)

@@ -50,6 +50,8 @@ private slots:
     void mainView_showsStateAndConfiguration();
     void mainPage_rules_data();
     void mainPage_rules();
+    void mainPage_errorTexts_data();
+    void mainPage_errorTexts();
     void editingPages_rowsFollowTheConfiguration();
     void fiberSelection_togglesOneFiber();
     void cablePage_manufacturerNotice();
@@ -429,6 +431,49 @@ void tst_GuiCertMulti::mainPage_rules()
     }
     if (before != unit)
         m_adapter->setLengthUnit(before);
+}
+
+void tst_GuiCertMulti::mainPage_errorTexts_data()
+{
+    QTest::addColumn<QString>("error");      // a pairing code, or a configuration error after "cfg:"
+    QTest::addColumn<QString>("sourceType"); // the light source's fiber type
+    QTest::addColumn<QVariantMap>("configuration");
+    QTest::addColumn<QString>("text");
+    const QVariantMap mmf{{"cableFiberType", "MMF"}, {"limitName", "<b>TIA</b> & co"}, {"performanceGrade", "OM4"}};
+    QTest::newRow("known code") << "INVALID_SW_VERSION" << "" << QVariantMap()
+                                << "<strong>Instrument pairing error:</strong><br> Different software versions.<br><br>"
+                                   "Please update both QxM-41y to the <strong>same</strong> software version.";
+    QTest::newRow("unknown code, escaped, no hint") << "<i>NEW</i>" << "" << QVariantMap()
+                                                     << "<strong>Instrument pairing error:</strong><br> &lt;i&gt;NEW&lt;/i&gt;<br><br>";
+    QTest::newRow("fiber type, source unknown") << "cfg:FIBER_TYPE_MISMATCH" << "" << mmf
+                                                << "Incompatible test configuration.<br>Light source is <strong>unknown</strong>."
+                                                   "<br>Test configuration is <strong>Multi-Mode (MM)</strong>.";
+    QTest::newRow("fiber type, single-mode source") << "cfg:FIBER_TYPE_MISMATCH" << "SMF" << mmf
+                                                    << "Incompatible test configuration.<br>Light source is <strong>Single-Mode (SM)</strong>."
+                                                       "<br>Test configuration is <strong>Multi-Mode (MM)</strong>.";
+    QTest::newRow("limit name escaped") << "cfg:TEST_LIMIT_CABLE_GRADE_MISMATCH" << "MMF" << mmf
+                                        << "The test limit <strong>&lt;b&gt;TIA&lt;/b&gt; &amp; co</strong> has no valid limits for "
+                                           "the selected cable with performance grade <strong>OM4</strong>.";
+    QTest::newRow("no error") << "cfg:NO_ERROR" << "MMF" << mmf << "";
+}
+
+// The notifications of a pairing or configuration error: the texts of the table, names and
+// codes from outside escaped.
+void tst_GuiCertMulti::mainPage_errorTexts()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, sourceType);
+    QFETCH(QVariantMap, configuration);
+    QFETCH(QString, text);
+    QVariant answer;
+    if (error.startsWith("cfg:"))
+        QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "configurationErrorText", Q_RETURN_ARG(QVariant, answer),
+                                          Q_ARG(QVariant, error.mid(4)), Q_ARG(QVariant, sourceType),
+                                          Q_ARG(QVariant, configuration)));
+    else
+        QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "pairingErrorText", Q_RETURN_ARG(QVariant, answer),
+                                          Q_ARG(QVariant, error)));
+    QCOMPARE(answer.toString(), text);
 }
 
 // The configuration list announces a name with markup as typed (escaped in the styled text), the
