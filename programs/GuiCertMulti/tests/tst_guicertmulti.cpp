@@ -9,6 +9,7 @@
 #include "testconfigurationmodel.h"
 #include "viewtestitems.h"
 
+#include <QFile>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
 #include <QQuickItem>
@@ -58,6 +59,7 @@ private slots:
     void views_configurationPagesAndDetail();
     void referencePage_states_data();
     void referencePage_states();
+    void pictures_existForEveryState();
     void storedTest_detailFromRecord_data();
     void storedTest_detailFromRecord();
     void storedTest_detailPage();
@@ -508,6 +510,18 @@ void tst_GuiCertMulti::views_configurationPagesAndDetail()
     m_window->pushPage("main.detail", QUrl("qrc:/Qml/DetailPage.qml"), {{"selectedTabIndex", 1}});
     QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.detail"));
     QCOMPARE(m_window->currentPage()->property("loss1").toList().size(), m_adapter->lossResultsWlen1().size());
+    // the warning of a wavelength whose reference was taken for another polarity
+    QVariantMap mismatch, pass;
+    mismatch.insert("testReferenceEvaluation", "POLARITY_MISMATCH");
+    pass.insert("testReferenceEvaluation", "PASS");
+    QVariant warning;
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "warningOf", Q_RETURN_ARG(QVariant, warning),
+                                      Q_ARG(QVariant, QVariant(mismatch))));
+    QVERIFY2(warning.toString().startsWith("<u>Test reference</u> is only good for <u>polarity <strong>"), qPrintable(warning.toString()));
+    QVERIFY(warning.toString().contains("Accuracy may be decreased for <u>tested polarity <strong>"));
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "warningOf", Q_RETURN_ARG(QVariant, warning),
+                                      Q_ARG(QVariant, QVariant(pass))));
+    QCOMPARE(warning.toString(), QString());
     grab("detail-empty", true);
     m_window->popPage(1);
     QTRY_COMPARE(m_window->pageCount(), 1);
@@ -723,6 +737,41 @@ void tst_GuiCertMulti::referencePage_states()
         m_window->popPage(1);
         QTRY_COMPARE(m_window->pageCount(), 1);
     }
+}
+
+// Every state of the main page's state picture and of the referencing page names a picture the
+// resources hold: both methods, both fiber types.
+void tst_GuiCertMulti::pictures_existForEveryState()
+{
+    m_window->pushPage("main.settestreference", QUrl("qrc:/Qml/SetTestReferencePage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.settestreference"));
+    const QStringList oneCord{"ConnectTrc1", "StartReferencing", "IsReferencing", "ReferencedOk", "ReferencedNotOk",
+                              "DisconnectTrc1", "ConnectTrc2", "ConnectCableUnderTest", "ConnectedCableUnderTest"};
+    const QStringList threeCord{"ConnectTrc123", "StartReferencing", "IsReferencing", "ReferencedOk", "ReferencedNotOk",
+                                "DisconnectSc", "ConnectCableUnderTest", "ConnectedCableUnderTest"};
+    for (const QString &method : {QStringLiteral("1-cord"), QStringLiteral("3-cord")}) {
+        const bool one = method == "1-cord";
+        for (const QString &state : one ? oneCord : threeCord) {
+            QVariant number;
+            QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "animationNumber", Q_RETURN_ARG(QVariant, number),
+                                              Q_ARG(QVariant, (one ? "oneCordReference" : "threeCordReference") + state)));
+            QVERIFY2(!number.toString().isEmpty(), qPrintable(state));
+            for (const char *fiber : {"sm", "mm"}) {
+                const QString file = QString(":/Assets/revo1mfx_ref-screen-animation_%1_%2_%3.gif").arg(method, fiber, number.toString());
+                QVERIFY2(QFile::exists(file), qPrintable(file));
+            }
+        }
+    }
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
+    QQuickItem *indicator = ViewTest::find(m_qml->window()->contentItem(), "testStateIndicator");
+    const QVariantMap pictures = indicator->property("pictures").toMap();
+    QCOMPARE(pictures.size(), 8);
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        for (const QString &frame : it.value().toStringList())
+            QVERIFY2(QFile::exists(":/Assets/pic_mpo-test-state-" + frame + "_92x48.png"), qPrintable(it.key()));
+    for (const char *polarity : {"a", "b", "c"})
+        QVERIFY(QFile::exists(QString(":/Assets/pic_polarity-map-%1_222x70.png").arg(polarity)));
 }
 
 namespace {
