@@ -9,19 +9,20 @@
 
 #include <memory>
 
-// Two simulated MPO instruments for an MPO Tier 1 test end to end: the receiver (MeasCertMulti,
-// "MPO-RCV") on one, the source side (MeasCertMultiSrc, "MPO-SRC") on the other, their MPO ports
-// joined by the link model (polarity A, 99.93 m) and their fiber-link ports by the bench's relay.
+// Two simulated MPO instruments for the MPO Tier 1 test end to end: the receiver (MeasCertMulti)
+// on one, the source side (MeasCertMultiSrc) on the other, their MPO ports joined by the link
+// model (polarity A, 99.93 m) and their fiber-link ports by the bench's relay.
 class MpoTier1Pair
 {
 public:
-    static const QString receiverApp; // "revo1mfr"
-    static const QString sourceApp;   // "revo1mfs"
+    static const QString receiverApp;
+    static const QString sourceApp;
 
-    // Units, identities, device data, the link and both programs; a failure names its step.
+    // Sets both units up and starts both programs; empty, or what failed.
     QString start();
+    // Ends both programs (their output kept under $MPO_PAIR_LOGS.rcv/.src when that is set).
     void stop();
-    // Empty once both processes' /STAT_MACH_INFO read `state`, else what each reads and their logs.
+    // Empty once both processes' test state machines are in `state`, else both states and logs.
     QString bothIn(const QString &state, int timeoutMs = 30000);
 
     MpoUnit receiver{"rcv"};

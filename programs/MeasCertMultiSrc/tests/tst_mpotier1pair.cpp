@@ -6,6 +6,11 @@
 
 using MpoTest::waitFor;
 
+namespace {
+const QString receiverApp = MpoTier1Pair::receiverApp;
+const QString sourceApp = MpoTier1Pair::sourceApp;
+} // namespace
+
 // The MPO Tier 1 test end to end: the receiver on one simulated MPO instrument, the source side
 // on the other, their MPO ports joined by the link model and their fiber-link ports by the
 // bench's relay. The source side asks for a reference and a test and shows the receiver's
@@ -24,14 +29,13 @@ private:
     MpoTier1Pair pair;
     MpoUnit &receiver = pair.receiver;
     MpoUnit &source = pair.source;
-    const QString &receiverApp = MpoTier1Pair::receiverApp;
-    const QString &sourceApp = MpoTier1Pair::sourceApp;
+    std::unique_ptr<MpoLink> &link = pair.link;
 };
 
 void tst_MpoTier1Pair::initTestCase()
 {
-    const QString failed = pair.start();
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    const QString error = pair.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void tst_MpoTier1Pair::cleanupTestCase()
@@ -57,8 +61,8 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     QVERIFY2(state.isEmpty(), qPrintable(state));
 
 
-    QVERIFY(pair.link->setLossDb(3, 850, 1.5));
-    QVERIFY(pair.link->setLossDb(7, 1300, 2.0));
+    QVERIFY(link->setLossDb(3, 850, 1.5));
+    QVERIFY(link->setLossDb(7, 1300, 2.0));
     // The request travels with the next idle acknowledge; it is asked for again whenever the
     // units have started over in between.
     QVERIFY2(waitFor(
