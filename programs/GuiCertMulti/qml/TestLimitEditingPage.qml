@@ -202,7 +202,10 @@ Page {
         objectName: "limitList"
         anchors.fill: parent
         focus: true
-        model: page.shownEntries
+        // every entry (a hidden one takes no room), so that the list's sections come from the entries
+        model: page.entries
+        section.property: "section"
+        section.delegate: SectionDelegate { text: section }
         delegate: ModelItemDelegate { modelItem: modelData; textFormat: Text.PlainText }
     }
 }
