@@ -113,6 +113,11 @@ Page {
         reset()
         viewAdapter.setTestReference()
     }
+    // Pops this page (a function of the page: the window is the page's, also when called from a
+    // timer or a connection, whose own attached window would be none).
+    function closePage() {
+        ApplicationWindow.popPage(page.pageId)
+    }
     function reset() {
         done = false
         cordRemoved = false
@@ -133,7 +138,7 @@ Page {
     }
     function second() {
         if (state.indexOf("ConnectedCableUnderTest") >= 0)
-            ApplicationWindow.popPage()
+            page.closePage()
         else if (state.indexOf("ReferencedNotOk") >= 0)
             openDetail()
     }
@@ -142,7 +147,7 @@ Page {
         id: closeTimer
         interval: 1000
         onTriggered: {
-            ApplicationWindow.popPage()
+            page.closePage()
             viewAdapter.proceedTest()
         }
     }
@@ -167,14 +172,14 @@ Page {
                 page.step = 1
             }
         }
-        function onActiveTestConfigurationChanged() { ApplicationWindow.popPage() }
+        function onActiveTestConfigurationChanged() { page.closePage() }
         function onHasTestConfigurationErrorChanged() {
             if (viewAdapter.hasTestConfigurationError)
-                ApplicationWindow.popPage()
+                page.closePage()
         }
         function onTestStateChanged() {
             if (viewAdapter.testState === "TESTING" && !viewAdapter.isReferencing)
-                ApplicationWindow.popPage()
+                page.closePage()
         }
     }
     Keys.onPressed: {

@@ -734,8 +734,15 @@ void tst_GuiCertMulti::referencePage_states()
                                       Q_ARG(QVariant, args[9])));
     QCOMPARE(result.toString(), state);
     if (QByteArray(QTest::currentDataTag()) == "other method") {
-        m_window->popPage(1);
+        // a change of the length unit closes the page
+        const QString unit = m_adapter->lengthUnit();
+        QSignalSpy changed(m_adapter, &Revo1MfrViewAdapter::activeTestConfigurationChanged);
+        m_adapter->setLengthUnit(unit == "m" ? "ft" : "m");
+        QTRY_COMPARE(m_adapter->lengthUnit(), QString(unit == "m" ? "ft" : "m"));
+        QTRY_VERIFY(changed.count() > 0);
         QTRY_COMPARE(m_window->pageCount(), 1);
+        m_adapter->setLengthUnit(unit);
+        QTRY_COMPARE(m_adapter->lengthUnit(), unit);
     }
 }
 

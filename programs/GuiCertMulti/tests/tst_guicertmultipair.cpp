@@ -148,8 +148,31 @@ void tst_GuiCertMultiPair::reference_fromTheTestButton()
     QVERIFY(ViewTest::click(m_qml->window(), find("summaryNextButton")));
     QTRY_VERIFY(!page->isDialogOpen());
     QVERIFY(!m_adapter->isTestReferenceInvalid());
-    m_window->popPage(1);
+    QCOMPARE(page->property("state").toString(), QString("oneCordReferenceReferencedOk"));
+
+    // TRC-1 taken off the meter (the link drops), TRC-2 put on, then the link under test
+    pair.fiber.setCut(true);
+    QVERIFY2(waitFor([this] { return !m_adapter->hasConnectionToPeer(); }, 30000), qPrintable(m_adapter->testState()));
+    QTRY_COMPARE(page->property("state").toString(), QString("oneCordReferenceConnectTrc2"));
+    QCOMPARE(find("referenceAnimation")->property("source").toUrl(),
+             QUrl("qrc:/Assets/revo1mfx_ref-screen-animation_1-cord_mm_05.gif"));
+    grab("reference-connect-trc2");
+    QVERIFY(ViewTest::click(m_qml->window(), find("nextButton")));
+    QTRY_COMPARE(page->property("state").toString(), QString("oneCordReferenceConnectCableUnderTest"));
+    QCOMPARE(textOf("nextButton"), QString("Done"));
+    QVERIFY(pair.link->setLossDb(3, 850, 1.5));
+    QVERIFY(pair.link->setLossDb(7, 1300, 2.0));
+    pair.fiber.setCut(false);
+    QVERIFY2(waitFor([this] { return m_adapter->hasConnectionToPeer(); }, 60000),
+             qPrintable(pair.receiver.log(MpoTier1Pair::receiverApp).right(3000)));
+    QTRY_COMPARE(page->property("state").toString(), QString("oneCordReferenceConnectedCableUnderTest"));
+    QCOMPARE(textOf("nextButton"), QString("Test"));
+    QCOMPARE(textOf("secondButton"), QString("Close"));
+    grab("reference-done");
+    // "Close" leaves the page without testing; the test button starts the test (next test function)
+    QVERIFY(ViewTest::click(m_qml->window(), find("secondButton")));
     QTRY_COMPARE(m_window->pageCount(), 1);
+    QVERIFY(!m_adapter->isTestReferenceInvalid());
 }
 
 // The test button starts the test through the adapter; once the process announces its results the

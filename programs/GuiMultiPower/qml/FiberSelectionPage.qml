@@ -13,7 +13,7 @@ Page {
     readonly property var configuration: viewAdapter.selectedTestConfiguration
     // the configuration's property that holds the selection (a GUI that names it otherwise passes it in)
     property string selectionProperty: "evalSelection"
-    readonly property var selection: configuration[selectionProperty]
+    readonly property var selection: configuration[selectionProperty] || []
     property int keptIndex: 0
 
     property alias grid: grid
