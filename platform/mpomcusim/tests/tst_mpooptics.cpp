@@ -22,6 +22,9 @@ private slots:
     void link_carriesTheLitFiberThroughPolarity_data();
     void link_carriesTheLitFiberThroughPolarity();
     void lengthAndReflectedCommands();
+    void tiaInputs_seeThePartnersLinkLaser_data();
+    void tiaInputs_seeThePartnersLinkLaser();
+    void fiberLink_passesEachWayOnItsOwnLight();
 };
 
 namespace {
@@ -108,6 +111,9 @@ void tst_MpoOptics::badHookValues_areRefused_data()
     QTest::newRow("negative isolation") << "leak -3";
     QTest::newRow("NaN isolation") << "leak nan";
     QTest::newRow("reach 12") << "leak 25 12";
+    QTest::newRow("TIA fiber used twice") << "tia 3 3 10";
+    QTest::newRow("TIA fiber 13") << "tia 3 4 13";
+    QTest::newRow("two TIA fibers") << "tia 3 4";
 }
 
 void tst_MpoOptics::badHookValues_areRefused()
@@ -197,6 +203,121 @@ void tst_MpoOptics::lengthAndReflectedCommands()
     QVERIFY(a.respond("S01E001,2", line));
     QCOMPARE(line, QByteArray("S01A001,2\n"));
     QVERIFY(!a.respond("X01Q000", line) || line.isEmpty());
+}
+
+void tst_MpoOptics::tiaInputs_seeThePartnersLinkLaser_data()
+{
+    QTest::addColumn<QString>("polarity");
+    QTest::addColumn<bool>("crossed");
+    QTest::addColumn<double>("lossDb");
+    QTest::addColumn<int>("litInput"); // 0: none
+    // the source's inputs behind fibers 3, 4 and 10 (its device data's positions)
+    QTest::newRow("A: input at 3") << "A" << false << 0.0 << 1;
+    QTest::newRow("C: input at 4") << "C" << false << 0.0 << 2;
+    QTest::newRow("B: input at 10, 6 dB loss") << "B" << false << 6.0 << 3;
+    QTest::newRow("A over a crossed 5-9 adapter") << "A" << true << 0.0 << 1;
+    QTest::newRow("fiber 3 missing") << "none" << false << 0.0 << 0;
+}
+
+void tst_MpoOptics::tiaInputs_seeThePartnersLinkLaser()
+{
+    QFETCH(QString, polarity);
+    QFETCH(bool, crossed);
+    QFETCH(double, lossDb);
+    QFETCH(int, litInput);
+    TempInstrumentRoot rootB;
+    KernelDriverSimulatorProcess simB;
+    QVERIFY(simB.start());
+    TempInstrumentRoot rootA;
+    KernelDriverSimulatorProcess simA;
+    QVERIFY(simA.start());
+    MpoOpticsModel source, receiver;
+    source.setInstrumentRoot(rootA.root());
+    receiver.setInstrumentRoot(rootB.root());
+    MpoLink link(source, receiver);
+    if (polarity == "none")
+        QVERIFY(link.setFiberMap({1, 2, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    else
+        QVERIFY(link.setPolarity(polarity));
+    link.setCrossed59(crossed);
+    // losses are numbered at A: the source's fiber where the receiver's fiber 3 arrives
+    const int atSource = link.farFiber(MpoLink::B, 3);
+    if (atSource > 0)
+        QVERIFY(link.setLossDb(atSource, 850, lossDb));
+    // the receiver's fiber-link laser (source 1, no fiber selected) at half its DAC range
+    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set port 0x21"), QString("OK"));
+    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set pownv1 2048"), QString("OK"));
+    const double mw = std::pow(10.0, (-3.0 + 10.0 * std::log10(2048 / 4095.0) - lossDb) / 10.0);
+    QByteArray answer;
+    QVERIFY(source.respond("L00A000", answer));
+    const QVector<int> values = valuesOf(answer);
+    QVERIFY2(answer.startsWith("L00A003,"), answer.constData());
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(values.at(i - 1), i == litInput ? MpoOpticsModel::tiaCounts(mw) : MpoOpticsModel::TiaDarkCounts);
+    if (litInput > 0)
+        QVERIFY2(values.at(litInput - 1) > 250 + 20, qPrintable(QString::number(values.at(litInput - 1))));
+    // the laser off: all inputs dark
+    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set port 0x20"), QString("OK"));
+    QCOMPARE(source.tiaValues(), QVector<int>(3, MpoOpticsModel::TiaDarkCounts));
+}
+
+void tst_MpoOptics::fiberLink_passesEachWayOnItsOwnLight()
+{
+    TempInstrumentRoot rootB;
+    KernelDriverSimulatorProcess simB;
+    QVERIFY(simB.start());
+    TempInstrumentRoot rootA;
+    KernelDriverSimulatorProcess simA;
+    QVERIFY(simA.start());
+    MpoOpticsModel source, receiver;
+    source.setInstrumentRoot(rootA.root());
+    receiver.setInstrumentRoot(rootB.root());
+    MpoLink link(source, receiver);
+    QVERIFY(link.setPolarity("B"));
+    const auto node = [](const TempInstrumentRoot &root, const QString &command) {
+        return KernelDriverSimulator::controlAt(root.root(), "mtv410_drv " + command);
+    };
+    QVERIFY(!link.carriesFiberLink(MpoLink::A) && !link.carriesFiberLink(MpoLink::B));
+
+    // receiver to source: its laser reaches the input at fiber 10 (the third), whose comparator
+    // must be selected and set between the dark value and the light
+    QCOMPARE(node(rootB, "set port 0x21"), QString("OK"));
+    QCOMPARE(node(rootB, "set pownv1 2048"), QString("OK"));
+    const int lit = source.tiaValues().at(2);
+    QByteArray answer;
+    QVERIFY(source.respond("L00X001,3", answer));
+    QCOMPARE(node(rootA, QString("set dac %1").arg(lit - 1)), QString("OK"));
+    QVERIFY(link.carriesFiberLink(MpoLink::B));
+    QCOMPARE(node(rootA, QString("set dac %1").arg(lit + 1)), QString("OK"));
+    QVERIFY(!link.carriesFiberLink(MpoLink::B));
+    QCOMPARE(node(rootA, QString("set dac %1").arg(MpoOpticsModel::TiaDarkCounts)), QString("OK"));
+    QVERIFY(!link.carriesFiberLink(MpoLink::B));
+    QCOMPARE(node(rootA, "set dac 200"), QString("OK"));
+    QVERIFY(source.respond("L00X001,1", answer));
+    QVERIFY(!link.carriesFiberLink(MpoLink::B));
+    QVERIFY(source.respond("L00X001,3", answer));
+    QVERIFY(link.carriesFiberLink(MpoLink::B));
+    QVERIFY(!link.carriesFiberLink(MpoLink::A));
+
+    // source to receiver: its wavelength 1 on fiber 8 reaches the receiver's link detector 5
+    QCOMPARE(node(rootA, "set port 0x21"), QString("OK"));
+    QCOMPARE(node(rootA, "set pow1 3000"), QString("OK"));
+    QVERIFY(source.respond("L00C001,7", answer));
+    QVERIFY(!link.carriesFiberLink(MpoLink::A));
+    QVERIFY(source.respond("L00C001,8", answer));
+    QVERIFY(link.carriesFiberLink(MpoLink::A));
+    // through the receiver's own crossed adapter its detector looks at fiber 9 of the port
+    receiver.setCrossedAdapter(true);
+    QVERIFY(!link.carriesFiberLink(MpoLink::A));
+    QVERIFY(source.respond("L00C001,4", answer));
+    QVERIFY(link.carriesFiberLink(MpoLink::A));
+    receiver.setCrossedAdapter(false);
+    // a weak light stays below the link detector
+    QVERIFY(source.respond("L00C001,8", answer));
+    QVERIFY(link.setLossDb(8, 850, 43.0));
+    QVERIFY(!link.carriesFiberLink(MpoLink::A));
+    QVERIFY(link.setLossDb(8, 850, 40.0));
+    QVERIFY(link.carriesFiberLink(MpoLink::A));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoOptics)
