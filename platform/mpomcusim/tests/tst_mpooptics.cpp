@@ -39,6 +39,36 @@ QVector<int> valuesOf(const QByteArray &answer)
     return values;
 }
 
+// Two units, A and B, each with its own root and kernel-driver simulator (B's simulator starts
+// before A's root becomes the current one), their optics models joined by the link.
+struct LinkedUnits
+{
+    TempInstrumentRoot rootB;
+    KernelDriverSimulatorProcess simB;
+    bool startedB = simB.start();
+    TempInstrumentRoot rootA;
+    KernelDriverSimulatorProcess simA;
+    bool startedA = simA.start();
+    MpoOpticsModel a, b;
+    MpoLink link{a, b};
+
+    LinkedUnits()
+    {
+        a.setInstrumentRoot(rootA.root());
+        b.setInstrumentRoot(rootB.root());
+    }
+    bool started() const { return startedA && startedB; }
+    // A driver-node control command on unit A or B.
+    QString nodeA(const QString &command) const
+    {
+        return KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv " + command);
+    }
+    QString nodeB(const QString &command) const
+    {
+        return KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv " + command);
+    }
+};
+
 double powerOf(int range, int adc)
 {
     return MpoOpticsModel::rangeFactorDb(range) + 10.0 * std::log10(std::max(adc, 1));
@@ -146,22 +176,17 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     QFETCH(int, sourceFiber);
     QFETCH(int, arrivesOn);
     QFETCH(QString, port);
-    TempInstrumentRoot rootB;
-    KernelDriverSimulatorProcess simB;
-    QVERIFY(simB.start());
-    TempInstrumentRoot rootA;
-    KernelDriverSimulatorProcess simA;
-    QVERIFY(simA.start());
-    MpoOpticsModel a, b;
-    a.setInstrumentRoot(rootA.root());
-    b.setInstrumentRoot(rootB.root());
-    MpoLink link(a, b);
+    LinkedUnits units;
+    QVERIFY(units.started());
+    MpoOpticsModel &a = units.a;
+    MpoOpticsModel &b = units.b;
+    MpoLink &link = units.link;
     QVERIFY(link.setPolarity(polarity));
     link.setCrossed59(crossed);
     QVERIFY(link.setLossDb(sourceFiber, 1300, 2.5));
     // A's source 2 (1300 nm) at full power on the selected fiber
-    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port " + port), QString("OK"));
-    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set pow2 4095"), QString("OK"));
+    QCOMPARE(units.nodeA("set port " + port), QString("OK"));
+    QCOMPARE(units.nodeA("set pow2 4095"), QString("OK"));
     QByteArray answer;
     QVERIFY(a.respond("L00C001," + QByteArray::number(sourceFiber, 16), answer));
     const QVector<double> seen = b.receivedDbm();
@@ -179,7 +204,7 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     QVERIFY(std::isfinite(b.receivedDbm().at(inside - 1)));
     b.setCrossedAdapter(false);
     // the laser off: dark
-    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port 0x20"), QString("OK"));
+    QCOMPARE(units.nodeA("set port 0x20"), QString("OK"));
     QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));
 }
 
@@ -225,16 +250,10 @@ void tst_MpoOptics::tiaInputs_seeThePartnersLinkLaser()
     QFETCH(bool, crossed);
     QFETCH(double, lossDb);
     QFETCH(int, litInput);
-    TempInstrumentRoot rootB;
-    KernelDriverSimulatorProcess simB;
-    QVERIFY(simB.start());
-    TempInstrumentRoot rootA;
-    KernelDriverSimulatorProcess simA;
-    QVERIFY(simA.start());
-    MpoOpticsModel source, receiver;
-    source.setInstrumentRoot(rootA.root());
-    receiver.setInstrumentRoot(rootB.root());
-    MpoLink link(source, receiver);
+    LinkedUnits units;
+    QVERIFY(units.started());
+    MpoOpticsModel &source = units.a;
+    MpoLink &link = units.link;
     if (polarity == "none")
         QVERIFY(link.setFiberMap({1, 2, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     else
@@ -245,8 +264,8 @@ void tst_MpoOptics::tiaInputs_seeThePartnersLinkLaser()
     if (atSource > 0)
         QVERIFY(link.setLossDb(atSource, 850, lossDb));
     // the receiver's fiber-link laser (source 1, no fiber selected) at half its DAC range
-    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set port 0x21"), QString("OK"));
-    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set pownv1 2048"), QString("OK"));
+    QCOMPARE(units.nodeB("set port 0x21"), QString("OK"));
+    QCOMPARE(units.nodeB("set pownv1 2048"), QString("OK"));
     const double mw = std::pow(10.0, (-3.0 + 10.0 * std::log10(2048 / 4095.0) - lossDb) / 10.0);
     QByteArray answer;
     QVERIFY(source.respond("L00A000", answer));
@@ -257,42 +276,34 @@ void tst_MpoOptics::tiaInputs_seeThePartnersLinkLaser()
     if (litInput > 0)
         QVERIFY2(values.at(litInput - 1) > 250 + 20, qPrintable(QString::number(values.at(litInput - 1))));
     // the laser off: all inputs dark
-    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set port 0x20"), QString("OK"));
+    QCOMPARE(units.nodeB("set port 0x20"), QString("OK"));
     QCOMPARE(source.tiaValues(), QVector<int>(3, MpoOpticsModel::TiaDarkCounts));
 }
 
 void tst_MpoOptics::fiberLink_passesEachWayOnItsOwnLight()
 {
-    TempInstrumentRoot rootB;
-    KernelDriverSimulatorProcess simB;
-    QVERIFY(simB.start());
-    TempInstrumentRoot rootA;
-    KernelDriverSimulatorProcess simA;
-    QVERIFY(simA.start());
-    MpoOpticsModel source, receiver;
-    source.setInstrumentRoot(rootA.root());
-    receiver.setInstrumentRoot(rootB.root());
-    MpoLink link(source, receiver);
+    LinkedUnits units;
+    QVERIFY(units.started());
+    MpoOpticsModel &source = units.a;
+    MpoOpticsModel &receiver = units.b;
+    MpoLink &link = units.link;
     QVERIFY(link.setPolarity("B"));
-    const auto node = [](const TempInstrumentRoot &root, const QString &command) {
-        return KernelDriverSimulator::controlAt(root.root(), "mtv410_drv " + command);
-    };
     QVERIFY(!link.carriesFiberLink(MpoLink::A) && !link.carriesFiberLink(MpoLink::B));
 
     // receiver to source: its laser reaches the input at fiber 10 (the third), whose comparator
     // must be selected and set between the dark value and the light
-    QCOMPARE(node(rootB, "set port 0x21"), QString("OK"));
-    QCOMPARE(node(rootB, "set pownv1 2048"), QString("OK"));
+    QCOMPARE(units.nodeB("set port 0x21"), QString("OK"));
+    QCOMPARE(units.nodeB("set pownv1 2048"), QString("OK"));
     const int lit = source.tiaValues().at(2);
     QByteArray answer;
     QVERIFY(source.respond("L00X001,3", answer));
-    QCOMPARE(node(rootA, QString("set dac %1").arg(lit - 1)), QString("OK"));
+    QCOMPARE(units.nodeA(QString("set dac %1").arg(lit - 1)), QString("OK"));
     QVERIFY(link.carriesFiberLink(MpoLink::B));
-    QCOMPARE(node(rootA, QString("set dac %1").arg(lit + 1)), QString("OK"));
+    QCOMPARE(units.nodeA(QString("set dac %1").arg(lit + 1)), QString("OK"));
     QVERIFY(!link.carriesFiberLink(MpoLink::B));
-    QCOMPARE(node(rootA, QString("set dac %1").arg(MpoOpticsModel::TiaDarkCounts)), QString("OK"));
+    QCOMPARE(units.nodeA(QString("set dac %1").arg(MpoOpticsModel::TiaDarkCounts)), QString("OK"));
     QVERIFY(!link.carriesFiberLink(MpoLink::B));
-    QCOMPARE(node(rootA, "set dac 200"), QString("OK"));
+    QCOMPARE(units.nodeA("set dac 200"), QString("OK"));
     QVERIFY(source.respond("L00X001,1", answer));
     QVERIFY(!link.carriesFiberLink(MpoLink::B));
     QVERIFY(source.respond("L00X001,3", answer));
@@ -300,8 +311,8 @@ void tst_MpoOptics::fiberLink_passesEachWayOnItsOwnLight()
     QVERIFY(!link.carriesFiberLink(MpoLink::A));
 
     // source to receiver: its wavelength 1 on fiber 8 reaches the receiver's link detector 5
-    QCOMPARE(node(rootA, "set port 0x21"), QString("OK"));
-    QCOMPARE(node(rootA, "set pow1 3000"), QString("OK"));
+    QCOMPARE(units.nodeA("set port 0x21"), QString("OK"));
+    QCOMPARE(units.nodeA("set pow1 3000"), QString("OK"));
     QVERIFY(source.respond("L00C001,7", answer));
     QVERIFY(!link.carriesFiberLink(MpoLink::A));
     QVERIFY(source.respond("L00C001,8", answer));
