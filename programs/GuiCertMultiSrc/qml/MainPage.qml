@@ -143,6 +143,12 @@ Page {
             ApplicationWindow.pushPage("main.settestreference", "qrc:/Qml/SetTestReferencePage.qml",
                                        { "closeOnReferencingDone": true })
     }
+    // a value with its unit; a status text ("N/A", "LOW", "HIGH") alone
+    function withUnit(text, unit) {
+        if (text === undefined)
+            return ""
+        return isNaN(Number(text)) ? text : text + " " + unit
+    }
     function trcText() {
         var v = viewAdapter.trcLength * (viewAdapter.lengthUnit === "ft" ? 3.28084 : 1)
         return v.toFixed(1) + " " + viewAdapter.lengthUnit
@@ -183,6 +189,8 @@ Page {
             }
         }
         function onPairingErrorCodeChanged() { mainPage.showPairingError() }
+        function onHasTestResultsChanged() { mainPage.refreshResults() }
+        function onTestStateChanged() { mainPage.refreshResults() }
         function onTestConfigurationErrorChanged() { mainPage.showConfigurationError(true) }
     }
     Timer {
@@ -284,8 +292,7 @@ Page {
         LengthPolaritySummaryRow {
             objectName: "lengthPolarityRow"
             height: 49
-            length: mainPage.lengthResult.length === undefined ? ""
-                    : mainPage.lengthResult.length + " " + mainPage.lengthResult.unit
+            length: mainPage.withUnit(mainPage.lengthResult.length, mainPage.lengthResult.unit)
             margin: mainPage.lengthResult.margin === undefined ? "" : mainPage.lengthResult.margin
             polarity: mainPage.polarityResult.polarity === undefined ? "" : qsTr("Pol. ") + mainPage.polarityResult.polarity
             pass: !mainPage.lengthResult.isFail && !mainPage.polarityResult.isFail
@@ -295,8 +302,8 @@ Page {
             objectName: "worstLoss1Row"
             height: 49
             wavelength: mainPage.worstLoss1.wavelength === undefined ? "" : mainPage.worstLoss1.wavelength + " nm"
-            loss: mainPage.worstLoss1.loss === undefined ? "" : mainPage.worstLoss1.loss + " dB"
-            margin: mainPage.worstLoss1.margin === undefined ? "" : mainPage.worstLoss1.margin + " dB"
+            loss: mainPage.withUnit(mainPage.worstLoss1.loss, "dB")
+            margin: mainPage.withUnit(mainPage.worstLoss1.margin, "dB")
             pass: !mainPage.worstLoss1.isFail
             warning: mainPage.worstLoss1.testReferenceEvaluation === "POLARITY_MISMATCH"
             onClicked: mainPage.openPage("main.detail", "qrc:/Qml/DetailPage.qml", { "selectedTabIndex": 1 })
@@ -305,8 +312,8 @@ Page {
             objectName: "worstLoss2Row"
             height: 49
             wavelength: mainPage.worstLoss2.wavelength === undefined ? "" : mainPage.worstLoss2.wavelength + " nm"
-            loss: mainPage.worstLoss2.loss === undefined ? "" : mainPage.worstLoss2.loss + " dB"
-            margin: mainPage.worstLoss2.margin === undefined ? "" : mainPage.worstLoss2.margin + " dB"
+            loss: mainPage.withUnit(mainPage.worstLoss2.loss, "dB")
+            margin: mainPage.withUnit(mainPage.worstLoss2.margin, "dB")
             pass: !mainPage.worstLoss2.isFail
             warning: mainPage.worstLoss2.testReferenceEvaluation === "POLARITY_MISMATCH"
             onClicked: mainPage.openPage("main.detail", "qrc:/Qml/DetailPage.qml", { "selectedTabIndex": 2 })
