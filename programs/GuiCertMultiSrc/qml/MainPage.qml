@@ -43,9 +43,9 @@ Page {
         summaryResult = viewAdapter.summaryTestResult
         stateIndicator.state = viewAdapter.testState
     }
-    function notify(text, colour, timeout) {
+    function notify(text, colour, timeout, canDismiss) {
         if (ApplicationWindow.notificationPopup)
-            ApplicationWindow.notificationPopup.show(text, colour, timeout)
+            ApplicationWindow.notificationPopup.show(text, colour, timeout, canDismiss !== false)
     }
     function hideNotification() {
         if (ApplicationWindow.notificationPopup)
@@ -91,7 +91,7 @@ Page {
             return
         }
         var t = pairingErrorText(viewAdapter.pairingErrorCode)
-        notify(qsTr("<strong>Instrument pairing error:</strong><br> ") + t[0] + "<br><br>" + t[1], mainPage.style.colorRedMedium, 0)
+        notify(qsTr("<strong>Instrument pairing error:</strong><br> ") + t[0] + "<br><br>" + t[1], mainPage.style.colorRedMedium, 0, false)
     }
     function fiberTypeText(type, single) {
         return type === single ? "Single-Mode (SM)" : "Multi-Mode (MM)"

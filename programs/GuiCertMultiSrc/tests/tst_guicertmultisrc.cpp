@@ -55,6 +55,8 @@ private slots:
     void configuration_changeAnnouncesEveryProperty();
     void bindings_polaritySoundAndReference();
     void views_configurationAndReferencePages();
+    void views_errorNotifications_data();
+    void views_errorNotifications();
 
 private:
     QVariant fixture(const QString &method, const QVariantList &args) const;
@@ -522,6 +524,42 @@ void tst_GuiCertMultiSrc::views_configurationAndReferencePages()
                               QString("N/A"), 5000);
     QVERIFY(ViewTest::menuItem(m_window->currentPage(), "Set Reference")->property("disabled").toBool());
     change("/TEST_CFG_AVLB", true);
+}
+
+void tst_GuiCertMultiSrc::views_errorNotifications_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("canDismiss");
+    // a limit name with markup is shown as written, not as markup
+    QTest::newRow("grade mismatch, hostile limit name")
+        << "/TEST_CFG_ERR" << 2 << "The test limit <strong>&lt;i&gt;TIA&lt;/i&gt; &amp; co</strong> has no valid limits" << true;
+    // the partner's fiber type against the source's output: "MM" here
+    QTest::newRow("fiber type mismatch")
+        << "/TEST_CFG_ERR" << 1 << "Light source is <strong>Multi-Mode (MM)</strong>.<br>Test configuration is <strong>Single-Mode (SM)</strong>." << true;
+    QTest::newRow("pairing error") << "/INST_SYNC_ERR_CODE" << 3 << "Different software versions." << false;
+}
+
+void tst_GuiCertMultiSrc::views_errorNotifications()
+{
+    QFETCH(QString, path);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QFETCH(bool, canDismiss);
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
+    setConfiguration({{"limitName", "<i>TIA</i> & co"}, {"cableFiberType", "SMF"}});
+    QObject *popup = m_window->property("notificationPopup").value<QObject *>();
+    QVERIFY(popup);
+    change(path, value);
+    QTRY_VERIFY2_WITH_TIMEOUT(popup->property("text").toString().contains(shown), qPrintable(popup->property("text").toString()),
+                              10000);
+    QCOMPARE(popup->property("canDismiss").toBool(), canDismiss);
+    const QString faults = grab(QString("notification-%1-%2").arg(path.mid(1).toLower()).arg(value), false);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    change(path, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QQuickItem *>(popup)->isVisible(), 10000);
+    setConfiguration({});
 }
 
 QML_TEST_MAIN(tst_GuiCertMultiSrc)
