@@ -55,6 +55,7 @@ private slots:
     void configuration_changeAnnouncesEveryProperty();
     void bindings_polaritySoundAndReference();
     void views_configurationAndReferencePages();
+    void views_polarityMismatchWarning();
     void views_errorNotifications_data();
     void views_errorNotifications();
 
@@ -524,6 +525,37 @@ void tst_GuiCertMultiSrc::views_configurationAndReferencePages()
                               QString("N/A"), 5000);
     QVERIFY(ViewTest::menuItem(m_window->currentPage(), "Set Reference")->property("disabled").toBool());
     change("/TEST_CFG_AVLB", true);
+}
+
+// A reference good for another polarity marks both wavelength rows and explains itself on the
+// loss tabs, with the partner's texts shown as written.
+void tst_GuiCertMultiSrc::views_polarityMismatchWarning()
+{
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
+    change("/STAT_MACH_INFO", "MeasIdle");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_adapter->isTesting(), 10000);
+    QSignalSpy info(m_adapter, &Revo1MfsViewAdapter::testReferenceInfoChanged);
+    change("/SENS_REF_INFO", QVariantMap{{"fiberStatusMfr", "[]"}, {"fiberStatusMfs", "[]"}, {"polarity", "<b>B</b>"}});
+    QTRY_COMPARE_WITH_TIMEOUT(info.count(), 1, 10000);
+    set("/REF_EVAL", 1, 1);
+    set("/FIB_POL", 1, 1);
+    newResults();
+    QCOMPARE(m_adapter->worstLossResultWlen2().value("testReferenceEvaluation").toString(), QString("POLARITY_MISMATCH"));
+    QTRY_VERIFY_WITH_TIMEOUT(ViewTest::find(m_qml->window()->contentItem(), "worstLoss1Row")->property("warning").toBool(), 10000);
+    QVERIFY(ViewTest::find(m_qml->window()->contentItem(), "worstLoss2Row")->property("warning").toBool());
+    QString faults = grab("main-polarity-mismatch");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    m_window->pushPage("main.detail", QUrl("qrc:/Qml/DetailPage.qml"), {{"selectedTabIndex", 1}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage()->pageId(), QString("main.detail"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(ViewTest::find(m_qml->window()->contentItem(), "warningText"), 5000);
+    const QString warning = ViewTest::find(m_qml->window()->contentItem(), "warningText")->property("text").toString();
+    QVERIFY2(warning.contains("<strong>&lt;b&gt;B&lt;/b&gt;</strong>") && warning.contains("<strong>A</u></strong>!"),
+             qPrintable(warning));
+    faults = grab("detail-polarity-mismatch");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    set("/REF_EVAL", 0, 1);
+    newResults();
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
 }
 
 void tst_GuiCertMultiSrc::views_errorNotifications_data()
