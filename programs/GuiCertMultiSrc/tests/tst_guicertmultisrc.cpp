@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -479,6 +480,14 @@ void tst_GuiCertMultiSrc::views_configurationAndReferencePages()
     QString faults = grab("testconfiguration");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     QCOMPARE(m_adapter->activeTestConfiguration()->limitName(), QString("<b>TIA</b> 568"));
+    // an item tells where the configuration is edited, and nothing is written
+    QQuickItem *first = ViewTest::find(window->contentItem(), "configurationList")->property("currentItem").value<QQuickItem *>();
+    QVERIFY(ViewTest::click(window, first));
+    QObject *popup = m_window->property("notificationPopup").value<QObject *>();
+    QTRY_COMPARE_WITH_TIMEOUT(popup->property("text").toString(),
+                              QString("Please edit test configurations on the connected <strong>QPM</strong> instrument."), 5000);
+    QVERIFY(fixture("calls", {}).toStringList().filter(QRegularExpression("^/TEST_CFG.* setValue")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!qobject_cast<QQuickItem *>(popup)->isVisible(), 10000);
 
     change("/TEST_CFG_AVLB", false);
     QTRY_VERIFY(ViewTest::find(window->contentItem(), "emptyState")->isVisible());
