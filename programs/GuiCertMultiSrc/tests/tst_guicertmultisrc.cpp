@@ -1,3 +1,4 @@
+#include "abstractdialog.h"
 #include "abstractpage.h"
 #include "applicationwindow.h"
 #include "qmlfixture.h"
@@ -57,6 +58,7 @@ private slots:
     void bindings_polaritySoundAndReference();
     void views_configurationAndReferencePages();
     void views_polarityMismatchWarning();
+    void views_unsavedResultAndNegativeLossDialogs();
     void views_errorNotifications_data();
     void views_errorNotifications();
 
@@ -564,6 +566,44 @@ void tst_GuiCertMultiSrc::views_polarityMismatchWarning()
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     set("/REF_EVAL", 0, 1);
     newResults();
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
+}
+
+// With the warnings on: the test button over an unsaved result asks first, and No goes on with
+// the next test; a negative loss offers a new reference.
+void tst_GuiCertMultiSrc::views_unsavedResultAndNegativeLossDialogs()
+{
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
+    QSignalSpy preferences(m_adapter, &ViewAdapter::guiPreferencesChanged);
+    change("/SETT_UI", QVariantMap{{"guiPreferences", QVariantMap{{"showUnsavedResultWarning", "true"},
+                                                                  {"showNegativeLossWarning", "true"}}}});
+    QTRY_VERIFY_WITH_TIMEOUT(preferences.count() > 0, 10000);
+    set("/AUTO_TEST_RSLT_SVD", false);
+    change("/STAT_MACH_INFO", "MeasIdle");
+    newResults();
+    QTRY_VERIFY_WITH_TIMEOUT(m_adapter->enableTestButton(), 10000);
+    AbstractPage *main = m_window->currentPage();
+    auto *dialog = main->property("alertDialog").value<AbstractDialog *>();
+    QVERIFY(dialog);
+    const int steps = fixture("calls", {}).toStringList().filter("executeRemoteCommand :AUTO:TEST:STEP").size();
+    QMetaObject::invokeMethod(main, "pressTest");
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->dialogId(), QString("SAVE_TEST_RESULT"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(main->isDialogOpen(), 5000);
+    QString faults = grab("dialog-unsaved", false);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    QCOMPARE(fixture("calls", {}).toStringList().filter("executeRemoteCommand :AUTO:TEST:STEP").size(), steps);
+    dialog->reject();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture("calls", {}).toStringList().filter("executeRemoteCommand :AUTO:TEST:STEP").size(),
+                              steps + 1, 5000);
+
+    change("/AUTO_TEST_ERR_CODE", 0);
+    change("/AUTO_TEST_ERR_CODE", 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->dialogId(), QString("NEGATIVE_LOSS_DETECTED"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(main->isDialogOpen(), 5000);
+    dialog->accept();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage()->pageId(), QString("main.settestreference"), 5000);
+    change("/AUTO_TEST_ERR_CODE", 0);
+    change("/SETT_UI", QVariantMap{{"guiPreferences", QVariantMap()}});
     QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
 }
 
