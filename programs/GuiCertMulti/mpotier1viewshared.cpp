@@ -33,6 +33,12 @@ QString testStateFor(const QString &s, bool pairingError, const QString &configu
     return QString();
 }
 
+bool testButtonEnabled(const QString &machineState, const std::function<bool()> &pairingError,
+                       const std::function<bool()> &configurationError)
+{
+    return machineState == QLatin1String("MeasIdle") && !pairingError() && !configurationError();
+}
+
 QString configurationErrorText(int value)
 {
     switch (value) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
+
 class QObject;
 class ResultDoubleInterface;
 class ResultEnumInterface;
@@ -24,6 +26,10 @@ namespace MpoTier1View {
 // "TESTING", or empty when no rule applies.
 QString testStateFor(const QString &machineState, bool pairingError, const QString &configurationError,
                      bool hasResults, const QString &summary);
+// Whether the test button takes a press: the process idles ("MeasIdle") without a pairing or a
+// configuration error; the error reads run only while the earlier conditions hold.
+bool testButtonEnabled(const QString &machineState, const std::function<bool()> &pairingError,
+                       const std::function<bool()> &configurationError);
 // The text of a /TEST_CFG_ERR value.
 QString configurationErrorText(int value);
 // The reference information of /SENS_REF_INFO: the per-fiber states of both sides as lists and

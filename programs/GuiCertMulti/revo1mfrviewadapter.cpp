@@ -351,8 +351,8 @@ void Revo1MfrViewAdapter::updateTestState()
 
 void Revo1MfrViewAdapter::updateEnableTestButton()
 {
-    const bool enabled = machineState() == QLatin1String("MeasIdle") && !hasPairingError()
-                         && !hasTestConfigurationError();
+    const bool enabled = MpoTier1View::testButtonEnabled(machineState(), [this] { return hasPairingError(); },
+                                                         [this] { return hasTestConfigurationError(); });
     if (enabled != m_enableTestButton) {
         m_enableTestButton = enabled;
         emit enableTestButtonChanged();

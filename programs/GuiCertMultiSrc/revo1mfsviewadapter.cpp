@@ -221,8 +221,9 @@ void Revo1MfsViewAdapter::updateTestState()
 
 void Revo1MfsViewAdapter::updateEnableTestButton()
 {
-    const bool enabled = m_stateMachine->getString().value() == QLatin1String("MeasIdle") && !hasPairingError()
-                         && !hasTestConfigurationError();
+    const bool enabled = MpoTier1View::testButtonEnabled(
+        m_stateMachine->getString().value(), [this] { return hasPairingError(); },
+        [this] { return hasTestConfigurationError(); });
     if (enabled != m_enableTestButton) {
         m_enableTestButton = enabled;
         emit enableTestButtonChanged();
