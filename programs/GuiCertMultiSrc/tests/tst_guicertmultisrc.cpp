@@ -530,6 +530,21 @@ void tst_GuiCertMultiSrc::views_configurationAndReferencePages()
     change("/SENS_ABS_TO_REF_BUSY", false);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->pageCount(), 1, 5000);
 
+    // the menu: the partner's settings shown, the sound switch writes to the process
+    AbstractPage *main = m_window->currentPage();
+    sendKey(window, Qt::Key_M);
+    QTRY_VERIFY_WITH_TIMEOUT(main->menu()->isOpen(), 5000);
+    QCOMPARE(ViewTest::menuItem(main, "Test Reference Cord Length")->property("text").toString(), QString("2.0 m"));
+    QCOMPARE(ViewTest::menuItem(main, "Length Unit")->property("text").toString(), QString("Meter (m)"));
+    faults = grab("main-menu", false);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    QSignalSpy sound(m_adapter, &Revo1MfsViewAdapter::soundEnabledChanged);
+    const bool soundBefore = m_adapter->soundEnabled();
+    ViewTest::menuItem(main, "Sound")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(sound.count(), 1, 5000);
+    QCOMPARE(m_adapter->soundEnabled(), !soundBefore);
+    QVERIFY(ViewTest::toFirstPage(m_window.get(), window));
+
     // no active configuration: limit N/A, Set Reference disabled
     change("/TEST_CFG_AVLB", false);
     QTRY_COMPARE_WITH_TIMEOUT(ViewTest::find(window->contentItem(), "limitText")->property("text").toString(),
