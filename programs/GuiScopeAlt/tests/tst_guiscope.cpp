@@ -1,7 +1,7 @@
 // The microscope GUI against the real MeasScope (and MeasScopeAlt) on the probe emulator and the
 // system stand-in: the live view shows the emulator's end face through the shared segment, a
 // capture in Test mode brings the tested view with the verdict of the standard's table for a
-// scripted defect and the overlay rings and defects where the emulator drew them, a result stored
+// scripted pit and scratch and the overlay rings and defects where the emulator drew them, a result stored
 // through the fiber-id dialog is listed, viewed with its overlay, reported and deleted. Every view
 // is grabbed to <build>/test-artifacts/guiscope/.
 #include "classicguitest.h"
@@ -87,12 +87,27 @@ QMap<int, int> mapLabels(const QByteArray &map)
     return labels;
 }
 
-// Where the emulator drew the scripted pit (0, -40 um from the fiber centre, y upward) in the
-// low-magnification still (1.48 um a pixel).
-QPointF pitInLowStill()
+const QByteArray scriptedDefects = "disc:0:-40:7;scratch:-30:20:40:2:60:-50";
+
+// Where the emulator drew a point of its scripted defects (micrometres from the fiber centre, y
+// upward) in the low-magnification still (1.48 um a pixel).
+QPointF inLowStill(double xUM, double yUM)
 {
     const endfacefixtures::Face face = endfacefixtures::SmFace("scripted");
-    return QPointF(face.cx, face.cy + 40 / 1.48);
+    return QPointF(face.cx + xUM / 1.48, face.cy - yUM / 1.48);
+}
+
+// A pixel of about the colour (an antialiased line of one pixel half covers its pixels) within
+// two pixels of the point.
+bool colourNear(const QImage &image, QPointF point, QColor colour)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = image.pixelColor(point.toPoint() + QPoint(dx, dy));
+            if (qMax(qAbs(c.red() - colour.red()), qMax(qAbs(c.green() - colour.green()), qAbs(c.blue() - colour.blue()))) <= 110)
+                return true;
+        }
+    return false;
 }
 
 bool reddish(QColor c)
@@ -247,8 +262,9 @@ void tst_GuiScope::initTestCase()
                                     {QStringLiteral("autoInc"), false}});
     m_peer = std::make_unique<ProbePeer>();
     QVERIFY(m_peer->start());
-    // A 7 um pit in zone B, 40 um from the centre: zone B fails by the standard's table.
-    QVERIFY(m_peer->setDefects("disc:0:-40:7"));
+    // A 7 um pit in zone B, 40 um from the centre: zone B fails by the standard's table; a dark
+    // scratch of 2 um in zone B, which the table lets pass.
+    QVERIFY(m_peer->setDefects(scriptedDefects));
     QVERIFY(startScope(QStringLiteral("MeasScope"), QStringLiteral("RAZEDU"), QStringLiteral("/dev/ttyACM_RAZEDU_1")));
 
     m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guiscope");
@@ -585,7 +601,7 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     }
     // Where the emulator drew the pit: red in the overlay, in the tested view at low magnification
     // (the QVGA picture filling the view) and at high magnification (the VGA picture scrolled).
-    const QPointF drawn = pitInLowStill();
+    const QPointF drawn = inLowStill(0, -40);
     QCOMPARE(overlay.pixelColor(drawn.toPoint()), QColor(255, 0, 0));
     const QPoint inView = shown->mapToScene(QPointF(drawn.x() / 2 * shown->width() / 320, drawn.y() / 2 * shown->height() / 240)).toPoint();
     QVERIFY2(reddish(overlayShot.pixelColor(inView)), qPrintable(overlayShot.pixelColor(inView).name()));
@@ -594,6 +610,19 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     // Away from the pit the view keeps the end face's grey.
     const QColor beside = highShot.pixelColor(inHigh + QPoint(0, 12));
     QVERIFY2(qAbs(beside.red() - beside.blue()) < 20, qPrintable(beside.name()));
+
+    // The scratch, found by the probe's inspection, is drawn in its colour across the middle of the
+    // scratch the emulator drew (30 um left of and 20 um above the centre), not mirrored below.
+    const FEATURE *scratch = nullptr;
+    for (const FEATURE &feature : integrator.pfrData().features)
+        if (feature.kind == 2)
+            scratch = &feature;
+    QVERIFY(scratch);
+    QCOMPARE(scratch->label, 0);
+    const QPointF scratchMiddle = inLowStill(-30, 20);
+    QVERIFY2(colourNear(overlay, scratchMiddle, featureColour(*scratch)), "the scratch where it was drawn");
+    QVERIFY(!colourNear(overlay, inLowStill(-30, -20), featureColour(*scratch)));
+    QVERIFY2(colourNear(highShot, shownHigh->mapToScene(scratchMiddle), featureColour(*scratch)), "the scratch in the view");
 }
 
 void tst_GuiScope::storeAs(const QString &fiberId)
@@ -773,7 +802,7 @@ void tst_GuiScope::capture_cleanFaceShowsNoFeatures()
     // The scripted pit comes back for the tests after this one, whatever happens here.
     const auto restore = qScopeGuard([&] {
         m_setup->setOperMode(QStringLiteral("Live"));
-        m_peer->setDefects("disc:0:-40:7");
+        m_peer->setDefects(scriptedDefects);
     });
     m_setup->setOverlayShow(true);
     m_setup->setInspTableShow(false);
