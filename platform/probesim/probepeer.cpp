@@ -535,6 +535,7 @@ QByteArray ProbePeer::labelDefects(const QByteArray &mask, int width, int height
     std::vector<bool> seen(size_t(width) * height, false);
     std::vector<int> pending;
     QByteArray particles;
+    std::vector<int> members;
     int label = qMax(2, firstLabel);
     for (int start = 0; start < width * height && label <= 0xFFFF; ++start) {
         const uchar kind = classes[start];
@@ -542,20 +543,12 @@ QByteArray ProbePeer::labelDefects(const QByteArray &mask, int width, int height
             continue;
         seen[size_t(start)] = true;
         pending.assign(1, start);
-        int pixels = 0;
+        members.clear();
         while (!pending.empty()) {
             const int k = pending.back();
             pending.pop_back();
-            ++pixels;
+            members.push_back(k);
             const int x = k % width, y = k / width;
-            const int c = halfDown(x + dx), r = halfDown(y + dy);
-            if (c >= 0 && c < mapWidth && r >= 0 && r < mapHeight) {
-                uchar *code = codes + 2 * (size_t(r) * mapWidth + c);
-                if (!code[0] && !code[1]) {
-                    code[0] = uchar(label & 0xFF);
-                    code[1] = uchar(label >> 8);
-                }
-            }
             for (int ny = qMax(0, y - 1); ny <= qMin(height - 1, y + 1); ++ny)
                 for (int nx = qMax(0, x - 1); nx <= qMin(width - 1, x + 1); ++nx) {
                     const int n = ny * width + nx;
@@ -567,10 +560,24 @@ QByteArray ProbePeer::labelDefects(const QByteArray &mask, int width, int height
         }
         // 1 and 2 dirt, 4 and 8 chip; 2 and 8 fail.
         const bool dirt = kind & 3, passes = !(kind & 10);
-        particles += QByteArray("<Particle Kind=\"") + (dirt ? "Dirt" : "Crack/Chip") + "\"><Label>"
-                     + QByteArray::number(label) + "</Label><AreaUM2>"
-                     + QByteArray::number(pixels * umPerPixel * umPerPixel, 'g', 6) + "</AreaUM2><Passes>"
-                     + (passes ? "true" : "false") + "</Passes></Particle>";
+        const QByteArray entry = QByteArray("<Particle Kind=\"") + (dirt ? "Dirt" : "Crack/Chip") + "\"><Label>"
+                                 + QByteArray::number(label) + "</Label><AreaUM2>"
+                                 + QByteArray::number(double(members.size()) * umPerPixel * umPerPixel, 'g', 6)
+                                 + "</AreaUM2><Passes>" + (passes ? "true" : "false") + "</Passes></Particle>";
+        // The report stays far below the largest frame the host takes: further defects go unlabelled.
+        if (particles.size() + entry.size() > kMaxLabelledReportBytes)
+            break;
+        particles += entry;
+        for (const int k : members) {
+            const int c = halfDown(k % width + dx), r = halfDown(k / width + dy);
+            if (c < 0 || c >= mapWidth || r < 0 || r >= mapHeight)
+                continue;
+            uchar *code = codes + 2 * (size_t(r) * mapWidth + c);
+            if (!code[0] && !code[1]) {
+                code[0] = uchar(label & 0xFF);
+                code[1] = uchar(label >> 8);
+            }
+        }
         ++label;
     }
     return particles;

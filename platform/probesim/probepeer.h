@@ -135,7 +135,9 @@ public:
     // firstLabel (at least 2: 1 is the cladding's code) up to 65535, written where the map holds
     // 0, at ((X + dx) / 2, (Y + dy) / 2) for the still's pixel (X, Y), dx and dy being twice the
     // low-magnification fiber centre minus the high-magnification one, as the host places the map.
-    // Answers the report's "Particle" elements of the labels (kind, label, area, verdict).
+    // Answers the report's "Particle" elements of the labels (kind, label, area, verdict), at most
+    // kMaxLabelledReportBytes of them: the defects beyond stay unlabelled.
+    static constexpr int kMaxLabelledReportBytes = 1024 * 1024;
     static QByteArray labelDefects(const QByteArray &mask, int width, int height, double umPerPixel, int dx, int dy,
                                    int firstLabel, QByteArray *map);
 

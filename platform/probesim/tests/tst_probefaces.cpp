@@ -117,6 +117,27 @@ private slots:
         QVERIFY(dx < 0 ? labelled == 0 : labelled > 0);
     }
 
+    // A face speckled all over: the report's entries stay within their bound, and every label in
+    // the map has its entry.
+    void manyDefectsStayWithinTheReportBound()
+    {
+        ProbePeer peer;
+        QByteArray mask(640 * 480, '\0');
+        for (int y = 0; y < 480; y += 2)
+            for (int x = 0; x < 640; x += 2)
+                mask[y * 640 + x] = 2;
+        QByteArray map = peer.pictureContent(1, 2, 740, false);
+        const QByteArray particles = ProbePeer::labelDefects(mask, 640, 480, 0.74, 320, 240, 2, &map);
+        QVERIFY(particles.size() <= ProbePeer::kMaxLabelledReportBytes);
+        const int entries = particles.count("<Particle ");
+        QVERIFY(entries > 1000 && entries < 320 * 240);
+        int largest = 0;
+        for (int k = 0; k < 640 * 480; ++k)
+            largest = qMax(largest, codeAt(map, k % 640, k / 640));
+        QCOMPARE(largest, entries + 1);
+        QVERIFY(particles.endsWith("<Label>" + QByteArray::number(largest) + "</Label><AreaUM2>0.5476</AreaUM2><Passes>false</Passes></Particle>"));
+    }
+
     // Codes already in the map (the scripted squares) stay; a map or mask of the wrong size is
     // left alone.
     void keepsCodesAndRefusesWrongSizes()
