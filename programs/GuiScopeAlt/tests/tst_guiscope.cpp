@@ -711,7 +711,9 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     QQuickItem *high = item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberHighMagnImage");
     QTRY_COMPARE(high->property("status").toInt(), 1);
     QCOMPARE(high->property("sourceSize").toSize(), QSize(640, 480));
-    grab("13-stored-tested-high");
+    // The stored overlay has the pit red where the emulator drew it, as the capture's had.
+    const QImage storedHigh = grab("13-stored-tested-high");
+    QCOMPARE(storedHigh.pixelColor(high->mapToScene(inLowStill(0, -40)).toPoint()), QColor(255, 0, 0));
     m_setup->setScopeHighMagn(false);
     // Every stored picture came from the stored result, none is a picture handed out before.
     QCOMPARE(m_capture->matching("RAzeduImageProvider::requestPixmap").size(), failedPictures);
@@ -725,6 +727,8 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     const QImage plain(report + "Port.A7.000001.lm.jpg");
     QCOMPARE(analysed.size(), QSize(640, 480));
     QVERIFY(analysed != plain);
+    const QColor pitInReport = analysed.pixelColor(inLowStill(0, -40).toPoint());
+    QVERIFY2(reddish(pitInReport), qPrintable(pitInReport.name()));
     QFile page(report + "index.html");
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.readAll().contains("Port.A7.000001.thm.jpg"));
