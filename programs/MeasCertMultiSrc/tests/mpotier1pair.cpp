@@ -6,9 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QVector>
-
-#include <cmath>
 
 using MpoTest::waitFor;
 
@@ -43,6 +40,9 @@ QString MpoTier1Pair::start()
         || !writeFile(receiver.root() + "/norv/data/factorysettings/REVO1MFR/FiberCableList.txt",
                       "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.5;OM4;false\n"))
         return QStringLiteral("the receiver's files");
+    // the receiver's fiber-link laser: source 1, its stored output power as the device data has it
+    if (receiver.nodeControl("mtv410_drv set pownv1 2048") != QLatin1String("OK"))
+        return QStringLiteral("the receiver's link laser power");
 
     if (!source.start(true))
         return QStringLiteral("the source unit did not start");
@@ -60,28 +60,17 @@ QString MpoTier1Pair::start()
     if (!identify(source, "MPO-SRC", "4832/14", "778"))
         return QStringLiteral("the source's files");
     source.setSystemQuiet("/DEV_DATA_CAL_DATE", "2026-01-05");
-    // The TIA inputs see the receiver's link light on the first input.
-    source.setScript([](const QByteArray &line, QByteArray &answer) {
-        if (!line.startsWith("L00A000"))
-            return false;
-        answer = "L00A003,12c,64,64\n";
-        return true;
-    });
-
+    // The units see each other only through the link model: the source's TIA inputs the
+    // receiver's fiber-link laser, the receiver's link detector the source's link light, and
+    // each unit's fiber-link bytes arrive while its light reaches the other's link receiver.
     link.reset(new MpoLink(source.optics, receiver.optics));
     if (!link->setPolarity("A") || !link->setLengthMetre(99.93))
         return QStringLiteral("the link model");
-    // The receiver's link detector sees the source's link transmitter, which the optics model
-    // does not carry: a weak light on fiber 5.
-    QVector<double> linkLight(12, std::nan(""));
-    linkLight[4] = -40.0;
-    if (!receiver.optics.setFarEndPowers(1300, linkLight))
-        return QStringLiteral("the receiver's link light");
-
+    MpoLink *joined = link.get();
     if (!fiber.start())
         return QStringLiteral("the fiber-link relay");
-    fiber.setTransmitterLit(FiberLinkRelay::A, true);
-    fiber.setTransmitterLit(FiberLinkRelay::B, true);
+    fiber.setTransmitterProbe(FiberLinkRelay::A, [joined] { return joined->carriesFiberLink(MpoLink::A); });
+    fiber.setTransmitterProbe(FiberLinkRelay::B, [joined] { return joined->carriesFiberLink(MpoLink::B); });
     if (!fiber.linkAs(FiberLinkRelay::A, source.root() + "/dev/ttymxc2")
         || !fiber.linkAs(FiberLinkRelay::B, receiver.root() + "/dev/ttymxc2"))
         return QStringLiteral("the fiber-link ports");
@@ -98,8 +87,8 @@ QString MpoTier1Pair::start()
 void MpoTier1Pair::stop()
 {
     if (qEnvironmentVariableIsSet("MPO_PAIR_LOGS")) {
-        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".rcv", receiver.log(receiverApp));
-        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".src", source.log(sourceApp));
+        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".rcv", receiver.fullLog(receiverApp));
+        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".src", source.fullLog(sourceApp));
     }
     source.stopProgram(sourceApp);
     receiver.stopProgram(receiverApp);

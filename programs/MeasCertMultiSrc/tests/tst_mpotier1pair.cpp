@@ -13,7 +13,8 @@ const QString sourceApp = MpoTier1Pair::sourceApp;
 
 // The MPO Tier 1 test end to end: the receiver on one simulated MPO instrument, the source side
 // on the other, their MPO ports joined by the link model and their fiber-link ports by the
-// bench's relay. The source side asks for a reference and a test and shows the receiver's
+// bench's relay, which passes what the link model's light carries. The units find each other
+// by that light; the source side asks for a reference and a test and shows the receiver's
 // results.
 class tst_MpoTier1Pair : public QObject
 {
@@ -23,6 +24,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void referenceAndTest_fromTheSourceSide();
+    void anotherCable_isFoundByItsLight();
 
 private:
     QString bothIn(const QString &state, int timeoutMs = 30000) { return pair.bothIn(state, timeoutMs); }
@@ -48,6 +50,9 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     const QString idle = bothIn("MeasIdle");
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
     QCOMPARE(source.value(sourceApp, "/FIB_POL_TYPE").toInt(), 1);
+    QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 1);
+    QCOMPARE(source.value(sourceApp, "/INST_CNCT").toBool(), true);
+    QVERIFY(source.mcuLines("L00C001").contains("L00C001,5"));
     QCOMPARE(source.value(sourceApp, "/INST_SYNC").toBool(), true);
     QCOMPARE(source.value(sourceApp, "/TEST_CFG_NAME"), receiver.value(receiverApp, "/TEST_CFG_NAME"));
     QCOMPARE(source.value(sourceApp, "/TEST_CFG_AVLB").toBool(), true);
@@ -94,6 +99,20 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     QVERIFY2(std::abs(loss850.at(2).toDouble() - 1.5) < 0.1, qPrintable(loss850.at(2).toString()));
     QVERIFY2(std::abs(loss1300.at(6).toDouble() - 2.0) < 0.1, qPrintable(loss1300.at(6).toString()));
     QVERIFY(std::abs(loss850.at(0).toDouble()) < 0.1);
+}
+
+void tst_MpoTier1Pair::anotherCable_isFoundByItsLight()
+{
+    // A type B cable: the receiver's fiber-link laser now reaches the input at fiber 10, and the
+    // source side's link light on fiber 8 the receiver's fiber 5. The units lose each other and
+    // find each other again.
+    QVERIFY(link->setPolarity("B"));
+    QVERIFY2(waitFor([&] { return source.value(sourceApp, "/FIB_POL_TYPE").toInt() == 2; }, 60000),
+             qPrintable(source.log(sourceApp).right(4000)));
+    const QString idle = bothIn("MeasIdle", 60000);
+    QVERIFY2(idle.isEmpty(), qPrintable(idle));
+    QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 3);
+    QVERIFY(source.mcuLines("L00C001").contains("L00C001,8"));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoTier1Pair)
