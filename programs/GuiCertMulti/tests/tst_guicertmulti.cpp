@@ -1,4 +1,6 @@
+#include "abstractmenu.h"
 #include "abstractpage.h"
+#include "menuitem.h"
 #include "applicationwindow.h"
 #include "cablemanagementmodel.h"
 #include "mapdatamodelitem.h"
@@ -382,6 +384,17 @@ void tst_GuiCertMulti::mainView_showsStateAndConfiguration()
                  QString("Please connect with another instrument."));
     const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guicertmulti-main"), nullptr, true, {"statusBarTitle"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    // the menu: its on-screen buttons and the further items
+    AbstractPage *page = m_window->currentPage();
+    QVERIFY(ViewTest::menuItem(page, "Polarity Check"));
+    QCOMPARE(ViewTest::menuItem(page, "Test Result Storage")->text(), QString("No stored test results"));
+    QCOMPARE(ViewTest::menuItem(page, "Length Unit")->text(),
+             QString(m_adapter->lengthUnit() == "ft" ? "Feet (ft)" : "Meter (m)"));
+    sendKey(m_qml->window(), Qt::Key_M);
+    QTRY_VERIFY(page->menu()->isOpen());
+    grabView("main-menu", false); // (the open menu covers the page, whose texts lie beneath it)
+    sendKey(m_qml->window(), Qt::Key_B);
+    QTRY_VERIFY(page->menu()->isClosed());
     m_adapter->setActiveTestConfigurationName("default");
     QVERIFY(m_adapter->removeTestConfiguration("<i>Trunk</i> & co"));
 }
