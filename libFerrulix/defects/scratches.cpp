@@ -1,7 +1,6 @@
 #include "defects/scratches.h"
 
 #include "endface/circlevoting.h"
-#include "endface/findhole.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 #include "geometry/splineimage.h"
@@ -20,28 +19,6 @@ typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
 const uint32_t kBrightColour = 0x0080FF;
 const uint32_t kDarkColour = 0xFF00FF;
 
-// Direct reads of a bitmap's bits; pixels outside read as clear.
-class BitReader
-{
-public:
-    explicit BitReader(IBitmap *bitmap) : m_bitmap(bitmap)
-    {
-        bitmap->get_Width(&m_width);
-        bitmap->get_Height(&m_height);
-    }
-    bool operator()(int32_t x, int32_t y) const
-    {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-            return false;
-        const unsigned char *row = m_bitmap->GetRowPtrFast(y);
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    }
-
-private:
-    IBitmap *m_bitmap;
-    int32_t m_width = 0, m_height = 0;
-};
-
 // Rounding by adding 0.5 and truncating.
 inline int32_t RoundHalf(double v)
 {
@@ -49,6 +26,83 @@ inline int32_t RoundHalf(double v)
 }
 
 } // namespace
+
+CCandidatePixels::CCandidatePixels(IBitmap *bitmap)
+{
+    int32_t W = 0, H = 0;
+    bitmap->get_Width(&W);
+    bitmap->get_Height(&H);
+    const int32_t bytes = (W + 7) / 8;
+    for (int32_t y = 0; y < H; ++y) {
+        const unsigned char *row = bitmap->GetRowPtrFast(y);
+        for (int32_t i = 0; i < bytes; ++i) {
+            if (!row[i])
+                continue;
+            for (int32_t x = i * 8; x < std::min(i * 8 + 8, W); ++x)
+                if ((row[x >> 3] >> (7 - (x & 7))) & 1)
+                    m_byRow.push_back(tagPOINT{x, y});
+        }
+    }
+    m_byColumn = m_byRow;
+    std::stable_sort(m_byColumn.begin(), m_byColumn.end(),
+                     [](const tagPOINT &a, const tagPOINT &b) { return a.x < b.x; });
+}
+
+bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) const
+{
+    *x = x0;
+    *y = y0;
+    if (m_byRow.empty())
+        return false;
+    // Each pixel's place in the search: its ring, the side of the ring, the step along that side.
+    // Rows within a growing reach of the start are searched; once a pixel lies within the reach,
+    // every pixel that comes before it in the search lies in those rows too.
+    const int64_t top = m_byRow.front().y, bottom = m_byRow.back().y;
+    // Every pixel lies within a reach of 2^33 of any 32-bit start.
+    for (int64_t reach = 1; reach <= int64_t(1) << 34; reach *= 2) {
+        const int64_t from = std::max<int64_t>(int64_t(y0) - reach, top), to = std::min<int64_t>(int64_t(y0) + reach, bottom);
+        bool found = false;
+        int64_t bestRing = 0, bestStep = 0;
+        int bestSide = 0;
+        if (from <= to) {
+            auto p = std::lower_bound(m_byRow.begin(), m_byRow.end(), from,
+                                      [](const tagPOINT &a, int64_t v) { return a.y < v; });
+            for (; p != m_byRow.end() && p->y <= to; ++p) {
+                const int64_t dx = int64_t(p->x) - x0, dy = int64_t(p->y) - y0;
+                const int64_t ring = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+                if (ring > reach || (found && ring > bestRing))
+                    continue;
+                int side = 0;
+                int64_t step = 0;
+                if (ring == 0) {
+                    side = -1;
+                } else if (dx == ring) {
+                    step = dy;
+                } else if (dy == ring) {
+                    side = 1;
+                    step = -dx;
+                } else if (dx == -ring) {
+                    side = 2;
+                    step = -dy;
+                } else {
+                    side = 3;
+                    step = dx;
+                }
+                if (!found || ring < bestRing || side < bestSide || (side == bestSide && step < bestStep)) {
+                    found = true;
+                    bestRing = ring;
+                    bestSide = side;
+                    bestStep = step;
+                    *x = p->x;
+                    *y = p->y;
+                }
+            }
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
 
 int32_t SScratch::Reset()
 {
@@ -297,7 +351,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             return 1;
         std::stable_sort(samples.begin(), samples.end());
 
-        const BitReader isSet(candidates);
+        const CCandidatePixels pixels(candidates);
+        const std::vector<tagPOINT> &byRow = pixels.ByRow(), &byColumn = pixels.ByColumn();
         double bestImportance = 0.0;
         BIN::SImportanceLineSegment best;
         const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
@@ -308,11 +363,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             const double theta = O.GetPixel(p.x, p.y) * M_PI / 180.0;
             const double d = (m_generator.GetRandom() - 0.5) * 40.0;
             const int32_t qx = RoundHalf(p.x - std::cos(theta) * d), qy = RoundHalf(p.y - std::sin(theta) * d);
-            // A set start pixel is its own nearest set pixel: the spiral search is needed only
-            // otherwise, and without its count (the candidates were counted above).
             int32_t sx = qx, sy = qy;
-            if (!isSet(qx, qy))
-                CFindHole::SpiralSearchRings(c, qx, qy, &sx, &sy);
+            pixels.Nearest(qx, qy, &sx, &sy);
             if (sx == p.x && sy == p.y)
                 continue;
 
@@ -326,6 +378,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             segment.organizationalAgreement = organizationalAgreement;
             segment.densityWindow = densityWindow;
 
+            // The candidates within about 2 pixels of the chord vote, row by row along a steep
+            // chord and column by column along a flat one (the order of the votes counts).
             const BIN::SLineSegment &line = segment.segment;
             if (line.length > 0 && (line.dirX != 0.0 || line.dirY != 0.0)) {
                 if (std::fabs(line.dirY) >= std::fabs(line.dirX)) {
@@ -337,11 +391,14 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     const double slope = (ex - fx) / (ey - fy);
                     const int32_t y0 = std::max(int32_t(std::floor(fy)), 0);
                     const int32_t y1 = std::min(int32_t(std::ceil(ey)), H - 1);
-                    for (int32_t y = y0; y <= y1; ++y) {
-                        const double xc = fx + (y - fy) * slope;
-                        for (int32_t x = int32_t(std::floor(xc - 2)); x <= int32_t(std::ceil(xc + 2)); ++x)
-                            if (isSet(x, y))
-                                segment.Accumulate(x, y, O.GetPixel(x, y), M.GetPixel(x, y));
+                    auto q = std::lower_bound(byRow.begin(), byRow.end(), y0,
+                                              [](const tagPOINT &a, int32_t v) { return a.y < v; });
+                    for (; q != byRow.end() && q->y <= y1; ++q) {
+                        // the band is floor(xc - 2) .. ceil(xc + 2): 3 or more away lies outside
+                        const double xc = fx + (q->y - fy) * slope;
+                        if (std::fabs(q->x - xc) < 3.0 && q->x >= int32_t(std::floor(xc - 2)) &&
+                            q->x <= int32_t(std::ceil(xc + 2)))
+                            segment.Accumulate(q->x, q->y, O.GetPixel(q->x, q->y), M.GetPixel(q->x, q->y));
                     }
                 } else {
                     double fx = ax, fy = ay, ex = bx, ey = by;
@@ -352,11 +409,13 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     const double slope = (ey - fy) / (ex - fx);
                     const int32_t x0 = std::max(int32_t(std::floor(fx)), 0);
                     const int32_t x1 = std::min(int32_t(std::ceil(ex)), W - 1);
-                    for (int32_t x = x0; x <= x1; ++x) {
-                        const double yc = fy + (x - fx) * slope;
-                        for (int32_t y = int32_t(std::floor(yc - 2)); y <= int32_t(std::ceil(yc + 2)); ++y)
-                            if (isSet(x, y))
-                                segment.Accumulate(x, y, O.GetPixel(x, y), M.GetPixel(x, y));
+                    auto q = std::lower_bound(byColumn.begin(), byColumn.end(), x0,
+                                              [](const tagPOINT &a, int32_t v) { return a.x < v; });
+                    for (; q != byColumn.end() && q->x <= x1; ++q) {
+                        const double yc = fy + (q->x - fx) * slope;
+                        if (std::fabs(q->y - yc) < 3.0 && q->y >= int32_t(std::floor(yc - 2)) &&
+                            q->y <= int32_t(std::ceil(yc + 2)))
+                            segment.Accumulate(q->x, q->y, O.GetPixel(q->x, q->y), M.GetPixel(q->x, q->y));
                     }
                 }
             }
