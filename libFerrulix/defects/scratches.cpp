@@ -509,16 +509,86 @@ int32_t CFindScratches::MarkParallelScratches(CVectorFast<SScratch, 256> &list, 
     }
 }
 
-template <class T, class U>
-CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
+namespace {
+
+// The image's value between pixels (bilinear), read through the mirrored borders.
+template <class T>
+double Bilinear(const CImageVPA<T> &pixels, double x, double y)
 {
-    CImageVPA<T> pixels(image, 0);
-    const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
+    const double limit = 150.0;
+    x = std::min(std::max(x, -limit), pixels.m_width + limit);
+    y = std::min(std::max(y, -limit), pixels.m_height + limit);
+    const double fx = std::floor(x), fy = std::floor(y), ax = x - fx, ay = y - fy;
+    const int32_t ix = int32_t(fx), iy = int32_t(fy);
+    const double top = (1.0 - ax) * pixels.GetPixel(ix, iy) + ax * pixels.GetPixel(ix + 1, iy);
+    const double bottom = (1.0 - ax) * pixels.GetPixel(ix, iy + 1) + ax * pixels.GetPixel(ix + 1, iy + 1);
+    return (1.0 - ay) * top + ay * bottom;
+}
+
+// The full width at half contrast, in pixels, of the mean cross profile of a scratch at the
+// given places along its line (whole pixels from its first end), sampled every half pixel out
+// to reach pixels on either side; the background is the mean of the outer 2 pixels of both
+// sides. 0 when the profile has no contrast of the scratch's polarity or does not fall to half
+// of it within the reach.
+template <class T>
+double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, bool dark,
+                         const int32_t *along, size_t count, double reach)
+{
+    const double step = 0.5, nx = line.dirY, ny = -line.dirX;
+    const int32_t J = int32_t(reach / step);
+    std::vector<double> profile(size_t(2 * J + 1), 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        const double fx = line.x1 + along[i] * line.dirX, fy = line.y1 + along[i] * line.dirY;
+        for (int32_t j = -J; j <= J; ++j)
+            profile[size_t(j + J)] += Bilinear(pixels, fx + j * step * nx, fy + j * step * ny);
+    }
+    double background = 0.0;
+    int32_t outer = 0;
+    for (int32_t j = -J; j <= J; ++j)
+        if (std::abs(j) * step >= reach - 2.0) {
+            background += profile[size_t(j + J)];
+            ++outer;
+        }
+    background /= outer;
+    for (double &v : profile)
+        v = dark ? background - v : v - background;
+    // the peak near the line, then the half level on either side of it
+    const int32_t near = std::max(int32_t(2.0 / step), J / 3);
+    int32_t peak = 0;
+    for (int32_t j = -near; j <= near; ++j)
+        if (profile[size_t(j + J)] > profile[size_t(peak + J)])
+            peak = j;
+    const double top = profile[size_t(peak + J)];
+    if (!(top > 0.0))
+        return 0.0;
+    const double half = top / 2.0;
+    int32_t l = peak, r = peak;
+    while (l > -J && profile[size_t(l + J)] >= half)
+        --l;
+    while (r < J && profile[size_t(r + J)] >= half)
+        ++r;
+    if (profile[size_t(l + J)] >= half || profile[size_t(r + J)] >= half)
+        return 0.0;
+    const double a = profile[size_t(l + J)], b = profile[size_t(l + 1 + J)];
+    const double c = profile[size_t(r - 1 + J)], d = profile[size_t(r + J)];
+    const double left = (l + (half - a) / (b - a)) * step, right = (r - 1 + (c - half) / (c - d)) * step;
+    // Reading between pixels widens a bell by the variance of the interpolation, 1/6 pixel^2 on
+    // average (2.3548^2 / 6 in its squared full width); taken back, down to half of the width read.
+    const double w = right - left, interpolation = 2.3548 * 2.3548 / 6.0;
+    return std::sqrt(std::max(w * w - interpolation, 0.25 * w * w));
+}
+
+// The spread of the cross profile from its second moment about the line, pixels: for each
+// point, the contrast-weighted mean square distance of the pixels 5 on either side against the
+// mean of the two pixels 6 away; the square root of its mean over the points. 0 without contrast.
+template <class T, class U>
+double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, const SScratch &scratch)
+{
     const double nx = line.dirY, ny = -line.dirX;
     double total = 0.0;
     int32_t counted = 0;
-    for (int32_t i = 0; i < scratch->points.size(); ++i) {
-        const tagPOINT &p = scratch->points[i];
+    for (int32_t i = 0; i < scratch.points.size(); ++i) {
+        const tagPOINT &p = scratch.points[i];
         const double t = line.dirX * p.x + line.dirY * p.y + line.offset;
         const double fx = line.x1 + t * line.dirX, fy = line.y1 + t * line.dirY;
         const U b = (U(pixels.GetPixel(RoundHalf(fx - 6 * nx), RoundHalf(fy - 6 * ny))) +
@@ -530,11 +600,9 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
             const int32_t qx = RoundHalf(fx + k * nx), qy = RoundHalf(fy + k * ny);
             const U v = U(pixels.GetPixel(qx, qy));
             const double u = (qx - fx) * nx + (qy - fy) * ny;
-            double c = 0.0;
-            if (scratch->dark ? v < b : v > b)
-                c = scratch->dark ? double(b - v) : double(v - b);
-            else
+            if (!(scratch.dark ? v < b : v > b))
                 continue;
+            const double c = scratch.dark ? double(b - v) : double(v - b);
             any = true;
             s1 += c;
             s2 += c * u * u;
@@ -544,8 +612,59 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
             ++counted;
         }
     }
-    if (counted > 0)
-        scratch->width = FastSqrt(total / counted) * 0.7 * 2.0;
+    return counted > 0 ? FastSqrt(total / counted) : 0.0;
+}
+
+} // namespace
+
+// The width is the full width at half contrast of the scratch's cross profile, the median of
+// the profiles of successive stretches of 8 pixels along it. The profile reaches 12 pixels to
+// either side, or three times a wider scratch's width.
+template <class T, class U>
+CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
+{
+    CImageVPA<T> pixels(image, 0);
+    const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
+    if (!(line.length > 0))
+        return;
+    std::vector<int32_t> along;
+    for (int32_t i = 0; i < scratch->points.size(); ++i) {
+        const tagPOINT &p = scratch->points[i];
+        const double t = line.dirX * p.x + line.dirY * p.y + line.offset;
+        if (std::isfinite(t) && std::fabs(t) < 1e6)
+            along.push_back(int32_t(std::lround(t)));
+    }
+    std::sort(along.begin(), along.end());
+    along.erase(std::unique(along.begin(), along.end()), along.end());
+    const size_t block = 8;
+    double reach = 12.0, width = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<double> widths;
+        for (size_t first = 0; first < along.size(); first += block) {
+            size_t count = std::min(block, along.size() - first);
+            // a short last stretch joins the one before it
+            if (count < block / 2 && first > 0)
+                continue;
+            if (first + count + block / 2 > along.size())
+                count = along.size() - first;
+            const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach);
+            if (w > 0.0)
+                widths.push_back(w);
+        }
+        width = 0.0;
+        if (!widths.empty()) {
+            std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+            width = widths[widths.size() / 2];
+        }
+        if (!(width * 3.0 > reach) || reach >= 48.0)
+            break;
+        reach = std::min(48.0, width * 3.0);
+    }
+    // A profile that never falls to half its contrast (a scratch along another defect's edge)
+    // is read from its spread: the full width at half height of a bell of that spread.
+    if (!(width > 0.0))
+        width = SecondMomentSpread<T, U>(pixels, line, *scratch) * 2.3548;
+    scratch->width = width;
 }
 
 template class CGetWidth<unsigned char, short>;

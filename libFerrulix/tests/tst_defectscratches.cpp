@@ -332,15 +332,17 @@ void TestDefectScratches::topLevelAndDensity()
 
 void TestDefectScratches::widths()
 {
+    // the full width at half contrast, within a pixel, narrow or wider than the first reach of
+    // the cross profile (12 pixels on either side)
     double previous = 0;
-    for (double w : {2.0, 4.0, 7.0}) {
+    for (double w : {2.0, 4.0, 7.0, 12.0}) {
         endface::Face face;
         face.noise = 1.0;
         face.scratches = {across(face, 70, 30, w, 35)};
         Search run(face.Image8(), face, Tuning(), true, false);
         QCOMPARE(run.s.m_scratches.size(), 1);
         const double width = run.s.m_scratches[0].width;
-        QVERIFY2(width > previous, qPrintable(QString("%1 for %2").arg(width).arg(w)));
+        QVERIFY2(width > previous && std::fabs(width - w) <= 1.0, qPrintable(QString("%1 for %2").arg(width).arg(w)));
         previous = width;
     }
     // no width measure for a float image
