@@ -355,6 +355,20 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
         const std::vector<tagPOINT> &byRow = pixels.ByRow(), &byColumn = pixels.ByColumn();
         double bestImportance = 0.0;
         BIN::SImportanceLineSegment best;
+        std::vector<const tagPOINT *> band;
+        // Each candidate's magnitude factor, the most its vote can weigh (the angle and distance
+        // factors are at most 1), by row and by column order.
+        BIN::SImportanceLineSegment weigh;
+        weigh.magnitudeOffset = threshold;
+        weigh.timeConstant = edgeTimeConstant;
+        auto mostOf = [&](const std::vector<tagPOINT> &list) {
+            std::vector<double> most(list.size());
+            for (size_t i = 0; i < list.size(); ++i)
+                most[i] = std::max(weigh.EdgeMagnitudeToFactor1(M.GetPixel(list[i].x, list[i].y)), 0.0);
+            return most;
+        };
+        const std::vector<double> mostByRow = mostOf(byRow), mostByColumn = mostOf(byColumn);
+        double bound = 0.0;
         const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
         for (int32_t k = 0; k < N; ++k) {
             const double r = m_generator.GetExponential(n / 4.0);
@@ -380,6 +394,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
 
             // The candidates within about 2 pixels of the chord vote, row by row along a steep
             // chord and column by column along a flat one (the order of the votes counts).
+            band.clear();
+            bound = 0.0;
             const BIN::SLineSegment &line = segment.segment;
             if (line.length > 0 && (line.dirX != 0.0 || line.dirY != 0.0)) {
                 if (std::fabs(line.dirY) >= std::fabs(line.dirX)) {
@@ -397,8 +413,10 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                         // the band is floor(xc - 2) .. ceil(xc + 2): 3 or more away lies outside
                         const double xc = fx + (q->y - fy) * slope;
                         if (std::fabs(q->x - xc) < 3.0 && q->x >= int32_t(std::floor(xc - 2)) &&
-                            q->x <= int32_t(std::ceil(xc + 2)))
-                            segment.Accumulate(q->x, q->y, O.GetPixel(q->x, q->y), M.GetPixel(q->x, q->y));
+                            q->x <= int32_t(std::ceil(xc + 2))) {
+                            band.push_back(&*q);
+                            bound += mostByRow[size_t(q - byRow.begin())];
+                        }
                     }
                 } else {
                     double fx = ax, fy = ay, ex = bx, ey = by;
@@ -414,15 +432,25 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     for (; q != byColumn.end() && q->x <= x1; ++q) {
                         const double yc = fy + (q->x - fx) * slope;
                         if (std::fabs(q->y - yc) < 3.0 && q->y >= int32_t(std::floor(yc - 2)) &&
-                            q->y <= int32_t(std::ceil(yc + 2)))
-                            segment.Accumulate(q->x, q->y, O.GetPixel(q->x, q->y), M.GetPixel(q->x, q->y));
+                            q->y <= int32_t(std::ceil(yc + 2))) {
+                            band.push_back(&*q);
+                            bound += mostByColumn[size_t(q - byColumn.begin())];
+                        }
                     }
                 }
             }
 
+            // The importance is the votes' weights summed in this order times a density of at
+            // most 1: a chord whose band's most weight is no more than the best importance so
+            // far cannot beat it.
             double importance = 0.0;
-            segment.GetImportance(&importance);
-            if (importance > bestImportance) {
+            const bool chance = bound > bestImportance;
+            if (chance) {
+                for (const tagPOINT *q : band)
+                    segment.Accumulate(q->x, q->y, O.GetPixel(q->x, q->y), M.GetPixel(q->x, q->y));
+                segment.GetImportance(&importance);
+            }
+            if (chance && importance > bestImportance) {
                 best = segment;
                 bestImportance = importance;
                 k = -1;
