@@ -323,7 +323,7 @@ int main(int argc, char *argv[])
             return 1;
         files << name;
     }
-    for (const QString method : {QStringLiteral("1-cord"), QStringLiteral("3-cord")})
+    for (const QString &method : {QStringLiteral("1-cord"), QStringLiteral("3-cord")})
         for (const bool singleMode : {true, false}) {
             const QList<int> numbers = method == "1-cord" ? QList<int>{1, 2, 3, 4, 5, 6, 7, 9} : QList<int>{1, 2, 3, 4, 5, 6, 7};
             for (int n : numbers) {
