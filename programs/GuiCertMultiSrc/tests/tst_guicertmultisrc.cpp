@@ -181,18 +181,19 @@ void tst_GuiCertMultiSrc::testState_followsTheProcess_data()
     QTest::addColumn<int>("summary");
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("button");
-    QTest::newRow("initial") << "InitialState" << 0 << 0 << false << 0 << "DISCONNECTED" << false;
-    QTest::newRow("syncing") << "SyncInstrument" << 0 << 0 << false << 0 << "CONNECTED" << false;
-    QTest::newRow("syncing with pairing error") << "SyncInstrument" << 1 << 0 << false << 0 << "" << false;
-    QTest::newRow("error state, pairing") << "ErrorState" << 3 << 0 << false << 0 << "PAIRING_ERROR" << false;
-    QTest::newRow("error state, no pairing error") << "ErrorState" << 0 << 0 << false << 0 << "" << false;
-    QTest::newRow("idle, grade mismatch over results") << "MeasIdle" << 0 << 2 << true << 0 << "SETUP_ERROR" << false;
-    QTest::newRow("idle, unknown configuration error") << "MeasIdle" << 0 << 7 << false << 0 << "SETUP_ERROR" << false;
-    QTest::newRow("idle, no results") << "MeasIdle" << 0 << 0 << false << 0 << "START" << true;
-    QTest::newRow("idle, pass") << "MeasIdle" << 0 << 0 << true << 0 << "PASS" << true;
-    QTest::newRow("idle, fail") << "MeasIdle" << 0 << 0 << true << 1 << "FAIL" << true;
-    QTest::newRow("idle, pairing error") << "MeasIdle" << 4 << 0 << false << 0 << "START" << false;
-    QTest::newRow("transfer") << "ResultTransfer" << 0 << 0 << true << 0 << "TESTING" << false;
+    QTest::addColumn<QString>("picture"); // the first picture of the main page's state indicator
+    QTest::newRow("initial") << "InitialState" << 0 << 0 << false << 0 << "DISCONNECTED" << false << "connect";
+    QTest::newRow("syncing") << "SyncInstrument" << 0 << 0 << false << 0 << "CONNECTED" << false << "connected";
+    QTest::newRow("syncing with pairing error") << "SyncInstrument" << 1 << 0 << false << 0 << "" << false << "";
+    QTest::newRow("error state, pairing") << "ErrorState" << 3 << 0 << false << 0 << "PAIRING_ERROR" << false << "setup-error";
+    QTest::newRow("error state, no pairing error") << "ErrorState" << 0 << 0 << false << 0 << "" << false << "";
+    QTest::newRow("idle, grade mismatch over results") << "MeasIdle" << 0 << 2 << true << 0 << "SETUP_ERROR" << false << "setup-error";
+    QTest::newRow("idle, unknown configuration error") << "MeasIdle" << 0 << 7 << false << 0 << "SETUP_ERROR" << false << "setup-error";
+    QTest::newRow("idle, no results") << "MeasIdle" << 0 << 0 << false << 0 << "START" << true << "start";
+    QTest::newRow("idle, pass") << "MeasIdle" << 0 << 0 << true << 0 << "PASS" << true << "connected";
+    QTest::newRow("idle, fail") << "MeasIdle" << 0 << 0 << true << 1 << "FAIL" << true << "connected";
+    QTest::newRow("idle, pairing error") << "MeasIdle" << 4 << 0 << false << 0 << "START" << false << "start";
+    QTest::newRow("transfer") << "ResultTransfer" << 0 << 0 << true << 0 << "TESTING" << false << "testing";
 }
 
 void tst_GuiCertMultiSrc::testState_followsTheProcess()
@@ -204,6 +205,7 @@ void tst_GuiCertMultiSrc::testState_followsTheProcess()
     QFETCH(int, summary);
     QFETCH(QString, state);
     QFETCH(bool, button);
+    QFETCH(QString, picture);
     set("/INST_SYNC_ERR_CODE", syncErrorCode);
     set("/TEST_CFG_ERR", configError);
     set("/TEST_RSLT", summary);
@@ -224,6 +226,14 @@ void tst_GuiCertMultiSrc::testState_followsTheProcess()
     QCOMPARE(m_adapter->testConfigurationError(),
              QString(configError == 0 ? "NO_ERROR" : configError == 2 ? "TEST_LIMIT_CABLE_GRADE_MISMATCH" : "UNHANDLED_ERROR_CODE"));
     QCOMPARE(m_adapter->hasPairingError(), syncErrorCode != 0);
+    // the main page shows the state with the receiver's pictures, taken on the next result tick
+    QQuickItem *indicator = ViewTest::find(m_qml->window()->contentItem(), "testStateIndicator");
+    QVERIFY(indicator);
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->property("frames").toStringList().value(0), picture, 5000);
+    QQuickItem *shown = ViewTest::find(indicator, "testStatePicture");
+    QCOMPARE(shown->property("source").toUrl().isEmpty(), picture.isEmpty());
+    if (!picture.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(shown->property("status").toInt(), 1, 5000); // Image.Ready: in the resources
     set("/INST_SYNC_ERR_CODE", 0);
     set("/TEST_CFG_ERR", 0);
 }
@@ -573,8 +583,8 @@ void tst_GuiCertMultiSrc::views_polarityMismatchWarning()
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     m_window->pushPage("main.detail", QUrl("qrc:/Qml/DetailPage.qml"), {{"selectedTabIndex", 1}});
     QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage()->pageId(), QString("main.detail"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(ViewTest::find(m_qml->window()->contentItem(), "warningText"), 5000);
-    const QString warning = ViewTest::find(m_qml->window()->contentItem(), "warningText")->property("text").toString();
+    QTRY_VERIFY_WITH_TIMEOUT(ViewTest::find(m_qml->window()->contentItem(), "lossView1"), 5000);
+    const QString warning = ViewTest::find(m_qml->window()->contentItem(), "lossView1")->property("warningText").toString();
     QVERIFY2(warning.contains("<strong>&lt;b&gt;B&lt;/b&gt;</strong>") && warning.contains("<strong>A</u></strong>!"),
              qPrintable(warning));
     faults = grab("detail-polarity-mismatch");
