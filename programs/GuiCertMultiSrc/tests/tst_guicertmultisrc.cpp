@@ -13,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -516,19 +517,37 @@ void tst_GuiCertMultiSrc::views_configurationAndReferencePages()
     m_window->pushPage("main.settestreference", QUrl("qrc:/Qml/SetTestReferencePage.qml"));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage()->pageId(), QString("main.settestreference"), 5000);
     AbstractPage *page = m_window->currentPage();
+    // each step shows its animation, one of GuiCertMulti's pictures
+    const auto animationShown = [&](const QString &step) {
+        QQuickItem *shown = ViewTest::find(window->contentItem(), "referenceAnimation");
+        const QUrl expected("qrc:/Assets/revo1mfx_ref-screen-animation_1-cord_" + page->property("fiber").toString() + "_"
+                            + step + ".gif");
+        return shown && shown->property("source").toUrl() == expected && shown->property("status").toInt() == 1;
+    };
+    for (const QString method : {"1-cord", "3-cord"})
+        for (const QString fiber : {"sm", "mm"})
+            for (const QString step : {"01", "02", "03", "08"})
+                QVERIFY2(QFile::exists(":/Assets/revo1mfx_ref-screen-animation_" + method + "_" + fiber + "_" + step + ".gif"),
+                         qPrintable(method + " " + fiber + " " + step));
     QTRY_COMPARE_WITH_TIMEOUT(page->property("state").toString(), QString("oneCordReferenceConnectTrc1"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(animationShown("01"), 5000);
     faults = grab("reference-connect");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     change("/INST_SYNC", true);
     QTRY_COMPARE_WITH_TIMEOUT(page->property("state").toString(), QString("oneCordReferenceStartReferencing"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(animationShown("02"), 5000);
     QMetaObject::invokeMethod(page, "next");
     QTRY_COMPARE_WITH_TIMEOUT(fixture("calls", {}).toStringList().filter("executeRemoteCommand :SENS:ABS:TO:REF").size(), 1, 5000);
     change("/SENS_ABS_TO_REF_BUSY", true);
     QTRY_COMPARE_WITH_TIMEOUT(page->property("state").toString(), QString("oneCordReferenceIsReferencing"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(animationShown("03"), 5000);
     faults = grab("reference-busy");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     change("/SENS_ABS_TO_REF_BUSY", false);
     QTRY_COMPARE_WITH_TIMEOUT(page->property("state").toString(), QString("oneCordReferenceProceedOnQpm"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(animationShown("08"), 5000);
+    faults = grab("reference-done");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
     const int before = fixture("calls", {}).toStringList().filter("executeRemoteCommand").size();
     QMetaObject::invokeMethod(page, "next");
     QTRY_COMPARE_WITH_TIMEOUT(m_window->pageCount(), 1, 5000);
