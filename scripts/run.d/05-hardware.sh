@@ -14,6 +14,9 @@ case "${INSTR_SERIAL_PEER:-mcu}" in
       mkdir -p "$INSTR_PARTNER_ROOT/var/log" "$INSTR_PARTNER_ROOT/var/tmp" "$INSTR_PARTNER_ROOT/dev" \
                "$INSTR_PARTNER_ROOT/norv/data" "$INSTR_PARTNER_ROOT/norv/cal" "$INSTR_PARTNER_ROOT/media"
       start_program mpomcusim ttymxc1 --partner "$INSTR_PARTNER_ROOT"
+      # The receiver's fiber-link laser (source 1 of its node) at the output power the factory
+      # stores, which MeasCertMulti reads at its start.
+      /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_ROOT" mtv410_drv set pownv1 2048 >/dev/null || true
     else
       start_program mpomcusim ttymxc1
     fi ;;

@@ -8,10 +8,8 @@
 # $INSTR_PARTNER_ROOT/var/log and its bus address in $INSTR_PARTNER_ROOT/var/run/bus-address.
 if [ "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" = mpomcu/CONFIG_REVO1MFR ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] &&
    [ -s "$INSTR_PARTNER_ROOT/var/run/bus-address" ]; then
-  /usr/bin/python3 "$top/platform/calibdata/seed_mposource.py" "$INSTR_PARTNER_ROOT"
-  # The receiver's fiber-link laser (source 1 of its node) at the stored output power the factory
-  # leaves; the partner's optics report themselves ready.
-  /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_ROOT" mtv410_drv set pownv1 2048 >/dev/null || true
+  /usr/bin/python3 "$top/platform/calibdata/seed_mposource.py" "$INSTR_PARTNER_ROOT" multimode
+  # the partner's optics report themselves ready
   /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_PARTNER_ROOT" mtv410_drv set word 3 >/dev/null || true
   _own_root="$INSTR_ROOT"; _own_bus="$DBUS_SESSION_BUS_ADDRESS"; _own_logs="$logs"
   export INSTR_ROOT="$INSTR_PARTNER_ROOT"
@@ -28,12 +26,5 @@ if [ "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" = mpomcu/CONFIG_REVO1MFR ] &&
     busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv \
       MTV_410 s revo1mfs >/dev/null 2>&1 || echo "instrument: could not hand the partner's MPO optics to MeasCertMultiSrc"
   ) &
-  # A hardware revision above 4 has the crossed 5-9 adapter cable inside: the partner's optics too.
-  _mpo_rev=$(busctl --user call com.norv.wyx.app.system /DEV_DATA_DEV_HW_REV com.norv.wyx.MeasApplInterface \
-             getString 2>/dev/null | sed -n 's/^s "REV-0*\([0-9][0-9]*\)"$/\1/p')
-  if [ -n "$_mpo_rev" ] && [ "$_mpo_rev" -gt 4 ]; then
-    /usr/bin/python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]);
-s.send(b"B adapter crossed59\n"); s.recv(100)' "$_own_root/var/run/mpomcusim.sock" || true
-  fi
   export INSTR_ROOT="$_own_root"; export DBUS_SESSION_BUS_ADDRESS="$_own_bus"; logs="$_own_logs"
 fi
