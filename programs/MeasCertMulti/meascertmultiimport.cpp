@@ -20,23 +20,28 @@ const QString Tessaron = QStringLiteral("Tessaron");
 // travels to the partner inside "TEST_SETUP" and must not stretch that message.
 const int MaxNameChars = 60;
 const int MaxDescriptionChars = 1000;
+// Items of their own (the system's workflow import adds the wavelengths and the cable's grade)
+// are kept; this bounds how many.
+const int MaxItems = 40;
 
-enum class Kind { Text, Name, FreeText, Choice, Floating, Integer, FiberSelection };
+enum class Kind { Text, Name, FreeText, Choice, Floating, FiberSelection, Budget };
 
 struct Property {
     const char *key;
     Kind kind;
 };
 
-// Every property a configuration of /TEST_CFG_LIST holds.
+// The properties of a configuration of /TEST_CFG_LIST. The link-budget values are needed only
+// for limits of the category "Cabling"; the limit name and connector type are judged by the
+// active configuration's own check (a limit without a standard row is a configuration error).
 const Property Properties[] = {
-    {"cableFiberType", Kind::Choice},   {"cableManufacturer", Kind::Name},  {"cableName", Kind::Name},
-    {"expectedPolarity", Kind::Choice}, {"lengthLimit", Kind::Floating},    {"connectorType", Kind::Choice},
-    {"lossEvalSelection", Kind::FiberSelection},                            {"lossLimitWlen1", Kind::Floating},
-    {"lossLimitWlen2", Kind::Floating}, {"limitName", Kind::Choice},        {"limitType", Kind::Choice},
-    {"limitCategory", Kind::Choice},    {"referenceMethod", Kind::Choice},  {"description", Kind::FreeText},
-    {"connectorLoss", Kind::Floating},  {"connectorNumb", Kind::Integer},   {"spliceNumb", Kind::Integer},
-    {"spliceLoss", Kind::Floating},     {"cableLossWlen1", Kind::Floating}, {"cableLossWlen2", Kind::Floating},
+    {"cableFiberType", Kind::Choice},    {"cableManufacturer", Kind::Name},  {"cableName", Kind::Name},
+    {"expectedPolarity", Kind::Choice},  {"lengthLimit", Kind::Floating},    {"connectorType", Kind::Text},
+    {"lossEvalSelection", Kind::FiberSelection},                             {"lossLimitWlen1", Kind::Floating},
+    {"lossLimitWlen2", Kind::Floating},  {"limitName", Kind::Text},          {"limitType", Kind::Choice},
+    {"limitCategory", Kind::Choice},     {"referenceMethod", Kind::Choice},  {"description", Kind::FreeText},
+    {"connectorLoss", Kind::Budget},     {"connectorNumb", Kind::Budget},    {"spliceNumb", Kind::Budget},
+    {"spliceLoss", Kind::Budget},        {"cableLossWlen1", Kind::Budget},   {"cableLossWlen2", Kind::Budget},
     {"refractiveIndex", Kind::Floating}, {"performanceGrade", Kind::Text},
 };
 
@@ -98,31 +103,37 @@ QString MeasCertMulti::testConfigImportError(const QVariantMap &config) const
 {
     if (config.isEmpty())
         return QStringLiteral("empty configuration");
+    if (config.size() > MaxItems)
+        return QStringLiteral("more than %1 items").arg(MaxItems);
     const QString fiberType = config.value(QStringLiteral("cableFiberType")).toString();
     const QHash<QString, QList<QVariant>> *bounds = testConfigs->propertyMapOfFiberType(fiberType);
     if (config.value(QStringLiteral("cableFiberType")).userType() != QMetaType::QString || !bounds)
         return QStringLiteral("cableFiberType must be \"MMF\" or \"SMF\"");
     const bool tessaron = config.value(QStringLiteral("limitName")).toString() == Tessaron;
+    const bool cabling = config.value(QStringLiteral("limitCategory")).toString() == QLatin1String("Cabling");
 
     QStringList known;
     for (const Property &p : Properties) {
         const QString key = QString::fromLatin1(p.key);
         known << key;
         if (!config.contains(key)) {
-            // The limit name "Tessaron" brings its own link-budget values; no description is none.
-            if (p.kind == Kind::FreeText || (tessaron && isTessaronKey(key)))
+            // No description is none; the limit name "Tessaron" brings its own link-budget values.
+            if (p.kind == Kind::FreeText || (p.kind == Kind::Budget && (!cabling || (tessaron && isTessaronKey(key)))))
                 continue;
             return QStringLiteral("missing item %1").arg(key);
         }
         const QVariant v = config.value(key);
-        if (p.kind == Kind::Floating || p.kind == Kind::Integer) {
+        const bool integer = key == QLatin1String("connectorNumb") || key == QLatin1String("spliceNumb");
+        if (p.kind == Kind::Floating || p.kind == Kind::Budget) {
             double x = 0.0;
             if (!numberOf(v, x))
                 return QStringLiteral("%1 is no finite number: %2").arg(key, quoted(v));
-            if (p.kind == Kind::Integer && x != std::floor(x))
+            if (integer && x != std::floor(x))
                 return QStringLiteral("%1 is no whole number: %2").arg(key, quoted(v));
             const QList<QVariant> range = bounds->value(key);
-            if (range.size() == 2 && (x < range.at(0).toDouble() || x > range.at(1).toDouble()))
+            // The length limit is brought into its bounds as the list's own check does.
+            if (range.size() == 2 && key != QLatin1String("lengthLimit")
+                && (x < range.at(0).toDouble() || x > range.at(1).toDouble()))
                 return QStringLiteral("%1 %2 is outside %3 to %4 for %5")
                     .arg(key, v.toString(), range.at(0).toString(), range.at(1).toString(), fiberType);
             // Losses without bounds are still losses.
@@ -141,7 +152,9 @@ QString MeasCertMulti::testConfigImportError(const QVariantMap &config) const
             return QStringLiteral("%1 cannot be stored: %2").arg(key, quoted(text));
         if (p.kind == Kind::Choice && key != QLatin1String("cableFiberType")) {
             const QList<QVariant> allowed = bounds->value(key);
-            if (!allowed.contains(QVariant(text)) && !(key == QLatin1String("limitName") && tessaron))
+            // The system's workflow import types the limits of "Tessaron" as "Tsrn".
+            const bool tsrn = key == QLatin1String("limitType") && tessaron && text == QLatin1String("Tsrn");
+            if (!allowed.contains(QVariant(text)) && !tsrn)
                 return QStringLiteral("%1 %2 is not allowed for %3").arg(key, quoted(text), fiberType);
         }
         if (p.kind == Kind::FiberSelection) {
@@ -153,9 +166,23 @@ QString MeasCertMulti::testConfigImportError(const QVariantMap &config) const
                     return QStringLiteral("lossEvalSelection holds %1").arg(quoted(f));
         }
     }
-    for (auto it = config.constBegin(); it != config.constEnd(); ++it)
-        if (!known.contains(it.key()))
-            return QStringLiteral("unknown item %1").arg(quoted(it.key()));
+    // Items of their own: stored and sent as they are, so on one line, as plain texts or numbers.
+    for (auto it = config.constBegin(); it != config.constEnd(); ++it) {
+        if (known.contains(it.key()))
+            continue;
+        const QString keyError = it.key().isEmpty() ? QStringLiteral("is empty") : textError(it.key(), MaxNameChars);
+        if (!keyError.isEmpty())
+            return QStringLiteral("item name %1 %2").arg(quoted(it.key()), keyError);
+        double x = 0.0;
+        const QVariant &v = it.value();
+        if (v.userType() == QMetaType::QString) {
+            const QString error = textError(v.toString(), MaxNameChars);
+            if (!error.isEmpty())
+                return QStringLiteral("%1 %2").arg(it.key(), error);
+        } else if (v.userType() != QMetaType::Bool && !numberOf(v, x)) {
+            return QStringLiteral("%1 is no text, number or truth value").arg(quoted(it.key()));
+        }
+    }
 
     // A cable the list has already must be of the configuration's fiber type.
     const QString maker = config.value(QStringLiteral("cableManufacturer")).toString();
@@ -210,6 +237,18 @@ bool MeasCertMulti::importTestConfig(QVariantMap settings)
 
     const bool update = testCfgName->getValue() == ActiveProfile;
     const QVariantMap old = update ? testConfigs->getValue(ActiveProfile) : QVariantMap();
+
+    // The length limit within the bounds of its fiber type, as the list keeps it.
+    const QString fiberType = settings.value(QStringLiteral("cableFiberType")).toString();
+    const QList<QVariant> lengthBounds = testConfigs->propertyMapOfFiberType(fiberType)->value(QStringLiteral("lengthLimit"));
+    double length = 0.0;
+    numberOf(settings.value(QStringLiteral("lengthLimit")), length);
+    const double bounded = qBound(lengthBounds.value(0).toDouble(), length, lengthBounds.value(1).toDouble());
+    if (bounded != length) {
+        qDebug() << "(DEV)" << "virtual bool MeasCertMulti::importTestConfig(SettingsMap)" << ":"
+                 << "lengthLimit " << length << " brought to " << bounded;
+        settings.insert(QStringLiteral("lengthLimit"), bounded);
+    }
 
     if (settings.value(QStringLiteral("limitName")) == QVariant(Tessaron)) {
         const bool smf = settings.value(QStringLiteral("cableFiberType")).toString() == QLatin1String("SMF");

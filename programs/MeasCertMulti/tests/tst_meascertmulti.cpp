@@ -218,29 +218,36 @@ void tst_MeasCertMulti::importTestConfig_refusesWhatTheListCannotHold_data()
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("reason");
     QTest::newRow("nothing") << "*" << QVariant() << "empty configuration";
+    QTest::newRow("too many items") << "+" << QVariant() << "more than 40 items";
     QTest::newRow("missing item") << "lossLimitWlen1" << QVariant() << "missing item lossLimitWlen1";
+    QTest::newRow("cabling limit without splices") << "spliceNumb" << QVariant() << "missing item spliceNumb";
     QTest::newRow("fiber type lower case") << "cableFiberType" << QVariant("mmf") << "cableFiberType must be";
     QTest::newRow("fiber type a number") << "cableFiberType" << QVariant(1) << "cableFiberType must be";
-    QTest::newRow("unknown item") << "lengthUnit" << QVariant("ft") << "unknown item \"lengthUnit\"";
-    QTest::newRow("length over the MMF bound") << "lengthLimit" << QVariant(6000.0) << "lengthLimit 6000 is outside 1 to 5000 for MMF";
+    QTest::newRow("item name with markup") << "<b>" << QVariant("x") << "item name \"<b>\" holds '<' or '>'";
+    QTest::newRow("nested item") << "extra" << QVariant(QVariantList{1, 2}) << "\"extra\" is no text, number or truth value";
     QTest::newRow("length NaN") << "lengthLimit" << QVariant(qQNaN()) << "lengthLimit is no finite number: \"nan\"";
     QTest::newRow("loss limit inf as text") << "lossLimitWlen2" << QVariant("inf") << "lossLimitWlen2 is no finite number: \"inf\"";
     QTest::newRow("loss limit a boolean") << "lossLimitWlen1" << QVariant(true) << "lossLimitWlen1 is no finite number";
+    QTest::newRow("loss limit over the MMF bound") << "lossLimitWlen1" << QVariant(20.0)
+                                                   << "lossLimitWlen1 20 is outside 0.01 to 18 for MMF";
     QTest::newRow("connectors not whole") << "connectorNumb" << QVariant(1.5) << "connectorNumb is no whole number: \"1.5\"";
     QTest::newRow("connectors over 15") << "connectorNumb" << QVariant(16) << "connectorNumb 16 is outside 0 to 15 for MMF";
     QTest::newRow("negative connector loss") << "connectorLoss" << QVariant(-0.1) << "connectorLoss is negative: -0.1";
     QTest::newRow("refractive index") << "refractiveIndex" << QVariant(1.7) << "refractiveIndex 1.7 is outside 1.4 to 1.6 for MMF";
     QTest::newRow("polarity D") << "expectedPolarity" << QVariant("D") << "expectedPolarity \"D\" is not allowed for MMF";
-    QTest::newRow("single-mode limit name") << "limitName" << QVariant("100GBASE-PSM4") << "limitName \"100GBASE-PSM4\" is not allowed for MMF";
-    QTest::newRow("manufacturer with a line break") << "cableManufacturer" << QVariant("Work\nflow") << "cableManufacturer holds a control character";
+    QTest::newRow("limit category") << "limitCategory" << QVariant("Channel") << "limitCategory \"Channel\" is not allowed for MMF";
+    QTest::newRow("manufacturer with a line break") << "cableManufacturer" << QVariant("Work\nflow")
+                                                    << "cableManufacturer holds a control character";
     QTest::newRow("cable name of 61 characters") << "cableName" << QVariant(QString(61, 'c')) << "cableName longer than 60 characters";
     QTest::newRow("description with markup") << "description" << QVariant("<b>") << "description holds '<' or '>'";
-    QTest::newRow("description of 1 MB") << "description" << QVariant(QString(1 << 20, 'd')) << "description longer than 1000 characters";
+    QTest::newRow("description of 1 MB") << "description" << QVariant(QString(1 << 20, 'd'))
+                                         << "description longer than 1000 characters";
     QTest::newRow("nested description") << "description" << QVariant(QVariantMap{{"a", QVariantMap{{"b", 1}}}})
-                                         << "description is no text";
+                                        << "description is no text";
     QTest::newRow("eleven fibers") << "lossEvalSelection" << QVariant("TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE")
                                    << "lossEvalSelection needs 12 fibers";
-    QTest::newRow("single-mode cable") << "cableManufacturer" << QVariant("Generic MPO SMF") << "cable \"Generic MPO SMF\" / \"OS2\" is no MMF cable";
+    QTest::newRow("single-mode cable") << "cableManufacturer" << QVariant("Generic MPO SMF")
+                                       << "cable \"Generic MPO SMF\" / \"OS2\" is no MMF cable";
 }
 
 void tst_MeasCertMulti::importTestConfig_refusesWhatTheListCannotHold()
@@ -251,6 +258,9 @@ void tst_MeasCertMulti::importTestConfig_refusesWhatTheListCannotHold()
     QVariantMap config = projectConfig();
     if (key == "*")
         config.clear();
+    else if (key == "+")
+        for (int i = 0; i < 20; ++i)
+            config.insert(QStringLiteral("item%1").arg(i), i);
     else if (!value.isValid())
         config.remove(key);
     else
@@ -314,11 +324,25 @@ void tst_MeasCertMulti::importTestConfig_fromTheProjectList()
     QCOMPARE(property("cableLossWlen1").toDouble(), 2.8);
     QCOMPARE(property("cableLossWlen2").toDouble(), 1.0);
 
-    // A project entry the list cannot hold is refused as a whole.
+    // As the system's workflow import writes it: limits of the application without link budget,
+    // items of its own, no length limit (brought into its bounds).
+    config = projectConfig();
+    config.insert("limitCategory", "Application");
+    for (const char *key : {"cableLossWlen1", "cableLossWlen2", "connectorLoss", "connectorNumb", "spliceLoss", "spliceNumb"})
+        config.remove(key);
+    config.insert("cablePerformanceGrade", "OM4");
+    config.insert("wavelength1", "850");
     config.insert("lengthLimit", 0.0);
     QVERIFY(unit.system("/TEST_CFG_LIST_PROJ", "setValue", {"REVO1MFR", config}).toBool());
+    QVERIFY2(waitFor([&] { return property("limitCategory").toString() == "Application"; }), qPrintable(unit.log(app)));
+    QCOMPARE(property("lengthLimit").toDouble(), 1.0);
+    QCOMPARE(property("wavelength1").toString(), QStringLiteral("850"));
+
+    // A project entry the list cannot hold is refused as a whole.
+    config.insert("lossLimitWlen1", 0.0);
+    QVERIFY(unit.system("/TEST_CFG_LIST_PROJ", "setValue", {"REVO1MFR", config}).toBool());
     QCOMPARE(unit.command(app, ":TEST:CFG:FTCH"), QStringLiteral("Parser Error: -221"));
-    QCOMPARE(property("lengthLimit").toDouble(), 120.0);
+    QCOMPARE(property("lossLimitWlen1").toDouble(), 2.5);
     QCOMPARE(unit.command(app, ":TEST:CFG:VLDT?", {QString(2000, '[') + QString(2000, ']')}),
              QStringLiteral("Parser Error: -220"));
 }
