@@ -35,7 +35,8 @@ bool identify(const MpoUnit &unit, const QString &name, const QString &number, c
 
 // The MPO Tier 1 test end to end: the receiver on one simulated MPO instrument, the source side
 // on the other, their MPO ports joined by the link model and their fiber-link ports by the
-// bench's relay. The source side asks for a reference and a test and shows the receiver's
+// bench's relay, which passes what the link model's light carries. The units find each other
+// by that light; the source side asks for a reference and a test and shows the receiver's
 // results.
 class tst_MpoTier1Pair : public QObject
 {
@@ -45,6 +46,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void referenceAndTest_fromTheSourceSide();
+    void anotherCable_isFoundByItsLight();
 
 private:
     QString bothIn(const QString &state, int timeoutMs = 30000);
@@ -78,6 +80,9 @@ void tst_MpoTier1Pair::initTestCase()
     QVERIFY(writeFile(receiver.root() + "/norv/data/factorysettings/REVO1MFR/FiberCableList.txt",
                       "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.5;OM4;false\n"));
 
+    // the receiver's fiber-link laser: source 1, its stored output power as the device data has it
+    QCOMPARE(receiver.nodeControl("mtv410_drv set pownv1 2048"), QStringLiteral("OK"));
+
     QVERIFY(source.start(true));
     QCOMPARE(source.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
     {
@@ -91,26 +96,17 @@ void tst_MpoTier1Pair::initTestCase()
     }
     QVERIFY(identify(source, "MPO-SRC", "4832/14", "778"));
     source.setSystemQuiet("/DEV_DATA_CAL_DATE", "2026-01-05");
-    // The TIA inputs see the receiver's link light on the first input.
-    source.setScript([](const QByteArray &line, QByteArray &answer) {
-        if (!line.startsWith("L00A000"))
-            return false;
-        answer = "L00A003,12c,64,64\n";
-        return true;
-    });
 
+    // The units see each other only through the link model: the source's TIA inputs the
+    // receiver's fiber-link laser, the receiver's link detector the source's link light, and
+    // each unit's fiber-link bytes arrive while its light reaches the other's link receiver.
     link.reset(new MpoLink(source.optics, receiver.optics));
     QVERIFY(link->setPolarity("A"));
     QVERIFY(link->setLengthMetre(99.93));
-    // The receiver's link detector sees the source's link transmitter, which the optics model
-    // does not carry: a weak light on fiber 5.
-    QVector<double> linkLight(12, std::nan(""));
-    linkLight[4] = -40.0;
-    QVERIFY(receiver.optics.setFarEndPowers(1300, linkLight));
-
+    MpoLink *joined = link.get();
     QVERIFY(fiber.start());
-    fiber.setTransmitterLit(FiberLinkRelay::A, true);
-    fiber.setTransmitterLit(FiberLinkRelay::B, true);
+    fiber.setTransmitterProbe(FiberLinkRelay::A, [joined] { return joined->carriesFiberLink(MpoLink::A); });
+    fiber.setTransmitterProbe(FiberLinkRelay::B, [joined] { return joined->carriesFiberLink(MpoLink::B); });
     QVERIFY(fiber.linkAs(FiberLinkRelay::A, source.root() + "/dev/ttymxc2"));
     QVERIFY(fiber.linkAs(FiberLinkRelay::B, receiver.root() + "/dev/ttymxc2"));
 
@@ -123,8 +119,8 @@ void tst_MpoTier1Pair::initTestCase()
 void tst_MpoTier1Pair::cleanupTestCase()
 {
     if (qEnvironmentVariableIsSet("MPO_PAIR_LOGS")) {
-        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".rcv", receiver.log(receiverApp));
-        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".src", source.log(sourceApp));
+        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".rcv", receiver.fullLog(receiverApp));
+        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".src", source.fullLog(sourceApp));
     }
     source.stopProgram(sourceApp);
     receiver.stopProgram(receiverApp);
@@ -136,6 +132,9 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     const QString idle = bothIn("MeasIdle");
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
     QCOMPARE(source.value(sourceApp, "/FIB_POL_TYPE").toInt(), 1);
+    QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 1);
+    QCOMPARE(source.value(sourceApp, "/INST_CNCT").toBool(), true);
+    QVERIFY(source.mcuLines("L00C001").contains("L00C001,5"));
     QCOMPARE(source.value(sourceApp, "/INST_SYNC").toBool(), true);
     QCOMPARE(source.value(sourceApp, "/TEST_CFG_NAME"), receiver.value(receiverApp, "/TEST_CFG_NAME"));
     QCOMPARE(source.value(sourceApp, "/TEST_CFG_AVLB").toBool(), true);
@@ -182,6 +181,20 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     QVERIFY2(std::abs(loss850.at(2).toDouble() - 1.5) < 0.1, qPrintable(loss850.at(2).toString()));
     QVERIFY2(std::abs(loss1300.at(6).toDouble() - 2.0) < 0.1, qPrintable(loss1300.at(6).toString()));
     QVERIFY(std::abs(loss850.at(0).toDouble()) < 0.1);
+}
+
+void tst_MpoTier1Pair::anotherCable_isFoundByItsLight()
+{
+    // A type B cable: the receiver's fiber-link laser now reaches the input at fiber 10, and the
+    // source side's link light on fiber 8 the receiver's fiber 5. The units lose each other and
+    // find each other again.
+    QVERIFY(link->setPolarity("B"));
+    QVERIFY2(waitFor([&] { return source.value(sourceApp, "/FIB_POL_TYPE").toInt() == 2; }, 60000),
+             qPrintable(source.log(sourceApp).right(4000)));
+    const QString idle = bothIn("MeasIdle", 60000);
+    QVERIFY2(idle.isEmpty(), qPrintable(idle));
+    QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 3);
+    QVERIFY(source.mcuLines("L00C001").contains("L00C001,8"));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoTier1Pair)
