@@ -311,6 +311,7 @@ void tst_MeasCertMulti::importTestConfig_fromTheProjectList()
     QCOMPARE(property("lossLimitWlen1").toDouble(), 30.0);
     QCOMPARE(property("description").toString(), QStringLiteral("from the project"));
     QCOMPARE(property("cableName").toString(), QStringLiteral("Trunk SM"));
+    QCOMPARE(unit.value(app, "/TEST_CFG_NAME").toString(), active);
 
     // "Tessaron" brings its own link-budget values; a configuration without cable still counts.
     config = projectConfig();
