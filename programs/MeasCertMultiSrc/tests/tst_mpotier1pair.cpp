@@ -1,11 +1,5 @@
-#include "devdatamgrmposource.h"
-#include "fiberlinkrelay.h"
-#include "mpolink.h"
-#include "mpounit.h"
+#include "mpotier1pair.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <cmath>
@@ -13,24 +7,8 @@
 using MpoTest::waitFor;
 
 namespace {
-const QString receiverApp = QStringLiteral("revo1mfr");
-const QString sourceApp = QStringLiteral("revo1mfs");
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-bool identify(const MpoUnit &unit, const QString &name, const QString &number, const QString &serial)
-{
-    return QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR "/make-device-data.py"),
-                                                  unit.root() + "/norv/calibfs/ConfigFile_system.dat", "name=" + name,
-                                                  "number=" + number, "serial=" + serial})
-               == 0
-           && writeFile(unit.root() + "/var/tmp/version.txt", "01.00");
-}
+const QString receiverApp = MpoTier1Pair::receiverApp;
+const QString sourceApp = MpoTier1Pair::sourceApp;
 } // namespace
 
 // The MPO Tier 1 test end to end: the receiver on one simulated MPO instrument, the source side
@@ -49,82 +27,22 @@ private slots:
     void anotherCable_isFoundByItsLight();
 
 private:
-    QString bothIn(const QString &state, int timeoutMs = 30000);
-    MpoUnit receiver{"rcv"};
-    MpoUnit source{"src"};
-    FiberLinkRelay fiber;
-    std::unique_ptr<MpoLink> link;
+    QString bothIn(const QString &state, int timeoutMs = 30000) { return pair.bothIn(state, timeoutMs); }
+    MpoTier1Pair pair;
+    MpoUnit &receiver = pair.receiver;
+    MpoUnit &source = pair.source;
+    std::unique_ptr<MpoLink> &link = pair.link;
 };
-
-QString tst_MpoTier1Pair::bothIn(const QString &state, int timeoutMs)
-{
-    if (waitFor(
-            [&] {
-                return receiver.value(receiverApp, "/STAT_MACH_INFO").toString() == state
-                       && source.value(sourceApp, "/STAT_MACH_INFO").toString() == state;
-            },
-            timeoutMs))
-        return QString();
-    return QStringLiteral("receiver %1, source %2, not %3\n--- receiver\n%4\n--- source\n%5")
-        .arg(receiver.value(receiverApp, "/STAT_MACH_INFO").toString(),
-             source.value(sourceApp, "/STAT_MACH_INFO").toString(), state,
-             QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
-             QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
-}
 
 void tst_MpoTier1Pair::initTestCase()
 {
-    QVERIFY(receiver.start(true));
-    QCOMPARE(receiver.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
-    QVERIFY(identify(receiver, "MPO-RCV", "4831/01", "4711"));
-    QVERIFY(writeFile(receiver.root() + "/norv/data/factorysettings/REVO1MFR/FiberCableList.txt",
-                      "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.5;OM4;false\n"));
-
-    // the receiver's fiber-link laser: source 1, its stored output power as the device data has it
-    QCOMPARE(receiver.nodeControl("mtv410_drv set pownv1 2048"), QStringLiteral("OK"));
-
-    QVERIFY(source.start(true));
-    QCOMPARE(source.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
-    {
-        // The receiver's light arrives on the input at fiber position 3: polarity A, the link
-        // on fiber 5 with the straight adapter.
-        DevDataMgrRevo1Mfs data("/norv/calibfs/ConfigFile_revo1mfs.dat");
-        data.setValue("tiaPos1", 3);
-        data.setValue("tiaPos2", 4);
-        data.setValue("tiaPos3", 10);
-        data.setValue("optSwtDly", 20);
-    }
-    QVERIFY(identify(source, "MPO-SRC", "4832/14", "778"));
-    source.setSystemQuiet("/DEV_DATA_CAL_DATE", "2026-01-05");
-
-    // The units see each other only through the link model: the source's TIA inputs the
-    // receiver's fiber-link laser, the receiver's link detector the source's link light, and
-    // each unit's fiber-link bytes arrive while its light reaches the other's link receiver.
-    link.reset(new MpoLink(source.optics, receiver.optics));
-    QVERIFY(link->setPolarity("A"));
-    QVERIFY(link->setLengthMetre(99.93));
-    MpoLink *joined = link.get();
-    QVERIFY(fiber.start());
-    fiber.setTransmitterProbe(FiberLinkRelay::A, [joined] { return joined->carriesFiberLink(MpoLink::A); });
-    fiber.setTransmitterProbe(FiberLinkRelay::B, [joined] { return joined->carriesFiberLink(MpoLink::B); });
-    QVERIFY(fiber.linkAs(FiberLinkRelay::A, source.root() + "/dev/ttymxc2"));
-    QVERIFY(fiber.linkAs(FiberLinkRelay::B, receiver.root() + "/dev/ttymxc2"));
-
-    QVERIFY(receiver.startProgram("MeasCertMulti", receiverApp));
-    QVERIFY(source.startProgram("MeasCertMultiSrc", sourceApp));
-    receiver.setOwner(receiverApp);
-    source.setOwner(sourceApp);
+    const QString error = pair.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void tst_MpoTier1Pair::cleanupTestCase()
 {
-    if (qEnvironmentVariableIsSet("MPO_PAIR_LOGS")) {
-        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".rcv", receiver.fullLog(receiverApp));
-        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".src", source.fullLog(sourceApp));
-    }
-    source.stopProgram(sourceApp);
-    receiver.stopProgram(receiverApp);
-    fiber.stop();
+    pair.stop();
 }
 
 void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
