@@ -72,6 +72,7 @@ ProbePeer::ProbePeer() = default;
 ProbePeer::~ProbePeer()
 {
     m_stopping = true;
+    m_lineCut = true;
     stopVideo();
     stop();
 }
@@ -147,14 +148,15 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     // Frames of the line thread and of the video thread never interleave.
     std::lock_guard<std::mutex> lock(m_sendMutex);
     // A frame once begun is finished, as on the probe's line: a cut frame would make the host read
-    // the next frame's bytes as the rest of this one. Only the end of the emulator cuts it.
-    if (stop || !m_powered)
+    // the next frame's bytes as the rest of this one. Only the end of the emulator and the loss of
+    // the supply cut it (the host opens the line afresh and discards what it held).
+    if (stop || m_lineCut)
         return;
     const int number = m_frameNumber++;
     QByteArray bytes = frame(type, content, number);
     switch (m_fault.load()) {
     case Fault::None:
-        sendUnless(bytes, m_stopping);
+        sendUnless(bytes, m_lineCut);
         break;
     case Fault::Silent:
     case Fault::Crash:
@@ -162,20 +164,20 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     case Fault::Dribble:
         // four-byte pieces: the host's reads find the line empty between them
         for (int at = 0; at < bytes.size(); at += 4) {
-            sendUnless(bytes.mid(at, 4), m_stopping);
+            sendUnless(bytes.mid(at, 4), m_lineCut);
             std::this_thread::sleep_for(std::chrono::milliseconds(m_dribblePauseMs.load()));
         }
         break;
     case Fault::BadEndMarker:
         bytes.replace(12 + content.size(), 4, QByteArray(badEndMarker, 4));
-        sendUnless(bytes, m_stopping);
+        sendUnless(bytes, m_lineCut);
         break;
     case Fault::Oversize:
     case Fault::NegativeLength: {
         const uint32_t length = m_fault == Fault::Oversize ? 0x7FFFFFF0u : 0xFFFFFFF6u;
         QByteArray head = bytes.left(8);
         appendLe32(head, length);
-        sendUnless(head + content.left(16), m_stopping);
+        sendUnless(head + content.left(16), m_lineCut);
         break;
     }
     }
@@ -186,12 +188,15 @@ void ProbePeer::setPowered(bool on)
     if (on == m_powered)
         return;
     if (!on) {
+        // The line goes first: a frame the host stopped reading would hold the video thread.
+        m_lineCut = true;
         m_powered = false;
         stopVideo();
         return;
     }
     m_locked = true;
     m_challengePending = false;
+    m_lineCut = m_stopping.load();
     m_powered = true;
 }
 
@@ -740,7 +745,10 @@ QByteArray ProbePeer::lastBlock() const
 
 void ProbePeer::startVideo()
 {
-    if (m_video)
+    // The line thread (VID, TST, CAP) and the supply's switch (setPowered) start and stop the
+    // video: one at a time. A probe without supply starts none.
+    std::lock_guard<std::mutex> lock(m_videoMutex);
+    if (m_video || !m_powered)
         return;
     m_video = true;
     m_videoThread = std::thread([this] {
@@ -762,6 +770,7 @@ void ProbePeer::startVideo()
 
 void ProbePeer::stopVideo()
 {
+    std::lock_guard<std::mutex> lock(m_videoMutex);
     m_video = false;
     if (m_videoThread.joinable()) {
         m_videoStopping = true;

@@ -180,8 +180,11 @@ private:
     std::atomic<bool> m_challengePending{false};
     std::atomic<int> m_frameNumber{0};
     std::mutex m_sendMutex;
+    std::mutex m_videoMutex;
     std::thread m_videoThread;
     std::atomic<bool> m_stopping{false};
+    // Sends give up: the emulator ends or the probe lost its supply.
+    std::atomic<bool> m_lineCut{false};
     std::atomic<bool> m_videoStopping{false};
     std::atomic<int> m_focusPosition{0};
     QList<Calibration> m_calibrations{{0, true, "SM APC", 0, 1}, {1, true, "MM PC", 1, 2}, {2, false, "spare", 2, 0}};

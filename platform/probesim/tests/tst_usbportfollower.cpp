@@ -4,8 +4,15 @@
 #include "tempinstrumentroot.h"
 #include "usbportfollower.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+
+#include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 class tst_UsbPortFollower : public QObject
 {
@@ -14,6 +21,7 @@ private slots:
     void portOf_data();
     void portOf();
     void followsTheSupplySwitch();
+    void supplyCutsAFrameNobodyReads();
     void scriptedDefects_data();
     void scriptedDefects();
 };
@@ -88,6 +96,67 @@ void tst_UsbPortFollower::followsTheSupplySwitch()
     QTRY_VERIFY(QFileInfo::exists(vendor));
     QTRY_VERIFY(peer.isPowered());
     QVERIFY(peer.isLocked()); // a probe powered again starts locked
+    follower.stop();
+}
+
+namespace {
+// Reads from fd until `enough` holds for what came or the time is up; everything read so far.
+QByteArray readUntil(int fd, const std::function<bool(const QByteArray &)> &enough, int ms)
+{
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    while (!enough(bytes) && clock.elapsed() < ms) {
+        pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                bytes.append(buffer, int(n));
+        }
+    }
+    return bytes;
+}
+} // namespace
+
+// A host that stops reading in the middle of a live frame (it closed the line, or is too slow to
+// take the frame before its port is switched off): the supply going away ends the frame, so the
+// port follows the switch on and the probe answers again, however long nobody read.
+void tst_UsbPortFollower::supplyCutsAFrameNobodyReads()
+{
+    TempInstrumentRoot root;
+    ProbePeer peer;
+    QVERIFY(peer.start());
+    QVERIFY(peer.linkAs("/dev/ttyACM_ZOV_3"));
+    peer.setLocked(false);
+    UsbPortFollower follower(peer, "/dev/ttyACM_ZOV_3", 3);
+    QVERIFY(follower.start());
+    const QString link = root.path("/dev/ttyACM_ZOV_3");
+
+    int fd = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "VID ON\r", 7), ssize_t(7));
+    // Part of a live frame has come (the answers are a few bytes): the probe is in the middle
+    // of it, and the rest is far more than the line holds.
+    auto someOfAFrame = [](const QByteArray &bytes) { return bytes.size() > 8192; };
+    QVERIFY(someOfAFrame(readUntil(fd, someOfAFrame, 10000)));
+    ::close(fd);
+
+    QVERIFY(root.writeFile(UsbPortFollower::stateFile(3), "disable\n"));
+    QTRY_VERIFY(!peer.isPowered());
+    QTRY_VERIFY(!peer.isVideoRunning());
+    QVERIFY(root.writeFile(UsbPortFollower::stateFile(3), "enable\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 10000);
+    QTRY_VERIFY(peer.isPowered());
+
+    // Powered again the probe answers on a fresh line.
+    fd = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    ::tcflush(fd, TCIOFLUSH);
+    QCOMPARE(::write(fd, "MOD\r", 4), ssize_t(4));
+    const QByteArray answer = readUntil(fd, [](const QByteArray &bytes) { return bytes.contains("MOD = PRB-SIM"); }, 10000);
+    ::close(fd);
+    QVERIFY2(answer.contains("MOD = PRB-SIM"), answer.left(200).toHex().constData());
     follower.stop();
 }
 
