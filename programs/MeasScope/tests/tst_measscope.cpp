@@ -600,7 +600,20 @@ void tst_MeasScope::firmwareUpdate()
     QVERIFY(follower.start());
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
     m_standIn->clearCalls();
-    QCOMPARE(command(":FWUP:RUN"), QString());
+    // The external microscope's process has gathered the profiles, as it does on the same request
+    // in the instrument: the module's process takes its marker instead of waiting for it.
+    const QString marker = commonProfiles + "CopyProfilesReady.sync";
+    QVERIFY(m_root->writeFile(marker, QByteArray()));
+    // The request stops the probe before it answers: on a loaded machine that may take longer
+    // than the usual call's bound, and a call that ran out is no empty answer.
+    QDBusMessage run = QDBusMessage::createMethodCall(m_service, "/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface",
+                                                      "executeRemoteCommand");
+    run.setArguments({":FWUP:RUN", "", "", "", ""});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(run, QDBus::Block, 60000);
+    QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(reply.signature(), QString("s"));
+    QCOMPARE(reply.arguments().value(0).toString(), QString());
+    QVERIFY(!QFileInfo::exists(m_root->path(marker)));
     QVERIFY(get("/FWUP_RSLT").toString().startsWith("Running"));
     QVERIFY(waitFor([&] { return !get("/FWUP_RSLT").toString().startsWith("Running"); }, 90000));
     QCOMPARE(get("/FWUP_RSLT").toString(), result);
