@@ -2,9 +2,12 @@
 // structures smaller than the area are flattened into their surroundings), and the alternating
 // filter of openings and closings of growing area. The union phase of the opening and closing is
 // cached in the source's cache and reused by a later call for the same source pixels, region
-// and area.
+// and area. 8-bit pixels filtered into a destination that starts as the source (as every
+// inspection engine calls them) take the flood of areaflood.h instead of the union phase: the
+// same result, and sets in the cache that give it again.
 #pragma once
 
+#include "filters/areaflood.h"
 #include "filters/filterimage.h"
 #include "image/imagemath.h"
 #include "filters/median.h"
@@ -12,13 +15,14 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace filters {
 
 // The pre-calculated pixel sets of one direction and what they were computed from. The sets
 // are reused only when every part of the key matches: the area, the source size and the
-// region's pixels with their grey values (as a hash of the sorted list). The storage is the
+// region's pixels with their grey values (as a hash in raster order). The storage is the
 // source image's own (its sets, area and key, freed with it); a cache made without storage
 // owns its own, for a source that is not an image object.
 class FERRULIX_EXPORT AreaCache
@@ -44,9 +48,9 @@ public:
         m_sets->Init(w, h, a, entries);
         return *m_sets;
     }
-    void Store(int32_t a, int32_t w, int32_t h, size_t n, uint64_t k)
+    void Store(int32_t a, int32_t w, int32_t h, size_t n, uint64_t k, bool flat)
     {
-        *m_key = AreaCacheKey{w, h, n, k};
+        *m_key = AreaCacheKey{w, h, n, k, flat};
         *m_area = a;
     }
     CPixelSets &Sets() { return *m_sets; }
@@ -63,19 +67,18 @@ private:
     AreaCacheKey *m_key;
 };
 
+// The cache key's hash of the region's pixels, one pixel at a time in raster order: its value
+// and its location.
+constexpr uint64_t kPixelHashSeed = 1469598103934665603ull;
 template <class T>
-uint64_t HashPixels(const std::vector<CPixel<T>> &list)
+inline uint64_t HashPixel(uint64_t h, T value, int32_t index)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (const CPixel<T> &p : list) {
-        uint64_t v = 0;
-        static_assert(sizeof(T) <= 4, "pixel fits 32 bits");
-        std::memcpy(&v, &p.value, sizeof(T));
-        v = (v << 32) ^ uint32_t(p.index);
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
-    }
-    return h;
+    static_assert(sizeof(T) <= 4, "pixel fits 32 bits");
+    uint64_t v = 0;
+    std::memcpy(&v, &value, sizeof(T));
+    v = (v << 32) ^ uint32_t(index);
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
 }
 
 // The union operations of CPixelSets on its parent array, inline for the union phase's inner
@@ -299,6 +302,19 @@ private:
         return S_OK;
     }
 
+    // The region's pixels in list order (SortVS over the padded frame's locations).
+    static List SortedList(const Region *region, int32_t W, int32_t H, const PaddedFrame &frame)
+    {
+        List list;
+        WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+            const int32_t row = frame.Index(0, y);
+            for (int32_t x = x0; x <= x1; ++x)
+                list.push_back(CPixel<T>{row + x, frame.value[size_t(row + x)]});
+        });
+        SortVS(list);
+        return list;
+    }
+
     static int32_t OpenClose(const char *op, bool close, ImageView &dst, const ImageView &src, int32_t srcBand,
                              int32_t area, AreaCache *cache)
     {
@@ -313,40 +329,73 @@ private:
             const Plane<T> d = dst.Band<T>(plan.dstFirst);
             const int32_t W = dst.width, H = dst.height;
             PaddedFrame frame(W, H);
-            List list;
-            list.reserve(size_t(W) * size_t(H));
+            size_t count = 0;
+            uint64_t key = kPixelHashSeed;
+            // whether the destination holds the source's values on the region
+            bool same = true;
             WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
                 const int32_t row = frame.Index(0, y);
                 for (int32_t x = x0; x <= x1; ++x) {
                     const T v = s.Get(x, y);
                     frame.inside[size_t(row + x)] = 1;
                     frame.value[size_t(row + x)] = v;
-                    list.push_back(CPixel<T>{row + x, v});
+                    key = HashPixel(key, v, row + x);
+                    same = same && d.Get(x, y) == v;
                 }
+                count += size_t(x1 - x0 + 1);
             });
-            SortVS(list);
-            const uint64_t key = HashPixels(list);
             std::unique_ptr<AreaCache> local(cache ? nullptr : new AreaCache);
             AreaCache &c = cache ? *cache : *local;
-            if (!c.Matches(area, s.width, s.height, list.size(), key)) {
+            // Sets made by the flood point every pixel at one that holds its result in the
+            // source; they serve a destination that starts as the source.
+            const bool hit = c.Matches(area, s.width, s.height, count, key) && (same || !c.Key().flat);
+            std::vector<T> &out = frame.value;
+            if (!hit && same && std::is_same<T, uint8_t>::value) {
+                CPixelSets &fresh = c.Prepare(s.width, s.height, area, frame.Entries());
+                if (!close)
+                    for (T &v : out)
+                        v = T(255 - v);
+                AreaFlood flood;
+                flood.Close(frame.inside.data(), reinterpret_cast<uint8_t *>(out.data()), &fresh.Entry(0),
+                            frame.stride, frame.Entries(), int32_t(count), area);
+                c.Store(area, s.width, s.height, count, key, true);
+                WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                    const int32_t row = frame.Index(0, y);
+                    for (int32_t x = x0; x <= x1; ++x)
+                        d.At(x, y) = close ? out[size_t(row + x)] : T(255 - out[size_t(row + x)]);
+                });
+                return S_OK;
+            }
+            List list;
+            if (!hit) {
+                list = SortedList(dst.region, W, H, frame);
                 CPixelSets &fresh = c.Prepare(s.width, s.height, area, frame.Entries());
                 if (close)
                     PreCalcClose(frame, fresh, list);
                 else
                     PreCalcOpen(frame, fresh, list);
-                c.Store(area, s.width, s.height, list.size(), key);
+                c.Store(area, s.width, s.height, count, key, false);
+            } else if (!c.Key().flat) {
+                list = SortedList(dst.region, W, H, frame);
             }
             // Every pixel takes its parent's value, parents first; the values are the
             // destination's own (the frame's copy of the source is done with).
             CPixelSets &sets = c.Sets();
-            std::vector<T> &out = frame.value;
             WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
                 const int32_t row = frame.Index(0, y);
                 for (int32_t x = x0; x <= x1; ++x)
                     out[size_t(row + x)] = d.Get(x, y);
             });
             const int32_t *dad = &sets.Entry(0);
-            if (close) {
+            if (c.Key().flat) {
+                // every parent is a root: any order
+                WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                    const int32_t row = frame.Index(0, y);
+                    for (int32_t x = x0; x <= x1; ++x)
+                        if (dad[row + x] >= 0)
+                            out[size_t(row + x)] = out[size_t(dad[row + x])];
+                });
+            } else if (close) {
                 for (const CPixel<T> &p : list)
                     if (dad[p.index] >= 0)
                         out[size_t(p.index)] = out[size_t(dad[p.index])];
