@@ -882,11 +882,29 @@ int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, doub
             hi = Floor(upper);
         }
         T *band = BandData(first);
+        // a threshold of rows whose columns lie side by side reads them as plain arrays
+        bool rows = mode == 0;
+        for (int32_t x = 0; rows && x < this->m_width; ++x)
+            rows = m_entries[size_t(x + kVpaBorder)].x == m_entries[size_t(kVpaBorder)].x + x;
         WalkRegion([&](int32_t y, int32_t x0, int32_t x1) {
             unsigned char *byte = nullptr;
             unsigned char mask = 0;
             if (bits->GetWriteBitPtr(x0, y, &byte, &mask) != S_OK)
                 throw E_FAIL;
+            if (rows) {
+                const T *row = &Pixel(band, x0, y);
+                for (int32_t x = x0; x <= x1; ++x, ++row) {
+                    const T v = *row;
+                    if (inside ? (lo <= v && v <= hi) : (v < lo || v > hi))
+                        *byte |= mask;
+                    mask = uint8_t(mask >> 1);
+                    if (!mask) {
+                        mask = 0x80;
+                        ++byte;
+                    }
+                }
+                return;
+            }
             for (int32_t x = x0; x <= x1; ++x) {
                 const T v = Pixel(band, x, y);
                 bool set;
