@@ -315,6 +315,70 @@ private:
         return list;
     }
 
+    // Whether the plane's columns lie side by side, so that its rows read as plain arrays.
+    static bool PlainRows(const Plane<T> &p, int32_t W)
+    {
+        for (int32_t x = 0; x < W; ++x)
+            if (p.entries[x].x != p.entries[0].x + x)
+                return false;
+        return true;
+    }
+
+    // 8-bit pixels into a destination that holds the source's values on the region: the flood
+    // (areaflood.h), its sets stored in the cache. False, with nothing changed, for any other
+    // destination and when the cache holds sets for these pixels already.
+    static bool Flooded(bool close, const Region *region, const Plane<T> &s, const Plane<T> &d, int32_t W, int32_t H,
+                        int32_t area, AreaCache &c)
+    {
+        const int32_t stride = W + 2;
+        const int32_t locations = stride * (H + 2);
+        AreaFlood flood;
+        int16_t *cell = flood.Frame(stride, locations);
+        int32_t histogram[256] = {};
+        size_t count = 0;
+        uint64_t key = kPixelHashSeed;
+        bool same = true;
+        const bool plain = PlainRows(s, W) && PlainRows(d, W);
+        WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+            if (!same)
+                return;
+            const int32_t row = (y + 1) * stride + 1;
+            const T *sr = plain ? s.Row(y) + s.entries[0].x : nullptr;
+            const T *dr = plain ? d.Row(y) + d.entries[0].x : nullptr;
+            for (int32_t x = x0; x <= x1; ++x) {
+                const T v = plain ? sr[x] : s.Get(x, y);
+                if ((plain ? dr[x] : d.Get(x, y)) != v) {
+                    same = false;
+                    return;
+                }
+                const int32_t level = close ? int32_t(v) : 255 - int32_t(v);
+                cell[row + x] = int16_t(level);
+                ++histogram[level & 0xFF];
+                key = HashPixel(key, v, row + x);
+            }
+            count += size_t(x1 - x0 + 1);
+        });
+        if (!same || c.Matches(area, s.width, s.height, count, key))
+            return false;
+        CPixelSets &fresh = c.Prepare(s.width, s.height, area, locations);
+        int32_t *link = &fresh.Entry(0);
+        flood.Close(histogram, int32_t(count), area, link);
+        c.Store(area, s.width, s.height, count, key, true);
+        WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+            const int32_t row = (y + 1) * stride + 1;
+            T *dr = plain ? d.Row(y) + d.entries[0].x : nullptr;
+            for (int32_t x = x0; x <= x1; ++x) {
+                const int32_t level = flood.Take(row + x, link);
+                const T v = T(close ? level : 255 - level);
+                if (plain)
+                    dr[x] = v;
+                else
+                    d.At(x, y) = v;
+            }
+        });
+        return true;
+    }
+
     static int32_t OpenClose(const char *op, bool close, ImageView &dst, const ImageView &src, int32_t srcBand,
                              int32_t area, AreaCache *cache)
     {
@@ -328,6 +392,10 @@ private:
             const Plane<T> s = src.Band<T>(plan.srcFirst);
             const Plane<T> d = dst.Band<T>(plan.dstFirst);
             const int32_t W = dst.width, H = dst.height;
+            std::unique_ptr<AreaCache> local(cache ? nullptr : new AreaCache);
+            AreaCache &c = cache ? *cache : *local;
+            if (std::is_same<T, uint8_t>::value && Flooded(close, dst.region, s, d, W, H, area, c))
+                return S_OK;
             PaddedFrame frame(W, H);
             size_t count = 0;
             uint64_t key = kPixelHashSeed;
@@ -344,28 +412,10 @@ private:
                 }
                 count += size_t(x1 - x0 + 1);
             });
-            std::unique_ptr<AreaCache> local(cache ? nullptr : new AreaCache);
-            AreaCache &c = cache ? *cache : *local;
             // Sets made by the flood point every pixel at one that holds its result in the
             // source; they serve a destination that starts as the source.
             const bool hit = c.Matches(area, s.width, s.height, count, key) && (same || !c.Key().flat);
             std::vector<T> &out = frame.value;
-            if (!hit && same && std::is_same<T, uint8_t>::value) {
-                CPixelSets &fresh = c.Prepare(s.width, s.height, area, frame.Entries());
-                if (!close)
-                    for (T &v : out)
-                        v = T(255 - v);
-                AreaFlood flood;
-                flood.Close(frame.inside.data(), reinterpret_cast<uint8_t *>(out.data()), &fresh.Entry(0),
-                            frame.stride, frame.Entries(), int32_t(count), area);
-                c.Store(area, s.width, s.height, count, key, true);
-                WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
-                    const int32_t row = frame.Index(0, y);
-                    for (int32_t x = x0; x <= x1; ++x)
-                        d.At(x, y) = close ? out[size_t(row + x)] : T(255 - out[size_t(row + x)]);
-                });
-                return S_OK;
-            }
             List list;
             if (!hit) {
                 list = SortedList(dst.region, W, H, frame);

@@ -28,6 +28,8 @@ public:
     void Flood(int32_t start, int16_t *cell, int32_t *link, int32_t stride)
     {
         const int32_t S = stride;
+        m_cell = cell;
+        m_stride = stride;
         const int32_t off[8] = {-S - 1, -S, -S + 1, -1, 1, S - 1, S, S + 1};
         m_top = 0;
         m_stack[0] = Group{-1, 0, 256};
@@ -110,8 +112,16 @@ private:
     int32_t Pop(int32_t level)
     {
         const int32_t location = m_boundary[m_base[level] + --m_size[level]];
-        if (m_size[level] == 0)
+        if (m_size[level] == 0) {
             m_levels[level >> 6] &= ~(uint64_t(1) << (level & 63));
+        } else {
+            // the next pixel of this level may lie anywhere: fetch its neighbourhood while
+            // this one is worked on
+            const int32_t next = m_boundary[m_base[level] + m_size[level] - 1];
+            __builtin_prefetch(m_cell + next - m_stride - 1);
+            __builtin_prefetch(m_cell + next - 1);
+            __builtin_prefetch(m_cell + next + m_stride - 1);
+        }
         return location;
     }
     // The lowest level at or above from with a boundary pixel; -1 when the boundary is empty.
@@ -156,6 +166,8 @@ private:
     int32_t *m_finished;
     int32_t m_nodes = 0;
     int32_t m_done = 0;
+    const int16_t *m_cell = nullptr;
+    int32_t m_stride = 0;
     // The groups being built, darkest on top, above a floor brighter than any level.
     Group m_stack[258];
     int32_t m_top = 0;
@@ -167,8 +179,19 @@ private:
     uint64_t m_levels[4];
 };
 
-void AreaFlood::Close(const uint8_t *state, uint8_t *level, int32_t *link, int32_t stride, int32_t locations, int32_t count,
-                      int32_t area)
+int16_t *AreaFlood::Frame(int32_t stride, int32_t locations)
+{
+    if (m_cells < size_t(locations)) {
+        m_cell.reset(new int16_t[size_t(locations)]);
+        m_cells = size_t(locations);
+    }
+    std::memset(m_cell.get(), 0xFF, size_t(locations) * sizeof(int16_t));
+    m_stride = stride;
+    m_locations = locations;
+    return m_cell.get();
+}
+
+void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int32_t *link)
 {
     // every node holds at least one pixel of its own
     const size_t room = size_t(count > 0 ? count : 0) + 1;
@@ -181,21 +204,11 @@ void AreaFlood::Close(const uint8_t *state, uint8_t *level, int32_t *link, int32
         m_boundary.reset(new int32_t[room]);
         m_room = room;
     }
-    if (m_cells < size_t(locations)) {
-        m_cell.reset(new int16_t[size_t(locations)]);
-        m_cells = size_t(locations);
-    }
     int16_t *cell = m_cell.get();
-    int32_t histogram[256] = {};
-    for (int32_t p = 0; p < locations; ++p) {
-        const bool inside = state[p] == 1;
-        cell[p] = inside ? int16_t(level[p]) : int16_t(-1);
-        histogram[level[p]] += inside;
-    }
     AreaFloodWork work(*this, histogram);
-    for (int32_t p = 0; p < locations; ++p)
+    for (int32_t p = 0; p < m_locations; ++p)
         if (cell[p] >= 0)
-            work.Flood(p, cell, link, stride);
+            work.Flood(p, cell, link, m_stride);
 
     // Parents first: a node keeps its level when it holds the area (or is a whole part of the
     // region), else takes what its parent gives; m_area then holds the giving node.
@@ -205,14 +218,6 @@ void AreaFlood::Close(const uint8_t *state, uint8_t *level, int32_t *link, int32
         const int32_t n = m_finished[i];
         const int32_t parent = m_parent[n];
         giver[n] = (parent < 0 || giver[n] >= threshold) ? n : giver[parent];
-    }
-    for (int32_t p = 0; p < locations; ++p) {
-        if (state[p] != 1)
-            continue;
-        const int32_t g = giver[link[p]];
-        const int32_t first = m_first[g];
-        level[p] = m_level[g];
-        link[p] = first == p ? -1 : first;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace filters {
@@ -19,14 +20,22 @@ namespace filters {
 class FERRULIX_EXPORT AreaFlood
 {
 public:
-    // state: one byte a location of a padded frame (stride, a border of one location all
-    // round that is never inside): 1 for a pixel of the region, 0 elsewhere. level: the
-    // pixels' levels, replaced by the result on the region.
-    // link: at least as many entries as locations; on return it holds for every region pixel
-    // the location of a region pixel whose level is its result (a pixel of the group that
-    // gave it), or -1 when that is the pixel itself. count: the number of region pixels.
-    void Close(const uint8_t *state, uint8_t *level, int32_t *link, int32_t stride, int32_t locations, int32_t count,
-               int32_t area);
+    // The padded frame of levels to fill in (stride, a border of one location all round that
+    // is never inside): -1 on every location until the caller writes a region pixel's level.
+    int16_t *Frame(int32_t stride, int32_t locations);
+    // Floods the frame. histogram: the region's pixels per level; count: their number; link:
+    // at least as many entries as locations. The frame is used up.
+    void Close(const int32_t *histogram, int32_t count, int32_t area, int32_t *link);
+    // After Close, for a region pixel: its result; its link then holds the location of a
+    // region pixel whose level is that result (of the group that gave it), or -1 when that is
+    // the pixel itself.
+    uint8_t Take(int32_t location, int32_t *link) const
+    {
+        const int32_t giver = m_area[link[location]];
+        const int32_t first = m_first[giver];
+        link[location] = first == location ? -1 : first;
+        return m_level[giver];
+    }
 
 private:
     // The tree: per node its level, its area once finished, its parent (-1 for the group of a
@@ -40,6 +49,8 @@ private:
     std::unique_ptr<int32_t[]> m_boundary;
     std::unique_ptr<int16_t[]> m_cell;
     size_t m_cells = 0;
+    int32_t m_stride = 0;
+    int32_t m_locations = 0;
     size_t m_room = 0;
 
     friend class AreaFloodWork;
