@@ -552,20 +552,23 @@ int32_t CBITMAP::Combine(IBitmap *operand, LogicOp op, const char *name)
             return E_FAIL;
         }
         const size_t n = size_t(bmWidthBytes);
-        for (int32_t y = 0; y < bmHeight; ++y) {
-            unsigned char *d = GetRowPtrFast(y);
-            const unsigned char *s = operand->GetRowPtrFast(y);
-            for (size_t i = 0; i < n; ++i) {
-                switch (op) {
-                case OpAnd: d[i] &= s[i]; break;
-                case OpOr: d[i] |= s[i]; break;
-                case OpXor: d[i] ^= s[i]; break;
-                case OpSubtract: d[i] &= (unsigned char)~s[i]; break;
-                case OpNot: d[i] = (unsigned char)~s[i]; break;
-                }
+        // one loop per operation, so that each runs over whole rows at once
+        auto rows = [&](auto f) {
+            for (int32_t y = 0; y < bmHeight; ++y) {
+                unsigned char *d = GetRowPtrFast(y);
+                const unsigned char *s = operand->GetRowPtrFast(y);
+                for (size_t i = 0; i < n; ++i)
+                    d[i] = f(d[i], s[i]);
+                ClearPadding(y);
+                ResetRowRuns(y);
             }
-            ClearPadding(y);
-            ResetRowRuns(y);
+        };
+        switch (op) {
+        case OpAnd: rows([](unsigned char a, unsigned char b) { return (unsigned char)(a & b); }); break;
+        case OpOr: rows([](unsigned char a, unsigned char b) { return (unsigned char)(a | b); }); break;
+        case OpXor: rows([](unsigned char a, unsigned char b) { return (unsigned char)(a ^ b); }); break;
+        case OpSubtract: rows([](unsigned char a, unsigned char b) { return (unsigned char)(a & ~b); }); break;
+        case OpNot: rows([](unsigned char, unsigned char b) { return (unsigned char)~b; }); break;
         }
         return S_OK;
     } catch (...) {

@@ -36,24 +36,6 @@ T fromDouble(double v)
 } // namespace
 
 template <class T, class A, class B>
-T CImageBase<T, A, B>::Round(double x) const
-{
-    if (std::is_floating_point<T>::value) {
-        const T f = T(x);
-        if (f < m_lumLow)
-            return m_lumLow;
-        if (f > m_lumHigh)
-            return m_lumHigh;
-        return f;
-    }
-    if (double(m_lumLow) > x)
-        return m_lumLow;
-    if (x > double(m_lumHigh))
-        return m_lumHigh;
-    return fromDouble<T>(std::floor(x + 0.5));
-}
-
-template <class T, class A, class B>
 T CImageBase<T, A, B>::Floor(double x) const
 {
     if (std::is_floating_point<T>::value)
@@ -893,15 +875,28 @@ int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, doub
                 throw E_FAIL;
             if (rows) {
                 const T *row = &Pixel(band, x0, y);
-                for (int32_t x = x0; x <= x1; ++x, ++row) {
-                    const T v = *row;
-                    if (inside ? (lo <= v && v <= hi) : (v < lo || v > hi))
+                auto test = [&](T v) { return inside ? (lo <= v && v <= hi) : (v < lo || v > hi); };
+                int32_t x = x0;
+                // up to a byte boundary, then eight pixels a byte
+                for (; x <= x1 && mask != 0x80; ++x, ++row) {
+                    if (test(*row))
                         *byte |= mask;
                     mask = uint8_t(mask >> 1);
                     if (!mask) {
                         mask = 0x80;
                         ++byte;
                     }
+                }
+                for (; x + 7 <= x1; x += 8, row += 8, ++byte) {
+                    unsigned bits = 0;
+                    for (int32_t k = 0; k < 8; ++k)
+                        bits |= unsigned(test(row[k])) << (7 - k);
+                    *byte |= uint8_t(bits);
+                }
+                for (; x <= x1; ++x, ++row) {
+                    if (test(*row))
+                        *byte |= mask;
+                    mask = uint8_t(mask >> 1);
                 }
                 return;
             }
