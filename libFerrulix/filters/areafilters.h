@@ -22,7 +22,7 @@ namespace filters {
 
 // The pre-calculated pixel sets of one direction and what they were computed from. The sets
 // are reused only when every part of the key matches: the area, the source size and the
-// region's pixels with their grey values (as a hash in raster order). The storage is the
+// region's pixels with their grey values (as a hash of its runs in raster order). The storage is the
 // source image's own (its sets, area and key, freed with it); a cache made without storage
 // owns its own, for a source that is not an image object.
 class FERRULIX_EXPORT AreaCache
@@ -67,18 +67,31 @@ private:
     AreaCacheKey *m_key;
 };
 
-// The cache key's hash of the region's pixels, one pixel at a time in raster order: its value
-// and its location.
+// The cache key's hash of the region's pixels, run by run in raster order: the run's first
+// location and length, then its values eight bytes at a time.
 constexpr uint64_t kPixelHashSeed = 1469598103934665603ull;
-template <class T>
-inline uint64_t HashPixel(uint64_t h, T value, int32_t index)
+inline uint64_t HashMix(uint64_t h, uint64_t v)
 {
-    static_assert(sizeof(T) <= 4, "pixel fits 32 bits");
-    uint64_t v = 0;
-    std::memcpy(&v, &value, sizeof(T));
-    v = (v << 32) ^ uint32_t(index);
     h = (h ^ v) * 0x9E3779B97F4A7C15ull;
     return h ^ (h >> 29);
+}
+template <class T>
+inline uint64_t HashRun(uint64_t h, int32_t index, const T *values, int32_t n)
+{
+    h = HashMix(h, (uint64_t(uint32_t(index)) << 32) | uint32_t(n));
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(values);
+    size_t left = size_t(n) * sizeof(T);
+    for (; left >= 8; left -= 8, bytes += 8) {
+        uint64_t v;
+        std::memcpy(&v, bytes, 8);
+        h = HashMix(h, v);
+    }
+    if (left) {
+        uint64_t v = 0;
+        std::memcpy(&v, bytes, left);
+        h = HashMix(h, v);
+    }
+    return h;
 }
 
 // The union operations of CPixelSets on its parent array, inline for the union phase's inner
@@ -339,24 +352,36 @@ private:
         uint64_t key = kPixelHashSeed;
         bool same = true;
         const bool plain = PlainRows(s, W) && PlainRows(d, W);
+        // a run's source values side by side (the rows' own, or copied out of a plane that
+        // has no plain rows)
+        std::vector<T> copied(plain ? 0 : size_t(W));
         WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
             if (!same)
                 return;
             const int32_t row = (y + 1) * stride + 1;
-            const T *sr = plain ? s.Row(y) + s.entries[0].x : nullptr;
-            const T *dr = plain ? d.Row(y) + d.entries[0].x : nullptr;
-            for (int32_t x = x0; x <= x1; ++x) {
-                const T v = plain ? sr[x] : s.Get(x, y);
-                if ((plain ? dr[x] : d.Get(x, y)) != v) {
+            const int32_t n = x1 - x0 + 1;
+            const T *sr = nullptr;
+            if (plain) {
+                sr = s.Row(y) + s.entries[0].x + x0;
+                if (std::memcmp(sr, d.Row(y) + d.entries[0].x + x0, size_t(n) * sizeof(T)) != 0)
                     same = false;
-                    return;
+            } else {
+                for (int32_t x = x0; x <= x1; ++x) {
+                    copied[size_t(x - x0)] = s.Get(x, y);
+                    same = same && d.Get(x, y) == copied[size_t(x - x0)];
                 }
-                const int32_t level = close ? int32_t(v) : 255 - int32_t(v);
-                cell[row + x] = int16_t(level);
-                ++histogram[level & 0xFF];
-                key = HashPixel(key, v, row + x);
+                sr = copied.data();
             }
-            count += size_t(x1 - x0 + 1);
+            if (!same)
+                return;
+            int16_t *c = cell + row + x0;
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t level = close ? int32_t(sr[i]) : 255 - int32_t(sr[i]);
+                c[i] = int16_t(level);
+                ++histogram[level & 0xFF];
+            }
+            key = HashRun(key, row + x0, sr, n);
+            count += size_t(n);
         });
         if (!same || c.Matches(area, s.width, s.height, count, key))
             return false;
@@ -407,9 +432,9 @@ private:
                     const T v = s.Get(x, y);
                     frame.inside[size_t(row + x)] = 1;
                     frame.value[size_t(row + x)] = v;
-                    key = HashPixel(key, v, row + x);
                     same = same && d.Get(x, y) == v;
                 }
+                key = HashRun(key, row + x0, &frame.value[size_t(row + x0)], x1 - x0 + 1);
                 count += size_t(x1 - x0 + 1);
             });
             // Sets made by the flood point every pixel at one that holds its result in the
