@@ -312,6 +312,9 @@ private:
         // locations pack the column into 11 bits
         if (dst.width > 2048)
             return ReportFailure(op, "images wider than 2048 pixels are not supported.");
+        // and the rows into the 32 bits of a location (packed, or in the padded frame)
+        if (dst.height > 1000000)
+            return ReportFailure(op, "images taller than 1000000 pixels are not supported.");
         return S_OK;
     }
 
@@ -346,7 +349,7 @@ private:
         const int32_t stride = W + 2;
         const int32_t locations = stride * (H + 2);
         AreaFlood flood;
-        int16_t *cell = flood.Frame(stride, locations);
+        flood.Frame(stride, locations);
         int32_t histogram[256] = {};
         size_t count = 0;
         uint64_t key = kPixelHashSeed;
@@ -374,11 +377,10 @@ private:
             }
             if (!same)
                 return;
-            int16_t *c = cell + row + x0;
             for (int32_t i = 0; i < n; ++i) {
-                const int32_t level = close ? int32_t(sr[i]) : 255 - int32_t(sr[i]);
-                c[i] = int16_t(level);
-                ++histogram[level & 0xFF];
+                const int32_t level = (close ? int32_t(sr[i]) : 255 - int32_t(sr[i])) & 0xFF;
+                flood.Put(row + x0 + i, uint8_t(level));
+                ++histogram[level];
             }
             key = HashRun(key, row + x0, sr, n);
             count += size_t(n);

@@ -1,5 +1,8 @@
 #include "filters/areaflood.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace filters {
 
 // One run of the flood over the tree's storage.
@@ -9,7 +12,8 @@ public:
     // histogram: the region's pixels per level
     AreaFloodWork(AreaFlood &tree, const int32_t *histogram)
         : m_parent(tree.m_parent.get()), m_area(tree.m_area.get()), m_level(tree.m_level.get()),
-          m_first(tree.m_first.get()), m_finished(tree.m_finished.get()), m_boundary(tree.m_boundary.get())
+          m_first(tree.m_first.get()), m_finished(tree.m_finished.get()), m_pixel(tree.m_pixel.get()),
+          m_boundary(tree.m_boundary.get())
     {
         int32_t base = 0;
         for (int32_t v = 0; v < 256; ++v) {
@@ -23,30 +27,28 @@ public:
 
     int32_t Done() const { return m_done; }
 
-    // Floods the connected part of the region that holds start. cell: a region pixel's level
-    // until it is seen, -1 once seen and outside the region.
-    void Flood(int32_t start, int16_t *cell, int32_t *link, int32_t stride)
+    // Floods the connected part of the region that holds start.
+    void Flood(int32_t start, uint64_t *seen, const uint8_t *pixel, int32_t *link, int32_t stride)
     {
         const int32_t S = stride;
-        m_cell = cell;
+        m_seenBytes = reinterpret_cast<const unsigned char *>(seen);
         m_stride = stride;
         const int32_t off[8] = {-S - 1, -S, -S + 1, -1, 1, S - 1, S, S + 1};
         m_top = 0;
         m_stack[0] = Group{-1, 0, 256};
         int32_t current = start;
-        int32_t at = cell[start];
-        cell[start] = -1;
+        int32_t at = pixel[start];
+        seen[start >> 6] |= uint64_t(1) << (start & 63);
         m_stack[++m_top] = Group{NewNode(at, start), 0, at};
         for (;;) {
             // Look at the unseen neighbours; a darker one is taken next, the current pixel
-            // going back to the boundary. Which neighbours are unseen is gathered without
-            // branches first (most are seen, in no order a predictor guesses).
-            uint32_t unseen = Unseen(cell, current, off);
+            // going back to the boundary.
+            uint32_t unseen = Unseen(current);
             while (unseen) {
                 const int32_t n = current + off[__builtin_ctz(unseen)];
                 unseen &= unseen - 1;
-                const int32_t v = cell[n];
-                cell[n] = -1;
+                seen[n >> 6] |= uint64_t(1) << (n & 63);
+                const int32_t v = pixel[n];
                 if (v >= at) {
                     Push(v, n);
                 } else {
@@ -54,7 +56,7 @@ public:
                     m_stack[++m_top] = Group{NewNode(v, n), 0, v};
                     current = n;
                     at = v;
-                    unseen = Unseen(cell, current, off);
+                    unseen = Unseen(current);
                 }
             }
             Group &top = m_stack[m_top];
@@ -83,12 +85,20 @@ private:
         int32_t level;
     };
 
-    static uint32_t Unseen(const int16_t *cell, int32_t at, const int32_t *off)
+    // The three bits of the seen bits from location b on, clear where unseen.
+    uint32_t Three(int32_t b) const
     {
-        uint32_t bits = 0;
-        for (int32_t k = 0; k < 8; ++k)
-            bits |= uint32_t(cell[at + off[k]] >= 0) << k;
-        return bits;
+        uint64_t w;
+        std::memcpy(&w, m_seenBytes + (b >> 3), 8);
+        return uint32_t(~(w >> (b & 7))) & 7u;
+    }
+    // The unseen neighbours of a pixel, one bit each in the order of the neighbour offsets.
+    uint32_t Unseen(int32_t at) const
+    {
+        const uint32_t above = Three(at - m_stride - 1);
+        const uint32_t row = Three(at - 1);
+        const uint32_t below = Three(at + m_stride - 1);
+        return above | ((row & 1u) << 3) | ((row >> 2) << 4) | (below << 5);
     }
     // A node at level; first is a pixel at that level that ends in it (the one that opens it).
     int32_t NewNode(int32_t level, int32_t first)
@@ -118,9 +128,8 @@ private:
             // the next pixel of this level may lie anywhere: fetch its neighbourhood while
             // this one is worked on
             const int32_t next = m_boundary[m_base[level] + m_size[level] - 1];
-            __builtin_prefetch(m_cell + next - m_stride - 1);
-            __builtin_prefetch(m_cell + next - 1);
-            __builtin_prefetch(m_cell + next + m_stride - 1);
+            __builtin_prefetch(m_pixel + next - m_stride);
+            __builtin_prefetch(m_pixel + next + m_stride);
         }
         return location;
     }
@@ -164,9 +173,10 @@ private:
     uint8_t *m_level;
     int32_t *m_first;
     int32_t *m_finished;
+    const uint8_t *m_pixel;
     int32_t m_nodes = 0;
     int32_t m_done = 0;
-    const int16_t *m_cell = nullptr;
+    const unsigned char *m_seenBytes = nullptr;
     int32_t m_stride = 0;
     // The groups being built, darkest on top, above a floor brighter than any level.
     Group m_stack[258];
@@ -179,16 +189,19 @@ private:
     uint64_t m_levels[4];
 };
 
-int16_t *AreaFlood::Frame(int32_t stride, int32_t locations)
+void AreaFlood::Frame(int32_t stride, int32_t locations)
 {
-    if (m_cells < size_t(locations)) {
-        m_cell.reset(new int16_t[size_t(locations)]);
-        m_cells = size_t(locations);
+    // two words beyond the last location: the neighbour bits are read eight bytes at a time
+    const size_t words = (size_t(locations) + 63) / 64 + 2;
+    if (m_frameRoom < size_t(locations) || m_words < words) {
+        m_pixel.reset(new uint8_t[size_t(locations)]);
+        m_seen.reset(new uint64_t[words]);
+        m_frameRoom = size_t(locations);
+        m_words = words;
     }
-    std::memset(m_cell.get(), 0xFF, size_t(locations) * sizeof(int16_t));
+    std::fill(m_seen.get(), m_seen.get() + words, ~uint64_t(0));
     m_stride = stride;
     m_locations = locations;
-    return m_cell.get();
 }
 
 void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int32_t *link)
@@ -204,11 +217,14 @@ void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int
         m_boundary.reset(new int32_t[room]);
         m_room = room;
     }
-    int16_t *cell = m_cell.get();
     AreaFloodWork work(*this, histogram);
-    for (int32_t p = 0; p < m_locations; ++p)
-        if (cell[p] >= 0)
-            work.Flood(p, cell, link, m_stride);
+    uint64_t *seen = m_seen.get();
+    const size_t words = (size_t(m_locations) + 63) / 64;
+    for (size_t w = 0; w < words; ++w)
+        while (~seen[w]) {
+            const int32_t p = int32_t(w * 64) + __builtin_ctzll(~seen[w]);
+            work.Flood(p, seen, m_pixel.get(), link, m_stride);
+        }
 
     // Parents first: a node keeps its level when it holds the area (or is a whole part of the
     // region), else takes what its parent gives; m_area then holds the giving node.

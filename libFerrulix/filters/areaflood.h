@@ -20,9 +20,14 @@ namespace filters {
 class FERRULIX_EXPORT AreaFlood
 {
 public:
-    // The padded frame of levels to fill in (stride, a border of one location all round that
-    // is never inside): -1 on every location until the caller writes a region pixel's level.
-    int16_t *Frame(int32_t stride, int32_t locations);
+    // A padded frame to fill in (stride, a border of one location all round that is never
+    // inside): every location outside until the caller puts in a region pixel with its level.
+    void Frame(int32_t stride, int32_t locations);
+    void Put(int32_t location, uint8_t level)
+    {
+        m_pixel[location] = level;
+        m_seen[location >> 6] &= ~(uint64_t(1) << (location & 63));
+    }
     // Floods the frame. histogram: the region's pixels per level; count: their number; link:
     // at least as many entries as locations. The frame is used up.
     void Close(const int32_t *histogram, int32_t count, int32_t area, int32_t *link);
@@ -47,8 +52,12 @@ private:
     std::unique_ptr<int32_t[]> m_first;
     std::unique_ptr<int32_t[]> m_finished;
     std::unique_ptr<int32_t[]> m_boundary;
-    std::unique_ptr<int16_t[]> m_cell;
-    size_t m_cells = 0;
+    // The frame: each location's level, and one bit a location, set once it is seen and
+    // on every location outside the region (small enough to stay in the cache).
+    std::unique_ptr<uint8_t[]> m_pixel;
+    std::unique_ptr<uint64_t[]> m_seen;
+    size_t m_frameRoom = 0;
+    size_t m_words = 0;
     int32_t m_stride = 0;
     int32_t m_locations = 0;
     size_t m_room = 0;

@@ -355,6 +355,15 @@ void tst_AreaFilters::refusals()
         QCOMPARE(out.text(),
                  std::string("Error: IImageProcess::PixelCountOpen: images wider than 2048 pixels are not supported.\n"));
     }
+    // and the rows within 32-bit locations
+    Buffer<uint8_t> tall(1, 1000001, 1, 0);
+    ImageView t = tall.View();
+    {
+        StdoutCapture out;
+        QCOMPARE(AreaFilters<uint8_t>::PixelCountClose(t, t, 0, 3, nullptr), E_FAIL);
+        QCOMPARE(out.text(),
+                 std::string("Error: IImageProcess::PixelCountClose: images taller than 1000000 pixels are not supported.\n"));
+    }
     QCOMPARE(dst.Pixels(), std::vector<uint8_t>(48, 5));
 }
 
