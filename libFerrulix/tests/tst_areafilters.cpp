@@ -346,23 +346,22 @@ void tst_AreaFilters::refusals()
         QCOMPARE(AreaFilters<uint8_t>::PixelCountAlternatingFilter(d, o, 0, 3), E_FAIL);
         QCOMPARE(out.text(), std::string("Error: IImageProcess::PixelCountAlternatingFilter: data type mismatch.\n"));
     }
-    // locations hold the column in 11 bits
-    Buffer<uint8_t> wide(2049, 1, 1, 0);
-    ImageView w = wide.View();
-    {
+    // locations hold the column in 11 bits, and the rows within 32 bits
+    Buffer<uint8_t> wide(2049, 1, 1, 0), tall(1, 1000001, 1, 0);
+    const struct {
+        Buffer<uint8_t> *image;
+        bool close;
+        const char *text;
+    } sizes[] = {
+        {&wide, false, "Error: IImageProcess::PixelCountOpen: images wider than 2048 pixels are not supported.\n"},
+        {&tall, true, "Error: IImageProcess::PixelCountClose: images taller than 1000000 pixels are not supported.\n"}};
+    for (const auto &c : sizes) {
+        ImageView v = c.image->View();
         StdoutCapture out;
-        QCOMPARE(AreaFilters<uint8_t>::PixelCountOpen(w, w, 0, 3, nullptr), E_FAIL);
-        QCOMPARE(out.text(),
-                 std::string("Error: IImageProcess::PixelCountOpen: images wider than 2048 pixels are not supported.\n"));
-    }
-    // and the rows within 32-bit locations
-    Buffer<uint8_t> tall(1, 1000001, 1, 0);
-    ImageView t = tall.View();
-    {
-        StdoutCapture out;
-        QCOMPARE(AreaFilters<uint8_t>::PixelCountClose(t, t, 0, 3, nullptr), E_FAIL);
-        QCOMPARE(out.text(),
-                 std::string("Error: IImageProcess::PixelCountClose: images taller than 1000000 pixels are not supported.\n"));
+        QCOMPARE(c.close ? AreaFilters<uint8_t>::PixelCountClose(v, v, 0, 3, nullptr)
+                         : AreaFilters<uint8_t>::PixelCountOpen(v, v, 0, 3, nullptr),
+                 E_FAIL);
+        QCOMPARE(out.text(), std::string(c.text));
     }
     QCOMPARE(dst.Pixels(), std::vector<uint8_t>(48, 5));
 }
