@@ -62,7 +62,8 @@ public:
             Group &top = m_stack[m_top];
             ++top.area;
             link[current] = top.node;
-            const int32_t next = Lowest(at);
+            // mostly the flood goes on at the level it is at
+            const int32_t next = m_size[at] ? at : Lowest(at);
             if (next < 0)
                 break;
             current = Pop(next);
