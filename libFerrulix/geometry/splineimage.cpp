@@ -39,11 +39,14 @@ int32_t CCreate<T>::Create()
         if (!destination.Bind(m_destination, 0) || destination.width != w || destination.height != h)
             return E_FAIL;
         CDirectFilter<T> rows(w, kCubicPole, 6.0f);
-        for (int32_t i = 0; i < h; ++i)
-            rows.Filter(source.RowLine(i), destination.RowLine(i));
+        FilterAllLines<T>(rows, h, [&](int32_t i, Line<T> *in, Line<float> *out) {
+            *in = source.RowLine(i);
+            *out = destination.RowLine(i);
+        });
         CDirectFilter<float> columns(h, kCubicPole, 6.0f);
-        for (int32_t j = 0; j < w; ++j)
-            columns.Filter(destination.ColumnLine(j), destination.ColumnLine(j));
+        FilterAllLines<float>(columns, w, [&](int32_t j, Line<float> *in, Line<float> *out) {
+            *in = *out = destination.ColumnLine(j);
+        });
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -428,10 +431,11 @@ int DeadZoneSign(double v)
     return v < -0.001 ? -1 : v > 0.001 ? 1 : 0;
 }
 
-// The derivatives of the spline at one grid point.
+// The derivatives of the spline at one grid point. The gradient's length and the direction of
+// the curvatures cost a square root and an arc tangent: they are computed on demand.
 struct PixelDerivatives
 {
-    double gx, gy, fxx, fyy, fxy, m, R, phi;
+    double gx, gy, fxx, fyy, fxy;
 
     PixelDerivatives(const Plane<float> &c, int32_t x, int32_t y)
     {
@@ -445,32 +449,93 @@ struct PixelDerivatives
         fxx = v0 - 2.0 * v1 + v2;
         fyy = h0 - 2.0 * h1 + h2;
         fxy = double((c.At(x - 1, y - 1) - c.At(x - 1, y + 1) - c.At(x + 1, y - 1) + c.At(x + 1, y + 1)) * 0.25f);
-        m = FastHypot(gx, gy);
-        R = FastHypot(2.0 * fxy, fyy - fxx);
-        phi = R > 0 ? std::atan2((fyy - fxx) / R, 2.0 * fxy / R) * kDegrees : 0.0;
+    }
+    double Magnitude() const { return FastHypot(gx, gy); }
+};
+
+// The curvature directions of one grid point: R, the spread of the two principal curvatures,
+// and phi, the direction (degrees) that Ridge() and Valley() derive the line directions from.
+struct LineDirections
+{
+    double R, phi;
+
+    explicit LineDirections(const PixelDerivatives &d)
+    {
+        R = FastHypot(2.0 * d.fxy, d.fyy - d.fxx);
+        phi = R > 0 ? std::atan2((d.fyy - d.fxx) / R, 2.0 * d.fxy / R) * kDegrees : 0.0;
     }
     double Ridge() const { return (phi - 90.0) / 2.0; }
     double Valley() const { return (phi + 90.0) / 2.0; }
-    // Curvature across and along direction theta (degrees).
-    void Curvatures(double theta, double *across, double *along, double *s, double *c) const
+};
+
+// Curvature across and along direction theta (degrees).
+void Curvatures(const PixelDerivatives &d, double theta, double *across, double *along, double *s, double *c)
+{
+    *s = std::sin(theta * kRadians);
+    *c = std::cos(theta * kRadians);
+    *across = d.fyy * *s * *s + 2.0 * d.fxy * *s * *c + d.fxx * *c * *c;
+    *along = d.fyy * *c * *c - 2.0 * d.fxy * *c * *s + d.fxx * *s * *s;
+}
+
+// False when the point cannot pass the line test of LineEdges: the curvature across the line
+// (the principal curvature of the line's sign) strong beyond threshold, and the curvature along
+// it less than half as large. Whatever the direction, the curvature across it lies between the
+// two principal curvatures (the Hessian's eigenvalues), so a ridge needs the lower one below
+// -threshold and a valley the upper one above threshold. Where the spread of the curvatures
+// is well inside the range of the single-precision square root behind the direction, the
+// direction is accurate to rounding, and the curvatures across and along it are the principal
+// curvatures to rounding: then the second condition is tested on them too. The margin covers
+// that rounding many times over, so that only points the exact test would refuse are refused.
+bool MayBeLine(const PixelDerivatives &d, double threshold, bool ridge)
+{
+    const double mean = (d.fxx + d.fyy) / 2.0, half = (d.fxx - d.fyy) / 2.0;
+    const double spread2 = half * half + d.fxy * d.fxy;
+    const double spread = std::sqrt(spread2);
+    const double margin = 1e-9 * (std::fabs(d.fxx) + std::fabs(d.fyy) + 2.0 * std::fabs(d.fxy)) + 1e-300;
+    const double across = ridge ? mean - spread : mean + spread, along = ridge ? mean + spread : mean - spread;
+    if (ridge ? across - margin >= -threshold : across + margin <= threshold)
+        return false;
+    if (spread2 > 1e-30 && spread2 < 1e30 && std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0)
+        return false;
+    return true;
+}
+
+// The 5 x 5 coefficients around pixel (x, y), row by row.
+struct Patch
+{
+    double v[5][5];
+    Patch(const Plane<float> &c, int32_t x, int32_t y)
     {
-        *s = std::sin(theta * kRadians);
-        *c = std::cos(theta * kRadians);
-        *across = fyy * *s * *s + 2.0 * fxy * *s * *c + fxx * *c * *c;
-        *along = fyy * *c * *c - 2.0 * fxy * *c * *s + fxx * *s * *s;
+        for (int32_t l = -2; l <= 2; ++l)
+            for (int32_t k = -2; k <= 2; ++k)
+                v[l + 2][k + 2] = double(c.At(x + k, y + l));
     }
 };
 
-// S[Kx, Ky](dx, dy) at pixel (x, y).
+// The five weights of one kernel at offsets -2 .. 2 shifted by d.
+template <class K>
+struct Weights
+{
+    double w[5];
+    Weights(K k, double d)
+    {
+        for (int32_t i = -2; i <= 2; ++i)
+            w[i + 2] = k(i + d);
+    }
+};
+
+// S[Kx, Ky](dx, dy) at a pixel, from its patch and the kernels' weights at dx and dy.
 template <class Kx, class Ky>
-double SubPixelSum(const Plane<float> &c, int32_t x, int32_t y, double dx, double dy, Kx kx, Ky ky)
+double SubPixelSum(const Patch &p, const Weights<Kx> &kx, const Weights<Ky> &ky)
 {
     double sum = 0.0;
-    for (int32_t l = -2; l <= 2; ++l)
-        for (int32_t k = -2; k <= 2; ++k)
-            sum += kx(k + dx) * ky(l + dy) * double(c.At(x + k, y + l));
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t k = 0; k < 5; ++k)
+            sum += kx.w[k] * ky.w[l] * p.v[l][k];
     return sum;
 }
+
+typedef double (*Kernel)(double);
 
 // The line orientation in (0, 180] of a direction theta.
 double LineOrientation(double theta)
@@ -557,11 +622,13 @@ int32_t CSplineImage::Smooth(double lambda)
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
         CSecondOrderFilter rows(c.width, a1, a2, gain);
-        for (int32_t i = 0; i < c.height; ++i)
-            rows.Filter(c.RowLine(i), c.RowLine(i));
+        FilterAllLines<float>(rows, c.height, [&](int32_t i, Line<float> *in, Line<float> *out) {
+            *in = *out = c.RowLine(i);
+        });
         CSecondOrderFilter columns(c.height, a1, a2, gain);
-        for (int32_t j = 0; j < c.width; ++j)
-            columns.Filter(c.ColumnLine(j), c.ColumnLine(j));
+        FilterAllLines<float>(columns, c.width, [&](int32_t j, Line<float> *in, Line<float> *out) {
+            *in = *out = c.ColumnLine(j);
+        });
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -638,17 +705,20 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
         Visit(c, [&](int32_t x, int32_t y) {
             const PixelDerivatives d(c, x, y);
-            if (!(d.m >= minimum))
+            const double m = d.Magnitude();
+            if (!(m >= minimum))
                 return;
-            const double dx = d.gx / d.m / 2.0, dy = d.gy / d.m / 2.0;
+            const double dx = d.gx / m / 2.0, dy = d.gy / m / 2.0;
+            const Patch patch(c, x, y);
             auto q = [&](double ox, double oy) {
-                return SubPixelSum(c, x, y, ox, oy, WeightD2, WeightV) * d.gx * d.gx +
-                       2.0 * SubPixelSum(c, x, y, ox, oy, WeightD1, WeightD1) * d.gx * d.gy +
-                       SubPixelSum(c, x, y, ox, oy, WeightV, WeightD2) * d.gy * d.gy;
+                const Weights<Kernel> vx(WeightV, ox), d1x(WeightD1, ox), d2x(WeightD2, ox);
+                const Weights<Kernel> vy(WeightV, oy), d1y(WeightD1, oy), d2y(WeightD2, oy);
+                return SubPixelSum(patch, d2x, vy) * d.gx * d.gx + 2.0 * SubPixelSum(patch, d1x, d1y) * d.gx * d.gy +
+                       SubPixelSum(patch, vx, d2y) * d.gy * d.gy;
             };
             if (DeadZoneSign(q(dx, dy)) * DeadZoneSign(q(-dx, -dy)) < 0) {
                 SetBit(candidates, x, y);
-                if (d.m >= seed)
+                if (m >= seed)
                     SetBit(seeds, x, y);
             }
         });
@@ -674,16 +744,20 @@ int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
         CBITMAP *bitmap = NewBitmap(c.width, c.height, holder);
         Visit(c, [&](int32_t x, int32_t y) {
             const PixelDerivatives d(c, x, y);
-            if (!(d.R > 0))
+            if (!MayBeLine(d, threshold, ridge))
+                return;
+            const LineDirections directions(d);
+            if (!(directions.R > 0))
                 return;
             double across, along, s, co;
-            d.Curvatures(ridge ? d.Ridge() : d.Valley(), &across, &along, &s, &co);
+            Curvatures(d, ridge ? directions.Ridge() : directions.Valley(), &across, &along, &s, &co);
             const bool strong = ridge ? across < -threshold : across > threshold;
             if (!strong || !(std::fabs(along) < std::fabs(across) / 2.0))
                 return;
+            const Patch patch(c, x, y);
             auto p = [&](double ox, double oy) {
-                return SubPixelSum(c, x, y, ox, oy, WeightD1, WeightV) * co +
-                       SubPixelSum(c, x, y, ox, oy, WeightV, WeightD1) * s;
+                const Weights<Kernel> vx(WeightV, ox), d1x(WeightD1, ox), vy(WeightV, oy), d1y(WeightD1, oy);
+                return SubPixelSum(patch, d1x, vy) * co + SubPixelSum(patch, vx, d1y) * s;
             };
             if (DeadZoneSign(p(co / 2.0, s / 2.0)) * DeadZoneSign(p(-co / 2.0, -s / 2.0)) < 0)
                 SetBit(bitmap, x, y);
@@ -725,28 +799,36 @@ int32_t CSplineImage::DerivativeImage(int kind, IImageVPA **image)
             double across, along, s, co;
             switch (kind) {
             case kEdgeOrientation:
-                if (d.m > 0) {
-                    double a = std::atan2(d.gy / d.m, d.gx / d.m) * kDegrees;
-                    if (a < 0)
-                        a += 360.0;
-                    pixel = float(a);
+            case kEdgeMagnitude: {
+                const double m = d.Magnitude();
+                if (!(m > 0))
+                    break;
+                if (kind == kEdgeMagnitude) {
+                    pixel = float(m);
+                    break;
                 }
+                double a = std::atan2(d.gy / m, d.gx / m) * kDegrees;
+                if (a < 0)
+                    a += 360.0;
+                pixel = float(a);
                 break;
-            case kEdgeMagnitude:
-                if (d.m > 0)
-                    pixel = float(d.m);
-                break;
+            }
             case kRoofOrientation:
-            case kValleyOrientation:
-                if (d.R > 0)
-                    pixel = float(LineOrientation(kind == kRoofOrientation ? d.Ridge() : d.Valley()));
+            case kValleyOrientation: {
+                const LineDirections directions(d);
+                if (directions.R > 0)
+                    pixel = float(LineOrientation(kind == kRoofOrientation ? directions.Ridge() : directions.Valley()));
                 break;
-            default:
-                if (d.R > 0) {
-                    d.Curvatures(kind == kRoofMagnitude ? d.Ridge() : d.Valley(), &across, &along, &s, &co);
+            }
+            default: {
+                const LineDirections directions(d);
+                if (directions.R > 0) {
+                    Curvatures(d, kind == kRoofMagnitude ? directions.Ridge() : directions.Valley(), &across, &along,
+                               &s, &co);
                     pixel = float(std::fabs(across));
                 }
                 break;
+            }
             }
         });
         return made->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(image));
