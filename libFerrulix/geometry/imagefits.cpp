@@ -3,6 +3,7 @@
 // that remove a fitted surface while keeping the fit's mean level.
 #include "image/imagebase_p.h"
 #include "image/imagemath.h"
+#include "geometry/smallestsum.h"
 #include "geometry/surfacefits.h"
 
 #include <algorithm>
@@ -229,10 +230,7 @@ void Search(CImageBase<T, A, B> *image, const PixelPlane<T> &pixels, const tagRE
             });
             Model::SetMean(trial, sum / double(n));
             // Not-a-number residuals (from a degenerate trial) sort last.
-            std::sort(residuals.begin(), residuals.end(), NanLast);
-            double score = 0.0;
-            for (int32_t k = 0; k < g; ++k)
-                score += residuals[size_t(k)];
+            const double score = SmallestSum(residuals, size_t(std::max(g, 0)), bestScore);
             if (score < bestScore) {
                 bestScore = score;
                 best = trial;
