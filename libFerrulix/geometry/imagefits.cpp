@@ -36,6 +36,38 @@ void VisitRegion(Image *image, const tagRECT &box, F f)
     }
 }
 
+// Hands every pixel of the region to a fit, in raster order.
+template <class Image, class T, class Fit>
+void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, Fit &fit)
+{
+    VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, double(pixels.Get(x, y))); });
+}
+
+// The bicubic takes a run at a time.
+template <class Image, class T>
+void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, measure::CBicubicFit &fit)
+{
+    const int32_t width = image->Width(), height = image->Height();
+    std::vector<double> z;
+    for (int32_t y = box.top < 0 ? 0 : box.top; y <= box.bottom && y < height; ++y) {
+        SRun *begin = nullptr, *end = nullptr;
+        const int32_t status = image->GetRowRuns(y, &begin, &end);
+        if (status != S_OK && status != S_FALSE)
+            throw E_FAIL;
+        for (SRun *run = begin; run && run < end; ++run) {
+            const int32_t first = run->first < 0 ? 0 : run->first;
+            const int32_t last = run->last >= width ? width - 1 : run->last;
+            if (last < first)
+                continue;
+            z.resize(size_t(last - first + 1));
+            for (int32_t x = first; x <= last; ++x)
+                z[size_t(x - first)] = double(pixels.Get(x, y));
+            if (fit.AccumulateRun(first, y, z.data(), last - first + 1) != S_OK)
+                throw E_FAIL;
+        }
+    }
+}
+
 // One band of the typed image through its offset table.
 template <class T, class A, class B>
 PixelPlane<T> Band(CImageBase<T, A, B> *image, int32_t band)
@@ -150,7 +182,7 @@ int32_t LeastSquares(CImageBase<T, A, B> *image, Record *out, const char *multib
             tagRECT box;
             if (image->GetBoundingBox(&box) != S_OK)
                 return E_FAIL;
-            VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, double(pixels.Get(x, y))); });
+            AccumulateRegion(image, box, pixels, fit);
         }
         const int32_t status = fit.Finish();
         get(fit, out);
