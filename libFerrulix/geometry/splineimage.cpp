@@ -450,7 +450,57 @@ struct PixelDerivatives
         fyy = h0 - 2.0 * h1 + h2;
         fxy = double((c.At(x - 1, y - 1) - c.At(x - 1, y + 1) - c.At(x + 1, y - 1) + c.At(x + 1, y + 1)) * 0.25f);
     }
+    PixelDerivatives() = default;
     double Magnitude() const { return FastHypot(gx, gy); }
+};
+
+// The derivatives of every pixel of one run of a row, with the arithmetic of PixelDerivatives:
+// the three rows are read once, and the column sums each pixel shares with its neighbours are
+// made once.
+class RunDerivatives
+{
+public:
+    void Compute(const Plane<float> &c, int32_t y, int32_t from, int32_t to)
+    {
+        m_from = from;
+        const int32_t n = to - from + 3; // from - 1 .. to + 1
+        m_above.resize(size_t(n));
+        m_row.resize(size_t(n));
+        m_below.resize(size_t(n));
+        m_vs.resize(size_t(n));
+        const float *above = c.data + c.entries[y - 1].y, *row = c.data + c.entries[y].y,
+                    *below = c.data + c.entries[y + 1].y;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t offset = c.entries[from - 1 + i].x;
+            m_above[size_t(i)] = above[offset];
+            m_row[size_t(i)] = row[offset];
+            m_below[size_t(i)] = below[offset];
+        }
+        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+        for (int32_t i = 0; i < n; ++i)
+            m_vs[size_t(i)] = double((m_above[size_t(i)] + m_below[size_t(i)]) * sixth + m_row[size_t(i)] * twoThirds);
+    }
+    // The derivatives at pixel x of the run.
+    PixelDerivatives At(int32_t x) const
+    {
+        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+        const size_t i = size_t(x - m_from + 1);
+        auto hs = [&](const std::vector<float> &r) { return double((r[i - 1] + r[i + 1]) * sixth + r[i] * twoThirds); };
+        const double v0 = m_vs[i - 1], v1 = m_vs[i], v2 = m_vs[i + 1];
+        const double h0 = hs(m_above), h1 = hs(m_row), h2 = hs(m_below);
+        PixelDerivatives d;
+        d.gx = -0.5 * v0 + 0.5 * v2;
+        d.gy = -0.5 * h0 + 0.5 * h2;
+        d.fxx = v0 - 2.0 * v1 + v2;
+        d.fyy = h0 - 2.0 * h1 + h2;
+        d.fxy = double((m_above[i - 1] - m_below[i - 1] - m_above[i + 1] + m_below[i + 1]) * 0.25f);
+        return d;
+    }
+
+private:
+    int32_t m_from = 0;
+    std::vector<float> m_above, m_row, m_below;
+    std::vector<double> m_vs;
 };
 
 // The curvature directions of one grid point: R, the spread of the two principal curvatures,
@@ -512,7 +562,8 @@ struct Patch
     }
 };
 
-// The five weights of one kernel at offsets -2 .. 2 shifted by d.
+// The five weights of one kernel at offsets -2 .. 2 shifted by d. A sub-pixel sum S[Kx, Ky](dx, dy)
+// at a pixel adds Kx(k + dx) Ky(l + dy) c(x + k, y + l) over its patch, l outer, k inner.
 template <class K>
 struct Weights
 {
@@ -523,17 +574,6 @@ struct Weights
             w[i + 2] = k(i + d);
     }
 };
-
-// S[Kx, Ky](dx, dy) at a pixel, from its patch and the kernels' weights at dx and dy.
-template <class Kx, class Ky>
-double SubPixelSum(const Patch &p, const Weights<Kx> &kx, const Weights<Ky> &ky)
-{
-    double sum = 0.0;
-    for (int32_t l = 0; l < 5; ++l)
-        for (int32_t k = 0; k < 5; ++k)
-            sum += kx.w[k] * ky.w[l] * p.v[l][k];
-    return sum;
-}
 
 typedef double (*Kernel)(double);
 
@@ -574,7 +614,7 @@ void SetBit(CBITMAP *bitmap, int32_t x, int32_t y)
 } // namespace
 
 template <class F>
-void CSplineImage::Visit(const Plane<float> &c, F f)
+void CSplineImage::VisitRuns(const Plane<float> &c, F f)
 {
     tagRECT box;
     if (GetBoundingBox(&box) != S_OK)
@@ -585,10 +625,21 @@ void CSplineImage::Visit(const Plane<float> &c, F f)
         const int32_t status = GetRowRuns(y, &first, &end);
         if (status != S_OK && status != S_FALSE)
             throw E_FAIL;
-        for (SRun *run = first; run && run < end; ++run)
-            for (int32_t x = std::max(run->first, 0); x <= run->last && x < c.width; ++x)
-                f(x, y);
+        for (SRun *run = first; run && run < end; ++run) {
+            const int32_t from = std::max(run->first, 0), to = std::min(run->last, c.width - 1);
+            if (from <= to)
+                f(y, from, to);
+        }
     }
+}
+
+template <class F>
+void CSplineImage::Visit(const Plane<float> &c, F f)
+{
+    VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+        for (int32_t x = from; x <= to; ++x)
+            f(x, y);
+    });
 }
 
 int32_t CSplineImage::SmoothingFilter(double lambda, float *a1, float *a2, float *gain)
@@ -703,24 +754,45 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder, resultHolder;
         CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
-        Visit(c, [&](int32_t x, int32_t y) {
-            const PixelDerivatives d(c, x, y);
+        auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
             const double m = d.Magnitude();
             if (!(m >= minimum))
                 return;
             const double dx = d.gx / m / 2.0, dy = d.gy / m / 2.0;
             const Patch patch(c, x, y);
-            auto q = [&](double ox, double oy) {
+            // The second derivative along the gradient half a pixel to either side: the six
+            // sub-pixel sums are made side by side, each in its own order.
+            double sums[2][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+            for (int side = 0; side < 2; ++side) {
+                const double ox = side ? -dx : dx, oy = side ? -dy : dy;
                 const Weights<Kernel> vx(WeightV, ox), d1x(WeightD1, ox), d2x(WeightD2, ox);
                 const Weights<Kernel> vy(WeightV, oy), d1y(WeightD1, oy), d2y(WeightD2, oy);
-                return SubPixelSum(patch, d2x, vy) * d.gx * d.gx + 2.0 * SubPixelSum(patch, d1x, d1y) * d.gx * d.gy +
-                       SubPixelSum(patch, vx, d2y) * d.gy * d.gy;
+                double xx = 0.0, xy = 0.0, yy = 0.0;
+                for (int32_t l = 0; l < 5; ++l)
+                    for (int32_t k = 0; k < 5; ++k) {
+                        const double v = patch.v[l][k];
+                        xx += d2x.w[k] * vy.w[l] * v;
+                        xy += d1x.w[k] * d1y.w[l] * v;
+                        yy += vx.w[k] * d2y.w[l] * v;
+                    }
+                sums[side][0] = xx;
+                sums[side][1] = xy;
+                sums[side][2] = yy;
+            }
+            auto q = [&](const double *t) {
+                return t[0] * d.gx * d.gx + 2.0 * t[1] * d.gx * d.gy + t[2] * d.gy * d.gy;
             };
-            if (DeadZoneSign(q(dx, dy)) * DeadZoneSign(q(-dx, -dy)) < 0) {
+            if (DeadZoneSign(q(sums[0])) * DeadZoneSign(q(sums[1])) < 0) {
                 SetBit(candidates, x, y);
                 if (m >= seed)
                     SetBit(seeds, x, y);
             }
+        };
+        RunDerivatives run;
+        VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+            run.Compute(c, y, from, to);
+            for (int32_t x = from; x <= to; ++x)
+                pixel(x, y, run.At(x));
         });
         CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
         // the candidates connected through candidates to a seed
@@ -742,8 +814,7 @@ int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
             return E_FAIL;
         InterfacePtr<IBitmap, &IID_IBitmap> holder;
         CBITMAP *bitmap = NewBitmap(c.width, c.height, holder);
-        Visit(c, [&](int32_t x, int32_t y) {
-            const PixelDerivatives d(c, x, y);
+        auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
             if (!MayBeLine(d, threshold, ridge))
                 return;
             const LineDirections directions(d);
@@ -755,12 +826,29 @@ int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
             if (!strong || !(std::fabs(along) < std::fabs(across) / 2.0))
                 return;
             const Patch patch(c, x, y);
-            auto p = [&](double ox, double oy) {
-                const Weights<Kernel> vx(WeightV, ox), d1x(WeightD1, ox), vy(WeightV, oy), d1y(WeightD1, oy);
-                return SubPixelSum(patch, d1x, vy) * co + SubPixelSum(patch, vx, d1y) * s;
-            };
-            if (DeadZoneSign(p(co / 2.0, s / 2.0)) * DeadZoneSign(p(-co / 2.0, -s / 2.0)) < 0)
+            // The derivative across the line half a pixel to either side: the four sub-pixel
+            // sums are made side by side, each in its own order.
+            const Weights<Kernel> vxA(WeightV, co / 2.0), d1xA(WeightD1, co / 2.0), vyA(WeightV, s / 2.0),
+                d1yA(WeightD1, s / 2.0);
+            const Weights<Kernel> vxB(WeightV, -co / 2.0), d1xB(WeightD1, -co / 2.0), vyB(WeightV, -s / 2.0),
+                d1yB(WeightD1, -s / 2.0);
+            double xA = 0.0, yA = 0.0, xB = 0.0, yB = 0.0;
+            for (int32_t l = 0; l < 5; ++l)
+                for (int32_t k = 0; k < 5; ++k) {
+                    const double v = patch.v[l][k];
+                    xA += d1xA.w[k] * vyA.w[l] * v;
+                    yA += vxA.w[k] * d1yA.w[l] * v;
+                    xB += d1xB.w[k] * vyB.w[l] * v;
+                    yB += vxB.w[k] * d1yB.w[l] * v;
+                }
+            if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0)
                 SetBit(bitmap, x, y);
+        };
+        RunDerivatives run;
+        VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+            run.Compute(c, y, from, to);
+            for (int32_t x = from; x <= to; ++x)
+                pixel(x, y, run.At(x));
         });
         return holder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
     } catch (...) {
