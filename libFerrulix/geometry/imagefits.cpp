@@ -409,8 +409,21 @@ FX_MEMBER::CorrectBiquadratic(SBiquadraticFit *fit)
 
 FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
 {
-    return Correct(this, fit->mean, [fit](double x, double y, double *h) {
-        *h = measure::CBicubicFit::GetFit(fit, x, y);
+    // measure::CBicubicFit::GetFit with the products of each row's y made once per row: the
+    // same products and sums in the same order.
+    const double *c = fit->coefficient;
+    double row = std::numeric_limits<double>::quiet_NaN(), a = 0, t3 = 0, b4 = 0, t6 = 0, b7 = 0, b8 = 0;
+    return Correct(this, fit->mean, [&](double x, double y, double *h) {
+        if (!(y == row)) {
+            row = y;
+            a = c[0] + c[1] * y;
+            t3 = c[3] * y * y;
+            b4 = c[4] * y;
+            t6 = c[6] * y * y * y;
+            b7 = c[7] * y * y;
+            b8 = c[8] * y;
+        }
+        *h = a + c[2] * x + t3 + b4 * x + c[5] * x * x + t6 + b7 * x + b8 * x * x + c[9] * x * x * x;
         return true;
     });
 }
