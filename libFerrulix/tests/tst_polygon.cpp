@@ -513,6 +513,8 @@ void tst_Polygon::smallestSum()
         for (double &x : v) {
             const uint32_t kind = random() % 20;
             x = kind == 0 ? std::nan("") : kind < 4 ? double(random() % 5) : double(random()) / 7.0e6 * (kind % 2 ? 1 : -1);
+            if (round % 2)
+                x = std::fabs(x); // squared residuals: none below 0
         }
         const size_t g = random() % (n + 2);
         std::vector<double> sorted = v;
@@ -521,7 +523,8 @@ void tst_Polygon::smallestSum()
         for (size_t k = 0; k < g && k < n; ++k)
             exact += sorted[k];
         for (double best : {exact, std::nextafter(exact, HUGE_VAL), std::nextafter(exact, -HUGE_VAL),
-                            exact * (1 + 1e-12), exact - 1.0, std::numeric_limits<double>::max()}) {
+                            exact * (1 + 1e-12), exact - 1.0, exact / 2.0, exact / 1.99, exact * 3.0, 0.0,
+                            std::numeric_limits<double>::max()}) {
             std::vector<double> work = v;
             const double got = SmallestSum(work, g, best);
             if (std::isnan(exact))
