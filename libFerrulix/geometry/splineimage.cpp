@@ -575,7 +575,19 @@ struct Weights
     }
 };
 
-typedef double (*Kernel)(double);
+// The kernels as types, so that the weights inline them.
+struct KernelV
+{
+    double operator()(double t) const { return WeightV(t); }
+};
+struct KernelD1
+{
+    double operator()(double t) const { return WeightD1(t); }
+};
+struct KernelD2
+{
+    double operator()(double t) const { return WeightD2(t); }
+};
 
 // The line orientation in (0, 180] of a direction theta.
 double LineOrientation(double theta)
@@ -765,8 +777,9 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             double sums[2][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
             for (int side = 0; side < 2; ++side) {
                 const double ox = side ? -dx : dx, oy = side ? -dy : dy;
-                const Weights<Kernel> vx(WeightV, ox), d1x(WeightD1, ox), d2x(WeightD2, ox);
-                const Weights<Kernel> vy(WeightV, oy), d1y(WeightD1, oy), d2y(WeightD2, oy);
+                const Weights<KernelV> vx(KernelV(), ox), vy(KernelV(), oy);
+                const Weights<KernelD1> d1x(KernelD1(), ox), d1y(KernelD1(), oy);
+                const Weights<KernelD2> d2x(KernelD2(), ox), d2y(KernelD2(), oy);
                 double xx = 0.0, xy = 0.0, yy = 0.0;
                 for (int32_t l = 0; l < 5; ++l)
                     for (int32_t k = 0; k < 5; ++k) {
@@ -828,10 +841,10 @@ int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
             const Patch patch(c, x, y);
             // The derivative across the line half a pixel to either side: the four sub-pixel
             // sums are made side by side, each in its own order.
-            const Weights<Kernel> vxA(WeightV, co / 2.0), d1xA(WeightD1, co / 2.0), vyA(WeightV, s / 2.0),
-                d1yA(WeightD1, s / 2.0);
-            const Weights<Kernel> vxB(WeightV, -co / 2.0), d1xB(WeightD1, -co / 2.0), vyB(WeightV, -s / 2.0),
-                d1yB(WeightD1, -s / 2.0);
+            const Weights<KernelV> vxA(KernelV(), co / 2.0), vyA(KernelV(), s / 2.0), vxB(KernelV(), -co / 2.0),
+                vyB(KernelV(), -s / 2.0);
+            const Weights<KernelD1> d1xA(KernelD1(), co / 2.0), d1yA(KernelD1(), s / 2.0), d1xB(KernelD1(), -co / 2.0),
+                d1yB(KernelD1(), -s / 2.0);
             double xA = 0.0, yA = 0.0, xB = 0.0, yB = 0.0;
             for (int32_t l = 0; l < 5; ++l)
                 for (int32_t k = 0; k < 5; ++k) {
