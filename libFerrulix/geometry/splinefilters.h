@@ -41,6 +41,14 @@ constexpr int32_t kLanes = 16;
 template <int B, class T>
 void GatherLanes(const Line<T> *lines, int32_t lanes, int32_t L, float *x)
 {
+    // Lines of adjacent elements (rows) are read one after the other, lines side by side
+    // (columns) element by element across them.
+    if (lanes > 0 && lines[0].step == 1) {
+        for (int32_t b = 0; b < B; ++b)
+            for (int32_t k = 0; k < L; ++k)
+                x[size_t(k) * B + size_t(b)] = b < lanes ? float(lines[b].base[k]) : 0.0f;
+        return;
+    }
     for (int32_t k = 0; k < L; ++k)
         for (int32_t b = 0; b < B; ++b)
             x[size_t(k) * B + size_t(b)] = b < lanes ? float(lines[b].base[lines[b].step * k]) : 0.0f;
@@ -50,6 +58,12 @@ void GatherLanes(const Line<T> *lines, int32_t lanes, int32_t L, float *x)
 template <int B>
 void ScatterLanes(const float *x, const Line<float> *lines, int32_t lanes, int32_t L)
 {
+    if (lanes > 0 && lines[0].step == 1) {
+        for (int32_t b = 0; b < lanes; ++b)
+            for (int32_t k = 0; k < L; ++k)
+                lines[b].base[k] = x[size_t(k) * B + size_t(b)];
+        return;
+    }
     for (int32_t k = 0; k < L; ++k)
         for (int32_t b = 0; b < lanes; ++b)
             lines[b].base[lines[b].step * k] = x[size_t(k) * B + size_t(b)];
