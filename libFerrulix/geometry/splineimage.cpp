@@ -573,6 +573,15 @@ struct Weights
         for (int32_t i = -2; i <= 2; ++i)
             w[i + 2] = k(i + d);
     }
+    // The weights at -d from those at d, for a kernel that is even (odd false) or odd (odd
+    // true) to the last bit: i - d rounds to the negative of -i + d, and the kernels take the
+    // absolute value or the difference of mirrored values, so each weight is the mirrored one
+    // (negated for an odd kernel). A zero's sign may differ, which adds nothing to any sum.
+    Weights(const Weights &at, bool odd)
+    {
+        for (int32_t i = 0; i < 5; ++i)
+            w[i] = odd ? -at.w[4 - i] : at.w[4 - i];
+    }
 };
 
 // The kernels as types, so that the weights inline them.
@@ -775,10 +784,12 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             // The second derivative along the gradient half a pixel to either side: the six
             // sub-pixel sums are made side by side, each in its own order.
             double sums[2][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+            const Weights<KernelV> vxA(KernelV(), dx), vyA(KernelV(), dy), vxB(vxA, false), vyB(vyA, false);
+            const Weights<KernelD1> d1xA(KernelD1(), dx), d1yA(KernelD1(), dy), d1xB(d1xA, true), d1yB(d1yA, true);
             for (int side = 0; side < 2; ++side) {
                 const double ox = side ? -dx : dx, oy = side ? -dy : dy;
-                const Weights<KernelV> vx(KernelV(), ox), vy(KernelV(), oy);
-                const Weights<KernelD1> d1x(KernelD1(), ox), d1y(KernelD1(), oy);
+                const Weights<KernelV> &vx = side ? vxB : vxA, &vy = side ? vyB : vyA;
+                const Weights<KernelD1> &d1x = side ? d1xB : d1xA, &d1y = side ? d1yB : d1yA;
                 const Weights<KernelD2> d2x(KernelD2(), ox), d2y(KernelD2(), oy);
                 double xx = 0.0, xy = 0.0, yy = 0.0;
                 for (int32_t l = 0; l < 5; ++l)
@@ -841,10 +852,9 @@ int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
             const Patch patch(c, x, y);
             // The derivative across the line half a pixel to either side: the four sub-pixel
             // sums are made side by side, each in its own order.
-            const Weights<KernelV> vxA(KernelV(), co / 2.0), vyA(KernelV(), s / 2.0), vxB(KernelV(), -co / 2.0),
-                vyB(KernelV(), -s / 2.0);
-            const Weights<KernelD1> d1xA(KernelD1(), co / 2.0), d1yA(KernelD1(), s / 2.0), d1xB(KernelD1(), -co / 2.0),
-                d1yB(KernelD1(), -s / 2.0);
+            const Weights<KernelV> vxA(KernelV(), co / 2.0), vyA(KernelV(), s / 2.0), vxB(vxA, false), vyB(vyA, false);
+            const Weights<KernelD1> d1xA(KernelD1(), co / 2.0), d1yA(KernelD1(), s / 2.0), d1xB(d1xA, true),
+                d1yB(d1yA, true);
             double xA = 0.0, yA = 0.0, xB = 0.0, yB = 0.0;
             for (int32_t l = 0; l < 5; ++l)
                 for (int32_t k = 0; k < 5; ++k) {
