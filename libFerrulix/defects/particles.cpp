@@ -5,6 +5,7 @@
 #include "filters/linefilters.h"
 #include "filters/structuringelement.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace defects;
@@ -72,7 +73,11 @@ int32_t FindParticles(IImageVPA *image, IImageVPA *background, IRegionOfInterest
                 for (int32_t x = first; x <= last; ++x) {
                     if (test(int32_t(s.GetPixel(x, srow)), int32_t(g.GetPixel(x, grow)), x, y))
                         *bits |= mask;
-                    NextBitPosition(bits, mask);
+                    mask >>= 1;
+                    if (!mask) {
+                        ++bits;
+                        mask = 0x80;
+                    }
                 }
             }
         }
@@ -100,6 +105,38 @@ int32_t FindParticles(IImageVPA *image, IImageVPA *background, IRegionOfInterest
         return E_FAIL;
     }
 }
+
+// Counts of the set pixels of a bitmap along parts of its rows; pixels outside it count as
+// clear.
+class SetBits
+{
+public:
+    explicit SetBits(IBitmap *bitmap) : m_bitmap(bitmap)
+    {
+        bitmap->get_Width(&m_width);
+        bitmap->get_Height(&m_height);
+    }
+    int64_t Count(int32_t y, int32_t first, int32_t last) const
+    {
+        first = std::max(first, 0);
+        last = std::min(last, m_width - 1);
+        if (y < 0 || y >= m_height || first > last)
+            return 0;
+        const unsigned char *row = m_bitmap->GetRowPtrFast(y);
+        const int32_t a = first >> 3, b = last >> 3;
+        const unsigned head = 0xFFu >> (first & 7), tail = (0xFF00u >> ((last & 7) + 1)) & 0xFFu;
+        if (a == b)
+            return __builtin_popcount(row[a] & head & tail);
+        int64_t n = __builtin_popcount(row[a] & head) + __builtin_popcount(row[b] & tail);
+        for (int32_t i = a + 1; i < b; ++i)
+            n += __builtin_popcount(row[i]);
+        return n;
+    }
+
+private:
+    IBitmap *m_bitmap;
+    int32_t m_width = 0, m_height = 0;
+};
 
 } // namespace
 
@@ -222,17 +259,13 @@ CDetectCatastrophe::CDetectCatastrophe(IUnknown *, IRegionOfInterest *region, IB
         int64_t n = 0, ca = 0, cb = 0;
         tagRECT box;
         Check(region->get_BoundingBox(&box));
+        const SetBits inA(a), inB(b);
         for (int32_t y = box.top; y <= box.bottom; ++y) {
             SRun *run = nullptr, *end = nullptr;
             region->GetRowRuns(y, &run, &end);
             for (; run && run != end; ++run) {
-                for (int32_t x = run->first; x <= run->last; ++x) {
-                    int32_t bit = 0;
-                    a->get_Bit(x, y, &bit);
-                    ca += bit;
-                    b->get_Bit(x, y, &bit);
-                    cb += bit;
-                }
+                ca += inA.Count(y, run->first, run->last);
+                cb += inB.Count(y, run->first, run->last);
                 n += run->last - run->first + 1;
             }
         }

@@ -1,7 +1,6 @@
 #include "defects/scratches.h"
 
 #include "endface/circlevoting.h"
-#include "endface/findhole.h"
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 #include "geometry/splineimage.h"
@@ -20,28 +19,6 @@ typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
 const uint32_t kBrightColour = 0x0080FF;
 const uint32_t kDarkColour = 0xFF00FF;
 
-// Direct reads of a bitmap's bits; pixels outside read as clear.
-class BitReader
-{
-public:
-    explicit BitReader(IBitmap *bitmap) : m_bitmap(bitmap)
-    {
-        bitmap->get_Width(&m_width);
-        bitmap->get_Height(&m_height);
-    }
-    bool operator()(int32_t x, int32_t y) const
-    {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-            return false;
-        const unsigned char *row = m_bitmap->GetRowPtrFast(y);
-        return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    }
-
-private:
-    IBitmap *m_bitmap;
-    int32_t m_width = 0, m_height = 0;
-};
-
 // Rounding by adding 0.5 and truncating.
 inline int32_t RoundHalf(double v)
 {
@@ -49,6 +26,83 @@ inline int32_t RoundHalf(double v)
 }
 
 } // namespace
+
+CCandidatePixels::CCandidatePixels(IBitmap *bitmap)
+{
+    int32_t W = 0, H = 0;
+    bitmap->get_Width(&W);
+    bitmap->get_Height(&H);
+    const int32_t bytes = (W + 7) / 8;
+    for (int32_t y = 0; y < H; ++y) {
+        const unsigned char *row = bitmap->GetRowPtrFast(y);
+        for (int32_t i = 0; i < bytes; ++i) {
+            if (!row[i])
+                continue;
+            for (int32_t x = i * 8; x < std::min(i * 8 + 8, W); ++x)
+                if ((row[x >> 3] >> (7 - (x & 7))) & 1)
+                    m_byRow.push_back(tagPOINT{x, y});
+        }
+    }
+    m_byColumn = m_byRow;
+    std::stable_sort(m_byColumn.begin(), m_byColumn.end(),
+                     [](const tagPOINT &a, const tagPOINT &b) { return a.x < b.x; });
+}
+
+bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) const
+{
+    *x = x0;
+    *y = y0;
+    if (m_byRow.empty())
+        return false;
+    // Each pixel's place in the search: its ring, the side of the ring, the step along that side.
+    // Rows within a growing reach of the start are searched; once a pixel lies within the reach,
+    // every pixel that comes before it in the search lies in those rows too.
+    const int64_t top = m_byRow.front().y, bottom = m_byRow.back().y;
+    // Every pixel lies within a reach of 2^33 of any 32-bit start.
+    for (int64_t reach = 1; reach <= int64_t(1) << 34; reach *= 2) {
+        const int64_t from = std::max<int64_t>(int64_t(y0) - reach, top), to = std::min<int64_t>(int64_t(y0) + reach, bottom);
+        bool found = false;
+        int64_t bestRing = 0, bestStep = 0;
+        int bestSide = 0;
+        if (from <= to) {
+            auto p = std::lower_bound(m_byRow.begin(), m_byRow.end(), from,
+                                      [](const tagPOINT &a, int64_t v) { return a.y < v; });
+            for (; p != m_byRow.end() && p->y <= to; ++p) {
+                const int64_t dx = int64_t(p->x) - x0, dy = int64_t(p->y) - y0;
+                const int64_t ring = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+                if (ring > reach || (found && ring > bestRing))
+                    continue;
+                int side = 0;
+                int64_t step = 0;
+                if (ring == 0) {
+                    side = -1;
+                } else if (dx == ring) {
+                    step = dy;
+                } else if (dy == ring) {
+                    side = 1;
+                    step = -dx;
+                } else if (dx == -ring) {
+                    side = 2;
+                    step = -dy;
+                } else {
+                    side = 3;
+                    step = dx;
+                }
+                if (!found || ring < bestRing || side < bestSide || (side == bestSide && step < bestStep)) {
+                    found = true;
+                    bestRing = ring;
+                    bestSide = side;
+                    bestStep = step;
+                    *x = p->x;
+                    *y = p->y;
+                }
+            }
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
 
 int32_t SScratch::Reset()
 {
@@ -297,9 +351,24 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             return 1;
         std::stable_sort(samples.begin(), samples.end());
 
-        const BitReader isSet(candidates);
+        const CCandidatePixels pixels(candidates);
+        const std::vector<tagPOINT> &byRow = pixels.ByRow(), &byColumn = pixels.ByColumn();
         double bestImportance = 0.0;
         BIN::SImportanceLineSegment best;
+        std::vector<const tagPOINT *> band;
+        // Each candidate's magnitude factor, the most its vote can weigh (the angle and distance
+        // factors are at most 1), by row and by column order.
+        BIN::SImportanceLineSegment weigh;
+        weigh.magnitudeOffset = threshold;
+        weigh.timeConstant = edgeTimeConstant;
+        auto mostOf = [&](const std::vector<tagPOINT> &list) {
+            std::vector<double> most(list.size());
+            for (size_t i = 0; i < list.size(); ++i)
+                most[i] = std::max(weigh.EdgeMagnitudeToFactor1(M.GetPixel(list[i].x, list[i].y)), 0.0);
+            return most;
+        };
+        const std::vector<double> mostByRow = mostOf(byRow), mostByColumn = mostOf(byColumn);
+        double bound = 0.0;
         const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
         for (int32_t k = 0; k < N; ++k) {
             const double r = m_generator.GetExponential(n / 4.0);
@@ -308,11 +377,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             const double theta = O.GetPixel(p.x, p.y) * M_PI / 180.0;
             const double d = (m_generator.GetRandom() - 0.5) * 40.0;
             const int32_t qx = RoundHalf(p.x - std::cos(theta) * d), qy = RoundHalf(p.y - std::sin(theta) * d);
-            // A set start pixel is its own nearest set pixel: the spiral search is needed only
-            // otherwise, and without its count (the candidates were counted above).
             int32_t sx = qx, sy = qy;
-            if (!isSet(qx, qy))
-                CFindHole::SpiralSearchRings(c, qx, qy, &sx, &sy);
+            pixels.Nearest(qx, qy, &sx, &sy);
             if (sx == p.x && sy == p.y)
                 continue;
 
@@ -326,6 +392,10 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             segment.organizationalAgreement = organizationalAgreement;
             segment.densityWindow = densityWindow;
 
+            // The candidates within about 2 pixels of the chord vote, row by row along a steep
+            // chord and column by column along a flat one (the order of the votes counts).
+            band.clear();
+            bound = 0.0;
             const BIN::SLineSegment &line = segment.segment;
             if (line.length > 0 && (line.dirX != 0.0 || line.dirY != 0.0)) {
                 if (std::fabs(line.dirY) >= std::fabs(line.dirX)) {
@@ -337,11 +407,16 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     const double slope = (ex - fx) / (ey - fy);
                     const int32_t y0 = std::max(int32_t(std::floor(fy)), 0);
                     const int32_t y1 = std::min(int32_t(std::ceil(ey)), H - 1);
-                    for (int32_t y = y0; y <= y1; ++y) {
-                        const double xc = fx + (y - fy) * slope;
-                        for (int32_t x = int32_t(std::floor(xc - 2)); x <= int32_t(std::ceil(xc + 2)); ++x)
-                            if (isSet(x, y))
-                                segment.Accumulate(x, y, O.GetPixel(x, y), M.GetPixel(x, y));
+                    auto q = std::lower_bound(byRow.begin(), byRow.end(), y0,
+                                              [](const tagPOINT &a, int32_t v) { return a.y < v; });
+                    for (; q != byRow.end() && q->y <= y1; ++q) {
+                        // the band is floor(xc - 2) .. ceil(xc + 2): 3 or more away lies outside
+                        const double xc = fx + (q->y - fy) * slope;
+                        if (std::fabs(q->x - xc) < 3.0 && q->x >= int32_t(std::floor(xc - 2)) &&
+                            q->x <= int32_t(std::ceil(xc + 2))) {
+                            band.push_back(&*q);
+                            bound += mostByRow[size_t(q - byRow.begin())];
+                        }
                     }
                 } else {
                     double fx = ax, fy = ay, ex = bx, ey = by;
@@ -352,18 +427,30 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     const double slope = (ey - fy) / (ex - fx);
                     const int32_t x0 = std::max(int32_t(std::floor(fx)), 0);
                     const int32_t x1 = std::min(int32_t(std::ceil(ex)), W - 1);
-                    for (int32_t x = x0; x <= x1; ++x) {
-                        const double yc = fy + (x - fx) * slope;
-                        for (int32_t y = int32_t(std::floor(yc - 2)); y <= int32_t(std::ceil(yc + 2)); ++y)
-                            if (isSet(x, y))
-                                segment.Accumulate(x, y, O.GetPixel(x, y), M.GetPixel(x, y));
+                    auto q = std::lower_bound(byColumn.begin(), byColumn.end(), x0,
+                                              [](const tagPOINT &a, int32_t v) { return a.x < v; });
+                    for (; q != byColumn.end() && q->x <= x1; ++q) {
+                        const double yc = fy + (q->x - fx) * slope;
+                        if (std::fabs(q->y - yc) < 3.0 && q->y >= int32_t(std::floor(yc - 2)) &&
+                            q->y <= int32_t(std::ceil(yc + 2))) {
+                            band.push_back(&*q);
+                            bound += mostByColumn[size_t(q - byColumn.begin())];
+                        }
                     }
                 }
             }
 
+            // The importance is the votes' weights summed in this order times a density of at
+            // most 1: a chord whose band's most weight is no more than the best importance so
+            // far cannot beat it.
             double importance = 0.0;
-            segment.GetImportance(&importance);
-            if (importance > bestImportance) {
+            const bool chance = bound > bestImportance;
+            if (chance) {
+                for (const tagPOINT *q : band)
+                    segment.Accumulate(q->x, q->y, O.GetPixel(q->x, q->y), M.GetPixel(q->x, q->y));
+                segment.GetImportance(&importance);
+            }
+            if (chance && importance > bestImportance) {
                 best = segment;
                 bestImportance = importance;
                 k = -1;
@@ -450,16 +537,86 @@ int32_t CFindScratches::MarkParallelScratches(CVectorFast<SScratch, 256> &list, 
     }
 }
 
-template <class T, class U>
-CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
+namespace {
+
+// The image's value between pixels (bilinear), read through the mirrored borders.
+template <class T>
+double Bilinear(const CImageVPA<T> &pixels, double x, double y)
 {
-    CImageVPA<T> pixels(image, 0);
-    const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
+    const double limit = 150.0;
+    x = std::min(std::max(x, -limit), pixels.m_width + limit);
+    y = std::min(std::max(y, -limit), pixels.m_height + limit);
+    const double fx = std::floor(x), fy = std::floor(y), ax = x - fx, ay = y - fy;
+    const int32_t ix = int32_t(fx), iy = int32_t(fy);
+    const double top = (1.0 - ax) * pixels.GetPixel(ix, iy) + ax * pixels.GetPixel(ix + 1, iy);
+    const double bottom = (1.0 - ax) * pixels.GetPixel(ix, iy + 1) + ax * pixels.GetPixel(ix + 1, iy + 1);
+    return (1.0 - ay) * top + ay * bottom;
+}
+
+// The full width at half contrast, in pixels, of the mean cross profile of a scratch at the
+// given places along its line (whole pixels from its first end), sampled every half pixel out
+// to reach pixels on either side; the background is the mean of the outer 2 pixels of both
+// sides. 0 when the profile has no contrast of the scratch's polarity or does not fall to half
+// of it within the reach.
+template <class T>
+double HalfContrastWidth(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, bool dark,
+                         const int32_t *along, size_t count, double reach)
+{
+    const double step = 0.5, nx = line.dirY, ny = -line.dirX;
+    const int32_t J = int32_t(reach / step);
+    std::vector<double> profile(size_t(2 * J + 1), 0.0);
+    for (size_t i = 0; i < count; ++i) {
+        const double fx = line.x1 + along[i] * line.dirX, fy = line.y1 + along[i] * line.dirY;
+        for (int32_t j = -J; j <= J; ++j)
+            profile[size_t(j + J)] += Bilinear(pixels, fx + j * step * nx, fy + j * step * ny);
+    }
+    double background = 0.0;
+    int32_t outer = 0;
+    for (int32_t j = -J; j <= J; ++j)
+        if (std::abs(j) * step >= reach - 2.0) {
+            background += profile[size_t(j + J)];
+            ++outer;
+        }
+    background /= outer;
+    for (double &v : profile)
+        v = dark ? background - v : v - background;
+    // the peak near the line, then the half level on either side of it
+    const int32_t near = std::max(int32_t(2.0 / step), J / 3);
+    int32_t peak = 0;
+    for (int32_t j = -near; j <= near; ++j)
+        if (profile[size_t(j + J)] > profile[size_t(peak + J)])
+            peak = j;
+    const double top = profile[size_t(peak + J)];
+    if (!(top > 0.0))
+        return 0.0;
+    const double half = top / 2.0;
+    int32_t l = peak, r = peak;
+    while (l > -J && profile[size_t(l + J)] >= half)
+        --l;
+    while (r < J && profile[size_t(r + J)] >= half)
+        ++r;
+    if (profile[size_t(l + J)] >= half || profile[size_t(r + J)] >= half)
+        return 0.0;
+    const double a = profile[size_t(l + J)], b = profile[size_t(l + 1 + J)];
+    const double c = profile[size_t(r - 1 + J)], d = profile[size_t(r + J)];
+    const double left = (l + (half - a) / (b - a)) * step, right = (r - 1 + (c - half) / (c - d)) * step;
+    // Reading between pixels widens a bell by the variance of the interpolation, 1/6 pixel^2 on
+    // average (2.3548^2 / 6 in its squared full width); taken back, down to half of the width read.
+    const double w = right - left, interpolation = 2.3548 * 2.3548 / 6.0;
+    return std::sqrt(std::max(w * w - interpolation, 0.25 * w * w));
+}
+
+// The spread of the cross profile from its second moment about the line, pixels: for each
+// point, the contrast-weighted mean square distance of the pixels 5 on either side against the
+// mean of the two pixels 6 away; the square root of its mean over the points. 0 without contrast.
+template <class T, class U>
+double SecondMomentSpread(const CImageVPA<T> &pixels, const BIN::SLineSegment &line, const SScratch &scratch)
+{
     const double nx = line.dirY, ny = -line.dirX;
     double total = 0.0;
     int32_t counted = 0;
-    for (int32_t i = 0; i < scratch->points.size(); ++i) {
-        const tagPOINT &p = scratch->points[i];
+    for (int32_t i = 0; i < scratch.points.size(); ++i) {
+        const tagPOINT &p = scratch.points[i];
         const double t = line.dirX * p.x + line.dirY * p.y + line.offset;
         const double fx = line.x1 + t * line.dirX, fy = line.y1 + t * line.dirY;
         const U b = (U(pixels.GetPixel(RoundHalf(fx - 6 * nx), RoundHalf(fy - 6 * ny))) +
@@ -471,11 +628,9 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
             const int32_t qx = RoundHalf(fx + k * nx), qy = RoundHalf(fy + k * ny);
             const U v = U(pixels.GetPixel(qx, qy));
             const double u = (qx - fx) * nx + (qy - fy) * ny;
-            double c = 0.0;
-            if (scratch->dark ? v < b : v > b)
-                c = scratch->dark ? double(b - v) : double(v - b);
-            else
+            if (!(scratch.dark ? v < b : v > b))
                 continue;
+            const double c = scratch.dark ? double(b - v) : double(v - b);
             any = true;
             s1 += c;
             s2 += c * u * u;
@@ -485,8 +640,59 @@ CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
             ++counted;
         }
     }
-    if (counted > 0)
-        scratch->width = FastSqrt(total / counted) * 0.7 * 2.0;
+    return counted > 0 ? FastSqrt(total / counted) : 0.0;
+}
+
+} // namespace
+
+// The width is the full width at half contrast of the scratch's cross profile, the median of
+// the profiles of successive stretches of 8 pixels along it. The profile reaches 12 pixels to
+// either side, or three times a wider scratch's width.
+template <class T, class U>
+CGetWidth<T, U>::CGetWidth(IImageVPA *image, SScratch *scratch)
+{
+    CImageVPA<T> pixels(image, 0);
+    const BIN::SLineSegment line(scratch->x1, scratch->y1, scratch->x2, scratch->y2);
+    if (!(line.length > 0))
+        return;
+    std::vector<int32_t> along;
+    for (int32_t i = 0; i < scratch->points.size(); ++i) {
+        const tagPOINT &p = scratch->points[i];
+        const double t = line.dirX * p.x + line.dirY * p.y + line.offset;
+        if (std::isfinite(t) && std::fabs(t) < 1e6)
+            along.push_back(int32_t(std::lround(t)));
+    }
+    std::sort(along.begin(), along.end());
+    along.erase(std::unique(along.begin(), along.end()), along.end());
+    const size_t block = 8;
+    double reach = 12.0, width = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<double> widths;
+        for (size_t first = 0; first < along.size(); first += block) {
+            size_t count = std::min(block, along.size() - first);
+            // a short last stretch joins the one before it
+            if (count < block / 2 && first > 0)
+                continue;
+            if (first + count + block / 2 > along.size())
+                count = along.size() - first;
+            const double w = HalfContrastWidth(pixels, line, scratch->dark, along.data() + first, count, reach);
+            if (w > 0.0)
+                widths.push_back(w);
+        }
+        width = 0.0;
+        if (!widths.empty()) {
+            std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+            width = widths[widths.size() / 2];
+        }
+        if (!(width * 3.0 > reach) || reach >= 48.0)
+            break;
+        reach = std::min(48.0, width * 3.0);
+    }
+    // A profile that never falls to half its contrast (a scratch along another defect's edge)
+    // is read from its spread: the full width at half height of a bell of that spread.
+    if (!(width > 0.0))
+        width = SecondMomentSpread<T, U>(pixels, line, *scratch) * 2.3548;
+    scratch->width = width;
 }
 
 template class CGetWidth<unsigned char, short>;

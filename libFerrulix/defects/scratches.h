@@ -19,6 +19,7 @@
 #include "runtime/vectorfast.h"
 
 #include <cstdint>
+#include <vector>
 
 class ISplineImage;
 
@@ -46,6 +47,26 @@ struct FERRULIX_EXPORT SScratch
     // The candidate pixels that voted for the line.
     CVectorFast<tagPOINT, 256> points;
     double width;
+};
+
+// The set pixels of a bitmap, read once from its bits: in row order (rows, then columns) and
+// in column order (columns, then rows). The scratch trials vote with the few candidate pixels
+// near each chord and look for the nearest candidate without walking the bitmap.
+class FERRULIX_EXPORT CCandidatePixels
+{
+public:
+    explicit CCandidatePixels(IBitmap *bitmap);
+
+    // The set pixel met first by a search in square rings around (x0, y0): the start pixel,
+    // then ring 1, 2, ..., each down its right column, leftwards along its bottom row, up its
+    // left column and rightwards along its top row. False and (x0, y0) when no pixel is set.
+    bool Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) const;
+
+    const std::vector<tagPOINT> &ByRow() const { return m_byRow; }
+    const std::vector<tagPOINT> &ByColumn() const { return m_byColumn; }
+
+private:
+    std::vector<tagPOINT> m_byRow, m_byColumn;
 };
 
 class FERRULIX_EXPORT CFindScratches : public CDisplay

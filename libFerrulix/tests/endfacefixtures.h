@@ -317,6 +317,9 @@ inline std::vector<Face> Catalogue()
     all.push_back(SmFace("sm-b-bright-scratch-45", {ScratchLine(0, 30, 80, 2, 10, 45)}));
     all.push_back(SmFace("sm-b-bright-scratch-20", {ScratchLine(0, 30, 80, 2, 10, 20)}));
     all.push_back(SmFace("sm-b-wide-scratch", {ScratchLine(0, 30, 80, 5, 10, 45)}));
+    // zone B takes no scratch over 3 um: one just narrower, one just wider
+    all.push_back(SmFace("sm-b-scratch-2.5", {ScratchLine(0, 30, 80, 2.5, 10, 45)}));
+    all.push_back(SmFace("sm-b-scratch-3.5", {ScratchLine(0, 30, 80, 3.5, 10, 45)}));
     all.push_back(SmFace("sm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)}));
     all.push_back(MmFace("mm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)}));
     all.push_back(MmFace("mm-a-pit-4.5", {Disc(10, 12, 4.5)}));

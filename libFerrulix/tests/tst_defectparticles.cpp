@@ -301,6 +301,22 @@ void TestDefectParticles::catastropheShare()
     // an empty region is no catastrophe
     BitmapProcessPtr empty = NewBitmap(40, 25, true);
     QVERIFY(!CDetectCatastrophe(nullptr, RegionPtr(empty), a, b, nullptr).m_catastrophe);
+    // only the pixels inside runs that start and end within a byte count: 20 pixels, one set
+    // inside, eight set just beside the runs
+    BitmapProcessPtr runs = NewBitmap(40, 25, true);
+    runs->DrawRectangle(3, 0, 12, 1, DrawSet);
+    BitmapProcessPtr c = NewBitmap(40, 25, true), d = NewBitmap(40, 25, true);
+    for (int32_t y : {0, 1}) {
+        for (int32_t x : {2, 13}) {
+            c->put_Bit(x, y, 1);
+            d->put_Bit(x, y, 1);
+        }
+    }
+    c->put_Bit(7, 1, 1);
+    QVERIFY(!CDetectCatastrophe(nullptr, RegionPtr(runs), c, d, nullptr).m_catastrophe);
+    d->put_Bit(12, 0, 1);
+    d->put_Bit(3, 1, 1);
+    QVERIFY(CDetectCatastrophe(nullptr, RegionPtr(runs), c, d, nullptr).m_catastrophe);
 }
 
 void TestDefectParticles::catastropheHistogram()

@@ -3,10 +3,12 @@
 #include "tests/defectfacetestutil.h"
 #include "defects/defectptrs.h"
 #include "defects/scratches.h"
+#include "endface/findhole.h"
 
 #include <QTest>
 
 #include <cmath>
+#include <random>
 
 using namespace defects;
 
@@ -133,6 +135,7 @@ private slots:
     void deeperImages();
     void repeatable();
     void builtInDefaults();
+    void nearestCandidate();
 };
 
 void TestDefectScratches::scratchesOnEndFace_data()
@@ -329,15 +332,17 @@ void TestDefectScratches::topLevelAndDensity()
 
 void TestDefectScratches::widths()
 {
+    // the full width at half contrast, within a pixel, narrow or wider than the first reach of
+    // the cross profile (12 pixels on either side)
     double previous = 0;
-    for (double w : {2.0, 4.0, 7.0}) {
+    for (double w : {2.0, 4.0, 7.0, 12.0}) {
         endface::Face face;
         face.noise = 1.0;
         face.scratches = {across(face, 70, 30, w, 35)};
         Search run(face.Image8(), face, Tuning(), true, false);
         QCOMPARE(run.s.m_scratches.size(), 1);
         const double width = run.s.m_scratches[0].width;
-        QVERIFY2(width > previous, qPrintable(QString("%1 for %2").arg(width).arg(w)));
+        QVERIFY2(width > previous && std::fabs(width - w) <= 1.0, qPrintable(QString("%1 for %2").arg(width).arg(w)));
         previous = width;
     }
     // no width measure for a float image
@@ -407,6 +412,32 @@ void TestDefectScratches::builtInDefaults()
     qDebug() << "scratches with zero tuning:" << run.s.m_scratches.size() << "in" << timer.elapsed() << "ms";
     for (int32_t i = 0; i < run.s.m_scratches.size(); ++i)
         QVERIFY(!std::isnan(run.s.m_scratches[i].x1) && !std::isnan(run.s.m_scratches[i].quality));
+}
+
+void TestDefectScratches::nearestCandidate()
+{
+    // the trials' nearest candidate is the pixel the ring search over the bitmap meets first,
+    // from starts inside, on and beyond the edges, on sparse and dense bitmaps and on an empty one
+    std::mt19937 random(7);
+    for (const double density : {0.0, 0.002, 0.02, 0.3}) {
+        const int32_t W = 61, H = 37;
+        BitmapProcessPtr bits = NewBitmap(W, H, true);
+        std::bernoulli_distribution set(density);
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                if (set(random))
+                    bits->put_Bit(x, y, 1);
+        const CCandidatePixels pixels{BitmapPtr(bits)};
+        std::uniform_int_distribution<int32_t> px(-20, W + 20), py(-20, H + 20);
+        for (int i = 0; i < 400; ++i) {
+            const int32_t x0 = px(random), y0 = py(random);
+            int32_t ex = 0, ey = 0, ax = 0, ay = 0;
+            const bool expected = CFindHole::SpiralSearchRings(bits, x0, y0, &ex, &ey) == 0;
+            QCOMPARE(pixels.Nearest(x0, y0, &ax, &ay), expected);
+            QVERIFY2(ax == ex && ay == ey, qPrintable(QString("from %1,%2 at density %3: %4,%5 for %6,%7")
+                                                          .arg(x0).arg(y0).arg(density).arg(ax).arg(ay).arg(ex).arg(ey)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestDefectScratches)

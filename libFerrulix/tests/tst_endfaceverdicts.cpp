@@ -159,9 +159,11 @@ private slots:
         QTest::addColumn<Face>("face");
         QTest::addColumn<QByteArray>("zones"); // expected verdict of each zone, P or F; empty: not checked
         QTest::addColumn<int>("scratches");    // expected scratch count, -1: not checked
-        auto row = [](const char* title, const char* name, const char* zones, int scratches) {
+        auto row = [](const char* title, const char* name, const char* zones, int scratches, double umPerPixel = 0) {
             Face face; // an unknown name leaves it unnamed, and the row fails
             endfacefixtures::FindFace(name, &face);
+            if (umPerPixel > 0)
+                face.umPerPixel = umPerPixel; // the same face in micrometres, at another scale
             QTest::newRow(title) << face << QByteArray(zones) << scratches;
         };
         // clean faces, sharp and defocused, centred and off centre
@@ -188,9 +190,14 @@ private slots:
         row("SM B dark streak", "sm-b-dark-streak", "PPPP", 1);
         row("SM B bright scratch, contrast 45", "sm-b-bright-scratch-45", "PPPP", 1);
         row("SM B bright scratch, contrast 20", "sm-b-bright-scratch-20", "PPPP", 1);
-        // the width measure reads a scratch at about 0.6 times its full width at half contrast:
-        // the verdict of zone B's width limit is not checked here
-        row("SM B wide bright scratch", "sm-b-wide-scratch", "", 1);
+        // zone B: no scratch over 3 um, at 0.5 um a pixel and at the probe's 0.74
+        row("SM B 2.5 um scratch", "sm-b-scratch-2.5", "PPPP", 1);
+        row("SM B 3.5 um scratch", "sm-b-scratch-3.5", "PFPP", 1);
+        row("SM B 5 um scratch", "sm-b-wide-scratch", "PFPP", 1);
+        row("SM B 2.5 um scratch, 0.74 um a pixel", "sm-b-scratch-2.5", "PPPP", 1, 0.74);
+        row("SM B 3.5 um scratch, 0.74 um a pixel", "sm-b-scratch-3.5", "PFPP", 1, 0.74);
+        row("SM B 5 um scratch, 0.74 um a pixel", "sm-b-wide-scratch", "PFPP", 1, 0.74);
+        row("SM B 2 um scratch, 0.74 um a pixel", "sm-b-bright-scratch-45", "PPPP", 1, 0.74);
         // zone A takes no scratch at all; the multimode core takes narrow ones
         row("SM A scratch", "sm-a-scratch", "FPPP", 1);
         row("MM A scratch", "mm-a-scratch", "PPPP", 1);
@@ -245,6 +252,10 @@ private slots:
         QCOMPARE(o.raw.contains("<PartlyOutsideFrame>true</PartlyOutsideFrame>"), cut);
         if (scratches >= 0)
             QVERIFY2(o.scratches.size() == scratches, report);
+        // a drawn scratch found alone reads its full width at half contrast within 0.5 um
+        for (const Defect& d : face.defects)
+            if (d.mark == Mark::Scratch && scratches == 1)
+                QVERIFY2(std::fabs(o.scratches.value(0).width - d.width) <= 0.5, report);
         if (!zones.isEmpty()) {
             QVERIFY2(o.zones == zones, report);
             QCOMPARE(o.passes, !zones.contains('F'));

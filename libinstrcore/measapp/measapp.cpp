@@ -279,6 +279,42 @@ void MeasApp::printApplInfo()
 {
 }
 
+void MeasApp::useAppDataFolder(const QString &folder)
+{
+    checkAppDirectories(folder);
+    m_appDataDir = QStringLiteral("/norv/datafs") + folder;
+}
+
+QString MeasApp::deviceDataFile(const QString &name)
+{
+    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
+    return QStringLiteral("/norv/calibfs/ConfigFile_") + name.toLower() + QStringLiteral(".dat");
+}
+
+void MeasApp::restoreAppSetups(const QString &folder)
+{
+    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), folder);
+    restoreSetups(m_setupFilePath);
+}
+
+void MeasApp::followCurrentProject(const QString &whenNone)
+{
+    if (!m_storNames)
+        return;
+    const QString project = currentProjectName();
+    m_storNames->changeActDir(project.isEmpty() && !whenNone.isEmpty() ? whenNone : project);
+    if (m_projNameIf)
+        connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+}
+
+bool MeasApp::registerAppObject(const QString &path, int exportOptions)
+{
+    if (QDBusConnection::sessionBus().registerObject(path, this, QDBusConnection::RegisterOptions(exportOptions)))
+        return true;
+    qDebug().noquote() << "D-Bus registration of" << path << "failed";
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Numbers
 

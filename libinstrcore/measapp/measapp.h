@@ -132,6 +132,19 @@ public:
     static void checkDeviceDriver(const QFileInfo &node);
     void printApplInfo();
 
+    // --- start-up steps every measurement program takes
+    // The program's folder below the data file system ("/external/<NAME>"), made when missing.
+    void useAppDataFolder(const QString &folder);
+    // "/norv/calibfs/ConfigFile_<name>.dat" (name lower-cased); the calibration folder is made.
+    static QString deviceDataFile(const QString &name);
+    // Restores the settings file kept in the program's folder.
+    void restoreAppSetups(const QString &folder);
+    // Stored results go to the current project's folder and follow /PROJ_NAME;
+    // `whenNone` is the folder used while no project is named.
+    void followCurrentProject(const QString &whenNone = QString());
+    // Registers the program's object on the session bus; a failure is logged.
+    bool registerAppObject(const QString &path, int exportOptions);
+
     // --- numbers
     double roundDblValue(double value, unsigned int decimals);
     static double convertDbmToMilliWatt(double dbm);

@@ -554,11 +554,13 @@ bool OverlayIntegrator::drawScratches(QImage *source, QImage **slot, QPointF cen
                 drawLine(painter, Qt::cyan, QPointF(x + 3, y + 3), QPointF(x - 3, y - 3), 0);
                 drawLine(painter, Qt::cyan, QPointF(x + 3, y - 3), QPointF(x - 3, y + 3), 0);
             }
+            // The result's y axis points up unless it says down; the picture's points down.
+            const qreal ySign = m_PfrData.yAxisDown ? 1 : -1;
             for (const FEATURE &f : m_PfrData.features) {
                 if (f.kind != 2)
                     continue;
-                const QPointF from(x + f.x1UM / umPerPixel, y + f.y1UM / umPerPixel);
-                const QPointF to(x + f.x2UM / umPerPixel, y + f.y2UM / umPerPixel);
+                const QPointF from(x + f.x1UM / umPerPixel, y + ySign * f.y1UM / umPerPixel);
+                const QPointF to(x + f.x2UM / umPerPixel, y + ySign * f.y2UM / umPerPixel);
                 drawLine(painter, f.passes ? Qt::yellow : Qt::red, from, to, m_ScratchWidth ? f.widthUM / umPerPixel : 0);
                 if (m_LogResults)
                     qDebug().noquote() << "OverlayIntegrator: scratch" << f.label << from << to << (f.passes ? "passes" : "fails");

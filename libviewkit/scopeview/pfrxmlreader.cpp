@@ -196,6 +196,9 @@ bool PfrXmlReader::enterScratch(const QXmlAttributes &)
     if (!atPath(scratchPath, false) || currentFeature.kind != 0)
         return false;
     currentFeature.kind = 2;
+    // A scratch without a label of its own labels no pixels: it must not take the label, and so
+    // the colour, of the feature before it.
+    currentFeature.label = 0;
     return true;
 }
 
@@ -213,6 +216,7 @@ bool PfrXmlReader::enterParticle(const QXmlAttributes &atts)
     if (!atPath(particlePath, false) || currentFeature.kind != 0)
         return false;
     currentFeature.kind = 1;
+    currentFeature.label = 0;
     currentFeature.isChip = atts.value(QStringLiteral("Kind")).toUpper().contains(QLatin1String("DIRT")) ? 0 : 1;
     return true;
 }

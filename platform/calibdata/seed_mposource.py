@@ -6,10 +6,12 @@ calibration, DAC and power limits) and ConfigFile_mposource.dat (484 bytes, the 
 calibration of the 12-fiber source) on the calibration file system of an instrument root: the
 common header's magic and version 1, then big-endian values behind the 348-byte header. The
 sources are 850 and 1300 nm on the singlemode output bits, as the MPO optics model lights them;
-the per-fiber DAC values stay 0, so every fiber takes the DAC maximum. A file that exists is left
-alone.
+the per-fiber DAC values stay 0, so every fiber takes the DAC maximum. The TIA inputs sit behind
+fibers 3, 4 and 10, where the optics model puts them. A file that exists is left alone.
 
-usage: seed_mposource.py <instrument root>
+With "multimode" the 12-fiber source has the multimode output (output type 1).
+
+usage: seed_mposource.py <instrument root> [multimode]
 """
 import os
 import struct
@@ -27,7 +29,8 @@ REVO1MFS = [("measUpdTime", 4, "i"), ("serAct", 4, "i"), ("powValMaxW1", 8, "d")
             ("tcSmWl2", 8, "d"), ("tcMmLngt", 8, "d"), ("tcSmLngt", 8, "d")]
 REVO1MFS_VALUES = {"measUpdTime": 600, "powValMaxW1": -3.0, "powValMinW1": -30.0, "powValMaxW2": -3.0,
                    "powValMinW2": -30.0, "dacMaxW1": 3000, "dacMinW1": 100, "dacMaxW2": 3000, "dacMinW2": 100,
-                   "cCalW1": 30, "cCalW2": 30, "vSrcW1": 850, "vSrcW2": 1300, "srcOutpType": 0}
+                   "cCalW1": 30, "cCalW2": 30, "vSrcW1": 850, "vSrcW2": 1300, "srcOutpType": 0,
+                   "tiaPos1": 3, "tiaPos2": 4, "tiaPos3": 10}
 
 # offsets behind the header in ConfigFile_mposource.dat (the 24 DAC slots lie between them)
 MPOSOURCE_VALUES = [(0, "i", 600), (4, "H", 30), (6, "H", 30), (104, "d", -3.0), (112, "d", -30.0),
@@ -54,9 +57,10 @@ def main():
     os.makedirs(calib, exist_ok=True)
     fields = []
     offset = P
+    values = dict(REVO1MFS_VALUES, srcOutpType=1 if sys.argv[2:3] == ["multimode"] else 0)
     for name, size, fmt in REVO1MFS:
-        if name in REVO1MFS_VALUES:
-            fields.append((offset, fmt, REVO1MFS_VALUES[name]))
+        if name in values:
+            fields.append((offset, fmt, values[name]))
         offset += size
     assert offset == 480
     write(os.path.join(calib, "ConfigFile_revo1mfs.dat"), 480, fields)

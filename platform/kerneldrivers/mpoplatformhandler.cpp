@@ -206,9 +206,19 @@ QString MpoPlatformHandler::control(const QStringList &args)
             m_port = quint32(value) & 0xff;
             return QStringLiteral("OK");
         }
+        if (what == QLatin1String("dac") && value <= 4095) {
+            m_dac = quint32(value);
+            return QStringLiteral("OK");
+        }
         // the running output power of source 1 or 2, as the source drivers write it
         if ((what == QLatin1String("pow1") || what == QLatin1String("pow2")) && value <= 4095) {
             m_outputPower[what == QLatin1String("pow1") ? 0 : 1] = int(value);
+            return QStringLiteral("OK");
+        }
+        // the stored (factory) output power, which the MCP4728 also loads at power-up
+        if ((what == QLatin1String("pownv1") || what == QLatin1String("pownv2")) && value <= 4095) {
+            const int s = what == QLatin1String("pownv1") ? 0 : 1;
+            m_outputPowerStored[s] = m_outputPower[s] = int(value);
             return QStringLiteral("OK");
         }
     }

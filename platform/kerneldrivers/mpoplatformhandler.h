@@ -12,7 +12,8 @@
 // I2C parts of the optics board (PCF8574 port, DAC7571, AD5258 and MCP4728 of two sources, each
 // with its stored and its running value), initialisation, release and standby.
 //   control: "set busy <0|1>", "set status <value>", "set word <value>", "set holder <name>",
-//            "set port <value>" -> "OK"
+//            "set port <value>", "set dac <value>", "set pow1|pow2 <value>" (running output power),
+//            "set pownv1|pownv2 <value>" (stored output power, loaded as the running one) -> "OK"
 //            "fail <request> <count|on|off>" -> "OK" (the request then fails with EIO)
 //            "state" -> "busy=<n> status=<n> boot=<n> wakeups=<n> holder=<name> word=<n> port=<n>
 //                        dac=<n> op=<n>,<n> opnv=<n>,<n> pow=<n>,<n> pownv=<n>,<n> inits=<n>

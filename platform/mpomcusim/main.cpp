@@ -7,10 +7,11 @@
 //
 // With a partner, the MCU of the second unit (<root of unit B>/dev/<device>) is served too and
 // the two units' MPO ports are joined by the link model; their fiber-link lines
-// (<root>/dev/ttymxc2) pass bytes while the link fiber is lit both ways. Controls: line commands on the Unix
-// socket $INSTR_ROOT/var/run/mpomcusim.sock, each answered "OK ..." or "ERR <reason>": the
-// optics model's ("far ...", "leak ...", for unit B prefixed with "B"), and with a partner the
-// link's ("map", "polarity", "crossed", "loss", "length", "index", "linkfiber", "status").
+// (<root>/dev/ttymxc2) pass what a unit sends while its light reaches the other's fiber-link
+// receiver. Controls: line commands on the Unix socket $INSTR_ROOT/var/run/mpomcusim.sock, each
+// answered "OK ..." or "ERR <reason>": the optics model's ("far ...", "leak ...", "adapter ...",
+// "tia ...", for unit B prefixed with "B"), and with a partner the link's ("map", "polarity",
+// "crossed", "loss", "length", "index", "linkfiber", "status").
 #include "fiberlinkrelay.h"
 #include "linecommandserver.h"
 #include "mpolink.h"
@@ -109,12 +110,12 @@ int main(int argc, char **argv)
         }
     }
 
-    // with a partner, the two units' fiber-link lines pass bytes while the link fiber is lit both ways
+    // with a partner, a unit's fiber-link line passes bytes while its light reaches the other's link receiver
     FiberLinkRelay relay;
     if (link) {
         MpoLink *joinedLink = link.get();
-        relay.setTransmitterProbe(FiberLinkRelay::A, [joinedLink] { return joinedLink->linkFiberLit(); });
-        relay.setTransmitterProbe(FiberLinkRelay::B, [joinedLink] { return joinedLink->linkFiberLit(); });
+        relay.setTransmitterProbe(FiberLinkRelay::A, [joinedLink] { return joinedLink->carriesFiberLink(MpoLink::A); });
+        relay.setTransmitterProbe(FiberLinkRelay::B, [joinedLink] { return joinedLink->carriesFiberLink(MpoLink::B); });
         if (!relay.start() || !relay.linkAs(FiberLinkRelay::A, roots[0] + QStringLiteral("/dev/ttymxc2"))
             || !relay.linkAs(FiberLinkRelay::B, roots[1] + QStringLiteral("/dev/ttymxc2"))) {
             QTextStream(stderr) << "mpomcusim: cannot serve the fiber-link lines" << Qt::endl;

@@ -119,30 +119,16 @@ int MpoLink::farFiber(Side from, int fiber) const
 
 bool MpoLink::setLinkFiber(int fiber)
 {
-    if (fiber < 1 || fiber > Fibers)
+    if (!m_model[A]->setLinkDetectorFiber(fiber) || !m_model[B]->setLinkDetectorFiber(fiber))
         return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_linkFiber = fiber;
     return true;
 }
 
-bool MpoLink::linkFiberLit() const
+bool MpoLink::carriesFiberLink(Side from) const
 {
-    int atA;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        atA = m_linkFiber;
-    }
-    const int atB = farFiber(A, atA);
-    if (atB == 0)
-        return false;
-    const auto lights = [](const MpoOpticsModel::Light &light, int fiber) {
-        for (const QVector<double> &powers : light)
-            if (std::isfinite(powers.value(fiber - 1, -std::numeric_limits<double>::infinity())))
-                return true;
-        return false;
-    };
-    return lights(arriving(B), atB) && lights(arriving(A), atA);
+    return m_model[from == A ? B : A]->receivesFiberLink();
 }
 
 MpoOpticsModel::Light MpoLink::arriving(Side at) const

@@ -15,7 +15,9 @@
 // Fiber map: A's fiber i arrives on B's fiber map[i - 1] (0: the fiber is missing); B's light
 // goes the same way back. Polarity A is straight (i -> i), B reversed (i -> 13 - i), C pairs
 // flipped (1 <-> 2, 3 <-> 4, ...); a crossed 5-9 adapter at B's end swaps B's fibers 5 and 9.
-// Losses are numbered by A's fiber. The models must outlive the link.
+// Losses are numbered by A's fiber. Each unit's TIA inputs and fiber-link receiver see what
+// arrives from the other (a receiver's fiber-link laser leaves on its fiber 3). The models must
+// outlive the link.
 class MpoLink
 {
 public:
@@ -39,10 +41,11 @@ public:
     double roundTripCounts() const;
     // The fiber of the other side where light of `fiber` of `from` arrives, 0 when none.
     int farFiber(Side from, int fiber) const;
-    // The fiber that carries the two units' fiber link (numbered at A; 5 unless set), and whether
-    // it is lit both ways: each unit's source lights its end and the light reaches the other.
+    // The photodiode of both units' fiber-link receivers (5 unless set).
     bool setLinkFiber(int fiber);
-    bool linkFiberLit() const;
+    // Whether the light `from` sends reaches the other unit's fiber-link receiver: what `from`
+    // sends on its fiber-link line then arrives (MpoOpticsModel::receivesFiberLink).
+    bool carriesFiberLink(Side from) const;
     QString status() const;
 
     // Line commands (mpomcusim's control socket): "map <12 fibers>", "polarity A|B|C",

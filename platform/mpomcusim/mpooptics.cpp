@@ -107,15 +107,60 @@ void MpoOpticsModel::setLinkLength(std::function<double()> roundTripCounts)
     m_linkLength = std::move(roundTripCounts);
 }
 
-MpoOpticsModel::Light MpoOpticsModel::transmitted() const
+bool MpoOpticsModel::setTiaPositions(const QVector<int> &fibers)
+{
+    if (fibers.size() != TiaInputs)
+        return false;
+    for (int i = 0; i < TiaInputs; ++i)
+        if (fibers.at(i) < 1 || fibers.at(i) > Fibers || fibers.indexOf(fibers.at(i)) != i)
+            return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_tiaPositions = fibers;
+    return true;
+}
+
+bool MpoOpticsModel::setLinkDetectorFiber(int fiber)
+{
+    if (fiber < 1 || fiber > Fibers)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_linkDetectorFiber = fiber;
+    return true;
+}
+
+MpoOpticsModel::Board MpoOpticsModel::board() const
 {
     QString root;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        root = m_root;
+    }
+    const QString state = root.isEmpty() ? KernelDriverSimulator::control(QStringLiteral("mtv410_drv state"), 500)
+                                         : KernelDriverSimulator::controlAt(root, QStringLiteral("mtv410_drv state"), 500);
+    static const QRegularExpression portField(QStringLiteral("\\bport=(\\d+)"));
+    static const QRegularExpression powField(QStringLiteral("\\bpow=(\\d+),(\\d+)"));
+    static const QRegularExpression dacField(QStringLiteral("\\bdac=(\\d+)"));
+    const QRegularExpressionMatch port = portField.match(state);
+    const QRegularExpressionMatch pow = powField.match(state);
+    const QRegularExpressionMatch dac = dacField.match(state);
+    Board b;
+    if (!port.hasMatch() || !pow.hasMatch() || !dac.hasMatch())
+        return b;
+    b.ok = true;
+    b.port = port.captured(1).toInt();
+    b.power[0] = qBound(0, pow.captured(1).toInt(), 4095);
+    b.power[1] = qBound(0, pow.captured(2).toInt(), 4095);
+    b.threshold = dac.captured(1).toInt();
+    return b;
+}
+
+MpoOpticsModel::Light MpoOpticsModel::transmitted() const
+{
     int fiber;
     int wavelength[2];
     double maxDbm;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        root = m_root;
         fiber = m_sourceFiber;
         if (m_crossedAdapter && (fiber == 5 || fiber == 9))
             fiber = 14 - fiber;
@@ -126,19 +171,13 @@ MpoOpticsModel::Light MpoOpticsModel::transmitted() const
     Light light;
     if (fiber < 1 || fiber > Fibers)
         return light;
-    const QString state = root.isEmpty() ? KernelDriverSimulator::control(QStringLiteral("mtv410_drv state"), 500)
-                                         : KernelDriverSimulator::controlAt(root, QStringLiteral("mtv410_drv state"), 500);
-    static const QRegularExpression portField(QStringLiteral("\\bport=(\\d+)"));
-    static const QRegularExpression powField(QStringLiteral("\\bpow=(\\d+),(\\d+)"));
-    const QRegularExpressionMatch port = portField.match(state);
-    const QRegularExpressionMatch pow = powField.match(state);
-    if (!port.hasMatch() || !pow.hasMatch())
+    const Board b = board();
+    if (!b.ok)
         return light;
-    const int bits = port.captured(1).toInt();
     for (int s = 0; s < 2; ++s) {
-        const int value = qBound(0, pow.captured(1 + s).toInt(), 4095);
+        const int value = b.power[s];
         // Bits 0/1 switch the singlemode outputs, bits 2/3 the multimode outputs of the same sources.
-        if (!(bits & ((1 << s) | (4 << s))) || value == 0)
+        if (!(b.port & ((1 << s) | (4 << s))) || value == 0)
             continue;
         QVector<double> &powers = light[wavelength[s]];
         if (powers.isEmpty())
@@ -148,19 +187,15 @@ MpoOpticsModel::Light MpoOpticsModel::transmitted() const
     return light;
 }
 
-QVector<double> MpoOpticsModel::receivedDbm() const
+QVector<double> MpoOpticsModel::arrivingMw() const
 {
     Light far;
     std::function<Light()> input;
-    double isolation;
-    int reach;
     bool crossed;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         far = m_far;
         input = m_linkInput;
-        isolation = m_isolationDb;
-        reach = m_reach;
         crossed = m_crossedAdapter;
     }
     QVector<double> mw(Fibers, 0.0);
@@ -175,6 +210,19 @@ QVector<double> MpoOpticsModel::receivedDbm() const
     // the adapter lies between the port and the photodiodes
     if (crossed)
         std::swap(mw[4], mw[8]);
+    return mw;
+}
+
+QVector<double> MpoOpticsModel::receivedDbm() const
+{
+    double isolation;
+    int reach;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        isolation = m_isolationDb;
+        reach = m_reach;
+    }
+    const QVector<double> mw = arrivingMw();
     QVector<double> seen = mw;
     if (std::isfinite(isolation)) {
         const double factor = std::pow(10.0, -isolation / 10.0);
@@ -187,6 +235,46 @@ QVector<double> MpoOpticsModel::receivedDbm() const
     for (int i = 0; i < Fibers; ++i)
         dbm[i] = toDbm(seen[i]);
     return dbm;
+}
+
+int MpoOpticsModel::tiaCounts(double mw)
+{
+    const double counts = TiaDarkCounts + TiaCountsPerMw * (std::isfinite(mw) && mw > 0.0 ? mw : 0.0);
+    return counts >= TiaMaxCounts ? TiaMaxCounts : int(std::lround(counts));
+}
+
+QVector<int> MpoOpticsModel::tiaValues() const
+{
+    QVector<int> positions;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        positions = m_tiaPositions;
+    }
+    const QVector<double> mw = arrivingMw();
+    QVector<int> values;
+    for (int fiber : qAsConst(positions))
+        values << tiaCounts(mw.at(fiber - 1));
+    return values;
+}
+
+bool MpoOpticsModel::receivesFiberLink() const
+{
+    int detector, input;
+    QVector<int> positions;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        detector = m_linkDetectorFiber;
+        input = m_tiaInput;
+        positions = m_tiaPositions;
+    }
+    const QVector<double> mw = arrivingMw();
+    if (toDbm(mw.at(detector - 1)) >= LinkDetectorDbm)
+        return true;
+    if (input < 1 || input > TiaInputs)
+        return false;
+    const Board b = board();
+    // a threshold at or below the dark value keeps the comparator switched: no signal gets through
+    return b.ok && b.threshold > TiaDarkCounts && tiaCounts(mw.at(positions.at(input - 1) - 1)) > b.threshold;
 }
 
 void MpoOpticsModel::reading(double dbm, int &range, int &adc)
@@ -271,6 +359,13 @@ bool MpoOpticsModel::respond(const QByteArray &line, QByteArray &answer)
         if (link)
             counts = link();
         values << int(std::lround(counts));
+    } else if (object == 'L' && command == 'A') {
+        values = tiaValues();
+    } else if (object == 'L' && command == 'X') {
+        if (params.size() != 1)
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_tiaInput = params.at(0);
     } else if (object == 'L' && command == 'C') {
         if (params.size() != 1)
             return false;
@@ -307,6 +402,22 @@ bool MpoOpticsModel::control(const QStringList &words, QString &answer)
         && (words.at(1) == QLatin1String("straight") || words.at(1) == QLatin1String("crossed59"))) {
         setCrossedAdapter(words.at(1) == QLatin1String("crossed59"));
         return result(true, QString());
+    }
+    if (command == QLatin1String("tia")) {
+        if (words.size() == 1) {
+            const QVector<int> values = tiaValues();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            answer = QStringLiteral("OK values=%1,%2,%3 positions=%4,%5,%6 input=%7")
+                         .arg(values.at(0)).arg(values.at(1)).arg(values.at(2))
+                         .arg(m_tiaPositions.at(0)).arg(m_tiaPositions.at(1)).arg(m_tiaPositions.at(2))
+                         .arg(m_tiaInput);
+            return true;
+        }
+        QVector<int> fibers;
+        bool ok = words.size() == 1 + TiaInputs;
+        for (int i = 1; ok && i < words.size(); ++i)
+            fibers << words.at(i).toInt(&ok);
+        return result(ok && setTiaPositions(fibers), QStringLiteral("tia"));
     }
     if (command == QLatin1String("leak")) {
         if (words.size() == 2 && words.at(1) == QLatin1String("off"))

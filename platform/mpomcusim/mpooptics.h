@@ -25,12 +25,30 @@
 //
 // Source. Source s (1, 2) is lit while bit s-1 (singlemode output) or s+1 (multimode output) of
 // the driver node's PCF8574 port is set and its running output power (MCP4728, 0 to 4095) is
-// above 0: maximum power + 10 log10(value / 4095) dBm at its wavelength (850 and 1300 nm unless set), on the fiber "L@C" selected (1 unless set;
-// 0 lights none).
+// above 0: maximum power + 10 log10(value / 4095) dBm at its wavelength (850 and 1300 nm unless
+// set), on the fiber "L@C" selected (0 lights none). Until a fiber is selected the light leaves
+// on fiber 3, the position of the fiber-link laser: a receiver selects no fiber, and its
+// source 1 (bit 0) is that laser.
+//
+// TIA inputs. Three detectors sit behind the fibers of TiaPositions (3, 4 and 10 unless set, as
+// the source's device data names them); "L00A000" answers their values, the dark value plus
+// TiaCountsPerMw per mW of the light arriving there, at most 4095. "L@X" selects the input
+// (1 to 3) whose comparator feeds the fiber-link receiver.
+//
+// Fiber-link receiver. The unit receives the partner's link signal while light of at least
+// LinkDetectorDbm arrives on the photodiode of its link fiber (5 unless set; the receiver's
+// link detector), or while the selected TIA input lies above the comparator threshold (the
+// driver node's DAC7571) and that threshold above the dark value (the source side's).
 class MpoOpticsModel
 {
 public:
     static constexpr int Fibers = 12;
+    static constexpr int LinkTransmitterFiber = 3;
+    static constexpr int TiaInputs = 3;
+    static constexpr int TiaDarkCounts = 16;
+    static constexpr double TiaCountsPerMw = 8000.0;
+    static constexpr int TiaMaxCounts = 4095;
+    static constexpr double LinkDetectorDbm = -45.0;
     // Per wavelength (nm) the 12 powers in dBm; NaN for a dark fiber.
     using Light = QMap<int, QVector<double>>;
 
@@ -56,10 +74,15 @@ public:
     void setCrossedAdapter(bool crossed);
     // Length when no link model gives one (metres, refractive index).
     bool setLength(double metres, double index);
+    // The fibers behind the three TIA inputs: three fibers 1..12, each used once.
+    bool setTiaPositions(const QVector<int> &fibers);
+    // The photodiode of the fiber-link receiver, 1..12.
+    bool setLinkDetectorFiber(int fiber);
 
     // Line commands (mpomcusim's control socket): "far <nm> <12 dBm values, '-' dark>",
     // "far <nm>" (that wavelength removed), "far clear", "leak <isolation dB> [reach]", "leak off",
-    // "adapter straight|crossed59".
+    // "adapter straight|crossed59", "tia <3 fibers>", "tia" (answers "OK values=<v1>,<v2>,<v3>
+    // positions=<f1>,<f2>,<f3> input=<selected input>").
     // Answers "OK" or "ERR <reason>"; false when the command is not one of these.
     bool control(const QStringList &words, QString &answer);
 
@@ -69,9 +92,15 @@ public:
     // What this unit's source sends into its port.
     Light transmitted() const;
 
+    // Whether the partner's fiber-link signal reaches this unit's fiber-link receiver.
+    bool receivesFiberLink() const;
+
     // --- read-outs for tests
     // The light on each receiver fiber, in dBm (leakage included); -inf when dark.
     QVector<double> receivedDbm() const;
+    // The values of the three TIA inputs.
+    QVector<int> tiaValues() const;
+    static int tiaCounts(double mw);
     // The (range, ADC) a receiver fiber reports for a power.
     static void reading(double dbm, int &range, int &adc);
     static double rangeFactorDb(int range) { return -90.0 + 20.0 * range; }
@@ -79,6 +108,17 @@ public:
     QVector<int> calibrationOffsets() const;
 
 private:
+    // What the driver node reports of the optics board; ok false when it cannot be read.
+    struct Board
+    {
+        bool ok = false;
+        int port = 0;
+        int power[2] = {0, 0};
+        int threshold = 0;
+    };
+    Board board() const;
+    // The light arriving at each photodiode in mW (far end and link, through the own adapter).
+    QVector<double> arrivingMw() const;
     QVector<double> measure() const;
 
     mutable std::mutex m_mutex;
@@ -92,7 +132,10 @@ private:
     std::function<double()> m_linkLength;
     QVector<double> m_lastMeasured;
     QVector<int> m_offsets;
-    int m_sourceFiber = 1;
+    int m_sourceFiber = LinkTransmitterFiber;
+    QVector<int> m_tiaPositions{3, 4, 10};
+    int m_tiaInput = 0;
+    int m_linkDetectorFiber = 5;
     bool m_crossedAdapter = false;
     int m_wavelength[2] = {850, 1300};
     double m_maxDbm = -3.0;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QVector>
 #include <QTemporaryFile>
 
@@ -52,6 +53,7 @@ bool parseDefects(const QByteArray &text, std::vector<endfacefixtures::Defect> *
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace {
 const char startMarker[] = "\\\\--";
@@ -387,10 +389,35 @@ QByteArray ProbePeer::pictureContent(int number, int bytesPerPixel, int resoluti
     return content;
 }
 
+namespace {
+// The fiber centre the report gives for the low-magnification still, in pixels; the stills' headers
+// give the picture's centre (the same for 640 x 480).
+const double kReportGlassX = 320.0;
+const double kReportGlassY = 240.0;
+
+// The largest "Label" of a text of report elements (0 without one).
+int largestLabel(const QByteArray &text)
+{
+    static const QRegularExpression label(QStringLiteral("<Label>\\s*(\\d{1,9})\\s*</Label>"));
+    int largest = 0;
+    QRegularExpressionMatchIterator it = label.globalMatch(QString::fromLatin1(text));
+    while (it.hasNext())
+        largest = qMax(largest, it.next().captured(1).toInt());
+    return largest;
+}
+
+// v / 2 rounded down, for negative v too.
+int halfDown(int v)
+{
+    return v >= 0 ? v / 2 : -((1 - v) / 2);
+}
+} // namespace
+
 QByteArray ProbePeer::inspectionReport(int resolutionNm, double centreOffsetPixels, const QByteArray &particles) const
 {
     return "<RawInspectionResult Version=\"2.0\" Magnification=\"Low\"><XGlassPix>"
-           + QByteArray::number(320.0 + centreOffsetPixels, 'f', 1) + "</XGlassPix><YGlassPix>240.0</YGlassPix><UMPerPixel>"
+           + QByteArray::number(kReportGlassX + centreOffsetPixels, 'f', 1) + "</XGlassPix><YGlassPix>"
+           + QByteArray::number(kReportGlassY, 'f', 1) + "</YGlassPix><UMPerPixel>"
            + QByteArray::number(resolutionNm / 1000.0, 'f', 3)
            + "</UMPerPixel><CladdingDiameterUM>125</CladdingDiameterUM><CoreDiameterUM>9</CoreDiameterUM>"
              "<HoleDiameterUM>126</HoleDiameterUM><Scratches/>"
@@ -452,6 +479,7 @@ void ProbePeer::runTest()
         return;
     }
     QByteArray map = pictureContent(number, 2, 740, false);
+    QByteArray particles = script.particles;
     if (!script.particles.isEmpty()) {
         const int labels[] = {3, 5, 7};
         for (int k = 0; k < 3; ++k)
@@ -459,14 +487,22 @@ void ProbePeer::runTest()
                 for (int x = 300; x < 310; ++x)
                     map[14 + 2 * (y * 640 + x)] = char(labels[k]);
     }
-    send('F', map);
     // The probe's own inspection of the high-magnification still against the profile it was
-    // sent, when it was sent one.
-    const QByteArray summary = judgedSummary(pictureContent(number, 1, 740, true).mid(14), 640, 480, 0.74);
+    // sent, when it was sent one; the defects it finds are labelled in the map and the report,
+    // with labels of their own after those of the script and of the summary.
+    QByteArray mask;
+    const QByteArray summary = judgedSummary(pictureContent(number, 1, 740, true).mid(14), 640, 480, 0.74, &mask);
+    if (!mask.isEmpty()) {
+        const double highX = 640 * 5 / 10.0, highY = 480 * 5 / 10.0; // the still's header, tenths of a pixel
+        const int dx = int(2 * kReportGlassX - highX + 0.5), dy = int(2 * kReportGlassY - highY + 0.5);
+        particles += labelDefects(mask, 640, 480, 0.74, dx, dy,
+                                  qMax(largestLabel(script.particles), largestLabel(summary)) + 1, &map);
+    }
+    send('F', map);
     if (script.badReportFirst)
         send('I', inspectionReport(1480, 0.3));
     // The host matches the report's first centre and scale with the low-magnification still.
-    send('I', inspectionReport(1480, 0.0, script.particles) + summary);
+    send('I', inspectionReport(1480, 0.0, particles) + summary);
     m_lastTestSendMs = sending.elapsed();
 }
 
@@ -485,7 +521,70 @@ int32_t count(const QMap<QByteArray, QByteArray> &items, const QByteArray &key, 
 }
 } // namespace
 
-QByteArray ProbePeer::judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel) const
+QByteArray ProbePeer::labelDefects(const QByteArray &mask, int width, int height, double umPerPixel, int dx, int dy,
+                                   int firstLabel, QByteArray *map)
+{
+    if (!map || width < 1 || height < 1 || qint64(mask.size()) < qint64(width) * height || map->size() < 14)
+        return QByteArray();
+    const auto *header = reinterpret_cast<const uchar *>(map->constData());
+    const int mapWidth = header[2] | header[3] << 8, mapHeight = header[4] | header[5] << 8;
+    if (header[1] != 2 || map->size() < 14 + 2 * mapWidth * mapHeight)
+        return QByteArray();
+    const auto *classes = reinterpret_cast<const uchar *>(mask.constData());
+    auto *codes = reinterpret_cast<uchar *>(map->data() + 14);
+    std::vector<bool> seen(size_t(width) * height, false);
+    std::vector<int> pending;
+    QByteArray particles;
+    std::vector<int> members;
+    int label = qMax(2, firstLabel);
+    for (int start = 0; start < width * height && label <= 0xFFFF; ++start) {
+        const uchar kind = classes[start];
+        if (!kind || seen[size_t(start)])
+            continue;
+        seen[size_t(start)] = true;
+        pending.assign(1, start);
+        members.clear();
+        while (!pending.empty()) {
+            const int k = pending.back();
+            pending.pop_back();
+            members.push_back(k);
+            const int x = k % width, y = k / width;
+            for (int ny = qMax(0, y - 1); ny <= qMin(height - 1, y + 1); ++ny)
+                for (int nx = qMax(0, x - 1); nx <= qMin(width - 1, x + 1); ++nx) {
+                    const int n = ny * width + nx;
+                    if (!seen[size_t(n)] && classes[n] == kind) {
+                        seen[size_t(n)] = true;
+                        pending.push_back(n);
+                    }
+                }
+        }
+        // 1 and 2 dirt, 4 and 8 chip; 2 and 8 fail.
+        const bool dirt = kind & 3, passes = !(kind & 10);
+        const QByteArray entry = QByteArray("<Particle Kind=\"") + (dirt ? "Dirt" : "Crack/Chip") + "\"><Label>"
+                                 + QByteArray::number(label) + "</Label><AreaUM2>"
+                                 + QByteArray::number(double(members.size()) * umPerPixel * umPerPixel, 'g', 6)
+                                 + "</AreaUM2><Passes>" + (passes ? "true" : "false") + "</Passes></Particle>";
+        // The report stays far below the largest frame the host takes: further defects go unlabelled.
+        if (particles.size() + entry.size() > kMaxLabelledReportBytes)
+            break;
+        particles += entry;
+        for (const int k : members) {
+            const int c = halfDown(k % width + dx), r = halfDown(k / width + dy);
+            if (c < 0 || c >= mapWidth || r < 0 || r >= mapHeight)
+                continue;
+            uchar *code = codes + 2 * (size_t(r) * mapWidth + c);
+            if (!code[0] && !code[1]) {
+                code[0] = uchar(label & 0xFF);
+                code[1] = uchar(label >> 8);
+            }
+        }
+        ++label;
+    }
+    return particles;
+}
+
+QByteArray ProbePeer::judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel,
+                                    QByteArray *mask) const
 {
     // The last value of every item of the profile listings the probe received.
     QMap<QByteArray, QByteArray> items;
@@ -569,9 +668,13 @@ QByteArray ProbePeer::judgedSummary(const QByteArray &pixels, int width, int hei
     PassFailAPI_UpdateProfile("UMPerPixel", umPerPixel);
     char *detailed = nullptr;
     char *rawResult = nullptr;
+    QByteArray classes(mask ? width * height : 0, '\0');
     if (pixels.size() < width * height
-        || !PassFailAPI_Exec(width, height, 1, pixels.constData(), nullptr, &detailed, &rawResult))
+        || !PassFailAPI_Exec(width, height, 1, pixels.constData(), mask ? reinterpret_cast<unsigned char *>(classes.data()) : nullptr,
+                             &detailed, &rawResult))
         return QByteArray();
+    if (mask)
+        *mask = classes;
     QByteArray summary = "<InspectionSummary>" + QByteArray(detailed) + QByteArray(rawResult) + "</InspectionSummary>";
     delete[] detailed;
     delete[] rawResult;

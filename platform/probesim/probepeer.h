@@ -106,7 +106,8 @@ public:
         bool badReportFirst = false;
         QByteArray errorText;
         // Children of a "Particles" element of the report; when set, the feature map labels 10 x 10
-        // squares at column 300, rows 200, 220 and 240 with 3, 5 and 7.
+        // squares at column 300, rows 200, 220 and 240 with 3, 5 and 7. The defects the probe's own
+        // inspection finds are labelled beside them (labelDefects).
         QByteArray particles;
     };
     void setTestScript(const TestScript &script);
@@ -125,7 +126,20 @@ public:
     QByteArray inspectionReport(int resolutionNm, double centreOffsetPixels, const QByteArray &particles = {}) const;
     // The inspection summary (DetailedInspectionResult and RawInspectionResult) of a still judged
     // by the analysis library against the profile listing the probe received; empty without one.
-    QByteArray judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel) const;
+    // mask, when given, receives the defect class of every pixel (width x height bytes: 1 passing
+    // and 2 failing dirt, 4 passing and 8 failing chip), or nothing when the still was not judged.
+    QByteArray judgedSummary(const QByteArray &pixels, int width, int height, double umPerPixel,
+                             QByteArray *mask = nullptr) const;
+    // Labels the defects of a judged high-magnification still in a feature map ("F" content with
+    // its header): every 8-connected group of pixels of one class gets the next label from
+    // firstLabel (at least 2: 1 is the cladding's code) up to 65535, written where the map holds
+    // 0, at ((X + dx) / 2, (Y + dy) / 2) for the still's pixel (X, Y), dx and dy being twice the
+    // low-magnification fiber centre minus the high-magnification one, as the host places the map.
+    // Answers the report's "Particle" elements of the labels (kind, label, area, verdict), at most
+    // kMaxLabelledReportBytes of them: the defects beyond stay unlabelled.
+    static constexpr int kMaxLabelledReportBytes = 1024 * 1024;
+    static QByteArray labelDefects(const QByteArray &mask, int width, int height, double umPerPixel, int dx, int dy,
+                                   int firstLabel, QByteArray *map);
 
     // One frame as the probe puts it on the line.
     static QByteArray frame(char type, const QByteArray &content, int number = 0);

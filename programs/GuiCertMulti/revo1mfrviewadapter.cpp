@@ -7,9 +7,6 @@
 #include "jsonformatter.h"
 #include "mapdatamodelitem.h"
 #include "remotecommandinterface.h"
-#include "resultdoubleinterface.h"
-#include "resultenuminterface.h"
-#include "resultvararrayinterface.h"
 #include "setupboolinterface.h"
 #include "setupdevdatainterface.h"
 #include "setupdoubleinterface.h"
@@ -65,6 +62,7 @@ QString referenceVerdict(double power, double pass, double margin)
 
 Revo1MfrViewAdapter::Revo1MfrViewAdapter(const QString &service)
     : ViewAdapter(service)
+    , m_results(service, DBusConnector::getInstance()->getDBusConnection(), this)
     , m_presenter(this, QStringLiteral("Revo1MfrViewAdapter"), true)
 {
     const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
@@ -74,19 +72,6 @@ Revo1MfrViewAdapter::Revo1MfrViewAdapter(const QString &service)
                                  "/DEV_DATA_REF_POW_LMT_PASS_SMF", "/DEV_DATA_REF_POW_LMT_MRGN_SMF"};
     for (int i = 0; i < 4; ++i)
         m_refLimits[i] = new SetupDevDataInterface(service, path(limitPaths[i]), bus, this);
-    m_length = new ResultDoubleInterface(service, path("/FIB_LNGT"), bus, this);
-    m_lengthEval = new ResultEnumInterface(service, path("/FIB_LNGT_EVAL"), bus, this);
-    m_lengthMargin = new ResultDoubleInterface(service, path("/FIB_LNGT_MRGN"), bus, this);
-    m_polarity = new ResultEnumInterface(service, path("/FIB_POL"), bus, this);
-    m_polarityEval = new ResultEnumInterface(service, path("/FIB_POL_EVAL"), bus, this);
-    for (int w = 0; w < 2; ++w) {
-        const QString n = QString::number(w + 1);
-        m_lossEval[w] = new ResultVarArrayInterface(service, QStringLiteral("/LOSS_EVAL_WLEN") + n, bus, this);
-        m_lossMargin[w] = new ResultVarArrayInterface(service, QStringLiteral("/LOSS_MRGN_UPP_WLEN") + n, bus, this);
-        m_loss[w] = new ResultVarArrayInterface(service, QStringLiteral("/LOSS_WLEN") + n, bus, this);
-    }
-    m_refEval = new ResultEnumInterface(service, path("/REF_EVAL"), bus, this);
-    m_summary = new ResultEnumInterface(service, path("/TEST_RSLT"), bus, this);
     m_autoTestErrCode = new SetupEnumInterface(service, path("/AUTO_TEST_ERR_CODE"), bus, this);
     connect(m_autoTestErrCode, &SetupEnumInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiAutoTestErrCodeChanged);
@@ -275,12 +260,7 @@ void Revo1MfrViewAdapter::setSoundEnabled(bool enabled)
 
 QString Revo1MfrViewAdapter::configurationErrorText(int value)
 {
-    switch (value) {
-    case 0: return QStringLiteral("NO_ERROR");
-    case 1: return QStringLiteral("FIBER_TYPE_MISMATCH");
-    case 2: return QStringLiteral("TEST_LIMIT_CABLE_GRADE_MISMATCH");
-    default: return QStringLiteral("UNHANDLED_ERROR_CODE");
-    }
+    return MpoTier1View::configurationErrorText(value);
 }
 
 QString Revo1MfrViewAdapter::testConfigurationError() const
@@ -347,25 +327,7 @@ void Revo1MfrViewAdapter::setTestReference()
 QString Revo1MfrViewAdapter::testStateFor(const QString &s, bool pairingError, const QString &configurationError,
                                           bool hasResults, const QString &summary)
 {
-    if (s == QLatin1String("InitialState"))
-        return QStringLiteral("DISCONNECTED");
-    if ((s == QLatin1String("ConfigInstrument") || s == QLatin1String("SyncInstrument")) && !pairingError)
-        return QStringLiteral("CONNECTED");
-    if (s == QLatin1String("ErrorState") && pairingError)
-        return QStringLiteral("PAIRING_ERROR");
-    if (s == QLatin1String("MeasIdle")) {
-        if (configurationError != QLatin1String("NO_ERROR"))
-            return QStringLiteral("SETUP_ERROR");
-        if (!hasResults)
-            return QStringLiteral("START");
-        if (summary == QLatin1String("FAIL") || summary == QLatin1String("PASS"))
-            return summary;
-        return QString();
-    }
-    if (s == QLatin1String("LossMeasurement") || s == QLatin1String("LengthMeasurement")
-        || s == QLatin1String("ResultTransfer"))
-        return QStringLiteral("TESTING");
-    return QString();
+    return MpoTier1View::testStateFor(s, pairingError, configurationError, hasResults, summary);
 }
 
 void Revo1MfrViewAdapter::updateTestState()
@@ -389,8 +351,8 @@ void Revo1MfrViewAdapter::updateTestState()
 
 void Revo1MfrViewAdapter::updateEnableTestButton()
 {
-    const bool enabled = machineState() == QLatin1String("MeasIdle") && !hasPairingError()
-                         && !hasTestConfigurationError();
+    const bool enabled = MpoTier1View::testButtonEnabled(machineState(), [this] { return hasPairingError(); },
+                                                         [this] { return hasTestConfigurationError(); });
     if (enabled != m_enableTestButton) {
         m_enableTestButton = enabled;
         emit enableTestButtonChanged();
@@ -399,12 +361,7 @@ void Revo1MfrViewAdapter::updateEnableTestButton()
 
 void Revo1MfrViewAdapter::updateTestReferenceInfo()
 {
-    m_testReferenceInfo.clear();
-    m_testReferenceInfo.insert(QStringLiteral("fiberStatusMfr"),
-                               JsonFormatter::getList(m_refInfo->getValue(QStringLiteral("fiberStatusMfr")).toString()));
-    m_testReferenceInfo.insert(QStringLiteral("fiberStatusMfs"),
-                               JsonFormatter::getList(m_refInfo->getValue(QStringLiteral("fiberStatusMfs")).toString()));
-    m_testReferenceInfo.insert(QStringLiteral("polarity"), m_refInfo->getValue(QStringLiteral("polarity")).toString());
+    m_testReferenceInfo = MpoTier1View::referenceInfo(m_refInfo);
     emit testReferenceInfoChanged();
 }
 
@@ -616,33 +573,12 @@ bool Revo1MfrViewAdapter::removeTestConfiguration(QString name)
 
 // ----- results
 
-MpoResultPresenter::Limits Revo1MfrViewAdapter::limits()
-{
-    MpoResultPresenter::Limits l;
-    l.marginUpper = [this](int w) { return m_lossMargin[w == 2 ? 1 : 0]->getUpperLimit().toString(); };
-    l.lossLower = [this](int w) { return m_loss[w == 2 ? 1 : 0]->getLowerLimit().toString(); };
-    return l;
-}
-
 void Revo1MfrViewAdapter::updateResults()
 {
-    const QString context = QLatin1String(resultsContext);
-    MpoResultPresenter::Records &r = m_presenter.records;
-    r.length = processDoubleResult(m_length->getValueComp(), context, nullptr);
-    r.lengthEvaluation = processEnumResult(m_lengthEval->getValueComp(), context);
-    r.lengthMargin = processDoubleResult(m_lengthMargin->getValueComp(), context, nullptr);
-    r.polarity = processEnumResult(m_polarity->getValueComp(), context);
-    r.polarityEvaluation = processEnumResult(m_polarityEval->getValueComp(), context);
-    for (int w = 0; w < 2; ++w) {
-        r.evaluation[w] = processVarArrayResult(m_lossEval[w]->getValueComp(), context, nullptr);
-        r.margin[w] = processVarArrayResult(m_lossMargin[w]->getValueComp(), context, nullptr);
-        r.loss[w] = processVarArrayResult(m_loss[w]->getValueComp(), context, nullptr);
-    }
-    r.referenceEvaluation = processEnumResult(m_refEval->getValueComp(), context);
-    r.summary = processEnumResult(m_summary->getValueComp(), context);
+    m_results.read(this, m_presenter.records, QLatin1String(resultsContext));
     const QList<bool> selection = MpoResultPresenter::selectionFlags(
         TestConfigurationModel::selectionToText(m_activeCfg->lossEvalSelection()));
-    m_presenter.buildAll(lengthUnit(), m_activeCfg->lengthLimit(), selection, limits(),
+    m_presenter.buildAll(lengthUnit(), m_activeCfg->lengthLimit(), selection, m_results.limits(),
                          m_activeCfg->expectedPolarity(), wavelength1(), wavelength2());
 }
 

@@ -2,6 +2,7 @@
 #define REVO1MFRVIEWADAPTER_H
 
 #include "mporesultpresenter.h"
+#include "mpotier1viewshared.h"
 #include "viewadapter.h"
 
 #include <QHash>
@@ -13,9 +14,6 @@
 
 class CableManagementModel;
 class RemoteCommandInterface;
-class ResultDoubleInterface;
-class ResultEnumInterface;
-class ResultVarArrayInterface;
 class SetupBoolInterface;
 class SetupDevDataInterface;
 class SetupDoubleInterface;
@@ -208,7 +206,6 @@ private:
     void updateTestConfigurationListModel();
     void updateResults();
     void updateLengthResult();
-    MpoResultPresenter::Limits limits();
     QString machineState() const;
     bool sendCommand(const QString &header, const QStringList &params = {});
     bool storedRow(const QString &name, QVariantMap *row);
@@ -216,16 +213,7 @@ private:
 
     RemoteCommandInterface *m_command;
     SetupDevDataInterface *m_refLimits[4];
-    ResultDoubleInterface *m_length;
-    ResultEnumInterface *m_lengthEval;
-    ResultDoubleInterface *m_lengthMargin;
-    ResultEnumInterface *m_polarity;
-    ResultEnumInterface *m_polarityEval;
-    ResultVarArrayInterface *m_lossEval[2];
-    ResultVarArrayInterface *m_lossMargin[2];
-    ResultVarArrayInterface *m_loss[2];
-    ResultEnumInterface *m_refEval;
-    ResultEnumInterface *m_summary;
+    MpoTier1View::ResultComponents m_results;
     SetupEnumInterface *m_autoTestErrCode;
     SetupBoolInterface *m_resultsAvailable;
     SetupBoolInterface *m_resultSaved;

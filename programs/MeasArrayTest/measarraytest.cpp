@@ -70,9 +70,7 @@ MeasArrayTest::MeasArrayTest(const QString &appId)
 {
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".pda12");
-    m_appDataDir = QStringLiteral("/external/PDA12TEST");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/PDA12TEST"));
     m_devData = new DevDataMgrPda12Test(QStringLiteral("/norv/calibfs/ConfigFile_") + appId + QStringLiteral(".dat"));
     m_devData->setConfigVersionNumber(1);
     registerDevDataManager(m_devData);
@@ -109,16 +107,11 @@ void MeasArrayTest::initApp()
 
     createComponents(QStringLiteral(".pda12"), 0, false);
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/PDA12TEST"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/PDA12TEST"));
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/PDA12TEST_OBJECT"), this,
-                                                      QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/PDA12TEST_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/PDA12TEST_OBJECT"), QDBusConnection::ExportAllSlots);
 
     m_procedureTimer = new QTimer(this);
     m_procedureTimer->setSingleShot(true);

@@ -1,9 +1,8 @@
 #ifndef KVX410APPFILES_H
 #define KVX410APPFILES_H
 
-#include "instrroot.h"
+#include "measapp.h"
 
-#include <QDir>
 #include <QString>
 
 // Where the programs of the power-meter and source platform find their files.
@@ -13,8 +12,7 @@ namespace Kvx410AppFiles {
 // "/norv/calibfs/ConfigFile_<name>.dat". The calibration folder is made when it is missing.
 inline QString deviceDataFile(const QString &name)
 {
-    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
-    return QStringLiteral("/norv/calibfs/ConfigFile_") + name.toLower() + QStringLiteral(".dat");
+    return MeasApp::deviceDataFile(name);
 }
 
 } // namespace Kvx410AppFiles

@@ -47,9 +47,7 @@ MeasLoss::MeasLoss(const QString &appId)
     m_laserAux = new LaserAuxFunc(appId, Channels, this);
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".ktv");
-    m_appDataDir = QStringLiteral("/external/LOSS");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/LOSS"));
 
     m_devDataLoss = new DevDataMgrLoss(Kvx410AppFiles::deviceDataFile(appId));
     m_devDataLoss->setConfigVersionNumber(1);
@@ -97,8 +95,7 @@ void MeasLoss::initApp()
 
     createComponents(QStringLiteral(".ktv"), 10, true);
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/LOSS"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/LOSS"));
     initRefLmtTables();
 
     m_sourEnabWlenNumb->forceSetValue(numberOfSelectedWavelengths());
@@ -111,15 +108,11 @@ void MeasLoss::initApp()
         updateOutputSelection();
     }
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/LOSS_OBJECT"), this,
-                                                      QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/LOSS_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/LOSS_OBJECT"), QDBusConnection::ExportAllSlots);
 
     m_autoZeroTimer = new QTimer(this);
     m_autoZeroTimer->setInterval(AutoZeroIntervalMs);

@@ -111,13 +111,9 @@ MeasCertMulti::MeasCertMulti(QString appId)
 {
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".t1mfr");
-    m_appDataDir = QStringLiteral("/external/REVO1MFR");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/REVO1MFR"));
 
-    QString path = QStringLiteral("ConfigFile_.dat");
-    path.replace(QStringLiteral(".dat"), appId + QStringLiteral(".dat"));
-    path.prepend(QStringLiteral("/norv/calibfs/"));
+    QString path = deviceDataFile(appId);
     devDataMgr = new DevDataMgrRevo1Mfr(path);
     devDataMgr->setConfigVersionNumber(1);
     registerDevDataManager(devDataMgr);
@@ -167,24 +163,18 @@ void MeasCertMulti::initApp()
 
     createComponents(QStringLiteral(".t1mfr"), 10, true);
     hwDriver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/REVO1MFR"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/REVO1MFR"));
 
     if (m_devTypeSetup)
         setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
     setCommunicationLaserOutputPower();
 
-    if (m_storNames) {
-        m_storNames->changeActDir(currentProjectName());
-        if (m_projNameIf)
-            connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
-    }
+    followCurrentProject();
     updateMarginLimits(testCfgName->getValue());
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/REVO1MFR_OBJECT"), this,
-                                                      QDBusConnection::ExportAdaptors | QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/REVO1MFR_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/REVO1MFR_OBJECT"),
+                      QDBusConnection::ExportAdaptors | QDBusConnection::ExportAllSlots);
 
     buildStateMachine();
     buildLossActionList();

@@ -85,13 +85,9 @@ MeasCertMultiSrc::MeasCertMultiSrc(QString appId) : MeasFiberComApp(appId)
 {
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".t1mfs");
-    m_appDataDir = QStringLiteral("/external/REVO1MFS");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/REVO1MFS"));
 
-    QString path = QStringLiteral("ConfigFile_.dat");
-    path.replace(QStringLiteral(".dat"), appId + QStringLiteral(".dat"));
-    path.prepend(QStringLiteral("/norv/calibfs/"));
+    QString path = deviceDataFile(appId);
     m_devDataMgr = new DevDataMgrRevo1Mfs(path);
     m_devDataMgr->setConfigVersionNumber(1);
     registerDevDataManager(m_devDataMgr);
@@ -156,22 +152,16 @@ void MeasCertMultiSrc::initApp()
 
     createComponents(QStringLiteral(".t1mfs"), 0, false);
     m_hWDriverIf->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/REVO1MFS"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/REVO1MFS"));
     if (m_devTypeSetup)
         setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
     m_mcuTempRef->setChangable(false);
 
-    if (m_storNames) {
-        m_storNames->changeActDir(currentProjectName());
-        if (m_projNameIf)
-            connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
-    }
+    followCurrentProject();
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/REVO1MFS_OBJECT"), this,
-                                                      QDBusConnection::ExportAdaptors | QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/REVO1MFS_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/REVO1MFS_OBJECT"),
+                      QDBusConnection::ExportAdaptors | QDBusConnection::ExportAllSlots);
 
     initStateMachine();
     theInstance = this;

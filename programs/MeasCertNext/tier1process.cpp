@@ -33,9 +33,7 @@ Tier1Process::Tier1Process(QString appId, const QString &suffix, bool secondPowe
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = suffix;
     const QString upper = appId.toUpper();
-    m_appDataDir = QStringLiteral("/external/") + upper;
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/") + upper);
 
     // both generations' heads keep their calibration in the same layout
     m_devDataMgrHead = new DevDataMgrDori1Ze(Kvx410AppFiles::deviceDataFile(appId), upper == QLatin1String("REVO1") ? "REVO1" : "DORI1ZE");

@@ -121,8 +121,7 @@ void Tier1Process::initApp()
 
     actCalibrationData();
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/") + m_appId.toUpper());
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/") + m_appId.toUpper());
 
     updateTestSetupConfigNamesList();
     afterRestoreSetups();
@@ -130,9 +129,7 @@ void Tier1Process::initApp()
     setSystemDeviceType(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
     deviceTypeChanged(m_devTypeSetup->getValue(), m_devTypeSetup->getString());
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     printApplInfo();
     createDBusIfcConnections();

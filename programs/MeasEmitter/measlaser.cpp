@@ -68,9 +68,7 @@ MeasLaser::MeasLaser(const QString &appId)
     m_laserAux = new LaserAuxFunc(appId, 4, this);
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".lsr");
-    m_appDataDir = QStringLiteral("/external/LASER");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/LASER"));
     m_devDataLaser = new DevDataMgrLaser(Kvx410AppFiles::deviceDataFile(appId));
     m_devDataLaser->setConfigVersionNumber(1);
     registerDevDataManager(m_devDataLaser);
@@ -113,8 +111,7 @@ void MeasLaser::initApp()
 
     createComponents(QStringLiteral(".lsr"), 0, false);
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/LASER"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/LASER"));
 
     m_sourEnabWlenNumb->forceSetValue(numberOfSelected());
     m_laserAux->attachAutoLambdaRelevance(m_sourEnabWlenNumb, m_autoLambda);
@@ -131,9 +128,7 @@ void MeasLaser::initApp()
 
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/LASER_OBJECT"), this,
-                                                      QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/LASER_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/LASER_OBJECT"), QDBusConnection::ExportAllSlots);
     theInstance = this;
     m_driver->setAppInitDone();
     connect(m_sourEnabLsr, SIGNAL(setupChanged(bool)), this, SLOT(manageLaserSources()));

@@ -80,13 +80,9 @@ MeasMultiPolMeter::MeasMultiPolMeter(const QString &appId)
     m_measDeactivated = true;
     theSoftwareVersion = QStringLiteral("1.00");
     storSuffix = QStringLiteral(".mfrpol");
-    m_appDataDir = QStringLiteral("/external/MFRPOL");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/MFRPOL"));
 
-    QString path = QStringLiteral("ConfigFile_.dat");
-    path.replace(QStringLiteral(".dat"), appId + QStringLiteral(".dat"));
-    path.prepend(QStringLiteral("/norv/calibfs/"));
+    QString path = deviceDataFile(appId);
     m_devDataMgr = new DevDataMgrMfrPol(path);
     m_devDataMgr->setConfigVersionNumber(1);
     registerDevDataManager(m_devDataMgr);
@@ -144,20 +140,12 @@ void MeasMultiPolMeter::initApp()
 
     createComponents(QStringLiteral(".mfrpol"), 3, true);
     m_hwDriver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/MFRPOL"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/MFRPOL"));
 
-    const QString project = currentProjectName();
-    if (m_storNames) {
-        m_storNames->changeActDir(project);
-        if (m_projNameIf)
-            connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
-    }
+    followCurrentProject();
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/MFRPOL_OBJECT"), this,
-                                                      QDBusConnection::ExportAllSlots))
-        qDebug().noquote() << "D-Bus registration of " << "/MFRPOL_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/MFRPOL_OBJECT"), QDBusConnection::ExportAllSlots);
     theInstance = this;
     m_hwDriver->setAppInitDone();
 

@@ -75,13 +75,9 @@ MeasMultiPolSource::MeasMultiPolSource(const QString &appId, const MpoSourcePoli
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QString::fromLatin1(m_policy.suffix);
     const QString appDir = QStringLiteral("/external/") + QString::fromLatin1(m_policy.appId);
-    m_appDataDir = appDir;
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(appDir);
 
-    QString path = QStringLiteral("ConfigFile_.dat");
-    path.replace(QStringLiteral(".dat"), appId + QStringLiteral(".dat"));
-    path.prepend(QStringLiteral("/norv/calibfs/"));
+    QString path = deviceDataFile(appId);
     const QString revo1Mfs = QStringLiteral("REVO1MFS").toLower();
     const QString mpoSource = QStringLiteral("MPOSOURCE").toLower();
     if (m_policy.polarity) {
@@ -188,20 +184,13 @@ void MeasMultiPolSource::initApp()
 
     createComponents(QString::fromLatin1(m_policy.suffix), 0, false);
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/") + QString::fromLatin1(m_policy.appId));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/") + QString::fromLatin1(m_policy.appId));
 
-    const QString project = currentProjectName();
-    if (m_storNames) {
-        m_storNames->changeActDir(project);
-        if (m_projNameIf)
-            connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
-    }
+    followCurrentProject();
     printApplInfo();
     createDBusIfcConnections();
     const QString objectPath = QLatin1Char('/') + QString::fromLatin1(m_policy.appId) + QStringLiteral("_OBJECT");
-    if (!QDBusConnection::sessionBus().registerObject(objectPath, this, QDBusConnection::ExportAllSlots))
-        qDebug().noquote() << "D-Bus registration of " << objectPath << " failed";
+    registerAppObject(objectPath, QDBusConnection::ExportAllSlots);
     theInstance = this;
     m_driver->setAppInitDone();
 

@@ -67,12 +67,8 @@ MeasMultiPower::MeasMultiPower(const QString &appId)
 {
     theSoftwareVersion = QStringLiteral("1.00");
     storSuffix = QStringLiteral(".mppow");
-    m_appDataDir = QStringLiteral("/external/MPOPOW");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
-    QString file = QStringLiteral("ConfigFile_.dat");
-    file.replace(QStringLiteral(".dat"), appId + QStringLiteral(".dat"));
-    file.prepend(QStringLiteral("/norv/calibfs") + QLatin1Char('/'));
+    useAppDataFolder(QStringLiteral("/external/MPOPOW"));
+    QString file = deviceDataFile(appId);
     m_devData = new DevDataMgrMpoPow(file);
     m_devData->setConfigVersionNumber(1);
     registerDevDataManager(m_devData);
@@ -115,8 +111,7 @@ void MeasMultiPower::initApp()
 
     createComponents(QStringLiteral(".mppow"), 5, true);
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/MPOPOW"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/MPOPOW"));
 
     populateCrosstalkMatrix();
     connect(m_sensWlenUser, &SetupIntLimited::setupChanged, this, &MeasMultiPower::populateCrosstalkMatrix);
@@ -130,15 +125,11 @@ void MeasMultiPower::initApp()
     connect(m_testConfigList, &TestConfigMapMap::activeTestConfigurationRemoved, this,
             &MeasMultiPower::setTestConfigNameToDefault);
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/MPOPOW_OBJECT"), this,
-                                                      QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/MPOPOW_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/MPOPOW_OBJECT"), QDBusConnection::ExportAllSlots);
 
     s_instance = this;
     m_driver->setAppInitDone();

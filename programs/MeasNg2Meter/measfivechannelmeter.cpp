@@ -132,15 +132,12 @@ void MeasFiveChannelMeter::restoreMeterSetups(int resultFileKb)
 {
     createComponents(storSuffix, resultFileKb, true);
     driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/") + m_appName);
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/") + m_appName);
 }
 
 void MeasFiveChannelMeter::followProject()
 {
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
     createDBusIfcConnections();
 }
 

@@ -131,13 +131,10 @@ void MeasPonCommon::initApp()
     createComponents(storSuffix, 10, true);
     hwDriver->setDeviceData();
 
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/") + m_appDirName);
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/") + m_appDirName);
     afterSetupsRestored();
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     printApplInfo();
     createDBusIfcConnections();

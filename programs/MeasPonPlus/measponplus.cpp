@@ -149,17 +149,14 @@ void MeasPonPlus::initApp()
     m_driver->setDeviceData();
     updateRangeOffsetTemperatureModel();
 
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/PONEXTENDED"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/PONEXTENDED"));
     // Every start measures G-PON, whatever was saved.
     m_measModePonType->forceSetValue(0);
     measModePonTypeChanged(m_measModePonType->getValue());
     changeThreshold(m_thrsOdnClasSel->getValue());
     connect(m_thrsOdnClasSel, SIGNAL(setupChanged(int, QString)), this, SLOT(changeThreshold(int)));
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     printApplInfo();
     createDBusIfcConnections();

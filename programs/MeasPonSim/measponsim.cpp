@@ -93,9 +93,7 @@ MeasPonSim::MeasPonSim(const QString &appId)
 {
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".pem");
-    m_appDataDir = QStringLiteral("/external/PONEMU");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/PONEMU"));
     m_devData = new DevDataMgrPonEmu(QStringLiteral("/norv/calibfs/ConfigFile_") + appId + QStringLiteral(".dat"));
     m_devData->setConfigVersionNumber(1);
     registerDevDataManager(m_devData);
@@ -140,12 +138,9 @@ void MeasPonSim::initApp()
 
     createComponents(QStringLiteral(".pem"), 0, false);
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/PONEMU"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/PONEMU"));
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
     createDBusIfcConnections();
 
     s_instance = this;

@@ -58,9 +58,7 @@ MeasBbpowFull::MeasBbpowFull(const QString &appId)
 {
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".pmf");
-    m_appDataDir = QStringLiteral("/external/BBPOWFull");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/BBPOWFull"));
 
     m_devData1 = new DevDataMgrBbpowFull(Kvx410AppFiles::deviceDataFile(appId));
     m_devData1->setConfigVersionNumber(1);
@@ -121,20 +119,15 @@ void MeasBbpowFull::initApp()
 
     createComponents(QStringLiteral(".pmf"), 10, true);
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/BBPOWFull"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/BBPOWFull"));
     autoEnabAutoLambda(m_inServiceMeas->getValue());
     synchronizeChildMaps();
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/BBPOWFULL_OBJECT"), this,
-                                                      QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/BBPOWFULL_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/BBPOWFULL_OBJECT"), QDBusConnection::ExportAllSlots);
 
     m_autoZeroTimer = new QTimer(this);
     m_autoZeroTimer->setInterval(AutoZeroIntervalMs);

@@ -43,9 +43,7 @@ MeasReflect::MeasReflect(const QString &appId)
     m_laserAux = new LaserAuxFunc(appId, Channels, this);
     theSoftwareVersion = QStringLiteral("01.00");
     storSuffix = QStringLiteral(".krv");
-    m_appDataDir = QStringLiteral("/external/RETURNLOSS");
-    checkAppDirectories(m_appDataDir);
-    m_appDataDir.prepend(QStringLiteral("/norv/datafs"));
+    useAppDataFolder(QStringLiteral("/external/RETURNLOSS"));
 
     m_devDataReturnLoss = new DevDataMgrReturnLoss(Kvx410AppFiles::deviceDataFile(appId));
     m_devDataReturnLoss->setConfigVersionNumber(1);
@@ -82,8 +80,7 @@ void MeasReflect::initApp()
 
     createComponents(QStringLiteral(".krv"), 10, true);
     m_driver->setDeviceData();
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/RETURNLOSS"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/RETURNLOSS"));
 
     initRefLmtTables();
     m_sourEnabWlenNumb->forceSetValue(enabledWavelengthCount());
@@ -96,15 +93,11 @@ void MeasReflect::initApp()
     connect(m_sourEnabLsr, SIGNAL(setupChanged(bool)), this, SLOT(manageLaserStatus()));
     connect(m_sourEnabWlen, SIGNAL(setupChanged()), this, SLOT(manageLaserStatus()));
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/RETURNLOSS_OBJECT"), this,
-                                                      QDBusConnection::ExportAllSlots))
-        qDebug() << "D-Bus registration of " << "/RETURNLOSS_OBJECT" << " failed";
+    registerAppObject(QStringLiteral("/RETURNLOSS_OBJECT"), QDBusConnection::ExportAllSlots);
 
     m_autoZeroTimer = new QTimer(this);
     m_autoZeroTimer->setInterval(AutoZeroIntervalMs);

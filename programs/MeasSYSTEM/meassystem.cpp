@@ -191,8 +191,7 @@ void MeasSystem::initApp()
 
     m_driver->setDeviceData();
 
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/SYSTEM"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/SYSTEM"));
 
     const QString uniqueId = getInstrumentName() + QLatin1Char('-') + getDeviceUniqueId();
     m_wifiIbssSsid->setValue(uniqueId);

@@ -205,14 +205,11 @@ void MeasRAzedu::initApp()
     m_hwDriver = new HWDriverInterfaceRAzedu(QStringLiteral("HWDriverInterface.") + m_appId);
     registerDriver(m_hwDriver);
     createComponents(storSuffix, 2000, true);
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), m_isZOV ? QStringLiteral("/external/ZOV") : QStringLiteral("/external/RAZEDU"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(m_isZOV ? QStringLiteral("/external/ZOV") : QStringLiteral("/external/RAZEDU"));
     m_debugFilter.setFilter(m_qdbgFilt->getValue());
     m_usbPortSnapshot = m_usbPortNum->getValue();
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     const QString system = QStringLiteral("com.norv.wyx.app.system");
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -96,12 +96,8 @@ MeasBbPow::MeasBbPow(QString appId)
 {
     theSoftwareVersion = QStringLiteral("1.00");
     storSuffix = QStringLiteral(".pow");
-    checkAppDirectories(QStringLiteral("/external/BBPOW"));
-    m_appDataDir = QStringLiteral("/norv/datafs/external/BBPOW");
-    QString devDataFile = QStringLiteral("ConfigFile_.dat");
-    devDataFile.replace(QStringLiteral(".dat"), m_appId + QStringLiteral(".dat"));
-    devDataFile.prepend(QStringLiteral("/norv/calibfs/"));
-    QDir().mkpath(InstrumentRoot::path(QStringLiteral("/norv/calibfs")));
+    useAppDataFolder(QStringLiteral("/external/BBPOW"));
+    QString devDataFile = deviceDataFile(m_appId);
     devDataMgr = new DevDataMgrBbPow(devDataFile);
     devDataMgr->setConfigVersionNumber(1);
     registerDevDataManager(devDataMgr);
@@ -142,21 +138,16 @@ void MeasBbPow::initApp()
     driver->setDeviceData();
     acfValue = driver->getCalibrationValue(sensWlen->getValue());
 
-    m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/BBPOW"));
-    restoreSetups(m_setupFilePath);
+    restoreAppSetups(QStringLiteral("/external/BBPOW"));
     synchronizeChildMaps();
     updateActualWavelength();
 
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
 
     printApplInfo();
     createDBusIfcConnections();
-    if (!QDBusConnection::sessionBus().registerObject(QStringLiteral("/BBPOW_OBJECT"), this,
-                                                      QDBusConnection::ExportAdaptors
-                                                          | QDBusConnection::ExportNonScriptableSlots))
-        qDebug().noquote() << "D-Bus registration of /BBPOW_OBJECT failed";
+    registerAppObject(QStringLiteral("/BBPOW_OBJECT"),
+                      QDBusConnection::ExportAdaptors | QDBusConnection::ExportNonScriptableSlots);
 
     HWDriverInterfaceBbPow *drv = driver;
     m_handOver = new MeterHandOver(

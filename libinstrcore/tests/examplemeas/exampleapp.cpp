@@ -56,9 +56,7 @@ void ExampleApp::initApp()
     m_setupFilePath.replace(QStringLiteral("/WYX-AppDir"), QStringLiteral("/external/EXMP"));
     restoreSetups(m_setupFilePath);
     synchronizeChildMaps();
-    const QString project = currentProjectName();
-    m_storNames->changeActDir(project.isEmpty() ? QStringLiteral("default") : project);
-    connect(m_projNameIf, SIGNAL(setupChanged(QString)), m_storNames, SLOT(changeActDir(QString)));
+    followCurrentProject(QStringLiteral("default"));
     printApplInfo();
     createDBusIfcConnections();
     m_status = QStringLiteral("Running");

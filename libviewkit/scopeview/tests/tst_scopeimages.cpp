@@ -56,6 +56,8 @@ private slots:
     void refusedIds();
     void overlay_featuresScratchesAndZones_data();
     void overlay_featuresScratchesAndZones();
+    void overlay_scratchYAxis_data();
+    void overlay_scratchYAxis();
     void overlay_fedOncePerResultFile();
     void overlay_newerPackedMapIsUnpackedAgain();
     void overlay_damagedPackedMapBlocksNothing_data();
@@ -248,6 +250,30 @@ void tst_ScopeImages::overlay_featuresScratchesAndZones()
     QVERIFY2(darkNear(picture, ring.x(), ring.y()), "the zone ring");
     // The cladding code is never coloured; the plain background stays grey away from the rings.
     QVERIFY(qAbs(qGray(picture.pixel(pictureSize.width() - 5, 5)) - 128) < 12);
+}
+
+void tst_ScopeImages::overlay_scratchYAxis_data()
+{
+    QTest::addColumn<QByteArray>("yAxis");
+    QTest::addColumn<int>("row"); // of the scratch 30 um above the centre, low VGA (1 um a pixel)
+    QTest::newRow("upward, as the analysis library writes it") << QByteArray() << 210;
+    QTest::newRow("FeatureYAxis Down") << QByteArray("<FeatureYAxis>Down</FeatureYAxis>") << 270;
+}
+
+// A scratch's end points are drawn on the side of the centre where the result puts them: y
+// upward unless the result says down.
+void tst_ScopeImages::overlay_scratchYAxis()
+{
+    QFETCH(QByteArray, yAxis);
+    QFETCH(int, row);
+    const QByteArray pfr = pfrXml().replace("<Y1UM>0</Y1UM>", "<Y1UM>30</Y1UM>").replace("<Y2UM>0</Y2UM>", "<Y2UM>30</Y2UM>")
+                               .replace("<UMPerPixel>0.5</UMPerPixel>", "<UMPerPixel>0.5</UMPerPixel>" + yAxis);
+    writeResult("Axis", "F.000001", pfr);
+    RAzeduImageProvider provider(false);
+    const QImage picture = overlay(provider, "lowMagn", "VGA", "Axis", "F.000001");
+    QCOMPARE(picture.size(), QSize(640, 480));
+    QVERIFY2(redNear(picture, 310, row), "the scratch on its side");
+    QVERIFY2(!redNear(picture, 310, 480 - row), "nothing mirrored");
 }
 
 void tst_ScopeImages::overlay_fedOncePerResultFile()

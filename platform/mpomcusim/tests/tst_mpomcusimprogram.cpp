@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -15,7 +16,7 @@
 
 // The simulator program as the run command starts it for two units joined by the MPO link: one
 // unit's source seen on the other's receiver through the link's polarity and loss, and the
-// fiber-link lines passing bytes only while the link fiber is lit both ways.
+// fiber-link lines passing a unit's bytes only while its light reaches the other's link receiver.
 class tst_MpoMcuSimProgram : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void partnerSeesTheSourceThroughTheLink();
-    void fiberLinkBytes_needTheLinkFiberLitBothWays();
+    void fiberLinkBytes_passWhereTheLightArrives();
 
 private:
     QString control(const QString &line);
@@ -131,28 +132,45 @@ void tst_MpoMcuSimProgram::partnerSeesTheSourceThroughTheLink()
     QCOMPARE(control("B far clear"), QString("OK"));
 }
 
-void tst_MpoMcuSimProgram::fiberLinkBytes_needTheLinkFiberLitBothWays()
+void tst_MpoMcuSimProgram::fiberLinkBytes_passWhereTheLightArrives()
 {
     QCOMPARE(control("polarity A"), QString("OK"));
-    QCOMPARE(control("linkfiber 3"), QString("OK"));
+    QCOMPARE(control("B tia 3 4 10"), QString("OK"));
+    QCOMPARE(control("tia 3 3 4"), QString("ERR tia"));
     const int a = ::open(QFile::encodeName(rootA.root() + "/dev/ttymxc2").constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     const int b = ::open(QFile::encodeName(rootB.root() + "/dev/ttymxc2").constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     QVERIFY(a >= 0 && b >= 0);
-    // only A lights fiber 3: nothing passes
+    // A (the receiver) lights nothing yet: nothing passes to B
+    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port 0x20"), QString("OK"));
     QVERIFY(::write(a, "<00020,1,IDLE_MSG>\n", 19) == 19);
     QVERIFY(receive(b, 500).isEmpty());
-    // B lights its end too
-    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set port 0x21"), QString("OK"));
-    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set pow1 4095"), QString("OK"));
-    QCOMPARE(exchangeOnSlave(rootB.root() + "/dev/ttymxc1", "L00C001,3\r"), QByteArray("L00A000\n"));
+    // A's fiber-link laser (source 1 on fiber 3) reaches B's first TIA input; B selects it and
+    // sets its comparator
+    QCOMPARE(exchangeOnSlave(rootA.root() + "/dev/ttymxc1", "L00C001,3\r"), QByteArray("L00A000\n"));
+    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port 0x21"), QString("OK"));
+    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set pownv1 2048"), QString("OK"));
+    const QString tia = control("B tia");
+    QVERIFY2(tia.contains(QRegularExpression("^OK values=\\d{4},16,16 positions=3,4,10 input=")), qPrintable(tia));
+    const QByteArray inputs = exchangeOnSlave(rootB.root() + "/dev/ttymxc1", "L00A000\r");
+    QVERIFY2(inputs.startsWith("L00A003,") && inputs.endsWith(",10,10\n"), inputs.constData());
+    QCOMPARE(exchangeOnSlave(rootB.root() + "/dev/ttymxc1", "L00X001,1\r"), QByteArray("L00A000\n"));
+    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set dac 1000"), QString("OK"));
     QVERIFY(::write(a, "<00020,2,IDLE_MSG>\n", 19) == 19);
     QVERIFY(receive(b, 1000).contains("<00020,2,IDLE_MSG>"));
+    // B's answer needs its own light on A's link detector, fiber 5
     QVERIFY(::write(b, "<00020,3,IDLE_ACK>\n", 19) == 19);
-    QVERIFY(receive(a, 1000).contains("<00020,3,IDLE_ACK>"));
-    // the link fiber missing: nothing passes
-    QCOMPARE(control("map 1 2 0 4 5 6 7 8 9 10 11 12"), QString("OK"));
-    QVERIFY(::write(a, "<00020,4,IDLE_MSG>\n", 19) == 19);
-    QVERIFY(receive(b, 500).isEmpty());
+    QVERIFY(receive(a, 500).isEmpty());
+    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set port 0x21"), QString("OK"));
+    QCOMPARE(KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv set pow1 3000"), QString("OK"));
+    QCOMPARE(exchangeOnSlave(rootB.root() + "/dev/ttymxc1", "L00C001,5\r"), QByteArray("L00A000\n"));
+    QVERIFY(::write(b, "<00020,4,IDLE_ACK>\n", 19) == 19);
+    QVERIFY(receive(a, 1000).contains("<00020,4,IDLE_ACK>"));
+    // fiber 5 missing: B's answers are lost, A's messages still arrive
+    QCOMPARE(control("map 1 2 3 4 0 6 7 8 9 10 11 12"), QString("OK"));
+    QVERIFY(::write(b, "<00020,5,IDLE_ACK>\n", 19) == 19);
+    QVERIFY(receive(a, 500).isEmpty());
+    QVERIFY(::write(a, "<00020,6,IDLE_MSG>\n", 19) == 19);
+    QVERIFY(receive(b, 1000).contains("<00020,6,IDLE_MSG>"));
     ::close(a);
     ::close(b);
 }

@@ -22,6 +22,9 @@ private slots:
     void link_carriesTheLitFiberThroughPolarity_data();
     void link_carriesTheLitFiberThroughPolarity();
     void lengthAndReflectedCommands();
+    void tiaInputs_seeThePartnersLinkLaser_data();
+    void tiaInputs_seeThePartnersLinkLaser();
+    void fiberLink_passesEachWayOnItsOwnLight();
 };
 
 namespace {
@@ -35,6 +38,36 @@ QVector<int> valuesOf(const QByteArray &answer)
         values << int(parts.at(i).toUInt(nullptr, 16));
     return values;
 }
+
+// Two units, A and B, each with its own root and kernel-driver simulator (B's simulator starts
+// before A's root becomes the current one), their optics models joined by the link.
+struct LinkedUnits
+{
+    TempInstrumentRoot rootB;
+    KernelDriverSimulatorProcess simB;
+    bool startedB = simB.start();
+    TempInstrumentRoot rootA;
+    KernelDriverSimulatorProcess simA;
+    bool startedA = simA.start();
+    MpoOpticsModel a, b;
+    MpoLink link{a, b};
+
+    LinkedUnits()
+    {
+        a.setInstrumentRoot(rootA.root());
+        b.setInstrumentRoot(rootB.root());
+    }
+    bool started() const { return startedA && startedB; }
+    // A driver-node control command on unit A or B.
+    QString nodeA(const QString &command) const
+    {
+        return KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv " + command);
+    }
+    QString nodeB(const QString &command) const
+    {
+        return KernelDriverSimulator::controlAt(rootB.root(), "mtv410_drv " + command);
+    }
+};
 
 double powerOf(int range, int adc)
 {
@@ -108,6 +141,9 @@ void tst_MpoOptics::badHookValues_areRefused_data()
     QTest::newRow("negative isolation") << "leak -3";
     QTest::newRow("NaN isolation") << "leak nan";
     QTest::newRow("reach 12") << "leak 25 12";
+    QTest::newRow("TIA fiber used twice") << "tia 3 3 10";
+    QTest::newRow("TIA fiber 13") << "tia 3 4 13";
+    QTest::newRow("two TIA fibers") << "tia 3 4";
 }
 
 void tst_MpoOptics::badHookValues_areRefused()
@@ -140,22 +176,17 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     QFETCH(int, sourceFiber);
     QFETCH(int, arrivesOn);
     QFETCH(QString, port);
-    TempInstrumentRoot rootB;
-    KernelDriverSimulatorProcess simB;
-    QVERIFY(simB.start());
-    TempInstrumentRoot rootA;
-    KernelDriverSimulatorProcess simA;
-    QVERIFY(simA.start());
-    MpoOpticsModel a, b;
-    a.setInstrumentRoot(rootA.root());
-    b.setInstrumentRoot(rootB.root());
-    MpoLink link(a, b);
+    LinkedUnits units;
+    QVERIFY(units.started());
+    MpoOpticsModel &a = units.a;
+    MpoOpticsModel &b = units.b;
+    MpoLink &link = units.link;
     QVERIFY(link.setPolarity(polarity));
     link.setCrossed59(crossed);
     QVERIFY(link.setLossDb(sourceFiber, 1300, 2.5));
     // A's source 2 (1300 nm) at full power on the selected fiber
-    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port " + port), QString("OK"));
-    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set pow2 4095"), QString("OK"));
+    QCOMPARE(units.nodeA("set port " + port), QString("OK"));
+    QCOMPARE(units.nodeA("set pow2 4095"), QString("OK"));
     QByteArray answer;
     QVERIFY(a.respond("L00C001," + QByteArray::number(sourceFiber, 16), answer));
     const QVector<double> seen = b.receivedDbm();
@@ -173,7 +204,7 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     QVERIFY(std::isfinite(b.receivedDbm().at(inside - 1)));
     b.setCrossedAdapter(false);
     // the laser off: dark
-    QCOMPARE(KernelDriverSimulator::controlAt(rootA.root(), "mtv410_drv set port 0x20"), QString("OK"));
+    QCOMPARE(units.nodeA("set port 0x20"), QString("OK"));
     QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));
 }
 
@@ -197,6 +228,107 @@ void tst_MpoOptics::lengthAndReflectedCommands()
     QVERIFY(a.respond("S01E001,2", line));
     QCOMPARE(line, QByteArray("S01A001,2\n"));
     QVERIFY(!a.respond("X01Q000", line) || line.isEmpty());
+}
+
+void tst_MpoOptics::tiaInputs_seeThePartnersLinkLaser_data()
+{
+    QTest::addColumn<QString>("polarity");
+    QTest::addColumn<bool>("crossed");
+    QTest::addColumn<double>("lossDb");
+    QTest::addColumn<int>("litInput"); // 0: none
+    // the source's inputs behind fibers 3, 4 and 10 (its device data's positions)
+    QTest::newRow("A: input at 3") << "A" << false << 0.0 << 1;
+    QTest::newRow("C: input at 4") << "C" << false << 0.0 << 2;
+    QTest::newRow("B: input at 10, 6 dB loss") << "B" << false << 6.0 << 3;
+    QTest::newRow("A over a crossed 5-9 adapter") << "A" << true << 0.0 << 1;
+    QTest::newRow("fiber 3 missing") << "none" << false << 0.0 << 0;
+}
+
+void tst_MpoOptics::tiaInputs_seeThePartnersLinkLaser()
+{
+    QFETCH(QString, polarity);
+    QFETCH(bool, crossed);
+    QFETCH(double, lossDb);
+    QFETCH(int, litInput);
+    LinkedUnits units;
+    QVERIFY(units.started());
+    MpoOpticsModel &source = units.a;
+    MpoLink &link = units.link;
+    if (polarity == "none")
+        QVERIFY(link.setFiberMap({1, 2, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    else
+        QVERIFY(link.setPolarity(polarity));
+    link.setCrossed59(crossed);
+    // losses are numbered at A: the source's fiber where the receiver's fiber 3 arrives
+    const int atSource = link.farFiber(MpoLink::B, 3);
+    if (atSource > 0)
+        QVERIFY(link.setLossDb(atSource, 850, lossDb));
+    // the receiver's fiber-link laser (source 1, no fiber selected) at half its DAC range
+    QCOMPARE(units.nodeB("set port 0x21"), QString("OK"));
+    QCOMPARE(units.nodeB("set pownv1 2048"), QString("OK"));
+    const double mw = std::pow(10.0, (-3.0 + 10.0 * std::log10(2048 / 4095.0) - lossDb) / 10.0);
+    QByteArray answer;
+    QVERIFY(source.respond("L00A000", answer));
+    const QVector<int> values = valuesOf(answer);
+    QVERIFY2(answer.startsWith("L00A003,"), answer.constData());
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(values.at(i - 1), i == litInput ? MpoOpticsModel::tiaCounts(mw) : MpoOpticsModel::TiaDarkCounts);
+    if (litInput > 0)
+        QVERIFY2(values.at(litInput - 1) > 250 + 20, qPrintable(QString::number(values.at(litInput - 1))));
+    // the laser off: all inputs dark
+    QCOMPARE(units.nodeB("set port 0x20"), QString("OK"));
+    QCOMPARE(source.tiaValues(), QVector<int>(3, MpoOpticsModel::TiaDarkCounts));
+}
+
+void tst_MpoOptics::fiberLink_passesEachWayOnItsOwnLight()
+{
+    LinkedUnits units;
+    QVERIFY(units.started());
+    MpoOpticsModel &source = units.a;
+    MpoOpticsModel &receiver = units.b;
+    MpoLink &link = units.link;
+    QVERIFY(link.setPolarity("B"));
+    QVERIFY(!link.carriesFiberLink(MpoLink::A) && !link.carriesFiberLink(MpoLink::B));
+
+    // receiver to source: its laser reaches the input at fiber 10 (the third), whose comparator
+    // must be selected and set between the dark value and the light
+    QCOMPARE(units.nodeB("set port 0x21"), QString("OK"));
+    QCOMPARE(units.nodeB("set pownv1 2048"), QString("OK"));
+    const int lit = source.tiaValues().at(2);
+    QByteArray answer;
+    QVERIFY(source.respond("L00X001,3", answer));
+    QCOMPARE(units.nodeA(QString("set dac %1").arg(lit - 1)), QString("OK"));
+    QVERIFY(link.carriesFiberLink(MpoLink::B));
+    QCOMPARE(units.nodeA(QString("set dac %1").arg(lit + 1)), QString("OK"));
+    QVERIFY(!link.carriesFiberLink(MpoLink::B));
+    QCOMPARE(units.nodeA(QString("set dac %1").arg(MpoOpticsModel::TiaDarkCounts)), QString("OK"));
+    QVERIFY(!link.carriesFiberLink(MpoLink::B));
+    QCOMPARE(units.nodeA("set dac 200"), QString("OK"));
+    QVERIFY(source.respond("L00X001,1", answer));
+    QVERIFY(!link.carriesFiberLink(MpoLink::B));
+    QVERIFY(source.respond("L00X001,3", answer));
+    QVERIFY(link.carriesFiberLink(MpoLink::B));
+    QVERIFY(!link.carriesFiberLink(MpoLink::A));
+
+    // source to receiver: its wavelength 1 on fiber 8 reaches the receiver's link detector 5
+    QCOMPARE(units.nodeA("set port 0x21"), QString("OK"));
+    QCOMPARE(units.nodeA("set pow1 3000"), QString("OK"));
+    QVERIFY(source.respond("L00C001,7", answer));
+    QVERIFY(!link.carriesFiberLink(MpoLink::A));
+    QVERIFY(source.respond("L00C001,8", answer));
+    QVERIFY(link.carriesFiberLink(MpoLink::A));
+    // through the receiver's own crossed adapter its detector looks at fiber 9 of the port
+    receiver.setCrossedAdapter(true);
+    QVERIFY(!link.carriesFiberLink(MpoLink::A));
+    QVERIFY(source.respond("L00C001,4", answer));
+    QVERIFY(link.carriesFiberLink(MpoLink::A));
+    receiver.setCrossedAdapter(false);
+    // a weak light stays below the link detector
+    QVERIFY(source.respond("L00C001,8", answer));
+    QVERIFY(link.setLossDb(8, 850, 43.0));
+    QVERIFY(!link.carriesFiberLink(MpoLink::A));
+    QVERIFY(link.setLossDb(8, 850, 40.0));
+    QVERIFY(link.carriesFiberLink(MpoLink::A));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoOptics)

@@ -1,7 +1,7 @@
 // The microscope GUI against the real MeasScope (and MeasScopeAlt) on the probe emulator and the
 // system stand-in: the live view shows the emulator's end face through the shared segment, a
 // capture in Test mode brings the tested view with the verdict of the standard's table for a
-// scripted defect and the overlay rings and defects where the emulator drew them, a result stored
+// scripted pit and scratch and the overlay rings and defects where the emulator drew them, a result stored
 // through the fiber-id dialog is listed, viewed with its overlay, reported and deleted. Every view
 // is grabbed to <build>/test-artifacts/guiscope/.
 #include "classicguitest.h"
@@ -22,6 +22,7 @@
 #include "storageelement.h"
 #include "tempinstrumentroot.h"
 #include "textlayoutcheck.h"
+#include "tests/endfacefixtures.h"
 #include "tests/iecprofiles.h"
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
@@ -30,7 +31,9 @@
 #include <cmath>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -62,6 +65,56 @@ bool discNear(const QImage &shot, const QRect &area, QPointF centre)
     return std::hypot(found.x() - centre.x(), found.y() - centre.y()) < 12;
 }
 
+// The colour of a feature's pixels in the overlay: failing red, passing chip or scratch yellow,
+// passing dirt blue.
+QColor featureColour(const FEATURE &feature)
+{
+    if (!feature.passes)
+        return QColor(255, 0, 0);
+    return feature.kind == 2 || (feature.kind == 1 && feature.isChip) ? QColor(255, 255, 0) : QColor(0, 0, 255);
+}
+
+// The feature-map codes of 2 and more (feature labels) with their pixel counts.
+QMap<int, int> mapLabels(const QByteArray &map)
+{
+    QMap<int, int> labels;
+    const auto *bytes = reinterpret_cast<const uchar *>(map.constData());
+    for (int k = 0; k + 1 < map.size(); k += 2) {
+        const int code = bytes[k] | bytes[k + 1] << 8;
+        if (code >= 2)
+            ++labels[code];
+    }
+    return labels;
+}
+
+const QByteArray scriptedDefects = "disc:0:-40:7;scratch:-30:20:40:2:60:-50";
+
+// Where the emulator drew a point of its scripted defects (micrometres from the fiber centre, y
+// upward) in the low-magnification still (1.48 um a pixel).
+QPointF inLowStill(double xUM, double yUM)
+{
+    const endfacefixtures::Face face = endfacefixtures::SmFace("scripted");
+    return QPointF(face.cx + xUM / 1.48, face.cy - yUM / 1.48);
+}
+
+// A pixel of about the colour (an antialiased line of one pixel half covers its pixels) within
+// two pixels of the point.
+bool colourNear(const QImage &image, QPointF point, QColor colour)
+{
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = image.pixelColor(point.toPoint() + QPoint(dx, dy));
+            if (qMax(qAbs(c.red() - colour.red()), qMax(qAbs(c.green() - colour.green()), qAbs(c.blue() - colour.blue()))) <= 110)
+                return true;
+        }
+    return false;
+}
+
+bool reddish(QColor c)
+{
+    return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+}
+
 } // namespace
 
 class tst_GuiScope : public QObject, private ClassicGuiTestState<MicroScopeActionContainer, MicroScopeSetupContainer, MicroScopeResultContainer>
@@ -87,6 +140,7 @@ private slots:
     void storageModel_refusedActions();
     void freeze_frozenViewAndBack();
     void unplugged_notConnectedPanel();
+    void capture_cleanFaceShowsNoFeatures();
     void zov_liveTestStoreAndList();
 
 private:
@@ -208,8 +262,9 @@ void tst_GuiScope::initTestCase()
                                     {QStringLiteral("autoInc"), false}});
     m_peer = std::make_unique<ProbePeer>();
     QVERIFY(m_peer->start());
-    // A 7 um pit in zone B, 40 um from the centre: zone B fails by the standard's table.
-    QVERIFY(m_peer->setDefects("disc:0:-40:7"));
+    // A 7 um pit in zone B, 40 um from the centre: zone B fails by the standard's table; a dark
+    // scratch of 2 um in zone B, which the table lets pass.
+    QVERIFY(m_peer->setDefects(scriptedDefects));
     QVERIFY(startScope(QStringLiteral("MeasScope"), QStringLiteral("RAZEDU"), QStringLiteral("/dev/ttyACM_RAZEDU_1")));
 
     m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/guiscope");
@@ -473,7 +528,9 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     QVERIFY(QMetaObject::invokeMethod(tested, "stepOverlay"));
     QTRY_VERIFY(m_setup->overlayShow());
     QTRY_VERIFY(tested->property("lastImageId").toString().contains("image.lowMagn.overlay.QVGA."));
-    grab("06-tested-overlay");
+    QQuickItem *shown = item("microScopeTestedView")->findChild<QQuickItem *>("fiberImage");
+    QTRY_COMPARE(shown->property("status").toInt(), 1);
+    const QImage overlayShot = grab("06-tested-overlay");
     QVERIFY(QMetaObject::invokeMethod(tested, "stepOverlay"));
     QTRY_VERIFY(m_setup->inspTableShow());
     QTRY_COMPARE(table->property("opacity").toReal(), 1.0);
@@ -481,7 +538,9 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     checkTexts();
     m_setup->setScopeHighMagn(true);
     QTRY_VERIFY(tested->property("lastImageId").toString().contains("image.lowMagn.overlay.VGA."));
-    grab("08-tested-high");
+    QQuickItem *shownHigh = item("microScopeTestedView")->findChild<QQuickItem *>("fiberHighMagnImage");
+    QTRY_COMPARE(shownHigh->property("status").toInt(), 1);
+    const QImage highShot = grab("08-tested-high");
     m_setup->setScopeHighMagn(false);
 
     // The overlay of the capture itself, composed from the process's volatile files.
@@ -508,9 +567,8 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
         QVERIFY2(dark, qPrintable(QStringLiteral("ring of zone %1 (%2 um)").arg(zone.name).arg(zone.outerDiameterUM)));
     }
     QCOMPARE(pfr.zones.at(1).outerDiameterUM, 115.f);
-    // The probe's own inspection found the scripted pit: one failing particle of about its area
-    // (7 um across). The emulator's feature map labels no pixels of its drawn defects, so the
-    // feature colours are checked on fixture maps (tst_scopeimages).
+    // The probe's own inspection found the scripted pit: a failing particle of about its area
+    // (7 um across) in its summary and, labelled in its feature map, in its report.
     int particles = 0;
     for (const FEATURE &feature : pfr.features) {
         if (feature.kind != 1)
@@ -519,7 +577,52 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
         QVERIFY(!feature.passes);
         QVERIFY2(feature.areaUM2 > 15 && feature.areaUM2 < 80, qPrintable(QString::number(feature.areaUM2)));
     }
-    QCOMPARE(particles, 1);
+    QCOMPARE(particles, 2);
+
+    // The map's labels reach the integrator's colour list: every labelled pixel of the capture's
+    // overlay carries its feature's class colour.
+    OverlayIntegrator integrator;
+    QVERIFY(integrator.enterAllNeededFilesFromDir(m_root.path("/var/tmp/razedu"), "*"));
+    const QMap<int, int> labels = mapLabels(integrator.featureMap());
+    QCOMPARE(labels.size(), 1);
+    const FEATURE *pit = nullptr;
+    for (const FEATURE &feature : integrator.pfrData().features)
+        if (feature.label == labels.firstKey())
+            pit = &feature;
+    QVERIFY2(pit, qPrintable(QString::number(labels.firstKey())));
+    QVERIFY(pit->kind == 1 && !pit->isChip && !pit->passes);
+    QCOMPARE(featureColour(*pit), QColor(255, 0, 0));
+    // Some 7 um / 1.48 um across: about 17 pixels of the low-magnification map.
+    QVERIFY2(labels.first() >= 8 && labels.first() <= 40, qPrintable(QString::number(labels.first())));
+    const auto *codes = reinterpret_cast<const uchar *>(integrator.featureMap().constData());
+    for (int k = 0; k < 640 * 480; ++k) {
+        if ((codes[2 * k] | codes[2 * k + 1] << 8) == pit->label)
+            QCOMPARE(overlay.pixelColor(k % 640, k / 640), featureColour(*pit));
+    }
+    // Where the emulator drew the pit: red in the overlay, in the tested view at low magnification
+    // (the QVGA picture filling the view) and at high magnification (the VGA picture scrolled).
+    const QPointF drawn = inLowStill(0, -40);
+    QCOMPARE(overlay.pixelColor(drawn.toPoint()), QColor(255, 0, 0));
+    const QPoint inView = shown->mapToScene(QPointF(drawn.x() / 2 * shown->width() / 320, drawn.y() / 2 * shown->height() / 240)).toPoint();
+    QVERIFY2(reddish(overlayShot.pixelColor(inView)), qPrintable(overlayShot.pixelColor(inView).name()));
+    const QPoint inHigh = shownHigh->mapToScene(drawn).toPoint();
+    QCOMPARE(highShot.pixelColor(inHigh), QColor(255, 0, 0));
+    // Away from the pit the view keeps the end face's grey.
+    const QColor beside = highShot.pixelColor(inHigh + QPoint(0, 12));
+    QVERIFY2(qAbs(beside.red() - beside.blue()) < 20, qPrintable(beside.name()));
+
+    // The scratch, found by the probe's inspection, is drawn in its colour across the middle of the
+    // scratch the emulator drew (30 um left of and 20 um above the centre), not mirrored below.
+    const FEATURE *scratch = nullptr;
+    for (const FEATURE &feature : integrator.pfrData().features)
+        if (feature.kind == 2)
+            scratch = &feature;
+    QVERIFY(scratch);
+    QCOMPARE(scratch->label, 0);
+    const QPointF scratchMiddle = inLowStill(-30, 20);
+    QVERIFY2(colourNear(overlay, scratchMiddle, featureColour(*scratch)), "the scratch where it was drawn");
+    QVERIFY(!colourNear(overlay, inLowStill(-30, -20), featureColour(*scratch)));
+    QVERIFY2(colourNear(highShot, shownHigh->mapToScene(scratchMiddle), featureColour(*scratch)), "the scratch in the view");
 }
 
 void tst_GuiScope::storeAs(const QString &fiberId)
@@ -608,7 +711,9 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     QQuickItem *high = item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberHighMagnImage");
     QTRY_COMPARE(high->property("status").toInt(), 1);
     QCOMPARE(high->property("sourceSize").toSize(), QSize(640, 480));
-    grab("13-stored-tested-high");
+    // The stored overlay has the pit red where the emulator drew it, as the capture's had.
+    const QImage storedHigh = grab("13-stored-tested-high");
+    QCOMPARE(storedHigh.pixelColor(high->mapToScene(inLowStill(0, -40)).toPoint()), QColor(255, 0, 0));
     m_setup->setScopeHighMagn(false);
     // Every stored picture came from the stored result, none is a picture handed out before.
     QCOMPARE(m_capture->matching("RAzeduImageProvider::requestPixmap").size(), failedPictures);
@@ -622,6 +727,8 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     const QImage plain(report + "Port.A7.000001.lm.jpg");
     QCOMPARE(analysed.size(), QSize(640, 480));
     QVERIFY(analysed != plain);
+    const QColor pitInReport = analysed.pixelColor(inLowStill(0, -40).toPoint());
+    QVERIFY2(reddish(pitInReport), qPrintable(pitInReport.name()));
     QFile page(report + "index.html");
     QVERIFY(page.open(QIODevice::ReadOnly));
     QVERIFY(page.readAll().contains("Port.A7.000001.thm.jpg"));
@@ -682,6 +789,59 @@ void tst_GuiScope::unplugged_notConnectedPanel()
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
     QVERIFY(!live->property("disableOnScreenMenuProperty").toBool());
+}
+
+// A clean face: the emulator labels nothing in its map, and neither the capture's overlay nor
+// the tested view shows a feature colour.
+void tst_GuiScope::capture_cleanFaceShowsNoFeatures()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    const QString pfrFile = m_root.path("/var/tmp/razedu/PassFailResult.pfr.xml");
+    const QString mapFile = m_root.path("/var/tmp/razedu/FeatureMap.fmap.pgm.gz");
+    QVERIFY(!QFile::exists(pfrFile)); // removed on the way back to Live
+    // Plugged in again by the test before, the probe is ready once its live frames flow.
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 2; }, 30000));
+    QVERIFY(m_peer->setFace("sm-clean"));
+    // The scripted pit comes back for the tests after this one, whatever happens here.
+    const auto restore = qScopeGuard([&] {
+        m_setup->setOperMode(QStringLiteral("Live"));
+        m_peer->setDefects(scriptedDefects);
+    });
+    m_setup->setOverlayShow(true);
+    m_setup->setInspTableShow(false);
+    m_setup->setOperMode(QStringLiteral("Test"));
+    const bool tested = MeasProcessTest::waitFor([&] { return QFile::exists(pfrFile) && QFile::exists(mapFile) && !get("/INSP_BUSY").toBool(); }, 90000);
+    QVERIFY2(tested, qPrintable(QDir(m_root.path("/var/tmp/razedu")).entryList(QDir::Files).join(' ') + " / mode "
+                                + get("/MICR_OPER_MODE", "getString").toString() + ", error " + get("/INSP_ERR").toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QObject *table = shownView()->property("inspectionTable").value<QObject *>();
+    QTRY_VERIFY_WITH_TIMEOUT(table->property("summaryOk").toBool(), 10000);
+    QTRY_VERIFY(shownView()->property("lastImageId").toString().contains("image.lowMagn.overlay.QVGA."));
+    QQuickItem *shown = item("microScopeTestedView")->findChild<QQuickItem *>("fiberImage");
+    QTRY_COMPARE(shown->property("status").toInt(), 1);
+    const QImage shot = grab("16-tested-clean");
+
+    OverlayIntegrator integrator;
+    QVERIFY(integrator.enterAllNeededFilesFromDir(m_root.path("/var/tmp/razedu"), "*"));
+    QVERIFY(mapLabels(integrator.featureMap()).isEmpty());
+    for (const FEATURE &feature : integrator.pfrData().features)
+        QVERIFY(feature.kind != 1);
+    RAzeduImageProvider provider(false);
+    const QImage overlay = provider.requestPixmap("image.lowMagn.overlay.VGA.1", nullptr, QSize()).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(overlay.size(), QSize(640, 480));
+    overlay.save(m_artifacts + "/16-capture-overlay-clean.png");
+    const QList<QColor> features{QColor(255, 0, 0), QColor(0, 0, 255), QColor(200, 255, 200)};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            QVERIFY2(!features.contains(overlay.pixelColor(x, y)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    const QRect area = shown->mapRectToScene(shown->boundingRect()).toRect().intersected(shot.rect());
+    for (int y = area.top() + 20; y <= area.bottom() - 20; ++y)
+        for (int x = area.left() + 20; x <= area.right() - 20; ++x)
+            QVERIFY2(!reddish(shot.pixelColor(x, y)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+
+    m_setup->setOperMode(QStringLiteral("Live"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
 }
 
 // The same flow for the adapter microscope: its own process, segment and emulator.

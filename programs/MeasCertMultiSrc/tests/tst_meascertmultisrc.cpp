@@ -20,8 +20,8 @@ const QString valueError = QStringLiteral("Parser Error: -224");
 } // namespace
 
 // The source side of the MPO Tier 1 test on one simulated MPO instrument, with the test as the
-// receiving partner at the far end of the fiber link: its light is the TIA readings the test
-// scripts, its messages go over the link.
+// receiving partner at the far end of the fiber link: its light reaches the TIA inputs through
+// the optics model (readings the test scripts for the bad cases), its messages go over the link.
 class tst_MeasCertMultiSrc : public QObject
 {
     Q_OBJECT
@@ -46,7 +46,13 @@ private:
     // The next message of `type` from the source side (others are dropped); empty type on
     // time-out.
     FiberCommInterface::fiberMessage_t expect(const QString &type, int timeoutMs = 10000);
-    void setTia(int a, int b, int c) { m_tia[0] = a, m_tia[1] = b, m_tia[2] = c; }
+    // TIA readings scripted, in place of the optics model's
+    void setTia(int a, int b, int c)
+    {
+        unit.optics.clearFarEndPowers();
+        m_tia[0] = a, m_tia[1] = b, m_tia[2] = c;
+        m_scripted = true;
+    }
     void restartLink();
 
     MpoUnit unit{"src"};
@@ -54,6 +60,7 @@ private:
     FiberCommInterface *partner = nullptr;
     QList<FiberCommInterface::fiberMessage_t> received;
     std::atomic<int> m_tia[3] = {{0}, {0}, {0}};
+    std::atomic<bool> m_scripted{true};
 };
 
 QString tst_MeasCertMultiSrc::wait(const QString &path, const QVariant &expected, int timeoutMs)
@@ -101,8 +108,9 @@ void tst_MeasCertMultiSrc::initTestCase()
         source.setValue("vSrcW1", 1300);
         source.setValue("vSrcW2", 850);
     }
+    QVERIFY(unit.optics.setTiaPositions({10, 3, 4}));
     unit.setScript([this](const QByteArray &line, QByteArray &answer) {
-        if (line.startsWith("L00A000")) {
+        if (line.startsWith("L00A000") && m_scripted) {
             answer = "L00A003," + QByteArray::number(m_tia[0], 16) + ',' + QByteArray::number(m_tia[1], 16) + ','
                      + QByteArray::number(m_tia[2], 16) + '\n';
             return true;
@@ -179,9 +187,18 @@ void tst_MeasCertMultiSrc::tiaObservation()
 
 void tst_MeasCertMultiSrc::restartLink()
 {
-    setTia(300, 100, 100);
+    // The partner's fiber-link laser at -10 dBm on fiber 10, the first input, through the
+    // optics model
+    QVector<double> light(12, qQNaN());
+    light[9] = -10.0;
+    QVERIFY(unit.optics.setFarEndPowers(1300, light));
+    m_scripted = false;
     QCOMPARE(wait("/STAT_MACH_INFO", "ConfigInstrument"), QString());
     QCOMPARE(unit.value(app, "/INST_CNCT").toBool(), true);
+    QCOMPARE(unit.value(app, "/CURR_TIA_CHAN").toInt(), 1);
+    const QVector<int> tia = unit.optics.tiaValues();
+    QVERIFY(tia.at(0) > 500 && tia.at(1) < 100 && tia.at(2) < 100);
+    QCOMPARE(unit.command(app, ":TIA:INP:VAL?"), QStringLiteral("%1 , %2 , %3").arg(tia.at(0)).arg(tia.at(1)).arg(tia.at(2)));
 }
 
 void tst_MeasCertMultiSrc::testSequence_withThePartner()

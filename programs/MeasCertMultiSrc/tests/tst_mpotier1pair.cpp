@@ -1,11 +1,5 @@
-#include "devdatamgrmposource.h"
-#include "fiberlinkrelay.h"
-#include "mpolink.h"
-#include "mpounit.h"
+#include "mpotier1pair.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <cmath>
@@ -13,29 +7,14 @@
 using MpoTest::waitFor;
 
 namespace {
-const QString receiverApp = QStringLiteral("revo1mfr");
-const QString sourceApp = QStringLiteral("revo1mfs");
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-bool identify(const MpoUnit &unit, const QString &name, const QString &number, const QString &serial)
-{
-    return QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR "/make-device-data.py"),
-                                                  unit.root() + "/norv/calibfs/ConfigFile_system.dat", "name=" + name,
-                                                  "number=" + number, "serial=" + serial})
-               == 0
-           && writeFile(unit.root() + "/var/tmp/version.txt", "01.00");
-}
+const QString receiverApp = MpoTier1Pair::receiverApp;
+const QString sourceApp = MpoTier1Pair::sourceApp;
 } // namespace
 
 // The MPO Tier 1 test end to end: the receiver on one simulated MPO instrument, the source side
 // on the other, their MPO ports joined by the link model and their fiber-link ports by the
-// bench's relay. The source side asks for a reference and a test and shows the receiver's
+// bench's relay, which passes what the link model's light carries. The units find each other
+// by that light; the source side asks for a reference and a test and shows the receiver's
 // results.
 class tst_MpoTier1Pair : public QObject
 {
@@ -45,90 +24,25 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void referenceAndTest_fromTheSourceSide();
+    void anotherCable_isFoundByItsLight();
 
 private:
-    QString bothIn(const QString &state, int timeoutMs = 30000);
-    MpoUnit receiver{"rcv"};
-    MpoUnit source{"src"};
-    FiberLinkRelay fiber;
-    std::unique_ptr<MpoLink> link;
+    QString bothIn(const QString &state, int timeoutMs = 30000) { return pair.bothIn(state, timeoutMs); }
+    MpoTier1Pair pair;
+    MpoUnit &receiver = pair.receiver;
+    MpoUnit &source = pair.source;
+    std::unique_ptr<MpoLink> &link = pair.link;
 };
-
-QString tst_MpoTier1Pair::bothIn(const QString &state, int timeoutMs)
-{
-    if (waitFor(
-            [&] {
-                return receiver.value(receiverApp, "/STAT_MACH_INFO").toString() == state
-                       && source.value(sourceApp, "/STAT_MACH_INFO").toString() == state;
-            },
-            timeoutMs))
-        return QString();
-    return QStringLiteral("receiver %1, source %2, not %3\n--- receiver\n%4\n--- source\n%5")
-        .arg(receiver.value(receiverApp, "/STAT_MACH_INFO").toString(),
-             source.value(sourceApp, "/STAT_MACH_INFO").toString(), state,
-             QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
-             QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
-}
 
 void tst_MpoTier1Pair::initTestCase()
 {
-    QVERIFY(receiver.start(true));
-    QCOMPARE(receiver.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
-    QVERIFY(identify(receiver, "MPO-RCV", "4831/01", "4711"));
-    QVERIFY(writeFile(receiver.root() + "/norv/data/factorysettings/REVO1MFR/FiberCableList.txt",
-                      "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.5;OM4;false\n"));
-
-    QVERIFY(source.start(true));
-    QCOMPARE(source.nodeControl("mtv410_drv set word 3"), QStringLiteral("OK"));
-    {
-        // The receiver's light arrives on the input at fiber position 3: polarity A, the link
-        // on fiber 5 with the straight adapter.
-        DevDataMgrRevo1Mfs data("/norv/calibfs/ConfigFile_revo1mfs.dat");
-        data.setValue("tiaPos1", 3);
-        data.setValue("tiaPos2", 4);
-        data.setValue("tiaPos3", 10);
-        data.setValue("optSwtDly", 20);
-    }
-    QVERIFY(identify(source, "MPO-SRC", "4832/14", "778"));
-    source.setSystemQuiet("/DEV_DATA_CAL_DATE", "2026-01-05");
-    // The TIA inputs see the receiver's link light on the first input.
-    source.setScript([](const QByteArray &line, QByteArray &answer) {
-        if (!line.startsWith("L00A000"))
-            return false;
-        answer = "L00A003,12c,64,64\n";
-        return true;
-    });
-
-    link.reset(new MpoLink(source.optics, receiver.optics));
-    QVERIFY(link->setPolarity("A"));
-    QVERIFY(link->setLengthMetre(99.93));
-    // The receiver's link detector sees the source's link transmitter, which the optics model
-    // does not carry: a weak light on fiber 5.
-    QVector<double> linkLight(12, std::nan(""));
-    linkLight[4] = -40.0;
-    QVERIFY(receiver.optics.setFarEndPowers(1300, linkLight));
-
-    QVERIFY(fiber.start());
-    fiber.setTransmitterLit(FiberLinkRelay::A, true);
-    fiber.setTransmitterLit(FiberLinkRelay::B, true);
-    QVERIFY(fiber.linkAs(FiberLinkRelay::A, source.root() + "/dev/ttymxc2"));
-    QVERIFY(fiber.linkAs(FiberLinkRelay::B, receiver.root() + "/dev/ttymxc2"));
-
-    QVERIFY(receiver.startProgram("MeasCertMulti", receiverApp));
-    QVERIFY(source.startProgram("MeasCertMultiSrc", sourceApp));
-    receiver.setOwner(receiverApp);
-    source.setOwner(sourceApp);
+    const QString error = pair.start();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void tst_MpoTier1Pair::cleanupTestCase()
 {
-    if (qEnvironmentVariableIsSet("MPO_PAIR_LOGS")) {
-        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".rcv", receiver.log(receiverApp));
-        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".src", source.log(sourceApp));
-    }
-    source.stopProgram(sourceApp);
-    receiver.stopProgram(receiverApp);
-    fiber.stop();
+    pair.stop();
 }
 
 void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
@@ -136,6 +50,9 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     const QString idle = bothIn("MeasIdle");
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
     QCOMPARE(source.value(sourceApp, "/FIB_POL_TYPE").toInt(), 1);
+    QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 1);
+    QCOMPARE(source.value(sourceApp, "/INST_CNCT").toBool(), true);
+    QVERIFY(source.mcuLines("L00C001").contains("L00C001,5"));
     QCOMPARE(source.value(sourceApp, "/INST_SYNC").toBool(), true);
     QCOMPARE(source.value(sourceApp, "/TEST_CFG_NAME"), receiver.value(receiverApp, "/TEST_CFG_NAME"));
     QCOMPARE(source.value(sourceApp, "/TEST_CFG_AVLB").toBool(), true);
@@ -182,6 +99,20 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     QVERIFY2(std::abs(loss850.at(2).toDouble() - 1.5) < 0.1, qPrintable(loss850.at(2).toString()));
     QVERIFY2(std::abs(loss1300.at(6).toDouble() - 2.0) < 0.1, qPrintable(loss1300.at(6).toString()));
     QVERIFY(std::abs(loss850.at(0).toDouble()) < 0.1);
+}
+
+void tst_MpoTier1Pair::anotherCable_isFoundByItsLight()
+{
+    // A type B cable: the receiver's fiber-link laser now reaches the input at fiber 10, and the
+    // source side's link light on fiber 8 the receiver's fiber 5. The units lose each other and
+    // find each other again.
+    QVERIFY(link->setPolarity("B"));
+    QVERIFY2(waitFor([&] { return source.value(sourceApp, "/FIB_POL_TYPE").toInt() == 2; }, 60000),
+             qPrintable(source.log(sourceApp).right(4000)));
+    const QString idle = bothIn("MeasIdle", 60000);
+    QVERIFY2(idle.isEmpty(), qPrintable(idle));
+    QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 3);
+    QVERIFY(source.mcuLines("L00C001").contains("L00C001,8"));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoTier1Pair)

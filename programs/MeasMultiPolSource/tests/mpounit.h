@@ -40,6 +40,8 @@ public:
     void stopProgram(const QString &appId);
 
     QString root() const { return m_dir.path(); }
+    // The address of the unit's own session bus (for a client of the test process on it).
+    QString busAddress() const { return m_address; }
     QVariant call(const QString &appId, const QString &path, const QString &method, const QVariantList &args = {}) const;
     QVariant value(const QString &appId, const QString &path) const { return call(appId, path, "getValue"); }
     QVariantList list(const QString &appId, const QString &path) const

@@ -500,6 +500,7 @@ void tst_MeasScope::iecVerdicts_data()
     QTest::newRow("B: six 3 um pits") << QByteArray("sm-b-six-pits") << "TRUE FALSE TRUE TRUE";
     QTest::newRow("A: a pit") << QByteArray("sm-a-pit") << "FALSE TRUE TRUE TRUE";
     QTest::newRow("B: a 2 um scratch") << QByteArray("sm-b-bright-scratch-45") << "TRUE TRUE TRUE TRUE";
+    QTest::newRow("B: a 5 um scratch") << QByteArray("sm-b-wide-scratch") << "TRUE FALSE TRUE TRUE";
     // Scripted defects on a clean face ("defects:" and the emulator's list).
     QTest::newRow("scripted B: a 4 um disc") << QByteArray("defects:disc:0:-40:4") << "TRUE TRUE TRUE TRUE";
     QTest::newRow("scripted B: a 7 um disc") << QByteArray("defects:disc:0:-40:7") << "TRUE FALSE TRUE TRUE";

@@ -264,6 +264,17 @@ void tst_ScopeParts::passFailDocumentValues()
     QCOMPARE(r.magnLow.umPerPixel, 1.48f);
     QCOMPARE(r.coreDiameterUM, 9.0f);
     QCOMPARE(r.claddingDiameterUM, 126.0f); // the later element wins
+
+    // A scratch without a label after labelled particles has none: it must not recolour their
+    // pixels in the feature map.
+    const QString unlabelled = QString::fromLatin1(probeDocument)
+                                   .replace("<Scratches/><Particles/>", "<Scratches><Scratch><X1UM>1</X1UM><Passes>true</Passes></Scratch></Scratches>");
+    const PFR_DATA u = PfrXmlReader().readFromString(unlabelled);
+    QVERIFY(u.valid);
+    QCOMPARE(u.features.size(), 4);
+    QCOMPARE(u.features.at(2).label, 5);
+    QCOMPARE(u.features.at(3).kind, 2);
+    QCOMPARE(u.features.at(3).label, 0);
 }
 
 void tst_ScopeParts::passFailFiles()

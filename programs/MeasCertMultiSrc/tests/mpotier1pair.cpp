@@ -1,0 +1,112 @@
+#include "mpotier1pair.h"
+
+#include "devdatamgrmposource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using MpoTest::waitFor;
+
+const QString MpoTier1Pair::receiverApp = QStringLiteral("revo1mfr");
+const QString MpoTier1Pair::sourceApp = QStringLiteral("revo1mfs");
+
+namespace {
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+bool identify(const MpoUnit &unit, const QString &name, const QString &number, const QString &serial)
+{
+    return QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR "/make-device-data.py"),
+                                                  unit.root() + "/norv/calibfs/ConfigFile_system.dat", "name=" + name,
+                                                  "number=" + number, "serial=" + serial})
+               == 0
+           && writeFile(unit.root() + "/var/tmp/version.txt", "01.00");
+}
+} // namespace
+
+QString MpoTier1Pair::start()
+{
+    if (!receiver.start(true))
+        return QStringLiteral("the receiver unit did not start");
+    if (receiver.nodeControl("mtv410_drv set word 3") != QLatin1String("OK"))
+        return QStringLiteral("the receiver's driver node");
+    if (!identify(receiver, "MPO-RCV", "4831/01", "4711")
+        || !writeFile(receiver.root() + "/norv/data/factorysettings/REVO1MFR/FiberCableList.txt",
+                      "Generic MPO MMF;OM4;MMF;MTP/MPO-12;1.5;OM4;false\n"))
+        return QStringLiteral("the receiver's files");
+    // the receiver's fiber-link laser: source 1, its stored output power as the device data has it
+    if (receiver.nodeControl("mtv410_drv set pownv1 2048") != QLatin1String("OK"))
+        return QStringLiteral("the receiver's link laser power");
+
+    if (!source.start(true))
+        return QStringLiteral("the source unit did not start");
+    if (source.nodeControl("mtv410_drv set word 3") != QLatin1String("OK"))
+        return QStringLiteral("the source's driver node");
+    {
+        // The receiver's light arrives on the input at fiber position 3: polarity A, the link
+        // on fiber 5 with the straight adapter.
+        DevDataMgrRevo1Mfs data("/norv/calibfs/ConfigFile_revo1mfs.dat");
+        data.setValue("tiaPos1", 3);
+        data.setValue("tiaPos2", 4);
+        data.setValue("tiaPos3", 10);
+        data.setValue("optSwtDly", 20);
+    }
+    if (!identify(source, "MPO-SRC", "4832/14", "778"))
+        return QStringLiteral("the source's files");
+    source.setSystemQuiet("/DEV_DATA_CAL_DATE", "2026-01-05");
+    // The units see each other only through the link model: the source's TIA inputs the
+    // receiver's fiber-link laser, the receiver's link detector the source's link light, and
+    // each unit's fiber-link bytes arrive while its light reaches the other's link receiver.
+    link.reset(new MpoLink(source.optics, receiver.optics));
+    if (!link->setPolarity("A") || !link->setLengthMetre(99.93))
+        return QStringLiteral("the link model");
+    MpoLink *joined = link.get();
+    if (!fiber.start())
+        return QStringLiteral("the fiber-link relay");
+    fiber.setTransmitterProbe(FiberLinkRelay::A, [joined] { return joined->carriesFiberLink(MpoLink::A); });
+    fiber.setTransmitterProbe(FiberLinkRelay::B, [joined] { return joined->carriesFiberLink(MpoLink::B); });
+    if (!fiber.linkAs(FiberLinkRelay::A, source.root() + "/dev/ttymxc2")
+        || !fiber.linkAs(FiberLinkRelay::B, receiver.root() + "/dev/ttymxc2"))
+        return QStringLiteral("the fiber-link ports");
+
+    if (!receiver.startProgram("MeasCertMulti", receiverApp))
+        return QStringLiteral("MeasCertMulti did not start");
+    if (!source.startProgram("MeasCertMultiSrc", sourceApp))
+        return QStringLiteral("MeasCertMultiSrc did not start");
+    receiver.setOwner(receiverApp);
+    source.setOwner(sourceApp);
+    return QString();
+}
+
+void MpoTier1Pair::stop()
+{
+    if (qEnvironmentVariableIsSet("MPO_PAIR_LOGS")) {
+        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".rcv", receiver.fullLog(receiverApp));
+        writeFile(qEnvironmentVariable("MPO_PAIR_LOGS") + ".src", source.fullLog(sourceApp));
+    }
+    source.stopProgram(sourceApp);
+    receiver.stopProgram(receiverApp);
+    fiber.stop();
+}
+
+QString MpoTier1Pair::bothIn(const QString &state, int timeoutMs)
+{
+    if (waitFor(
+            [&] {
+                return receiver.value(receiverApp, "/STAT_MACH_INFO").toString() == state
+                       && source.value(sourceApp, "/STAT_MACH_INFO").toString() == state;
+            },
+            timeoutMs))
+        return QString();
+    return QStringLiteral("receiver %1, source %2, not %3\n--- receiver\n%4\n--- source\n%5")
+        .arg(receiver.value(receiverApp, "/STAT_MACH_INFO").toString(),
+             source.value(sourceApp, "/STAT_MACH_INFO").toString(), state,
+             QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
+             QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
+}

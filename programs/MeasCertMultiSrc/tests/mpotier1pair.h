@@ -1,0 +1,34 @@
+#ifndef MPOTIER1PAIR_H
+#define MPOTIER1PAIR_H
+
+#include "fiberlinkrelay.h"
+#include "mpolink.h"
+#include "mpounit.h"
+
+#include <QString>
+
+#include <memory>
+
+// Two simulated MPO instruments for the MPO Tier 1 test end to end: the receiver (MeasCertMulti)
+// on one, the source side (MeasCertMultiSrc) on the other, their MPO ports joined by the link
+// model (polarity A, 99.93 m) and their fiber-link ports by the bench's relay.
+class MpoTier1Pair
+{
+public:
+    static const QString receiverApp;
+    static const QString sourceApp;
+
+    // Sets both units up and starts both programs; empty, or what failed.
+    QString start();
+    // Ends both programs (their output kept under $MPO_PAIR_LOGS.rcv/.src when that is set).
+    void stop();
+    // Empty once both processes' test state machines are in `state`, else both states and logs.
+    QString bothIn(const QString &state, int timeoutMs = 30000);
+
+    MpoUnit receiver{"rcv"};
+    MpoUnit source{"src"};
+    FiberLinkRelay fiber;
+    std::unique_ptr<MpoLink> link;
+};
+
+#endif
