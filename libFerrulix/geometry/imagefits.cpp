@@ -17,9 +17,10 @@ namespace {
 // count 25 / p^m exceeds any useful number long before it overflows.
 constexpr double kTrialBound = 262144.0;
 
-// Calls f(x, y) for every pixel of the region in raster order, runs clipped to the image.
+// Calls f(y, first, last) for every run of the region in raster order, clipped to the image
+// (runs left empty included).
 template <class Image, class F>
-void VisitRegion(Image *image, const tagRECT &box, F f)
+void VisitRuns(Image *image, const tagRECT &box, F f)
 {
     const int32_t width = image->Width(), height = image->Height();
     for (int32_t y = box.top < 0 ? 0 : box.top; y <= box.bottom && y < height; ++y) {
@@ -27,13 +28,19 @@ void VisitRegion(Image *image, const tagRECT &box, F f)
         const int32_t status = image->GetRowRuns(y, &begin, &end);
         if (status != S_OK && status != S_FALSE)
             throw E_FAIL;
-        for (SRun *run = begin; run && run < end; ++run) {
-            const int32_t first = run->first < 0 ? 0 : run->first;
-            const int32_t last = run->last >= width ? width - 1 : run->last;
-            for (int32_t x = first; x <= last; ++x)
-                f(x, y);
-        }
+        for (SRun *run = begin; run && run < end; ++run)
+            f(y, run->first < 0 ? 0 : run->first, run->last >= width ? width - 1 : run->last);
     }
+}
+
+// Calls f(x, y) for every pixel of the region in raster order, runs clipped to the image.
+template <class Image, class F>
+void VisitRegion(Image *image, const tagRECT &box, F f)
+{
+    VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
+        for (int32_t x = first; x <= last; ++x)
+            f(x, y);
+    });
 }
 
 // Hands every pixel of the region to a fit, in raster order.
@@ -47,25 +54,16 @@ void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pix
 template <class Image, class T>
 void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, measure::CBicubicFit &fit)
 {
-    const int32_t width = image->Width(), height = image->Height();
     std::vector<double> z;
-    for (int32_t y = box.top < 0 ? 0 : box.top; y <= box.bottom && y < height; ++y) {
-        SRun *begin = nullptr, *end = nullptr;
-        const int32_t status = image->GetRowRuns(y, &begin, &end);
-        if (status != S_OK && status != S_FALSE)
+    VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
+        if (last < first)
+            return;
+        z.resize(size_t(last - first + 1));
+        for (int32_t x = first; x <= last; ++x)
+            z[size_t(x - first)] = double(pixels.Get(x, y));
+        if (fit.AccumulateRun(first, y, z.data(), last - first + 1) != S_OK)
             throw E_FAIL;
-        for (SRun *run = begin; run && run < end; ++run) {
-            const int32_t first = run->first < 0 ? 0 : run->first;
-            const int32_t last = run->last >= width ? width - 1 : run->last;
-            if (last < first)
-                continue;
-            z.resize(size_t(last - first + 1));
-            for (int32_t x = first; x <= last; ++x)
-                z[size_t(x - first)] = double(pixels.Get(x, y));
-            if (fit.AccumulateRun(first, y, z.data(), last - first + 1) != S_OK)
-                throw E_FAIL;
-        }
-    }
+    });
 }
 
 // One band of the typed image through its offset table.

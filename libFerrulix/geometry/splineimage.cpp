@@ -584,6 +584,21 @@ struct Weights
     }
 };
 
+// N sub-pixel sums side by side: sums[i] = S with the x weights wx[i] and the y weights wy[i],
+// each added in its own order (l outer, k inner).
+template <int N>
+void SubPixelSums(const Patch &patch, const double *const (&wx)[N], const double *const (&wy)[N], double (&sums)[N])
+{
+    for (int i = 0; i < N; ++i)
+        sums[i] = 0.0;
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t k = 0; k < 5; ++k) {
+            const double v = patch.v[l][k];
+            for (int i = 0; i < N; ++i)
+                sums[i] += wx[i][k] * wy[i][l] * v;
+        }
+}
+
 // The kernels as types, so that the weights inline them.
 struct KernelV
 {
@@ -791,17 +806,7 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
                 const Weights<KernelV> &vx = side ? vxB : vxA, &vy = side ? vyB : vyA;
                 const Weights<KernelD1> &d1x = side ? d1xB : d1xA, &d1y = side ? d1yB : d1yA;
                 const Weights<KernelD2> d2x(KernelD2(), ox), d2y(KernelD2(), oy);
-                double xx = 0.0, xy = 0.0, yy = 0.0;
-                for (int32_t l = 0; l < 5; ++l)
-                    for (int32_t k = 0; k < 5; ++k) {
-                        const double v = patch.v[l][k];
-                        xx += d2x.w[k] * vy.w[l] * v;
-                        xy += d1x.w[k] * d1y.w[l] * v;
-                        yy += vx.w[k] * d2y.w[l] * v;
-                    }
-                sums[side][0] = xx;
-                sums[side][1] = xy;
-                sums[side][2] = yy;
+                SubPixelSums<3>(patch, {d2x.w, d1x.w, vx.w}, {vy.w, d1y.w, d2y.w}, sums[side]);
             }
             auto q = [&](const double *t) {
                 return t[0] * d.gx * d.gx + 2.0 * t[1] * d.gx * d.gy + t[2] * d.gy * d.gy;
@@ -855,15 +860,9 @@ int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
             const Weights<KernelV> vxA(KernelV(), co / 2.0), vyA(KernelV(), s / 2.0), vxB(vxA, false), vyB(vyA, false);
             const Weights<KernelD1> d1xA(KernelD1(), co / 2.0), d1yA(KernelD1(), s / 2.0), d1xB(d1xA, true),
                 d1yB(d1yA, true);
-            double xA = 0.0, yA = 0.0, xB = 0.0, yB = 0.0;
-            for (int32_t l = 0; l < 5; ++l)
-                for (int32_t k = 0; k < 5; ++k) {
-                    const double v = patch.v[l][k];
-                    xA += d1xA.w[k] * vyA.w[l] * v;
-                    yA += vxA.w[k] * d1yA.w[l] * v;
-                    xB += d1xB.w[k] * vyB.w[l] * v;
-                    yB += vxB.w[k] * d1yB.w[l] * v;
-                }
+            double sums[4];
+            SubPixelSums<4>(patch, {d1xA.w, vxA.w, d1xB.w, vxB.w}, {vyA.w, d1yA.w, vyB.w, d1yB.w}, sums);
+            const double xA = sums[0], yA = sums[1], xB = sums[2], yB = sums[3];
             if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0)
                 SetBit(bitmap, x, y);
         };
