@@ -178,7 +178,7 @@ QImage polarityPicture(const QString &polarity)
 // the cords of the step between them; the part the user is asked to handle blinks.
 struct Scene {
     bool trc1 = false, trc2 = false, sc = false, fut = false, trc1Loose = false;
-    QString blink; // "trc1", "trc2", "sc", "fut", "light", "warn", "done", "next"
+    QString blink; // "trc1", "trc2", "sc", "fut", "light", "warn", "done", "next", "qpm"
 };
 
 Scene sceneFor(const QString &method, int number)
@@ -213,6 +213,9 @@ Scene sceneFor(const QString &method, int number)
         break;
     case 7:
         s.trc1 = s.trc2 = s.fut = true, s.blink = "done";
+        break;
+    case 8: // the source side's reference is taken: go on on the meter
+        s.trc1 = true, s.trc2 = three, s.sc = three, s.blink = "qpm";
         break;
     default: // 9: the reference is low, check the cord
         s.trc1 = true, s.blink = "warn";
@@ -279,6 +282,10 @@ QImage animationFrame(const QString &method, bool singleMode, int number, bool o
         p.setPen(QPen(green, 4, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(104, 78), QPointF(112, 88));
         p.drawLine(QPointF(112, 88), QPointF(128, 66));
+    } else if (s.blink == "qpm" && on) {
+        p.setPen(QPen(blue, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(183.5, 15.5, 46, 80), 4, 4); // around the meter and its name
     } else if (s.blink == "next" && on) {
         p.setBrush(blue);
         QPainterPath arrow;
@@ -325,7 +332,8 @@ int main(int argc, char *argv[])
     }
     for (const QString &method : {QStringLiteral("1-cord"), QStringLiteral("3-cord")})
         for (const bool singleMode : {true, false}) {
-            const QList<int> numbers = method == "1-cord" ? QList<int>{1, 2, 3, 4, 5, 6, 7, 9} : QList<int>{1, 2, 3, 4, 5, 6, 7};
+            // 8 is the source side's last step (go on on the meter)
+            const QList<int> numbers = method == "1-cord" ? QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9} : QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
             for (int n : numbers) {
                 const QString name = QStringLiteral("revo1mfx_ref-screen-animation_%1_%2_%3.gif")
                                          .arg(method, singleMode ? "sm" : "mm")
