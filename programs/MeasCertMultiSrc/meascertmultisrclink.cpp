@@ -785,7 +785,11 @@ void MeasCertMultiSrc::prepareLengthMeasurementEnd()
 {
     m_hWDriverIf->selectLaserLedSource1(2);
     m_hWDriverIf->setFiberCommLineEnabled(true);
-    m_expectedMessageType = QStringLiteral("LENGTH_MEAS_STOP");
+    // Only LENGTH_MEAS_STOP may follow now. When the partner has stopped the length measurement
+    // before this unit's own reading ended, the cycle has moved on: a filter set then would drop
+    // every later message (the idle exchange too) until the state timer ends the link.
+    if (getStateMachineStatus() == QLatin1String("LengthMeasurement"))
+        m_expectedMessageType = QStringLiteral("LENGTH_MEAS_STOP");
 }
 
 // ---------------------------------------------------------------------------------------------

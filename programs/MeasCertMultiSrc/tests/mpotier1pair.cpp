@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QElapsedTimer>
+#include <QTest>
 
 using MpoTest::waitFor;
 
@@ -107,6 +109,33 @@ QString MpoTier1Pair::bothIn(const QString &state, int timeoutMs)
     return QStringLiteral("receiver %1, source %2, not %3\n--- receiver\n%4\n--- source\n%5")
         .arg(receiver.value(receiverApp, "/STAT_MACH_INFO").toString(),
              source.value(sourceApp, "/STAT_MACH_INFO").toString(), state,
+             QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
+             QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
+}
+
+QString MpoTier1Pair::bothStayIn(const QString &state, int ms)
+{
+    const QByteArray error = "State - ErrorStateEntered";
+    const int receiverErrors = receiver.fullLog(receiverApp).count(error);
+    const int sourceErrors = source.fullLog(sourceApp).count(error);
+    QElapsedTimer clock;
+    clock.start();
+    QString seen;
+    while (clock.elapsed() < ms && seen.isEmpty()) {
+        const QString atReceiver = receiver.value(receiverApp, "/STAT_MACH_INFO").toString();
+        const QString atSource = source.value(sourceApp, "/STAT_MACH_INFO").toString();
+        if (atReceiver != state || atSource != state)
+            seen = QStringLiteral("receiver %1, source %2").arg(atReceiver, atSource);
+        else
+            QTest::qWait(100);
+    }
+    if (seen.isEmpty() && receiver.fullLog(receiverApp).count(error) == receiverErrors
+        && source.fullLog(sourceApp).count(error) == sourceErrors)
+        return QString();
+    return QStringLiteral("left %1 after %2 ms (%3)\n--- receiver\n%4\n--- source\n%5")
+        .arg(state)
+        .arg(clock.elapsed())
+        .arg(seen.isEmpty() ? QStringLiteral("through ErrorState") : seen,
              QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
              QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
 }

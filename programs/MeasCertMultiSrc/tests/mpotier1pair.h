@@ -24,6 +24,9 @@ public:
     void stop();
     // Empty once both processes' test state machines are in `state`, else both states and logs.
     QString bothIn(const QString &state, int timeoutMs = 30000);
+    // Empty when both processes stay in `state` for `ms` without passing through ErrorState
+    // (no lost link, no new connection), else what happened.
+    QString bothStayIn(const QString &state, int ms);
 
     MpoUnit receiver{"rcv"};
     MpoUnit source{"src"};

@@ -64,25 +64,25 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
              qPrintable(receiver.log(receiverApp).right(4000)));
     QString state = bothIn("MeasIdle");
     QVERIFY2(state.isEmpty(), qPrintable(state));
-
+    // The idle exchange goes on after the reference: neither unit loses the other.
+    state = pair.bothStayIn("MeasIdle", 5000);
+    QVERIFY2(state.isEmpty(), qPrintable(state));
 
     QVERIFY(link->setLossDb(3, 850, 1.5));
     QVERIFY(link->setLossDb(7, 1300, 2.0));
-    // The request travels with the next idle acknowledge; it is asked for again whenever the
-    // units have started over in between.
+    // The request travels with the next idle acknowledge, once.
+    QCOMPARE(source.command(sourceApp, ":AUTO:TEST:STEP"), QString());
     QVERIFY2(waitFor(
                  [&] {
-                     if (source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
-                         && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
-                         && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool())
-                         return true;
-                     source.command(sourceApp, ":AUTO:TEST:STEP");
-                     QTest::qWait(300);
-                     return false;
+                     return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
+                            && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
+                            && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool();
                  },
                  60000),
              qPrintable(source.log(sourceApp).right(6000)));
     state = bothIn("MeasIdle");
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    state = pair.bothStayIn("MeasIdle", 5000);
     QVERIFY2(state.isEmpty(), qPrintable(state));
 
     // The source side shows what the receiver measured.
