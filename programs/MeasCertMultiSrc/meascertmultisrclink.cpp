@@ -202,8 +202,9 @@ void MeasCertMultiSrc::MeasIdleEntered()
     writeStateInfo(QStringLiteral("MeasIdle"));
     m_stateInfoText = QStringLiteral("Wait for IDLE message");
     m_pendingRequest.clear();
-    if (!m_enhIdleTmoActive)
-        startStateTimer(IdleTimeoutMs);
+    // While the partner's longer time-out holds, the idle state keeps it rather than the
+    // shorter interval the result transfer started.
+    startStateTimer(m_enhIdleTmoActive ? EnhancedTimeoutMs : IdleTimeoutMs);
 }
 
 void MeasCertMultiSrc::MeasIdleExited()
