@@ -70,8 +70,24 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
 
     QVERIFY(link->setLossDb(3, 850, 1.5));
     QVERIFY(link->setLossDb(7, 1300, 2.0));
-    // The request travels with the next idle acknowledge, once.
-    QCOMPARE(source.command(sourceApp, ":AUTO:TEST:STEP"), QString());
+    // The request travels with the next idle acknowledge, once. The command takes the
+    // reference and configuration flags the receiver sent; while they refuse it, it is given
+    // again (the flags are in the message when it never goes through).
+    const auto flags = [&] {
+        QStringList text;
+        for (const char *path : {"/INST_SYNC", "/SENS_REF_INVL", "/SENS_ABS_TO_REF_BUSY", "/TEST_CFG_ERR", "/AUTO_TEST_STAT"})
+            text << QString::fromLatin1(path) + '=' + source.value(sourceApp, path).toString();
+        return text.join(' ');
+    };
+    QVERIFY2(waitFor(
+                 [&] {
+                     if (source.command(sourceApp, ":AUTO:TEST:STEP").isEmpty())
+                         return true;
+                     QTest::qWait(200);
+                     return false;
+                 },
+                 10000),
+             qPrintable(flags()));
     QVERIFY2(waitFor(
                  [&] {
                      return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
