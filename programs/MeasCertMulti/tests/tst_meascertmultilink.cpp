@@ -36,11 +36,11 @@ QVector<double> farPowers(double base)
 }
 
 // At 1300 nm the link fiber (5) carries the partner's communication light, strong enough for
-// the receiver's range 3.
+// the receiver's range 3 (-50 dB to -1.8 dBm).
 QVector<double> linkPowers()
 {
     QVector<double> dbm = farPowers(-25.0);
-    dbm[4] = 1.0;
+    dbm[4] = -10.0;
     return dbm;
 }
 
