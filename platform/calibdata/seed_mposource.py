@@ -9,7 +9,9 @@ sources are 850 and 1300 nm on the singlemode output bits, as the MPO optics mod
 the per-fiber DAC values stay 0, so every fiber takes the DAC maximum. The TIA inputs sit behind
 fibers 3, 4 and 10, where the optics model puts them. A file that exists is left alone.
 
-usage: seed_mposource.py <instrument root>
+With "multimode" the 12-fiber source has the multimode output (output type 1).
+
+usage: seed_mposource.py <instrument root> [multimode]
 """
 import os
 import struct
@@ -55,9 +57,10 @@ def main():
     os.makedirs(calib, exist_ok=True)
     fields = []
     offset = P
+    values = dict(REVO1MFS_VALUES, srcOutpType=1 if sys.argv[2:3] == ["multimode"] else 0)
     for name, size, fmt in REVO1MFS:
-        if name in REVO1MFS_VALUES:
-            fields.append((offset, fmt, REVO1MFS_VALUES[name]))
+        if name in values:
+            fields.append((offset, fmt, values[name]))
         offset += size
     assert offset == 480
     write(os.path.join(calib, "ConfigFile_revo1mfs.dat"), 480, fields)

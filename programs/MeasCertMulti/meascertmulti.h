@@ -218,6 +218,11 @@ public slots:
     void invalidateReference();
     void syncApplicationConfig(bool allSetups = true);
 
+    // A test configuration fetched from the project (or handed over by a client): checked
+    // against the rules of /TEST_CFG_LIST, then taken over as "Active Test Profile".
+    bool validateTestConfig(QVariantMap testConfig) override;
+    bool importTestConfig(QVariantMap testConfig) override;
+
 signals:
     void qsmSignalReceived();
     void qsmConfigDone();
@@ -243,6 +248,8 @@ private:
     QString fiberTypeOfPartner() const;
     QString storeReference(const QString &delay);
     QString evaluateTest(const QString &delay);
+    // Why a test configuration cannot be imported; empty when it can.
+    QString testConfigImportError(const QVariantMap &config) const;
     bool partnerStorageNamesOk(const QString &project, QString &fileName) const;
     bool calibrationGuard() const;
     void startCalibrationBusy();

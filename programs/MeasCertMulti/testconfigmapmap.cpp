@@ -158,6 +158,15 @@ QHash<QString, QList<QVariant>> *TestConfigMapMap::getPropertyMap(QString config
     return nullptr;
 }
 
+const QHash<QString, QList<QVariant>> *TestConfigMapMap::propertyMapOfFiberType(const QString &fiberType) const
+{
+    if (fiberType == QLatin1String("MMF"))
+        return &mmfPropertyMap;
+    if (fiberType == QLatin1String("SMF"))
+        return &smfPropertyMap;
+    return nullptr;
+}
+
 QVariant TestConfigMapMap::bound(const QString &configName, const QString &property, int index)
 {
     const QHash<QString, QList<QVariant>> *table = getPropertyMap(configName);

@@ -23,6 +23,8 @@ public:
 
     void createStandardLimits();
     QHash<QString, QList<QVariant>> *getPropertyMap(QString configName);
+    // The bounds and allowed values of a fiber type ("MMF", "SMF"); none for another text.
+    const QHash<QString, QList<QVariant>> *propertyMapOfFiberType(const QString &fiberType) const;
     bool createTestConfig(const QString &name, const QString &fiberType);
     bool copyTestConfig(const QString &source, const QString &target);
     QString getCableFiberType(const QString &configName) const;

@@ -6,7 +6,20 @@ for _i in $(seq 1 50); do [ -S "$INSTR_ROOT/var/run/kerneldrvsim.sock" ] && brea
 case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
   fpga) start_program fpgasim ttymxc1 ponextended ;;
-  mpomcu) start_program mpomcusim ttymxc1 ;;
+  mpomcu)
+    if [ "${INSTR_CONFIG:-}" = CONFIG_REVO1MFR ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then
+      # The MPO Tier 1 receiver's instrument: a partner unit (the source side, 25-partner.sh)
+      # at the far end of the MPO link model, which also joins the two fiber-link lines.
+      export INSTR_PARTNER_ROOT="$INSTR_ROOT/partner"
+      mkdir -p "$INSTR_PARTNER_ROOT/var/log" "$INSTR_PARTNER_ROOT/var/tmp" "$INSTR_PARTNER_ROOT/dev" \
+               "$INSTR_PARTNER_ROOT/norv/data" "$INSTR_PARTNER_ROOT/norv/cal" "$INSTR_PARTNER_ROOT/media"
+      start_program mpomcusim ttymxc1 --partner "$INSTR_PARTNER_ROOT"
+      # The receiver's fiber-link laser (source 1 of its node) at the output power the factory
+      # stores, which MeasCertMulti reads at its start.
+      /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_ROOT" mtv410_drv set pownv1 2048 >/dev/null || true
+    else
+      start_program mpomcusim ttymxc1
+    fi ;;
   # Two units joined by a fiber (the Tier 1 test): the bench serves this unit's optics MCU and
   # a partner unit's, and the fiber link between them; the partner's own bus, kernel drivers and
   # system process start in 25-partner.sh.

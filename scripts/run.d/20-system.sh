@@ -7,10 +7,16 @@
 # recording stand-ins: see $INSTR_ROOT/var/log/systemtools.log.
 export PATH="$top/platform/systemtools:$PATH"
 mkdir -p "$INSTR_ROOT/norv/calibfs" "$INSTR_ROOT/norv/datafs" "$INSTR_ROOT/etc"
+# The two MPO Tier 1 units (receiver and source side) accept each other by their instrument numbers.
+case "${INSTR_CONFIG:-}" in
+  CONFIG_REVO1MFR) _identity=(number=4831/01) ;;
+  CONFIG_REVO1MFS) _identity=(number=4832/14 serial=24072) ;;
+  *) _identity=() ;;
+esac
 # The configuration name picks the applications of the home screen (INSTR_CONFIG, default the
 # loss test set: LOSS, BBPOWFULL, LASER, RAZEDU).
 /usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat" \
-  config="${INSTR_CONFIG:-CONFIG_KTV}"
+  config="${INSTR_CONFIG:-CONFIG_KTV}" ${_identity[@]+"${_identity[@]}"}
 for led in active-led charging-led low-bat-led power-led lcd-backlight; do
   mkdir -p "$INSTR_ROOT/sys/class/leds/$led"
   for f in brightness trigger delay_on delay_off; do : >"$INSTR_ROOT/sys/class/leds/$led/$f"; done

@@ -6,10 +6,45 @@
 # and steer the fiber with line commands on "$INSTR_ROOT/var/run/fiberbench.sock", for example
 #   /usr/bin/python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]);
 #     s.send(b"attenuation 1 1310 3.5\n"); print(s.recv(200).decode())' "$INSTR_ROOT/var/run/fiberbench.sock"
-if [ "${INSTR_SERIAL_PEER:-mcu}" = bench ]; then
+#
+# The MPO Tier 1 receiver's instrument (INSTR_SERIAL_PEER=mpomcu INSTR_CONFIG=CONFIG_REVO1MFR)
+# gets one too: the source-side unit (configuration CONFIG_REVO1MFS), whose MPO MCU the MPO
+# MCU simulator serves at the far end of its link model (05-hardware.sh); its programs start
+# in 36-certmultipartner.sh.
+#
+# start_partner_program PROGRAM APPID GROUP starts PROGRAM on the partner unit and, as no home
+# screen there announces the start, hands it the hardware GROUP once application APPID runs.
+start_partner_program() {
+  local program="$1" app="$2" group="$3"
+  local own_root="$INSTR_ROOT" own_bus="$DBUS_SESSION_BUS_ADDRESS" own_logs="$logs"
+  export INSTR_ROOT="$INSTR_PARTNER_ROOT"
+  export DBUS_SESSION_BUS_ADDRESS="$(cat "$INSTR_PARTNER_ROOT/var/run/bus-address")"
+  logs="$INSTR_ROOT/var/log"
+  start_program "$program"
+  (
+    for ((i=0; i<600; i++)); do
+      status=$(busctl --user call "com.norv.wyx.app.$app" /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
+                 getMeasApplicationStatus 2>/dev/null || true)
+      case "$status" in *Running*) break ;; esac
+      sleep 0.05
+    done
+    busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv \
+      "$group" s "$app" >/dev/null 2>&1 || echo "instrument: could not hand the partner's $group to $program"
+  ) &
+  export INSTR_ROOT="$own_root"; export DBUS_SESSION_BUS_ADDRESS="$own_bus"; logs="$own_logs"
+}
+case "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" in
+  bench/*) _partner_config="${INSTR_CONFIG:-}" ;;
+  mpomcu/CONFIG_REVO1MFR)
+    if [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then _partner_config=CONFIG_REVO1MFS; else _partner_config=-; fi ;;
+  *) _partner_config=- ;;
+esac
+if [ "$_partner_config" != - ]; then
   _own_root="$INSTR_ROOT"
   _own_bus="$DBUS_SESSION_BUS_ADDRESS"
   _own_logs="$logs"
+  _own_config="${INSTR_CONFIG:-}"
+  export INSTR_CONFIG="$_partner_config"
   export INSTR_ROOT="$INSTR_PARTNER_ROOT"
   logs="$INSTR_ROOT/var/log"
   _bus_out="$(mktemp)"
@@ -28,5 +63,6 @@ if [ "${INSTR_SERIAL_PEER:-mcu}" = bench ]; then
   echo "instrument: partner unit root $INSTR_ROOT, session bus $DBUS_SESSION_BUS_ADDRESS"
   export INSTR_ROOT="$_own_root"
   export DBUS_SESSION_BUS_ADDRESS="$_own_bus"
+  export INSTR_CONFIG="$_own_config"
   logs="$_own_logs"
 fi

@@ -14,22 +14,6 @@ case "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" in
     start_program MeasCertNext
     if [ -s "$INSTR_PARTNER_ROOT/var/run/bus-address" ]; then
       /usr/bin/python3 "$top/platform/calibdata/seed_kvx410.py" "$INSTR_PARTNER_ROOT"
-      _own_root="$INSTR_ROOT"; _own_bus="$DBUS_SESSION_BUS_ADDRESS"; _own_logs="$logs"
-      export INSTR_ROOT="$INSTR_PARTNER_ROOT"
-      export DBUS_SESSION_BUS_ADDRESS="$(cat "$INSTR_PARTNER_ROOT/var/run/bus-address")"
-      logs="$INSTR_ROOT/var/log"
-      start_program MeasCertNext
-      # no home screen on the partner announces the start: give it the optics once it runs
-      (
-        for ((i=0; i<600; i++)); do
-          status=$(busctl --user call com.norv.wyx.app.dori1ze /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
-                     getMeasApplicationStatus 2>/dev/null || true)
-          case "$status" in *Running*) break ;; esac
-          sleep 0.05
-        done
-        busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv \
-          KVX_410 s dori1ze >/dev/null 2>&1 || echo "instrument: could not hand the partner's optics to MeasCertNext"
-      ) &
-      export INSTR_ROOT="$_own_root"; export DBUS_SESSION_BUS_ADDRESS="$_own_bus"; logs="$_own_logs"
+      start_partner_program MeasCertNext dori1ze KVX_410
     fi ;;
 esac

@@ -336,6 +336,44 @@ void draw(QPainter &p, const QString &shape, const QRectF &r, const QColor &c)
         // Two sheets.
         p.drawRect(QRectF(r.left() + w * 0.18, r.top() + h * 0.18, w * 0.45, h * 0.5));
         p.drawRect(QRectF(r.left() + w * 0.37, r.top() + h * 0.35, w * 0.45, h * 0.5));
+    } else if (shape == "polarity") {
+        // Fibers crossing between two connectors.
+        line(0.15, 0.2, 0.85, 0.2);
+        line(0.15, 0.8, 0.85, 0.8);
+        line(0.3, 0.2, 0.7, 0.8);
+        line(0.7, 0.2, 0.3, 0.8);
+    } else if (shape == "loss") {
+        // A falling level.
+        line(0.1, 0.3, 0.45, 0.3);
+        line(0.45, 0.3, 0.55, 0.7);
+        line(0.55, 0.7, 0.9, 0.7);
+    } else if (shape == "info") {
+        p.drawEllipse(sq);
+        line(0.5, 0.45, 0.5, 0.75);
+        line(0.5, 0.28, 0.5, 0.3);
+    } else if (shape == "auto-test") {
+        // Start: a triangle in a ring.
+        p.drawEllipse(sq);
+        QPainterPath triangle;
+        triangle.moveTo(r.left() + w * 0.4, r.top() + h * 0.3);
+        triangle.lineTo(r.left() + w * 0.7, r.top() + h * 0.5);
+        triangle.lineTo(r.left() + w * 0.4, r.top() + h * 0.7);
+        triangle.closeSubpath();
+        p.setBrush(c);
+        p.drawPath(triangle);
+    } else if (shape == "set-reference") {
+        // A cord between two plugs.
+        p.drawRect(QRectF(r.left() + w * 0.08, r.top() + h * 0.38, w * 0.18, h * 0.24));
+        p.drawRect(QRectF(r.left() + w * 0.74, r.top() + h * 0.38, w * 0.18, h * 0.24));
+        line(0.26, 0.5, 0.74, 0.5);
+    } else if (shape == "view") {
+        // An eye.
+        QPainterPath eye;
+        eye.moveTo(r.left() + w * 0.1, m.y());
+        eye.quadTo(m.x(), r.top() + h * 0.1, r.right() - w * 0.1, m.y());
+        eye.quadTo(m.x(), r.bottom() - h * 0.1, r.left() + w * 0.1, m.y());
+        p.drawPath(eye);
+        p.drawEllipse(m, s * 0.12, s * 0.12);
     } else if (shape.endsWith(QLatin1String("-app"))) {
         // An application tile: a rounded square with bars whose heights follow the name, so
         // that the tiles of different applications differ.

@@ -24,6 +24,20 @@ Page {
                                               viewAdapter.testReferenceState,
                                               viewAdapter.guiPreferences.showReferenceLevelWarning === "true", step)
     property alias nextButton: nextButton
+    property alias resultDialog: resultDialog
+    readonly property string animationSource: {
+        var n = animationNumber(state)
+        if (n === "")
+            return ""
+        var fiber = viewAdapter.activeTestConfiguration.cableFiberType === "SMF" ? "sm" : "mm"
+        return "qrc:/Assets/revo1mfx_ref-screen-animation_" + method + "_" + fiber + "_" + n + ".gif"
+    }
+    // the summary dialog comes up when a finished reference is shown
+    onStateChanged: {
+        if (state === "oneCordReferenceReferencedOk" || state === "oneCordReferenceReferencedNotOk"
+                || state === "threeCordReferenceReferencedOk" || state === "threeCordReferenceReferencedNotOk")
+            resultDialog.open({ "dialogId": "REFERENCE_RESULT" })
+    }
 
     // The state of the page (empty when none holds) from the method, referencing (r), reference
     // done (d), partner connected (p), pairing error (e), cord removed (w), continue with warning
@@ -76,6 +90,34 @@ Page {
         }
         return ""
     }
+    // The two-digit number of the state's animation, empty when no state holds.
+    function animationNumber(state) {
+        var numbers = {
+            "oneCordReferenceConnectTrc1": "01", "oneCordReferenceStartReferencing": "02",
+            "oneCordReferenceIsReferencing": "03", "oneCordReferenceReferencedOk": "04",
+            "oneCordReferenceReferencedNotOk": "09", "oneCordReferenceDisconnectTrc1": "04",
+            "oneCordReferenceConnectTrc2": "05", "oneCordReferenceConnectCableUnderTest": "06",
+            "oneCordReferenceConnectedCableUnderTest": "07",
+            "threeCordReferenceConnectTrc123": "01", "threeCordReferenceStartReferencing": "02",
+            "threeCordReferenceIsReferencing": "03", "threeCordReferenceReferencedOk": "04",
+            "threeCordReferenceReferencedNotOk": "05", "threeCordReferenceDisconnectSc": "04",
+            "threeCordReferenceConnectCableUnderTest": "06", "threeCordReferenceConnectedCableUnderTest": "07"
+        }
+        return numbers.hasOwnProperty(state) ? numbers[state] : ""
+    }
+    function openDetail() {
+        ApplicationWindow.pushPage("main.settestreference.settestreferencedetail",
+                                   "qrc:/Qml/SetTestReferenceDetailPage.qml", {})
+    }
+    function redo() {
+        reset()
+        viewAdapter.setTestReference()
+    }
+    // Pops this page (a function of the page: the window is the page's, also when called from a
+    // timer or a connection, whose own attached window would be none).
+    function closePage() {
+        ApplicationWindow.popPage(page.pageId)
+    }
     function reset() {
         done = false
         cordRemoved = false
@@ -96,17 +138,16 @@ Page {
     }
     function second() {
         if (state.indexOf("ConnectedCableUnderTest") >= 0)
-            ApplicationWindow.popPage()
+            page.closePage()
         else if (state.indexOf("ReferencedNotOk") >= 0)
-            ApplicationWindow.pushPage("main.settestreference.settestreferencedetail",
-                                       "qrc:/Qml/ReferenceDetailPage.qml", {})
+            openDetail()
     }
 
     Timer {
         id: closeTimer
         interval: 1000
         onTriggered: {
-            ApplicationWindow.popPage()
+            page.closePage()
             viewAdapter.proceedTest()
         }
     }
@@ -131,14 +172,14 @@ Page {
                 page.step = 1
             }
         }
-        function onActiveTestConfigurationChanged() { ApplicationWindow.popPage() }
+        function onActiveTestConfigurationChanged() { page.closePage() }
         function onHasTestConfigurationErrorChanged() {
             if (viewAdapter.hasTestConfigurationError)
-                ApplicationWindow.popPage()
+                page.closePage()
         }
         function onTestStateChanged() {
             if (viewAdapter.testState === "TESTING" && !viewAdapter.isReferencing)
-                ApplicationWindow.popPage()
+                page.closePage()
         }
     }
     Keys.onPressed: {
@@ -146,6 +187,14 @@ Page {
         if ((event.key === Qt.Key_B || event.key === Qt.Key_Back) && viewAdapter.isReferencing)
             event.accepted = true
     }
+
+    dialogs: [
+        ReferenceResultDialog {
+            id: resultDialog
+            onRedo: page.redo()
+            onDetail: page.openDetail()
+        }
+    ]
 
     Rectangle {
         anchors.fill: parent
@@ -167,14 +216,38 @@ Page {
             color: page.style.colorBlueMedium
         }
     }
-    Text {
+    AnimatedImage {
+        id: animation
+        objectName: "referenceAnimation"
+        y: 40
+        anchors.horizontalCenter: parent.horizontalCenter
+        source: page.animationSource
+        playing: page.visible
+    }
+    Rectangle {
         objectName: "referencingBadge"
-        anchors.centerIn: parent
+        anchors.horizontalCenter: animation.horizontalCenter
+        anchors.verticalCenter: animation.verticalCenter
+        anchors.verticalCenterOffset: 4
         visible: viewAdapter.isReferencing
-        text: qsTr("Referencing")
-        font.bold: true
-        font.pixelSize: page.style.fontPixelSizeM
-        color: page.style.primaryTextColor
+        width: 100; height: 20
+        radius: 10
+        color: page.style.colorBlueMedium
+        Row {
+            anchors.centerIn: parent
+            spacing: 4
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: page.style.iconPathInverted + "icon_auto-test_14x14.png"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Referencing")
+                font.bold: true
+                font.pixelSize: page.style.fontPixelSizeM
+                color: page.style.colorWhite
+            }
+        }
     }
     Text {
         objectName: "methodText"
@@ -197,6 +270,7 @@ Page {
             objectName: "secondButton"
             flat: true
             width: 64
+            height: 32
             visible: page.state.indexOf("ConnectedCableUnderTest") >= 0 || page.state.indexOf("ReferencedNotOk") >= 0
             text: page.state.indexOf("ConnectedCableUnderTest") >= 0 ? qsTr("Close") : qsTr("Details")
             onClicked: page.second()
@@ -204,7 +278,9 @@ Page {
         PushButton {
             id: nextButton
             flat: true
-            width: 64
+            circular: true
+            width: 60
+            height: 32
             objectName: "nextButton"
             text: page.state.indexOf("ConnectedCableUnderTest") >= 0 ? qsTr("Test")
                   : page.state.indexOf("ConnectCableUnderTest") >= 0 ? qsTr("Done") : qsTr("Next")

@@ -1,17 +1,19 @@
 import QtQuick 2.15
 import Quolm.Zel.Framework.Components 1.0
 
-// One test configuration of the receiver: description, fiber type, test limit, expected
-// polarity, reference method and cable. Choices come from the process's allowed values.
+// One test configuration of the receiver: description, fiber type, test limit, cable and
+// connector, reference method and the fibers judged for pass/fail. Every accepted value goes to
+// the process, and the rows show what comes back.
 Page {
     id: page
-    pageId: "main.testconfigurationlist.testconfigurationediting"
+    objectName: "testConfigurationEditingPage"
+    pageId: "main.testconfigurationlist.edittestconfiguration"
     titleIconFile: "icon_configuration_15x15.png"
     titleText: viewAdapter.selectedTestConfigurationName
     defaultFocusItem: list
 
     readonly property var configuration: viewAdapter.selectedTestConfiguration
-    readonly property var cables: viewAdapter.cableManagement
+    property string fiberListText: fiberText(configuration.lossEvalSelection)
 
     property alias list: list
     property alias inputDialog: inputDialog
@@ -20,27 +22,35 @@ Page {
     function select(dialogId, title, value, model) {
         selectionDialog.open({ "dialogId": dialogId, "titleText": title, "value": value, "selectionModel": model })
     }
-    function selectionText() {
-        var selection = configuration.lossEvalSelection
+    function openPage(leaf, source, properties) {
+        ApplicationWindow.pushPage(page.pageId + "." + leaf, source, properties || {})
+    }
+    // "1,-,3,4": the fiber number of each judged fiber, "-" for one left out
+    function fiberText(selection) {
+        if (!selection || selection.length === 0)
+            return qsTr("No fibers selected")
         var parts = []
         for (var i = 0; i < selection.length; ++i)
-            if (selection[i] === true)
-                parts.push(String(i + 1))
-        return parts.length > 0 ? parts.join(",") : qsTr("No fibers selected")
+            parts.push(selection[i] === true ? String(i + 1) : "-")
+        return parts.join(",")
+    }
+    Connections {
+        target: page.configuration
+        function onLossEvalSelectionChanged() { page.fiberListText = page.fiberText(page.configuration.lossEvalSelection) }
     }
 
     property list<ModelItem> fiberTypes: [
-        ModelItem { value: "MMF"; text: qsTr("Multimode (MMF)"); iconFile: "icon_circle_26x26.png"; iconText: "MM" },
-        ModelItem { value: "SMF"; text: qsTr("Singlemode (SMF)"); iconFile: "icon_circle_26x26.png"; iconText: "SM" }
+        ModelItem { value: "MMF"; text: "Multi-Mode (MM)"; iconFile: "icon_circle_26x26.png"; iconText: "MM" },
+        ModelItem { value: "SMF"; text: "Single-Mode (SM)"; iconFile: "icon_circle_26x26.png"; iconText: "SM" }
     ]
     property list<ModelItem> referenceMethods: [
-        ModelItem { value: "1-cord"; text: qsTr("1 cord"); iconFile: "icon_circle_26x26.png"; iconText: "1" },
-        ModelItem { value: "3-cord"; text: qsTr("3 cords"); iconFile: "icon_circle_26x26.png"; iconText: "3" }
+        ModelItem { value: "1-cord"; text: "1-cord"; iconFile: "icon_circle_26x26.png"; iconText: qsTr("TRM") },
+        ModelItem { value: "3-cord"; text: "3-cord"; iconFile: "icon_circle_26x26.png"; iconText: qsTr("TRM") }
     ]
 
     property list<ModelItem> items: [
         ModelItem {
-            caption: qsTr("Description"); iconFile: "icon_circle_26x26.png"; iconText: "D"
+            caption: qsTr("Description"); iconFile: "icon_circle_26x26.png"; iconText: qsTr("D")
             type: ModelItem.EditItem
             placeholder: qsTr("Add description here")
             text: page.configuration.description
@@ -49,55 +59,37 @@ Page {
                                             "inputText": page.configuration.description })
         },
         ModelItem {
-            caption: qsTr("Fiber Type"); iconFile: "icon_circle_26x26.png"; iconText: "FT"
-            type: ModelItem.DetailItem
-            text: page.configuration.cableFiberType
-            onTriggered: page.select("FIBER_TYPE", qsTr("Fiber Type"), page.configuration.cableFiberType, page.fiberTypes)
+            caption: qsTr("Fiber/Light Source Type"); iconFile: "icon_circle_26x26.png"; iconText: qsTr("FLT")
+            type: ModelItem.SelectionItem
+            text: page.configuration.cableFiberType === "MMF" ? "Multi-Mode (MM)" : "Single-Mode (SM)"
+            onTriggered: page.select("FIBER_TYPE", qsTr("Set fiber type"), page.configuration.cableFiberType, page.fiberTypes)
         },
         ModelItem {
-            caption: qsTr("Test Limit"); iconFile: "icon_circle_26x26.png"; iconText: "TL"
+            caption: qsTr("Test Limit"); iconFile: "icon_circle_26x26.png"; iconText: qsTr("TL")
             type: ModelItem.DetailItem
             text: page.configuration.limitName
-            onTriggered: page.select("LIMIT_NAME", qsTr("Test Limit"), page.configuration.limitName,
-                                     page.configuration.limitNameSelectionModel)
+            onTriggered: page.openPage("testlimit", "qrc:/Qml/TestLimitEditingPage.qml")
         },
         ModelItem {
-            caption: qsTr("Expected Polarity"); iconFile: "icon_circle_26x26.png"; iconText: "EP"
+            caption: qsTr("Cable & Connector Settings"); iconFile: "icon_circle_26x26.png"; iconText: qsTr("CCS")
             type: ModelItem.DetailItem
-            text: page.configuration.expectedPolarity
-            onTriggered: page.select("EXPECTED_POLARITY", qsTr("Expected Polarity"), page.configuration.expectedPolarity,
-                                     page.configuration.expectedPolaritySelectionModel)
+            text: page.configuration.cableManufacturer + ", " + page.configuration.cableName
+            onTriggered: page.openPage("cableandconnectorsettings", "qrc:/Qml/CableAndConnectorSettingsPage.qml")
         },
         ModelItem {
-            caption: qsTr("Reference Method"); iconFile: "icon_circle_26x26.png"; iconText: "RM"
-            type: ModelItem.DetailItem
-            text: page.configuration.referenceMethod
-            onTriggered: page.select("REFERENCE_METHOD", qsTr("Reference Method"), page.configuration.referenceMethod,
-                                     page.referenceMethods)
+            caption: qsTr("Test Reference Method"); iconFile: "icon_circle_26x26.png"; iconText: qsTr("TRM")
+            type: ModelItem.SelectionItem
+            text: page.configuration.referenceMethod === "1-cord" || page.configuration.referenceMethod === "3-cord"
+                  ? page.configuration.referenceMethod : ""
+            onTriggered: page.select("TEST_REFERENCE_METHOD", qsTr("Set test reference method"),
+                                     page.configuration.referenceMethod, page.referenceMethods)
         },
         ModelItem {
-            caption: qsTr("Cable Manufacturer"); iconFile: "icon_circle_26x26.png"; iconText: "CM"
-            type: ModelItem.DetailItem
-            text: page.configuration.cableManufacturer
-            onTriggered: page.select("CABLE_MANUFACTURER", qsTr("Cable Manufacturer"), page.configuration.cableManufacturer,
-                                     page.cables.cableManufacturerByFiberTypeModel)
-        },
-        ModelItem {
-            caption: qsTr("Cable"); iconFile: "icon_circle_26x26.png"; iconText: "CN"
-            type: ModelItem.DetailItem
-            text: page.configuration.cableName
-            onTriggered: page.select("CABLE_NAME", qsTr("Cable"), page.configuration.cableName,
-                                     page.cables.cableNameByManufacturerAndFiberTypeModel)
-        },
-        ModelItem {
-            caption: qsTr("Length Limit"); iconFile: "icon_circle_26x26.png"; iconText: "LL"
-            type: ModelItem.DetailItem
-            text: page.configuration.lengthLimit.toFixed(1) + " m"
-        },
-        ModelItem {
-            caption: qsTr("Loss Fiber Selection"); iconFile: "icon_circle_26x26.png"; iconText: "FS"
-            type: ModelItem.DetailItem
-            text: page.selectionText()
+            caption: qsTr("Pass/Fail Fiber Selection"); iconFile: "icon_circle_26x26.png"; iconText: qsTr("FS")
+            type: ModelItem.EditItem
+            text: page.fiberListText
+            onTriggered: page.openPage("fiberselection", "qrc:/Qml/FiberSelectionPage.qml",
+                                       { "selectionProperty": "lossEvalSelection" })
         }
     ]
 
@@ -109,19 +101,10 @@ Page {
         SingleSelectionInputDialog {
             id: selectionDialog
             onAccepted: {
-                var value = String(newValue)
                 if (dialogId === "FIBER_TYPE")
-                    page.configuration.cableFiberType = value
-                else if (dialogId === "LIMIT_NAME")
-                    page.configuration.limitName = value
-                else if (dialogId === "EXPECTED_POLARITY")
-                    page.configuration.expectedPolarity = value
-                else if (dialogId === "REFERENCE_METHOD")
-                    page.configuration.referenceMethod = value
-                else if (dialogId === "CABLE_MANUFACTURER")
-                    page.configuration.cableManufacturer = value
-                else if (dialogId === "CABLE_NAME")
-                    page.configuration.cableName = value
+                    page.configuration.cableFiberType = String(newValue)
+                else if (dialogId === "TEST_REFERENCE_METHOD")
+                    page.configuration.referenceMethod = String(newValue)
             }
         }
     ]

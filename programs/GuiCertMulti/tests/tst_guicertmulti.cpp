@@ -1,4 +1,6 @@
+#include "abstractmenu.h"
 #include "abstractpage.h"
+#include "menuitem.h"
 #include "applicationwindow.h"
 #include "cablemanagementmodel.h"
 #include "mapdatamodelitem.h"
@@ -9,9 +11,11 @@
 #include "testconfigurationmodel.h"
 #include "viewtestitems.h"
 
+#include <QFile>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
 #include <QQuickItem>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,14 +51,28 @@ private slots:
     void selectedConfiguration_switchesOnNewNameOnly();
     void cables_filteredByFiberTypeAndManufacturer();
     void mainView_showsStateAndConfiguration();
-    void views_configurationPagesAndLossTable();
+    void mainPage_rules_data();
+    void mainPage_rules();
+    void mainPage_errorTexts_data();
+    void mainPage_errorTexts();
+    void editingPages_rowsFollowTheConfiguration();
+    void fiberSelection_togglesOneFiber();
+    void cablePage_manufacturerNotice();
+    void views_configurationPagesAndDetail();
     void referencePage_states_data();
     void referencePage_states();
+    void pictures_existForEveryState();
     void storedTest_detailFromRecord_data();
     void storedTest_detailFromRecord();
     void storedTest_detailPage();
 
 private:
+    void grabView(const QString &name, bool check = true)
+    {
+        auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
+        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-" + name, popup, check, {"statusBarTitle"});
+        QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
+    }
     MpoInstrument m_unit;
     std::unique_ptr<QmlFixture> m_qml;
     Revo1MfrViewAdapter *m_adapter = nullptr;
@@ -350,23 +368,133 @@ void tst_GuiCertMulti::mainView_showsStateAndConfiguration()
     m_adapter->setActiveTestConfigurationName("<i>Trunk</i> & co");
     QTRY_COMPARE(m_adapter->activeTestConfigurationName(), QString("<i>Trunk</i> & co"));
     QQuickItem *root = m_qml->window()->contentItem();
-    QQuickItem *configuration = ViewTest::find(root, "configurationText");
-    QVERIFY(configuration);
-    QTRY_COMPARE(configuration->property("text").toString(), QString("Configuration: <i>Trunk</i> & co"));
-    QCOMPARE(configuration->property("textFormat").toInt(), int(Qt::PlainText));
-    QQuickItem *state = ViewTest::find(root, "stateText");
-    QVERIFY(state);
+    QQuickItem *limit = ViewTest::find(root, "limitNameText");
+    QVERIFY(limit);
+    QTRY_COMPARE(limit->property("text").toString(), m_adapter->activeTestConfiguration()->limitName());
+    QCOMPARE(limit->property("textFormat").toInt(), int(Qt::PlainText));
     QVERIFY(!ViewTest::find(root, "testButton")->isEnabled());
+    // no partner: the state picture blinks between its two pictures, the empty state asks for one
+    // (the process without a partner goes round its start-up states: the state is awaited)
+    QQuickItem *indicator = ViewTest::find(root, "testStateIndicator");
+    QTRY_COMPARE(indicator->property("frames").toStringList(), (QStringList{"connect", "disconnected"}));
+    QQuickItem *picture = ViewTest::find(root, "testStatePicture");
+    QTRY_COMPARE(picture->property("source").toUrl(), QUrl("qrc:/Assets/pic_mpo-test-state-connect_92x48.png"));
+    QCOMPARE(picture->property("status").toInt(), 1); // Image.Ready: the picture is in the resources
+    QTRY_COMPARE(ViewTest::find(root, "emptyState")->property("descriptionText").toString(),
+                 QString("Please connect with another instrument."));
     const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guicertmulti-main"), nullptr, true, {"statusBarTitle"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    // the menu: its on-screen buttons and the further items
+    AbstractPage *page = m_window->currentPage();
+    QVERIFY(ViewTest::menuItem(page, "Polarity Check"));
+    QCOMPARE(ViewTest::menuItem(page, "Test Result Storage")->text(), QString("No stored test results"));
+    QCOMPARE(ViewTest::menuItem(page, "Length Unit")->text(),
+             QString(m_adapter->lengthUnit() == "ft" ? "Feet (ft)" : "Meter (m)"));
+    sendKey(m_qml->window(), Qt::Key_M);
+    QTRY_VERIFY(page->menu()->isOpen());
+    grabView("main-menu", false); // (the open menu covers the page, whose texts lie beneath it)
+    sendKey(m_qml->window(), Qt::Key_B);
+    QTRY_VERIFY(page->menu()->isClosed());
     m_adapter->setActiveTestConfigurationName("default");
     QVERIFY(m_adapter->removeTestConfiguration("<i>Trunk</i> & co"));
+}
+
+void tst_GuiCertMulti::mainPage_rules_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QVariant>("result");
+    QTest::newRow("cord 10 ft is 3.0 m") << "trcFromInput" << QVariant("10") << "ft" << QVariant(3.0);
+    QTest::newRow("cord 328.1 ft is 100.0 m") << "trcFromInput" << QVariant("328.1") << "ft" << QVariant(100.0);
+    QTest::newRow("cord cut, not rounded") << "trcFromInput" << QVariant("2.99") << "m" << QVariant(2.9);
+    QTest::newRow("cord not a number") << "trcFromInput" << QVariant("2,5 m") << "m" << QVariant(qQNaN());
+    QTest::newRow("cord empty") << "trcFromInput" << QVariant("") << "m" << QVariant(qQNaN());
+    QTest::newRow("cord infinite") << "trcFromInput" << QVariant("Infinity") << "m" << QVariant(qQNaN());
+    QTest::newRow("setup error, fiber type") << "emptyMessage" << QVariant("SETUP_ERROR") << "m"
+                                             << QVariant("Test Configuration Error");
+    QTest::newRow("testing") << "emptyMessage" << QVariant("TESTING") << "m" << QVariant("Performing tests...");
+    QTest::newRow("pass") << "emptyMessage" << QVariant("PASS") << "m" << QVariant("No test results available, yet.");
+    QTest::newRow("setup error text") << "emptyDescription" << QVariant("SETUP_ERROR") << "m"
+                                      << QVariant("Test Limit has no values for selected cable.");
+    QTest::newRow("other state, no text") << "emptyDescription" << QVariant("PASS") << "m" << QVariant("");
+}
+
+// The main page's rules: the cord length entered in the unit shown, the empty state's texts.
+void tst_GuiCertMulti::mainPage_rules()
+{
+    QFETCH(QString, function);
+    QFETCH(QVariant, argument);
+    QFETCH(QString, unit);
+    QFETCH(QVariant, result);
+    const QString before = m_adapter->lengthUnit();
+    if (before != unit) {
+        m_adapter->setLengthUnit(unit);
+        QTRY_COMPARE(m_adapter->lengthUnit(), unit);
+    }
+    QVariant answer;
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), function.toLatin1().constData(),
+                                      Q_RETURN_ARG(QVariant, answer), Q_ARG(QVariant, argument)));
+    if (result.type() == QVariant::Double) {
+        const double expected = result.toDouble();
+        if (std::isnan(expected))
+            QVERIFY2(std::isnan(answer.toDouble()), qPrintable(answer.toString()));
+        else
+            QVERIFY2(std::abs(answer.toDouble() - expected) < 1e-9, qPrintable(answer.toString()));
+    } else {
+        QCOMPARE(answer.toString(), result.toString());
+    }
+    if (before != unit)
+        m_adapter->setLengthUnit(before);
+}
+
+void tst_GuiCertMulti::mainPage_errorTexts_data()
+{
+    QTest::addColumn<QString>("error");      // a pairing code, or a configuration error after "cfg:"
+    QTest::addColumn<QString>("sourceType"); // the light source's fiber type
+    QTest::addColumn<QVariantMap>("configuration");
+    QTest::addColumn<QString>("text");
+    const QVariantMap mmf{{"cableFiberType", "MMF"}, {"limitName", "<b>TIA</b> & co"}, {"performanceGrade", "OM4"}};
+    QTest::newRow("known code") << "INVALID_SW_VERSION" << "" << QVariantMap()
+                                << "<strong>Instrument pairing error:</strong><br> Different software versions.<br><br>"
+                                   "Please update both QxM-41y to the <strong>same</strong> software version.";
+    QTest::newRow("unknown code, escaped, no hint") << "<i>NEW</i>" << "" << QVariantMap()
+                                                     << "<strong>Instrument pairing error:</strong><br> &lt;i&gt;NEW&lt;/i&gt;<br><br>";
+    QTest::newRow("fiber type, source unknown") << "cfg:FIBER_TYPE_MISMATCH" << "" << mmf
+                                                << "Incompatible test configuration.<br>Light source is <strong>unknown</strong>."
+                                                   "<br>Test configuration is <strong>Multi-Mode (MM)</strong>.";
+    QTest::newRow("fiber type, single-mode source") << "cfg:FIBER_TYPE_MISMATCH" << "SMF" << mmf
+                                                    << "Incompatible test configuration.<br>Light source is <strong>Single-Mode (SM)</strong>."
+                                                       "<br>Test configuration is <strong>Multi-Mode (MM)</strong>.";
+    QTest::newRow("limit name escaped") << "cfg:TEST_LIMIT_CABLE_GRADE_MISMATCH" << "MMF" << mmf
+                                        << "The test limit <strong>&lt;b&gt;TIA&lt;/b&gt; &amp; co</strong> has no valid limits for "
+                                           "the selected cable with performance grade <strong>OM4</strong>.";
+    QTest::newRow("no error") << "cfg:NO_ERROR" << "MMF" << mmf << "";
+}
+
+// The notifications of a pairing or configuration error: the texts of the table, names and
+// codes from outside escaped.
+void tst_GuiCertMulti::mainPage_errorTexts()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, sourceType);
+    QFETCH(QVariantMap, configuration);
+    QFETCH(QString, text);
+    QVariant answer;
+    if (error.startsWith("cfg:"))
+        QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "configurationErrorText", Q_RETURN_ARG(QVariant, answer),
+                                          Q_ARG(QVariant, error.mid(4)), Q_ARG(QVariant, sourceType),
+                                          Q_ARG(QVariant, configuration)));
+    else
+        QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "pairingErrorText", Q_RETURN_ARG(QVariant, answer),
+                                          Q_ARG(QVariant, error)));
+    QCOMPARE(answer.toString(), text);
 }
 
 // The configuration list announces a name with markup as typed (escaped in the styled text), the
 // editing page shows the process's values of the chosen configuration, the loss table is empty
 // before a test. Pages are kept as PNGs.
-void tst_GuiCertMulti::views_configurationPagesAndLossTable()
+void tst_GuiCertMulti::views_configurationPagesAndDetail()
 {
     auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
     auto grab = [this, popup](const QString &name, bool check) {
@@ -384,18 +512,191 @@ void tst_GuiCertMulti::views_configurationPagesAndLossTable()
     QTRY_VERIFY(popup->property("text").toString().endsWith("couldn't be created."));
 
     m_adapter->setSelectedTestConfigurationName(name);
-    m_window->pushPage("main.testconfigurationlist.testconfigurationediting", QUrl("qrc:/Qml/TestConfigurationEditingPage.qml"));
-    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
+    m_window->pushPage("main.testconfigurationlist.edittestconfiguration", QUrl("qrc:/Qml/TestConfigurationEditingPage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.testconfigurationlist.edittestconfiguration"));
     QCOMPARE(m_window->currentPage()->property("titleText").toString(), name);
     grab("configuration-editing", true);
     m_window->popPage(1);
     QTRY_COMPARE(m_window->pageCount(), 1);
     QVERIFY(m_adapter->removeTestConfiguration(name));
 
-    m_window->pushPage("main.lossresults", QUrl("qrc:/Qml/LossResultsPage.qml"));
-    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.lossresults"));
+    m_window->pushPage("main.detail", QUrl("qrc:/Qml/DetailPage.qml"), {{"selectedTabIndex", 1}});
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.detail"));
     QCOMPARE(m_window->currentPage()->property("loss1").toList().size(), m_adapter->lossResultsWlen1().size());
-    grab("loss-results", true);
+    // the warning of a wavelength whose reference was taken for another polarity
+    QVariantMap mismatch, pass;
+    mismatch.insert("testReferenceEvaluation", "POLARITY_MISMATCH");
+    pass.insert("testReferenceEvaluation", "PASS");
+    QVariant warning;
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "warningOf", Q_RETURN_ARG(QVariant, warning),
+                                      Q_ARG(QVariant, QVariant(mismatch))));
+    QVERIFY2(warning.toString().startsWith("<u>Test reference</u> is only good for <u>polarity <strong>"), qPrintable(warning.toString()));
+    QVERIFY(warning.toString().contains("Accuracy may be decreased for <u>tested polarity <strong>"));
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "warningOf", Q_RETURN_ARG(QVariant, warning),
+                                      Q_ARG(QVariant, QVariant(pass))));
+    QCOMPARE(warning.toString(), QString());
+    grab("detail-empty", true);
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
+}
+
+namespace {
+QStringList captions(QObject *page, const QString &list = QStringLiteral("shownEntries"))
+{
+    QStringList out;
+    for (const QVariant &v : page->property(list.toLatin1().constData()).toList()) {
+        auto *item = v.value<QObject *>();
+        out << item->property("caption").toString() + (item->property("disabled").toBool() ? " (disabled)" : "");
+    }
+    return out;
+}
+} // namespace
+
+// The editing page's fiber text, and the limit page's rows for every limit the process offers:
+// the maximum losses of an application limit, the cabling rows of a cabling limit, the length
+// and losses editable for "Link Validation" only, the per-element losses fixed by a "Tsrn" limit;
+// wavelengths by fiber type; the length limit in feet.
+void tst_GuiCertMulti::editingPages_rowsFollowTheConfiguration()
+{
+    m_adapter->setSelectedTestConfigurationName("default");
+    TestConfigurationModel *cfg = m_adapter->selectedTestConfiguration();
+    QVariantList flags;
+    for (int i = 0; i < 12; ++i)
+        flags << true;
+    flags[1] = false;
+    cfg->setLossEvalSelection(flags);
+    QTRY_COMPARE(cfg->lossEvalSelection(), flags);
+    m_window->pushPage("main.testconfigurationlist.edittestconfiguration", QUrl("qrc:/Qml/TestConfigurationEditingPage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.testconfigurationlist.edittestconfiguration"));
+    AbstractPage *editing = m_window->currentPage();
+    QCOMPARE(editing->property("fiberListText").toString(), QString("1,-,3,4,5,6,7,8,9,10,11,12"));
+    QVariant text;
+    QVERIFY(QMetaObject::invokeMethod(editing, "fiberText", Q_RETURN_ARG(QVariant, text),
+                                      Q_ARG(QVariant, QVariant(QVariantList{true, false, true, true}))));
+    QCOMPARE(text.toString(), QString("1,-,3,4"));
+    QVERIFY(QMetaObject::invokeMethod(editing, "fiberText", Q_RETURN_ARG(QVariant, text), Q_ARG(QVariant, QVariant(QVariantList()))));
+    QCOMPARE(text.toString(), QString("No fibers selected"));
+    grabView("configuration-editing-rows");
+
+    QVERIFY(QMetaObject::invokeMethod(editing, "openPage", Q_ARG(QVariant, "testlimit"),
+                                      Q_ARG(QVariant, "qrc:/Qml/TestLimitEditingPage.qml"), Q_ARG(QVariant, QVariant())));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.testconfigurationlist.edittestconfiguration.testlimit"));
+    AbstractPage *limits = m_window->currentPage();
+    const QString originalLimit = cfg->limitName();
+    QStringList names;
+    for (QObject *item : cfg->limitNameSelectionModel())
+        names << item->property("value").toString();
+    QVERIFY(!names.isEmpty());
+    QSet<QString> categories;
+    for (const QString &name : names) {
+        cfg->setLimitName(name);
+        QTRY_COMPARE(cfg->limitName(), name);
+        const QString category = cfg->limitCategory();
+        categories << category;
+        const QStringList rows = captions(limits);
+        const bool lv = name == "Link Validation";
+        const bool tsrn = cfg->limitType() == "Tsrn";
+        const QString w1 = limits->property("wavelength1").toString();
+        QVERIFY2(rows.contains(QString("Length [%1]").arg(m_adapter->lengthUnit()) + (lv ? "" : " (disabled)")), qPrintable(rows.join('|')));
+        QCOMPARE(rows.contains("Max. Loss @ " + w1 + "nm [dB]" + (lv ? "" : " (disabled)")), category == "Application");
+        QCOMPARE(rows.contains("Number Of Connections"), category == "Cabling");
+        QCOMPARE(rows.contains(QString("Loss Per Splice [dB]") + (tsrn ? " (disabled)" : "")), category == "Cabling");
+    }
+    QVERIFY2(categories.contains("Application") || categories.contains("Cabling"), qPrintable(QStringList(categories.values()).join(',')));
+    cfg->setLimitName(originalLimit);
+
+    // the fiber type names the wavelengths
+    const QString fiberType = cfg->cableFiberType();
+    cfg->setCableFiberType("SMF");
+    QTRY_COMPARE(limits->property("wavelength1").toString(), QString("1310"));
+    QCOMPARE(limits->property("wavelength2").toString(), QString("1550"));
+    cfg->setCableFiberType("MMF");
+    QTRY_COMPARE(limits->property("wavelength1").toString(), QString("850"));
+    QCOMPARE(limits->property("wavelength2").toString(), QString("1300"));
+    cfg->setCableFiberType(fiberType);
+
+    // 100 m reads 328.1 ft; 328.1 ft goes back as 100.0 m; a text that is no number is not sent
+    const QString unit = m_adapter->lengthUnit();
+    const double lengthLimit = cfg->lengthLimit();
+    m_adapter->setLengthUnit("ft");
+    QTRY_COMPARE(m_adapter->lengthUnit(), QString("ft"));
+    cfg->setLengthLimit(100.0);
+    QTRY_COMPARE(cfg->lengthLimit(), 100.0);
+    QVariant shown, written;
+    QVERIFY(QMetaObject::invokeMethod(limits, "lengthShown", Q_RETURN_ARG(QVariant, shown)));
+    QCOMPARE(shown.toString(), QString("328.1"));
+    cfg->setLengthLimit(50.0);
+    QTRY_COMPARE(cfg->lengthLimit(), 50.0);
+    QVERIFY(QMetaObject::invokeMethod(limits, "write", Q_RETURN_ARG(QVariant, written), Q_ARG(QVariant, "LENGTH_LIMIT"),
+                                      Q_ARG(QVariant, "328.1")));
+    QVERIFY(written.toBool());
+    QTRY_COMPARE(cfg->lengthLimit(), 100.0);
+    for (const char *bad : {"", "abc", "NaN", "Infinity", "1e999"}) {
+        QVERIFY(QMetaObject::invokeMethod(limits, "write", Q_RETURN_ARG(QVariant, written), Q_ARG(QVariant, "LENGTH_LIMIT"),
+                                          Q_ARG(QVariant, QString(bad))));
+        QVERIFY2(!written.toBool(), bad);
+    }
+    QCOMPARE(cfg->lengthLimit(), 100.0);
+    grabView("test-limit");
+    cfg->setLengthLimit(lengthLimit);
+    m_adapter->setLengthUnit(unit);
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
+}
+
+// A tap on a fiber's button sends the whole selection with that one fiber negated.
+void tst_GuiCertMulti::fiberSelection_togglesOneFiber()
+{
+    m_adapter->setSelectedTestConfigurationName("default");
+    TestConfigurationModel *cfg = m_adapter->selectedTestConfiguration();
+    QVariantList flags;
+    for (int i = 0; i < 12; ++i)
+        flags << true;
+    cfg->setLossEvalSelection(flags);
+    QTRY_COMPARE(cfg->lossEvalSelection(), flags);
+    m_window->pushPage("main.testconfigurationlist.edittestconfiguration.fiberselection", QUrl("qrc:/Qml/FiberSelectionPage.qml"),
+                       {{"selectionProperty", "lossEvalSelection"}});
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.testconfigurationlist.edittestconfiguration.fiberselection"));
+    QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "toggle", Q_ARG(QVariant, 4)));
+    flags[4] = false;
+    QTRY_COMPARE(cfg->lossEvalSelection(), flags);
+    QTRY_COMPARE(m_unit.get("/TEST_CFG_LIST", "getValue", {"default", "lossEvalSelection"}).toString().split(',').value(4),
+                 QString("FALSE"));
+    grabView("fiber-selection");
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
+}
+
+// A manufacturer the cable list no longer has for the fiber type is announced before the choice;
+// closing the dialog takes the notice with it.
+void tst_GuiCertMulti::cablePage_manufacturerNotice()
+{
+    auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
+    m_adapter->setSelectedTestConfigurationName("default");
+    m_window->pushPage("main.testconfigurationlist.edittestconfiguration.cableandconnectorsettings",
+                       QUrl("qrc:/Qml/CableAndConnectorSettingsPage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(),
+                 QString("main.testconfigurationlist.edittestconfiguration.cableandconnectorsettings"));
+    AbstractPage *page = m_window->currentPage();
+    grabView("cable-connector");
+    CableManagementModel *cables = m_adapter->cableManagement();
+    const QString filter = cables->fiberTypeFilter();
+    cables->setFiberTypeFilter("no such type");
+    QVERIFY(cables->cableManufacturerByFiberTypeList().isEmpty());
+    QVERIFY(QMetaObject::invokeMethod(page, "chooseManufacturer"));
+    QTRY_VERIFY(popup->isVisible());
+    QVERIFY(popup->property("text").toString().contains("is not in the cable management anymore"));
+    QVERIFY(page->isDialogOpen());
+    page->dialog()->reject();
+    QTRY_VERIFY(!popup->isVisible());
+    cables->setFiberTypeFilter(filter);
+    // a listed manufacturer opens the choice at once
+    if (cables->cableManufacturerByFiberTypeList().contains(m_adapter->selectedTestConfiguration()->cableManufacturer())) {
+        QVERIFY(QMetaObject::invokeMethod(page, "chooseManufacturer"));
+        QVERIFY(page->isDialogOpen());
+        QVERIFY(!popup->isVisible());
+        page->dialog()->reject();
+    }
     m_window->popPage(1);
     QTRY_COMPARE(m_window->pageCount(), 1);
 }
@@ -446,9 +747,51 @@ void tst_GuiCertMulti::referencePage_states()
                                       Q_ARG(QVariant, args[9])));
     QCOMPARE(result.toString(), state);
     if (QByteArray(QTest::currentDataTag()) == "other method") {
-        m_window->popPage(1);
+        // a change of the length unit closes the page
+        const QString unit = m_adapter->lengthUnit();
+        QSignalSpy changed(m_adapter, &Revo1MfrViewAdapter::activeTestConfigurationChanged);
+        m_adapter->setLengthUnit(unit == "m" ? "ft" : "m");
+        QTRY_COMPARE(m_adapter->lengthUnit(), QString(unit == "m" ? "ft" : "m"));
+        QTRY_VERIFY(changed.count() > 0);
         QTRY_COMPARE(m_window->pageCount(), 1);
+        m_adapter->setLengthUnit(unit);
+        QTRY_COMPARE(m_adapter->lengthUnit(), unit);
     }
+}
+
+// Every state of the main page's state picture and of the referencing page names a picture the
+// resources hold: both methods, both fiber types.
+void tst_GuiCertMulti::pictures_existForEveryState()
+{
+    m_window->pushPage("main.settestreference", QUrl("qrc:/Qml/SetTestReferencePage.qml"));
+    QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.settestreference"));
+    const QStringList oneCord{"ConnectTrc1", "StartReferencing", "IsReferencing", "ReferencedOk", "ReferencedNotOk",
+                              "DisconnectTrc1", "ConnectTrc2", "ConnectCableUnderTest", "ConnectedCableUnderTest"};
+    const QStringList threeCord{"ConnectTrc123", "StartReferencing", "IsReferencing", "ReferencedOk", "ReferencedNotOk",
+                                "DisconnectSc", "ConnectCableUnderTest", "ConnectedCableUnderTest"};
+    for (const QString &method : {QStringLiteral("1-cord"), QStringLiteral("3-cord")}) {
+        const bool one = method == "1-cord";
+        for (const QString &state : one ? oneCord : threeCord) {
+            QVariant number;
+            QVERIFY(QMetaObject::invokeMethod(m_window->currentPage(), "animationNumber", Q_RETURN_ARG(QVariant, number),
+                                              Q_ARG(QVariant, (one ? "oneCordReference" : "threeCordReference") + state)));
+            QVERIFY2(!number.toString().isEmpty(), qPrintable(state));
+            for (const char *fiber : {"sm", "mm"}) {
+                const QString file = QString(":/Assets/revo1mfx_ref-screen-animation_%1_%2_%3.gif").arg(method, fiber, number.toString());
+                QVERIFY2(QFile::exists(file), qPrintable(file));
+            }
+        }
+    }
+    m_window->popPage(1);
+    QTRY_COMPARE(m_window->pageCount(), 1);
+    QQuickItem *indicator = ViewTest::find(m_qml->window()->contentItem(), "testStateIndicator");
+    const QVariantMap pictures = indicator->property("pictures").toMap();
+    QCOMPARE(pictures.size(), 8);
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it)
+        for (const QString &frame : it.value().toStringList())
+            QVERIFY2(QFile::exists(":/Assets/pic_mpo-test-state-" + frame + "_92x48.png"), qPrintable(it.key()));
+    for (const char *polarity : {"a", "b", "c"})
+        QVERIFY(QFile::exists(QString(":/Assets/pic_polarity-map-%1_222x70.png").arg(polarity)));
 }
 
 namespace {
@@ -554,17 +897,22 @@ void tst_GuiCertMulti::storedTest_detailPage()
     m_window->currentPage()->setProperty("item", m_adapter->storedTestItem(record("ft", all, 12), "Trunk <b>A</b>", "0007"));
     QCOMPARE(m_window->currentPage()->property("titleText").toString(), QString("Trunk <b>A</b> [7]"));
     QQuickItem *root = m_qml->window()->contentItem();
-    QTRY_VERIFY(ViewTest::find(root, "lengthText"));
-    QCOMPARE(ViewTest::find(root, "lengthText")->property("text").toString(),
-             QString("Length 328.1 ft (limit 492.1)   Polarity B"));
-    QQuickItem *row12 = ViewTest::find(root, "fiberRow12");
-    QVERIFY(row12);
-    QStringList texts;
-    for (QQuickItem *child : row12->childItems())
-        texts << child->property("text").toString();
-    QCOMPARE(texts, (QStringList{"12", "2.10", "2.10"}));
-    const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-stored-detail", nullptr, true, {"statusBarTitle"});
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(ViewTest::find(root, "storedLabelName")->property("text").toString(), QString("Trunk <b>A</b>"));
+    QCOMPARE(ViewTest::find(root, "storedResultIndicator")->property("result").toString(), QString("PASS"));
+    grabView("stored-info");
+    QQuickItem *tabs = m_window->currentPage()->property("tabView").value<QQuickItem *>();
+    tabs->setProperty("currentIndex", 1);
+    QTRY_COMPARE(ViewTest::find(root, "lengthText")->property("text").toString(), QString("Length: 328.1 ft   Margin: "));
+    QCOMPARE(ViewTest::find(root, "lengthLimitText")->property("text").toString(), QString("Limit: 492.1 ft"));
+    QCOMPARE(ViewTest::find(root, "polarityText")->property("text").toString(), QString("Polarity: B   Expected: "));
+    grabView("stored-polarity");
+    tabs->setProperty("currentIndex", 3);
+    QTRY_COMPARE(ViewTest::find(root, "fiberLoss12")->property("text").toString(), QString("12: 2.10 dB"));
+    QCOMPARE(ViewTest::find(root, "limitText")->property("text").toString(), QString("Limit: 4.00 dB"));
+    // left on the only stored result stays on it (the list is empty here: index -1 stays)
+    QTest::keyClick(m_qml->window(), Qt::Key_Left);
+    QCOMPARE(m_window->currentPage()->property("storageModelIndex").toInt(), -1);
+    grabView("stored-wavelength2");
     m_window->popPage(1);
     QTRY_COMPARE(m_window->pageCount(), 1);
 }

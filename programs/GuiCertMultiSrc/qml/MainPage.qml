@@ -21,6 +21,7 @@ Page {
     property var worstLoss1: ({})
     property var worstLoss2: ({})
     property string summaryResult: ""
+    property string shownState: viewAdapter.testState
     property bool overlayShown: false
     readonly property bool panelCollapsed: viewAdapter.isTesting || overlayShown
     readonly property bool showResults: viewAdapter.hasTestResults && !viewAdapter.isTesting && !panelCollapsed
@@ -41,7 +42,7 @@ Page {
         worstLoss1 = viewAdapter.worstLossResultWlen1
         worstLoss2 = viewAdapter.worstLossResultWlen2
         summaryResult = viewAdapter.summaryTestResult
-        stateIndicator.state = viewAdapter.testState
+        shownState = viewAdapter.testState
     }
     function notify(text, colour, timeout, canDismiss) {
         if (ApplicationWindow.notificationPopup)
@@ -243,18 +244,16 @@ Page {
         }
         TestStateIndicator {
             id: stateIndicator
-            objectName: "stateIndicator"
+            objectName: "testStateIndicator"
             anchors.right: testButton.left
             anchors.rightMargin: 26
             anchors.bottom: parent.bottom
-            MouseArea {
-                anchors.fill: parent
-                onClicked: {
-                    if (viewAdapter.hasPairingError)
-                        mainPage.showPairingError()
-                    else
-                        mainPage.showConfigurationError(false)
-                }
+            testState: mainPage.shownState
+            onClicked: {
+                if (viewAdapter.hasPairingError)
+                    mainPage.showPairingError()
+                else
+                    mainPage.showConfigurationError(false)
             }
         }
         Rectangle {

@@ -19,6 +19,8 @@ Page {
     readonly property string state: pageState(method, viewAdapter.isReferencing, done, viewAdapter.hasConnectionToPeer)
     readonly property bool startState: state === "oneCordReferenceStartReferencing" || state === "threeCordReferenceStartReferencing"
     property alias nextButton: nextButton
+    readonly property string animationSource: method === "" || step(state) === "" ? ""
+        : "qrc:/Assets/revo1mfx_ref-screen-animation_" + method + "_" + fiber + "_" + step(state) + ".gif"
 
     // The page state from the method, referencing (r), reference done (d) and partner connected (p).
     function pageState(m, r, d, p) {
@@ -112,14 +114,14 @@ Page {
             color: page.style.colorBlueMedium
         }
     }
-    // The animation's place: its name and step, the animations themselves are not drawn.
-    Text {
-        objectName: "animationText"
-        anchors.centerIn: parent
-        text: page.method === "" ? "" : page.method + " " + page.fiber.toUpperCase() + "  " + page.step(page.state)
-        textFormat: Text.PlainText
-        font.pixelSize: page.style.fontPixelSizeS
-        color: page.style.secondaryTextColor
+    // the step's animation, GuiCertMulti's pictures
+    AnimatedImage {
+        id: animation
+        objectName: "referenceAnimation"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 40
+        source: page.animationSource
+        playing: page.visible
     }
     Rectangle {
         objectName: "referencingBadge"

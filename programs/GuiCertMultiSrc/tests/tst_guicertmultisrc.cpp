@@ -13,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -181,18 +182,19 @@ void tst_GuiCertMultiSrc::testState_followsTheProcess_data()
     QTest::addColumn<int>("summary");
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("button");
-    QTest::newRow("initial") << "InitialState" << 0 << 0 << false << 0 << "DISCONNECTED" << false;
-    QTest::newRow("syncing") << "SyncInstrument" << 0 << 0 << false << 0 << "CONNECTED" << false;
-    QTest::newRow("syncing with pairing error") << "SyncInstrument" << 1 << 0 << false << 0 << "" << false;
-    QTest::newRow("error state, pairing") << "ErrorState" << 3 << 0 << false << 0 << "PAIRING_ERROR" << false;
-    QTest::newRow("error state, no pairing error") << "ErrorState" << 0 << 0 << false << 0 << "" << false;
-    QTest::newRow("idle, grade mismatch over results") << "MeasIdle" << 0 << 2 << true << 0 << "SETUP_ERROR" << false;
-    QTest::newRow("idle, unknown configuration error") << "MeasIdle" << 0 << 7 << false << 0 << "SETUP_ERROR" << false;
-    QTest::newRow("idle, no results") << "MeasIdle" << 0 << 0 << false << 0 << "START" << true;
-    QTest::newRow("idle, pass") << "MeasIdle" << 0 << 0 << true << 0 << "PASS" << true;
-    QTest::newRow("idle, fail") << "MeasIdle" << 0 << 0 << true << 1 << "FAIL" << true;
-    QTest::newRow("idle, pairing error") << "MeasIdle" << 4 << 0 << false << 0 << "START" << false;
-    QTest::newRow("transfer") << "ResultTransfer" << 0 << 0 << true << 0 << "TESTING" << false;
+    QTest::addColumn<QString>("picture"); // the first picture of the main page's state indicator
+    QTest::newRow("initial") << "InitialState" << 0 << 0 << false << 0 << "DISCONNECTED" << false << "connect";
+    QTest::newRow("syncing") << "SyncInstrument" << 0 << 0 << false << 0 << "CONNECTED" << false << "connected";
+    QTest::newRow("syncing with pairing error") << "SyncInstrument" << 1 << 0 << false << 0 << "" << false << "";
+    QTest::newRow("error state, pairing") << "ErrorState" << 3 << 0 << false << 0 << "PAIRING_ERROR" << false << "setup-error";
+    QTest::newRow("error state, no pairing error") << "ErrorState" << 0 << 0 << false << 0 << "" << false << "";
+    QTest::newRow("idle, grade mismatch over results") << "MeasIdle" << 0 << 2 << true << 0 << "SETUP_ERROR" << false << "setup-error";
+    QTest::newRow("idle, unknown configuration error") << "MeasIdle" << 0 << 7 << false << 0 << "SETUP_ERROR" << false << "setup-error";
+    QTest::newRow("idle, no results") << "MeasIdle" << 0 << 0 << false << 0 << "START" << true << "start";
+    QTest::newRow("idle, pass") << "MeasIdle" << 0 << 0 << true << 0 << "PASS" << true << "connected";
+    QTest::newRow("idle, fail") << "MeasIdle" << 0 << 0 << true << 1 << "FAIL" << true << "connected";
+    QTest::newRow("idle, pairing error") << "MeasIdle" << 4 << 0 << false << 0 << "START" << false << "start";
+    QTest::newRow("transfer") << "ResultTransfer" << 0 << 0 << true << 0 << "TESTING" << false << "testing";
 }
 
 void tst_GuiCertMultiSrc::testState_followsTheProcess()
@@ -204,6 +206,7 @@ void tst_GuiCertMultiSrc::testState_followsTheProcess()
     QFETCH(int, summary);
     QFETCH(QString, state);
     QFETCH(bool, button);
+    QFETCH(QString, picture);
     set("/INST_SYNC_ERR_CODE", syncErrorCode);
     set("/TEST_CFG_ERR", configError);
     set("/TEST_RSLT", summary);
@@ -224,6 +227,14 @@ void tst_GuiCertMultiSrc::testState_followsTheProcess()
     QCOMPARE(m_adapter->testConfigurationError(),
              QString(configError == 0 ? "NO_ERROR" : configError == 2 ? "TEST_LIMIT_CABLE_GRADE_MISMATCH" : "UNHANDLED_ERROR_CODE"));
     QCOMPARE(m_adapter->hasPairingError(), syncErrorCode != 0);
+    // the main page shows the state with the receiver's pictures, taken on the next result tick
+    QQuickItem *indicator = ViewTest::find(m_qml->window()->contentItem(), "testStateIndicator");
+    QVERIFY(indicator);
+    QTRY_COMPARE_WITH_TIMEOUT(indicator->property("frames").toStringList().value(0), picture, 5000);
+    QQuickItem *shown = ViewTest::find(indicator, "testStatePicture");
+    QCOMPARE(shown->property("source").toUrl().isEmpty(), picture.isEmpty());
+    if (!picture.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(shown->property("status").toInt(), 1, 5000); // Image.Ready: in the resources
     set("/INST_SYNC_ERR_CODE", 0);
     set("/TEST_CFG_ERR", 0);
 }
@@ -506,19 +517,37 @@ void tst_GuiCertMultiSrc::views_configurationAndReferencePages()
     m_window->pushPage("main.settestreference", QUrl("qrc:/Qml/SetTestReferencePage.qml"));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage()->pageId(), QString("main.settestreference"), 5000);
     AbstractPage *page = m_window->currentPage();
+    // each step shows its animation, one of GuiCertMulti's pictures
+    const auto animationShown = [&](const QString &step) {
+        QQuickItem *shown = ViewTest::find(window->contentItem(), "referenceAnimation");
+        const QUrl expected("qrc:/Assets/revo1mfx_ref-screen-animation_1-cord_" + page->property("fiber").toString() + "_"
+                            + step + ".gif");
+        return shown && shown->property("source").toUrl() == expected && shown->property("status").toInt() == 1;
+    };
+    for (const QString method : {"1-cord", "3-cord"})
+        for (const QString fiber : {"sm", "mm"})
+            for (const QString step : {"01", "02", "03", "08"})
+                QVERIFY2(QFile::exists(":/Assets/revo1mfx_ref-screen-animation_" + method + "_" + fiber + "_" + step + ".gif"),
+                         qPrintable(method + " " + fiber + " " + step));
     QTRY_COMPARE_WITH_TIMEOUT(page->property("state").toString(), QString("oneCordReferenceConnectTrc1"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(animationShown("01"), 5000);
     faults = grab("reference-connect");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     change("/INST_SYNC", true);
     QTRY_COMPARE_WITH_TIMEOUT(page->property("state").toString(), QString("oneCordReferenceStartReferencing"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(animationShown("02"), 5000);
     QMetaObject::invokeMethod(page, "next");
     QTRY_COMPARE_WITH_TIMEOUT(fixture("calls", {}).toStringList().filter("executeRemoteCommand :SENS:ABS:TO:REF").size(), 1, 5000);
     change("/SENS_ABS_TO_REF_BUSY", true);
     QTRY_COMPARE_WITH_TIMEOUT(page->property("state").toString(), QString("oneCordReferenceIsReferencing"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(animationShown("03"), 5000);
     faults = grab("reference-busy");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     change("/SENS_ABS_TO_REF_BUSY", false);
     QTRY_COMPARE_WITH_TIMEOUT(page->property("state").toString(), QString("oneCordReferenceProceedOnQpm"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(animationShown("08"), 5000);
+    faults = grab("reference-done");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
     const int before = fixture("calls", {}).toStringList().filter("executeRemoteCommand").size();
     QMetaObject::invokeMethod(page, "next");
     QTRY_COMPARE_WITH_TIMEOUT(m_window->pageCount(), 1, 5000);
@@ -573,8 +602,8 @@ void tst_GuiCertMultiSrc::views_polarityMismatchWarning()
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     m_window->pushPage("main.detail", QUrl("qrc:/Qml/DetailPage.qml"), {{"selectedTabIndex", 1}});
     QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage()->pageId(), QString("main.detail"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(ViewTest::find(m_qml->window()->contentItem(), "warningText"), 5000);
-    const QString warning = ViewTest::find(m_qml->window()->contentItem(), "warningText")->property("text").toString();
+    QTRY_VERIFY_WITH_TIMEOUT(ViewTest::find(m_qml->window()->contentItem(), "lossView1"), 5000);
+    const QString warning = ViewTest::find(m_qml->window()->contentItem(), "lossView1")->property("warningText").toString();
     QVERIFY2(warning.contains("<strong>&lt;b&gt;B&lt;/b&gt;</strong>") && warning.contains("<strong>A</u></strong>!"),
              qPrintable(warning));
     faults = grab("detail-polarity-mismatch");

@@ -191,14 +191,20 @@ void tst_GuiCertMultiSrcPair::referenceAndTest_throughTheViews()
     faults = grab("detail-polarity");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     m_window->currentPage()->setProperty("selectedTabIndex", 1);
-    QTRY_VERIFY_WITH_TIMEOUT(item("worstText")->property("text").toString().contains(worst1.value("loss").toString() + " dB"), 5000);
-    QQuickItem *row3 = item("fiberRow3");
-    QVERIFY(row3);
-    QCOMPARE(ViewTest::find(row3, "loss1")->property("text").toString(), loss1.at(2).toMap().value("loss").toString());
+    // the worst fiber of each wavelength as set on the link, among every fiber's loss
+    QQuickItem *lossView = item("lossView1");
+    QVERIFY(lossView);
+    QTRY_COMPARE_WITH_TIMEOUT(ViewTest::find(lossView, "fiberLoss3")->property("text").toString(),
+                              "3: " + worst1.value("loss").toString() + " dB", 5000);
+    QVERIFY(ViewTest::find(lossView, "limitText")->property("text").toString().endsWith(
+        QString::number(m_adapter->activeTestConfiguration()->lossLimitWlen1(), 'f', 2) + " dB"));
     faults = grab("detail-loss1");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     m_window->currentPage()->setProperty("selectedTabIndex", 2);
-    QTRY_VERIFY_WITH_TIMEOUT(item("worstText")->property("text").toString().contains(worst2.value("loss").toString() + " dB"), 5000);
+    lossView = item("lossView2");
+    QVERIFY(lossView);
+    QTRY_COMPARE_WITH_TIMEOUT(ViewTest::find(lossView, "fiberLoss7")->property("text").toString(),
+                              "7: " + worst2.value("loss").toString() + " dB", 5000);
     faults = grab("detail-loss2");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
 
@@ -207,6 +213,10 @@ void tst_GuiCertMultiSrcPair::referenceAndTest_throughTheViews()
     m_window->pushPage("main.polaritycheck", QUrl("qrc:/Qml/PolarityCheckPage.qml"));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage()->pageId(), QString("main.polaritycheck"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(item("polarityBadgeText")->property("text").toString().contains("<strong>A</strong>"), 5000);
+    QQuickItem *picture = item("polarityPicture");
+    QVERIFY(picture);
+    QCOMPARE(picture->property("source").toUrl(), QUrl("qrc:/Assets/pic_polarity-map-a_222x70.png"));
+    QCOMPARE(picture->property("status").toInt(), 1); // Image.Ready
     faults = grab("polaritycheck");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));

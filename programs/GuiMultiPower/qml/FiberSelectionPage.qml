@@ -11,16 +11,13 @@ Page {
     defaultFocusItem: grid
 
     readonly property var configuration: viewAdapter.selectedTestConfiguration
-    property var selection: configuration.evalSelection
+    // the configuration's property that holds the selection (a GUI that names it otherwise passes it in)
+    property string selectionProperty: "evalSelection"
+    readonly property var selection: configuration[selectionProperty] || []
     property int keptIndex: 0
 
     property alias grid: grid
     property alias doneButton: doneButton
-
-    Connections {
-        target: page.configuration
-        function onEvalSelectionChanged() { page.selection = page.configuration.evalSelection }
-    }
 
     // The whole list goes back with the one entry negated.
     function toggle(i) {
@@ -31,7 +28,7 @@ Page {
             return
         list[i] = !list[i]
         keptIndex = i
-        page.configuration.evalSelection = list
+        page.configuration[page.selectionProperty] = list
         grid.currentIndex = i
     }
 

@@ -13,6 +13,8 @@ Page {
     readonly property var configurations: viewAdapter.testConfigurationListModel
     readonly property int count: configurations ? configurations.length : 0
     readonly property bool remote: viewAdapter.deviceType === "Remote"
+    // the page id the editing page is pushed under (a GUI that names it otherwise passes it in)
+    property string editingPageId: "main.testconfigurationlist.testconfigurationediting"
 
     property alias list: list
     property alias removeDialog: removeDialog
@@ -29,8 +31,7 @@ Page {
     }
     function open(name) {
         viewAdapter.selectedTestConfigurationName = name
-        ApplicationWindow.pushPage("main.testconfigurationlist.testconfigurationediting",
-                                   "qrc:/Qml/TestConfigurationEditingPage.qml", {})
+        ApplicationWindow.pushPage(page.editingPageId, "qrc:/Qml/TestConfigurationEditingPage.qml", {})
     }
     function add(name) {
         var shown = Text.escaped(name)

@@ -3,6 +3,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 
 using MpoTest::waitFor;
@@ -10,6 +11,23 @@ using MpoTest::waitFor;
 namespace {
 const QString app = QStringLiteral("revo1mfr");
 const QString commandError = QStringLiteral("Parser Error: -100");
+
+// A multimode configuration as a project's workflow hands it over, with a new cable.
+QVariantMap projectConfig()
+{
+    return {{"cableFiberType", "MMF"},       {"cableManufacturer", "Workflow"},
+            {"cableName", "Trunk 12"},       {"expectedPolarity", "B"},
+            {"lengthLimit", 120.0},          {"connectorType", "MTP/MPO-12"},
+            {"lossEvalSelection", "TRUE,TRUE,TRUE,TRUE,FALSE,FALSE,FALSE,FALSE,TRUE,TRUE,TRUE,TRUE"},
+            {"lossLimitWlen1", 2.5},         {"lossLimitWlen2", 3.0},
+            {"limitName", "Link Validation"}, {"limitType", "User"},
+            {"limitCategory", "Cabling"},    {"referenceMethod", "3-cord"},
+            {"description", "from the project"}, {"connectorLoss", 0.4},
+            {"connectorNumb", 2},            {"spliceNumb", 1},
+            {"spliceLoss", 0.2},             {"cableLossWlen1", 2.9},
+            {"cableLossWlen2", 1.1},         {"refractiveIndex", 1.49},
+            {"performanceGrade", "OM4"}};
+}
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -36,6 +54,9 @@ private slots:
     void activeConfiguration_onlyExistingNamesAndItsMarginLimits();
     void performanceGrade_withoutAStandardRowIsAnError();
     void traceCordChange_invalidatesTheReference();
+    void importTestConfig_refusesWhatTheListCannotHold_data();
+    void importTestConfig_refusesWhatTheListCannotHold();
+    void importTestConfig_fromTheProjectList();
 
 private:
     QString wait(const QString &path, const QVariant &expected, int timeoutMs = 10000);
@@ -188,6 +209,143 @@ void tst_MeasCertMulti::traceCordChange_invalidatesTheReference()
     // The trace cord stays within 2 to 5 m.
     QVERIFY(unit.call(app, "/TRC_LNGT", "setValue", {6.0}).toBool());
     QCOMPARE(unit.value(app, "/TRC_LNGT").toDouble(), 5.0);
+}
+
+void tst_MeasCertMulti::importTestConfig_refusesWhatTheListCannotHold_data()
+{
+    // Each row changes one item of a good configuration (an invalid value removes it).
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nothing") << "*" << QVariant() << "empty configuration";
+    QTest::newRow("too many items") << "+" << QVariant() << "more than 40 items";
+    QTest::newRow("missing item") << "lossLimitWlen1" << QVariant() << "missing item lossLimitWlen1";
+    QTest::newRow("cabling limit without splices") << "spliceNumb" << QVariant() << "missing item spliceNumb";
+    QTest::newRow("fiber type lower case") << "cableFiberType" << QVariant("mmf") << "cableFiberType must be";
+    QTest::newRow("fiber type a number") << "cableFiberType" << QVariant(1) << "cableFiberType must be";
+    QTest::newRow("item name with markup") << "<b>" << QVariant("x") << "item name \"<b>\" holds '<' or '>'";
+    QTest::newRow("nested item") << "extra" << QVariant(QVariantList{1, 2}) << "\"extra\" is no text, number or truth value";
+    QTest::newRow("length NaN") << "lengthLimit" << QVariant(qQNaN()) << "lengthLimit is no finite number: \"nan\"";
+    QTest::newRow("loss limit inf as text") << "lossLimitWlen2" << QVariant("inf") << "lossLimitWlen2 is no finite number: \"inf\"";
+    QTest::newRow("loss limit a boolean") << "lossLimitWlen1" << QVariant(true) << "lossLimitWlen1 is no finite number";
+    QTest::newRow("loss limit over the MMF bound") << "lossLimitWlen1" << QVariant(20.0)
+                                                   << "lossLimitWlen1 20 is outside 0.01 to 18 for MMF";
+    QTest::newRow("connectors not whole") << "connectorNumb" << QVariant(1.5) << "connectorNumb is no whole number: \"1.5\"";
+    QTest::newRow("connectors over 15") << "connectorNumb" << QVariant(16) << "connectorNumb 16 is outside 0 to 15 for MMF";
+    QTest::newRow("negative connector loss") << "connectorLoss" << QVariant(-0.1) << "connectorLoss is negative: -0.1";
+    QTest::newRow("refractive index") << "refractiveIndex" << QVariant(1.7) << "refractiveIndex 1.7 is outside 1.4 to 1.6 for MMF";
+    QTest::newRow("polarity D") << "expectedPolarity" << QVariant("D") << "expectedPolarity \"D\" is not allowed for MMF";
+    QTest::newRow("limit category") << "limitCategory" << QVariant("Channel") << "limitCategory \"Channel\" is not allowed for MMF";
+    QTest::newRow("manufacturer with a line break") << "cableManufacturer" << QVariant("Work\nflow")
+                                                    << "cableManufacturer holds a control character";
+    QTest::newRow("cable name of 61 characters") << "cableName" << QVariant(QString(61, 'c')) << "cableName longer than 60 characters";
+    QTest::newRow("description with markup") << "description" << QVariant("<b>") << "description holds '<' or '>'";
+    QTest::newRow("description of 1 MB") << "description" << QVariant(QString(1 << 20, 'd'))
+                                         << "description longer than 1000 characters";
+    QTest::newRow("nested description") << "description" << QVariant(QVariantMap{{"a", QVariantMap{{"b", 1}}}})
+                                        << "description is no text";
+    QTest::newRow("eleven fibers") << "lossEvalSelection" << QVariant("TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE")
+                                   << "lossEvalSelection needs 12 fibers";
+    QTest::newRow("single-mode cable") << "cableManufacturer" << QVariant("Generic MPO SMF")
+                                       << "cable \"Generic MPO SMF\" / \"OS2\" is no MMF cable";
+}
+
+void tst_MeasCertMulti::importTestConfig_refusesWhatTheListCannotHold()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(QString, reason);
+    QVariantMap config = projectConfig();
+    if (key == "*")
+        config.clear();
+    else if (key == "+")
+        for (int i = 0; i < 20; ++i)
+            config.insert(QStringLiteral("item%1").arg(i), i);
+    else if (!value.isValid())
+        config.remove(key);
+    else
+        config.insert(key, value);
+    if (key == "cableManufacturer" && value == QVariant("Generic MPO SMF"))
+        config.insert("cableName", "OS2");
+    const QVariant configs = unit.call(app, "/TEST_CFG_LIST", "getAllKeys");
+    const QVariant cables = unit.call(app, "/CBL_LIST", "getAllKeys");
+    const QVariant active = unit.value(app, "/TEST_CFG_NAME");
+
+    QCOMPARE(unit.call(app, "/REVO1MFR_OBJECT", "validateTestConfig", {config}).toBool(), false);
+    QCOMPARE(unit.call(app, "/REVO1MFR_OBJECT", "importTestConfig", {config}).toBool(), false);
+    const QByteArray line = ("Test configuration refused: " + reason).toUtf8();
+    QVERIFY2(waitFor([&] { return unit.log(app).contains(line); }), qPrintable(unit.log(app).right(1000)));
+    QCOMPARE(unit.call(app, "/TEST_CFG_LIST", "getAllKeys"), configs);
+    QCOMPARE(unit.call(app, "/CBL_LIST", "getAllKeys"), cables);
+    QCOMPARE(unit.value(app, "/TEST_CFG_NAME"), active);
+}
+
+void tst_MeasCertMulti::importTestConfig_fromTheProjectList()
+{
+    const QString active = QStringLiteral("Active Test Profile");
+    auto property = [&](const char *key) { return unit.call(app, "/TEST_CFG_LIST", "getValue", {active, key}); };
+    // Taken over as soon as the project's list names this application; the new cable joins the list.
+    QVariantMap config = projectConfig();
+    QVERIFY(unit.system("/TEST_CFG_LIST_PROJ", "setValue", {"REVO1MFR", config}).toBool());
+    QString failure = wait("/TEST_CFG_NAME", active);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(property("expectedPolarity").toString(), QStringLiteral("B"));
+    QCOMPARE(property("lengthLimit").toDouble(), 120.0);
+    QVERIFY(unit.call(app, "/CBL_LIST", "getAllKeys", {"Workflow"}).toStringList().contains("Trunk 12"));
+    QCOMPARE(unit.command(app, ":TEST:CFG:FTCH"), QString());
+    QCOMPARE(unit.command(app, ":TEST:CFG:VLDT?", {QString::fromUtf8(QJsonDocument::fromVariant(config).toJson())}),
+             QStringLiteral("VALID"));
+
+    // An update to single-mode resets the configuration to the SMF defaults first: what the
+    // project gives still ends in it, also where it equals the multimode value it had.
+    config.insert("cableFiberType", "SMF");
+    config.insert("cableName", "Trunk SM");
+    config.insert("lengthLimit", 20000.0);
+    config.insert("lossLimitWlen1", 30.0);
+    QCOMPARE(unit.command(app, ":TEST:CFG:VLDT?", {QString::fromUtf8(QJsonDocument::fromVariant(config).toJson())}),
+             QStringLiteral("VALID"));
+    QVERIFY(unit.system("/TEST_CFG_LIST_PROJ", "setValue", {"REVO1MFR", config}).toBool());
+    QVERIFY2(waitFor([&] { return property("cableFiberType").toString() == "SMF"; }), qPrintable(unit.log(app)));
+    QCOMPARE(property("expectedPolarity").toString(), QStringLiteral("B"));
+    QCOMPARE(property("lengthLimit").toDouble(), 20000.0);
+    QCOMPARE(property("lossLimitWlen1").toDouble(), 30.0);
+    QCOMPARE(property("description").toString(), QStringLiteral("from the project"));
+    QCOMPARE(property("cableName").toString(), QStringLiteral("Trunk SM"));
+    QCOMPARE(unit.value(app, "/TEST_CFG_NAME").toString(), active);
+
+    // "Tessaron" brings its own link-budget values; a configuration without cable still counts.
+    config = projectConfig();
+    config.insert("limitName", "Tessaron");
+    config.insert("connectorLoss", 0.9);
+    config.insert("cableManufacturer", "");
+    QCOMPARE(unit.call(app, "/REVO1MFR_OBJECT", "importTestConfig", {config}).toBool(), true);
+    QVERIFY(waitFor([&] { return unit.fullLog(app).contains("Don't know how to handle cable data!"); }));
+    QCOMPARE(property("cableFiberType").toString(), QStringLiteral("MMF"));
+    QCOMPARE(property("connectorLoss").toDouble(), 0.35);
+    QCOMPARE(property("cableLossWlen1").toDouble(), 2.8);
+    QCOMPARE(property("cableLossWlen2").toDouble(), 1.0);
+
+    // As the system's workflow import writes it: limits of the application without link budget,
+    // items of its own, no length limit (brought into its bounds).
+    config = projectConfig();
+    config.insert("limitCategory", "Application");
+    for (const char *key : {"cableLossWlen1", "cableLossWlen2", "connectorLoss", "connectorNumb", "spliceLoss", "spliceNumb"})
+        config.remove(key);
+    config.insert("cablePerformanceGrade", "OM4");
+    config.insert("wavelength1", "850");
+    config.insert("lengthLimit", 0.0);
+    QVERIFY(unit.system("/TEST_CFG_LIST_PROJ", "setValue", {"REVO1MFR", config}).toBool());
+    QVERIFY2(waitFor([&] { return property("limitCategory").toString() == "Application"; }), qPrintable(unit.log(app)));
+    QCOMPARE(property("lengthLimit").toDouble(), 1.0);
+    QCOMPARE(property("wavelength1").toString(), QStringLiteral("850"));
+
+    // A project entry the list cannot hold is refused as a whole.
+    config.insert("lossLimitWlen1", 0.0);
+    QVERIFY(unit.system("/TEST_CFG_LIST_PROJ", "setValue", {"REVO1MFR", config}).toBool());
+    QCOMPARE(unit.command(app, ":TEST:CFG:FTCH"), QStringLiteral("Parser Error: -221"));
+    QCOMPARE(property("lossLimitWlen1").toDouble(), 2.5);
+    QCOMPARE(unit.command(app, ":TEST:CFG:VLDT?", {QString(2000, '[') + QString(2000, ']')}),
+             QStringLiteral("Parser Error: -220"));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertMulti)
