@@ -552,20 +552,23 @@ int32_t CBITMAP::Combine(IBitmap *operand, LogicOp op, const char *name)
             return E_FAIL;
         }
         const size_t n = size_t(bmWidthBytes);
-        for (int32_t y = 0; y < bmHeight; ++y) {
-            unsigned char *d = GetRowPtrFast(y);
-            const unsigned char *s = operand->GetRowPtrFast(y);
-            for (size_t i = 0; i < n; ++i) {
-                switch (op) {
-                case OpAnd: d[i] &= s[i]; break;
-                case OpOr: d[i] |= s[i]; break;
-                case OpXor: d[i] ^= s[i]; break;
-                case OpSubtract: d[i] &= (unsigned char)~s[i]; break;
-                case OpNot: d[i] = (unsigned char)~s[i]; break;
-                }
+        // one loop per operation, so that each runs over whole rows at once
+        auto rows = [&](auto f) {
+            for (int32_t y = 0; y < bmHeight; ++y) {
+                unsigned char *d = GetRowPtrFast(y);
+                const unsigned char *s = operand->GetRowPtrFast(y);
+                for (size_t i = 0; i < n; ++i)
+                    d[i] = f(d[i], s[i]);
+                ClearPadding(y);
+                ResetRowRuns(y);
             }
-            ClearPadding(y);
-            ResetRowRuns(y);
+        };
+        switch (op) {
+        case OpAnd: rows([](unsigned char a, unsigned char b) { return (unsigned char)(a & b); }); break;
+        case OpOr: rows([](unsigned char a, unsigned char b) { return (unsigned char)(a | b); }); break;
+        case OpXor: rows([](unsigned char a, unsigned char b) { return (unsigned char)(a ^ b); }); break;
+        case OpSubtract: rows([](unsigned char a, unsigned char b) { return (unsigned char)(a & ~b); }); break;
+        case OpNot: rows([](unsigned char, unsigned char b) { return (unsigned char)~b; }); break;
         }
         return S_OK;
     } catch (...) {
@@ -649,44 +652,59 @@ int32_t CBITMAP::get_BoundingBox(tagRECT *box)
     return S_OK;
 }
 
+namespace {
+
+// The first column at or after x, below width, whose bit differs from set (bits most
+// significant first in each byte); width when there is none. Eight bytes at a time where the
+// row holds them.
+int32_t NextChange(const unsigned char *row, int32_t rowBytes, int32_t x, int32_t width, bool set)
+{
+    while (x < width) {
+        const int32_t i = x >> 3;
+        const int32_t skip = x & 7;
+        if (i + 8 <= rowBytes) {
+            uint64_t word;
+            std::memcpy(&word, row + i, 8);
+            word = __builtin_bswap64(word);
+            if (set)
+                word = ~word;
+            word <<= skip;
+            if (word) {
+                const int32_t at = x + __builtin_clzll(word);
+                return at < width ? at : width;
+            }
+            x = (i + 8) * 8;
+        } else {
+            uint32_t byte = row[i];
+            if (set)
+                byte = ~byte;
+            byte = (byte << skip) & 0xFFu;
+            if (byte) {
+                const int32_t at = x + __builtin_clz(byte) - 24;
+                return at < width ? at : width;
+            }
+            x = (i + 1) * 8;
+        }
+    }
+    return width;
+}
+
+} // namespace
+
 void CBITMAP::BuildRowRuns(int32_t row)
 {
     CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
     cache.runs.clear();
     const unsigned char *p = GetRowPtrFast(row);
-    bool inside = false;
-    int32_t start = 0;
-    auto close = [&](int32_t end) {
-        SRun run = {start, end, {0, 0, 0, 0, 0}};
-        cache.runs.push_back(run);
-        inside = false;
-    };
     int32_t x = 0;
-    while (x < bmWidth) {
-        const int32_t i = x / 8;
-        const unsigned char b = p[i];
-        // whole bytes of background outside a run or of foreground inside one
-        if (x % 8 == 0 && x + 8 <= bmWidth) {
-            if (!inside && b == 0) {
-                x += 8;
-                continue;
-            }
-            if (inside && b == 0xFF) {
-                x += 8;
-                continue;
-            }
-        }
-        const bool set = (b & (0x80 >> (x % 8))) != 0;
-        if (set && !inside) {
-            inside = true;
-            start = x;
-        } else if (!set && inside) {
-            close(x - 1);
-        }
-        ++x;
+    for (;;) {
+        const int32_t start = NextChange(p, bmWidthBytes, x, bmWidth, false);
+        if (start >= bmWidth)
+            break;
+        x = NextChange(p, bmWidthBytes, start, bmWidth, true);
+        SRun run = {start, x - 1, {0, 0, 0, 0, 0}};
+        cache.runs.push_back(run);
     }
-    if (inside)
-        close(bmWidth - 1);
     cache.stale = false;
 }
 

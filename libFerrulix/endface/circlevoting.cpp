@@ -28,6 +28,18 @@ float SEmbeddedSamplePoint::GetImportance(float cx, float cy, float r, int32_t s
 
 namespace BIN {
 
+CEdgePixelTerms CEdgePixelTerms::Of(double orientation, double magnitude)
+{
+    CEdgePixelTerms t;
+    t.orientation = orientation;
+    t.magnitude = magnitude;
+    const double theta = orientation * kPi / 180.0;
+    t.cosine = std::cos(theta);
+    t.sine = std::sin(theta);
+    t.magnitudeWeight = 1.0 - std::exp(-magnitude / 2.0);
+    return t;
+}
+
 int32_t SCircle::Create(double x1, double y1, double x2, double y2, double x3, double y3)
 {
     const double a1 = 2.0 * (x2 - x1), b1 = 2.0 * (y2 - y1);
@@ -64,7 +76,20 @@ int32_t SImportanceCircle::Accumulate(int32_t px, int32_t py, double orientation
         double d = 0.0;
         GetDistance(px, py, &d);
         if (d < 1.5)
-            points.push_back(CCircleImportancePoint(px, py, d, orientation, magnitude));
+            points.push_back(CCircleImportancePoint(px, py, d, CEdgePixelTerms::Of(orientation, magnitude)));
+        return 0;
+    } catch (int32_t) {
+        return E_FAIL;
+    }
+}
+
+int32_t SImportanceCircle::Accumulate(int32_t px, int32_t py, const CEdgePixelTerms &terms)
+{
+    try {
+        double d = 0.0;
+        GetDistance(px, py, &d);
+        if (d < 1.5)
+            points.push_back(CCircleImportancePoint(px, py, d, terms));
         return 0;
     } catch (int32_t) {
         return E_FAIL;
@@ -80,15 +105,13 @@ int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
             CCircleImportancePoint &p = points[i];
             const double dx = p.x - x, dy = p.y - y;
             const double D = FastHypot(dx, dy);
-            const double theta = p.orientation * kPi / 180.0;
-            double c = (dx / D * std::cos(theta) + dy / D * std::sin(theta)) * sign;
+            double c = (dx / D * p.cosine + dy / D * p.sine) * sign;
             c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
             if (c != c)
                 c = 1.0;
             const double angle = std::acos(c) * 180.0 / 3.14159;
             p.angleWeight = std::exp(-0.5 * angle * angle / 400.0);
             p.distanceWeight = std::exp(-0.5 * p.distance * p.distance);
-            p.magnitudeWeight = 1.0 - std::exp(-p.magnitude / 2.0);
             p.importance = p.angleWeight * p.distanceWeight * p.magnitudeWeight;
             sum += p.importance;
         }

@@ -60,11 +60,21 @@ struct FERRULIX_EXPORT SCircle
     double x, y, r;
 };
 
+// What an edge pixel brings to any circle: its gradient's orientation (degrees) and magnitude,
+// the cosine and sine of the orientation and the weight of the magnitude.
+struct FERRULIX_EXPORT CEdgePixelTerms
+{
+    static CEdgePixelTerms Of(double orientation, double magnitude);
+
+    double orientation = 0.0, magnitude = 0.0, cosine = 0.0, sine = 0.0, magnitudeWeight = 0.0;
+};
+
 struct FERRULIX_EXPORT CCircleImportancePoint
 {
     CCircleImportancePoint() = default;
-    CCircleImportancePoint(int32_t px, int32_t py, double d, double o, double m)
-        : x(px), y(py), distance(d), orientation(o), magnitude(m)
+    CCircleImportancePoint(int32_t px, int32_t py, double d, const CEdgePixelTerms &t)
+        : x(px), y(py), distance(d), orientation(t.orientation), magnitude(t.magnitude), magnitudeWeight(t.magnitudeWeight),
+          cosine(t.cosine), sine(t.sine)
     {
     }
 
@@ -77,6 +87,7 @@ struct FERRULIX_EXPORT CCircleImportancePoint
     double distanceWeight = 0.0;
     double angleWeight = 0.0;
     double magnitudeWeight = 0.0;
+    double cosine = 0.0, sine = 0.0;
 };
 
 struct FERRULIX_EXPORT SImportanceCircle : public SCircle
@@ -88,6 +99,8 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     }
     // Adds the pixel as a supporting point when it lies within 1.5 of the circle.
     int32_t Accumulate(int32_t px, int32_t py, double orientation, double magnitude);
+    // The same with the pixel's terms made beforehand (a pixel tried for many circles).
+    int32_t Accumulate(int32_t px, int32_t py, const CEdgePixelTerms &terms);
     // The summed importance of the supporting points per pixel of circumference.
     int32_t GetEdgeImportance(double *importance, int32_t sign);
 

@@ -426,6 +426,10 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
 
         std::vector<CSamplePoint> samples;
         samples.reserve(size_t(count));
+        // Each edge pixel's terms, made once for all the circles tried.
+        std::vector<BIN::CEdgePixelTerms> terms;
+        terms.reserve(size_t(count));
+        std::vector<int32_t> termOf(size_t(w) * size_t(h), -1);
         for (int32_t py = 0; py < h; ++py) {
             SRun *begin = nullptr, *end = nullptr;
             Check(region->GetRowRuns(py, &begin, &end));
@@ -445,6 +449,8 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     if (importance != importance)
                         importance = 0.0;
                     samples.push_back(CSamplePoint(px, py, importance));
+                    termOf[size_t(py) * size_t(w) + size_t(px)] = int32_t(terms.size());
+                    terms.push_back(BIN::CEdgePixelTerms::Of(O.GetPixel(px, py), M.GetPixel(px, py)));
                 }
             }
         }
@@ -490,8 +496,13 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
                 const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
                 for (; a <= b; ++a)
-                    if (BitSet(bits, a))
-                        candidate.Accumulate(a, row, O.GetPixel(a, row), M.GetPixel(a, row));
+                    if (BitSet(bits, a)) {
+                        const int32_t t = termOf[size_t(row) * size_t(w) + size_t(a)];
+                        if (t >= 0)
+                            candidate.Accumulate(a, row, terms[size_t(t)]);
+                        else
+                            candidate.Accumulate(a, row, O.GetPixel(a, row), M.GetPixel(a, row));
+                    }
             };
             for (int32_t row = top; row <= bottom; ++row) {
                 const double dy = row - cy;

@@ -2,9 +2,12 @@
 // structures smaller than the area are flattened into their surroundings), and the alternating
 // filter of openings and closings of growing area. The union phase of the opening and closing is
 // cached in the source's cache and reused by a later call for the same source pixels, region
-// and area.
+// and area. 8-bit pixels filtered into a destination that starts as the source (as every
+// inspection engine calls them) take the flood of areaflood.h instead of the union phase: the
+// same result, and sets in the cache that give it again.
 #pragma once
 
+#include "filters/areaflood.h"
 #include "filters/filterimage.h"
 #include "image/imagemath.h"
 #include "filters/median.h"
@@ -12,13 +15,14 @@
 
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace filters {
 
 // The pre-calculated pixel sets of one direction and what they were computed from. The sets
 // are reused only when every part of the key matches: the area, the source size and the
-// region's pixels with their grey values (as a hash of the sorted list). The storage is the
+// region's pixels with their grey values (as a hash of its runs in raster order). The storage is the
 // source image's own (its sets, area and key, freed with it); a cache made without storage
 // owns its own, for a source that is not an image object.
 class FERRULIX_EXPORT AreaCache
@@ -44,9 +48,9 @@ public:
         m_sets->Init(w, h, a, entries);
         return *m_sets;
     }
-    void Store(int32_t a, int32_t w, int32_t h, size_t n, uint64_t k)
+    void Store(int32_t a, int32_t w, int32_t h, size_t n, uint64_t k, bool flat)
     {
-        *m_key = AreaCacheKey{w, h, n, k};
+        *m_key = AreaCacheKey{w, h, n, k, flat};
         *m_area = a;
     }
     CPixelSets &Sets() { return *m_sets; }
@@ -63,17 +67,29 @@ private:
     AreaCacheKey *m_key;
 };
 
-template <class T>
-uint64_t HashPixels(const std::vector<CPixel<T>> &list)
+// The cache key's hash of the region's pixels, run by run in raster order: the run's first
+// location and length, then its values eight bytes at a time.
+constexpr uint64_t kPixelHashSeed = 1469598103934665603ull;
+inline uint64_t HashMix(uint64_t h, uint64_t v)
 {
-    uint64_t h = 1469598103934665603ull;
-    for (const CPixel<T> &p : list) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+template <class T>
+inline uint64_t HashRun(uint64_t h, int32_t index, const T *values, int32_t n)
+{
+    h = HashMix(h, (uint64_t(uint32_t(index)) << 32) | uint32_t(n));
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(values);
+    size_t left = size_t(n) * sizeof(T);
+    for (; left >= 8; left -= 8, bytes += 8) {
+        uint64_t v;
+        std::memcpy(&v, bytes, 8);
+        h = HashMix(h, v);
+    }
+    if (left) {
         uint64_t v = 0;
-        static_assert(sizeof(T) <= 4, "pixel fits 32 bits");
-        std::memcpy(&v, &p.value, sizeof(T));
-        v = (v << 32) ^ uint32_t(p.index);
-        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-        h ^= h >> 29;
+        std::memcpy(&v, bytes, left);
+        h = HashMix(h, v);
     }
     return h;
 }
@@ -296,7 +312,98 @@ private:
         // locations pack the column into 11 bits
         if (dst.width > 2048)
             return ReportFailure(op, "images wider than 2048 pixels are not supported.");
+        // and the rows into the 32 bits of a location (packed, or in the padded frame)
+        if (dst.height > 1000000)
+            return ReportFailure(op, "images taller than 1000000 pixels are not supported.");
         return S_OK;
+    }
+
+    // The region's pixels in list order (SortVS over the padded frame's locations).
+    static List SortedList(const Region *region, int32_t W, int32_t H, const PaddedFrame &frame)
+    {
+        List list;
+        WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+            const int32_t row = frame.Index(0, y);
+            for (int32_t x = x0; x <= x1; ++x)
+                list.push_back(CPixel<T>{row + x, frame.value[size_t(row + x)]});
+        });
+        SortVS(list);
+        return list;
+    }
+
+    // Whether the plane's columns lie side by side, so that its rows read as plain arrays.
+    static bool PlainRows(const Plane<T> &p, int32_t W)
+    {
+        for (int32_t x = 0; x < W; ++x)
+            if (p.entries[x].x != p.entries[0].x + x)
+                return false;
+        return true;
+    }
+
+    // 8-bit pixels into a destination that holds the source's values on the region: the flood
+    // (areaflood.h), its sets stored in the cache. False, with nothing changed, for any other
+    // destination and when the cache holds sets for these pixels already.
+    static bool Flooded(bool close, const Region *region, const Plane<T> &s, const Plane<T> &d, int32_t W, int32_t H,
+                        int32_t area, AreaCache &c)
+    {
+        const int32_t stride = W + 2;
+        const int32_t locations = stride * (H + 2);
+        AreaFlood flood;
+        flood.Frame(stride, locations);
+        int32_t histogram[256] = {};
+        size_t count = 0;
+        uint64_t key = kPixelHashSeed;
+        bool same = true;
+        const bool plain = PlainRows(s, W) && PlainRows(d, W);
+        // a run's source values side by side (the rows' own, or copied out of a plane that
+        // has no plain rows)
+        std::vector<T> copied(plain ? 0 : size_t(W));
+        WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+            if (!same)
+                return;
+            const int32_t row = (y + 1) * stride + 1;
+            const int32_t n = x1 - x0 + 1;
+            const T *sr = nullptr;
+            if (plain) {
+                sr = s.Row(y) + s.entries[0].x + x0;
+                if (std::memcmp(sr, d.Row(y) + d.entries[0].x + x0, size_t(n) * sizeof(T)) != 0)
+                    same = false;
+            } else {
+                for (int32_t x = x0; x <= x1; ++x) {
+                    copied[size_t(x - x0)] = s.Get(x, y);
+                    same = same && d.Get(x, y) == copied[size_t(x - x0)];
+                }
+                sr = copied.data();
+            }
+            if (!same)
+                return;
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t level = (close ? int32_t(sr[i]) : 255 - int32_t(sr[i])) & 0xFF;
+                flood.Put(row + x0 + i, uint8_t(level));
+                ++histogram[level];
+            }
+            key = HashRun(key, row + x0, sr, n);
+            count += size_t(n);
+        });
+        if (!same || c.Matches(area, s.width, s.height, count, key))
+            return false;
+        CPixelSets &fresh = c.Prepare(s.width, s.height, area, locations);
+        int32_t *link = &fresh.Entry(0);
+        flood.Close(histogram, int32_t(count), area, link);
+        c.Store(area, s.width, s.height, count, key, true);
+        WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+            const int32_t row = (y + 1) * stride + 1;
+            T *dr = plain ? d.Row(y) + d.entries[0].x : nullptr;
+            for (int32_t x = x0; x <= x1; ++x) {
+                const int32_t level = flood.Take(row + x, link);
+                const T v = T(close ? level : 255 - level);
+                if (plain)
+                    dr[x] = v;
+                else
+                    d.At(x, y) = v;
+            }
+        });
+        return true;
     }
 
     static int32_t OpenClose(const char *op, bool close, ImageView &dst, const ImageView &src, int32_t srcBand,
@@ -312,41 +419,60 @@ private:
             const Plane<T> s = src.Band<T>(plan.srcFirst);
             const Plane<T> d = dst.Band<T>(plan.dstFirst);
             const int32_t W = dst.width, H = dst.height;
+            std::unique_ptr<AreaCache> local(cache ? nullptr : new AreaCache);
+            AreaCache &c = cache ? *cache : *local;
+            if (std::is_same<T, uint8_t>::value && Flooded(close, dst.region, s, d, W, H, area, c))
+                return S_OK;
             PaddedFrame frame(W, H);
-            List list;
-            list.reserve(size_t(W) * size_t(H));
+            size_t count = 0;
+            uint64_t key = kPixelHashSeed;
+            // whether the destination holds the source's values on the region
+            bool same = true;
             WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
                 const int32_t row = frame.Index(0, y);
                 for (int32_t x = x0; x <= x1; ++x) {
                     const T v = s.Get(x, y);
                     frame.inside[size_t(row + x)] = 1;
                     frame.value[size_t(row + x)] = v;
-                    list.push_back(CPixel<T>{row + x, v});
+                    same = same && d.Get(x, y) == v;
                 }
+                key = HashRun(key, row + x0, &frame.value[size_t(row + x0)], x1 - x0 + 1);
+                count += size_t(x1 - x0 + 1);
             });
-            SortVS(list);
-            const uint64_t key = HashPixels(list);
-            std::unique_ptr<AreaCache> local(cache ? nullptr : new AreaCache);
-            AreaCache &c = cache ? *cache : *local;
-            if (!c.Matches(area, s.width, s.height, list.size(), key)) {
+            // Sets made by the flood point every pixel at one that holds its result in the
+            // source; they serve a destination that starts as the source.
+            const bool hit = c.Matches(area, s.width, s.height, count, key) && (same || !c.Key().flat);
+            std::vector<T> &out = frame.value;
+            List list;
+            if (!hit) {
+                list = SortedList(dst.region, W, H, frame);
                 CPixelSets &fresh = c.Prepare(s.width, s.height, area, frame.Entries());
                 if (close)
                     PreCalcClose(frame, fresh, list);
                 else
                     PreCalcOpen(frame, fresh, list);
-                c.Store(area, s.width, s.height, list.size(), key);
+                c.Store(area, s.width, s.height, count, key, false);
+            } else if (!c.Key().flat) {
+                list = SortedList(dst.region, W, H, frame);
             }
             // Every pixel takes its parent's value, parents first; the values are the
             // destination's own (the frame's copy of the source is done with).
             CPixelSets &sets = c.Sets();
-            std::vector<T> &out = frame.value;
             WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
                 const int32_t row = frame.Index(0, y);
                 for (int32_t x = x0; x <= x1; ++x)
                     out[size_t(row + x)] = d.Get(x, y);
             });
             const int32_t *dad = &sets.Entry(0);
-            if (close) {
+            if (c.Key().flat) {
+                // every parent is a root: any order
+                WalkRegion(dst.region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                    const int32_t row = frame.Index(0, y);
+                    for (int32_t x = x0; x <= x1; ++x)
+                        if (dad[row + x] >= 0)
+                            out[size_t(row + x)] = out[size_t(dad[row + x])];
+                });
+            } else if (close) {
                 for (const CPixel<T> &p : list)
                     if (dad[p.index] >= 0)
                         out[size_t(p.index)] = out[size_t(dad[p.index])];

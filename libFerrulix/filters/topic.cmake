@@ -2,6 +2,7 @@
 # structuring-element morphology with their line filters, local statistics, distance transform,
 # roughness detection and the connected (area and attribute) filters.
 target_sources(Ferrulix PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/areaflood.cpp
   ${CMAKE_CURRENT_LIST_DIR}/filterimage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simdkernels.cpp

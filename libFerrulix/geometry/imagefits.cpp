@@ -3,6 +3,7 @@
 // that remove a fitted surface while keeping the fit's mean level.
 #include "image/imagebase_p.h"
 #include "image/imagemath.h"
+#include "geometry/smallestsum.h"
 #include "geometry/surfacefits.h"
 
 #include <algorithm>
@@ -16,9 +17,10 @@ namespace {
 // count 25 / p^m exceeds any useful number long before it overflows.
 constexpr double kTrialBound = 262144.0;
 
-// Calls f(x, y) for every pixel of the region in raster order, runs clipped to the image.
+// Calls f(y, first, last) for every run of the region in raster order, clipped to the image
+// (runs left empty included).
 template <class Image, class F>
-void VisitRegion(Image *image, const tagRECT &box, F f)
+void VisitRuns(Image *image, const tagRECT &box, F f)
 {
     const int32_t width = image->Width(), height = image->Height();
     for (int32_t y = box.top < 0 ? 0 : box.top; y <= box.bottom && y < height; ++y) {
@@ -26,13 +28,42 @@ void VisitRegion(Image *image, const tagRECT &box, F f)
         const int32_t status = image->GetRowRuns(y, &begin, &end);
         if (status != S_OK && status != S_FALSE)
             throw E_FAIL;
-        for (SRun *run = begin; run && run < end; ++run) {
-            const int32_t first = run->first < 0 ? 0 : run->first;
-            const int32_t last = run->last >= width ? width - 1 : run->last;
-            for (int32_t x = first; x <= last; ++x)
-                f(x, y);
-        }
+        for (SRun *run = begin; run && run < end; ++run)
+            f(y, run->first < 0 ? 0 : run->first, run->last >= width ? width - 1 : run->last);
     }
+}
+
+// Calls f(x, y) for every pixel of the region in raster order, runs clipped to the image.
+template <class Image, class F>
+void VisitRegion(Image *image, const tagRECT &box, F f)
+{
+    VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
+        for (int32_t x = first; x <= last; ++x)
+            f(x, y);
+    });
+}
+
+// Hands every pixel of the region to a fit, in raster order.
+template <class Image, class T, class Fit>
+void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, Fit &fit)
+{
+    VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, double(pixels.Get(x, y))); });
+}
+
+// The bicubic takes a run at a time.
+template <class Image, class T>
+void AccumulateRegion(Image *image, const tagRECT &box, const PixelPlane<T> &pixels, measure::CBicubicFit &fit)
+{
+    std::vector<double> z;
+    VisitRuns(image, box, [&](int32_t y, int32_t first, int32_t last) {
+        if (last < first)
+            return;
+        z.resize(size_t(last - first + 1));
+        for (int32_t x = first; x <= last; ++x)
+            z[size_t(x - first)] = double(pixels.Get(x, y));
+        if (fit.AccumulateRun(first, y, z.data(), last - first + 1) != S_OK)
+            throw E_FAIL;
+    });
 }
 
 // One band of the typed image through its offset table.
@@ -149,7 +180,7 @@ int32_t LeastSquares(CImageBase<T, A, B> *image, Record *out, const char *multib
             tagRECT box;
             if (image->GetBoundingBox(&box) != S_OK)
                 return E_FAIL;
-            VisitRegion(image, box, [&](int32_t x, int32_t y) { fit.Accumulate(x, y, double(pixels.Get(x, y))); });
+            AccumulateRegion(image, box, pixels, fit);
         }
         const int32_t status = fit.Finish();
         get(fit, out);
@@ -229,10 +260,7 @@ void Search(CImageBase<T, A, B> *image, const PixelPlane<T> &pixels, const tagRE
             });
             Model::SetMean(trial, sum / double(n));
             // Not-a-number residuals (from a degenerate trial) sort last.
-            std::sort(residuals.begin(), residuals.end(), NanLast);
-            double score = 0.0;
-            for (int32_t k = 0; k < g; ++k)
-                score += residuals[size_t(k)];
+            const double score = SmallestSum(residuals, size_t(std::max(g, 0)), bestScore);
             if (score < bestScore) {
                 bestScore = score;
                 best = trial;
@@ -379,8 +407,21 @@ FX_MEMBER::CorrectBiquadratic(SBiquadraticFit *fit)
 
 FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
 {
-    return Correct(this, fit->mean, [fit](double x, double y, double *h) {
-        *h = measure::CBicubicFit::GetFit(fit, x, y);
+    // measure::CBicubicFit::GetFit with the products of each row's y made once per row: the
+    // same products and sums in the same order.
+    const double *c = fit->coefficient;
+    double row = std::numeric_limits<double>::quiet_NaN(), a = 0, t3 = 0, b4 = 0, t6 = 0, b7 = 0, b8 = 0;
+    return Correct(this, fit->mean, [&](double x, double y, double *h) {
+        if (!(y == row)) {
+            row = y;
+            a = c[0] + c[1] * y;
+            t3 = c[3] * y * y;
+            b4 = c[4] * y;
+            t6 = c[6] * y * y * y;
+            b7 = c[7] * y * y;
+            b8 = c[8] * y;
+        }
+        *h = a + c[2] * x + t3 + b4 * x + c[5] * x * x + t6 + b7 * x + b8 * x * x + c[9] * x * x * x;
         return true;
     });
 }

@@ -1,5 +1,7 @@
 #include "geometry/polygon.h"
 
+#include "geometry/smallestsum.h"
+
 #include "image/imagemath.h"
 #include "runtime/persistendian.h"
 #include "runtime/registry.h"
@@ -627,10 +629,7 @@ int32_t CPolygon::_CircleFitUni()
                     const double d = FastHypot(m_vertices[k].x - cx, m_vertices[k].y - cy) - r;
                     residuals[size_t(k)] = d * d;
                 }
-                std::sort(residuals.begin(), residuals.end(), NanLast);
-                double score = 0.0;
-                for (int32_t k = 0; k < m_summed && k < n; ++k)
-                    score += residuals[size_t(k)];
+                const double score = SmallestSum(residuals, size_t(std::max(m_summed, 0)), m_bestScore);
                 if (m_bestScore > score) {
                     m_bestScore = score;
                     m_centreX = cx;

@@ -30,15 +30,52 @@ int32_t Copy(const Line<T> &in, const Line<float> &out)
     return 0;
 }
 
+// Lines filtered together: kLanes lines of one axis are gathered into interleaved lanes
+// (element k of lane b at k * kLanes + b) and run through a recursive filter side by side, each
+// lane with exactly the arithmetic of a line filtered alone. The lanes keep the recursions' long
+// dependency chains apart and read a column batch as whole cache lines.
+constexpr int32_t kLanes = 16;
+
+// Gathers lanes lines of length L (all of one length) as floats into x; lanes beyond `lanes`
+// read 0.
+template <int B, class T>
+void GatherLanes(const Line<T> *lines, int32_t lanes, int32_t L, float *x)
+{
+    // Lines of adjacent elements (rows) are read one after the other, lines side by side
+    // (columns) element by element across them.
+    if (lanes > 0 && lines[0].step == 1) {
+        for (int32_t b = 0; b < B; ++b)
+            for (int32_t k = 0; k < L; ++k)
+                x[size_t(k) * B + size_t(b)] = b < lanes ? float(lines[b].base[k]) : 0.0f;
+        return;
+    }
+    for (int32_t k = 0; k < L; ++k)
+        for (int32_t b = 0; b < B; ++b)
+            x[size_t(k) * B + size_t(b)] = b < lanes ? float(lines[b].base[lines[b].step * k]) : 0.0f;
+}
+
+// Writes the first `lanes` lanes of x back to their lines.
+template <int B>
+void ScatterLanes(const float *x, const Line<float> *lines, int32_t lanes, int32_t L)
+{
+    if (lanes > 0 && lines[0].step == 1) {
+        for (int32_t b = 0; b < lanes; ++b)
+            for (int32_t k = 0; k < L; ++k)
+                lines[b].base[k] = x[size_t(k) * B + size_t(b)];
+        return;
+    }
+    for (int32_t k = 0; k < L; ++k)
+        for (int32_t b = 0; b < lanes; ++b)
+            lines[b].base[lines[b].step * k] = x[size_t(k) * B + size_t(b)];
+}
+
 // g * (-z) / ((1 - z q^-1)(1 - z q)) in the parallel form: a causal and an anticausal
 // first-order pass, both started from the powers of the pole over the mirrored line.
 template <class T>
 class CDirectFilter
 {
 public:
-    CDirectFilter(int32_t length, float pole, float gain)
-        : m_causal(size_t(length > 0 ? length : 0)), m_anticausal(size_t(length > 0 ? length : 0)), m_pole(pole),
-          m_gain(gain)
+    CDirectFilter(int32_t length, float pole, float gain) : m_pole(pole), m_gain(gain)
     {
         float h = 1.0f;
         m_powers.push_back(h);
@@ -48,37 +85,85 @@ public:
             if (std::fabs(double(h)) < 1e-10)
                 break;
         }
+        (void)length;
     }
     int32_t StartSumLength() const { return int32_t(m_powers.size()); }
 
+    // One line; in and out have one length and may be the same line.
     int32_t Filter(const Line<T> &in, const Line<float> &out)
     {
-        const int32_t L = out.length, N = int32_t(m_powers.size());
-        if (L < 1)
-            return 0;
-        const float z = m_pole;
-        float sum = 0.0f;
-        for (int32_t j = 0; j < N; ++j)
-            sum += m_powers[size_t(j)] * float(in[j]);
-        m_causal[0] = sum;
-        for (int32_t k = 1; k < L; ++k)
-            m_causal[size_t(k)] = float(in[k]) + z * m_causal[size_t(k - 1)];
-        sum = 0.0f;
-        for (int32_t i = 0; i < N; ++i)
-            sum += m_powers[size_t(i)] * float(in[L - 1 + i]);
-        m_anticausal[size_t(L - 1)] = sum;
-        for (int32_t k = L - 2; k >= 0; --k)
-            m_anticausal[size_t(k)] = float(in[k]) + z * m_anticausal[size_t(k + 1)];
-        const float scale = m_gain * -z / (1.0f - z * z);
-        for (int32_t k = 0; k < L; ++k)
-            out[k] = scale * (m_causal[size_t(k)] + m_anticausal[size_t(k)] - float(in[k]));
+        Run<1>(&in, &out, 1);
+        return 0;
+    }
+    // Up to kLanes lines of one length side by side; in[b] and out[b] may be the same line.
+    int32_t FilterLanes(const Line<T> *in, const Line<float> *out, int32_t lanes)
+    {
+        Run<kLanes>(in, out, lanes);
         return 0;
     }
 
 private:
-    std::vector<float> m_causal, m_anticausal, m_powers;
+    template <int B>
+    void Run(const Line<T> *in, const Line<float> *out, int32_t lanes)
+    {
+        const int32_t L = out[0].length, N = int32_t(m_powers.size());
+        if (L < 1)
+            return;
+        const size_t n = size_t(L) * B;
+        m_x.resize(n);
+        m_causal.resize(n);
+        m_anticausal.resize(n);
+        float *x = m_x.data(), *causal = m_causal.data(), *anticausal = m_anticausal.data();
+        GatherLanes<B>(in, lanes, L, x);
+        const float z = m_pole;
+        float sum[B];
+        for (int32_t b = 0; b < B; ++b)
+            sum[b] = 0.0f;
+        for (int32_t j = 0; j < N; ++j) {
+            const float *xj = x + size_t(ReflectIndex(L, j)) * B;
+            for (int32_t b = 0; b < B; ++b)
+                sum[b] += m_powers[size_t(j)] * xj[b];
+        }
+        for (int32_t b = 0; b < B; ++b)
+            causal[b] = sum[b];
+        for (int32_t k = 1; k < L; ++k)
+            for (int32_t b = 0; b < B; ++b)
+                causal[size_t(k) * B + b] = x[size_t(k) * B + b] + z * causal[size_t(k - 1) * B + b];
+        for (int32_t b = 0; b < B; ++b)
+            sum[b] = 0.0f;
+        for (int32_t i = 0; i < N; ++i) {
+            const float *xi = x + size_t(ReflectIndex(L, L - 1 + i)) * B;
+            for (int32_t b = 0; b < B; ++b)
+                sum[b] += m_powers[size_t(i)] * xi[b];
+        }
+        for (int32_t b = 0; b < B; ++b)
+            anticausal[size_t(L - 1) * B + b] = sum[b];
+        for (int32_t k = L - 2; k >= 0; --k)
+            for (int32_t b = 0; b < B; ++b)
+                anticausal[size_t(k) * B + b] = x[size_t(k) * B + b] + z * anticausal[size_t(k + 1) * B + b];
+        const float scale = m_gain * -z / (1.0f - z * z);
+        for (size_t e = 0; e < n; ++e)
+            causal[e] = scale * (causal[e] + anticausal[e] - x[e]);
+        ScatterLanes<B>(causal, out, lanes, L);
+    }
+
+    std::vector<float> m_x, m_causal, m_anticausal, m_powers;
     float m_pole, m_gain;
 };
+
+// Runs a lane filter over `count` lines, kLanes at a time; lineOf(i, &in, &out) gives line i.
+template <class T, class F, class LineOf>
+void FilterAllLines(F &filter, int32_t count, LineOf lineOf)
+{
+    for (int32_t first = 0; first < count; first += kLanes) {
+        const int32_t lanes = count - first < kLanes ? count - first : kLanes;
+        Line<T> in[kLanes];
+        Line<float> out[kLanes];
+        for (int32_t b = 0; b < lanes; ++b)
+            lineOf(first + b, &in[b], &out[b]);
+        filter.FilterLanes(in, out, lanes);
+    }
+}
 
 // Correlation with the cubic B-spline stretched by m, beta3(k / m): two pairs of moving sums of
 // width m, then a three-tap pass with weights 1/6, 2/3, 1/6 over m^3.
@@ -212,8 +297,7 @@ public:
 class CSecondOrderFilter
 {
 public:
-    CSecondOrderFilter(int32_t length, float a1, float a2, float gain)
-        : m_work(size_t(length > 0 ? length : 0)), m_a1(a1), m_a2(a2), m_gain(gain)
+    CSecondOrderFilter(int32_t length, float a1, float a2, float gain) : m_a1(a1), m_a2(a2), m_gain(gain)
     {
         m_response.push_back(1.0f);
         m_response.push_back(a1);
@@ -223,43 +307,91 @@ public:
             if (std::fabs(double(h)) < 1e-10)
                 break;
         }
+        (void)length;
     }
     int32_t ImpulseResponseLength() const { return int32_t(m_response.size()); }
 
+    // One line; in and out have one length and may be the same line.
     int32_t Filter(const Line<float> &in, const Line<float> &out)
     {
-        const int32_t L = out.length, N = int32_t(m_response.size());
-        if (L < 1)
-            return 0;
-        const float a1 = m_a1, a2 = m_a2, g = m_gain;
-        const Line<float> w(m_work.data(), 1, int32_t(m_work.size()));
-        float s1 = 0.0f, s2 = 0.0f;
-        for (int32_t i = 0; i < N; ++i) {
-            s1 += m_response[size_t(i)] * in[-1 - i];
-            s2 += m_response[size_t(i)] * in[-2 - i];
-        }
-        s1 = g * s1;
-        s2 = g * s2;
-        w[0] = g * in[0] + a1 * s1 + a2 * s2;
-        if (L > 1)
-            w[1] = g * in[1] + a1 * w[0] + a2 * s1;
-        for (int32_t k = 2; k < L; ++k)
-            w[k] = g * in[k] + a1 * w[k - 1] + a2 * w[k - 2];
-        float t1 = 0.0f, t2 = 0.0f;
-        for (int32_t j = 0; j < N; ++j) {
-            t1 += m_response[size_t(j)] * w[L + j];
-            t2 += m_response[size_t(j)] * w[L + 1 + j];
-        }
-        out[L - 1] = w[L - 1] + a1 * t1 + a2 * t2;
-        if (L > 1)
-            out[L - 2] = w[L - 2] + a1 * out[L - 1] + a2 * t1;
-        for (int32_t k = L - 3; k >= 0; --k)
-            out[k] = w[k] + a1 * out[k + 1] + a2 * out[k + 2];
+        Run<1>(&in, &out, 1);
+        return 0;
+    }
+    // Up to kLanes lines of one length side by side; in[b] and out[b] may be the same line.
+    int32_t FilterLanes(const Line<float> *in, const Line<float> *out, int32_t lanes)
+    {
+        Run<kLanes>(in, out, lanes);
         return 0;
     }
 
 private:
-    std::vector<float> m_work;
+    template <int B>
+    void Run(const Line<float> *in, const Line<float> *out, int32_t lanes)
+    {
+        const int32_t L = out[0].length, N = int32_t(m_response.size());
+        if (L < 1)
+            return;
+        const size_t n = size_t(L) * B;
+        m_x.resize(n);
+        m_work.resize(n);
+        m_out.resize(n);
+        float *x = m_x.data(), *w = m_work.data(), *y = m_out.data();
+        GatherLanes<B>(in, lanes, L, x);
+        const float a1 = m_a1, a2 = m_a2, g = m_gain;
+        auto at = [L](const float *v, int32_t k) { return v + size_t(ReflectIndex(L, k)) * B; };
+        float s1[B], s2[B];
+        for (int32_t b = 0; b < B; ++b)
+            s1[b] = s2[b] = 0.0f;
+        for (int32_t i = 0; i < N; ++i) {
+            const float h = m_response[size_t(i)];
+            const float *p1 = at(x, -1 - i), *p2 = at(x, -2 - i);
+            for (int32_t b = 0; b < B; ++b) {
+                s1[b] += h * p1[b];
+                s2[b] += h * p2[b];
+            }
+        }
+        for (int32_t b = 0; b < B; ++b) {
+            s1[b] = g * s1[b];
+            s2[b] = g * s2[b];
+            w[b] = g * x[b] + a1 * s1[b] + a2 * s2[b];
+        }
+        if (L > 1)
+            for (int32_t b = 0; b < B; ++b)
+                w[B + b] = g * x[B + b] + a1 * w[b] + a2 * s1[b];
+        for (int32_t k = 2; k < L; ++k) {
+            float *wk = w + size_t(k) * B;
+            const float *xk = x + size_t(k) * B;
+            for (int32_t b = 0; b < B; ++b)
+                wk[b] = g * xk[b] + a1 * wk[b - B] + a2 * wk[b - 2 * B];
+        }
+        float t1[B], t2[B];
+        for (int32_t b = 0; b < B; ++b)
+            t1[b] = t2[b] = 0.0f;
+        for (int32_t j = 0; j < N; ++j) {
+            const float h = m_response[size_t(j)];
+            const float *p1 = at(w, L + j), *p2 = at(w, L + 1 + j);
+            for (int32_t b = 0; b < B; ++b) {
+                t1[b] += h * p1[b];
+                t2[b] += h * p2[b];
+            }
+        }
+        float *last = y + size_t(L - 1) * B;
+        const float *wl = w + size_t(L - 1) * B;
+        for (int32_t b = 0; b < B; ++b)
+            last[b] = wl[b] + a1 * t1[b] + a2 * t2[b];
+        if (L > 1)
+            for (int32_t b = 0; b < B; ++b)
+                last[b - B] = wl[b - B] + a1 * last[b] + a2 * t1[b];
+        for (int32_t k = L - 3; k >= 0; --k) {
+            float *yk = y + size_t(k) * B;
+            const float *wk = w + size_t(k) * B;
+            for (int32_t b = 0; b < B; ++b)
+                yk[b] = wk[b] + a1 * yk[b + B] + a2 * yk[b + 2 * B];
+        }
+        ScatterLanes<B>(y, out, lanes, L);
+    }
+
+    std::vector<float> m_x, m_work, m_out;
     std::vector<float> m_response;
     float m_a1, m_a2, m_gain;
 };

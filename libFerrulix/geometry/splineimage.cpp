@@ -39,11 +39,14 @@ int32_t CCreate<T>::Create()
         if (!destination.Bind(m_destination, 0) || destination.width != w || destination.height != h)
             return E_FAIL;
         CDirectFilter<T> rows(w, kCubicPole, 6.0f);
-        for (int32_t i = 0; i < h; ++i)
-            rows.Filter(source.RowLine(i), destination.RowLine(i));
+        FilterAllLines<T>(rows, h, [&](int32_t i, Line<T> *in, Line<float> *out) {
+            *in = source.RowLine(i);
+            *out = destination.RowLine(i);
+        });
         CDirectFilter<float> columns(h, kCubicPole, 6.0f);
-        for (int32_t j = 0; j < w; ++j)
-            columns.Filter(destination.ColumnLine(j), destination.ColumnLine(j));
+        FilterAllLines<float>(columns, w, [&](int32_t j, Line<float> *in, Line<float> *out) {
+            *in = *out = destination.ColumnLine(j);
+        });
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -428,10 +431,11 @@ int DeadZoneSign(double v)
     return v < -0.001 ? -1 : v > 0.001 ? 1 : 0;
 }
 
-// The derivatives of the spline at one grid point.
+// The derivatives of the spline at one grid point. The gradient's length and the direction of
+// the curvatures cost a square root and an arc tangent: they are computed on demand.
 struct PixelDerivatives
 {
-    double gx, gy, fxx, fyy, fxy, m, R, phi;
+    double gx, gy, fxx, fyy, fxy;
 
     PixelDerivatives(const Plane<float> &c, int32_t x, int32_t y)
     {
@@ -445,32 +449,169 @@ struct PixelDerivatives
         fxx = v0 - 2.0 * v1 + v2;
         fyy = h0 - 2.0 * h1 + h2;
         fxy = double((c.At(x - 1, y - 1) - c.At(x - 1, y + 1) - c.At(x + 1, y - 1) + c.At(x + 1, y + 1)) * 0.25f);
-        m = FastHypot(gx, gy);
-        R = FastHypot(2.0 * fxy, fyy - fxx);
-        phi = R > 0 ? std::atan2((fyy - fxx) / R, 2.0 * fxy / R) * kDegrees : 0.0;
+    }
+    PixelDerivatives() = default;
+    double Magnitude() const { return FastHypot(gx, gy); }
+};
+
+// The derivatives of every pixel of one run of a row, with the arithmetic of PixelDerivatives:
+// the three rows are read once, and the column sums each pixel shares with its neighbours are
+// made once.
+class RunDerivatives
+{
+public:
+    void Compute(const Plane<float> &c, int32_t y, int32_t from, int32_t to)
+    {
+        m_from = from;
+        const int32_t n = to - from + 3; // from - 1 .. to + 1
+        m_above.resize(size_t(n));
+        m_row.resize(size_t(n));
+        m_below.resize(size_t(n));
+        m_vs.resize(size_t(n));
+        const float *above = c.data + c.entries[y - 1].y, *row = c.data + c.entries[y].y,
+                    *below = c.data + c.entries[y + 1].y;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t offset = c.entries[from - 1 + i].x;
+            m_above[size_t(i)] = above[offset];
+            m_row[size_t(i)] = row[offset];
+            m_below[size_t(i)] = below[offset];
+        }
+        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+        for (int32_t i = 0; i < n; ++i)
+            m_vs[size_t(i)] = double((m_above[size_t(i)] + m_below[size_t(i)]) * sixth + m_row[size_t(i)] * twoThirds);
+    }
+    // The derivatives at pixel x of the run.
+    PixelDerivatives At(int32_t x) const
+    {
+        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+        const size_t i = size_t(x - m_from + 1);
+        auto hs = [&](const std::vector<float> &r) { return double((r[i - 1] + r[i + 1]) * sixth + r[i] * twoThirds); };
+        const double v0 = m_vs[i - 1], v1 = m_vs[i], v2 = m_vs[i + 1];
+        const double h0 = hs(m_above), h1 = hs(m_row), h2 = hs(m_below);
+        PixelDerivatives d;
+        d.gx = -0.5 * v0 + 0.5 * v2;
+        d.gy = -0.5 * h0 + 0.5 * h2;
+        d.fxx = v0 - 2.0 * v1 + v2;
+        d.fyy = h0 - 2.0 * h1 + h2;
+        d.fxy = double((m_above[i - 1] - m_below[i - 1] - m_above[i + 1] + m_below[i + 1]) * 0.25f);
+        return d;
+    }
+
+private:
+    int32_t m_from = 0;
+    std::vector<float> m_above, m_row, m_below;
+    std::vector<double> m_vs;
+};
+
+// The curvature directions of one grid point: R, the spread of the two principal curvatures,
+// and phi, the direction (degrees) that Ridge() and Valley() derive the line directions from.
+struct LineDirections
+{
+    double R, phi;
+
+    explicit LineDirections(const PixelDerivatives &d)
+    {
+        R = FastHypot(2.0 * d.fxy, d.fyy - d.fxx);
+        phi = R > 0 ? std::atan2((d.fyy - d.fxx) / R, 2.0 * d.fxy / R) * kDegrees : 0.0;
     }
     double Ridge() const { return (phi - 90.0) / 2.0; }
     double Valley() const { return (phi + 90.0) / 2.0; }
-    // Curvature across and along direction theta (degrees).
-    void Curvatures(double theta, double *across, double *along, double *s, double *c) const
+};
+
+// Curvature across and along direction theta (degrees).
+void Curvatures(const PixelDerivatives &d, double theta, double *across, double *along, double *s, double *c)
+{
+    *s = std::sin(theta * kRadians);
+    *c = std::cos(theta * kRadians);
+    *across = d.fyy * *s * *s + 2.0 * d.fxy * *s * *c + d.fxx * *c * *c;
+    *along = d.fyy * *c * *c - 2.0 * d.fxy * *c * *s + d.fxx * *s * *s;
+}
+
+// False when the point cannot pass the line test of LineEdges: the curvature across the line
+// (the principal curvature of the line's sign) strong beyond threshold, and the curvature along
+// it less than half as large. Whatever the direction, the curvature across it lies between the
+// two principal curvatures (the Hessian's eigenvalues), so a ridge needs the lower one below
+// -threshold and a valley the upper one above threshold. Where the spread of the curvatures
+// is well inside the range of the single-precision square root behind the direction, the
+// direction is accurate to rounding, and the curvatures across and along it are the principal
+// curvatures to rounding: then the second condition is tested on them too. The margin covers
+// that rounding many times over, so that only points the exact test would refuse are refused.
+bool MayBeLine(const PixelDerivatives &d, double threshold, bool ridge)
+{
+    const double mean = (d.fxx + d.fyy) / 2.0, half = (d.fxx - d.fyy) / 2.0;
+    const double spread2 = half * half + d.fxy * d.fxy;
+    const double spread = std::sqrt(spread2);
+    const double margin = 1e-9 * (std::fabs(d.fxx) + std::fabs(d.fyy) + 2.0 * std::fabs(d.fxy)) + 1e-300;
+    const double across = ridge ? mean - spread : mean + spread, along = ridge ? mean + spread : mean - spread;
+    if (ridge ? across - margin >= -threshold : across + margin <= threshold)
+        return false;
+    if (spread2 > 1e-30 && spread2 < 1e30 && std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0)
+        return false;
+    return true;
+}
+
+// The 5 x 5 coefficients around pixel (x, y), row by row.
+struct Patch
+{
+    double v[5][5];
+    Patch(const Plane<float> &c, int32_t x, int32_t y)
     {
-        *s = std::sin(theta * kRadians);
-        *c = std::cos(theta * kRadians);
-        *across = fyy * *s * *s + 2.0 * fxy * *s * *c + fxx * *c * *c;
-        *along = fyy * *c * *c - 2.0 * fxy * *c * *s + fxx * *s * *s;
+        for (int32_t l = -2; l <= 2; ++l)
+            for (int32_t k = -2; k <= 2; ++k)
+                v[l + 2][k + 2] = double(c.At(x + k, y + l));
     }
 };
 
-// S[Kx, Ky](dx, dy) at pixel (x, y).
-template <class Kx, class Ky>
-double SubPixelSum(const Plane<float> &c, int32_t x, int32_t y, double dx, double dy, Kx kx, Ky ky)
+// The five weights of one kernel at offsets -2 .. 2 shifted by d. A sub-pixel sum S[Kx, Ky](dx, dy)
+// at a pixel adds Kx(k + dx) Ky(l + dy) c(x + k, y + l) over its patch, l outer, k inner.
+template <class K>
+struct Weights
 {
-    double sum = 0.0;
-    for (int32_t l = -2; l <= 2; ++l)
-        for (int32_t k = -2; k <= 2; ++k)
-            sum += kx(k + dx) * ky(l + dy) * double(c.At(x + k, y + l));
-    return sum;
+    double w[5];
+    Weights(K k, double d)
+    {
+        for (int32_t i = -2; i <= 2; ++i)
+            w[i + 2] = k(i + d);
+    }
+    // The weights at -d from those at d, for a kernel that is even (odd false) or odd (odd
+    // true) to the last bit: i - d rounds to the negative of -i + d, and the kernels take the
+    // absolute value or the difference of mirrored values, so each weight is the mirrored one
+    // (negated for an odd kernel). A zero's sign may differ, which adds nothing to any sum.
+    Weights(const Weights &at, bool odd)
+    {
+        for (int32_t i = 0; i < 5; ++i)
+            w[i] = odd ? -at.w[4 - i] : at.w[4 - i];
+    }
+};
+
+// N sub-pixel sums side by side: sums[i] = S with the x weights wx[i] and the y weights wy[i],
+// each added in its own order (l outer, k inner).
+template <int N>
+void SubPixelSums(const Patch &patch, const double *const (&wx)[N], const double *const (&wy)[N], double (&sums)[N])
+{
+    for (int i = 0; i < N; ++i)
+        sums[i] = 0.0;
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t k = 0; k < 5; ++k) {
+            const double v = patch.v[l][k];
+            for (int i = 0; i < N; ++i)
+                sums[i] += wx[i][k] * wy[i][l] * v;
+        }
 }
+
+// The kernels as types, so that the weights inline them.
+struct KernelV
+{
+    double operator()(double t) const { return WeightV(t); }
+};
+struct KernelD1
+{
+    double operator()(double t) const { return WeightD1(t); }
+};
+struct KernelD2
+{
+    double operator()(double t) const { return WeightD2(t); }
+};
 
 // The line orientation in (0, 180] of a direction theta.
 double LineOrientation(double theta)
@@ -509,7 +650,7 @@ void SetBit(CBITMAP *bitmap, int32_t x, int32_t y)
 } // namespace
 
 template <class F>
-void CSplineImage::Visit(const Plane<float> &c, F f)
+void CSplineImage::VisitRuns(const Plane<float> &c, F f)
 {
     tagRECT box;
     if (GetBoundingBox(&box) != S_OK)
@@ -520,10 +661,21 @@ void CSplineImage::Visit(const Plane<float> &c, F f)
         const int32_t status = GetRowRuns(y, &first, &end);
         if (status != S_OK && status != S_FALSE)
             throw E_FAIL;
-        for (SRun *run = first; run && run < end; ++run)
-            for (int32_t x = std::max(run->first, 0); x <= run->last && x < c.width; ++x)
-                f(x, y);
+        for (SRun *run = first; run && run < end; ++run) {
+            const int32_t from = std::max(run->first, 0), to = std::min(run->last, c.width - 1);
+            if (from <= to)
+                f(y, from, to);
+        }
     }
+}
+
+template <class F>
+void CSplineImage::Visit(const Plane<float> &c, F f)
+{
+    VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+        for (int32_t x = from; x <= to; ++x)
+            f(x, y);
+    });
 }
 
 int32_t CSplineImage::SmoothingFilter(double lambda, float *a1, float *a2, float *gain)
@@ -557,11 +709,13 @@ int32_t CSplineImage::Smooth(double lambda)
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
         CSecondOrderFilter rows(c.width, a1, a2, gain);
-        for (int32_t i = 0; i < c.height; ++i)
-            rows.Filter(c.RowLine(i), c.RowLine(i));
+        FilterAllLines<float>(rows, c.height, [&](int32_t i, Line<float> *in, Line<float> *out) {
+            *in = *out = c.RowLine(i);
+        });
         CSecondOrderFilter columns(c.height, a1, a2, gain);
-        for (int32_t j = 0; j < c.width; ++j)
-            columns.Filter(c.ColumnLine(j), c.ColumnLine(j));
+        FilterAllLines<float>(columns, c.width, [&](int32_t j, Line<float> *in, Line<float> *out) {
+            *in = *out = c.ColumnLine(j);
+        });
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -636,21 +790,38 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder, resultHolder;
         CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
-        Visit(c, [&](int32_t x, int32_t y) {
-            const PixelDerivatives d(c, x, y);
-            if (!(d.m >= minimum))
+        auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
+            const double m = d.Magnitude();
+            if (!(m >= minimum))
                 return;
-            const double dx = d.gx / d.m / 2.0, dy = d.gy / d.m / 2.0;
-            auto q = [&](double ox, double oy) {
-                return SubPixelSum(c, x, y, ox, oy, WeightD2, WeightV) * d.gx * d.gx +
-                       2.0 * SubPixelSum(c, x, y, ox, oy, WeightD1, WeightD1) * d.gx * d.gy +
-                       SubPixelSum(c, x, y, ox, oy, WeightV, WeightD2) * d.gy * d.gy;
+            const double dx = d.gx / m / 2.0, dy = d.gy / m / 2.0;
+            const Patch patch(c, x, y);
+            // The second derivative along the gradient half a pixel to either side: the six
+            // sub-pixel sums are made side by side, each in its own order.
+            double sums[2][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
+            const Weights<KernelV> vxA(KernelV(), dx), vyA(KernelV(), dy), vxB(vxA, false), vyB(vyA, false);
+            const Weights<KernelD1> d1xA(KernelD1(), dx), d1yA(KernelD1(), dy), d1xB(d1xA, true), d1yB(d1yA, true);
+            for (int side = 0; side < 2; ++side) {
+                const double ox = side ? -dx : dx, oy = side ? -dy : dy;
+                const Weights<KernelV> &vx = side ? vxB : vxA, &vy = side ? vyB : vyA;
+                const Weights<KernelD1> &d1x = side ? d1xB : d1xA, &d1y = side ? d1yB : d1yA;
+                const Weights<KernelD2> d2x(KernelD2(), ox), d2y(KernelD2(), oy);
+                SubPixelSums<3>(patch, {d2x.w, d1x.w, vx.w}, {vy.w, d1y.w, d2y.w}, sums[side]);
+            }
+            auto q = [&](const double *t) {
+                return t[0] * d.gx * d.gx + 2.0 * t[1] * d.gx * d.gy + t[2] * d.gy * d.gy;
             };
-            if (DeadZoneSign(q(dx, dy)) * DeadZoneSign(q(-dx, -dy)) < 0) {
+            if (DeadZoneSign(q(sums[0])) * DeadZoneSign(q(sums[1])) < 0) {
                 SetBit(candidates, x, y);
-                if (d.m >= seed)
+                if (m >= seed)
                     SetBit(seeds, x, y);
             }
+        };
+        RunDerivatives run;
+        VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+            run.Compute(c, y, from, to);
+            for (int32_t x = from; x <= to; ++x)
+                pixel(x, y, run.At(x));
         });
         CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
         // the candidates connected through candidates to a seed
@@ -672,21 +843,34 @@ int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
             return E_FAIL;
         InterfacePtr<IBitmap, &IID_IBitmap> holder;
         CBITMAP *bitmap = NewBitmap(c.width, c.height, holder);
-        Visit(c, [&](int32_t x, int32_t y) {
-            const PixelDerivatives d(c, x, y);
-            if (!(d.R > 0))
+        auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
+            if (!MayBeLine(d, threshold, ridge))
+                return;
+            const LineDirections directions(d);
+            if (!(directions.R > 0))
                 return;
             double across, along, s, co;
-            d.Curvatures(ridge ? d.Ridge() : d.Valley(), &across, &along, &s, &co);
+            Curvatures(d, ridge ? directions.Ridge() : directions.Valley(), &across, &along, &s, &co);
             const bool strong = ridge ? across < -threshold : across > threshold;
             if (!strong || !(std::fabs(along) < std::fabs(across) / 2.0))
                 return;
-            auto p = [&](double ox, double oy) {
-                return SubPixelSum(c, x, y, ox, oy, WeightD1, WeightV) * co +
-                       SubPixelSum(c, x, y, ox, oy, WeightV, WeightD1) * s;
-            };
-            if (DeadZoneSign(p(co / 2.0, s / 2.0)) * DeadZoneSign(p(-co / 2.0, -s / 2.0)) < 0)
+            const Patch patch(c, x, y);
+            // The derivative across the line half a pixel to either side: the four sub-pixel
+            // sums are made side by side, each in its own order.
+            const Weights<KernelV> vxA(KernelV(), co / 2.0), vyA(KernelV(), s / 2.0), vxB(vxA, false), vyB(vyA, false);
+            const Weights<KernelD1> d1xA(KernelD1(), co / 2.0), d1yA(KernelD1(), s / 2.0), d1xB(d1xA, true),
+                d1yB(d1yA, true);
+            double sums[4];
+            SubPixelSums<4>(patch, {d1xA.w, vxA.w, d1xB.w, vxB.w}, {vyA.w, d1yA.w, vyB.w, d1yB.w}, sums);
+            const double xA = sums[0], yA = sums[1], xB = sums[2], yB = sums[3];
+            if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0)
                 SetBit(bitmap, x, y);
+        };
+        RunDerivatives run;
+        VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+            run.Compute(c, y, from, to);
+            for (int32_t x = from; x <= to; ++x)
+                pixel(x, y, run.At(x));
         });
         return holder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
     } catch (...) {
@@ -725,28 +909,36 @@ int32_t CSplineImage::DerivativeImage(int kind, IImageVPA **image)
             double across, along, s, co;
             switch (kind) {
             case kEdgeOrientation:
-                if (d.m > 0) {
-                    double a = std::atan2(d.gy / d.m, d.gx / d.m) * kDegrees;
-                    if (a < 0)
-                        a += 360.0;
-                    pixel = float(a);
+            case kEdgeMagnitude: {
+                const double m = d.Magnitude();
+                if (!(m > 0))
+                    break;
+                if (kind == kEdgeMagnitude) {
+                    pixel = float(m);
+                    break;
                 }
+                double a = std::atan2(d.gy / m, d.gx / m) * kDegrees;
+                if (a < 0)
+                    a += 360.0;
+                pixel = float(a);
                 break;
-            case kEdgeMagnitude:
-                if (d.m > 0)
-                    pixel = float(d.m);
-                break;
+            }
             case kRoofOrientation:
-            case kValleyOrientation:
-                if (d.R > 0)
-                    pixel = float(LineOrientation(kind == kRoofOrientation ? d.Ridge() : d.Valley()));
+            case kValleyOrientation: {
+                const LineDirections directions(d);
+                if (directions.R > 0)
+                    pixel = float(LineOrientation(kind == kRoofOrientation ? directions.Ridge() : directions.Valley()));
                 break;
-            default:
-                if (d.R > 0) {
-                    d.Curvatures(kind == kRoofMagnitude ? d.Ridge() : d.Valley(), &across, &along, &s, &co);
+            }
+            default: {
+                const LineDirections directions(d);
+                if (directions.R > 0) {
+                    Curvatures(d, kind == kRoofMagnitude ? directions.Ridge() : directions.Valley(), &across, &along,
+                               &s, &co);
                     pixel = float(std::fabs(across));
                 }
                 break;
+            }
             }
         });
         return made->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(image));

@@ -85,6 +85,10 @@ private:
     // coefficients.
     template <class F>
     void Visit(const spline::Plane<float> &c, F f);
+    // Calls f(y, first, last) for every run of the region (the whole rows without one), clipped
+    // to the coefficients.
+    template <class F>
+    void VisitRuns(const spline::Plane<float> &c, F f);
     static int32_t SmoothingFilter(double lambda, float *a1, float *a2, float *gain);
     int32_t LineEdges(double threshold, bool ridge, IBitmap **edges);
     int32_t DerivativeImage(int kind, IImageVPA **image);

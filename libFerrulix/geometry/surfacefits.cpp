@@ -5,6 +5,7 @@
 #include "geometry/matrixproducts.h"
 #include "runtime/status.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -201,6 +202,96 @@ int32_t CBicubicFit::Accumulate(double x, double y, double z)
     return failOnThrow([&]() -> int32_t {
         const double u[10] = {1.0, y, x, y * y, y * x, x * x, y * y * y, y * y * x, y * x * x, x * x * x};
         m_sums.Add(u, z);
+        return S_OK;
+    });
+}
+
+namespace {
+
+// The terms 1, y, x, y^2, y x, x^2, y^3, y^2 x, y x^2, x^3 of the bicubic as powers (of x, of y),
+// and the entries (i, j), j <= i, of the normal sums grouped by the monomial u_i u_j they add
+// (the constant entry (0, 0) counts samples and is no group).
+constexpr int32_t kBicubicGroups = 27;
+// The first entry (i, j) of each group, in the order the groups are found below.
+constexpr int kBicubicFirst[kBicubicGroups][2] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 3}, {4, 2},
+                                                  {4, 3}, {4, 4}, {5, 2}, {5, 4}, {5, 5}, {6, 3}, {6, 4}, {6, 5}, {6, 6},
+                                                  {7, 5}, {7, 6}, {7, 7}, {8, 5}, {8, 7}, {8, 8}, {9, 5}, {9, 8}, {9, 9}};
+struct BicubicGroups
+{
+    int32_t count = 0;
+    int32_t first[kBicubicGroups]; // one entry of each group: its i * 10 + j
+    int32_t size[kBicubicGroups];
+    int32_t entries[kBicubicGroups][6];
+    BicubicGroups()
+    {
+        static const int power[10][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 2}, {1, 1}, {2, 0}, {0, 3}, {1, 2}, {2, 1}, {3, 0}};
+        int32_t monomial[7][7];
+        for (auto &row : monomial)
+            for (int32_t &m : row)
+                m = -1;
+        for (int i = 1; i < 10; ++i)
+            for (int j = 0; j <= i; ++j) {
+                int32_t &g = monomial[power[i][0] + power[j][0]][power[i][1] + power[j][1]];
+                if (g < 0) {
+                    if (count == kBicubicGroups)
+                        throw E_FAIL;
+                    g = count++;
+                    if (kBicubicFirst[g][0] != i || kBicubicFirst[g][1] != j)
+                        throw E_FAIL;
+                    first[g] = i * 10 + j;
+                    size[g] = 0;
+                }
+                entries[g][size[g]++] = i * 10 + j;
+            }
+    }
+};
+
+} // namespace
+
+int32_t CBicubicFit::AccumulateRun(int32_t x0, int32_t y, const double *z, int32_t n)
+{
+    return failOnThrow([&]() -> int32_t {
+        static const BicubicGroups groups;
+        // Whole coordinates up to 2^17 make every term exact (below 2^51), so each product of two
+        // terms is its exact monomial rounded once: entries of one monomial get equal products.
+        // While they are equal they stay equal, and each group is summed once for all its
+        // entries, in the same order. Otherwise, sample by sample.
+        const int64_t limit = int64_t(1) << 17;
+        bool grouped = n > 0 && std::llabs(int64_t(y)) <= limit && std::llabs(int64_t(x0)) <= limit &&
+                       std::llabs(int64_t(x0) + n) <= limit;
+        double sum[kBicubicGroups];
+        for (int32_t g = 0; grouped && g < groups.count; ++g) {
+            sum[g] = m_sums.m_normal(groups.first[g] / 10, groups.first[g] % 10);
+            for (int32_t e = 1; e < groups.size[g]; ++e) {
+                const double v = m_sums.m_normal(groups.entries[g][e] / 10, groups.entries[g][e] % 10);
+                if (std::memcmp(&v, &sum[g], sizeof v) != 0)
+                    grouped = false;
+            }
+        }
+        if (!grouped) {
+            for (int32_t k = 0; k < n; ++k)
+                Accumulate(double(int64_t(x0) + k), double(y), z[k]);
+            return S_OK;
+        }
+        double rhs[10];
+        for (int i = 0; i < 10; ++i)
+            rhs[i] = m_sums.m_rhs[i];
+        const double yd = double(y);
+        for (int32_t k = 0; k < n; ++k) {
+            const double x = double(x0 + k);
+            const double u[10] = {1.0, yd, x, yd * yd, yd * x, x * x, yd * yd * yd, yd * yd * x, yd * x * x, x * x * x};
+#pragma GCC unroll 27
+            for (int32_t g = 0; g < kBicubicGroups; ++g)
+                sum[g] += u[kBicubicFirst[g][0]] * u[kBicubicFirst[g][1]];
+            for (int i = 0; i < 10; ++i)
+                rhs[i] += z[k] * u[i];
+        }
+        for (int32_t g = 0; g < groups.count; ++g)
+            for (int32_t e = 0; e < groups.size[g]; ++e)
+                m_sums.m_normal(groups.entries[g][e] / 10, groups.entries[g][e] % 10) = sum[g];
+        for (int i = 0; i < 10; ++i)
+            m_sums.m_rhs[i] = rhs[i];
+        m_sums.m_count += n;
         return S_OK;
     });
 }

@@ -76,6 +76,9 @@ public:
     CBicubicFit();
     int32_t Reset();
     int32_t Accumulate(double x, double y, double z);
+    // Accumulate of the samples (x0 + k, y, z[k]) for k = 0 .. n - 1, in that order, with the
+    // same sums to the last bit.
+    int32_t AccumulateRun(int32_t x0, int32_t y, const double *z, int32_t n);
     int32_t Finish();
     int32_t get_BicubicFit(SBicubicFit *fit) const;
     double GetFit(double x, double y) const { return GetFit(&m_fit, x, y); }

@@ -339,9 +339,20 @@ int32_t CImageBase<T, A, B>::CreateFromArea(IImageVPA *source, int32_t band, boo
             if (src.SetBand(i) != S_OK || !src.m_data)
                 return E_FAIL;
             T *dst = BandData(i - src.m_first);
-            for (int32_t y = 0; y < this->m_height; ++y)
+            // rows whose columns lie side by side in both images are copied whole
+            bool rows = this->m_width > 0;
+            for (int32_t x = 0; rows && x < this->m_width; ++x)
+                rows = src.m_entries[left + x].x == src.m_entries[left].x + x &&
+                       m_entries[size_t(x + kVpaBorder)].x == m_entries[size_t(kVpaBorder)].x + x;
+            for (int32_t y = 0; y < this->m_height; ++y) {
+                if (rows) {
+                    std::memmove(&Pixel(dst, 0, y), src.GetRowPtr(top + y) + src.m_entries[left].x,
+                                size_t(this->m_width) * sizeof(T));
+                    continue;
+                }
                 for (int32_t x = 0; x < this->m_width; ++x)
                     Pixel(dst, x, y) = src.GetPixel(left + x, top + y);
+            }
         }
         return S_OK;
     } catch (...) {

@@ -21,8 +21,11 @@
 #include "runtime/tearoff.h"
 #include "binary/random.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace filters {
@@ -348,6 +351,31 @@ public:
     std::vector<CtEXt> m_text;
     std::vector<CzbIn> m_zbIn;
 };
+
+// Inline: the point operations and surface corrections call it for every pixel.
+template <class T, class A, class B>
+inline T CImageBase<T, A, B>::Round(double x) const
+{
+    if (std::is_floating_point<T>::value) {
+        const T f = T(x);
+        if (f < m_lumLow)
+            return m_lumLow;
+        if (f > m_lumHigh)
+            return m_lumHigh;
+        return f;
+    }
+    if (double(m_lumLow) > x)
+        return m_lumLow;
+    if (x > double(m_lumHigh))
+        return m_lumHigh;
+    // within the luminance range (a range of T values), or NaN
+    const double v = std::floor(x + 0.5);
+    if (!(v > 0))
+        return T(0);
+    if (v >= double(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return T(v);
+}
 
 typedef CImageBase<unsigned char, int16_t, int32_t> CImageBase8;
 typedef CImageBase<unsigned short, int32_t, float> CImageBase16;

@@ -89,6 +89,8 @@ struct AreaCacheKey {
     int32_t height = -1;
     size_t count = 0;
     uint64_t hash = 0;
+    // made by the flood: every pixel's parent is a root holding its result in the source
+    bool flat = false;
 };
 
 // Union-find over 1-based locations x + y * width + 1 for the attribute filters; A is the

@@ -36,24 +36,6 @@ T fromDouble(double v)
 } // namespace
 
 template <class T, class A, class B>
-T CImageBase<T, A, B>::Round(double x) const
-{
-    if (std::is_floating_point<T>::value) {
-        const T f = T(x);
-        if (f < m_lumLow)
-            return m_lumLow;
-        if (f > m_lumHigh)
-            return m_lumHigh;
-        return f;
-    }
-    if (double(m_lumLow) > x)
-        return m_lumLow;
-    if (x > double(m_lumHigh))
-        return m_lumHigh;
-    return fromDouble<T>(std::floor(x + 0.5));
-}
-
-template <class T, class A, class B>
 T CImageBase<T, A, B>::Floor(double x) const
 {
     if (std::is_floating_point<T>::value)
@@ -882,11 +864,42 @@ int32_t CImageBase<T, A, B>::BitmapOperation(const char *message, int mode, doub
             hi = Floor(upper);
         }
         T *band = BandData(first);
+        // a threshold of rows whose columns lie side by side reads them as plain arrays
+        bool rows = mode == 0;
+        for (int32_t x = 0; rows && x < this->m_width; ++x)
+            rows = m_entries[size_t(x + kVpaBorder)].x == m_entries[size_t(kVpaBorder)].x + x;
         WalkRegion([&](int32_t y, int32_t x0, int32_t x1) {
             unsigned char *byte = nullptr;
             unsigned char mask = 0;
             if (bits->GetWriteBitPtr(x0, y, &byte, &mask) != S_OK)
                 throw E_FAIL;
+            if (rows) {
+                const T *row = &Pixel(band, x0, y);
+                auto test = [&](T v) { return inside ? (lo <= v && v <= hi) : (v < lo || v > hi); };
+                int32_t x = x0;
+                // up to a byte boundary, then eight pixels a byte
+                for (; x <= x1 && mask != 0x80; ++x, ++row) {
+                    if (test(*row))
+                        *byte |= mask;
+                    mask = uint8_t(mask >> 1);
+                    if (!mask) {
+                        mask = 0x80;
+                        ++byte;
+                    }
+                }
+                for (; x + 7 <= x1; x += 8, row += 8, ++byte) {
+                    unsigned bits = 0;
+                    for (int32_t k = 0; k < 8; ++k)
+                        bits |= unsigned(test(row[k])) << (7 - k);
+                    *byte |= uint8_t(bits);
+                }
+                for (; x <= x1; ++x, ++row) {
+                    if (test(*row))
+                        *byte |= mask;
+                    mask = uint8_t(mask >> 1);
+                }
+                return;
+            }
             for (int32_t x = x0; x <= x1; ++x) {
                 const T v = Pixel(band, x, y);
                 bool set;

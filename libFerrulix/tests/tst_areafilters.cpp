@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <random>
 
 using namespace filters;
@@ -53,6 +54,9 @@ private slots:
     void regionOfInterest();
     void inPlace();
     void cacheReuseAndKey();
+    void floodMatchesUnionPhase_data();
+    void floodMatchesUnionPhase();
+    void floodCacheServesOnlyItsSource();
     void alternatingFilter();
     void refusals();
 };
@@ -184,6 +188,123 @@ void tst_AreaFilters::cacheReuseAndKey()
     QCOMPARE(cache.Key().width, 15);
 }
 
+namespace {
+
+// An 8-bit face with everything the flood has to get right: plateaus (few levels), noise
+// down to single pixels, both ends of the range, and broad bright and dark shapes.
+Buffer<uint8_t> Landscape(int32_t w, int32_t h, int levels, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Buffer<uint8_t> b(w, h);
+    const double cx = w * 0.4, cy = h * 0.6;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const double r = std::hypot(x - cx, y - cy);
+            const int shape = r < w / 5.0 ? 200 : ((x / 7 + y / 5) % 3 == 0 ? 30 : 120);
+            const int noise = int(rng() % unsigned(levels)) - levels / 2;
+            const int v = rng() % 97 == 0 ? (rng() % 2 ? 255 : 0) : shape + noise;
+            b(x, y) = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+    return b;
+}
+
+// Region masks: none (the frame), a disc, and several parts touching only at corners or not
+// at all.
+std::vector<uint8_t> Mask(const QString &kind, int32_t w, int32_t h)
+{
+    std::vector<uint8_t> m(size_t(w) * size_t(h), 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            bool in = true;
+            if (kind == "disc")
+                in = std::hypot(x - w / 2.0, y - h / 2.0) < h / 2.5;
+            else if (kind == "parts")
+                in = ((x / 6) + (y / 6)) % 2 == 0 || (x % 11 == 3 && y > h / 2);
+            m[size_t(y) * size_t(w) + size_t(x)] = in;
+        }
+    return m;
+}
+
+} // namespace
+
+void tst_AreaFilters::floodMatchesUnionPhase_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<int>("area");
+    QTest::addColumn<QString>("region");
+    for (bool close : {false, true}) {
+        const QString c = close ? "close" : "open";
+        QTest::newRow(qPrintable(c + " noise, area 0")) << 37 << 29 << 256 << 0 << "frame";
+        QTest::newRow(qPrintable(c + " plateaus, area 7")) << 41 << 33 << 4 << 7 << "frame";
+        QTest::newRow(qPrintable(c + " landscape, area 60, disc")) << 64 << 48 << 40 << 60 << "disc";
+        QTest::newRow(qPrintable(c + " landscape, area 25, parts")) << 60 << 45 << 12 << 25 << "parts";
+        QTest::newRow(qPrintable(c + " area above the region")) << 30 << 20 << 30 << 5000 << "parts";
+        QTest::newRow(qPrintable(c + " large frame, area 900")) << 320 << 240 << 30 << 900 << "frame";
+    }
+}
+
+// 8-bit pixels filtered into their own copy take the flood; the same pixels as 16-bit ones
+// take the union phase over the sorted list. Both give the definition, pixel for pixel.
+void tst_AreaFilters::floodMatchesUnionPhase()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, levels);
+    QFETCH(int, area);
+    QFETCH(QString, region);
+    const bool close = QString(QTest::currentDataTag()).startsWith("close");
+    const Buffer<uint8_t> src = Landscape(width, height, levels, unsigned(width * 7 + area));
+    const std::vector<uint8_t> mask = Mask(region, width, height);
+    const Region roi = Region::FromMask(mask, width, height);
+    const Region *r = region == "frame" ? nullptr : &roi;
+    const Buffer<uint8_t> flooded = Filtered(src, area, close, r);
+    Buffer<uint16_t> wide(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            wide(x, y) = src(x, y);
+    const Buffer<uint16_t> united = Filtered(wide, area, close, r);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (flooded(x, y) != united(x, y))
+                QFAIL(qPrintable(QString("(%1, %2): %3, union phase %4").arg(x).arg(y).arg(flooded(x, y)).arg(united(x, y))));
+    if (width * height <= 64 * 48) {
+        const Buffer<uint8_t> expected = reference::AreaOpenClose(src, mask, area < 1 ? 1 : area, close);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                QCOMPARE(flooded(x, y), mask[size_t(y * width + x)] ? expected(x, y) : src(x, y));
+    }
+}
+
+// The flood's sets in the cache give the result of a destination that starts as the source;
+// a destination that does not gets the union phase's sets, as without a cache.
+void tst_AreaFilters::floodCacheServesOnlyItsSource()
+{
+    const Buffer<uint8_t> src = Landscape(40, 30, 20, 5);
+    for (bool close : {false, true}) {
+        AreaCache cache;
+        const Buffer<uint8_t> first = Filtered(src, 15, close, nullptr, &cache);
+        QCOMPARE(cache.Area(), 15);
+        QVERIFY(cache.Key().flat);
+        QCOMPARE(Difference(Filtered(src, 15, close, nullptr, &cache), first), QString());
+        auto into = [&](AreaCache *c) {
+            Buffer<uint8_t> s = src, d(40, 30, 1, 0);
+            for (int32_t y = 0; y < 30; ++y)
+                for (int32_t x = 0; x < 40; ++x)
+                    d(x, y) = uint8_t((x * 5 + y * 3) & 0xFF);
+            ImageView sv = s.View(), dv = d.View();
+            close ? AreaFilters<uint8_t>::PixelCountClose(dv, sv, 0, 15, c)
+                  : AreaFilters<uint8_t>::PixelCountOpen(dv, sv, 0, 15, c);
+            return d;
+        };
+        QCOMPARE(Difference(into(&cache), into(nullptr)), QString());
+        QVERIFY(!cache.Key().flat);
+        // and the union phase's sets serve the next call on the source's own copy
+        QCOMPARE(Difference(Filtered(src, 15, close, nullptr, &cache), first), QString());
+    }
+}
+
 void tst_AreaFilters::alternatingFilter()
 {
     const Buffer<uint8_t> src = Random<uint8_t>(11, 9, 5, 77);
@@ -225,14 +346,22 @@ void tst_AreaFilters::refusals()
         QCOMPARE(AreaFilters<uint8_t>::PixelCountAlternatingFilter(d, o, 0, 3), E_FAIL);
         QCOMPARE(out.text(), std::string("Error: IImageProcess::PixelCountAlternatingFilter: data type mismatch.\n"));
     }
-    // locations hold the column in 11 bits
-    Buffer<uint8_t> wide(2049, 1, 1, 0);
-    ImageView w = wide.View();
-    {
+    // locations hold the column in 11 bits, and the rows within 32 bits
+    Buffer<uint8_t> wide(2049, 1, 1, 0), tall(1, 1000001, 1, 0);
+    const struct {
+        Buffer<uint8_t> *image;
+        bool close;
+        const char *text;
+    } sizes[] = {
+        {&wide, false, "Error: IImageProcess::PixelCountOpen: images wider than 2048 pixels are not supported.\n"},
+        {&tall, true, "Error: IImageProcess::PixelCountClose: images taller than 1000000 pixels are not supported.\n"}};
+    for (const auto &c : sizes) {
+        ImageView v = c.image->View();
         StdoutCapture out;
-        QCOMPARE(AreaFilters<uint8_t>::PixelCountOpen(w, w, 0, 3, nullptr), E_FAIL);
-        QCOMPARE(out.text(),
-                 std::string("Error: IImageProcess::PixelCountOpen: images wider than 2048 pixels are not supported.\n"));
+        QCOMPARE(c.close ? AreaFilters<uint8_t>::PixelCountClose(v, v, 0, 3, nullptr)
+                         : AreaFilters<uint8_t>::PixelCountOpen(v, v, 0, 3, nullptr),
+                 E_FAIL);
+        QCOMPARE(out.text(), std::string(c.text));
     }
     QCOMPARE(dst.Pixels(), std::vector<uint8_t>(48, 5));
 }

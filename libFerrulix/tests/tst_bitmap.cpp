@@ -404,7 +404,7 @@ void TestBitmap::runsMatchBits_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("density");
-    for (int w : {1, 5, 8, 9, 31, 32, 33, 63, 64, 65, 100})
+    for (int w : {1, 5, 8, 9, 31, 32, 33, 63, 64, 65, 100, 130, 640})
         for (int d : {0, 10, 50, 90, 100})
             QTest::addRow("w%d d%d", w, d) << w << d;
 }
@@ -416,6 +416,13 @@ void TestBitmap::runsMatchBits()
     std::mt19937 rng(uint32_t(width * 131 + density));
     Bits b(width, 6);
     fillRandom(b.b, rng, density);
+    // bits beyond the width (odd rows) belong to no run
+    for (int y = 1; y < 6; y += 2) {
+        unsigned char *row = nullptr;
+        b->GetWriteRowPtr(y, &row);
+        for (int x = width; x < b->RowBytes() * 8; ++x)
+            row[x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
     for (int y = 0; y < 6; ++y)
         QCOMPARE(runsOf(b.b, y), runsFromBits(b.b, y));
     SRun *begin = reinterpret_cast<SRun *>(1), *end = begin;

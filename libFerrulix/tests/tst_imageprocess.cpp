@@ -1,5 +1,6 @@
 // Point operations, conversions, display and luminance mapping, histograms and tables, grey
 // measurements and the pixel-information text of the typed image.
+#include "tests/bitmaptestutil.h"
 #include "tests/failstatus.h"
 #include "binary/bitmap.h"
 #include "image/histogram.h"
@@ -71,6 +72,7 @@ private slots:
     void indexedPixels();
     void threshold_data();
     void threshold();
+    void thresholdRegionRuns();
     void threshold_refusals();
     void localExtrema();
 };
@@ -586,6 +588,40 @@ void tst_ImageProcess::threshold()
     InterfacePtr<IBitmap, &IID_IBitmap> bitmap;
     QCOMPARE(p->Threshold(lower, upper, inside, &bitmap), 0);
     QCOMPARE(QString::fromStdString(bitsOf(bitmap)), bits);
+}
+
+// Runs of a region that start and end anywhere in a byte of the bitmap: the bits of each run
+// and none outside.
+void tst_ImageProcess::thresholdRegionRuns()
+{
+    const int W = 45, H = 4;
+    std::vector<double> values;
+    for (int i = 0; i < W * H; ++i)
+        values.push_back((i * 37) % 256);
+    ImagePtr image = imageOf(8, W, H, values);
+    ProcessPtr p(image);
+    Bits zone(W, H);
+    const int runs[][3] = {{0, 3, 29}, {1, 0, 44}, {2, 9, 9}, {2, 15, 23}, {3, 1, 38}};
+    for (const auto &r : runs)
+        zone->DrawHorizontalLine(r[0], r[1], r[2], DrawSet);
+    p->put_RegionOfInterest(static_cast<IRegionOfInterest *>(zone.b));
+    for (int inside : {1, 0}) {
+        InterfacePtr<IBitmap, &IID_IBitmap> bitmap;
+        QCOMPARE(p->Threshold(60.5, 180, inside, &bitmap), 0);
+        std::string expected;
+        for (int y = 0; y < H; ++y) {
+            if (y)
+                expected += '/';
+            for (int x = 0; x < W; ++x) {
+                const double v = values[size_t(y * W + x)];
+                bool in = false;
+                for (const auto &r : runs)
+                    in = in || (r[0] == y && r[1] <= x && x <= r[2]);
+                expected += in && ((v >= 61 && v <= 180) == bool(inside)) ? '1' : '0';
+            }
+        }
+        QCOMPARE(QString::fromStdString(bitsOf(bitmap)), QString::fromStdString(expected));
+    }
 }
 
 void tst_ImageProcess::threshold_refusals()

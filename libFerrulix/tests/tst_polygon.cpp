@@ -3,11 +3,13 @@
 // and the line-segment hit tests.
 #include "tests/geometrytestutil.h"
 #include "geometry/polygon.h"
+#include "geometry/smallestsum.h"
 #include "runtime/registry.h"
 #include "tests/stdoutcapture.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -94,6 +96,7 @@ private slots:
     void fitCircleThroughThreePoints();
     void robustCircleFit();
     void robustCircleFitArguments();
+    void smallestSum();
     void lineSegments();
 };
 
@@ -496,6 +499,42 @@ void tst_Polygon::robustCircleFitArguments()
     double x, y, r;
     QCOMPARE(square->RobustCircleFit(1e-4, &x, &y, &r, nullptr), 0);
     QCOMPARE(r, 7.071067810058594);
+}
+
+void tst_Polygon::smallestSum()
+{
+    // The score of a robust trial: the g smallest values added in ascending order, exactly as a
+    // full sort gives it whenever it can beat the best so far (ties, values that are not numbers
+    // and best values a rounding away from the sum included); otherwise a value above best.
+    std::mt19937 random(5);
+    for (int round = 0; round < 400; ++round) {
+        const size_t n = 1 + random() % 300;
+        std::vector<double> v(n);
+        for (double &x : v) {
+            const uint32_t kind = random() % 20;
+            x = kind == 0 ? std::nan("") : kind < 4 ? double(random() % 5) : double(random()) / 7.0e6 * (kind % 2 ? 1 : -1);
+            if (round % 2)
+                x = std::fabs(x); // squared residuals: none below 0
+        }
+        const size_t g = random() % (n + 2);
+        std::vector<double> sorted = v;
+        std::sort(sorted.begin(), sorted.end(), NanLast);
+        double exact = 0.0;
+        for (size_t k = 0; k < g && k < n; ++k)
+            exact += sorted[k];
+        for (double best : {exact, std::nextafter(exact, HUGE_VAL), std::nextafter(exact, -HUGE_VAL),
+                            exact * (1 + 1e-12), exact - 1.0, exact / 2.0, exact / 1.99, exact * 3.0, 0.0,
+                            std::numeric_limits<double>::max()}) {
+            std::vector<double> work = v;
+            const double got = SmallestSum(work, g, best);
+            if (std::isnan(exact))
+                QVERIFY(!(got < best));
+            else if (exact < best)
+                QVERIFY2(got == exact, qPrintable(QString("n %1 g %2: %3 for %4").arg(n).arg(g).arg(got, 0, 'g', 17).arg(exact, 0, 'g', 17)));
+            else
+                QVERIFY2(!(got < best), qPrintable(QString("n %1 g %2: %3 below %4").arg(n).arg(g).arg(got).arg(best)));
+        }
+    }
 }
 
 void tst_Polygon::lineSegments()

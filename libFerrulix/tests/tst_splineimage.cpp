@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,6 +133,7 @@ private slots:
     void reducedLength();
     void startSums_data();
     void startSums();
+    void laneFiltersMatchSingleLines();
     void createAndEvaluate();
     void reduceConstant_data();
     void reduceConstant();
@@ -180,6 +182,60 @@ void tst_SplineImage::startSums()
 {
     QFETCH(float, pole);
     QTEST(spline::CDirectFilter<float>(5, pole, 1.0f).StartSumLength(), "entries");
+}
+
+// The filters run side by side over a batch of lines (a last batch only partly filled) give
+// every line exactly the values it gets filtered alone, in place and out of place, for line
+// lengths down to 1.
+void tst_SplineImage::laneFiltersMatchSingleLines()
+{
+    for (int32_t L : {1, 2, 3, 7, 40}) {
+        const int32_t count = spline::kLanes + 3;
+        std::vector<float> data(size_t(L) * count), lanes, single;
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = float((i * 7919 + 13) % 251) * 0.37f - 20.0f;
+        const auto run = [&](auto &filter, bool together, std::vector<float> *out) {
+            *out = data;
+            // the lines are the columns of an L x count block, filtered in place
+            std::vector<spline::Line<float>> lines;
+            for (int32_t j = 0; j < count; ++j)
+                lines.emplace_back(out->data() + j, count, L);
+            if (together) {
+                for (int32_t first = 0; first < count; first += spline::kLanes)
+                    filter.FilterLanes(lines.data() + first, lines.data() + first,
+                                       std::min(spline::kLanes, count - first));
+            } else {
+                for (const spline::Line<float> &line : lines)
+                    filter.Filter(line, line);
+            }
+        };
+        spline::CDirectFilter<float> direct(L, spline::kCubicPole, 6.0f);
+        run(direct, true, &lanes);
+        run(direct, false, &single);
+        QVERIFY2(lanes == single, qPrintable(QString("direct filter, length %1").arg(L)));
+        spline::CSecondOrderFilter second(L, 0.6f, -0.2f, 0.36f);
+        run(second, true, &lanes);
+        run(second, false, &single);
+        QVERIFY2(lanes == single, qPrintable(QString("smoothing filter, length %1").arg(L)));
+        // 8-bit rows into a separate float block
+        std::vector<uint8_t> bytes(data.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i * 31 % 256);
+        spline::CDirectFilter<uint8_t> rows(L, spline::kCubicPole, 6.0f);
+        std::vector<float> a(data.size()), b(data.size());
+        std::vector<spline::Line<uint8_t>> in;
+        std::vector<spline::Line<float>> outA, outB;
+        for (int32_t j = 0; j < count; ++j) {
+            in.emplace_back(bytes.data() + size_t(j) * L, 1, L);
+            outA.emplace_back(a.data() + size_t(j) * L, 1, L);
+            outB.emplace_back(b.data() + size_t(j) * L, 1, L);
+        }
+        for (int32_t first = 0; first < count; first += spline::kLanes)
+            rows.FilterLanes(in.data() + first, outA.data() + first, std::min(spline::kLanes, count - first));
+        for (int32_t j = 0; j < count; ++j)
+            rows.Filter(in[size_t(j)], outB[size_t(j)]);
+        QVERIFY2(a == b, qPrintable(QString("8-bit rows, length %1").arg(L)));
+    }
 }
 
 void tst_SplineImage::createAndEvaluate()

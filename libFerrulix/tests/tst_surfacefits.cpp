@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,8 @@ private slots:
     void planeThroughThreeSamples();
     void emptyAndSumConstructedPlanes();
     void polynomialsMatchNumpy();
+    void bicubicRunsMatchSamples_data();
+    void bicubicRunsMatchSamples();
     void exactHemisphere();
     void hemisphereRecoversItsSurface();
     void angledHemisphere();
@@ -142,6 +146,53 @@ void tst_SurfaceFits::polynomialsMatchNumpy()
     for (int i = 0; i < 10; ++i)
         QVERIFY2(Near(cubic.m_fit.coefficient[i], c.v[size_t(i)], 1e-6), qPrintable(QString::number(i)));
     QVERIFY(Near(cubic.m_fit.mean, sum / s.rows, 1e-12));
+}
+
+void tst_SurfaceFits::bicubicRunsMatchSamples_data()
+{
+    QTest::addColumn<double>("before"); // x of one sample added alone first (NaN: none)
+    QTest::addColumn<int>("x0");
+    QTest::addColumn<int>("y0");
+    QTest::newRow("image rows") << std::nan("") << 3 << 5;
+    QTest::newRow("negative coordinates") << std::nan("") << -40 << -7;
+    QTest::newRow("after a fractional sample") << 2.5 << 3 << 5;
+    QTest::newRow("after a whole sample") << 2.0 << 3 << 5;
+    QTest::newRow("beyond the exact range") << std::nan("") << 131000 << 131070;
+}
+
+// Runs of samples give the normal sums and the fit that the same samples added one by one give,
+// to the last bit, wherever the run starts and whatever was added before.
+void tst_SurfaceFits::bicubicRunsMatchSamples()
+{
+    QFETCH(double, before);
+    QFETCH(int, x0);
+    QFETCH(int, y0);
+    measure::CBicubicFit runs, single;
+    if (!std::isnan(before)) {
+        QCOMPARE(runs.Accumulate(before, 1.0, 17.0), S_OK);
+        QCOMPARE(single.Accumulate(before, 1.0, 17.0), S_OK);
+    }
+    std::vector<double> z(300);
+    for (int row = 0; row < 9; ++row) {
+        const int32_t n = 1 + (row * 37) % 300, y = y0 + row;
+        for (int32_t k = 0; k < n; ++k) {
+            z[size_t(k)] = std::fmod(k * 0.731 + row * 3.3, 11.0) + 100.0;
+            QCOMPARE(single.Accumulate(double(x0 + k), double(y), z[size_t(k)]), S_OK);
+        }
+        QCOMPARE(runs.AccumulateRun(x0, y, z.data(), n), S_OK);
+    }
+    QCOMPARE(runs.Count(), single.Count());
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(runs.m_sums.m_rhs[i] == single.m_sums.m_rhs[i]);
+        for (int j = 0; j <= i; ++j)
+            QVERIFY2(runs.m_sums.m_normal(i, j) == single.m_sums.m_normal(i, j), qPrintable(QString("%1 %2").arg(i).arg(j)));
+    }
+    QCOMPARE(runs.Finish(), single.Finish());
+    SBicubicFit a = {}, b = {};
+    runs.get_BicubicFit(&a);
+    single.get_BicubicFit(&b);
+    QVERIFY(std::memcmp(a.coefficient, b.coefficient, sizeof a.coefficient) == 0);
+    QVERIFY(std::memcmp(&a.mean, &b.mean, sizeof a.mean) == 0);
 }
 
 void tst_SurfaceFits::exactHemisphere()

@@ -1,0 +1,241 @@
+#include "filters/areaflood.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace filters {
+
+// One run of the flood over the tree's storage.
+class AreaFloodWork
+{
+public:
+    // histogram: the region's pixels per level
+    AreaFloodWork(AreaFlood &tree, const int32_t *histogram)
+        : m_parent(tree.m_parent.get()), m_area(tree.m_area.get()), m_level(tree.m_level.get()),
+          m_first(tree.m_first.get()), m_finished(tree.m_finished.get()), m_pixel(tree.m_pixel.get()),
+          m_boundary(tree.m_boundary.get())
+    {
+        int32_t base = 0;
+        for (int32_t v = 0; v < 256; ++v) {
+            m_base[v] = base;
+            m_size[v] = 0;
+            base += histogram[v];
+        }
+        for (uint64_t &w : m_levels)
+            w = 0;
+    }
+
+    int32_t Done() const { return m_done; }
+
+    // Floods the connected part of the region that holds start.
+    void Flood(int32_t start, uint64_t *seen, const uint8_t *pixel, int32_t *link, int32_t stride)
+    {
+        const int32_t S = stride;
+        m_seenBytes = reinterpret_cast<const unsigned char *>(seen);
+        m_stride = stride;
+        const int32_t off[8] = {-S - 1, -S, -S + 1, -1, 1, S - 1, S, S + 1};
+        m_top = 0;
+        m_stack[0] = Group{-1, 0, 256};
+        int32_t current = start;
+        int32_t at = pixel[start];
+        seen[start >> 6] |= uint64_t(1) << (start & 63);
+        m_stack[++m_top] = Group{NewNode(at, start), 0, at};
+        for (;;) {
+            // Look at the unseen neighbours; a darker one is taken next, the current pixel
+            // going back to the boundary.
+            uint32_t unseen = Unseen(current);
+            while (unseen) {
+                const int32_t n = current + off[__builtin_ctz(unseen)];
+                unseen &= unseen - 1;
+                seen[n >> 6] |= uint64_t(1) << (n & 63);
+                const int32_t v = pixel[n];
+                if (v >= at) {
+                    Push(v, n);
+                } else {
+                    Push(at, current);
+                    m_stack[++m_top] = Group{NewNode(v, n), 0, v};
+                    current = n;
+                    at = v;
+                    unseen = Unseen(current);
+                }
+            }
+            Group &top = m_stack[m_top];
+            ++top.area;
+            link[current] = top.node;
+            // mostly the flood goes on at the level it is at
+            const int32_t next = m_size[at] ? at : Lowest(at);
+            if (next < 0)
+                break;
+            current = Pop(next);
+            if (next > at) {
+                Raise(next, current);
+                at = next;
+            }
+        }
+        for (; m_top > 1; --m_top) {
+            Finish(m_stack[m_top].node, m_stack[m_top].area, m_stack[m_top - 1].node);
+            m_stack[m_top - 1].area += m_stack[m_top].area;
+        }
+        Finish(m_stack[1].node, m_stack[1].area, -1);
+    }
+
+private:
+    struct Group {
+        int32_t node;
+        int32_t area;
+        int32_t level;
+    };
+
+    // The three bits of the seen bits from location b on, clear where unseen.
+    uint32_t Three(int32_t b) const
+    {
+        uint64_t w;
+        std::memcpy(&w, m_seenBytes + (b >> 3), 8);
+        return uint32_t(~(w >> (b & 7))) & 7u;
+    }
+    // The unseen neighbours of a pixel, one bit each in the order of the neighbour offsets.
+    uint32_t Unseen(int32_t at) const
+    {
+        const uint32_t above = Three(at - m_stride - 1);
+        const uint32_t row = Three(at - 1);
+        const uint32_t below = Three(at + m_stride - 1);
+        return above | ((row & 1u) << 3) | ((row >> 2) << 4) | (below << 5);
+    }
+    // A node at level; first is a pixel at that level that ends in it (the one that opens it).
+    int32_t NewNode(int32_t level, int32_t first)
+    {
+        const int32_t n = m_nodes++;
+        m_level[n] = uint8_t(level);
+        m_first[n] = first;
+        return n;
+    }
+    void Finish(int32_t node, int32_t area, int32_t parent)
+    {
+        m_area[node] = area;
+        m_parent[node] = parent;
+        m_finished[m_done++] = node;
+    }
+    void Push(int32_t level, int32_t location)
+    {
+        m_boundary[m_base[level] + m_size[level]++] = location;
+        m_levels[level >> 6] |= uint64_t(1) << (level & 63);
+    }
+    int32_t Pop(int32_t level)
+    {
+        const int32_t location = m_boundary[m_base[level] + --m_size[level]];
+        if (m_size[level] == 0) {
+            m_levels[level >> 6] &= ~(uint64_t(1) << (level & 63));
+        } else {
+            // the next pixel of this level may lie anywhere: fetch its neighbourhood while
+            // this one is worked on
+            const int32_t next = m_boundary[m_base[level] + m_size[level] - 1];
+            __builtin_prefetch(m_pixel + next - m_stride);
+            __builtin_prefetch(m_pixel + next + m_stride);
+        }
+        return location;
+    }
+    // The lowest level at or above from with a boundary pixel; -1 when the boundary is empty.
+    int32_t Lowest(int32_t from) const
+    {
+        int32_t w = from >> 6;
+        uint64_t bits = m_levels[w] & (~uint64_t(0) << (from & 63));
+        while (!bits) {
+            if (++w == 4)
+                return -1;
+            bits = m_levels[w];
+        }
+        return (w << 6) + __builtin_ctzll(bits);
+    }
+    // The top group reaches level (first: the pixel of that level that brought it there): it
+    // goes on as a new node at that level, or joins the group below it when that one is at
+    // the level or darker.
+    void Raise(int32_t level, int32_t first)
+    {
+        for (;;) {
+            Group &top = m_stack[m_top];
+            Group &below = m_stack[m_top - 1];
+            if (level < below.level) {
+                const int32_t n = NewNode(level, first);
+                Finish(top.node, top.area, n);
+                top.node = n;
+                top.level = level;
+                return;
+            }
+            Finish(top.node, top.area, below.node);
+            below.area += top.area;
+            --m_top;
+            if (level == below.level)
+                return;
+        }
+    }
+
+    int32_t *m_parent;
+    int32_t *m_area;
+    uint8_t *m_level;
+    int32_t *m_first;
+    int32_t *m_finished;
+    const uint8_t *m_pixel;
+    int32_t m_nodes = 0;
+    int32_t m_done = 0;
+    const unsigned char *m_seenBytes = nullptr;
+    int32_t m_stride = 0;
+    // The groups being built, darkest on top, above a floor brighter than any level.
+    Group m_stack[258];
+    int32_t m_top = 0;
+    // The boundary: per level a stack of locations (room for every region pixel of the level:
+    // a pixel is on it at most once at a time), and the levels that have any.
+    int32_t *m_boundary;
+    int32_t m_base[256];
+    int32_t m_size[256];
+    uint64_t m_levels[4];
+};
+
+void AreaFlood::Frame(int32_t stride, int32_t locations)
+{
+    // two words beyond the last location: the neighbour bits are read eight bytes at a time
+    const size_t words = (size_t(locations) + 63) / 64 + 2;
+    if (m_frameRoom < size_t(locations) || m_words < words) {
+        m_pixel.reset(new uint8_t[size_t(locations)]);
+        m_seen.reset(new uint64_t[words]);
+        m_frameRoom = size_t(locations);
+        m_words = words;
+    }
+    std::fill(m_seen.get(), m_seen.get() + words, ~uint64_t(0));
+    m_stride = stride;
+    m_locations = locations;
+}
+
+void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int32_t *link)
+{
+    // every node holds at least one pixel of its own
+    const size_t room = size_t(count > 0 ? count : 0) + 1;
+    if (m_room < room) {
+        m_parent.reset(new int32_t[room]);
+        m_area.reset(new int32_t[room]);
+        m_level.reset(new uint8_t[room]);
+        m_first.reset(new int32_t[room]);
+        m_finished.reset(new int32_t[room]);
+        m_boundary.reset(new int32_t[room]);
+        m_room = room;
+    }
+    AreaFloodWork work(*this, histogram);
+    uint64_t *seen = m_seen.get();
+    const size_t words = (size_t(m_locations) + 63) / 64;
+    for (size_t w = 0; w < words; ++w)
+        while (~seen[w]) {
+            const int32_t p = int32_t(w * 64) + __builtin_ctzll(~seen[w]);
+            work.Flood(p, seen, m_pixel.get(), link, m_stride);
+        }
+
+    // Parents first: a node keeps its level when it holds the area (or is a whole part of the
+    // region), else takes what its parent gives; m_area then holds the giving node.
+    const int32_t threshold = area < 1 ? 1 : area;
+    int32_t *giver = m_area.get();
+    for (int32_t i = work.Done(); i-- > 0;) {
+        const int32_t n = m_finished[i];
+        const int32_t parent = m_parent[n];
+        giver[n] = (parent < 0 || giver[n] >= threshold) ? n : giver[parent];
+    }
+}
+
+} // namespace filters
