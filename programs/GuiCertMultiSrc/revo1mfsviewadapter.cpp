@@ -5,7 +5,6 @@
 #include "setupenuminterface.h"
 #include "setupintinterface.h"
 #include "setupmapiteminterface.h"
-#include "setupmapmapiteminterface.h"
 #include "setupstringinterface.h"
 #include "testconfigurationmodel.h"
 
