@@ -36,11 +36,11 @@ QVector<double> farPowers(double base)
 }
 
 // At 1300 nm the link fiber (5) carries the partner's communication light, strong enough for
-// the receiver's range 3.
+// the receiver's range 3 (-50 dB to -1.8 dBm).
 QVector<double> linkPowers()
 {
     QVector<double> dbm = farPowers(-25.0);
-    dbm[4] = 1.0;
+    dbm[4] = -10.0;
     return dbm;
 }
 
@@ -92,8 +92,10 @@ public:
     QString idn = partnerIdn;
     QString idleCommand = QStringLiteral("{\"Command\":\"MSG_ACK\"}");
     bool answerKeepAlive = true;
-    // What the source lights at wavelength 1 and 2 (dBm per fiber) and the delay it measures.
-    QVector<double> light[2] = {farPowers(-20.0), linkPowers()};
+    // What the source lights at wavelength 1 and 2 (dBm per fiber) and the delay it measures; at
+    // first the 850 nm light lies above 0 dBm on fibers 1 to 4, so losses without a reference
+    // come out negative.
+    QVector<double> light[2] = {farPowers(2.0), linkPowers()};
     QString delay = QStringLiteral("500");
     QStringList received_;
     QStringList idnAnswers;
@@ -284,7 +286,7 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     }
 
     // The partner's user starts a test with the next idle acknowledge: without a reference all
-    // losses are the negative test powers.
+    // losses are the negative test powers, below 0 where the light lies above 0 dBm.
     const auto available = [&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); };
     QVERIFY2(runStep([&] { partner->with([](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}"); }); },
                      available),
@@ -296,6 +298,7 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 1); // NEGATIVE_LOSS
 
     // A reference through the receiver's own command, then a test over a link with losses.
+    partner->with([&](ScriptedPartner &p) { p.light[0] = farPowers(-20.0); });
     QVERIFY2(runStep([&] { unit.command(linkApp, ":SENS:ABS:TO:REF"); },
                      [&] { return unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString() == "500"; }),
              qPrintable(unit.log(linkApp)));

@@ -7,10 +7,21 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cmath>
+
 using MpoTest::waitFor;
 
 const QString MpoTier1Pair::receiverApp = QStringLiteral("revo1mfr");
 const QString MpoTier1Pair::sourceApp = QStringLiteral("revo1mfs");
+
+double MpoTier1Pair::reportedLengthMetre(double metres, double referenceMetres)
+{
+    const double index = 1.5;
+    const double metresPerCount = 0.0299792458;
+    const auto counts = [&](double m) { return std::round(2.0 * index * m / metresPerCount); };
+    const double net = (counts(metres) - counts(referenceMetres)) * metresPerCount / (2.0 * index);
+    return std::round((net - 2.0) * 10.0) / 10.0;
+}
 
 namespace {
 bool writeFile(const QString &path, const QByteArray &content)
@@ -64,7 +75,7 @@ QString MpoTier1Pair::start()
     // receiver's fiber-link laser, the receiver's link detector the source's link light, and
     // each unit's fiber-link bytes arrive while its light reaches the other's link receiver.
     link.reset(new MpoLink(source.optics, receiver.optics));
-    if (!link->setPolarity("A") || !link->setLengthMetre(99.93))
+    if (!link->setPolarity("A") || !link->setLengthMetre(LinkMetre))
         return QStringLiteral("the link model");
     MpoLink *joined = link.get();
     if (!fiber.start())
