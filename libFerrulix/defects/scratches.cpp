@@ -174,6 +174,17 @@ CFindScratches::CFindScratches(IUnknown *imageUnknown, double gx, double gy, dou
         if (StepIt())
             return;
 
+        // Both runs look for their lines in the same region with one threshold: the ridges and
+        // the valleys come from one pass.
+        BitmapPtr lineEdges[2];
+        CSplineImage *splineImage = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+        if (brightSearch && darkSearch && splineImage) {
+            BitmapProcessPtr region = CopyBitmap(BitmapPtr(search));
+            Check(region->SubtractEquals(clutter));
+            Check(spline->put_RegionOfInterest(RegionPtr(region)));
+            Check(splineImage->IdentifyRoofAndValleyEdges(0.01, &lineEdges[0], &lineEdges[1]));
+        }
+
         CVectorFast<SScratch, 256> lists[2];
         for (int run = 0; run < 2; ++run) {
             const bool dark = run == 1;
@@ -184,7 +195,7 @@ CFindScratches::CFindScratches(IUnknown *imageUnknown, double gx, double gy, dou
             double threshold = 0;
             const int32_t prepared = PrepareScratches(spline, BitmapPtr(search), BitmapPtr(clutter),
                                                       thresholdingParameter, dark, &strength, &threshold,
-                                                      &candidates, &orientation);
+                                                      &candidates, &orientation, lineEdges[run]);
             if (prepared == int32_t(0x80004004))
                 return;
             Check(prepared);
@@ -227,7 +238,8 @@ CFindScratches::CFindScratches(IUnknown *imageUnknown, double gx, double gy, dou
 
 int32_t CFindScratches::PrepareScratches(ISplineImage *spline, IBitmap *searchRegion, IBitmap *clutter,
                                          double thresholdingParameter, bool dark, IImageVPA **strengthOut,
-                                         double *thresholdOut, IBitmap **candidatesOut, IImageVPA **orientationOut)
+                                         double *thresholdOut, IBitmap **candidatesOut, IImageVPA **orientationOut,
+                                         IBitmap *lineEdges)
 {
     *strengthOut = nullptr;
     *thresholdOut = 0.0;
@@ -239,7 +251,10 @@ int32_t CFindScratches::PrepareScratches(ISplineImage *spline, IBitmap *searchRe
         Check(spline->put_RegionOfInterest(RegionPtr(region)));
 
         BitmapPtr ridges;
-        Check(dark ? spline->IdentifyValleyEdges(0.01, &ridges) : spline->IdentifyRoofEdges(0.01, &ridges));
+        if (lineEdges)
+            ridges = BitmapPtr(lineEdges);
+        else
+            Check(dark ? spline->IdentifyValleyEdges(0.01, &ridges) : spline->IdentifyRoofEdges(0.01, &ridges));
         Check(spline->put_RegionOfInterest(RegionPtr(ridges)));
         if (StepIt())
             return int32_t(0x80004004);

@@ -80,7 +80,7 @@ public:
 
     int32_t PrepareScratches(ISplineImage *spline, IBitmap *searchRegion, IBitmap *clutter,
                              double thresholdingParameter, bool dark, IImageVPA **strength, double *threshold,
-                             IBitmap **candidates, IImageVPA **orientation);
+                             IBitmap **candidates, IImageVPA **orientation, IBitmap *lineEdges = nullptr);
     // 0 and the scratch when one was found; 1 when none.
     int32_t GetScratch(IBitmap *candidates, IImageVPA *orientation, IImageVPA *strength, IImageVPA *image, bool dark,
                        double gx, double gy, double claddingRadius, double edgeTimeConstant,

@@ -144,7 +144,8 @@ int32_t CRibbonFindHole::FindHole(IUnknown *image, double R, double sR, double *
             *r = refine.m_r;
             return S_OK;
         }
-        ImagePtr opened = NewImage(w, h, 8);
+        // The opening leaves its roots' values as the destination holds them: filter a copy.
+        ImagePtr opened = CopyBand0(vpa);
         ProcessPtr openedProcess(opened);
         Check(Need(openedProcess)->PixelCountOpen(vpa, 0, AreaWithin(area / 2.0, w, h)));
         BitmapProcessPtr frame = NewBitmap(w, h);
@@ -288,7 +289,7 @@ int32_t CRibbonFindHole::FindHoleExp(IUnknown *image, double R, double, double *
         Check(process->put_BandToProcess(0));
         int32_t w = 0, h = 0;
         ImageSize(Need(vpa), &w, &h);
-        ImagePtr opened = NewImage(w, h, 8);
+        ImagePtr opened = CopyBand0(vpa);
         ProcessPtr openedProcess(opened);
         Check(Need(openedProcess)->PixelCountOpen(vpa, 0, AreaWithin(std::floor(2.0 * kPi * R * R + 0.5), w, h)));
         return S_FALSE;

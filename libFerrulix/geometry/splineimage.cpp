@@ -527,7 +527,8 @@ void Curvatures(const PixelDerivatives &d, double theta, double *across, double 
     *along = d.fyy * *c * *c - 2.0 * d.fxy * *c * *s + d.fxx * *s * *s;
 }
 
-// False when the point cannot pass the line test of LineEdges: the curvature across the line
+// The screen of a pixel before the line test of LineEdges, made once for both polarities.
+// MayBeLine is false when the point cannot pass the test: the curvature across the line
 // (the principal curvature of the line's sign) strong beyond threshold, and the curvature along
 // it less than half as large. Whatever the direction, the curvature across it lies between the
 // two principal curvatures (the Hessian's eigenvalues), so a ridge needs the lower one below
@@ -536,19 +537,27 @@ void Curvatures(const PixelDerivatives &d, double theta, double *across, double 
 // direction is accurate to rounding, and the curvatures across and along it are the principal
 // curvatures to rounding: then the second condition is tested on them too. The margin covers
 // that rounding many times over, so that only points the exact test would refuse are refused.
-bool MayBeLine(const PixelDerivatives &d, double threshold, bool ridge)
+struct LineScreen
 {
-    const double mean = (d.fxx + d.fyy) / 2.0, half = (d.fxx - d.fyy) / 2.0;
-    const double spread2 = half * half + d.fxy * d.fxy;
-    const double spread = std::sqrt(spread2);
-    const double margin = 1e-9 * (std::fabs(d.fxx) + std::fabs(d.fyy) + 2.0 * std::fabs(d.fxy)) + 1e-300;
-    const double across = ridge ? mean - spread : mean + spread, along = ridge ? mean + spread : mean - spread;
-    if (ridge ? across - margin >= -threshold : across + margin <= threshold)
-        return false;
-    if (spread2 > 1e-30 && spread2 < 1e30 && std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0)
-        return false;
-    return true;
-}
+    double mean, spread2, spread, margin;
+    explicit LineScreen(const PixelDerivatives &d)
+    {
+        mean = (d.fxx + d.fyy) / 2.0;
+        const double half = (d.fxx - d.fyy) / 2.0;
+        spread2 = half * half + d.fxy * d.fxy;
+        spread = std::sqrt(spread2);
+        margin = 1e-9 * (std::fabs(d.fxx) + std::fabs(d.fyy) + 2.0 * std::fabs(d.fxy)) + 1e-300;
+    }
+    bool MayBeLine(double threshold, bool ridge) const
+    {
+        const double across = ridge ? mean - spread : mean + spread, along = ridge ? mean + spread : mean - spread;
+        if (ridge ? across - margin >= -threshold : across + margin <= threshold)
+            return false;
+        if (spread2 > 1e-30 && spread2 < 1e30 && std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0)
+            return false;
+        return true;
+    }
+};
 
 // The 5 x 5 coefficients around pixel (x, y), row by row.
 struct Patch
@@ -834,6 +843,43 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
     }
 }
 
+void CSplineImage::MarkLineEdges(const Plane<float> &c, double threshold, CBITMAP *roof, CBITMAP *valley)
+{
+    auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d, bool ridge, CBITMAP *bitmap) {
+        const LineDirections directions(d);
+        if (!(directions.R > 0))
+            return;
+        double across, along, s, co;
+        Curvatures(d, ridge ? directions.Ridge() : directions.Valley(), &across, &along, &s, &co);
+        const bool strong = ridge ? across < -threshold : across > threshold;
+        if (!strong || !(std::fabs(along) < std::fabs(across) / 2.0))
+            return;
+        const Patch patch(c, x, y);
+        // The derivative across the line half a pixel to either side: the four sub-pixel
+        // sums are made side by side, each in its own order.
+        const Weights<KernelV> vxA(KernelV(), co / 2.0), vyA(KernelV(), s / 2.0), vxB(vxA, false), vyB(vyA, false);
+        const Weights<KernelD1> d1xA(KernelD1(), co / 2.0), d1yA(KernelD1(), s / 2.0), d1xB(d1xA, true),
+            d1yB(d1yA, true);
+        double sums[4];
+        SubPixelSums<4>(patch, {d1xA.w, vxA.w, d1xB.w, vxB.w}, {vyA.w, d1yA.w, vyB.w, d1yB.w}, sums);
+        const double xA = sums[0], yA = sums[1], xB = sums[2], yB = sums[3];
+        if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0)
+            SetBit(bitmap, x, y);
+    };
+    RunDerivatives run;
+    VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+        run.Compute(c, y, from, to);
+        for (int32_t x = from; x <= to; ++x) {
+            const PixelDerivatives d = run.At(x);
+            const LineScreen screen(d);
+            if (roof && screen.MayBeLine(threshold, true))
+                pixel(x, y, d, true, roof);
+            if (valley && screen.MayBeLine(threshold, false))
+                pixel(x, y, d, false, valley);
+        }
+    });
+}
+
 int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
 {
     try {
@@ -843,36 +889,27 @@ int32_t CSplineImage::LineEdges(double threshold, bool ridge, IBitmap **edges)
             return E_FAIL;
         InterfacePtr<IBitmap, &IID_IBitmap> holder;
         CBITMAP *bitmap = NewBitmap(c.width, c.height, holder);
-        auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
-            if (!MayBeLine(d, threshold, ridge))
-                return;
-            const LineDirections directions(d);
-            if (!(directions.R > 0))
-                return;
-            double across, along, s, co;
-            Curvatures(d, ridge ? directions.Ridge() : directions.Valley(), &across, &along, &s, &co);
-            const bool strong = ridge ? across < -threshold : across > threshold;
-            if (!strong || !(std::fabs(along) < std::fabs(across) / 2.0))
-                return;
-            const Patch patch(c, x, y);
-            // The derivative across the line half a pixel to either side: the four sub-pixel
-            // sums are made side by side, each in its own order.
-            const Weights<KernelV> vxA(KernelV(), co / 2.0), vyA(KernelV(), s / 2.0), vxB(vxA, false), vyB(vyA, false);
-            const Weights<KernelD1> d1xA(KernelD1(), co / 2.0), d1yA(KernelD1(), s / 2.0), d1xB(d1xA, true),
-                d1yB(d1yA, true);
-            double sums[4];
-            SubPixelSums<4>(patch, {d1xA.w, vxA.w, d1xB.w, vxB.w}, {vyA.w, d1yA.w, vyB.w, d1yB.w}, sums);
-            const double xA = sums[0], yA = sums[1], xB = sums[2], yB = sums[3];
-            if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0)
-                SetBit(bitmap, x, y);
-        };
-        RunDerivatives run;
-        VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
-            run.Compute(c, y, from, to);
-            for (int32_t x = from; x <= to; ++x)
-                pixel(x, y, run.At(x));
-        });
+        MarkLineEdges(c, threshold, ridge ? bitmap : nullptr, ridge ? nullptr : bitmap);
         return holder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(edges));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t CSplineImage::IdentifyRoofAndValleyEdges(double threshold, IBitmap **roofEdges, IBitmap **valleyEdges)
+{
+    try {
+        *roofEdges = *valleyEdges = nullptr;
+        Plane<float> c;
+        if (!c.Bind(Coefficients(), 0))
+            return E_FAIL;
+        InterfacePtr<IBitmap, &IID_IBitmap> roofHolder, valleyHolder;
+        CBITMAP *roof = NewBitmap(c.width, c.height, roofHolder);
+        CBITMAP *valley = NewBitmap(c.width, c.height, valleyHolder);
+        MarkLineEdges(c, threshold, roof, valley);
+        roofHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(roofEdges));
+        valleyHolder->QueryInterface(IID_IBitmap, reinterpret_cast<void **>(valleyEdges));
+        return S_OK;
     } catch (...) {
         return E_FAIL;
     }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class CBITMAP;
+
 class ISplineImage : public IUnknown
 {
 public:
@@ -77,6 +79,8 @@ public:
 
     int32_t GetBoundingBox(tagRECT *box);
     int32_t GetRowRuns(int32_t row, SRun **first, SRun **end);
+    // IdentifyRoofEdges and IdentifyValleyEdges with one threshold in one pass over the region.
+    int32_t IdentifyRoofAndValleyEdges(double threshold, IBitmap **roofEdges, IBitmap **valleyEdges);
     static int32_t GetReducedLength(int32_t length, int32_t factor, int32_t *reduced, int32_t *covered);
 
 private:
@@ -91,6 +95,9 @@ private:
     void VisitRuns(const spline::Plane<float> &c, F f);
     static int32_t SmoothingFilter(double lambda, float *a1, float *a2, float *gain);
     int32_t LineEdges(double threshold, bool ridge, IBitmap **edges);
+    // Sets the line pixels of the ridges in roof and of the valleys in valley (either may be
+    // null) over the region.
+    void MarkLineEdges(const spline::Plane<float> &c, double threshold, CBITMAP *roof, CBITMAP *valley);
     int32_t DerivativeImage(int kind, IImageVPA **image);
 
     // The contained coefficient image (no reference of its own).

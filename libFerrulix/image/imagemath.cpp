@@ -9,24 +9,6 @@ void ThrowImageStatus(int32_t status)
     throw status;
 }
 
-double FastSqrt(double x)
-{
-    const float f = float(x);
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    bits = (bits >> 1) + 0x1FBB67C0u;
-    float y;
-    std::memcpy(&y, &bits, sizeof y);
-    y = (f / y + y) * 0.5f;
-    y = (f / y + y) * 0.5f;
-    return double(y);
-}
-
-double FastHypot(double a, double b)
-{
-    return FastSqrt(a * a + b * b);
-}
-
 namespace {
 
 struct SqrtTables

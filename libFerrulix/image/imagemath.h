@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -23,8 +24,23 @@ inline bool NanLast(double a, double b)
 // Raises a status; image operations catch it at their edge.
 [[noreturn]] FERRULIX_EXPORT void ThrowImageStatus(int32_t status);
 
-FERRULIX_EXPORT double FastSqrt(double x);
-FERRULIX_EXPORT double FastHypot(double a, double b);
+// Square root in single precision: a bit-shift first guess and two Newton steps.
+inline double FastSqrt(double x)
+{
+    const float f = float(x);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits = (bits >> 1) + 0x1FBB67C0u;
+    float y;
+    std::memcpy(&y, &bits, sizeof y);
+    y = (f / y + y) * 0.5f;
+    y = (f / y + y) * 0.5f;
+    return double(y);
+}
+inline double FastHypot(double a, double b)
+{
+    return FastSqrt(a * a + b * b);
+}
 FERRULIX_EXPORT uint16_t Sqrt(uint16_t v);
 FERRULIX_EXPORT uint16_t Sqrt(uint32_t v);
 FERRULIX_EXPORT uint16_t Hypot(int16_t a, int16_t b);

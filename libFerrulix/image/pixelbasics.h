@@ -17,6 +17,8 @@ inline int32_t ReflectIndex(int32_t n, int32_t i)
 {
     if (n < 2)
         return 0;
+    if (uint32_t(i) < uint32_t(n))
+        return i;
     const int64_t m = int64_t(n) - 1;
     int64_t j = (i < 0 ? -int64_t(i) : int64_t(i)) % (2 * m);
     if (j > m)

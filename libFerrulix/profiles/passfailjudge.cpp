@@ -33,10 +33,19 @@ void Rasterise(IUnknown* overlay, unsigned char flag, unsigned char* mask, int w
         return;
     const unsigned char* bits = static_cast<const unsigned char*>(header.bmBits);
     const int rows = std::min(header.bmHeight, height), columns = std::min(header.bmWidth, width);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            if (bits[int64_t(r) * header.bmWidthBytes + c / 8] & (0x80 >> (c % 8)))
-                mask[int64_t(r) * width + c] |= flag;
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* row = bits + int64_t(r) * header.bmWidthBytes;
+        unsigned char* out = mask + int64_t(r) * width;
+        // eight pixels a byte; most bytes are clear
+        for (int c = 0; c < columns; c += 8) {
+            const unsigned char byte = row[c / 8];
+            if (!byte)
+                continue;
+            for (int k = 0; k < 8 && c + k < columns; ++k)
+                if (byte & (0x80 >> k))
+                    out[c + k] |= flag;
+        }
+    }
 }
 
 } // namespace

@@ -486,11 +486,13 @@ int32_t CInspectionResult::Load(IStream* stream)
             return E_FAIL;
         // A label beyond the particles would name a particle that does not exist.
         int32_t width = 0, height = 0;
-        if (LabelSize(&width, &height))
+        if (LabelSize(&width, &height)) {
+            const LabelView labels = Labels();
             for (int32_t y = 0; y < height; ++y)
                 for (int32_t x = 0; x < width; ++x)
-                    if (LabelAt(x, y) > m_particles.size())
+                    if (labels.At(x, y) > m_particles.size())
                         return E_FAIL;
+        }
         m_initialised = true;
         return S_OK;
     } catch (...) {
@@ -626,11 +628,12 @@ CBITMAP* CInspectionResult::RangeMask(uint16_t lowest, uint16_t highest, uint32_
         return NewMask(1, 1, colour);
     CBITMAP* mask = NewMask(width, height, colour);
     if (lowest <= highest) {
+        const LabelView labels = Labels();
         for (int32_t y = 0; y < height; ++y) {
             unsigned char* row = nullptr;
             mask->GetWriteRowPtr(y, &row);
             for (int32_t x = 0; x < width; ++x) {
-                const uint16_t n = LabelAt(x, y);
+                const uint16_t n = labels.At(x, y);
                 if (n >= lowest && n <= highest)
                     row[x >> 3] |= uint8_t(0x80 >> (x & 7));
             }
@@ -768,24 +771,29 @@ int32_t CInspectionResult::put_HighlightFailures(int32_t value)
             const uint32_t colours[4] = {0x0000FF, 0xFF0000, 0x0000FF, 0x00FFFF};
             for (int i = 0; i < 4; ++i)
                 masks[i] = NewMask(width, height, colours[i]);
+            // the mask each particle's pixels go to (-1: none)
+            std::vector<int> targets(size_t(m_particles.size()), -1);
+            for (size_t i = 0; i < targets.size(); ++i) {
+                CParticle* p = m_particles[int32_t(i)];
+                int32_t passes = 0;
+                ParticleKindType kind = 0;
+                p->get_Passes(&passes);
+                p->get_ParticleKind(&kind);
+                if (kind == ParticleDirt)
+                    targets[i] = passes ? 1 : 0;
+                else if (kind == ParticleChip)
+                    targets[i] = passes ? 3 : 2;
+            }
+            const LabelView view = labels ? Labels() : LabelView();
             for (int32_t y = 0; labels && y < height; ++y) {
                 unsigned char* rows[4];
                 for (int i = 0; i < 4; ++i)
                     masks[i]->GetWriteRowPtr(y, &rows[i]);
                 for (int32_t x = 0; x < width; ++x) {
-                    const uint16_t n = LabelAt(x, y);
+                    const uint16_t n = view.At(x, y);
                     if (n == 0 || n > m_particles.size())
                         continue;
-                    CParticle* p = m_particles[n - 1];
-                    int32_t passes = 0;
-                    ParticleKindType kind = 0;
-                    p->get_Passes(&passes);
-                    p->get_ParticleKind(&kind);
-                    int target = -1;
-                    if (kind == ParticleDirt)
-                        target = passes ? 1 : 0;
-                    else if (kind == ParticleChip)
-                        target = passes ? 3 : 2;
+                    const int target = targets[size_t(n - 1)];
                     if (target >= 0)
                         rows[target][x >> 3] |= uint8_t(0x80 >> (x & 7));
                 }

@@ -119,6 +119,25 @@ protected:
         m_labelImage->DataType(0, &type);
         return type == 16 && *width > 0 && *height > 0;
     }
+    // Band 0 of the label image bound once, for reading many labels; every label reads 0 when
+    // the image gives no pixels.
+    struct LabelView
+    {
+        const uint16_t* data = nullptr;
+        const VPAEntry* entries = nullptr;
+        uint16_t At(int32_t x, int32_t y) const { return data ? data[entries[x].x + entries[y].y] : 0; }
+    };
+    LabelView Labels()
+    {
+        LabelView view;
+        void* data = nullptr;
+        VPAEntry* entries = nullptr;
+        if (m_labelImage && m_labelImage->VPA(0, &data, &entries) == S_OK && data && entries) {
+            view.data = static_cast<const uint16_t*>(data);
+            view.entries = entries;
+        }
+        return view;
+    }
     uint16_t LabelAt(int32_t x, int32_t y)
     {
         void* data = nullptr;

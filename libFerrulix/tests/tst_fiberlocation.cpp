@@ -98,6 +98,8 @@ private slots:
     void edgeVotingFindsHoleRepeatably();
     void refineAndVerifyOnEndFace();
     void ribbonAndJewelHoles();
+    void ribbonFallsBackOnOpenedImage_data();
+    void ribbonFallsBackOnOpenedImage();
     void simplexGlassOnEndFace_data();
     void simplexGlassOnEndFace();
     void jewelGlassIsBrightDisc();
@@ -477,6 +479,36 @@ void TestInspectionLocation::ribbonAndJewelHoles()
     double x = 1, y = 1, r = 1;
     QCOMPARE(ribbon.FindHoleExp(face, f.glassRadius, 3.1, &x, &y, &r), S_FALSE);
     QCOMPARE(x + y + r, 0.0);
+}
+
+void TestInspectionLocation::ribbonFallsBackOnOpenedImage_data()
+{
+    QTest::addColumn<double>("holeRadius");
+    QTest::addColumn<int>("hole");
+    QTest::addColumn<int>("ferrule");
+    // Faces on which the detail maps of the halved image find nothing, so the edge voting on the
+    // area-opened image has to find the glass.
+    QTest::newRow("narrow epoxy ring") << 64.5 << 40 << 200;
+    QTest::newRow("no ring") << 62.5 << 40 << 200;
+    QTest::newRow("bright ring") << 69.0 << 120 << 200;
+    QTest::newRow("bright ring, dark ferrule") << 69.0 << 200 << 40;
+}
+
+void TestInspectionLocation::ribbonFallsBackOnOpenedImage()
+{
+    QFETCH(double, holeRadius);
+    QFETCH(int, hole);
+    QFETCH(int, ferrule);
+    EndFace f;
+    f.holeRadius = holeRadius;
+    f.hole = hole;
+    f.ferrule = ferrule;
+    EndFaceImagePtr face = DrawEndFace(f);
+    CRibbonFindHole ribbon(face, f.glassRadius, 3.1, nullptr);
+    QVERIFY(ribbon.m_found);
+    QVERIFY2(std::fabs(ribbon.m_x - f.cx) < 1.5 && std::fabs(ribbon.m_y - f.cy) < 1.5 &&
+                 std::fabs(ribbon.m_r - f.glassRadius) < 7.0,
+             qPrintable(QString("%1 %2 %3").arg(ribbon.m_x).arg(ribbon.m_y).arg(ribbon.m_r)));
 }
 
 void TestInspectionLocation::simplexGlassOnEndFace_data()

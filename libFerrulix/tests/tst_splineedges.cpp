@@ -280,6 +280,16 @@ void tst_SplineEdges::ridgesAndValleys()
     QCOMPARE(spline->GetRoofEdgeMagnitudeImage(&magnitude), 0);
     QVERIFY(ImagePixel(magnitude, 5, 2) > 100);
     QCOMPARE(spline->GetValleyEdgeOrientationImage(&orientation), 0);
+    // Both polarities in one pass mark what the two separate searches mark.
+    BitmapPtr valleys, roofs, bothRoofs, bothValleys;
+    QCOMPARE(spline->IdentifyRoofEdges(0.01, &roofs), 0);
+    QCOMPARE(spline->IdentifyValleyEdges(0.01, &valleys), 0);
+    CSplineImage *concrete = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+    QVERIFY(concrete);
+    QCOMPARE(concrete->IdentifyRoofAndValleyEdges(0.01, &bothRoofs, &bothValleys), 0);
+    QCOMPARE(MarkedColumns(bothRoofs), MarkedColumns(roofs));
+    QCOMPARE(MarkedColumns(bothValleys), MarkedColumns(valleys));
+    QVERIFY(!MarkedColumns(valleys).isEmpty());
 }
 
 void tst_SplineEdges::constantImage()

@@ -101,6 +101,7 @@ int main(int argc, char **argv)
         peers[u].setResponder([model, pda, pol](const QByteArray &line, QByteArray &answer) {
             return (pda && pda->respond(line, answer)) || pol->respond(line, answer) || model->respond(line, answer);
         });
+        peers[u].setWork([model](const QByteArray &line) { model->work(line); });
         QDir().mkpath(roots[u] + QStringLiteral("/dev"));
         const QString path = roots[u] + QStringLiteral("/dev/") + device;
         QFile::remove(path);

@@ -24,6 +24,8 @@ MpoLink::MpoLink(MpoOpticsModel &a, MpoOpticsModel &b)
     b.setLinkInput([this] { return arriving(B); });
     a.setLinkLength([this] { return roundTripCounts(); });
     b.setLinkLength([this] { return roundTripCounts(); });
+    a.setPartnerLengthLight([&b] { return b.lengthLightOn(); });
+    b.setPartnerLengthLight([&a] { return a.lengthLightOn(); });
 }
 
 MpoLink::~MpoLink()
@@ -31,6 +33,7 @@ MpoLink::~MpoLink()
     for (MpoOpticsModel *model : m_model) {
         model->setLinkInput({});
         model->setLinkLength({});
+        model->setPartnerLengthLight({});
     }
 }
 

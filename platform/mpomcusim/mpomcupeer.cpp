@@ -54,6 +54,12 @@ void MpoMcuPeer::setResponder(Responder responder)
     m_responder = std::move(responder);
 }
 
+void MpoMcuPeer::setWork(Work work)
+{
+    std::lock_guard<std::mutex> lock(m_configMutex);
+    m_work = std::move(work);
+}
+
 bool MpoMcuPeer::isTrigger(char object, char command)
 {
     return (object == 'P' && QByteArray("MGmFKCHQ").contains(command)) || (object == 'G' && command == 'T');
@@ -99,11 +105,13 @@ void MpoMcuPeer::setBusy(bool busy)
 void MpoMcuPeer::handleLine(const QByteArray &line)
 {
     Responder responder;
+    Work lineWork;
     QByteArray version;
     int workMs;
     {
         std::lock_guard<std::mutex> lock(m_configMutex);
         responder = m_responder;
+        lineWork = m_work;
         version = m_version;
         workMs = m_workMs;
     }
@@ -118,6 +126,8 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
             send(scripted);
         setBusy(true);
         work();
+        if (lineWork)
+            lineWork(line);
         if (!trigger && !scripted.isEmpty())
             send(scripted);
         endBusy();

@@ -18,6 +18,9 @@ public:
     // A scripted answer: return true with `answer` set to send it instead of the normal one
     // (an empty answer sends nothing).
     using Responder = std::function<bool(const QByteArray &line, QByteArray &answer)>;
+    // Work on a line that the responder answered, done while the busy line is up (after the
+    // answer of a trigger, before that of an atomic command).
+    using Work = std::function<void(const QByteArray &line)>;
 
     MpoMcuPeer();
     ~MpoMcuPeer() override;
@@ -25,6 +28,7 @@ public:
     void setFirmwareVersion(const QByteArray &version);
     void setWorkMs(int ms);
     void setResponder(Responder responder);
+    void setWork(Work work);
     // A hung MCU: the busy line stays up after the answer.
     void setHangBusy(bool hang);
     // The instrument root whose simulated kernel driver carries the busy line (a second unit
@@ -57,6 +61,7 @@ private:
     QByteArray m_version = "V2.1";
     int m_workMs = 15;
     Responder m_responder;
+    Work m_work;
     bool m_hangBusy = false;
     QString m_root;
 };

@@ -6,9 +6,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <chrono>
 #include <cmath>
-#include <utility>
 #include <limits>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -105,6 +107,42 @@ void MpoOpticsModel::setLinkLength(std::function<double()> roundTripCounts)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_linkLength = std::move(roundTripCounts);
+}
+
+void MpoOpticsModel::setPartnerLengthLight(std::function<bool()> on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_partnerLengthLight = std::move(on);
+}
+
+bool MpoOpticsModel::lengthLightOn() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lengthLight;
+}
+
+void MpoOpticsModel::work(const QByteArray &line)
+{
+    MpoMcuPeer::Command c;
+    if (!MpoMcuPeer::parseCommand(line, c) || c.object != 'P' || c.command != 'H')
+        return;
+    std::function<bool()> partner;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        partner = m_partnerLengthLight;
+    }
+    if (!partner)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto waitWhile = [&](bool on, std::chrono::milliseconds bound) {
+        while (partner() == on && Clock::now() - start < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    waitWhile(false, std::chrono::milliseconds(3000));
+    waitWhile(true, std::chrono::milliseconds(6000));
+    const int ticks = c.params.isEmpty() ? 3 : qBound(1, c.params.at(0), 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ticks * LengthTickMs));
 }
 
 bool MpoOpticsModel::setTiaPositions(const QVector<int> &fibers)
@@ -279,11 +317,11 @@ bool MpoOpticsModel::receivesFiberLink() const
 
 void MpoOpticsModel::reading(double dbm, int &range, int &adc)
 {
-    range = 1;
+    range = 4;
     adc = 0;
     if (!std::isfinite(dbm))
         return;
-    for (range = 1; range < 4; ++range)
+    for (range = 4; range > 1; --range)
         if (dbm - rangeFactorDb(range) <= 10.0 * std::log10(double(AdcMax)))
             break;
     const double value = std::pow(10.0, (dbm - rangeFactorDb(range)) / 10.0);
@@ -348,6 +386,11 @@ bool MpoOpticsModel::respond(const QByteArray &line, QByteArray &answer)
         for (int r = 0; r < 4; ++r)
             m_offsets[4 * (id - 1) + r] = params.at(r);
     } else if ((object == 'P' && command == 'H') || (object == 'G' && command == 'T')) {
+    } else if (object == 'G' && command == 'E') {
+        if (params.size() != 1)
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lengthLight = params.at(0) != 0;
     } else if (object == 'G' && command == 't') {
         std::function<double()> link;
         double counts;

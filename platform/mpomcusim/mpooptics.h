@@ -18,10 +18,14 @@
 // (the power in tenths of a dBm above -100 dBm). The range is the most sensitive one whose ADC
 // does not overflow, with the range factors of the seeded receiver device data
 // (platform/calibdata/seed_revo1mfr.py): power = factor(range) + 10 log10(ADC), the factors
-// -70, -50, -30 and -10 dB. A dark fiber reads range 1, ADC 0.
+// -10, -30, -50 and -70 dB for ranges 1 to 4: range 4 is the most sensitive, range 1 takes the
+// strongest light. A dark fiber reads range 4, ADC 0.
 // "P@K" / "P@k": the offset measurement and its 48 offsets (the ones last sent with "P@O", else
-// 0). "S01E001" reflects its parameter. Length: "P@H" and "G@T" start it, "G01t000" answers the
-// round-trip delay in counts of 0.1 ns (2 x index x length / c).
+// 0). "S01E001" reflects its parameter. Length: "G@T" starts it, "G01t000" answers the
+// round-trip delay in counts of 0.1 ns (2 x index x length / c). "G@E" with 1 or 0 switches the
+// source side's length-measurement light on or off; the receiver's "P@H" with d ticks (50 ms
+// each) observes the partner's: the MCU stays busy until that light has come and gone and d
+// ticks more (at most 3 s for it to come, 6 s until it goes; no wait without a link partner).
 //
 // Source. Source s (1, 2) is lit while bit s-1 (singlemode output) or s+1 (multimode output) of
 // the driver node's PCF8574 port is set and its running output power (MCP4728, 0 to 4095) is
@@ -55,6 +59,9 @@ public:
     MpoOpticsModel();
 
     bool respond(const QByteArray &line, QByteArray &answer);
+    // The work of a line while the MCU is busy (MpoMcuPeer::setWork): the length observation.
+    void work(const QByteArray &line);
+    static constexpr int LengthTickMs = 50;
 
     // The instrument root whose driver node holds the laser state; empty: the current root.
     void setInstrumentRoot(const QString &root);
@@ -89,6 +96,9 @@ public:
     // --- the link model's side
     void setLinkInput(std::function<Light()> input);
     void setLinkLength(std::function<double()> roundTripCounts);
+    void setPartnerLengthLight(std::function<bool()> on);
+    // Whether this unit sends its length-measurement light ("G@E" 1).
+    bool lengthLightOn() const;
     // What this unit's source sends into its port.
     Light transmitted() const;
 
@@ -103,7 +113,7 @@ public:
     static int tiaCounts(double mw);
     // The (range, ADC) a receiver fiber reports for a power.
     static void reading(double dbm, int &range, int &adc);
-    static double rangeFactorDb(int range) { return -90.0 + 20.0 * range; }
+    static double rangeFactorDb(int range) { return 10.0 - 20.0 * range; }
     int sourceFiber() const;
     QVector<int> calibrationOffsets() const;
 
@@ -130,6 +140,8 @@ private:
     double m_index = 1.5;
     std::function<Light()> m_linkInput;
     std::function<double()> m_linkLength;
+    std::function<bool()> m_partnerLengthLight;
+    bool m_lengthLight = false;
     QVector<double> m_lastMeasured;
     QVector<int> m_offsets;
     int m_sourceFiber = LinkTransmitterFiber;

@@ -1,11 +1,20 @@
 #include "mpotier1viewshared.h"
 
+#include "dbusconnector.h"
 #include "jsonformatter.h"
+#include "remotecommandinterface.h"
 #include "resultdoubleinterface.h"
 #include "resultenuminterface.h"
 #include "resultvararrayinterface.h"
+#include "setupboolinterface.h"
+#include "setupdoubleinterface.h"
+#include "setupenuminterface.h"
 #include "setupmapiteminterface.h"
+#include "setupmapmapiteminterface.h"
+#include "setupstringinterface.h"
 #include "viewadapter.h"
+
+#include <QDebug>
 
 namespace MpoTier1View {
 
@@ -105,3 +114,244 @@ MpoResultPresenter::Limits ResultComponents::limits() const
 }
 
 } // namespace MpoTier1View
+
+MpoTier1ViewAdapter::MpoTier1ViewAdapter(const QString &service, const QString &adapterClass,
+                                         bool logSecondWavelengthMismatch)
+    : ViewAdapter(service)
+    , m_results(service, DBusConnector::getInstance()->getDBusConnection(), this)
+    , m_presenter(this, adapterClass, logSecondWavelengthMismatch)
+{
+    const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
+    auto path = [](const char *p) { return QLatin1String(p); };
+    m_command = new RemoteCommandInterface(service, path("/MEAS_APPL_OBJ"), bus, this);
+    m_autoTestErrCode = new SetupEnumInterface(service, path("/AUTO_TEST_ERR_CODE"), bus, this);
+    m_resultsAvailable = new SetupBoolInterface(service, path("/AUTO_TEST_RSLT_AVLB"), bus, this);
+    m_resultSaved = new SetupBoolInterface(service, path("/AUTO_TEST_RSLT_SVD"), bus, this);
+    connect(m_resultSaved, &SetupBoolInterface::setupChanged, this, &MpoTier1ViewAdapter::isTestResultSavedChanged);
+    m_instSync = new SetupBoolInterface(service, path("/INST_SYNC"), bus, this);
+    m_instSyncErr = new SetupBoolInterface(service, path("/INST_SYNC_ERR"), bus, this);
+    m_instSyncErrCode = new SetupEnumInterface(service, path("/INST_SYNC_ERR_CODE"), bus, this);
+    m_lengthUnit = new SetupEnumInterface(service, path("/LNGT_UNIT"), bus, this);
+    m_referencing = new SetupBoolInterface(service, path("/SENS_ABS_TO_REF_BUSY"), bus, this);
+    connect(m_referencing, &SetupBoolInterface::setupChanged, this, &MpoTier1ViewAdapter::isReferencingChanged);
+    m_refInfo = new SetupMapItemInterface(service, path("/SENS_REF_INFO"), bus, this);
+    m_refInvalid = new SetupBoolInterface(service, path("/SENS_REF_INVL"), bus, this);
+    connect(m_refInvalid, &SetupBoolInterface::setupChanged, this, &MpoTier1ViewAdapter::isTestReferenceInvalidChanged);
+    m_refState = new SetupEnumInterface(service, path("/SENS_REF_STAT"), bus, this);
+    connect(m_refState, &SetupEnumInterface::setupChanged, this, &MpoTier1ViewAdapter::testReferenceStateChanged);
+    m_stateMachine = new SetupStringInterface(service, path("/STAT_MACH_INFO"), bus, this);
+    m_testCfgErr = new SetupEnumInterface(service, path("/TEST_CFG_ERR"), bus, this);
+    m_testCfgName = new SetupStringInterface(service, path("/TEST_CFG_NAME"), bus, this);
+    m_tone = new SetupBoolInterface(service, path("/TONE_ENAB"), bus, this);
+    connect(m_tone, &SetupBoolInterface::setupChanged, this, &MpoTier1ViewAdapter::soundEnabledChanged);
+    m_trcLength = new SetupDoubleInterface(service, path("/TRC_LNGT"), bus, this);
+    connect(m_trcLength, &SetupDoubleInterface::setupChanged, this, &MpoTier1ViewAdapter::trcLengthChanged);
+    m_settUi = new SetupMapMapItemInterface(service, path("/SETT_UI"), bus, this);
+}
+
+// ----- plain bindings
+
+QString MpoTier1ViewAdapter::activeTestConfigurationName() const
+{
+    return m_testCfgName->getString().value();
+}
+
+bool MpoTier1ViewAdapter::hasConnectionToPeer() const
+{
+    return m_instSync->getValue().value();
+}
+
+bool MpoTier1ViewAdapter::hasPairingError() const
+{
+    return m_instSyncErrCode->getValue().value() != 0;
+}
+
+bool MpoTier1ViewAdapter::hasTestConfigurationError() const
+{
+    return m_testCfgErr->getValue().value() != 0;
+}
+
+bool MpoTier1ViewAdapter::hasTestResults() const
+{
+    return m_resultsAvailable->getValue().value();
+}
+
+bool MpoTier1ViewAdapter::isReferencing() const
+{
+    return m_referencing->getValue().value();
+}
+
+bool MpoTier1ViewAdapter::isTestReferenceInvalid() const
+{
+    return m_refInvalid->getValue().value();
+}
+
+bool MpoTier1ViewAdapter::isTestResultSaved() const
+{
+    return m_resultSaved->getValue().value();
+}
+
+QString MpoTier1ViewAdapter::lengthUnit() const
+{
+    return m_lengthUnit->getString().value();
+}
+
+QString MpoTier1ViewAdapter::pairingErrorCode() const
+{
+    return m_instSyncErrCode->getString().value();
+}
+
+bool MpoTier1ViewAdapter::soundEnabled() const
+{
+    return m_tone->getValue().value();
+}
+
+void MpoTier1ViewAdapter::setSoundEnabled(bool enabled)
+{
+    // the property follows the process's change signal
+    m_tone->setValue(enabled);
+}
+
+QString MpoTier1ViewAdapter::configurationErrorText(int value)
+{
+    return MpoTier1View::configurationErrorText(value);
+}
+
+QString MpoTier1ViewAdapter::testConfigurationError() const
+{
+    return configurationErrorText(m_testCfgErr->getValue().value());
+}
+
+QString MpoTier1ViewAdapter::testReferenceState() const
+{
+    return m_refState->getString().value();
+}
+
+double MpoTier1ViewAdapter::trcLength() const
+{
+    return m_trcLength->getValue().value();
+}
+
+QString MpoTier1ViewAdapter::machineState() const
+{
+    return m_stateMachine->getString().value();
+}
+
+bool MpoTier1ViewAdapter::sendCommand(const QString &header, const QStringList &params)
+{
+    bool ok = false;
+    m_command->executeCommand(header, params, &ok);
+    return ok;
+}
+
+void MpoTier1ViewAdapter::setGuiPreferenceDefaults(const QVariantMap &defaults)
+{
+    m_settUi->setDefaultMap(QMap<QString, QVariantMap>{{SETT_UI_GUI_PREFERENCES, defaults}});
+    m_settUi->mergeFromDefaultMap(SETT_UI_GUI_PREFERENCES);
+}
+
+// ----- test flow
+
+void MpoTier1ViewAdapter::proceedTest()
+{
+    sendCommand(QStringLiteral(":AUTO:TEST:STEP"));
+}
+
+void MpoTier1ViewAdapter::setTestReference()
+{
+    sendCommand(QStringLiteral(":SENS:ABS:TO:REF"));
+}
+
+QString MpoTier1ViewAdapter::testStateFor(const QString &s, bool pairingError, const QString &configurationError,
+                                          bool hasResults, const QString &summary)
+{
+    return MpoTier1View::testStateFor(s, pairingError, configurationError, hasResults, summary);
+}
+
+void MpoTier1ViewAdapter::updateTestState()
+{
+    const QString s = machineState();
+    const QString state = testStateFor(s, hasPairingError(), testConfigurationError(), hasTestResults(),
+                                       summaryTestResult());
+    if (state.isEmpty())
+        qWarning().noquote() << Q_FUNC_INFO << ": Undefined test state! stateMachineState: \"" + s + '"';
+    const bool changed = state != m_testState;
+    m_testState = state;
+    qDebug().noquote() << "(DEV)" << Q_FUNC_INFO << ": newState: \"" + state + '"';
+    if (changed)
+        emit testStateChanged();
+    const bool testing = state == QLatin1String("TESTING");
+    if (testing != m_isTesting) {
+        m_isTesting = testing;
+        emit isTestingChanged();
+    }
+}
+
+void MpoTier1ViewAdapter::updateEnableTestButton()
+{
+    const bool enabled = MpoTier1View::testButtonEnabled(machineState(), [this] { return hasPairingError(); },
+                                                         [this] { return hasTestConfigurationError(); });
+    if (enabled != m_enableTestButton) {
+        m_enableTestButton = enabled;
+        emit enableTestButtonChanged();
+    }
+}
+
+void MpoTier1ViewAdapter::updateTestReferenceInfo()
+{
+    m_testReferenceInfo = MpoTier1View::referenceInfo(m_refInfo);
+    emit testReferenceInfoChanged();
+}
+
+// ----- shared slot handlers
+
+void MpoTier1ViewAdapter::handleResultsAvailableChange(bool value)
+{
+    if (value && !m_previousResultsAvailable)
+        updateResults();
+    m_previousResultsAvailable = value;
+    emit hasTestResultsChanged();
+}
+
+void MpoTier1ViewAdapter::handleAutoTestErrorCodeChange()
+{
+    const bool negative = m_autoTestErrCode->getValue().value() == 1;
+    if (negative != m_negativeLoss) {
+        m_negativeLoss = negative;
+        emit isNegativeLossDetectedChanged();
+    }
+}
+
+void MpoTier1ViewAdapter::handlePairingErrorChange()
+{
+    updateTestState();
+    updateEnableTestButton();
+    emit hasPairingErrorChanged();
+}
+
+void MpoTier1ViewAdapter::handlePairingErrorCodeChange()
+{
+    emit hasPairingErrorChanged();
+    emit pairingErrorCodeChanged();
+}
+
+void MpoTier1ViewAdapter::handleLengthUnitChange()
+{
+    emit lengthUnitChanged();
+    emit activeTestConfigurationChanged();
+    updateLengthResult();
+}
+
+void MpoTier1ViewAdapter::handleMachineStateChange()
+{
+    updateTestState();
+    updateEnableTestButton();
+}
+
+void MpoTier1ViewAdapter::handleConfigurationErrorChange()
+{
+    updateTestState();
+    updateEnableTestButton();
+    emit testConfigurationErrorChanged();
+    emit hasTestConfigurationErrorChanged();
+}

@@ -61,35 +61,24 @@ QString referenceVerdict(double power, double pass, double margin)
 } // namespace
 
 Revo1MfrViewAdapter::Revo1MfrViewAdapter(const QString &service)
-    : ViewAdapter(service)
-    , m_results(service, DBusConnector::getInstance()->getDBusConnection(), this)
-    , m_presenter(this, QStringLiteral("Revo1MfrViewAdapter"), true)
+    : MpoTier1ViewAdapter(service, QStringLiteral("Revo1MfrViewAdapter"), true)
 {
     const QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
     auto path = [](const char *p) { return QLatin1String(p); };
-    m_command = new RemoteCommandInterface(service, path("/MEAS_APPL_OBJ"), bus, this);
     const char *limitPaths[4] = {"/DEV_DATA_REF_POW_LMT_PASS_MMF", "/DEV_DATA_REF_POW_LMT_MRGN_MMF",
                                  "/DEV_DATA_REF_POW_LMT_PASS_SMF", "/DEV_DATA_REF_POW_LMT_MRGN_SMF"};
     for (int i = 0; i < 4; ++i)
         m_refLimits[i] = new SetupDevDataInterface(service, path(limitPaths[i]), bus, this);
-    m_autoTestErrCode = new SetupEnumInterface(service, path("/AUTO_TEST_ERR_CODE"), bus, this);
     connect(m_autoTestErrCode, &SetupEnumInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiAutoTestErrCodeChanged);
-    m_resultsAvailable = new SetupBoolInterface(service, path("/AUTO_TEST_RSLT_AVLB"), bus, this);
     connect(m_resultsAvailable, &SetupBoolInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiAutoTestRsltAvlbChanged);
-    m_resultSaved = new SetupBoolInterface(service, path("/AUTO_TEST_RSLT_SVD"), bus, this);
-    connect(m_resultSaved, &SetupBoolInterface::setupChanged, this, &Revo1MfrViewAdapter::isTestResultSavedChanged);
     m_cableList = new SetupMapMapItemInterface(service, path("/CBL_LIST"), bus, this);
-    m_instSync = new SetupBoolInterface(service, path("/INST_SYNC"), bus, this);
     connect(m_instSync, &SetupBoolInterface::setupChanged, this, &Revo1MfrViewAdapter::hasConnectionToPeerChanged);
-    m_instSyncErr = new SetupBoolInterface(service, path("/INST_SYNC_ERR"), bus, this);
     connect(m_instSyncErr, &SetupBoolInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiInstSyncErrChanged);
-    m_instSyncErrCode = new SetupEnumInterface(service, path("/INST_SYNC_ERR_CODE"), bus, this);
     connect(m_instSyncErrCode, &SetupEnumInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiInstSyncErrCodeChanged);
-    m_lengthUnit = new SetupEnumInterface(service, path("/LNGT_UNIT"), bus, this);
     connect(m_lengthUnit, &SetupEnumInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiLngtUnitChanged);
     m_remFiberType = new SetupStringInterface(service, path("/REM_FIB_TYPE"), bus, this);
@@ -98,28 +87,18 @@ Revo1MfrViewAdapter::Revo1MfrViewAdapter(const QString &service)
     m_remIdentification = new SetupStringInterface(service, path("/REM_IDN_INFO"), bus, this);
     connect(m_remIdentification, &SetupStringInterface::setupChanged, this,
             &Revo1MfrViewAdapter::checkedPolarityChanged);
-    m_referencing = new SetupBoolInterface(service, path("/SENS_ABS_TO_REF_BUSY"), bus, this);
-    connect(m_referencing, &SetupBoolInterface::setupChanged, this, &Revo1MfrViewAdapter::isReferencingChanged);
-    m_refInfo = new SetupMapItemInterface(service, path("/SENS_REF_INFO"), bus, this);
     connect(m_refInfo, &SetupMapItemInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiSensRefInfoChanged);
-    m_refInvalid = new SetupBoolInterface(service, path("/SENS_REF_INVL"), bus, this);
-    connect(m_refInvalid, &SetupBoolInterface::setupChanged, this,
-            &Revo1MfrViewAdapter::isTestReferenceInvalidChanged);
     m_refOld = new SetupBoolInterface(service, path("/SENS_REF_OLD"), bus, this);
     connect(m_refOld, &SetupBoolInterface::setupChanged, this, &Revo1MfrViewAdapter::isTestReferenceOldChanged);
     m_refPowEval = new SetupEnumInterface(service, path("/SENS_REF_POW_EVAL"), bus, this);
     connect(m_refPowEval, &SetupEnumInterface::setupChanged, this, &Revo1MfrViewAdapter::refPowEvalChanged);
-    m_refState = new SetupEnumInterface(service, path("/SENS_REF_STAT"), bus, this);
-    connect(m_refState, &SetupEnumInterface::setupChanged, this, &Revo1MfrViewAdapter::testReferenceStateChanged);
     m_wavelength[0] = new SetupIntInterface(service, path("/SENS_WLEN1"), bus, this);
     connect(m_wavelength[0], &SetupIntInterface::setupChanged, this, &Revo1MfrViewAdapter::wavelength1Changed);
     m_wavelength[1] = new SetupIntInterface(service, path("/SENS_WLEN2"), bus, this);
     connect(m_wavelength[1], &SetupIntInterface::setupChanged, this, &Revo1MfrViewAdapter::wavelength2Changed);
-    m_stateMachine = new SetupStringInterface(service, path("/STAT_MACH_INFO"), bus, this);
     connect(m_stateMachine, &SetupStringInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiStatMachInfoChanged);
-    m_testCfgErr = new SetupEnumInterface(service, path("/TEST_CFG_ERR"), bus, this);
     connect(m_testCfgErr, &SetupEnumInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiTestCfgErrChanged);
     m_testCfgList = new SetupMapMapItemInterface(service, path("/TEST_CFG_LIST"), bus, this);
@@ -127,14 +106,10 @@ Revo1MfrViewAdapter::Revo1MfrViewAdapter(const QString &service)
             QOverload<const QString &, const QString &, const QVariant &, bool>::of(
                 &SetupMapMapItemInterface::setupChangedPart),
             this, &Revo1MfrViewAdapter::onSetupRevo1MfrTestCfgListChangedPart);
-    m_testCfgName = new SetupStringInterface(service, path("/TEST_CFG_NAME"), bus, this);
     connect(m_testCfgName, &SetupStringInterface::setupChanged, this,
             &Revo1MfrViewAdapter::onSetupCertMultiTestCfgNameChanged);
-    m_tone = new SetupBoolInterface(service, path("/TONE_ENAB"), bus, this);
-    connect(m_tone, &SetupBoolInterface::setupChanged, this, &Revo1MfrViewAdapter::soundEnabledChanged);
     m_refList = new SetupMapItemInterface(service, path("/SENS_REF_LIST"), bus, this);
     connect(m_refList, &SetupMapItemInterface::setupChanged, this, &Revo1MfrViewAdapter::sensRefListModelChanged);
-    m_settUi = new SetupMapMapItemInterface(service, path("/SETT_UI"), bus, this);
 
     m_cableModel = new CableManagementModel(m_cableList, this);
     m_activeCfg = new TestConfigurationModel(m_testCfgList, this);
@@ -145,8 +120,6 @@ Revo1MfrViewAdapter::Revo1MfrViewAdapter(const QString &service)
             &Revo1MfrViewAdapter::onSelectedTestConfigurationCableManufacturerChanged);
     connect(this, &Revo1MfrViewAdapter::selectedTestConfigurationNameChanged, this,
             &Revo1MfrViewAdapter::onSelectedTestConfigurationNameChanged);
-    m_trcLength = new SetupDoubleInterface(service, path("/TRC_LNGT"), bus, this);
-    connect(m_trcLength, &SetupDoubleInterface::setupChanged, this, &Revo1MfrViewAdapter::trcLengthChanged);
 }
 
 Revo1MfrViewAdapter::~Revo1MfrViewAdapter()
@@ -157,11 +130,6 @@ Revo1MfrViewAdapter::~Revo1MfrViewAdapter()
 }
 
 // ----- plain bindings
-
-QString Revo1MfrViewAdapter::activeTestConfigurationName() const
-{
-    return m_testCfgName->getString().value();
-}
 
 void Revo1MfrViewAdapter::setActiveTestConfigurationName(const QString &name)
 {
@@ -180,49 +148,9 @@ QString Revo1MfrViewAdapter::polarityFromIdentification(const QString &identific
     return at < 0 ? QString() : parts.value(at + 1);
 }
 
-bool Revo1MfrViewAdapter::hasConnectionToPeer() const
-{
-    return m_instSync->getValue().value();
-}
-
-bool Revo1MfrViewAdapter::hasPairingError() const
-{
-    return m_instSyncErrCode->getValue().value() != 0;
-}
-
-bool Revo1MfrViewAdapter::hasTestConfigurationError() const
-{
-    return m_testCfgErr->getValue().value() != 0;
-}
-
-bool Revo1MfrViewAdapter::hasTestResults() const
-{
-    return m_resultsAvailable->getValue().value();
-}
-
-bool Revo1MfrViewAdapter::isReferencing() const
-{
-    return m_referencing->getValue().value();
-}
-
-bool Revo1MfrViewAdapter::isTestReferenceInvalid() const
-{
-    return m_refInvalid->getValue().value();
-}
-
 bool Revo1MfrViewAdapter::isTestReferenceOld() const
 {
     return m_refOld->getValue().value();
-}
-
-bool Revo1MfrViewAdapter::isTestResultSaved() const
-{
-    return m_resultSaved->getValue().value();
-}
-
-QString Revo1MfrViewAdapter::lengthUnit() const
-{
-    return m_lengthUnit->getString().value();
 }
 
 void Revo1MfrViewAdapter::setLengthUnit(const QString &unit)
@@ -235,42 +163,12 @@ QString Revo1MfrViewAdapter::lightSourceFiberType() const
     return m_remFiberType->getString().value();
 }
 
-QString Revo1MfrViewAdapter::pairingErrorCode() const
-{
-    return m_instSyncErrCode->getString().value();
-}
-
 void Revo1MfrViewAdapter::setSelectedTestConfigurationName(const QString &name)
 {
     if (name == m_selectedName)
         return;
     m_selectedName = name;
     emit selectedTestConfigurationNameChanged();
-}
-
-bool Revo1MfrViewAdapter::soundEnabled() const
-{
-    return m_tone->getValue().value();
-}
-
-void Revo1MfrViewAdapter::setSoundEnabled(bool enabled)
-{
-    m_tone->setValue(enabled);
-}
-
-QString Revo1MfrViewAdapter::configurationErrorText(int value)
-{
-    return MpoTier1View::configurationErrorText(value);
-}
-
-QString Revo1MfrViewAdapter::testConfigurationError() const
-{
-    return configurationErrorText(m_testCfgErr->getValue().value());
-}
-
-QString Revo1MfrViewAdapter::testReferenceState() const
-{
-    return m_refState->getString().value();
 }
 
 QString Revo1MfrViewAdapter::wavelength1() const
@@ -281,11 +179,6 @@ QString Revo1MfrViewAdapter::wavelength1() const
 QString Revo1MfrViewAdapter::wavelength2() const
 {
     return m_wavelength[1]->getString().value();
-}
-
-double Revo1MfrViewAdapter::trcLength() const
-{
-    return m_trcLength->getValue().value();
 }
 
 void Revo1MfrViewAdapter::setTrcLength(double metres)
@@ -300,70 +193,7 @@ QString Revo1MfrViewAdapter::refPowEval() const
     return m_refPowEval->getString().value();
 }
 
-QString Revo1MfrViewAdapter::machineState() const
-{
-    return m_stateMachine->getString().value();
-}
-
-bool Revo1MfrViewAdapter::sendCommand(const QString &header, const QStringList &params)
-{
-    bool ok = false;
-    m_command->executeCommand(header, params, &ok);
-    return ok;
-}
-
-// ----- test flow
-
-void Revo1MfrViewAdapter::proceedTest()
-{
-    sendCommand(QStringLiteral(":AUTO:TEST:STEP"));
-}
-
-void Revo1MfrViewAdapter::setTestReference()
-{
-    sendCommand(QStringLiteral(":SENS:ABS:TO:REF"));
-}
-
-QString Revo1MfrViewAdapter::testStateFor(const QString &s, bool pairingError, const QString &configurationError,
-                                          bool hasResults, const QString &summary)
-{
-    return MpoTier1View::testStateFor(s, pairingError, configurationError, hasResults, summary);
-}
-
-void Revo1MfrViewAdapter::updateTestState()
-{
-    const QString s = machineState();
-    const QString state = testStateFor(s, hasPairingError(), testConfigurationError(), hasTestResults(),
-                                       summaryTestResult());
-    if (state.isEmpty())
-        qWarning().noquote() << Q_FUNC_INFO << ": Undefined test state! stateMachineState: " + s;
-    const bool changed = state != m_testState;
-    m_testState = state;
-    qDebug().noquote() << "(DEV)" << Q_FUNC_INFO << ": newState: \"" + state + '"';
-    if (changed)
-        emit testStateChanged();
-    const bool testing = state == QLatin1String("TESTING");
-    if (testing != m_isTesting) {
-        m_isTesting = testing;
-        emit isTestingChanged();
-    }
-}
-
-void Revo1MfrViewAdapter::updateEnableTestButton()
-{
-    const bool enabled = MpoTier1View::testButtonEnabled(machineState(), [this] { return hasPairingError(); },
-                                                         [this] { return hasTestConfigurationError(); });
-    if (enabled != m_enableTestButton) {
-        m_enableTestButton = enabled;
-        emit enableTestButtonChanged();
-    }
-}
-
-void Revo1MfrViewAdapter::updateTestReferenceInfo()
-{
-    m_testReferenceInfo = MpoTier1View::referenceInfo(m_refInfo);
-    emit testReferenceInfoChanged();
-}
+// ----- reference power list
 
 QList<QObject *> Revo1MfrViewAdapter::sensRefListModel()
 {
@@ -421,39 +251,27 @@ QList<QVariantMap> Revo1MfrViewAdapter::referencePowerRows(const QVariantList &l
 
 void Revo1MfrViewAdapter::onSetupCertMultiAutoTestRsltAvlbChanged(bool value)
 {
-    if (value && !m_previousResultsAvailable)
-        updateResults();
-    m_previousResultsAvailable = value;
-    emit hasTestResultsChanged();
+    handleResultsAvailableChange(value);
 }
 
 void Revo1MfrViewAdapter::onSetupCertMultiAutoTestErrCodeChanged()
 {
-    const bool negative = m_autoTestErrCode->getValue().value() == 1;
-    if (negative != m_negativeLoss) {
-        m_negativeLoss = negative;
-        emit isNegativeLossDetectedChanged();
-    }
+    handleAutoTestErrorCodeChange();
 }
 
 void Revo1MfrViewAdapter::onSetupCertMultiInstSyncErrChanged(bool)
 {
-    updateTestState();
-    updateEnableTestButton();
-    emit hasPairingErrorChanged();
+    handlePairingErrorChange();
 }
 
 void Revo1MfrViewAdapter::onSetupCertMultiInstSyncErrCodeChanged(int, QString)
 {
-    emit hasPairingErrorChanged();
-    emit pairingErrorCodeChanged();
+    handlePairingErrorCodeChange();
 }
 
 void Revo1MfrViewAdapter::onSetupCertMultiLngtUnitChanged()
 {
-    emit lengthUnitChanged();
-    emit activeTestConfigurationChanged();
-    updateLengthResult();
+    handleLengthUnitChange();
 }
 
 void Revo1MfrViewAdapter::onSetupCertMultiSensRefInfoChanged()
@@ -463,16 +281,12 @@ void Revo1MfrViewAdapter::onSetupCertMultiSensRefInfoChanged()
 
 void Revo1MfrViewAdapter::onSetupCertMultiStatMachInfoChanged(QString)
 {
-    updateTestState();
-    updateEnableTestButton();
+    handleMachineStateChange();
 }
 
 void Revo1MfrViewAdapter::onSetupCertMultiTestCfgErrChanged()
 {
-    updateTestState();
-    updateEnableTestButton();
-    emit testConfigurationErrorChanged();
-    emit hasTestConfigurationErrorChanged();
+    handleConfigurationErrorChange();
 }
 
 void Revo1MfrViewAdapter::initGuiPreferences()
@@ -482,8 +296,7 @@ void Revo1MfrViewAdapter::initGuiPreferences()
                                {QStringLiteral("showUnsavedResultWarning"), QStringLiteral("true")},
                                {QStringLiteral("showReferenceLevelWarning"), QStringLiteral("true")},
                                {QStringLiteral("showReferenceOldWarning"), QStringLiteral("true")}};
-    m_settUi->setDefaultMap(QMap<QString, QVariantMap>{{SETT_UI_GUI_PREFERENCES, defaults}});
-    m_settUi->mergeFromDefaultMap(SETT_UI_GUI_PREFERENCES);
+    setGuiPreferenceDefaults(defaults);
 }
 
 void Revo1MfrViewAdapter::initializeMeasAppData()

@@ -200,8 +200,9 @@ void MeasCertMulti::MeasIdleEntered()
     instSyncErrCode->forceSetValue(0);
     statusText = QStringLiteral("Wait for IDLE message acknowledge");
     m_qsmTimeoutTimer->stop();
-    if (!m_enhIdleTmoActive)
-        m_qsmTimeoutTimer->setInterval(IdleTimeoutMs);
+    // A longer time-out the partner asked for still holds here; the result transfer before
+    // has set its own interval over it.
+    m_qsmTimeoutTimer->setInterval(m_enhIdleTmoActive ? EnhancedTimeoutMs : IdleTimeoutMs);
     evaluateReference();
     sendIdleMessage();
 }

@@ -202,8 +202,9 @@ void MeasCertMultiSrc::MeasIdleEntered()
     writeStateInfo(QStringLiteral("MeasIdle"));
     m_stateInfoText = QStringLiteral("Wait for IDLE message");
     m_pendingRequest.clear();
-    if (!m_enhIdleTmoActive)
-        startStateTimer(IdleTimeoutMs);
+    // While the partner's longer time-out holds, the idle state keeps it rather than the
+    // shorter interval the result transfer started.
+    startStateTimer(m_enhIdleTmoActive ? EnhancedTimeoutMs : IdleTimeoutMs);
 }
 
 void MeasCertMultiSrc::MeasIdleExited()
@@ -785,7 +786,11 @@ void MeasCertMultiSrc::prepareLengthMeasurementEnd()
 {
     m_hWDriverIf->selectLaserLedSource1(2);
     m_hWDriverIf->setFiberCommLineEnabled(true);
-    m_expectedMessageType = QStringLiteral("LENGTH_MEAS_STOP");
+    // Only LENGTH_MEAS_STOP may follow now. When the partner has stopped the length measurement
+    // before this unit's own reading ended, the cycle has moved on: a filter set then would drop
+    // every later message (the idle exchange too) until the state timer ends the link.
+    if (getStateMachineStatus() == QLatin1String("LengthMeasurement"))
+        m_expectedMessageType = QStringLiteral("LENGTH_MEAS_STOP");
 }
 
 // ---------------------------------------------------------------------------------------------

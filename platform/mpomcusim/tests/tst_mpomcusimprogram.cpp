@@ -62,7 +62,7 @@ QVector<double> tst_MpoMcuSimProgram::readFibers(const QString &root)
     for (int k = 0; k < 12 && 3 + 3 * k < parts.size(); ++k) {
         const int range = int(parts.at(1 + 3 * k).toUInt(nullptr, 16));
         const int adc = int(parts.at(2 + 3 * k).toUInt(nullptr, 16));
-        dbm << (adc > 0 ? -90.0 + 20.0 * range + 10 * std::log10(adc) : qQNaN());
+        dbm << (adc > 0 ? 10.0 - 20.0 * range + 10 * std::log10(adc) : qQNaN());
     }
     return dbm;
 }

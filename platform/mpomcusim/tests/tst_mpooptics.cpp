@@ -79,12 +79,13 @@ void tst_MpoOptics::reading_givesThePowerBack_data()
 {
     QTest::addColumn<double>("dbm");
     QTest::addColumn<int>("range");
-    QTest::newRow("-45 dBm") << -45.0 << 1;
-    QTest::newRow("-21.9 dBm, top of range 1") << -21.9 << 1;
-    QTest::newRow("-21.7 dBm") << -21.7 << 2;
-    QTest::newRow("-3 dBm") << -3.0 << 2;
-    QTest::newRow("+9.5 dBm") << 9.5 << 3;
-    QTest::newRow("+20 dBm") << 20.0 << 4;
+    // range 4 is the most sensitive
+    QTest::newRow("-45 dBm") << -45.0 << 4;
+    QTest::newRow("-21.9 dBm, top of range 4") << -21.9 << 4;
+    QTest::newRow("-21.7 dBm") << -21.7 << 3;
+    QTest::newRow("-3 dBm") << -3.0 << 3;
+    QTest::newRow("+9.5 dBm") << 9.5 << 2;
+    QTest::newRow("+20 dBm") << 20.0 << 1;
 }
 
 void tst_MpoOptics::reading_givesThePowerBack()
@@ -118,6 +119,8 @@ void tst_MpoOptics::perFiberAnswer_withLeakage()
                                  NaN, NaN, NaN, NaN, NaN, NaN};
     for (int k = 0; k < 12; ++k) {
         if (std::isnan(expected[k])) {
+            // a dark fiber: the most sensitive range, nothing on the ADC
+            QCOMPARE(v.at(3 * k), 4);
             QCOMPARE(v.at(3 * k + 1), 0);
             continue;
         }

@@ -5,6 +5,7 @@
 #include "cablemanagementmodel.h"
 #include "mapdatamodelitem.h"
 #include "mpoinstrument.h"
+#include "mpotier1adapterchecks.h"
 #include "qmlfixture.h"
 #include "revo1mfrviewadapter.h"
 #include "style.h"
@@ -40,6 +41,7 @@ private slots:
     void checkedPolarity_fromIdentification_data();
     void checkedPolarity_fromIdentification();
     void configurationError_texts();
+    void properties_notifyAndWritable();
     void referenceRows_limitsAndShortSecondList();
 
     void initTestCase();
@@ -143,6 +145,16 @@ void tst_GuiCertMulti::configurationError_texts()
     QCOMPARE(Revo1MfrViewAdapter::configurationErrorText(2), QString("TEST_LIMIT_CABLE_GRADE_MISMATCH"));
     QCOMPARE(Revo1MfrViewAdapter::configurationErrorText(3), QString("UNHANDLED_ERROR_CODE"));
     QCOMPARE(Revo1MfrViewAdapter::configurationErrorText(-1), QString("UNHANDLED_ERROR_CODE"));
+}
+
+// The shared properties come from the common base; the receiver declares again the ones it writes.
+void tst_GuiCertMulti::properties_notifyAndWritable()
+{
+    const QMetaObject &meta = Revo1MfrViewAdapter::staticMetaObject;
+    QCOMPARE(MpoTier1AdapterChecks::notifyFaults(meta), QStringList());
+    QCOMPARE(MpoTier1AdapterChecks::writableProperties(meta, ViewAdapter::staticMetaObject),
+             QStringList({"activeTestConfigurationName", "lengthUnit", "selectedTestConfigurationName",
+                          "soundEnabled", "trcLength"}));
 }
 
 // The effective limits lose the reference method's cords; a fiber the second list lacks shows the

@@ -121,6 +121,8 @@ void tst_GuiCertMultiPair::reference_fromTheTestButton()
     QCOMPARE(find("referenceAnimation")->property("status").toInt(), 1); // AnimatedImage.Ready: the picture is there
     grab("reference-start");
 
+    // the reference over the trace cords alone: the link at 0 m
+    QVERIFY(pair.link->setLengthMetre(0.0));
     QVERIFY(ViewTest::click(m_qml->window(), find("nextButton")));
     QVERIFY2(waitFor([this] { return m_adapter->isReferencing(); }, 15000), qPrintable(m_adapter->testState()));
     QTRY_VERIFY(find("referencingBadge") && find("referencingBadge")->isVisible());
@@ -160,6 +162,7 @@ void tst_GuiCertMultiPair::reference_fromTheTestButton()
     QVERIFY(ViewTest::click(m_qml->window(), find("nextButton")));
     QTRY_COMPARE(page->property("state").toString(), QString("oneCordReferenceConnectCableUnderTest"));
     QCOMPARE(textOf("nextButton"), QString("Done"));
+    QVERIFY(pair.link->setLengthMetre(MpoTier1Pair::LinkMetre));
     QVERIFY(pair.link->setLossDb(3, 850, 1.5));
     QVERIFY(pair.link->setLossDb(7, 1300, 2.0));
     pair.fiber.setCut(false);
@@ -181,7 +184,8 @@ void tst_GuiCertMultiPair::test_fromTheTestButton()
 {
     const QString idle = pair.bothIn("MeasIdle");
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
-    // the link under test, after the reference: fiber 3 loses 1.5 dB at 850 nm, fiber 7 2.0 dB at 1300 nm
+    // the link under test, after the reference: 99.93 m, fiber 3 loses 1.5 dB at 850 nm, fiber 7 2.0 dB at 1300 nm
+    QVERIFY(pair.link->setLengthMetre(MpoTier1Pair::LinkMetre));
     QVERIFY(pair.link->setLossDb(3, 850, 1.5));
     QVERIFY(pair.link->setLossDb(7, 1300, 2.0));
     // (the step request travels with the next idle acknowledge: pressed again while the pair starts over)
@@ -211,7 +215,7 @@ void tst_GuiCertMultiPair::test_fromTheTestButton()
     const double length = pair.receiver.value(MpoTier1Pair::receiverApp, "/FIB_LNGT").toDouble();
     const bool lengthValid = m_adapter->lengthResult().value("isValid").toBool();
     if (lengthValid)
-        QVERIFY2(std::abs(length - 99.93) < 1.0, qPrintable(QString::number(length)));
+        QCOMPARE(length, MpoTier1Pair::reportedLengthMetre(MpoTier1Pair::LinkMetre));
     else
         qWarning("the pair measured no length: the length texts are checked against the process only");
 
@@ -235,8 +239,9 @@ void tst_GuiCertMultiPair::test_fromTheTestButton()
     QVERIFY(std::abs(margin850 - (m_adapter->activeTestConfiguration()->lossLimitWlen1() - loss850)) < 0.011);
     QCOMPARE(row2->property("margin").toString(), twoDecimals(processValue("/LOSS_MRGN_UPP_WLEN2", 7)));
     QCOMPARE(lengthRow->property("length").toString(),
-             (lengthValid ? QString::number(length, 'f', 1) : m_adapter->lengthResult().value("length").toString()) + " "
-                 + m_adapter->lengthUnit());
+             (lengthValid ? QString::number(length * (m_adapter->lengthUnit() == QLatin1String("ft") ? 3.28084 : 1.0), 'f', 1)
+                          : m_adapter->lengthResult().value("length").toString())
+                 + " " + m_adapter->lengthUnit());
     QCOMPARE(lengthRow->property("polarity").toString(), QString("Pol. A"));
     QVERIFY(lengthRow->property("pass").toBool());
     QCOMPARE(find("resultIndicator")->property("result").toString(), m_adapter->summaryTestResult());

@@ -1,6 +1,7 @@
 #include "abstractdialog.h"
 #include "abstractpage.h"
 #include "applicationwindow.h"
+#include "mpotier1adapterchecks.h"
 #include "qmlfixture.h"
 #include "revo1mfsviewadapter.h"
 #include "standinclient.h"
@@ -45,6 +46,7 @@ class tst_GuiCertMultiSrc : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void properties_notifyAndWritable();
     void testState_followsTheProcess_data();
     void testState_followsTheProcess();
     void results_loadedOnRisingEdgeOnly();
@@ -133,6 +135,15 @@ QString tst_GuiCertMultiSrc::grab(const QString &name, bool checkLayout)
 {
     QDir().mkpath(qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + "/test-artifacts/guicertmultisrc");
     return ViewTest::grab(*m_qml, "guicertmultisrc/" + name, nullptr, checkLayout).join("; ");
+}
+
+// The properties come from the common base with the receiver; this side writes only the sound.
+void tst_GuiCertMultiSrc::properties_notifyAndWritable()
+{
+    const QMetaObject &meta = Revo1MfsViewAdapter::staticMetaObject;
+    QCOMPARE(MpoTier1AdapterChecks::notifyFaults(meta), QStringList());
+    QCOMPARE(MpoTier1AdapterChecks::writableProperties(meta, ViewAdapter::staticMetaObject),
+             QStringList({"soundEnabled"}));
 }
 
 void tst_GuiCertMultiSrc::initTestCase()

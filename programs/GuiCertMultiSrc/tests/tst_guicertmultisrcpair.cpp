@@ -99,7 +99,9 @@ void tst_GuiCertMultiSrcPair::referenceAndTest_throughTheViews()
     QCOMPARE(m_adapter->wavelength1(), QString("850"));
     QCOMPARE(m_adapter->wavelength2(), QString("1300"));
 
-    // the reference through the adapter; the main page brings up the referencing page meanwhile
+    // the reference through the adapter, over the trace cords alone; the main page brings up
+    // the referencing page meanwhile
+    QVERIFY(m_pair.link->setLengthMetre(0.0));
     m_adapter->setTestReference();
     QVERIFY2(waitFor([&] { return receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }),
              qPrintable(receiver.log(receiverApp).right(4000)));
@@ -112,7 +114,8 @@ void tst_GuiCertMultiSrcPair::referenceAndTest_throughTheViews()
     QTRY_VERIFY_WITH_TIMEOUT(!m_adapter->isTestReferenceInvalid(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_adapter->enableTestButton(), 10000);
 
-    // the link: fiber 3 loses 1.5 dB at 850 nm, fiber 7 2.0 dB at 1300 nm
+    // the link: 99.93 m, fiber 3 loses 1.5 dB at 850 nm, fiber 7 2.0 dB at 1300 nm
+    QVERIFY(m_pair.link->setLengthMetre(MpoTier1Pair::LinkMetre));
     QVERIFY(m_pair.link->setLossDb(3, 850, 1.5));
     QVERIFY(m_pair.link->setLossDb(7, 1300, 2.0));
     QQuickItem *button = item("testButton");
@@ -161,16 +164,10 @@ void tst_GuiCertMultiSrcPair::referenceAndTest_throughTheViews()
     const QVariantList processLength = source.call(sourceApp, "/FIB_LNGT", "getValueComp").toList();
     const QString unit = m_adapter->lengthUnit();
     const double perMetre = unit == QLatin1String("ft") ? 3.28084 : 1.0;
-    if (processLength.value(1).toInt() == 1) {
-        QVERIFY2(std::abs(length.value("length").toString().toDouble() - 99.93 * perMetre) < 1.0,
-                 qPrintable(length.value("length").toString()));
-        QCOMPARE(length.value("length").toString(), QString::number(processLength.at(0).toDouble() * perMetre, 'f', 1));
-    } else {
-        // the pair's processes measure no length on this link (no delay from the source side):
-        // the view shows the invalid value as such
-        QCOMPARE(length.value("length").toString(), QString("N/A"));
-        QCOMPARE(length.value("isValid").toBool(), false);
-    }
+    QCOMPARE(processLength.value(1).toInt(), 1);
+    QCOMPARE(processLength.at(0).toDouble(), MpoTier1Pair::reportedLengthMetre(MpoTier1Pair::LinkMetre));
+    QVERIFY(length.value("isValid").toBool());
+    QCOMPARE(length.value("length").toString(), QString::number(processLength.at(0).toDouble() * perMetre, 'f', 1));
     QCOMPARE(length.value("unit").toString(), unit);
     QCOMPARE(m_adapter->polarityResult().value("polarity").toString(), QString("A"));
 

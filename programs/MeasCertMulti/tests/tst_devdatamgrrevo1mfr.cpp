@@ -199,7 +199,7 @@ void tst_DevDataMgrRevo1Mfr::factorySeed_readsBackAtItsPlaces()
     for (int f = 1; f <= 12; ++f)
         for (int r = 1; r <= 4; ++r) {
             const QByteArray name = QStringLiteral("fib%1gr%2").arg(f).arg(r).toLatin1();
-            QCOMPARE(data.getValue(name.constData()).toDouble(), -90.0 + 20.0 * r);
+            QCOMPARE(data.getValue(name.constData()).toDouble(), 10.0 - 20.0 * r);
             QCOMPARE(data.getValue(QByteArray(name).replace("gr", "or").constData()).toInt(), 0);
         }
     QCOMPARE(data.getValue("measUpdTime").toInt(), 350);

@@ -36,11 +36,11 @@ QVector<double> farPowers(double base)
 }
 
 // At 1300 nm the link fiber (5) carries the partner's communication light, strong enough for
-// the receiver's range 3.
+// the receiver's range 3 (-50 dB to -1.8 dBm).
 QVector<double> linkPowers()
 {
     QVector<double> dbm = farPowers(-25.0);
-    dbm[4] = 1.0;
+    dbm[4] = -10.0;
     return dbm;
 }
 
@@ -92,8 +92,13 @@ public:
     QString idn = partnerIdn;
     QString idleCommand = QStringLiteral("{\"Command\":\"MSG_ACK\"}");
     bool answerKeepAlive = true;
-    // What the source lights at wavelength 1 and 2 (dBm per fiber) and the delay it measures.
-    QVector<double> light[2] = {farPowers(-20.0), linkPowers()};
+    // Asks for the longer time-out before the result transfer, then answers no idle message.
+    bool enhanceThenFallSilent = false;
+    bool silent = false;
+    // What the source lights at wavelength 1 and 2 (dBm per fiber) and the delay it measures; at
+    // first the 850 nm light lies above 0 dBm on fibers 1 to 4, so losses without a reference
+    // come out negative.
+    QVector<double> light[2] = {farPowers(2.0), linkPowers()};
     QString delay = QStringLiteral("500");
     QStringList received_;
     QStringList idnAnswers;
@@ -106,6 +111,12 @@ private slots:
         const QString name = m.msgId;
         received_ << name;
         const QString ack = QStringLiteral("MSG_ACK");
+        if (silent && name == QLatin1String("IDLE_MSG"))
+            return;
+        if (enhanceThenFallSilent && name == QLatin1String("LENGTH_MEAS_STOP"))
+            send("TMO_ENH", QString());
+        if (enhanceThenFallSilent && name == QLatin1String("RESULT_TRANSFER"))
+            silent = true;
         if (name == QLatin1String("ADAPTER_CABLE_MSG")) {
             if (!m_adapterAck.isActive()) {
                 send(name + "_ACK", ack);
@@ -168,6 +179,7 @@ private slots:
     void cycle_reachesIdleAndMeasuresAllFibers();
     void partnerStorage_storesAndRenamesIntoItsProject();
     void lengthVerdict_judgesThisTestOnly();
+    void enhancedTimeout_holdsInTheIdleStateAfterACycle();
     void identification_refusedPartner_data();
     void identification_refusedPartner();
     void calibration_commands_data();
@@ -284,7 +296,7 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     }
 
     // The partner's user starts a test with the next idle acknowledge: without a reference all
-    // losses are the negative test powers.
+    // losses are the negative test powers, below 0 where the light lies above 0 dBm.
     const auto available = [&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); };
     QVERIFY2(runStep([&] { partner->with([](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}"); }); },
                      available),
@@ -296,6 +308,7 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 1); // NEGATIVE_LOSS
 
     // A reference through the receiver's own command, then a test over a link with losses.
+    partner->with([&](ScriptedPartner &p) { p.light[0] = farPowers(-20.0); });
     QVERIFY2(runStep([&] { unit.command(linkApp, ":SENS:ABS:TO:REF"); },
                      [&] { return unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString() == "500"; }),
              qPrintable(unit.log(linkApp)));
@@ -405,6 +418,24 @@ void tst_MeasCertMultiLink::partnerStorage_storesAndRenamesIntoItsProject()
     QCOMPARE(parts.size(), 3);
     const QString read = unit.command(linkApp, ":STOR:RD?", {"Proj1", parts.at(0), parts.at(1)});
     QVERIFY2(read.contains("/LOSS_WLEN2") && read.contains("/FIB_LNGT"), qPrintable(read.left(500)));
+}
+
+void tst_MeasCertMultiLink::enhancedTimeout_holdsInTheIdleStateAfterACycle()
+{
+    // The partner asks for its longer time-out just before the result transfer and then falls
+    // silent: the idle state after the cycle keeps that time-out, not the transfer's 2000 ms.
+    partner->with([](ScriptedPartner &p) { p.enhanceThenFallSilent = true; });
+    QVERIFY2(runStep([&] { unit.command(linkApp, ":SENS:ABS:TO:REF"); },
+                     [&] { return partner->with([](ScriptedPartner &p) { return p.silent; }); }),
+             qPrintable(unit.log(linkApp)));
+    QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
+    QTest::qWait(3000);
+    QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("MeasIdle"));
+
+    // Once it runs out the receiver starts over and finds the partner again.
+    partner->with([](ScriptedPartner &p) { p.enhanceThenFallSilent = p.silent = false; });
+    QVERIFY(waitFor([&] { return unit.value(linkApp, "/STAT_MACH_INFO").toString() != QLatin1String("MeasIdle"); }, 20000));
+    QVERIFY2(waitState("MeasIdle", 30000).isEmpty(), qPrintable(unit.log(linkApp)));
 }
 
 void tst_MeasCertMultiLink::identification_refusedPartner_data()

@@ -6,11 +6,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cmath>
 
 using MpoTest::waitFor;
 
 const QString MpoTier1Pair::receiverApp = QStringLiteral("revo1mfr");
 const QString MpoTier1Pair::sourceApp = QStringLiteral("revo1mfs");
+
+double MpoTier1Pair::reportedLengthMetre(double metres, double referenceMetres)
+{
+    const double index = 1.5;
+    const double metresPerCount = 0.0299792458;
+    const auto counts = [&](double m) { return std::round(2.0 * index * m / metresPerCount); };
+    const double net = (counts(metres) - counts(referenceMetres)) * metresPerCount / (2.0 * index);
+    return std::round((net - 2.0) * 10.0) / 10.0;
+}
 
 namespace {
 bool writeFile(const QString &path, const QByteArray &content)
@@ -64,7 +77,7 @@ QString MpoTier1Pair::start()
     // receiver's fiber-link laser, the receiver's link detector the source's link light, and
     // each unit's fiber-link bytes arrive while its light reaches the other's link receiver.
     link.reset(new MpoLink(source.optics, receiver.optics));
-    if (!link->setPolarity("A") || !link->setLengthMetre(99.93))
+    if (!link->setPolarity("A") || !link->setLengthMetre(LinkMetre))
         return QStringLiteral("the link model");
     MpoLink *joined = link.get();
     if (!fiber.start())
@@ -107,6 +120,33 @@ QString MpoTier1Pair::bothIn(const QString &state, int timeoutMs)
     return QStringLiteral("receiver %1, source %2, not %3\n--- receiver\n%4\n--- source\n%5")
         .arg(receiver.value(receiverApp, "/STAT_MACH_INFO").toString(),
              source.value(sourceApp, "/STAT_MACH_INFO").toString(), state,
+             QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
+             QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
+}
+
+QString MpoTier1Pair::bothStayIn(const QString &state, int ms)
+{
+    const QByteArray error = "State - ErrorStateEntered";
+    const int receiverErrors = receiver.fullLog(receiverApp).count(error);
+    const int sourceErrors = source.fullLog(sourceApp).count(error);
+    QElapsedTimer clock;
+    clock.start();
+    QString seen;
+    while (clock.elapsed() < ms && seen.isEmpty()) {
+        const QString atReceiver = receiver.value(receiverApp, "/STAT_MACH_INFO").toString();
+        const QString atSource = source.value(sourceApp, "/STAT_MACH_INFO").toString();
+        if (atReceiver != state || atSource != state)
+            seen = QStringLiteral("receiver %1, source %2").arg(atReceiver, atSource);
+        else
+            QTest::qWait(100);
+    }
+    if (seen.isEmpty() && receiver.fullLog(receiverApp).count(error) == receiverErrors
+        && source.fullLog(sourceApp).count(error) == sourceErrors)
+        return QString();
+    return QStringLiteral("left %1 after %2 ms (%3)\n--- receiver\n%4\n--- source\n%5")
+        .arg(state)
+        .arg(clock.elapsed())
+        .arg(seen.isEmpty() ? QStringLiteral("through ErrorState") : seen,
              QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
              QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
 }

@@ -17,6 +17,13 @@ class MpoTier1Pair
 public:
     static const QString receiverApp;
     static const QString sourceApp;
+    static constexpr double LinkMetre = 99.93;
+
+    // What the receiver reports as /FIB_LNGT for the link at `metres` after a reference taken
+    // with it at `referenceMetres`: the source side's round trips in counts of 0.1 ns through the
+    // link's index, their difference in metres of the cable's index (both 1.5), less the 2 m
+    // trace cord of the default one-cord reference, to one decimal.
+    static double reportedLengthMetre(double metres, double referenceMetres = 0.0);
 
     // Sets both units up and starts both programs; empty, or what failed.
     QString start();
@@ -24,6 +31,9 @@ public:
     void stop();
     // Empty once both processes' test state machines are in `state`, else both states and logs.
     QString bothIn(const QString &state, int timeoutMs = 30000);
+    // Empty when both processes stay in `state` for `ms` without passing through ErrorState
+    // (no lost link, no new connection), else what happened.
+    QString bothStayIn(const QString &state, int ms);
 
     MpoUnit receiver{"rcv"};
     MpoUnit source{"src"};

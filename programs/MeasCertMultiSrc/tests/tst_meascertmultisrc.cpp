@@ -33,6 +33,7 @@ private slots:
     void tiaObservation_data();
     void tiaObservation();
     void testSequence_withThePartner();
+    void idleState_afterACycle();
     void refusedIdentification_staysInErrorWhileThePartnerIsConnected();
     void serviceCommands_data();
     void serviceCommands();
@@ -296,6 +297,71 @@ void tst_MeasCertMultiSrc::testSequence_withThePartner()
 
     // Silence: the idle state times out, and the next tick starts over.
     QCOMPARE(wait("/STAT_MACH_INFO", "ConfigInstrument"), QString());
+}
+
+void tst_MeasCertMultiSrc::idleState_afterACycle()
+{
+    // The idle exchange goes on after a cycle: when the partner stops the length measurement
+    // before this unit's own reading has ended, and with the partner's longer time-out.
+    received.clear();
+    restartLink();
+    send("ADAPTER_CABLE_MSG", "Straight");
+    QCOMPARE(expect("ADAPTER_CABLE_MSG_ACK").message, QStringLiteral("MSG_ACK"));
+    send("*IDN?");
+    QVERIFY(!expect("IDN_RESPONSE").msgId.isEmpty());
+    send("IDN_RESPONSE_ACK", "MSG_ACK");
+    QVERIFY(!expect("READY_FOR_CFG").msgId.isEmpty());
+    send("TEST_SETUP", JsonFormatter::getJson(QVariantMap{{"/LNGT_UNIT", 0}}));
+    QVERIFY(!expect("DATA_COUNT").msgId.isEmpty());
+    send("DATA_COUNT_ACK", "MSG_ACK");
+    QCOMPARE(wait("/STAT_MACH_INFO", "MeasIdle"), QString());
+
+    // A reference cycle; the partner sends LENGTH_MEAS_STOP once this unit's length reading
+    // has ended, or at once.
+    const auto cycle = [this](bool readingEnded) {
+        send("LOSS_MEAS_START", "REFERENCE_MEAS");
+        QCOMPARE(expect("LOSS_MEAS_START_ACK").message, QStringLiteral("MSG_ACK"));
+        send("LOSS_MEAS_STOP");
+        QCOMPARE(expect("LOSS_MEAS_STOP_ACK").message, QStringLiteral("MSG_ACK"));
+        unit.clearMcuLines();
+        send("LENGTH_MEAS_START");
+        QCOMPARE(expect("LENGTH_MEAS_START_ACK").message, QStringLiteral("MSG_ACK"));
+        QCOMPARE(wait("/STAT_MACH_INFO", "LengthMeasurement"), QString());
+        if (readingEnded) {
+            QVERIFY(waitFor([&] { return !unit.mcuLines("G01t000").isEmpty(); }));
+            QTest::qWait(300);
+        }
+        send("LENGTH_MEAS_STOP");
+        QCOMPARE(expect("LENGTH_MEAS_STOP_ACK").message, QStringLiteral("MSG_ACK"));
+        send("LENGTH_RESULT_REQ");
+        QVERIFY(!expect("LENGTH_RESULT_REQ_ACK").msgId.isEmpty());
+        send("RESULT_TRANSFER", JsonFormatter::getJson(QVariantMap{{"/FIB_LNGT", 99.9}}));
+        QCOMPARE(expect("RESULT_TRANSFER_ACK").message, QStringLiteral("MSG_ACK"));
+        QCOMPARE(wait("/STAT_MACH_INFO", "MeasIdle"), QString());
+    };
+
+    cycle(false);
+    QVERIFY(!QTest::currentTestFailed());
+    // The reading ends now, in MeasIdle; the idle messages are still answered.
+    QVERIFY(waitFor([&] { return !unit.mcuLines("G01t000").isEmpty(); }));
+    QTest::qWait(300);
+    for (int i = 0; i < 3; ++i) {
+        send("IDLE_MSG");
+        QVERIFY2(!expect("IDLE_MSG_ACK", 1000).msgId.isEmpty(), qPrintable(unit.log(app).right(4000)));
+    }
+
+    // The partner's longer time-out (its project sync asks for one) outlasts a short cycle: it
+    // holds in the idle state after it, not the result transfer's 2000 ms ...
+    send("TMO_ENH");
+    cycle(true);
+    QVERIFY(!QTest::currentTestFailed());
+    send("IDLE_MSG");
+    QVERIFY(!expect("IDLE_MSG_ACK", 1000).msgId.isEmpty());
+    QTest::qWait(3000);
+    QCOMPARE(unit.value(app, "/STAT_MACH_INFO").toString(), QStringLiteral("MeasIdle"));
+
+    // ... until it runs out: silence then ends the idle state, and the next tick starts over.
+    QCOMPARE(wait("/STAT_MACH_INFO", "ConfigInstrument", 20000), QString());
 }
 
 void tst_MeasCertMultiSrc::refusedIdentification_staysInErrorWhileThePartnerIsConnected()

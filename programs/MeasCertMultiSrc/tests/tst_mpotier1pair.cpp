@@ -57,6 +57,8 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     QCOMPARE(source.value(sourceApp, "/TEST_CFG_NAME"), receiver.value(receiverApp, "/TEST_CFG_NAME"));
     QCOMPARE(source.value(sourceApp, "/TEST_CFG_AVLB").toBool(), true);
 
+    // The reference over the trace cords alone, the test over the link.
+    QVERIFY(link->setLengthMetre(0.0));
     QCOMPARE(source.command(sourceApp, ":SENS:ABS:TO:REF"), QString());
     QVERIFY2(waitFor([&] { return receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }),
              qPrintable(receiver.log(receiverApp).right(4000)));
@@ -64,25 +66,43 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
              qPrintable(receiver.log(receiverApp).right(4000)));
     QString state = bothIn("MeasIdle");
     QVERIFY2(state.isEmpty(), qPrintable(state));
+    // The idle exchange goes on after the reference: neither unit loses the other.
+    state = pair.bothStayIn("MeasIdle", 5000);
+    QVERIFY2(state.isEmpty(), qPrintable(state));
 
-
+    QCOMPARE(receiver.call(receiverApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString(), QStringLiteral("0"));
+    QVERIFY(link->setLengthMetre(MpoTier1Pair::LinkMetre));
     QVERIFY(link->setLossDb(3, 850, 1.5));
     QVERIFY(link->setLossDb(7, 1300, 2.0));
-    // The request travels with the next idle acknowledge; it is asked for again whenever the
-    // units have started over in between.
+    // The request travels with the next idle acknowledge, once. The command takes the
+    // reference and configuration flags the receiver sent; while they refuse it, it is given
+    // again (the flags are in the message when it never goes through).
+    const auto flags = [&] {
+        QStringList text;
+        for (const char *path : {"/INST_SYNC", "/SENS_REF_INVL", "/SENS_ABS_TO_REF_BUSY", "/TEST_CFG_ERR", "/AUTO_TEST_STAT"})
+            text << QString::fromLatin1(path) + '=' + source.value(sourceApp, path).toString();
+        return text.join(' ');
+    };
     QVERIFY2(waitFor(
                  [&] {
-                     if (source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
-                         && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
-                         && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool())
+                     if (source.command(sourceApp, ":AUTO:TEST:STEP").isEmpty())
                          return true;
-                     source.command(sourceApp, ":AUTO:TEST:STEP");
-                     QTest::qWait(300);
+                     QTest::qWait(200);
                      return false;
+                 },
+                 10000),
+             qPrintable(flags()));
+    QVERIFY2(waitFor(
+                 [&] {
+                     return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
+                            && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
+                            && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool();
                  },
                  60000),
              qPrintable(source.log(sourceApp).right(6000)));
     state = bothIn("MeasIdle");
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    state = pair.bothStayIn("MeasIdle", 5000);
     QVERIFY2(state.isEmpty(), qPrintable(state));
 
     // The source side shows what the receiver measured.
@@ -98,7 +118,20 @@ void tst_MpoTier1Pair::referenceAndTest_fromTheSourceSide()
     const QVariantList loss1300 = source.call(sourceApp, "/LOSS_WLEN2", "getValues").toList();
     QVERIFY2(std::abs(loss850.at(2).toDouble() - 1.5) < 0.1, qPrintable(loss850.at(2).toString()));
     QVERIFY2(std::abs(loss1300.at(6).toDouble() - 2.0) < 0.1, qPrintable(loss1300.at(6).toString()));
-    QVERIFY(std::abs(loss850.at(0).toDouble()) < 0.1);
+    // A lossless fiber of a link longer than the loss correction's length limit: with result
+    // adjust on, its near-zero loss is stepped up to 0.01 + half of it plus the correction value
+    // (0.31 dB by default).
+    QCOMPARE(loss850.at(0).toDouble(), 0.17);
+
+    // The length from the source side's round trip: valid on both sides.
+    QCOMPARE(MpoTier1Pair::reportedLengthMetre(MpoTier1Pair::LinkMetre), 97.9);
+    for (MpoUnit *unit : {&receiver, &source}) {
+        const QString app = unit == &receiver ? receiverApp : sourceApp;
+        const QVariantList length = unit->call(app, "/FIB_LNGT", "getValueComp").toList();
+        QVERIFY2(length.size() >= 2 && length.at(1).toInt() == 1, qPrintable(unit->log(app).right(4000)));
+        QCOMPARE(length.at(0).toDouble(), MpoTier1Pair::reportedLengthMetre(MpoTier1Pair::LinkMetre));
+    }
+    QCOMPARE(receiver.value(receiverApp, "/FIB_PRPG_DLY").toDouble(), 10000.0);
 }
 
 void tst_MpoTier1Pair::anotherCable_isFoundByItsLight()

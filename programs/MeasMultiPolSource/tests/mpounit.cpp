@@ -158,6 +158,7 @@ bool MpoUnit::start(bool multimode)
         }
         return (script && script(line, answer)) || polarity.respond(line, answer) || optics.respond(line, answer);
     });
+    peer.setWork([this](const QByteArray &line) { optics.work(line); });
     if (!peer.start())
         return false;
     QFile::remove(r + "/dev/ttymxc1");
