@@ -172,9 +172,22 @@ void tst_GuiCertMultiPair::reference_fromTheTestButton()
     QCOMPARE(textOf("nextButton"), QString("Test"));
     QCOMPARE(textOf("secondButton"), QString("Close"));
     grab("reference-done");
-    // "Close" leaves the page without testing; the test button starts the test (next test function)
-    QVERIFY(ViewTest::click(m_qml->window(), find("secondButton")));
-    QTRY_COMPARE(m_window->pageCount(), 1);
+    // "Close" leaves the page without testing; the test button starts the test (next test function).
+    // A link that drops again right after the reconnect takes the button away until the pair is
+    // back: the button is pressed once the page offers it again.
+    QString lastState;
+    const bool closed = waitFor(
+        [&] {
+            if (m_window->pageCount() == 1)
+                return true;
+            lastState = page->property("state").toString();
+            if (lastState == QLatin1String("oneCordReferenceConnectedCableUnderTest"))
+                ViewTest::click(m_qml->window(), find("secondButton"));
+            QTest::qWait(300);
+            return false;
+        },
+        90000);
+    QVERIFY2(closed, qPrintable(lastState));
     QVERIFY(!m_adapter->isTestReferenceInvalid());
 }
 
@@ -182,7 +195,7 @@ void tst_GuiCertMultiPair::reference_fromTheTestButton()
 // main page shows the worst fiber of each wavelength, its margin, the length and the polarity.
 void tst_GuiCertMultiPair::test_fromTheTestButton()
 {
-    const QString idle = pair.bothIn("MeasIdle");
+    const QString idle = pair.bothIn("MeasIdle", 60000);
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
     // the link under test, after the reference: 99.93 m, fiber 3 loses 1.5 dB at 850 nm, fiber 7 2.0 dB at 1300 nm
     QVERIFY(pair.link->setLengthMetre(MpoTier1Pair::LinkMetre));
