@@ -72,14 +72,16 @@ struct FERRULIX_EXPORT CEdgePixelTerms
 struct FERRULIX_EXPORT CCircleImportancePoint
 {
     CCircleImportancePoint() = default;
-    CCircleImportancePoint(int32_t px, int32_t py, double d, const CEdgePixelTerms &t)
-        : x(px), y(py), distance(d), orientation(t.orientation), magnitude(t.magnitude), magnitudeWeight(t.magnitudeWeight),
-          cosine(t.cosine), sine(t.sine)
+    CCircleImportancePoint(int32_t px, int32_t py, double D, double d, const CEdgePixelTerms &t)
+        : x(px), y(py), centreDistance(D), distance(d), orientation(t.orientation), magnitude(t.magnitude),
+          magnitudeWeight(t.magnitudeWeight), cosine(t.cosine), sine(t.sine)
     {
     }
 
     int32_t x = 0;
     int32_t y = 0;
+    // The distance from the circle's centre, and from the circle itself.
+    double centreDistance = 0.0;
     double distance = 0.0;
     double orientation = 0.0;
     double magnitude = 0.0;
@@ -103,6 +105,16 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     int32_t Accumulate(int32_t px, int32_t py, const CEdgePixelTerms &terms);
     // The summed importance of the supporting points per pixel of circumference.
     int32_t GetEdgeImportance(double *importance, int32_t sign);
+    // A bound that the importance GetEdgeImportance gives, of either sign, never exceeds: the
+    // same sum with every angle weight taken as 1 and every distance weight rounded up, made
+    // without any exp or acos. Not a number when a point's magnitude weight is not one.
+    double GetEdgeImportanceBound() const;
+    // Drops the supporting points and makes the circle through the three points.
+    void Restart(double x1, double y1, double x2, double y2, double x3, double y3)
+    {
+        points.resize(0);
+        Create(x1, y1, x2, y2, x3, y3);
+    }
 
     CVectorFast<CCircleImportancePoint, 256> points;
 };

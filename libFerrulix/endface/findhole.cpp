@@ -372,7 +372,9 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     Check(histogram->GetMedianStatistics(&median, m));
     *lo = std::min(median, t);
 
-    Check(spline->put_RegionOfInterest(area));
+    // Each pixel's edge test is its own, whatever the region: at a lowest magnitude of 1 or more
+    // every pixel that can pass it again is one of the first edges, so only those are tested.
+    Check(spline->put_RegionOfInterest(*lo >= 1.0 ? e1Region : area));
     Check(spline->IdentifyEdges(*lo, *lo + *m, &rawEdges));
     edges = Adopt<BitmapPtr>(rawEdges);
     RegionPtr e2Region(edges);
@@ -459,14 +461,31 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
 
         const int32_t patience = 1600, most = 3200;
         const double accept = 0.05;
-        BIN::SImportanceCircle best;
-        double bestScore = 0.0;
+        double bestScore = 0.0, bestX = 0.0, bestY = 0.0, bestR = 0.0;
+        BIN::SImportanceCircle candidate;
         CMersenneTwister generator(1);
+        // The circle a sample leads to depends on the sample and the sign alone: a sample drawn
+        // again with the same sign gives the same circle and score, which cannot beat the best
+        // any more. What its first draw came to is kept per sample and sign.
+        enum : unsigned char { NotDrawn, NoCircle, Scored };
+        std::vector<unsigned char> outcome(size_t(n) * 2, NotDrawn);
         int32_t since = 0;
         for (int32_t k = 0; since < patience && k < most; ++k) {
             const int32_t s = polarity != 0 ? polarity : (k % 2 == 0 ? -1 : 1);
             const double g = generator.GetExponential(n / 4.0);
             const int64_t drawn = g >= double(INT32_MAX) ? INT32_MAX : int64_t(g);
+            unsigned char &seen = outcome[size_t(drawn % n) * 2 + (s > 0 ? 1 : 0)];
+            if (seen == NoCircle) {
+                ++since;
+                continue;
+            }
+            if (seen == Scored) {
+                if (bestScore >= accept && since > 200)
+                    break;
+                ++since;
+                continue;
+            }
+            seen = NoCircle;
             const CSamplePoint &p = samples[size_t(drawn % n)];
             const double theta1 = O.GetPixel(p.x, p.y) * kPi / 180.0;
             int32_t ax = 0, ay = 0, bx = 0, by = 0;
@@ -476,7 +495,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const double midX = (p.x + ax) / 2.0, midY = (p.y + ay) / 2.0;
             SpiralSearchRings(e, RoundCoordinate(midX - s * R * std::cos(theta2)),
                          RoundCoordinate(midY - s * R * std::sin(theta2)), &bx, &by);
-            BIN::SImportanceCircle candidate(p.x, p.y, ax, ay, bx, by);
+            candidate.Restart(p.x, p.y, ax, ay, bx, by);
             if (!(candidate.r > 0.0)) {
                 ++since;
                 continue;
@@ -488,6 +507,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 ++since;
                 continue;
             }
+            seen = Scored;
             const double cx = candidate.x, cy = candidate.y, cr = candidate.r;
             const double outer = (cr + 1.5) * (cr + 1.5), inner = (cr - 1.5) * (cr - 1.5);
             const int32_t top = std::max<int32_t>(int32_t(std::ceil(cy - cr - 1.5)), 0);
@@ -516,11 +536,18 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     collect(row, bits, cx - wo, cx + wo);
                 }
             }
-            double importance = 0.0;
-            Check(candidate.GetEdgeImportance(&importance, s));
-            const double score = importance * q1 * q2;
+            // Most circles cannot beat the best one even with every angle weight at 1: those
+            // skip the exact importance and its exp and acos per point.
+            double score = candidate.GetEdgeImportanceBound() * q1 * q2;
+            if (!(score <= bestScore)) {
+                double importance = 0.0;
+                Check(candidate.GetEdgeImportance(&importance, s));
+                score = importance * q1 * q2;
+            }
             if (score > bestScore) {
-                best = candidate;
+                bestX = candidate.x;
+                bestY = candidate.y;
+                bestR = candidate.r;
                 bestScore = score;
                 since = 0;
             } else {
@@ -530,9 +557,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             }
         }
         if (bestScore >= accept) {
-            *x = best.x;
-            *y = best.y;
-            *r = best.r;
+            *x = bestX;
+            *y = bestY;
+            *r = bestR;
             return S_OK;
         }
         return S_FALSE;
