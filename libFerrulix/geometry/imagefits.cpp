@@ -226,6 +226,45 @@ int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
     }
 }
 
+// The same correction with the heights made a run at a time: heights(y, first, last, h) fills
+// h[0 .. last - first] with the heights of the run's pixels.
+template <class T, class A, class B, class Heights>
+int32_t CorrectRuns(CImageBase<T, A, B> *image, double mean, Heights heights)
+{
+    try {
+        if (image->m_data) {
+            int32_t first = image->m_bandToProcess, last = first;
+            if (first == -1) {
+                first = 0;
+                last = image->Bands() - 1;
+            }
+            tagRECT box;
+            if (image->GetBoundingBox(&box) != S_OK)
+                return E_FAIL;
+            std::vector<double> h;
+            for (int32_t b = first; b <= last; ++b) {
+                const PixelPlane<T> pixels = Band(image, b);
+                VisitRuns(image, box, [&](int32_t y, int32_t from, int32_t to) {
+                    if (to < from)
+                        return;
+                    h.resize(size_t(to - from + 1));
+                    heights(y, from, to, h.data());
+                    for (int32_t x = from; x <= to; ++x) {
+                        T &p = pixels.At(x, y);
+                        const double t = double(p) - h[size_t(x - from)] + mean;
+                        if (std::isfinite(t))
+                            p = image->Round(t);
+                    }
+                });
+            }
+        }
+        image->put_DisplayDirty(1);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
 // 25 / p^m trials, bounded.
 int32_t TrialLimit(double p, int m)
 {
@@ -407,22 +446,29 @@ FX_MEMBER::CorrectBiquadratic(SBiquadraticFit *fit)
 
 FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
 {
-    // measure::CBicubicFit::GetFit with the products of each row's y made once per row: the
-    // same products and sums in the same order.
+    // measure::CBicubicFit::GetFit with the products of each row's y made once per row and the
+    // terms of x alone once per column: the same products and sums in the same order.
     const double *c = fit->coefficient;
-    double row = std::numeric_limits<double>::quiet_NaN(), a = 0, t3 = 0, b4 = 0, t6 = 0, b7 = 0, b8 = 0;
-    return Correct(this, fit->mean, [&](double x, double y, double *h) {
-        if (!(y == row)) {
-            row = y;
-            a = c[0] + c[1] * y;
-            t3 = c[3] * y * y;
-            b4 = c[4] * y;
-            t6 = c[6] * y * y * y;
-            b7 = c[7] * y * y;
-            b8 = c[8] * y;
+    std::vector<double> columns; // c2 x, c5 x x, c9 x x x for each column
+    return CorrectRuns(this, fit->mean, [&](int32_t row, int32_t first, int32_t last, double *h) {
+        if (columns.size() < size_t(last + 1) * 3) {
+            const size_t from = columns.size() / 3;
+            columns.resize(size_t(last + 1) * 3);
+            for (size_t i = from; i <= size_t(last); ++i) {
+                const double x = double(i);
+                columns[3 * i] = c[2] * x;
+                columns[3 * i + 1] = c[5] * x * x;
+                columns[3 * i + 2] = c[9] * x * x * x;
+            }
         }
-        *h = a + c[2] * x + t3 + b4 * x + c[5] * x * x + t6 + b7 * x + b8 * x * x + c[9] * x * x * x;
-        return true;
+        const double y = double(row);
+        const double a = c[0] + c[1] * y, t3 = c[3] * y * y, b4 = c[4] * y, t6 = c[6] * y * y * y,
+                     b7 = c[7] * y * y, b8 = c[8] * y;
+        const double *terms = columns.data() + 3 * size_t(first);
+        for (int32_t i = 0; i <= last - first; ++i, terms += 3) {
+            const double x = double(first + i);
+            h[i] = a + terms[0] + t3 + b4 * x + terms[1] + t6 + b7 * x + b8 * x * x + terms[2];
+        }
     });
 }
 
