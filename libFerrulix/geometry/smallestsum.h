@@ -14,25 +14,46 @@
 // whenever that sum can be below `best`; when it cannot, some value above best. The g smallest
 // are selected without sorting the rest, and only sorted when their sum, added in any order,
 // comes within the rounding of any summation order of best: a trial that cannot win skips the
-// sort (and, for values none below 0 whose sum is far above best, the selection). The values
+// sort (and, for values none below 0 whose sum is clearly above best, the selection). The values
 // are reordered.
 inline double SmallestSum(std::vector<double> &values, size_t g, double best)
 {
     g = std::min(g, values.size());
     if (g == 0)
         return 0.0;
-    // Squared residuals first: when at most half of the g smallest can lie at or below
-    // t = 4 best / g, the other half lie above it (or are not numbers), and the sum is at least
-    // twice best (or not a number).
-    const double t = 4.0 * best / double(g);
-    size_t atMost = 0;
+    // Squared residuals first: the values are counted in steps of best / (16 g), the last step
+    // holding every value from 4 best / g up (and those that are not numbers). The g smallest
+    // add up to at least the lower ends of their steps; when that is clearly above best, the
+    // trial cannot win. Two sets of counts take turns so that runs of one step do not wait on
+    // each other.
+    constexpr size_t kSteps = 64;
+    const double scale = 16.0 * double(g) / best;
+    size_t counts[2][kSteps + 1] = {};
     bool negative = false;
-    for (const double v : values) {
-        atMost += v <= t ? 1 : 0;
+    const size_t n = values.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double v = values[i];
+        const double q = v * scale;
         negative = negative || v < 0.0;
+        ++counts[i & 1][q >= 0.0 ? (q < double(kSteps) ? size_t(q) : kSteps) : 0];
     }
-    if (!negative && 2 * atMost <= g && best >= 0.0)
-        return HUGE_VAL;
+    if (!negative) {
+        // None below 0: no sum of them is below a best of 0 or less.
+        if (best <= 0.0)
+            return HUGE_VAL;
+        if (std::isfinite(scale)) {
+            double steps = 0.0;
+            size_t left = g;
+            for (size_t k = 0; k <= kSteps && left > 0; ++k) {
+                const size_t take = std::min(counts[0][k] + counts[1][k], left);
+                steps += double(take) * double(k);
+                left -= take;
+            }
+            // The margin covers the rounding of the steps and of any order of the sum.
+            if (steps / scale * (1.0 - 1e-6) > best)
+                return HUGE_VAL;
+        }
+    }
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(g - 1), values.end(), NanLast);
     double any = 0.0, absolute = 0.0;
     for (size_t k = 0; k < g; ++k) {
