@@ -122,20 +122,17 @@ const double *DistanceWeightCeilings()
 
 } // namespace
 
-double SImportanceCircle::GetEdgeImportanceBound() const
+double SImportanceCircle::AccumulateBound(int32_t px, int32_t py, const CEdgePixelTerms &terms) const
 {
     // Each importance is (angle weight x distance weight) x magnitude weight with both first
     // weights at most 1, so the rounded product is at most the rounded product of the ceiling
     // and the magnitude weight; rounding keeps the order of sums made in the same order.
-    const double *ceiling = DistanceWeightCeilings();
-    double sum = 0.0;
-    for (int32_t i = 0; i < points.size(); ++i) {
-        const CCircleImportancePoint &p = points[i];
-        if (!(p.magnitudeWeight >= 0.0) || !(p.distance >= 0.0 && p.distance < 1.5))
-            return std::numeric_limits<double>::quiet_NaN();
-        sum += ceiling[int32_t(p.distance * kDistanceSteps)] * p.magnitudeWeight;
-    }
-    return r > 0.0 ? sum / (2.0 * kPi * r) : 0.0;
+    const double d = std::fabs(FastHypot(px - x, py - y) - r);
+    if (!(d < 1.5))
+        return 0.0;
+    if (!(terms.magnitudeWeight >= 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    return DistanceWeightCeilings()[int32_t(d * kDistanceSteps)] * terms.magnitudeWeight;
 }
 
 int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)

@@ -105,10 +105,12 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     int32_t Accumulate(int32_t px, int32_t py, const CEdgePixelTerms &terms);
     // The summed importance of the supporting points per pixel of circumference.
     int32_t GetEdgeImportance(double *importance, int32_t sign);
-    // A bound that the importance GetEdgeImportance gives, of either sign, never exceeds: the
-    // same sum with every angle weight taken as 1 and every distance weight rounded up, made
-    // without any exp or acos. Not a number when a point's magnitude weight is not one.
-    double GetEdgeImportanceBound() const;
+    // What the pixel adds to a bound of the summed importance: added up over the pixels in the
+    // order Accumulate takes them, a sum that the sum GetEdgeImportance makes of them, of either
+    // sign, never exceeds. The pixel's magnitude weight times its distance weight rounded up
+    // (its angle weight taken as 1), made without exp or acos; 0 for a pixel that Accumulate
+    // would not keep, not a number for a magnitude weight below 0 or not a number.
+    double AccumulateBound(int32_t px, int32_t py, const CEdgePixelTerms &terms) const;
     // Drops the supporting points and makes the circle through the three points.
     void Restart(double x1, double y1, double x2, double y2, double x3, double y3)
     {

@@ -431,8 +431,12 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         // Each edge pixel's terms, made once for all the circles tried.
         std::vector<BIN::CEdgePixelTerms> terms;
         terms.reserve(size_t(count));
-        std::vector<int32_t> termOf(size_t(w) * size_t(h), -1);
+        // The column of each pixel with terms, row by row, and where each row's pixels begin.
+        std::vector<int32_t> columns;
+        columns.reserve(size_t(count));
+        std::vector<size_t> rowFirst(size_t(h) + 1, 0);
         for (int32_t py = 0; py < h; ++py) {
+            rowFirst[size_t(py)] = terms.size();
             SRun *begin = nullptr, *end = nullptr;
             Check(region->GetRowRuns(py, &begin, &end));
             for (SRun *run = begin; run != end; ++run) {
@@ -451,11 +455,14 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     if (importance != importance)
                         importance = 0.0;
                     samples.push_back(CSamplePoint(px, py, importance));
-                    termOf[size_t(py) * size_t(w) + size_t(px)] = int32_t(terms.size());
+                    columns.push_back(px);
                     terms.push_back(BIN::CEdgePixelTerms::Of(O.GetPixel(px, py), M.GetPixel(px, py)));
                 }
             }
         }
+        rowFirst[size_t(h)] = terms.size();
+        // When every set pixel of the edges has its terms, a row's edge pixels are its terms.
+        const bool everyEdge = int64_t(terms.size()) == int64_t(count);
         std::stable_sort(samples.begin(), samples.end());
         const int32_t n = int32_t(samples.size());
 
@@ -512,34 +519,54 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const double outer = (cr + 1.5) * (cr + 1.5), inner = (cr - 1.5) * (cr - 1.5);
             const int32_t top = std::max<int32_t>(int32_t(std::ceil(cy - cr - 1.5)), 0);
             const int32_t bottom = std::min<int32_t>(int32_t(std::floor(cy + cr + 1.5)), h - 1);
-            auto collect = [&](int32_t row, const unsigned char *bits, double from, double to) {
-                int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
-                const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
-                for (; a <= b; ++a)
-                    if (BitSet(bits, a)) {
-                        const int32_t t = termOf[size_t(row) * size_t(w) + size_t(a)];
-                        if (t >= 0)
-                            candidate.Accumulate(a, row, terms[size_t(t)]);
-                        else
-                            candidate.Accumulate(a, row, O.GetPixel(a, row), M.GetPixel(a, row));
+            // Calls visit(x, y, terms) for the set pixels of the edges within 1.5 of the circle's
+            // rows, row by row, left to right in each of a row's one or two spans.
+            auto walk = [&](auto &&visit) {
+                auto span = [&](int32_t row, const unsigned char *bits, double from, double to) {
+                    int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
+                    const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
+                    if (a > b)
+                        return;
+                    const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
+                    const int32_t *t = std::lower_bound(first + rowFirst[size_t(row)], last, a);
+                    if (everyEdge) {
+                        for (; t != last && *t <= b; ++t)
+                            visit(*t, row, terms[size_t(t - first)]);
+                        return;
                     }
-            };
-            for (int32_t row = top; row <= bottom; ++row) {
-                const double dy = row - cy;
-                const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
-                const unsigned char *bits = e->GetRowPtrFast(row);
-                if (inner - dy * dy >= 0.0) {
-                    const double wi = FastSqrt(inner - dy * dy);
-                    collect(row, bits, cx - wo, cx - wi);
-                    collect(row, bits, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
-                } else {
-                    collect(row, bits, cx - wo, cx + wo);
+                    for (; a <= b; ++a)
+                        if (BitSet(bits, a)) {
+                            while (t != last && *t < a)
+                                ++t;
+                            if (t != last && *t == a)
+                                visit(a, row, terms[size_t(t - first)]);
+                            else
+                                visit(a, row, BIN::CEdgePixelTerms::Of(O.GetPixel(a, row), M.GetPixel(a, row)));
+                        }
+                };
+                for (int32_t row = top; row <= bottom; ++row) {
+                    const double dy = row - cy;
+                    const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
+                    const unsigned char *bits = e->GetRowPtrFast(row);
+                    if (inner - dy * dy >= 0.0) {
+                        const double wi = FastSqrt(inner - dy * dy);
+                        span(row, bits, cx - wo, cx - wi);
+                        span(row, bits, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
+                    } else {
+                        span(row, bits, cx - wo, cx + wo);
+                    }
                 }
-            }
+            };
             // Most circles cannot beat the best one even with every angle weight at 1: those
-            // skip the exact importance and its exp and acos per point.
-            double score = candidate.GetEdgeImportanceBound() * q1 * q2;
+            // skip the list of their points and the exact importance with its exp and acos per
+            // point.
+            double bound = 0.0;
+            walk([&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) {
+                bound += candidate.AccumulateBound(px, py, t);
+            });
+            double score = (cr > 0.0 ? bound / (2.0 * kPi * cr) : 0.0) * q1 * q2;
             if (!(score <= bestScore)) {
+                walk([&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) { candidate.Accumulate(px, py, t); });
                 double importance = 0.0;
                 Check(candidate.GetEdgeImportance(&importance, s));
                 score = importance * q1 * q2;
