@@ -244,11 +244,24 @@ int32_t CorrectRuns(CImageBase<T, A, B> *image, double mean, Heights heights)
             std::vector<double> h;
             for (int32_t b = first; b <= last; ++b) {
                 const PixelPlane<T> pixels = Band(image, b);
+                // Rows whose pixels lie side by side are walked through a row pointer.
+                bool packed = true;
+                for (int32_t x = 0; x < pixels.width && packed; ++x)
+                    packed = pixels.entries[x].x == x;
                 VisitRuns(image, box, [&](int32_t y, int32_t from, int32_t to) {
                     if (to < from)
                         return;
                     h.resize(size_t(to - from + 1));
                     heights(y, from, to, h.data());
+                    if (packed) {
+                        T *row = pixels.Row(y) + from;
+                        for (int32_t i = 0; i <= to - from; ++i) {
+                            const double t = double(row[i]) - h[size_t(i)] + mean;
+                            if (std::isfinite(t))
+                                row[i] = image->Round(t);
+                        }
+                        return;
+                    }
                     for (int32_t x = from; x <= to; ++x) {
                         T &p = pixels.At(x, y);
                         const double t = double(p) - h[size_t(x - from)] + mean;
@@ -449,26 +462,31 @@ FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
     // measure::CBicubicFit::GetFit with the products of each row's y made once per row and the
     // terms of x alone once per column: the same products and sums in the same order.
     const double *c = fit->coefficient;
-    std::vector<double> columns; // c2 x, c5 x x, c9 x x x for each column
+    // c2 x, c5 x x and c9 x x x of each column, and the column as a double
+    std::vector<double> xs, x1, x2, x3;
     return CorrectRuns(this, fit->mean, [&](int32_t row, int32_t first, int32_t last, double *h) {
-        if (columns.size() < size_t(last + 1) * 3) {
-            const size_t from = columns.size() / 3;
-            columns.resize(size_t(last + 1) * 3);
-            for (size_t i = from; i <= size_t(last); ++i) {
+        if (xs.size() < size_t(last) + 1) {
+            const size_t from = xs.size();
+            xs.resize(size_t(last) + 1);
+            x1.resize(xs.size());
+            x2.resize(xs.size());
+            x3.resize(xs.size());
+            for (size_t i = from; i < xs.size(); ++i) {
                 const double x = double(i);
-                columns[3 * i] = c[2] * x;
-                columns[3 * i + 1] = c[5] * x * x;
-                columns[3 * i + 2] = c[9] * x * x * x;
+                xs[i] = x;
+                x1[i] = c[2] * x;
+                x2[i] = c[5] * x * x;
+                x3[i] = c[9] * x * x * x;
             }
         }
         const double y = double(row);
         const double a = c[0] + c[1] * y, t3 = c[3] * y * y, b4 = c[4] * y, t6 = c[6] * y * y * y,
                      b7 = c[7] * y * y, b8 = c[8] * y;
-        const double *terms = columns.data() + 3 * size_t(first);
-        for (int32_t i = 0; i <= last - first; ++i, terms += 3) {
-            const double x = double(first + i);
-            h[i] = a + terms[0] + t3 + b4 * x + terms[1] + t6 + b7 * x + b8 * x * x + terms[2];
-        }
+        const double *px = xs.data() + first, *p1 = x1.data() + first, *p2 = x2.data() + first,
+                     *p3 = x3.data() + first;
+        const int32_t n = last - first + 1;
+        for (int32_t i = 0; i < n; ++i)
+            h[i] = a + p1[i] + t3 + b4 * px[i] + p2[i] + t6 + b7 * px[i] + b8 * px[i] * px[i] + p3[i];
     });
 }
 
