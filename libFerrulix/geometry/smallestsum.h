@@ -10,50 +10,68 @@
 #include <cstddef>
 #include <vector>
 
-// The sum of the g smallest values of `values` (at most all of them), added in ascending order,
-// whenever that sum can be below `best`; when it cannot, some value above best. The g smallest
-// are selected without sorting the rest, and only sorted when their sum, added in any order,
-// comes within the rounding of any summation order of best: a trial that cannot win skips the
-// sort (and, for values none below 0 whose sum is clearly above best, the selection). The values
-// are reordered.
-inline double SmallestSum(std::vector<double> &values, size_t g, double best)
+// The values of a robust trial counted in steps of best / (16 g), the last step holding every
+// value from 4 best / g up (and those that are not numbers): the g smallest add up to at least
+// the lower ends of their steps. Two sets of counts take turns so that runs of one step do not
+// wait on each other.
+class CSmallestSumCounts
 {
-    g = std::min(g, values.size());
-    if (g == 0)
-        return 0.0;
-    // Squared residuals first: the values are counted in steps of best / (16 g), the last step
-    // holding every value from 4 best / g up (and those that are not numbers). The g smallest
-    // add up to at least the lower ends of their steps; when that is clearly above best, the
-    // trial cannot win. Two sets of counts take turns so that runs of one step do not wait on
-    // each other.
-    constexpr size_t kSteps = 64;
-    const double scale = 16.0 * double(g) / best;
-    size_t counts[2][kSteps + 1] = {};
-    bool negative = false;
-    const size_t n = values.size();
-    for (size_t i = 0; i < n; ++i) {
-        const double v = values[i];
-        const double q = v * scale;
-        negative = negative || v < 0.0;
-        ++counts[i & 1][q >= 0.0 ? (q < double(kSteps) ? size_t(q) : kSteps) : 0];
-    }
-    if (!negative) {
-        // None below 0: no sum of them is below a best of 0 or less.
-        if (best <= 0.0)
-            return HUGE_VAL;
-        if (std::isfinite(scale)) {
-            double steps = 0.0;
-            size_t left = g;
-            for (size_t k = 0; k <= kSteps && left > 0; ++k) {
-                const size_t take = std::min(counts[0][k] + counts[1][k], left);
-                steps += double(take) * double(k);
-                left -= take;
-            }
-            // The margin covers the rounding of the steps and of any order of the sum.
-            if (steps / scale * (1.0 - 1e-6) > best)
-                return HUGE_VAL;
+public:
+    CSmallestSumCounts(size_t g, double best) : m_g(g), m_best(best), m_scale(16.0 * double(g) / best) {}
+
+    void Add(const double *values, size_t n)
+    {
+        bool negative = false;
+        for (size_t i = 0; i < n; ++i) {
+            const double v = values[i];
+            // The step, without branches: not a number and the values beyond go to the last.
+            double q = v * m_scale;
+            q = q < double(kSteps) ? q : double(kSteps);
+            q = q > 0.0 ? q : 0.0;
+            negative |= v < 0.0;
+            ++m_counts[i & 1][size_t(q)];
         }
+        m_negative = m_negative || negative;
     }
+
+    // True when the g smallest of the values counted and of `unknown` more values, none below
+    // 0 (or not numbers), cannot add up to less than best: the steps' lower ends of the smallest
+    // g - unknown counted values are clearly above best (or best is 0 or less). False whenever
+    // a counted value lies below 0.
+    bool CannotWin(size_t unknown) const
+    {
+        if (m_negative)
+            return false;
+        if (m_best <= 0.0)
+            return true;
+        if (!std::isfinite(m_scale) || unknown >= m_g)
+            return false;
+        double steps = 0.0;
+        size_t left = m_g - unknown;
+        for (size_t k = 0; k <= kSteps && left > 0; ++k) {
+            const size_t take = std::min(m_counts[0][k] + m_counts[1][k], left);
+            steps += double(take) * double(k);
+            left -= take;
+        }
+        // The margin covers the rounding of the steps and of any order of the sum.
+        return steps / m_scale * (1.0 - 1e-6) > m_best;
+    }
+
+private:
+    static constexpr size_t kSteps = 64;
+    size_t m_g;
+    double m_best, m_scale;
+    size_t m_counts[2][kSteps + 1] = {};
+    bool m_negative = false;
+};
+
+// SmallestSum (below) with the values already counted for g (at least 1 and at most their
+// number) and best.
+inline double SmallestSumCounted(std::vector<double> &values, size_t g, double best,
+                                 const CSmallestSumCounts &counts)
+{
+    if (counts.CannotWin(0))
+        return HUGE_VAL;
     std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(g - 1), values.end(), NanLast);
     double any = 0.0, absolute = 0.0;
     for (size_t k = 0; k < g; ++k) {
@@ -69,4 +87,20 @@ inline double SmallestSum(std::vector<double> &values, size_t g, double best)
     for (size_t k = 0; k < g; ++k)
         sum += values[k];
     return sum;
+}
+
+// The sum of the g smallest values of `values` (at most all of them), added in ascending order,
+// whenever that sum can be below `best`; when it cannot, some value above best. The g smallest
+// are selected without sorting the rest, and only sorted when their sum, added in any order,
+// comes within the rounding of any summation order of best: a trial that cannot win skips the
+// sort (and, for values none below 0 whose sum is clearly above best by their counts, the
+// selection). The values are reordered.
+inline double SmallestSum(std::vector<double> &values, size_t g, double best)
+{
+    g = std::min(g, values.size());
+    if (g == 0)
+        return 0.0;
+    CSmallestSumCounts counts(g, best);
+    counts.Add(values.data(), values.size());
+    return SmallestSumCounted(values, g, best, counts);
 }
