@@ -382,6 +382,13 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     IImageVPA *rawOrientation = nullptr;
     Check(spline->GetEdgeOrientationImage(&rawOrientation));
     orientation = Adopt<VpaPtr>(rawOrientation);
+    if (*lo >= 1.0) {
+        // The edges lie within the first edges, whose magnitude image holds the same values at
+        // them (the searches read no other pixel of it).
+        magnitudeImage = VpaPtr(m1);
+        Need(magnitudeImage);
+        return;
+    }
     Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
     magnitudeImage = Adopt<VpaPtr>(rawMagnitude);
 }
