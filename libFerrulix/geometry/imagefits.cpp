@@ -226,6 +226,34 @@ int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
     }
 }
 
+// Row values v become Round(v - h + mean), those that would not be finite numbers staying.
+template <class T, class A, class B>
+void CorrectRow(CImageBase<T, A, B> *image, T *row, const double *h, int32_t n, double mean)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const double t = double(row[i]) - h[i] + mean;
+        if (std::isfinite(t))
+            row[i] = image->Round(t);
+    }
+}
+
+// The same for 8-bit values, written without branches: Round clamps to the luminance range
+// and rounds half up within it, where the values are 0 .. 255 and truncation is the floor.
+template <>
+void CorrectRow(CImageBase<unsigned char, int16_t, int32_t> *image, unsigned char *row, const double *h, int32_t n,
+                double mean)
+{
+    const double low = double(image->m_lumLow), high = double(image->m_lumHigh);
+    for (int32_t i = 0; i < n; ++i) {
+        const double t = double(row[i]) - h[i] + mean;
+        const bool finite = t - t == 0.0;
+        double v = low > t ? low : (t > high ? high : t + 0.5);
+        v = finite ? v : 0.0;
+        const unsigned char rounded = static_cast<unsigned char>(int32_t(v));
+        row[i] = finite ? rounded : row[i];
+    }
+}
+
 // The same correction with the heights made a run at a time: heights(y, first, last, h) fills
 // h[0 .. last - first] with the heights of the run's pixels.
 template <class T, class A, class B, class Heights>
@@ -255,11 +283,7 @@ int32_t CorrectRuns(CImageBase<T, A, B> *image, double mean, Heights heights)
                     heights(y, from, to, h.data());
                     if (packed) {
                         T *row = pixels.Row(y) + from;
-                        for (int32_t i = 0; i <= to - from; ++i) {
-                            const double t = double(row[i]) - h[size_t(i)] + mean;
-                            if (std::isfinite(t))
-                                row[i] = image->Round(t);
-                        }
+                        CorrectRow(image, row, h.data(), to - from + 1, mean);
                         return;
                     }
                     for (int32_t x = from; x <= to; ++x) {
