@@ -369,20 +369,34 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
         const CCandidatePixels pixels(candidates);
         const std::vector<tagPOINT> &byRow = pixels.ByRow(), &byColumn = pixels.ByColumn();
         double bestImportance = 0.0;
-        BIN::SImportanceLineSegment best;
-        std::vector<const tagPOINT *> band;
-        // Each candidate's magnitude factor, the most its vote can weigh (the angle and distance
-        // factors are at most 1), by row and by column order.
-        BIN::SImportanceLineSegment weigh;
-        weigh.magnitudeOffset = threshold;
-        weigh.timeConstant = edgeTimeConstant;
-        auto mostOf = [&](const std::vector<tagPOINT> &list) {
-            std::vector<double> most(list.size());
-            for (size_t i = 0; i < list.size(); ++i)
-                most[i] = std::max(weigh.EdgeMagnitudeToFactor1(M.GetPixel(list[i].x, list[i].y)), 0.0);
-            return most;
+        BIN::SImportanceLineSegment best, segment;
+        // What a candidate's vote needs of its pixel, the same for every chord: the cosine and
+        // sine of its orientation, its magnitude and the magnitude's factor, and that factor at
+        // no less than 0, the most its vote can weigh (the angle and distance factors are at
+        // most 1); by row and by column order.
+        struct Vote
+        {
+            double cosine, sine, magnitude, factor, most;
         };
-        const std::vector<double> mostByRow = mostOf(byRow), mostByColumn = mostOf(byColumn);
+        segment.magnitudeOffset = threshold;
+        segment.timeConstant = edgeTimeConstant;
+        auto votesOf = [&](const std::vector<tagPOINT> &list) {
+            std::vector<Vote> votes(list.size());
+            for (size_t i = 0; i < list.size(); ++i) {
+                const double theta = O.GetPixel(list[i].x, list[i].y) * M_PI / 180.0;
+                Vote &v = votes[i];
+                v.cosine = std::cos(theta);
+                v.sine = std::sin(theta);
+                v.magnitude = M.GetPixel(list[i].x, list[i].y);
+                v.factor = segment.EdgeMagnitudeToFactor1(v.magnitude);
+                v.most = std::max(v.factor, 0.0);
+            }
+            return votes;
+        };
+        const std::vector<Vote> votesByRow = votesOf(byRow), votesByColumn = votesOf(byColumn);
+        std::vector<size_t> band;
+        const tagPOINT *bandPoints = nullptr;
+        const Vote *bandVotes = nullptr;
         double bound = 0.0;
         const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
         for (int32_t k = 0; k < N; ++k) {
@@ -399,7 +413,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
 
             double ax, ay, bx, by;
             BIN::SLineSegment(p.x, p.y, sx, sy).CircleIntersect(gx, gy, claddingRadius, &ax, &ay, &bx, &by);
-            BIN::SImportanceLineSegment segment(ax, ay, bx, by);
+            segment.Reset();
+            segment.segment.Create(ax, ay, bx, by);
             segment.magnitudeOffset = threshold;
             segment.timeConstant = edgeTimeConstant;
             segment.angularAgreement = angularAgreement;
@@ -422,6 +437,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     const double slope = (ex - fx) / (ey - fy);
                     const int32_t y0 = std::max(int32_t(std::floor(fy)), 0);
                     const int32_t y1 = std::min(int32_t(std::ceil(ey)), H - 1);
+                    bandPoints = byRow.data();
+                    bandVotes = votesByRow.data();
                     auto q = std::lower_bound(byRow.begin(), byRow.end(), y0,
                                               [](const tagPOINT &a, int32_t v) { return a.y < v; });
                     for (; q != byRow.end() && q->y <= y1; ++q) {
@@ -429,8 +446,9 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                         const double xc = fx + (q->y - fy) * slope;
                         if (std::fabs(q->x - xc) < 3.0 && q->x >= int32_t(std::floor(xc - 2)) &&
                             q->x <= int32_t(std::ceil(xc + 2))) {
-                            band.push_back(&*q);
-                            bound += mostByRow[size_t(q - byRow.begin())];
+                            const size_t i = size_t(q - byRow.begin());
+                            band.push_back(i);
+                            bound += votesByRow[i].most;
                         }
                     }
                 } else {
@@ -442,14 +460,17 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     const double slope = (ey - fy) / (ex - fx);
                     const int32_t x0 = std::max(int32_t(std::floor(fx)), 0);
                     const int32_t x1 = std::min(int32_t(std::ceil(ex)), W - 1);
+                    bandPoints = byColumn.data();
+                    bandVotes = votesByColumn.data();
                     auto q = std::lower_bound(byColumn.begin(), byColumn.end(), x0,
                                               [](const tagPOINT &a, int32_t v) { return a.x < v; });
                     for (; q != byColumn.end() && q->x <= x1; ++q) {
                         const double yc = fy + (q->x - fx) * slope;
                         if (std::fabs(q->y - yc) < 3.0 && q->y >= int32_t(std::floor(yc - 2)) &&
                             q->y <= int32_t(std::ceil(yc + 2))) {
-                            band.push_back(&*q);
-                            bound += mostByColumn[size_t(q - byColumn.begin())];
+                            const size_t i = size_t(q - byColumn.begin());
+                            band.push_back(i);
+                            bound += votesByColumn[i].most;
                         }
                     }
                 }
@@ -457,13 +478,24 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
 
             // The importance is the votes' weights summed in this order times a density of at
             // most 1: a chord whose band's most weight is no more than the best importance so
-            // far cannot beat it.
+            // far cannot beat it. Once the votes are in, the most weight of those taken, summed
+            // in their order and times their density, bounds the importance again.
             double importance = 0.0;
-            const bool chance = bound > bestImportance;
+            bool chance = bound > bestImportance;
             if (chance) {
-                for (const tagPOINT *q : band)
-                    segment.Accumulate(q->x, q->y, O.GetPixel(q->x, q->y), M.GetPixel(q->x, q->y));
-                segment.GetImportance(&importance);
+                double taken = 0.0;
+                for (size_t i : band) {
+                    const Vote &v = bandVotes[i];
+                    if (segment.Accumulate(bandPoints[i].x, bandPoints[i].y, v.cosine, v.sine, v.magnitude, v.factor) == 0)
+                        taken += v.most;
+                }
+                double density = 0.0, sum = 0.0;
+                segment.GetMaximumDensity(&density, nullptr, nullptr);
+                chance = taken * density > bestImportance;
+                if (chance) {
+                    segment.GetSumImportance(&sum);
+                    importance = sum * density;
+                }
             }
             if (chance && importance > bestImportance) {
                 best = segment;
