@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 using namespace defects;
@@ -398,6 +399,7 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
         const tagPOINT *bandPoints = nullptr;
         const Vote *bandVotes = nullptr;
         double bound = 0.0;
+        std::unordered_set<uint64_t> tried;
         const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
         for (int32_t k = 0; k < N; ++k) {
             const double r = m_generator.GetExponential(n / 4.0);
@@ -410,6 +412,14 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             pixels.Nearest(qx, qy, &sx, &sy);
             if (sx == p.x && sy == p.y)
                 continue;
+            // A chord through the same two pixels as an earlier one is that chord again: its
+            // importance was no more than the best then, and the best has not fallen since.
+            const uint64_t chord = uint64_t(uint32_t(p.y * W + p.x)) << 32 | uint32_t(sy * W + sx);
+            if (!tried.insert(chord).second) {
+                if (bestImportance >= importanceThreshold && best.points.size() >= 4 && k > 200)
+                    break;
+                continue;
+            }
 
             double ax, ay, bx, by;
             BIN::SLineSegment(p.x, p.y, sx, sy).CircleIntersect(gx, gy, claddingRadius, &ax, &ay, &bx, &by);
