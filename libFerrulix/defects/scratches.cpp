@@ -414,7 +414,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                 continue;
             // A chord through the same two pixels as an earlier one is that chord again: its
             // importance was no more than the best then, and the best has not fallen since.
-            const uint64_t chord = uint64_t(uint32_t(p.y * W + p.x)) << 32 | uint32_t(sy * W + sx);
+            // (an image holds fewer than 2^32 pixels: a pixel's place in the rows fits 32 bits)
+            const uint64_t chord = uint64_t(int64_t(p.y) * W + p.x) << 32 | uint32_t(int64_t(sy) * W + sx);
             if (!tried.insert(chord).second) {
                 if (bestImportance >= importanceThreshold && best.points.size() >= 4 && k > 200)
                     break;
