@@ -34,7 +34,9 @@ CCandidatePixels::CCandidatePixels(IBitmap *bitmap)
     bitmap->get_Width(&W);
     bitmap->get_Height(&H);
     const int32_t bytes = (W + 7) / 8;
+    m_rowStart.assign(size_t(std::max(H, 0)) + 1, 0);
     for (int32_t y = 0; y < H; ++y) {
+        m_rowStart[size_t(y)] = m_byRow.size();
         const unsigned char *row = bitmap->GetRowPtrFast(y);
         for (int32_t i = 0; i < bytes; ++i) {
             if (!row[i])
@@ -44,6 +46,7 @@ CCandidatePixels::CCandidatePixels(IBitmap *bitmap)
                     m_byRow.push_back(tagPOINT{x, y});
         }
     }
+    m_rowStart.back() = m_byRow.size();
     m_byColumn = m_byRow;
     std::stable_sort(m_byColumn.begin(), m_byColumn.end(),
                      [](const tagPOINT &a, const tagPOINT &b) { return a.x < b.x; });
@@ -56,22 +59,26 @@ bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) c
     if (m_byRow.empty())
         return false;
     // Each pixel's place in the search: its ring, the side of the ring, the step along that side.
-    // Rows within a growing reach of the start are searched; once a pixel lies within the reach,
-    // every pixel that comes before it in the search lies in those rows too.
+    // The rows are read outwards from the start's; once the rows left lie further from it than
+    // the best pixel's ring, every pixel in them comes later in the search. Each pixel's place is
+    // its own, so the order the rows are read in does not matter.
     const int64_t top = m_byRow.front().y, bottom = m_byRow.back().y;
-    // Every pixel lies within a reach of 2^33 of any 32-bit start.
-    for (int64_t reach = 1; reach <= int64_t(1) << 34; reach *= 2) {
-        const int64_t from = std::max<int64_t>(int64_t(y0) - reach, top), to = std::min<int64_t>(int64_t(y0) + reach, bottom);
-        bool found = false;
-        int64_t bestRing = 0, bestStep = 0;
-        int bestSide = 0;
-        if (from <= to) {
-            auto p = std::lower_bound(m_byRow.begin(), m_byRow.end(), from,
-                                      [](const tagPOINT &a, int64_t v) { return a.y < v; });
-            for (; p != m_byRow.end() && p->y <= to; ++p) {
+    bool found = false;
+    int64_t bestRing = 0, bestStep = 0;
+    int bestSide = 0;
+    const int64_t first = std::max<int64_t>({int64_t(0), top - y0, int64_t(y0) - bottom});
+    const int64_t last = std::max(int64_t(y0) - top, bottom - int64_t(y0));
+    for (int64_t k = first; k <= last && !(found && k > bestRing); ++k) {
+        for (int half = 0; half < (k == 0 ? 1 : 2); ++half) {
+            const int64_t row = half ? int64_t(y0) + k : int64_t(y0) - k;
+            if (row < top || row > bottom)
+                continue;
+            const tagPOINT *p = m_byRow.data() + m_rowStart[size_t(row)];
+            const tagPOINT *const end = m_byRow.data() + m_rowStart[size_t(row) + 1];
+            for (; p != end; ++p) {
                 const int64_t dx = int64_t(p->x) - x0, dy = int64_t(p->y) - y0;
                 const int64_t ring = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-                if (ring > reach || (found && ring > bestRing))
+                if (found && ring > bestRing)
                     continue;
                 int side = 0;
                 int64_t step = 0;
@@ -99,10 +106,8 @@ bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) c
                 }
             }
         }
-        if (found)
-            return true;
     }
-    return false;
+    return found;
 }
 
 int32_t SScratch::Reset()
