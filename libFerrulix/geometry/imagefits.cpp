@@ -190,11 +190,10 @@ int32_t LeastSquares(CImageBase<T, A, B> *image, Record *out, const char *multib
     }
 }
 
-// The correction: every pixel of the region in every band of the range becomes
-// Round(v - h + mean) where height(x, y, &h) gives a height; pixels whose value would not be a
-// finite number keep their value.
-template <class T, class A, class B, class Height>
-int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
+// Calls f(pixels, box) for every band of the band to process (all bands for -1) with the
+// region's bounding box, then marks the display dirty.
+template <class T, class A, class B, class F>
+int32_t CorrectBands(CImageBase<T, A, B> *image, F f)
 {
     try {
         if (image->m_data) {
@@ -206,24 +205,33 @@ int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
             tagRECT box;
             if (image->GetBoundingBox(&box) != S_OK)
                 return E_FAIL;
-            for (int32_t b = first; b <= last; ++b) {
-                const PixelPlane<T> pixels = Band(image, b);
-                VisitRegion(image, box, [&](int32_t x, int32_t y) {
-                    double h;
-                    if (!height(double(x), double(y), &h))
-                        return;
-                    T &p = pixels.At(x, y);
-                    const double t = double(p) - h + mean;
-                    if (std::isfinite(t))
-                        p = image->Round(t);
-                });
-            }
+            for (int32_t b = first; b <= last; ++b)
+                f(Band(image, b), box);
         }
         image->put_DisplayDirty(1);
         return S_OK;
     } catch (...) {
         return E_FAIL;
     }
+}
+
+// The correction: every pixel of the region in every band of the range becomes
+// Round(v - h + mean) where height(x, y, &h) gives a height; pixels whose value would not be a
+// finite number keep their value.
+template <class T, class A, class B, class Height>
+int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
+{
+    return CorrectBands(image, [&](const PixelPlane<T> &pixels, const tagRECT &box) {
+        VisitRegion(image, box, [&](int32_t x, int32_t y) {
+            double h;
+            if (!height(double(x), double(y), &h))
+                return;
+            T &p = pixels.At(x, y);
+            const double t = double(p) - h + mean;
+            if (std::isfinite(t))
+                p = image->Round(t);
+        });
+    });
 }
 
 // Row values v become Round(v - h + mean), those that would not be finite numbers staying.
@@ -259,47 +267,29 @@ void CorrectRow(CImageBase<unsigned char, int16_t, int32_t> *image, unsigned cha
 template <class T, class A, class B, class Heights>
 int32_t CorrectRuns(CImageBase<T, A, B> *image, double mean, Heights heights)
 {
-    try {
-        if (image->m_data) {
-            int32_t first = image->m_bandToProcess, last = first;
-            if (first == -1) {
-                first = 0;
-                last = image->Bands() - 1;
+    std::vector<double> h;
+    return CorrectBands(image, [&](const PixelPlane<T> &pixels, const tagRECT &box) {
+        // Rows whose pixels lie side by side are walked through a row pointer.
+        bool packed = true;
+        for (int32_t x = 0; x < pixels.width && packed; ++x)
+            packed = pixels.entries[x].x == x;
+        VisitRuns(image, box, [&](int32_t y, int32_t from, int32_t to) {
+            if (to < from)
+                return;
+            h.resize(size_t(to - from + 1));
+            heights(y, from, to, h.data());
+            if (packed) {
+                CorrectRow(image, pixels.Row(y) + from, h.data(), to - from + 1, mean);
+                return;
             }
-            tagRECT box;
-            if (image->GetBoundingBox(&box) != S_OK)
-                return E_FAIL;
-            std::vector<double> h;
-            for (int32_t b = first; b <= last; ++b) {
-                const PixelPlane<T> pixels = Band(image, b);
-                // Rows whose pixels lie side by side are walked through a row pointer.
-                bool packed = true;
-                for (int32_t x = 0; x < pixels.width && packed; ++x)
-                    packed = pixels.entries[x].x == x;
-                VisitRuns(image, box, [&](int32_t y, int32_t from, int32_t to) {
-                    if (to < from)
-                        return;
-                    h.resize(size_t(to - from + 1));
-                    heights(y, from, to, h.data());
-                    if (packed) {
-                        T *row = pixels.Row(y) + from;
-                        CorrectRow(image, row, h.data(), to - from + 1, mean);
-                        return;
-                    }
-                    for (int32_t x = from; x <= to; ++x) {
-                        T &p = pixels.At(x, y);
-                        const double t = double(p) - h[size_t(x - from)] + mean;
-                        if (std::isfinite(t))
-                            p = image->Round(t);
-                    }
-                });
+            for (int32_t x = from; x <= to; ++x) {
+                T &p = pixels.At(x, y);
+                const double t = double(p) - h[size_t(x - from)] + mean;
+                if (std::isfinite(t))
+                    p = image->Round(t);
             }
-        }
-        image->put_DisplayDirty(1);
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+        });
+    });
 }
 
 // 25 / p^m trials, bounded.
