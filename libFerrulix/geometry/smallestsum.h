@@ -8,28 +8,44 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
-// The values of a robust trial counted in steps of best / (16 g), the last step holding every
-// value from 4 best / g up (and those that are not numbers): the g smallest add up to at least
-// the lower ends of their steps. Two sets of counts take turns so that runs of one step do not
-// wait on each other.
+// The values of a robust trial counted in steps a quarter of a binary order wide, from the step
+// that holds best / (16 g) (below it one step from 0) up over sixteen orders, the last step
+// holding everything above (and the values that are not numbers): the g smallest add up to at
+// least the lower ends of their steps. A step is the top bits of a value's representation,
+// which order positive numbers as their values, so its lower end is exact. Two sets of counts
+// take turns so that runs of one step do not wait on each other.
 class CSmallestSumCounts
 {
 public:
-    CSmallestSumCounts(size_t g, double best) : m_g(g), m_best(best), m_scale(16.0 * double(g) / best) {}
+    CSmallestSumCounts(size_t g, double best) : m_g(g), m_best(best)
+    {
+        const double unit = best / (16.0 * double(g));
+        m_first = int64_t(Bits(unit) >> kDropped);
+        m_lower[0] = 0.0;
+        for (size_t k = 1; k <= kSteps; ++k) {
+            const uint64_t top = uint64_t(m_first + int64_t(k) - 1) << kDropped;
+            std::memcpy(&m_lower[k], &top, sizeof top);
+        }
+    }
 
     void Add(const double *values, size_t n)
     {
         bool negative = false;
         for (size_t i = 0; i < n; ++i) {
             const double v = values[i];
-            // The step, without branches: not a number and the values beyond go to the last.
-            double q = v * m_scale;
-            q = q < double(kSteps) ? q : double(kSteps);
-            q = q > 0.0 ? q : 0.0;
-            negative |= v < 0.0;
-            ++m_counts[i & 1][size_t(q)];
+            // The step, without branches: values below the first step go to step 0, values
+            // beyond the last (not a number among them) to the last.
+            const uint64_t bits = Bits(v);
+            int64_t k = int64_t(bits >> kDropped) - m_first + 1;
+            k = k < 0 ? 0 : k;
+            k = k > int64_t(kSteps) ? int64_t(kSteps) : k;
+            // any sign bit, -0 included, whose representation would not order with the rest
+            negative |= (bits >> 63) != 0;
+            ++m_counts[i & 1][size_t(k)];
         }
         m_negative = m_negative || negative;
     }
@@ -37,30 +53,41 @@ public:
     // True when the g smallest of the values counted and of `unknown` more values, none below
     // 0 (or not numbers), cannot add up to less than best: the steps' lower ends of the smallest
     // g - unknown counted values are clearly above best (or best is 0 or less). False whenever
-    // a counted value lies below 0.
+    // a counted value has its sign bit set (-0 included).
     bool CannotWin(size_t unknown) const
     {
         if (m_negative)
             return false;
         if (m_best <= 0.0)
             return true;
-        if (!std::isfinite(m_scale) || unknown >= m_g)
+        if (!(m_best < HUGE_VAL) || unknown >= m_g)
             return false;
-        double steps = 0.0;
+        double lower = 0.0;
         size_t left = m_g - unknown;
         for (size_t k = 0; k <= kSteps && left > 0; ++k) {
             const size_t take = std::min(m_counts[0][k] + m_counts[1][k], left);
-            steps += double(take) * double(k);
+            lower += double(take) * m_lower[k];
             left -= take;
         }
-        // The margin covers the rounding of the steps and of any order of the sum.
-        return steps / m_scale * (1.0 - 1e-6) > m_best;
+        // The margin covers the rounding of these products and sums and of any order of the
+        // sum of the values.
+        return lower * (1.0 - 1e-6) > m_best;
     }
 
 private:
+    // 52 fraction bits less the two of the quarter orders
+    static constexpr int kDropped = 50;
     static constexpr size_t kSteps = 64;
+    static uint64_t Bits(double v)
+    {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
     size_t m_g;
-    double m_best, m_scale;
+    double m_best;
+    int64_t m_first = 0;
+    double m_lower[kSteps + 1];
     size_t m_counts[2][kSteps + 1] = {};
     bool m_negative = false;
 };

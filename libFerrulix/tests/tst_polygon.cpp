@@ -547,10 +547,15 @@ void tst_Polygon::smallestSumFromPart()
     for (int round = 0; round < 400; ++round) {
         const size_t n = 8 + random() % 400;
         std::vector<double> v(n);
-        const double spread = round % 3 == 0 ? 1e-6 : round % 3 == 1 ? 1.0 : 1e6;
+        const double spread = round % 4 == 0 ? 1e-300 : round % 4 == 1 ? 1.0 : round % 4 == 2 ? 1e6 : 1e300;
         for (double &x : v) {
-            const uint32_t kind = random() % 30;
-            x = kind == 0 ? std::nan("") : kind == 1 ? HUGE_VAL : double(random() % 1000) * spread / 37.0;
+            const uint32_t kind = random() % 40;
+            x = kind == 0   ? std::nan("")
+                : kind == 1 ? HUGE_VAL
+                : kind == 2 ? -0.0
+                : kind == 3 ? 1e-310
+                : kind == 4 ? std::numeric_limits<double>::max()
+                            : double(random() % 1000) * spread / 37.0;
         }
         const size_t g = 1 + random() % n;
         const size_t known = random() % (n + 1);
@@ -564,7 +569,8 @@ void tst_Polygon::smallestSumFromPart()
             for (size_t k = 0; k < g; ++k)
                 exact += sorted[k];
             for (double best : {exact, std::nextafter(exact, HUGE_VAL), exact * (1 + 1e-12), exact * 1.01,
-                                exact / 2.0, exact * 3.0, 0.0, std::numeric_limits<double>::max()}) {
+                                exact / 2.0, exact * 3.0, 0.0, 1e-310, std::numeric_limits<double>::max(),
+                                HUGE_VAL}) {
                 CSmallestSumCounts counts(g, best);
                 counts.Add(v.data(), known);
                 if (!counts.CannotWin(n - known))
