@@ -18,7 +18,7 @@ public:
         int32_t base = 0;
         for (int32_t v = 0; v < 256; ++v) {
             m_base[v] = base;
-            m_size[v] = 0;
+            m_end[v] = base;
             base += histogram[v];
         }
         for (uint64_t &w : m_levels)
@@ -63,7 +63,7 @@ public:
             ++top.area;
             link[current] = top.node;
             // mostly the flood goes on at the level it is at
-            const int32_t next = m_size[at] ? at : Lowest(at);
+            const int32_t next = m_end[at] != m_base[at] ? at : Lowest(at);
             if (next < 0)
                 break;
             current = Pop(next);
@@ -117,18 +117,19 @@ private:
     }
     void Push(int32_t level, int32_t location)
     {
-        m_boundary[m_base[level] + m_size[level]++] = location;
+        m_boundary[m_end[level]++] = location;
         m_levels[level >> 6] |= uint64_t(1) << (level & 63);
     }
     int32_t Pop(int32_t level)
     {
-        const int32_t location = m_boundary[m_base[level] + --m_size[level]];
-        if (m_size[level] == 0) {
+        const int32_t end = --m_end[level];
+        const int32_t location = m_boundary[end];
+        if (end == m_base[level]) {
             m_levels[level >> 6] &= ~(uint64_t(1) << (level & 63));
         } else {
             // the next pixel of this level may lie anywhere: fetch its neighbourhood while
             // this one is worked on
-            const int32_t next = m_boundary[m_base[level] + m_size[level] - 1];
+            const int32_t next = m_boundary[end - 1];
             __builtin_prefetch(m_pixel + next - m_stride);
             __builtin_prefetch(m_pixel + next + m_stride);
         }
@@ -186,7 +187,7 @@ private:
     // a pixel is on it at most once at a time), and the levels that have any.
     int32_t *m_boundary;
     int32_t m_base[256];
-    int32_t m_size[256];
+    int32_t m_end[256];
     uint64_t m_levels[4];
 };
 
@@ -201,14 +202,55 @@ void AreaFlood::Frame(int32_t stride, int32_t locations)
         m_words = words;
     }
     std::fill(m_seen.get(), m_seen.get() + words, ~uint64_t(0));
+    std::fill(m_histogram, m_histogram + 256, 0);
+    std::fill(m_odd, m_odd + 256, 0);
+    m_count = 0;
     m_stride = stride;
     m_locations = locations;
 }
 
-void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int32_t *link)
+void AreaFlood::PutRun(int32_t location, const uint8_t *values, int32_t n, bool invert)
+{
+    if (n <= 0)
+        return;
+    uint8_t *to = m_pixel.get() + location;
+    if (invert) {
+        for (int32_t i = 0; i < n; ++i)
+            to[i] = uint8_t(255 - values[i]);
+    } else {
+        std::memcpy(to, values, size_t(n));
+    }
+    // every other pixel counted apart, so that a run of equal levels does not wait on its
+    // own increments
+    int32_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        ++m_histogram[to[i]];
+        ++m_odd[to[i + 1]];
+    }
+    if (i < n)
+        ++m_histogram[to[i]];
+    m_count += n;
+    // the run's locations are inside: their seen bits cleared, a word at a time
+    uint64_t *seen = m_seen.get();
+    const int32_t end = location + n;
+    int32_t w = location >> 6;
+    const int32_t last = (end - 1) >> 6;
+    const uint64_t head = ~uint64_t(0) << (location & 63);
+    const uint64_t tail = ~uint64_t(0) >> (63 - ((end - 1) & 63));
+    if (w == last) {
+        seen[w] &= ~(head & tail);
+        return;
+    }
+    seen[w] &= ~head;
+    while (++w < last)
+        seen[w] = 0;
+    seen[last] &= ~tail;
+}
+
+void AreaFlood::Close(int32_t area, int32_t *link)
 {
     // every node holds at least one pixel of its own
-    const size_t room = size_t(count > 0 ? count : 0) + 1;
+    const size_t room = size_t(m_count) + 1;
     if (m_room < room) {
         m_parent.reset(new int32_t[room]);
         m_area.reset(new int32_t[room]);
@@ -218,7 +260,11 @@ void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int
         m_boundary.reset(new int32_t[room]);
         m_room = room;
     }
-    AreaFloodWork work(*this, histogram);
+    for (int32_t v = 0; v < 256; ++v) {
+        m_histogram[v] += m_odd[v];
+        m_odd[v] = 0;
+    }
+    AreaFloodWork work(*this, m_histogram);
     uint64_t *seen = m_seen.get();
     const size_t words = (size_t(m_locations) + 63) / 64;
     for (size_t w = 0; w < words; ++w)
@@ -228,13 +274,16 @@ void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int
         }
 
     // Parents first: a node keeps its level when it holds the area (or is a whole part of the
-    // region), else takes what its parent gives; m_area then holds the giving node.
+    // region), else takes what its parent gives, which is already the level and pixel of the
+    // node that gives it.
     const int32_t threshold = area < 1 ? 1 : area;
-    int32_t *giver = m_area.get();
     for (int32_t i = work.Done(); i-- > 0;) {
         const int32_t n = m_finished[i];
         const int32_t parent = m_parent[n];
-        giver[n] = (parent < 0 || giver[n] >= threshold) ? n : giver[parent];
+        if (parent >= 0 && m_area[n] < threshold) {
+            m_level[n] = m_level[parent];
+            m_first[n] = m_first[parent];
+        }
     }
 }
 
