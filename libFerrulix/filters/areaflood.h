@@ -57,17 +57,16 @@ private:
     std::unique_ptr<int32_t[]> m_first;
     std::unique_ptr<int32_t[]> m_finished;
     std::unique_ptr<int32_t[]> m_boundary;
-    // The frame: each location's level, and one bit a location, set once it is seen and
-    // on every location outside the region (small enough to stay in the cache).
+    // The frame: each location's level, and a flag a location, 1 once it is seen and on
+    // every location outside the region.
     std::unique_ptr<uint8_t[]> m_pixel;
-    std::unique_ptr<uint64_t[]> m_seen;
+    std::unique_ptr<uint8_t[]> m_seen;
     // the region's pixels per level (every other pixel of a run in m_odd until the flood),
     // and their number
     int32_t m_histogram[256] = {};
     int32_t m_odd[256] = {};
     int32_t m_count = 0;
     size_t m_frameRoom = 0;
-    size_t m_words = 0;
     int32_t m_stride = 0;
     int32_t m_locations = 0;
     size_t m_room = 0;
