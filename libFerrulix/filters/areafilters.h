@@ -351,8 +351,7 @@ private:
         } else {
             const int32_t stride = W + 2;
             const int32_t locations = stride * (H + 2);
-            // the flood's storage stays with the thread for the next call
-            static thread_local AreaFlood flood;
+            AreaFlood &flood = AreaFlood::OfThisThread();
             flood.Frame(stride, locations);
             uint64_t key = kPixelHashSeed;
             bool same = true;

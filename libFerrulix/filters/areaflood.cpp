@@ -190,6 +190,12 @@ private:
     uint64_t m_levels[4];
 };
 
+AreaFlood &AreaFlood::OfThisThread()
+{
+    static thread_local AreaFlood flood;
+    return flood;
+}
+
 void AreaFlood::Frame(int32_t stride, int32_t locations)
 {
     // a few flags beyond the last location: the neighbour flags are read four at a time

@@ -19,6 +19,9 @@ namespace filters {
 class FERRULIX_EXPORT AreaFlood
 {
 public:
+    // The calling thread's flood, its storage kept from one call to the next.
+    static AreaFlood &OfThisThread();
+
     // A padded frame to fill in (stride, a border of one location all round that is never
     // inside): every location outside until the caller puts in the region's pixels, a run at a
     // time. The frame's storage is kept for the next one.
