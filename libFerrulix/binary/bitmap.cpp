@@ -694,7 +694,10 @@ int32_t NextChange(const unsigned char *row, int32_t rowBytes, int32_t x, int32_
 void CBITMAP::BuildRowRuns(int32_t row)
 {
     CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
-    cache.runs.clear();
+    // the runs are gathered in the thread's scratch list and copied in at once: a row's list
+    // then takes one allocation instead of growing run by run
+    static thread_local std::vector<SRun> found;
+    found.clear();
     const unsigned char *p = GetRowPtrFast(row);
     int32_t x = 0;
     for (;;) {
@@ -703,8 +706,9 @@ void CBITMAP::BuildRowRuns(int32_t row)
             break;
         x = NextChange(p, bmWidthBytes, start, bmWidth, true);
         SRun run = {start, x - 1, {0, 0, 0, 0, 0}};
-        cache.runs.push_back(run);
+        found.push_back(run);
     }
+    cache.runs.assign(found.begin(), found.end());
     cache.stale = false;
 }
 
