@@ -4,6 +4,7 @@
 #include "image/imagemath.h"
 #include "runtime/registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,12 +113,15 @@ int32_t CBITMAP::Create(int32_t width, int32_t height, int32_t clear)
             Error("CBITMAP::Create: the bitmap is too large", GUID_NULL, 0);
             return E_FAIL;
         }
-        m_pixels.resize(size_t(BitmapRowBytes(width)) * size_t(height));
+        // the bytes the bitmap gains come zeroed; only the ones it held already need it
+        const size_t bytes = size_t(BitmapRowBytes(width)) * size_t(height);
+        const size_t held = std::min(m_pixels.size(), bytes);
+        m_pixels.resize(bytes);
         m_rowRuns.clear();
         m_rowRuns.resize(size_t(height));
         SetHeader(width, height);
         if (clear)
-            std::memset(m_pixels.data(), 0, m_pixels.size());
+            std::memset(m_pixels.data(), 0, held);
         else
             for (int32_t y = 0; y < height; ++y)
                 ClearPadding(y);
