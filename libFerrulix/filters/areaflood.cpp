@@ -131,8 +131,15 @@ private:
     {
         const int32_t end = --m_end[level];
         const int32_t location = m_boundary[end];
-        if (end == m_base[level])
+        if (end == m_base[level]) {
             m_levels[level >> 6] &= ~(uint64_t(1) << (level & 63));
+        } else {
+            // the next pixel of this level may lie anywhere: fetch its neighbourhood's flags
+            // while this one is worked on
+            const int32_t next = m_boundary[end - 1];
+            __builtin_prefetch(m_seen + next - m_stride);
+            __builtin_prefetch(m_seen + next + m_stride);
+        }
         return location;
     }
     // The lowest level at or above from with a boundary pixel; -1 when the boundary is empty.
