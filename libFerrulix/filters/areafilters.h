@@ -382,8 +382,10 @@ private:
                 key = HashRun(key, row + x0, sr, n);
             });
             const size_t count = size_t(flood.Count());
-            if (!same || c.Matches(area, s.width, s.height, count, key))
+            if (!same || c.Matches(area, s.width, s.height, count, key)) {
+                flood.Trim();
                 return false;
+            }
             CPixelSets &fresh = c.Prepare(s.width, s.height, area, locations);
             int32_t *link = &fresh.Entry(0);
             flood.Close(area, link);
@@ -399,6 +401,7 @@ private:
                         d.At(x, y) = copied[size_t(x - x0)];
                 }
             });
+            flood.Trim();
             return true;
         }
     }

@@ -203,6 +203,25 @@ AreaFlood &AreaFlood::OfThisThread()
     return flood;
 }
 
+void AreaFlood::Trim()
+{
+    const size_t keep = size_t(1) << 22;
+    if (m_frameRoom > keep) {
+        m_pixel.reset();
+        m_seen.reset();
+        m_frameRoom = 0;
+    }
+    if (m_room > keep) {
+        m_parent.reset();
+        m_area.reset();
+        m_level.reset();
+        m_first.reset();
+        m_finished.reset();
+        m_boundary.reset();
+        m_room = 0;
+    }
+}
+
 void AreaFlood::Frame(int32_t stride, int32_t locations)
 {
     // a few flags beyond the last location: the neighbour flags are read four at a time

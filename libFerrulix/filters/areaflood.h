@@ -21,6 +21,9 @@ class FERRULIX_EXPORT AreaFlood
 public:
     // The calling thread's flood, its storage kept from one call to the next.
     static AreaFlood &OfThisThread();
+    // Frees the storage when it is larger than a frame of some four million locations needs:
+    // a rare large image leaves no lasting memory behind.
+    void Trim();
 
     // A padded frame to fill in (stride, a border of one location all round that is never
     // inside): every location outside until the caller puts in the region's pixels, a run at a

@@ -182,8 +182,8 @@ public:
     }
     void Give(int32_t *dad, int32_t entries)
     {
-        // small arrays are not worth keeping
-        if (dad && entries >= kSmallest)
+        // small arrays are not worth keeping, nor the rare large ones
+        if (dad && entries >= kSmallest && entries <= kLargest)
             for (Spare &s : m_spares)
                 if (!s.dad) {
                     s.dad = dad;
@@ -195,6 +195,7 @@ public:
 
 private:
     static constexpr int32_t kSmallest = 65536;
+    static constexpr int32_t kLargest = 1 << 22;
     struct Spare {
         int32_t *dad = nullptr;
         int32_t entries = 0;
