@@ -42,13 +42,15 @@ public:
     // itself.
     void TakeRun(int32_t location, int32_t n, bool invert, int32_t *link, uint8_t *out) const
     {
+        const int32_t *firsts = m_first.get();
+        const uint8_t *levels = m_level.get();
+        const uint8_t flip = invert ? 255 : 0;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t at = location + i;
             const int32_t node = link[at];
-            const int32_t first = m_first[node];
+            const int32_t first = firsts[node];
             link[at] = first == at ? -1 : first;
-            const uint8_t level = m_level[node];
-            out[i] = invert ? uint8_t(255 - level) : level;
+            out[i] = uint8_t(levels[node] ^ flip);
         }
     }
 
