@@ -698,10 +698,20 @@ int32_t NextChange(const unsigned char *row, int32_t rowBytes, int32_t x, int32_
 void CBITMAP::BuildRowRuns(int32_t row)
 {
     CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
-    // the runs are gathered in the thread's scratch list and copied in at once: a row's list
-    // then takes one allocation instead of growing run by run
-    static thread_local std::vector<SRun> found;
-    found.clear();
+    // the runs are gathered on the stack a block at a time and copied in at once: a row's list
+    // then takes one allocation (none when its storage has room) instead of growing run by run
+    constexpr int32_t kBlock = 64;
+    SRun found[kBlock];
+    int32_t n = 0;
+    bool first = true;
+    const auto flush = [&]() {
+        if (first)
+            cache.runs.assign(found, found + n);
+        else
+            cache.runs.insert(cache.runs.end(), found, found + n);
+        first = false;
+        n = 0;
+    };
     const unsigned char *p = GetRowPtrFast(row);
     int32_t x = 0;
     for (;;) {
@@ -709,10 +719,11 @@ void CBITMAP::BuildRowRuns(int32_t row)
         if (start >= bmWidth)
             break;
         x = NextChange(p, bmWidthBytes, start, bmWidth, true);
-        SRun run = {start, x - 1, {0, 0, 0, 0, 0}};
-        found.push_back(run);
+        if (n == kBlock)
+            flush();
+        found[n++] = SRun{start, x - 1, {0, 0, 0, 0, 0}};
     }
-    cache.runs.assign(found.begin(), found.end());
+    flush();
     cache.stale = false;
 }
 

@@ -5,6 +5,7 @@
 #include "runtime/guid.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -162,12 +163,17 @@ int32_t CBITMAP::Label(bool eight)
                 table.FindEquivalentLabel(RunLabel(*r), &RunLabel(*r));
         }
 
+        // the labels left (all below next) numbered 1, 2, 3 ... in order of first use
         m_blobs.clear();
-        table.Clear();
+        std::vector<int32_t> number(size_t(next), 0);
+        int32_t numbered = 0;
         for (int32_t y = top; y <= bottom; ++y) {
             RowRuns(y, &cBegin, &cEnd);
             for (SRun *r = cBegin; r && r < cEnd; ++r) {
-                table.Relabel(RunLabel(*r), &RunLabel(*r));
+                int32_t &to = number[size_t(RunLabel(*r))];
+                if (to == 0)
+                    to = ++numbered;
+                RunLabel(*r) = to;
                 if (m_blobs.size() < size_t(RunLabel(*r)))
                     m_blobs.resize(size_t(RunLabel(*r)));
                 m_blobs[size_t(RunLabel(*r) - 1)].binary.Accumulate(y, r);
