@@ -4,19 +4,37 @@
 #include "runtime/guid.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
 typedef measure::CBlobMeasurements Blob;
 
+// The blobs are large records: their keys and places are sorted (the same stable order, found
+// by the same comparisons) and each record is then moved once, instead of at every merge.
 template <class Key>
 int32_t SortBy(std::vector<Blob> &blobs, int32_t start, int32_t stop, bool descending, Key key)
 {
-    auto first = blobs.begin() + start, last = blobs.begin() + stop + 1;
+    const size_t n = size_t(stop - start + 1);
+    typedef std::decay_t<decltype(key(blobs[0]))> Value;
+    std::vector<Value> keys(n);
+    std::vector<int32_t> order(n);
+    for (size_t i = 0; i < n; ++i) {
+        keys[i] = key(blobs[size_t(start) + i]);
+        order[i] = int32_t(i);
+    }
     if (descending)
-        std::stable_sort(first, last, [&](const Blob &a, const Blob &b) { return key(b) < key(a); });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int32_t a, int32_t b) { return keys[size_t(b)] < keys[size_t(a)]; });
     else
-        std::stable_sort(first, last, [&](const Blob &a, const Blob &b) { return key(a) < key(b); });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int32_t a, int32_t b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    std::vector<Blob> sorted;
+    sorted.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted.push_back(blobs[size_t(start) + size_t(order[i])]);
+    std::copy(sorted.begin(), sorted.end(), blobs.begin() + start);
     return S_OK;
 }
 
