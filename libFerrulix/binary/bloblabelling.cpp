@@ -83,12 +83,26 @@ int32_t CBITMAP::Label(bool eight)
         const int32_t top = 0, bottom = bmHeight - 1;
         CEquivalenceTable table(bmWidth);
         int32_t next = 1;
+        // every row's runs, rebuilt where stale, looked up once: the passes below only write the
+        // runs' labels and links, so the lists stay where they are
+        struct RowSpan
+        {
+            SRun *begin, *end;
+        };
+        std::vector<RowSpan> rows(size_t(bottom - top + 1));
+        for (int32_t y = top; y <= bottom; ++y) {
+            RowSpan &row = rows[size_t(y - top)];
+            RowRuns(y, &row.begin, &row.end);
+        }
         SRun *aBegin = nullptr, *aEnd = nullptr, *cBegin, *cEnd;
 
         for (int32_t y = top; y <= bottom; ++y) {
-            if (y > top)
-                RowRuns(y - 1, &aBegin, &aEnd);
-            RowRuns(y, &cBegin, &cEnd);
+            if (y > top) {
+                aBegin = rows[size_t(y - 1 - top)].begin;
+                aEnd = rows[size_t(y - 1 - top)].end;
+            }
+            cBegin = rows[size_t(y - top)].begin;
+            cEnd = rows[size_t(y - top)].end;
             for (SRun *w = cBegin; w && w < cEnd; ++w) {
                 RunLabel(*w) = 0;
                 RunLinkNextAbove(*w) = RunLinkLeft(*w) = RunLinkFirstAbove(*w) = RunLinkLastBelow(*w) = 0;
@@ -134,10 +148,13 @@ int32_t CBITMAP::Label(bool eight)
 
         SRun *bBegin, *bEnd;
         for (int32_t y = bottom; y >= top; --y) {
-            RowRuns(y, &cBegin, &cEnd);
+            cBegin = rows[size_t(y - top)].begin;
+            cEnd = rows[size_t(y - top)].end;
             bBegin = bEnd = nullptr;
-            if (y < bottom)
-                RowRuns(y + 1, &bBegin, &bEnd);
+            if (y < bottom) {
+                bBegin = rows[size_t(y + 1 - top)].begin;
+                bEnd = rows[size_t(y + 1 - top)].end;
+            }
             table.Clear();
             SRun *w = cBegin, *v = bBegin;
             while (w && v && w < cEnd && v < bEnd) {
@@ -168,7 +185,8 @@ int32_t CBITMAP::Label(bool eight)
         std::vector<int32_t> number(size_t(next), 0);
         int32_t numbered = 0;
         for (int32_t y = top; y <= bottom; ++y) {
-            RowRuns(y, &cBegin, &cEnd);
+            cBegin = rows[size_t(y - top)].begin;
+            cEnd = rows[size_t(y - top)].end;
             for (SRun *r = cBegin; r && r < cEnd; ++r) {
                 int32_t &to = number[size_t(RunLabel(*r))];
                 if (to == 0)
