@@ -17,6 +17,7 @@ class tst_Image : public QObject
 private slots:
     void create_layout_data();
     void create_layout();
+    void create_gainedPixelsZero();
     void create_refusesBadSizes_data();
     void create_refusesBadSizes();
     void vpa_bandsAndRange();
@@ -94,6 +95,27 @@ void tst_Image::create_layout()
         p = static_cast<const char *>(data0);
         QVERIFY(std::all_of(p, p + bytes, [](char c) { return c == 0; }));
     }
+}
+
+// Without the zero fill, pixels the storage gains still come zero (a fresh image, and rows
+// regained after a smaller create); only the pixels it held keep their values.
+void tst_Image::create_gainedPixelsZero()
+{
+    ImagePtr image = newImage();
+    QCOMPARE(image->Create(300, 300, 1, 1056, 0), 0);
+    void *data = nullptr;
+    VPAEntry *e = nullptr;
+    QCOMPARE(image->VPA(0, &data, &e), 0);
+    const int stride = e[1].y * 4;
+    const char *p = static_cast<const char *>(data);
+    QVERIFY(std::all_of(p, p + 300 * stride, [](char c) { return c == 0; }));
+    std::memset(data, 0x5A, size_t(300 * stride));
+    QCOMPARE(image->Create(300, 100, 1, 1056, 0), 0);
+    QCOMPARE(image->Create(300, 300, 1, 1056, 0), 0);
+    QCOMPARE(image->VPA(0, &data, &e), 0);
+    p = static_cast<const char *>(data);
+    QVERIFY(std::all_of(p, p + 100 * stride, [](char c) { return c == 0x5A; }));
+    QVERIFY(std::all_of(p + 100 * stride, p + 300 * stride, [](char c) { return c == 0; }));
 }
 
 void tst_Image::create_refusesBadSizes_data()
