@@ -75,7 +75,8 @@ template <class T, class A, class B>
 void CImageBase<T, A, B>::FinalRelease()
 {
     try {
-        m_storage.release();
+        m_storage.clear();
+        m_storage.shrink_to_fit();
         m_entries.clear();
     } catch (...) {
     }

@@ -22,9 +22,6 @@
 #include "binary/random.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -51,67 +48,6 @@ public:
     int32_t m_height = 0;
     uint32_t m_background = 0;
     double m_view[3] = {1.0, 0.0, 0.0};
-};
-
-// The pixel bytes of an image: a byte array whose gained bytes come zeroed, as a vector's do,
-// but a block it has to allocate is taken zeroed from calloc. A large fresh block then comes
-// zeroed from the system instead of being written over with zeros before the image's producer
-// writes it again.
-class PixelStorage
-{
-public:
-    PixelStorage() = default;
-    PixelStorage(const PixelStorage &) = delete;
-    PixelStorage &operator=(const PixelStorage &) = delete;
-    ~PixelStorage() { std::free(m_data); }
-
-    unsigned char *data() const { return m_data; }
-    size_t size() const { return m_size; }
-    // Keeps the first bytes up to the new size; the bytes gained are zero.
-    void resize(size_t n)
-    {
-        if (n > m_capacity) {
-            void *fresh = std::calloc(n, 1);
-            if (!fresh)
-                throw std::bad_alloc();
-            if (m_size)
-                std::memcpy(fresh, m_data, m_size);
-            std::free(m_data);
-            m_data = static_cast<unsigned char *>(fresh);
-            m_capacity = n;
-        } else if (n > m_size) {
-            std::memset(m_data + m_size, 0, n - m_size);
-        }
-        m_size = n;
-    }
-    // The bytes replaced by a copy of n bytes from p.
-    void assign(const unsigned char *p, size_t n)
-    {
-        m_size = 0;
-        if (n > m_capacity) {
-            release();
-            void *fresh = std::malloc(n);
-            if (!fresh)
-                throw std::bad_alloc();
-            m_data = static_cast<unsigned char *>(fresh);
-            m_capacity = n;
-        }
-        if (n)
-            std::memcpy(m_data, p, n);
-        m_size = n;
-    }
-    // Empty, its block given back.
-    void release()
-    {
-        std::free(m_data);
-        m_data = nullptr;
-        m_size = m_capacity = 0;
-    }
-
-private:
-    unsigned char *m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
 };
 
 struct SPoint
@@ -379,7 +315,7 @@ public:
     unsigned char *m_data = nullptr;
     int32_t m_stride = 0;
     int32_t m_byteCount = 0;
-    PixelStorage m_storage;
+    std::vector<unsigned char> m_storage;
     std::vector<VPAEntry> m_entries;
     TCoordinateMap m_coords;
     _bstr_t m_description;

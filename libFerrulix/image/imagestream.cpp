@@ -230,7 +230,7 @@ int32_t CImageBase<T, A, B>::PersistStreamInitLoad(IStream *stream)
         m_bpp = empty ? 0 : bpp;
         m_stride = stride;
         m_byteCount = bytes;
-        m_storage.assign(pixels.data(), pixels.size());
+        m_storage.swap(pixels);
         m_data = empty ? nullptr : m_storage.data();
         if (empty)
             m_entries.clear();
