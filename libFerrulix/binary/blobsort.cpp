@@ -12,7 +12,8 @@ namespace {
 typedef measure::CBlobMeasurements Blob;
 
 // The blobs are large records: their keys and places are sorted (the same stable order, found
-// by the same comparisons) and each record is then moved once, instead of at every merge.
+// by the same comparisons) and each record is then moved once, in place, instead of at every
+// merge.
 template <class Key>
 int32_t SortBy(std::vector<Blob> &blobs, int32_t start, int32_t stop, bool descending, Key key)
 {
@@ -30,11 +31,25 @@ int32_t SortBy(std::vector<Blob> &blobs, int32_t start, int32_t stop, bool desce
     else
         std::stable_sort(order.begin(), order.end(),
                          [&](int32_t a, int32_t b) { return keys[size_t(a)] < keys[size_t(b)]; });
-    std::vector<Blob> sorted;
-    sorted.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        sorted.push_back(blobs[size_t(start) + size_t(order[i])]);
-    std::copy(sorted.begin(), sorted.end(), blobs.begin() + start);
+    // the records moved into their places along the permutation's cycles, with one record
+    // held aside per cycle (a place done points at itself)
+    Blob *base = blobs.data() + start;
+    for (size_t i = 0; i < n; ++i) {
+        if (size_t(order[i]) == i)
+            continue;
+        Blob held = base[i];
+        size_t j = i;
+        for (;;) {
+            const size_t from = size_t(order[j]);
+            order[j] = int32_t(j);
+            if (from == i) {
+                base[j] = held;
+                break;
+            }
+            base[j] = base[from];
+            j = from;
+        }
+    }
     return S_OK;
 }
 
