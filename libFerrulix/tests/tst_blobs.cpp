@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -54,6 +55,7 @@ private slots:
     void blobProducts();
     void grayMeasurementRestoresRegion();
     void sorting();
+    void sortingManyBlobs();
 };
 
 void TestBlobs::singlePixelAndLines()
@@ -484,6 +486,47 @@ void TestBlobs::sorting()
     StdoutCapture quiet;
     QCOMPARE(empty->Sort(0, -1, SortTop, 0), S_OK);
     QCOMPARE(QString::fromStdString(quiet.text()), QString());
+}
+
+// Many blobs with many equal sizes, sorted over the whole table and over a part of it, each way:
+// the labels follow a stable sort of the sizes.
+void TestBlobs::sortingManyBlobs()
+{
+    Bits b(400, 3);
+    std::mt19937 random(5);
+    for (int x = 0; x + 4 < 400;) {
+        const int length = 1 + int(random() % 4);
+        b->DrawHorizontalLine(0, x, x + length - 1, DrawSet);
+        x += length + 1;
+    }
+    b->Create();
+    int32_t n = 0;
+    b->get_NumberOfBlobs(&n);
+    QVERIFY(n > 50);
+    auto table = [&]() {
+        std::vector<std::pair<int, int>> out; // label, size
+        for (int i = 0; i < n; ++i) {
+            int32_t label;
+            b->get_Label(i, &label);
+            out.emplace_back(label, blob(b.b, i).PixelCount);
+        }
+        return out;
+    };
+    for (int descending : {1, 0}) {
+        for (int start : {0, 7}) {
+            std::vector<std::pair<int, int>> expected = table();
+            std::stable_sort(expected.begin() + start, expected.end() - 3, [&](const auto &p, const auto &q) {
+                return descending ? q.second < p.second : p.second < q.second;
+            });
+            QCOMPARE(b->Sort(start, n - 4, SortPixelCount, descending), S_OK);
+            QCOMPARE(table(), expected);
+            for (int i = 0; i < n; ++i) {
+                int32_t index = -1;
+                b->get_Index(expected[size_t(i)].first, &index);
+                QCOMPARE(index, i);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBlobs)
