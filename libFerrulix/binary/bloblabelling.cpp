@@ -180,22 +180,23 @@ int32_t CBITMAP::Label(bool eight)
                 table.FindEquivalentLabel(RunLabel(*r), &RunLabel(*r));
         }
 
-        // the labels left (all below next) numbered 1, 2, 3 ... in order of first use
+        // the labels left (all below next) numbered 1, 2, 3 ... in order of first use, then the
+        // table made at its size at once and every blob measured from its runs
         m_blobs.clear();
         std::vector<int32_t> number(size_t(next), 0);
         int32_t numbered = 0;
-        for (int32_t y = top; y <= bottom; ++y) {
-            cBegin = rows[size_t(y - top)].begin;
-            cEnd = rows[size_t(y - top)].end;
-            for (SRun *r = cBegin; r && r < cEnd; ++r) {
+        for (const RowSpan &row : rows)
+            for (SRun *r = row.begin; r && r < row.end; ++r) {
                 int32_t &to = number[size_t(RunLabel(*r))];
                 if (to == 0)
                     to = ++numbered;
                 RunLabel(*r) = to;
-                if (m_blobs.size() < size_t(RunLabel(*r)))
-                    m_blobs.resize(size_t(RunLabel(*r)));
-                m_blobs[size_t(RunLabel(*r) - 1)].binary.Accumulate(y, r);
             }
+        m_blobs.resize(size_t(numbered));
+        for (int32_t y = top; y <= bottom; ++y) {
+            const RowSpan &row = rows[size_t(y - top)];
+            for (SRun *r = row.begin; r && r < row.end; ++r)
+                m_blobs[size_t(RunLabel(*r) - 1)].binary.Accumulate(y, r);
         }
         for (size_t i = 0; i < m_blobs.size(); ++i) {
             m_blobs[i].binary.Finish(0, 0, bmWidth - 1, bmHeight - 1);
