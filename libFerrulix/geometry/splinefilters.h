@@ -36,6 +36,22 @@ int32_t Copy(const Line<T> &in, const Line<float> &out)
 // dependency chains apart and read a column batch as whole cache lines.
 constexpr int32_t kLanes = 16;
 
+// Columns filtered in place: a band of kBand adjacent columns runs through a recursive filter row
+// by row, each column with exactly the arithmetic of a line filtered alone. The rows of a band
+// are whole runs of memory, so nothing is gathered or scattered, and a band's rows stay in the
+// cache between the passes.
+constexpr int32_t kBand = 64;
+
+// True when column x of every row lies at row + x, as the passes over bands of columns read it.
+template <class T>
+bool DenseRows(const Plane<T> &plane)
+{
+    for (int32_t x = 0; x < plane.width; ++x)
+        if (plane.entries[x].x != x)
+            return false;
+    return true;
+}
+
 // Gathers lanes lines of length L (all of one length) as floats into x; lanes beyond `lanes`
 // read 0.
 template <int B, class T>
@@ -69,6 +85,20 @@ void ScatterLanes(const float *x, const Line<float> *lines, int32_t lanes, int32
             lines[b].base[lines[b].step * k] = x[size_t(k) * B + size_t(b)];
 }
 
+// Runs a lane filter over `count` lines, kLanes at a time; lineOf(i, &in, &out) gives line i.
+template <class T, class F, class LineOf>
+void FilterAllLines(F &filter, int32_t count, LineOf lineOf)
+{
+    for (int32_t first = 0; first < count; first += kLanes) {
+        const int32_t lanes = count - first < kLanes ? count - first : kLanes;
+        Line<T> in[kLanes];
+        Line<float> out[kLanes];
+        for (int32_t b = 0; b < lanes; ++b)
+            lineOf(first + b, &in[b], &out[b]);
+        filter.FilterLanes(in, out, lanes);
+    }
+}
+
 // g * (-z) / ((1 - z q^-1)(1 - z q)) in the parallel form: a causal and an anticausal
 // first-order pass, both started from the powers of the pole over the mirrored line.
 template <class T>
@@ -100,6 +130,59 @@ public:
     {
         Run<kLanes>(in, out, lanes);
         return 0;
+    }
+
+    // Every column of a float plane in place, as Filter would filter each one.
+    void FilterColumns(const Plane<float> &plane)
+    {
+        const int32_t L = plane.height, W = plane.width, N = int32_t(m_powers.size());
+        if (L < 1 || W < 1)
+            return;
+        if (!DenseRows(plane)) {
+            FilterAllLines<float>(*this, W, [&](int32_t j, Line<float> *in, Line<float> *out) {
+                *in = *out = plane.ColumnLine(j);
+            });
+            return;
+        }
+        auto row = [&](int32_t k) { return plane.data + plane.entries[k].y; };
+        m_causal.resize(size_t(L) * kBand);
+        const float z = m_pole, scale = m_gain * -z / (1.0f - z * z);
+        for (int32_t first = 0; first < W; first += kBand) {
+            const int32_t n = W - first < kBand ? W - first : kBand;
+            float sum[kBand], anticausal[kBand];
+            for (int32_t b = 0; b < n; ++b)
+                sum[b] = anticausal[b] = 0.0f;
+            for (int32_t j = 0; j < N; ++j) {
+                const float *xj = row(ReflectIndex(L, j)) + first;
+                for (int32_t b = 0; b < n; ++b)
+                    sum[b] += m_powers[size_t(j)] * xj[b];
+            }
+            for (int32_t i = 0; i < N; ++i) {
+                const float *xi = row(ReflectIndex(L, L - 1 + i)) + first;
+                for (int32_t b = 0; b < n; ++b)
+                    anticausal[b] += m_powers[size_t(i)] * xi[b];
+            }
+            float *causal = m_causal.data();
+            for (int32_t b = 0; b < n; ++b)
+                causal[b] = sum[b];
+            for (int32_t k = 1; k < L; ++k) {
+                const float *xk = row(k) + first;
+                float *ck = causal + size_t(k) * kBand;
+                for (int32_t b = 0; b < n; ++b)
+                    ck[b] = xk[b] + z * ck[b - kBand];
+            }
+            // Upwards: each row's anticausal value needs its own input only, so the output
+            // replaces the input row by row.
+            for (int32_t k = L - 1; k >= 0; --k) {
+                float *xk = row(k) + first;
+                const float *ck = causal + size_t(k) * kBand;
+                if (k < L - 1)
+                    for (int32_t b = 0; b < n; ++b)
+                        anticausal[b] = xk[b] + z * anticausal[b];
+                for (int32_t b = 0; b < n; ++b)
+                    xk[b] = scale * (ck[b] + anticausal[b] - xk[b]);
+            }
+        }
     }
 
 private:
@@ -150,20 +233,6 @@ private:
     std::vector<float> m_x, m_causal, m_anticausal, m_powers;
     float m_pole, m_gain;
 };
-
-// Runs a lane filter over `count` lines, kLanes at a time; lineOf(i, &in, &out) gives line i.
-template <class T, class F, class LineOf>
-void FilterAllLines(F &filter, int32_t count, LineOf lineOf)
-{
-    for (int32_t first = 0; first < count; first += kLanes) {
-        const int32_t lanes = count - first < kLanes ? count - first : kLanes;
-        Line<T> in[kLanes];
-        Line<float> out[kLanes];
-        for (int32_t b = 0; b < lanes; ++b)
-            lineOf(first + b, &in[b], &out[b]);
-        filter.FilterLanes(in, out, lanes);
-    }
-}
 
 // Correlation with the cubic B-spline stretched by m, beta3(k / m): two pairs of moving sums of
 // width m, then a three-tap pass with weights 1/6, 2/3, 1/6 over m^3.
@@ -322,6 +391,81 @@ public:
     {
         Run<kLanes>(in, out, lanes);
         return 0;
+    }
+
+    // Every column of a plane in place, as Filter would filter each one. Both passes can run in
+    // place: a causal value needs its own input and the values before it, an anticausal value
+    // its own causal value and the values after it, and the start sums are made before either
+    // pass writes.
+    void FilterColumns(const Plane<float> &plane)
+    {
+        const int32_t L = plane.height, W = plane.width, N = int32_t(m_response.size());
+        if (L < 1 || W < 1)
+            return;
+        if (!DenseRows(plane)) {
+            FilterAllLines<float>(*this, W, [&](int32_t j, Line<float> *in, Line<float> *out) {
+                *in = *out = plane.ColumnLine(j);
+            });
+            return;
+        }
+        auto row = [&](int32_t k) { return plane.data + plane.entries[k].y; };
+        const float a1 = m_a1, a2 = m_a2, g = m_gain;
+        for (int32_t first = 0; first < W; first += kBand) {
+            const int32_t n = W - first < kBand ? W - first : kBand;
+            float s1[kBand], s2[kBand];
+            for (int32_t b = 0; b < n; ++b)
+                s1[b] = s2[b] = 0.0f;
+            for (int32_t i = 0; i < N; ++i) {
+                const float h = m_response[size_t(i)];
+                const float *p1 = row(ReflectIndex(L, -1 - i)) + first, *p2 = row(ReflectIndex(L, -2 - i)) + first;
+                for (int32_t b = 0; b < n; ++b) {
+                    s1[b] += h * p1[b];
+                    s2[b] += h * p2[b];
+                }
+            }
+            float *w0 = row(0) + first;
+            for (int32_t b = 0; b < n; ++b) {
+                s1[b] = g * s1[b];
+                s2[b] = g * s2[b];
+                w0[b] = g * w0[b] + a1 * s1[b] + a2 * s2[b];
+            }
+            if (L > 1) {
+                float *w1 = row(1) + first;
+                for (int32_t b = 0; b < n; ++b)
+                    w1[b] = g * w1[b] + a1 * w0[b] + a2 * s1[b];
+            }
+            for (int32_t k = 2; k < L; ++k) {
+                float *wk = row(k) + first;
+                const float *w1 = row(k - 1) + first, *w2 = row(k - 2) + first;
+                for (int32_t b = 0; b < n; ++b)
+                    wk[b] = g * wk[b] + a1 * w1[b] + a2 * w2[b];
+            }
+            float t1[kBand], t2[kBand];
+            for (int32_t b = 0; b < n; ++b)
+                t1[b] = t2[b] = 0.0f;
+            for (int32_t j = 0; j < N; ++j) {
+                const float h = m_response[size_t(j)];
+                const float *p1 = row(ReflectIndex(L, L + j)) + first, *p2 = row(ReflectIndex(L, L + 1 + j)) + first;
+                for (int32_t b = 0; b < n; ++b) {
+                    t1[b] += h * p1[b];
+                    t2[b] += h * p2[b];
+                }
+            }
+            float *last = row(L - 1) + first;
+            for (int32_t b = 0; b < n; ++b)
+                last[b] = last[b] + a1 * t1[b] + a2 * t2[b];
+            if (L > 1) {
+                float *before = row(L - 2) + first;
+                for (int32_t b = 0; b < n; ++b)
+                    before[b] = before[b] + a1 * last[b] + a2 * t1[b];
+            }
+            for (int32_t k = L - 3; k >= 0; --k) {
+                float *yk = row(k) + first;
+                const float *y1 = row(k + 1) + first, *y2 = row(k + 2) + first;
+                for (int32_t b = 0; b < n; ++b)
+                    yk[b] = yk[b] + a1 * y1[b] + a2 * y2[b];
+            }
+        }
     }
 
 private:

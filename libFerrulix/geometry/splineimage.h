@@ -10,6 +10,7 @@
 #include "runtime/tearoff.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBITMAP;
 
@@ -85,10 +86,6 @@ public:
 
 private:
     enum { kEdgeOrientation, kEdgeMagnitude, kRoofOrientation, kValleyOrientation, kRoofMagnitude, kValleyMagnitude };
-    // Calls f(x, y) for every pixel of the region (all pixels without one), clipped to the
-    // coefficients.
-    template <class F>
-    void Visit(const spline::Plane<float> &c, F f);
     // Calls f(y, first, last) for every run of the region (the whole rows without one), clipped
     // to the coefficients.
     template <class F>
@@ -103,7 +100,18 @@ private:
     // The contained coefficient image (no reference of its own).
     IImageVPAExPlus *Coefficients();
 
+    // A pixel MarkLineEdges set: its second derivatives and the values of the magnitude and
+    // orientation images there.
+    struct LinePixel
+    {
+        int32_t x, y;
+        double fxx, fyy, fxy;
+        float magnitude, orientation;
+    };
+
     InterfacePtr<IContainedObject, &IID_IContainedObject> m_image;
     InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> m_region;
     SRun m_fullRow = {0, -1, {0, 0, 0, 0, 0}};
+    // The ridge (0) and valley (1) pixels of the last line edges, in the order they were visited.
+    std::vector<LinePixel> m_lines[2];
 };
