@@ -40,12 +40,12 @@ int32_t CCreate<T>::Create()
         if (!destination.Bind(m_destination, 0) || destination.width != w || destination.height != h)
             return E_FAIL;
         CDirectFilter<T> rows(w, kCubicPole, 6.0f);
-        FilterAllLines<T>(rows, h, [&](int32_t i, Line<T> *in, Line<float> *out) {
+        FilterLines<T>(rows, h, [&](int32_t i, Line<T> *in, Line<float> *out) {
             *in = source.RowLine(i);
             *out = destination.RowLine(i);
         });
         CDirectFilter<float> columns(h, kCubicPole, 6.0f);
-        columns.FilterColumns(destination);
+        FilterColumns(columns, destination);
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -64,8 +64,9 @@ void InverseGram(const std::vector<Line<float>> &lines, int32_t length, int32_t 
     const float gain = factor == 2 ? 2304.0f : 5040.0f / float(factor);
     for (int pass = 0; pass < 3; ++pass) {
         CDirectFilter<float> filter(length, poles[pass], pass == 0 ? gain : 1.0f);
-        for (const Line<float> &line : lines)
-            filter.Filter(line, line);
+        FilterLines<float>(filter, int32_t(lines.size()), [&](int32_t i, Line<float> *in, Line<float> *out) {
+            *in = *out = lines[size_t(i)];
+        });
     }
 }
 
@@ -733,11 +734,11 @@ int32_t CSplineImage::Smooth(double lambda)
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
         CSecondOrderFilter rows(c.width, a1, a2, gain);
-        FilterAllLines<float>(rows, c.height, [&](int32_t i, Line<float> *in, Line<float> *out) {
+        FilterLines<float>(rows, c.height, [&](int32_t i, Line<float> *in, Line<float> *out) {
             *in = *out = c.RowLine(i);
         });
         CSecondOrderFilter columns(c.height, a1, a2, gain);
-        columns.FilterColumns(c);
+        FilterColumns(columns, c);
         return S_OK;
     } catch (...) {
         return E_FAIL;
