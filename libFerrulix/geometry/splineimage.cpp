@@ -5,6 +5,7 @@
 #include "image/imagemath.h"
 #include "runtime/registry.h"
 #include "geometry/splinefilters.h"
+#include "geometry/splinekernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -394,60 +395,6 @@ namespace {
 const double kDegrees = 57.29577951308232;
 const double kRadians = 0.017453292519943295;
 
-// Two doubles side by side, and the masks their comparisons give; each lane's arithmetic is that
-// of a plain double.
-typedef double DoublePair __attribute__((vector_size(16)));
-typedef int64_t MaskPair __attribute__((vector_size(16)));
-
-inline DoublePair Splat(double v)
-{
-    return DoublePair{v, v};
-}
-
-inline DoublePair Abs(DoublePair t)
-{
-    return reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(t) & MaskPair{INT64_MAX, INT64_MAX});
-}
-
-// The kernels of the sub-pixel sums, on two arguments at once and without branches: every piece
-// is evaluated and the comparisons pick one, so that each lane is the kernel's value for its
-// argument exactly. Unpredictable branches on the sub-pixel offsets cost more than the pieces.
-// The cubic B-spline: the value weights.
-inline DoublePair PairV(DoublePair t)
-{
-    const DoublePair a = Abs(t), b = 2.0 - a, zero = Splat(0.0);
-    const DoublePair inner = 2.0 / 3.0 - t * t + a * a * a / 2.0;
-    const DoublePair outer = b * b * b / 6.0;
-    return a < 1.0 ? inner : (a < 2.0 ? outer : zero);
-}
-
-inline DoublePair QuadraticBSpline(DoublePair t)
-{
-    const DoublePair a = Abs(t), zero = Splat(0.0);
-    const DoublePair inner = 0.75 - t * t;
-    const DoublePair outer = (t * t - 3.0 * a + 2.25) / 2.0;
-    return a <= 0.5 ? inner : (a < 1.5 ? outer : zero);
-}
-
-inline DoublePair HalfHat(DoublePair t)
-{
-    const DoublePair a = Abs(t), zero = Splat(0.0);
-    const DoublePair inner = (1.0 - a) / 2.0;
-    return a < 1.0 ? inner : zero;
-}
-
-// The first-derivative weights.
-inline DoublePair PairD1(DoublePair t)
-{
-    return QuadraticBSpline(t + 0.5) - QuadraticBSpline(t - 0.5);
-}
-
-// The second-derivative weights.
-inline DoublePair PairD2(DoublePair t)
-{
-    return HalfHat(t + 1.0) - 2.0 * HalfHat(t) + HalfHat(t - 1.0);
-}
-
 int DeadZoneSign(double v)
 {
     return v < -0.001 ? -1 : v > 0.001 ? 1 : 0;
@@ -570,14 +517,15 @@ struct LineScreen
         spread = std::sqrt(spread2);
         margin = 1e-9 * (std::fabs(d.fxx) + std::fabs(d.fyy) + 2.0 * std::fabs(d.fxy)) + 1e-300;
     }
+    // Both tests are made and combined without branches: which way they go is a matter of the
+    // image, and a mispredicted branch costs more than the test.
     bool MayBeLine(double threshold, bool ridge) const
     {
         const double across = ridge ? mean - spread : mean + spread, along = ridge ? mean + spread : mean - spread;
-        if (ridge ? across - margin >= -threshold : across + margin <= threshold)
-            return false;
-        if (spread2 > 1e-30 && spread2 < 1e30 && std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0)
-            return false;
-        return true;
+        const bool weak = ridge ? across - margin >= -threshold : across + margin <= threshold;
+        const bool sharp = (spread2 > 1e-30) & (spread2 < 1e30) &
+                           (std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0);
+        return !weak & !sharp;
     }
 };
 
@@ -645,6 +593,30 @@ inline DoublePair PairSums(const RunPatches &patches, int32_t x, const DoublePai
             sum += wx[k] * wy[l] * Splat(row[k]);
     }
     return sum;
+}
+
+// PairSums for the weights x and y (ahead), and for weights whose products are the negated
+// products of x and y at the mirrored place (behind: x'[k] y'[l] = -x[4 - k] y[4 - l] in each
+// lane, exactly, as a product's sign is the product of the signs). Each product is made once,
+// and the sum behind subtracts it where the mirrored weights would add its negative.
+inline void MirroredPairSums(const RunPatches &patches, int32_t x, const DoublePair (&wx)[5],
+                             const DoublePair (&wy)[5], DoublePair *ahead, DoublePair *behind)
+{
+    DoublePair p[5][5];
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t k = 0; k < 5; ++k)
+            p[l][k] = wx[k] * wy[l];
+    DoublePair a = Splat(0.0), b = Splat(0.0);
+    for (int32_t l = 0; l < 5; ++l) {
+        const double *row = patches.Row(l, x);
+        for (int32_t k = 0; k < 5; ++k) {
+            const DoublePair v = Splat(row[k]);
+            a += p[l][k] * v;
+            b -= p[4 - l][4 - k] * v;
+        }
+    }
+    *ahead = a;
+    *behind = b;
 }
 
 // The line orientation in (0, 180] of a direction theta.
@@ -883,16 +855,16 @@ void CSplineImage::MarkLineEdges(const Plane<float> &c, double threshold, CBITMA
             return;
         // The derivative across the line half a pixel to either side: the x and y derivatives
         // ahead (A) and behind (B) as two pairs of sub-pixel sums.
-        const DoublePair half = DoublePair{co / 2.0, s / 2.0};
-        const Weights v(PairV, half), d1(PairD1, half);
-        DoublePair wxA[5], wyA[5], wxB[5], wyB[5];
+        // co and s are a cosine and a sine: the half steps lie within [-0.5, 0.5].
+        const HalfStepWeights w(DoublePair{co / 2.0, s / 2.0});
+        // Behind, the weights are the mirrored ones: the odd d1 negated, the even v not.
+        DoublePair wx[5], wy[5];
         for (int32_t i = 0; i < 5; ++i) {
-            wxA[i] = Lanes(d1.w[i], v.w[i], 0);
-            wyA[i] = Lanes(v.w[i], d1.w[i], 1);
-            wxB[i] = Lanes(Mirrored(d1, i, true), Mirrored(v, i, false), 0);
-            wyB[i] = Lanes(Mirrored(v, i, false), Mirrored(d1, i, true), 1);
+            wx[i] = Lanes(w.d1[i], w.v[i], 0);
+            wy[i] = Lanes(w.v[i], w.d1[i], 1);
         }
-        const DoublePair A = PairSums(patches, x, wxA, wyA), B = PairSums(patches, x, wxB, wyB);
+        DoublePair A, B;
+        MirroredPairSums(patches, x, wx, wy, &A, &B);
         const double xA = A[0], yA = A[1], xB = B[0], yB = B[1];
         if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0) {
             SetBit(bitmap, x, y);
@@ -902,17 +874,27 @@ void CSplineImage::MarkLineEdges(const Plane<float> &c, double threshold, CBITMA
         }
     };
     RunDerivatives run;
+    // The pixels of a run that pass the screen, listed first for each polarity: the screen's
+    // outcome goes by the image, and a list costs no branch on it.
+    std::vector<int32_t> ridges, valleys;
     VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
         run.Compute(c, y, from, to);
         patches.Load(c, y, from, to);
+        const size_t n = size_t(to - from + 1);
+        ridges.resize(n);
+        valleys.resize(n);
+        size_t r = 0, v = 0;
         for (int32_t x = from; x <= to; ++x) {
-            const PixelDerivatives d = run.At(x);
-            const LineScreen screen(d);
-            if (roof && screen.MayBeLine(threshold, true))
-                pixel(x, y, d, true, roof);
-            if (valley && screen.MayBeLine(threshold, false))
-                pixel(x, y, d, false, valley);
+            const LineScreen screen(run.At(x));
+            ridges[r] = x;
+            valleys[v] = x;
+            r += size_t(roof != nullptr) & size_t(screen.MayBeLine(threshold, true));
+            v += size_t(valley != nullptr) & size_t(screen.MayBeLine(threshold, false));
         }
+        for (size_t i = 0; i < r; ++i)
+            pixel(ridges[i], y, run.At(ridges[i]), true, roof);
+        for (size_t i = 0; i < v; ++i)
+            pixel(valleys[i], y, run.At(valleys[i]), false, valley);
     });
 }
 

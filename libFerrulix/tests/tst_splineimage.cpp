@@ -5,6 +5,7 @@
 #include "tests/imagetestutil.h"
 #include "runtime/registry.h"
 #include "geometry/splinefilters.h"
+#include "geometry/splinekernels.h"
 #include "geometry/splineimage.h"
 #include "tests/stdoutcapture.h"
 
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -134,6 +137,7 @@ private slots:
     void startSums_data();
     void startSums();
     void bandFiltersMatchSingleLines();
+    void subPixelKernelsMatchPiecewiseForms();
     void createAndEvaluate();
     void reduceConstant_data();
     void reduceConstant();
@@ -254,6 +258,92 @@ void tst_SplineImage::bandFiltersMatchSingleLines()
         for (int32_t j = 0; j < count; ++j)
             rows.Filter(in[size_t(j)], outB[size_t(j)]);
         QVERIFY2(a == b, qPrintable(QString("8-bit rows, length %1").arg(L)));
+    }
+}
+
+namespace {
+
+// The sub-pixel kernels piece by piece, as plain doubles.
+double CubicReference(double t)
+{
+    const double a = std::fabs(t);
+    if (a < 1.0)
+        return 2.0 / 3.0 - t * t + a * a * a / 2.0;
+    if (a < 2.0) {
+        const double b = 2.0 - a;
+        return b * b * b / 6.0;
+    }
+    return 0.0;
+}
+
+double QuadraticReference(double t)
+{
+    const double a = std::fabs(t);
+    if (a <= 0.5)
+        return 0.75 - t * t;
+    if (a < 1.5)
+        return (t * t - 3.0 * a + 2.25) / 2.0;
+    return 0.0;
+}
+
+double HalfHatReference(double t)
+{
+    const double a = std::fabs(t);
+    return a < 1.0 ? (1.0 - a) / 2.0 : 0.0;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+// The branch-free kernels on pairs give each lane the piecewise kernel's value to the bit, at
+// the pieces' joins and just beside them, for zeros of both signs, infinities and NaN; the
+// half-step weights give the full kernels' values for every shift in [-0.5, 0.5].
+void tst_SplineImage::subPixelKernelsMatchPiecewiseForms()
+{
+    std::vector<double> arguments = {0.0, -0.0, 1e-300, -1e-300, 0.3, -0.7, 1.25, -2.75, 3.0,
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity()};
+    for (double join : {0.5, 1.0, 1.5, 2.0, 2.5})
+        for (double sign : {1.0, -1.0})
+            for (double v : {join, std::nextafter(join, 0.0), std::nextafter(join, 4.0)})
+                arguments.push_back(sign * v);
+    for (int i = 0; i < 200; ++i)
+        arguments.push_back(double((i * 7919) % 1000) / 200.0 - 2.5);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const double t = arguments[i], u = arguments[arguments.size() - 1 - i];
+        const spline::DoublePair pair = {t, u};
+        const spline::DoublePair v = spline::PairV(pair), d1 = spline::PairD1(pair), d2 = spline::PairD2(pair);
+        for (int lane = 0; lane < 2; ++lane) {
+            const double x = lane ? u : t;
+            QVERIFY2(SameBits(v[lane], CubicReference(x)), qPrintable(QString("value at %1").arg(x, 0, 'g', 17)));
+            QVERIFY2(SameBits(d1[lane], QuadraticReference(x + 0.5) - QuadraticReference(x - 0.5)),
+                     qPrintable(QString("first derivative at %1").arg(x, 0, 'g', 17)));
+            QVERIFY2(SameBits(d2[lane], HalfHatReference(x + 1.0) - 2.0 * HalfHatReference(x) + HalfHatReference(x - 1.0)),
+                     qPrintable(QString("second derivative at %1").arg(x, 0, 'g', 17)));
+        }
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const spline::DoublePair notANumber = spline::PairV(spline::DoublePair{nan, -nan});
+    QVERIFY(SameBits(notANumber[0], CubicReference(nan)) && SameBits(notANumber[1], CubicReference(-nan)));
+
+    std::vector<double> shifts = {0.5, -0.5, 0.0, -0.0, 1e-300, -1e-300, std::ldexp(1.0, -54), -std::ldexp(1.0, -54),
+                                  std::nextafter(0.5, 0.0), -std::nextafter(0.5, 0.0)};
+    for (int i = 0; i <= 1000; ++i)
+        shifts.push_back(double(i) / 1000.0 - 0.5);
+    for (size_t i = 0; i < shifts.size(); ++i) {
+        const spline::DoublePair d = {shifts[i], shifts[shifts.size() - 1 - i]};
+        const spline::HalfStepWeights w(d);
+        for (int32_t k = -2; k <= 2; ++k) {
+            const spline::DoublePair t = spline::Splat(double(k)) + d;
+            const spline::DoublePair v = spline::PairV(t), d1 = spline::PairD1(t);
+            for (int lane = 0; lane < 2; ++lane)
+                QVERIFY2(SameBits(w.v[k + 2][lane], v[lane]) && SameBits(w.d1[k + 2][lane], d1[lane]),
+                         qPrintable(QString("offset %1, shift %2").arg(k).arg(d[lane], 0, 'g', 17)));
+        }
     }
 }
 
