@@ -579,7 +579,7 @@ inline DoublePair Mirrored(const Weights &at, int32_t i, bool odd)
 // Lane `lane` of a and lane `lane` of b as a pair.
 inline DoublePair Lanes(DoublePair a, DoublePair b, int lane)
 {
-    return lane ? __builtin_shuffle(a, b, MaskPair{1, 3}) : __builtin_shuffle(a, b, MaskPair{0, 2});
+    return DoublePair{a[lane], b[lane]};
 }
 
 // Two sub-pixel sums side by side, one per lane: x[k] and y[l] hold both sums' weights, and each
@@ -820,11 +820,22 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             }
         };
         RunDerivatives run;
+        // The pixels of a run whose gradient is strong enough, listed first: most are not, and
+        // the list costs no branch on which.
+        std::vector<int32_t> strong;
         VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
             run.Compute(c, y, from, to);
+            strong.resize(size_t(to - from + 1));
+            size_t count = 0;
+            for (int32_t x = from; x <= to; ++x) {
+                strong[count] = x;
+                count += size_t(run.At(x).Magnitude() >= minimum);
+            }
+            if (count == 0)
+                return;
             patches.Load(c, y, from, to);
-            for (int32_t x = from; x <= to; ++x)
-                pixel(x, y, run.At(x));
+            for (size_t i = 0; i < count; ++i)
+                pixel(strong[i], y, run.At(strong[i]));
         });
         CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
         // the candidates connected through candidates to a seed
