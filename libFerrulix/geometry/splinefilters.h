@@ -8,9 +8,11 @@
 #include "image/imagevpa.h"
 #include "image/pixelbasics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace spline {
@@ -37,19 +39,50 @@ int32_t Copy(const Line<T> &in, const Line<float> &out)
 // lines of the band in place, row(k) pointing at element k of the first.
 constexpr int32_t kBand = 64;
 
+// Four floats side by side: a 4 x 4 block of a band moves as four of them.
+typedef float FloatQuad __attribute__((vector_size(16)));
+
+template <class T>
+inline FloatQuad LoadQuad(const T *p)
+{
+    return FloatQuad{float(p[0]), float(p[1]), float(p[2]), float(p[3])};
+}
+
+// The transpose of the 4 x 4 block q (q[j][i] becomes out[i][j]).
+inline void TransposeQuads(const FloatQuad (&q)[4], FloatQuad (&out)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = FloatQuad{q[0][i], q[1][i], q[2][i], q[3][i]};
+}
+
 // Gathers n lines of length L as floats into band: element k of line b at band[k * n + b].
 template <class T>
 void GatherBand(const Line<T> *lines, int32_t n, int32_t L, float *band)
 {
-    // A block of elements of every line at a time, so that the rows of the band it writes stay
-    // in the cache.
+    bool contiguous = true;
+    for (int32_t b = 0; b < n; ++b)
+        contiguous = contiguous && lines[b].step == 1;
+    // Lines of adjacent elements (rows): 4 x 4 blocks, four elements of four lines at a time;
+    // then the lines and elements the blocks leave.
+    const int32_t n4 = contiguous ? n & ~3 : 0, L4 = contiguous ? L & ~3 : 0;
+    for (int32_t k0 = 0; k0 < L4; k0 += 4)
+        for (int32_t b = 0; b < n4; b += 4) {
+            const FloatQuad q[4] = {LoadQuad(lines[b].base + k0), LoadQuad(lines[b + 1].base + k0),
+                                    LoadQuad(lines[b + 2].base + k0), LoadQuad(lines[b + 3].base + k0)};
+            FloatQuad t[4];
+            TransposeQuads(q, t);
+            for (int i = 0; i < 4; ++i)
+                std::memcpy(band + size_t(k0 + i) * size_t(n) + size_t(b), &t[i], sizeof t[i]);
+        }
+    // The rest a block of elements of every line at a time, so that the rows of the band it
+    // writes stay in the cache.
     constexpr int32_t kBlock = 16;
     for (int32_t k0 = 0; k0 < L; k0 += kBlock) {
         const int32_t k1 = L - k0 < kBlock ? L : k0 + kBlock;
         for (int32_t b = 0; b < n; ++b) {
             const T *base = lines[b].base;
             const ptrdiff_t step = lines[b].step;
-            for (int32_t k = k0; k < k1; ++k)
+            for (int32_t k = b < n4 ? std::max(k0, L4) : k0; k < k1; ++k)
                 band[size_t(k) * size_t(n) + size_t(b)] = float(base[step * k]);
         }
     }
@@ -58,13 +91,26 @@ void GatherBand(const Line<T> *lines, int32_t n, int32_t L, float *band)
 // Writes the n lines of band back to their lines.
 inline void ScatterBand(const float *band, const Line<float> *lines, int32_t n, int32_t L)
 {
+    bool contiguous = true;
+    for (int32_t b = 0; b < n; ++b)
+        contiguous = contiguous && lines[b].step == 1;
+    const int32_t n4 = contiguous ? n & ~3 : 0, L4 = contiguous ? L & ~3 : 0;
+    for (int32_t k0 = 0; k0 < L4; k0 += 4)
+        for (int32_t b = 0; b < n4; b += 4) {
+            FloatQuad q[4], t[4];
+            for (int i = 0; i < 4; ++i)
+                std::memcpy(&q[i], band + size_t(k0 + i) * size_t(n) + size_t(b), sizeof q[i]);
+            TransposeQuads(q, t);
+            for (int j = 0; j < 4; ++j)
+                std::memcpy(lines[b + j].base + k0, &t[j], sizeof t[j]);
+        }
     constexpr int32_t kBlock = 16;
     for (int32_t k0 = 0; k0 < L; k0 += kBlock) {
         const int32_t k1 = L - k0 < kBlock ? L : k0 + kBlock;
         for (int32_t b = 0; b < n; ++b) {
             float *base = lines[b].base;
             const ptrdiff_t step = lines[b].step;
-            for (int32_t k = k0; k < k1; ++k)
+            for (int32_t k = b < n4 ? std::max(k0, L4) : k0; k < k1; ++k)
                 base[step * k] = band[size_t(k) * size_t(n) + size_t(b)];
         }
     }
