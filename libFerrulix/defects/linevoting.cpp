@@ -142,6 +142,24 @@ int32_t SImportanceLineSegment::Accumulate(tagPOINT *point, double orientation, 
     return Accumulate(point->x, point->y, orientation, magnitude);
 }
 
+int32_t SImportanceLineSegment::Accumulate(int32_t x, int32_t y, double cosine, double sine, double magnitude,
+                                           double magnitudeFactor)
+{
+    double d = 0;
+    segment.GetPerpendicularDistance(x, y, &d);
+    if (!(d < 2.0))
+        return 1;
+    const double agreement = std::fabs(segment.dirX * cosine + segment.dirY * sine);
+    if (orientationCheck && !(agreement * agreement > 0.5))
+        return 1;
+    const double t = segment.dirX * x + segment.dirY * y + segment.offset;
+    CImportancePoint point(x, y, t, d, agreement, magnitude);
+    point.magnitudeFactor = magnitudeFactor;
+    point.factorGiven = true;
+    points.push_back(point);
+    return 0;
+}
+
 double SImportanceLineSegment::EdgeMagnitudeToFactor1(double magnitude) const
 {
     return 1.0 - std::exp(-(magnitude - magnitudeOffset) / timeConstant);
@@ -168,7 +186,8 @@ int32_t SImportanceLineSegment::GetSumImportance(double *sum)
         const double angle = std::acos(agreement) * 57.295827908797776;
         p.angleFactor = std::exp(-0.5 * angle * angle / (angularAgreement * angularAgreement));
         p.distanceFactor = std::exp(-0.5 * p.distance * p.distance / (sigmaD * sigmaD));
-        p.magnitudeFactor = EdgeMagnitudeToFactor1(p.magnitude);
+        if (!p.factorGiven)
+            p.magnitudeFactor = EdgeMagnitudeToFactor1(p.magnitude);
         p.importance = p.angleFactor * p.distanceFactor * p.magnitudeFactor;
         total += p.importance;
     }
@@ -181,7 +200,9 @@ int32_t SImportanceLineSegment::GetMaximumDensity(double *density, double *start
 {
     *density = 1.0;
     maximumDensity = 1.0;
-    std::vector<double> near;
+    // One list per thread, kept between calls: a line search asks for thousands of densities.
+    thread_local std::vector<double> near;
+    near.clear();
     for (int32_t i = 0; i < points.size(); ++i)
         if (points[i].distance < 1.5)
             near.push_back(points[i].t);

@@ -57,6 +57,8 @@ struct FERRULIX_EXPORT CImportancePoint
     double distance = 0;
     double angleFactor = 0, magnitudeFactor = 0, distanceFactor = 0;
     int32_t profileBin = 0;
+    // The magnitude's factor was given with the vote and is not worked out again.
+    bool factorGiven = false;
 };
 
 struct FERRULIX_EXPORT SImportanceLineSegment
@@ -69,6 +71,9 @@ struct FERRULIX_EXPORT SImportanceLineSegment
     // 2 pixels of the line and, with the check on, within 45 degrees of it), 1 when not.
     int32_t Accumulate(int32_t x, int32_t y, double orientation, double magnitude);
     int32_t Accumulate(tagPOINT *point, double orientation, double magnitude);
+    // The same vote with the cosine and sine of the orientation (in radians) and the magnitude's
+    // factor (EdgeMagnitudeToFactor1) worked out by the caller, for pixels that vote on many lines.
+    int32_t Accumulate(int32_t x, int32_t y, double cosine, double sine, double magnitude, double magnitudeFactor);
     double EdgeMagnitudeToFactor1(double magnitude) const;
     int32_t GetSumImportance(double *sum);
     // 1 (density 1) when no vote lies within 1.5 pixels of the line.

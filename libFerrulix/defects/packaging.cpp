@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace defects;
@@ -160,6 +161,71 @@ double ParticleDiameter(IImageVPA *image, IBitmap *blob, const SBinaryMeasuremen
     return 2.0 * std::sqrt(area / 3.141592653589793);
 }
 
+
+// The ring of pixels next to the pixels of `blob` (its 3 x 3 dilation within the frame, less the
+// blob itself) drawn into `ring`, a bitmap of the same size. Only the rows and bytes near the
+// blob are worked: the rows the previous ring set, listed in `rows`, are cleared first and the
+// new ring's rows listed in their place.
+void DrawRing(IBitmap *blob, IBitmapProcess *ring, std::vector<int32_t> &rows)
+{
+    int32_t W = 0, H = 0;
+    blob->get_Width(&W);
+    blob->get_Height(&H);
+    for (int32_t y : rows) {
+        unsigned char *row = nullptr;
+        Check(ring->GetWriteRowPtr(y, &row));
+        std::memset(row, 0, size_t(BitmapRowBytes(W)));
+    }
+    rows.clear();
+    if (W < 1 || H < 1)
+        return;
+    const int32_t n = BitmapRowBytes(W), last = (W - 1) / 8;
+    const unsigned char lastMask = (unsigned char)((0xFF << (7 - (W - 1) % 8)) & 0xFF);
+    // the blob's rows and bytes
+    int32_t top = H, bottom = -1, left = n, right = -1;
+    for (int32_t y = 0; y < H; ++y) {
+        const unsigned char *row = blob->GetRowPtrFast(y);
+        // clear rows are passed over eight bytes at a time
+        int32_t i = 0;
+        for (; i + 8 <= last; i += 8) {
+            uint64_t eight = 0;
+            std::memcpy(&eight, row + i, sizeof eight);
+            if (eight)
+                break;
+        }
+        for (; i <= last; ++i)
+            if (row[i] & (i == last ? lastMask : 0xFF)) {
+                top = std::min(top, y);
+                bottom = y;
+                left = std::min(left, i);
+                right = std::max(right, i);
+            }
+    }
+    if (bottom < 0)
+        return;
+    const int32_t from = std::max(left - 1, 0), to = std::min(right + 1, last);
+    // each blob row spread sideways by a pixel, padding bits left out
+    auto spread = [&](int32_t y, int32_t i) -> unsigned {
+        if (y < top || y > bottom)
+            return 0;
+        const unsigned char *row = blob->GetRowPtrFast(y);
+        auto at = [&](int32_t k) -> unsigned {
+            return k < 0 || k > last ? 0u : unsigned(row[k] & (k == last ? lastMask : 0xFF));
+        };
+        const unsigned here = at(i);
+        return (here | here >> 1 | here << 1 | (at(i - 1) & 1) << 7 | at(i + 1) >> 7) & 0xFF;
+    };
+    for (int32_t y = std::max(top - 1, 0); y <= std::min(bottom + 1, H - 1); ++y) {
+        unsigned char *out = nullptr;
+        Check(ring->GetWriteRowPtr(y, &out));
+        const unsigned char *own = blob->GetRowPtrFast(y);
+        for (int32_t i = from; i <= to; ++i) {
+            const unsigned grown = spread(y - 1, i) | spread(y, i) | spread(y + 1, i);
+            out[i] = (unsigned char)(grown & ~unsigned(own[i]) & (i == last ? lastMask : 0xFF));
+        }
+        rows.push_back(y);
+    }
+}
 } // namespace
 
 CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combination, double gx, double gy,
@@ -182,7 +248,8 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
         uint16_t label = 1;
 
         BitmapProcessPtr K = NewBitmap(W, H, false);
-        BitmapProcessPtr N(CLSID_FiberBitmap);
+        BitmapProcessPtr N = NewBitmap(W, H, true);
+        std::vector<int32_t> ringRows;
 
         IBitmap *const kinds[2] = {combination->m_dirt, combination->m_chips};
         for (int kind = 0; kind < 2; ++kind) {
@@ -231,8 +298,7 @@ CPackageParticles::CPackageParticles(IImageVPA *image, CCombineParticles *combin
                 blobs->get_GrayMeasurements(i, &inside);
                 Check(K->Zero());
                 Check(blobs->DrawInBitmap(i, K, DrawSet));
-                Check(N->Dilate3x3(K));
-                Check(N->SubtractEquals(K));
+                DrawRing(K, N, ringRows);
                 Check(process->put_RegionOfInterest(RegionPtr(N)));
                 SGrayMeasurements ring;
                 ring.size = 40;

@@ -37,10 +37,12 @@ ImageVpaPtr AreaBackground(IImageVPA *image, IRegionOfInterest *region, int32_t 
 }
 
 // The shared pixel test and blob filter. Kind: the test of a candidate (s image, g
-// background, x, y) -> bool. dropSingle: blobs of one pixel are dropped too.
+// background, x, y) -> bool. dropSingle: blobs of one pixel are dropped too. Every test asks
+// first that sense * (g - s) exceed the threshold (sense 1 for dark particles, -1 for light
+// ones): pixels that cannot are passed over without it.
 template <class Test>
 int32_t FindParticles(IImageVPA *image, IImageVPA *background, IRegionOfInterest *search, bool dropSingle,
-                      Test test, IBitmap **out)
+                      int sense, double threshold, Test test, IBitmap **out)
 {
     if (!out)
         return E_POINTER;
@@ -57,6 +59,16 @@ int32_t FindParticles(IImageVPA *image, IImageVPA *background, IRegionOfInterest
         Check(search->get_BoundingBox(&box));
         const int32_t top = box.top < 0 ? 0 : box.top;
         const int32_t bottom = box.bottom >= H ? H - 1 : box.bottom;
+        // An integer difference d exceeds the threshold only if it exceeds its floor; rows laid
+        // out in one piece are then read straight along, the test asked only where d does.
+        VPAEntry *sEntries = nullptr, *gEntries = nullptr;
+        void *unused = nullptr;
+        Check(image->VPA(0, &unused, &sEntries));
+        Check(background->VPA(0, &unused, &gEntries));
+        bool plain = std::fabs(threshold) <= 1e9;
+        for (int32_t x = 0; x < W && plain; ++x)
+            plain = sEntries[x].x == sEntries[0].x + x && gEntries[x].x == gEntries[0].x + x;
+        const int32_t cut = plain ? int32_t(std::floor(threshold)) : 0;
         for (int32_t y = top; y <= bottom; ++y) {
             SRun *run = nullptr, *end = nullptr;
             search->GetRowRuns(y, &run, &end);
@@ -67,6 +79,19 @@ int32_t FindParticles(IImageVPA *image, IImageVPA *background, IRegionOfInterest
                 const int32_t last = run->last >= W ? W - 1 : run->last;
                 if (first > last)
                     continue;
+                if (plain) {
+                    const unsigned char *sp = srow + sEntries[0].x, *gp = grow + gEntries[0].x;
+                    unsigned char *row = nullptr;
+                    for (int32_t x = first; x <= last; ++x) {
+                        const int32_t sv = sp[x], gv = gp[x];
+                        if (sense * (gv - sv) <= cut || !test(sv, gv, x, y))
+                            continue;
+                        if (!row)
+                            Check(p->GetWriteRowPtr(y, &row));
+                        row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+                    }
+                    continue;
+                }
                 unsigned char *bits = nullptr;
                 unsigned char mask = 0;
                 Check(p->GetWriteBitPtr(first, y, &bits, &mask));
@@ -190,7 +215,7 @@ CFindDarkParticles::CFindDarkParticles(IUnknown *image, IRegionOfInterest *regio
 int32_t CFindDarkParticles::GetParticles(double threshold, IRegionOfInterest *search, IBitmap **particles)
 {
     return FindParticles(
-        m_image, m_background, search, false,
+        m_image, m_background, search, false, 1, threshold,
         [threshold](int32_t s, int32_t g, int32_t, int32_t) { return double(g - s) > threshold; }, particles);
 }
 
@@ -198,7 +223,7 @@ int32_t CFindDarkParticles::GetParticles(double threshold, IRegionOfInterest *se
                                          double radius, double band, IBitmap **particles)
 {
     return FindParticles(
-        m_image, m_background, search, true,
+        m_image, m_background, search, true, 1, threshold,
         [=](int32_t s, int32_t g, int32_t x, int32_t y) {
             if (!(double(g - s) > threshold))
                 return false;
@@ -227,7 +252,7 @@ CFindLightParticles::CFindLightParticles(IUnknown *image, IRegionOfInterest *reg
 int32_t CFindLightParticles::GetParticles(double threshold, IRegionOfInterest *search, IBitmap **particles)
 {
     return FindParticles(
-        m_image, m_background, search, true,
+        m_image, m_background, search, true, -1, threshold,
         [threshold](int32_t s, int32_t g, int32_t, int32_t) { return double(s - g) > threshold; }, particles);
 }
 
@@ -235,7 +260,7 @@ int32_t CFindLightParticles::GetParticles(double threshold, IRegionOfInterest *s
                                           double radius, IBitmap **particles)
 {
     return FindParticles(
-        m_image, m_background, search, true,
+        m_image, m_background, search, true, -1, threshold,
         [=](int32_t s, int32_t g, int32_t x, int32_t y) {
             if (!(double(s - g) > threshold))
                 return false;

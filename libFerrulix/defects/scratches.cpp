@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 using namespace defects;
@@ -33,7 +34,9 @@ CCandidatePixels::CCandidatePixels(IBitmap *bitmap)
     bitmap->get_Width(&W);
     bitmap->get_Height(&H);
     const int32_t bytes = (W + 7) / 8;
+    m_rowStart.assign(size_t(std::max(H, 0)) + 1, 0);
     for (int32_t y = 0; y < H; ++y) {
+        m_rowStart[size_t(y)] = m_byRow.size();
         const unsigned char *row = bitmap->GetRowPtrFast(y);
         for (int32_t i = 0; i < bytes; ++i) {
             if (!row[i])
@@ -43,6 +46,7 @@ CCandidatePixels::CCandidatePixels(IBitmap *bitmap)
                     m_byRow.push_back(tagPOINT{x, y});
         }
     }
+    m_rowStart.back() = m_byRow.size();
     m_byColumn = m_byRow;
     std::stable_sort(m_byColumn.begin(), m_byColumn.end(),
                      [](const tagPOINT &a, const tagPOINT &b) { return a.x < b.x; });
@@ -55,22 +59,26 @@ bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) c
     if (m_byRow.empty())
         return false;
     // Each pixel's place in the search: its ring, the side of the ring, the step along that side.
-    // Rows within a growing reach of the start are searched; once a pixel lies within the reach,
-    // every pixel that comes before it in the search lies in those rows too.
+    // The rows are read outwards from the start's; once the rows left lie further from it than
+    // the best pixel's ring, every pixel in them comes later in the search. Each pixel's place is
+    // its own, so the order the rows are read in does not matter.
     const int64_t top = m_byRow.front().y, bottom = m_byRow.back().y;
-    // Every pixel lies within a reach of 2^33 of any 32-bit start.
-    for (int64_t reach = 1; reach <= int64_t(1) << 34; reach *= 2) {
-        const int64_t from = std::max<int64_t>(int64_t(y0) - reach, top), to = std::min<int64_t>(int64_t(y0) + reach, bottom);
-        bool found = false;
-        int64_t bestRing = 0, bestStep = 0;
-        int bestSide = 0;
-        if (from <= to) {
-            auto p = std::lower_bound(m_byRow.begin(), m_byRow.end(), from,
-                                      [](const tagPOINT &a, int64_t v) { return a.y < v; });
-            for (; p != m_byRow.end() && p->y <= to; ++p) {
+    bool found = false;
+    int64_t bestRing = 0, bestStep = 0;
+    int bestSide = 0;
+    const int64_t first = std::max<int64_t>({int64_t(0), top - y0, int64_t(y0) - bottom});
+    const int64_t last = std::max(int64_t(y0) - top, bottom - int64_t(y0));
+    for (int64_t k = first; k <= last && !(found && k > bestRing); ++k) {
+        for (int half = 0; half < (k == 0 ? 1 : 2); ++half) {
+            const int64_t row = half ? int64_t(y0) + k : int64_t(y0) - k;
+            if (row < top || row > bottom)
+                continue;
+            const tagPOINT *p = m_byRow.data() + m_rowStart[size_t(row)];
+            const tagPOINT *const end = m_byRow.data() + m_rowStart[size_t(row) + 1];
+            for (; p != end; ++p) {
                 const int64_t dx = int64_t(p->x) - x0, dy = int64_t(p->y) - y0;
                 const int64_t ring = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-                if (ring > reach || (found && ring > bestRing))
+                if (found && ring > bestRing)
                     continue;
                 int side = 0;
                 int64_t step = 0;
@@ -98,10 +106,8 @@ bool CCandidatePixels::Nearest(int32_t x0, int32_t y0, int32_t *x, int32_t *y) c
                 }
             }
         }
-        if (found)
-            return true;
     }
-    return false;
+    return found;
 }
 
 int32_t SScratch::Reset()
@@ -369,21 +375,36 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
         const CCandidatePixels pixels(candidates);
         const std::vector<tagPOINT> &byRow = pixels.ByRow(), &byColumn = pixels.ByColumn();
         double bestImportance = 0.0;
-        BIN::SImportanceLineSegment best;
-        std::vector<const tagPOINT *> band;
-        // Each candidate's magnitude factor, the most its vote can weigh (the angle and distance
-        // factors are at most 1), by row and by column order.
-        BIN::SImportanceLineSegment weigh;
-        weigh.magnitudeOffset = threshold;
-        weigh.timeConstant = edgeTimeConstant;
-        auto mostOf = [&](const std::vector<tagPOINT> &list) {
-            std::vector<double> most(list.size());
-            for (size_t i = 0; i < list.size(); ++i)
-                most[i] = std::max(weigh.EdgeMagnitudeToFactor1(M.GetPixel(list[i].x, list[i].y)), 0.0);
-            return most;
+        BIN::SImportanceLineSegment best, segment;
+        // What a candidate's vote needs of its pixel, the same for every chord: the cosine and
+        // sine of its orientation, its magnitude and the magnitude's factor, and that factor at
+        // no less than 0, the most its vote can weigh (the angle and distance factors are at
+        // most 1); by row and by column order.
+        struct Vote
+        {
+            double cosine, sine, magnitude, factor, most;
         };
-        const std::vector<double> mostByRow = mostOf(byRow), mostByColumn = mostOf(byColumn);
+        segment.magnitudeOffset = threshold;
+        segment.timeConstant = edgeTimeConstant;
+        auto votesOf = [&](const std::vector<tagPOINT> &list) {
+            std::vector<Vote> votes(list.size());
+            for (size_t i = 0; i < list.size(); ++i) {
+                const double theta = O.GetPixel(list[i].x, list[i].y) * M_PI / 180.0;
+                Vote &v = votes[i];
+                v.cosine = std::cos(theta);
+                v.sine = std::sin(theta);
+                v.magnitude = M.GetPixel(list[i].x, list[i].y);
+                v.factor = segment.EdgeMagnitudeToFactor1(v.magnitude);
+                v.most = std::max(v.factor, 0.0);
+            }
+            return votes;
+        };
+        const std::vector<Vote> votesByRow = votesOf(byRow), votesByColumn = votesOf(byColumn);
+        std::vector<size_t> band;
+        const tagPOINT *bandPoints = nullptr;
+        const Vote *bandVotes = nullptr;
         double bound = 0.0;
+        std::unordered_set<uint64_t> tried;
         const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
         for (int32_t k = 0; k < N; ++k) {
             const double r = m_generator.GetExponential(n / 4.0);
@@ -396,10 +417,20 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             pixels.Nearest(qx, qy, &sx, &sy);
             if (sx == p.x && sy == p.y)
                 continue;
+            // A chord through the same two pixels as an earlier one is that chord again: its
+            // importance was no more than the best then, and the best has not fallen since.
+            // (an image holds fewer than 2^32 pixels: a pixel's place in the rows fits 32 bits)
+            const uint64_t chord = uint64_t(int64_t(p.y) * W + p.x) << 32 | uint32_t(int64_t(sy) * W + sx);
+            if (!tried.insert(chord).second) {
+                if (bestImportance >= importanceThreshold && best.points.size() >= 4 && k > 200)
+                    break;
+                continue;
+            }
 
             double ax, ay, bx, by;
             BIN::SLineSegment(p.x, p.y, sx, sy).CircleIntersect(gx, gy, claddingRadius, &ax, &ay, &bx, &by);
-            BIN::SImportanceLineSegment segment(ax, ay, bx, by);
+            segment.Reset();
+            segment.segment.Create(ax, ay, bx, by);
             segment.magnitudeOffset = threshold;
             segment.timeConstant = edgeTimeConstant;
             segment.angularAgreement = angularAgreement;
@@ -422,6 +453,8 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     const double slope = (ex - fx) / (ey - fy);
                     const int32_t y0 = std::max(int32_t(std::floor(fy)), 0);
                     const int32_t y1 = std::min(int32_t(std::ceil(ey)), H - 1);
+                    bandPoints = byRow.data();
+                    bandVotes = votesByRow.data();
                     auto q = std::lower_bound(byRow.begin(), byRow.end(), y0,
                                               [](const tagPOINT &a, int32_t v) { return a.y < v; });
                     for (; q != byRow.end() && q->y <= y1; ++q) {
@@ -429,8 +462,9 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                         const double xc = fx + (q->y - fy) * slope;
                         if (std::fabs(q->x - xc) < 3.0 && q->x >= int32_t(std::floor(xc - 2)) &&
                             q->x <= int32_t(std::ceil(xc + 2))) {
-                            band.push_back(&*q);
-                            bound += mostByRow[size_t(q - byRow.begin())];
+                            const size_t i = size_t(q - byRow.begin());
+                            band.push_back(i);
+                            bound += votesByRow[i].most;
                         }
                     }
                 } else {
@@ -442,14 +476,17 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                     const double slope = (ey - fy) / (ex - fx);
                     const int32_t x0 = std::max(int32_t(std::floor(fx)), 0);
                     const int32_t x1 = std::min(int32_t(std::ceil(ex)), W - 1);
+                    bandPoints = byColumn.data();
+                    bandVotes = votesByColumn.data();
                     auto q = std::lower_bound(byColumn.begin(), byColumn.end(), x0,
                                               [](const tagPOINT &a, int32_t v) { return a.x < v; });
                     for (; q != byColumn.end() && q->x <= x1; ++q) {
                         const double yc = fy + (q->x - fx) * slope;
                         if (std::fabs(q->y - yc) < 3.0 && q->y >= int32_t(std::floor(yc - 2)) &&
                             q->y <= int32_t(std::ceil(yc + 2))) {
-                            band.push_back(&*q);
-                            bound += mostByColumn[size_t(q - byColumn.begin())];
+                            const size_t i = size_t(q - byColumn.begin());
+                            band.push_back(i);
+                            bound += votesByColumn[i].most;
                         }
                     }
                 }
@@ -457,13 +494,24 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
 
             // The importance is the votes' weights summed in this order times a density of at
             // most 1: a chord whose band's most weight is no more than the best importance so
-            // far cannot beat it.
+            // far cannot beat it. Once the votes are in, the most weight of those taken, summed
+            // in their order and times their density, bounds the importance again.
             double importance = 0.0;
-            const bool chance = bound > bestImportance;
+            bool chance = bound > bestImportance;
             if (chance) {
-                for (const tagPOINT *q : band)
-                    segment.Accumulate(q->x, q->y, O.GetPixel(q->x, q->y), M.GetPixel(q->x, q->y));
-                segment.GetImportance(&importance);
+                double taken = 0.0;
+                for (size_t i : band) {
+                    const Vote &v = bandVotes[i];
+                    if (segment.Accumulate(bandPoints[i].x, bandPoints[i].y, v.cosine, v.sine, v.magnitude, v.factor) == 0)
+                        taken += v.most;
+                }
+                double density = 0.0, sum = 0.0;
+                segment.GetMaximumDensity(&density, nullptr, nullptr);
+                chance = taken * density > bestImportance;
+                if (chance) {
+                    segment.GetSumImportance(&sum);
+                    importance = sum * density;
+                }
             }
             if (chance && importance > bestImportance) {
                 best = segment;

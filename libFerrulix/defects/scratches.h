@@ -67,6 +67,8 @@ public:
 
 private:
     std::vector<tagPOINT> m_byRow, m_byColumn;
+    // where each row's pixels begin in m_byRow, and the list's size after the last row
+    std::vector<size_t> m_rowStart;
 };
 
 class FERRULIX_EXPORT CFindScratches : public CDisplay

@@ -8,6 +8,7 @@
 #include "profiles/rawresult.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -36,8 +37,16 @@ void Rasterise(IUnknown* overlay, unsigned char flag, unsigned char* mask, int w
     for (int r = 0; r < rows; ++r) {
         const unsigned char* row = bits + int64_t(r) * header.bmWidthBytes;
         unsigned char* out = mask + int64_t(r) * width;
-        // eight pixels a byte; most bytes are clear
+        // eight pixels a byte; most bytes are clear, and are passed over eight at a time
         for (int c = 0; c < columns; c += 8) {
+            if ((c & 63) == 0 && c + 64 <= columns) {
+                uint64_t eight = 0;
+                std::memcpy(&eight, row + c / 8, sizeof eight);
+                if (!eight) {
+                    c += 56;
+                    continue;
+                }
+            }
             const unsigned char byte = row[c / 8];
             if (!byte)
                 continue;

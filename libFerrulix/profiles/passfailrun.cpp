@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,13 +140,16 @@ int PassFailAPI_Exec(int width, int height, int bytesPerPixel, const void* pixel
         const int64_t stride = (row + 3) / 4 * 4;
         if (stride * height > kMaxFrameBytes)
             return 0;
-        // The image's rows are padded to four bytes; the frame's are not: copy row by row.
-        std::vector<unsigned char> copy(size_t(stride * height), 0);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(copy.data() + int64_t(y) * stride, static_cast<const unsigned char*>(pixels) + int64_t(y) * row,
-                        size_t(row));
+        // The image's rows are padded to four bytes; the frame's are not: copy row by row, the
+        // padding cleared (every byte is written once, none twice).
+        std::unique_ptr<unsigned char[]> copy(new unsigned char[size_t(stride * height)]);
+        for (int y = 0; y < height; ++y) {
+            unsigned char* to = copy.get() + int64_t(y) * stride;
+            std::memcpy(to, static_cast<const unsigned char*>(pixels) + int64_t(y) * row, size_t(row));
+            std::memset(to + row, 0, size_t(stride - row));
+        }
         InterfacePtr<IImageVPAExPlus, &IID_IImageVPAExPlus> image(CLSID_FiberImage);
-        if (!image || image->AttachBuffer(copy.data(), width, height, 1, 8 * bytesPerPixel, 0) != S_OK) {
+        if (!image || image->AttachBuffer(copy.get(), width, height, 1, 8 * bytesPerPixel, 0) != S_OK) {
             std::fprintf(stderr, "AttachBuffer echoue\n");
             return 0;
         }

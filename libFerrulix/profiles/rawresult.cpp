@@ -628,16 +628,31 @@ CBITMAP* CInspectionResult::RangeMask(uint16_t lowest, uint16_t highest, uint32_
         return NewMask(1, 1, colour);
     CBITMAP* mask = NewMask(width, height, colour);
     if (lowest <= highest) {
-        const LabelView labels = Labels();
-        for (int32_t y = 0; y < height; ++y) {
-            unsigned char* row = nullptr;
-            mask->GetWriteRowPtr(y, &row);
-            for (int32_t x = 0; x < width; ++x) {
-                const uint16_t n = labels.At(x, y);
-                if (n >= lowest && n <= highest)
-                    row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+        if (lowest == 0) {
+            // Label 0 is in the range: every clear pixel joins the mask too.
+            const LabelView labels = Labels();
+            for (int32_t y = 0; y < height; ++y) {
+                unsigned char* row = nullptr;
+                mask->GetWriteRowPtr(y, &row);
+                for (int32_t x = 0; x < width; ++x) {
+                    const uint16_t n = labels.At(x, y);
+                    if (n >= lowest && n <= highest)
+                        row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+                }
             }
+            return mask;
         }
+        int32_t rowAt = -1;
+        unsigned char* row = nullptr;
+        ForEachLabel([&](int32_t x, int32_t y, uint16_t n) {
+            if (n < lowest || n > highest)
+                return;
+            if (y != rowAt) {
+                mask->GetWriteRowPtr(y, &row);
+                rowAt = y;
+            }
+            row[x >> 3] |= uint8_t(0x80 >> (x & 7));
+        });
     }
     return mask;
 }
@@ -766,7 +781,7 @@ int32_t CInspectionResult::put_HighlightFailures(int32_t value)
         m_highlightFailures = value != 0;
         if (m_highlightFailures && !m_passFail[0]) {
             int32_t width = 1, height = 1;
-            const bool labels = LabelSize(&width, &height);
+            LabelSize(&width, &height);
             CBITMAP* masks[4];
             const uint32_t colours[4] = {0x0000FF, 0xFF0000, 0x0000FF, 0x00FFFF};
             for (int i = 0; i < 4; ++i)
@@ -784,20 +799,21 @@ int32_t CInspectionResult::put_HighlightFailures(int32_t value)
                 else if (kind == ParticleChip)
                     targets[i] = passes ? 3 : 2;
             }
-            const LabelView view = labels ? Labels() : LabelView();
-            for (int32_t y = 0; labels && y < height; ++y) {
-                unsigned char* rows[4];
-                for (int i = 0; i < 4; ++i)
-                    masks[i]->GetWriteRowPtr(y, &rows[i]);
-                for (int32_t x = 0; x < width; ++x) {
-                    const uint16_t n = view.At(x, y);
-                    if (n == 0 || n > m_particles.size())
-                        continue;
-                    const int target = targets[size_t(n - 1)];
-                    if (target >= 0)
-                        rows[target][x >> 3] |= uint8_t(0x80 >> (x & 7));
+            int32_t rowAt = -1;
+            unsigned char* rows[4] = {nullptr, nullptr, nullptr, nullptr};
+            ForEachLabel([&](int32_t x, int32_t y, uint16_t n) {
+                if (n > m_particles.size())
+                    return;
+                const int target = targets[size_t(n - 1)];
+                if (target < 0)
+                    return;
+                if (y != rowAt) {
+                    for (int i = 0; i < 4; ++i)
+                        masks[i]->GetWriteRowPtr(y, &rows[i]);
+                    rowAt = y;
                 }
-            }
+                rows[target][x >> 3] |= uint8_t(0x80 >> (x & 7));
+            });
             for (int i = 0; i < 4; ++i) {
                 m_passFail[i] = UnknownPtr(static_cast<IBitmap*>(masks[i]));
                 masks[i]->Release();

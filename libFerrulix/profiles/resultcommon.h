@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -137,6 +138,44 @@ protected:
             view.entries = entries;
         }
         return view;
+    }
+    // Calls visit(x, y, label) for each pixel of the label image whose label is not 0, row by
+    // row, left to right. Rows laid out in one piece are read four labels at a time, so the
+    // clear stretches between particles cost little.
+    template <class Visit>
+    void ForEachLabel(Visit visit)
+    {
+        int32_t width = 0, height = 0;
+        if (!LabelSize(&width, &height))
+            return;
+        const LabelView view = Labels();
+        if (!view.data)
+            return;
+        bool plain = true;
+        for (int32_t x = 0; x < width && plain; ++x)
+            plain = view.entries[x].x == view.entries[0].x + x;
+        for (int32_t y = 0; y < height; ++y) {
+            if (!plain) {
+                for (int32_t x = 0; x < width; ++x)
+                    if (const uint16_t n = view.At(x, y))
+                        visit(x, y, n);
+                continue;
+            }
+            const uint16_t* row = view.data + view.entries[0].x + view.entries[y].y;
+            int32_t x = 0;
+            for (; x + 4 <= width; x += 4) {
+                uint64_t four = 0;
+                std::memcpy(&four, row + x, sizeof four);
+                if (!four)
+                    continue;
+                for (int32_t k = x; k < x + 4; ++k)
+                    if (row[k])
+                        visit(k, y, row[k]);
+            }
+            for (; x < width; ++x)
+                if (row[x])
+                    visit(x, y, row[x]);
+        }
     }
     uint16_t LabelAt(int32_t x, int32_t y)
     {

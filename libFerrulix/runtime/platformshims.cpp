@@ -1,5 +1,6 @@
 #include "runtime/platformshims.h"
 
+#include <cstdint>
 #include <cstdio>
 
 int SetRect(tagRECT* rect, int left, int top, int right, int bottom)
@@ -100,21 +101,44 @@ int MulDiv(int a, int b, int c)
     return static_cast<int>(negative ? -quotient : quotient);
 }
 
+namespace {
+
+// Access rights go by page: a byte of each page the range covers stands for the whole page.
+// 4096 is the smallest page of the platforms we run on; larger pages are then touched more than
+// once, never skipped.
+const uintptr_t kProbeStep = 4096;
+
+// The offset in the range of the first byte of the page after the one holding byte i.
+uint32_t NextPage(const volatile void* pointer, uint32_t i)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(pointer) + i;
+    const uint64_t next = uint64_t(i) + (kProbeStep - at % kProbeStep);
+    return next > UINT32_MAX ? UINT32_MAX : uint32_t(next);
+}
+
+} // namespace
+
 int IsBadReadPtr(const void* pointer, uint32_t n)
 {
     const volatile unsigned char* bytes = static_cast<const volatile unsigned char*>(pointer);
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < n; i = NextPage(bytes, i))
         (void)bytes[i];
+    if (n > 0)
+        (void)bytes[n - 1];
     return 0;
 }
 
 int IsBadWritePtr(void* pointer, uint32_t n)
 {
     volatile unsigned char* bytes = static_cast<volatile unsigned char*>(pointer);
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < n; i = NextPage(bytes, i)) {
         bytes[i] = static_cast<unsigned char>(~bytes[i]);
-    for (uint32_t i = n; i > 0; --i)
-        bytes[i - 1] = static_cast<unsigned char>(~bytes[i - 1]);
+        bytes[i] = static_cast<unsigned char>(~bytes[i]);
+    }
+    if (n > 0) {
+        bytes[n - 1] = static_cast<unsigned char>(~bytes[n - 1]);
+        bytes[n - 1] = static_cast<unsigned char>(~bytes[n - 1]);
+    }
     return 0;
 }
 

@@ -39,7 +39,8 @@ FERRULIX_EXPORT int UnionRect(tagRECT* destination, const tagRECT* a, const tagR
 
 // a * b / c with a 64-bit product, rounded to nearest (halves away from zero); -1 for c == 0.
 FERRULIX_EXPORT int MulDiv(int a, int b, int c);
-// Touch every byte of the range (the write form inverts each byte and back); always 0.
+// Touch every page the range covers, one byte of each and the last byte (the write form inverts
+// each byte it touches and back); always 0.
 FERRULIX_EXPORT int IsBadReadPtr(const void* pointer, uint32_t n);
 FERRULIX_EXPORT int IsBadWritePtr(void* pointer, uint32_t n);
 

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 
 
 namespace {
@@ -35,6 +36,7 @@ private slots:
     void voting();
     void density();
     void factorsAndImportance();
+    void givenDirectionVotesAlike();
     void sumLimits();
     void profile();
     void lineFit();
@@ -195,6 +197,46 @@ void TestDefectLineVoting::factorsAndImportance()
         r.GetSumImportance(&sum);
         QVERIFY(!std::isnan(sum));
         QVERIFY(sum > 0.99);
+    }
+}
+
+// A vote given with its orientation's cosine and sine and its magnitude factor already worked
+// out is taken or refused, placed and weighed exactly as the plain vote of the same pixel.
+void TestDefectLineVoting::givenDirectionVotesAlike()
+{
+    auto setUp = [](BIN::SImportanceLineSegment &s) {
+        s.magnitudeOffset = 0.3;
+        s.timeConstant = 1.7;
+        s.angularAgreement = 12;
+        s.organizationalAgreement = 0.8;
+        s.densityWindow = 6;
+        s.orientationCheck = true;
+    };
+    BIN::SImportanceLineSegment plain(3.25, 7.5, 91.0, 40.125), given(3.25, 7.5, 91.0, 40.125);
+    setUp(plain);
+    setUp(given);
+    int taken = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 50; ++y) {
+            const double orientation = std::fmod(x * 37.0 + y * 11.5, 360.0) - 180.0;
+            const double magnitude = 0.1 + (x * 7 + y * 3) % 17 / 4.0;
+            const double theta = orientation * M_PI / 180.0;
+            const int a = plain.Accumulate(x, y, orientation, magnitude);
+            const int b = given.Accumulate(x, y, std::cos(theta), std::sin(theta), magnitude,
+                                           given.EdgeMagnitudeToFactor1(magnitude));
+            QCOMPARE(b, a);
+            taken += a == 0;
+        }
+    QVERIFY(taken > 20);
+    QCOMPARE(given.points.size(), plain.points.size());
+    double a = 0, b = 0;
+    QCOMPARE(plain.GetImportance(&a), 0);
+    QCOMPARE(given.GetImportance(&b), 0);
+    QVERIFY(a > 0);
+    QCOMPARE(std::memcmp(&a, &b, sizeof a), 0);
+    for (int i = 0; i < plain.points.size(); ++i) {
+        QCOMPARE(given.points[i].t, plain.points[i].t);
+        QCOMPARE(given.points[i].importance, plain.points[i].importance);
     }
 }
 

@@ -67,6 +67,7 @@ class TestDefectPackaging : public QObject
 private slots:
     void particleRecords();
     void particleOverCentre();
+    void contrastRingAtEdges();
     void failedCombination();
     void scratchRecords();
     void coreCrossing_data();
@@ -141,6 +142,58 @@ void TestDefectPackaging::particleOverCentre()
     QVERIFY(v.minR < 1e-10);
     QVERIFY(v.minHole < 1e-10);
     QVERIFY(v.maxR > 3.5 && v.maxR < 5.0);
+}
+
+// Each particle's contrast is read against the ring of pixels next to it (its 3 x 3 dilation
+// less the particle): blobs at the frame's corners and edges, in its last byte and against each
+// other read the same ring as the whole-frame dilation gives.
+void TestDefectPackaging::contrastRingAtEdges()
+{
+    const int W = 203, H = 61;
+    endface::ImagePtr image = flat(W, H, 0);
+    CImageVPA<unsigned char> px(ImageVpaPtr(image), 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            px.PutPixel(x, y, (unsigned char)(120 + (x * 7 + y * 13) % 61));
+    BitmapProcessPtr d = NewBitmap(W, H, true);
+    d->DrawRectangle(0, 0, 2, 3, DrawSet);           // top left corner
+    d->DrawRectangle(W - 3, 10, W - 1, 12, DrawSet); // right edge, in the last byte
+    d->DrawRectangle(W - 2, H - 2, W - 1, H - 1, DrawSet);
+    d->DrawRectangle(60, H - 1, 70, H - 1, DrawSet); // bottom row
+    d->DrawRectangle(0, 30, 0, 40, DrawSet);         // left edge, one pixel wide
+    d->DrawRectangle(100, 20, 110, 30, DrawSet);     // a square with a hole
+    d->DrawRectangle(103, 23, 107, 27, DrawClear);
+    d->DrawRectangle(112, 20, 114, 22, DrawSet);     // one clear column from the ring
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            int32_t set = 0;
+            d->get_Bit(x, y, &set);
+            // the hole is filled as the blobs are combined: it reads as the particle too
+            if (set || (x >= 103 && x <= 107 && y >= 23 && y <= 27))
+                px.PutPixel(x, y, 40);
+        }
+    CCombineParticles c(0.5, 100, 30, 500, 5, d, nullptr, 100, 30, 1, nullptr, nullptr);
+    CPackageParticles pack(ImageVpaPtr(image), &c, 100, 30, 100, 30, 0.5);
+    QVERIFY(pack.m_particles.size() >= 7);
+    CImageVPA<unsigned short> labels(pack.m_labelImage, 0);
+    ImageProcessBasePtr process(image);
+    for (int i = 0; i < pack.m_particles.size(); ++i) {
+        const Values v = valuesOf(pack.m_particles[unsigned(i)]);
+        BitmapProcessPtr own = NewBitmap(W, H, true);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (labels.GetPixel(x, y) == v.label)
+                    own->put_Bit(x, y, 1);
+        BitmapProcessPtr ring(CLSID_FiberBitmap);
+        QCOMPARE(ring->Dilate3x3(own), int32_t(S_OK));
+        QCOMPARE(ring->SubtractEquals(own), int32_t(S_OK));
+        QCOMPARE(process->put_RegionOfInterest(RegionPtr(ring)), int32_t(S_OK));
+        SGrayMeasurements around;
+        around.size = 40;
+        QCOMPARE(process->get_GrayMeasurements(GrayExtractStatistics, &around), int32_t(S_OK));
+        process->put_RegionOfInterest(nullptr);
+        QVERIFY2(v.contrast == std::fabs(around.mean - 40.0), qPrintable(QString::number(i)));
+    }
 }
 
 void TestDefectPackaging::failedCombination()

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <climits>
+
 #include <cmath>
 #include <random>
 
@@ -437,7 +439,16 @@ void TestDefectScratches::nearestCandidate()
             QVERIFY2(ax == ex && ay == ey, qPrintable(QString("from %1,%2 at density %3: %4,%5 for %6,%7")
                                                           .arg(x0).arg(y0).arg(density).arg(ax).arg(ay).arg(ex).arg(ey)));
         }
-    }
+    }    // starts at the ends of the coordinate range still reach a lone pixel
+    BitmapProcessPtr lone = NewBitmap(9, 9, true);
+    lone->put_Bit(3, 5, 1);
+    const CCandidatePixels one{BitmapPtr(lone)};
+    for (const int32_t x0 : {INT32_MIN, -1, 3, INT32_MAX})
+        for (const int32_t y0 : {INT32_MIN, 5, 100, INT32_MAX}) {
+            int32_t ax = 0, ay = 0;
+            QVERIFY(one.Nearest(x0, y0, &ax, &ay));
+            QVERIFY(ax == 3 && ay == 5);
+        }
 }
 
 QTEST_APPLESS_MAIN(TestDefectScratches)

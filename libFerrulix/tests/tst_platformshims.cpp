@@ -79,6 +79,16 @@ private slots:
         QCOMPARE(IsBadReadPtr(bytes, 5), 0);
         QCOMPARE(IsBadWritePtr(bytes, 5), 0);
         QCOMPARE(QByteArray(reinterpret_cast<char*>(bytes), 5), QByteArray("\x00\x01\x7f\x80\xff", 5));
+        // a range over several pages from an odd start, and an empty range that is never read
+        QByteArray pages(5 * 4096 + 123, Qt::Uninitialized);
+        for (int i = 0; i < pages.size(); ++i)
+            pages[i] = char(i * 31 + 7);
+        const QByteArray before = pages;
+        QCOMPARE(IsBadReadPtr(pages.constData() + 77, uint32_t(pages.size() - 80)), 0);
+        QCOMPARE(IsBadWritePtr(pages.data() + 77, uint32_t(pages.size() - 80)), 0);
+        QCOMPARE(pages, before);
+        QCOMPARE(IsBadReadPtr(nullptr, 0), 0);
+        QCOMPARE(IsBadWritePtr(nullptr, 0), 0);
         QCOMPARE(MulDiv(7, 3, 2), 11);
         QCOMPARE(MulDiv(1 << 30, 4, 8), 1 << 29);
     }
