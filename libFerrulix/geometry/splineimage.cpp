@@ -465,6 +465,23 @@ public:
         d.fxy = double((m_above[i - 1] - m_below[i - 1] - m_above[i + 1] + m_below[i + 1]) * 0.25f);
         return d;
     }
+    // The gradient magnitudes At(x).Magnitude() of the run's pixels from..to into m[0 ..]: one
+    // plain loop over the run, which the compiler can run several pixels at a time.
+    void Magnitudes(int32_t from, int32_t to, double *m) const
+    {
+        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+        const float *above = m_above.data(), *below = m_below.data();
+        const double *vs = m_vs.data();
+        const int32_t first = from - m_from + 1, n = to - from + 1;
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t i = first + j;
+            const double gx = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
+            const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
+            const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
+            const double gy = -0.5 * h0 + 0.5 * h2;
+            m[j] = FastHypot(gx, gy);
+        }
+    }
 
 private:
     int32_t m_from = 0;
@@ -823,13 +840,16 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         // The pixels of a run whose gradient is strong enough, listed first: most are not, and
         // the list costs no branch on which.
         std::vector<int32_t> strong;
+        std::vector<double> magnitudes;
         VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
             run.Compute(c, y, from, to);
             strong.resize(size_t(to - from + 1));
+            magnitudes.resize(size_t(to - from + 1));
+            run.Magnitudes(from, to, magnitudes.data());
             size_t count = 0;
             for (int32_t x = from; x <= to; ++x) {
                 strong[count] = x;
-                count += size_t(run.At(x).Magnitude() >= minimum);
+                count += size_t(magnitudes[size_t(x - from)] >= minimum);
             }
             if (count == 0)
                 return;
