@@ -540,9 +540,9 @@ struct LineScreen
     {
         const double across = ridge ? mean - spread : mean + spread, along = ridge ? mean + spread : mean - spread;
         const bool weak = ridge ? across - margin >= -threshold : across + margin <= threshold;
-        const bool sharp = (spread2 > 1e-30) & (spread2 < 1e30) &
+        const bool round = (spread2 > 1e-30) & (spread2 < 1e30) &
                            (std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0);
-        return !weak & !sharp;
+        return !weak & !round;
     }
 };
 
