@@ -42,10 +42,14 @@ constexpr int32_t kBand = 64;
 // Four floats side by side: a 4 x 4 block of a band moves as four of them.
 typedef float FloatQuad __attribute__((vector_size(16)));
 
+// Four elements from p as floats, converted side by side as float(p[i]) converts each.
 template <class T>
 inline FloatQuad LoadQuad(const T *p)
 {
-    return FloatQuad{float(p[0]), float(p[1]), float(p[2]), float(p[3])};
+    typedef T Quad __attribute__((vector_size(4 * sizeof(T))));
+    Quad q;
+    std::memcpy(&q, p, sizeof q);
+    return __builtin_convertvector(q, FloatQuad);
 }
 
 // The transpose of the 4 x 4 block q (q[j][i] becomes out[i][j]).
