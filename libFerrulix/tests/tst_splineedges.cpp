@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace {
 
 typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
 typedef InterfacePtr<IBitmap, &IID_IBitmap> BitmapPtr;
+typedef InterfacePtr<IImageProcess, &IID_IImageProcess> SplineProcessPtr;
+typedef InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> SplineRegionPtr;
 
 ImagePtr FloatImage(int32_t w, int32_t h, const std::function<double(int, int)> &f)
 {
@@ -75,6 +78,7 @@ private slots:
     void stepEdges();
     void hysteresisKeepsConnectedCandidates();
     void ridgesAndValleys();
+    void lineImagesAfterLineEdges();
     void constantImage();
     void regionsAreClipped();
     void singlePixelLines();
@@ -290,6 +294,62 @@ void tst_SplineEdges::ridgesAndValleys()
     QCOMPARE(MarkedColumns(bothRoofs), MarkedColumns(roofs));
     QCOMPARE(MarkedColumns(bothValleys), MarkedColumns(valleys));
     QVERIFY(!MarkedColumns(valleys).isEmpty());
+}
+
+namespace {
+
+// True when two float images of one size hold the same bits at every pixel.
+bool SameImage(IImageVPA *a, IImageVPA *b)
+{
+    int32_t bands = 0, w = 0, h = 0, bw = 0, bh = 0;
+    a->Dimensions(&bands, &w, &h);
+    b->Dimensions(&bands, &bw, &bh);
+    if (w != bw || h != bh)
+        return false;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const float u = ImagePixel(a, x, y), v = ImagePixel(b, x, y);
+            if (std::memcmp(&u, &v, sizeof u) != 0)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+// The ridge and valley magnitude and orientation images over the lines just found are the
+// images a spline that never looked for lines makes, and stay so once the coefficients change
+// after the search: by smoothing, or through the image interface the spline answers for.
+void tst_SplineEdges::lineImagesAfterLineEdges()
+{
+    ImagePtr texture = FloatImage(40, 30, [](int x, int y) {
+        return 60.0 * std::sin(x * 0.7) * std::cos(y * 0.45) + (x == 17 ? 90.0 : 0.0) - (y == 11 ? 70.0 : 0.0);
+    });
+    for (int change = 0; change < 3; ++change) {
+        SplinePtr searched = SplineOf(VpaPtr(texture)), plain = SplineOf(VpaPtr(texture));
+        CSplineImage *concrete = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(searched));
+        BitmapPtr lines[2];
+        QCOMPARE(concrete->IdentifyRoofAndValleyEdges(0.01, &lines[0], &lines[1]), 0);
+        for (int s = 0; s < 2; ++s) {
+            const SplinePtr &spline = s ? plain : searched;
+            if (change == 1)
+                QCOMPARE(spline->Smooth(2.0), 0);
+            if (change == 2)
+                QCOMPARE(SplineProcessPtr(static_cast<IUnknown *>(spline))->ScalarDivideEquals(3.0), 0);
+        }
+        for (int polarity = 0; polarity < 2; ++polarity) {
+            VpaPtr images[2][2];
+            for (int s = 0; s < 2; ++s) {
+                const SplinePtr &spline = s ? plain : searched;
+                QCOMPARE(spline->put_RegionOfInterest(SplineRegionPtr(lines[polarity])), 0);
+                QCOMPARE(polarity ? spline->GetValleyEdgeMagnitudeImage(&images[s][0]) : spline->GetRoofEdgeMagnitudeImage(&images[s][0]), 0);
+                QCOMPARE(polarity ? spline->GetValleyEdgeOrientationImage(&images[s][1]) : spline->GetRoofEdgeOrientationImage(&images[s][1]), 0);
+            }
+            QVERIFY2(SameImage(images[0][0], images[1][0]), qPrintable(QString("magnitude, change %1, polarity %2").arg(change).arg(polarity)));
+            QVERIFY2(SameImage(images[0][1], images[1][1]), qPrintable(QString("orientation, change %1, polarity %2").arg(change).arg(polarity)));
+            QVERIFY(ImagePixel(images[0][0], polarity ? 16 : 17, 5) != 0.0f || ImagePixel(images[0][0], 5, polarity ? 11 : 12) != 0.0f);
+        }
+    }
 }
 
 void tst_SplineEdges::constantImage()
