@@ -868,12 +868,18 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
     }
 }
 
+std::vector<CSplineImage::LinePixel> &CSplineImage::FoundLines(int polarity)
+{
+    static thread_local std::vector<LinePixel> found[2];
+    return found[polarity];
+}
+
 void CSplineImage::MarkLineEdges(const Plane<float> &c, double threshold, CBITMAP *roof, CBITMAP *valley)
 {
     if (roof)
-        m_lines[0].clear();
+        FoundLines(0).clear();
     if (valley)
-        m_lines[1].clear();
+        FoundLines(1).clear();
     RunPatches patches;
     auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d, bool ridge, CBITMAP *bitmap) {
         const LineDirections directions(d);
@@ -899,7 +905,7 @@ void CSplineImage::MarkLineEdges(const Plane<float> &c, double threshold, CBITMA
         const double xA = A[0], yA = A[1], xB = B[0], yB = B[1];
         if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0) {
             SetBit(bitmap, x, y);
-            m_lines[ridge ? 0 : 1].push_back(
+            FoundLines(ridge ? 0 : 1).push_back(
                 LinePixel{x, y, d.fxx, d.fyy, d.fxy, float(std::fabs(across)),
                           float(LineOrientation(ridge ? directions.Ridge() : directions.Valley()))});
         }
@@ -991,11 +997,12 @@ int32_t CSplineImage::DerivativeImage(int kind, IImageVPA **image)
             return E_FAIL;
         // The line pixels the last line edges found, in the order they were visited: a pixel of
         // the region takes its value from there when its second derivatives are the same to the
-        // bit (the direction and the curvatures follow from them alone).
+        // bit (the direction and the curvatures follow from them alone), whether these
+        // coefficients or others made it.
         const bool line = kind != kEdgeOrientation && kind != kEdgeMagnitude;
         const bool roof = kind == kRoofOrientation || kind == kRoofMagnitude;
         const bool orientation = kind == kRoofOrientation || kind == kValleyOrientation;
-        const std::vector<LinePixel> &found = m_lines[roof ? 0 : 1];
+        const std::vector<LinePixel> &found = FoundLines(roof ? 0 : 1);
         size_t next = 0;
         auto cached = [&](int32_t x, int32_t y, const PixelDerivatives &d, float *value) {
             while (next < found.size() && (found[next].y < y || (found[next].y == y && found[next].x < x)))

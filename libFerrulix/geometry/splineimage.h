@@ -108,10 +108,13 @@ private:
         double fxx, fyy, fxy;
         float magnitude, orientation;
     };
+    // The ridge (0) or valley (1) pixels the last line edges of this thread set, in the order
+    // they were visited. The values of an entry follow from its second derivatives alone,
+    // whichever spline image made it, so one list per thread serves them all, and its storage,
+    // made once, is not grown and given back on every search.
+    static std::vector<LinePixel> &FoundLines(int polarity);
 
     InterfacePtr<IContainedObject, &IID_IContainedObject> m_image;
     InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> m_region;
     SRun m_fullRow = {0, -1, {0, 0, 0, 0, 0}};
-    // The ridge (0) and valley (1) pixels of the last line edges, in the order they were visited.
-    std::vector<LinePixel> m_lines[2];
 };

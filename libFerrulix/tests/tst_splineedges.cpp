@@ -318,36 +318,47 @@ bool SameImage(IImageVPA *a, IImageVPA *b)
 } // namespace
 
 // The ridge and valley magnitude and orientation images over the lines just found are the
-// images a spline that never looked for lines makes, and stay so once the coefficients change
-// after the search: by smoothing, or through the image interface the spline answers for.
+// images made after a search on another image, and stay so once the coefficients change after
+// the search: by smoothing, or through the image interface the spline answers for.
 void tst_SplineEdges::lineImagesAfterLineEdges()
 {
-    ImagePtr texture = FloatImage(40, 30, [](int x, int y) {
+    const auto wave = [](int x, int y) {
         return 60.0 * std::sin(x * 0.7) * std::cos(y * 0.45) + (x == 17 ? 90.0 : 0.0) - (y == 11 ? 70.0 : 0.0);
-    });
+    };
+    ImagePtr texture = FloatImage(40, 30, wave), other = FloatImage(40, 30, [&](int x, int y) { return wave(y, x); });
+    auto search = [](const SplinePtr &spline, BitmapPtr (&lines)[2]) {
+        CSplineImage *concrete = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+        return concrete->IdentifyRoofAndValleyEdges(0.01, &lines[0], &lines[1]);
+    };
+    auto images = [](const SplinePtr &spline, IBitmap *region, int polarity, VpaPtr (&made)[2]) {
+        QCOMPARE(spline->put_RegionOfInterest(SplineRegionPtr(region)), 0);
+        QCOMPARE(polarity ? spline->GetValleyEdgeMagnitudeImage(&made[0]) : spline->GetRoofEdgeMagnitudeImage(&made[0]), 0);
+        QCOMPARE(polarity ? spline->GetValleyEdgeOrientationImage(&made[1]) : spline->GetRoofEdgeOrientationImage(&made[1]), 0);
+    };
     for (int change = 0; change < 3; ++change) {
-        SplinePtr searched = SplineOf(VpaPtr(texture)), plain = SplineOf(VpaPtr(texture));
-        CSplineImage *concrete = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(searched));
-        BitmapPtr lines[2];
-        QCOMPARE(concrete->IdentifyRoofAndValleyEdges(0.01, &lines[0], &lines[1]), 0);
-        for (int s = 0; s < 2; ++s) {
-            const SplinePtr &spline = s ? plain : searched;
+        auto apply = [change](const SplinePtr &spline) {
             if (change == 1)
                 QCOMPARE(spline->Smooth(2.0), 0);
             if (change == 2)
                 QCOMPARE(SplineProcessPtr(static_cast<IUnknown *>(spline))->ScalarDivideEquals(3.0), 0);
-        }
+        };
+        BitmapPtr lines[2], otherLines[2], again[2];
+        QCOMPARE(search(SplineOf(VpaPtr(texture)), lines), 0);
         for (int polarity = 0; polarity < 2; ++polarity) {
-            VpaPtr images[2][2];
-            for (int s = 0; s < 2; ++s) {
-                const SplinePtr &spline = s ? plain : searched;
-                QCOMPARE(spline->put_RegionOfInterest(SplineRegionPtr(lines[polarity])), 0);
-                QCOMPARE(polarity ? spline->GetValleyEdgeMagnitudeImage(&images[s][0]) : spline->GetRoofEdgeMagnitudeImage(&images[s][0]), 0);
-                QCOMPARE(polarity ? spline->GetValleyEdgeOrientationImage(&images[s][1]) : spline->GetRoofEdgeOrientationImage(&images[s][1]), 0);
-            }
-            QVERIFY2(SameImage(images[0][0], images[1][0]), qPrintable(QString("magnitude, change %1, polarity %2").arg(change).arg(polarity)));
-            QVERIFY2(SameImage(images[0][1], images[1][1]), qPrintable(QString("orientation, change %1, polarity %2").arg(change).arg(polarity)));
-            QVERIFY(ImagePixel(images[0][0], polarity ? 16 : 17, 5) != 0.0f || ImagePixel(images[0][0], 5, polarity ? 11 : 12) != 0.0f);
+            // the reference: a spline that never searched, after a search on another image
+            SplinePtr plain = SplineOf(VpaPtr(texture));
+            apply(plain);
+            QCOMPARE(search(SplineOf(VpaPtr(other)), otherLines), 0);
+            VpaPtr reference[2], made[2];
+            images(plain, lines[polarity], polarity, reference);
+            // the images right after the search, or after the change that follows it
+            SplinePtr searched = SplineOf(VpaPtr(texture));
+            QCOMPARE(search(searched, again), 0);
+            apply(searched);
+            images(searched, lines[polarity], polarity, made);
+            QVERIFY2(SameImage(made[0], reference[0]), qPrintable(QString("magnitude, change %1, polarity %2").arg(change).arg(polarity)));
+            QVERIFY2(SameImage(made[1], reference[1]), qPrintable(QString("orientation, change %1, polarity %2").arg(change).arg(polarity)));
+            QVERIFY(ImagePixel(made[0], polarity ? 16 : 17, 5) != 0.0f || ImagePixel(made[0], 5, polarity ? 11 : 12) != 0.0f);
         }
     }
 }
