@@ -4,6 +4,7 @@
 #include "image/imagemath.h"
 #include "runtime/registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -112,12 +113,15 @@ int32_t CBITMAP::Create(int32_t width, int32_t height, int32_t clear)
             Error("CBITMAP::Create: the bitmap is too large", GUID_NULL, 0);
             return E_FAIL;
         }
-        m_pixels.resize(size_t(BitmapRowBytes(width)) * size_t(height));
+        // the bytes the bitmap gains come zeroed; only the ones it held already need it
+        const size_t bytes = size_t(BitmapRowBytes(width)) * size_t(height);
+        const size_t held = std::min(m_pixels.size(), bytes);
+        m_pixels.resize(bytes);
         m_rowRuns.clear();
         m_rowRuns.resize(size_t(height));
         SetHeader(width, height);
         if (clear)
-            std::memset(m_pixels.data(), 0, m_pixels.size());
+            std::memset(m_pixels.data(), 0, held);
         else
             for (int32_t y = 0; y < height; ++y)
                 ClearPadding(y);
@@ -694,7 +698,10 @@ int32_t NextChange(const unsigned char *row, int32_t rowBytes, int32_t x, int32_
 void CBITMAP::BuildRowRuns(int32_t row)
 {
     CRunLengthEncoding &cache = m_rowRuns[size_t(row)];
-    cache.runs.clear();
+    // the runs are gathered in the thread's scratch list and copied in at once: a row's list
+    // then takes one allocation instead of growing run by run
+    static thread_local std::vector<SRun> found;
+    found.clear();
     const unsigned char *p = GetRowPtrFast(row);
     int32_t x = 0;
     for (;;) {
@@ -703,8 +710,9 @@ void CBITMAP::BuildRowRuns(int32_t row)
             break;
         x = NextChange(p, bmWidthBytes, start, bmWidth, true);
         SRun run = {start, x - 1, {0, 0, 0, 0, 0}};
-        cache.runs.push_back(run);
+        found.push_back(run);
     }
+    cache.runs.assign(found.begin(), found.end());
     cache.stale = false;
 }
 

@@ -173,20 +173,19 @@ int32_t CBITMAP::Rectangle(IBitmap *source, int32_t width, int32_t height, int32
             k = k < 0 ? 0 : (k >= bmHeight ? bmHeight - 1 : k);
             return src.data() + size_t(k) * n;
         };
+        // down the columns a row at a time: the rows of the window combined byte by byte
         for (int32_t y = 0; y < bmHeight; ++y) {
             unsigned char *d = GetRowPtrFast(y);
-            for (size_t i = 0; i < n; ++i) {
-                unsigned char v;
-                if (erode) {
-                    v = 0xFF;
-                    for (int64_t k = y - up; k <= y + down && v; ++k)
-                        v &= row(k)[i];
-                } else {
-                    v = 0;
-                    for (int64_t k = y - down; k <= y + up && v != 0xFF; ++k)
-                        v |= row(k)[i];
-                }
-                d[i] = v;
+            const int64_t from = erode ? y - up : y - down, to = erode ? y + down : y + up;
+            std::memcpy(d, row(from), n);
+            for (int64_t k = from + 1; k <= to; ++k) {
+                const unsigned char *r = row(k);
+                if (erode)
+                    for (size_t i = 0; i < n; ++i)
+                        d[i] &= r[i];
+                else
+                    for (size_t i = 0; i < n; ++i)
+                        d[i] |= r[i];
             }
             ClearPadding(y);
         }

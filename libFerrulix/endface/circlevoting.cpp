@@ -6,6 +6,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace inspect;
 
@@ -73,10 +75,10 @@ int32_t SCircle::GetDistance(double px, double py, double *d) const
 int32_t SImportanceCircle::Accumulate(int32_t px, int32_t py, double orientation, double magnitude)
 {
     try {
-        double d = 0.0;
-        GetDistance(px, py, &d);
+        const double D = FastHypot(px - x, py - y);
+        const double d = std::fabs(D - r);
         if (d < 1.5)
-            points.push_back(CCircleImportancePoint(px, py, d, CEdgePixelTerms::Of(orientation, magnitude)));
+            points.push_back(CCircleImportancePoint(px, py, D, d, CEdgePixelTerms::Of(orientation, magnitude)));
         return 0;
     } catch (int32_t) {
         return E_FAIL;
@@ -86,14 +88,51 @@ int32_t SImportanceCircle::Accumulate(int32_t px, int32_t py, double orientation
 int32_t SImportanceCircle::Accumulate(int32_t px, int32_t py, const CEdgePixelTerms &terms)
 {
     try {
-        double d = 0.0;
-        GetDistance(px, py, &d);
+        // GetDistance's distance, with the distance from the centre kept for the importance.
+        const double D = FastHypot(px - x, py - y);
+        const double d = std::fabs(D - r);
         if (d < 1.5)
-            points.push_back(CCircleImportancePoint(px, py, d, terms));
+            points.push_back(CCircleImportancePoint(px, py, D, d, terms));
         return 0;
     } catch (int32_t) {
         return E_FAIL;
     }
+}
+
+namespace {
+
+// exp(-0.5 d^2) at the lower end of each step of 1/2048 of the distances below 1.5 a point
+// keeps, raised by 2^-40 so that it stays at or above the value exp gives anywhere in the step
+// (exp decreases there, and its result lies within an ulp of the true value).
+constexpr int32_t kDistanceSteps = 2048;
+constexpr int32_t kDistanceTable = 3 * kDistanceSteps / 2 + 1;
+
+const double *DistanceWeightCeilings()
+{
+    static const std::vector<double> table = [] {
+        std::vector<double> t(static_cast<size_t>(kDistanceTable));
+        for (int32_t i = 0; i < kDistanceTable; ++i) {
+            const double low = double(i) / kDistanceSteps;
+            t[size_t(i)] = std::exp(-0.5 * low * low) * (1.0 + 0x1p-40);
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+} // namespace
+
+double SImportanceCircle::AccumulateBound(int32_t px, int32_t py, const CEdgePixelTerms &terms) const
+{
+    // Each importance is (angle weight x distance weight) x magnitude weight with both first
+    // weights at most 1, so the rounded product is at most the rounded product of the ceiling
+    // and the magnitude weight; rounding keeps the order of sums made in the same order.
+    const double d = std::fabs(FastHypot(px - x, py - y) - r);
+    if (!(d < 1.5))
+        return 0.0;
+    if (!(terms.magnitudeWeight >= 0.0))
+        return std::numeric_limits<double>::quiet_NaN();
+    return DistanceWeightCeilings()[int32_t(d * kDistanceSteps)] * terms.magnitudeWeight;
 }
 
 int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
@@ -104,7 +143,7 @@ int32_t SImportanceCircle::GetEdgeImportance(double *importance, int32_t sign)
         for (int32_t i = 0; i < points.size(); ++i) {
             CCircleImportancePoint &p = points[i];
             const double dx = p.x - x, dy = p.y - y;
-            const double D = FastHypot(dx, dy);
+            const double D = p.centreDistance;
             double c = (dx / D * p.cosine + dy / D * p.sine) * sign;
             c = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
             if (c != c)

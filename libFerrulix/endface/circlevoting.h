@@ -72,14 +72,16 @@ struct FERRULIX_EXPORT CEdgePixelTerms
 struct FERRULIX_EXPORT CCircleImportancePoint
 {
     CCircleImportancePoint() = default;
-    CCircleImportancePoint(int32_t px, int32_t py, double d, const CEdgePixelTerms &t)
-        : x(px), y(py), distance(d), orientation(t.orientation), magnitude(t.magnitude), magnitudeWeight(t.magnitudeWeight),
-          cosine(t.cosine), sine(t.sine)
+    CCircleImportancePoint(int32_t px, int32_t py, double D, double d, const CEdgePixelTerms &t)
+        : x(px), y(py), centreDistance(D), distance(d), orientation(t.orientation), magnitude(t.magnitude),
+          magnitudeWeight(t.magnitudeWeight), cosine(t.cosine), sine(t.sine)
     {
     }
 
     int32_t x = 0;
     int32_t y = 0;
+    // The distance from the circle's centre, and from the circle itself.
+    double centreDistance = 0.0;
     double distance = 0.0;
     double orientation = 0.0;
     double magnitude = 0.0;
@@ -103,6 +105,18 @@ struct FERRULIX_EXPORT SImportanceCircle : public SCircle
     int32_t Accumulate(int32_t px, int32_t py, const CEdgePixelTerms &terms);
     // The summed importance of the supporting points per pixel of circumference.
     int32_t GetEdgeImportance(double *importance, int32_t sign);
+    // What the pixel adds to a bound of the summed importance: added up over the pixels in the
+    // order Accumulate takes them, a sum that the sum GetEdgeImportance makes of them, of either
+    // sign, never exceeds. The pixel's magnitude weight times its distance weight rounded up
+    // (its angle weight taken as 1), made without exp or acos; 0 for a pixel that Accumulate
+    // would not keep, not a number for a magnitude weight below 0 or not a number.
+    double AccumulateBound(int32_t px, int32_t py, const CEdgePixelTerms &terms) const;
+    // Drops the supporting points and makes the circle through the three points.
+    void Restart(double x1, double y1, double x2, double y2, double x3, double y3)
+    {
+        points.resize(0);
+        Create(x1, y1, x2, y2, x3, y3);
+    }
 
     CVectorFast<CCircleImportancePoint, 256> points;
 };

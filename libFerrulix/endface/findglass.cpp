@@ -62,7 +62,8 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
         Check(Need(closedProcess)->put_RegionOfInterest(holeRegion));
         Check(closedProcess->PixelCountClose(vpa, 0, n));
 
-        BitmapProcessPtr bright = NewBitmap(w, h), dark = NewBitmap(w, h);
+        // The bright and the dark details together.
+        BitmapProcessPtr details = NewBitmap(w, h);
         VpaPtr openedVpa(opened), closedVpa(closed);
         CImageVPA<unsigned char> o(vpa, 0), p(openedVpa, 0), q(closedVpa, 0);
         ForEachRegionPixel(holeRegion, [&](int32_t col, int32_t row) {
@@ -75,14 +76,11 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
                     counted = ov - blend > 10.0;
                 }
                 if (counted)
-                    bright->put_Bit(col, row, 1);
+                    details->put_Bit(col, row, 1);
             }
             if (qv - ov > 10)
-                dark->put_Bit(col, row, 1);
+                details->put_Bit(col, row, 1);
         });
-        BitmapProcessPtr details = NewBitmap(w, h);
-        Check(details->OrEquals(bright));
-        Check(details->OrEquals(dark));
         BitmapProcessPtr grown = NewBitmap(w, h);
         Check(grown->Dilate3x3(details));
         BitmapProcessPtr clean(CLSID_FiberBitmap);

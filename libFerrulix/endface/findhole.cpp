@@ -372,7 +372,9 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     Check(histogram->GetMedianStatistics(&median, m));
     *lo = std::min(median, t);
 
-    Check(spline->put_RegionOfInterest(area));
+    // Each pixel's edge test is its own, whatever the region: at a lowest magnitude of 1 or more
+    // every pixel that can pass it again is one of the first edges, so only those are tested.
+    Check(spline->put_RegionOfInterest(*lo >= 1.0 ? e1Region : area));
     Check(spline->IdentifyEdges(*lo, *lo + *m, &rawEdges));
     edges = Adopt<BitmapPtr>(rawEdges);
     RegionPtr e2Region(edges);
@@ -380,6 +382,13 @@ void CFindHole::ExtractEdges(IImageVPA *vpa, double smoothing, IRegionOfInterest
     IImageVPA *rawOrientation = nullptr;
     Check(spline->GetEdgeOrientationImage(&rawOrientation));
     orientation = Adopt<VpaPtr>(rawOrientation);
+    if (*lo >= 1.0) {
+        // The edges lie within the first edges, whose magnitude image holds the same values at
+        // them (the searches read no other pixel of it).
+        magnitudeImage = VpaPtr(m1);
+        Need(magnitudeImage);
+        return;
+    }
     Check(spline->GetEdgeMagnitudeImage(&rawMagnitude));
     magnitudeImage = Adopt<VpaPtr>(rawMagnitude);
 }
@@ -429,8 +438,12 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         // Each edge pixel's terms, made once for all the circles tried.
         std::vector<BIN::CEdgePixelTerms> terms;
         terms.reserve(size_t(count));
-        std::vector<int32_t> termOf(size_t(w) * size_t(h), -1);
+        // The column of each pixel with terms, row by row, and where each row's pixels begin.
+        std::vector<int32_t> columns;
+        columns.reserve(size_t(count));
+        std::vector<size_t> rowFirst(size_t(h) + 1, 0);
         for (int32_t py = 0; py < h; ++py) {
+            rowFirst[size_t(py)] = terms.size();
             SRun *begin = nullptr, *end = nullptr;
             Check(region->GetRowRuns(py, &begin, &end));
             for (SRun *run = begin; run != end; ++run) {
@@ -449,24 +462,44 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                     if (importance != importance)
                         importance = 0.0;
                     samples.push_back(CSamplePoint(px, py, importance));
-                    termOf[size_t(py) * size_t(w) + size_t(px)] = int32_t(terms.size());
+                    columns.push_back(px);
                     terms.push_back(BIN::CEdgePixelTerms::Of(O.GetPixel(px, py), M.GetPixel(px, py)));
                 }
             }
         }
+        rowFirst[size_t(h)] = terms.size();
+        // When every set pixel of the edges has its terms, a row's edge pixels are its terms.
+        const bool everyEdge = int64_t(terms.size()) == int64_t(count);
         std::stable_sort(samples.begin(), samples.end());
         const int32_t n = int32_t(samples.size());
 
         const int32_t patience = 1600, most = 3200;
         const double accept = 0.05;
-        BIN::SImportanceCircle best;
-        double bestScore = 0.0;
+        double bestScore = 0.0, bestX = 0.0, bestY = 0.0, bestR = 0.0;
+        BIN::SImportanceCircle candidate;
         CMersenneTwister generator(1);
+        // The circle a sample leads to depends on the sample and the sign alone: a sample drawn
+        // again with the same sign gives the same circle and score, which cannot beat the best
+        // any more. What its first draw came to is kept per sample and sign.
+        enum : unsigned char { NotDrawn, NoCircle, Scored };
+        std::vector<unsigned char> outcome(size_t(n) * 2, NotDrawn);
         int32_t since = 0;
         for (int32_t k = 0; since < patience && k < most; ++k) {
             const int32_t s = polarity != 0 ? polarity : (k % 2 == 0 ? -1 : 1);
             const double g = generator.GetExponential(n / 4.0);
             const int64_t drawn = g >= double(INT32_MAX) ? INT32_MAX : int64_t(g);
+            unsigned char &seen = outcome[size_t(drawn % n) * 2 + (s > 0 ? 1 : 0)];
+            if (seen == NoCircle) {
+                ++since;
+                continue;
+            }
+            if (seen == Scored) {
+                if (bestScore >= accept && since > 200)
+                    break;
+                ++since;
+                continue;
+            }
+            seen = NoCircle;
             const CSamplePoint &p = samples[size_t(drawn % n)];
             const double theta1 = O.GetPixel(p.x, p.y) * kPi / 180.0;
             int32_t ax = 0, ay = 0, bx = 0, by = 0;
@@ -476,7 +509,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             const double midX = (p.x + ax) / 2.0, midY = (p.y + ay) / 2.0;
             SpiralSearchRings(e, RoundCoordinate(midX - s * R * std::cos(theta2)),
                          RoundCoordinate(midY - s * R * std::sin(theta2)), &bx, &by);
-            BIN::SImportanceCircle candidate(p.x, p.y, ax, ay, bx, by);
+            candidate.Restart(p.x, p.y, ax, ay, bx, by);
             if (!(candidate.r > 0.0)) {
                 ++since;
                 continue;
@@ -488,39 +521,67 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 ++since;
                 continue;
             }
+            seen = Scored;
             const double cx = candidate.x, cy = candidate.y, cr = candidate.r;
             const double outer = (cr + 1.5) * (cr + 1.5), inner = (cr - 1.5) * (cr - 1.5);
             const int32_t top = std::max<int32_t>(int32_t(std::ceil(cy - cr - 1.5)), 0);
             const int32_t bottom = std::min<int32_t>(int32_t(std::floor(cy + cr + 1.5)), h - 1);
-            auto collect = [&](int32_t row, const unsigned char *bits, double from, double to) {
-                int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
-                const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
-                for (; a <= b; ++a)
-                    if (BitSet(bits, a)) {
-                        const int32_t t = termOf[size_t(row) * size_t(w) + size_t(a)];
-                        if (t >= 0)
-                            candidate.Accumulate(a, row, terms[size_t(t)]);
-                        else
-                            candidate.Accumulate(a, row, O.GetPixel(a, row), M.GetPixel(a, row));
+            // Calls visit(x, y, terms) for the set pixels of the edges within 1.5 of the circle's
+            // rows, row by row, left to right in each of a row's one or two spans.
+            auto walk = [&](auto &&visit) {
+                auto span = [&](int32_t row, const unsigned char *bits, double from, double to) {
+                    int32_t a = std::max<int32_t>(int32_t(std::ceil(from)), 0);
+                    const int32_t b = std::min<int32_t>(int32_t(std::floor(to)), w - 1);
+                    if (a > b)
+                        return;
+                    const int32_t *first = columns.data(), *last = first + rowFirst[size_t(row) + 1];
+                    const int32_t *t = std::lower_bound(first + rowFirst[size_t(row)], last, a);
+                    if (everyEdge) {
+                        for (; t != last && *t <= b; ++t)
+                            visit(*t, row, terms[size_t(t - first)]);
+                        return;
                     }
-            };
-            for (int32_t row = top; row <= bottom; ++row) {
-                const double dy = row - cy;
-                const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
-                const unsigned char *bits = e->GetRowPtrFast(row);
-                if (inner - dy * dy >= 0.0) {
-                    const double wi = FastSqrt(inner - dy * dy);
-                    collect(row, bits, cx - wo, cx - wi);
-                    collect(row, bits, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
-                } else {
-                    collect(row, bits, cx - wo, cx + wo);
+                    for (; a <= b; ++a)
+                        if (BitSet(bits, a)) {
+                            while (t != last && *t < a)
+                                ++t;
+                            if (t != last && *t == a)
+                                visit(a, row, terms[size_t(t - first)]);
+                            else
+                                visit(a, row, BIN::CEdgePixelTerms::Of(O.GetPixel(a, row), M.GetPixel(a, row)));
+                        }
+                };
+                for (int32_t row = top; row <= bottom; ++row) {
+                    const double dy = row - cy;
+                    const double wo = FastSqrt(std::max(outer - dy * dy, 0.0));
+                    const unsigned char *bits = e->GetRowPtrFast(row);
+                    if (inner - dy * dy >= 0.0) {
+                        const double wi = FastSqrt(inner - dy * dy);
+                        span(row, bits, cx - wo, cx - wi);
+                        span(row, bits, std::max(cx + wi, std::floor(cx - wi) + 1.0), cx + wo);
+                    } else {
+                        span(row, bits, cx - wo, cx + wo);
+                    }
                 }
+            };
+            // Most circles cannot beat the best one even with every angle weight at 1: those
+            // skip the list of their points and the exact importance with its exp and acos per
+            // point.
+            double bound = 0.0;
+            walk([&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) {
+                bound += candidate.AccumulateBound(px, py, t);
+            });
+            double score = (cr > 0.0 ? bound / (2.0 * kPi * cr) : 0.0) * q1 * q2;
+            if (!(score <= bestScore)) {
+                walk([&](int32_t px, int32_t py, const BIN::CEdgePixelTerms &t) { candidate.Accumulate(px, py, t); });
+                double importance = 0.0;
+                Check(candidate.GetEdgeImportance(&importance, s));
+                score = importance * q1 * q2;
             }
-            double importance = 0.0;
-            Check(candidate.GetEdgeImportance(&importance, s));
-            const double score = importance * q1 * q2;
             if (score > bestScore) {
-                best = candidate;
+                bestX = candidate.x;
+                bestY = candidate.y;
+                bestR = candidate.r;
                 bestScore = score;
                 since = 0;
             } else {
@@ -530,9 +591,9 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
             }
         }
         if (bestScore >= accept) {
-            *x = best.x;
-            *y = best.y;
-            *r = best.r;
+            *x = bestX;
+            *y = bestY;
+            *r = bestR;
             return S_OK;
         }
         return S_FALSE;

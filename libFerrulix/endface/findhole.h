@@ -46,8 +46,9 @@ public:
 
 protected:
     // The edge pixels of the smoothed image (region null: all but a 5-pixel frame) at a strength
-    // chosen for a circle of radius R, with their orientation and magnitude images, the lowest
-    // magnitude lo and the magnitude spread m. Throws on a failing service.
+    // chosen for a circle of radius R, with their orientation and magnitude images (which hold
+    // the edge pixels' values; other pixels may hold others), the lowest magnitude lo and the
+    // magnitude spread m. Throws on a failing service.
     static void ExtractEdges(IImageVPA *image, double smoothing, IRegionOfInterest *region, double R,
                              inspect::BitmapPtr &edges, inspect::VpaPtr &orientation, inspect::VpaPtr &magnitude,
                              double *lo, double *m);

@@ -346,64 +346,64 @@ private:
     static bool Flooded(bool close, const Region *region, const Plane<T> &s, const Plane<T> &d, int32_t W, int32_t H,
                         int32_t area, AreaCache &c)
     {
-        const int32_t stride = W + 2;
-        const int32_t locations = stride * (H + 2);
-        AreaFlood flood;
-        flood.Frame(stride, locations);
-        int32_t histogram[256] = {};
-        size_t count = 0;
-        uint64_t key = kPixelHashSeed;
-        bool same = true;
-        const bool plain = PlainRows(s, W) && PlainRows(d, W);
-        // a run's source values side by side (the rows' own, or copied out of a plane that
-        // has no plain rows)
-        std::vector<T> copied(plain ? 0 : size_t(W));
-        WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
-            if (!same)
-                return;
-            const int32_t row = (y + 1) * stride + 1;
-            const int32_t n = x1 - x0 + 1;
-            const T *sr = nullptr;
-            if (plain) {
-                sr = s.Row(y) + s.entries[0].x + x0;
-                if (std::memcmp(sr, d.Row(y) + d.entries[0].x + x0, size_t(n) * sizeof(T)) != 0)
-                    same = false;
-            } else {
-                for (int32_t x = x0; x <= x1; ++x) {
-                    copied[size_t(x - x0)] = s.Get(x, y);
-                    same = same && d.Get(x, y) == copied[size_t(x - x0)];
-                }
-                sr = copied.data();
-            }
-            if (!same)
-                return;
-            for (int32_t i = 0; i < n; ++i) {
-                const int32_t level = (close ? int32_t(sr[i]) : 255 - int32_t(sr[i])) & 0xFF;
-                flood.Put(row + x0 + i, uint8_t(level));
-                ++histogram[level];
-            }
-            key = HashRun(key, row + x0, sr, n);
-            count += size_t(n);
-        });
-        if (!same || c.Matches(area, s.width, s.height, count, key))
+        if constexpr (!std::is_same<T, uint8_t>::value) {
             return false;
-        CPixelSets &fresh = c.Prepare(s.width, s.height, area, locations);
-        int32_t *link = &fresh.Entry(0);
-        flood.Close(histogram, int32_t(count), area, link);
-        c.Store(area, s.width, s.height, count, key, true);
-        WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
-            const int32_t row = (y + 1) * stride + 1;
-            T *dr = plain ? d.Row(y) + d.entries[0].x : nullptr;
-            for (int32_t x = x0; x <= x1; ++x) {
-                const int32_t level = flood.Take(row + x, link);
-                const T v = T(close ? level : 255 - level);
-                if (plain)
-                    dr[x] = v;
-                else
-                    d.At(x, y) = v;
+        } else {
+            const int32_t stride = W + 2;
+            const int32_t locations = stride * (H + 2);
+            AreaFlood &flood = AreaFlood::OfThisThread();
+            flood.Frame(stride, locations);
+            uint64_t key = kPixelHashSeed;
+            bool same = true;
+            const bool plain = PlainRows(s, W) && PlainRows(d, W);
+            // a run's source values side by side (the rows' own, or copied out of a plane that
+            // has no plain rows)
+            std::vector<T> copied(plain ? 0 : size_t(W));
+            WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                if (!same)
+                    return;
+                const int32_t row = (y + 1) * stride + 1;
+                const int32_t n = x1 - x0 + 1;
+                const T *sr = nullptr;
+                if (plain) {
+                    sr = s.Row(y) + s.entries[0].x + x0;
+                    if (std::memcmp(sr, d.Row(y) + d.entries[0].x + x0, size_t(n) * sizeof(T)) != 0)
+                        same = false;
+                } else {
+                    for (int32_t x = x0; x <= x1; ++x) {
+                        copied[size_t(x - x0)] = s.Get(x, y);
+                        same = same && d.Get(x, y) == copied[size_t(x - x0)];
+                    }
+                    sr = copied.data();
+                }
+                if (!same)
+                    return;
+                flood.PutRun(row + x0, sr, n, !close);
+                key = HashRun(key, row + x0, sr, n);
+            });
+            const size_t count = size_t(flood.Count());
+            if (!same || c.Matches(area, s.width, s.height, count, key)) {
+                flood.Trim();
+                return false;
             }
-        });
-        return true;
+            CPixelSets &fresh = c.Prepare(s.width, s.height, area, locations);
+            int32_t *link = &fresh.Entry(0);
+            flood.Close(area, link);
+            c.Store(area, s.width, s.height, count, key, true);
+            WalkRegion(region, W, H, [&](int32_t y, int32_t x0, int32_t x1) {
+                const int32_t row = (y + 1) * stride + 1;
+                const int32_t n = x1 - x0 + 1;
+                if (plain) {
+                    flood.TakeRun(row + x0, n, !close, link, d.Row(y) + d.entries[0].x + x0);
+                } else {
+                    flood.TakeRun(row + x0, n, !close, link, copied.data());
+                    for (int32_t x = x0; x <= x1; ++x)
+                        d.At(x, y) = copied[size_t(x - x0)];
+                }
+            });
+            flood.Trim();
+            return true;
+        }
     }
 
     static int32_t OpenClose(const char *op, bool close, ImageView &dst, const ImageView &src, int32_t srcBand,

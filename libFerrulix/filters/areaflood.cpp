@@ -12,13 +12,13 @@ public:
     // histogram: the region's pixels per level
     AreaFloodWork(AreaFlood &tree, const int32_t *histogram)
         : m_parent(tree.m_parent.get()), m_area(tree.m_area.get()), m_level(tree.m_level.get()),
-          m_first(tree.m_first.get()), m_finished(tree.m_finished.get()), m_pixel(tree.m_pixel.get()),
+          m_first(tree.m_first.get()), m_finished(tree.m_finished.get()),
           m_boundary(tree.m_boundary.get())
     {
         int32_t base = 0;
         for (int32_t v = 0; v < 256; ++v) {
             m_base[v] = base;
-            m_size[v] = 0;
+            m_end[v] = base;
             base += histogram[v];
         }
         for (uint64_t &w : m_levels)
@@ -28,18 +28,22 @@ public:
     int32_t Done() const { return m_done; }
 
     // Floods the connected part of the region that holds start.
-    void Flood(int32_t start, uint64_t *seen, const uint8_t *pixel, int32_t *link, int32_t stride)
+    void Flood(int32_t start, uint8_t *seen, const uint8_t *pixel, int32_t *link, int32_t stride)
     {
         const int32_t S = stride;
-        m_seenBytes = reinterpret_cast<const unsigned char *>(seen);
+        m_seen = seen;
         m_stride = stride;
-        const int32_t off[8] = {-S - 1, -S, -S + 1, -1, 1, S - 1, S, S + 1};
+        // the offset of the neighbour of each bit of Unseen
+        const int32_t off[19] = {-S - 1, -1, S - 1, 0, 0, 0, 0, 0, -S, 0, S, 0, 0, 0, 0, 0, -S + 1, 1, S + 1};
         m_top = 0;
         m_stack[0] = Group{-1, 0, 256};
         int32_t current = start;
         int32_t at = pixel[start];
-        seen[start >> 6] |= uint64_t(1) << (start & 63);
-        m_stack[++m_top] = Group{NewNode(at, start), 0, at};
+        seen[start] = 1;
+        // the top group's node and area stay out of the stack while it grows
+        int32_t node = NewNode(at, start);
+        int32_t area = 0;
+        m_stack[++m_top] = Group{node, 0, at};
         for (;;) {
             // Look at the unseen neighbours; a darker one is taken next, the current pixel
             // going back to the boundary.
@@ -47,31 +51,37 @@ public:
             while (unseen) {
                 const int32_t n = current + off[__builtin_ctz(unseen)];
                 unseen &= unseen - 1;
-                seen[n >> 6] |= uint64_t(1) << (n & 63);
+                seen[n] = 1;
                 const int32_t v = pixel[n];
                 if (v >= at) {
                     Push(v, n);
                 } else {
                     Push(at, current);
-                    m_stack[++m_top] = Group{NewNode(v, n), 0, v};
+                    m_stack[m_top].area = area;
+                    node = NewNode(v, n);
+                    area = 0;
+                    m_stack[++m_top] = Group{node, 0, v};
                     current = n;
                     at = v;
                     unseen = Unseen(current);
                 }
             }
-            Group &top = m_stack[m_top];
-            ++top.area;
-            link[current] = top.node;
+            ++area;
+            link[current] = node;
             // mostly the flood goes on at the level it is at
-            const int32_t next = m_size[at] ? at : Lowest(at);
+            const int32_t next = m_end[at] != m_base[at] ? at : Lowest(at);
             if (next < 0)
                 break;
             current = Pop(next);
             if (next > at) {
+                m_stack[m_top].area = area;
                 Raise(next, current);
+                node = m_stack[m_top].node;
+                area = m_stack[m_top].area;
                 at = next;
             }
         }
+        m_stack[m_top].area = area;
         for (; m_top > 1; --m_top) {
             Finish(m_stack[m_top].node, m_stack[m_top].area, m_stack[m_top - 1].node);
             m_stack[m_top - 1].area += m_stack[m_top].area;
@@ -86,20 +96,17 @@ private:
         int32_t level;
     };
 
-    // The three bits of the seen bits from location b on, clear where unseen.
-    uint32_t Three(int32_t b) const
-    {
-        uint64_t w;
-        std::memcpy(&w, m_seenBytes + (b >> 3), 8);
-        return uint32_t(~(w >> (b & 7))) & 7u;
-    }
-    // The unseen neighbours of a pixel, one bit each in the order of the neighbour offsets.
+    // The unseen neighbours of a pixel: the flags (0 or 1) of the rows above, of its own and
+    // below, three locations each from the column to its left, go into one word, a byte a
+    // column with one bit a row; the pixel itself and the fourth column are left out.
     uint32_t Unseen(int32_t at) const
     {
-        const uint32_t above = Three(at - m_stride - 1);
-        const uint32_t row = Three(at - 1);
-        const uint32_t below = Three(at + m_stride - 1);
-        return above | ((row & 1u) << 3) | ((row >> 2) << 4) | (below << 5);
+        const uint8_t *p = m_seen + at - 1;
+        uint32_t above, row, below;
+        std::memcpy(&above, p - m_stride, 4);
+        std::memcpy(&row, p, 4);
+        std::memcpy(&below, p + m_stride, 4);
+        return ~(above | (row << 1) | (below << 2)) & 0x070507u;
     }
     // A node at level; first is a pixel at that level that ends in it (the one that opens it).
     int32_t NewNode(int32_t level, int32_t first)
@@ -117,20 +124,21 @@ private:
     }
     void Push(int32_t level, int32_t location)
     {
-        m_boundary[m_base[level] + m_size[level]++] = location;
+        m_boundary[m_end[level]++] = location;
         m_levels[level >> 6] |= uint64_t(1) << (level & 63);
     }
     int32_t Pop(int32_t level)
     {
-        const int32_t location = m_boundary[m_base[level] + --m_size[level]];
-        if (m_size[level] == 0) {
+        const int32_t end = --m_end[level];
+        const int32_t location = m_boundary[end];
+        if (end == m_base[level]) {
             m_levels[level >> 6] &= ~(uint64_t(1) << (level & 63));
         } else {
-            // the next pixel of this level may lie anywhere: fetch its neighbourhood while
-            // this one is worked on
-            const int32_t next = m_boundary[m_base[level] + m_size[level] - 1];
-            __builtin_prefetch(m_pixel + next - m_stride);
-            __builtin_prefetch(m_pixel + next + m_stride);
+            // the next pixel of this level may lie anywhere: fetch its neighbourhood's flags
+            // while this one is worked on
+            const int32_t next = m_boundary[end - 1];
+            __builtin_prefetch(m_seen + next - m_stride);
+            __builtin_prefetch(m_seen + next + m_stride);
         }
         return location;
     }
@@ -174,10 +182,9 @@ private:
     uint8_t *m_level;
     int32_t *m_first;
     int32_t *m_finished;
-    const uint8_t *m_pixel;
     int32_t m_nodes = 0;
     int32_t m_done = 0;
-    const unsigned char *m_seenBytes = nullptr;
+    const uint8_t *m_seen = nullptr;
     int32_t m_stride = 0;
     // The groups being built, darkest on top, above a floor brighter than any level.
     Group m_stack[258];
@@ -186,29 +193,81 @@ private:
     // a pixel is on it at most once at a time), and the levels that have any.
     int32_t *m_boundary;
     int32_t m_base[256];
-    int32_t m_size[256];
+    int32_t m_end[256];
     uint64_t m_levels[4];
 };
 
+AreaFlood &AreaFlood::OfThisThread()
+{
+    static thread_local AreaFlood flood;
+    return flood;
+}
+
+void AreaFlood::Trim()
+{
+    const size_t keep = size_t(1) << 22;
+    if (m_frameRoom > keep) {
+        m_pixel.reset();
+        m_seen.reset();
+        m_frameRoom = 0;
+    }
+    if (m_room > keep) {
+        m_parent.reset();
+        m_area.reset();
+        m_level.reset();
+        m_first.reset();
+        m_finished.reset();
+        m_boundary.reset();
+        m_room = 0;
+    }
+}
+
 void AreaFlood::Frame(int32_t stride, int32_t locations)
 {
-    // two words beyond the last location: the neighbour bits are read eight bytes at a time
-    const size_t words = (size_t(locations) + 63) / 64 + 2;
-    if (m_frameRoom < size_t(locations) || m_words < words) {
-        m_pixel.reset(new uint8_t[size_t(locations)]);
-        m_seen.reset(new uint64_t[words]);
-        m_frameRoom = size_t(locations);
-        m_words = words;
+    // a few flags beyond the last location: the neighbour flags are read four at a time
+    const size_t room = size_t(locations) + 4;
+    if (m_frameRoom < room) {
+        m_pixel.reset(new uint8_t[room]);
+        m_seen.reset(new uint8_t[room]);
+        m_frameRoom = room;
     }
-    std::fill(m_seen.get(), m_seen.get() + words, ~uint64_t(0));
+    std::memset(m_seen.get(), 1, room);
+    std::fill(m_histogram, m_histogram + 256, 0);
+    std::fill(m_odd, m_odd + 256, 0);
+    m_count = 0;
     m_stride = stride;
     m_locations = locations;
 }
 
-void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int32_t *link)
+void AreaFlood::PutRun(int32_t location, const uint8_t *values, int32_t n, bool invert)
+{
+    if (n <= 0)
+        return;
+    uint8_t *to = m_pixel.get() + location;
+    if (invert) {
+        for (int32_t i = 0; i < n; ++i)
+            to[i] = uint8_t(255 - values[i]);
+    } else {
+        std::memcpy(to, values, size_t(n));
+    }
+    // every other pixel counted apart, so that a run of equal levels does not wait on its
+    // own increments
+    int32_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        ++m_histogram[to[i]];
+        ++m_odd[to[i + 1]];
+    }
+    if (i < n)
+        ++m_histogram[to[i]];
+    m_count += n;
+    // the run's locations are inside: not seen yet
+    std::memset(m_seen.get() + location, 0, size_t(n));
+}
+
+void AreaFlood::Close(int32_t area, int32_t *link)
 {
     // every node holds at least one pixel of its own
-    const size_t room = size_t(count > 0 ? count : 0) + 1;
+    const size_t room = size_t(m_count) + 1;
     if (m_room < room) {
         m_parent.reset(new int32_t[room]);
         m_area.reset(new int32_t[room]);
@@ -218,23 +277,28 @@ void AreaFlood::Close(const int32_t *histogram, int32_t count, int32_t area, int
         m_boundary.reset(new int32_t[room]);
         m_room = room;
     }
-    AreaFloodWork work(*this, histogram);
-    uint64_t *seen = m_seen.get();
-    const size_t words = (size_t(m_locations) + 63) / 64;
-    for (size_t w = 0; w < words; ++w)
-        while (~seen[w]) {
-            const int32_t p = int32_t(w * 64) + __builtin_ctzll(~seen[w]);
-            work.Flood(p, seen, m_pixel.get(), link, m_stride);
-        }
+    for (int32_t v = 0; v < 256; ++v) {
+        m_histogram[v] += m_odd[v];
+        m_odd[v] = 0;
+    }
+    AreaFloodWork work(*this, m_histogram);
+    // each connected part from its first location in raster order
+    uint8_t *seen = m_seen.get();
+    const uint8_t *end = seen + m_locations;
+    for (const uint8_t *p = seen; (p = static_cast<const uint8_t *>(std::memchr(p, 0, size_t(end - p)))) != nullptr;)
+        work.Flood(int32_t(p - seen), seen, m_pixel.get(), link, m_stride);
 
     // Parents first: a node keeps its level when it holds the area (or is a whole part of the
-    // region), else takes what its parent gives; m_area then holds the giving node.
+    // region), else takes what its parent gives, which is already the level and pixel of the
+    // node that gives it.
     const int32_t threshold = area < 1 ? 1 : area;
-    int32_t *giver = m_area.get();
     for (int32_t i = work.Done(); i-- > 0;) {
         const int32_t n = m_finished[i];
         const int32_t parent = m_parent[n];
-        giver[n] = (parent < 0 || giver[n] >= threshold) ? n : giver[parent];
+        if (parent >= 0 && m_area[n] < threshold) {
+            m_level[n] = m_level[parent];
+            m_first[n] = m_first[parent];
+        }
     }
 }
 

@@ -190,11 +190,10 @@ int32_t LeastSquares(CImageBase<T, A, B> *image, Record *out, const char *multib
     }
 }
 
-// The correction: every pixel of the region in every band of the range becomes
-// Round(v - h + mean) where height(x, y, &h) gives a height; pixels whose value would not be a
-// finite number keep their value.
-template <class T, class A, class B, class Height>
-int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
+// Calls f(pixels, box) for every band of the band to process (all bands for -1) with the
+// region's bounding box, then marks the display dirty.
+template <class T, class A, class B, class F>
+int32_t CorrectBands(CImageBase<T, A, B> *image, F f)
 {
     try {
         if (image->m_data) {
@@ -206,24 +205,91 @@ int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
             tagRECT box;
             if (image->GetBoundingBox(&box) != S_OK)
                 return E_FAIL;
-            for (int32_t b = first; b <= last; ++b) {
-                const PixelPlane<T> pixels = Band(image, b);
-                VisitRegion(image, box, [&](int32_t x, int32_t y) {
-                    double h;
-                    if (!height(double(x), double(y), &h))
-                        return;
-                    T &p = pixels.At(x, y);
-                    const double t = double(p) - h + mean;
-                    if (std::isfinite(t))
-                        p = image->Round(t);
-                });
-            }
+            for (int32_t b = first; b <= last; ++b)
+                f(Band(image, b), box);
         }
         image->put_DisplayDirty(1);
         return S_OK;
     } catch (...) {
         return E_FAIL;
     }
+}
+
+// The correction: every pixel of the region in every band of the range becomes
+// Round(v - h + mean) where height(x, y, &h) gives a height; pixels whose value would not be a
+// finite number keep their value.
+template <class T, class A, class B, class Height>
+int32_t Correct(CImageBase<T, A, B> *image, double mean, Height height)
+{
+    return CorrectBands(image, [&](const PixelPlane<T> &pixels, const tagRECT &box) {
+        VisitRegion(image, box, [&](int32_t x, int32_t y) {
+            double h;
+            if (!height(double(x), double(y), &h))
+                return;
+            T &p = pixels.At(x, y);
+            const double t = double(p) - h + mean;
+            if (std::isfinite(t))
+                p = image->Round(t);
+        });
+    });
+}
+
+// Row values v become Round(v - h + mean), those that would not be finite numbers staying.
+template <class T, class A, class B>
+void CorrectRow(CImageBase<T, A, B> *image, T *row, const double *h, int32_t n, double mean)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const double t = double(row[i]) - h[i] + mean;
+        if (std::isfinite(t))
+            row[i] = image->Round(t);
+    }
+}
+
+// The same for 8-bit values, written without branches: Round clamps to the luminance range
+// and rounds half up within it, where the values are 0 .. 255 and truncation is the floor.
+template <>
+void CorrectRow(CImageBase<unsigned char, int16_t, int32_t> *image, unsigned char *row, const double *h, int32_t n,
+                double mean)
+{
+    const double low = double(image->m_lumLow), high = double(image->m_lumHigh);
+    for (int32_t i = 0; i < n; ++i) {
+        const double t = double(row[i]) - h[i] + mean;
+        const bool finite = t - t == 0.0;
+        double v = low > t ? low : (t > high ? high : t + 0.5);
+        v = finite ? v : 0.0;
+        const unsigned char rounded = static_cast<unsigned char>(int32_t(v));
+        row[i] = finite ? rounded : row[i];
+    }
+}
+
+// The same correction with the heights made a run at a time: heights(y, first, last, h) fills
+// h[0 .. last - first] with the heights of the run's pixels.
+template <class T, class A, class B, class Heights>
+int32_t CorrectRuns(CImageBase<T, A, B> *image, double mean, Heights heights)
+{
+    std::vector<double> h;
+    return CorrectBands(image, [&](const PixelPlane<T> &pixels, const tagRECT &box) {
+        // Rows whose pixels lie side by side are walked through a row pointer.
+        bool packed = true;
+        for (int32_t x = 0; x < pixels.width && packed; ++x)
+            packed = pixels.entries[x].x == x;
+        VisitRuns(image, box, [&](int32_t y, int32_t from, int32_t to) {
+            if (to < from)
+                return;
+            h.resize(size_t(to - from + 1));
+            heights(y, from, to, h.data());
+            if (packed) {
+                CorrectRow(image, pixels.Row(y) + from, h.data(), to - from + 1, mean);
+                return;
+            }
+            for (int32_t x = from; x <= to; ++x) {
+                T &p = pixels.At(x, y);
+                const double t = double(p) - h[size_t(x - from)] + mean;
+                if (std::isfinite(t))
+                    p = image->Round(t);
+            }
+        });
+    });
 }
 
 // 25 / p^m trials, bounded.
@@ -407,22 +473,34 @@ FX_MEMBER::CorrectBiquadratic(SBiquadraticFit *fit)
 
 FX_MEMBER::CorrectBicubic(SBicubicFit *fit)
 {
-    // measure::CBicubicFit::GetFit with the products of each row's y made once per row: the
-    // same products and sums in the same order.
+    // measure::CBicubicFit::GetFit with the products of each row's y made once per row and the
+    // terms of x alone once per column: the same products and sums in the same order.
     const double *c = fit->coefficient;
-    double row = std::numeric_limits<double>::quiet_NaN(), a = 0, t3 = 0, b4 = 0, t6 = 0, b7 = 0, b8 = 0;
-    return Correct(this, fit->mean, [&](double x, double y, double *h) {
-        if (!(y == row)) {
-            row = y;
-            a = c[0] + c[1] * y;
-            t3 = c[3] * y * y;
-            b4 = c[4] * y;
-            t6 = c[6] * y * y * y;
-            b7 = c[7] * y * y;
-            b8 = c[8] * y;
+    // c2 x, c5 x x and c9 x x x of each column, and the column as a double
+    std::vector<double> xs, x1, x2, x3;
+    return CorrectRuns(this, fit->mean, [&](int32_t row, int32_t first, int32_t last, double *h) {
+        if (xs.size() < size_t(last) + 1) {
+            const size_t from = xs.size();
+            xs.resize(size_t(last) + 1);
+            x1.resize(xs.size());
+            x2.resize(xs.size());
+            x3.resize(xs.size());
+            for (size_t i = from; i < xs.size(); ++i) {
+                const double x = double(i);
+                xs[i] = x;
+                x1[i] = c[2] * x;
+                x2[i] = c[5] * x * x;
+                x3[i] = c[9] * x * x * x;
+            }
         }
-        *h = a + c[2] * x + t3 + b4 * x + c[5] * x * x + t6 + b7 * x + b8 * x * x + c[9] * x * x * x;
-        return true;
+        const double y = double(row);
+        const double a = c[0] + c[1] * y, t3 = c[3] * y * y, b4 = c[4] * y, t6 = c[6] * y * y * y,
+                     b7 = c[7] * y * y, b8 = c[8] * y;
+        const double *px = xs.data() + first, *p1 = x1.data() + first, *p2 = x2.data() + first,
+                     *p3 = x3.data() + first;
+        const int32_t n = last - first + 1;
+        for (int32_t i = 0; i < n; ++i)
+            h[i] = a + p1[i] + t3 + b4 * px[i] + p2[i] + t6 + b7 * px[i] + b8 * px[i] * px[i] + p3[i];
     });
 }
 

@@ -616,7 +616,15 @@ int32_t CPolygon::_CircleFitUni()
         const int32_t n = m_vertices.size();
         if (n == 0)
             return S_OK;
-        std::vector<double> residuals(static_cast<size_t>(n));
+        const size_t g = std::min(size_t(std::max(m_summed, 0)), size_t(n));
+        std::vector<double> residuals(static_cast<size_t>(n)), xs(residuals.size()), ys(residuals.size());
+        for (int32_t k = 0; k < n; ++k) {
+            xs[size_t(k)] = m_vertices[k].x;
+            ys[size_t(k)] = m_vertices[k].y;
+        }
+        // A trial's residuals are made in eight blocks of the outline, spread around it first:
+        // once those counted cannot win even with the rest 0, the trial ends there.
+        static const int32_t kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         while (m_trials < m_trialLimit) {
             int32_t i1 = 0, i2 = 0, i3 = 0;
             m_random.GetRandom(n, &i1);
@@ -625,11 +633,31 @@ int32_t CPolygon::_CircleFitUni()
             double cx, cy, r;
             const CVertice &p1 = m_vertices[i1], &p2 = m_vertices[i2], &p3 = m_vertices[i3];
             if (FitCircle(p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, &cx, &cy, &r) == S_OK) {
-                for (int32_t k = 0; k < n; ++k) {
-                    const double d = FastHypot(m_vertices[k].x - cx, m_vertices[k].y - cy) - r;
-                    residuals[size_t(k)] = d * d;
+                auto residualsOf = [&](int32_t from, int32_t to) {
+                    for (int32_t k = from; k < to; ++k) {
+                        const double d = FastHypot(xs[size_t(k)] - cx, ys[size_t(k)] - cy) - r;
+                        residuals[size_t(k)] = d * d;
+                    }
+                };
+                double score = HUGE_VAL;
+                if (g == 0) {
+                    residualsOf(0, n);
+                    score = SmallestSum(residuals, g, m_bestScore);
+                } else {
+                    CSmallestSumCounts counts(g, m_bestScore);
+                    bool lost = false;
+                    int32_t made = 0;
+                    for (int32_t b = 0; b < 8 && !lost; ++b) {
+                        const int32_t from = int32_t(int64_t(n) * kOrder[b] / 8),
+                                      to = int32_t(int64_t(n) * (kOrder[b] + 1) / 8);
+                        residualsOf(from, to);
+                        counts.Add(residuals.data() + from, size_t(to - from));
+                        made += to - from;
+                        lost = made < n && counts.CannotWin(size_t(n - made));
+                    }
+                    if (!lost)
+                        score = SmallestSumCounted(residuals, g, m_bestScore, counts);
                 }
-                const double score = SmallestSum(residuals, size_t(std::max(m_summed, 0)), m_bestScore);
                 if (m_bestScore > score) {
                     m_bestScore = score;
                     m_centreX = cx;

@@ -6,6 +6,7 @@
 #include "runtime/persistendian.h"
 #include "runtime/streamio.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -239,11 +240,13 @@ int32_t CImageBase<T, A, B>::Create(int32_t width, int32_t height, int32_t bands
             Raise("ImageVPAExPlus::Create: DataType must specify at least one byte per pixel");
         int32_t bpp, stride, bytes;
         CheckGeometry(width, height, bands, dataType, &bpp, &stride, &bytes, "IImageVPAEx::Create");
+        // the bytes the storage gains come zeroed; only the ones it held already need it
+        const size_t held = std::min(m_storage.size(), size_t(bytes));
         m_storage.resize(size_t(bytes));
         const bool same = TakeGeometry(width, height, bands, dataType, bpp, stride, bytes);
         m_data = m_storage.data();
         if (zeroFill)
-            std::memset(m_data, 0, size_t(bytes));
+            std::memset(m_data, 0, held);
         if (!same)
             FillEntries();
         CreatingDone(true);

@@ -157,6 +157,60 @@ void PreviousBitPosition(unsigned char *&pointer, unsigned char &mask)
     }
 }
 
+namespace {
+
+// Parent arrays given back on this thread, kept for the next pixel sets of the same size: the
+// area filters' sets live with their source image, every inspection's images are new, and a
+// fresh array costs a page fault every thousand locations it is written at.
+class SpareParents
+{
+public:
+    ~SpareParents()
+    {
+        for (Spare &s : m_spares)
+            delete[] s.dad;
+    }
+    int32_t *Take(int32_t entries)
+    {
+        for (Spare &s : m_spares)
+            if (s.dad && s.entries == entries) {
+                int32_t *dad = s.dad;
+                s.dad = nullptr;
+                return dad;
+            }
+        return new int32_t[size_t(entries > 0 ? entries : 0)];
+    }
+    void Give(int32_t *dad, int32_t entries)
+    {
+        // small arrays are not worth keeping, nor the rare large ones
+        if (dad && entries >= kSmallest && entries <= kLargest)
+            for (Spare &s : m_spares)
+                if (!s.dad) {
+                    s.dad = dad;
+                    s.entries = entries;
+                    return;
+                }
+        delete[] dad;
+    }
+
+private:
+    static constexpr int32_t kSmallest = 65536;
+    static constexpr int32_t kLargest = 1 << 22;
+    struct Spare {
+        int32_t *dad = nullptr;
+        int32_t entries = 0;
+    };
+    Spare m_spares[4];
+};
+
+SpareParents &Spares()
+{
+    static thread_local SpareParents spares;
+    return spares;
+}
+
+} // namespace
+
 CPixelSets::CPixelSets()
 {
     Init(1, 1, 1);
@@ -169,7 +223,7 @@ CPixelSets::CPixelSets(int32_t width, int32_t height, int32_t area)
 
 CPixelSets::~CPixelSets()
 {
-    delete[] m_dad;
+    Spares().Give(m_dad, m_entries);
 }
 
 void CPixelSets::Init(int32_t width, int32_t height, int32_t area)
@@ -178,10 +232,10 @@ void CPixelSets::Init(int32_t width, int32_t height, int32_t area)
     m_height = height;
     // the same number of entries keeps the array: a repeated union phase allocates nothing
     if (!m_dad || m_entries != height * 2048) {
-        delete[] m_dad;
+        Spares().Give(m_dad, m_entries);
         m_dad = nullptr;
         m_entries = height * 2048;
-        m_dad = new int32_t[size_t(m_entries > 0 ? m_entries : 0) + 0];
+        m_dad = Spares().Take(m_entries);
     }
     m_area = area == 0 ? -1 : -area;
 }
@@ -190,10 +244,10 @@ void CPixelSets::Init(int32_t width, int32_t height, int32_t area, int32_t entri
 {
     Init(width, height, area);
     if (entries > m_entries) {
-        delete[] m_dad;
+        Spares().Give(m_dad, m_entries);
         m_dad = nullptr;
         m_entries = entries;
-        m_dad = new int32_t[size_t(entries)];
+        m_dad = Spares().Take(entries);
     }
 }
 

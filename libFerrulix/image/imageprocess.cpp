@@ -366,9 +366,11 @@ int32_t CImageBase<T, A, B>::SnapLuminanceRange(double lowFraction, double highF
                 for (int32_t x = x0; x <= x1; ++x) {
                     const T v = Pixel(band, x, y);
                     any = true;
+                    // both ends from the first pixel on: the running extremes start out
+                    // of range, so a pixel may be the minimum and the maximum at once
                     if (v < minimum)
                         minimum = v;
-                    else if (v > maximum)
+                    if (v > maximum)
                         maximum = v;
                 }
             });
@@ -452,7 +454,9 @@ int32_t CImageBase<T, A, B>::GetHistogram(T low, T high, int32_t numberOfBins, i
             BandRange(band, &first, &last);
             if (first < 0 || last >= m_bands)
                 return E_FAIL;
-            std::vector<uint32_t> counts(bytes ? 256 : 0, 0);
+            // bytes are counted in four tables, a pixel in each in turn, so that a run of
+            // equal values does not wait on its own increments
+            std::vector<uint32_t> counts(bytes ? 4 * 256 : 0, 0);
             const bool integerLayout = !std::is_floating_point<T>::value && int64_t(high) - int64_t(low) + 1 == n;
             double scale;
             if (std::is_floating_point<T>::value)
@@ -463,12 +467,21 @@ int32_t CImageBase<T, A, B>::GetHistogram(T low, T high, int32_t numberOfBins, i
                 T *data = BandData(b);
                 WalkRegion([&](int32_t y, int32_t x0, int32_t x1) {
                     const T *row = data + m_entries[size_t(y + kVpaBorder)].y;
+                    if (bytes) {
+                        uint32_t *c = counts.data();
+                        int32_t x = x0;
+                        for (; x + 3 <= x1; x += 4) {
+                            ++c[size_t(row[x]) & 0xFF];
+                            ++c[256 + (size_t(row[x + 1]) & 0xFF)];
+                            ++c[512 + (size_t(row[x + 2]) & 0xFF)];
+                            ++c[768 + (size_t(row[x + 3]) & 0xFF)];
+                        }
+                        for (; x <= x1; ++x)
+                            ++c[size_t(row[x]) & 0xFF];
+                        return;
+                    }
                     for (int32_t x = x0; x <= x1; ++x) {
                         const T v = row[x];
-                        if (bytes) {
-                            ++counts[size_t(v) & 0xFF];
-                            continue;
-                        }
                         if (std::is_floating_point<T>::value && std::isnan(double(v)))
                             continue;
                         if (v < low || v > high)
@@ -490,7 +503,8 @@ int32_t CImageBase<T, A, B>::GetHistogram(T low, T high, int32_t numberOfBins, i
             }
             if (bytes)
                 for (int32_t v = int32_t(low); v <= int32_t(high) && v < 256; ++v)
-                    bins[v] = int32_t(counts[size_t(v)]);
+                    bins[v] = int32_t(counts[size_t(v)] + counts[256 + size_t(v)] + counts[512 + size_t(v)] +
+                                      counts[768 + size_t(v)]);
         }
         return histogram->QueryInterface(IID_IHistogram, reinterpret_cast<void **>(out));
     } catch (...) {

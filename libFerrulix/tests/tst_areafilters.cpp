@@ -57,6 +57,7 @@ private slots:
     void floodMatchesUnionPhase_data();
     void floodMatchesUnionPhase();
     void floodCacheServesOnlyItsSource();
+    void floodAfterLargeFrame();
     void alternatingFilter();
     void refusals();
 };
@@ -302,6 +303,24 @@ void tst_AreaFilters::floodCacheServesOnlyItsSource()
         QVERIFY(!cache.Key().flat);
         // and the union phase's sets serve the next call on the source's own copy
         QCOMPARE(Difference(Filtered(src, 15, close, nullptr, &cache), first), QString());
+    }
+}
+
+// The flood keeps its storage for the next call, but not after a frame of more than four
+// million locations: the calls after such a frame flood with storage of their own.
+void tst_AreaFilters::floodAfterLargeFrame()
+{
+    for (bool close : {false, true}) {
+        Buffer<uint8_t> large(2048, 2100, 1, 120);
+        large(5, 5) = close ? 10 : 250;
+        large(1000, 2000) = large(1001, 2000) = close ? 20 : 240;
+        const Buffer<uint8_t> flat = Filtered(large, 3, close);
+        QCOMPARE(flat(5, 5), uint8_t(120));
+        QCOMPARE(flat(1000, 2000), uint8_t(120));
+        QCOMPARE(flat(1001, 2000), uint8_t(120));
+        const Buffer<uint8_t> src = Landscape(40, 30, 20, 9);
+        QCOMPARE(Difference(Filtered(src, 15, close), reference::AreaOpenClose(src, FullMask(40, 30), 15, close)),
+                 QString());
     }
 }
 

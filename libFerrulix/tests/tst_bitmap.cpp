@@ -149,6 +149,14 @@ void TestBitmap::layout()
     QCOMPARE(bands, 1);
     QCOMPARE(w, rowBytes);
     QCOMPARE(hh, 3);
+    // created clear over bits set since, at the same size and a row larger: clear again
+    for (int more : {0, 1}) {
+        QCOMPARE(b->DrawHorizontalLine(1, 0, width - 1, DrawSet), S_OK);
+        QCOMPARE(b->Create(width, 3 + more, 1), S_OK);
+        int32_t count = -1;
+        QCOMPARE(b->get_Count(&count), S_OK);
+        QCOMPARE(count, 0);
+    }
 }
 
 void TestBitmap::createRefusesBadSizes()

@@ -12,6 +12,8 @@
 
 #include <QTest>
 
+#include <random>
+
 using namespace inspect;
 
 namespace {
@@ -85,6 +87,7 @@ private slots:
     void circleThroughThreePoints_data();
     void circleThroughThreePoints();
     void accumulateAndEdgeImportance();
+    void edgeImportanceBound();
     void exponentialDraws();
     void spiralSearch();
     void scoringHelpers();
@@ -298,6 +301,52 @@ void TestInspectionLocation::accumulateAndEdgeImportance()
     QVERIFY(importance < darkDisc);
     // A circle of radius 10 fully supported counts about one per pixel of circumference.
     QVERIFY(std::fabs(darkDisc - 1.0 / (2 * M_PI * 10)) < 1e-3);
+}
+
+void TestInspectionLocation::edgeImportanceBound()
+{
+    // The bound the hole search skips circles by: summed over the pixels in the order they are
+    // accumulated, never below the importance of either sign, and not a number for a weight
+    // below 0.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 200; ++round) {
+        BIN::SImportanceCircle c(0, 40, 40, 0, 80, 40);
+        c.x += unit(random);
+        c.y += unit(random);
+        c.r += 3.0 * unit(random);
+        double bound = 0.0;
+        for (int k = 0; k < 300; ++k) {
+            const double a = 2.0 * M_PI * unit(random), d = 2.0 * unit(random) - 1.0;
+            const int32_t px = int32_t(std::lround(c.x + (c.r + d) * std::cos(a)));
+            const int32_t py = int32_t(std::lround(c.y + (c.r + d) * std::sin(a)));
+            // Most gradients point away from the centre: angle weights near 1, the bound tight.
+            const double radial = std::atan2(py - c.y, px - c.x) * 180.0 / M_PI;
+            const BIN::CEdgePixelTerms t =
+                BIN::CEdgePixelTerms::Of(k % 8 ? radial : 360.0 * unit(random), 50.0 * unit(random));
+            const double own = c.AccumulateBound(px, py, t);
+            // each pixel alone
+            BIN::SImportanceCircle one = c;
+            one.points.resize(0);
+            one.Accumulate(px, py, t);
+            double alone = 0.0;
+            QCOMPARE(one.GetEdgeImportance(&alone, 1), 0);
+            QVERIFY(alone <= own / (2.0 * kPi * c.r));
+            bound += own;
+            c.Accumulate(px, py, t);
+        }
+        QVERIFY(c.points.size() > 100);
+        bound /= 2.0 * kPi * c.r;
+        for (const int32_t sign : {1, -1}) {
+            double importance = 0.0;
+            QCOMPARE(c.GetEdgeImportance(&importance, sign), 0);
+            QVERIFY2(importance <= bound, qPrintable(QString("%1 above %2").arg(importance, 0, 'g', 17).arg(bound, 0, 'g', 17)));
+        }
+    }
+    BIN::SImportanceCircle c(0, 10, 10, 0, 20, 10);
+    QCOMPARE(c.AccumulateBound(10, 0, BIN::CEdgePixelTerms::Of(270.0, 100.0)), 1.0 + 0x1p-40);
+    QCOMPARE(c.AccumulateBound(10, 22, BIN::CEdgePixelTerms::Of(90.0, 100.0)), 0.0); // 2 off
+    QVERIFY(std::isnan(c.AccumulateBound(10, 0, BIN::CEdgePixelTerms::Of(270.0, -1.0))));
 }
 
 void TestInspectionLocation::exponentialDraws()

@@ -86,6 +86,14 @@ void tst_Image::create_layout()
     // all zero after a zero-filled create
     const char *p = static_cast<const char *>(data0);
     QVERIFY(std::all_of(p, p + bytes, [](char c) { return c == 0; }));
+    // and again when created over pixels written since, at the same size and a row larger
+    for (int more : {0, 1}) {
+        std::memset(data0, 0x5A, size_t(bytes));
+        QCOMPARE(image->Create(width, height + more, bands, type, 1), 0);
+        QCOMPARE(image->VPA(0, &data0, &e), 0);
+        p = static_cast<const char *>(data0);
+        QVERIFY(std::all_of(p, p + bytes, [](char c) { return c == 0; }));
+    }
 }
 
 void tst_Image::create_refusesBadSizes_data()

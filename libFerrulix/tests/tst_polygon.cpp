@@ -97,6 +97,7 @@ private slots:
     void robustCircleFit();
     void robustCircleFitArguments();
     void smallestSum();
+    void smallestSumFromPart();
     void lineSegments();
 };
 
@@ -535,6 +536,53 @@ void tst_Polygon::smallestSum()
                 QVERIFY2(!(got < best), qPrintable(QString("n %1 g %2: %3 below %4").arg(n).arg(g).arg(got).arg(best)));
         }
     }
+}
+
+void tst_Polygon::smallestSumFromPart()
+{
+    // A trial given up after part of its squared residuals: whatever the rest are (0 the
+    // worst), the g smallest of all add up to no less than best.
+    std::mt19937 random(9);
+    int givenUp = 0;
+    for (int round = 0; round < 400; ++round) {
+        const size_t n = 8 + random() % 400;
+        std::vector<double> v(n);
+        const double spread = round % 4 == 0 ? 1e-300 : round % 4 == 1 ? 1.0 : round % 4 == 2 ? 1e6 : 1e300;
+        for (double &x : v) {
+            const uint32_t kind = random() % 40;
+            x = kind == 0   ? std::nan("")
+                : kind == 1 ? HUGE_VAL
+                : kind == 2 ? -0.0
+                : kind == 3 ? 1e-310
+                : kind == 4 ? std::numeric_limits<double>::max()
+                            : double(random() % 1000) * spread / 37.0;
+        }
+        const size_t g = 1 + random() % n;
+        const size_t known = random() % (n + 1);
+        for (const bool restZero : {false, true}) {
+            std::vector<double> all = v;
+            if (restZero)
+                std::fill(all.begin() + std::ptrdiff_t(known), all.end(), 0.0);
+            std::vector<double> sorted = all;
+            std::sort(sorted.begin(), sorted.end(), NanLast);
+            double exact = 0.0;
+            for (size_t k = 0; k < g; ++k)
+                exact += sorted[k];
+            for (double best : {exact, std::nextafter(exact, HUGE_VAL), exact * (1 + 1e-12), exact * 1.01,
+                                exact / 2.0, exact * 3.0, 0.0, 1e-310, std::numeric_limits<double>::max(),
+                                HUGE_VAL}) {
+                CSmallestSumCounts counts(g, best);
+                counts.Add(v.data(), known);
+                if (!counts.CannotWin(n - known))
+                    continue;
+                ++givenUp;
+                QVERIFY2(!(exact < best), qPrintable(QString("n %1 g %2 known %3: %4 below %5")
+                                                         .arg(n).arg(g).arg(known).arg(exact, 0, 'g', 17)
+                                                         .arg(best, 0, 'g', 17)));
+            }
+        }
+    }
+    QVERIFY(givenUp > 100); // the test reaches the early answer
 }
 
 void tst_Polygon::lineSegments()

@@ -55,6 +55,8 @@ private slots:
     void correctionRounding_data();
     void correctionRounding();
     void correctionLeavesNonFiniteValues();
+    void bicubicCorrectionMatchesPixelByPixel_data();
+    void bicubicCorrectionMatchesPixelByPixel();
     void hemisphereCorrectionStopsAtRadius();
     void multibandFitsFail();
     void robustArgumentsAndSmallRegions();
@@ -388,6 +390,50 @@ void tst_SurfaceFits::correctionLeavesNonFiniteValues()
     QCOMPARE(process->CorrectBicubic(&huge), 0);
     for (int x = 0; x < 6; ++x)
         QCOMPARE(int(pixelAt<unsigned char>(image, 0, x, 3)), 10 + x);
+}
+
+void tst_SurfaceFits::bicubicCorrectionMatchesPixelByPixel_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("mean");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    QTest::newRow("gentle") << 1e-4 << 100.0 << 0 << 255;
+    QTest::newRow("steep, clipped both ways") << 1e-2 << 128.0 << 0 << 255;
+    QTest::newRow("narrow range") << 1e-3 << 90.0 << 40 << 160;
+    QTest::newRow("halves") << 0.0 << 100.5 << 0 << 255;
+    QTest::newRow("not a number") << 1e-3 << std::nan("") << 0 << 255;
+    QTest::newRow("infinite") << 1e-3 << std::numeric_limits<double>::infinity() << 0 << 255;
+}
+
+void tst_SurfaceFits::bicubicCorrectionMatchesPixelByPixel()
+{
+    QFETCH(double, scale);
+    QFETCH(double, mean);
+    QFETCH(int, low);
+    QFETCH(int, high);
+    // The 8-bit correction against its definition pixel by pixel: Round(v - GetFit(x, y) + mean),
+    // clamped to the luminance range and rounded half up, non-finite results leaving v.
+    ImagePtr image = MakeImage<unsigned char>(37, 23, 8, [](int x, int y) { return (x * 7 + y * 13) % 256; });
+    ProcessPtr process(image);
+    QCOMPARE(process->PutLuminanceRange(low, high), 0);
+    SBicubicFit fit = {96, mean, {3.0, 1.0, -2.0, 0.5, -0.25, 0.125, 0.01, -0.02, 0.03, -0.005}};
+    for (int k = 1; k < 10; ++k)
+        fit.coefficient[k] *= scale * 100.0;
+    std::vector<unsigned char> before;
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x)
+            before.push_back(pixelAt<unsigned char>(image, 0, x, y));
+    QCOMPARE(process->CorrectBicubic(&fit), 0);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+            const double v = before[size_t(y * 37 + x)];
+            const double t = v - measure::CBicubicFit::GetFit(&fit, x, y) + mean;
+            double expected = v;
+            if (std::isfinite(t))
+                expected = t < low ? low : t > high ? high : std::floor(t + 0.5);
+            QCOMPARE(double(pixelAt<unsigned char>(image, 0, x, y)), expected);
+        }
 }
 
 void tst_SurfaceFits::hemisphereCorrectionStopsAtRadius()
