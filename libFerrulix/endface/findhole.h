@@ -6,8 +6,11 @@
 #include "endface/circlevoting.h"
 #include "endface/display.h"
 #include "endface/locationtools.h"
+#include "geometry/polygon.h"
 
 #include "ferrulix_export.h"
+
+#include <vector>
 
 class FERRULIX_EXPORT CFindHole : public CDisplay
 {
@@ -52,6 +55,22 @@ protected:
     static void ExtractEdges(IImageVPA *image, double smoothing, IRegionOfInterest *region, double R,
                              inspect::BitmapPtr &edges, inspect::VpaPtr &orientation, inspect::VpaPtr &magnitude,
                              double *lo, double *m);
+
+    // The robust circle fit of a blob's outline. The fit depends on the outline's vertices and the
+    // fraction alone: a search that meets the outline of its last fit again (a refined search
+    // often thresholds the same blob) takes that fit's outcome instead of fitting it again.
+    int32_t FitOutline(IPolygon *outline, double fraction, double *x, double *y, double *r, double *quality);
+
+private:
+    struct SOutlineFit
+    {
+        std::vector<SVertice> vertices;
+        double fraction = 0.0;
+        int32_t result = 0;
+        double x = 0.0, y = 0.0, r = 0.0, quality = 0.0;
+        bool valid = false;
+    };
+    SOutlineFit m_lastFit;
 
 public:
     double m_x = 0.0;
