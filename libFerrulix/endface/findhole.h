@@ -20,6 +20,11 @@ public:
 
     explicit CFindHole(IDisplay *display);
 
+    // The robust circle fit of a blob's outline. The fit depends on the outline's vertices and the
+    // fraction alone: a search that meets the outline of its last fit again (a refined search
+    // often thresholds the same blob) takes that fit's outcome instead of fitting it again.
+    int32_t FitOutline(IPolygon *outline, double fraction, double *x, double *y, double *r, double *quality);
+
     // The blob of the analyser that best fits a round hole of radius R (spread sR).
     int32_t FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x, double *y, double *r, double fraction);
     // The largest round blob of over 5000 pixels.
@@ -55,11 +60,6 @@ protected:
     static void ExtractEdges(IImageVPA *image, double smoothing, IRegionOfInterest *region, double R,
                              inspect::BitmapPtr &edges, inspect::VpaPtr &orientation, inspect::VpaPtr &magnitude,
                              double *lo, double *m);
-
-    // The robust circle fit of a blob's outline. The fit depends on the outline's vertices and the
-    // fraction alone: a search that meets the outline of its last fit again (a refined search
-    // often thresholds the same blob) takes that fit's outcome instead of fitting it again.
-    int32_t FitOutline(IPolygon *outline, double fraction, double *x, double *y, double *r, double *quality);
 
 private:
     struct SOutlineFit
