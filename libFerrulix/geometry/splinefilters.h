@@ -8,9 +8,11 @@
 #include "image/imagevpa.h"
 #include "image/pixelbasics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace spline {
@@ -30,43 +32,138 @@ int32_t Copy(const Line<T> &in, const Line<float> &out)
     return 0;
 }
 
-// Lines filtered together: kLanes lines of one axis are gathered into interleaved lanes
-// (element k of lane b at k * kLanes + b) and run through a recursive filter side by side, each
-// lane with exactly the arithmetic of a line filtered alone. The lanes keep the recursions' long
-// dependency chains apart and read a column batch as whole cache lines.
-constexpr int32_t kLanes = 16;
+// Lines filtered together: a band of up to kBand lines of one length runs through a recursive
+// filter side by side, element k of every line in one row of the band, each line with exactly the
+// arithmetic of a line filtered alone. The lines keep the recursions' long dependency chains
+// apart, and a band's rows are whole runs of memory. The filters' Band(row, L, n) filters the n
+// lines of the band in place, row(k) pointing at element k of the first.
+constexpr int32_t kBand = 64;
 
-// Gathers lanes lines of length L (all of one length) as floats into x; lanes beyond `lanes`
-// read 0.
-template <int B, class T>
-void GatherLanes(const Line<T> *lines, int32_t lanes, int32_t L, float *x)
+// Four floats side by side: a 4 x 4 block of a band moves as four of them.
+typedef float FloatQuad __attribute__((vector_size(16)));
+
+// Four elements from p as floats, converted side by side as float(p[i]) converts each.
+template <class T>
+inline FloatQuad LoadQuad(const T *p)
 {
-    // Lines of adjacent elements (rows) are read one after the other, lines side by side
-    // (columns) element by element across them.
-    if (lanes > 0 && lines[0].step == 1) {
-        for (int32_t b = 0; b < B; ++b)
-            for (int32_t k = 0; k < L; ++k)
-                x[size_t(k) * B + size_t(b)] = b < lanes ? float(lines[b].base[k]) : 0.0f;
-        return;
-    }
-    for (int32_t k = 0; k < L; ++k)
-        for (int32_t b = 0; b < B; ++b)
-            x[size_t(k) * B + size_t(b)] = b < lanes ? float(lines[b].base[lines[b].step * k]) : 0.0f;
+    typedef T Quad __attribute__((vector_size(4 * sizeof(T))));
+    Quad q;
+    std::memcpy(&q, p, sizeof q);
+    return __builtin_convertvector(q, FloatQuad);
 }
 
-// Writes the first `lanes` lanes of x back to their lines.
-template <int B>
-void ScatterLanes(const float *x, const Line<float> *lines, int32_t lanes, int32_t L)
+// The transpose of the 4 x 4 block q (q[j][i] becomes out[i][j]).
+inline void TransposeQuads(const FloatQuad (&q)[4], FloatQuad (&out)[4])
 {
-    if (lanes > 0 && lines[0].step == 1) {
-        for (int32_t b = 0; b < lanes; ++b)
-            for (int32_t k = 0; k < L; ++k)
-                lines[b].base[k] = x[size_t(k) * B + size_t(b)];
+    for (int i = 0; i < 4; ++i)
+        out[i] = FloatQuad{q[0][i], q[1][i], q[2][i], q[3][i]};
+}
+
+// Gathers n lines of length L as floats into band: element k of line b at band[k * n + b].
+template <class T>
+void GatherBand(const Line<T> *lines, int32_t n, int32_t L, float *band)
+{
+    bool contiguous = true;
+    for (int32_t b = 0; b < n; ++b)
+        contiguous = contiguous && lines[b].step == 1;
+    // Lines of adjacent elements (rows): 4 x 4 blocks, four elements of four lines at a time;
+    // then the lines and elements the blocks leave.
+    const int32_t n4 = contiguous ? n & ~3 : 0, L4 = contiguous ? L & ~3 : 0;
+    for (int32_t k0 = 0; k0 < L4; k0 += 4)
+        for (int32_t b = 0; b < n4; b += 4) {
+            const FloatQuad q[4] = {LoadQuad(lines[b].base + k0), LoadQuad(lines[b + 1].base + k0),
+                                    LoadQuad(lines[b + 2].base + k0), LoadQuad(lines[b + 3].base + k0)};
+            FloatQuad t[4];
+            TransposeQuads(q, t);
+            for (int i = 0; i < 4; ++i)
+                std::memcpy(band + size_t(k0 + i) * size_t(n) + size_t(b), &t[i], sizeof t[i]);
+        }
+    // The rest a block of elements of every line at a time, so that the rows of the band it
+    // writes stay in the cache.
+    constexpr int32_t kBlock = 16;
+    for (int32_t k0 = 0; k0 < L; k0 += kBlock) {
+        const int32_t k1 = L - k0 < kBlock ? L : k0 + kBlock;
+        for (int32_t b = 0; b < n; ++b) {
+            const T *base = lines[b].base;
+            const ptrdiff_t step = lines[b].step;
+            for (int32_t k = b < n4 ? std::max(k0, L4) : k0; k < k1; ++k)
+                band[size_t(k) * size_t(n) + size_t(b)] = float(base[step * k]);
+        }
+    }
+}
+
+// Writes the n lines of band back to their lines.
+inline void ScatterBand(const float *band, const Line<float> *lines, int32_t n, int32_t L)
+{
+    bool contiguous = true;
+    for (int32_t b = 0; b < n; ++b)
+        contiguous = contiguous && lines[b].step == 1;
+    const int32_t n4 = contiguous ? n & ~3 : 0, L4 = contiguous ? L & ~3 : 0;
+    for (int32_t k0 = 0; k0 < L4; k0 += 4)
+        for (int32_t b = 0; b < n4; b += 4) {
+            FloatQuad q[4], t[4];
+            for (int i = 0; i < 4; ++i)
+                std::memcpy(&q[i], band + size_t(k0 + i) * size_t(n) + size_t(b), sizeof q[i]);
+            TransposeQuads(q, t);
+            for (int j = 0; j < 4; ++j)
+                std::memcpy(lines[b + j].base + k0, &t[j], sizeof t[j]);
+        }
+    constexpr int32_t kBlock = 16;
+    for (int32_t k0 = 0; k0 < L; k0 += kBlock) {
+        const int32_t k1 = L - k0 < kBlock ? L : k0 + kBlock;
+        for (int32_t b = 0; b < n; ++b) {
+            float *base = lines[b].base;
+            const ptrdiff_t step = lines[b].step;
+            for (int32_t k = b < n4 ? std::max(k0, L4) : k0; k < k1; ++k)
+                base[step * k] = band[size_t(k) * size_t(n) + size_t(b)];
+        }
+    }
+}
+
+// Runs a band filter over `count` lines, kBand at a time, through a gathered band;
+// lineOf(i, &in, &out) gives line i, and in and out may be the same line.
+template <class T, class F, class LineOf>
+void FilterLines(F &filter, int32_t count, LineOf lineOf)
+{
+    std::vector<float> band;
+    for (int32_t first = 0; first < count; first += kBand) {
+        const int32_t n = count - first < kBand ? count - first : kBand;
+        Line<T> in[kBand];
+        Line<float> out[kBand];
+        for (int32_t b = 0; b < n; ++b)
+            lineOf(first + b, &in[b], &out[b]);
+        const int32_t L = out[0].length;
+        if (L < 1)
+            continue;
+        band.resize(size_t(L) * size_t(n));
+        float *rows = band.data();
+        GatherBand(in, n, L, rows);
+        filter.Band([rows, n](int32_t k) { return rows + size_t(k) * size_t(n); }, L, n);
+        ScatterBand(rows, out, n, L);
+    }
+}
+
+// Runs a band filter over every column of a float plane in place. Where column x of every row
+// lies at row + x, the bands are the plane's own rows and nothing is gathered.
+template <class F>
+void FilterColumns(F &filter, const Plane<float> &plane)
+{
+    const int32_t L = plane.height, W = plane.width;
+    bool dense = true;
+    for (int32_t x = 0; x < W; ++x)
+        dense = dense && plane.entries[x].x == x;
+    if (!dense) {
+        FilterLines<float>(filter, W, [&](int32_t j, Line<float> *in, Line<float> *out) {
+            *in = *out = plane.ColumnLine(j);
+        });
         return;
     }
-    for (int32_t k = 0; k < L; ++k)
-        for (int32_t b = 0; b < lanes; ++b)
-            lines[b].base[lines[b].step * k] = x[size_t(k) * B + size_t(b)];
+    if (L < 1)
+        return;
+    for (int32_t first = 0; first < W; first += kBand) {
+        const int32_t n = W - first < kBand ? W - first : kBand;
+        filter.Band([&plane, first](int32_t k) { return plane.data + plane.entries[k].y + first; }, L, n);
+    }
 }
 
 // g * (-z) / ((1 - z q^-1)(1 - z q)) in the parallel form: a causal and an anticausal
@@ -92,78 +189,59 @@ public:
     // One line; in and out have one length and may be the same line.
     int32_t Filter(const Line<T> &in, const Line<float> &out)
     {
-        Run<1>(&in, &out, 1);
+        FilterLines<T>(*this, 1, [&](int32_t, Line<T> *i, Line<float> *o) {
+            *i = in;
+            *o = out;
+        });
         return 0;
     }
-    // Up to kLanes lines of one length side by side; in[b] and out[b] may be the same line.
-    int32_t FilterLanes(const Line<T> *in, const Line<float> *out, int32_t lanes)
+
+    // The n lines of a band of length L in place (see FilterLines): a causal and an anticausal
+    // pass over the input. Each row's anticausal value needs its own input only, so the output
+    // replaces the input row by row on the way up.
+    template <class RowOf>
+    void Band(RowOf row, int32_t L, int32_t n)
     {
-        Run<kLanes>(in, out, lanes);
-        return 0;
+        const int32_t N = int32_t(m_powers.size());
+        m_causal.resize(size_t(L) * size_t(n));
+        const float z = m_pole, scale = m_gain * -z / (1.0f - z * z);
+        float sum[kBand], anticausal[kBand];
+        for (int32_t b = 0; b < n; ++b)
+            sum[b] = anticausal[b] = 0.0f;
+        for (int32_t j = 0; j < N; ++j) {
+            const float *xj = row(ReflectIndex(L, j));
+            for (int32_t b = 0; b < n; ++b)
+                sum[b] += m_powers[size_t(j)] * xj[b];
+        }
+        for (int32_t i = 0; i < N; ++i) {
+            const float *xi = row(ReflectIndex(L, L - 1 + i));
+            for (int32_t b = 0; b < n; ++b)
+                anticausal[b] += m_powers[size_t(i)] * xi[b];
+        }
+        float *causal = m_causal.data();
+        for (int32_t b = 0; b < n; ++b)
+            causal[b] = sum[b];
+        for (int32_t k = 1; k < L; ++k) {
+            const float *xk = row(k);
+            float *ck = causal + size_t(k) * size_t(n);
+            for (int32_t b = 0; b < n; ++b)
+                ck[b] = xk[b] + z * ck[b - n];
+        }
+        for (int32_t k = L - 1; k >= 0; --k) {
+            float *xk = row(k);
+            const float *ck = causal + size_t(k) * size_t(n);
+            if (k < L - 1)
+                for (int32_t b = 0; b < n; ++b)
+                    anticausal[b] = xk[b] + z * anticausal[b];
+            for (int32_t b = 0; b < n; ++b)
+                xk[b] = scale * (ck[b] + anticausal[b] - xk[b]);
+        }
     }
 
 private:
-    template <int B>
-    void Run(const Line<T> *in, const Line<float> *out, int32_t lanes)
-    {
-        const int32_t L = out[0].length, N = int32_t(m_powers.size());
-        if (L < 1)
-            return;
-        const size_t n = size_t(L) * B;
-        m_x.resize(n);
-        m_causal.resize(n);
-        m_anticausal.resize(n);
-        float *x = m_x.data(), *causal = m_causal.data(), *anticausal = m_anticausal.data();
-        GatherLanes<B>(in, lanes, L, x);
-        const float z = m_pole;
-        float sum[B];
-        for (int32_t b = 0; b < B; ++b)
-            sum[b] = 0.0f;
-        for (int32_t j = 0; j < N; ++j) {
-            const float *xj = x + size_t(ReflectIndex(L, j)) * B;
-            for (int32_t b = 0; b < B; ++b)
-                sum[b] += m_powers[size_t(j)] * xj[b];
-        }
-        for (int32_t b = 0; b < B; ++b)
-            causal[b] = sum[b];
-        for (int32_t k = 1; k < L; ++k)
-            for (int32_t b = 0; b < B; ++b)
-                causal[size_t(k) * B + b] = x[size_t(k) * B + b] + z * causal[size_t(k - 1) * B + b];
-        for (int32_t b = 0; b < B; ++b)
-            sum[b] = 0.0f;
-        for (int32_t i = 0; i < N; ++i) {
-            const float *xi = x + size_t(ReflectIndex(L, L - 1 + i)) * B;
-            for (int32_t b = 0; b < B; ++b)
-                sum[b] += m_powers[size_t(i)] * xi[b];
-        }
-        for (int32_t b = 0; b < B; ++b)
-            anticausal[size_t(L - 1) * B + b] = sum[b];
-        for (int32_t k = L - 2; k >= 0; --k)
-            for (int32_t b = 0; b < B; ++b)
-                anticausal[size_t(k) * B + b] = x[size_t(k) * B + b] + z * anticausal[size_t(k + 1) * B + b];
-        const float scale = m_gain * -z / (1.0f - z * z);
-        for (size_t e = 0; e < n; ++e)
-            causal[e] = scale * (causal[e] + anticausal[e] - x[e]);
-        ScatterLanes<B>(causal, out, lanes, L);
-    }
-
-    std::vector<float> m_x, m_causal, m_anticausal, m_powers;
+    std::vector<float> m_causal, m_powers;
     float m_pole, m_gain;
 };
-
-// Runs a lane filter over `count` lines, kLanes at a time; lineOf(i, &in, &out) gives line i.
-template <class T, class F, class LineOf>
-void FilterAllLines(F &filter, int32_t count, LineOf lineOf)
-{
-    for (int32_t first = 0; first < count; first += kLanes) {
-        const int32_t lanes = count - first < kLanes ? count - first : kLanes;
-        Line<T> in[kLanes];
-        Line<float> out[kLanes];
-        for (int32_t b = 0; b < lanes; ++b)
-            lineOf(first + b, &in[b], &out[b]);
-        filter.FilterLanes(in, out, lanes);
-    }
-}
 
 // Correlation with the cubic B-spline stretched by m, beta3(k / m): two pairs of moving sums of
 // width m, then a three-tap pass with weights 1/6, 2/3, 1/6 over m^3.
@@ -314,84 +392,78 @@ public:
     // One line; in and out have one length and may be the same line.
     int32_t Filter(const Line<float> &in, const Line<float> &out)
     {
-        Run<1>(&in, &out, 1);
-        return 0;
-    }
-    // Up to kLanes lines of one length side by side; in[b] and out[b] may be the same line.
-    int32_t FilterLanes(const Line<float> *in, const Line<float> *out, int32_t lanes)
-    {
-        Run<kLanes>(in, out, lanes);
+        FilterLines<float>(*this, 1, [&](int32_t, Line<float> *i, Line<float> *o) {
+            *i = in;
+            *o = out;
+        });
         return 0;
     }
 
-private:
-    template <int B>
-    void Run(const Line<float> *in, const Line<float> *out, int32_t lanes)
+    // The n lines of a band of length L in place (see FilterLines). Both passes can run in
+    // place: a causal value needs its own input and the values before it, an anticausal value
+    // its own causal value and the values after it, and each pass's start sums are made before
+    // it writes.
+    template <class RowOf>
+    void Band(RowOf row, int32_t L, int32_t n)
     {
-        const int32_t L = out[0].length, N = int32_t(m_response.size());
-        if (L < 1)
-            return;
-        const size_t n = size_t(L) * B;
-        m_x.resize(n);
-        m_work.resize(n);
-        m_out.resize(n);
-        float *x = m_x.data(), *w = m_work.data(), *y = m_out.data();
-        GatherLanes<B>(in, lanes, L, x);
+        const int32_t N = int32_t(m_response.size());
         const float a1 = m_a1, a2 = m_a2, g = m_gain;
-        auto at = [L](const float *v, int32_t k) { return v + size_t(ReflectIndex(L, k)) * B; };
-        float s1[B], s2[B];
-        for (int32_t b = 0; b < B; ++b)
+        float s1[kBand], s2[kBand];
+        for (int32_t b = 0; b < n; ++b)
             s1[b] = s2[b] = 0.0f;
         for (int32_t i = 0; i < N; ++i) {
             const float h = m_response[size_t(i)];
-            const float *p1 = at(x, -1 - i), *p2 = at(x, -2 - i);
-            for (int32_t b = 0; b < B; ++b) {
+            const float *p1 = row(ReflectIndex(L, -1 - i)), *p2 = row(ReflectIndex(L, -2 - i));
+            for (int32_t b = 0; b < n; ++b) {
                 s1[b] += h * p1[b];
                 s2[b] += h * p2[b];
             }
         }
-        for (int32_t b = 0; b < B; ++b) {
+        float *w0 = row(0);
+        for (int32_t b = 0; b < n; ++b) {
             s1[b] = g * s1[b];
             s2[b] = g * s2[b];
-            w[b] = g * x[b] + a1 * s1[b] + a2 * s2[b];
+            w0[b] = g * w0[b] + a1 * s1[b] + a2 * s2[b];
         }
-        if (L > 1)
-            for (int32_t b = 0; b < B; ++b)
-                w[B + b] = g * x[B + b] + a1 * w[b] + a2 * s1[b];
+        if (L > 1) {
+            float *w1 = row(1);
+            for (int32_t b = 0; b < n; ++b)
+                w1[b] = g * w1[b] + a1 * w0[b] + a2 * s1[b];
+        }
         for (int32_t k = 2; k < L; ++k) {
-            float *wk = w + size_t(k) * B;
-            const float *xk = x + size_t(k) * B;
-            for (int32_t b = 0; b < B; ++b)
-                wk[b] = g * xk[b] + a1 * wk[b - B] + a2 * wk[b - 2 * B];
+            float *wk = row(k);
+            const float *w1 = row(k - 1), *w2 = row(k - 2);
+            for (int32_t b = 0; b < n; ++b)
+                wk[b] = g * wk[b] + a1 * w1[b] + a2 * w2[b];
         }
-        float t1[B], t2[B];
-        for (int32_t b = 0; b < B; ++b)
+        float t1[kBand], t2[kBand];
+        for (int32_t b = 0; b < n; ++b)
             t1[b] = t2[b] = 0.0f;
         for (int32_t j = 0; j < N; ++j) {
             const float h = m_response[size_t(j)];
-            const float *p1 = at(w, L + j), *p2 = at(w, L + 1 + j);
-            for (int32_t b = 0; b < B; ++b) {
+            const float *p1 = row(ReflectIndex(L, L + j)), *p2 = row(ReflectIndex(L, L + 1 + j));
+            for (int32_t b = 0; b < n; ++b) {
                 t1[b] += h * p1[b];
                 t2[b] += h * p2[b];
             }
         }
-        float *last = y + size_t(L - 1) * B;
-        const float *wl = w + size_t(L - 1) * B;
-        for (int32_t b = 0; b < B; ++b)
-            last[b] = wl[b] + a1 * t1[b] + a2 * t2[b];
-        if (L > 1)
-            for (int32_t b = 0; b < B; ++b)
-                last[b - B] = wl[b - B] + a1 * last[b] + a2 * t1[b];
-        for (int32_t k = L - 3; k >= 0; --k) {
-            float *yk = y + size_t(k) * B;
-            const float *wk = w + size_t(k) * B;
-            for (int32_t b = 0; b < B; ++b)
-                yk[b] = wk[b] + a1 * yk[b + B] + a2 * yk[b + 2 * B];
+        float *last = row(L - 1);
+        for (int32_t b = 0; b < n; ++b)
+            last[b] = last[b] + a1 * t1[b] + a2 * t2[b];
+        if (L > 1) {
+            float *before = row(L - 2);
+            for (int32_t b = 0; b < n; ++b)
+                before[b] = before[b] + a1 * last[b] + a2 * t1[b];
         }
-        ScatterLanes<B>(y, out, lanes, L);
+        for (int32_t k = L - 3; k >= 0; --k) {
+            float *yk = row(k);
+            const float *y1 = row(k + 1), *y2 = row(k + 2);
+            for (int32_t b = 0; b < n; ++b)
+                yk[b] = yk[b] + a1 * y1[b] + a2 * y2[b];
+        }
     }
 
-    std::vector<float> m_x, m_work, m_out;
+private:
     std::vector<float> m_response;
     float m_a1, m_a2, m_gain;
 };

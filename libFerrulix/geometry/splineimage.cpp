@@ -5,9 +5,11 @@
 #include "image/imagemath.h"
 #include "runtime/registry.h"
 #include "geometry/splinefilters.h"
+#include "geometry/splinekernels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 FX_REGISTER_CLASS(CLSID_FiberSplineImage, CSplineImage);
@@ -39,14 +41,12 @@ int32_t CCreate<T>::Create()
         if (!destination.Bind(m_destination, 0) || destination.width != w || destination.height != h)
             return E_FAIL;
         CDirectFilter<T> rows(w, kCubicPole, 6.0f);
-        FilterAllLines<T>(rows, h, [&](int32_t i, Line<T> *in, Line<float> *out) {
+        FilterLines<T>(rows, h, [&](int32_t i, Line<T> *in, Line<float> *out) {
             *in = source.RowLine(i);
             *out = destination.RowLine(i);
         });
         CDirectFilter<float> columns(h, kCubicPole, 6.0f);
-        FilterAllLines<float>(columns, w, [&](int32_t j, Line<float> *in, Line<float> *out) {
-            *in = *out = destination.ColumnLine(j);
-        });
+        FilterColumns(columns, destination);
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -65,8 +65,9 @@ void InverseGram(const std::vector<Line<float>> &lines, int32_t length, int32_t 
     const float gain = factor == 2 ? 2304.0f : 5040.0f / float(factor);
     for (int pass = 0; pass < 3; ++pass) {
         CDirectFilter<float> filter(length, poles[pass], pass == 0 ? gain : 1.0f);
-        for (const Line<float> &line : lines)
-            filter.Filter(line, line);
+        FilterLines<float>(filter, int32_t(lines.size()), [&](int32_t i, Line<float> *in, Line<float> *out) {
+            *in = *out = lines[size_t(i)];
+        });
     }
 }
 
@@ -394,38 +395,6 @@ namespace {
 const double kDegrees = 57.29577951308232;
 const double kRadians = 0.017453292519943295;
 
-// Second-derivative and first-derivative weights of the sub-pixel sums.
-double QuadraticBSpline(double t)
-{
-    const double a = std::fabs(t);
-    if (a <= 0.5)
-        return 0.75 - t * t;
-    if (a < 1.5)
-        return (t * t - 3.0 * a + 2.25) / 2.0;
-    return 0.0;
-}
-
-double HalfHat(double t)
-{
-    const double a = std::fabs(t);
-    return a < 1.0 ? (1.0 - a) / 2.0 : 0.0;
-}
-
-double WeightV(double t)
-{
-    return CubicBSpline(t);
-}
-
-double WeightD1(double t)
-{
-    return QuadraticBSpline(t + 0.5) - QuadraticBSpline(t - 0.5);
-}
-
-double WeightD2(double t)
-{
-    return HalfHat(t + 1.0) - 2.0 * HalfHat(t) + HalfHat(t - 1.0);
-}
-
 int DeadZoneSign(double v)
 {
     return v < -0.001 ? -1 : v > 0.001 ? 1 : 0;
@@ -496,6 +465,23 @@ public:
         d.fxy = double((m_above[i - 1] - m_below[i - 1] - m_above[i + 1] + m_below[i + 1]) * 0.25f);
         return d;
     }
+    // The gradient magnitudes At(x).Magnitude() of the run's pixels from..to into m[0 ..]: one
+    // plain loop over the run, which the compiler can run several pixels at a time.
+    void Magnitudes(int32_t from, int32_t to, double *m) const
+    {
+        const float sixth = 1.0f / 6.0f, twoThirds = 2.0f / 3.0f;
+        const float *above = m_above.data(), *below = m_below.data();
+        const double *vs = m_vs.data();
+        const int32_t first = from - m_from + 1, n = to - from + 1;
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t i = first + j;
+            const double gx = -0.5 * vs[i - 1] + 0.5 * vs[i + 1];
+            const double h0 = double((above[i - 1] + above[i + 1]) * sixth + above[i] * twoThirds);
+            const double h2 = double((below[i - 1] + below[i + 1]) * sixth + below[i] * twoThirds);
+            const double gy = -0.5 * h0 + 0.5 * h2;
+            m[j] = FastHypot(gx, gy);
+        }
+    }
 
 private:
     int32_t m_from = 0;
@@ -548,79 +534,107 @@ struct LineScreen
         spread = std::sqrt(spread2);
         margin = 1e-9 * (std::fabs(d.fxx) + std::fabs(d.fyy) + 2.0 * std::fabs(d.fxy)) + 1e-300;
     }
+    // Both tests are made and combined without branches: which way they go is a matter of the
+    // image, and a mispredicted branch costs more than the test.
     bool MayBeLine(double threshold, bool ridge) const
     {
         const double across = ridge ? mean - spread : mean + spread, along = ridge ? mean + spread : mean - spread;
-        if (ridge ? across - margin >= -threshold : across + margin <= threshold)
-            return false;
-        if (spread2 > 1e-30 && spread2 < 1e30 && std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0)
-            return false;
-        return true;
+        const bool weak = ridge ? across - margin >= -threshold : across + margin <= threshold;
+        const bool round = (spread2 > 1e-30) & (spread2 < 1e30) &
+                           (std::fabs(along) - margin >= (std::fabs(across) + margin) / 2.0);
+        return !weak & !round;
     }
 };
 
-// The 5 x 5 coefficients around pixel (x, y), row by row.
-struct Patch
+// The coefficients of rows y - 2 .. y + 2 over the columns from - 2 .. to + 2 of one run, widened
+// to double once per run: the 5 x 5 patch of every pixel of the run is read from them.
+class RunPatches
 {
-    double v[5][5];
-    Patch(const Plane<float> &c, int32_t x, int32_t y)
+public:
+    void Load(const Plane<float> &c, int32_t y, int32_t from, int32_t to)
     {
-        for (int32_t l = -2; l <= 2; ++l)
-            for (int32_t k = -2; k <= 2; ++k)
-                v[l + 2][k + 2] = double(c.At(x + k, y + l));
+        m_from = from;
+        m_stride = to - from + 5;
+        m_rows.resize(size_t(5 * m_stride));
+        for (int32_t l = 0; l < 5; ++l) {
+            const float *row = c.data + c.entries[y - 2 + l].y;
+            double *out = m_rows.data() + size_t(l * m_stride);
+            for (int32_t i = 0; i < m_stride; ++i)
+                out[i] = double(row[c.entries[from - 2 + i].x]);
+        }
     }
+    // Row l (0 .. 4, for y - 2 .. y + 2) of the patch of pixel x: its values at x - 2 .. x + 2.
+    const double *Row(int32_t l, int32_t x) const { return m_rows.data() + size_t(l * m_stride + x - m_from); }
+
+private:
+    int32_t m_from = 0, m_stride = 0;
+    std::vector<double> m_rows;
 };
 
-// The five weights of one kernel at offsets -2 .. 2 shifted by d. A sub-pixel sum S[Kx, Ky](dx, dy)
-// at a pixel adds Kx(k + dx) Ky(l + dy) c(x + k, y + l) over its patch, l outer, k inner.
-template <class K>
+// The five weights of one kernel at offsets -2 .. 2 shifted by d, for two shifts side by side
+// (lane 0 the x shift, lane 1 the y shift). A sub-pixel sum S[Kx, Ky](dx, dy) at a pixel adds
+// Kx(k + dx) Ky(l + dy) c(x + k, y + l) over its patch, l outer, k inner.
 struct Weights
 {
-    double w[5];
-    Weights(K k, double d)
+    DoublePair w[5];
+    Weights(DoublePair (*kernel)(DoublePair), DoublePair d)
     {
         for (int32_t i = -2; i <= 2; ++i)
-            w[i + 2] = k(i + d);
-    }
-    // The weights at -d from those at d, for a kernel that is even (odd false) or odd (odd
-    // true) to the last bit: i - d rounds to the negative of -i + d, and the kernels take the
-    // absolute value or the difference of mirrored values, so each weight is the mirrored one
-    // (negated for an odd kernel). A zero's sign may differ, which adds nothing to any sum.
-    Weights(const Weights &at, bool odd)
-    {
-        for (int32_t i = 0; i < 5; ++i)
-            w[i] = odd ? -at.w[4 - i] : at.w[4 - i];
+            w[i + 2] = kernel(Splat(double(i)) + d);
     }
 };
 
-// N sub-pixel sums side by side: sums[i] = S with the x weights wx[i] and the y weights wy[i],
-// each added in its own order (l outer, k inner).
-template <int N>
-void SubPixelSums(const Patch &patch, const double *const (&wx)[N], const double *const (&wy)[N], double (&sums)[N])
+// The weights at -d from those at d, for a kernel that is even (odd false) or odd (odd true) to
+// the last bit, at index i: i - d rounds to the negative of -i + d, and the kernels take the
+// absolute value or the difference of mirrored values, so each weight is the mirrored one
+// (negated for an odd kernel). A zero's sign may differ, which adds nothing to any sum.
+inline DoublePair Mirrored(const Weights &at, int32_t i, bool odd)
 {
-    for (int i = 0; i < N; ++i)
-        sums[i] = 0.0;
-    for (int32_t l = 0; l < 5; ++l)
-        for (int32_t k = 0; k < 5; ++k) {
-            const double v = patch.v[l][k];
-            for (int i = 0; i < N; ++i)
-                sums[i] += wx[i][k] * wy[i][l] * v;
-        }
+    return odd ? -at.w[4 - i] : at.w[4 - i];
 }
 
-// The kernels as types, so that the weights inline them.
-struct KernelV
+// Lane `lane` of a and lane `lane` of b as a pair.
+inline DoublePair Lanes(DoublePair a, DoublePair b, int lane)
 {
-    double operator()(double t) const { return WeightV(t); }
-};
-struct KernelD1
+    return DoublePair{a[lane], b[lane]};
+}
+
+// Two sub-pixel sums side by side, one per lane: x[k] and y[l] hold both sums' weights, and each
+// lane adds x[k] y[l] c(x + k, y + l) in the order of a single sum (l outer, k inner).
+inline DoublePair PairSums(const RunPatches &patches, int32_t x, const DoublePair (&wx)[5], const DoublePair (&wy)[5])
 {
-    double operator()(double t) const { return WeightD1(t); }
-};
-struct KernelD2
+    DoublePair sum = Splat(0.0);
+    for (int32_t l = 0; l < 5; ++l) {
+        const double *row = patches.Row(l, x);
+        for (int32_t k = 0; k < 5; ++k)
+            sum += wx[k] * wy[l] * Splat(row[k]);
+    }
+    return sum;
+}
+
+// PairSums for the weights x and y (ahead), and for weights whose products are the negated
+// products of x and y at the mirrored place (behind: x'[k] y'[l] = -x[4 - k] y[4 - l] in each
+// lane, exactly, as a product's sign is the product of the signs). Each product is made once,
+// and the sum behind subtracts it where the mirrored weights would add its negative.
+inline void MirroredPairSums(const RunPatches &patches, int32_t x, const DoublePair (&wx)[5],
+                             const DoublePair (&wy)[5], DoublePair *ahead, DoublePair *behind)
 {
-    double operator()(double t) const { return WeightD2(t); }
-};
+    DoublePair p[5][5];
+    for (int32_t l = 0; l < 5; ++l)
+        for (int32_t k = 0; k < 5; ++k)
+            p[l][k] = wx[k] * wy[l];
+    DoublePair a = Splat(0.0), b = Splat(0.0);
+    for (int32_t l = 0; l < 5; ++l) {
+        const double *row = patches.Row(l, x);
+        for (int32_t k = 0; k < 5; ++k) {
+            const DoublePair v = Splat(row[k]);
+            a += p[l][k] * v;
+            b -= p[4 - l][4 - k] * v;
+        }
+    }
+    *ahead = a;
+    *behind = b;
+}
 
 // The line orientation in (0, 180] of a direction theta.
 double LineOrientation(double theta)
@@ -678,15 +692,6 @@ void CSplineImage::VisitRuns(const Plane<float> &c, F f)
     }
 }
 
-template <class F>
-void CSplineImage::Visit(const Plane<float> &c, F f)
-{
-    VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
-        for (int32_t x = from; x <= to; ++x)
-            f(x, y);
-    });
-}
-
 int32_t CSplineImage::SmoothingFilter(double lambda, float *a1, float *a2, float *gain)
 {
     const double f = 24.0 * lambda * FastSqrt(144.0 * lambda + 3.0);
@@ -718,13 +723,11 @@ int32_t CSplineImage::Smooth(double lambda)
         if (!c.Bind(Coefficients(), 0))
             return E_FAIL;
         CSecondOrderFilter rows(c.width, a1, a2, gain);
-        FilterAllLines<float>(rows, c.height, [&](int32_t i, Line<float> *in, Line<float> *out) {
+        FilterLines<float>(rows, c.height, [&](int32_t i, Line<float> *in, Line<float> *out) {
             *in = *out = c.RowLine(i);
         });
         CSecondOrderFilter columns(c.height, a1, a2, gain);
-        FilterAllLines<float>(columns, c.width, [&](int32_t j, Line<float> *in, Line<float> *out) {
-            *in = *out = c.ColumnLine(j);
-        });
+        FilterColumns(columns, c);
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -799,23 +802,30 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
         InterfacePtr<IBitmap, &IID_IBitmap> seedHolder, candidateHolder, resultHolder;
         CBITMAP *seeds = NewBitmap(c.width, c.height, seedHolder);
         CBITMAP *candidates = NewBitmap(c.width, c.height, candidateHolder);
+        RunPatches patches;
         auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d) {
             const double m = d.Magnitude();
             if (!(m >= minimum))
                 return;
             const double dx = d.gx / m / 2.0, dy = d.gy / m / 2.0;
-            const Patch patch(c, x, y);
-            // The second derivative along the gradient half a pixel to either side: the six
-            // sub-pixel sums are made side by side, each in its own order.
-            double sums[2][3] = {{0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}};
-            const Weights<KernelV> vxA(KernelV(), dx), vyA(KernelV(), dy), vxB(vxA, false), vyB(vyA, false);
-            const Weights<KernelD1> d1xA(KernelD1(), dx), d1yA(KernelD1(), dy), d1xB(d1xA, true), d1yB(d1yA, true);
-            for (int side = 0; side < 2; ++side) {
-                const double ox = side ? -dx : dx, oy = side ? -dy : dy;
-                const Weights<KernelV> &vx = side ? vxB : vxA, &vy = side ? vyB : vyA;
-                const Weights<KernelD1> &d1x = side ? d1xB : d1xA, &d1y = side ? d1yB : d1yA;
-                const Weights<KernelD2> d2x(KernelD2(), ox), d2y(KernelD2(), oy);
-                SubPixelSums<3>(patch, {d2x.w, d1x.w, vx.w}, {vy.w, d1y.w, d2y.w}, sums[side]);
+            // The second derivative along the gradient half a pixel to either side: three pairs of
+            // sub-pixel sums, the side ahead in lane 0 and the side behind in lane 1.
+            const DoublePair half = DoublePair{dx, dy};
+            const Weights v(PairV, half), d1(PairD1, half), d2A(PairD2, half), d2B(PairD2, -half);
+            DoublePair wx[3][5], wy[3][5];
+            for (int32_t i = 0; i < 5; ++i) {
+                wx[0][i] = Lanes(d2A.w[i], d2B.w[i], 0);
+                wy[0][i] = Lanes(v.w[i], Mirrored(v, i, false), 1);
+                wx[1][i] = Lanes(d1.w[i], Mirrored(d1, i, true), 0);
+                wy[1][i] = Lanes(d1.w[i], Mirrored(d1, i, true), 1);
+                wx[2][i] = Lanes(v.w[i], Mirrored(v, i, false), 0);
+                wy[2][i] = Lanes(d2A.w[i], d2B.w[i], 1);
+            }
+            double sums[2][3];
+            for (int i = 0; i < 3; ++i) {
+                const DoublePair pair = PairSums(patches, x, wx[i], wy[i]);
+                sums[0][i] = pair[0];
+                sums[1][i] = pair[1];
             }
             auto q = [&](const double *t) {
                 return t[0] * d.gx * d.gx + 2.0 * t[1] * d.gx * d.gy + t[2] * d.gy * d.gy;
@@ -827,10 +837,25 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
             }
         };
         RunDerivatives run;
+        // The pixels of a run whose gradient is strong enough, listed first: most are not, and
+        // the list costs no branch on which.
+        std::vector<int32_t> strong;
+        std::vector<double> magnitudes;
         VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
             run.Compute(c, y, from, to);
-            for (int32_t x = from; x <= to; ++x)
-                pixel(x, y, run.At(x));
+            strong.resize(size_t(to - from + 1));
+            magnitudes.resize(size_t(to - from + 1));
+            run.Magnitudes(from, to, magnitudes.data());
+            size_t count = 0;
+            for (int32_t x = from; x <= to; ++x) {
+                strong[count] = x;
+                count += size_t(magnitudes[size_t(x - from)] >= minimum);
+            }
+            if (count == 0)
+                return;
+            patches.Load(c, y, from, to);
+            for (size_t i = 0; i < count; ++i)
+                pixel(strong[i], y, run.At(strong[i]));
         });
         CBITMAP *result = NewBitmap(c.width, c.height, resultHolder);
         // the candidates connected through candidates to a seed
@@ -843,8 +868,19 @@ int32_t CSplineImage::IdentifyEdges(double minimum, double seed, IBitmap **edges
     }
 }
 
+std::vector<CSplineImage::LinePixel> &CSplineImage::FoundLines(int polarity)
+{
+    static thread_local std::vector<LinePixel> found[2];
+    return found[polarity];
+}
+
 void CSplineImage::MarkLineEdges(const Plane<float> &c, double threshold, CBITMAP *roof, CBITMAP *valley)
 {
+    if (roof)
+        FoundLines(0).clear();
+    if (valley)
+        FoundLines(1).clear();
+    RunPatches patches;
     auto pixel = [&](int32_t x, int32_t y, const PixelDerivatives &d, bool ridge, CBITMAP *bitmap) {
         const LineDirections directions(d);
         if (!(directions.R > 0))
@@ -854,29 +890,48 @@ void CSplineImage::MarkLineEdges(const Plane<float> &c, double threshold, CBITMA
         const bool strong = ridge ? across < -threshold : across > threshold;
         if (!strong || !(std::fabs(along) < std::fabs(across) / 2.0))
             return;
-        const Patch patch(c, x, y);
-        // The derivative across the line half a pixel to either side: the four sub-pixel
-        // sums are made side by side, each in its own order.
-        const Weights<KernelV> vxA(KernelV(), co / 2.0), vyA(KernelV(), s / 2.0), vxB(vxA, false), vyB(vyA, false);
-        const Weights<KernelD1> d1xA(KernelD1(), co / 2.0), d1yA(KernelD1(), s / 2.0), d1xB(d1xA, true),
-            d1yB(d1yA, true);
-        double sums[4];
-        SubPixelSums<4>(patch, {d1xA.w, vxA.w, d1xB.w, vxB.w}, {vyA.w, d1yA.w, vyB.w, d1yB.w}, sums);
-        const double xA = sums[0], yA = sums[1], xB = sums[2], yB = sums[3];
-        if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0)
+        // The derivative across the line half a pixel to either side: the x and y derivatives
+        // ahead (A) and behind (B) as two pairs of sub-pixel sums.
+        // co and s are a cosine and a sine: the half steps lie within [-0.5, 0.5].
+        const HalfStepWeights w(DoublePair{co / 2.0, s / 2.0});
+        // Behind, the weights are the mirrored ones: the odd d1 negated, the even v not.
+        DoublePair wx[5], wy[5];
+        for (int32_t i = 0; i < 5; ++i) {
+            wx[i] = Lanes(w.d1[i], w.v[i], 0);
+            wy[i] = Lanes(w.v[i], w.d1[i], 1);
+        }
+        DoublePair A, B;
+        MirroredPairSums(patches, x, wx, wy, &A, &B);
+        const double xA = A[0], yA = A[1], xB = B[0], yB = B[1];
+        if (DeadZoneSign(xA * co + yA * s) * DeadZoneSign(xB * co + yB * s) < 0) {
             SetBit(bitmap, x, y);
+            FoundLines(ridge ? 0 : 1).push_back(
+                LinePixel{x, y, d.fxx, d.fyy, d.fxy, float(std::fabs(across)),
+                          float(LineOrientation(ridge ? directions.Ridge() : directions.Valley()))});
+        }
     };
     RunDerivatives run;
+    // The pixels of a run that pass the screen, listed first for each polarity: the screen's
+    // outcome goes by the image, and a list costs no branch on it.
+    std::vector<int32_t> ridges, valleys;
     VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
         run.Compute(c, y, from, to);
+        patches.Load(c, y, from, to);
+        const size_t n = size_t(to - from + 1);
+        ridges.resize(n);
+        valleys.resize(n);
+        size_t r = 0, v = 0;
         for (int32_t x = from; x <= to; ++x) {
-            const PixelDerivatives d = run.At(x);
-            const LineScreen screen(d);
-            if (roof && screen.MayBeLine(threshold, true))
-                pixel(x, y, d, true, roof);
-            if (valley && screen.MayBeLine(threshold, false))
-                pixel(x, y, d, false, valley);
+            const LineScreen screen(run.At(x));
+            ridges[r] = x;
+            valleys[v] = x;
+            r += size_t(roof != nullptr) & size_t(screen.MayBeLine(threshold, true));
+            v += size_t(valley != nullptr) & size_t(screen.MayBeLine(threshold, false));
         }
+        for (size_t i = 0; i < r; ++i)
+            pixel(ridges[i], y, run.At(ridges[i]), true, roof);
+        for (size_t i = 0; i < v; ++i)
+            pixel(valleys[i], y, run.At(valleys[i]), false, valley);
     });
 }
 
@@ -940,42 +995,69 @@ int32_t CSplineImage::DerivativeImage(int kind, IImageVPA **image)
         Plane<float> out;
         if (!out.Bind(made, 0))
             return E_FAIL;
-        Visit(c, [&](int32_t x, int32_t y) {
-            const PixelDerivatives d(c, x, y);
-            float &pixel = out.data[out.entries[x].x + out.entries[y].y];
-            double across, along, s, co;
-            switch (kind) {
-            case kEdgeOrientation:
-            case kEdgeMagnitude: {
-                const double m = d.Magnitude();
-                if (!(m > 0))
-                    break;
-                if (kind == kEdgeMagnitude) {
-                    pixel = float(m);
+        // The line pixels the last line edges found, in the order they were visited: a pixel of
+        // the region takes its value from there when its second derivatives are the same to the
+        // bit (the direction and the curvatures follow from them alone), whether these
+        // coefficients or others made it.
+        const bool line = kind != kEdgeOrientation && kind != kEdgeMagnitude;
+        const bool roof = kind == kRoofOrientation || kind == kRoofMagnitude;
+        const bool orientation = kind == kRoofOrientation || kind == kValleyOrientation;
+        const std::vector<LinePixel> &found = FoundLines(roof ? 0 : 1);
+        size_t next = 0;
+        auto cached = [&](int32_t x, int32_t y, const PixelDerivatives &d, float *value) {
+            while (next < found.size() && (found[next].y < y || (found[next].y == y && found[next].x < x)))
+                ++next;
+            if (next == found.size() || found[next].y != y || found[next].x != x)
+                return false;
+            const LinePixel &p = found[next];
+            if (std::memcmp(&p.fxx, &d.fxx, sizeof d.fxx) != 0 || std::memcmp(&p.fyy, &d.fyy, sizeof d.fyy) != 0 ||
+                std::memcmp(&p.fxy, &d.fxy, sizeof d.fxy) != 0)
+                return false;
+            *value = orientation ? p.orientation : p.magnitude;
+            return true;
+        };
+        RunDerivatives run;
+        VisitRuns(c, [&](int32_t y, int32_t from, int32_t to) {
+            run.Compute(c, y, from, to);
+            float *row = out.data + out.entries[y].y;
+            for (int32_t x = from; x <= to; ++x) {
+                const PixelDerivatives d = run.At(x);
+                float &pixel = row[out.entries[x].x];
+                if (line && cached(x, y, d, &pixel))
+                    continue;
+                double across, along, s, co;
+                switch (kind) {
+                case kEdgeOrientation:
+                case kEdgeMagnitude: {
+                    const double m = d.Magnitude();
+                    if (!(m > 0))
+                        break;
+                    if (kind == kEdgeMagnitude) {
+                        pixel = float(m);
+                        break;
+                    }
+                    double a = std::atan2(d.gy / m, d.gx / m) * kDegrees;
+                    if (a < 0)
+                        a += 360.0;
+                    pixel = float(a);
                     break;
                 }
-                double a = std::atan2(d.gy / m, d.gx / m) * kDegrees;
-                if (a < 0)
-                    a += 360.0;
-                pixel = float(a);
-                break;
-            }
-            case kRoofOrientation:
-            case kValleyOrientation: {
-                const LineDirections directions(d);
-                if (directions.R > 0)
-                    pixel = float(LineOrientation(kind == kRoofOrientation ? directions.Ridge() : directions.Valley()));
-                break;
-            }
-            default: {
-                const LineDirections directions(d);
-                if (directions.R > 0) {
-                    Curvatures(d, kind == kRoofMagnitude ? directions.Ridge() : directions.Valley(), &across, &along,
-                               &s, &co);
-                    pixel = float(std::fabs(across));
+                case kRoofOrientation:
+                case kValleyOrientation: {
+                    const LineDirections directions(d);
+                    if (directions.R > 0)
+                        pixel = float(LineOrientation(roof ? directions.Ridge() : directions.Valley()));
+                    break;
                 }
-                break;
-            }
+                default: {
+                    const LineDirections directions(d);
+                    if (directions.R > 0) {
+                        Curvatures(d, roof ? directions.Ridge() : directions.Valley(), &across, &along, &s, &co);
+                        pixel = float(std::fabs(across));
+                    }
+                    break;
+                }
+                }
             }
         });
         return made->QueryInterface(IID_IImageVPA, reinterpret_cast<void **>(image));

@@ -10,6 +10,7 @@
 #include "runtime/tearoff.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBITMAP;
 
@@ -85,10 +86,6 @@ public:
 
 private:
     enum { kEdgeOrientation, kEdgeMagnitude, kRoofOrientation, kValleyOrientation, kRoofMagnitude, kValleyMagnitude };
-    // Calls f(x, y) for every pixel of the region (all pixels without one), clipped to the
-    // coefficients.
-    template <class F>
-    void Visit(const spline::Plane<float> &c, F f);
     // Calls f(y, first, last) for every run of the region (the whole rows without one), clipped
     // to the coefficients.
     template <class F>
@@ -102,6 +99,20 @@ private:
 
     // The contained coefficient image (no reference of its own).
     IImageVPAExPlus *Coefficients();
+
+    // A pixel MarkLineEdges set: its second derivatives and the values of the magnitude and
+    // orientation images there.
+    struct LinePixel
+    {
+        int32_t x, y;
+        double fxx, fyy, fxy;
+        float magnitude, orientation;
+    };
+    // The ridge (0) or valley (1) pixels the last line edges of this thread set, in the order
+    // they were visited. The values of an entry follow from its second derivatives alone,
+    // whichever spline image made it, so one list per thread serves them all, and its storage,
+    // made once, is not grown and given back on every search.
+    static std::vector<LinePixel> &FoundLines(int polarity);
 
     InterfacePtr<IContainedObject, &IID_IContainedObject> m_image;
     InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> m_region;

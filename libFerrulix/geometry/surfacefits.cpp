@@ -216,12 +216,24 @@ constexpr int32_t kBicubicGroups = 27;
 constexpr int kBicubicFirst[kBicubicGroups][2] = {{1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 3}, {4, 2},
                                                   {4, 3}, {4, 4}, {5, 2}, {5, 4}, {5, 5}, {6, 3}, {6, 4}, {6, 5}, {6, 6},
                                                   {7, 5}, {7, 6}, {7, 7}, {8, 5}, {8, 7}, {8, 8}, {9, 5}, {9, 8}, {9, 9}};
+// The groups' sums run in pairs of two lanes: lane 0 adds u_j u_m and lane 1 u_(j+1) u_(m+1), two
+// monomials of different groups (any two terms of a monomial give its one product, see
+// AccumulateRun); {j, m} for each pair, and the terms of the one group left over.
+constexpr int32_t kBicubicPairs = 13;
+constexpr int kBicubicPairTerms[kBicubicPairs][2] = {{0, 1}, {0, 3}, {0, 2}, {0, 5}, {2, 5}, {6, 6}, {2, 6},
+                                                    {5, 6}, {0, 8}, {1, 8}, {4, 8}, {5, 8}, {8, 8}};
+constexpr int kBicubicSingleTerms[2] = {9, 8};
+
+typedef double DoublePair __attribute__((vector_size(16)));
+
 struct BicubicGroups
 {
     int32_t count = 0;
     int32_t first[kBicubicGroups]; // one entry of each group: its i * 10 + j
     int32_t size[kBicubicGroups];
     int32_t entries[kBicubicGroups][6];
+    int32_t pairGroups[kBicubicPairs][2]; // the groups of each pair's lanes
+    int32_t singleGroup = -1;
     BicubicGroups()
     {
         static const int power[10][2] = {{0, 0}, {0, 1}, {1, 0}, {0, 2}, {1, 1}, {2, 0}, {0, 3}, {1, 2}, {2, 1}, {3, 0}};
@@ -243,6 +255,22 @@ struct BicubicGroups
                 }
                 entries[g][size[g]++] = i * 10 + j;
             }
+        // every group in exactly one lane
+        int32_t covered[kBicubicGroups] = {};
+        auto group = [&](int a, int b) {
+            const int32_t g = monomial[power[a][0] + power[b][0]][power[a][1] + power[b][1]];
+            if (g < 0 || covered[g]++)
+                throw E_FAIL;
+            return g;
+        };
+        for (int32_t p = 0; p < kBicubicPairs; ++p) {
+            const int j = kBicubicPairTerms[p][0], m = kBicubicPairTerms[p][1];
+            pairGroups[p][0] = group(j, m);
+            pairGroups[p][1] = group(j + 1, m + 1);
+        }
+        singleGroup = group(kBicubicSingleTerms[0], kBicubicSingleTerms[1]);
+        if (count != kBicubicGroups)
+            throw E_FAIL;
     }
 };
 
@@ -273,24 +301,42 @@ int32_t CBicubicFit::AccumulateRun(int32_t x0, int32_t y, const double *z, int32
                 Accumulate(double(int64_t(x0) + k), double(y), z[k]);
             return S_OK;
         }
-        double rhs[10];
-        for (int i = 0; i < 10; ++i)
-            rhs[i] = m_sums.m_rhs[i];
+        // The sums two at a time, each lane in its own order: the groups in the pairs above, the
+        // right-hand sides of terms 2i and 2i + 1 together.
+        DoublePair pairs[kBicubicPairs], rhs[5];
+        for (int32_t p = 0; p < kBicubicPairs; ++p)
+            pairs[p] = DoublePair{sum[groups.pairGroups[p][0]], sum[groups.pairGroups[p][1]]};
+        double single = sum[groups.singleGroup];
+        for (int i = 0; i < 5; ++i)
+            rhs[i] = DoublePair{m_sums.m_rhs[2 * i], m_sums.m_rhs[2 * i + 1]};
         const double yd = double(y);
         for (int32_t k = 0; k < n; ++k) {
             const double x = double(x0 + k);
             const double u[10] = {1.0, yd, x, yd * yd, yd * x, x * x, yd * yd * yd, yd * yd * x, yd * x * x, x * x * x};
-#pragma GCC unroll 27
-            for (int32_t g = 0; g < kBicubicGroups; ++g)
-                sum[g] += u[kBicubicFirst[g][0]] * u[kBicubicFirst[g][1]];
-            for (int i = 0; i < 10; ++i)
-                rhs[i] += z[k] * u[i];
+            // terms j and j + 1 side by side
+            DoublePair t[9];
+            for (int j = 0; j < 9; ++j)
+                t[j] = DoublePair{u[j], u[j + 1]};
+#pragma GCC unroll 13
+            for (int32_t p = 0; p < kBicubicPairs; ++p)
+                pairs[p] += t[kBicubicPairTerms[p][0]] * t[kBicubicPairTerms[p][1]];
+            single += u[kBicubicSingleTerms[0]] * u[kBicubicSingleTerms[1]];
+            const DoublePair zk = {z[k], z[k]};
+            for (int i = 0; i < 5; ++i)
+                rhs[i] += zk * t[2 * i];
         }
+        for (int32_t p = 0; p < kBicubicPairs; ++p) {
+            sum[groups.pairGroups[p][0]] = pairs[p][0];
+            sum[groups.pairGroups[p][1]] = pairs[p][1];
+        }
+        sum[groups.singleGroup] = single;
         for (int32_t g = 0; g < groups.count; ++g)
             for (int32_t e = 0; e < groups.size[g]; ++e)
                 m_sums.m_normal(groups.entries[g][e] / 10, groups.entries[g][e] % 10) = sum[g];
-        for (int i = 0; i < 10; ++i)
-            m_sums.m_rhs[i] = rhs[i];
+        for (int i = 0; i < 5; ++i) {
+            m_sums.m_rhs[2 * i] = rhs[i][0];
+            m_sums.m_rhs[2 * i + 1] = rhs[i][1];
+        }
         m_sums.m_count += n;
         return S_OK;
     });

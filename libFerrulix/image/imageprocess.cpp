@@ -366,9 +366,11 @@ int32_t CImageBase<T, A, B>::SnapLuminanceRange(double lowFraction, double highF
                 for (int32_t x = x0; x <= x1; ++x) {
                     const T v = Pixel(band, x, y);
                     any = true;
+                    // both ends from the first pixel on: the running extremes start out
+                    // of range, so a pixel may be the minimum and the maximum at once
                     if (v < minimum)
                         minimum = v;
-                    else if (v > maximum)
+                    if (v > maximum)
                         maximum = v;
                 }
             });

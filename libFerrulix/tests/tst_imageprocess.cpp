@@ -414,6 +414,14 @@ void tst_ImageProcess::snapRanges()
     ProcessPtr(negative)->GetLuminanceRange(&l, &h);
     QCOMPARE(l, -7.0);
     QCOMPARE(h, -3.0);
+    // values that only fall: the first pixel is the maximum (and a single pixel both ends)
+    for (const auto &values : {std::vector<double>{180, 100, 20}, std::vector<double>{-3, -7}, std::vector<double>{42}}) {
+        ImagePtr falling = imageOf(values[0] < 0 ? 1056 : 8, int(values.size()), 1, values);
+        ProcessPtr(falling)->SnapLuminanceRange(0, 0, 0);
+        ProcessPtr(falling)->GetLuminanceRange(&l, &h);
+        QCOMPARE(l, values.back());
+        QCOMPARE(h, values.front());
+    }
 }
 
 void tst_ImageProcess::roundOut_data()

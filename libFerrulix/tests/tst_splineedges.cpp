@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace {
 
 typedef InterfacePtr<ISplineImage, &IID_ISplineImage> SplinePtr;
 typedef InterfacePtr<IBitmap, &IID_IBitmap> BitmapPtr;
+typedef InterfacePtr<IImageProcess, &IID_IImageProcess> SplineProcessPtr;
+typedef InterfacePtr<IRegionOfInterest, &IID_IRegionOfInterest> SplineRegionPtr;
 
 ImagePtr FloatImage(int32_t w, int32_t h, const std::function<double(int, int)> &f)
 {
@@ -75,6 +78,7 @@ private slots:
     void stepEdges();
     void hysteresisKeepsConnectedCandidates();
     void ridgesAndValleys();
+    void lineImagesAfterLineEdges();
     void constantImage();
     void regionsAreClipped();
     void singlePixelLines();
@@ -290,6 +294,73 @@ void tst_SplineEdges::ridgesAndValleys()
     QCOMPARE(MarkedColumns(bothRoofs), MarkedColumns(roofs));
     QCOMPARE(MarkedColumns(bothValleys), MarkedColumns(valleys));
     QVERIFY(!MarkedColumns(valleys).isEmpty());
+}
+
+namespace {
+
+// True when two float images of one size hold the same bits at every pixel.
+bool SameImage(IImageVPA *a, IImageVPA *b)
+{
+    int32_t bands = 0, w = 0, h = 0, bw = 0, bh = 0;
+    a->Dimensions(&bands, &w, &h);
+    b->Dimensions(&bands, &bw, &bh);
+    if (w != bw || h != bh)
+        return false;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const float u = ImagePixel(a, x, y), v = ImagePixel(b, x, y);
+            if (std::memcmp(&u, &v, sizeof u) != 0)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+// The ridge and valley magnitude and orientation images over the lines just found are the
+// images made after a search on another image, and stay so once the coefficients change after
+// the search: by smoothing, or through the image interface the spline answers for.
+void tst_SplineEdges::lineImagesAfterLineEdges()
+{
+    const auto wave = [](int x, int y) {
+        return 60.0 * std::sin(x * 0.7) * std::cos(y * 0.45) + (x == 17 ? 90.0 : 0.0) - (y == 11 ? 70.0 : 0.0);
+    };
+    ImagePtr texture = FloatImage(40, 30, wave), other = FloatImage(40, 30, [&](int x, int y) { return wave(y, x); });
+    auto search = [](const SplinePtr &spline, BitmapPtr (&lines)[2]) {
+        CSplineImage *concrete = dynamic_cast<CSplineImage *>(static_cast<ISplineImage *>(spline));
+        return concrete->IdentifyRoofAndValleyEdges(0.01, &lines[0], &lines[1]);
+    };
+    auto images = [](const SplinePtr &spline, IBitmap *region, int polarity, VpaPtr (&made)[2]) {
+        QCOMPARE(spline->put_RegionOfInterest(SplineRegionPtr(region)), 0);
+        QCOMPARE(polarity ? spline->GetValleyEdgeMagnitudeImage(&made[0]) : spline->GetRoofEdgeMagnitudeImage(&made[0]), 0);
+        QCOMPARE(polarity ? spline->GetValleyEdgeOrientationImage(&made[1]) : spline->GetRoofEdgeOrientationImage(&made[1]), 0);
+    };
+    for (int change = 0; change < 3; ++change) {
+        auto apply = [change](const SplinePtr &spline) {
+            if (change == 1)
+                QCOMPARE(spline->Smooth(2.0), 0);
+            if (change == 2)
+                QCOMPARE(SplineProcessPtr(static_cast<IUnknown *>(spline))->ScalarDivideEquals(3.0), 0);
+        };
+        BitmapPtr lines[2], otherLines[2], again[2];
+        QCOMPARE(search(SplineOf(VpaPtr(texture)), lines), 0);
+        for (int polarity = 0; polarity < 2; ++polarity) {
+            // the reference: a spline that never searched, after a search on another image
+            SplinePtr plain = SplineOf(VpaPtr(texture));
+            apply(plain);
+            QCOMPARE(search(SplineOf(VpaPtr(other)), otherLines), 0);
+            VpaPtr reference[2], made[2];
+            images(plain, lines[polarity], polarity, reference);
+            // the images right after the search, or after the change that follows it
+            SplinePtr searched = SplineOf(VpaPtr(texture));
+            QCOMPARE(search(searched, again), 0);
+            apply(searched);
+            images(searched, lines[polarity], polarity, made);
+            QVERIFY2(SameImage(made[0], reference[0]), qPrintable(QString("magnitude, change %1, polarity %2").arg(change).arg(polarity)));
+            QVERIFY2(SameImage(made[1], reference[1]), qPrintable(QString("orientation, change %1, polarity %2").arg(change).arg(polarity)));
+            QVERIFY(ImagePixel(made[0], polarity ? 16 : 17, 5) != 0.0f || ImagePixel(made[0], 5, polarity ? 11 : 12) != 0.0f);
+        }
+    }
 }
 
 void tst_SplineEdges::constantImage()

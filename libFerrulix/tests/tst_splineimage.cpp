@@ -5,6 +5,7 @@
 #include "tests/imagetestutil.h"
 #include "runtime/registry.h"
 #include "geometry/splinefilters.h"
+#include "geometry/splinekernels.h"
 #include "geometry/splineimage.h"
 #include "tests/stdoutcapture.h"
 
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -133,7 +136,8 @@ private slots:
     void reducedLength();
     void startSums_data();
     void startSums();
-    void laneFiltersMatchSingleLines();
+    void bandFiltersMatchSingleLines();
+    void subPixelKernelsMatchPiecewiseForms();
     void createAndEvaluate();
     void reduceConstant_data();
     void reduceConstant();
@@ -184,39 +188,56 @@ void tst_SplineImage::startSums()
     QTEST(spline::CDirectFilter<float>(5, pole, 1.0f).StartSumLength(), "entries");
 }
 
-// The filters run side by side over a batch of lines (a last batch only partly filled) give
-// every line exactly the values it gets filtered alone, in place and out of place, for line
-// lengths down to 1.
-void tst_SplineImage::laneFiltersMatchSingleLines()
+// The filters run side by side over a band of lines (a last band only partly filled) give every
+// line exactly the values it gets filtered alone: lines gathered into bands, the columns of a
+// plane filtered in place where its rows are dense and through bands where its pixels lie two
+// apart, for line lengths down to 1.
+void tst_SplineImage::bandFiltersMatchSingleLines()
 {
     for (int32_t L : {1, 2, 3, 7, 40}) {
-        const int32_t count = spline::kLanes + 3;
-        std::vector<float> data(size_t(L) * count), lanes, single;
+        const int32_t count = spline::kBand + 3;
+        std::vector<float> data(size_t(L) * count);
         for (size_t i = 0; i < data.size(); ++i)
             data[i] = float((i * 7919 + 13) % 251) * 0.37f - 20.0f;
-        const auto run = [&](auto &filter, bool together, std::vector<float> *out) {
-            *out = data;
-            // the lines are the columns of an L x count block, filtered in place
-            std::vector<spline::Line<float>> lines;
-            for (int32_t j = 0; j < count; ++j)
-                lines.emplace_back(out->data() + j, count, L);
-            if (together) {
-                for (int32_t first = 0; first < count; first += spline::kLanes)
-                    filter.FilterLanes(lines.data() + first, lines.data() + first,
-                                       std::min(spline::kLanes, count - first));
-            } else {
-                for (const spline::Line<float> &line : lines)
-                    filter.Filter(line, line);
-            }
+        // the lines are the columns of an L x count block whose pixels lie `spacing` apart
+        const auto block = [&](int32_t spacing) {
+            std::vector<float> out(data.size() * size_t(spacing), -1.0f);
+            for (size_t i = 0; i < data.size(); ++i)
+                out[i * size_t(spacing)] = data[i];
+            return out;
         };
-        spline::CDirectFilter<float> direct(L, spline::kCubicPole, 6.0f);
-        run(direct, true, &lanes);
-        run(direct, false, &single);
-        QVERIFY2(lanes == single, qPrintable(QString("direct filter, length %1").arg(L)));
-        spline::CSecondOrderFilter second(L, 0.6f, -0.2f, 0.36f);
-        run(second, true, &lanes);
-        run(second, false, &single);
-        QVERIFY2(lanes == single, qPrintable(QString("smoothing filter, length %1").arg(L)));
+        const auto run = [&](auto &filter, int how, int32_t spacing) {
+            std::vector<float> out = block(spacing);
+            std::vector<VPAEntry> entries(size_t(std::max(L, count)));
+            for (int32_t i = 0; i < int32_t(entries.size()); ++i)
+                entries[size_t(i)] = VPAEntry{i * spacing, i * count * spacing};
+            spline::Plane<float> plane;
+            plane.data = out.data();
+            plane.entries = entries.data();
+            plane.width = count;
+            plane.height = L;
+            if (how == 0) {
+                for (int32_t j = 0; j < count; ++j)
+                    filter.Filter(plane.ColumnLine(j), plane.ColumnLine(j));
+            } else if (how == 1) {
+                spline::FilterLines<float>(filter, count, [&](int32_t j, spline::Line<float> *in, spline::Line<float> *o) {
+                    *in = *o = plane.ColumnLine(j);
+                });
+            } else {
+                spline::FilterColumns(filter, plane);
+            }
+            return out;
+        };
+        for (int32_t spacing : {1, 2}) {
+            spline::CDirectFilter<float> direct(L, spline::kCubicPole, 6.0f);
+            const std::vector<float> single = run(direct, 0, spacing);
+            QVERIFY2(run(direct, 1, spacing) == single, qPrintable(QString("direct filter, length %1").arg(L)));
+            QVERIFY2(run(direct, 2, spacing) == single, qPrintable(QString("direct columns, length %1").arg(L)));
+            spline::CSecondOrderFilter second(L, 0.6f, -0.2f, 0.36f);
+            const std::vector<float> smoothed = run(second, 0, spacing);
+            QVERIFY2(run(second, 1, spacing) == smoothed, qPrintable(QString("smoothing filter, length %1").arg(L)));
+            QVERIFY2(run(second, 2, spacing) == smoothed, qPrintable(QString("smoothing columns, length %1").arg(L)));
+        }
         // 8-bit rows into a separate float block
         std::vector<uint8_t> bytes(data.size());
         for (size_t i = 0; i < bytes.size(); ++i)
@@ -230,11 +251,99 @@ void tst_SplineImage::laneFiltersMatchSingleLines()
             outA.emplace_back(a.data() + size_t(j) * L, 1, L);
             outB.emplace_back(b.data() + size_t(j) * L, 1, L);
         }
-        for (int32_t first = 0; first < count; first += spline::kLanes)
-            rows.FilterLanes(in.data() + first, outA.data() + first, std::min(spline::kLanes, count - first));
+        spline::FilterLines<uint8_t>(rows, count, [&](int32_t j, spline::Line<uint8_t> *i, spline::Line<float> *o) {
+            *i = in[size_t(j)];
+            *o = outA[size_t(j)];
+        });
         for (int32_t j = 0; j < count; ++j)
             rows.Filter(in[size_t(j)], outB[size_t(j)]);
         QVERIFY2(a == b, qPrintable(QString("8-bit rows, length %1").arg(L)));
+    }
+}
+
+namespace {
+
+// The sub-pixel kernels piece by piece, as plain doubles.
+double CubicReference(double t)
+{
+    const double a = std::fabs(t);
+    if (a < 1.0)
+        return 2.0 / 3.0 - t * t + a * a * a / 2.0;
+    if (a < 2.0) {
+        const double b = 2.0 - a;
+        return b * b * b / 6.0;
+    }
+    return 0.0;
+}
+
+double QuadraticReference(double t)
+{
+    const double a = std::fabs(t);
+    if (a <= 0.5)
+        return 0.75 - t * t;
+    if (a < 1.5)
+        return (t * t - 3.0 * a + 2.25) / 2.0;
+    return 0.0;
+}
+
+double HalfHatReference(double t)
+{
+    const double a = std::fabs(t);
+    return a < 1.0 ? (1.0 - a) / 2.0 : 0.0;
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+// The branch-free kernels on pairs give each lane the piecewise kernel's value to the bit, at
+// the pieces' joins and just beside them, for zeros of both signs, infinities and NaN; the
+// half-step weights give the full kernels' values for every shift in [-0.5, 0.5].
+void tst_SplineImage::subPixelKernelsMatchPiecewiseForms()
+{
+    std::vector<double> arguments = {0.0, -0.0, 1e-300, -1e-300, 0.3, -0.7, 1.25, -2.75, 3.0,
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity()};
+    for (double join : {0.5, 1.0, 1.5, 2.0, 2.5})
+        for (double sign : {1.0, -1.0})
+            for (double v : {join, std::nextafter(join, 0.0), std::nextafter(join, 4.0)})
+                arguments.push_back(sign * v);
+    for (int i = 0; i < 200; ++i)
+        arguments.push_back(double((i * 7919) % 1000) / 200.0 - 2.5);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const double t = arguments[i], u = arguments[arguments.size() - 1 - i];
+        const spline::DoublePair pair = {t, u};
+        const spline::DoublePair v = spline::PairV(pair), d1 = spline::PairD1(pair), d2 = spline::PairD2(pair);
+        for (int lane = 0; lane < 2; ++lane) {
+            const double x = lane ? u : t;
+            QVERIFY2(SameBits(v[lane], CubicReference(x)), qPrintable(QString("value at %1").arg(x, 0, 'g', 17)));
+            QVERIFY2(SameBits(d1[lane], QuadraticReference(x + 0.5) - QuadraticReference(x - 0.5)),
+                     qPrintable(QString("first derivative at %1").arg(x, 0, 'g', 17)));
+            QVERIFY2(SameBits(d2[lane], HalfHatReference(x + 1.0) - 2.0 * HalfHatReference(x) + HalfHatReference(x - 1.0)),
+                     qPrintable(QString("second derivative at %1").arg(x, 0, 'g', 17)));
+        }
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const spline::DoublePair notANumber = spline::PairV(spline::DoublePair{nan, -nan});
+    QVERIFY(SameBits(notANumber[0], CubicReference(nan)) && SameBits(notANumber[1], CubicReference(-nan)));
+
+    std::vector<double> shifts = {0.5, -0.5, 0.0, -0.0, 1e-300, -1e-300, std::ldexp(1.0, -54), -std::ldexp(1.0, -54),
+                                  std::nextafter(0.5, 0.0), -std::nextafter(0.5, 0.0)};
+    for (int i = 0; i <= 1000; ++i)
+        shifts.push_back(double(i) / 1000.0 - 0.5);
+    for (size_t i = 0; i < shifts.size(); ++i) {
+        const spline::DoublePair d = {shifts[i], shifts[shifts.size() - 1 - i]};
+        const spline::HalfStepWeights w(d);
+        for (int32_t k = -2; k <= 2; ++k) {
+            const spline::DoublePair t = spline::Splat(double(k)) + d;
+            const spline::DoublePair v = spline::PairV(t), d1 = spline::PairD1(t);
+            for (int lane = 0; lane < 2; ++lane)
+                QVERIFY2(SameBits(w.v[k + 2][lane], v[lane]) && SameBits(w.d1[k + 2][lane], d1[lane]),
+                         qPrintable(QString("offset %1, shift %2").arg(k).arg(d[lane], 0, 'g', 17)));
+        }
     }
 }
 

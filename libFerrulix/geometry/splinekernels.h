@@ -1,0 +1,117 @@
+// The kernels of the spline image's sub-pixel sums (cubic B-spline values, first and second
+// derivatives) on two arguments at once, in pairs of doubles whose lanes each compute exactly
+// what a plain double would.
+#pragma once
+
+#include <cstdint>
+
+namespace spline {
+
+// Two doubles side by side, and the masks their comparisons give; each lane's arithmetic is that
+// of a plain double.
+typedef double DoublePair __attribute__((vector_size(16)));
+typedef int64_t MaskPair __attribute__((vector_size(16)));
+
+inline DoublePair Splat(double v)
+{
+    return DoublePair{v, v};
+}
+
+inline DoublePair Abs(DoublePair t)
+{
+    return reinterpret_cast<DoublePair>(reinterpret_cast<MaskPair>(t) & MaskPair{INT64_MAX, INT64_MAX});
+}
+
+// The kernels of the sub-pixel sums, on two arguments at once and without branches: every piece
+// is evaluated and the comparisons pick one, so that each lane is the kernel's value for its
+// argument exactly. Unpredictable branches on the sub-pixel offsets cost more than the pieces.
+// The pieces of the cubic B-spline (t its argument, a = |t|) and of the quadratic one:
+inline DoublePair CubicInner(DoublePair t, DoublePair a)
+{
+    return 2.0 / 3.0 - t * t + a * a * a / 2.0;
+}
+inline DoublePair CubicOuter(DoublePair a)
+{
+    const DoublePair b = 2.0 - a;
+    return b * b * b / 6.0;
+}
+inline DoublePair QuadraticInner(DoublePair t)
+{
+    return 0.75 - t * t;
+}
+inline DoublePair QuadraticOuter(DoublePair t, DoublePair a)
+{
+    return (t * t - 3.0 * a + 2.25) / 2.0;
+}
+
+// The cubic B-spline: the value weights.
+inline DoublePair PairV(DoublePair t)
+{
+    const DoublePair a = Abs(t);
+    return a < 1.0 ? CubicInner(t, a) : (a < 2.0 ? CubicOuter(a) : Splat(0.0));
+}
+
+inline DoublePair QuadraticBSpline(DoublePair t)
+{
+    const DoublePair a = Abs(t);
+    return a <= 0.5 ? QuadraticInner(t) : (a < 1.5 ? QuadraticOuter(t, a) : Splat(0.0));
+}
+
+inline DoublePair HalfHat(DoublePair t)
+{
+    const DoublePair a = Abs(t);
+    return a < 1.0 ? (1.0 - a) / 2.0 : Splat(0.0);
+}
+
+// The first-derivative weights.
+inline DoublePair PairD1(DoublePair t)
+{
+    return QuadraticBSpline(t + 0.5) - QuadraticBSpline(t - 0.5);
+}
+
+// The second-derivative weights.
+inline DoublePair PairD2(DoublePair t)
+{
+    return HalfHat(t + 1.0) - 2.0 * HalfHat(t) + HalfHat(t - 1.0);
+}
+
+// The value (v) and first-derivative (d1) weights at offsets -2 .. 2 shifted by d, for shifts
+// within [-0.5, 0.5] (half a unit vector): PairV and PairD1 to the bit, from only the pieces each
+// offset reaches there. The arguments round monotonically, so that they stay within the ranges
+// noted: i + d within i - 0.5 .. i + 0.5, and so on.
+struct HalfStepWeights
+{
+    DoublePair v[5], d1[5];
+    explicit HalfStepWeights(DoublePair d)
+    {
+        const DoublePair zero = Splat(0.0);
+        // |i + d| within 1.5 .. 2.5 for i = +-2, 0.5 .. 1.5 for i = +-1 and 0 .. 0.5 for i = 0
+        for (int32_t i = -2; i <= 2; ++i) {
+            const DoublePair t = Splat(double(i)) + d, a = Abs(t);
+            if (i == 0)
+                v[2] = CubicInner(t, a);
+            else if (i == -1 || i == 1)
+                v[i + 2] = a < 1.0 ? CubicInner(t, a) : CubicOuter(a);
+            else
+                v[i + 2] = a < 2.0 ? CubicOuter(a) : zero;
+        }
+        // the quadratic B-spline at (i + d) + 0.5 and (i + d) - 0.5: 0 from |u| = 2 on, the outer
+        // piece or 0 for |u| within 1 .. 2, either piece for |u| within 0 .. 1
+        auto near = [](DoublePair u) {
+            const DoublePair a = Abs(u);
+            return a <= 0.5 ? QuadraticInner(u) : QuadraticOuter(u, a);
+        };
+        auto far = [zero](DoublePair u) {
+            const DoublePair a = Abs(u);
+            return a < 1.5 ? QuadraticOuter(u, a) : zero;
+        };
+        const DoublePair t[5] = {Splat(-2.0) + d, Splat(-1.0) + d, Splat(0.0) + d, Splat(1.0) + d, Splat(2.0) + d};
+        d1[0] = far(t[0] + 0.5) - zero;
+        d1[1] = near(t[1] + 0.5) - far(t[1] - 0.5);
+        d1[2] = near(t[2] + 0.5) - near(t[2] - 0.5);
+        d1[3] = far(t[3] + 0.5) - near(t[3] - 0.5);
+        d1[4] = zero - far(t[4] - 0.5);
+    }
+};
+
+} // namespace spline
