@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 using namespace defects;
@@ -25,6 +24,54 @@ inline int32_t RoundHalf(double v)
 {
     return int32_t(v + 0.5);
 }
+
+// A set of 64-bit keys below the largest (the chord keys: a pixel's place in the rows is below
+// 2^32 - 1), in one table with linear probing: no allocation per key as in a node-based set.
+class CKeySet
+{
+public:
+    // True when the key was not in the set (and is now).
+    bool Insert(uint64_t key)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] == key)
+                return false;
+            if (m_slots[i] == kEmpty) {
+                m_slots[i] = key;
+                ++m_count;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr uint64_t kEmpty = UINT64_MAX;
+    static size_t Hash(uint64_t key)
+    {
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdULL;
+        key ^= key >> 33;
+        return size_t(key);
+    }
+    void Grow()
+    {
+        std::vector<uint64_t> old(std::max<size_t>(64, m_slots.size() * 2), kEmpty);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (uint64_t key : old)
+            if (key != kEmpty) {
+                size_t i = Hash(key) & mask;
+                while (m_slots[i] != kEmpty)
+                    i = (i + 1) & mask;
+                m_slots[i] = key;
+            }
+    }
+    std::vector<uint64_t> m_slots;
+    size_t m_count = 0;
+};
 
 } // namespace
 
@@ -252,15 +299,17 @@ int32_t CFindScratches::PrepareScratches(ISplineImage *spline, IBitmap *searchRe
     *candidatesOut = nullptr;
     *orientationOut = nullptr;
     try {
-        BitmapProcessPtr region = CopyBitmap(searchRegion);
-        Check(region->SubtractEquals(clutter));
-        Check(spline->put_RegionOfInterest(RegionPtr(region)));
-
+        // Line edges found by the caller were searched for in this region already: the region is
+        // only made when the edges are found here.
         BitmapPtr ridges;
-        if (lineEdges)
+        if (lineEdges) {
             ridges = BitmapPtr(lineEdges);
-        else
+        } else {
+            BitmapProcessPtr region = CopyBitmap(searchRegion);
+            Check(region->SubtractEquals(clutter));
+            Check(spline->put_RegionOfInterest(RegionPtr(region)));
             Check(dark ? spline->IdentifyValleyEdges(0.01, &ridges) : spline->IdentifyRoofEdges(0.01, &ridges));
+        }
         Check(spline->put_RegionOfInterest(RegionPtr(ridges)));
         if (StepIt())
             return int32_t(0x80004004);
@@ -404,7 +453,7 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
         const tagPOINT *bandPoints = nullptr;
         const Vote *bandVotes = nullptr;
         double bound = 0.0;
-        std::unordered_set<uint64_t> tried;
+        CKeySet tried;
         const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
         for (int32_t k = 0; k < N; ++k) {
             const double r = m_generator.GetExponential(n / 4.0);
@@ -421,7 +470,7 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             // importance was no more than the best then, and the best has not fallen since.
             // (an image holds fewer than 2^32 pixels: a pixel's place in the rows fits 32 bits)
             const uint64_t chord = uint64_t(int64_t(p.y) * W + p.x) << 32 | uint32_t(int64_t(sy) * W + sx);
-            if (!tried.insert(chord).second) {
+            if (!tried.Insert(chord)) {
                 if (bestImportance >= importanceThreshold && best.points.size() >= 4 && k > 200)
                     break;
                 continue;

@@ -46,11 +46,19 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R)
     const int32_t bw = right - left + 1;
     std::vector<uint8_t> seen(size_t(bw) * (bottom - top + 1), 0);
     std::vector<std::pair<int32_t, int32_t>> blob, stack;
-    for (int32_t y = top; y <= bottom; ++y)
+    // The bits are read straight from the rows (most significant bit first); clear bytes are
+    // passed over whole.
+    auto bitAt = [light](int32_t x, int32_t y) {
+        return (light->GetRowPtrFast(y)[x >> 3] & (0x80 >> (x & 7))) != 0;
+    };
+    for (int32_t y = top; y <= bottom; ++y) {
+        const unsigned char *row = light->GetRowPtrFast(y);
         for (int32_t x = left; x <= right; ++x) {
-            int32_t bit = 0;
-            light->get_Bit(x, y, &bit);
-            if (!bit || seen[size_t(y - top) * bw + (x - left)])
+            if ((x & 7) == 0 && x + 7 <= right && row[x >> 3] == 0) {
+                x += 7;
+                continue;
+            }
+            if (!(row[x >> 3] & (0x80 >> (x & 7))) || seen[size_t(y - top) * bw + (x - left)])
                 continue;
             const double d0 = FastHypot(x - gx, y - gy);
             if (d0 < inner || d0 > outer)
@@ -72,9 +80,7 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R)
                         const int32_t u = p.first + i, v = p.second + j;
                         if (u < 0 || v < 0 || u >= w || v >= h)
                             continue;
-                        int32_t set = 0;
-                        light->get_Bit(u, v, &set);
-                        if (!set)
+                        if (!bitAt(u, v))
                             continue;
                         if (u < left || u > right || v < top || v > bottom) {
                             rimOnly = false; // cannot happen for the band; kept safe
@@ -91,6 +97,7 @@ void DropRimArcs(IBitmap *light, double gx, double gy, double R)
                 for (const auto &p : blob)
                     light->put_Bit(p.first, p.second, 0);
         }
+    }
 }
 
 typedef InterfacePtr<IPolygon, &IID_IPolygon> OutlinePtr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace inspect;
@@ -91,6 +92,39 @@ int32_t CFindHole::GetPixelCount(int32_t w, int32_t h, IRegionOfInterest *region
     }
 }
 
+int32_t CFindHole::FitOutline(IPolygon *outline, double fraction, double *x, double *y, double *r, double *quality)
+{
+    int32_t n = 0;
+    if (outline->get_NumberOfVertices(&n) != S_OK || n < 0)
+        return outline->RobustCircleFit(fraction, x, y, r, quality);
+    std::vector<SVertice> vertices(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) {
+        SVertice *v = nullptr;
+        if (outline->get_Vertice(k, &v) != S_OK || !v)
+            return outline->RobustCircleFit(fraction, x, y, r, quality);
+        vertices[size_t(k)] = *v;
+    }
+    // The same bits give the same fit: the representations are compared, not the values.
+    const bool same = m_lastFit.valid && m_lastFit.vertices.size() == vertices.size() &&
+                      std::memcmp(&m_lastFit.fraction, &fraction, sizeof fraction) == 0 &&
+                      (vertices.empty() || std::memcmp(m_lastFit.vertices.data(), vertices.data(),
+                                                       vertices.size() * sizeof(SVertice)) == 0);
+    if (!same) {
+        m_lastFit.valid = false;
+        m_lastFit.result = outline->RobustCircleFit(fraction, &m_lastFit.x, &m_lastFit.y, &m_lastFit.r,
+                                                    &m_lastFit.quality);
+        m_lastFit.vertices.swap(vertices);
+        m_lastFit.fraction = fraction;
+        m_lastFit.valid = true;
+    }
+    *x = m_lastFit.x;
+    *y = m_lastFit.y;
+    *r = m_lastFit.r;
+    if (quality)
+        *quality = m_lastFit.quality;
+    return m_lastFit.result;
+}
+
 int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x, double *y, double *r,
                             double fraction)
 {
@@ -117,7 +151,7 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x
             if (!(circularity > 0.7))
                 continue;
             double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
-            if (polygon->RobustCircleFit(fraction, &fx, &fy, &fr, &e) != 0 || !(lo <= fr && fr <= hi) ||
+            if (FitOutline(polygon, fraction, &fx, &fy, &fr, &e) != 0 || !(lo <= fr && fr <= hi) ||
                 !(e <= 0.04))
                 continue;
             const double score = NormalizedGaussian(FastHypot(fx - cx, fy - cy), 0.0, sC) *
@@ -154,7 +188,7 @@ int32_t CFindHole::FindHole(IBlobAnalyzer *blobs, double *x, double *y, double *
             if (!(circularity > 0.7))
                 continue;
             double fx = 0.0, fy = 0.0, fr = 0.0, e = 0.0;
-            if (polygon->RobustCircleFit(fraction, &fx, &fy, &fr, &e) == 0) {
+            if (FitOutline(polygon, fraction, &fx, &fy, &fr, &e) == 0) {
                 *x = fx;
                 *y = fy;
                 *r = fr;

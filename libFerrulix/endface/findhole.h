@@ -6,8 +6,11 @@
 #include "endface/circlevoting.h"
 #include "endface/display.h"
 #include "endface/locationtools.h"
+#include "geometry/polygon.h"
 
 #include "ferrulix_export.h"
+
+#include <vector>
 
 class FERRULIX_EXPORT CFindHole : public CDisplay
 {
@@ -16,6 +19,11 @@ public:
     typedef int32_t PolarityType;
 
     explicit CFindHole(IDisplay *display);
+
+    // The robust circle fit of a blob's outline. The fit depends on the outline's vertices and the
+    // fraction alone: a search that meets the outline of its last fit again (a refined search
+    // often thresholds the same blob) takes that fit's outcome instead of fitting it again.
+    int32_t FitOutline(IPolygon *outline, double fraction, double *x, double *y, double *r, double *quality);
 
     // The blob of the analyser that best fits a round hole of radius R (spread sR).
     int32_t FindHole(IBlobAnalyzer *blobs, double R, double sR, double *x, double *y, double *r, double fraction);
@@ -52,6 +60,17 @@ protected:
     static void ExtractEdges(IImageVPA *image, double smoothing, IRegionOfInterest *region, double R,
                              inspect::BitmapPtr &edges, inspect::VpaPtr &orientation, inspect::VpaPtr &magnitude,
                              double *lo, double *m);
+
+private:
+    struct SOutlineFit
+    {
+        std::vector<SVertice> vertices;
+        double fraction = 0.0;
+        int32_t result = 0;
+        double x = 0.0, y = 0.0, r = 0.0, quality = 0.0;
+        bool valid = false;
+    };
+    SOutlineFit m_lastFit;
 
 public:
     double m_x = 0.0;

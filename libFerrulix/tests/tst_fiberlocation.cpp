@@ -12,6 +12,7 @@
 
 #include <QTest>
 
+#include <cstring>
 #include <random>
 
 using namespace inspect;
@@ -91,6 +92,7 @@ private slots:
     void exponentialDraws();
     void spiralSearch();
     void scoringHelpers();
+    void outlineFitIsEachOutlinesOwn();
 
     void adjustGlassLocation_data();
     void adjustGlassLocation();
@@ -391,6 +393,48 @@ void TestInspectionLocation::spiralSearch()
     // Padding bits of a 20-wide row do not count as set pixels.
     BitmapProcessPtr odd = NewBitmap(5, 1);
     QCOMPARE(CFindHole::SpiralSearch(odd, 2, 0, &x, &y), S_FALSE);
+}
+
+void TestInspectionLocation::outlineFitIsEachOutlinesOwn()
+{
+    // A circle with a few outliers, the same outline in a second polygon, one vertex of it moved by
+    // a quarter pixel, another circle, and an empty outline: each fit through the finder is exactly the
+    // outline's own robust fit, whichever outline or fraction came before.
+    auto outline = [](double cx, double cy, double r, double nudge) {
+        std::vector<SVertice> v;
+        for (int i = 0; i < 64; ++i)
+            v.push_back(SVertice{cx + r * std::cos(i * M_PI / 32), cy + r * std::sin(i * M_PI / 32)});
+        for (int i = 0; i < 8; ++i)
+            v.push_back(SVertice{cx + 9.0 * i, cy - 7.0 * i});
+        v[5].x += nudge;
+        PolygonPtr p(CLSID_FiberPolygon);
+        p->Create(int32_t(v.size()), v.data());
+        return p;
+    };
+    PolygonPtr a = outline(120, 80, 50, 0), same = outline(120, 80, 50, 0), moved = outline(120, 80, 50, 0.25),
+               other = outline(200, 150, 30, 0), empty(CLSID_FiberPolygon);
+    const struct
+    {
+        IPolygon *polygon;
+        double fraction;
+    } order[] = {{a, 0.6}, {same, 0.6}, {moved, 0.6}, {a, 0.7}, {a, 0.6}, {other, 0.6}, {empty, 0.6}, {a, 0.0},
+                 {same, 0.6}};
+    CFindHole finder(nullptr);
+    for (const auto &step : order) {
+        double x = -1, y = -1, r = -1, q = -1, ex = -2, ey = -2, er = -2, eq = -2;
+        const int32_t result = finder.FitOutline(step.polygon, step.fraction, &x, &y, &r, &q);
+        QCOMPARE(result, step.polygon->RobustCircleFit(step.fraction, &ex, &ey, &er, &eq));
+        QCOMPARE(std::memcmp(&x, &ex, sizeof x), 0);
+        QCOMPARE(std::memcmp(&y, &ey, sizeof y), 0);
+        QCOMPARE(std::memcmp(&r, &er, sizeof r), 0);
+        QCOMPARE(std::memcmp(&q, &eq, sizeof q), 0);
+    }
+    // With nearly every vertex summed the moved vertex shows in the fit: the second outline is
+    // fitted, not taken for the first.
+    double x = 0, y = 0, r = 0, q = 0, x2 = 0, y2 = 0, r2 = 0, q2 = 0;
+    QCOMPARE(finder.FitOutline(a, 0.99, &x, &y, &r, &q), 0);
+    QCOMPARE(finder.FitOutline(moved, 0.99, &x2, &y2, &r2, &q2), 0);
+    QVERIFY(x != x2 || y != y2 || r != r2 || q != q2);
 }
 
 void TestInspectionLocation::scoringHelpers()
