@@ -59,13 +59,21 @@ inline void TransposeQuads(const FloatQuad (&q)[4], FloatQuad (&out)[4])
         out[i] = FloatQuad{q[0][i], q[1][i], q[2][i], q[3][i]};
 }
 
+// Whether every one of the n lines is a run of adjacent elements (a row).
+template <class T>
+bool AllContiguous(const Line<T> *lines, int32_t n)
+{
+    for (int32_t b = 0; b < n; ++b)
+        if (lines[b].step != 1)
+            return false;
+    return true;
+}
+
 // Gathers n lines of length L as floats into band: element k of line b at band[k * n + b].
 template <class T>
 void GatherBand(const Line<T> *lines, int32_t n, int32_t L, float *band)
 {
-    bool contiguous = true;
-    for (int32_t b = 0; b < n; ++b)
-        contiguous = contiguous && lines[b].step == 1;
+    const bool contiguous = AllContiguous(lines, n);
     // Lines of adjacent elements (rows): 4 x 4 blocks, four elements of four lines at a time;
     // then the lines and elements the blocks leave.
     const int32_t n4 = contiguous ? n & ~3 : 0, L4 = contiguous ? L & ~3 : 0;
@@ -95,9 +103,7 @@ void GatherBand(const Line<T> *lines, int32_t n, int32_t L, float *band)
 // Writes the n lines of band back to their lines.
 inline void ScatterBand(const float *band, const Line<float> *lines, int32_t n, int32_t L)
 {
-    bool contiguous = true;
-    for (int32_t b = 0; b < n; ++b)
-        contiguous = contiguous && lines[b].step == 1;
+    const bool contiguous = AllContiguous(lines, n);
     const int32_t n4 = contiguous ? n & ~3 : 0, L4 = contiguous ? L & ~3 : 0;
     for (int32_t k0 = 0; k0 < L4; k0 += 4)
         for (int32_t b = 0; b < n4; b += 4) {
