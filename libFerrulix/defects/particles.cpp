@@ -65,9 +65,8 @@ int32_t FindParticles(IImageVPA *image, IImageVPA *background, IRegionOfInterest
         void *unused = nullptr;
         Check(image->VPA(0, &unused, &sEntries));
         Check(background->VPA(0, &unused, &gEntries));
-        bool plain = std::fabs(threshold) <= 1e9;
-        for (int32_t x = 0; x < W && plain; ++x)
-            plain = sEntries[x].x == sEntries[0].x + x && gEntries[x].x == gEntries[0].x + x;
+        const bool plain =
+            std::fabs(threshold) <= 1e9 && ColumnsSideBySide(sEntries, W) && ColumnsSideBySide(gEntries, W);
         const int32_t cut = plain ? int32_t(std::floor(threshold)) : 0;
         for (int32_t y = top; y <= bottom; ++y) {
             SRun *run = nullptr, *end = nullptr;

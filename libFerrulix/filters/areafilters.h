@@ -332,13 +332,7 @@ private:
     }
 
     // Whether the plane's columns lie side by side, so that its rows read as plain arrays.
-    static bool PlainRows(const Plane<T> &p, int32_t W)
-    {
-        for (int32_t x = 0; x < W; ++x)
-            if (p.entries[x].x != p.entries[0].x + x)
-                return false;
-        return true;
-    }
+    static bool PlainRows(const Plane<T> &p, int32_t W) { return ColumnsSideBySide(p.entries, W); }
 
     // 8-bit pixels into a destination that holds the source's values on the region: the flood
     // (areaflood.h), its sets stored in the cache. False, with nothing changed, for any other

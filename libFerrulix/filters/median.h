@@ -354,9 +354,7 @@ struct NetworkMedian {
             const size_t PW = size_t(W) + size_t(k) - 1;
             std::vector<T> ring(size_t(k) * PW), row(static_cast<size_t>(W));
             std::vector<int32_t> held(size_t(k), -1);
-            bool contiguous = true;
-            for (int32_t x = 0; x < W; ++x)
-                contiguous = contiguous && s.entries[x].x == s.entries[0].x + x && d.entries[x].x == d.entries[0].x + x;
+            const bool contiguous = ColumnsSideBySide(s.entries, W) && ColumnsSideBySide(d.entries, W);
             const T *rows[5];
             for (int32_t y = 0; y < H; ++y) {
                 for (int32_t j = 0; j < k; ++j) {

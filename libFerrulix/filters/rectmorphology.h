@@ -190,13 +190,7 @@ public:
 
 private:
     // Columns of the first count pixels lie side by side in every row.
-    static bool Contiguous(const Plane<T> &p, int32_t count)
-    {
-        for (int32_t x = 0; x < count; ++x)
-            if (p.entries[x].x != p.entries[0].x + x)
-                return false;
-        return true;
-    }
+    static bool Contiguous(const Plane<T> &p, int32_t count) { return ColumnsSideBySide(p.entries, count); }
     static T *RowStart(const Plane<T> &p, int32_t y) { return p.Row(y) + p.entries[0].x; }
 
     // Between the first count pixels of rows 0..rows-1 of p and a column-major copy (column x at

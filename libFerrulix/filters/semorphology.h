@@ -233,13 +233,7 @@ class SEMorphology
 {
 public:
     // Columns of a row lie side by side.
-    static bool Contiguous(const Plane<T> &p)
-    {
-        for (int32_t x = 0; x < p.width; ++x)
-            if (p.entries[x].x != p.entries[0].x + x)
-                return false;
-        return true;
-    }
+    static bool Contiguous(const Plane<T> &p) { return ColumnsSideBySide(p.entries, p.width); }
 
     static int32_t Erode(ImageView &dst, const ImageView &src, int32_t srcBand, IStructuringElement *element)
     {

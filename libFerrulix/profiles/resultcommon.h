@@ -151,9 +151,7 @@ protected:
         const LabelView view = Labels();
         if (!view.data)
             return;
-        bool plain = true;
-        for (int32_t x = 0; x < width && plain; ++x)
-            plain = view.entries[x].x == view.entries[0].x + x;
+        const bool plain = ColumnsSideBySide(view.entries, width);
         for (int32_t y = 0; y < height; ++y) {
             if (!plain) {
                 for (int32_t x = 0; x < width; ++x)

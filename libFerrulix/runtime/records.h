@@ -9,6 +9,16 @@ struct VPAEntry {
     int32_t y;
 };
 
+// Whether the first count columns of an offset table lie side by side, so that every row's
+// pixels read as one plain array from column 0's offset.
+inline bool ColumnsSideBySide(const VPAEntry *entries, int32_t count)
+{
+    for (int32_t x = 0; x < count; ++x)
+        if (entries[x].x != entries[0].x + x)
+            return false;
+    return true;
+}
+
 // A 2 x 2 matrix a, b, c, d: (x, y) maps to (a*x + b*y, c*x + d*y).
 struct TMatrix {
     double a;
