@@ -455,7 +455,10 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
         double bound = 0.0;
         CKeySet tried;
         const int32_t N = int32_t(std::ceil(200.0 / (0.5 * 0.5)));
-        for (int32_t k = 0; k < N; ++k) {
+        int32_t k = 0;
+        // the search ends once a good enough line has held the lead for 200 trials
+        auto settled = [&] { return bestImportance >= importanceThreshold && best.points.size() >= 4 && k > 200; };
+        for (; k < N; ++k) {
             const double r = m_generator.GetExponential(n / 4.0);
             const int32_t drawn = r >= 2147483647.0 || std::isnan(r) ? INT32_MAX : int32_t(r);
             const CSamplePoint &p = samples[size_t(drawn % n)];
@@ -471,7 +474,7 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
             // (an image holds fewer than 2^32 pixels: a pixel's place in the rows fits 32 bits)
             const uint64_t chord = uint64_t(int64_t(p.y) * W + p.x) << 32 | uint32_t(int64_t(sy) * W + sx);
             if (!tried.Insert(chord)) {
-                if (bestImportance >= importanceThreshold && best.points.size() >= 4 && k > 200)
+                if (settled())
                     break;
                 continue;
             }
@@ -566,7 +569,7 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
                 best = segment;
                 bestImportance = importance;
                 k = -1;
-            } else if (bestImportance >= importanceThreshold && best.points.size() >= 4 && k > 200) {
+            } else if (settled()) {
                 break;
             }
         }
