@@ -518,6 +518,8 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
         enum : unsigned char { NotDrawn, NoCircle, Scored };
         std::vector<unsigned char> outcome(size_t(n) * 2, NotDrawn);
         int32_t since = 0;
+        // the search ends once a good enough circle has held the lead for 200 draws
+        auto settled = [&] { return bestScore >= accept && since > 200; };
         for (int32_t k = 0; since < patience && k < most; ++k) {
             const int32_t s = polarity != 0 ? polarity : (k % 2 == 0 ? -1 : 1);
             const double g = generator.GetExponential(n / 4.0);
@@ -528,7 +530,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 continue;
             }
             if (seen == Scored) {
-                if (bestScore >= accept && since > 200)
+                if (settled())
                     break;
                 ++since;
                 continue;
@@ -619,7 +621,7 @@ int32_t CFindHole::GetHole(IImageVPA *, IBitmap *edges, IImageVPA *orientation, 
                 bestScore = score;
                 since = 0;
             } else {
-                if (bestScore >= accept && since > 200)
+                if (settled())
                     break;
                 ++since;
             }
