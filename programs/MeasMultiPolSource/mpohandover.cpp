@@ -73,8 +73,9 @@ void MpoHandOver::connectSystem(QObject *receiver)
     m_receiver = receiver;
     // A program restarted while the system process names it as the owner gets no change of
     // /SHRD_RSC (the entry already holds its id): once the start is done it takes the optics.
+    // (The MPO programs write themselves as holder at start, so the holder name tells nothing.)
     QMetaObject::invokeMethod(this, [this] {
-        if (!namedOwner() || isHolder())
+        if (!namedOwner())
             return;
         qDebug().noquote() << "Named as owner of" << HardwareGroup << "at start:" << m_appId << "takes the hardware.";
         QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);

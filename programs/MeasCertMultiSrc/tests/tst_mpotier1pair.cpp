@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using MpoTest::waitFor;
@@ -25,8 +26,27 @@ private slots:
     void cleanupTestCase();
     void referenceAndTest_fromTheSourceSide();
     void anotherCable_isFoundByItsLight();
+    void killedPartner_resyncsAfterItsRestart();
 
 private:
+    // The source side asks for a test until the command is taken (see the first test).
+    bool requestTest()
+    {
+        return waitFor(
+            [&] {
+                if (source.command(sourceApp, ":AUTO:TEST:STEP").isEmpty())
+                    return true;
+                QTest::qWait(200);
+                return false;
+            },
+            10000);
+    }
+    bool testDone()
+    {
+        return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
+               && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
+               && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool();
+    }
     QString bothIn(const QString &state, int timeoutMs = 30000) { return pair.bothIn(state, timeoutMs); }
     MpoTier1Pair pair;
     MpoUnit &receiver = pair.receiver;
@@ -146,6 +166,43 @@ void tst_MpoTier1Pair::anotherCable_isFoundByItsLight()
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
     QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 3);
     QVERIFY(source.mcuLines("L00C001").contains("L00C001,8"));
+}
+
+// Either program killed in the middle of a test or a reference: restarted, it is still the one
+// the system process names for the optics, takes them, and the pair finds itself again.
+void tst_MpoTier1Pair::killedPartner_resyncsAfterItsRestart()
+{
+    QString state = bothIn("MeasIdle", 60000);
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    QVERIFY(requestTest());
+    state = pair.killAndResync(receiver, [&] { return source.value(sourceApp, "/AUTO_TEST_STAT").toInt() != 0; });
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+
+    QVERIFY(link->setLengthMetre(0.0));
+    QCOMPARE(source.command(sourceApp, ":SENS:ABS:TO:REF"), QString());
+    state = pair.killAndResync(source, [&] { return receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); });
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+
+    // a reference and a test go through (the reference over lossless fibers)
+    QVERIFY(link->setLossDb(3, 850, 0.0));
+    QVERIFY(link->setLossDb(7, 1300, 0.0));
+    QCOMPARE(source.command(sourceApp, ":SENS:ABS:TO:REF"), QString());
+    QVERIFY(waitFor([&] { return receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }));
+    QVERIFY2(waitFor([&] { return !receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 30000),
+             qPrintable(receiver.log(receiverApp).right(4000)));
+    state = bothIn("MeasIdle");
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    QVERIFY(link->setLengthMetre(MpoTier1Pair::LinkMetre));
+    QVERIFY(link->setLossDb(3, 850, 0.8));
+    QVERIFY(requestTest());
+    QVERIFY2(waitFor([&] { return testDone(); }, 60000), qPrintable(source.log(sourceApp).right(6000)));
+    const QVariantList loss850 = source.call(sourceApp, "/LOSS_WLEN1", "getValues").toList();
+    QCOMPARE(loss850, receiver.call(receiverApp, "/LOSS_WLEN1", "getValues").toList());
+    QCOMPARE(loss850.size(), 12);
+    // the fiber with the loss: where the polarity type puts it
+    QVERIFY2(std::count_if(loss850.begin(), loss850.end(), [](const QVariant &v) { return std::abs(v.toDouble() - 0.8) < 0.1; })
+                 == 1,
+             qPrintable(QVariant(loss850).toStringList().join(' ')));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoTier1Pair)
