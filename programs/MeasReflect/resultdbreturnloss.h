@@ -13,7 +13,7 @@ class SetupDouble;
 // Status: over range for a return loss above the head's range (a reflection weaker than it can
 // tell, or a reading at or below the reference: then the reference with reversed sign), under
 // range for a reading above the termination power (a reflection stronger than the reflector),
-// invalid without a reference setting or a termination power above the reference.
+// invalid without a reference setting or with a termination power at or below the reference.
 class ResultDbReturnLoss : public ResultDouble
 {
     Q_OBJECT

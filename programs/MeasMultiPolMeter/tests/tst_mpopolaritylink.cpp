@@ -32,7 +32,6 @@ private slots:
 
 private:
     QString control(const QString &line);
-    QString results() const;
 
     MpoUnit a{"a"};
     MpoUnit b{"b"};
@@ -48,18 +47,6 @@ QString tst_MpoPolarityLink::control(const QString &line)
     while (!socket.canReadLine() && timer.elapsed() < 3000)
         socket.waitForReadyRead(100);
     return QString::fromUtf8(socket.readLine()).trimmed();
-}
-
-QString tst_MpoPolarityLink::results() const
-{
-    QStringList map, info;
-    for (int m : ints(b.call(linkMeter, "/FIB_MAP", "getValues")))
-        map << QString::number(m);
-    for (int m : ints(b.call(linkMeter, "/FIB_MAP_INFO", "getValues")))
-        info << QString::number(m);
-    return QStringLiteral("map %1 info %2 polarity %3 detection %4")
-        .arg(map.join(' '), info.join(' '), b.value(linkMeter, "/FIB_POL").toString(),
-             b.value(linkMeter, "/POL_DTCT_INFO").toString());
 }
 
 void tst_MpoPolarityLink::initTestCase()
@@ -129,10 +116,7 @@ void tst_MpoPolarityLink::wiring()
     QFETCH(int, type);
     QFETCH(QString, verdict);
     QCOMPARE(control(wiring), QString("OK"));
-    // what the receiver saw before the change ages out of its window
-    QVERIFY2(waitFor([&] { return ints(b.call(linkMeter, "/FIB_MAP", "getValues")) == map
-                                  && b.value(linkMeter, "/FIB_POL").toInt() == type; }, 20000),
-             qPrintable(results()));
+    QVERIFY2(MpoTest::waitForPolarity(b, linkMeter, map, type), qPrintable(MpoTest::polarityResults(b, linkMeter)));
     QCOMPARE(ints(b.call(linkMeter, "/FIB_MAP_INFO", "getValues")), info);
     QCOMPARE(b.call(linkMeter, "/TEST_RSLT", "getString").toString(), verdict);
     QCOMPARE(b.value(linkMeter, "/STOR_AVLB").toBool(), true);

@@ -42,23 +42,12 @@ private:
 
 QString tst_MpoPolarityPair::results() const
 {
-    QStringList map;
-    for (int m : ints(b.call(pairMeter, "/FIB_MAP", "getValues")))
-        map << QString::number(m);
-    QStringList info;
-    for (int m : ints(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")))
-        info << QString::number(m);
-    return QStringLiteral("map %1 info %2 polarity %3 detection %4")
-        .arg(map.join(' '), info.join(' '), b.value(pairMeter, "/FIB_POL").toString(),
-             b.value(pairMeter, "/POL_DTCT_INFO").toString());
+    return MpoTest::polarityResults(b, pairMeter);
 }
 
 bool tst_MpoPolarityPair::waitForMap(const QList<int> &map, int polarity)
 {
-    // what the receiver saw before the change ages out of its window
-    return waitFor([&] {
-        return ints(b.call(pairMeter, "/FIB_MAP", "getValues")) == map && b.value(pairMeter, "/FIB_POL").toInt() == polarity;
-    }, 20000);
+    return MpoTest::waitForPolarity(b, pairMeter, map, polarity);
 }
 
 void tst_MpoPolarityPair::initTestCase()

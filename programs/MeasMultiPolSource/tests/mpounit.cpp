@@ -74,6 +74,25 @@ QList<int> ints(const QVariant &values)
     return out;
 }
 
+QString polarityResults(const MpoUnit &unit, const QString &meterApp)
+{
+    QStringList map, info;
+    for (int m : ints(unit.call(meterApp, "/FIB_MAP", "getValues")))
+        map << QString::number(m);
+    for (int m : ints(unit.call(meterApp, "/FIB_MAP_INFO", "getValues")))
+        info << QString::number(m);
+    return QStringLiteral("map %1 info %2 polarity %3 detection %4")
+        .arg(map.join(' '), info.join(' '), unit.value(meterApp, "/FIB_POL").toString(),
+             unit.value(meterApp, "/POL_DTCT_INFO").toString());
+}
+
+bool waitForPolarity(const MpoUnit &unit, const QString &meterApp, const QList<int> &map, int type)
+{
+    return waitFor([&] {
+        return ints(unit.call(meterApp, "/FIB_MAP", "getValues")) == map && unit.value(meterApp, "/FIB_POL").toInt() == type;
+    }, 20000);
+}
+
 } // namespace MpoTest
 
 MpoUnit::MpoUnit(const QString &name) : m_name(name) {}

@@ -98,6 +98,11 @@ int lastParameter(const QString &line);
 QVector<int> cableType(const QString &type);
 // The integers of a list value read from the bus.
 QList<int> ints(const QVariant &values);
+// What the polarity receiver `meterApp` of `unit` reports: map, diagnosis, type, detection text.
+QString polarityResults(const MpoUnit &unit, const QString &meterApp);
+// Waits until that receiver reports `map` and the polarity type `type` (what it saw before a
+// change of the link first ages out of its window).
+bool waitForPolarity(const MpoUnit &unit, const QString &meterApp, const QList<int> &map, int type);
 } // namespace MpoTest
 
 #endif
