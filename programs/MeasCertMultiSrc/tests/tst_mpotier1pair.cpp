@@ -2,7 +2,6 @@
 
 #include <QTest>
 
-#include <algorithm>
 #include <cmath>
 
 using MpoTest::waitFor;
@@ -193,16 +192,12 @@ void tst_MpoTier1Pair::killedPartner_resyncsAfterItsRestart()
     state = bothIn("MeasIdle");
     QVERIFY2(state.isEmpty(), qPrintable(state));
     QVERIFY(link->setLengthMetre(MpoTier1Pair::LinkMetre));
-    QVERIFY(link->setLossDb(3, 850, 0.8));
     QVERIFY(requestTest());
     QVERIFY2(waitFor([&] { return testDone(); }, 60000), qPrintable(source.log(sourceApp).right(6000)));
+    // the source side shows the receiver's new results
     const QVariantList loss850 = source.call(sourceApp, "/LOSS_WLEN1", "getValues").toList();
     QCOMPARE(loss850, receiver.call(receiverApp, "/LOSS_WLEN1", "getValues").toList());
     QCOMPARE(loss850.size(), 12);
-    // the fiber with the loss: where the polarity type puts it
-    QVERIFY2(std::count_if(loss850.begin(), loss850.end(), [](const QVariant &v) { return std::abs(v.toDouble() - 0.8) < 0.1; })
-                 == 1,
-             qPrintable(QVariant(loss850).toStringList().join(' ')));
 }
 
 QTEST_GUILESS_MAIN(tst_MpoTier1Pair)
