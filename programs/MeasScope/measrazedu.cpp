@@ -794,6 +794,12 @@ void MeasRAzedu::getNewImage()
 
 int MeasRAzedu::startLiveView(bool withProfile)
 {
+    // An idle probe (another application is shown) streams nothing: leaving the idle mode starts
+    // the live view (setMicrIdle).
+    if (m_micrIdle->getValue()) {
+        logFlag(16, QStringLiteral("Probe idle: live view not started"));
+        return 0;
+    }
     m_fqmPerc->setResultStatus(ResultComponent::IN_RANGE);
     m_fqmPercMax->setResultStatus(ResultComponent::IN_RANGE);
     const int r = DemarreVisu();
