@@ -2,6 +2,7 @@
 // on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttyACM_RAZEDU_0).
 //   probesim [device] [--fault=none|silent|dribble|bad-end|oversize|negative-length|crash]
 //            [--face=NAME]   end-face pictures drawn from a test face with known defects
+//                            (default: the clean single-mode face sm-clean)
 //            [--defects=SCRIPT] a clean single-mode face with scripted defects (ProbePeer::setDefects)
 #include "probepeer.h"
 #include "ptypeerprogram.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ProbePeer peer;
+    peer.setFace(ProbePeer::programFace());
     std::vector<char *> args{argv[0]};
     char defaultDevice[] = "ttyACM_RAZEDU_0";
     char *device = defaultDevice;

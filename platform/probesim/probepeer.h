@@ -85,6 +85,9 @@ public:
     // (micrometres from the fiber centre, y upward; degrees; contrast). False for anything else.
     bool setDefects(const QByteArray &script);
     static QList<QByteArray> faceNames();
+    // The face the probesim program draws unless told another: a clean single-mode end face that
+    // the analysis finds and passes (the plain fiber of this class has no epoxy ring or grain).
+    static QByteArray programFace() { return QByteArrayLiteral("sm-clean"); }
     int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
 
     // Firmware update: the largest block UPL accepts, the answer to a block ("" the probe's own
