@@ -225,7 +225,9 @@ void MeasRAzedu::initApp()
     m_imageTimer = new QTimer;
     m_imageTimer->setInterval(10);
     connect(m_imageTimer, &QTimer::timeout, this, &MeasRAzedu::checkForNewImage);
-    m_imageTimer->start();
+    connect(m_micrCon, SIGNAL(setupChanged(bool)), this, SLOT(updateFramePoll()));
+    connect(m_micrIdle, SIGNAL(setupChanged(bool)), this, SLOT(updateFramePoll()));
+    updateFramePoll();
     m_idleTimer = new QTimer;
     m_idleTimer->setInterval(10000);
     connect(m_idleTimer, &QTimer::timeout, this, &MeasRAzedu::checkIdleTime);
@@ -761,6 +763,17 @@ bool MeasRAzedu::initSharedMemory()
 {
     m_shmHeaderValid = m_imgSharedMem && m_imgSharedMem->initialise();
     return m_shmHeaderValid;
+}
+
+void MeasRAzedu::updateFramePoll()
+{
+    if (!m_imageTimer)
+        return;
+    const bool wanted = m_micrCon->getValue() && !m_micrIdle->getValue();
+    if (wanted && !m_imageTimer->isActive())
+        m_imageTimer->start();
+    else if (!wanted && m_imageTimer->isActive())
+        m_imageTimer->stop();
 }
 
 void MeasRAzedu::checkForNewImage()

@@ -27,6 +27,7 @@
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
+#include <QDBusVariant>
 #include <QDir>
 #include <cmath>
 #include <QFile>
@@ -135,6 +136,7 @@ private slots:
     void liveView_menusAndKeys();
     void capture_testedViewWithVerdictAndOverlay();
     void store_throughFiberIdDialog();
+    void store_countListStaysAboveTheButtons();
     void storageView_viewReportAndDelete();
     void storageModel_refusedActions_data();
     void storageModel_refusedActions();
@@ -682,6 +684,44 @@ void tst_GuiScope::store_throughFiberIdDialog()
 
 // The table lists the stored inspection; View Selected opens the tested viewer with the stored
 // overlay; the report carries the integrated overlay; Delete Selected removes the files.
+// Results of many applications under the label: the dialog's list of them ends above its
+// buttons and scrolls.
+void tst_GuiScope::store_countListStaysAboveTheButtons()
+{
+    const QStringList ids{"LOSS", "PON", "PONCUST", "LASER", "WATTAGE", "REFLECT", "POWERPLUS", "ATTENUATION", "EMITTER"};
+    for (const QString &id : ids)
+        m_standIn->call("/STOR_LNK_CNT", "setValue", {id, QVariant::fromValue(QDBusVariant(2))});
+    const auto forget = qScopeGuard([&] {
+        for (const QString &id : ids)
+            m_standIn->call("/STOR_LNK_CNT", "removeItem", {id});
+        m_setup->updateLinkDataCountModel();
+    });
+    m_setup->updateLinkDataCountModel();
+    QTRY_VERIFY(m_setup->linkDataCountModel().size() >= ids.size());
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    QObject *store = object("saveDataInputDialog");
+    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *list = item("storedCountList");
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("count").toInt() >= ids.size());
+    QQuickItem *ok = nullptr;
+    for (QQuickItem *child : qobject_cast<QQuickItem *>(store)->findChildren<QQuickItem *>())
+        if (child->property("buttonText").toString() == QLatin1String("OK"))
+            ok = child;
+    QVERIFY(ok);
+    const QRectF listRect = list->mapRectToScene(list->boundingRect());
+    const QRectF okRect = ok->mapRectToScene(ok->boundingRect());
+    grab("10a-save-counts");
+    QVERIFY2(listRect.bottom() <= okRect.top(), qPrintable(QStringLiteral("list ends at %1, the buttons begin at %2")
+                                                              .arg(listRect.bottom()).arg(okRect.top())));
+    QVERIFY(list->property("interactive").toBool());
+    checkTexts();
+    key(Qt::Key_B);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("closed"));
+}
+
 void tst_GuiScope::storageView_viewReportAndDelete()
 {
     m_setup->setStorageHideTime(false);
@@ -802,13 +842,18 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text)
     QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 60000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    // Unplugged, and plugged in again with the fault: its initialisation fails.
+    const QString device = m_appId == QLatin1String("ZOV") ? QStringLiteral("/dev/ttyACM_ZOV_3") : QStringLiteral("/dev/ttyACM_RAZEDU_1");
+    QVERIFY(QFile::remove(m_root.path(device)));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_DET").toBool(); }, 30000));
     m_peer->setFault(fault);
     auto healthy = qScopeGuard([&] { m_peer->setFault(ProbePeer::Fault::None); });
+    QVERIFY(m_peer->linkAs(device));
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_BAD").toBool() && get("/MICR_DET").toBool(); }, 60000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 1.0);
     QTRY_COMPARE(object("notConnectedText")->property("text").toString(), text);
     QVERIFY(!object("busyIcon")->property("visible").toBool());
-    grab(QStringLiteral("15-probe-fault-") + QString::fromLatin1(QTest::currentDataTag()));
+    grab(QStringLiteral("15-probe-fault-") + (QTest::currentDataTag() ? QString::fromLatin1(QTest::currentDataTag()) : m_appId));
     checkTexts();
     healthy.dismiss();
     m_peer->setFault(ProbePeer::Fault::None);
@@ -897,7 +942,7 @@ void tst_GuiScope::capture_withoutProfileNamesTheCause()
         return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"), {header, name, content, QString(), QString()}).toString();
     };
     QCOMPARE(command(":INSP:PRF:DEL", "iec-sm-upc.pro", QString()), QString());
-    const auto restore = qScopeGuard([&] {
+    auto restore = qScopeGuard([&] {
         m_setup->setOperMode(QStringLiteral("Live"));
         command(":INSP:PRF:WR", "iec-sm-upc.pro", QStringLiteral("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex())));
     });
@@ -915,6 +960,10 @@ void tst_GuiScope::capture_withoutProfileNamesTheCause()
     checkTexts();
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+    // The profile written back is chosen again.
+    restore.dismiss();
+    QCOMPARE(command(":INSP:PRF:WR", "iec-sm-upc.pro", QStringLiteral("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex()))),
+             QString());
     QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->profileName() == QStringLiteral("SM PC IEC 61300-3-35"); }, 10000));
 }
 
