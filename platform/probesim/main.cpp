@@ -62,13 +62,13 @@ int main(int argc, char **argv)
     const QString socketPath = InstrumentRoot::path(QStringLiteral("/var/run/probesim-") + name + QStringLiteral(".sock"));
     QThread control;
     QLocalServer *server = nullptr;
-    QObject::connect(&control, &QThread::started, [&] {
+    QObject::connect(&control, &QThread::started, &control, [&] {
         server = new QLocalServer;
         QDir().mkpath(QFileInfo(socketPath).path());
         if (!serveLineCommands(*server, socketPath, [&peer](const QString &line) { return peer.control(line); }))
             QTextStream(stderr) << "probesim: cannot listen on " << socketPath << Qt::endl;
     }, Qt::DirectConnection);
-    QObject::connect(&control, &QThread::finished, [&] {
+    QObject::connect(&control, &QThread::finished, &control, [&] {
         delete server;
         server = nullptr;
     }, Qt::DirectConnection);
