@@ -717,7 +717,10 @@ void tst_GuiScope::store_countListStaysAboveTheButtons()
     QVERIFY2(listRect.bottom() <= okRect.top(), qPrintable(QStringLiteral("list ends at %1, the buttons begin at %2")
                                                               .arg(listRect.bottom()).arg(okRect.top())));
     QVERIFY(list->property("interactive").toBool());
-    checkTexts();
+    // The dialog's own texts: none runs out of its box or over another (the view behind the
+    // dialog is covered by it).
+    const QStringList faults = TextLayoutCheck::faults(qobject_cast<QQuickItem *>(store));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     key(Qt::Key_B);
     QTRY_COMPARE(store->property("status").toString(), QStringLiteral("closed"));
 }
