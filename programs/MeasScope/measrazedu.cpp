@@ -227,6 +227,7 @@ void MeasRAzedu::initApp()
     connect(m_imageTimer, &QTimer::timeout, this, &MeasRAzedu::checkForNewImage);
     connect(m_micrCon, SIGNAL(setupChanged(bool)), this, SLOT(updateFramePoll()));
     connect(m_micrIdle, SIGNAL(setupChanged(bool)), this, SLOT(updateFramePoll()));
+    connect(m_usbPwrOff, SIGNAL(setupChanged(bool)), this, SLOT(updateFramePoll()));
     updateFramePoll();
     m_idleTimer = new QTimer;
     m_idleTimer->setInterval(10000);
@@ -769,7 +770,7 @@ void MeasRAzedu::updateFramePoll()
 {
     if (!m_imageTimer)
         return;
-    const bool wanted = m_micrCon->getValue() && !m_micrIdle->getValue();
+    const bool wanted = m_micrCon->getValue() && !m_micrIdle->getValue() && !m_usbPwrOff->getValue();
     if (wanted && !m_imageTimer->isActive())
         m_imageTimer->start();
     else if (!wanted && m_imageTimer->isActive())

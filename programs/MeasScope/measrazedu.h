@@ -247,7 +247,8 @@ public slots:
     void updateInspTipNameLast(QString tip);
 
 private slots:
-    // The 10 ms frame poll runs only while live frames can come: a connected probe, not idle.
+    // The 10 ms frame poll runs only while live frames can come: a connected probe, not idle, its
+    // port on.
     void updateFramePoll();
     void firmwareUpdateEnded();
     void applyInitOutcome(int ok, int port, int etat, bool visible);
