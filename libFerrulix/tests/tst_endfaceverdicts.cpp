@@ -1,7 +1,8 @@
-// Drawn end faces with known defects through the pass/fail C interface, judged with profiles
-// written after IEC 61300-3-35's single-mode UPC and multimode tables: the fiber centre, the
-// measured sizes and radii, the scratch count, each zone's verdict and the overall verdict are
-// checked against the faces' truth, with defects just inside and just outside each limit.
+// Drawn end faces with known defects through the pass/fail C interface, judged with the factory
+// profiles after IEC 61300-3-35's single-mode PC, single-mode APC and multimode tables: the fiber
+// centre, the measured sizes and radii, the scratch count, each zone's verdict and the overall
+// verdict are checked against the faces' truth, with defects just inside and just outside each
+// limit.
 #include "profiles/passfailapi.h"
 #include "tests/endfacefixtures.h"
 #include "tests/fdcapture.h"
@@ -113,7 +114,7 @@ class tst_EndFaceVerdicts : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QByteArray m_sm, m_mm;
+    QByteArray m_sm, m_mm, m_apc;
 
     QByteArray Write(const char* name, const QByteArray& bytes)
     {
@@ -154,6 +155,7 @@ private slots:
         PassFailAPI_SetConfigLocation(SHIPPED_TABLE "/");
         m_sm = Write("sm.pro", iecprofiles::SmUpc());
         m_mm = Write("mm.pro", iecprofiles::Mm());
+        m_apc = Write("apc.pro", iecprofiles::SmApc());
     }
 
     void faces_data()
@@ -283,6 +285,30 @@ private slots:
             QVERIFY2(o.zones == zones, report);
             QCOMPARE(o.passes, !zones.contains('F'));
         }
+    }
+
+    // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
+    // four scratches of at most 3 um, zone B any scratch; defects as the PC table.
+    void apcFaces_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("zones");
+        QTest::newRow("SM clean") << QByteArray("sm-clean") << QByteArray("PPPP");
+        QTest::newRow("SM A 2 um scratch") << QByteArray("sm-a-scratch") << QByteArray("PPPP");
+        QTest::newRow("SM B 5 um scratch") << QByteArray("sm-b-wide-scratch") << QByteArray("PPPP");
+        QTest::newRow("SM A 3 um pit") << QByteArray("sm-a-pit") << QByteArray("FPPP");
+        QTest::newRow("SM B 6 um pit") << QByteArray("sm-b-pit-6") << QByteArray("PFPP");
+    }
+    void apcFaces()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, zones);
+        Face face;
+        QVERIFY(endfacefixtures::FindFace(name.toStdString(), &face));
+        const Outcome o = Inspect(m_apc, face);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        QVERIFY2(o.zones == zones, "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed);
+        QCOMPARE(o.passes, !zones.contains('F'));
     }
 };
 
