@@ -100,7 +100,21 @@ function(instr_sanitized_test_command out name)
   endif()
 endfunction()
 
+# Instrumented code runs several times slower: a sanitizer build gives each test three times
+# its time limit, so that a slow test is not taken for a hanging one.
+set(INSTR_SANITIZE_TIMEOUT_FACTOR 3 CACHE STRING "Time limit factor of the tests in a sanitizer build")
+
 function(_instr_register_test name no_bus command properties labels)
+  if(INSTR_SANITIZE)
+    list(FIND properties TIMEOUT at)
+    if(at GREATER -1)
+      math(EXPR at "${at} + 1")
+      list(GET properties ${at} seconds)
+      math(EXPR seconds "${seconds} * ${INSTR_SANITIZE_TIMEOUT_FACTOR}")
+      list(REMOVE_AT properties ${at})
+      list(INSERT properties ${at} ${seconds})
+    endif()
+  endif()
   if(NOT no_bus)
     set(command dbus-run-session -- ${command})
   endif()
