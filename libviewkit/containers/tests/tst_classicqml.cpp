@@ -43,7 +43,6 @@ class ExampleSetup : public SetupContainer
 public:
     using SetupContainer::SetupContainer;
     using SetupContainer::updateStorageModel;
-    ~ExampleSetup() override { qDeleteAll(m_storageModel); }
 
     void updateStorageModel(QString, int, int, QStringList) override
     {

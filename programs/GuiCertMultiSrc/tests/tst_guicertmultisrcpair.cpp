@@ -18,8 +18,8 @@
 using MpoTest::waitFor;
 
 namespace {
-const QString sourceApp = MpoTier1Pair::sourceApp;
-const QString receiverApp = MpoTier1Pair::receiverApp;
+const QString &sourceApp = MpoTier1Pair::sourceApp;
+const QString &receiverApp = MpoTier1Pair::receiverApp;
 
 // The number a display text starts with ("1.50 dB" -> 1.5); NaN for none.
 double leadingNumber(const QString &text)
