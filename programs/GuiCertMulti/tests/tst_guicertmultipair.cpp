@@ -26,6 +26,13 @@ using MpoTest::waitFor;
 // the test are started from the window; the main, loss-detail, polarity, reference and stored
 // result pages are kept as PNGs under test-artifacts/guicertmulti and their loss, margin, length
 // and worst-fiber texts compared with the process's results and the losses the link model set.
+// The length and polarity lines take the verdict colours the receiver's detail view prescribes
+// (medium green, medium red); the referencing hint is an instruction, not a value.
+static QStringList mpoVerdictTexts()
+{
+    return {QStringLiteral("lengthText"), QStringLiteral("polarityText"), QStringLiteral("hintText")};
+}
+
 class tst_GuiCertMultiPair : public QObject
 {
     Q_OBJECT
@@ -66,7 +73,7 @@ private:
 void tst_GuiCertMultiPair::grab(const QString &name, bool check)
 {
     auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
-    const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti/" + name, check ? popup : nullptr, check, {"statusBarTitle"});
+    const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti/" + name, check ? popup : nullptr, check, {"statusBarTitle"}, mpoVerdictTexts());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

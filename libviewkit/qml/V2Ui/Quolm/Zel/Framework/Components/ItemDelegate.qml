@@ -58,6 +58,7 @@ AbstractItemDelegate {
                      : root.isHighlighted ? root.style.iconPathHighlighted : root.style.iconPathNormal) + root.iconFile
         }
         Text {
+            objectName: "itemIconText"
             anchors.centerIn: parent
             text: root.iconText
             font.pixelSize: root.style.fontPixelSizeXS
@@ -71,6 +72,7 @@ AbstractItemDelegate {
         anchors.right: actionIcon.left
         anchors.verticalCenter: parent.verticalCenter
         Text {
+            objectName: "itemCaption"
             width: parent.width
             visible: root.caption !== ""
             text: root.caption
@@ -80,6 +82,7 @@ AbstractItemDelegate {
             elide: Text.ElideRight
         }
         Text {
+            objectName: root.showsPlaceholder ? "itemPlaceholder" : "itemText"
             width: parent.width
             text: root.showsPlaceholder ? root.placeholder + " ..." : root.text
             textFormat: root.textFormat
