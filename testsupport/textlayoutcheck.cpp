@@ -251,6 +251,12 @@ QStringList contrastFaults(QQuickItem *root, const QImage &image, const QStringL
     return found;
 }
 
+QStringList frameworkLabels()
+{
+    return {QStringLiteral("itemIconText"), QStringLiteral("itemCaption"), QStringLiteral("itemPlaceholder"),
+            QStringLiteral("sectionText"), QStringLiteral("connectorKey"), QStringLiteral("tableHeaderText")};
+}
+
 QStringList screenFaults(QQuickItem *root, const QImage &image, const QStringList &elideAllowed,
                          const QStringList &contrastExempt)
 {

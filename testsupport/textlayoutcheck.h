@@ -35,6 +35,11 @@ double drawnContrast(const QImage &image, const QRect &rect, QColor *text = null
 // "<name> "<text>" in <place> has contrast 1.89:1 (#aeaeae on #f8e9ed)".
 QStringList contrastFaults(QQuickItem *root, const QImage &image, const QStringList &exempt = {});
 
+// Object names of the component library's texts that label a value rather than carry one (list
+// captions and section headers, the letters on list icons, a list row's greyed placeholder,
+// connector keys, table headers): pass them to contrastFaults() to leave them out.
+QStringList frameworkLabels();
+
 // Both checks over one grab: faults() and contrastFaults().
 QStringList screenFaults(QQuickItem *root, const QImage &image, const QStringList &elideAllowed = {},
                          const QStringList &contrastExempt = {});

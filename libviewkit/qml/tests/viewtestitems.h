@@ -116,19 +116,10 @@ inline bool toFirstPage(ApplicationWindow *appWindow, QQuickWindow *window)
     return !page->menu() || QTest::qWaitFor([page] { return page->menu()->isClosed(); }, 5000);
 }
 
-// Texts of the framework that label a value rather than carry one (list captions and section
-// headers, the letters on list icons, a list row's greyed placeholder, connector keys): the
-// contrast check leaves them out.
-inline QStringList labelTexts()
-{
-    return {QStringLiteral("itemIconText"), QStringLiteral("itemCaption"), QStringLiteral("itemPlaceholder"),
-            QStringLiteral("sectionText"), QStringLiteral("connectorKey")};
-}
-
 // Keeps the window as test-artifacts/<name>.png once the animations have ended. With the layout
 // check it waits for a notification (`popup`) to go first and answers the texts' faults (clipped,
-// cut short unless their name is in elideAllowed, overlapping, too little contrast unless their
-// name is in contrastExempt); a failed grab is a fault.
+// cut short unless their name is in elideAllowed, overlapping, too little contrast unless they
+// label a value or their name is in contrastExempt); a failed grab is a fault.
 inline QStringList grab(QmlFixture &qml, const QString &name, QQuickItem *popup, bool checkLayout,
                         const QStringList &elideAllowed = {}, const QStringList &contrastExempt = {})
 {
@@ -139,7 +130,7 @@ inline QStringList grab(QmlFixture &qml, const QString &name, QQuickItem *popup,
     if (image.isNull())
         return {QStringLiteral("no image of the window")};
     return checkLayout ? TextLayoutCheck::screenFaults(qml.window()->contentItem(), image, elideAllowed,
-                                                       labelTexts() + contrastExempt)
+                                                       TextLayoutCheck::frameworkLabels() + contrastExempt)
                        : QStringList();
 }
 

@@ -214,7 +214,7 @@ void tst_GuiCertNext::openPage(const QString &pageId, const QString &source)
 
 void tst_GuiCertNext::openRowByKeys(const QString &caption, const QString &pageId)
 {
-    // the page's list of rows takes the keys: up to the first row, down to the wanted one, Return
+    // the page's list of rows takes the keys (Down wraps from the last row to the first), Return
     QQmlListReference entries(page(), "entries");
     int row = -1;
     for (int i = 0; i < entries.count() && row < 0; ++i)
@@ -224,10 +224,8 @@ void tst_GuiCertNext::openRowByKeys(const QString &caption, const QString &pageI
     QQuickItem *list = page()->property("list").value<QQuickItem *>();
     QVERIFY(list);
     list->forceActiveFocus();
-    for (int i = 0; i < entries.count(); ++i)
-        key(Qt::Key_Up);
-    QTRY_COMPARE(list->property("currentIndex").toInt(), 0);
-    for (int i = 0; i < row; ++i)
+    const int from = qMax(0, list->property("currentIndex").toInt());
+    for (int i = 0; i < (row - from + entries.count()) % entries.count(); ++i)
         key(Qt::Key_Down);
     QTRY_COMPARE(list->property("currentIndex").toInt(), row);
     key(Qt::Key_Return);
@@ -265,7 +263,8 @@ void tst_GuiCertNext::grabChecked(const QString &name, bool checkLayout)
     QVERIFY(!image.isNull());
     if (!checkLayout)
         return;
-    const QStringList faults = TextLayoutCheck::screenFaults(m_qml->window()->contentItem(), image);
+    const QStringList faults = TextLayoutCheck::screenFaults(m_qml->window()->contentItem(), image, {},
+                                                             TextLayoutCheck::frameworkLabels());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

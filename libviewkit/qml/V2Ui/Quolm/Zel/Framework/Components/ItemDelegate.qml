@@ -15,6 +15,8 @@ AbstractItemDelegate {
     property int rowIndex: typeof index !== "undefined" ? index : -1
     // The main text: bold and large unless told otherwise (a rich text marks its own bold parts).
     property bool textBold: true
+    // A caption that carries a value (a wavelength) is drawn darker than a plain label.
+    property color captionColor: root.style.captionTextColor
     property int textPixelSize: root.style.fontPixelSizeL
     // Text.PlainText for texts from outside (names, descriptions): shown as written, never as markup
     property int textFormat: Text.AutoText
@@ -78,7 +80,7 @@ AbstractItemDelegate {
             text: root.caption
             textFormat: root.textFormat
             font.pixelSize: root.style.fontPixelSizeS
-            color: root.style.captionTextColor
+            color: root.captionColor
             elide: Text.ElideRight
         }
         Text {
