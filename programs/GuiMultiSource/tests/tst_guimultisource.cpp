@@ -373,6 +373,12 @@ void tst_GuiMultiSource::views_sourceSelection()
     QTRY_COMPARE(page()->pageId(), QString("main.sourceselection"));
     QTRY_COMPARE(find("sourceList")->property("count").toInt(), 2);
     grabChecked("source-selection");
+    // the captions carry the wavelengths: they read like values, not like the other captions
+    const QImage image = m_qml->window()->grabWindow();
+    QStringList labels = TextLayoutCheck::frameworkLabels();
+    labels.removeAll(QStringLiteral("itemCaption"));
+    const QStringList faults = TextLayoutCheck::contrastFaults(find("sourceList"), image, labels);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     toMainPage();
 }
 
