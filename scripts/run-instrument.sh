@@ -49,15 +49,19 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 pids=()
 names=()
 stopping=0
+# Every program runs in a session (and process group) of its own whose id is its pid
+# (start_program), so that the programs it starts in turn (the GUIs the home screen starts, their
+# measurement programs, the bus of the simulated NetworkManager) are stopped with it, also those
+# started while the command stops. Each program gets SIGTERM and, if its group has not ended
+# within INSTR_RUN_STOP_GRACE_MS (1500 ms), SIGKILL: the whole instrument is gone within 2 s.
 stop_all() {
   [ "$stopping" = 1 ] && return
   stopping=1
   trap '' PIPE  # the terminal or a pipe may be gone already: still stop everything
   echo "instrument: stopping" || true
-  local i
-  # The programs the started ones started in turn (the GUIs the home screen starts, their
-  # measurement programs) go too: first the children, then the programs themselves.
-  local descendants=() queue=("${pids[@]}") pid child
+  local i pid alive
+  # Programs that left their group (a detached start) are found as children, once.
+  local descendants=() queue=("${pids[@]}") child
   while [ "${#queue[@]}" -gt 0 ]; do
     pid="${queue[0]}"; queue=("${queue[@]:1}")
     [ -n "$pid" ] || continue
@@ -65,19 +69,32 @@ stop_all() {
       descendants+=("$child"); queue+=("$child")
     done
   done
-  for ((i=${#descendants[@]}-1; i>=0; i--)); do
-    kill -TERM "${descendants[$i]}" 2>/dev/null || true
+  # The command's own helper jobs (waits for a program to come up) go at once.
+  local helpers=()
+  for pid in $(jobs -p); do
+    case " ${pids[*]} " in *" $pid "*) ;; *) helpers+=("$pid") ;; esac
   done
+  for pid in "${helpers[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   for ((i=${#pids[@]}-1; i>=0; i--)); do
-    kill -TERM "${pids[$i]}" 2>/dev/null || true
+    [ -n "${pids[$i]}" ] && { kill -TERM -- "-${pids[$i]}" 2>/dev/null || kill -TERM "${pids[$i]}" 2>/dev/null || true; }
   done
-  for ((i=0; i<50; i++)); do
-    local alive=0 p
-    for p in "${pids[@]}" "${descendants[@]}"; do [ -n "$p" ] && kill -0 "$p" 2>/dev/null && alive=1; done
+  for pid in "${descendants[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  local grace=$(( ${INSTR_RUN_STOP_GRACE_MS:-1500} / 50 ))
+  for ((i=0; i<grace; i++)); do
+    alive=0
+    for pid in "${pids[@]}"; do
+      [ -n "$pid" ] && { kill -0 -- "-$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null; } && { alive=1; break; }
+    done
+    if [ "$alive" = 0 ]; then
+      for pid in "${descendants[@]}"; do kill -0 "$pid" 2>/dev/null && { alive=1; break; }; done
+    fi
     [ "$alive" = 0 ] && break
-    sleep 0.1
+    sleep 0.05
   done
-  for p in "${pids[@]}" "${descendants[@]}"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    [ -n "$pid" ] && { kill -KILL -- "-$pid" 2>/dev/null; kill -KILL "$pid" 2>/dev/null; }
+  done
+  for pid in "${descendants[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   echo "instrument: stopped" || true
 }
@@ -86,7 +103,7 @@ trap 'stop_all' EXIT
 
 # Private session bus of the instrument.
 bus_out="$(mktemp)"
-dbus-daemon --session --nofork --nopidfile --print-address=1 >"$bus_out" 2>"$logs/dbus-daemon.log" &
+setsid dbus-daemon --session --nofork --nopidfile --print-address=1 >"$bus_out" 2>"$logs/dbus-daemon.log" &
 pids+=("$!"); names+=("dbus-daemon")
 for ((i=0; i<100; i++)); do [ -s "$bus_out" ] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_out")"
@@ -95,7 +112,8 @@ rm -f "$bus_out"
 start_program() {
   local name="$1"; shift
   local log="$logs/$(basename "$name").log"
-  "$name" "$@" >>"$log" 2>&1 &
+  # setsid runs the program in place (same pid): a background job of this script is no group leader.
+  setsid "$name" "$@" >>"$log" 2>&1 &
   pids+=("$!"); names+=("$name")
   echo "instrument: started $name (pid $!, log $log)"
 }

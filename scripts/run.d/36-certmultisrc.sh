@@ -3,6 +3,8 @@
 # them when the system process hands it the group MTV_410:
 #   busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv MTV_410 s revo1mfs
 #   busctl --user call com.norv.wyx.app.revo1mfs /STAT_MACH_INFO com.norv.wyx.MeasApplInterface getValue
-if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then
+# Not on the receiver instrument (INSTR_CONFIG=CONFIG_REVO1MFR*, CONFIG_TEST): its source side is
+# the partner unit's (36-certmultipartner.sh).
+if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] && [ "$mpo_side" != receiver ]; then
   start_program MeasCertMultiSrc
 fi

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The run command stops the whole instrument within 2 s of SIGTERM: the programs it started, the
+# programs those started (a measurement program's helper that ignores SIGTERM stands for a GUI
+# that is slow to end under load) and itself.
+#   bash scripts/tests/tst_runstop.sh            (INSTR_BUILD_DIR: the build, default build/)
+set -euo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+real="${INSTR_BUILD_DIR:-$top/build}"
+work="$(mktemp -d)"
+run_pid=""
+cleanup() {
+  [ -n "$run_pid" ] && kill -KILL "$run_pid" 2>/dev/null || true
+  for pid in $(instrument_pids); do kill -KILL "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- run command:"; cat "$work/run.log"; exit 1; }
+
+# The processes of this test's instrument: those whose environment names its root.
+instrument_pids() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qx "INSTR_ROOT=$work/root\(/partner\)\?" && echo "${dir#/proc/}"
+  done
+  return 0
+}
+
+# A build folder of links to the real one, whose pmgntsim leaves a child behind that ignores SIGTERM.
+mkdir -p "$work/build/bin"
+for f in "$real"/bin/*; do ln -s "$f" "$work/build/bin/"; done
+ln -s "$real/lib" "$work/build/lib"
+ln -s "$real/tests" "$work/build/tests"
+rm "$work/build/bin/pmgntsim"
+cat >"$work/build/bin/pmgntsim" <<SCRIPT
+#!/usr/bin/env bash
+( trap '' TERM; exec sleep 300 ) &
+exec "$real/bin/pmgntsim" "\$@"
+SCRIPT
+chmod +x "$work/build/bin/pmgntsim"
+
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
+  INSTR_BUILD_DIR="$work/build" QT_QPA_PLATFORM=offscreen bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
+run_pid=$!
+for ((i = 0; i < 1200; i++)); do
+  grep -q '^instrument: running' "$work/run.log" && break
+  kill -0 "$run_pid" 2>/dev/null || fail "the run command ended"
+  sleep 0.1
+done
+grep -q '^instrument: running' "$work/run.log" || fail "the run command did not start the instrument"
+# The home screen has started the GUIs of the configuration.
+for ((i = 0; i < 600; i++)); do
+  pgrep -f "$work/root/norv/bin/GUI" >/dev/null && break
+  sleep 0.1
+done
+pgrep -f "$work/root/norv/bin/GUI" >/dev/null || fail "the home screen started no GUI"
+before="$(instrument_pids | wc -l)"
+[ "$before" -ge 10 ] || fail "only $before processes run"
+
+start=$(date +%s%N)
+kill -TERM "$run_pid"
+for ((i = 0; i < 100; i++)); do
+  left="$( { instrument_pids; kill -0 "$run_pid" 2>/dev/null && echo "$run_pid"; } | wc -l)"
+  [ "$left" = 0 ] && break
+  sleep 0.05
+done
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+if [ "$left" != 0 ]; then
+  ps -o pid,args -p "$(instrument_pids | paste -sd, -)" 2>/dev/null || true
+  fail "$left processes still ran 5 s after SIGTERM"
+fi
+echo "$before processes ended $elapsed_ms ms after SIGTERM"
+[ "$elapsed_ms" -le 2000 ] || fail "stopping took $elapsed_ms ms (more than 2000)"
+grep -q '^instrument: stopped' "$work/run.log" || fail "no 'instrument: stopped'"
+run_pid=""
+echo "PASS"
