@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*"; echo "--- run command:"; cat "$work/run.log"; exit 1; 
 instrument_pids() {
   local dir
   for dir in /proc/[0-9]*; do
-    tr '\0' '\n' <"$dir/environ" 2>/dev/null | grep -qx "INSTR_ROOT=$work/root\(/partner\)\?" && echo "${dir#/proc/}"
+    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qx "INSTR_ROOT=$work/root\(/partner\)\?" && echo "${dir#/proc/}"
   done
   return 0
 }
