@@ -27,11 +27,11 @@ FocusScope {
             // shows as not available at once, without the loading spinner. One that was not ready
             // when the home window stopped waiting says so instead of spinning.
             readonly property bool installed: appmanager.isAppInstalled(appId)
-            readonly property var startupWindow: typeof lobbyWindow !== "undefined" ? lobbyWindow : null
+            readonly property var startupWindow: ApplicationWindow.window
             property bool notReady: false
             function refresh() {
                 var ready = installed && viewAdapter.isGuiReady(appId)
-                notReady = installed && !ready && startupWindow !== null && startupWindow.readyWaitTimedOut
+                notReady = installed && !ready && !!startupWindow && startupWindow.readyWaitTimedOut === true
                 isDisabled = !ready
                 isLoading = installed && !ready && !notReady
                 text = notReady ? qsTr("Not ready") : viewAdapter.getAppName(appId)
@@ -41,8 +41,10 @@ FocusScope {
                 target: viewAdapter
                 function onRunningAppIdsChanged() { tile.refresh() }
             }
+            onStartupWindowChanged: refresh()
             Connections {
                 target: tile.startupWindow
+                ignoreUnknownSignals: true
                 function onReadyWaitTimedOutChanged() { tile.refresh() }
             }
             onClicked: viewAdapter.setVisibleAppId(appId)
