@@ -59,37 +59,40 @@ stop_all() {
   stopping=1
   trap '' PIPE  # the terminal or a pipe may be gone already: still stop everything
   echo "instrument: stopping" || true
+  # Only shell built-ins until everything has its SIGTERM: on a loaded machine each program
+  # started costs a noticeable part of the 2 s.
   local i pid alive
-  # Programs that left their group (a detached start) are found as children, once.
-  local descendants=() queue=("${pids[@]}") child
-  while [ "${#queue[@]}" -gt 0 ]; do
-    pid="${queue[0]}"; queue=("${queue[@]:1}")
-    [ -n "$pid" ] || continue
-    for child in $(pgrep -P "$pid" 2>/dev/null || true); do
-      descendants+=("$child"); queue+=("$child")
-    done
-  done
-  # The command's own helper jobs (waits for a program to come up) go at once.
-  local helpers=()
-  for pid in $(jobs -p); do
-    case " ${pids[*]} " in *" $pid "*) ;; *) helpers+=("$pid") ;; esac
-  done
-  for pid in "${helpers[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   for ((i=${#pids[@]}-1; i>=0; i--)); do
     [ -n "${pids[$i]}" ] && { kill -TERM -- "-${pids[$i]}" 2>/dev/null || kill -TERM "${pids[$i]}" 2>/dev/null || true; }
   done
+  # The command's own helper jobs (waits for a program to come up) go at once.
+  for pid in $(jobs -p); do
+    case " ${pids[*]} " in *" $pid "*) ;; *) kill -KILL "$pid" 2>/dev/null || true ;; esac
+  done
+  # Programs that left their group (a detached start): the descendants of the started ones, from
+  # one process table.
+  local descendants=() table parent child
+  table="$(ps -e -o pid=,ppid= 2>/dev/null || true)"
+  local queue=("${pids[@]}")
+  while [ "${#queue[@]}" -gt 0 ]; do
+    parent="${queue[0]}"; queue=("${queue[@]:1}")
+    [ -n "$parent" ] || continue
+    while read -r child pid; do
+      [ "$pid" = "$parent" ] && { descendants+=("$child"); queue+=("$child"); }
+    done <<<"$table"
+  done
   for pid in "${descendants[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  local grace=$(( ${INSTR_RUN_STOP_GRACE_MS:-1500} / 50 ))
-  for ((i=0; i<grace; i++)); do
+  local grace_us=$(( ${INSTR_RUN_STOP_GRACE_MS:-1500} * 1000 ))
+  local now="${EPOCHREALTIME/./}"
+  local deadline=$(( now + grace_us ))
+  while [ "$now" -lt "$deadline" ]; do
     alive=0
-    for pid in "${pids[@]}"; do
+    for pid in "${pids[@]}" "${descendants[@]}"; do
       [ -n "$pid" ] && { kill -0 -- "-$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null; } && { alive=1; break; }
     done
-    if [ "$alive" = 0 ]; then
-      for pid in "${descendants[@]}"; do kill -0 "$pid" 2>/dev/null && { alive=1; break; }; done
-    fi
     [ "$alive" = 0 ] && break
-    sleep 0.05
+    read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
+    now="${EPOCHREALTIME/./}"
   done
   for pid in "${pids[@]}"; do
     [ -n "$pid" ] && { kill -KILL -- "-$pid" 2>/dev/null; kill -KILL "$pid" 2>/dev/null; }
@@ -98,6 +101,8 @@ stop_all() {
   wait 2>/dev/null || true
   echo "instrument: stopped" || true
 }
+# A descriptor that never has data: `read -t` on it pauses without starting a program.
+exec {pause_fd}<> <(:)
 trap 'stop_all; exit 0' INT TERM HUP
 trap 'stop_all' EXIT
 

@@ -25,6 +25,16 @@ instrument_pids() {
   return 0
 }
 
+# A process that has ended and not yet been reaped (a zombie) counts as ended.
+# Built-ins only: forks are slow on a loaded machine and would blur the time measured.
+alive() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat="${stat##*) }"
+  [ "${stat%% *}" != Z ]
+}
+exec {pause_fd}<> <(:)
+
 # A build folder of links to the real one, whose pmgntsim leaves a child behind that ignores SIGTERM.
 mkdir -p "$work/build/bin"
 for f in "$real"/bin/*; do ln -s "$f" "$work/build/bin/"; done
@@ -54,20 +64,24 @@ for ((i = 0; i < 600; i++)); do
   sleep 0.1
 done
 pgrep -f "$work/root/norv/bin/GUI" >/dev/null || fail "the home screen started no GUI"
-before="$(instrument_pids | wc -l)"
+pids="$(instrument_pids) $run_pid"
+before="$(echo $pids | wc -w)"
 [ "$before" -ge 10 ] || fail "only $before processes run"
 
-start=$(date +%s%N)
+start="${EPOCHREALTIME/./}"
 kill -TERM "$run_pid"
-for ((i = 0; i < 100; i++)); do
-  left="$( { instrument_pids; kill -0 "$run_pid" 2>/dev/null && echo "$run_pid"; } | wc -l)"
+for ((i = 0; i < 200; i++)); do
+  left=0
+  for pid in $pids; do alive "$pid" && { left=1; break; }; done
   [ "$left" = 0 ] && break
-  sleep 0.05
+  read -r -t 0.025 -u "$pause_fd" _ || true
 done
-elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-if [ "$left" != 0 ]; then
-  ps -o pid,args -p "$(instrument_pids | paste -sd, -)" 2>/dev/null || true
-  fail "$left processes still ran 5 s after SIGTERM"
+elapsed_ms=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
+# None started meanwhile either.
+late="$(instrument_pids)"
+if [ "$left" != 0 ] || [ -n "$late" ]; then
+  ps -o pid,args -p "$(echo $pids $late | tr ' ' ',')" 2>/dev/null || true
+  fail "processes still ran after SIGTERM"
 fi
 echo "$before processes ended $elapsed_ms ms after SIGTERM"
 [ "$elapsed_ms" -le 2000 ] || fail "stopping took $elapsed_ms ms (more than 2000)"
