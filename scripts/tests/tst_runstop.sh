@@ -18,11 +18,7 @@ fail() { echo "FAIL: $*"; echo "--- run command:"; cat "$work/run.log"; exit 1; 
 
 # The processes of this test's instrument: those whose environment names its root.
 instrument_pids() {
-  local dir
-  for dir in /proc/[0-9]*; do
-    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qx "INSTR_ROOT=$work/root\(/partner\)\?" && echo "${dir#/proc/}"
-  done
-  return 0
+  grep -lzx "INSTR_ROOT=$work/root\(/partner\)\?" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
 }
 
 # A process that has ended and not yet been reaped (a zombie) counts as ended.
