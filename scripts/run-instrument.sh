@@ -62,6 +62,8 @@ stop_all() {
   # Only shell built-ins until everything has its SIGTERM: on a loaded machine each program
   # started costs a noticeable part of the 2 s.
   local i pid alive
+  local now="${EPOCHREALTIME/./}"
+  local deadline=$(( now + ${INSTR_RUN_STOP_GRACE_MS:-1500} * 1000 ))
   for ((i=${#pids[@]}-1; i>=0; i--)); do
     [ -n "${pids[$i]}" ] && { kill -TERM -- "-${pids[$i]}" 2>/dev/null || kill -TERM "${pids[$i]}" 2>/dev/null || true; }
   done
@@ -71,20 +73,15 @@ stop_all() {
   done
   # Programs that left their group (a detached start): the descendants of the started ones, from
   # one process table.
-  local descendants=() table parent child
-  table="$(ps -e -o pid=,ppid= 2>/dev/null || true)"
-  local queue=("${pids[@]}")
-  while [ "${#queue[@]}" -gt 0 ]; do
-    parent="${queue[0]}"; queue=("${queue[@]:1}")
-    [ -n "$parent" ] || continue
-    while read -r child pid; do
-      [ "$pid" = "$parent" ] && { descendants+=("$child"); queue+=("$child"); }
-    done <<<"$table"
-  done
+  local descendants=()
+  read -r -a descendants < <(ps -e -o pid=,ppid= 2>/dev/null | awk -v roots="${pids[*]}" '
+    { kids[$2] = kids[$2] " " $1 }
+    END { n = split(roots, queue, " "); out = ""
+          for (i = 1; i <= n; i++) { m = split(kids[queue[i]], k, " ")
+                                     for (j = 1; j <= m; j++) { queue[++n] = k[j]; out = out " " k[j] } }
+          print out }')
   for pid in "${descendants[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  local grace_us=$(( ${INSTR_RUN_STOP_GRACE_MS:-1500} * 1000 ))
-  local now="${EPOCHREALTIME/./}"
-  local deadline=$(( now + grace_us ))
+  now="${EPOCHREALTIME/./}"
   while [ "$now" -lt "$deadline" ]; do
     alive=0
     for pid in "${pids[@]}" "${descendants[@]}"; do
