@@ -92,7 +92,7 @@ stop_all() {
     now="${EPOCHREALTIME/./}"
   done
   for pid in "${pids[@]}"; do
-    [ -n "$pid" ] && { kill -KILL -- "-$pid" 2>/dev/null; kill -KILL "$pid" 2>/dev/null; }
+    [ -n "$pid" ] && { kill -KILL -- "-$pid" 2>/dev/null || true; kill -KILL "$pid" 2>/dev/null || true; }
   done
   for pid in "${descendants[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
