@@ -359,14 +359,25 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
         const QRect area = t.ink.intersected(picture.rect());
         if (area.width() < 2 || area.height() < 2)
             continue;
-        QColor ink, behind;
-        const double ratio = TextLayoutCheck::drawnContrast(picture, area, &ink, &behind);
+        // The text's colour as drawn: the pixel of its glyphs farthest in contrast from the
+        // colour around them (an item's own colour says nothing of opacity and layers above).
+        QColor ink = t.behind;
+        double ratio = 1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel(picture.pixel(x, y));
+                const double r = TextLayoutCheck::contrastRatio(pixel, t.behind);
+                if (r > ratio) {
+                    ratio = r;
+                    ink = pixel;
+                }
+            }
         // Large text: 24 px, or 18.66 px bold.
         const bool large = t.pixelSize >= 24 || (t.bold && t.pixelSize >= 19);
         const double needed = large ? 3.0 : 4.5;
         if (ratio + 0.005 < needed)
             faults << what + QStringLiteral(" has contrast %1:1 (%2 on %3, %4 needed)")
-                                 .arg(ratio, 0, 'f', 2).arg(ink.name(), behind.name()).arg(needed);
+                                 .arg(ratio, 0, 'f', 2).arg(ink.name(), t.behind.name()).arg(needed);
     }
     return faults;
 }

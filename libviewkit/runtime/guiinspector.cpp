@@ -49,14 +49,24 @@ QRectF laidOut(const QQuickItem *text)
     return QRectF(x, y, w, h);
 }
 
-// The most frequent colour of the picture inside rect.
-QColor mostFrequent(const QImage &image, const QRect &rect)
+// The colour drawn behind a text: the most frequent colour on a ring two pixels outside its
+// glyphs' rectangle (inside it, the glyphs of a large bold text may outnumber the background).
+QColor colourBehind(const QImage &image, const QRect &ink)
 {
     QHash<QRgb, int> counts;
-    const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
+    const QRect ring = ink.adjusted(-2, -2, 2, 2);
+    auto count = [&](int x, int y) {
+        if (image.rect().contains(x, y))
             ++counts[image.pixel(x, y) & 0xffffff];
+    };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        count(x, ring.top());
+        count(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        count(ring.left(), y);
+        count(ring.right(), y);
+    }
     QRgb best = 0;
     int most = -1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
@@ -106,7 +116,7 @@ void collect(QQuickItem *item, const QSizeF &window, const QImage &picture, QJso
                           {QStringLiteral("elided"), item->property("truncated").toBool()},
                           {QStringLiteral("clipped"), clipped}};
             if (!picture.isNull())
-                o.insert(QStringLiteral("behind"), mostFrequent(picture, ink.intersected(shown).toAlignedRect()).name());
+                o.insert(QStringLiteral("behind"), colourBehind(picture, ink.intersected(shown).toAlignedRect()).name());
             out.append(o);
         }
     }

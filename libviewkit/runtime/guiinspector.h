@@ -27,8 +27,8 @@ public slots:
     bool isActive() const;
     // A JSON array, one object per visible, non-empty text item in drawing order: "text",
     // "name" (object name), "box" and "ink" ([x, y, width, height] in window pixels: the item
-    // and the glyphs as laid out), "color" and "behind" (#rrggbb: the item's colour and the most
-    // frequent colour drawn under its glyphs), "pixelSize", "bold", "enabled", "elided" (cut
+    // and the glyphs as laid out), "color" and "behind" (#rrggbb: the item's colour and the colour
+    // drawn around its glyphs), "pixelSize", "bold", "enabled", "elided" (cut
     // short by eliding) and "clipped" (glyphs outside the item, a clipping item or the window).
     QString texts() const;
     // Writes the window as drawn to $INSTR_ROOT/var/tmp/inspect/<name>.png (a plain file name)

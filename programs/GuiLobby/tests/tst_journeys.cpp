@@ -133,8 +133,13 @@ void JourneyTest::journey()
         path += QStringLiteral("Down ");
     for (int i = 0; i < journey.tile % 3; ++i)
         path += QStringLiteral("Right ");
-    QVERIFY(run.keys(path + QStringLiteral("Return")));
-    QVERIFY2(run.waitForFocus(journey.app, 20000), qPrintable(QStringLiteral("focused: ") + run.focusedApp()));
+    QVERIFY(run.keys(path));
+    // The tile's spinner may still turn a moment after the GUI said it is ready: Return again,
+    // as a user would, until the application comes up.
+    const bool opened = InstrumentRun::waitFor([&] {
+        return run.keys(QStringLiteral("Return")) && run.waitForFocus(journey.app, 3000);
+    }, 30000);
+    QVERIFY2(opened, qPrintable(QStringLiteral("focused: ") + run.focusedApp()));
     CHECK_GRAB(run, QStringLiteral("journey-%1-open").arg(journey.tag));
 
     journey.job(run, journey);
