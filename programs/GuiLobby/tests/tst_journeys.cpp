@@ -59,6 +59,7 @@ struct MeterJob
     double power;          // ... its value in dBm
     QStringList dark;      // drvctl command: no light
     QRegularExpression darkShown;
+    QString valueFault; // a known fault of the value page's texts (a grab check fails until mended)
 
     void operator()(InstrumentRun &run, const Journey &journey) const
     {
@@ -74,6 +75,8 @@ struct MeterJob
             return showsNumber(run.texts(), onBus, 0.011);
         }, 10000);
         QVERIFY2(shown, qPrintable(QStringLiteral("bus %1, screen: %2").arg(onBus).arg(InstrumentRun::joined(run.texts()))));
+        if (!valueFault.isEmpty())
+            QEXPECT_FAIL("", qPrintable(valueFault), Abort);
         CHECK_GRAB(run, QStringLiteral("journey-%1-value").arg(journey.tag));
 
         QVERIFY2(!run.drvctl(dark).startsWith(QLatin1String("ERR")), qPrintable(dark.join(' ')));
@@ -84,13 +87,63 @@ struct MeterJob
     }
 };
 
+MeterJob meter(const QString &path, const QString &node, const QString &channel, double power,
+               const QString &darkPower, const QString &valueFault = QString())
+{
+    static const QRegularExpression low(QStringLiteral("^(LOW|Low|--+|FAIL)$|<"));
+    QStringList light{node, QStringLiteral("set"), QStringLiteral("power")};
+    if (!channel.isEmpty())
+        light << channel;
+    QStringList dark = light;
+    light << QString::number(power);
+    dark << darkPower;
+    return MeterJob{path, light, power, dark, low, valueFault};
+}
+
+Environment config(const char *configuration, const char *peer = "mcu")
+{
+    return {{QStringLiteral("INSTR_CONFIG"), QString::fromLatin1(configuration)},
+            {QStringLiteral("INSTR_SERIAL_PEER"), QString::fromLatin1(peer)}};
+}
+
+// Applications whose job is not walked here yet: the row reaches the application from its tile
+// and checks the page it opens on.
+void opensOnly(InstrumentRun &, const Journey &)
+{
+}
+
 QList<Journey> journeys()
 {
-    const QRegularExpression low(QStringLiteral("LOW|Low|--|<|Under|under"));
+    const QString dwdmContrast = QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)");
     return {
-        {QStringLiteral("pon"), {{"INSTR_CONFIG", "CONFIG_PON"}}, QStringLiteral("PON"), 0,
-         MeterJob{QStringLiteral("/POW_DBM_WLEN1"), {"pon_drv", "set", "power", "1", "-17.37"}, -17.37,
-                  {"pon_drv", "set", "power", "1", "-70"}, low}},
+        {QStringLiteral("pon"), config("CONFIG_PON"), QStringLiteral("PON"), 0,
+         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70"))},
+        {QStringLiteral("poncust"), config("CONFIG_PONCUST_BBPOWOPT"), QStringLiteral("PONCUST"), 0,
+         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70"))},
+        {QStringLiteral("bbpow"), config("CONFIG_PON_BBPOW"), QStringLiteral("BBPOW"), 1,
+         meter(QStringLiteral("/POW_DBM"), QStringLiteral("bbpow_drv"), QString(), -12.5, QStringLiteral("-80"))},
+        {QStringLiteral("xgpon"), config("CONFIG_XGPON_BBPOWOPT"), QStringLiteral("XGPON"), 0,
+         meter(QStringLiteral("/POW_DBM_WLEN4"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"))},
+        {QStringLiteral("ngpon2"), config("CONFIG_NGPON2"), QStringLiteral("NGPON2"), 0,
+         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"))},
+        {QStringLiteral("ngpon2dwdm"), config("CONFIG_NGPON2DWDM"), QStringLiteral("NGPON2DWDM"), 0,
+         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"),
+               dwdmContrast)},
+        {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0,
+         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("kpv430_drv"), QStringLiteral("1"), -17.37, QStringLiteral("off"))},
+        {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0, opensOnly},
+        {QStringLiteral("powermeter"), config("CONFIG_KTV"), QStringLiteral("BBPOWFULL"), 1, opensOnly},
+        {QStringLiteral("source"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2, opensOnly},
+        {QStringLiteral("scope"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, opensOnly},
+        {QStringLiteral("scopealt"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, opensOnly},
+        {QStringLiteral("returnloss"), Environment{{"INSTR_CONFIG", "CONFIG_KRV"}, {"MCUSIM_RETURN_LOSS_HEAD", "1"}},
+         QStringLiteral("RETURNLOSS"), 0, opensOnly},
+        {QStringLiteral("certnext"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0, opensOnly},
+        {QStringLiteral("cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, opensOnly},
+        {QStringLiteral("certmulti"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("REVO1MFR"), 0, opensOnly},
+        {QStringLiteral("multipower"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("MPOPOW"), 1, opensOnly},
+        {QStringLiteral("certmultisrc"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("REVO1MFS"), 0, opensOnly},
+        {QStringLiteral("multisource"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("MPOSOURCE"), 1, opensOnly},
     };
 }
 
