@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +38,22 @@ int freePort()
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
+}
+
+QColor mostFrequentColour(const QImage &picture, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y) & 0xffffff];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor(best);
 }
 
 QString artifactDir()
@@ -323,9 +340,9 @@ QString InstrumentRun::joined(const QList<ShownText> &texts)
 
 bool InstrumentRun::isValueText(const QString &text)
 {
-    // A number (a reading, a limit, a count) or a verdict.
+    // A number (a reading, a limit, a count; not a digit inside a name such as "NGPON2") or a verdict.
     static const QRegularExpression value(
-        QStringLiteral("\\d|^\\s*(PASS|FAIL|Pass|Fail|Passed|Failed|OK|LOW|HIGH|Low|High|--+)\\b"));
+        QStringLiteral("(^|[^A-Za-z])[-+]?\\d|^\\s*(PASS|FAIL|Pass|Fail|Passed|Failed|OK|LOW|HIGH|Low|High|--+)\\b"));
     return value.match(text).hasMatch();
 }
 
@@ -360,24 +377,36 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
         if (area.width() < 2 || area.height() < 2)
             continue;
         // The text's colour as drawn: the pixel of its glyphs farthest in contrast from the
-        // colour around them (an item's own colour says nothing of opacity and layers above).
-        QColor ink = t.behind;
-        double ratio = 1;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QColor pixel(picture.pixel(x, y));
-                const double r = TextLayoutCheck::contrastRatio(pixel, t.behind);
-                if (r > ratio) {
-                    ratio = r;
-                    ink = pixel;
+        // colour around them, or the item's own colour where that is farther (the edges of
+        // glyphs are blended). What is around a small text may be a line beside it: the most
+        // frequent colour under the glyphs is tried as the background too.
+        const QColor under = mostFrequentColour(picture, area);
+        double ratio = 0;
+        QColor ink, behind;
+        for (const QColor &background : {t.behind, under}) {
+            double best = TextLayoutCheck::contrastRatio(t.color, background);
+            QColor bestInk = t.color;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor pixel(picture.pixel(x, y));
+                    const double r = TextLayoutCheck::contrastRatio(pixel, background);
+                    if (r > best) {
+                        best = r;
+                        bestInk = pixel;
+                    }
                 }
+            if (best > ratio) {
+                ratio = best;
+                ink = bestInk;
+                behind = background;
             }
+        }
         // Large text: 24 px, or 18.66 px bold.
         const bool large = t.pixelSize >= 24 || (t.bold && t.pixelSize >= 19);
         const double needed = large ? 3.0 : 4.5;
         if (ratio + 0.005 < needed)
             faults << what + QStringLiteral(" has contrast %1:1 (%2 on %3, %4 needed)")
-                                 .arg(ratio, 0, 'f', 2).arg(ink.name(), t.behind.name()).arg(needed);
+                                 .arg(ratio, 0, 'f', 2).arg(ink.name(), behind.name()).arg(needed);
     }
     return faults;
 }
