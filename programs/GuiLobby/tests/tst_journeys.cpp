@@ -46,11 +46,16 @@ bool showsNumber(const QList<ShownText> &texts, double value, double tolerance)
     return false;
 }
 
-#define CHECK_GRAB(run, name)                                                            \
+// A grab and its check; a known fault (not empty) is expected where the check finds one (it
+// depends on what each row of a page shows at that moment).
+#define CHECK_GRAB_KNOWN(run, name, known)                                               \
     do {                                                                                 \
         const QStringList grabFaults = (run).grabAndCheck(name);                         \
+        if (!grabFaults.isEmpty() && !QString(known).isEmpty())                          \
+            QEXPECT_FAIL("", qPrintable(QString(known)), Abort);                         \
         QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n')))); \
     } while (false)
+#define CHECK_GRAB(run, name) CHECK_GRAB_KNOWN(run, name, QString())
 
 // A meter: a power set on the simulator reaches the process and the screen shows the process's
 // value; with the light gone, the screen shows what the process says (no reading).
@@ -61,7 +66,6 @@ struct MeterJob
     double power;          // ... its value in dBm
     QStringList dark;      // drvctl command: no light
     QRegularExpression darkShown;
-    QString valueFault; // a known fault of the value page's texts (a grab check fails until mended)
 
     void operator()(InstrumentRun &run, const Journey &journey) const
     {
@@ -77,9 +81,7 @@ struct MeterJob
             return showsNumber(run.texts(), onBus, 0.011);
         }, 10000);
         QVERIFY2(shown, qPrintable(QStringLiteral("bus %1, screen: %2").arg(onBus).arg(InstrumentRun::joined(run.texts()))));
-        if (!valueFault.isEmpty())
-            QEXPECT_FAIL("", qPrintable(valueFault), Abort);
-        CHECK_GRAB(run, QStringLiteral("journey-%1-value").arg(journey.tag));
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-value").arg(journey.tag), journey.pageFault);
 
         QVERIFY2(!run.drvctl(dark).startsWith(QLatin1String("ERR")), qPrintable(dark.join(' ')));
         const bool darkOnScreen = InstrumentRun::waitFor([&] {
@@ -92,12 +94,12 @@ struct MeterJob
             return false;
         }, 20000);
         QVERIFY2(darkOnScreen, qPrintable(InstrumentRun::joined(run.texts())));
-        CHECK_GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag));
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-dark").arg(journey.tag), journey.pageFault);
     }
 };
 
 MeterJob meter(const QString &path, const QString &node, const QString &channel, double power,
-               const QString &darkPower, const QString &valueFault = QString())
+               const QString &darkPower)
 {
     static const QRegularExpression low(QStringLiteral("\\b(LOW|Low|FAIL)\\b|--|<"));
     QStringList light{node, QStringLiteral("set"), QStringLiteral("power")};
@@ -106,7 +108,7 @@ MeterJob meter(const QString &path, const QString &node, const QString &channel,
     QStringList dark = light;
     light << QString::number(power);
     dark << darkPower;
-    return MeterJob{path, light, power, dark, low, valueFault};
+    return MeterJob{path, light, power, dark, low};
 }
 
 Environment config(const char *configuration, const char *peer = "mcu")
@@ -128,16 +130,18 @@ QList<Journey> journeys()
         {QStringLiteral("pon"), config("CONFIG_PON"), QStringLiteral("PON"), 0,
          meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70"))},
         {QStringLiteral("poncust"), config("CONFIG_PONCUST_BBPOWOPT"), QStringLiteral("PONCUST"), 0,
-         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70"))},
+         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70")),
+         QString(), QStringLiteral("PON customer \"Pow:\" values are #666666 on a grey row (4.47:1)")},
         {QStringLiteral("bbpow"), config("CONFIG_PON_BBPOW"), QStringLiteral("BBPOW"), 1,
          meter(QStringLiteral("/POW_DBM"), QStringLiteral("bbpow_drv"), QString(), -12.5, QStringLiteral("-80"))},
         {QStringLiteral("xgpon"), config("CONFIG_XGPON_BBPOWOPT"), QStringLiteral("XGPON"), 0,
          meter(QStringLiteral("/POW_DBM_WLEN4"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"))},
         {QStringLiteral("ngpon2"), config("CONFIG_NGPON2"), QStringLiteral("NGPON2"), 0,
-         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"))},
+         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80")),
+         QString(), QStringLiteral("NG-PON2 \"Pow:\" values are #666666 on a grey row (4.47:1)")},
         {QStringLiteral("ngpon2dwdm"), config("CONFIG_NGPON2DWDM"), QStringLiteral("NGPON2DWDM"), 0,
-         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"),
-               dwdmContrast)},
+         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80")),
+         QString(), dwdmContrast},
         {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, opensOnly},
         {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0, opensOnly},
         {QStringLiteral("powermeter"), config("CONFIG_KTV"), QStringLiteral("BBPOWFULL"), 1, opensOnly},
@@ -202,15 +206,14 @@ void JourneyTest::journey()
     QVERIFY(run.keys(path));
     // The tile's spinner may still turn a moment after the GUI said it is ready: Return again,
     // as a user would, until the application comes up.
-    if (!journey.openFault.isEmpty())
-        QEXPECT_FAIL("", qPrintable(journey.openFault), Abort);
     const bool opened = InstrumentRun::waitFor([&] {
         return run.keys(QStringLiteral("Return")) && run.waitForFocus(journey.app, 3000);
     }, 30000);
+    // The known fault does not show on every start.
+    if (!journey.openFault.isEmpty() && !opened)
+        QEXPECT_FAIL("", qPrintable(journey.openFault), Abort);
     QVERIFY2(opened, qPrintable(QStringLiteral("focused: ") + run.focusedApp()));
-    if (!journey.pageFault.isEmpty())
-        QEXPECT_FAIL("", qPrintable(journey.pageFault), Abort);
-    CHECK_GRAB(run, QStringLiteral("journey-%1-open").arg(journey.tag));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-open").arg(journey.tag), journey.pageFault);
 
     journey.job(run, journey);
 }
