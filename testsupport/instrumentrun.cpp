@@ -255,6 +255,25 @@ bool InstrumentRun::keys(const QString &names)
     return true;
 }
 
+bool InstrumentRun::tap(const QString &text)
+{
+    const QList<ShownText> shown = texts();
+    for (const ShownText &t : shown) {
+        if (t.text != text)
+            continue;
+        // The windows fill the display from its top left corner.
+        const QPoint centre = t.box.intersected(QRect(0, 0, 320, 240)).center();
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+            return false;
+        waitFor([] { return false; }, 250);
+        return true;
+    }
+    return false;
+}
+
 QString InstrumentRun::inspectorOf(const QString &app) const
 {
     return inspectPrefix + app.toLower();

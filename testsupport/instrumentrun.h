@@ -75,6 +75,8 @@ public:
     bool waitForHome(int timeoutMs);
     // X key names (xdotool), pressed one after another.
     bool keys(const QString &names);
+    // A tap on the middle of the shown text (of the focused window) that equals text; false when none shows it.
+    bool tap(const QString &text);
     // The application id whose window has the keyboard ("SYSTEM": the home screen); empty when none.
     QString focusedApp() const;
     bool waitForFocus(const QString &app, int timeoutMs);

@@ -5,6 +5,8 @@
 // as a test of its own (journey_<row>, label "journeys").
 #include "instrumentrun.h"
 
+#include <QDBusArgument>
+#include <QDBusVariant>
 #include <QRegularExpression>
 #include <QTest>
 #include <QtMath>
@@ -57,39 +59,62 @@ bool showsNumber(const QList<ShownText> &texts, double value, double tolerance)
     } while (false)
 #define CHECK_GRAB(run, name) CHECK_GRAB_KNOWN(run, name, QString())
 
+// A power result of a process: a double, or the first element of a per-fiber array.
+double powerOf(InstrumentRun &run, const QString &app, const QString &path, bool array)
+{
+    if (!array)
+        return run.value(app, path).toDouble();
+    const QVariant answer = run.value(app, path, QStringLiteral("getValues"));
+    if (answer.userType() != qMetaTypeId<QDBusArgument>())
+        return answer.toList().value(0).toDouble();
+    const QDBusArgument argument = answer.value<QDBusArgument>();
+    argument.beginArray();
+    QDBusVariant first;
+    if (!argument.atEnd())
+        argument >> first;
+    return first.variant().toDouble();
+}
+
 // A meter: a power set on the simulator reaches the process and the screen shows the process's
 // value; with the light gone, the screen shows what the process says (no reading).
 struct MeterJob
 {
-    QString path;          // the power result on the bus
-    QStringList light;     // drvctl command: the known power
-    double power;          // ... its value in dBm
-    QStringList dark;      // drvctl command: no light
-    QRegularExpression darkShown;
+    QString path;                                         // the power result on the bus
+    std::function<QString(InstrumentRun &, bool)> light;  // sets the known power (false) or no light (true)
+    double power;                                         // the known power in dBm
+    bool array = false;                                   // a result per fiber (getValues)
 
     void operator()(InstrumentRun &run, const Journey &journey) const
     {
-        QVERIFY2(!run.drvctl(light).startsWith(QLatin1String("ERR")), qPrintable(light.join(' ')));
+        static const QRegularExpression noReading(QStringLiteral("\\b(LOW|Low|FAIL)\\b|--|<"));
+        // The meter measures once it holds its head (a process without /MEAS_ACT always does).
+        InstrumentRun::waitFor([&] {
+            const QVariant active = run.value(journey.app, QStringLiteral("/MEAS_ACT"));
+            return !active.isValid() || active.toBool();
+        }, 20000);
+        const QString answer = light(run, false);
+        QVERIFY2(!answer.startsWith(QLatin1String("ERR")), qPrintable(answer));
         double onBus = qQNaN();
         const bool reached = InstrumentRun::waitFor([&] {
-            onBus = run.value(journey.app, path).toDouble();
+            onBus = powerOf(run, journey.app, path, array);
             return qAbs(onBus - power) < 0.5;
         }, 20000);
         QVERIFY2(reached, qPrintable(QStringLiteral("%1 %2 reads %3, not %4").arg(journey.app, path).arg(onBus).arg(power)));
         const bool shown = InstrumentRun::waitFor([&] {
-            onBus = run.value(journey.app, path).toDouble();
+            onBus = powerOf(run, journey.app, path, array);
             return showsNumber(run.texts(), onBus, 0.011);
         }, 10000);
         QVERIFY2(shown, qPrintable(QStringLiteral("bus %1, screen: %2").arg(onBus).arg(InstrumentRun::joined(run.texts()))));
         CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-value").arg(journey.tag), journey.pageFault);
 
-        QVERIFY2(!run.drvctl(dark).startsWith(QLatin1String("ERR")), qPrintable(dark.join(' ')));
+        const QString darkAnswer = light(run, true);
+        QVERIFY2(!darkAnswer.startsWith(QLatin1String("ERR")), qPrintable(darkAnswer));
         const bool darkOnScreen = InstrumentRun::waitFor([&] {
             const QList<ShownText> shown = run.texts();
             if (showsNumber(shown, power, 0.011))
                 return false;
             for (const ShownText &t : shown)
-                if (darkShown.match(t.text).hasMatch())
+                if (noReading.match(t.text).hasMatch())
                     return true;
             return false;
         }, 20000);
@@ -98,19 +123,87 @@ struct MeterJob
     }
 };
 
+// A meter on a head of the simulated kernel drivers: "<node> set power [channel] <dBm>".
 MeterJob meter(const QString &path, const QString &node, const QString &channel, double power,
                const QString &darkPower)
 {
-    static const QRegularExpression low(QStringLiteral("\\b(LOW|Low|FAIL)\\b|--|<"));
-    QStringList light{node, QStringLiteral("set"), QStringLiteral("power")};
-    if (!channel.isEmpty())
-        light << channel;
-    QStringList dark = light;
-    light << QString::number(power);
-    dark << darkPower;
-    return MeterJob{path, light, power, dark, low};
+    auto light = [=](InstrumentRun &run, bool dark) {
+        QStringList command{node, QStringLiteral("set"), QStringLiteral("power")};
+        if (!channel.isEmpty())
+            command << channel;
+        return run.drvctl(command << (dark ? darkPower : QString::number(power)));
+    };
+    return MeterJob{path, light, power};
 }
 
+// The MPO power meter: the far end's light per fiber on the MPO MCU simulator, fiber 1 known.
+MeterJob mpoMeter(double power)
+{
+    auto light = [=](InstrumentRun &run, bool dark) {
+        QString line = QStringLiteral("far 850 %1").arg(dark ? -80.0 : power);
+        for (int fiber = 2; fiber <= 12; ++fiber)
+            line += QStringLiteral(" %1").arg(-20 - fiber);
+        const QString answer = run.socketLine(QStringLiteral("mpomcusim.sock"), line);
+        return answer.startsWith(QLatin1String("OK")) ? answer : QStringLiteral("ERR ") + answer;
+    };
+    return MeterJob{QStringLiteral("/POW_DBM_WLEN1"), light, power, true};
+}
+
+// The loss set: the laser on (Return), the reference (its softkey), the losses of both
+// wavelengths shown as the process holds them, stored (S, then Return on the save page) and
+// read back on the stored-data page (More -> Measurement Data).
+void lossJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 10000),
+             "the laser did not come on");
+    QVERIFY2(run.tap(QStringLiteral("Referencing")), qPrintable(InstrumentRun::joined(run.texts())));
+    InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool(); }, 5000);
+    QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool(); }, 30000),
+             "the reference did not end");
+    QList<double> losses;
+    const bool shown = InstrumentRun::waitFor([&] {
+        losses = {run.value(app, QStringLiteral("/POW_DB_WLEN1")).toDouble(), run.value(app, QStringLiteral("/POW_DB_WLEN2")).toDouble()};
+        const QList<ShownText> texts = run.texts();
+        int found = 0;
+        for (const ShownText &t : texts)
+            if (t.name == QLatin1String("powerText") && t.text.endsWith(QLatin1String(" dB")) && found < 2
+                && qAbs(numbersIn(t.text).value(0, qQNaN()) - losses[found]) < 0.011)
+                ++found;
+        return found == 2;
+    }, 15000);
+    QVERIFY2(shown, qPrintable(QStringLiteral("bus %1 / %2, screen: %3").arg(losses.value(0)).arg(losses.value(1))
+                               .arg(InstrumentRun::joined(run.texts()))));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-referenced").arg(journey.tag));
+
+    const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID")), 5000).isEmpty());
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-save").arg(journey.tag),
+                     QStringLiteral("the save page's per-application counters run past the window"));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QStringList stored;
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        stored = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
+        return stored.size() > storedBefore;
+    }, 10000), "nothing stored");
+
+    QVERIFY(run.tap(QStringLiteral("More")));
+    QVERIFY(run.keys(QStringLiteral("Down Return")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Loss \\[dB\\]$")), 5000).isEmpty());
+    // One row per wavelength: fiber id, wavelength, the loss as stored.
+    const QList<ShownText> rows = run.texts();
+    int matching = 0;
+    for (int i = 0; i + 2 < rows.size(); ++i) {
+        const int wavelength = rows[i + 1].text == QLatin1String("1310") ? 0 : rows[i + 1].text == QLatin1String("1550") ? 1 : -1;
+        if (rows[i].text == QLatin1String("FiberID1") && wavelength >= 0 && qAbs(rows[i + 2].text.toDouble() - losses[wavelength]) < 0.011)
+            ++matching;
+    }
+    QVERIFY2(matching == 2, qPrintable(InstrumentRun::joined(rows)));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
+                     QStringLiteral("the stored-data page's loss column runs past the window"));
+}
 Environment config(const char *configuration, const char *peer = "mcu")
 {
     return {{QStringLiteral("INSTR_CONFIG"), QString::fromLatin1(configuration)},
@@ -143,7 +236,7 @@ QList<Journey> journeys()
          meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80")),
          QString(), dwdmContrast},
         {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, opensOnly},
-        {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0, opensOnly},
+        {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0, lossJob},
         {QStringLiteral("powermeter"), config("CONFIG_KTV"), QStringLiteral("BBPOWFULL"), 1, opensOnly},
         {QStringLiteral("source"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2, opensOnly},
         {QStringLiteral("scope"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, opensOnly},
@@ -154,7 +247,8 @@ QList<Journey> journeys()
         {QStringLiteral("cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, opensOnly,
          QStringLiteral("the bench runs no first-generation Tier 1 pair: GuiCert's tile never becomes ready")},
         {QStringLiteral("certmulti"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("REVO1MFR"), 0, opensOnly},
-        {QStringLiteral("multipower"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("MPOPOW"), 1, opensOnly},
+        {QStringLiteral("multipower"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("MPOPOW"), 1, mpoMeter(-17.37), QString(),
+         QStringLiteral("GuiMultiPower shows its reading as a small text in the corner of an empty area")},
         {QStringLiteral("certmultisrc"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("REVO1MFS"), 0, opensOnly,
          QStringLiteral("the MPO source side stays initializing: its tile never becomes ready")},
         {QStringLiteral("multisource"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("MPOSOURCE"), 1, opensOnly, QString(),
