@@ -250,6 +250,25 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     CHECK_GRAB(run, QStringLiteral("journey-%1-tested").arg(journey.tag));
 }
 
+// The laser source: Return switches the laser on (the process's /SOUR_ENAB_LSR, the radiation
+// warning on screen) and off again.
+void sourceJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QRegularExpression warning(QStringLiteral("^Caution!$"));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 10000),
+             "the laser did not come on");
+    QVERIFY2(!run.waitForText(warning, 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag),
+                     QStringLiteral("the source's wavelength and power texts are white on the laser-on orange"));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return !run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool()
+               && !InstrumentRun::joined(run.texts()).contains(QLatin1String("Caution!"));
+    }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
+}
+
 Environment config(const char *configuration, const char *peer = "mcu")
 {
     return {{QStringLiteral("INSTR_CONFIG"), QString::fromLatin1(configuration)},
@@ -284,7 +303,7 @@ QList<Journey> journeys()
         {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, opensOnly},
         {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0, lossJob},
         {QStringLiteral("powermeter"), config("CONFIG_KTV"), QStringLiteral("BBPOWFULL"), 1, opensOnly},
-        {QStringLiteral("source"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2, opensOnly},
+        {QStringLiteral("source"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2, sourceJob},
         {QStringLiteral("scope"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeJob},
         {QStringLiteral("scopealt"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeJob},
         {QStringLiteral("returnloss"), Environment{{"INSTR_CONFIG", "CONFIG_KRV"}, {"MCUSIM_RETURN_LOSS_HEAD", "1"}},
