@@ -59,20 +59,29 @@ bool showsNumber(const QList<ShownText> &texts, double value, double tolerance)
     } while (false)
 #define CHECK_GRAB(run, name) CHECK_GRAB_KNOWN(run, name, QString())
 
+// The elements of an array of variants a process answers ("av").
+QVariantList variantsOf(const QVariant &answer)
+{
+    if (answer.userType() != qMetaTypeId<QDBusArgument>())
+        return answer.toList();
+    QVariantList out;
+    const QDBusArgument argument = answer.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant element;
+        argument >> element;
+        out << element.variant();
+    }
+    argument.endArray();
+    return out;
+}
+
 // A power result of a process: a double, or the first element of a per-fiber array.
 double powerOf(InstrumentRun &run, const QString &app, const QString &path, bool array)
 {
     if (!array)
         return run.value(app, path).toDouble();
-    const QVariant answer = run.value(app, path, QStringLiteral("getValues"));
-    if (answer.userType() != qMetaTypeId<QDBusArgument>())
-        return answer.toList().value(0).toDouble();
-    const QDBusArgument argument = answer.value<QDBusArgument>();
-    argument.beginArray();
-    QDBusVariant first;
-    if (!argument.atEnd())
-        argument >> first;
-    return first.variant().toDouble();
+    return variantsOf(run.value(app, path, QStringLiteral("getValues"))).value(0).toDouble();
 }
 
 // A meter: a power set on the simulator reaches the process and the screen shows the process's
@@ -269,6 +278,22 @@ void sourceJob(InstrumentRun &run, const Journey &journey)
     }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
 }
 
+// The power meter of the loss set's optics, with no light at its port: the process reports
+// under range and the screen says LOW (a known power needs a partner's source on the bench).
+void darkMeterJob(InstrumentRun &run, const Journey &journey)
+{
+    QVariantList reading;
+    const bool low = InstrumentRun::waitFor([&] {
+        reading = variantsOf(run.value(journey.app, QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
+        return InstrumentRun::joined(run.texts()).contains(QLatin1String("LOW"));
+    }, 15000);
+    QVERIFY2(low, qPrintable(InstrumentRun::joined(run.texts())));
+    // getValueComp: the value, its status (2: under range), the time.
+    QVERIFY2(reading.size() >= 2 && reading.at(1).toInt() == 2,
+             qPrintable(QStringLiteral("%1 elements, status %2").arg(reading.size()).arg(reading.value(1).toString())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag));
+}
+
 Environment config(const char *configuration, const char *peer = "mcu")
 {
     return {{QStringLiteral("INSTR_CONFIG"), QString::fromLatin1(configuration)},
@@ -302,7 +327,7 @@ QList<Journey> journeys()
          QString(), dwdmContrast},
         {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, opensOnly},
         {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0, lossJob},
-        {QStringLiteral("powermeter"), config("CONFIG_KTV"), QStringLiteral("BBPOWFULL"), 1, opensOnly},
+        {QStringLiteral("powermeter"), config("CONFIG_KTV"), QStringLiteral("BBPOWFULL"), 1, darkMeterJob},
         {QStringLiteral("source"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2, sourceJob},
         {QStringLiteral("scope"), config("CONFIG_KTV"), QStringLiteral("RAZEDU"), 3, scopeJob},
         {QStringLiteral("scopealt"), config("CONFIG_KTV_ZOV"), QStringLiteral("ZOV"), 3, scopeJob},
@@ -312,8 +337,7 @@ QList<Journey> journeys()
         {QStringLiteral("cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, opensOnly,
          QStringLiteral("the bench runs no first-generation Tier 1 pair: GuiCert's tile never becomes ready")},
         {QStringLiteral("certmulti"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("REVO1MFR"), 0, opensOnly},
-        {QStringLiteral("multipower"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("MPOPOW"), 1, mpoMeter(-17.37), QString(),
-         QStringLiteral("GuiMultiPower shows its reading as a small text in the corner of an empty area")},
+        {QStringLiteral("multipower"), config("CONFIG_REVO1MFR", "mpomcu"), QStringLiteral("MPOPOW"), 1, mpoMeter(-17.37)},
         {QStringLiteral("certmultisrc"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("REVO1MFS"), 0, opensOnly,
          QStringLiteral("the MPO source side stays initializing: its tile never becomes ready")},
         {QStringLiteral("multisource"), config("CONFIG_REVO1MFS", "mpomcu"), QStringLiteral("MPOSOURCE"), 1, opensOnly, QString(),
