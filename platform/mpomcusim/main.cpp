@@ -93,8 +93,9 @@ int main(int argc, char **argv)
     for (int u = 0; u < units; ++u) {
         MpoOpticsModel *model = &optics[u];
         model->setInstrumentRoot(roots[u]);
-        // the receiver's photodiodes see each other's light about 23 dB down ("leak off" for none)
-        model->setLeakage(23.0, MpoOpticsModel::Fibers - 1);
+        // each fiber's light reaches the other photodiodes far below what the receivers detect
+        // ("leak <dB> [reach]" to change it, "leak off" for none)
+        model->setLeakage(MpoOpticsModel::LinkIsolationDb, MpoOpticsModel::Fibers - 1);
         peers[u].setInstrumentRoot(roots[u]);
         PhotodiodeArrayModel *pda = u == 0 && pda12 ? &array : nullptr;
         MpoPolarityModel *pol = polarity[u];

@@ -53,6 +53,10 @@ public:
     static constexpr double TiaCountsPerMw = 8000.0;
     static constexpr int TiaMaxCounts = 4095;
     static constexpr double LinkDetectorDbm = -45.0;
+    // How far below a fiber's light the light it puts on the other fibers of a real MPO link and
+    // receiver lies (dB): an unlit fiber stays dark to the polarity receiver, whose detection
+    // ends 47 dB below a fully lit fiber (MpoPolarityModel::LitDbm).
+    static constexpr double LinkIsolationDb = 60.0;
     // Per wavelength (nm) the 12 powers in dBm; NaN for a dark fiber.
     using Light = QMap<int, QVector<double>>;
 

@@ -117,8 +117,7 @@ void MeasReflect::evaluateThresholds()
             m_thrsEval[c]->setResultStatus(ResultComponent::INVALID);
             continue;
         }
-        // a value that does not compare fails
-        m_thrsEval[c]->setValue(m_powDb[c]->getValue() > m_thrsPass[c]->getValue() ? 0 : 1);
+        m_thrsEval[c]->setValue(m_powDb[c]->passes(m_thrsPass[c]->getValue()) ? 0 : 1);
     }
 }
 

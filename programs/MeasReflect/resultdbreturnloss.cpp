@@ -72,7 +72,13 @@ void ResultDbReturnLoss::store(double v, ResultStatus newStatus)
 
 void ResultDbReturnLoss::setValue(double dbm)
 {
-    const double referenceDbm = m_reference ? m_reference->getValue() : 0.0;
+    // without a reference power there is nothing to measure against
+    if (!m_reference) {
+        averagedPower(dbm);
+        store(0.0, INVALID);
+        return;
+    }
+    const double referenceDbm = m_reference->getValue();
     const double pref = watts(referenceDbm);
     const double pm = averagedPower(dbm);
     const double pt = watts(m_powRefPTermDbm);
@@ -85,14 +91,23 @@ void ResultDbReturnLoss::setValue(double dbm)
         store(-referenceDbm, INVALID);
         return;
     }
-    double f;
-    if (dbm > m_powRefPTermDbm)
-        f = lowerLimit - 1.0;
-    else
-        f = 10.0 * std::log10(m_reflectionFactor * (pm - pref) / (pt - pref));
+    const double f = 10.0 * std::log10(m_reflectionFactor * (pm - pref) / (pt - pref));
     if (!std::isfinite(f)) {
         store(-referenceDbm, INVALID);
         return;
     }
-    store(-f, f > upperLimit || f < lowerLimit ? OVER_RANGE : IN_RANGE);
+    // More light than the termination reflector returns: a reflection stronger than the
+    // reflector, that is a return loss below what the head can tell. It keeps its figure but is
+    // under range, never a high return loss.
+    if (dbm > m_powRefPTermDbm || f > upperLimit) {
+        store(-f, UNDER_RANGE);
+        return;
+    }
+    store(-f, f < lowerLimit ? OVER_RANGE : IN_RANGE);
+}
+
+bool ResultDbReturnLoss::passes(double threshold) const
+{
+    // an under-range or invalid return loss fails every threshold; a value that does not compare fails
+    return (status == IN_RANGE || status == OVER_RANGE) && value > threshold;
 }

@@ -10,6 +10,10 @@ class SetupDouble;
 // and the power measured on the termination reflector of factor k:
 //   RL = -10 log10( k (Pm - Pref) / (Pt - Pref) )   (powers in watts)
 // Reflected powers below -40 dBm are averaged over the last six readings.
+// Status: over range for a return loss above the head's range (a reflection weaker than it can
+// tell, or a reading at or below the reference: then the reference with reversed sign), under
+// range for a reading above the termination power (a reflection stronger than the reflector),
+// invalid without a reference setting or with a termination power at or below the reference.
 class ResultDbReturnLoss : public ResultDouble
 {
     Q_OBJECT
@@ -27,6 +31,10 @@ public:
     double reflectionFactor() const { return m_reflectionFactor; }
     int historyPos() const { return m_historyPos; }
     bool historyFull() const { return m_historyFull; }
+
+    // Whether the return loss passes a threshold (dB): only a return loss within or above the
+    // head's range, and only when above the threshold.
+    bool passes(double threshold) const;
 
     // The averaged linear power of a reading in dBm, in watts (changes the history).
     double averagedPower(double dbm);

@@ -40,6 +40,7 @@ private slots:
     void returnLoss_followsTheFiberEnd_data();
     void returnLoss_followsTheFiberEnd();
     void passFail_tiles();
+    void strongReflection_showsLowAndFails();
     void userCalibration_throughItsStates();
     void userCalibration_savedOnlyWhenStored();
     void userCalibration_leftAndReopened();
@@ -259,6 +260,26 @@ void tst_GuiReflect::passFail_tiles()
     grab("08-passfail");
     press("button4Click");
     QTRY_VERIFY(measurementView()->property("button4Disabled").toBool());
+    optics.setFiberEndReflectanceDb(-20.0);
+}
+
+// A reflection stronger than the termination reflector is below what the head can tell: "LOW",
+// and FAIL whatever the limit.
+void tst_GuiReflect::strongReflection_showsLowAndFails()
+{
+    const double limit1 = get("/SENS_THRS_PASS_WLEN1", "getValue").toDouble();
+    optics.setFiberEndReflectanceDb(-5.0);
+    QTRY_VERIFY_WITH_TIMEOUT(tileText(1) == "LOW dB" && tileText(2) == "LOW dB", 10000);
+    grab("08-strong-reflection-low");
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {0.0}).toBool());
+    press("button5Click");
+    QTRY_VERIFY(measurementView()->property("button5Disabled").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(tileText(1) == "FAIL" && tileText(2) == "FAIL", 10000);
+    QTRY_VERIFY(object("laserLabel1")->property("iconSource").toString().contains("circlex-red"));
+    grab("08-strong-reflection-fail");
+    press("button4Click");
+    QTRY_VERIFY(measurementView()->property("button4Disabled").toBool());
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {limit1}).toBool());
     optics.setFiberEndReflectanceDb(-20.0);
 }
 

@@ -4,6 +4,8 @@
 #include <QDBusVariant>
 #include <QTest>
 
+using MpoTest::cableType;
+using MpoTest::ints;
 using MpoTest::waitFor;
 
 namespace {
@@ -12,24 +14,6 @@ const QString pairPlainSource = QStringLiteral("mposource");
 const QString pairMeter = QStringLiteral("mfrpol");
 const QString pairPowerMeter = QStringLiteral("mpopow");
 const QString pairTier1 = QStringLiteral("revo1mfr");
-
-// What arrives on receive fiber i of the published MPO cable types: A straight (i from i),
-// B reversed (i from 13 - i), C pairs flipped (1 and 2, 3 and 4, ... exchanged).
-QVector<int> cableType(const QString &type)
-{
-    QVector<int> map;
-    for (int i = 1; i <= 12; ++i)
-        map << (type == "A" ? i : type == "B" ? 13 - i : (i % 2 == 1 ? i + 1 : i - 1));
-    return map;
-}
-
-QList<int> pairInts(const QVariant &values)
-{
-    QList<int> out;
-    for (const QVariant &v : values.toList())
-        out << v.toInt();
-    return out;
-}
 } // namespace
 
 // Two simulated MPO instruments joined by the MPO link model: unit A's polarity source sweeps
@@ -58,23 +42,12 @@ private:
 
 QString tst_MpoPolarityPair::results() const
 {
-    QStringList map;
-    for (int m : pairInts(b.call(pairMeter, "/FIB_MAP", "getValues")))
-        map << QString::number(m);
-    QStringList info;
-    for (int m : pairInts(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")))
-        info << QString::number(m);
-    return QStringLiteral("map %1 info %2 polarity %3 detection %4")
-        .arg(map.join(' '), info.join(' '), b.value(pairMeter, "/FIB_POL").toString(),
-             b.value(pairMeter, "/POL_DTCT_INFO").toString());
+    return MpoTest::polarityResults(b, pairMeter);
 }
 
 bool tst_MpoPolarityPair::waitForMap(const QList<int> &map, int polarity)
 {
-    // what the receiver saw before the change ages out of its window
-    return waitFor([&] {
-        return pairInts(b.call(pairMeter, "/FIB_MAP", "getValues")) == map && b.value(pairMeter, "/FIB_POL").toInt() == polarity;
-    }, 20000);
+    return MpoTest::waitForPolarity(b, pairMeter, map, polarity);
 }
 
 void tst_MpoPolarityPair::initTestCase()
@@ -143,7 +116,7 @@ void tst_MpoPolarityPair::linkPolarity()
         return;
     }
     QVERIFY2(waitForMap(map, type), qPrintable(results()));
-    QCOMPARE(pairInts(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")), info);
+    QCOMPARE(ints(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")), info);
     QCOMPARE(b.value(pairMeter, "/TEST_RSLT").toInt(), type != 0 ? 0 : 1);
 }
 
@@ -155,7 +128,7 @@ void tst_MpoPolarityPair::foreignModulation_isDiagnosed()
     QCOMPARE(a.command(pairPolSource, ":CAL:SOUR:LSR:FREQ1", {"270"}), QString());
     QList<int> info = QVector<int>(12, 8).toList();
     info[3] = 3;
-    QVERIFY2(waitFor([&] { return pairInts(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")) == info; }, 20000),
+    QVERIFY2(waitFor([&] { return ints(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")) == info; }, 20000),
              qPrintable(results()));
     QCOMPARE(b.value(pairMeter, "/FIB_POL").toInt(), 0);
     QCOMPARE(b.value(pairMeter, "/TEST_RSLT").toInt(), 1);
@@ -178,7 +151,7 @@ void tst_MpoPolarityPair::plainSource_stepsTheLitFiber()
     QVERIFY(waitFor([&] { return a.optics.sourceFiber() == 1; }, 5000));
     QVERIFY(waitFor([&] { return a.optics.sourceFiber() == 2; }, 5000));
     // and the receiver at the far end sees the plain source's light on the fiber it lights
-    QVERIFY2(waitFor([&] { return pairInts(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")).value(2) != 8; }, 8000),
+    QVERIFY2(waitFor([&] { return ints(b.call(pairMeter, "/FIB_MAP_INFO", "getValues")).value(2) != 8; }, 8000),
              qPrintable(results()));
     QVERIFY(a.call(pairPlainSource, "/SOUR_ENAB_LSR", "setValue", {false}).toBool());
 }

@@ -58,6 +58,41 @@ int lastParameter(const QString &line)
     return line.section(QLatin1Char(','), -1).toInt(nullptr, 16);
 }
 
+QVector<int> cableType(const QString &type)
+{
+    QVector<int> map;
+    for (int i = 1; i <= 12; ++i)
+        map << (type == QLatin1String("A") ? i : type == QLatin1String("B") ? 13 - i : (i % 2 == 1 ? i + 1 : i - 1));
+    return map;
+}
+
+QList<int> ints(const QVariant &values)
+{
+    QList<int> out;
+    for (const QVariant &v : values.toList())
+        out << v.toInt();
+    return out;
+}
+
+QString polarityResults(const MpoUnit &unit, const QString &meterApp)
+{
+    QStringList map, info;
+    for (int m : ints(unit.call(meterApp, "/FIB_MAP", "getValues")))
+        map << QString::number(m);
+    for (int m : ints(unit.call(meterApp, "/FIB_MAP_INFO", "getValues")))
+        info << QString::number(m);
+    return QStringLiteral("map %1 info %2 polarity %3 detection %4")
+        .arg(map.join(' '), info.join(' '), unit.value(meterApp, "/FIB_POL").toString(),
+             unit.value(meterApp, "/POL_DTCT_INFO").toString());
+}
+
+bool waitForPolarity(const MpoUnit &unit, const QString &meterApp, const QList<int> &map, int type)
+{
+    return waitFor([&] {
+        return ints(unit.call(meterApp, "/FIB_MAP", "getValues")) == map && unit.value(meterApp, "/FIB_POL").toInt() == type;
+    }, 20000);
+}
+
 } // namespace MpoTest
 
 MpoUnit::MpoUnit(const QString &name) : m_name(name) {}
@@ -101,7 +136,7 @@ bool MpoUnit::startBus()
     return m_connection->isConnected();
 }
 
-bool MpoUnit::start(bool multimode)
+bool MpoUnit::start(bool multimode, bool ownMcu)
 {
     if (!m_dir.isValid())
         return false;
@@ -147,6 +182,8 @@ bool MpoUnit::start(bool multimode)
     setSystemQuiet("/DEV_DATA_INST_NUMB", "4830/12");
     setSystemQuiet("/DEV_DATA_DEV_HW_REV", "REV 3");
 
+    if (!ownMcu)
+        return true;
     optics.setInstrumentRoot(r);
     peer.setInstrumentRoot(r);
     peer.setResponder([this](const QByteArray &line, QByteArray &answer) {

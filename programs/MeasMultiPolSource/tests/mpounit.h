@@ -32,8 +32,9 @@ public:
     ~MpoUnit();
 
     // Folders, device data (source: 850/1300 nm, `multimode` output; receiver: the seed script),
-    // bus, kernel drivers, stand-in and MCU.
-    bool start(bool multimode = true);
+    // bus, kernel drivers, stand-in and MCU; with `ownMcu` false the MCU is left to a server of
+    // its own (the mpomcusim program), and `peer`, `optics` and `polarity` stay unused.
+    bool start(bool multimode = true, bool ownMcu = true);
     // Starts bin/<program> (lower-case application id `appId`) and waits until it runs and has
     // been told that the instrument started.
     bool startProgram(const QString &program, const QString &appId);
@@ -92,6 +93,16 @@ namespace MpoTest {
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
 // "L00C001,5" -> 5: the last parameter of an MCU line in decimal.
 int lastParameter(const QString &line);
+// What arrives on receive fiber i of the published MPO cable types: A straight (i from i),
+// B reversed (i from 13 - i), C pairs flipped (1 and 2, 3 and 4, ... exchanged).
+QVector<int> cableType(const QString &type);
+// The integers of a list value read from the bus.
+QList<int> ints(const QVariant &values);
+// What the polarity receiver `meterApp` of `unit` reports: map, diagnosis, type, detection text.
+QString polarityResults(const MpoUnit &unit, const QString &meterApp);
+// Waits until that receiver reports `map` and the polarity type `type` (what it saw before a
+// change of the link first ages out of its window).
+bool waitForPolarity(const MpoUnit &unit, const QString &meterApp, const QList<int> &map, int type);
 } // namespace MpoTest
 
 #endif

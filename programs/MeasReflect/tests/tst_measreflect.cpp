@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -56,6 +57,9 @@ private slots:
     void returnLoss_followsTheFiberEnd_data();
     void returnLoss_followsTheFiberEnd();
     void passFail_atTheThreshold();
+    void edgesOfTheRange_data();
+    void edgesOfTheRange();
+    void strongReflection_storedAsUnderRange();
     void userCalSave_refusesBadValues_data();
     void userCalSave_refusesBadValues();
     void userCalSave_writesTheFileAndIsUsedWhenEnabled();
@@ -231,6 +235,70 @@ void tst_MeasReflect::passFail_atTheThreshold()
     QVERIFY(get("/SENS_WLEN_TBL_LMT", "setValue", {"1310", QVariant::fromValue(QDBusVariant(15.0))}).toBool());
     QVERIFY(waitFor([this] { return value("/SENS_THRS_PASS_WLEN1") == 15.0; }));
     QVERIFY(waitFor([this] { return comp("/POW_THRS_EVAL_WLEN1").value(1).toString() == "FAIL"; }));
+}
+
+void tst_MeasReflect::edgesOfTheRange_data()
+{
+    QTest::addColumn<double>("reflectance");
+    QTest::addColumn<double>("threshold");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("verdict");
+    const int in = 1, under = 2, over = 3;
+    // the termination reflector is -7.5 dB: a stronger reflection is more than the head can tell
+    QTest::newRow("-7.6 dB, just weaker than the reflector") << -7.6 << 35.0 << in << "FAIL";
+    QTest::newRow("-7.6 dB against 5 dB") << -7.6 << 5.0 << in << "PASS";
+    QTest::newRow("-7.4 dB, just stronger than the reflector") << -7.4 << 35.0 << under << "FAIL";
+    QTest::newRow("-7.4 dB against 5 dB") << -7.4 << 5.0 << under << "FAIL";
+    QTest::newRow("-5 dB") << -5.0 << 35.0 << under << "FAIL";
+    QTest::newRow("-2 dB against 0 dB") << -2.0 << 0.0 << under << "FAIL";
+    // below the coupler's own reflection: beyond the head's range on the high side
+    QTest::newRow("-72 dB") << -72.0 << 35.0 << over << "PASS";
+}
+
+// The return loss at the edges of what the head can tell, on both wavelengths: the status the
+// screen and the stored results show, and the verdict.
+void tst_MeasReflect::edgesOfTheRange()
+{
+    QFETCH(double, reflectance);
+    QFETCH(double, threshold);
+    QFETCH(int, status);
+    QFETCH(QString, verdict);
+    const int in = 1, over = 3;
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {threshold}).toBool());
+    QVERIFY(get("/SENS_THRS_PASS_WLEN2", "setValue", {threshold}).toBool());
+    optics.setFiberEndReflectanceDb(reflectance);
+    // within and under the range the figure is the return loss itself
+    const auto reached = [&](int n) {
+        const QString db = QStringLiteral("/POW_DB_WLEN%1").arg(n);
+        const QString eval = QStringLiteral("/POW_THRS_EVAL_WLEN%1").arg(n);
+        const bool figure = status == over ? value(db) > 60.0 : qAbs(value(db) + reflectance) < 0.02;
+        return figure && comp(db).value(1).toInt() == status && comp(eval).value(1).toString() == verdict
+            && comp(eval).value(2).toInt() == in;
+    };
+    QVERIFY2(waitFor([&] { return reached(1) && reached(2); }, 15000),
+             qPrintable(QString("%1 status %2, %3").arg(value("/POW_DB_WLEN1")).arg(comp("/POW_DB_WLEN1").value(1).toInt())
+                            .arg(comp("/POW_THRS_EVAL_WLEN1").value(1).toString())));
+}
+
+// A stored result of a reflection stronger than the reflector says under range and FAIL.
+void tst_MeasReflect::strongReflection_storedAsUnderRange()
+{
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {0.0}).toBool());
+    optics.setFiberEndReflectanceDb(-5.0);
+    QVERIFY(waitFor([this] { return comp("/POW_DB_WLEN1").value(1).toInt() == 2
+                                 && comp("/POW_THRS_EVAL_WLEN1").value(1).toString() == "FAIL"; }));
+    bool ok = false;
+    QCOMPARE(remote->executeCommand(":STOR:WR", {"Proj1", "Strong"}, &ok), QString());
+    QVERIFY(ok);
+    QVERIFY(waitFor([&] { return QFile::exists(root.path("/norv/datafs/external/storage/Proj1/Strong.000001.krv"))
+                                 && !get("/STOR_WR_BUSY", "getValue").toBool(); }));
+    const QString stored = remote->executeCommand(":STOR:RD?", {"Proj1", "Strong", "000001"}, &ok);
+    QVERIFY(ok);
+    const QRegularExpressionMatch db = QRegularExpression(";/POW_DB_WLEN,([^,;]+),2,").match(stored);
+    QVERIFY2(db.hasMatch() && qAbs(db.captured(1).toDouble() - 5.0) < 0.02, qPrintable(stored));
+    QVERIFY2(stored.contains(";/POW_THRS_EVAL_WLEN,1,FAIL,1,"), qPrintable(stored));
+    QVERIFY(get("/SENS_THRS_PASS_WLEN1", "setValue", {15.0}).toBool());
+    QVERIFY(get("/SENS_THRS_PASS_WLEN2", "setValue", {20.0}).toBool());
 }
 
 void tst_MeasReflect::userCalSave_refusesBadValues_data()

@@ -33,27 +33,42 @@ private slots:
 
 void tst_ResultDbReturnLoss::returnLoss_data()
 {
-    QTest::addColumn<double>("reference");
+    QTest::addColumn<double>("reference"); // NaN: no reference setting
     QTest::addColumn<double>("termination");
     QTest::addColumn<double>("factor");
     QTest::addColumn<double>("reading");
     QTest::addColumn<double>("expected");
     QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("passes35"); // the verdict against a threshold of 35 dB
     const auto rl = [](double ref, double term, double k, double x) {
         return -10.0 * std::log10(k * (watts(x) - watts(ref)) / (watts(term) - watts(ref)));
     };
     const int in = ResultComponent::IN_RANGE, over = ResultComponent::OVER_RANGE, inv = ResultComponent::INVALID;
-    //                                  ref    term   k       reading  value                            status
-    QTest::newRow("worked -25 dBm") << -60.0 << -10.5 << 0.1778 << -25.0 << rl(-60.0, -10.5, 0.1778, -25.0) << in;
-    QTest::newRow("worked -55 dBm") << -63.0 << -10.5 << 0.1778 << -55.0 << rl(-63.0, -10.5, 0.1778, -55.0) << in;
-    QTest::newRow("termination itself, k = 1") << -69.0 << -10.0 << 1.0 << -10.0 << 0.0 << in;
-    QTest::newRow("reading = reference") << -60.0 << -10.0 << 1.0 << -60.0 << 60.0 << over;
-    QTest::newRow("below reference") << -50.0 << -10.0 << 1.0 << -55.0 << 50.0 << over;
-    QTest::newRow("above termination") << -60.0 << -10.0 << 1.0 << -5.0 << 71.0 << over;
+    const int under = ResultComponent::UNDER_RANGE;
+    //                                  ref    term   k       reading  value                            status  35 dB
+    QTest::newRow("worked -25 dBm") << -60.0 << -10.5 << 0.1778 << -25.0 << rl(-60.0, -10.5, 0.1778, -25.0) << in << false;
+    QTest::newRow("worked -55 dBm") << -63.0 << -10.5 << 0.1778 << -55.0 << rl(-63.0, -10.5, 0.1778, -55.0) << in << true;
+    QTest::newRow("termination itself, k = 1") << -69.0 << -10.0 << 1.0 << -10.0 << 0.0 << in << false;
+    QTest::newRow("reading = reference") << -60.0 << -10.0 << 1.0 << -60.0 << 60.0 << over << true;
+    QTest::newRow("below reference") << -50.0 << -10.0 << 1.0 << -55.0 << 50.0 << over << true;
+    // a reflection stronger than the termination reflector: under range, never a high return loss
+    QTest::newRow("above termination") << -60.0 << -10.0 << 1.0 << -5.0 << rl(-60.0, -10.0, 1.0, -5.0) << under << false;
     // termination power at or below the reference: no return loss, not an arbitrary verdict
-    QTest::newRow("termination below reference") << -30.0 << -40.0 << 1.0 << -20.0 << 30.0 << inv;
-    QTest::newRow("termination = reference") << -30.0 << -30.0 << 1.0 << -25.0 << 30.0 << inv;
-    QTest::newRow("factor 0") << -60.0 << -10.0 << 0.0 << -30.0 << 60.0 << inv;
+    QTest::newRow("termination below reference") << -30.0 << -40.0 << 1.0 << -20.0 << 30.0 << inv << false;
+    QTest::newRow("termination = reference") << -30.0 << -30.0 << 1.0 << -25.0 << 30.0 << inv << false;
+    QTest::newRow("factor 0") << -60.0 << -10.0 << 0.0 << -30.0 << 60.0 << inv << false;
+
+    // The head: lasers of -3 dBm, its coupler returning -63 dBm (the reference), the reflector of
+    // -7.5 dB at the -10.5 dBm termination power, a fiber end of reflectance r.
+    const double k = std::pow(10.0, -0.75);
+    const auto head = [](double r) { return 10.0 * std::log10(watts(-3.0 + r) + watts(-63.0)) + 30.0; };
+    QTest::newRow("at the reflector") << -63.0 << -10.5 << k << -10.5 << 7.5 << in << false;
+    QTest::newRow("just below the reflector, -7.6 dB") << -63.0 << -10.5 << k << head(-7.6) << rl(-63.0, -10.5, k, head(-7.6)) << in << false;
+    QTest::newRow("just above the reflector, -7.4 dB") << -63.0 << -10.5 << k << head(-7.4) << rl(-63.0, -10.5, k, head(-7.4)) << under << false;
+    QTest::newRow("-5 dB") << -63.0 << -10.5 << k << head(-5.0) << rl(-63.0, -10.5, k, head(-5.0)) << under << false;
+    QTest::newRow("-2 dB") << -63.0 << -10.5 << k << head(-2.0) << rl(-63.0, -10.5, k, head(-2.0)) << under << false;
+    QTest::newRow("-72 dB, beyond the floor") << -63.0 << -10.5 << k << head(-72.0) << rl(-63.0, -10.5, k, head(-72.0)) << over << true;
+    QTest::newRow("no reference setting") << qQNaN() << -10.5 << k << head(-20.0) << 0.0 << inv << false;
 }
 
 void tst_ResultDbReturnLoss::returnLoss()
@@ -64,11 +79,16 @@ void tst_ResultDbReturnLoss::returnLoss()
     QFETCH(double, reading);
     QFETCH(double, expected);
     QFETCH(int, status);
-    SetupDouble ref("/SENS_POW_REF_WLEN1", reference, -70.0, 10.0, 0.0, true, true);
-    ResultDbReturnLoss result("/POW_DB_WLEN1", -70.0, 10.0, &ref, termination, factor);
+    QFETCH(bool, passes35);
+    SetupDouble ref("/SENS_POW_REF_WLEN1", std::isnan(reference) ? -60.0 : reference, -70.0, 10.0, 0.0, true, true);
+    ResultDbReturnLoss result("/POW_DB_WLEN1", -70.0, 10.0, std::isnan(reference) ? nullptr : &ref, termination, factor);
     result.setValue(reading);
     QCOMPARE(int(result.getStatus()), status);
     QVERIFY2(qAbs(result.getValue() - expected) < 1e-9, qPrintable(QString::number(result.getValue(), 'g', 12)));
+    QCOMPARE(result.passes(35.0), passes35);
+    // what the head cannot tell fails every threshold, also the lowest
+    if (status == ResultComponent::UNDER_RANGE || status == ResultComponent::INVALID)
+        QVERIFY(!result.passes(0.0));
 }
 
 void tst_ResultDbReturnLoss::lowReadings_averagedOverSix()
