@@ -596,6 +596,119 @@ int32_t CFindScratches::GetScratch(IBitmap *candidates, IImageVPA *orientationIm
     }
 }
 
+bool SScratch::Covers(int32_t x, int32_t y) const
+{
+    const double dx = x2 - x1, dy = y2 - y1, length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0))
+        return false;
+    const double band = std::max(width / 2, 2.0) + 2.0;
+    const double t = ((x - x1) * dx + (y - y1) * dy) / length;
+    const double across = std::fabs((x - x1) * dy - (y - y1) * dx) / length;
+    return t >= -band && t <= length + band && across <= band;
+}
+
+// A ridge much wider than the smoothing the ridge search works at has no roof along its middle
+// (and a bright one that reaches the top of the grey range none at all): the search misses it,
+// while the particle search finds it whole, as one long straight blob. Such a blob is taken as a
+// scratch along its principal axis. It must be long (at least five times its mean width),
+// straight (its spread across the axis no more than that of a band half again as wide as its
+// mean width) and not a scratch found already (60 % of its pixels in a found scratch's band).
+int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnknown, bool dark,
+                                         double requiredDensity, int32_t maximumScratches)
+{
+    try {
+        if (!particles || m_scratches.size() >= maximumScratches)
+            return 0;
+        BitmapProcessPtr source(static_cast<IUnknown *>(particles));
+        ImageVpaPtr image(imageUnknown);
+        int32_t count = 0;
+        if (!source || !image || source->get_Count(&count) != 0 || count == 0)
+            return 0;
+        // labelled on a copy: the caller's bitmap keeps its own labels
+        BitmapProcessPtr copy = CopyBitmap(particles);
+        BlobsPtr blobs(static_cast<IUnknown *>(copy));
+        Check(blobs->Create());
+        int32_t n = 0, H = 0;
+        Check(blobs->get_NumberOfBlobs(&n));
+        copy->get_Height(&H);
+        std::vector<std::vector<tagPOINT>> pixels(size_t(std::max(n, 0)));
+        RegionPtr runs(static_cast<IUnknown *>(copy));
+        for (int32_t y = 0; y < H; ++y) {
+            SRun *run = nullptr, *end = nullptr;
+            runs->GetRowRuns(y, &run, &end);
+            for (; run && run != end; ++run) {
+                int32_t index = 0;
+                if (blobs->get_Index(RunLabel(*run), &index) != 0 || index < 0 || index >= n)
+                    continue;
+                for (int32_t x = run->first; x <= run->last; ++x)
+                    pixels[size_t(index)].push_back(tagPOINT{x, y});
+            }
+        }
+        for (size_t i = 0; i < pixels.size() && m_scratches.size() < maximumScratches; ++i) {
+            const std::vector<tagPOINT> &blob = pixels[i];
+            const double area = double(blob.size());
+            // at least the wide-scratch width by five times it
+            if (area < 5.0 * kWideScratchWidth * kWideScratchWidth)
+                continue;
+            size_t covered = 0;
+            for (const tagPOINT &p : blob)
+                for (int32_t k = 0; k < m_scratches.size(); ++k)
+                    if (m_scratches[k].Covers(p.x, p.y)) {
+                        ++covered;
+                        break;
+                    }
+            if (covered * 10 >= blob.size() * 6)
+                continue;
+            double mx = 0, my = 0;
+            for (const tagPOINT &p : blob) {
+                mx += p.x;
+                my += p.y;
+            }
+            mx /= area;
+            my /= area;
+            double sxx = 0, syy = 0, sxy = 0;
+            for (const tagPOINT &p : blob) {
+                sxx += (p.x - mx) * (p.x - mx);
+                syy += (p.y - my) * (p.y - my);
+                sxy += (p.x - mx) * (p.y - my);
+            }
+            const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
+            const double ux = std::cos(theta), uy = std::sin(theta);
+            double tmin = 0, tmax = 0, across = 0;
+            std::vector<int32_t> along;
+            along.reserve(blob.size());
+            for (const tagPOINT &p : blob) {
+                const double t = (p.x - mx) * ux + (p.y - my) * uy, s = (p.y - my) * ux - (p.x - mx) * uy;
+                tmin = std::min(tmin, t);
+                tmax = std::max(tmax, t);
+                across += s * s;
+                along.push_back(int32_t(std::lround(t)));
+            }
+            const double length = tmax - tmin + 1.0, width = area / length;
+            // a band of width w spreads w^2 / 12 across its axis
+            const double spread = std::sqrt(12.0 * across / area);
+            if (width < kWideScratchWidth || length < 5.0 * width || spread > 1.5 * width)
+                continue;
+            std::sort(along.begin(), along.end());
+            along.erase(std::unique(along.begin(), along.end()), along.end());
+            const double density = std::min(1.0, double(along.size()) / length);
+            if (density < requiredDensity)
+                continue;
+            // quality: every pixel of its line a full vote
+            SScratch scratch;
+            scratch.Create(mx + tmin * ux, my + tmin * uy, mx + tmax * ux, my + tmax * uy, dark, double(along.size()),
+                           density);
+            for (const tagPOINT &p : blob)
+                scratch.points.push_back(p);
+            GetWidth(image, &scratch);
+            m_scratches.push_back(scratch);
+        }
+        return 0;
+    } catch (int32_t) {
+        return E_FAIL;
+    }
+}
+
 int32_t CFindScratches::RemoveScratchFromBitmap(IBitmap *bitmap, SScratch *scratch)
 {
     try {

@@ -37,6 +37,9 @@ struct FERRULIX_EXPORT SScratch
         *w = width;
         return 0;
     }
+    // True when pixel (x, y) lies in the scratch's band: its half width (at least 2 pixels) and 2
+    // more on either side of its line, its ends lengthened as much.
+    bool Covers(int32_t x, int32_t y) const;
 
     double x1, y1, x2, y2;
     bool dark;
@@ -96,6 +99,15 @@ public:
     static int32_t Parallel(SScratch *a, SScratch *b, double cx, double cy);
     // 0 when the image's pixel type has a width measure (8 or 16 bits), 1 otherwise (width 0).
     int32_t GetWidth(IImageVPA *image, SScratch *scratch);
+    // Scratches wider than the ridge search follows, from the particles of their polarity: each
+    // long straight blob at least kWideScratchWidth pixels wide that no scratch found so far
+    // covers becomes a scratch along its principal axis, its width measured on the image as
+    // delivered, while the list holds fewer than the maximum. 0, or 0x80004005.
+    int32_t AddWideScratches(IBitmap *particles, IUnknown *image, bool dark, double requiredDensity,
+                             int32_t maximumScratches);
+    // The least mean width, pixels, of a blob taken for a wide scratch: wider than the band of 5
+    // pixels the line trials vote in.
+    static constexpr double kWideScratchWidth = 5.0;
     int32_t StepIt() { return 0; }
 
     CMersenneTwister m_generator;

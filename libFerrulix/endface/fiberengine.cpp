@@ -165,13 +165,7 @@ void DropScratchParticles(IBitmap *bitmap, const CVectorFast<SScratch, 256> &scr
                     const SScratch &s = scratches[k];
                     if (darkOnly && !s.dark)
                         continue;
-                    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, length = std::sqrt(dx * dx + dy * dy);
-                    if (!(length > 0))
-                        continue;
-                    const double band = std::max(s.width / 2, 2.0) + 2.0;
-                    const double t = ((x - s.x1) * dx + (y - s.y1) * dy) / length;
-                    const double across = std::fabs((x - s.x1) * dy - (y - s.y1) * dx) / length;
-                    if (t >= -band && t <= length + band && across <= band) {
+                    if (s.Covers(x, y)) {
                         ++inBand[size_t(index)];
                         break;
                     }
@@ -514,6 +508,11 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                                  tuning.RequiredDensity, tuning.AngularAgreement, tuning.TopScratchLevel,
                                  m_findScratches, m_findDarkScratches, m_maximumScratches, clutter.m_clutterMask,
                                  m_display);
+        // Scratches too wide for the ridge search are among the particles of their polarity.
+        if (m_findScratches)
+            scratches.AddWideScratches(light, image, false, tuning.RequiredDensity, m_maximumScratches);
+        if (m_findDarkScratches)
+            scratches.AddWideScratches(dark, image, true, tuning.RequiredDensity, m_maximumScratches);
         // One finding is reported once: a dark scratch's bright edge is no scratch of its own, and
         // a scratch found by the scratch search is no particle.
         DropEdgeScratches(scratches.m_scratches);

@@ -30,6 +30,13 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../endface/fiberengine.h)
   instr_test_dependencies(tst_analysisrun ferrulix_inspect)
 endif()
 
+# The factory inspection profiles of the instrument image, written from the table the verdict
+# tests use (tests/iecprofiles.h); the run command installs them.
+add_executable(ferrulix_factoryprofiles ${CMAKE_CURRENT_LIST_DIR}/../tools/factoryprofiles.cpp)
+target_link_libraries(ferrulix_factoryprofiles PRIVATE Qt5::Core)
+target_include_directories(ferrulix_factoryprofiles PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+set_target_properties(ferrulix_factoryprofiles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_endfaceprofile SOURCES ${ferrulix_tests}/tst_endfaceprofile.cpp LIBS instr::ferrulix NO_BUS)
 instr_add_test(tst_fiberkinds SOURCES ${ferrulix_tests}/tst_fiberkinds.cpp LIBS instr::ferrulix NO_BUS)

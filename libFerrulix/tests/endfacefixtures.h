@@ -121,6 +121,17 @@ struct Face
         return e;
     }
 
+    // A scratch's full width at half the contrast the frame shows: wider than drawn when its
+    // line is cut off at the top (or the bottom) of the grey range.
+    double VisibleWidth(const Defect &d) const
+    {
+        const double room = d.contrast > 0 ? 255 - cladding : cladding;
+        const double c = std::fabs(d.contrast);
+        if (!(c > room) || !(room > 0))
+            return d.width;
+        return d.width * std::sqrt(std::log(c / (room / 2)) / std::log(2.0));
+    }
+
     // The truth of the face as text: one line for the face, one for each defect.
     std::string Truth() const
     {
@@ -320,6 +331,11 @@ inline std::vector<Face> Catalogue()
     // zone B takes no scratch over 3 um: one just narrower, one just wider
     all.push_back(SmFace("sm-b-scratch-2.5", {ScratchLine(0, 30, 80, 2.5, 10, 45)}));
     all.push_back(SmFace("sm-b-scratch-3.5", {ScratchLine(0, 30, 80, 3.5, 10, 45)}));
+    // wider than the ridge search follows: 8 um, and 5 um so bright that its middle is flat at
+    // the top of the grey range; a dark one of 8 um
+    all.push_back(SmFace("sm-b-scratch-8", {ScratchLine(0, 30, 76, 8, 10, 45)}));
+    all.push_back(SmFace("sm-b-bright-scratch-5-80", {ScratchLine(0, 30, 76, 5, 10, 80)}));
+    all.push_back(SmFace("sm-b-dark-scratch-8", {ScratchLine(0, 30, 76, 8, 10, -45)}));
     all.push_back(SmFace("sm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)}));
     all.push_back(MmFace("mm-a-scratch", {ScratchLine(0, 2, 80, 2, 30, 45)}));
     all.push_back(MmFace("mm-a-pit-4.5", {Disc(10, 12, 4.5)}));

@@ -138,6 +138,8 @@ private slots:
     void repeatable();
     void builtInDefaults();
     void nearestCandidate();
+    void wideScratchesFromBlobs_data();
+    void wideScratchesFromBlobs();
 };
 
 void TestDefectScratches::scratchesOnEndFace_data()
@@ -452,4 +454,83 @@ void TestDefectScratches::nearestCandidate()
 }
 
 QTEST_APPLESS_MAIN(TestDefectScratches)
+// A particle bitmap holding one blob: the band of the drawn scratch's width along its line
+// between its ends, or (arc) a band as wide bent along the circle of 90 pixels about the glass
+// centre, from 60 degrees on one side of the x axis to 60 on the other.
+static BitmapProcessPtr blobAlong(const endface::Face &f, const endface::Scratch &d, bool arc)
+{
+    BitmapProcessPtr bits = NewBitmap(f.width, f.height, true);
+    const double dx = d.x2 - d.x1, dy = d.y2 - d.y1, length = std::hypot(dx, dy);
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+            bool inside = false;
+            if (arc) {
+                inside = std::fabs(std::hypot(x - f.gx, y - f.gy) - 90.0) <= d.width / 2 &&
+                         std::fabs(std::atan2(y - f.gy, x - f.gx)) <= M_PI / 3;
+            } else {
+                const double t = ((x - d.x1) * dx + (y - d.y1) * dy) / length;
+                const double n = ((x - d.x1) * dy - (y - d.y1) * dx) / length;
+                inside = t >= 0 && t <= length && std::fabs(n) <= d.width / 2;
+            }
+            if (inside)
+                bits->put_Bit(x, y, 1);
+        }
+    return bits;
+}
+
+void TestDefectScratches::wideScratchesFromBlobs_data()
+{
+    QTest::addColumn<double>("width");    // pixels, the drawn scratch's and its blob's
+    QTest::addColumn<double>("length");   // pixels
+    QTest::addColumn<double>("contrast"); // negative: a dark scratch and dark particles
+    QTest::addColumn<bool>("arc");        // the blob bent along a circle
+    QTest::addColumn<bool>("known");      // a scratch along it found already
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("bright, 14 px") << 14.0 << 150.0 << 40.0 << false << false << 100 << true;
+    QTest::newRow("dark, 10 px") << 10.0 << 120.0 << -40.0 << false << false << 100 << true;
+    QTest::newRow("thin: the ridge search's") << 3.0 << 150.0 << 40.0 << false << false << 100 << false;
+    QTest::newRow("short: a particle") << 14.0 << 60.0 << 40.0 << false << false << 100 << false;
+    QTest::newRow("bent: no line") << 12.0 << 150.0 << 40.0 << true << false << 100 << false;
+    QTest::newRow("found already") << 14.0 << 150.0 << 40.0 << false << true << 100 << false;
+    QTest::newRow("maximum reached") << 14.0 << 150.0 << 40.0 << false << false << 0 << false;
+}
+
+void TestDefectScratches::wideScratchesFromBlobs()
+{
+    QFETCH(double, width);
+    QFETCH(double, length);
+    QFETCH(double, contrast);
+    QFETCH(bool, arc);
+    QFETCH(bool, known);
+    QFETCH(int, maximum);
+    QFETCH(bool, taken);
+    endface::Face face;
+    face.noise = 1.0;
+    const double a = 25 * M_PI / 180, ux = std::cos(a), uy = std::sin(a), cx = face.gx - 10, cy = face.gy + 40;
+    const endface::Scratch d{cx - ux * length / 2, cy - uy * length / 2, cx + ux * length / 2, cy + uy * length / 2,
+                             width, contrast};
+    face.scratches = {d};
+    endface::ImagePtr image = face.Image8();
+    Search run(nullptr, face, Tuning(), false, false); // no ridge search: the list starts empty
+    if (known) {
+        SScratch s = record(d.x1, d.y1, d.x2, d.y2, 1.0);
+        s.width = width;
+        run.s.m_scratches.push_back(s);
+    }
+    const int32_t before = run.s.m_scratches.size();
+    QCOMPARE(run.s.AddWideScratches(blobAlong(face, d, arc), image, contrast < 0, 0.3, maximum), 0);
+    QCOMPARE(run.s.m_scratches.size() - before, taken ? 1 : 0);
+    if (!taken)
+        return;
+    // along the blob's axis, end to end, with the polarity asked for and the drawn width
+    const SScratch &s = run.s.m_scratches[before];
+    QCOMPARE(s.dark, contrast < 0);
+    QVERIFY(angleDifference(angleOf(s.x1, s.y1, s.x2, s.y2), 25.0) < 1.0);
+    QVERIFY(offsetOf(s.x1, s.y1, s.x2, s.y2, cx, cy) < 1.0);
+    QVERIFY(std::fabs(std::hypot(s.x2 - s.x1, s.y2 - s.y1) - length) <= 2.0);
+    QVERIFY2(std::fabs(s.width - width) <= 1.0, qPrintable(QString::number(s.width)));
+    QVERIFY(s.density > 0.9);
+}
+
 #include "tst_defectscratches.moc"

@@ -1,7 +1,8 @@
-// Drawn end faces with known defects through the pass/fail C interface, judged with profiles
-// written after IEC 61300-3-35's single-mode UPC and multimode tables: the fiber centre, the
-// measured sizes and radii, the scratch count, each zone's verdict and the overall verdict are
-// checked against the faces' truth, with defects just inside and just outside each limit.
+// Drawn end faces with known defects through the pass/fail C interface, judged with the factory
+// profiles after IEC 61300-3-35's single-mode PC, single-mode APC and multimode tables: the fiber
+// centre, the measured sizes and radii, the scratch count, each zone's verdict and the overall
+// verdict are checked against the faces' truth, with defects just inside and just outside each
+// limit.
 #include "profiles/passfailapi.h"
 #include "tests/endfacefixtures.h"
 #include "tests/fdcapture.h"
@@ -113,7 +114,7 @@ class tst_EndFaceVerdicts : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QByteArray m_sm, m_mm;
+    QByteArray m_sm, m_mm, m_apc;
 
     QByteArray Write(const char* name, const QByteArray& bytes)
     {
@@ -123,12 +124,14 @@ class tst_EndFaceVerdicts : public QObject {
         return file.fileName().toLocal8Bit();
     }
 
-    Outcome Inspect(const QByteArray& profile, const Face& face)
+    Outcome Inspect(const QByteArray& profile, const Face& face, const QByteArray& magnification = QByteArray())
     {
         Outcome o;
         FdCapture quiet(1);
         FdCapture errors(2);
         if (PassFailAPI_LoadProfile(profile) != 1 || PassFailAPI_UpdateProfile("UMPerPixel", face.umPerPixel) != 1)
+            return o;
+        if (!magnification.isEmpty() && PassFailAPI_UpdateProfile("Magnification", magnification.constData()) != 1)
             return o;
         const std::vector<unsigned char> frame = face.Render();
         char* detailed = nullptr;
@@ -152,6 +155,7 @@ private slots:
         PassFailAPI_SetConfigLocation(SHIPPED_TABLE "/");
         m_sm = Write("sm.pro", iecprofiles::SmUpc());
         m_mm = Write("mm.pro", iecprofiles::Mm());
+        m_apc = Write("apc.pro", iecprofiles::SmApc());
     }
 
     void faces_data()
@@ -159,12 +163,14 @@ private slots:
         QTest::addColumn<Face>("face");
         QTest::addColumn<QByteArray>("zones"); // expected verdict of each zone, P or F; empty: not checked
         QTest::addColumn<int>("scratches");    // expected scratch count, -1: not checked
-        auto row = [](const char* title, const char* name, const char* zones, int scratches, double umPerPixel = 0) {
+        QTest::addColumn<QByteArray>("magnification"); // empty: the profile's ("High")
+        auto row = [](const char* title, const char* name, const char* zones, int scratches, double umPerPixel = 0,
+                      const char* magnification = "") {
             Face face; // an unknown name leaves it unnamed, and the row fails
             endfacefixtures::FindFace(name, &face);
             if (umPerPixel > 0)
                 face.umPerPixel = umPerPixel; // the same face in micrometres, at another scale
-            QTest::newRow(title) << face << QByteArray(zones) << scratches;
+            QTest::newRow(title) << face << QByteArray(zones) << scratches << QByteArray(magnification);
         };
         // clean faces, sharp and defocused, centred and off centre
         row("SM clean", "sm-clean", "PPPP", 0);
@@ -198,6 +204,21 @@ private slots:
         row("SM B 3.5 um scratch, 0.74 um a pixel", "sm-b-scratch-3.5", "PFPP", 1, 0.74);
         row("SM B 5 um scratch, 0.74 um a pixel", "sm-b-wide-scratch", "PFPP", 1, 0.74);
         row("SM B 2 um scratch, 0.74 um a pixel", "sm-b-bright-scratch-45", "PPPP", 1, 0.74);
+        // wider than the ridge search follows: found as one scratch with its width, at either
+        // magnification ("Low" leaves the cladding's particles out), never as a chip or dirt
+        row("SM B 5 um scratch, Low", "sm-b-wide-scratch", "PFPP", 1, 0.5, "Low");
+        row("SM B 5 um scratch, 0.74 um a pixel, Low", "sm-b-wide-scratch", "PFPP", 1, 0.74, "Low");
+        row("SM B 8 um scratch", "sm-b-scratch-8", "PFPP", 1);
+        row("SM B 8 um scratch, Low", "sm-b-scratch-8", "PFPP", 1, 0.5, "Low");
+        row("SM B 8 um scratch, 0.74 um a pixel", "sm-b-scratch-8", "PFPP", 1, 0.74);
+        row("SM B 8 um scratch, 0.74 um a pixel, Low", "sm-b-scratch-8", "PFPP", 1, 0.74, "Low");
+        row("SM B 5 um scratch, contrast 80", "sm-b-bright-scratch-5-80", "PFPP", 1);
+        row("SM B 5 um scratch, contrast 80, Low", "sm-b-bright-scratch-5-80", "PFPP", 1, 0.5, "Low");
+        row("SM B 5 um scratch, contrast 80, 0.74 um a pixel", "sm-b-bright-scratch-5-80", "PFPP", 1, 0.74);
+        row("SM B 5 um scratch, contrast 80, 0.74 um a pixel, Low", "sm-b-bright-scratch-5-80", "PFPP", 1, 0.74,
+            "Low");
+        row("SM B 8 um dark scratch", "sm-b-dark-scratch-8", "PFPP", 1);
+        row("SM B 8 um dark scratch, Low", "sm-b-dark-scratch-8", "PFPP", 1, 0.5, "Low");
         // zone A takes no scratch at all; the multimode core takes narrow ones
         row("SM A scratch", "sm-a-scratch", "FPPP", 1);
         row("MM A scratch", "mm-a-scratch", "PPPP", 1);
@@ -214,7 +235,8 @@ private slots:
         const bool multimode = face.name.rfind("mm-", 0) == 0;
         QFETCH(QByteArray, zones);
         QFETCH(int, scratches);
-        const Outcome o = Inspect(multimode ? m_mm : m_sm, face);
+        QFETCH(QByteArray, magnification);
+        const Outcome o = Inspect(multimode ? m_mm : m_sm, face, magnification);
         QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
         const QByteArray report = "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed;
         // the fiber within half a pixel
@@ -252,14 +274,41 @@ private slots:
         QCOMPARE(o.raw.contains("<PartlyOutsideFrame>true</PartlyOutsideFrame>"), cut);
         if (scratches >= 0)
             QVERIFY2(o.scratches.size() == scratches, report);
-        // a drawn scratch found alone reads its full width at half contrast within 0.5 um
+        // a drawn scratch found alone reads its full width at half contrast within 0.5 um (at
+        // half the contrast the frame shows), with its polarity
         for (const Defect& d : face.defects)
-            if (d.mark == Mark::Scratch && scratches == 1)
-                QVERIFY2(std::fabs(o.scratches.value(0).width - d.width) <= 0.5, report);
+            if (d.mark == Mark::Scratch && scratches == 1) {
+                QVERIFY2(std::fabs(o.scratches.value(0).width - face.VisibleWidth(d)) <= 0.5, report);
+                QVERIFY2(o.scratches.value(0).dark == (d.contrast < 0), report);
+            }
         if (!zones.isEmpty()) {
             QVERIFY2(o.zones == zones, report);
             QCOMPARE(o.passes, !zones.contains('F'));
         }
+    }
+
+    // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
+    // four scratches of at most 3 um, zone B any scratch; defects as the PC table.
+    void apcFaces_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("zones");
+        QTest::newRow("SM clean") << QByteArray("sm-clean") << QByteArray("PPPP");
+        QTest::newRow("SM A 2 um scratch") << QByteArray("sm-a-scratch") << QByteArray("PPPP");
+        QTest::newRow("SM B 5 um scratch") << QByteArray("sm-b-wide-scratch") << QByteArray("PPPP");
+        QTest::newRow("SM A 3 um pit") << QByteArray("sm-a-pit") << QByteArray("FPPP");
+        QTest::newRow("SM B 6 um pit") << QByteArray("sm-b-pit-6") << QByteArray("PFPP");
+    }
+    void apcFaces()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, zones);
+        Face face;
+        QVERIFY(endfacefixtures::FindFace(name.toStdString(), &face));
+        const Outcome o = Inspect(m_apc, face);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        QVERIFY2(o.zones == zones, "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed);
+        QCOMPARE(o.passes, !zones.contains('F'));
     }
 };
 

@@ -2,13 +2,22 @@
 // on a pseudo-terminal linked as $INSTR_ROOT/dev/<device> (default ttyACM_RAZEDU_0).
 //   probesim [device] [--fault=none|silent|dribble|bad-end|oversize|negative-length|crash]
 //            [--face=NAME]   end-face pictures drawn from a test face with known defects
+//                            (default: the clean single-mode face sm-clean)
 //            [--defects=SCRIPT] a clean single-mode face with scripted defects (ProbePeer::setDefects)
+// Control socket $INSTR_ROOT/var/run/probesim-<device>.sock: one line "face NAME", "defects SCRIPT"
+// or "fault MODE" changes the running emulator (ProbePeer::control); the answer is one line.
+#include "instrroot.h"
+#include "linecommandserver.h"
 #include "probepeer.h"
 #include "ptypeerprogram.h"
 #include "usbportfollower.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QTextStream>
+#include <QThread>
 
 #include <vector>
 
@@ -16,6 +25,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ProbePeer peer;
+    peer.setFace(ProbePeer::programFace());
     std::vector<char *> args{argv[0]};
     char defaultDevice[] = "ttyACM_RAZEDU_0";
     char *device = defaultDevice;
@@ -47,7 +57,27 @@ int main(int argc, char **argv)
     // A probe on a switchable host port follows the port's supply.
     const QString name = QString::fromLocal8Bit(device);
     UsbPortFollower follower(peer, QStringLiteral("/dev/") + name, UsbPortFollower::portOf(name));
-    const int result = runPtyPeerProgram(peer, "probesim", int(args.size()), args.data(), [&follower] { follower.start(); });
+    // The control socket is served by a thread with an event loop of its own: the program's main
+    // thread waits for the stop signal.
+    const QString socketPath = InstrumentRoot::path(QStringLiteral("/var/run/probesim-") + name + QStringLiteral(".sock"));
+    QThread control;
+    QLocalServer *server = nullptr;
+    QObject::connect(&control, &QThread::started, &control, [&] {
+        server = new QLocalServer;
+        QDir().mkpath(QFileInfo(socketPath).path());
+        if (!serveLineCommands(*server, socketPath, [&peer](const QString &line) { return peer.control(line); }))
+            QTextStream(stderr) << "probesim: cannot listen on " << socketPath << Qt::endl;
+    }, Qt::DirectConnection);
+    QObject::connect(&control, &QThread::finished, &control, [&] {
+        delete server;
+        server = nullptr;
+    }, Qt::DirectConnection);
+    const int result = runPtyPeerProgram(peer, "probesim", int(args.size()), args.data(), [&] {
+        follower.start();
+        control.start();
+    });
+    control.quit();
+    control.wait();
     follower.stop();
     return result;
 }

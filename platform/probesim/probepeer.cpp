@@ -803,6 +803,24 @@ bool ProbePeer::setFace(const QByteArray &name)
     return true;
 }
 
+QString ProbePeer::control(const QString &line)
+{
+    const QString word = line.section(QLatin1Char(' '), 0, 0);
+    const QByteArray argument = line.section(QLatin1Char(' '), 1).trimmed().toUtf8();
+    if (word == QLatin1String("face"))
+        return setFace(argument) ? QStringLiteral("OK") : QStringLiteral("ERROR no such face");
+    if (word == QLatin1String("defects"))
+        return setDefects(argument) ? QStringLiteral("OK") : QStringLiteral("ERROR defects not understood");
+    if (word == QLatin1String("fault")) {
+        Fault fault;
+        if (!faultFromName(argument, &fault))
+            return QStringLiteral("ERROR unknown fault mode");
+        setFault(fault);
+        return QStringLiteral("OK");
+    }
+    return QStringLiteral("ERROR unknown command");
+}
+
 QList<QByteArray> ProbePeer::faceNames()
 {
     QList<QByteArray> names;

@@ -85,6 +85,13 @@ public:
     // (micrometres from the fiber centre, y upward; degrees; contrast). False for anything else.
     bool setDefects(const QByteArray &script);
     static QList<QByteArray> faceNames();
+    // One line of the probesim program's control socket: "face NAME" (a test face; "face" alone
+    // the plain fiber), "defects SCRIPT" (as setDefects) or "fault MODE" (as --fault=). The answer
+    // is "OK" or "ERROR " with the reason.
+    QString control(const QString &line);
+    // The face the probesim program draws unless told another: a clean single-mode end face that
+    // the analysis finds and passes (the plain fiber of this class has no epoxy ring or grain).
+    static QByteArray programFace() { return QByteArrayLiteral("sm-clean"); }
     int offset(bool x) const { return x ? m_offsetX : m_offsetY; }
 
     // Firmware update: the largest block UPL accepts, the answer to a block ("" the probe's own

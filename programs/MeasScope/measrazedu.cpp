@@ -225,7 +225,10 @@ void MeasRAzedu::initApp()
     m_imageTimer = new QTimer;
     m_imageTimer->setInterval(10);
     connect(m_imageTimer, &QTimer::timeout, this, &MeasRAzedu::checkForNewImage);
-    m_imageTimer->start();
+    connect(m_micrCon, SIGNAL(setupChanged(bool)), this, SLOT(updateFramePoll()));
+    connect(m_micrIdle, SIGNAL(setupChanged(bool)), this, SLOT(updateFramePoll()));
+    connect(m_usbPwrOff, SIGNAL(setupChanged(bool)), this, SLOT(updateFramePoll()));
+    updateFramePoll();
     m_idleTimer = new QTimer;
     m_idleTimer->setInterval(10000);
     connect(m_idleTimer, &QTimer::timeout, this, &MeasRAzedu::checkIdleTime);
@@ -763,6 +766,17 @@ bool MeasRAzedu::initSharedMemory()
     return m_shmHeaderValid;
 }
 
+void MeasRAzedu::updateFramePoll()
+{
+    if (!m_imageTimer)
+        return;
+    const bool wanted = m_micrCon->getValue() && !m_micrIdle->getValue() && !m_usbPwrOff->getValue();
+    if (wanted && !m_imageTimer->isActive())
+        m_imageTimer->start();
+    else if (!wanted && m_imageTimer->isActive())
+        m_imageTimer->stop();
+}
+
 void MeasRAzedu::checkForNewImage()
 {
     if (m_fwUpdRunning || !m_micrCon || !m_micrCon->getValue())
@@ -794,6 +808,12 @@ void MeasRAzedu::getNewImage()
 
 int MeasRAzedu::startLiveView(bool withProfile)
 {
+    // An idle probe (another application is shown) streams nothing: leaving the idle mode starts
+    // the live view (setMicrIdle).
+    if (m_micrIdle->getValue()) {
+        logFlag(16, QStringLiteral("Probe idle: live view not started"));
+        return 0;
+    }
     m_fqmPerc->setResultStatus(ResultComponent::IN_RANGE);
     m_fqmPercMax->setResultStatus(ResultComponent::IN_RANGE);
     const int r = DemarreVisu();

@@ -247,6 +247,9 @@ public slots:
     void updateInspTipNameLast(QString tip);
 
 private slots:
+    // The 10 ms frame poll runs only while live frames can come: a connected probe, not idle, its
+    // port on.
+    void updateFramePoll();
     void firmwareUpdateEnded();
     void applyInitOutcome(int ok, int port, int etat, bool visible);
     void applyCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVariantList zonePass,

@@ -125,7 +125,23 @@ void MeasRAzedu::sendRefreshSignal()
 
 QString MeasRAzedu::getDefaultProfileName()
 {
-    return m_profileDict.isEmpty() ? QString() : m_profileDict.firstKey();
+    // The single-fiber default: the last profile named "SM PC...", else the last one that is no
+    // ribbon profile, else the first one.
+    const bool ribbon = false;
+    const QString prefix = ribbon ? QStringLiteral("Ribbon, MM") : QStringLiteral("SM PC");
+    const QStringList keys = m_profileDict.keys();
+    QString chosen;
+    for (const QString &key : keys)
+        if (key.startsWith(prefix, Qt::CaseInsensitive))
+            chosen = key;
+    if (chosen.isEmpty())
+        for (const QString &key : keys)
+            if (key.contains(QLatin1String("Ribbon"), Qt::CaseInsensitive) == ribbon)
+                chosen = key;
+    if (chosen.isEmpty())
+        chosen = keys.value(0);
+    logFlag(14, QStringLiteral("Default profile: \"%1\"").arg(chosen));
+    return chosen;
 }
 
 void MeasRAzedu::takeCareOfDefaultValues()

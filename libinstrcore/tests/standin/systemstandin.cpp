@@ -268,6 +268,8 @@ QVariant SystemStandIn::handle(const QString &path, Object &o, const QString &me
             return o.map.contains(args.at(0).toString());
         if (member == QLatin1String("getMap") && n == 0)
             return o.map;
+        if (member == QLatin1String("getAllKeys") && n == 0)
+            return QStringList(o.map.keys());
         if (member == QLatin1String("getString") && n == 0) {
             QStringList pairs;
             for (auto it = o.map.cbegin(); it != o.map.cend(); ++it)

@@ -109,14 +109,17 @@ Dialog {
     }
 
     Column {
+        id: column
         width: parent.width
         spacing: 8 * saveDialog.mag
         Text {
+            id: projectText
             text: qsTr("Project") + ": " + setupcontainer.projectName
             color: saveDialog.guiVersion === 2 ? StyleDefines.applicationText : StyleDefines.white
             font.pixelSize: StyleDefines.fontSizeNormal * saveDialog.mag
         }
         Row {
+            id: labelRow
             width: parent.width
             spacing: 6 * saveDialog.mag
             MenuButton {
@@ -155,10 +158,19 @@ Dialog {
                 onButtonClick: saveDialog.increment(1)
             }
         }
-        // Results already stored under this label, per application.
-        Repeater {
+        // Results already stored under this label, per application: a list that stays above the
+        // dialog's buttons and scrolls when it is longer than the room left there.
+        ListView {
+            id: countList
+            objectName: "storedCountList"
+            width: parent.width
+            height: Math.max(0, Math.min(contentHeight, saveDialog.contentSpace - projectText.height
+                                         - labelRow.height - 2 * column.spacing))
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
             model: setupcontainer.linkDataCountModel
-            Text {
+            delegate: Text {
                 text: saveDialog.countName(modelData.selectionName) + ": " + modelData.value
                 color: saveDialog.guiVersion === 2 ? StyleDefines.listSubText : StyleDefines.white
                 font.pixelSize: StyleDefines.fontSizeSmall * saveDialog.mag

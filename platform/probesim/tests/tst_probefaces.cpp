@@ -22,6 +22,33 @@ class tst_ProbeFaces : public QObject {
     Q_OBJECT
 
 private slots:
+    // The program's control socket lines: each changes the running emulator or is refused.
+    void controlLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("failing face") << "face sm-b-pit-6" << "OK" << int(ProbePeer::Fault::None);
+        QTest::newRow("unknown face") << "face sm-nothing" << "ERROR no such face" << int(ProbePeer::Fault::None);
+        QTest::newRow("scripted pit") << "defects disc:0:-40:7" << "OK" << int(ProbePeer::Fault::None);
+        QTest::newRow("bad script") << "defects disc:x" << "ERROR defects not understood" << int(ProbePeer::Fault::None);
+        QTest::newRow("fault") << "fault crash" << "OK" << int(ProbePeer::Fault::Crash);
+        QTest::newRow("unknown fault") << "fault melt" << "ERROR unknown fault mode" << int(ProbePeer::Fault::None);
+        QTest::newRow("unknown command") << "rm -rf /" << "ERROR unknown command" << int(ProbePeer::Fault::None);
+    }
+    void controlLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, answer);
+        QFETCH(int, fault);
+        ProbePeer peer;
+        const QByteArray plain = peer.pictureContent(3, 1, 500, true);
+        QCOMPARE(peer.control(line), answer);
+        QCOMPARE(int(peer.fault()), fault);
+        // A face or script taken draws another picture; a refused one leaves it.
+        const bool drawn = answer == "OK" && !line.startsWith("fault");
+        QCOMPARE(peer.pictureContent(3, 1, 500, true) != plain, drawn);
+    }
     void drawsTheNamedFace_data()
     {
         QTest::addColumn<QByteArray>("name");

@@ -41,7 +41,8 @@ MicroScopeFrozenView {
             frame.border.color = "transparent"
             return
         }
-        if (setupcontainer.inspError) {
+        // No verdict without a profile to judge by: the dialog names the missing profile.
+        if (setupcontainer.inspError || setupcontainer.profileName === "") {
             testErrorDialog.open()
             table.summaryOk = false
             table.zones = 0
@@ -71,8 +72,11 @@ MicroScopeFrozenView {
         objectName: "testErrorDialog"
         parent: testedView
         mainWindowPointer: testedView.mainWindowPointer
-        infoText: qsTr("Test Error:") + "\n" + qsTr("Unable to locate the fiber.") + "\n"
-                  + qsTr("Please make sure fiber is inserted and in focus.")
+        // Without a profile there is nothing to judge the face by: that is the cause to name.
+        infoText: qsTr("Test Error:") + "\n"
+                  + (setupcontainer.profileName === ""
+                     ? qsTr("No inspection profile is chosen.") + "\n" + qsTr("Please choose one in the Profile menu.")
+                     : qsTr("Unable to locate the fiber.") + "\n" + qsTr("Please make sure fiber is inserted and in focus."))
         property string operMode: setupcontainer.operMode
         onOperModeChanged: if (status === "open" && operMode !== "Test") close()
         onClosed: setupcontainer.operMode = "Live"

@@ -14,6 +14,10 @@ MeasurementView {
     property int frameSeqNumb: setupcontainer.frameSeqNumb
     property bool scopeConnected: setupcontainer.scopeConnected
     property bool scopeDetected: setupcontainer.scopeDetected
+    // A probe whose initialisation failed is shown as the probe that is not there: it is not
+    // being initialised any more.
+    property bool scopeBad: setupcontainer.scopeBad
+    readonly property bool scopeInitializing: scopeDetected && !scopeBad
     property alias listMenu: listMenuItem
     property int menuId: 0
     readonly property int settingsMenuId: 1
@@ -230,7 +234,7 @@ MeasurementView {
                 wrapMode: Text.WordWrap
                 color: "white"
                 font.pixelSize: 15
-                text: liveView.scopeDetected ? qsTr("Initializing microscope...")
+                text: liveView.scopeInitializing ? qsTr("Initializing microscope...")
                       : liveView.isRazedu ? (setupcontainer.q7200Detected ? qsTr("Q7200 is not supported.") + "\n" + qsTr("Only Q7200i is supported.")
                                                                           : qsTr("Digital Probe not connected via USB"))
                       : qsTr("Initializing microscope..")
@@ -241,7 +245,7 @@ MeasurementView {
                 anchors.right: parent.right
                 anchors.rightMargin: 20
                 anchors.verticalCenter: parent.verticalCenter
-                visible: liveView.scopeDetected
+                visible: liveView.scopeInitializing
                 width: visible ? implicitWidth : 0
                 source: "ICONS/icons/icons-black-old/01-refresh@2x.png"
             }

@@ -27,6 +27,7 @@
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
+#include <QDBusVariant>
 #include <QDir>
 #include <cmath>
 #include <QFile>
@@ -135,12 +136,16 @@ private slots:
     void liveView_menusAndKeys();
     void capture_testedViewWithVerdictAndOverlay();
     void store_throughFiberIdDialog();
+    void store_countListStaysAboveTheButtons();
     void storageView_viewReportAndDelete();
     void storageModel_refusedActions_data();
     void storageModel_refusedActions();
     void freeze_frozenViewAndBack();
     void unplugged_notConnectedPanel();
+    void probeFault_notConnectedPanel_data();
+    void probeFault_notConnectedPanel();
     void capture_cleanFaceShowsNoFeatures();
+    void capture_withoutProfileNamesTheCause();
     void zov_liveTestStoreAndList();
 
 private:
@@ -168,6 +173,9 @@ private:
     }
     void key(int key) { QTest::keyClick(m_main->view(), Qt::Key(key)); }
     void waitForTestDone();
+    // The probe goes into the fault mode: its initialisation fails, and the live view shows the
+    // text of a probe that is not there; out of it, the probe is connected again.
+    void checkProbeFault(ProbePeer::Fault fault, const QString &text);
     // The result stored through the fiber-id dialog, from the tested view.
     void storeAs(const QString &fiberId);
 
@@ -372,7 +380,7 @@ void tst_GuiScope::setupContainer_followsTheProcess()
     QCOMPARE(m_setup->operMode(), QStringLiteral("Live"));
     QVERIFY(m_setup->scopeConnected());
     QVERIFY(!m_setup->scopeBad());
-    QCOMPARE(m_setup->profileName(), QStringLiteral("IEC SM UPC"));
+    QCOMPARE(m_setup->profileName(), QStringLiteral("SM PC IEC 61300-3-35"));
     // The profile menu: one entry per name of the process, value and name the key.
     QStringList names;
     for (QObject *entry : m_setup->profileSelectionModel()) {
@@ -380,7 +388,7 @@ void tst_GuiScope::setupContainer_followsTheProcess()
         QCOMPARE(entry->property("value").toString(), entry->property("selectionName").toString());
         names << entry->property("value").toString();
     }
-    QVERIFY2(names.contains("IEC SM UPC"), qPrintable(names.join(',')));
+    QVERIFY2(names.contains("SM PC IEC 61300-3-35"), qPrintable(names.join(',')));
     // Writes go to the process, which answers with its change signal; the container keeps nothing.
     QSignalSpy magnification(m_setup, &MicroScopeSetupContainer::scopeHighMagnChanged);
     m_setup->setScopeHighMagn(true);
@@ -424,7 +432,7 @@ void tst_GuiScope::liveView_menusAndKeys()
     QVERIFY(QMetaObject::invokeMethod(live, "openProfileMenu"));
     QObject *menu = object("listMenu");
     QCOMPARE(menu->property("status").toString(), QStringLiteral("open"));
-    QCOMPARE(menu->property("selectedValue").toString(), QStringLiteral("IEC SM UPC"));
+    QCOMPARE(menu->property("selectedValue").toString(), QStringLiteral("SM PC IEC 61300-3-35"));
     grab("03-profile-menu");
     QVERIFY(QMetaObject::invokeMethod(menu, "close"));
     // With Auto Center on the arrows only show the hint; off, they move the picture.
@@ -666,7 +674,7 @@ void tst_GuiScope::store_throughFiberIdDialog()
     QCOMPARE(row->fiberID(), QStringLiteral("Port.A7"));
     QCOMPARE(row->internalID(), QStringLiteral("000001"));
     QCOMPARE(row->passStat(), QStringLiteral("FAIL"));
-    QCOMPARE(row->inspPrfName(), QStringLiteral("IEC SM UPC"));
+    QCOMPARE(row->inspPrfName(), QStringLiteral("SM PC IEC 61300-3-35"));
     QCOMPARE(row->operMode(), QStringLiteral("Test"));
     QCOMPARE(row->zones(), 4);
     QCOMPARE((QList<bool>{row->zoneA(), row->zoneB(), row->zoneC(), row->zoneD()}), (QList<bool>{true, false, true, true}));
@@ -676,6 +684,47 @@ void tst_GuiScope::store_throughFiberIdDialog()
 
 // The table lists the stored inspection; View Selected opens the tested viewer with the stored
 // overlay; the report carries the integrated overlay; Delete Selected removes the files.
+// Results of many applications under the label: the dialog's list of them ends above its
+// buttons and scrolls.
+void tst_GuiScope::store_countListStaysAboveTheButtons()
+{
+    const QStringList ids{"LOSS", "PON", "PONCUST", "LASER", "WATTAGE", "REFLECT", "POWERPLUS", "ATTENUATION", "EMITTER"};
+    for (const QString &id : ids)
+        m_standIn->call("/STOR_LNK_CNT", "setValue", {id, QVariant::fromValue(QDBusVariant(2))});
+    const auto forget = qScopeGuard([&] {
+        for (const QString &id : ids)
+            m_standIn->call("/STOR_LNK_CNT", "removeItem", {id});
+        m_setup->updateLinkDataCountModel();
+    });
+    m_setup->updateLinkDataCountModel();
+    QTRY_VERIFY(m_setup->linkDataCountModel().size() >= ids.size());
+    QTRY_VERIFY_WITH_TIMEOUT(m_setup->storageAvailable(), 10000);
+    QObject *store = object("saveDataInputDialog");
+    qobject_cast<QQuickItem *>(shownView())->forceActiveFocus();
+    key(Qt::Key_S);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *list = item("storedCountList");
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("count").toInt() >= ids.size());
+    QQuickItem *ok = nullptr;
+    for (QQuickItem *child : qobject_cast<QQuickItem *>(store)->findChildren<QQuickItem *>())
+        if (child->property("buttonText").toString() == QLatin1String("OK"))
+            ok = child;
+    QVERIFY(ok);
+    const QRectF listRect = list->mapRectToScene(list->boundingRect());
+    const QRectF okRect = ok->mapRectToScene(ok->boundingRect());
+    grab("10a-save-counts");
+    QVERIFY2(listRect.bottom() <= okRect.top(), qPrintable(QStringLiteral("list ends at %1, the buttons begin at %2")
+                                                              .arg(listRect.bottom()).arg(okRect.top())));
+    QVERIFY(list->property("interactive").toBool());
+    // The dialog's own texts: none runs out of its box or over another (the view behind the
+    // dialog is covered by it).
+    const QStringList faults = TextLayoutCheck::faults(qobject_cast<QQuickItem *>(store));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    key(Qt::Key_B);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("closed"));
+}
+
 void tst_GuiScope::storageView_viewReportAndDelete()
 {
     m_setup->setStorageHideTime(false);
@@ -791,6 +840,46 @@ void tst_GuiScope::unplugged_notConnectedPanel()
     QVERIFY(!live->property("disableOnScreenMenuProperty").toBool());
 }
 
+void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text)
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 60000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    // Unplugged, and plugged in again with the fault: its initialisation fails.
+    const QString device = m_appId == QLatin1String("ZOV") ? QStringLiteral("/dev/ttyACM_ZOV_3") : QStringLiteral("/dev/ttyACM_RAZEDU_1");
+    QVERIFY(QFile::remove(m_root.path(device)));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_DET").toBool(); }, 30000));
+    m_peer->setFault(fault);
+    auto healthy = qScopeGuard([&] { m_peer->setFault(ProbePeer::Fault::None); });
+    QVERIFY(m_peer->linkAs(device));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_BAD").toBool() && get("/MICR_DET").toBool(); }, 60000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 1.0);
+    QTRY_COMPARE(object("notConnectedText")->property("text").toString(), text);
+    QVERIFY(!object("busyIcon")->property("visible").toBool());
+    grab(QStringLiteral("15-probe-fault-") + (QTest::currentDataTag() ? QString::fromLatin1(QTest::currentDataTag()) : m_appId));
+    checkTexts();
+    healthy.dismiss();
+    m_peer->setFault(ProbePeer::Fault::None);
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && !get("/MICR_BAD").toBool(); }, 60000));
+    QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+}
+
+void tst_GuiScope::probeFault_notConnectedPanel_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("crash") << int(ProbePeer::Fault::Crash);
+    QTest::newRow("silent") << int(ProbePeer::Fault::Silent);
+    QTest::newRow("bad-end") << int(ProbePeer::Fault::BadEndMarker);
+}
+
+// A probe whose initialisation fails is no probe being initialised: the panel says it is not
+// connected, without the busy icon.
+void tst_GuiScope::probeFault_notConnectedPanel()
+{
+    QFETCH(int, fault);
+    checkProbeFault(ProbePeer::Fault(fault), QStringLiteral("Digital Probe not connected via USB"));
+}
+
 // A clean face: the emulator labels nothing in its map, and neither the capture's overlay nor
 // the tested view shows a feature colour.
 void tst_GuiScope::capture_cleanFaceShowsNoFeatures()
@@ -844,6 +933,43 @@ void tst_GuiScope::capture_cleanFaceShowsNoFeatures()
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
 }
 
+// Without a profile there is no verdict: the tested view says that no profile is chosen (the
+// probe may still hold the profile it was given before).
+void tst_GuiScope::capture_withoutProfileNamesTheCause()
+{
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 2; }, 30000));
+    const QByteArray profile = m_root.readFile(profiles + "iec-sm-upc.pro");
+    auto command = [&](const QString &header, const QString &name, const QString &content) {
+        return get(QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("executeRemoteCommand"), {header, name, content, QString(), QString()}).toString();
+    };
+    QCOMPARE(command(":INSP:PRF:DEL", "iec-sm-upc.pro", QString()), QString());
+    auto restore = qScopeGuard([&] {
+        m_setup->setOperMode(QStringLiteral("Live"));
+        command(":INSP:PRF:WR", "iec-sm-upc.pro", QStringLiteral("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex())));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(m_setup->profileName(), QString(), 10000);
+    m_setup->setOperMode(QStringLiteral("Test"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 10000));
+    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/INSP_BUSY").toBool(); }, 90000));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
+    QObject *dialog = object("testErrorDialog");
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->property("status").toString(), QStringLiteral("open"), 10000);
+    QCOMPARE(dialog->property("infoText").toString(),
+             QStringLiteral("Test Error:\nNo inspection profile is chosen.\nPlease choose one in the Profile menu."));
+    QCOMPARE(shownView()->property("inspectionTable").value<QObject *>()->property("zones").toInt(), 0);
+    grab("17-tested-without-profile");
+    checkTexts();
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeView"), 10000);
+    // The profile written back is chosen again.
+    restore.dismiss();
+    QCOMPARE(command(":INSP:PRF:WR", "iec-sm-upc.pro", QStringLiteral("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex()))),
+             QString());
+    QVERIFY(MeasProcessTest::waitFor([&] { return m_setup->profileName() == QStringLiteral("SM PC IEC 61300-3-35"); }, 10000));
+}
+
 // The same flow for the adapter microscope: its own process, segment and emulator.
 void tst_GuiScope::zov_liveTestStoreAndList()
 {
@@ -886,6 +1012,12 @@ void tst_GuiScope::zov_liveTestStoreAndList()
     QTRY_COMPARE(item("microScopeStorageTestedSubView")->findChild<QQuickItem *>("fiberImage")->property("status").toInt(), 1);
     grab("23-zov-stored-tested");
     QVERIFY(m_capture->matching("requestPixmap (\"storedImage").isEmpty());
+
+    // A module whose initialisation fails: the adapter microscope's text for a module that is not
+    // there.
+    QVERIFY(QMetaObject::invokeMethod(m_main->view()->rootObject(), "switchView", Q_ARG(QVariant, 0),
+                                      Q_ARG(QVariant, QStringLiteral("Microscope View"))));
+    checkProbeFault(ProbePeer::Fault::BadEndMarker, QStringLiteral("Initializing microscope.."));
 }
 
 INSTR_XVFB_TEST_MAIN(tst_GuiScope, QGuiApplication)

@@ -40,6 +40,7 @@ private slots:
     void unpluggedProbe();
     void idleProbeIsPoweredOff();
     void profileCommands();
+    void factoryProfilesOfTheRunCommand();
     void storeAndReadBack();
     void iecVerdicts_data();
     void iecVerdicts();
@@ -284,6 +285,13 @@ void tst_MeasScope::idleProbeIsPoweredOff()
     QVERIFY(get("/IDLE_TIME_MAX", "setValue", {10}).toBool());
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
     QVERIFY(waitFor([&] { return get("/MICR_IDLE").toBool(); }));
+    // Idle and connected, the probe streams no live view and the frame counter stands still.
+    const int sent = m_peer->videoFramesSent();
+    const int counted = get("/FRAM_SEQ_NUMB").toInt();
+    QTest::qWait(1500);
+    QVERIFY(!m_peer->isVideoRunning());
+    QCOMPARE(m_peer->videoFramesSent(), sent);
+    QCOMPARE(get("/FRAM_SEQ_NUMB").toInt(), counted);
     QVERIFY(waitFor([&] { return get("/USB_PWR_OFF").toBool(); }, 30000));
     QCOMPARE(m_root->readFile("/sys/bus/platform/devices/wyx-usb/host2_state"), QByteArray("disable\n"));
     QVERIFY(!get("/STOR_AVLB").toBool());
@@ -316,10 +324,11 @@ void tst_MeasScope::profileCommands()
     QVERIFY(m_root->writeFile(factoryProfiles + "default/std.pro", iecprofiles::SmUpc()));
     QVERIFY(startScope("MeasScope", "RAZEDU", QString(), "RAZEDU"));
 
-    // Both readable profiles are offered; the damaged one is left out; the first is selected.
+    // Both readable profiles are offered; the damaged one is left out; the single-mode PC one is
+    // the default.
     const QStringList names = get("/INSP_PRF_NAMES", "getAllKeys").toStringList();
-    QCOMPARE(names, QStringList({"IEC MM", "IEC SM UPC"}));
-    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("IEC MM"));
+    QCOMPARE(names, QStringList({"MM PC IEC 61300-3-35", "SM PC IEC 61300-3-35"}));
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("SM PC IEC 61300-3-35"));
 
     QStringList files = command(":INSP:PRF:FILES?").split(':');
     files.sort();
@@ -362,12 +371,60 @@ void tst_MeasScope::profileCommands()
 
     // Deleting profiles: the list follows; the last one brings the factory default back.
     QCOMPARE(command(":INSP:PRF:DEL b.PRO"), QString());
-    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"IEC SM UPC"}; }));
-    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("IEC SM UPC"));
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"SM PC IEC 61300-3-35"}; }));
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("SM PC IEC 61300-3-35"));
     QCOMPARE(command(":INSP:PRF:DEL empty.pro"), QString());
     QCOMPARE(command(":INSP:PRF:DEL iec-sm-upc.pro"), QString());
     QVERIFY(QFile::exists(m_root->path(commonProfiles + "std.pro")));
-    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"IEC SM UPC"}; }));
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"SM PC IEC 61300-3-35"}; }));
+}
+
+// The run command's snippet installs the factory profiles as the instrument image holds them and
+// hands INSTR_PROBE_FAULT to the emulators of both processes; the process lists the profiles,
+// chooses the single-mode PC one, and the emulator's own face passes with it.
+void tst_MeasScope::factoryProfilesOfTheRunCommand()
+{
+    QVERIFY(QFile::remove(m_root->path(commonProfiles + "iec-sm-upc.pro")));
+    QProcess snippet;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("INSTR_ROOT", m_root->path("/"));
+    env.insert("INSTR_PROBE_FAULT", "bad-end");
+    env.insert("build", RUN_BUILD_DIR);
+    env.insert("SNIPPET", SCOPE_RUN_SNIPPET);
+    snippet.setProcessEnvironment(env);
+    snippet.start("bash", {"-c", "set -e; start_program() { echo \"$*\"; }; . \"$SNIPPET\""});
+    QVERIFY(snippet.waitForFinished(30000));
+    QCOMPARE(snippet.exitCode(), 0);
+    const QStringList started = QString::fromUtf8(snippet.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(started.contains("probesim ttyACM_RAZEDU_1 --fault=bad-end"), qPrintable(started.join('|')));
+    QVERIFY2(started.contains("probesim ttyACM_ZOV_3 --fault=bad-end"), qPrintable(started.join('|')));
+
+    QStringList shipped, factory;
+    for (const iecprofiles::ProfileRow &row : iecprofiles::Table()) {
+        shipped << QString::fromLatin1(row.file);
+        QCOMPARE(m_root->readFile(factoryProfiles + row.file), iecprofiles::Profile(row));
+    }
+    QCOMPARE(QDir(m_root->path(factoryProfiles + "default")).entryList(QDir::Files),
+             QStringList{QString::fromLatin1(iecprofiles::DefaultRow().file)});
+    QVERIFY(QFile::exists(m_root->path(factoryProfiles + "default/" + iecprofiles::DefaultRow().file)));
+
+    QVERIFY(m_peer->setFace(ProbePeer::programFace()));
+    QVERIFY(m_root->mkpath("/norv/datafs/external/storage/P1"));
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QStringList files = command(":INSP:PRF:FILES?").split(':');
+    files.sort();
+    shipped.sort();
+    QCOMPARE(files, shipped);
+    QCOMPARE(get("/INSP_PRF_NAMES", "getAllKeys").toStringList(),
+             QStringList({"MM PC IEC 61300-3-35", "SM APC IEC 61300-3-35", "SM PC IEC 61300-3-35"}));
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString::fromLatin1(iecprofiles::DefaultRow().name));
+
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
+    QVERIFY(!get("/INSP_ERR").toBool());
+    QCOMPARE(result("/INSP_ZONE_NUMB").toList().value(0).toInt(), 4);
+    QVERIFY(result("/INSP_PASS").toList().value(0).toBool());
 }
 
 void tst_MeasScope::storeAndReadBack()
@@ -415,7 +472,7 @@ void tst_MeasScope::storeAndReadBack()
     QCOMPARE(lines.value("/INSP_ERR"), QString("--"));
     QCOMPARE(lines.value("/INSP_PASS"), QString("--"));
     QCOMPARE(lines.value("/INSP_ZONE_A"), QString("Invalid PassFailResult"));
-    QCOMPARE(lines.value("/INSP_PRF_NAME"), QString("IEC SM UPC"));
+    QCOMPARE(lines.value("/INSP_PRF_NAME"), QString("SM PC IEC 61300-3-35"));
     QVERIFY(lines.value("/MICR_INFO").contains("\"serialNumber\""));
 
     // Read-out commands.
