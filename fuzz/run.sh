@@ -5,13 +5,13 @@
 #   bash fuzz/run.sh                          every target for 60 seconds each
 #   bash fuzz/run.sh fuzz_png 600             one target for 600 seconds
 #   bash fuzz/run.sh "fuzz_png fuzz_bmp" 30   several targets, 30 seconds each
-# The targets are the fuzz_*.cpp files of this folder that define LLVMFuzzerTestOneInput. New
-# corpus entries go to build-fuzz/corpus-<target>, crashing inputs to build-fuzz/crash-*. Add a
-# fixed crasher to fuzz/corpus/<target>/ so that the test run replays it. INSTR_JOBS caps the build jobs (3).
+# The targets are the fuzz_*.cpp files of this folder. New corpus entries go to
+# build-fuzz/corpus-<target>, crashing inputs to build-fuzz/crash-*. Add a fixed crasher to
+# fuzz/corpus/<target>/ so that the test run replays it. INSTR_JOBS caps the build jobs (3).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 out="${INSTR_FUZZ_BUILD_DIR:-$top/build-fuzz}"
-all=$(cd "$top/fuzz" && grep -l "LLVMFuzzerTestOneInput(" fuzz_*.cpp | sed 's/\.cpp$//')
+all=$(cd "$top/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
 targets=(${1:-$all})
 seconds="${2:-60}"
 if [ ! -f "$out/build.ninja" ]; then
