@@ -6,6 +6,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
+#include <QEventLoop>
 
 DBusInterfaceManager *DBusInterfaceManager::m_pInstance = nullptr;
 
@@ -51,6 +53,24 @@ bool DBusInterfaceManager::isMeasAppAvailable(const QString &appId) const
     if (!names.isValid())
         return false;
     return names.value().contains(service, Qt::CaseSensitive);
+}
+
+void DBusInterfaceManager::waitForMeasApp(const QString &appId) const
+{
+    const QString service = serviceName(appId);
+    QDBusConnection connection = DBusConnector::getInstance()->getDBusConnection();
+    QDBusConnectionInterface *bus = connection.interface();
+    if (!bus)
+        return;
+    // The watcher's match rule is in place before the question below: a registration in between
+    // is not missed.
+    QDBusServiceWatcher watcher(service, connection, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    const QDBusReply<bool> present = bus->isServiceRegistered(service);
+    if (present.isValid() && present.value())
+        return;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString DBusInterfaceManager::getMeasAppStatus(const QString &appId) const

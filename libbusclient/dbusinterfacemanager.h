@@ -23,6 +23,9 @@ public:
     // Whether "com.norv.wyx.app." + the lower-case id is registered on the session bus;
     // false when the bus cannot be asked.
     bool isMeasAppAvailable(const QString &appId) const;
+    // Returns once the application's service is on the bus: waits for the bus's name-owner
+    // signal (in a local event loop without user input), not by asking again and again.
+    void waitForMeasApp(const QString &appId) const;
     // The status text that the application's process object reports; empty when it does
     // not answer.
     QString getMeasAppStatus(const QString &appId) const;

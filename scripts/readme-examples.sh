@@ -9,8 +9,9 @@
 # second shell the README describes: DBUS_SESSION_BUS_ADDRESS, INSTR_ROOT and DISPLAY name this
 # script's instrument, and the working folder shows the checkout's top folder (links to its
 # entries, so `scripts/...` resolves while files the examples write stay out of the checkout).
-# An example fails on a non-zero exit status, and on an answer "Parser Error" unless the block
-# itself names that answer. The instrument is the run command's, started without set-up and
+# An example fails on a non-zero exit status, on an answer "Parser Error" unless the block
+# itself names that answer, and when a command whose line ends in a comment "# → TEXT" (the
+# answer the README promises) gives no output line that is exactly TEXT. The instrument is the run command's, started without set-up and
 # build on a private session bus, with a fresh root in a temporary folder, under an Xvfb server
 # on a free display, and stopped at the end. CTest runs this as the test readme_examples.
 set -euo pipefail
@@ -47,8 +48,13 @@ for file in "${files[@]}"; do
   n=$((n + 1))
   awk -v dir="$work/examples" -v doc="${file#"$top"/}" -v fileno="$n" '
     /^```bash example[ \t]*$/ { k++; inblock = 1; out = sprintf("%s/%03d-%03d.sh", dir, fileno, k);
-                                printf "# %s line %d\n", doc, NR + 1 > out; next }
+                                printf "# %s line %d\n", doc, NR + 1 > out
+                                print "readme_expect() { local o; o=\"$(cat)\"; printf \"%s\\n\" \"$o\"; grep -qxF -- \"$1\" <<<\"$o\" || { echo \"readme-examples: no answer line \\\"$1\\\"\" >&2; return 1; }; }" > out
+                                next }
     inblock && /^```[ \t]*$/  { inblock = 0; close(out); next }
+    inblock && /[ \t]# → /    { i = index($0, "# → "); cmd = substr($0, 1, i - 1); want = substr($0, i + length("# → "))
+                                sub(/[ \t]+$/, "", cmd); sub(/[ \t]+$/, "", want); gsub(/\047/, "\047\\\047\047", want)
+                                printf "%s | readme_expect \047%s\047\n", cmd, want > out; next }
     inblock                   { print > out }
     END { if (inblock) { print doc ": unterminated example block" > "/dev/stderr"; exit 1 } }
   ' "$file"
@@ -127,7 +133,7 @@ for example in "${examples[@]}"; do
   else
     failed=1
     echo "FAILED ${where#\# } ($status):"
-    tail -n +2 "$example" | sed 's/^/    | /'
+    tail -n +3 "$example" | sed 's/^/    | /'
     echo "  output:"
     sed 's/^/    > /' "$work/out"
   fi

@@ -49,44 +49,63 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 pids=()
 names=()
 stopping=0
+# Every program runs in a session (and process group) of its own whose id is its pid
+# (start_program), so that the programs it starts in turn (the GUIs the home screen starts, their
+# measurement programs, the bus of the simulated NetworkManager) are stopped with it, also those
+# started while the command stops. Each program gets SIGTERM and, if its group has not ended
+# within INSTR_RUN_STOP_GRACE_MS (1500 ms), SIGKILL: the whole instrument is gone within 2 s.
 stop_all() {
   [ "$stopping" = 1 ] && return
   stopping=1
   trap '' PIPE  # the terminal or a pipe may be gone already: still stop everything
   echo "instrument: stopping" || true
-  local i
-  # The programs the started ones started in turn (the GUIs the home screen starts, their
-  # measurement programs) go too: first the children, then the programs themselves.
-  local descendants=() queue=("${pids[@]}") pid child
-  while [ "${#queue[@]}" -gt 0 ]; do
-    pid="${queue[0]}"; queue=("${queue[@]:1}")
-    [ -n "$pid" ] || continue
-    for child in $(pgrep -P "$pid" 2>/dev/null || true); do
-      descendants+=("$child"); queue+=("$child")
-    done
-  done
-  for ((i=${#descendants[@]}-1; i>=0; i--)); do
-    kill -TERM "${descendants[$i]}" 2>/dev/null || true
-  done
+  # Only shell built-ins until everything has its SIGTERM: on a loaded machine each program
+  # started costs a noticeable part of the 2 s.
+  local i pid alive
+  local now="${EPOCHREALTIME/./}"
+  local deadline=$(( now + ${INSTR_RUN_STOP_GRACE_MS:-1500} * 1000 ))
   for ((i=${#pids[@]}-1; i>=0; i--)); do
-    kill -TERM "${pids[$i]}" 2>/dev/null || true
+    [ -n "${pids[$i]}" ] && { kill -TERM -- "-${pids[$i]}" 2>/dev/null || kill -TERM "${pids[$i]}" 2>/dev/null || true; }
   done
-  for ((i=0; i<50; i++)); do
-    local alive=0 p
-    for p in "${pids[@]}" "${descendants[@]}"; do [ -n "$p" ] && kill -0 "$p" 2>/dev/null && alive=1; done
+  # The command's own helper jobs (waits for a program to come up) go at once.
+  for pid in $(jobs -p); do
+    case " ${pids[*]} " in *" $pid "*) ;; *) kill -KILL "$pid" 2>/dev/null || true ;; esac
+  done
+  # Programs that left their group (a detached start): the descendants of the started ones, from
+  # one process table.
+  local descendants=()
+  read -r -a descendants < <(ps -e -o pid=,ppid= 2>/dev/null | awk -v roots="${pids[*]}" '
+    { kids[$2] = kids[$2] " " $1 }
+    END { n = split(roots, queue, " "); out = ""
+          for (i = 1; i <= n; i++) { m = split(kids[queue[i]], k, " ")
+                                     for (j = 1; j <= m; j++) { queue[++n] = k[j]; out = out " " k[j] } }
+          print out }')
+  for pid in "${descendants[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  now="${EPOCHREALTIME/./}"
+  while [ "$now" -lt "$deadline" ]; do
+    alive=0
+    for pid in "${pids[@]}" "${descendants[@]}"; do
+      [ -n "$pid" ] && { kill -0 -- "-$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null; } && { alive=1; break; }
+    done
     [ "$alive" = 0 ] && break
-    sleep 0.1
+    read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
+    now="${EPOCHREALTIME/./}"
   done
-  for p in "${pids[@]}" "${descendants[@]}"; do [ -n "$p" ] && kill -KILL "$p" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    [ -n "$pid" ] && { kill -KILL -- "-$pid" 2>/dev/null || true; kill -KILL "$pid" 2>/dev/null || true; }
+  done
+  for pid in "${descendants[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   echo "instrument: stopped" || true
 }
+# A descriptor that never has data: `read -t` on it pauses without starting a program.
+exec {pause_fd}<> <(:)
 trap 'stop_all; exit 0' INT TERM HUP
 trap 'stop_all' EXIT
 
 # Private session bus of the instrument.
 bus_out="$(mktemp)"
-dbus-daemon --session --nofork --nopidfile --print-address=1 >"$bus_out" 2>"$logs/dbus-daemon.log" &
+setsid dbus-daemon --session --nofork --nopidfile --print-address=1 >"$bus_out" 2>"$logs/dbus-daemon.log" &
 pids+=("$!"); names+=("dbus-daemon")
 for ((i=0; i<100; i++)); do [ -s "$bus_out" ] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_out")"
@@ -95,7 +114,8 @@ rm -f "$bus_out"
 start_program() {
   local name="$1"; shift
   local log="$logs/$(basename "$name").log"
-  "$name" "$@" >>"$log" 2>&1 &
+  # setsid runs the program in place (same pid): a background job of this script is no group leader.
+  setsid "$name" "$@" >>"$log" 2>&1 &
   pids+=("$!"); names+=("$name")
   echo "instrument: started $name (pid $!, log $log)"
 }

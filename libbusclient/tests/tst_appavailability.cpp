@@ -4,7 +4,10 @@
 #include "servicefixture.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 class tst_AppAvailability : public QObject
 {
@@ -17,6 +20,7 @@ private slots:
     void isMeasAppAvailable_data();
     void isMeasAppAvailable();
     void getMeasAppStatus_followsTheApplication();
+    void waitForMeasApp_waitsForTheNameWithoutAsking();
     void registry_keepsFirstEntry();
 };
 
@@ -98,6 +102,38 @@ void tst_AppAvailability::getMeasAppStatus_followsTheApplication()
     app.stop();
     QVERIFY(!manager->isMeasAppAvailable(QStringLiteral("SYSTEM")));
     QCOMPARE(manager->getMeasAppStatus(QStringLiteral("SYSTEM")), QString());
+}
+
+// A GUI waiting for its process (one its peer may never start) does not ask the bus again and
+// again: it returns on the name-owner signal of the registration.
+void tst_AppAvailability::waitForMeasApp_waitsForTheNameWithoutAsking()
+{
+    QProcess monitor;
+    monitor.start(QStringLiteral("dbus-monitor"),
+                  {QStringLiteral("--session"), QStringLiteral("type='method_call',interface='org.freedesktop.DBus'")});
+    QVERIFY(monitor.waitForStarted());
+    QVERIFY(monitor.waitForReadyRead(10000)); // it monitors
+
+    DBusInterfaceManager *manager = DBusInterfaceManager::getInstance();
+    QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("owner"));
+    // Present already: returns at once.
+    QVERIFY(owner.registerService(QStringLiteral("com.norv.wyx.app.laser")));
+    manager->waitForMeasApp(QStringLiteral("LASER"));
+    // Registered 1 s later.
+    QTimer::singleShot(1000, [&owner] { owner.registerService(QStringLiteral("com.norv.wyx.app.loss")); });
+    QElapsedTimer clock;
+    clock.start();
+    manager->waitForMeasApp(QStringLiteral("LOSS"));
+    QVERIFY(clock.elapsed() >= 900);
+    QVERIFY(manager->isMeasAppAvailable(QStringLiteral("LOSS")));
+    QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+
+    QTest::qWait(200);
+    monitor.terminate();
+    QVERIFY(monitor.waitForFinished(5000));
+    const QByteArray calls = monitor.readAllStandardOutput();
+    const int questions = calls.count("member=ListNames") + calls.count("member=NameHasOwner");
+    QVERIFY2(questions <= 4, qPrintable(QStringLiteral("%1 questions to the bus").arg(questions)));
 }
 
 void tst_AppAvailability::registry_keepsFirstEntry()

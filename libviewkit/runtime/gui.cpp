@@ -98,9 +98,9 @@ bool Gui::init()
 bool Gui::waitingForMeasApps()
 {
     DBusInterfaceManager *manager = DBusInterfaceManager::getInstance();
-    while (!manager->isMeasAppAvailable(systemAppId)) {
+    if (!manager->isMeasAppAvailable(systemAppId)) {
         VIEW_DEBUG() << "Waiting for " << systemAppId;
-        QThread::msleep(200);
+        manager->waitForMeasApp(systemAppId);
     }
     QString status;
     while ((status = manager->getMeasAppStatus(systemAppId)) != runningStatus) {
@@ -109,9 +109,9 @@ bool Gui::waitingForMeasApps()
     }
     VIEW_DEBUG() << "MeasSYSTEM is running.";
     if (!m_noStart) {
-        while (!manager->isMeasAppAvailable(m_appId)) {
+        if (!manager->isMeasAppAvailable(m_appId)) {
             VIEW_DEBUG() << "Waiting for " << '"' << m_appId << '"';
-            QThread::msleep(500);
+            manager->waitForMeasApp(m_appId);
         }
         while (manager->getMeasAppStatus(m_appId) != runningStatus)
             QThread::msleep(200);

@@ -31,8 +31,7 @@ QString mainSystemService()
 void waitUntilRunning(const QString &appId)
 {
     DBusInterfaceManager *manager = DBusInterfaceManager::getInstance();
-    while (!manager->isMeasAppAvailable(appId))
-        QThread::msleep(100);
+    manager->waitForMeasApp(appId);
     while (manager->getMeasAppStatus(appId) != mainRunningStatus)
         QThread::msleep(100);
 }

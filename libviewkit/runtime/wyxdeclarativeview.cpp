@@ -1,6 +1,8 @@
 #include "wyxdeclarativeview.h"
 
+#include "appstarter.h"
 #include "dbusconnector.h"
+#include "guiinspector.h"
 
 #include <QCoreApplication>
 #include <QDBusInterface>
@@ -31,6 +33,7 @@ WYXDeclarativeView::WYXDeclarativeView(AppStarter *starter)
                        SLOT(powerOffKeyLongPressed()));
     connection.connect(systemService, processObject, processInterfaceName, QStringLiteral("screenshotKeyEvent"), this,
                        SLOT(screenshotKeyEventHandler()));
+    GuiInspector::installIfAsked(this, starter ? starter->getAppID() : QString());
 }
 
 void WYXDeclarativeView::setAppManager(AppManager *manager)

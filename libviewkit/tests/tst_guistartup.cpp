@@ -114,9 +114,8 @@ void tst_GuiStartup::v2_waitsForSystemToAppear()
         Gui gui(QStringLiteral("REVO1"), adapter, QUrl(QStringLiteral("qrc:/ClassicMain.qml")), true);
         gui.show();
         const QStringList waiting = capture.matching(QStringLiteral("bool Gui::waitingForMeasApps(): Waiting for SYSTEM"));
-        // One line per 200 ms poll while the name is missing (about five; bounds leave room for a
-        // loaded machine).
-        QVERIFY2(waiting.size() >= 2 && waiting.size() <= 15, qPrintable(capture.messages().join('\n')));
+        // One line: the GUI waits for the name on the bus's signal, it does not poll.
+        QVERIFY2(waiting.size() == 1, qPrintable(capture.messages().join('\n')));
         QVERIFY(waiting.first().startsWith(QLatin1String("(DBG) [")));
         QCOMPARE(gui.view()->status(), QQuickView::Ready);
     }

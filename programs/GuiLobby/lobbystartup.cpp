@@ -82,8 +82,7 @@ void LobbyStartup::startPowerManagement()
     const bool running = manager->isMeasAppAvailable(QStringLiteral("PMGNT"));
     m_powerManagement = new GuiMain(m_argc, m_argv, QStringLiteral("PMGNT"), running);
     m_powerManagement->initApp(m_arguments);
-    while (!manager->isMeasAppAvailable(QStringLiteral("PMGNT")))
-        QThread::usleep(500000);
+    manager->waitForMeasApp(QStringLiteral("PMGNT"));
     while (manager->getMeasAppStatus(QStringLiteral("PMGNT")) != runningStatus)
         QThread::usleep(500000);
     qDebug().noquote() << "MeasPMGNT is running";

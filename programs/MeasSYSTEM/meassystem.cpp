@@ -252,6 +252,9 @@ void MeasSystem::initApp()
     m_acm = new ACMCommInterface(QStringLiteral("ttyACM_ZEL"), nullptr);
 
     m_driver->setAppInitDone();
+    // The settings are kept across an end without warning (a pulled battery) too, not only
+    // across standby, power-off and :SAVE:CFG: stored 3 s after a change.
+    storeSetupsAfterChanges(3000);
     m_status = QStringLiteral("Running");
 }
 
@@ -377,6 +380,25 @@ void MeasSystem::checkVarLogDir()
         QFile file(path);
         if (!file.resize(0))
             qWarning() << "MeasSystem::checkVarLogDir(): unable to truncate " << path;
+    }
+}
+
+void MeasSystem::storeSetupsAfterChanges(int delayMs)
+{
+    m_storeAfterChange = new QTimer(this);
+    m_storeAfterChange->setSingleShot(true);
+    m_storeAfterChange->setInterval(delayMs);
+    connect(m_storeAfterChange, &QTimer::timeout, this, [this] { storeSetups(m_setupFilePath); });
+    // Started by the first change only: a setting that changes all the time is still stored.
+    auto startOnce = [this] {
+        if (!m_storeAfterChange->isActive())
+            m_storeAfterChange->start();
+    };
+    SetupComponentManager *setups = SetupComponentManager::getInstance();
+    for (const QString &name : setups->getUserDataInfo()) {
+        SetupComponent *setup = setups->getSetupItemPtr(name);
+        if (setup && setup->isSaveable())
+            connect(setup, &SetupComponent::signalNotify, m_storeAfterChange, startOnce);
     }
 }
 

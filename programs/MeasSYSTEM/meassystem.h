@@ -209,6 +209,9 @@ public:
     static void execSoftwareTool();
 
 private:
+    // Stores the setup file delayMs after a saveable setting changes; the changes of those
+    // delayMs go into one store.
+    void storeSetupsAfterChanges(int delayMs);
     bool mountStick(int slot);
     void runBluetoothCommands(bool start);
     DataExportThread *m_dataExportThread = nullptr;
@@ -246,6 +249,7 @@ private:
     QTimer *autoOffTimer = nullptr;
     QTimer *dispOffTimer = nullptr;
     QTimer *m_logDirTimer = nullptr;
+    QTimer *m_storeAfterChange = nullptr;
     QTimer *m_periodicPowerOff = nullptr;
     uint m_chargeTimerSum = 0;
     bool m_startComplete = false;

@@ -342,14 +342,26 @@ bool MeasSystem::simulatedSuspend(const QByteArray &alarm, bool *powerKey)
     const qint64 until = SystemTime::ms(seconds * 1000);
     QElapsedTimer asleep;
     asleep.start();
+    // The simulated RTC (a plain file) moves on by the time slept, on the process's time base,
+    // as the instrument's does while it sleeps.
+    const QString rtcPath = QStringLiteral("/sys/class/rtc/rtc0/since_epoch");
+    const qint64 before = Sysfs::readLine(rtcPath).trimmed().toLongLong();
+    auto advanceRtc = [&] {
+        const qint64 slept = asleep.elapsed() * SystemTime::divisor() / 1000;
+        Sysfs::write(rtcPath, QByteArray::number(before + slept));
+    };
     while (asleep.elapsed() < until) {
         if (m_monitor->readPowerKeyEvent() != -1) {
             *powerKey = true;
+            advanceRtc();
             return true;
         }
-        if (!pauseServingBus(int(qMin<qint64>(20, until - asleep.elapsed()))))
+        if (!pauseServingBus(int(qMin<qint64>(20, until - asleep.elapsed())))) {
+            advanceRtc();
             return false;
+        }
     }
+    advanceRtc();
     return true;
 }
 

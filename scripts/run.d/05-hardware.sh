@@ -3,6 +3,13 @@
 # INSTR_SERIAL_PEER=mcu (default, the power-meter and source platform), mpomcu, fpga or bench.
 start_program kerneldrvsim
 for _i in $(seq 1 50); do [ -S "$INSTR_ROOT/var/run/kerneldrvsim.sock" ] && break; sleep 0.1; done
+# The side of the MPO Tier 1 test that the configuration has: the MPO snippets (36-*, 38-*) start
+# only that side's programs; any other configuration gets all of them.
+case "${INSTR_CONFIG:-}" in
+  CONFIG_REVO1MFR|CONFIG_REVO1MFR_ZOV|CONFIG_TEST) mpo_side=receiver ;;
+  CONFIG_REVO1MFS|CONFIG_REVO1MFS_ZOV) mpo_side=source ;;
+  *) mpo_side=both ;;
+esac
 case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
   fpga) start_program fpgasim ttymxc1 ponextended ;;

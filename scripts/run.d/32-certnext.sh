@@ -9,6 +9,8 @@
 case "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" in
   mcu/*DORI1ZE*|mcu/*REVO1_RETURNLOSS*)
     start_program MeasCertNext ;;
+  bench/CONFIG_REVO1|bench/CONFIG_REVO1_ZOV|bench/CONFIG_REVO1_LOSS|bench/CONFIG_REVO1_LOSS_ZOV)
+    ;;  # the first-generation pair instead (34-cert.sh)
   bench/*)
     /usr/bin/python3 "$top/platform/calibdata/seed_kvx410.py" "$INSTR_ROOT"
     start_program MeasCertNext

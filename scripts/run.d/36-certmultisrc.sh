@@ -3,7 +3,9 @@
 # them when the system process hands it the group MTV_410:
 #   busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv MTV_410 s revo1mfs
 #   busctl --user call com.norv.wyx.app.revo1mfs /STAT_MACH_INFO com.norv.wyx.MeasApplInterface getValue
-if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then
+# Not on the receiver instrument (INSTR_CONFIG=CONFIG_REVO1MFR*, CONFIG_TEST): its source side is
+# the partner unit's (36-certmultipartner.sh).
+if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] && [ "$mpo_side" != receiver ]; then
   # the source's factory data first: a program that finds no file makes an empty one, which the
   # seed then leaves alone (the sources would read 0 nm)
   /usr/bin/python3 "$top/platform/calibdata/seed_mposource.py" "$INSTR_ROOT"

@@ -9,7 +9,13 @@ if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ];
   /usr/bin/python3 "$top/platform/calibdata/seed_mposource.py" "$INSTR_ROOT"
   # the optics report themselves ready, as the instrument's start leaves them
   /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_ROOT" mtv410_drv set word 3 >/dev/null || true
-  for _program in MeasMultiPolSource MeasMultiSource MeasMultiPolMeter; do
+  # the source programs not on the receiver instrument, the polarity receiver not on the source one
+  case "$mpo_side" in
+    receiver) _programs="MeasMultiPolMeter" ;;
+    source) _programs="MeasMultiPolSource MeasMultiSource" ;;
+    *) _programs="MeasMultiPolSource MeasMultiSource MeasMultiPolMeter" ;;
+  esac
+  for _program in $_programs; do
     [ -x "$build/bin/$_program" ] && start_program "$_program"
   done
 fi

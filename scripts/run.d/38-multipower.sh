@@ -8,7 +8,8 @@
 #     s.send(b"far 1300 -20 -21 -22 -23 -24 -25 -26 -27 -28 -29 -30 -31\n"); print(s.recv(200).decode())' \
 #     "$INSTR_ROOT/var/run/mpomcusim.sock"
 #   busctl --user call com.norv.wyx.app.mpopow /POW_DBM_WLEN1 com.norv.wyx.MeasApplInterface getValues
-if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] && [ -x "$build/bin/MeasMultiPower" ]; then
+if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] && [ "$mpo_side" != source ] &&
+   [ -x "$build/bin/MeasMultiPower" ]; then
   start_program MeasMultiPower
   # A hardware revision above 4 has the crossed 5-9 adapter cable inside: the optics model too.
   _mpo_rev=$(busctl --user call com.norv.wyx.app.system /DEV_DATA_DEV_HW_REV com.norv.wyx.MeasApplInterface \

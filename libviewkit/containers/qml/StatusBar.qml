@@ -27,6 +27,8 @@ Rectangle {
     }
 
     Component.onCompleted: update()
+    // Up to date at once when the copying starts again (the application comes to the display).
+    onUpdateDataChanged: if (updateData) update()
 
     Timer {
         interval: 1000

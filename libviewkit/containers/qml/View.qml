@@ -124,7 +124,10 @@ Rectangle {
         visible: !view.statusBarHidden
         width: parent.width
         titleText: view.statusBarTitleText
+        // Copied only while this application is the one on the display: a window behind
+        // another asks nothing.
         updateData: view.visible && !view.statusBarHidden
+                    && (setupcontainer.visibleApp === "" || setupcontainer.visibleApp === setupcontainer.appID)
     }
 
     Item {

@@ -78,6 +78,10 @@ void tst_FiberBenchProgram::initTestCase()
 {
     QVERIFY(rootA.isValid() && rootB.isValid());
     bench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Like every simulator, the bench starts only below an instrument root (here unit A's).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("INSTR_ROOT", rootA.path());
+    bench.setProcessEnvironment(env);
     bench.start(FIBERBENCH_PROGRAM, {rootA.path(), rootB.path()});
     QVERIFY(bench.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(bench.canReadLine() || (bench.waitForReadyRead(100) && bench.canReadLine()), 10000);

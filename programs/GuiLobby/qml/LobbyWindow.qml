@@ -3,7 +3,9 @@ import Quolm.Zel.Framework.Components 1.0
 
 // The home window: the page stack with the main page at its bottom. When it is complete it
 // starts the message screen and every application GUI, waits for the GUIs that are installed and
-// then reports the end of the instrument start-up.
+// then reports the end of the instrument start-up. An application that is not ready within
+// readyWaitLimit ticks (60 s) does not hold up the others: the start-up ends without it, the
+// wait is logged and its tile says "Not ready" until its GUI reports ready after all.
 ZelApplicationWindow {
     id: lobbyWindow
     width: 320
@@ -11,6 +13,9 @@ ZelApplicationWindow {
     initialPageSource: "qrc:/MainPage.qml"
 
     property int retries: 0
+    property int readyWaitLimit: 12
+    // Set when the start-up ended with applications not ready.
+    property bool readyWaitTimedOut: false
     property alias measAppsReadyObeservationTimer: measAppsReadyObeservationTimer
 
     function areMeasAppsReady() {
@@ -34,8 +39,16 @@ ZelApplicationWindow {
     function finishInstrumentStartup() {
         if (areMeasAppsReady())
             console.log("\nMeasurement applications are ready.")
-        else
+        else {
             console.log("\nTimed out, stop waiting for measurement apps!")
+            var ids = appmanager.getInstrumentAppIds()
+            for (var i = 0; i < ids.length; ++i)
+                if (appmanager.isAppInstalled(ids[i]) && !viewAdapter.isGuiReady(ids[i]))
+                    console.warn("Application " + ids[i] + " did not become ready within "
+                                 + (measAppsReadyObeservationTimer.interval * (readyWaitLimit + 1) / 1000)
+                                 + " s: the instrument starts without it")
+            readyWaitTimedOut = true
+        }
         console.log("\nStarting remote control applications...")
         appmanager.startRemoteUSB()
         appmanager.startRemoteEthernet()
@@ -49,7 +62,7 @@ ZelApplicationWindow {
         repeat: true
         running: false
         onTriggered: {
-            if (lobbyWindow.areMeasAppsReady() || lobbyWindow.retries >= 48) {
+            if (lobbyWindow.areMeasAppsReady() || lobbyWindow.retries >= lobbyWindow.readyWaitLimit) {
                 lobbyWindow.finishInstrumentStartup()
                 stop()
             } else {

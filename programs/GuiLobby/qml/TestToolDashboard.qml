@@ -22,20 +22,30 @@ FocusScope {
             property string appId: modelData
             objectName: "tile_" + appId
             iconFile: "icon_" + appId.toLowerCase() + "-app_52x52.png"
-            text: viewAdapter.getAppName(appId)
             focus: GridView.isCurrentItem
             // An application whose GUI program is not installed never becomes ready: its tile
-            // shows as not available at once, without the loading spinner.
+            // shows as not available at once, without the loading spinner. One that was not ready
+            // when the home window stopped waiting says so instead of spinning.
             readonly property bool installed: appmanager.isAppInstalled(appId)
+            readonly property var startupWindow: ApplicationWindow.window
+            property bool notReady: false
             function refresh() {
                 var ready = installed && viewAdapter.isGuiReady(appId)
+                notReady = installed && !ready && !!startupWindow && startupWindow.readyWaitTimedOut === true
                 isDisabled = !ready
-                isLoading = installed && !ready
+                isLoading = installed && !ready && !notReady
+                text = notReady ? qsTr("Not ready") : viewAdapter.getAppName(appId)
             }
             Component.onCompleted: refresh()
             Connections {
                 target: viewAdapter
                 function onRunningAppIdsChanged() { tile.refresh() }
+            }
+            onStartupWindowChanged: refresh()
+            Connections {
+                target: tile.startupWindow
+                ignoreUnknownSignals: true
+                function onReadyWaitTimedOutChanged() { tile.refresh() }
             }
             onClicked: viewAdapter.setVisibleAppId(appId)
         }

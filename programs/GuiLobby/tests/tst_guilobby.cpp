@@ -41,6 +41,7 @@ private slots:
     void signalStrengthNames();
     void startupPublishesWindowAndReadiness();
     void tilesFollowReadinessAndChooseTheVisibleApp();
+    void stuckApplicationDoesNotHoldUpStartup();
     void homeKeyClosesMenuAndShowsDashboard();
     void textFitsItsBox_data();
     void textFitsItsBox();
@@ -451,6 +452,40 @@ void tst_GuiLobby::tilesFollowReadinessAndChooseTheVisibleApp()
     QTRY_VERIFY(!item("tile_LOSS")->property("isDisabled").toBool());
     QVERIFY(appsReady());
     QVERIFY(item("tile_RAZEDU")->property("isDisabled").toBool());
+}
+
+// An application whose GUI never reports ready holds up neither the start-up nor the others:
+// once the window stops waiting, its tile says so instead of spinning, and it turns usable when
+// the GUI reports ready after all.
+void tst_GuiLobby::stuckApplicationDoesNotHoldUpStartup()
+{
+    QVERIFY(setMapValue("/GUI_RDY_MAP", "LASER", true));
+    QVERIFY(setMapValue("/GUI_RDY_MAP", "LOSS", false));
+    QQuickItem *loss = item("tile_LOSS");
+    QQuickItem *laser = item("tile_LASER");
+    QTRY_VERIFY(loss->property("isLoading").toBool());
+    // The wait again from its start, on a short tick (the window may have ended it already).
+    QObject *window = view->rootObject();
+    QObject *timer = window->property("measAppsReadyObeservationTimer").value<QObject *>();
+    QMetaObject::invokeMethod(timer, "stop");
+    window->setProperty("retries", 0);
+    window->setProperty("readyWaitTimedOut", false);
+    timer->setProperty("interval", 20);
+    QMetaObject::invokeMethod(timer, "start");
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->property("running").toBool(), 10000);
+    QVERIFY(window->property("retries").toInt() <= 12);
+    QTRY_VERIFY(value("/INST_STRT_CMPL").toBool());
+    QVERIFY(loss->property("isDisabled").toBool());
+    QVERIFY(!loss->property("isLoading").toBool());
+    QCOMPARE(loss->property("text").toString(), QStringLiteral("Not ready"));
+    QVERIFY(!laser->property("isDisabled").toBool());
+    QCOMPARE(laser->property("text").toString(), startup->viewAdapter()->getAppName("LASER"));
+    grab("home-loss-not-ready");
+
+    QVERIFY(setMapValue("/GUI_RDY_MAP", "LOSS", true));
+    QTRY_VERIFY(!loss->property("isDisabled").toBool());
+    QCOMPARE(loss->property("text").toString(), startup->viewAdapter()->getAppName("LOSS"));
+    timer->setProperty("interval", 5000);
 }
 
 void tst_GuiLobby::homeKeyClosesMenuAndShowsDashboard()

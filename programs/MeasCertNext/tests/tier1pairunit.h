@@ -244,6 +244,10 @@ struct Bench
     {
         root = rootA;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Like every simulator, the bench starts only below an instrument root (unit A's).
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("INSTR_ROOT", rootA);
+        process.setProcessEnvironment(env);
         process.start(program, {rootA, rootB});
         if (!process.waitForStarted(5000))
             return false;

@@ -599,6 +599,10 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
     // The alarm is cleared and re-armed at every entry: read it until it holds the next one.
     QTRY_COMPARE_WITH_TIMEOUT(sysFile("/sys/class/rtc/rtc0/wakealarm"), alarm, 30000);
+    // The simulated clock moves while the unit sleeps: the time in standby grows.
+    QVERIFY(QRegularExpression("Time in standby:  [1-9]")
+                .match(QString::fromUtf8(root.readFile("/var/log/MeasSYSTEM.log")))
+                .hasMatch());
     QCOMPARE(input("input/event2 state").section(' ', 1, 1), QString("grabbed=1"));
     // The power key ends standby at the next wake-up.
     keySent = true;

@@ -27,6 +27,7 @@ private slots:
     void restartKeepsOnlySavedSettings();
     void terminationSignalsStoreSettings_data();
     void terminationSignalsStoreSettings();
+    void settingsSurviveKillSoonAfterChange();
     void storedResultIndexFollowsTheFilesAtStart();
     void refusesToStartWithoutRoot();
     void cycleTimeOutOfRangeFallsBack_data();
@@ -234,6 +235,22 @@ void tst_MeasSystemStart::terminationSignalsStoreSettings()
     QVERIFY(start());
     QCOMPARE(value("/DISP_BRGH").toInt(), 42);
     QCOMPARE(value("/DEV_UPD_SERVER_NAME").toString(), QString("http://user:********@updates.example/archive/"));
+}
+
+// A process ended without warning (SIGKILL: a pulled battery) keeps the settings changed a few
+// seconds before: they are stored after a change, not only at standby and a normal end.
+void tst_MeasSystemStart::settingsSurviveKillSoonAfterChange()
+{
+    QVERIFY(start());
+    const QString file = "/norv/datafs/external/SYSTEM/settings/SetupStoreFile_system.txt";
+    QVERIFY(set("/DISP_BRGH", 37));
+    QVERIFY(set("/DEV_UPD_SERVER_NAME", "http://updates.example/after-change/"));
+    QTRY_VERIFY_WITH_TIMEOUT(root->readFile(file).contains("http://updates.example/after-change/"), 20000);
+    QCOMPARE(::kill(pid_t(system.processId()), SIGKILL), 0);
+    QVERIFY(system.waitForFinished(10000));
+    QVERIFY(start());
+    QCOMPARE(value("/DISP_BRGH").toInt(), 37);
+    QCOMPARE(value("/DEV_UPD_SERVER_NAME").toString(), QString("http://updates.example/after-change/"));
 }
 
 // A store cut short (the process killed between the file and its booking) leaves a result

@@ -1,0 +1,175 @@
+#include "guiinspector.h"
+
+#include "dbusconnector.h"
+#include "instrroot.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+bool isText(const QQuickItem *item)
+{
+    return item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
+QJsonArray rectArray(const QRectF &r)
+{
+    return QJsonArray{qRound(r.x()), qRound(r.y()), qRound(r.width()), qRound(r.height())};
+}
+
+// The rectangle the laid-out text covers inside the item: its content size placed by the
+// alignment and padding.
+QRectF laidOut(const QQuickItem *text)
+{
+    const qreal w = text->property("contentWidth").toReal();
+    const qreal h = text->property("contentHeight").toReal();
+    const int h_align = text->property("effectiveHorizontalAlignment").toInt();
+    const int v_align = text->property("verticalAlignment").toInt();
+    qreal x = text->property("leftPadding").toReal();
+    if (h_align & Qt::AlignRight)
+        x = text->width() - text->property("rightPadding").toReal() - w;
+    else if (h_align & Qt::AlignHCenter)
+        x = (text->width() - w) / 2;
+    qreal y = text->property("topPadding").toReal();
+    if (v_align & Qt::AlignBottom)
+        y = text->height() - h;
+    else if (v_align & Qt::AlignVCenter)
+        y = (text->height() - h) / 2;
+    return QRectF(x, y, w, h);
+}
+
+// The colour drawn behind a text: the most frequent colour on a ring two pixels outside its
+// glyphs' rectangle (inside it, the glyphs of a large bold text may outnumber the background).
+QColor colourBehind(const QImage &image, const QRect &ink)
+{
+    QHash<QRgb, int> counts;
+    const QRect ring = ink.adjusted(-2, -2, 2, 2);
+    auto count = [&](int x, int y) {
+        if (image.rect().contains(x, y))
+            ++counts[image.pixel(x, y) & 0xffffff];
+    };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        count(x, ring.top());
+        count(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        count(ring.left(), y);
+        count(ring.right(), y);
+    }
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor(best);
+}
+
+void collect(QQuickItem *item, const QSizeF &window, const QImage &picture, QJsonArray &out)
+{
+    if (!item->isVisible() || item->opacity() < 0.05)
+        return;
+    if (isText(item) && !item->property("text").toString().trimmed().isEmpty()) {
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF ink = item->mapRectToScene(laidOut(item));
+        const qreal room = item->width() - item->property("leftPadding").toReal()
+                           - item->property("rightPadding").toReal();
+        bool clipped = item->property("contentWidth").toReal() > room + 1;
+        bool scrolled = false;
+        QRectF shown(QPointF(0, 0), window);
+        for (QQuickItem *a = item->parentItem(); a; a = a->parentItem()) {
+            const bool flickable = a->inherits("QQuickFlickable");
+            scrolled = scrolled || flickable;
+            if (!a->clip())
+                continue;
+            const QRectF area = a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+            shown = shown.intersected(area);
+            if (!flickable && !area.adjusted(-1, -1, 1, 1).contains(ink))
+                clipped = true;
+        }
+        if (!scrolled && !QRectF(QPointF(0, 0), window).adjusted(-1, -1, 1, 1).contains(ink))
+            clipped = true;
+        // A row scrolled wholly out of its list is not shown.
+        if (!ink.intersected(shown).isEmpty()) {
+            const QFont font = item->property("font").value<QFont>();
+            const int pixelSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+            QJsonObject o{{QStringLiteral("text"), item->property("text").toString()},
+                          {QStringLiteral("name"), item->objectName()},
+                          {QStringLiteral("box"), rectArray(box)},
+                          {QStringLiteral("ink"), rectArray(ink)},
+                          {QStringLiteral("color"), item->property("color").value<QColor>().name()},
+                          {QStringLiteral("pixelSize"), pixelSize},
+                          {QStringLiteral("bold"), font.bold()},
+                          {QStringLiteral("enabled"), item->isEnabled()},
+                          {QStringLiteral("elided"), item->property("truncated").toBool()},
+                          {QStringLiteral("clipped"), clipped}};
+            if (!picture.isNull())
+                o.insert(QStringLiteral("behind"), colourBehind(picture, ink.intersected(shown).toAlignedRect()).name());
+            out.append(o);
+        }
+    }
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collect(child, window, picture, out);
+}
+
+} // namespace
+
+GuiInspector::GuiInspector(QQuickWindow *window, const QString &appId)
+    : QObject(window)
+    , m_window(window)
+    , m_appId(appId)
+{
+}
+
+void GuiInspector::installIfAsked(QQuickWindow *window, const QString &appId)
+{
+    if (qgetenv("INSTR_GUI_INSPECT") != "1" || !window)
+        return;
+    auto *inspector = new GuiInspector(window, appId);
+    QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
+    bus.registerObject(QStringLiteral("/GUI_INSPECT"), inspector, QDBusConnection::ExportAllSlots);
+    bus.registerService(QStringLiteral("com.norv.wyx.guiinspect.") + appId.toLower());
+}
+
+qulonglong GuiInspector::windowId() const
+{
+    return m_window->winId();
+}
+
+bool GuiInspector::isActive() const
+{
+    return m_window->isActive();
+}
+
+QString GuiInspector::texts() const
+{
+    QJsonArray out;
+    const QImage picture = m_window->isExposed() ? m_window->grabWindow() : QImage();
+    if (QQuickItem *root = m_window->contentItem())
+        collect(root, m_window->size(), picture, out);
+    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+}
+
+QString GuiInspector::grab(const QString &name) const
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+        return QString();
+    const QString dir = InstrumentRoot::path(QStringLiteral("/var/tmp/inspect"));
+    QDir().mkpath(dir);
+    const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QImage picture = m_window->grabWindow();
+    return !picture.isNull() && picture.save(file, "PNG") ? file : QString();
+}

@@ -1,0 +1,45 @@
+#ifndef GUIINSPECTOR_H
+#define GUIINSPECTOR_H
+
+#include <QObject>
+#include <QString>
+
+class QQuickItem;
+class QQuickWindow;
+
+// What a GUI shows, for end-to-end tests that drive the real programs: the visible text items of
+// the window and a picture of it. Exists only when the environment variable INSTR_GUI_INSPECT
+// is set to 1; then it owns the bus name "com.norv.wyx.guiinspect.<application id in lower
+// case>" with the object /GUI_INSPECT (interface com.norv.wyx.GuiInspect). A normal run has none.
+class GuiInspector : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.GuiInspect")
+
+public:
+    // Registers an inspector of window for the application when the environment asks for one.
+    static void installIfAsked(QQuickWindow *window, const QString &appId);
+
+public slots:
+    QString appId() const { return m_appId; }
+    // The X window id (0 off X) and whether the window is the one that has the keyboard.
+    qulonglong windowId() const;
+    bool isActive() const;
+    // A JSON array, one object per visible, non-empty text item in drawing order: "text",
+    // "name" (object name), "box" and "ink" ([x, y, width, height] in window pixels: the item
+    // and the glyphs as laid out), "color" and "behind" (#rrggbb: the item's colour and the colour
+    // drawn around its glyphs), "pixelSize", "bold", "enabled", "elided" (cut
+    // short by eliding) and "clipped" (glyphs outside the item, a clipping item or the window).
+    QString texts() const;
+    // Writes the window as drawn to $INSTR_ROOT/var/tmp/inspect/<name>.png (a plain file name)
+    // and returns that path; empty on failure.
+    QString grab(const QString &name) const;
+
+private:
+    GuiInspector(QQuickWindow *window, const QString &appId);
+
+    QQuickWindow *m_window;
+    QString m_appId;
+};
+
+#endif

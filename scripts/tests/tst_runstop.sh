@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The run command stops the whole instrument within 2 s of SIGTERM: the programs it started, the
+# programs those started (a measurement program's helper that ignores SIGTERM stands for a GUI
+# that is slow to end under load) and itself.
+#   bash scripts/tests/tst_runstop.sh            (INSTR_BUILD_DIR: the build, default build/)
+set -euo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+real="${INSTR_BUILD_DIR:-$top/build}"
+work="$(mktemp -d)"
+run_pid=""
+cleanup() {
+  [ -n "$run_pid" ] && kill -KILL "$run_pid" 2>/dev/null || true
+  for pid in $(instrument_pids); do kill -KILL "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- run command:"; cat "$work/run.log"; exit 1; }
+
+# The processes of this test's instrument: those whose environment names its root.
+instrument_pids() {
+  grep -lzx "INSTR_ROOT=$work/root\(/partner\)\?" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
+}
+
+# A process that has ended and not yet been reaped (a zombie) counts as ended.
+# Built-ins only: forks are slow on a loaded machine and would blur the time measured.
+alive() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat="${stat##*) }"
+  [ "${stat%% *}" != Z ]
+}
+exec {pause_fd}<> <(:)
+
+# A build folder of links to the real one, whose pmgntsim leaves a child behind that ignores SIGTERM.
+mkdir -p "$work/build/bin"
+for f in "$real"/bin/*; do ln -s "$f" "$work/build/bin/"; done
+ln -s "$real/lib" "$work/build/lib"
+ln -s "$real/tests" "$work/build/tests"
+rm "$work/build/bin/pmgntsim"
+cat >"$work/build/bin/pmgntsim" <<SCRIPT
+#!/usr/bin/env bash
+( trap '' TERM; exec sleep 300 ) &
+exec "$real/bin/pmgntsim" "\$@"
+SCRIPT
+chmod +x "$work/build/bin/pmgntsim"
+
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
+  INSTR_BUILD_DIR="$work/build" QT_QPA_PLATFORM=offscreen bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
+run_pid=$!
+for ((i = 0; i < 1200; i++)); do
+  grep -q '^instrument: running' "$work/run.log" && break
+  kill -0 "$run_pid" 2>/dev/null || fail "the run command ended"
+  sleep 0.1
+done
+grep -q '^instrument: running' "$work/run.log" || fail "the run command did not start the instrument"
+# The home screen has started the GUIs of the configuration.
+for ((i = 0; i < 600; i++)); do
+  pgrep -f "$work/root/norv/bin/GUI" >/dev/null && break
+  sleep 0.1
+done
+pgrep -f "$work/root/norv/bin/GUI" >/dev/null || fail "the home screen started no GUI"
+pids="$(instrument_pids) $run_pid"
+before="$(echo $pids | wc -w)"
+[ "$before" -ge 10 ] || fail "only $before processes run"
+
+start="${EPOCHREALTIME/./}"
+kill -TERM "$run_pid"
+for ((i = 0; i < 200; i++)); do
+  left=0
+  for pid in $pids; do alive "$pid" && { left=1; break; }; done
+  [ "$left" = 0 ] && break
+  read -r -t 0.025 -u "$pause_fd" _ || true
+done
+elapsed_ms=$(( (${EPOCHREALTIME/./} - start) / 1000 ))
+# None started meanwhile either.
+late="$(instrument_pids)"
+if [ "$left" != 0 ] || [ -n "$late" ]; then
+  ps -o pid,args -p "$(echo $pids $late | tr ' ' ',')" 2>/dev/null || true
+  fail "processes still ran after SIGTERM"
+fi
+echo "$before processes ended $elapsed_ms ms after SIGTERM"
+[ "$elapsed_ms" -le 2000 ] || fail "stopping took $elapsed_ms ms (more than 2000)"
+grep -q '^instrument: stopped' "$work/run.log" || fail "no 'instrument: stopped'"
+run_pid=""
+echo "PASS"

@@ -1,0 +1,431 @@
+#include "instrumentrun.h"
+
+#include "textlayoutcheck.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QTcpServer>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+const QString appPrefix = QStringLiteral("com.norv.wyx.app.");
+const QString inspectPrefix = QStringLiteral("com.norv.wyx.guiinspect.");
+const QString measInterface = QStringLiteral("com.norv.wyx.MeasApplInterface");
+const QString inspectInterface = QStringLiteral("com.norv.wyx.GuiInspect");
+
+QRect rectOf(const QJsonValue &v)
+{
+    const QJsonArray a = v.toArray();
+    return a.size() == 4 ? QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt()) : QRect();
+}
+
+int freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+QColor mostFrequentColour(const QImage &picture, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[picture.pixel(x, y) & 0xffffff];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor(best);
+}
+
+QString artifactDir()
+{
+    const QString dir = qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/test-artifacts");
+    QDir().mkpath(dir);
+    return dir;
+}
+} // namespace
+
+InstrumentRun::InstrumentRun(const QString &sourceDir, const QString &buildDir)
+    : m_sourceDir(sourceDir)
+    , m_buildDir(buildDir)
+{
+}
+
+InstrumentRun::~InstrumentRun()
+{
+    stop();
+}
+
+bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeoutMs)
+{
+    if (!m_dir.isValid() || !m_xvfb.start()) {
+        m_error = QStringLiteral("no temporary folder or no Xvfb");
+        return false;
+    }
+    m_rootDir = m_dir.path() + QStringLiteral("/root");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("INSTR_RUN_NO_BUILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("INSTR_RUN_ROOT"), m_rootDir);
+    env.insert(QStringLiteral("INSTR_BUILD_DIR"), m_buildDir);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), m_xvfb.display());
+    env.insert(QStringLiteral("INSTR_GUI_INSPECT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DEVINFOD_PORT"), QString::number(freePort()));
+    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+        env.insert(it.key(), it.value());
+    m_run.setProcessEnvironment(env);
+    m_run.setProcessChannelMode(QProcess::MergedChannels);
+    m_run.start(QStringLiteral("bash"), {m_sourceDir + QStringLiteral("/scripts/run-instrument.sh")});
+    const bool up = waitFor([this] {
+        m_run.waitForReadyRead(50);
+        m_output += QString::fromLocal8Bit(m_run.readAll());
+        return m_output.contains(QLatin1String("instrument: running")) || m_run.state() == QProcess::NotRunning;
+    }, timeoutMs);
+    const QRegularExpression busLine(QStringLiteral("instrument: session bus +(\\S+)"));
+    const QRegularExpressionMatch match = busLine.match(m_output);
+    if (!up || !match.hasMatch() || m_run.state() == QProcess::NotRunning) {
+        m_error = QStringLiteral("the run command did not start:\n") + m_output.right(3000);
+        return false;
+    }
+    m_busAddress = match.captured(1);
+    static int connections = 0;
+    m_busName = QStringLiteral("instrumentrun%1").arg(++connections);
+    if (!QDBusConnection::connectToBus(m_busAddress, m_busName).isConnected()) {
+        m_error = QStringLiteral("no connection to ") + m_busAddress;
+        return false;
+    }
+    return true;
+}
+
+void InstrumentRun::stop()
+{
+    if (m_run.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(m_run.processId()), SIGTERM);
+        if (!m_run.waitForFinished(15000)) {
+            m_run.kill();
+            m_run.waitForFinished(3000);
+        }
+    }
+    if (!m_busName.isEmpty()) {
+        QDBusConnection::disconnectFromBus(m_busName);
+        m_busName.clear();
+    }
+    m_xvfb.stop();
+}
+
+QDBusConnection InstrumentRun::bus() const
+{
+    return QDBusConnection(m_busName);
+}
+
+QString InstrumentRun::logTail(const QString &program, int lines) const
+{
+    QFile file(m_rootDir + QStringLiteral("/var/log/") + program + QStringLiteral(".log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList all = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+    return all.mid(qMax(0, all.size() - lines)).join(QLatin1Char('\n'));
+}
+
+bool InstrumentRun::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (condition())
+            return true;
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(100);
+    }
+}
+
+QVariantList InstrumentRun::call(const QString &app, const QString &path, const QString &method,
+                                 const QVariantList &args) const
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(appPrefix + app.toLower(), path, measInterface, method);
+    message.setArguments(args);
+    const QDBusMessage reply = bus().call(message, QDBus::Block, 5000);
+    QVariantList out;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return out;
+    for (QVariant v : reply.arguments()) {
+        if (v.userType() == qMetaTypeId<QDBusVariant>())
+            v = v.value<QDBusVariant>().variant();
+        out << v;
+    }
+    return out;
+}
+
+QVariant InstrumentRun::value(const QString &app, const QString &path, const QString &method) const
+{
+    return call(app, path, method).value(0);
+}
+
+QString InstrumentRun::drvctl(const QStringList &command) const
+{
+    QProcess tool;
+    tool.start(QStringLiteral("/usr/bin/python3"), QStringList{m_sourceDir + QStringLiteral("/scripts/drvctl.py"),
+                                                                QStringLiteral("--root"), m_rootDir} + command);
+    if (!tool.waitForFinished(10000))
+        return QStringLiteral("ERR drvctl did not answer");
+    const QString answer = QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    return tool.exitCode() == 0 ? answer : QStringLiteral("ERR ") + answer;
+}
+
+QString InstrumentRun::socketLine(const QString &socket, const QString &line) const
+{
+    QLocalSocket peer;
+    peer.connectToServer(m_rootDir + QStringLiteral("/var/run/") + socket);
+    if (!peer.waitForConnected(3000))
+        return QStringLiteral("ERR no connection to ") + socket;
+    peer.write(line.toUtf8() + '\n');
+    peer.waitForBytesWritten(3000);
+    QByteArray answer;
+    while (!answer.contains('\n') && peer.waitForReadyRead(5000))
+        answer += peer.readAll();
+    return QString::fromUtf8(answer).trimmed();
+}
+
+bool InstrumentRun::setValue(const QString &app, const QString &path, const QVariant &value) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(appPrefix + app.toLower(), path, measInterface,
+                                                       QStringLiteral("setValue"));
+    call << value;
+    return bus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+}
+
+QString InstrumentRun::remote(const QString &app, const QString &header, const QStringList &parameters) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(appPrefix + app.toLower(), QStringLiteral("/MEAS_APPL_OBJ"),
+                                                       measInterface, QStringLiteral("executeRemoteCommand"));
+    call << header;
+    for (int i = 0; i < 4; ++i)
+        call << parameters.value(i);
+    const QDBusMessage reply = bus().call(call, QDBus::Block, 10000);
+    return reply.arguments().isEmpty() ? reply.errorMessage() : reply.arguments().first().toString();
+}
+
+bool InstrumentRun::waitForHome(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // The home screen's window, then the keyboard for it (there is no window manager).
+    const bool shown = waitFor([this] {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--classname"),
+                                                 QStringLiteral("GuiLobby"), QStringLiteral("windowfocus")});
+        search.waitForFinished(5000);
+        return search.exitCode() == 0 && focusedApp() == QLatin1String("SYSTEM");
+    }, timeoutMs);
+    return shown;
+}
+
+bool InstrumentRun::keys(const QString &names)
+{
+    for (const QString &key : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+        if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+            return false;
+        // What the key did reaches the screen before the next one, as with a user's hand.
+        waitFor([] { return false; }, 250);
+    }
+    return true;
+}
+
+bool InstrumentRun::tap(const QString &text)
+{
+    const QList<ShownText> shown = texts();
+    for (const ShownText &t : shown) {
+        if (t.text != text)
+            continue;
+        // The windows fill the display from its top left corner.
+        const QPoint centre = t.box.intersected(QRect(0, 0, 320, 240)).center();
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
+                                                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
+        if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+            return false;
+        waitFor([] { return false; }, 250);
+        return true;
+    }
+    return false;
+}
+
+QString InstrumentRun::inspectorOf(const QString &app) const
+{
+    return inspectPrefix + app.toLower();
+}
+
+QString InstrumentRun::focusedApp() const
+{
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    focus.waitForFinished(5000);
+    const qulonglong window = focus.readAllStandardOutput().trimmed().toULongLong();
+    const QStringList names = bus().interface()->registeredServiceNames().value();
+    for (const QString &name : names) {
+        if (!name.startsWith(inspectPrefix))
+            continue;
+        QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/GUI_INSPECT"), inspectInterface,
+                                                           QStringLiteral("windowId"));
+        const QDBusMessage reply = bus().call(call, QDBus::Block, 3000);
+        if (window && !reply.arguments().isEmpty() && reply.arguments().first().toULongLong() == window)
+            return name.mid(inspectPrefix.size()).toUpper();
+    }
+    return QString();
+}
+
+bool InstrumentRun::waitForFocus(const QString &app, int timeoutMs)
+{
+    return waitFor([&] { return focusedApp() == app.toUpper(); }, timeoutMs);
+}
+
+QList<ShownText> InstrumentRun::texts(const QString &app) const
+{
+    const QString target = app.isEmpty() ? focusedApp() : app;
+    QList<ShownText> out;
+    if (target.isEmpty())
+        return out;
+    QDBusMessage call = QDBusMessage::createMethodCall(inspectorOf(target), QStringLiteral("/GUI_INSPECT"),
+                                                       inspectInterface, QStringLiteral("texts"));
+    const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
+    if (reply.arguments().isEmpty())
+        return out;
+    const QJsonArray items = QJsonDocument::fromJson(reply.arguments().first().toString().toUtf8()).array();
+    for (const QJsonValue &v : items) {
+        const QJsonObject o = v.toObject();
+        ShownText t;
+        t.text = o.value(QStringLiteral("text")).toString();
+        t.name = o.value(QStringLiteral("name")).toString();
+        t.box = rectOf(o.value(QStringLiteral("box")));
+        t.ink = rectOf(o.value(QStringLiteral("ink")));
+        t.color = QColor(o.value(QStringLiteral("color")).toString());
+        t.behind = QColor(o.value(QStringLiteral("behind")).toString());
+        t.pixelSize = o.value(QStringLiteral("pixelSize")).toInt();
+        t.bold = o.value(QStringLiteral("bold")).toBool();
+        t.enabled = o.value(QStringLiteral("enabled")).toBool(true);
+        t.elided = o.value(QStringLiteral("elided")).toBool();
+        t.clipped = o.value(QStringLiteral("clipped")).toBool();
+        out << t;
+    }
+    return out;
+}
+
+QString InstrumentRun::waitForText(const QRegularExpression &pattern, int timeoutMs, const QString &app)
+{
+    QString found;
+    waitFor([&] {
+        const QList<ShownText> shown = texts(app);
+        for (const ShownText &t : shown)
+            if (pattern.match(t.text).hasMatch()) {
+                found = t.text;
+                return true;
+            }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+QString InstrumentRun::joined(const QList<ShownText> &texts)
+{
+    QStringList all;
+    for (const ShownText &t : texts)
+        all << t.text;
+    return all.join(QStringLiteral(" | "));
+}
+
+bool InstrumentRun::isValueText(const QString &text)
+{
+    // A number (a reading, a limit, a count; not a digit inside a name such as "NGPON2") or a verdict.
+    static const QRegularExpression value(
+        QStringLiteral("(^|[^A-Za-z])[-+]?\\d|^\\s*(PASS|FAIL|Pass|Fail|Passed|Failed|OK|LOW|HIGH|Low|High|--+)\\b"));
+    return value.match(text).hasMatch();
+}
+
+QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
+{
+    const QString target = app.isEmpty() ? focusedApp() : app;
+    QStringList faults;
+    if (target.isEmpty())
+        return {QStringLiteral("no window has the keyboard")};
+    const QList<ShownText> shown = texts(target);
+    QDBusMessage call = QDBusMessage::createMethodCall(inspectorOf(target), QStringLiteral("/GUI_INSPECT"),
+                                                       inspectInterface, QStringLiteral("grab"));
+    call << QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("-"));
+    const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
+    const QString file = reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
+    QImage picture(file);
+    if (picture.isNull())
+        return {QStringLiteral("%1: no picture of the window").arg(name)};
+    const QString kept = artifactDir() + QLatin1Char('/') + QFileInfo(file).fileName();
+    QFile::remove(kept);
+    QFile::copy(file, kept);
+    for (const ShownText &t : shown) {
+        if (!t.enabled || !isValueText(t.text))
+            continue;
+        const QString what = QStringLiteral("%1: \"%2\"%3").arg(name, t.text.left(40),
+                                                                 t.name.isEmpty() ? QString() : QStringLiteral(" (") + t.name + QLatin1Char(')'));
+        if (t.clipped)
+            faults << what + QStringLiteral(" is clipped");
+        if (t.elided)
+            faults << what + QStringLiteral(" is cut short");
+        const QRect area = t.ink.intersected(picture.rect());
+        if (area.width() < 2 || area.height() < 2)
+            continue;
+        // The text's colour as drawn: the pixel of its glyphs farthest in contrast from the
+        // colour around them, or the item's own colour where that is farther (the edges of
+        // glyphs are blended). What is around a small text may be a line beside it: the most
+        // frequent colour under the glyphs is tried as the background too.
+        const QColor under = mostFrequentColour(picture, area);
+        double ratio = 0;
+        QColor ink, behind;
+        for (const QColor &background : {t.behind, under}) {
+            double best = TextLayoutCheck::contrastRatio(t.color, background);
+            QColor bestInk = t.color;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor pixel(picture.pixel(x, y));
+                    const double r = TextLayoutCheck::contrastRatio(pixel, background);
+                    if (r > best) {
+                        best = r;
+                        bestInk = pixel;
+                    }
+                }
+            if (best > ratio) {
+                ratio = best;
+                ink = bestInk;
+                behind = background;
+            }
+        }
+        // Large text: 24 px, or 18.66 px bold.
+        const bool large = t.pixelSize >= 24 || (t.bold && t.pixelSize >= 19);
+        const double needed = large ? 3.0 : 4.5;
+        if (ratio + 0.005 < needed)
+            faults << what + QStringLiteral(" has contrast %1:1 (%2 on %3, %4 needed)")
+                                 .arg(ratio, 0, 'f', 2).arg(ink.name(), behind.name()).arg(needed);
+    }
+    return faults;
+}

@@ -1,0 +1,110 @@
+#ifndef INSTRUMENTRUN_H
+#define INSTRUMENTRUN_H
+
+#include "xvfbserver.h"
+
+#include <QColor>
+#include <QDBusConnection>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <functional>
+
+// One text item a GUI shows, as its inspector reports it (libviewkit's GuiInspector).
+struct ShownText
+{
+    QString text;
+    QString name;
+    QRect box;
+    QRect ink;
+    QColor color;
+    QColor behind;
+    int pixelSize = 0;
+    bool bold = false;
+    bool enabled = true;
+    bool elided = false;
+    bool clipped = false;
+};
+
+// The simulated instrument as a user meets it, for end-to-end tests: the run command
+// (scripts/run-instrument.sh, without set-up and build) with a fresh root in a temporary folder,
+// on its own private session bus and an Xvfb display of its own, with the GUIs' inspectors on.
+// Keys go by XTest (xdotool) to the window that has the keyboard, as a user's would; what the
+// screen shows is read from the inspector of the GUI whose window has the keyboard.
+class InstrumentRun
+{
+public:
+    InstrumentRun(const QString &sourceDir, const QString &buildDir);
+    ~InstrumentRun();
+    InstrumentRun(const InstrumentRun &) = delete;
+    InstrumentRun &operator=(const InstrumentRun &) = delete;
+
+    // Starts the display and the run command with these environment variables (INSTR_CONFIG,
+    // INSTR_SERIAL_PEER, ...); true once the run command has printed its bus and started all.
+    bool start(const QMap<QString, QString> &environment, int timeoutMs = 60000);
+    void stop();
+    QString error() const { return m_error; }
+    QString root() const { return m_rootDir; }
+    QDBusConnection bus() const;
+    QString output() const { return m_output; }
+    // The last lines of a program's log under the root's /var/log.
+    QString logTail(const QString &program, int lines = 30) const;
+
+    // Polls condition every 100 ms, processing events, until it holds or the time is up.
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
+
+    // A setting or result of an application's process (service com.norv.wyx.app.<app>).
+    QVariant value(const QString &app, const QString &path, const QString &method = QStringLiteral("getValue")) const;
+    bool setValue(const QString &app, const QString &path, const QVariant &value) const;
+    // Any method of an object of an application's process; the reply's arguments (variants unwrapped).
+    QVariantList call(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const;
+    // One command to the simulated kernel drivers (scripts/drvctl.py); its answer, or "ERR ..." on failure.
+    QString drvctl(const QStringList &command) const;
+    // One line to a stream socket of the root's /var/run (the MCU simulators' control sockets); the answer.
+    QString socketLine(const QString &socket, const QString &line) const;
+    QString remote(const QString &app, const QString &header, const QStringList &parameters = {}) const;
+
+    // The home screen has come up and has the keyboard.
+    bool waitForHome(int timeoutMs);
+    // X key names (xdotool), pressed one after another.
+    bool keys(const QString &names);
+    // A tap on the middle of the shown text (of the focused window) that equals text; false when none shows it.
+    bool tap(const QString &text);
+    // The application id whose window has the keyboard ("SYSTEM": the home screen); empty when none.
+    QString focusedApp() const;
+    bool waitForFocus(const QString &app, int timeoutMs);
+    // The texts shown by the application's window (default: the one with the keyboard).
+    QList<ShownText> texts(const QString &app = QString()) const;
+    // Waits until the focused window shows a text matching pattern; returns it (empty: none).
+    QString waitForText(const QRegularExpression &pattern, int timeoutMs, const QString &app = QString());
+    static QString joined(const QList<ShownText> &texts);
+
+    // Grabs the focused window into the test's artifacts as <name>.png and checks what it shows:
+    // value and verdict texts clipped or cut short, and texts whose contrast against what is
+    // drawn behind them is below 4.5:1 (3:1 for large text). Returns one line per fault.
+    QStringList grabAndCheck(const QString &name, const QString &app = QString());
+    static bool isValueText(const QString &text);
+
+private:
+    QString inspectorOf(const QString &app) const;
+
+    QString m_sourceDir;
+    QString m_buildDir;
+    QTemporaryDir m_dir;
+    QString m_rootDir;
+    XvfbServer m_xvfb;
+    QProcess m_run;
+    QString m_output;
+    QString m_busAddress;
+    QString m_busName;
+    QString m_error;
+};
+
+#endif
