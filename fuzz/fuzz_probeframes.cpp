@@ -1,7 +1,7 @@
 // Bytes on the line from an inspection probe: the input arrives on the link's descriptor and its
 // receive thread reads it as it reads a probe (frame markers, numbers, types, lengths, contents,
 // trailers, notifications, challenges). The target waits until the thread has taken every byte,
-// then closes the link. Nothing may crash, leak or read outside a frame.
+// ends the line and closes the link. Nothing may crash, leak or read outside a frame.
 #include "sondeorbisk.h"
 
 #include <QByteArray>
@@ -57,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         while (pending > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
             if (::ioctl(ends[0], FIONREAD, &pending) != 0)
                 break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
+        // The line ends: the receive thread wakes at once instead of at its next poll.
+        ::shutdown(ends[1], SHUT_WR);
     }
     ::close(ends[0]);
     ::close(ends[1]);

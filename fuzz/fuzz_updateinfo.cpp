@@ -1,9 +1,11 @@
 // Update information as the update server publishes it: the input is update.info, and after a
 // line "--" the SHA-256 file of the package. The update thread reads them as it does on the
 // instrument, checking the offered version (no "--") or fetching, checking and unpacking the
-// package. The outside programs it runs are stand-ins in a private folder put first on PATH:
-// "wget" copies from a private server folder, "sync" and "7za" do nothing. Nothing may crash,
-// and a package whose checksum does not match is never unpacked.
+// package. The outside programs it runs are stand-ins inside this target (starting a process
+// for each would make the target too slow to fuzz): "wget" copies from a private server folder,
+// "sync" does nothing, "7za" lists a package of one small file and marks the package unpacked.
+// Nothing may crash, and a package whose checksum does not match is never unpacked.
+#include "commandrunner.h"
 #include "fuzz_qt.h"
 #include "softwareupdatethread.h"
 
@@ -21,39 +23,51 @@ QString at(const char *relative)
     return folder->filePath(QString::fromLatin1(relative));
 }
 
-void writeFile(const QString &path, const QByteArray &bytes, bool executable = false)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         __builtin_trap();
     file.write(bytes);
     file.close();
-    if (executable)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void setUp()
 {
     fuzzQtSetUp("fuzz_updateinfo");
     folder = new QTemporaryDir;
-    QDir().mkpath(at("bin"));
     QDir().mkpath(at("server"));
     QDir().mkpath(at("stick"));
-    // wget -nv -P <folder> -- <url>: the file of the URL's last part, or the package for any
-    // other name.
-    writeFile(at("bin/wget"),
-              "#!/bin/sh\nname=${5##*/}\n"
-              "if [ -f \"$FUZZ_SERVER/$name\" ]; then cp \"$FUZZ_SERVER/$name\" \"$3/$name\"; "
-              "else cp \"$FUZZ_SERVER/package\" \"$3/$name\"; fi\n",
-              true);
-    writeFile(at("bin/sync"), "#!/bin/sh\nexit 0\n", true);
-    writeFile(at("bin/7za"), "#!/bin/sh\ntouch \"$FUZZ_SERVER/unpacked\"\n", true);
     writeFile(at("server/package"), "package");
-    qputenv("FUZZ_SERVER", at("server").toLocal8Bit());
-    qputenv("PATH", at("bin").toLocal8Bit() + ':' + qgetenv("PATH"));
     qputenv("INSTR_TIME_SCALE", "1000");
 }
 } // namespace
+
+// The outside programs of the update, run in this process.
+CommandResult CommandRunner::run(const QString &program, const QStringList &arguments, int, const QByteArray &,
+                                 const QString &)
+{
+    CommandResult result;
+    result.started = true;
+    result.exitCode = 0;
+    if (program == QLatin1String("wget") && arguments.size() == 5) {
+        // wget -nv -P <folder> -- <url>: the file of the URL's last part, or the package for any
+        // other name.
+        const QString name = arguments.at(4).section(QLatin1Char('/'), -1);
+        const QString source = QFile::exists(at("server/") + name) ? at("server/") + name : at("server/package");
+        QFile::remove(arguments.at(2) + QLatin1Char('/') + name);
+        if (name.isEmpty() || !QFile::copy(source, arguments.at(2) + QLatin1Char('/') + name))
+            result.exitCode = 8;
+    } else if (program == QLatin1String("7za") && arguments.value(0) == QLatin1String("l")) {
+        result.standardOutput = "Path = package.7z\nType = 7z\n\n----------\nPath = image\nSize = 7\n";
+    } else if (program == QLatin1String("7za") && arguments.value(0) == QLatin1String("e")) {
+        writeFile(at("server/unpacked"), QByteArray());
+    } else if (program != QLatin1String("sync")) {
+        result.started = false;
+        result.exitCode = -1;
+    }
+    return result;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

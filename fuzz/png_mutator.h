@@ -110,7 +110,7 @@ inline size_t Mutate(uint8_t *data, size_t size, size_t maxSize, unsigned seed, 
                 first = std::min(first, i);
             }
         std::vector<unsigned char> raw;
-        if (first == chunks.size() || !Inflate(packed, size_t(1) << 22, raw))
+        if (first == chunks.size() || !Inflate(packed, size_t(1) << 20, raw))
             break;
         mutateVector(raw, 64);
         std::vector<unsigned char> deflated;

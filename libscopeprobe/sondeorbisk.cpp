@@ -214,7 +214,8 @@ int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
         }
         if (nLus >= n)
             return 0;
-        if (MsDepuis(debut) > tempsMaxMs)
+        // a link being closed does not wait for the rest of a frame (up to seconds for a long one)
+        if (MsDepuis(debut) > tempsMaxMs || m_bArret)
             return -1;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }

@@ -10,6 +10,8 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <memory>
 #include <thread>
 #include <pty.h>
@@ -64,6 +66,7 @@ private slots:
     void hungFirmwareRatedAsCrash();
     void peerGoesAway();
     void linkEndsDuringChallenge();
+    void closingDuringLongFrame();
     void programServesTheLink_data();
     void programServesTheLink();
 
@@ -476,6 +479,26 @@ void TestSondeOrbisk::peerGoesAway()
     timer.restart();
     sonde.reset();
     QVERIFY(timer.elapsed() < 500);
+}
+
+void TestSondeOrbisk::closingDuringLongFrame()
+{
+    int ends[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    auto sonde = std::make_unique<CSondeOrbisk>(ends[0], false, false, CSondeOrbisk::tSansInitialisation());
+    // a frame that announces the longest content (4 MiB) and stops after its length: the receive
+    // thread waits seconds for the rest of such a frame
+    const QByteArray header("\x5c\x5c\x2d\x2d" "001S" "\x00\x00\x40\x00", 12);
+    QCOMPARE(::write(ends[1], header.constData(), size_t(header.size())), ssize_t(header.size()));
+    int pending = -1;
+    QTRY_VERIFY(::ioctl(ends[0], FIONREAD, &pending) == 0 && pending == 0);
+    QElapsedTimer timer;
+    timer.start();
+    sonde.reset(); // closing does not wait for the frame's tail
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 void TestSondeOrbisk::linkEndsDuringChallenge()
