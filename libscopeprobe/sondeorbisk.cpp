@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/select.h>
 #include <sys/time.h>
 #include <termios.h>
@@ -150,8 +151,14 @@ CSondeOrbisk::~CSondeOrbisk()
 {
     m_bArret = true;
     m_bTacheActive = false;
+    if (m_nReveilTache >= 0) {
+        const uint64_t un = 1;
+        (void)!::write(m_nReveilTache, &un, sizeof un);
+    }
     if (m_TacheReception.joinable())
         m_TacheReception.join();
+    if (m_nReveilTache >= 0)
+        ::close(m_nReveilTache);
     // the receive thread starts no more challenge threads; those still running give up their
     // answer wait at once (m_bArret)
     RamasseChallenges(true);
@@ -169,6 +176,10 @@ CSondeOrbisk::~CSondeOrbisk()
 int CSondeOrbisk::DemarreTacheReception()
 {
     if (m_nFD < 0 || m_TacheReception.joinable())
+        return -1;
+    if (m_nReveilTache < 0)
+        m_nReveilTache = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_nReveilTache < 0)
         return -1;
     m_bTacheActive = true;
     try {
@@ -195,6 +206,21 @@ int CSondeOrbisk::AttendDisponibiliteMessageMs(int nMs)
     if (n < 0)
         return 2;
     return n == 0 ? 1 : 0;
+}
+
+int CSondeOrbisk::AttendLectureOuArret()
+{
+    pollfd fds[2] = {{m_nFD, POLLIN, 0}, {m_nReveilTache, POLLIN, 0}};
+    for (;;) {
+        const int n = ::poll(fds, 2, -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return 2;
+        if (fds[1].revents)
+            return 1;
+        return fds[0].revents & POLLNVAL ? 2 : 0;
+    }
 }
 
 int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
@@ -362,10 +388,10 @@ int CSondeOrbisk::LitUSB()
 
 void CSondeOrbisk::TacheReception(CSondeOrbisk *pThis)
 {
+    // The silence counter grows with the clock while the thread sleeps on the line.
     while (pThis->m_bTacheActive) {
-        const int pret = pThis->AttendDisponibiliteMessageMs(10);
+        const int pret = pThis->AttendLectureOuArret();
         if (pret != 0) {
-            pThis->m_nDureeSansNotification += 2;
             if (pret == 2)
                 Dort(10); // a descriptor in error must not make this loop spin
             continue;
@@ -774,7 +800,11 @@ int CSondeOrbisk::TestePresenceMini()
 {
     if (m_nDureeSansNotification < 10)
         return 0;
-    const int r = EnvoieMessage("SNO");
+    // The probe proves it is there by answering its serial number. A line that only takes the
+    // bytes (a probe whose firmware hangs or that stays silent) is not a present probe.
+    tOrbiskMessage *pReponse = nullptr;
+    const int r = EnvoieMessage("SNO", &pReponse);
+    DetruitMessage(pReponse);
     if (r == 0)
         m_nDureeSansNotification = 0;
     TRACE(19) << "CSondeOrbisk::TestePresenceMini:" << r;

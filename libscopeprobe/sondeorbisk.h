@@ -6,6 +6,7 @@
 #include "runtime/vectorfast.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -45,6 +46,38 @@ SCOPEPROBE_EXPORT void DetruitMessage(tOrbiskMessage *pMessage);
 
 // The link to one opened probe device: the receive thread that reads the probe's frames into the
 // receive queue and the two live-frame records, and the command exchange on top of it.
+// How long the probe has been silent, in counts of 5 ms since the value was last set, on top of
+// that value. Kept from the monotonic clock, so that no thread has to wake to make it grow.
+class CompteurSilence
+{
+public:
+    explicit CompteurSilence(int n) { *this = n; }
+    CompteurSilence &operator=(int n)
+    {
+        m_debutMs = MaintenantMs() - 5LL * n;
+        return *this;
+    }
+    CompteurSilence &operator+=(int n)
+    {
+        m_debutMs -= 5LL * n;
+        return *this;
+    }
+    operator int() const
+    {
+        const long long n = (MaintenantMs() - m_debutMs) / 5;
+        return n > 0x7FFFFFFF ? 0x7FFFFFFF : int(n);
+    }
+
+private:
+    static long long MaintenantMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    std::atomic<long long> m_debutMs{0};
+};
+
 class SCOPEPROBE_EXPORT CSondeOrbisk
 {
 public:
@@ -191,6 +224,9 @@ public:
 
 private:
     static void TacheReception(CSondeOrbisk *pThis);
+    // Blocks until the line is readable (0), the receive thread is told to stop (1) or the wait
+    // fails (2).
+    int AttendLectureOuArret();
     // Takes the oldest queued message of this command word, waiting up to nAttenteMs for one.
     tOrbiskMessage *PrendPlusAncien(const char *pszCommande, int nAttenteMs);
     void TacheTraitementChallenge(tOrbiskMessage *pMessage, std::atomic<bool> *pFini);
@@ -211,6 +247,7 @@ private:
     int m_nFD;
     std::thread m_TacheReception;
     std::atomic<bool> m_bTacheActive{false};
+    int m_nReveilTache = -1; // eventfd that wakes the receive thread to stop
     CVectorFast<tOrbiskMessage *, 16> m_RxBuffer;
     tOrbiskMessage *m_pTrameVideo[2];
     int m_nTrameVideoSuivante = 0;
@@ -225,7 +262,7 @@ private:
     bool m_bZOV;
     std::atomic<bool> m_bFwCrashAssumed{false};
     std::string m_chPrefixe;
-    std::atomic<int> m_nDureeSansNotification{9999999};
+    CompteurSilence m_nDureeSansNotification{9999999};
     // The identity texts are written by the receive thread and read by the host's threads.
     mutable std::mutex m_Mutex_Identite;
     std::string m_chModele;

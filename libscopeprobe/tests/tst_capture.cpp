@@ -326,13 +326,15 @@ void TstCapture::captureWithoutStill()
 {
     CCamera* camera = nullptr;
     QVERIFY(Demarre(camera, false));
-    // The probe takes the capture command but sends nothing back: a failed capture, no black still.
+    // The probe went silent: its presence test before the capture gets no answer and the capture
+    // fails as with a lost probe (-24), or, when a late frame kept the silence too short for a
+    // presence test, the capture command goes unanswered (-20). Either way no black still.
     m_peer->setFault(ProbePeer::Fault::Silent);
     camera->CaptureImage(); // true whatever the capture gave
-    QCOMPARE(APIGetErrCodeTest(), -20);
+    const int code = APIGetErrCodeTest();
+    QVERIFY2(code == -24 || code == -20, qPrintable(QString::number(code)));
     QCOMPARE(camera->GetNbImagesFixes(), 0);
     QCOMPARE(camera->GetNoImageFocus(), 0);
-    QVERIFY(m_peer->receivedLines().contains("CAP"));
 }
 
 void TstCapture::captureWithTest()

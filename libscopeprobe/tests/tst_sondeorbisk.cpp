@@ -61,6 +61,8 @@ private slots:
     void challengeKeyFromSettingsFile();
     void faultEndsInCleanError_data();
     void faultEndsInCleanError();
+    void presenceNeedsAnAnswer_data();
+    void presenceNeedsAnAnswer();
     void dribbledFrameWithinTimeOut();
     void unreadLineBoundsWrites();
     void hungFirmwareRatedAsCrash();
@@ -393,6 +395,31 @@ void TestSondeOrbisk::faultEndsInCleanError()
     QCOMPARE(r, 0);
     QVERIFY(answer);
     QCOMPARE(QByteArray(answer->text), QByteArray("1.4.2"));
+}
+
+void TestSondeOrbisk::presenceNeedsAnAnswer_data()
+{
+    QTest::addColumn<ProbePeer::Fault>("fault");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("answering") << ProbePeer::Fault::None << 0;
+    QTest::newRow("silent") << ProbePeer::Fault::Silent << -1;
+    QTest::newRow("firmware hangs") << ProbePeer::Fault::Crash << -1;
+}
+
+void TestSondeOrbisk::presenceNeedsAnAnswer()
+{
+    QFETCH(ProbePeer::Fault, fault);
+    QFETCH(int, expected);
+    auto sonde = openProbe();
+    QVERIFY(sonde);
+    QCOMPARE(sonde->Deverrouille(), 0);
+    // the probe breaks after it was opened: its line still takes the bytes
+    m_peer->setFault(fault);
+    QTRY_VERIFY(sonde->DureeSansNotification() >= 10);
+    QCOMPARE(sonde->TestePresenceMini(), expected);
+    m_peer->setFault(ProbePeer::Fault::None);
+    QTRY_VERIFY(sonde->DureeSansNotification() >= 10);
+    QCOMPARE(sonde->TestePresenceMini(), 0);
 }
 
 void TestSondeOrbisk::dribbledFrameWithinTimeOut()

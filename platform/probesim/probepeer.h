@@ -38,7 +38,11 @@ public:
     ProbePeer();
     ~ProbePeer() override;
 
-    void setFault(Fault fault) { m_fault = fault; }
+    void setFault(Fault fault)
+    {
+        m_fault = fault;
+        readingChanged();
+    }
     // The probe's 5 V supply: without it the probe answers nothing and sends nothing; powered
     // again it starts afresh (locked, no live video).
     void setPowered(bool on);

@@ -10,7 +10,8 @@ class ProbePeer;
 // The USB host port a simulated probe hangs on: follows the port's supply switch
 // ($INSTR_ROOT/sys/bus/platform/devices/wyx-usb/host<N>_state). "disable" takes the probe's
 // supply, its device link and the hub's id files away; "enable" (or no switch file) brings them
-// back. The device-detected attribute reads "true" while the follower runs.
+// back. The device-detected attribute reads "true" while the follower runs. The follower sleeps
+// until the switch's folder changes.
 class UsbPortFollower
 {
 public:
@@ -27,10 +28,13 @@ public:
 
 private:
     void apply(bool powered);
+    void follow(int watch);
+    bool readPowered() const;
     ProbePeer &m_peer;
     QString m_device;
     int m_port;
     bool m_powered = true;
     std::atomic<bool> m_stop{false};
+    int m_wake = -1; // eventfd that ends the follower's wait
     std::thread m_thread;
 };

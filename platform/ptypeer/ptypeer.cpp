@@ -45,9 +45,11 @@ bool PtyPeer::start()
 void PtyPeer::stop()
 {
     if (m_thread.joinable()) {
+        m_stopping = true;
         const char c = 1;
         (void)!::write(m_wake[1], &c, 1);
         m_thread.join();
+        m_stopping = false;
     }
     for (int *fd : {&m_master, &m_slave, &m_wake[0], &m_wake[1]}) {
         if (*fd >= 0)
@@ -57,6 +59,14 @@ void PtyPeer::stop()
     if (!m_link.isEmpty())
         QFile::remove(m_link);
     m_link.clear();
+}
+
+void PtyPeer::readingChanged()
+{
+    if (m_wake[1] >= 0) {
+        const char c = 0;
+        (void)!::write(m_wake[1], &c, 1);
+    }
 }
 
 bool PtyPeer::linkAs(const QString &instrumentPath)
@@ -124,13 +134,18 @@ void PtyPeer::run()
     for (;;) {
         const bool reading = isReading();
         pollfd fds[2] = {{m_master, short(reading ? POLLIN : 0), 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(fds, 2, reading ? -1 : 50) < 0) {
+        if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (fds[1].revents)
-            return;
+        if (fds[1].revents) {
+            char wakes[64];
+            (void)!::read(m_wake[0], wakes, sizeof wakes);
+            if (m_stopping)
+                return;
+            continue; // the peer's reading changed
+        }
         if (!(fds[0].revents & POLLIN))
             continue;
         char buffer[4096];

@@ -47,8 +47,9 @@ protected:
     void expectRawBytes(int n) { m_rawExpected = n; }
     virtual void handleRawBytes(const QByteArray &) {}
     // While false the peer takes nothing from the line (a device that hangs), so the program's
-    // writes fill it and then would block; asked again every 50 ms.
+    // writes fill it and then would block. A peer whose answer changes calls readingChanged().
     virtual bool isReading() const { return true; }
+    void readingChanged();
 
 private:
     void run();
@@ -56,6 +57,7 @@ private:
     int m_master = -1;
     int m_slave = -1; // kept open so the line stays up between opens of the program
     int m_wake[2] = {-1, -1};
+    std::atomic<bool> m_stopping{false};
     QString m_slavePath;
     QString m_link;
     char m_lineEnd = '\r';

@@ -175,7 +175,7 @@ private:
     void waitForTestDone();
     // The probe goes into the fault mode: its initialisation fails, and the live view shows the
     // text of a probe that is not there; out of it, the probe is connected again.
-    void checkProbeFault(ProbePeer::Fault fault, const QString &text);
+    void checkProbeFault(ProbePeer::Fault fault, const QString &text, bool whileConnected = false);
     // The result stored through the fiber-id dialog, from the tested view.
     void storeAs(const QString &fiberId);
 
@@ -840,18 +840,24 @@ void tst_GuiScope::unplugged_notConnectedPanel()
     QVERIFY(!live->property("disableOnScreenMenuProperty").toBool());
 }
 
-void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text)
+void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text, bool whileConnected)
 {
     QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 60000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
-    // Unplugged, and plugged in again with the fault: its initialisation fails.
-    const QString device = m_appId == QLatin1String("ZOV") ? QStringLiteral("/dev/ttyACM_ZOV_3") : QStringLiteral("/dev/ttyACM_RAZEDU_1");
-    QVERIFY(QFile::remove(m_root.path(device)));
-    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_DET").toBool(); }, 30000));
-    m_peer->setFault(fault);
     auto healthy = qScopeGuard([&] { m_peer->setFault(ProbePeer::Fault::None); });
-    QVERIFY(m_peer->linkAs(device));
+    if (whileConnected) {
+        // The probe breaks while it is in use: it is dropped and its new initialisation fails.
+        m_peer->setFault(fault);
+        QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_CON").toBool(); }, 30000));
+    } else {
+        // Unplugged, and plugged in again with the fault: its initialisation fails.
+        const QString device = m_appId == QLatin1String("ZOV") ? QStringLiteral("/dev/ttyACM_ZOV_3") : QStringLiteral("/dev/ttyACM_RAZEDU_1");
+        QVERIFY(QFile::remove(m_root.path(device)));
+        QVERIFY(MeasProcessTest::waitFor([&] { return !get("/MICR_DET").toBool(); }, 30000));
+        m_peer->setFault(fault);
+        QVERIFY(m_peer->linkAs(device));
+    }
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_BAD").toBool() && get("/MICR_DET").toBool(); }, 60000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 1.0);
     QTRY_COMPARE(object("notConnectedText")->property("text").toString(), text);
@@ -867,9 +873,12 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text)
 void tst_GuiScope::probeFault_notConnectedPanel_data()
 {
     QTest::addColumn<int>("fault");
-    QTest::newRow("crash") << int(ProbePeer::Fault::Crash);
-    QTest::newRow("silent") << int(ProbePeer::Fault::Silent);
-    QTest::newRow("bad-end") << int(ProbePeer::Fault::BadEndMarker);
+    QTest::addColumn<bool>("whileConnected");
+    QTest::newRow("crash") << int(ProbePeer::Fault::Crash) << false;
+    QTest::newRow("silent") << int(ProbePeer::Fault::Silent) << false;
+    QTest::newRow("bad-end") << int(ProbePeer::Fault::BadEndMarker) << false;
+    QTest::newRow("crash while connected") << int(ProbePeer::Fault::Crash) << true;
+    QTest::newRow("silent while connected") << int(ProbePeer::Fault::Silent) << true;
 }
 
 // A probe whose initialisation fails is no probe being initialised: the panel says it is not
@@ -877,7 +886,8 @@ void tst_GuiScope::probeFault_notConnectedPanel_data()
 void tst_GuiScope::probeFault_notConnectedPanel()
 {
     QFETCH(int, fault);
-    checkProbeFault(ProbePeer::Fault(fault), QStringLiteral("Digital Probe not connected via USB"));
+    QFETCH(bool, whileConnected);
+    checkProbeFault(ProbePeer::Fault(fault), QStringLiteral("Digital Probe not connected via USB"), whileConnected);
 }
 
 // A clean face: the emulator labels nothing in its map, and neither the capture's overlay nor

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,8 @@ private slots:
     void startupLiveViewAndSettings();
     void operatingModesAndCapture();
     void unpluggedProbe();
+    void probeBreaksWhileConnected_data();
+    void probeBreaksWhileConnected();
     void idleProbeIsPoweredOff();
     void profileCommands();
     void factoryProfilesOfTheRunCommand();
@@ -273,6 +276,31 @@ void tst_MeasScope::unpluggedProbe()
     QVERIFY(m_peer->linkAs("/dev/ttyACM_RAZEDU_1"));
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
     QCOMPARE(get("/USB_PORT_NUM").toInt(), 1);
+}
+
+void tst_MeasScope::probeBreaksWhileConnected_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("firmware hangs") << int(ProbePeer::Fault::Crash);
+    QTest::newRow("silent") << int(ProbePeer::Fault::Silent);
+}
+
+// A connected probe that stops answering is dropped, its new initialisation fails, and it comes
+// back once it answers again.
+void tst_MeasScope::probeBreaksWhileConnected()
+{
+    QFETCH(int, fault);
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    m_peer->setFault(ProbePeer::Fault(fault));
+    QElapsedTimer dropped;
+    dropped.start();
+    QVERIFY(waitFor([&] { return !get("/MICR_CON").toBool(); }, 30000));
+    qInfo("dropped after %lld ms", dropped.elapsed());
+    QVERIFY(waitFor([&] { return get("/MICR_BAD").toBool(); }, 30000));
+    QVERIFY(get("/MICR_DET").toBool());
+    m_peer->setFault(ProbePeer::Fault::None);
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && !get("/MICR_BAD").toBool(); }, 30000));
 }
 
 void tst_MeasScope::idleProbeIsPoweredOff()
