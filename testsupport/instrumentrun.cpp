@@ -23,9 +23,9 @@
 
 namespace {
 const QString appPrefix = QStringLiteral("com.norv.wyx.app.");
-const QString inspectPrefix = QStringLiteral("com.norv.wyx.guiinspect.");
+const QString inspectPrefix = QStringLiteral("com.norv.wyx.guiobserve.");
 const QString measInterface = QStringLiteral("com.norv.wyx.MeasApplInterface");
-const QString inspectInterface = QStringLiteral("com.norv.wyx.GuiInspect");
+const QString observeInterface = QStringLiteral("com.norv.wyx.GuiObserve");
 
 QRect rectOf(const QJsonValue &v)
 {
@@ -89,7 +89,7 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
     env.insert(QStringLiteral("INSTR_BUILD_DIR"), m_buildDir);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), m_xvfb.display());
-    env.insert(QStringLiteral("INSTR_GUI_INSPECT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("INSTR_GUI_OBSERVE"), QStringLiteral("1"));
     env.insert(QStringLiteral("DEVINFOD_PORT"), QString::number(freePort()));
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         env.insert(it.key(), it.value());
@@ -274,7 +274,7 @@ bool InstrumentRun::tap(const QString &text)
     return false;
 }
 
-QString InstrumentRun::inspectorOf(const QString &app) const
+QString InstrumentRun::observerOf(const QString &app) const
 {
     return inspectPrefix + app.toLower();
 }
@@ -289,7 +289,7 @@ QString InstrumentRun::focusedApp() const
     for (const QString &name : names) {
         if (!name.startsWith(inspectPrefix))
             continue;
-        QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/GUI_INSPECT"), inspectInterface,
+        QDBusMessage call = QDBusMessage::createMethodCall(name, QStringLiteral("/GUI_OBSERVE"), observeInterface,
                                                            QStringLiteral("windowId"));
         const QDBusMessage reply = bus().call(call, QDBus::Block, 3000);
         if (window && !reply.arguments().isEmpty() && reply.arguments().first().toULongLong() == window)
@@ -309,8 +309,8 @@ QList<ShownText> InstrumentRun::texts(const QString &app) const
     QList<ShownText> out;
     if (target.isEmpty())
         return out;
-    QDBusMessage call = QDBusMessage::createMethodCall(inspectorOf(target), QStringLiteral("/GUI_INSPECT"),
-                                                       inspectInterface, QStringLiteral("texts"));
+    QDBusMessage call = QDBusMessage::createMethodCall(observerOf(target), QStringLiteral("/GUI_OBSERVE"),
+                                                       observeInterface, QStringLiteral("texts"));
     const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
     if (reply.arguments().isEmpty())
         return out;
@@ -372,8 +372,8 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
     if (target.isEmpty())
         return {QStringLiteral("no window has the keyboard")};
     const QList<ShownText> shown = texts(target);
-    QDBusMessage call = QDBusMessage::createMethodCall(inspectorOf(target), QStringLiteral("/GUI_INSPECT"),
-                                                       inspectInterface, QStringLiteral("grab"));
+    QDBusMessage call = QDBusMessage::createMethodCall(observerOf(target), QStringLiteral("/GUI_OBSERVE"),
+                                                       observeInterface, QStringLiteral("grab"));
     call << QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("-"));
     const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
     const QString file = reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();

@@ -17,7 +17,7 @@
 
 #include <functional>
 
-// One text item a GUI shows, as its inspector reports it (libviewkit's GuiInspector).
+// One text item a GUI shows, as its observer reports it (libviewkit's GuiObserver).
 struct ShownText
 {
     QString text;
@@ -35,9 +35,9 @@ struct ShownText
 
 // The simulated instrument as a user meets it, for end-to-end tests: the run command
 // (scripts/run-instrument.sh, without set-up and build) with a fresh root in a temporary folder,
-// on its own private session bus and an Xvfb display of its own, with the GUIs' inspectors on.
+// on its own private session bus and an Xvfb display of its own, with the GUIs' observers on.
 // Keys go by XTest (xdotool) to the window that has the keyboard, as a user's would; what the
-// screen shows is read from the inspector of the GUI whose window has the keyboard.
+// screen shows is read from the observer of the GUI whose window has the keyboard.
 class InstrumentRun
 {
 public:
@@ -93,7 +93,7 @@ public:
     static bool isValueText(const QString &text);
 
 private:
-    QString inspectorOf(const QString &app) const;
+    QString observerOf(const QString &app) const;
 
     QString m_sourceDir;
     QString m_buildDir;

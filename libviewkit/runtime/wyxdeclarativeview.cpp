@@ -2,7 +2,7 @@
 
 #include "appstarter.h"
 #include "dbusconnector.h"
-#include "guiinspector.h"
+#include "guiobserver.h"
 
 #include <QCoreApplication>
 #include <QDBusInterface>
@@ -33,7 +33,7 @@ WYXDeclarativeView::WYXDeclarativeView(AppStarter *starter)
                        SLOT(powerOffKeyLongPressed()));
     connection.connect(systemService, processObject, processInterfaceName, QStringLiteral("screenshotKeyEvent"), this,
                        SLOT(screenshotKeyEventHandler()));
-    GuiInspector::installIfAsked(this, starter ? starter->getAppID() : QString());
+    GuiObserver::installIfAsked(this, starter ? starter->getAppID() : QString());
 }
 
 void WYXDeclarativeView::setAppManager(AppManager *manager)

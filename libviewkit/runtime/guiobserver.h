@@ -1,5 +1,5 @@
-#ifndef GUIINSPECTOR_H
-#define GUIINSPECTOR_H
+#ifndef GUIOBSERVER_H
+#define GUIOBSERVER_H
 
 #include <QObject>
 #include <QString>
@@ -8,16 +8,16 @@ class QQuickItem;
 class QQuickWindow;
 
 // What a GUI shows, for end-to-end tests that drive the real programs: the visible text items of
-// the window and a picture of it. Exists only when the environment variable INSTR_GUI_INSPECT
-// is set to 1; then it owns the bus name "com.norv.wyx.guiinspect.<application id in lower
-// case>" with the object /GUI_INSPECT (interface com.norv.wyx.GuiInspect). A normal run has none.
-class GuiInspector : public QObject
+// the window and a picture of it. Exists only when the environment variable INSTR_GUI_OBSERVE
+// is set to 1; then it owns the bus name "com.norv.wyx.guiobserve.<application id in lower
+// case>" with the object /GUI_OBSERVE (interface com.norv.wyx.GuiObserve). A normal run has none.
+class GuiObserver : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.GuiInspect")
+    Q_CLASSINFO("D-Bus Interface", "com.norv.wyx.GuiObserve")
 
 public:
-    // Registers an inspector of window for the application when the environment asks for one.
+    // Registers an observer of window for the application when the environment asks for one.
     static void installIfAsked(QQuickWindow *window, const QString &appId);
 
 public slots:
@@ -31,12 +31,12 @@ public slots:
     // drawn around its glyphs), "pixelSize", "bold", "enabled", "elided" (cut
     // short by eliding) and "clipped" (glyphs outside the item, a clipping item or the window).
     QString texts() const;
-    // Writes the window as drawn to $INSTR_ROOT/var/tmp/inspect/<name>.png (a plain file name)
+    // Writes the window as drawn to $INSTR_ROOT/var/tmp/observe/<name>.png (a plain file name)
     // and returns that path; empty on failure.
     QString grab(const QString &name) const;
 
 private:
-    GuiInspector(QQuickWindow *window, const QString &appId);
+    GuiObserver(QQuickWindow *window, const QString &appId);
 
     QQuickWindow *m_window;
     QString m_appId;

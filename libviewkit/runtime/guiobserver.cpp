@@ -1,4 +1,4 @@
-#include "guiinspector.h"
+#include "guiobserver.h"
 
 #include "dbusconnector.h"
 #include "instrroot.h"
@@ -127,34 +127,34 @@ void collect(QQuickItem *item, const QSizeF &window, const QImage &picture, QJso
 
 } // namespace
 
-GuiInspector::GuiInspector(QQuickWindow *window, const QString &appId)
+GuiObserver::GuiObserver(QQuickWindow *window, const QString &appId)
     : QObject(window)
     , m_window(window)
     , m_appId(appId)
 {
 }
 
-void GuiInspector::installIfAsked(QQuickWindow *window, const QString &appId)
+void GuiObserver::installIfAsked(QQuickWindow *window, const QString &appId)
 {
-    if (qgetenv("INSTR_GUI_INSPECT") != "1" || !window)
+    if (qgetenv("INSTR_GUI_OBSERVE") != "1" || !window)
         return;
-    auto *inspector = new GuiInspector(window, appId);
+    auto *observer = new GuiObserver(window, appId);
     QDBusConnection bus = DBusConnector::getInstance()->getDBusConnection();
-    bus.registerObject(QStringLiteral("/GUI_INSPECT"), inspector, QDBusConnection::ExportAllSlots);
-    bus.registerService(QStringLiteral("com.norv.wyx.guiinspect.") + appId.toLower());
+    bus.registerObject(QStringLiteral("/GUI_OBSERVE"), observer, QDBusConnection::ExportAllSlots);
+    bus.registerService(QStringLiteral("com.norv.wyx.guiobserve.") + appId.toLower());
 }
 
-qulonglong GuiInspector::windowId() const
+qulonglong GuiObserver::windowId() const
 {
     return m_window->winId();
 }
 
-bool GuiInspector::isActive() const
+bool GuiObserver::isActive() const
 {
     return m_window->isActive();
 }
 
-QString GuiInspector::texts() const
+QString GuiObserver::texts() const
 {
     QJsonArray out;
     const QImage picture = m_window->isExposed() ? m_window->grabWindow() : QImage();
@@ -163,11 +163,11 @@ QString GuiInspector::texts() const
     return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
 }
 
-QString GuiInspector::grab(const QString &name) const
+QString GuiObserver::grab(const QString &name) const
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
         return QString();
-    const QString dir = InstrumentRoot::path(QStringLiteral("/var/tmp/inspect"));
+    const QString dir = InstrumentRoot::path(QStringLiteral("/var/tmp/observe"));
     QDir().mkpath(dir);
     const QString file = dir + QLatin1Char('/') + name + QStringLiteral(".png");
     const QImage picture = m_window->grabWindow();
