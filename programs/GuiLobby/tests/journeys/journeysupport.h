@@ -1,0 +1,71 @@
+// What the journeys share: a journey's row, reading numbers and arrays off the screen and the
+// bus, and the grab check. Each area's journeys live in a file of their own (journeys/*.cpp)
+// and hand their rows to the table of tst_journeys.cpp.
+#ifndef JOURNEYSUPPORT_H
+#define JOURNEYSUPPORT_H
+
+#include "instrumentrun.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTest>
+
+#include <functional>
+
+using Environment = QMap<QString, QString>;
+
+struct Journey
+{
+    QString tag;
+    Environment environment;
+    QString app;  // the application id of the tile
+    int tile = 0; // its place on the dashboard, in configuration order
+    std::function<void(InstrumentRun &, const Journey &)> job;
+    QString openFault; // a known fault that keeps the application from opening
+    QString pageFault; // a known fault of the texts of the page it opens on
+};
+
+// The numbers a text shows ("-17.50 dBm", "Pow: -30.00 dBm", "1310 nm").
+QList<double> numbersIn(const QString &text);
+bool showsNumber(const QList<ShownText> &texts, double value, double tolerance);
+// The elements of an array of variants a process answers ("av").
+QVariantList variantsOf(const QVariant &answer);
+// A power result of a process: a double, or the first element of a per-fiber array.
+double powerOf(InstrumentRun &run, const QString &app, const QString &path, bool array);
+// The run command's configuration and serial peer.
+Environment config(const char *configuration, const char *peer = "mcu");
+// Applications whose job is not walked yet: the row reaches the application from its tile and
+// checks the page it opens on.
+void opensOnly(InstrumentRun &, const Journey &);
+
+// A meter: a power set on the simulator reaches the process and the screen shows the process's
+// value; with the light gone, the screen shows what the process says (no reading).
+struct MeterJob
+{
+    QString path;                                         // the power result on the bus
+    std::function<QString(InstrumentRun &, bool)> light;  // sets the known power (false) or no light (true)
+    double power;                                         // the known power in dBm
+    bool array = false;                                   // a result per fiber (getValues)
+
+    void operator()(InstrumentRun &run, const Journey &journey) const;
+};
+
+// A grab and its check; a known fault (not empty) is expected where the check finds one (it
+// depends on what each row of a page shows at that moment).
+#define CHECK_GRAB_KNOWN(run, name, known)                                               \
+    do {                                                                                 \
+        const QStringList grabFaults = (run).grabAndCheck(name);                         \
+        if (!grabFaults.isEmpty() && !QString(known).isEmpty())                          \
+            QEXPECT_FAIL("", qPrintable(QString(known)), Abort);                         \
+        QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n')))); \
+    } while (false)
+#define CHECK_GRAB(run, name) CHECK_GRAB_KNOWN(run, name, QString())
+
+// Each area's rows, in the order of the table.
+QList<Journey> meterJourneys(); // PON, broadband and XGS meters, the loss set's applications, return loss
+QList<Journey> scopeJourneys(); // the two microscopes
+QList<Journey> tier1Journeys(); // Tier 1 with its partner on the bench
+QList<Journey> mpoJourneys();   // MPO Tier 1, the MPO meter and source
+
+#endif
