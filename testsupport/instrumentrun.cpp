@@ -130,6 +130,10 @@ void InstrumentRun::stop()
         QDBusConnection::disconnectFromBus(m_busName);
         m_busName.clear();
     }
+    if (!m_partnerBusName.isEmpty()) {
+        QDBusConnection::disconnectFromBus(m_partnerBusName);
+        m_partnerBusName.clear();
+    }
     m_xvfb.stop();
 }
 
@@ -161,12 +165,13 @@ bool InstrumentRun::waitFor(const std::function<bool()> &condition, int timeoutM
     }
 }
 
-QVariantList InstrumentRun::call(const QString &app, const QString &path, const QString &method,
-                                 const QVariantList &args) const
+namespace {
+QVariantList callOn(const QDBusConnection &bus, const QString &app, const QString &path, const QString &method,
+                    const QVariantList &args)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(appPrefix + app.toLower(), path, measInterface, method);
     message.setArguments(args);
-    const QDBusMessage reply = bus().call(message, QDBus::Block, 5000);
+    const QDBusMessage reply = bus.call(message, QDBus::Block, 5000);
     QVariantList out;
     if (reply.type() != QDBusMessage::ReplyMessage)
         return out;
@@ -176,6 +181,26 @@ QVariantList InstrumentRun::call(const QString &app, const QString &path, const 
         out << v;
     }
     return out;
+}
+} // namespace
+
+QVariantList InstrumentRun::call(const QString &app, const QString &path, const QString &method,
+                                 const QVariantList &args) const
+{
+    return callOn(bus(), app, path, method, args);
+}
+
+QVariantList InstrumentRun::partnerCall(const QString &app, const QString &path, const QString &method,
+                                        const QVariantList &args)
+{
+    if (m_partnerBusName.isEmpty()) {
+        QFile file(m_rootDir + QStringLiteral("/partner/var/run/bus-address"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        m_partnerBusName = m_busName + QStringLiteral("partner");
+        QDBusConnection::connectToBus(QString::fromUtf8(file.readAll()).trimmed(), m_partnerBusName);
+    }
+    return callOn(QDBusConnection(m_partnerBusName), app, path, method, args);
 }
 
 QVariant InstrumentRun::value(const QString &app, const QString &path, const QString &method) const
@@ -262,16 +287,20 @@ bool InstrumentRun::tap(const QString &text)
         if (t.text != text)
             continue;
         // The windows fill the display from its top left corner.
-        const QPoint centre = t.box.intersected(QRect(0, 0, 320, 240)).center();
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-        if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
-            return false;
-        waitFor([] { return false; }, 250);
-        return true;
+        return tapAt(t.box.intersected(QRect(0, 0, 320, 240)).center());
     }
     return false;
+}
+
+bool InstrumentRun::tapAt(const QPoint &point)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                              QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+        return false;
+    waitFor([] { return false; }, 250);
+    return true;
 }
 
 QString InstrumentRun::observerOf(const QString &app) const
@@ -378,6 +407,7 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
     const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
     const QString file = reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
     QImage picture(file);
+    m_lastGrab = picture;
     if (picture.isNull())
         return {QStringLiteral("%1: no picture of the window").arg(name)};
     const QString kept = artifactDir() + QLatin1Char('/') + QFileInfo(file).fileName();

@@ -65,6 +65,9 @@ public:
     bool setValue(const QString &app, const QString &path, const QVariant &value) const;
     // Any method of an object of an application's process; the reply's arguments (variants unwrapped).
     QVariantList call(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const;
+    // The same on the partner unit of a Tier 1 or MPO Tier 1 pair (its root's var/run/bus-address);
+    // empty when the run has no partner.
+    QVariantList partnerCall(const QString &app, const QString &path, const QString &method, const QVariantList &args = {});
     // One command to the simulated kernel drivers (scripts/drvctl.py); its answer, or "ERR ..." on failure.
     QString drvctl(const QStringList &command) const;
     // One line to a stream socket of the root's /var/run (the MCU simulators' control sockets); the answer.
@@ -77,6 +80,8 @@ public:
     bool keys(const QString &names);
     // A tap on the middle of the shown text (of the focused window) that equals text; false when none shows it.
     bool tap(const QString &text);
+    // A tap on a point of the display (pixels from its top left corner).
+    bool tapAt(const QPoint &point);
     // The application id whose window has the keyboard ("SYSTEM": the home screen); empty when none.
     QString focusedApp() const;
     bool waitForFocus(const QString &app, int timeoutMs);
@@ -91,6 +96,8 @@ public:
     // drawn behind them is below 4.5:1 (3:1 for large text). Returns one line per fault.
     QStringList grabAndCheck(const QString &name, const QString &app = QString());
     static bool isValueText(const QString &text);
+    // The picture of the last grab (colours the texts' own do not tell: a fiber's dot).
+    QImage lastGrab() const { return m_lastGrab; }
 
 private:
     QString observerOf(const QString &app) const;
@@ -104,6 +111,8 @@ private:
     QString m_output;
     QString m_busAddress;
     QString m_busName;
+    QString m_partnerBusName;
+    QImage m_lastGrab;
     QString m_error;
 };
 

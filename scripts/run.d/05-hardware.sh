@@ -14,16 +14,19 @@ case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
   fpga) start_program fpgasim ttymxc1 ponextended ;;
   mpomcu)
-    if [ "${INSTR_CONFIG:-}" = CONFIG_REVO1MFR ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then
-      # The MPO Tier 1 receiver's instrument: a partner unit (the source side, 25-partner.sh)
-      # at the far end of the MPO link model, which also joins the two fiber-link lines.
+    if { [ "${INSTR_CONFIG:-}" = CONFIG_REVO1MFR ] || [ "${INSTR_CONFIG:-}" = CONFIG_REVO1MFS ]; } &&
+       [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then
+      # The MPO Tier 1 instruments: a partner unit (the other side, 25-partner.sh) at the far
+      # end of the MPO link model, which also joins the two fiber-link lines.
       export INSTR_PARTNER_ROOT="$INSTR_ROOT/partner"
       mkdir -p "$INSTR_PARTNER_ROOT/var/log" "$INSTR_PARTNER_ROOT/var/tmp" "$INSTR_PARTNER_ROOT/dev" \
                "$INSTR_PARTNER_ROOT/norv/data" "$INSTR_PARTNER_ROOT/norv/cal" "$INSTR_PARTNER_ROOT/media"
       start_program mpomcusim ttymxc1 --partner "$INSTR_PARTNER_ROOT"
       # The receiver's fiber-link laser (source 1 of its node) at the output power the factory
-      # stores, which MeasCertMulti reads at its start.
-      /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_ROOT" mtv410_drv set pownv1 2048 >/dev/null || true
+      # stores, which MeasCertMulti reads at its start (the partner's receiver: 36-certmultipartner.sh).
+      if [ "$mpo_side" = receiver ]; then
+        /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_ROOT" mtv410_drv set pownv1 2048 >/dev/null || true
+      fi
     else
       start_program mpomcusim ttymxc1
     fi ;;

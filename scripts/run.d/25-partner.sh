@@ -7,13 +7,14 @@
 #   /usr/bin/python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]);
 #     s.send(b"attenuation 1 1310 3.5\n"); print(s.recv(200).decode())' "$INSTR_ROOT/var/run/fiberbench.sock"
 #
-# The MPO Tier 1 receiver's instrument (INSTR_SERIAL_PEER=mpomcu INSTR_CONFIG=CONFIG_REVO1MFR)
-# gets one too: the source-side unit (configuration CONFIG_REVO1MFS), whose MPO MCU the MPO
-# MCU simulator serves at the far end of its link model (05-hardware.sh); its programs start
-# in 36-certmultipartner.sh.
+# The MPO Tier 1 instruments (INSTR_SERIAL_PEER=mpomcu) get one too: the receiver's
+# (INSTR_CONFIG=CONFIG_REVO1MFR) the source-side unit (configuration CONFIG_REVO1MFS), the source
+# side's the receiver unit (CONFIG_REVO1MFR); the MPO MCU simulator serves the partner's MPO MCU
+# at the far end of its link model (05-hardware.sh); its programs start in 36-certmultipartner.sh.
 #
 # start_partner_program PROGRAM APPID GROUP starts PROGRAM on the partner unit and, as no home
-# screen there announces the start, hands it the hardware GROUP once application APPID runs.
+# screen there announces the start, hands it the hardware GROUP once application APPID runs
+# (GROUP "-": the program waits for it to be handed, as a program the partner's user opens).
 start_partner_program() {
   local program="$1" app="$2" group="$3"
   local own_root="$INSTR_ROOT" own_bus="$DBUS_SESSION_BUS_ADDRESS" own_logs="$logs"
@@ -21,22 +22,26 @@ start_partner_program() {
   export DBUS_SESSION_BUS_ADDRESS="$(cat "$INSTR_PARTNER_ROOT/var/run/bus-address")"
   logs="$INSTR_ROOT/var/log"
   start_program "$program"
-  (
-    for ((i=0; i<600; i++)); do
-      status=$(busctl --user call "com.norv.wyx.app.$app" /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
-                 getMeasApplicationStatus 2>/dev/null || true)
-      case "$status" in *Running*) break ;; esac
-      sleep 0.05
-    done
-    busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv \
-      "$group" s "$app" >/dev/null 2>&1 || echo "instrument: could not hand the partner's $group to $program"
-  ) &
+  if [ "$group" != - ]; then
+    (
+      for ((i=0; i<600; i++)); do
+        status=$(busctl --user call "com.norv.wyx.app.$app" /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
+                   getMeasApplicationStatus 2>/dev/null || true)
+        case "$status" in *Running*) break ;; esac
+        sleep 0.05
+      done
+      busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv \
+        "$group" s "$app" >/dev/null 2>&1 || echo "instrument: could not hand the partner's $group to $program"
+    ) &
+  fi
   export INSTR_ROOT="$own_root"; export DBUS_SESSION_BUS_ADDRESS="$own_bus"; logs="$own_logs"
 }
 case "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" in
   bench/*) _partner_config="${INSTR_CONFIG:-}" ;;
   mpomcu/CONFIG_REVO1MFR)
     if [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then _partner_config=CONFIG_REVO1MFS; else _partner_config=-; fi ;;
+  mpomcu/CONFIG_REVO1MFS)
+    if [ "${MPOMCUSIM_PDA12:-0}" != 1 ]; then _partner_config=CONFIG_REVO1MFR; else _partner_config=-; fi ;;
   *) _partner_config=- ;;
 esac
 if [ "$_partner_config" != - ]; then

@@ -8,6 +8,7 @@
 if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] && [ "$mpo_side" != receiver ]; then
   # the source's factory data first: a program that finds no file makes an empty one, which the
   # seed then leaves alone (the sources would read 0 nm)
-  /usr/bin/python3 "$top/platform/calibdata/seed_mposource.py" "$INSTR_ROOT"
+  # (the multimode source of the MPO Tier 1 pair when a receiver is the partner, 36-certmultipartner.sh)
+  /usr/bin/python3 "$top/platform/calibdata/seed_mposource.py" "$INSTR_ROOT" ${INSTR_PARTNER_ROOT:+multimode}
   start_program MeasCertMultiSrc
 fi
