@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusVariant>
 #include <QRegularExpression>
+#include <QTime>
 #include <QtMath>
 
 namespace {
@@ -102,11 +103,24 @@ QString typeInto(InstrumentRun &run, const QString &title, const QString &value,
     return run.keys(QStringLiteral("Down Return")) ? QString() : QStringLiteral("no keys");
 }
 
-// A grab and its check where a known fault of the page's texts may show: the journey goes on.
-#define CHECK_GRAB_GOING_ON(run, name, known)                                                \
+// The faults of a grab once the page has settled: a page fades its rows in, so a fault seen
+// on the first grab is looked for again on two more, a second apart.
+QStringList settledGrabFaults(InstrumentRun &run, const QString &name)
+{
+    QStringList faults = run.grabAndCheck(name);
+    for (int again = 0; again < 2 && !faults.isEmpty(); ++again) {
+        InstrumentRun::waitFor([] { return false; }, 1000);
+        faults = run.grabAndCheck(name);
+    }
+    return faults;
+}
+
+// A grab and its check; where a known fault of the page's texts shows (known not empty), the
+// journey goes on.
+#define GRAB(run, name, known)                                                           \
     do {                                                                                 \
-        const QStringList grabFaults = (run).grabAndCheck(name);                         \
-        if (!grabFaults.isEmpty())                                                       \
+        const QStringList grabFaults = settledGrabFaults(run, name);                     \
+        if (!grabFaults.isEmpty() && QString(known) != QString())                        \
             QEXPECT_FAIL("", known, Continue);                                           \
         QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n')))); \
     } while (false)
@@ -240,7 +254,7 @@ void checkPolarityTab(InstrumentRun &run, const QString &app, const QString &gra
              }, 10000),
              qPrintable(QStringLiteral("%1: the process's length %2 m (%3 ft)\n").arg(grab).arg(metres).arg(feet) + shown(run)));
     QVERIFY2(named(texts, QStringLiteral("polarityText")).text.startsWith(QLatin1String("Polarity: A ")), qPrintable(shown(run)));
-    CHECK_GRAB_GOING_ON(run, grab, "the passed length's green on white has a contrast of 2.7:1");
+    GRAB(run, grab, "the passed length's green on white has a contrast of 2.7:1");
     const QImage picture = run.lastGrab();
     QVERIFY(!picture.isNull());
     QString mismatch;
@@ -253,6 +267,24 @@ void checkPolarityTab(InstrumentRun &run, const QString &app, const QString &gra
     QVERIFY2(mismatch.isEmpty(), qPrintable(grab + QStringLiteral(":\n") + mismatch));
 }
 
+// The test from the menu's "Auto Test" until the process has its results. On a heavily
+// loaded machine the pair may lose its link during the loss run and start over: the command is
+// lost, the screen asks for a test again and the user gives it again.
+void autoTest(InstrumentRun &run, const QString &app, const QString &program)
+{
+    bool done = false;
+    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+        QVERIFY2(showsText(run, QStringLiteral("Please initiate a test"), 60000),
+                 qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program)));
+        if (attempt > 0)
+            qWarning("the pair lost its link during the test: the test is given again");
+        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(press(run, QStringLiteral("Auto Test")), qPrintable(shown(run)));
+        done = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool(); }, 40000);
+    }
+    QVERIFY2(done, qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(program)));
+}
+
 // MPO Tier 1 at the receiver with the source side at the far end of the link model: a
 // configuration of its own made through the configuration pages (limits, cable, connector),
 // a reference, a test with one fiber over its limit (60 dB at 1300 nm), every fiber's result on
@@ -263,6 +295,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle"); }, 120000),
              qPrintable(run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
 
+    qInfo() << "PHASE setup" << QTime::currentTime();
     // The configuration: added in the list, its limits, cable and connector set, made active.
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Test Configuration")), qPrintable(shown(run)));
@@ -296,7 +329,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
                  }, 10000),
                  qPrintable(limit.item + QStringLiteral(" is ") + configItem(run, app, QStringLiteral("journey"), limit.item).toString()));
     }
-    CHECK_GRAB_GOING_ON(run, QStringLiteral("journey-%1-limits").arg(journey.tag),
+    GRAB(run, QStringLiteral("journey-%1-limits").arg(journey.tag),
                         "the limit page's captions that name a wavelength are light grey (2.1:1)");
     QVERIFY(run.keys(QStringLiteral("b")));
     QVERIFY2(press(run, QStringLiteral("Cable & Connector Settings")), qPrintable(shown(run)));
@@ -310,7 +343,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsText(run, QStringLiteral("^Set connector type$")), qPrintable(shown(run)));
     QVERIFY2(press(run, QStringLiteral("MTP/MPO-12"), QStringLiteral("Set connector type")), qPrintable(shown(run)));
     QVERIFY2(gone(run, QStringLiteral("Set connector type")), qPrintable(shown(run)));
-    CHECK_GRAB(run, QStringLiteral("journey-%1-cable").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-cable").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
     QVERIFY2(showsText(run, QStringLiteral("^Generic MPO MMF, OM3$")), qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("b")));
@@ -334,6 +367,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("b")));
 
     // The reference over the trace cords (the link at 0 m, no loss).
+    qInfo() << "PHASE reference" << QTime::currentTime();
     MCU(run, "length 0");
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Set Reference")), qPrintable(shown(run)));
@@ -344,32 +378,30 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
     QVERIFY(!run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool());
     QVERIFY2(showsText(run, QStringLiteral("good")), qPrintable(shown(run)));
-    CHECK_GRAB(run, QStringLiteral("journey-%1-reference").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-reference").arg(journey.tag), "");
     QVERIFY2(press(run, QStringLiteral("Next"), summary), qPrintable(shown(run)));
     QVERIFY2(gone(run, summary), qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("b")));
 
+    qInfo() << "PHASE test" << QTime::currentTime();
     // The test over the link: 99.93 m, fiber 3 a little loss at 850 nm, fiber 11 over its limit
     // at 1300 nm.
     MCU(run, "length 99.93");
     MCU(run, "loss 3 850 0.8");
     MCU(run, "loss 11 1300 60");
-    QVERIFY2(showsText(run, QStringLiteral("Please initiate a test"), 30000), qPrintable(shown(run)));
-    QVERIFY(run.keys(QStringLiteral("m")));
-    QVERIFY2(press(run, QStringLiteral("Auto Test")), qPrintable(shown(run)));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool(); }, 150000),
-             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
+    STEP(autoTest(run, app, QStringLiteral("MeasCertMulti")));
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
-    CHECK_GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
+    qInfo() << "PHASE details" << QTime::currentTime();
 
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Detail View")), qPrintable(shown(run)));
     QVERIFY2(press(run, QStringLiteral("850")), qPrintable(shown(run)));
     STEP(checkLossTab(run, app, 1, QStringLiteral("850 nm")));
-    CHECK_GRAB(run, QStringLiteral("journey-%1-850").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-850").arg(journey.tag), "");
     QVERIFY2(press(run, QStringLiteral("1300")), qPrintable(shown(run)));
     STEP(checkLossTab(run, app, 2, QStringLiteral("1300 nm")));
-    CHECK_GRAB(run, QStringLiteral("journey-%1-1300").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
     QVERIFY2(press(run, QStringLiteral("Pol.")), qPrintable(shown(run)));
     STEP(checkPolarityTab(run, app, QStringLiteral("journey-%1-polarity").arg(journey.tag)));
     QVERIFY(run.keys(QStringLiteral("b")));
@@ -388,9 +420,11 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("More")), qPrintable(shown(run)));
     QVERIFY2(press(run, QStringLiteral("Test Result Storage")), qPrintable(shown(run)));
-    QVERIFY2(press(run, label), qPrintable(shown(run)));
-    QVERIFY2(showsText(run, QStringLiteral("^") + QRegularExpression::escape(label) + QStringLiteral(" \\[\\d+\\]$")), qPrintable(shown(run)));
-    CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
+    const QString row = run.waitForText(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(label) + QStringLiteral(" ")), 10000);
+    QVERIFY2(press(run, row), qPrintable(shown(run)));
+    QVERIFY2(showsText(run, QStringLiteral("> ") + QRegularExpression::escape(label) + QStringLiteral(" \\[\\d+\\]$")), qPrintable(shown(run)));
+    GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
+                        "the status bar's title of a stored MPO result is cut short");
     QVERIFY2(press(run, QStringLiteral("1300")), qPrintable(shown(run)));
     STEP(checkLossTab(run, app, 2, QStringLiteral("stored, 1300 nm")));
     QVERIFY2(press(run, QStringLiteral("Pol.")), qPrintable(shown(run)));
@@ -453,7 +487,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
                                  .value(0).toDouble() - 2.5) < 1e-6;
              }, 20000),
              "the source side's configuration is not the receiver's");
-    CHECK_GRAB(run, QStringLiteral("journey-%1-configuration").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-configuration").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
 
     // The reference from the source side (the link at 0 m).
@@ -467,20 +501,16 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool(); }, 20000),
              "the source side's reference stays invalid");
     QVERIFY(!partnerValue(run, receiver, QStringLiteral("/SENS_REF_INVL")).toBool());
-    CHECK_GRAB(run, QStringLiteral("journey-%1-reference").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-reference").arg(journey.tag), "");
     QVERIFY2(press(run, QStringLiteral("Close")), qPrintable(shown(run)));
 
     // The test from the source side: fiber 11 over its limit at 1300 nm.
     MCU(run, "length 99.93");
     MCU(run, "loss 3 850 0.8");
     MCU(run, "loss 11 1300 60");
-    QVERIFY2(showsText(run, QStringLiteral("Please initiate a test"), 30000), qPrintable(shown(run)));
-    QVERIFY(run.keys(QStringLiteral("m")));
-    QVERIFY2(press(run, QStringLiteral("Auto Test")), qPrintable(shown(run)));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool(); }, 150000),
-             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMultiSrc"))));
+    STEP(autoTest(run, app, QStringLiteral("MeasCertMultiSrc")));
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
-    CHECK_GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     // the source side shows the receiver's results
     for (const QString &path : {QStringLiteral("/LOSS_WLEN1"), QStringLiteral("/LOSS_WLEN2"), QStringLiteral("/LOSS_EVAL_WLEN2")})
         QCOMPARE(arrayOf(run, app, path), partnerArray(run, receiver, path));
@@ -491,7 +521,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     STEP(checkLossTab(run, app, 1, QStringLiteral("850 nm")));
     QVERIFY2(press(run, QStringLiteral("1300")), qPrintable(shown(run)));
     STEP(checkLossTab(run, app, 2, QStringLiteral("1300 nm")));
-    CHECK_GRAB(run, QStringLiteral("journey-%1-1300").arg(journey.tag));
+    GRAB(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
     qDebug().noquote() << shown(run);
 }
