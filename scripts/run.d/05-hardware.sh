@@ -10,6 +10,23 @@ case "${INSTR_CONFIG:-}" in
   CONFIG_REVO1MFS|CONFIG_REVO1MFS_ZOV) mpo_side=source ;;
   *) mpo_side=both ;;
 esac
+# mpo_adapter_from_hardware [B]: a hardware revision above 4 (the system process's
+# /DEV_DATA_DEV_HW_REV on the session bus in use) has the crossed 5-9 adapter cable inside: the MPO
+# MCU simulator's optics model of this unit (or, with B, of the partner unit) gets it too.
+mpo_adapter_from_hardware() {
+  local rev="" answer="" i
+  # (the system process may still be starting: a few seconds for its answer)
+  for ((i=0; i<100; i++)); do
+    answer=$(busctl --user call com.norv.wyx.app.system /DEV_DATA_DEV_HW_REV com.norv.wyx.MeasApplInterface \
+             getString 2>/dev/null) && break
+    sleep 0.1
+  done
+  rev=$(printf '%s\n' "$answer" | sed -n 's/^s "REV-0*\([0-9][0-9]*\)"$/\1/p')
+  if [ -n "$rev" ] && [ "$rev" -gt 4 ]; then
+    /usr/bin/python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]);
+s.send(sys.argv[2].encode() + b"adapter crossed59\n"); s.recv(100)' "$INSTR_ROOT/var/run/mpomcusim.sock" "${1:+$1 }" || true
+  fi
+}
 case "${INSTR_SERIAL_PEER:-mcu}" in
   mcu) start_program mcusim ttymxc1 ;;
   fpga) start_program fpgasim ttymxc1 ponextended ;;

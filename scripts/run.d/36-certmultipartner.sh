@@ -29,6 +29,10 @@ if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] 
       # the partner's optics report themselves ready; its fiber-link laser at the stored output power
       /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_PARTNER_ROOT" mtv410_drv set word 3 >/dev/null || true
       /usr/bin/python3 "$top/scripts/drvctl.py" --root "$INSTR_PARTNER_ROOT" mtv410_drv set pownv1 2048 >/dev/null || true
+      _own_bus="$DBUS_SESSION_BUS_ADDRESS"
+      export DBUS_SESSION_BUS_ADDRESS="$(cat "$INSTR_PARTNER_ROOT/var/run/bus-address")"
+      mpo_adapter_from_hardware B
+      export DBUS_SESSION_BUS_ADDRESS="$_own_bus"
       start_partner_program MeasCertMulti revo1mfr MTV_410
       if [ -x "$build/bin/MeasMultiPower" ]; then start_partner_program MeasMultiPower mpopow -; fi ;;
   esac

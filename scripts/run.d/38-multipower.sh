@@ -11,11 +11,5 @@
 if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ] && [ "$mpo_side" != source ] &&
    [ -x "$build/bin/MeasMultiPower" ]; then
   start_program MeasMultiPower
-  # A hardware revision above 4 has the crossed 5-9 adapter cable inside: the optics model too.
-  _mpo_rev=$(busctl --user call com.norv.wyx.app.system /DEV_DATA_DEV_HW_REV com.norv.wyx.MeasApplInterface \
-             getString 2>/dev/null | sed -n 's/^s "REV-0*\([0-9][0-9]*\)"$/\1/p')
-  if [ -n "$_mpo_rev" ] && [ "$_mpo_rev" -gt 4 ]; then
-    /usr/bin/python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]);
-s.send(b"adapter crossed59\n"); s.recv(100)' "$INSTR_ROOT/var/run/mpomcusim.sock" || true
-  fi
+  mpo_adapter_from_hardware
 fi

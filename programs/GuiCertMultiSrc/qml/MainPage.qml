@@ -292,7 +292,7 @@ Page {
             objectName: "lengthPolarityRow"
             height: 49
             length: mainPage.withUnit(mainPage.lengthResult.length, mainPage.lengthResult.unit)
-            margin: mainPage.lengthResult.margin === undefined ? "" : mainPage.lengthResult.margin
+            margin: mainPage.withUnit(mainPage.lengthResult.margin, mainPage.lengthResult.unit)
             polarity: mainPage.polarityResult.polarity === undefined ? "" : qsTr("Pol. ") + mainPage.polarityResult.polarity
             pass: !mainPage.lengthResult.isFail && !mainPage.polarityResult.isFail
             onClicked: mainPage.openPage("main.detail", "qrc:/Qml/DetailPage.qml", { "selectedTabIndex": 0 })

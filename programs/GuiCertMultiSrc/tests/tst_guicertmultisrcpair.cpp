@@ -186,7 +186,11 @@ void tst_GuiCertMultiSrcPair::referenceAndTest_throughTheViews()
     QCOMPARE(item("worstLoss2Row")->property("loss").toString(), worst2.value("loss").toString() + " dB");
     QCOMPARE(item("lengthPolarityRow")->property("length").toString(),
              length.value("isValid").toBool() ? length.value("length").toString() + " " + unit : QString("N/A"));
-    QCOMPARE(item("lengthPolarityRow")->property("margin").toString(), length.value("margin").toString());
+    // the length margin carries the length's unit, as the receiver's does
+    const QString margin = length.value("margin").toString();
+    bool number = false;
+    margin.toDouble(&number);
+    QCOMPARE(item("lengthPolarityRow")->property("margin").toString(), number ? margin + " " + unit : margin);
     QString faults = grab("main");
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
 

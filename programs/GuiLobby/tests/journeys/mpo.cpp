@@ -267,6 +267,25 @@ void checkPolarityTab(InstrumentRun &run, const QString &app, const QString &gra
     QVERIFY2(mismatch.isEmpty(), qPrintable(grab + QStringLiteral(":\n") + mismatch));
 }
 
+// The main page's summary of the length: the process's length and its margin, both in the
+// instrument's length unit (feet).
+void checkLengthSummary(InstrumentRun &run, const QString &app)
+{
+    const QString length = QString::number(run.value(app, QStringLiteral("/FIB_LNGT")).toDouble() * 3.28084, 'f', 1) + QStringLiteral(" ft");
+    const QRegularExpression inFeet(QStringLiteral("^-?\\d+\\.\\d ft$"));
+    int lengths = 0;
+    const bool shows = InstrumentRun::waitFor([&] {
+        lengths = 0;
+        bool lengthShown = false;
+        for (const ShownText &t : run.texts()) {
+            lengthShown = lengthShown || t.text == length;
+            lengths += inFeet.match(t.text).hasMatch() ? 1 : 0;
+        }
+        return lengthShown && lengths >= 2;
+    }, 10000);
+    QVERIFY2(shows, qPrintable(QStringLiteral("the length %1 and its margin in feet: ").arg(length) + shown(run)));
+}
+
 // The test from the menu's "Auto Test" until the process has its results. On a heavily
 // loaded machine the pair may lose its link during the loss run and start over: the command is
 // lost, the screen asks for a test again and the user gives it again.
@@ -392,6 +411,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     STEP(autoTest(run, app, QStringLiteral("MeasCertMulti")));
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
     GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
+    STEP(checkLengthSummary(run, app));
     qInfo() << "PHASE details" << QTime::currentTime();
 
     QVERIFY(run.keys(QStringLiteral("m")));
@@ -511,6 +531,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     STEP(autoTest(run, app, QStringLiteral("MeasCertMultiSrc")));
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
     GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
+    STEP(checkLengthSummary(run, app));
     // the source side shows the receiver's results
     for (const QString &path : {QStringLiteral("/LOSS_WLEN1"), QStringLiteral("/LOSS_WLEN2"), QStringLiteral("/LOSS_EVAL_WLEN2")})
         QCOMPARE(arrayOf(run, app, path), partnerArray(run, receiver, path));
@@ -523,7 +544,22 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     STEP(checkLossTab(run, app, 2, QStringLiteral("1300 nm")));
     GRAB(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
-    qDebug().noquote() << shown(run);
+
+    // Stored with the store key on its save page: the receiver writes the file.
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+                 return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool()
+                        && partnerValue(run, receiver, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool();
+             }, 30000),
+             qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMultiSrc"))));
+    const QString label = run.waitForText(QRegularExpression(QStringLiteral("^Saved <strong>")), 5000)
+                              .section(QLatin1String("<strong>"), 1).section(QLatin1String("</strong>"), 0, 0);
+    QVERIFY2(!label.isEmpty(), qPrintable(shown(run)));
+    const QStringList stored = run.partnerCall(receiver, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).value(0).toStringList();
+    QVERIFY2(stored.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(label) + QStringLiteral("\\."))).size() == 1,
+             qPrintable(label + QStringLiteral(" is not stored at the receiver: ") + stored.join(QLatin1Char(' '))));
 }
 
 // The MPO source: a wavelength chosen and the light switched on from the screen, read by the
