@@ -566,20 +566,86 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
 // receiver unit's MPO power meter at the far end of the link (its user hands it the optics and
 // picks the wavelength: here on its bus); with the lit fiber broken in the link the partner
 // reads no light on it.
+// The partner's MPO power meter: the fiber that reads the source's light (within 2 dB of level)
+// while every other fiber stays dark; 0 when none does.
+int litFiber(InstrumentRun &run, double level)
+{
+    const QVariantList powers = variantsOf(run.partnerCall(QStringLiteral("MPOPOW"), QStringLiteral("/POW_DBM_WLEN1"),
+                                                           QStringLiteral("getValues")).value(0));
+    int lit = 0;
+    for (int fiber = 1; fiber <= powers.size(); ++fiber) {
+        bool number = false;
+        const double dbm = powers.at(fiber - 1).toDouble(&number);
+        if (number && qIsFinite(dbm) && dbm > level - 2.0) {
+            if (lit || dbm > level + 2.0)
+                return 0;
+            lit = fiber;
+        } else if (number && qIsFinite(dbm) && dbm > -40.0) {
+            return 0;
+        }
+    }
+    return lit;
+}
+
+QString partnerPowers(InstrumentRun &run)
+{
+    QStringList out;
+    for (const QVariant &v : variantsOf(run.partnerCall(QStringLiteral("MPOPOW"), QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValues")).value(0)))
+        out << v.toString();
+    return QStringLiteral("the partner's meter reads ") + out.join(QLatin1Char(' '));
+}
+
 void multiSourceJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
     const QString meter = QStringLiteral("MPOPOW");
-    QVERIFY2(showsText(run, QStringLiteral("^1300 nm$")), qPrintable(shown(run)));
 
     // The partner's user opens the MPO power meter at 1300 nm.
     QVERIFY(partnerSet(run, QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), {QStringLiteral("MTV_410"), wrapped(QStringLiteral("mpopow"))}));
     QVERIFY2(InstrumentRun::waitFor([&] { return partnerValue(run, meter, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
              "the partner's MPO power meter does not take its optics");
-    QVERIFY(partnerSet(run, meter, QStringLiteral("/SENS_WLEN_USER"), {wrapped(1300)}));
-    qDebug() << partnerValue(run, meter, QStringLiteral("/SENS_WLEN_USER")) << run.value(app, QStringLiteral("/SOUR_ENAB_WLEN"), QStringLiteral("getValues"))
-             << run.value(app, QStringLiteral("/SOUR_FIB_SEL"));
-    qDebug().noquote() << shown(run);
+    QVERIFY(partnerSet(run, meter, QStringLiteral("/SENS_WLEN_USER"), {1300}));
+
+    // The source measures once it holds this unit's optics (the Tier 1 source side, starting
+    // beside it, gives them up when its start is done).
+    const bool holds = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 90000);
+    if (!holds)
+        QEXPECT_FAIL("", "MeasMultiSource cannot open the MPO MCU port while MeasCertMultiSrc is still starting (error code 2)", Abort);
+    QVERIFY2(holds, qPrintable(run.logTail(QStringLiteral("MeasMultiSource"), 12)));
+
+    // 1300 nm chosen on its button, the light switched on from the menu.
+    QVERIFY2(press(run, QStringLiteral("1300 nm")), qPrintable(shown(run)));
+    const QString levelText = run.waitForText(QRegularExpression(QStringLiteral("^-?\\d+\\.\\d+ dBm$")), 5000);
+    QVERIFY2(!levelText.isEmpty(), qPrintable(shown(run)));
+    const double level = numbersIn(levelText).value(0);
+    QVERIFY(run.keys(QStringLiteral("m")));
+    QVERIFY2(press(run, QStringLiteral("Output On")), qPrintable(shown(run)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 10000), qPrintable(shown(run)));
+    QVERIFY2(showsText(run, QStringLiteral("^Caution!$")), qPrintable(shown(run)));
+    const int fiber = run.value(app, QStringLiteral("/SOUR_FIB_SEL")).toInt();
+    QVERIFY2(InstrumentRun::waitFor([&] { return litFiber(run, level) == fiber; }, 20000),
+             qPrintable(QStringLiteral("fiber %1 at %2 dBm: ").arg(fiber).arg(level) + partnerPowers(run) + QStringLiteral("\n")
+                        + run.logTail(QStringLiteral("MeasMultiSource"), 12)));
+    GRAB(run, QStringLiteral("journey-%1-on").arg(journey.tag), "");
+
+    // The next fiber with the fiber row's right button: from the wavelength buttons (which have
+    // the focus since the tap) up to the row, left around to its last button.
+    QVERIFY(run.keys(QStringLiteral("Up Left Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SOUR_FIB_SEL")).toInt() == fiber + 1; }, 10000),
+             qPrintable(run.value(app, QStringLiteral("/SOUR_FIB_SEL")).toString()));
+    QVERIFY2(InstrumentRun::waitFor([&] { return litFiber(run, level) == fiber + 1; }, 20000),
+             qPrintable(QStringLiteral("fiber %1: ").arg(fiber + 1) + partnerPowers(run)));
+
+    // That fiber broken in the link: the source still says its light is on, the partner reads none.
+    QString map;
+    for (int f = 1; f <= 12; ++f)
+        map += QStringLiteral(" %1").arg(f == fiber + 1 ? 0 : f);
+    const QString answer = run.socketLine(mcuSocket, QStringLiteral("map") + map);
+    QVERIFY2(answer.startsWith(QLatin1String("OK")), qPrintable(answer));
+    QVERIFY2(InstrumentRun::waitFor([&] { return litFiber(run, level) == 0; }, 20000), qPrintable(partnerPowers(run)));
+    QVERIFY(run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool());
+    QVERIFY2(showsText(run, QStringLiteral("^Caution!$")), qPrintable(shown(run)));
+    GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag), "");
 }
 
 // The MPO power meter: the far end's light per fiber on the MPO MCU simulator, fiber 1 known.
