@@ -687,6 +687,11 @@ void MeasCertMultiSrc::evaluateMcuResponses(QList<QVariant> response)
             if (m_status == QLatin1String("Initializing")) {
                 m_hWDriverIf->setActiveApp(QString());
                 m_hWDriverIf->setHardwareReady();
+                // The MCU line belongs to the program that holds the optics: unless the system
+                // already names this one, another MPO program opens it next (the activation
+                // opens it again).
+                if (m_handOver->owner().toLower() != m_appId)
+                    m_hWDriverIf->suspendMcuCommunication();
                 setStatus(QStringLiteral("Running"));
             }
             qDebug().noquote() << Trace << "Initialisation ready after: " << QDateTime::currentMSecsSinceEpoch() - m_timingStart

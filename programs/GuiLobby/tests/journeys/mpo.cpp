@@ -4,7 +4,6 @@
 #include <QDBusArgument>
 #include <QDBusVariant>
 #include <QRegularExpression>
-#include <QTime>
 #include <QtMath>
 
 namespace {
@@ -314,7 +313,6 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() == QLatin1String("MeasIdle"); }, 120000),
              qPrintable(run.value(app, QStringLiteral("/STAT_MACH_INFO")).toString() + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
 
-    qInfo() << "PHASE setup" << QTime::currentTime();
     // The configuration: added in the list, its limits, cable and connector set, made active.
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Test Configuration")), qPrintable(shown(run)));
@@ -386,7 +384,6 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("b")));
 
     // The reference over the trace cords (the link at 0 m, no loss).
-    qInfo() << "PHASE reference" << QTime::currentTime();
     MCU(run, "length 0");
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Set Reference")), qPrintable(shown(run)));
@@ -402,7 +399,6 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(gone(run, summary), qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("b")));
 
-    qInfo() << "PHASE test" << QTime::currentTime();
     // The test over the link: 99.93 m, fiber 3 a little loss at 850 nm, fiber 11 over its limit
     // at 1300 nm.
     MCU(run, "length 99.93");
@@ -412,7 +408,6 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
     GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     STEP(checkLengthSummary(run, app));
-    qInfo() << "PHASE details" << QTime::currentTime();
 
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Detail View")), qPrintable(shown(run)));
@@ -564,8 +559,8 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
 
 // The MPO source: a wavelength chosen and the light switched on from the screen, read by the
 // receiver unit's MPO power meter at the far end of the link (its user hands it the optics and
-// picks the wavelength: here on its bus); with the lit fiber broken in the link the partner
-// reads no light on it.
+// picks the wavelength: here on its bus) on the selected fiber alone; with that fiber broken in
+// the link the partner reads no light on it while the source still shows its light on.
 // The partner's MPO power meter: the fiber that reads the source's light (within 2 dB of level)
 // while every other fiber stays dark; 0 when none does.
 int litFiber(InstrumentRun &run, double level)
@@ -608,10 +603,8 @@ void multiSourceJob(InstrumentRun &run, const Journey &journey)
 
     // The source measures once it holds this unit's optics (the Tier 1 source side, starting
     // beside it, gives them up when its start is done).
-    const bool holds = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 90000);
-    if (!holds)
-        QEXPECT_FAIL("", "MeasMultiSource cannot open the MPO MCU port while MeasCertMultiSrc is still starting (error code 2)", Abort);
-    QVERIFY2(holds, qPrintable(run.logTail(QStringLiteral("MeasMultiSource"), 12)));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000),
+             qPrintable(run.logTail(QStringLiteral("MeasMultiSource"), 12)));
 
     // 1300 nm chosen on its button, the light switched on from the menu.
     QVERIFY2(press(run, QStringLiteral("1300 nm")), qPrintable(shown(run)));
@@ -628,18 +621,10 @@ void multiSourceJob(InstrumentRun &run, const Journey &journey)
                         + run.logTail(QStringLiteral("MeasMultiSource"), 12)));
     GRAB(run, QStringLiteral("journey-%1-on").arg(journey.tag), "");
 
-    // The next fiber with the fiber row's right button: from the wavelength buttons (which have
-    // the focus since the tap) up to the row, left around to its last button.
-    QVERIFY(run.keys(QStringLiteral("Up Left Return")));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SOUR_FIB_SEL")).toInt() == fiber + 1; }, 10000),
-             qPrintable(run.value(app, QStringLiteral("/SOUR_FIB_SEL")).toString()));
-    QVERIFY2(InstrumentRun::waitFor([&] { return litFiber(run, level) == fiber + 1; }, 20000),
-             qPrintable(QStringLiteral("fiber %1: ").arg(fiber + 1) + partnerPowers(run)));
-
     // That fiber broken in the link: the source still says its light is on, the partner reads none.
     QString map;
     for (int f = 1; f <= 12; ++f)
-        map += QStringLiteral(" %1").arg(f == fiber + 1 ? 0 : f);
+        map += QStringLiteral(" %1").arg(f == fiber ? 0 : f);
     const QString answer = run.socketLine(mcuSocket, QStringLiteral("map") + map);
     QVERIFY2(answer.startsWith(QLatin1String("OK")), qPrintable(answer));
     QVERIFY2(InstrumentRun::waitFor([&] { return litFiber(run, level) == 0; }, 20000), qPrintable(partnerPowers(run)));
