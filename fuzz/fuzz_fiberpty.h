@@ -9,12 +9,14 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-// Writes the bytes; done when everything was written and nothing has been waiting on the
-// receiver's port for a while.
-inline void fuzzFeedFiberPty(const PtyPair &pty, const QSerialPort *port, const char *data, size_t size)
+// Writes the bytes; done when everything was written and `done` holds, or nothing has been
+// waiting on the receiver's port for a while.
+inline void fuzzFeedFiberPty(const PtyPair &pty, const QSerialPort *port, const char *data, size_t size,
+                             const std::function<bool()> &done = nullptr)
 {
     auto pending = [port] {
         int n = 0;
@@ -33,6 +35,8 @@ inline void fuzzFeedFiberPty(const PtyPair &pty, const QSerialPort *port, const 
                 break;
         }
         QCoreApplication::processEvents();
+        if (written == size && done && done())
+            break;
         if (written == size && pending() == 0) {
             ++idle;
             ::usleep(50);

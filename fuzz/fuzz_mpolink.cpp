@@ -23,6 +23,7 @@ struct Unit
     MeasCertMulti *program = nullptr;
     FiberCommInterface *link = nullptr;
     QSerialPort *port = nullptr;
+    int delivered = 0;
 };
 
 Unit *setUp()
@@ -41,6 +42,7 @@ Unit *setUp()
     if (!u->link || !u->link->open())
         __builtin_trap();
     u->port = u->link->findChild<QSerialPort *>();
+    QObject::connect(u->link, &FiberCommInterface::messageAvailable, u->program, [u] { ++u->delivered; });
     QObject::connect(u->program, &MeasFiberComApp::fiberComMsgAvlb, u->program, &MeasCertMulti::evaluateFiberComMessage,
                      Qt::UniqueConnection);
     return u;
@@ -55,8 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     u->link->clearUART();
     QByteArray frames;
-    for (const auto &m : fuzzTier1Messages(data, size))
+    int count = 0;
+    for (const auto &m : fuzzTier1Messages(data, size)) {
         frames += u->link->addMessageHeader(m.second, m.first, 1).toLatin1();
-    fuzzFeedFiberPty(u->pty, u->port, frames.constData(), size_t(frames.size()));
+        ++count;
+    }
+    // Every frame is whole: done when the link has delivered them all.
+    u->delivered = 0;
+    fuzzFeedFiberPty(u->pty, u->port, frames.constData(), size_t(frames.size()), [u, count] { return u->delivered >= count; });
     return 0;
 }

@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static FuzzStorageApp *app = nullptr;
     static QString folder;
     if (!root) {
+        fuzzQtSetUp("fuzz_storedresult");
         root = new QTemporaryDir;
         qputenv("INSTR_ROOT", root->path().toLocal8Bit());
-        fuzzQtSetUp("fuzz_storedresult");
         app = new FuzzStorageApp;
         folder = InstrumentRoot::path(QStringLiteral("/norv/datafs/external/storage/")) + kProject;
         if (!QDir().mkpath(folder))
