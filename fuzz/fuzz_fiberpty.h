@@ -1,5 +1,5 @@
 // The partner's end of a fiber link on a pseudo-terminal: bytes written to the master side as
-// the line takes them, with the receiver reading between.
+// the line takes them, with the receiver reading between; what the unit sends is dropped.
 #pragma once
 
 #include "ptypair.h"
@@ -35,6 +35,10 @@ inline void fuzzFeedFiberPty(const PtyPair &pty, const QSerialPort *port, const 
                 break;
         }
         QCoreApplication::processEvents();
+        // what the unit sends to its partner is read off the line and dropped
+        char sent[4096];
+        while (::read(pty.masterDescriptor(), sent, sizeof sent) > 0) {
+        }
         if (written == size && done && done())
             break;
         if (written == size && pending() == 0) {

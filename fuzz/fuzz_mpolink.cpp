@@ -64,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // Every frame is whole: done when the link has delivered them all.
     u->delivered = 0;
-    fuzzFeedFiberPty(u->pty, u->port, frames.constData(), size_t(frames.size()), [u, count] { return u->delivered >= count; });
+    fuzzFeedFiberPty(u->pty, u->port, frames.constData(), size_t(frames.size()), [count] { return u->delivered >= count; });
     return 0;
 }
