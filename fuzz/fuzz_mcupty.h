@@ -22,8 +22,9 @@ struct McuPty
     QTemporaryDir root;
     PtyPair pty;
 
-    // Makes the root current; false when a piece of it cannot be made.
-    bool setUp(const char *name)
+    // Makes the root current; false when a piece of it cannot be made. Without linkPort the
+    // port is left to another peer.
+    bool setUp(const char *name, bool linkPort = true)
     {
         fuzzQtSetUp(name);
         qputenv("INSTR_ROOT", root.path().toLocal8Bit());
@@ -38,7 +39,7 @@ struct McuPty
         qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
         return pty.isValid() && QDir().mkpath(root.filePath(QStringLiteral("dev")))
                && QDir().mkpath(root.filePath(QStringLiteral("var/tmp")))
-               && QFile::link(pty.slavePath(), root.filePath(QStringLiteral("dev/ttymxc1")));
+               && (!linkPort || QFile::link(pty.slavePath(), root.filePath(QStringLiteral("dev/ttymxc1"))));
     }
 
     // Bytes waiting on the port, -1 when it is not open.
