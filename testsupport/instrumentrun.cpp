@@ -262,16 +262,20 @@ bool InstrumentRun::tap(const QString &text)
         if (t.text != text)
             continue;
         // The windows fill the display from its top left corner.
-        const QPoint centre = t.box.intersected(QRect(0, 0, 320, 240)).center();
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-        if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
-            return false;
-        waitFor([] { return false; }, 250);
-        return true;
+        return tapAt(t.box.intersected(QRect(0, 0, 320, 240)).center());
     }
     return false;
+}
+
+bool InstrumentRun::tapAt(const QPoint &point)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                              QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+        return false;
+    waitFor([] { return false; }, 250);
+    return true;
 }
 
 QString InstrumentRun::observerOf(const QString &app) const

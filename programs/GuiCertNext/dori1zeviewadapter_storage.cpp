@@ -145,11 +145,19 @@ bool Tier1ViewAdapter::storedDetail(const QString &label, const QString &id, QVa
             entry->insert(QLatin1String(side) + QLatin1String(names[i]), fields.at(i));
     }
 
-    double limit = storageDataNumber(QStringLiteral("LengthLimitMeter"), setup).toDouble();
+    // A limit set in feet is stored as set ("LengthLimitFeet") next to its metres, which the
+    // process rounds to two decimals: converted back, 10000 ft would read 10000.1 ft.
+    bool inFeet = false;
+    double limit = 0.0;
+    if (unit == QLatin1String("ft"))
+        limit = storageDataNumber(QStringLiteral("LengthLimitFeet"), setup).toDouble(&inFeet);
+    if (!inFeet) {
+        limit = storageDataNumber(QStringLiteral("LengthLimitMeter"), setup).toDouble();
+        if (unit == QLatin1String("ft"))
+            limit *= feetPerMetre;
+    }
     if (!std::isfinite(limit))
         limit = 0.0;
-    if (unit == QLatin1String("ft"))
-        limit *= feetPerMetre;
     const QString lengthLimit = m_lengthFormatter->format(limit);
     entry->insert(QStringLiteral("lengthLimit"), lengthLimit);
     const ResultData lossLimit = doubleResult(QStringLiteral("/THRS_PASS_WLEN"));

@@ -74,7 +74,7 @@ AbstractUiItem {
                 Text {
                     objectName: "marginText"
                     anchors { right: parent.right; rightMargin: 4; bottom: parent.bottom; bottomMargin: 1 }
-                    text: qsTr("Margin") + " " + (root.results[parent.prefix + "Margin"] !== undefined ? root.results[parent.prefix + "Margin"] : "")
+                    text: qsTr("Margin") + " " + Texts.withUnit(root.results[parent.prefix + "Margin"], "dB")
                     font.pixelSize: root.style.fontPixelSizeS
                     color: parent.valid ? root.style.primaryTextColor : root.style.colorGreyMedium
                 }
