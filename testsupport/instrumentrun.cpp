@@ -394,7 +394,9 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
                                                                  t.name.isEmpty() ? QString() : QStringLiteral(" (") + t.name + QLatin1Char(')'));
         if (t.clipped)
             faults << what + QStringLiteral(" is clipped");
-        if (t.elided)
+        // The status bar's title path is elided at its start by design: the page's own title,
+        // at its end, stays whole.
+        if (t.elided && t.name != QLatin1String("statusBarTitle"))
             faults << what + QStringLiteral(" is cut short");
         // Texts whose colours the screen's design fixes (the microscope's summary verdict:
         // green or red on the palette's light purple) are left out of the contrast check.

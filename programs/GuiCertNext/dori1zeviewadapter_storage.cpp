@@ -145,14 +145,19 @@ bool Tier1ViewAdapter::storedDetail(const QString &label, const QString &id, QVa
             entry->insert(QLatin1String(side) + QLatin1String(names[i]), fields.at(i));
     }
 
-    // A limit set in feet is stored as set ("LengthLimitFeet") next to its metres, which the
-    // process rounds to two decimals: converted back, 10000 ft would read 10000.1 ft.
+    // A limit set in feet is stored as set ("LengthLimitFeet") next to its metres: converted
+    // back with another factor, 5000 ft would read 5000.1 ft. Numbers the screens wrote are
+    // stored as text, in quotes.
+    auto setupNumber = [&setup](const QString &key) {
+        const QString text = storageDataNumber(key, setup);
+        return text.startsWith(QLatin1Char('"')) ? storageDataString(key, setup) : text;
+    };
     bool inFeet = false;
     double limit = 0.0;
     if (unit == QLatin1String("ft"))
-        limit = storageDataNumber(QStringLiteral("LengthLimitFeet"), setup).toDouble(&inFeet);
+        limit = setupNumber(QStringLiteral("LengthLimitFeet")).toDouble(&inFeet);
     if (!inFeet) {
-        limit = storageDataNumber(QStringLiteral("LengthLimitMeter"), setup).toDouble();
+        limit = setupNumber(QStringLiteral("LengthLimitMeter")).toDouble();
         if (unit == QLatin1String("ft"))
             limit *= feetPerMetre;
     }

@@ -44,9 +44,20 @@ Page {
                     disabled: !root.referenceGradeAllowed }
     ]
 
-    function editNumber(key, title, value, hint) {
+    readonly property var hints: ({
+        "lengthLimit": qsTr("Please enter maximum allowable length."),
+        "userLossLimitWlen1": qsTr("Please enter maximum allowable loss."),
+        "userLossLimitWlen2": qsTr("Please enter maximum allowable loss."),
+        "connectorNumb": qsTr("Please enter number of connections in link under test."),
+        "connectorLoss": qsTr("Please enter loss per connection."),
+        "spliceNumb": qsTr("Please enter number of splices in link under test."),
+        "spliceLoss": qsTr("Please enter loss per splice."),
+        "cableLossWlen1": qsTr("Please enter fiber loss per km."),
+        "cableLossWlen2": qsTr("Please enter fiber loss per km.")
+    })
+    function editNumber(key, title, value) {
         numberDialog.valueKey = key
-        numberDialog.open({ "dialogId": "NUMBER", "titleText": title, "inputHint": hint, "inputText": String(value) })
+        numberDialog.open({ "dialogId": "NUMBER", "titleText": title, "inputHint": hints[key], "inputText": String(value) })
     }
 
     Connections {
@@ -79,55 +90,55 @@ Page {
             caption: qsTr("Length Limit") + " (" + viewAdapter.lengthUnit + ")"; iconFile: "icon_circle_26x26.png"; iconText: "LL"
             type: ModelItem.EditItem; disabled: root.isRemote
             text: Texts.fixed(root.config.lengthLimit.value, 1)
-            onTriggered: root.editNumber("lengthLimit", caption, text, qsTr("Please enter maximum allowable length."))
+            onTriggered: root.editNumber("lengthLimit", caption, text)
         },
         MenuItem {
             caption: qsTr("Link Loss Limit @ ") + viewAdapter.wavelength1 + " nm (dB)"; iconFile: "icon_circle_26x26.png"; iconText: "LL1"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: root.linkValidation
             text: Texts.fixed(root.config.userLossLimitWlen1.value, 2)
-            onTriggered: root.editNumber("userLossLimitWlen1", caption, text, qsTr("Please enter maximum allowable loss."))
+            onTriggered: root.editNumber("userLossLimitWlen1", caption, text)
         },
         MenuItem {
             caption: qsTr("Link Loss Limit @ ") + viewAdapter.wavelength2 + " nm (dB)"; iconFile: "icon_circle_26x26.png"; iconText: "LL2"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: root.linkValidation
             text: Texts.fixed(root.config.userLossLimitWlen2.value, 2)
-            onTriggered: root.editNumber("userLossLimitWlen2", caption, text, qsTr("Please enter maximum allowable loss."))
+            onTriggered: root.editNumber("userLossLimitWlen2", caption, text)
         },
         MenuItem {
             caption: qsTr("Number of Connections"); iconFile: "icon_circle_26x26.png"; iconText: "NC"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: String(root.config.connectorNumb.value)
-            onTriggered: root.editNumber("connectorNumb", caption, text, qsTr("Please enter number of connections in link under test."))
+            onTriggered: root.editNumber("connectorNumb", caption, text)
         },
         MenuItem {
             caption: qsTr("Loss per Connection (dB)"); iconFile: "icon_circle_26x26.png"; iconText: "LC"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: Texts.fixed(root.config.connectorLoss.value, 2)
-            onTriggered: root.editNumber("connectorLoss", caption, text, qsTr("Please enter loss per connection."))
+            onTriggered: root.editNumber("connectorLoss", caption, text)
         },
         MenuItem {
             caption: qsTr("Number of Splices"); iconFile: "icon_circle_26x26.png"; iconText: "NS"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: String(root.config.spliceNumb.value)
-            onTriggered: root.editNumber("spliceNumb", caption, text, qsTr("Please enter number of splices in link under test."))
+            onTriggered: root.editNumber("spliceNumb", caption, text)
         },
         MenuItem {
             caption: qsTr("Loss per Splice (dB)"); iconFile: "icon_circle_26x26.png"; iconText: "LS"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: Texts.fixed(root.config.spliceLoss.value, 2)
-            onTriggered: root.editNumber("spliceLoss", caption, text, qsTr("Please enter loss per splice."))
+            onTriggered: root.editNumber("spliceLoss", caption, text)
         },
         MenuItem {
             caption: qsTr("Fiber Loss @ ") + viewAdapter.wavelength1 + " nm (dB/km)"; iconFile: "icon_circle_26x26.png"; iconText: "FL1"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: Texts.fixed(root.config.cableLossWlen1.value, 2)
-            onTriggered: root.editNumber("cableLossWlen1", caption, text, qsTr("Please enter fiber loss per km."))
+            onTriggered: root.editNumber("cableLossWlen1", caption, text)
         },
         MenuItem {
             caption: qsTr("Fiber Loss @ ") + viewAdapter.wavelength2 + " nm (dB/km)"; iconFile: "icon_circle_26x26.png"; iconText: "FL2"
             type: ModelItem.EditItem; disabled: root.isRemote; visible: !root.linkValidation
             text: Texts.fixed(root.config.cableLossWlen2.value, 2)
-            onTriggered: root.editNumber("cableLossWlen2", caption, text, qsTr("Please enter fiber loss per km."))
+            onTriggered: root.editNumber("cableLossWlen2", caption, text)
         }
     ]
     readonly property var shownEntries: {

@@ -448,10 +448,10 @@ void tst_GuiCertNext::storedRecords_partsMissing()
                     "/POW_THRS_EVAL_MRGN_LR_FIB1_WLEN\n2,3,2026-12-01T10:20:30\n"));
     QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Odd.000008" TIER1_SUFFIX,
                     "/LNGT_UNIT\nm\n/TEST_STP_LIST_DATA\n{\"LengthLimitMeter\",nan}\n/FIB_LNGT\nabc,1,x\n"));
-    // a limit set in feet, with the metres the process keeps of it
+    // a limit set in feet on the limit page (stored as text), with the metres the process keeps of it
     QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Feet.000009" TIER1_SUFFIX,
-                    "/LNGT_UNIT\nft\n/TEST_STP_LIST_DATA\n{\"LengthLimit\",10000},{\"LengthLimitFeet\",10000},"
-                    "{\"LengthLimitMeter\",3048.04}\n"));
+                    "/LNGT_UNIT\nft\n/TEST_STP_LIST_DATA\n{\"LengthLimit\",\"5000\"},{\"LengthLimitFeet\",\"5000\"},"
+                    "{\"LengthLimitMeter\",1524.0185320653497}\n"));
     const int before = m_adapter->storageMapDataModel().size();
     m_adapter->updateStorageMapDataModel("add", 0, 0, {"Site.A.000007", "Odd.000008", "Feet.000009"});
     QCOMPARE(m_adapter->storageMapDataModel().size(), before + 3);
@@ -493,7 +493,7 @@ void tst_GuiCertNext::storedRecords_partsMissing()
     // a valid length that is no number cannot be formatted: empty
     QCOMPARE(odd.value("lengthResult").toMap().value("length").toString(), QString());
     // the limit as it was set, not its rounded metres converted back
-    QCOMPARE(storedDetail(2).value("lengthLimit").toString(), QString("10000.0"));
+    QCOMPARE(storedDetail(2).value("lengthLimit").toString(), QString("5000.0"));
 
     // a record that is not there takes no place
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Storage item \"Gone\"\\.\"000001\" doesn't exist!!!"));

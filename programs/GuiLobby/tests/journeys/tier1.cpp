@@ -37,6 +37,19 @@ bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs = 10000, co
     return tapShown(run, exactly(text), timeoutMs, name);
 }
 
+// Moves down a list with the arrow key until the row's caption is wholly on the screen.
+bool scrollTo(InstrumentRun &run, const QString &caption)
+{
+    for (int i = 0; i < 12; ++i) {
+        for (const ShownText &t : run.texts())
+            if (t.text == caption && t.box.top() >= 0 && t.box.bottom() < 236)
+                return true;
+        if (!run.keys(QStringLiteral("Down")))
+            return false;
+    }
+    return false;
+}
+
 bool shows(InstrumentRun &run, const QString &text, int timeoutMs = 10000)
 {
     return !run.waitForText(exactly(text), timeoutMs).isEmpty();
@@ -46,7 +59,8 @@ bool shows(InstrumentRun &run, const QString &text, int timeoutMs = 10000)
 // key, the characters tapped (digits on the symbol layout), then the enter key. The keyboard
 // starts with its first key focused; a tap leaves the focus where it is, a change of layout
 // puts it on the new layout's first key.
-bool typeOnKeyboard(InstrumentRun &run, const QString &text, int erase = 0)
+// The empty field shows the dialog's hint, when one is given.
+bool typeOnKeyboard(InstrumentRun &run, const QString &text, int erase = 0, const QString &hint = QString())
 {
     // first key -> backspace (third row, ninth key) -> erase -> enter (the key below it)
     if (!run.keys(QStringLiteral("Down Down Right Right Right Right Right Right Right Right")))
@@ -54,6 +68,8 @@ bool typeOnKeyboard(InstrumentRun &run, const QString &text, int erase = 0)
     for (int i = 0; i < erase; ++i)
         if (!run.keys(QStringLiteral("Return")))
             return false;
+    if (!hint.isEmpty() && !shows(run, hint, 5000))
+        return false;
     if (!run.keys(QStringLiteral("Down")))
         return false;
     const QString key = QStringLiteral("keyText");
@@ -217,11 +233,6 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     // its page -> Test Limit: length limit, connections, splices
     QVERIFY2(tapShown(run, setup), fail(QStringLiteral("the new row")).constData());
     QVERIFY2(shows(run, QStringLiteral("Cable & Connector Settings")), fail(QStringLiteral("editing page")).constData());
-    // one direction: no swap of the fibers
-    if (setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Bi"))
-        QVERIFY(tapShown(run, QStringLiteral("Bidirectional Test")));
-    QVERIFY2(InstrumentRun::waitFor([&] { return setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Uni"); }, 10000),
-             fail(QStringLiteral("direction ") + setupItem(run, app, setup, QStringLiteral("Direction"))).constData());
     QVERIFY(tapShown(run, QStringLiteral("Test Limit")));
     QVERIFY2(shows(run, QStringLiteral("Number of Connections")), fail(QStringLiteral("limit page")).constData());
     struct Entry
@@ -242,10 +253,10 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     };
     for (const Entry &entry : entries) {
         // the value shown before, erased in the dialog
+        QVERIFY2(scrollTo(run, entry.caption), fail(entry.caption).constData());
         const int erase = valueAfter(run, entry.caption).size();
         QVERIFY2(tapShown(run, entry.caption), fail(entry.caption).constData());
-        QVERIFY2(shows(run, entry.hint), fail(entry.caption + QStringLiteral(": no dialog with its hint")).constData());
-        QVERIFY2(typeOnKeyboard(run, entry.typed, erase), fail(entry.caption).constData());
+        QVERIFY2(typeOnKeyboard(run, entry.typed, erase, entry.hint), fail(entry.caption).constData());
         QVERIFY2(InstrumentRun::waitFor([&] {
             return qAbs(setupItem(run, app, setup, entry.item).toDouble() - entry.typed.toDouble()) < 1e-6;
         }, 10000), fail(entry.item + QStringLiteral(" is ") + setupItem(run, app, setup, entry.item)).constData());
@@ -256,7 +267,8 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     // Cable & Connector Settings -> Connector Type SC
     QVERIFY(run.keys(QStringLiteral("b")));
     QVERIFY(tapShown(run, QStringLiteral("Cable & Connector Settings")));
-    QVERIFY2(tapShown(run, QStringLiteral("Connector Type")), fail(QStringLiteral("cable page")).constData());
+    QVERIFY2(scrollTo(run, QStringLiteral("Connector Type")), fail(QStringLiteral("cable page")).constData());
+    QVERIFY(tapShown(run, QStringLiteral("Connector Type")));
     QVERIFY2(tapShown(run, QStringLiteral("SC")), fail(QStringLiteral("connectors")).constData());
     QVERIFY2(InstrumentRun::waitFor([&] {
         return setupItem(run, app, setup, QStringLiteral("ConnectorName")).endsWith(QLatin1String(" SC"));
@@ -264,8 +276,16 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY(shows(run, QStringLiteral("SC")));
     CHECK_GRAB(run, QStringLiteral("journey-%1-cable").arg(journey.tag));
 
+    // one direction: no swap of the fibers
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY2(scrollTo(run, QStringLiteral("Bidirectional Test")), fail(QStringLiteral("editing page")).constData());
+    if (setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Bi"))
+        QVERIFY(tapShown(run, QStringLiteral("Bidirectional Test")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Uni"); }, 10000),
+             fail(QStringLiteral("direction ") + setupItem(run, app, setup, QStringLiteral("Direction"))).constData());
+
     // back to the list: Set Active
-    QVERIFY(run.keys(QStringLiteral("b b")));
+    QVERIFY(run.keys(QStringLiteral("b")));
     QVERIFY2(shows(run, QStringLiteral("default")), fail(QStringLiteral("test configurations")).constData());
     QVERIFY(menuItem(run, QStringLiteral("Set Active")));
     QVERIFY2(InstrumentRun::waitFor([&] {
