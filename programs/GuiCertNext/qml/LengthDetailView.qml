@@ -21,7 +21,7 @@ AbstractUiItem {
             objectName: "lengthLimitText"
             width: parent.width
             elide: Text.ElideRight
-            text: root.standard + "  |  " + qsTr("Limit") + " " + Texts.fixed(root.lengthLimit, 1) + " " + root.unit
+            text: (root.standard ? root.standard + "  |  " : "") + qsTr("Limit") + " " + Texts.fixed(root.lengthLimit, 1) + " " + root.unit
             font.pixelSize: root.style.fontPixelSizeS
             color: root.style.secondaryTextColor
         }

@@ -27,7 +27,7 @@ AbstractUiItem {
         x: 8; y: 4
         width: parent.width - 16
         elide: Text.ElideRight
-        text: root.standard + "  |  " + qsTr("Limit") + " " + Texts.fixed(root.lossLimit, 2) + " dB @ " + root.wavelength + " nm"
+        text: (root.standard ? root.standard + "  |  " : "") + qsTr("Limit") + " " + Texts.fixed(root.lossLimit, 2) + " dB @ " + root.wavelength + " nm"
         font.pixelSize: root.style.fontPixelSizeS
         color: root.style.secondaryTextColor
     }
