@@ -58,8 +58,8 @@ bool shows(InstrumentRun &run, const QString &text, int timeoutMs = 10000)
 // Text on the on-screen keyboard of an input dialog: the old text erased with the backspace
 // key, the characters tapped (digits on the symbol layout), then the enter key. The keyboard
 // starts with its first key focused; a tap leaves the focus where it is, a change of layout
-// puts it on the new layout's first key.
-// The empty field shows the dialog's hint, when one is given.
+// puts it on the new layout's first key. Once erased, the field shows the dialog's hint (when
+// one is given).
 bool typeOnKeyboard(InstrumentRun &run, const QString &text, int erase = 0, const QString &hint = QString())
 {
     // first key -> backspace (third row, ninth key) -> erase -> enter (the key below it)
