@@ -62,6 +62,20 @@ if [ "$_partner_config" != - ]; then
   # shellcheck source=/dev/null
   source "$top/scripts/run.d/20-system.sh"
   echo "instrument: partner unit root $INSTR_ROOT, session bus $DBUS_SESSION_BUS_ADDRESS"
+  if [ "${INSTR_SERIAL_PEER:-mcu}" = bench ]; then
+    # No home screen on the bench's partner reports the start complete, without which its meters
+    # do not measure: told here once its system process runs.
+    (
+      for ((i=0; i<600; i++)); do
+        status=$(busctl --user call com.norv.wyx.app.system /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
+                   getMeasApplicationStatus 2>/dev/null || true)
+        case "$status" in *Running*) break ;; esac
+        sleep 0.05
+      done
+      busctl --user call com.norv.wyx.app.system /INST_STRT_CMPL com.norv.wyx.MeasApplInterface setValue b true \
+        >/dev/null 2>&1 || echo "instrument: could not report the partner's start complete"
+    ) &
+  fi
   export INSTR_ROOT="$_own_root"
   export DBUS_SESSION_BUS_ADDRESS="$_own_bus"
   export INSTR_CONFIG="$_own_config"
