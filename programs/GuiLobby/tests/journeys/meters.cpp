@@ -451,7 +451,10 @@ void ponExtendedJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] {
         if (state() != QLatin1String("APP_STATE_FSM_NO_INPUT_SIGNAL_STATE"))
             return false;
-        if (InstrumentRun::joined(run.texts()).contains(QLatin1String("NO SIGNAL")))
+        // Back (B) through the stored detail, the list and the menu to the main view.
+        const QString shown = InstrumentRun::joined(run.texts());
+        if (shown.contains(QLatin1String("NO SIGNAL")) && !shown.contains(QLatin1String("Measurement Data"))
+            && !shown.contains(QLatin1String("FiberID1")))
             return true;
         run.keys(QStringLiteral("b"));
         return false;
