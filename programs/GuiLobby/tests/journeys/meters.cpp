@@ -500,14 +500,17 @@ void sourceJob(InstrumentRun &run, const Journey &journey)
     auto partnerSees = [&](bool wavelength) {
         return InstrumentRun::waitFor([&] {
             reading = variantsOf(partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
-            identified = partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO")).toInt();
+            // getValueComp: the wavelength and its status (1: identified)
+            const QVariantList detected = variantsOf(
+                partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO"), QStringLiteral("getValueComp")));
+            identified = detected.value(1).toInt() == 1 ? detected.value(0).toInt() : 0;
             return reading.size() >= 2 && reading[1].toInt() == 1 && reading[0].toDouble() > -50.0 && (!wavelength || identified == 1550);
         }, 20000);
     };
     const QString partnerReads = QStringLiteral("the partner reads %1 at %2 nm");
     QVERIFY2(partnerSees(false), qPrintable(partnerReads.arg(QVariant(reading).toStringList().join(QLatin1Char(' '))).arg(identified)));
     if (!partnerSees(true))
-        QEXPECT_FAIL("", "the partner's meter identifies a lone 1550 nm source (auto-lambda) as 800 nm", Continue);
+        QEXPECT_FAIL("", "the partner's meter identifies no wavelength of a lone 1550 nm source with auto-lambda on", Continue);
     QCOMPARE(identified, 1550);
 
     QVERIFY(run.keys(QStringLiteral("Return")));
