@@ -532,8 +532,10 @@ void tst_GuiLobby::textFitsItsBox()
     }
     QTRY_COMPARE(pageId(), page);
     grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
-    // The status bar's title is elided on its left by design (long project names).
-    const QStringList faults = TextLayoutCheck::faults(view->contentItem(), {QStringLiteral("statusBarTitle")});
+    // The status bar's title is elided on its left by design (long project names). A list row's
+    // description line is the component library's small secondary text.
+    const QStringList faults = TextLayoutCheck::screenFaults(view->contentItem(), view->grabWindow(), {QStringLiteral("statusBarTitle")},
+                                                             TextLayoutCheck::frameworkLabels() << QStringLiteral("itemDescription"), true);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
