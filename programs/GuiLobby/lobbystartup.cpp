@@ -42,13 +42,13 @@ LobbyStartup::LobbyStartup(int argc, char **argv)
         m_arguments << QString::fromLocal8Bit(argv[i]);
 }
 
-// The objects of the start-up live as long as the process.
-// The window goes first, with its engine and scene (they use the view adapter and the app
-// manager). The app manager's starters and the two process starters stay until the process ends
-// (the programs they started keep running); the view adapter serves the window only.
+// The window goes first, with its engine and scene (they use the window raiser, the view adapter
+// and the app manager). The app manager and the two process starters stay until the process ends
+// (the programs they started keep running).
 LobbyStartup::~LobbyStartup()
 {
     delete m_view;
+    delete m_xserver;
     delete m_viewAdapter;
     GuiMain::keepUntilExit(m_appManager);
     delete m_system;
