@@ -564,6 +564,10 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     pmgntControl("setSupply", supply);
     pmgntControl("setSupplyReplySize", replySize);
     QVERIFY(root.writeFile("/sys/class/leds/power-led/brightness", "1"));
+    // The lines of the USB power switch as the kernel shows them once exported (also when this
+    // test runs alone).
+    for (const char *line : {"97", "98", "99"})
+        QVERIFY(root.writeFile(QString("/sys/class/gpio/gpio%1/value").arg(line), ""));
     if (byKey) {
         // A short press (press and release in one poll) requests standby.
         input("input/event2 key 116 1");
