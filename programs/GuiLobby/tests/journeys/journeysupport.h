@@ -57,7 +57,7 @@ struct MeterJob
     do {                                                                                 \
         const QStringList grabFaults = (run).grabAndCheck(name);                         \
         if (!grabFaults.isEmpty() && !QString(known).isEmpty())                          \
-            QEXPECT_FAIL("", qPrintable(QString(known)), Abort);                         \
+            QEXPECT_FAIL("", qPrintable(QString(known)), Continue);                      \
         QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n')))); \
     } while (false)
 #define CHECK_GRAB(run, name) CHECK_GRAB_KNOWN(run, name, QString())
