@@ -38,12 +38,6 @@ bool typeNumber(InstrumentRun &run, double value)
     return run.keys(keys.join(QLatin1Char(' ')) + QStringLiteral(" Return"));
 }
 
-// Taps a text once the focused window shows it; false when it does not within five seconds.
-bool tapShown(InstrumentRun &run, const QString &text)
-{
-    return InstrumentRun::waitFor([&] { return run.tap(text); }, 5000);
-}
-
 // Opens a menu entry: taps the softkey (again while a dialog that just closed still takes the
 // tap) until the entry shows, then the entry.
 bool openMenuEntry(InstrumentRun &run, const QString &softkey, const QString &entry)

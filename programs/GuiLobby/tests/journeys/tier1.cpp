@@ -9,34 +9,6 @@
 
 namespace {
 
-QRegularExpression exactly(const QString &text)
-{
-    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$'));
-}
-
-// Waits for a text matching pattern (of the item named so, when a name is given) and taps the
-// first one shown.
-bool tapShown(InstrumentRun &run, const QRegularExpression &pattern, int timeoutMs = 10000, const QString &name = QString())
-{
-    QRect box;
-    InstrumentRun::waitFor([&] {
-        box = QRect();
-        for (const ShownText &t : run.texts())
-            if (pattern.match(t.text).hasMatch() && t.box.intersects(QRect(0, 0, 320, 240))
-                && (name.isEmpty() || t.name == name)) {
-                box = t.box;
-                break;
-            }
-        return !box.isNull();
-    }, timeoutMs);
-    return !box.isNull() && run.tapAt(box.intersected(QRect(0, 0, 320, 240)).center());
-}
-
-bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs = 10000, const QString &name = QString())
-{
-    return tapShown(run, exactly(text), timeoutMs, name);
-}
-
 // Moves down a list with the arrow key until the row's caption is wholly on the screen.
 bool scrollTo(InstrumentRun &run, const QString &caption)
 {
