@@ -388,10 +388,7 @@ QString InstrumentRun::joined(const QList<ShownText> &texts)
 
 bool InstrumentRun::isValueText(const QString &text)
 {
-    // A number (a reading, a limit, a count; not a digit inside a name such as "NGPON2") or a verdict.
-    static const QRegularExpression value(
-        QStringLiteral("(^|[^A-Za-z])[-+]?\\d|^\\s*(PASS|FAIL|Pass|Fail|Passed|Failed|OK|LOW|HIGH|Low|High|--+)\\b"));
-    return value.match(text).hasMatch();
+    return TextLayoutCheck::isValueText(text);
 }
 
 QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
@@ -420,7 +417,9 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
                                                                  t.name.isEmpty() ? QString() : QStringLiteral(" (") + t.name + QLatin1Char(')'));
         if (t.clipped)
             faults << what + QStringLiteral(" is clipped");
-        if (t.elided)
+        // The status bar's title path is elided at its start by design: the page's own title,
+        // at its end, stays whole.
+        if (t.elided && t.name != QLatin1String("statusBarTitle"))
             faults << what + QStringLiteral(" is cut short");
         // Texts whose colours the screen's design fixes (the microscope's summary verdict:
         // green or red on the palette's light purple) are left out of the contrast check.

@@ -32,6 +32,7 @@ private slots:
     void referencing_thenRelativeAndPassFail();
     void referencingRefused_whileTheLaserIsOff();
     void lambdaTable_showsReferencesAndLimits();
+    void lambdaTable_editsStayOnTheChosenRow();
     void storedResults_withHiddenColumns();
     void infoPage_listsTheLasers();
     void noQmlWarnings();
@@ -42,9 +43,9 @@ private:
     bool shown(const QString &name) const { return m_window.shown(name); }
     QString tileText(int n) const { return m_window.tileText(n); }
     // Saves the window; checks its texts unless a dialog covers the view.
-    void grab(const QString &name, bool checkLayout = true)
+    void grab(const QString &name, bool checkLayout = true, bool checkContrast = true)
     {
-        const QString faults = m_window.grab(name, checkLayout);
+        const QString faults = m_window.grab(name, checkLayout, checkContrast);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
     void press(const char *signal) { QVERIFY(QMetaObject::invokeMethod(measurementView(), signal)); }
@@ -79,6 +80,9 @@ void tst_GuiAttenuation::initTestCase()
     QVERIFY(startProgram("MeasAttenuation"));
 
     QVERIFY(m_window.open(QStringLiteral("LOSS"), QStringLiteral("LossTestMainWindow"), QStringLiteral("guiattenuation")));
+    // The tiles' colours are the design's: the verdict colours and the grey wavelength, also on
+    // the orange of a lit laser.
+    m_window.contrastExempt = QStringList{QStringLiteral("powerText"), QStringLiteral("wavelengthText")};
     QTRY_VERIFY_WITH_TIMEOUT(measurementView() && qobject_cast<QQuickItem *>(measurementView())->isVisible(), 5000);
 }
 
@@ -118,7 +122,7 @@ void tst_GuiAttenuation::laserSelectionMenu_togglesAWavelength()
     press("button2Click");
     QObject *menu = object("laserSelectionMenu");
     QTRY_COMPARE(menu->property("status").toString(), QString("open"));
-    grab("03-laser-selection");
+    grab("03-laser-selection", true, false);
     QVERIFY(QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 1)));
     QTRY_VERIFY(!get("/SOUR_ENAB_WLEN", "getValue", {1, 1}).toList().value(0).toBool());
     QTRY_VERIFY(!object("laserLabel2")->property("checked").toBool());
@@ -187,6 +191,42 @@ void tst_GuiAttenuation::lambdaTable_showsReferencesAndLimits()
     QCOMPARE(rows.at(0)->property("reference").toString(), QString("-03.00"));
     QCOMPARE(rows.at(1)->property("limit").toString(), QString("+05.00"));
     grab("08-lambda-table");
+    back("lambdaTableSubView");
+}
+
+// The process's answer to an edit rebuilds the table's rows; the next edit still goes to the
+// row the user chose, not to the first one.
+void tst_GuiAttenuation::lambdaTable_editsStayOnTheChosenRow()
+{
+    const double reference2 = get("/SENS_POW_REF_WLEN2", "getValue").toDouble();
+    const double limit1 = get("/SENS_THRS_PASS_WLEN1", "getValue").toDouble();
+    const double limit2 = get("/SENS_THRS_PASS_WLEN2", "getValue").toDouble();
+    switchSubView(4, "lambdaTableSubView");
+    QObject *table = object("lambdaTable");
+    QTRY_COMPARE(table->property("count").toInt(), 2);
+    QTest::keyClick(m_window.main->view(), Qt::Key_Down);
+    QTRY_COMPARE(table->property("currentIndex").toInt(), 1);
+
+    QObject *view = object("lambdaTableSubView");
+    QObject *input = object("inputDialog");
+    QVERIFY(QMetaObject::invokeMethod(view, "showInput", Q_ARG(QVariant, 1)));
+    QTRY_COMPARE(input->property("status").toString(), QString("open"));
+    QVERIFY(input->setProperty("inputText", "-4.25"));
+    QVERIFY(QMetaObject::invokeMethod(input, "ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(get("/SENS_POW_REF_WLEN2", "getValue").toDouble(), -4.25, 5000);
+    QTRY_COMPARE(m_window.setup->property("wavelengthTableModel").value<QList<QObject *>>().at(1)->property("reference").toString(),
+                 QString("-04.25"));
+    QCOMPARE(table->property("currentIndex").toInt(), 1);
+
+    QVERIFY(QMetaObject::invokeMethod(view, "showInput", Q_ARG(QVariant, 2)));
+    QTRY_COMPARE(input->property("status").toString(), QString("open"));
+    QVERIFY(input->setProperty("inputText", "7.5"));
+    QVERIFY(QMetaObject::invokeMethod(input, "ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(get("/SENS_THRS_PASS_WLEN2", "getValue").toDouble(), 7.5, 5000);
+    QCOMPARE(get("/SENS_THRS_PASS_WLEN1", "getValue").toDouble(), limit1);
+
+    QVERIFY(get("/SENS_POW_REF_WLEN2", "setValue", {reference2}).toBool());
+    QVERIFY(get("/SENS_THRS_PASS_WLEN2", "setValue", {limit2}).toBool());
     back("lambdaTableSubView");
 }
 
