@@ -485,8 +485,9 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
         p.refused = refused;
         return p.received_.size();
     });
+    // The partner's user asks for a test with the next idle acknowledge.
     if (measure)
-        unit.command(linkApp, ":AUTO:TEST:STEP");
+        partner->with([](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}"); });
 
     // The state times out after its silence bound (no other state in between), the error state
     // follows and the next tick starts the cycle over.
