@@ -124,7 +124,7 @@ class tst_EndFaceVerdicts : public QObject {
         return file.fileName().toLocal8Bit();
     }
 
-    Outcome Inspect(const QByteArray& profile, const Face& face, const QByteArray& magnification)
+    Outcome Inspect(const QByteArray& profile, const Face& face, const QByteArray& magnification = QByteArray())
     {
         Outcome o;
         FdCapture quiet(1);

@@ -58,6 +58,8 @@ void BbpowHandler::reading(qint32 &range, qint32 &adc) const
 
 int BbpowHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const int number = int(request & 0xff);
     if ((request & 0xff00) != 0x6200 || number > 14)
         return -ENOTTY;
@@ -113,6 +115,7 @@ int BbpowHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetActiveApp:
         m_holder = arg;
+        m_holderClaim.write(client, !holderText(m_holder).isEmpty());
         m_log.appendToLast(QStringLiteral(" \"%1\"").arg(holderText(arg)));
         return 0;
     case GetToneFrequency:
@@ -132,6 +135,7 @@ QString BbpowHandler::setCommand(const QStringList &args)
     bool ok1 = false, ok2 = false;
     if (what == QLatin1String("holder")) {
         m_holder = holderField(args.value(2));
+        m_holderClaim.clear();
         return QStringLiteral("OK");
     }
     if (what == QLatin1String("power") && args.size() == 3) {
@@ -178,6 +182,8 @@ QString BbpowHandler::setCommand(const QStringList &args)
 
 QString BbpowHandler::control(const QStringList &args)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const QString cmd = args.value(0);
     if (cmd == QLatin1String("state")) {
         qint32 range = 0, adc = 0;

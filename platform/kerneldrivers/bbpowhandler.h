@@ -2,6 +2,7 @@
 #define BBPOWHANDLER_H
 
 #include "driverhandler.h"
+#include "processclaim.h"
 #include "headsimulation.h"
 
 #include <QByteArray>
@@ -51,6 +52,7 @@ private:
     quint8 m_variant = 1;
     qint32 m_mux = 0;
     QByteArray m_holder = QByteArray(32, '\0');
+    ProcessClaim m_holderClaim; // freed when its process has gone
     QByteArray m_devData = QByteArray(32, '\0');
     int m_inits = 0, m_ticks = 0, m_standby = 0, m_resume = 0, m_close = 0, m_devDataWrites = 0;
     HeadSimulation::RequestFailures m_failures{14};

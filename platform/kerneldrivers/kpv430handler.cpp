@@ -100,6 +100,8 @@ qint32 Kpv430Handler::muxReading() const
 
 int Kpv430Handler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const int number = int(request & 0xff);
     if ((request & 0xff00) != 0x6100 || number > 24 || codes[number] != request)
         return -ENOTTY;
@@ -128,6 +130,7 @@ int Kpv430Handler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetHolder:
         m_holder = arg;
+        m_holderClaim.write(client, !holderText(m_holder).isEmpty());
         m_log.appendToLast(QStringLiteral(" \"%1\"").arg(holderText(arg)));
         return 0;
     case SetFlag8:
@@ -241,6 +244,8 @@ QString Kpv430Handler::stateText() const
 
 QString Kpv430Handler::control(const QStringList &args)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const QString cmd = args.value(0);
     const QString what = args.value(1);
     bool ok1 = false, ok2 = false, ok3 = false;
@@ -268,6 +273,7 @@ QString Kpv430Handler::control(const QStringList &args)
         return QStringLiteral("ERR unknown command");
     if (what == QLatin1String("holder")) {
         m_holder = holderField(args.value(2));
+        m_holderClaim.clear();
         return QStringLiteral("OK");
     }
     if (what == QLatin1String("power") && wlOk && args.size() == 4) {

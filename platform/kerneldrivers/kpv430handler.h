@@ -2,6 +2,7 @@
 #define KPV430HANDLER_H
 
 #include "driverhandler.h"
+#include "processclaim.h"
 #include "headsimulation.h"
 
 #include <QByteArray>
@@ -67,6 +68,7 @@ private:
 
     Wavelength m_wl[4];
     QByteArray m_holder = QByteArray(32, '\0');
+    ProcessClaim m_holderClaim; // freed when its process has gone
     QByteArray m_rangeCalibration = QByteArray(168, '\0');
     QByteArray m_apd = QByteArray(16, '\0');
     QByteArray m_offsets[4] = {QByteArray(20, '\0'), QByteArray(20, '\0'), QByteArray(20, '\0'), QByteArray(20, '\0')};

@@ -21,8 +21,17 @@ const quint32 FinishInit = 0x40016f10;
 const int HolderSize = 32;
 }
 
-int Kvx410Handler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
+void Kvx410Handler::releaseClaimsOfGoneProcesses()
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder.clear();
+    if (m_lockClaim.releaseIfGone(nodeName(), "MCU lock"))
+        m_lock = 0;
+}
+
+int Kvx410Handler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
+{
+    releaseClaimsOfGoneProcesses();
     switch (request) {
     case Initialize:
         ++m_inits;
@@ -46,6 +55,10 @@ int Kvx410Handler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
             name.truncate(nul);
         // the last byte stays a terminator, as the name is read back as a C string
         m_holder = name.left(HolderSize - 1);
+        if (m_holder.isEmpty())
+            m_holderClaim.clear();
+        else
+            m_holderClaim.take(client);
         return 0;
     }
     case BootLine:
@@ -60,6 +73,10 @@ int Kvx410Handler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
         if (value && m_lock)
             return -EBUSY;
         m_lock = value;
+        if (value)
+            m_lockClaim.take(client);
+        else
+            m_lockClaim.clear();
         return 0;
     }
     case WriteInitWord:
@@ -86,6 +103,7 @@ int Kvx410Handler::ioctl(DriverClient &, quint32 request, QByteArray &arg)
 
 QString Kvx410Handler::control(const QStringList &args)
 {
+    releaseClaimsOfGoneProcesses();
     if (args.value(0) == QLatin1String("state"))
         return QStringLiteral("holder=%1 lock=%2 init=%3 boot=%4 inits=%5 releases=%6 standby=%7 resumes=%8 bootlog=%9")
             .arg(QString::fromLatin1(m_holder))
@@ -101,6 +119,7 @@ QString Kvx410Handler::control(const QStringList &args)
         return QStringLiteral("supported=%1 delay=%2 finishinits=%3").arg(m_supported).arg(m_delayCounter).arg(m_finishInits);
     if (args.value(0) == QLatin1String("set") && args.value(1) == QLatin1String("holder") && args.size() <= 3) {
         m_holder = args.value(2).toLatin1().left(HolderSize - 1);
+        m_holderClaim.clear();
         return QStringLiteral("OK");
     }
     if (args.value(0) == QLatin1String("set") && args.size() == 3) {
@@ -110,6 +129,7 @@ QString Kvx410Handler::control(const QStringList &args)
             return QStringLiteral("ERR bad value");
         if (args.at(1) == QLatin1String("lock")) {
             m_lock = value ? 1 : 0;
+            m_lockClaim.clear();
             return QStringLiteral("OK");
         }
         if (args.at(1) == QLatin1String("init")) {

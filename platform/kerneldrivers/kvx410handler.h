@@ -2,6 +2,7 @@
 #define KVX410HANDLER_H
 
 #include "driverhandler.h"
+#include "processclaim.h"
 
 // The optics driver of the power-meter and source platform (/dev/kvx410_drv): the name of the
 // application that holds the optics, the MCU lock byte, the init word that each application
@@ -9,7 +10,8 @@
 // for the Tier 1 head the supported flag (1 unless set), the propagation-delay counter and the
 // end-of-initialisation request.
 // Writing 1 to the lock while it is set fails with EBUSY, so taking the lock is one atomic
-// test-and-set however many processes race for it.
+// test-and-set however many processes race for it. The holder name and the lock of a process
+// that has gone (killed without freeing them) are freed when the node is next used.
 //   control: "state" -> "holder=<name> lock=<n> init=<n> boot=<n> inits=<n> releases=<n>
 //                        standby=<n> resumes=<n> bootlog=<levels, oldest first>"
 //            "tier1" -> "supported=<n> delay=<n> finishinits=<n>"
@@ -23,8 +25,12 @@ public:
     QString control(const QStringList &args) override;
 
 private:
+    void releaseClaimsOfGoneProcesses();
+
     QByteArray m_holder;
+    ProcessClaim m_holderClaim;
     quint8 m_lock = 0;
+    ProcessClaim m_lockClaim;
     quint32 m_initWord = 0;
     quint8 m_boot = 0;
     int m_inits = 0;

@@ -56,6 +56,8 @@ qint32 intArg(const QByteArray &arg)
 
 int MpoPlatformHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     using namespace MtvRequests;
     const int number = int(request & 0xff);
     if ((request & 0xff00) != 0x6d00 || number < 1 || number > 33)
@@ -86,6 +88,7 @@ int MpoPlatformHandler::ioctl(DriverClient &client, quint32 request, QByteArray 
         return 0;
     case SetHolder:
         m_holder = holderField(holderText(arg));
+        m_holderClaim.write(client, !holderText(m_holder).isEmpty());
         m_log.appendToLast(QStringLiteral(" \"%1\"").arg(holderText(m_holder)));
         return 0;
     case SetBootLine:
@@ -160,6 +163,8 @@ int MpoPlatformHandler::ioctl(DriverClient &client, quint32 request, QByteArray 
 
 QString MpoPlatformHandler::control(const QStringList &args)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const QString cmd = args.value(0);
     if (cmd == QLatin1String("state"))
         return QStringLiteral("busy=%1 status=%2 boot=%3 wakeups=%4 holder=%5 word=%6 port=%7 dac=%8 op=%9,%10 "
@@ -182,6 +187,7 @@ QString MpoPlatformHandler::control(const QStringList &args)
         return m_failures.control(args.mid(1));
     if (cmd == QLatin1String("set") && (args.size() == 2 || args.size() == 3) && args.at(1) == QLatin1String("holder")) {
         m_holder = holderField(args.value(2)); // no name: nobody holds the hardware
+        m_holderClaim.clear();
         return QStringLiteral("OK");
     }
     if (cmd == QLatin1String("set") && args.size() == 3) {

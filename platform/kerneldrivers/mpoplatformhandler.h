@@ -2,6 +2,7 @@
 #define MPOPLATFORMHANDLER_H
 
 #include "driverhandler.h"
+#include "processclaim.h"
 #include "headsimulation.h"
 
 #include <QByteArray>
@@ -35,6 +36,7 @@ private:
     QStringList m_bootLog;
 
     QByteArray m_holder;
+    ProcessClaim m_holderClaim; // freed when its process has gone
     quint32 m_word = 0;
     quint32 m_port = 0;
     quint32 m_dac = 0;

@@ -70,6 +70,8 @@ void PonHandler::reading(int wl, qint32 &range, qint32 &adc) const
 
 int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const int number = int(request & 0xff);
     if ((request & 0xff00) != 0x7400 || number > 14)
         return -ENOTTY;
@@ -135,6 +137,7 @@ int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetHolder:
         m_holder = arg;
+        m_holderClaim.write(client, !holderText(m_holder).isEmpty());
         m_log.appendToLast(QStringLiteral(" \"%1\"").arg(holderText(arg)));
         return 0;
     default:
@@ -144,6 +147,8 @@ int PonHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 
 QString PonHandler::control(const QStringList &args)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const QString cmd = args.value(0);
     const QString what = args.value(1);
     bool ok1 = false, ok2 = false, ok3 = true;
@@ -178,6 +183,7 @@ QString PonHandler::control(const QStringList &args)
     }
     if (cmd == QLatin1String("set") && what == QLatin1String("holder")) {
         m_holder = holderField(args.value(2));
+        m_holderClaim.clear();
         return QStringLiteral("OK");
     }
     if (cmd == QLatin1String("set") && what == QLatin1String("power") && wlOk && args.size() == 4) {

@@ -2,6 +2,7 @@
 #define PONHANDLER_H
 
 #include "driverhandler.h"
+#include "processclaim.h"
 #include "headsimulation.h"
 
 #include <QByteArray>
@@ -55,6 +56,7 @@ private:
 
     Wavelength m_wl[4];
     QByteArray m_holder = QByteArray(32, '\0');
+    ProcessClaim m_holderClaim; // freed when its process has gone
     QByteArray m_devData = QByteArray(96, '\0');
     bool m_auto = true;
     qint32 m_mux = 0;

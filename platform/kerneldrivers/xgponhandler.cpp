@@ -113,6 +113,8 @@ void XgponHandler::closed(DriverClient &client)
 
 int XgponHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const int number = int(request & 0xff);
     if ((request & 0xff00) != 0x7800 || number > 13 || number == 7)
         return -ENOTTY;
@@ -189,6 +191,7 @@ int XgponHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         return 0;
     case SetActiveApp:
         m_holder = arg;
+        m_holderClaim.write(client, !holderText(m_holder).isEmpty());
         m_log.appendToLast(QStringLiteral(" \"%1\"").arg(holderText(arg)));
         return 0;
     default:
@@ -204,6 +207,7 @@ QString XgponHandler::setCommand(const QStringList &args)
     const bool chOk = ok1 && channelOk(ch);
     if (what == QLatin1String("holder")) {
         m_holder = holderField(args.value(2));
+        m_holderClaim.clear();
         return QStringLiteral("OK");
     }
     if (what == QLatin1String("power") && chOk && args.size() == 4) {
@@ -266,6 +270,8 @@ QString XgponHandler::setCommand(const QStringList &args)
 
 QString XgponHandler::control(const QStringList &args)
 {
+    if (m_holderClaim.releaseIfGone(nodeName(), "holder name"))
+        m_holder = holderField(QString());
     const QString cmd = args.value(0);
     if (cmd == QLatin1String("state")) {
         QString ranges, enables;

@@ -2,6 +2,7 @@
 #define XGPONHANDLER_H
 
 #include "driverhandler.h"
+#include "processclaim.h"
 #include "headsimulation.h"
 
 #include <QByteArray>
@@ -70,6 +71,7 @@ private:
     Channel m_ch[Channels + 1];
     double m_leak[Channels + 1][Channels + 1] = {}; // linear fraction, [to][from]
     QByteArray m_holder = QByteArray(32, '\0');
+    ProcessClaim m_holderClaim; // freed when its process has gone
     QByteArray m_devData = QByteArray(160, '\0');
     quint8 m_enable[Channels] = {0, 0, 0, 0, 0};
     bool m_auto = true;

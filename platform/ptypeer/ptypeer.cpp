@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -115,6 +117,10 @@ bool PtyPeer::waitForLines(int count, int timeoutMs) const
 
 void PtyPeer::run()
 {
+    // The simulated device keeps the answer times the real one guarantees (the MPO MCU
+    // acknowledges a trigger command within 55 ms) on a loaded machine too: its thread is served
+    // before the programs that wait for it. Without the right to raise it, it stays as it is.
+    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), -10);
     for (;;) {
         const bool reading = isReading();
         pollfd fds[2] = {{m_master, short(reading ? POLLIN : 0), 0}, {m_wake[0], POLLIN, 0}};

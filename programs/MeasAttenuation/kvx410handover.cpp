@@ -87,6 +87,16 @@ void Kvx410HandOver::connectSystem(QObject *receiver)
                                               QDBusConnection::sessionBus(), nullptr);
     connect(m_sharedResourceIf, SIGNAL(setupChanged()), receiver, SLOT(actDeactMeasurement()));
     connect(m_visibleAppIf, SIGNAL(setupChanged(QString)), receiver, SLOT(visibleAppHasChanged(QString)));
+    m_receiver = receiver;
+    // A program restarted while the system process names it as the owner gets no change of
+    // /SHRD_RSC (the entry already holds its id): once the start is done it takes the optics.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!m_sharedResourceIf || holdsHardware()
+            || m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString().toLower() != m_appId)
+            return;
+        qDebug() << "Named as owner of" << HardwareGroup << "at start:" << m_appId << "takes the hardware.";
+        QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
+    }, Qt::QueuedConnection);
 }
 
 void Kvx410HandOver::parkHardware(SetupBoolMeasStat *measAppShared, SetupBoolMeasStat *measAct)
@@ -119,8 +129,17 @@ void Kvx410HandOver::requestIfVisible(const QString &visibleApp)
 {
     if (!m_sharedResourceIf)
         return;
-    if (visibleApp.toLower() == m_appId && !holdsHardware())
-        m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
+    if (visibleApp.toLower() != m_appId || holdsHardware())
+        return;
+    const QString group = QString::fromLatin1(HardwareGroup);
+    if (m_sharedResourceIf->getValue(group).toString().toLower() != m_appId) {
+        m_sharedResourceIf->setValue(group, m_appId);
+        return;
+    }
+    // already the owner (a restart, or a take-over that could not finish): writing the same id
+    // changes nothing and announces nothing, so the activation runs here
+    if (m_receiver)
+        QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
 }
 
 bool Kvx410HandOver::takeHardware()

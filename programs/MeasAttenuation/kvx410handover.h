@@ -48,7 +48,9 @@ public:
     bool startedWhileHeld() const { return m_startedWhileHeld; }
 
     // Arbitration set-up, shared mode only: creates the two proxies and connects their changes
-    // to the receiver's slots actDeactMeasurement() and visibleAppHasChanged(QString).
+    // to the receiver's slots actDeactMeasurement() and visibleAppHasChanged(QString). When the
+    // start is done (next turn of the event loop) and /SHRD_RSC already names this program (it
+    // was restarted), the receiver's actDeactMeasurement() runs once, so it takes the hardware.
     void connectSystem(QObject *receiver);
     // Parks the hardware after connectSystem: /MEAS_APP_SHARED true, the MCU link suspended
     // (unless the start found the hardware held), `measAct` false, the program's bit of the
@@ -61,7 +63,7 @@ public:
     // The driver's holder name is this program's.
     bool holdsHardware();
     // visibleAppHasChanged: this program's screen is visible and it does not hold the hardware:
-    // asks the system process for the group.
+    // asks the system process for the group, or, when /SHRD_RSC already names it, activates it.
     void requestIfVisible(const QString &visibleApp);
 
     // Activation after the system process named this program: false when it already holds the
@@ -93,6 +95,7 @@ private:
     Kvx410DriverCore *m_driver;
     SetupMapItemInterface *m_sharedResourceIf = nullptr;
     SetupStringInterface *m_visibleAppIf = nullptr;
+    QObject *m_receiver = nullptr;
     QMetaObject::Connection m_queueConnection;
     bool m_singleApplication = false;
     bool m_startedWhileHeld = false;

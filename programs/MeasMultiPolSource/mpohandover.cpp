@@ -70,6 +70,22 @@ void MpoHandOver::connectSystem(QObject *receiver)
                                               QDBusConnection::sessionBus(), nullptr);
     connect(m_sharedResourceIf, SIGNAL(setupChanged()), receiver, SLOT(actDeactMeasurement()));
     connect(m_visibleAppIf, SIGNAL(setupChanged(QString)), receiver, SLOT(visibleAppHasChanged(QString)));
+    m_receiver = receiver;
+    // A program restarted while the system process names it as the owner gets no change of
+    // /SHRD_RSC (the entry already holds its id): once the start is done it takes the optics.
+    // (The MPO programs write themselves as holder at start, so the holder name tells nothing.)
+    QMetaObject::invokeMethod(this, [this] {
+        if (!namedOwner())
+            return;
+        qDebug().noquote() << "Named as owner of" << HardwareGroup << "at start:" << m_appId << "takes the hardware.";
+        QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
+    }, Qt::QueuedConnection);
+}
+
+bool MpoHandOver::namedOwner() const
+{
+    return m_sharedResourceIf
+           && m_sharedResourceIf->getValue(QString::fromLatin1(HardwareGroup)).toString().toLower() == m_appId;
 }
 
 QString MpoHandOver::owner() const
@@ -100,7 +116,13 @@ void MpoHandOver::claimIfVisible(const QString &visibleApp)
     qDebug().noquote() << "Registered at hardware: " << m_driver->getActiveApp();
     if (!m_sharedResourceIf || visibleApp.toLower() != m_appId || isHolder())
         return;
-    m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
+    if (!namedOwner()) {
+        m_sharedResourceIf->setValue(QString::fromLatin1(HardwareGroup), m_appId);
+        return;
+    }
+    // already the owner (a restart, or an activation that could not finish): writing the same
+    // id changes nothing and announces nothing, so the activation runs here
+    QMetaObject::invokeMethod(m_receiver, "actDeactMeasurement", Qt::DirectConnection);
 }
 
 void MpoHandOver::waitForStartAccess()

@@ -45,7 +45,9 @@ public:
     void waitForReadyHardware(const std::function<bool()> &ready, int stepMs, const char *side);
 
     // Creates the proxies and connects their changes to the receiver's slots
-    // actDeactMeasurement() and visibleAppHasChanged(QString).
+    // actDeactMeasurement() and visibleAppHasChanged(QString). When the start is done (next turn
+    // of the event loop) and /SHRD_RSC already names this program (it was restarted), the
+    // receiver's actDeactMeasurement() runs once, so it takes the hardware.
     void connectSystem(QObject *receiver);
     bool isConnected() const { return m_sharedResourceIf != nullptr; }
 
@@ -56,7 +58,8 @@ public:
     // The driver node names this program as the holder.
     bool isHolder() const;
     // This program's screen became visible and the node does not name it: names it as owner of
-    // the group in /SHRD_RSC (the change comes back through actDeactMeasurement).
+    // the group in /SHRD_RSC (the change comes back through actDeactMeasurement), or, when
+    // /SHRD_RSC already names it, activates it at once.
     void claimIfVisible(const QString &visibleApp);
 
     // At start: waits (103 ms steps, bounded by ReadyLimitMs) until the node names no holder or
@@ -83,8 +86,12 @@ signals:
     void suspendTimedOut();
 
 private:
+    // /SHRD_RSC names this program as the owner of the group.
+    bool namedOwner() const;
+
     QString m_appId;
     MpoDriverBase *m_driver = nullptr;
+    QObject *m_receiver = nullptr;
     SetupMapItemInterface *m_sharedResourceIf = nullptr;
     SetupStringInterface *m_visibleAppIf = nullptr;
     QTimer m_suspendTimer;

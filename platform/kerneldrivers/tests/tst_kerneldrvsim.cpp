@@ -1,8 +1,10 @@
 #include "buzzerdriver.h"
+#include "devicenode.h"
 #include "kerneldrvsimcontrol.h"
 #include "mpoplatformdriver.h"
 #include "tempinstrumentroot.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <cerrno>
@@ -20,6 +22,8 @@ private slots:
     void unknownRequest_isRefused();
     void missingNode_doesNotOpen();
     void stoppedSimulator_failsRequests();
+    void claimsOfAKilledProcess_areTakenOver_data();
+    void claimsOfAKilledProcess_areTakenOver();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -110,6 +114,90 @@ void tst_KernelDrvSim::stoppedSimulator_failsRequests()
     QVERIFY(!node.readBusyLine(busy));
     QCOMPARE(busy, quint8(5));
     QVERIFY(KernelDriverSimulator::control("mtv410_drv state").startsWith("ERR "));
+}
+
+namespace {
+// A program that opens a node, sends the given ioctls (request code, argument bytes), prints
+// "claimed" and waits to be killed.
+const char *const ClaimingProgram = R"(
+import socket, struct, sys, time
+s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+s.connect(sys.argv[1])
+for item in sys.argv[2:]:
+    code, arg = item.split(':')
+    data = bytes.fromhex(arg)
+    s.send(struct.pack('=II', int(code, 16), len(data)) + data)
+    result, error, size = struct.unpack('=iiI', s.recv(8192)[:12])
+    if result != 0:
+        sys.exit('request %s failed: %d' % (code, error))
+print('claimed', flush=True)
+time.sleep(600)
+)";
+
+QString holderName(const QString &name)
+{
+    return QString::fromLatin1(name.toLatin1().leftJustified(32, '\0').toHex());
+}
+
+QByteArray readHolder(DeviceNode &node, unsigned long request)
+{
+    char field[32] = {};
+    if (node.ioctl(request, field) != 0)
+        return "(failed)";
+    return QByteArray(field, int(qstrnlen(field, sizeof(field))));
+}
+} // namespace
+
+void tst_KernelDrvSim::claimsOfAKilledProcess_areTakenOver_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QStringList>("claims");
+    QTest::addColumn<qulonglong>("getHolder");
+    // the optics driver's holder name and MCU lock byte
+    QTest::newRow("kvx410_drv") << "kvx410_drv" << QStringList{"40206f07:" + holderName("revo1"), "40016f0b:01"}
+                                << qulonglong(0x80206f06);
+    QTest::newRow("mtv410_drv") << "mtv410_drv" << QStringList{"40206d07:" + holderName("revo1mfr")}
+                                << qulonglong(0x80206d06);
+    QTest::newRow("pon_drv") << "pon_drv" << QStringList{"4020740e:" + holderName("pon")} << qulonglong(0x8020740d);
+    QTest::newRow("xgpon_drv") << "xgpon_drv" << QStringList{"4020780d:" + holderName("xgpon")} << qulonglong(0x8020780c);
+    QTest::newRow("bbpow_drv") << "bbpow_drv" << QStringList{"4020620c:" + holderName("bbpow")} << qulonglong(0x8020620b);
+    QTest::newRow("kpv430_drv") << "kpv430_drv" << QStringList{"40206106:" + holderName("ponplus")}
+                                << qulonglong(0x80206105);
+}
+
+// A program killed while it holds a driver's holder name or lock does not block the next one:
+// the claim is freed at the next request, while a running holder keeps it.
+void tst_KernelDrvSim::claimsOfAKilledProcess_areTakenOver()
+{
+    QFETCH(QString, node);
+    QFETCH(QStringList, claims);
+    QFETCH(qulonglong, getHolder);
+    const QByteArray expected = QByteArray::fromHex(claims.first().section(':', 1).toLatin1()).constData();
+
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start("/usr/bin/python3", QStringList{"-c", ClaimingProgram, root->path("/dev/" + node)} + claims);
+    QVERIFY(holder.waitForStarted(5000));
+    QByteArray out;
+    while (!out.contains("claimed") && holder.waitForReadyRead(10000))
+        out += holder.readAllStandardOutput();
+    QVERIFY2(out.contains("claimed"), out.constData());
+
+    DeviceNode reader("/dev/" + node);
+    QVERIFY(reader.open());
+    QCOMPARE(readHolder(reader, getHolder), expected);
+    if (node == "kvx410_drv")
+        QVERIFY(KernelDriverSimulator::control("kvx410_drv state").contains(" lock=1 "));
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished(5000));
+    QCOMPARE(readHolder(reader, getHolder), QByteArray());
+    if (node == "kvx410_drv") {
+        QVERIFY(KernelDriverSimulator::control("kvx410_drv state").contains(" lock=0 "));
+        // a lock set through the control socket belongs to no process and stays
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv set lock 1"), QStringLiteral("OK"));
+        QVERIFY(KernelDriverSimulator::control("kvx410_drv state").contains(" lock=1 "));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_KernelDrvSim)

@@ -27,6 +27,7 @@ private slots:
     void activation_takesHolderAndLock();
     void deactivation_freesTheOptics_once();
     void standby_andResume();
+    void killedHolder_restartedProgramTakesTheOpticsBack();
 
 private:
     QString driverState() const { return KernelDriverSimulator::control("kvx410_drv state"); }
@@ -126,6 +127,24 @@ void tst_MeasLossHandover::standby_andResume()
     get("/MEAS_APPL_OBJ", "resumeFromStandby");
     QCOMPARE(get("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString(), QString("Running"));
     QVERIFY(driverState().contains(" resumes=1 "));
+}
+
+// The holder killed while measuring leaves its name and the MCU lock in the driver, and the
+// system process still names it: restarted, it takes the optics again and measures.
+void tst_MeasLossHandover::killedHolder_restartedProgramTakesTheOpticsBack()
+{
+    QVERIFY(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }));
+    QVERIFY(driverState().startsWith("holder=loss lock=1 "));
+    process.kill();
+    QVERIFY(process.waitForFinished(5000));
+    output.clear();
+    QVERIFY(startProgram("MeasAttenuation", false));
+    QVERIFY2(waitFor([this] { return get("/MEAS_ACT", "getValue").toBool(); }, 30000), output.right(3000).constData());
+    QVERIFY(driverState().startsWith("holder=loss lock=1 "));
+    QVERIFY(!output.contains("MCU interface stays closed"));
+    QVERIFY(get("/SOUR_ENAB_LSR", "setValue", {true}).toBool());
+    QVERIFY(waitFor([this] { return optics.sequenceOn(); }));
+    QVERIFY(waitFor([this] { return get("/STOR_AVLB", "getValue").toBool(); }));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasLossHandover)

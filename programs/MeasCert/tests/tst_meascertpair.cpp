@@ -26,8 +26,10 @@ private slots:
     void pairSynchronises_andFollowsTheLocalUnit();
     void bidirectionalTest_lossesAndLengthAreTheBenchs();
     void remoteSave_storesThePairOnTheLocalUnit();
+    void partnerKilledInATestAndAReference_resyncsAfterItsRestart();
 
 private:
+    void takeReference();
     QByteArray logs() const { return "--- A\n" + a.log.right(6000) + "\n--- B\n" + b.log.right(6000); }
     bool idle() const { return a.state() == "MeasIdle" && b.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }
     static QVariant dbus(const QVariant &value) { return QVariant::fromValue(QDBusVariant(value)); }
@@ -178,6 +180,43 @@ void tst_MeasCertPair::remoteSave_storesThePairOnTheLocalUnit()
     QVERIFY(a.value("/SENS_REF_INVL").toBool());
     QVERIFY2(waitFor([this] { return b.value("/SENS_REF_INVL").toBool(); }, 5000), logs().constData());
     QVERIFY(a.command(":AUTO:TEST:STEP") != QString());
+}
+
+void tst_MeasCertPair::takeReference()
+{
+    for (const char *line : {"swap off", "length 0", "attenuation 1 1310 0", "attenuation 1 1550 0", "attenuation 2 1310 0",
+                             "attenuation 2 1550 0"})
+        QCOMPARE(bench.command(line), QString("OK"));
+    QCOMPARE(a.command(":SENS:ABS:TO:REF"), QString());
+    QVERIFY2(waitFor([this] { return !a.value("/SENS_ABS_TO_REF_BUSY").toBool() && idle(); }, 40000), logs().constData());
+    QVERIFY2(!a.value("/SENS_REF_INVL").toBool(), logs().constData());
+    for (const char *line : {"length 500", "attenuation 1 1310 0.5", "attenuation 1 1550 0.5"})
+        QCOMPARE(bench.command(line), QString("OK"));
+}
+
+void tst_MeasCertPair::partnerKilledInATestAndAReference_resyncsAfterItsRestart()
+{
+    QVERIFY(a.call("/TEST_STP_LIST", "setValue", {"default", "Direction", dbus(QString("Uni"))}).toBool());
+    QVERIFY(waitFor([this] { return idle(); }, 30000));
+    takeReference();
+    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
+    QString failure = killPartnerAndResync(a, b, [this] { return a.value("/AUTO_TEST_STAT").toInt() != 0; });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    QCOMPARE(a.command(":SENS:ABS:TO:REF"), QString());
+    failure = killPartnerAndResync(a, b, [this] { return a.value("/SENS_ABS_TO_REF_BUSY").toBool(); });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // the restarted pair takes a reference and runs a test through
+    takeReference();
+    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([this] {
+        return a.value("/AUTO_TEST_STAT").toInt() == 0 && a.value("/AUTO_TEST_RSLT_AVLB").toBool()
+            && b.value("/AUTO_TEST_RSLT_AVLB").toBool();
+    }, 40000), logs().constData());
+    const double loss = b.call("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble();
+    QVERIFY2(qAbs(loss - 0.5) < 0.05, qPrintable(QString::number(loss)));
+    QCOMPARE(a.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertPair)

@@ -150,3 +150,31 @@ QString MpoTier1Pair::bothStayIn(const QString &state, int ms)
              QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
              QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
 }
+
+QString MpoTier1Pair::killAndResync(MpoUnit &unit, const std::function<bool()> &busy)
+{
+    const bool isReceiver = &unit == &receiver;
+    const QString app = isReceiver ? receiverApp : sourceApp;
+    MpoUnit &other = isReceiver ? source : receiver;
+    const QString otherApp = isReceiver ? sourceApp : receiverApp;
+    const auto failed = [&](const QString &what) {
+        return what + QStringLiteral("\n--- receiver\n%1\n--- source\n%2")
+                          .arg(QString::fromLocal8Bit(receiver.log(receiverApp).right(4000)),
+                               QString::fromLocal8Bit(source.log(sourceApp).right(4000)));
+    };
+    if (!waitFor(busy, 20000))
+        return failed(QStringLiteral("the pair never got busy"));
+    unit.killProgram(app);
+    // the other unit finds its partner gone
+    if (!waitFor([&] { return !other.value(otherApp, "/INST_SYNC").toBool(); }, 40000))
+        return failed(QStringLiteral("the link to a killed partner was kept"));
+    // started again, the program is still the one /SHRD_RSC names: nobody hands it the optics
+    if (!unit.startProgram(isReceiver ? QStringLiteral("MeasCertMulti") : QStringLiteral("MeasCertMultiSrc"), app))
+        return failed(QStringLiteral("the program did not start again"));
+    const QString idle = bothIn(QStringLiteral("MeasIdle"), 120000);
+    if (!idle.isEmpty())
+        return QStringLiteral("no resync with the restarted program: ") + idle;
+    if (!waitFor([&] { return source.value(sourceApp, "/INST_SYNC").toBool(); }, 30000))
+        return failed(QStringLiteral("the source side is not synchronised"));
+    return QString();
+}

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Two simulated MPO instruments for the MPO Tier 1 test end to end: the receiver (MeasCertMulti)
@@ -34,6 +35,10 @@ public:
     // Empty when both processes stay in `state` for `ms` without passing through ErrorState
     // (no lost link, no new connection), else what happened.
     QString bothStayIn(const QString &state, int ms);
+    // Kills the program of `unit` (kill -9) once `busy` holds, waits until the other unit has
+    // dropped the link, starts the program again and waits until the pair is synchronised and
+    // idle. Empty, or what failed.
+    QString killAndResync(MpoUnit &unit, const std::function<bool()> &busy);
 
     MpoUnit receiver{"rcv"};
     MpoUnit source{"src"};

@@ -25,8 +25,27 @@ private slots:
     void cleanupTestCase();
     void referenceAndTest_fromTheSourceSide();
     void anotherCable_isFoundByItsLight();
+    void killedPartner_resyncsAfterItsRestart();
 
 private:
+    // The source side asks for a test until the command is taken (see the first test).
+    bool requestTest()
+    {
+        return waitFor(
+            [&] {
+                if (source.command(sourceApp, ":AUTO:TEST:STEP").isEmpty())
+                    return true;
+                QTest::qWait(200);
+                return false;
+            },
+            10000);
+    }
+    bool testDone()
+    {
+        return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
+               && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
+               && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool();
+    }
     QString bothIn(const QString &state, int timeoutMs = 30000) { return pair.bothIn(state, timeoutMs); }
     MpoTier1Pair pair;
     MpoUnit &receiver = pair.receiver;
@@ -146,6 +165,39 @@ void tst_MpoTier1Pair::anotherCable_isFoundByItsLight()
     QVERIFY2(idle.isEmpty(), qPrintable(idle));
     QCOMPARE(source.value(sourceApp, "/CURR_TIA_CHAN").toInt(), 3);
     QVERIFY(source.mcuLines("L00C001").contains("L00C001,8"));
+}
+
+// Either program killed in the middle of a test or a reference: restarted, it is still the one
+// the system process names for the optics, takes them, and the pair finds itself again.
+void tst_MpoTier1Pair::killedPartner_resyncsAfterItsRestart()
+{
+    QString state = bothIn("MeasIdle", 60000);
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    QVERIFY(requestTest());
+    state = pair.killAndResync(receiver, [&] { return source.value(sourceApp, "/AUTO_TEST_STAT").toInt() != 0; });
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+
+    QVERIFY(link->setLengthMetre(0.0));
+    QCOMPARE(source.command(sourceApp, ":SENS:ABS:TO:REF"), QString());
+    state = pair.killAndResync(source, [&] { return receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); });
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+
+    // a reference and a test go through (the reference over lossless fibers)
+    QVERIFY(link->setLossDb(3, 850, 0.0));
+    QVERIFY(link->setLossDb(7, 1300, 0.0));
+    QCOMPARE(source.command(sourceApp, ":SENS:ABS:TO:REF"), QString());
+    QVERIFY(waitFor([&] { return receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }));
+    QVERIFY2(waitFor([&] { return !receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 30000),
+             qPrintable(receiver.log(receiverApp).right(4000)));
+    state = bothIn("MeasIdle");
+    QVERIFY2(state.isEmpty(), qPrintable(state));
+    QVERIFY(link->setLengthMetre(MpoTier1Pair::LinkMetre));
+    QVERIFY(requestTest());
+    QVERIFY2(waitFor([&] { return testDone(); }, 60000), qPrintable(source.log(sourceApp).right(6000)));
+    // the source side shows the receiver's new results
+    const QVariantList loss850 = source.call(sourceApp, "/LOSS_WLEN1", "getValues").toList();
+    QCOMPARE(loss850, receiver.call(receiverApp, "/LOSS_WLEN1", "getValues").toList());
+    QCOMPARE(loss850.size(), 12);
 }
 
 QTEST_GUILESS_MAIN(tst_MpoTier1Pair)

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace Tier1Pair {
@@ -64,6 +65,7 @@ struct Unit
     QProcess standIn;
     QProcess program;
     QByteArray log;
+    bool logging = false;
     std::unique_ptr<QDBusConnection> connection;
 
     QString root() const { return dir.path(); }
@@ -155,9 +157,30 @@ struct Unit
     {
         program.setProcessEnvironment(environment());
         program.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&program, &QProcess::readyRead, [this] { log += program.readAll(); });
+        if (!logging)
+            QObject::connect(&program, &QProcess::readyRead, [this] { log += program.readAll(); });
+        logging = true;
         program.start(programPath, QStringList());
         return program.waitForStarted(5000);
+    }
+
+    // Kills the program as kill -9 does (nothing of it is left to clean up) and starts it again,
+    // running and told that the instrument has started.
+    bool killAndRestartProgram()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            if (!program.waitForFinished(5000))
+                return false;
+        }
+        log += "\n--- killed and restarted\n";
+        if (!startProgram())
+            return false;
+        if (!MeasProcessTest::waitFor(
+                [this] { return call("/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; }, 30000))
+            return false;
+        call("/MEAS_APPL_OBJ", "instStartupComplete");
+        return true;
     }
 
     QVariant callService(const QString &svc, const QString &path, const QString &method,
@@ -294,6 +317,37 @@ inline void stopPair(Unit &a, Unit &b, Bench &bench, const char *dumpVariable)
     a.stop();
     b.stop();
     bench.stop();
+}
+
+} // namespace Tier1Pair
+
+namespace Tier1Pair {
+
+// Kills unit b's program (kill -9) once `busy` holds on the pair, waits until unit a has dropped
+// the link, starts b's program again and waits until the pair is synchronised and idle. Empty,
+// or what failed, with the end of both logs.
+inline QString killPartnerAndResync(Unit &a, Unit &b, const std::function<bool()> &busy)
+{
+    const auto failed = [&](const char *what) {
+        return QString::fromLatin1(what) + "\n--- A\n" + QString::fromUtf8(a.log.right(5000)) + "\n--- B\n"
+               + QString::fromUtf8(b.log.right(5000));
+    };
+    if (!waitFor(busy, 20000))
+        return failed("the pair never got busy");
+    b.program.kill();
+    if (!b.program.waitForFinished(5000))
+        return failed("the partner did not end");
+    // the keep-alive finds the partner gone
+    if (!waitFor([&] { return !a.value("/INST_SYNC").toBool(); }, 40000))
+        return failed("the Local unit kept the link to a killed partner");
+    if (!b.killAndRestartProgram())
+        return failed("the partner did not start again");
+    if (!waitFor([&] {
+            return a.value("/INST_SYNC").toBool() && b.value("/INST_SYNC").toBool() && a.state() == "MeasIdle"
+                   && b.state() == "MeasIdle";
+        }, 120000))
+        return failed("no resync with the restarted partner");
+    return QString();
 }
 
 } // namespace Tier1Pair

@@ -29,6 +29,7 @@ private slots:
     void testSetupCommands_data();
     void testSetupCommands();
     void importedConfiguration_becomesThePairsTestSetup();
+    void partnerKilledInATestAndAReference_resyncsAfterItsRestart();
 
 private:
     QString bench(const QString &line);
@@ -266,6 +267,40 @@ void tst_CertNextPair::importedConfiguration_becomesThePairsTestSetup()
              QString("Acme <Fiber>"));
     // an empty map is no configuration
     QVERIFY(!a.call("/REVO1_OBJECT", "validateTestConfig", {QVariantMap()}).toBool());
+}
+
+void tst_CertNextPair::partnerKilledInATestAndAReference_resyncsAfterItsRestart()
+{
+    QVERIFY(waitFor([this] { return a.state() == "MeasIdle" && b.value("/INST_SYNC").toBool(); }, 60000));
+    for (const char *line : {"swap off", "length 500", "attenuation 1 1310 0.5", "attenuation 1 1550 0.5",
+                             "attenuation 2 1310 0.5", "attenuation 2 1550 0.5"})
+        QCOMPARE(bench(line), QString("OK"));
+    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
+    QString failure = killPartnerAndResync(a, b, [this] { return a.value("/AUTO_TEST_STAT").toInt() == 1; });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    for (const char *line : {"length 0", "attenuation 1 1310 0", "attenuation 1 1550 0", "attenuation 2 1310 0",
+                             "attenuation 2 1550 0"})
+        QCOMPARE(bench(line), QString("OK"));
+    QCOMPARE(a.command(":SENS:ABS:TO:REF"), QString());
+    failure = killPartnerAndResync(a, b, [this] { return a.value("/SENS_ABS_TO_REF_BUSY").toBool(); });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // the restarted pair takes a reference and runs a test through
+    QCOMPARE(a.command(":SENS:ABS:TO:REF"), QString());
+    QVERIFY2(waitFor([this] { return !a.value("/SENS_ABS_TO_REF_BUSY").toBool() && a.state() == "MeasIdle"; }, 40000),
+             logs().constData());
+    QVERIFY2(!a.value("/SENS_REF_INVL").toBool(), logs().constData());
+    for (const char *line : {"length 500", "attenuation 1 1310 0.5", "attenuation 1 1550 0.5"})
+        QCOMPARE(bench(line), QString("OK"));
+    QCOMPARE(a.command(":AUTO:TEST:STEP"), QString());
+    QVERIFY2(waitFor([this] {
+        return a.value("/AUTO_TEST_STAT").toInt() == 0 && a.value("/AUTO_TEST_RSLT_AVLB").toBool()
+            && b.value("/AUTO_TEST_RSLT_AVLB").toBool();
+    }, 40000), logs().constData());
+    const double loss = b.call("/POW_DB_LR_FIB1_WLEN1", "getValue").toDouble();
+    QVERIFY2(qAbs(loss - 0.5) < 0.05, qPrintable(QString::number(loss)));
+    QCOMPARE(a.call("/THRS_EVAL", "getString").toString(), QString("PASS"));
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextPair)

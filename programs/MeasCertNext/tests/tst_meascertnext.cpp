@@ -335,6 +335,9 @@ void tst_MeasCertNext::startDecisions()
     QFETCH(bool, single);
     QFETCH(bool, version7003);
     QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder"), QString("OK"));
+    // the system process names nobody: a shared start parks the optics (a program it names
+    // takes them once started)
+    giveGroupTo(QString());
     QVERIFY(restart(list, instrument, hwVersion));
     QCOMPARE(get("/MEAS_APP_SHARED", "getValue").toBool(), !single);
     QVERIFY2(waitFor([this, single] {

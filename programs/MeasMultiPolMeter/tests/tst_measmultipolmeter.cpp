@@ -402,8 +402,7 @@ void tst_MeasMultiPolMeter::crossedAdapterRevision_swapsFibers5And9()
     QVERIFY(unit.nodeControl("mtv410_drv set holder NONE") == "OK");
     QVERIFY(unit.startProgram("MeasMultiPolMeter", meter));
     answerFrequencies(frequenciesOf(mapOf(typeA)));
-    unit.setOwner("mpopow");
-    unit.setOwner(meter);
+    // still the owner in /SHRD_RSC: started again, the meter takes the optics by itself
     QVERIFY(waitFor([&] { return unit.value(meter, "/MEAS_ACT").toBool(); }, 15000));
     QVERIFY(nextEvaluation());
     QList<int> crossed = mapOf(typeA);

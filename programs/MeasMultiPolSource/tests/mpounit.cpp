@@ -237,6 +237,17 @@ void MpoUnit::stopProgram(const QString &appId)
     delete process;
 }
 
+void MpoUnit::killProgram(const QString &appId)
+{
+    QProcess *process = m_programs.take(appId);
+    if (!process)
+        return;
+    process->kill();
+    process->waitForFinished(5000);
+    m_logs[appId] += process->readAll() + "\n--- killed\n";
+    delete process;
+}
+
 QVariant MpoUnit::call(const QString &appId, const QString &path, const QString &method, const QVariantList &args) const
 {
     const QString service = appId == QLatin1String("system") ? systemService : QStringLiteral("com.norv.wyx.app.") + appId;

@@ -39,6 +39,8 @@ public:
     // been told that the instrument started.
     bool startProgram(const QString &program, const QString &appId);
     void stopProgram(const QString &appId);
+    // Kills the program as kill -9 does (its output stays in the log).
+    void killProgram(const QString &appId);
 
     QString root() const { return m_dir.path(); }
     // The address of the unit's own session bus (for a client of the test process on it).

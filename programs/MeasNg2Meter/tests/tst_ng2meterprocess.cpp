@@ -443,10 +443,15 @@ void tst_Ng2MeterProcess::storage_filesPerEnabledWavelength()
 {
     QVERIFY(root.writeFile("/norv/datafs/external/storage/P1/Cable7.000007.ngp2", "old"));
     standIn.clearCalls();
+    // Both stores go in while one sampling cycle of the head runs: the cycle is made long (below
+    // the process's sampling limit) and the process's request is seen waiting in it.
+    QCOMPARE(control("set cycle 6000"), QString("OK"));
+    QVERIFY(MeasProcessTest::waitFor([&] { return control("state").contains(" pending=1 "); }, 10000));
     QCOMPARE(command(":STOR:WR", {"P1", "Cable7"}), QString());
     // A second store before the cycle that writes the first is refused; the first is written once.
     // (The framework clears /STOR_WR_BUSY on that refusal, so the files themselves are awaited.)
     QVERIFY(command(":STOR:WR", {"P1", "Cable7"}).startsWith("Parser Error: "));
+    QCOMPARE(control("set cycle 100"), QString("OK"));
     QVERIFY(MeasProcessTest::waitFor(
         [&] { return QFile::exists(root.path("/norv/datafs/external/storage/P1/Cable7.000010.ngp2")); }, 10000));
     // B-PON: channels 1, 2 and 5 in that order, numbered on from the highest existing file.
