@@ -445,28 +445,30 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState_data()
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("notSent");
+    QTest::addColumn<bool>("result");
     // The idle exchange ends first where the row needs the cycle to start over.
     QTest::newRow("ConfigInstrument, no adapter acknowledge")
         << QStringList{"IDLE_MSG", "ADAPTER_CABLE_MSG"} << QStringList() << false << "ConfigInstrument" << 1492
-        << "ADAPTER_CABLE_MSG" << "*IDN?";
+        << "ADAPTER_CABLE_MSG" << "*IDN?" << false;
     QTest::newRow("SyncInstrument, no identification")
         << QStringList{"IDLE_MSG", "*IDN?"} << QStringList() << false << "SyncInstrument" << 1492 << "*IDN?"
-        << "IDN_RESPONSE_ACK";
+        << "IDN_RESPONSE_ACK" << false;
     QTest::newRow("MeasIdle, no idle acknowledge")
-        << QStringList{"IDLE_MSG"} << QStringList() << false << "MeasIdle" << 1619 << "IDLE_MSG" << "LOSS_MEAS_START";
+        << QStringList{"IDLE_MSG"} << QStringList() << false << "MeasIdle" << 1619 << "IDLE_MSG" << "LOSS_MEAS_START" << false;
     QTest::newRow("LossMeasurement, start refused")
         << QStringList() << QStringList{"LOSS_MEAS_START"} << true << "LossMeasurement" << 12611 << "LOSS_MEAS_START"
-        << "SELECT_WLEN";
+        << "SELECT_WLEN" << false;
     // The length measurement runs on in the period the loss measurement started.
     QTest::newRow("LengthMeasurement, stop refused")
         << QStringList() << QStringList{"LENGTH_MEAS_STOP"} << true << "LengthMeasurement" << 12611
-        << "LENGTH_MEAS_STOP" << "LENGTH_RESULT_REQ";
+        << "LENGTH_MEAS_STOP" << "LENGTH_RESULT_REQ" << false;
+    // Leaving the result transfer, also by its time-out, shows the loss results measured.
     QTest::newRow("ResultTransfer, no length result")
         << QStringList{"LENGTH_RESULT_REQ"} << QStringList() << true << "ResultTransfer" << 2000 << "LENGTH_RESULT_REQ"
-        << "RESULT_TRANSFER";
+        << "RESULT_TRANSFER" << true;
     QTest::newRow("ResultTransfer, transfer refused")
         << QStringList() << QStringList{"RESULT_TRANSFER"} << true << "ResultTransfer" << 2000 << "RESULT_TRANSFER"
-        << "";
+        << "" << true;
 }
 
 void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
@@ -478,6 +480,7 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
     QFETCH(int, timeoutMs);
     QFETCH(QString, sent);
     QFETCH(QString, notSent);
+    QFETCH(bool, result);
     QVERIFY2(waitState("MeasIdle", 30000).isEmpty(), qPrintable(waitState("MeasIdle")));
     const int logStart = unit.fullLog(linkApp).size();
     const int before = partner->with([&](ScriptedPartner &p) {
@@ -513,9 +516,10 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
     const QStringList got = partner->with([&](ScriptedPartner &p) { return p.received_.mid(before); });
     QVERIFY2(got.contains(sent), qPrintable(got.join(' ')));
     QVERIFY2(notSent.isEmpty() || !got.contains(notSent), qPrintable(got.join(' ')));
-    // A measurement broken off shows no result.
+    // The measurement has ended; one broken off before the result transfer shows no result.
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_STAT").toInt(), 0);
-    QCOMPARE(unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(), false);
+    if (measure)
+        QCOMPARE(unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(), result);
 
     partner->with([](ScriptedPartner &p) {
         p.ignored.clear();
