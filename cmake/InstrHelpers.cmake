@@ -89,12 +89,37 @@ function(instr_add_test name)
   endif()
 endfunction()
 
-function(_instr_register_test name no_bus command properties labels)
-  if(no_bus)
-    add_test(NAME ${name} COMMAND ${command})
+# In a sanitizer build a test runs under scripts/run-sanitized-test.sh, which keeps the reports
+# of every process the test starts in <build>/sanitizer-reports/<test> and prints them.
+function(instr_sanitized_test_command out name)
+  if(INSTR_SANITIZE)
+    set(${out} bash ${CMAKE_SOURCE_DIR}/scripts/run-sanitized-test.sh
+        ${CMAKE_BINARY_DIR}/sanitizer-reports/${name} ${ARGN} PARENT_SCOPE)
   else()
-    add_test(NAME ${name} COMMAND dbus-run-session -- ${command})
+    set(${out} ${ARGN} PARENT_SCOPE)
   endif()
+endfunction()
+
+# Instrumented code runs several times slower: a sanitizer build gives each test three times
+# its time limit, so that a slow test is not taken for a hanging one.
+set(INSTR_SANITIZE_TIMEOUT_FACTOR 3 CACHE STRING "Time limit factor of the tests in a sanitizer build")
+
+function(_instr_register_test name no_bus command properties labels)
+  if(INSTR_SANITIZE)
+    list(FIND properties TIMEOUT at)
+    if(at GREATER -1)
+      math(EXPR at "${at} + 1")
+      list(GET properties ${at} seconds)
+      math(EXPR seconds "${seconds} * ${INSTR_SANITIZE_TIMEOUT_FACTOR}")
+      list(REMOVE_AT properties ${at})
+      list(INSERT properties ${at} ${seconds})
+    endif()
+  endif()
+  if(NOT no_bus)
+    set(command dbus-run-session -- ${command})
+  endif()
+  instr_sanitized_test_command(command ${name} ${command})
+  add_test(NAME ${name} COMMAND ${command})
   set_tests_properties(${name} PROPERTIES ${properties}
                        ENVIRONMENT "${INSTR_QT_TEST_ENV};INSTR_BUILD_DIR=${CMAKE_BINARY_DIR}")
   if(labels)

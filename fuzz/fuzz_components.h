@@ -1,5 +1,5 @@
 // A hardware driver for the fuzz targets on the settings and results framework: it takes every
-// update. (A target that has no program's command table links fuzz_nocommands.cpp.)
+// update. (A target that has no program's command table links nocommands.cpp.)
 #pragma once
 
 #include "hwdriverinterface.h"

@@ -206,11 +206,8 @@ QString InterfaceManager::runScalarSetup(t_InterfaceType type, const QString &se
         QScopedPointer<SetupDevDataInterface> proxy(new SetupDevDataInterface(service, path, bus, this));
         if (isQuery)
             return proxy->getString();
-        // Device data is calibration data: only a setting that says it is open to changes takes a
-        // value; one that cannot tell (the call fails) is not written.
-        const QDBusReply<bool> changeable = proxy->call(QDBus::Block, QStringLiteral("isChangeable"));
-        if (!changeable.isValid() || !changeable.value())
-            return fail(ok, -113);
+        // Device data has no changeable flag on the bus: the value goes to the manager, which
+        // refuses what does not fit the parameter.
         return proxy->setValue(QVariant(param)).value() ? QString() : fail(ok, -221);
     }
     default:

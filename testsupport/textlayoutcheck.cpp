@@ -63,6 +63,59 @@ double luminance(const QColor &c)
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
+// Disabled, by Qt's flag or by the framework's properties, along the parent chain.
+bool isDisabled(const QQuickItem *item)
+{
+    for (const QQuickItem *i = item; i; i = i->parentItem()) {
+        if (!i->isEnabled() || i->property("isDisabled").toBool() || i->property("disabled").toBool())
+            return true;
+    }
+    return false;
+}
+
+// The text, or an item it lies in, is named in `names`.
+bool isExempt(const QQuickItem *item, const QStringList &names)
+{
+    for (const QQuickItem *i = item; i && !names.isEmpty(); i = i->parentItem()) {
+        if (!i->objectName().isEmpty() && names.contains(i->objectName()))
+            return true;
+    }
+    return false;
+}
+
+qreal effectiveOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1.0;
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        opacity *= i->opacity();
+    return opacity;
+}
+
+// The colour most common around and between the glyphs, leaving out the text's own colour and
+// the pixels close to it (its anti-aliased edges); invalid when nothing else is there.
+QColor backgroundAround(const QImage &image, const QRect &rect, const QColor &text)
+{
+    const QRect area = rect.adjusted(-2, -2, 2, 2).intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            const int distance = qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue());
+            if (distance > 48)
+                ++counts[c.rgb()];
+        }
+    }
+    QRgb back = 0;
+    int most = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            back = it.key();
+        }
+    }
+    return most > 0 ? QColor(back) : QColor();
+}
+
 } // namespace
 
 namespace TextLayoutCheck {
@@ -159,6 +212,55 @@ QStringList faults(QQuickItem *root, const QStringList &elideAllowed)
     }
     found.sort();
     return found;
+}
+
+QStringList contrastFaults(QQuickItem *root, const QImage &image, const QStringList &exempt)
+{
+    QList<QQuickItem *> texts;
+    collect(root, texts);
+    QStringList found;
+    const QQuickWindow *window = root->window();
+    const qreal scale = window && window->width() > 0 ? qreal(image.width()) / window->width() : 1.0;
+    for (QQuickItem *text : texts) {
+        if (!isShown(text) || isDisabled(text) || isExempt(text, exempt))
+            continue;
+        const QRectF ink = inkRect(text);
+        if (ink.isEmpty())
+            continue;
+        const QRect pixels(QPointF(ink.topLeft() * scale).toPoint(), QPointF(ink.bottomRight() * scale).toPoint());
+        if (!image.rect().intersects(pixels))
+            continue;
+        QColor colour = text->property("color").value<QColor>();
+        const QColor background = backgroundAround(image, pixels, colour);
+        if (!background.isValid())
+            continue;
+        // The colour as blended over its background by its own alpha and the items' opacity.
+        const qreal alpha = colour.alphaF() * effectiveOpacity(text);
+        colour = QColor::fromRgbF(colour.redF() * alpha + background.redF() * (1 - alpha),
+                                  colour.greenF() * alpha + background.greenF() * (1 - alpha),
+                                  colour.blueF() * alpha + background.blueF() * (1 - alpha));
+        const QFont font = text->property("font").value<QFont>();
+        const qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 4 / 3;
+        const bool large = size >= 24 || (font.bold() && size >= 18.66);
+        const double ratio = contrastRatio(colour, background);
+        if (ratio < (large ? 3.0 : 4.5) - 0.005)
+            found << QStringLiteral("%1 has contrast %2:1 (%3 on %4)")
+                         .arg(describe(text), QString::number(ratio, 'f', 2), colour.name(), background.name());
+    }
+    found.sort();
+    return found;
+}
+
+QStringList frameworkLabels()
+{
+    return {QStringLiteral("itemIconText"), QStringLiteral("itemCaption"), QStringLiteral("itemPlaceholder"),
+            QStringLiteral("sectionText"), QStringLiteral("connectorKey"), QStringLiteral("tableHeaderText")};
+}
+
+QStringList screenFaults(QQuickItem *root, const QImage &image, const QStringList &elideAllowed,
+                         const QStringList &contrastExempt)
+{
+    return faults(root, elideAllowed) + contrastFaults(root, image, contrastExempt);
 }
 
 double contrastRatio(const QColor &a, const QColor &b)

@@ -27,6 +27,23 @@ double contrastRatio(const QColor &a, const QColor &b);
 // as the background and the pixel farthest from it in luminance as the text colour.
 double drawnContrast(const QImage &image, const QRect &rect, QColor *text = nullptr, QColor *background = nullptr);
 
+// Faults of the contrast of the visible text items below root as drawn in `image` (a grab of
+// root's window): a text whose colour (with its opacity) against the colour most common around
+// its glyphs falls below 4.5:1, or 3:1 for large text (24 px, or 18.66 px bold). Texts of a
+// disabled item, and those that are or lie in an item whose object name is in `exempt` (texts
+// whose colour role is prescribed), are left out. One line each:
+// "<name> "<text>" in <place> has contrast 1.89:1 (#aeaeae on #f8e9ed)".
+QStringList contrastFaults(QQuickItem *root, const QImage &image, const QStringList &exempt = {});
+
+// Object names of the component library's texts that label a value rather than carry one (list
+// captions and section headers, the letters on list icons, a list row's greyed placeholder,
+// connector keys, table headers): pass them to contrastFaults() to leave them out.
+QStringList frameworkLabels();
+
+// Both checks over one grab: faults() and contrastFaults().
+QStringList screenFaults(QQuickItem *root, const QImage &image, const QStringList &elideAllowed = {},
+                         const QStringList &contrastExempt = {});
+
 } // namespace TextLayoutCheck
 
 #endif

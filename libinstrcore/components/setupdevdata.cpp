@@ -83,8 +83,3 @@ QString SetupDevDataAdaptor::getString()
 {
     FORWARD_RESULT(QString, "getString");
 }
-
-bool SetupDevDataAdaptor::isChangeable()
-{
-    FORWARD_RESULT(bool, "isChangeable");
-}

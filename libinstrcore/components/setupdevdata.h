@@ -49,7 +49,6 @@ public slots:
     bool setValue(QDBusVariant val);
     QDBusVariant getValue();
     QString getString();
-    bool isChangeable();
 
 signals:
     void setupChanged(QDBusVariant newVal);

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QMap>
 
+#include <cmath>
+#include <limits>
+
 #include "instrroot.h"
 
 namespace {
@@ -117,10 +120,66 @@ QVariant DevDataMgr::getValue(char const *name)
     }
 }
 
+namespace {
+
+// 2^63: the first double above every signed 64-bit number, where QVariant's rounding overflows.
+const double kTwoTo63 = 9223372036854775808.0;
+
+bool isFloatingPoint(const QVariant &value)
+{
+    return value.userType() == QMetaType::Double || value.userType() == QMetaType::Float;
+}
+
+bool isUnsigned(const QVariant &value)
+{
+    return value.userType() == QMetaType::ULongLong || value.userType() == QMetaType::UInt;
+}
+
+// A value for an integer field of the range [low, high]: converted as QVariant converts it, but
+// refused when it is not a number, not finite or does not fit the field (rather than cut to its
+// low bits or wrapped round).
+bool toSignedField(const QVariant &value, qint64 low, qint64 high, qint64 &out)
+{
+    bool ok = false;
+    if (isFloatingPoint(value)) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d < double(low) || d > double(high) || d >= kTwoTo63)
+            return false;
+    } else if (isUnsigned(value) && value.toULongLong() > quint64(high)) {
+        return false;
+    }
+    out = value.toLongLong(&ok);
+    return ok && out >= low && out <= high;
+}
+
+bool toUnsignedField(const QVariant &value, quint64 high, quint64 &out)
+{
+    bool ok = false;
+    if (isFloatingPoint(value)) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d < 0.0 || d >= 2.0 * kTwoTo63 || d > double(high))
+            return false;
+        out = d >= kTwoTo63 ? quint64(d) : value.toULongLong();  // a double that large is whole
+        return out <= high;
+    }
+    if (!isUnsigned(value)) {
+        // Signed numbers and texts: a negative one does not fit; a text beyond the signed range
+        // is read unsigned below.
+        const qint64 v = value.toLongLong(&ok);
+        if (ok && v < 0)
+            return false;
+    }
+    out = value.toULongLong(&ok);
+    return ok && out <= high;
+}
+
+} // namespace
+
 bool DevDataMgr::setValue(char const *name, QVariant value)
 {
     const qint32 offset = qint32(getOffset(name));
-    bool ok = false;
+    qint64 s = 0;
+    quint64 u = 0;
     switch (getType(name)) {
     case UINT8:
         qDebug() << "DevDataMgr::setValue() for UINT8 not yet implemented";
@@ -128,38 +187,25 @@ bool DevDataMgr::setValue(char const *name, QVariant value)
     case INT8:
         qDebug() << "DevDataMgr::setValue() for INT8 not yet implemented";
         return false;
-    case UINT16: {
-        // A value that does not fit 16 bits is refused rather than cut to its low bits.
-        const qlonglong v = value.toLongLong(&ok);
-        if (!ok || v < 0 || v > 0xFFFF)
-            return false;
-        return writeConfigUInt16(quint16(v), offset);
-    }
-    case INT16: {
-        const qlonglong v = value.toLongLong(&ok);
-        if (!ok || v < -32768 || v > 32767)
-            return false;
-        return writeConfigInt16(qint16(v), offset);
-    }
-    case UINT32: {
-        const uint v = value.toUInt(&ok);
-        return ok && writeConfigUInt32(v, offset);
-    }
-    case INT32: {
-        const int v = value.toInt(&ok);
-        return ok && writeConfigInt32(v, offset);
-    }
-    case UINT64: {
-        const qulonglong v = value.toULongLong(&ok);
-        return ok && writeConfigUInt64(v, offset);
-    }
-    case INT64: {
-        const qlonglong v = value.toLongLong(&ok);
-        return ok && writeConfigInt64(v, offset);
-    }
+    case UINT16:
+        return toUnsignedField(value, 0xFFFF, u) && writeConfigUInt16(quint16(u), offset);
+    case INT16:
+        return toSignedField(value, -32768, 32767, s) && writeConfigInt16(qint16(s), offset);
+    case UINT32:
+        return toUnsignedField(value, 0xFFFFFFFFu, u) && writeConfigUInt32(quint32(u), offset);
+    case INT32:
+        return toSignedField(value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), s)
+               && writeConfigInt32(qint32(s), offset);
+    case UINT64:
+        return toUnsignedField(value, std::numeric_limits<quint64>::max(), u) && writeConfigUInt64(u, offset);
+    case INT64:
+        return toSignedField(value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), s)
+               && writeConfigInt64(s, offset);
     case DOUBLE: {
+        // NaN and the infinities are no calibration values.
+        bool ok = false;
         const double v = value.toDouble(&ok);
-        return ok && writeConfigDouble(v, offset);
+        return ok && std::isfinite(v) && writeConfigDouble(v, offset);
     }
     case string: {
         QString text = value.toString();

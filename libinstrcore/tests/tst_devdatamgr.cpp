@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class tst_DevDataMgr : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,8 @@ private slots:
     void setValue_roundTrips();
     void setValue_16bitRange_data();
     void setValue_16bitRange();
+    void setValue_refusesWhatTheFieldCannotHold_data();
+    void setValue_refusesWhatTheFieldCannotHold();
     void identity_comesFromSystemFile();
     void identity_withoutSystemFile_isEmpty();
     void cfgFileMap_andVersionNumber();
@@ -121,6 +125,79 @@ void tst_DevDataMgr::setValue_16bitRange()
     QCOMPARE(mgr.setValue("p16", value), accepted);
     const QByteArray content = root->readFile("/norv/calibfs/ConfigFile_test.dat");
     QCOMPARE(content.mid(348, 2), accepted ? bytes : QByteArray("\x01\x02", 2));
+}
+
+void tst_DevDataMgr::setValue_refusesWhatTheFieldCannotHold_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("accepted");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto row = [](const char *name, DevDataMgr::devDataType type, const QVariant &value, bool accepted) {
+        QTest::newRow(name) << int(type) << value << accepted;
+    };
+    row("double nan", DevDataMgr::DOUBLE, nan, false);
+    row("double +inf", DevDataMgr::DOUBLE, inf, false);
+    row("double -inf", DevDataMgr::DOUBLE, -inf, false);
+    row("double text nan", DevDataMgr::DOUBLE, "nan", false);
+    row("double text inf", DevDataMgr::DOUBLE, "-inf", false);
+    row("double 1e308", DevDataMgr::DOUBLE, 1e308, true);
+    row("double -1e308", DevDataMgr::DOUBLE, -1e308, true);
+    row("u16 nan", DevDataMgr::UINT16, nan, false);
+    row("u16 1e308", DevDataMgr::UINT16, 1e308, false);
+    row("u16 65535.0", DevDataMgr::UINT16, 65535.0, true);
+    row("i16 -inf", DevDataMgr::INT16, -inf, false);
+    row("u32 nan", DevDataMgr::UINT32, nan, false);
+    row("u32 1e308", DevDataMgr::UINT32, 1e308, false);
+    row("u32 -1e308", DevDataMgr::UINT32, -1e308, false);
+    row("u32 -1", DevDataMgr::UINT32, -1, false);
+    row("u32 2^32", DevDataMgr::UINT32, qlonglong(1) << 32, false);
+    row("u32 max", DevDataMgr::UINT32, 4294967295u, true);
+    row("u32 4e9 as double", DevDataMgr::UINT32, 4e9, true);
+    row("i32 1e308", DevDataMgr::INT32, 1e308, false);
+    row("i32 inf", DevDataMgr::INT32, inf, false);
+    row("i32 2^31", DevDataMgr::INT32, qlonglong(1) << 31, false);
+    row("i32 2^31 unsigned", DevDataMgr::INT32, 2147483648u, false);
+    row("i32 min", DevDataMgr::INT32, qlonglong(-2147483648LL), true);
+    row("i32 -2.5e9", DevDataMgr::INT32, -2.5e9, false);
+    row("u64 nan", DevDataMgr::UINT64, nan, false);
+    row("u64 1e308", DevDataMgr::UINT64, 1e308, false);
+    row("u64 -1", DevDataMgr::UINT64, qlonglong(-1), false);
+    row("u64 text -1", DevDataMgr::UINT64, "-1", false);
+    row("u64 1e19", DevDataMgr::UINT64, 1e19, true);
+    row("u64 text max", DevDataMgr::UINT64, "18446744073709551615", true);
+    row("i64 1e308", DevDataMgr::INT64, 1e308, false);
+    row("i64 -1e308", DevDataMgr::INT64, -1e308, false);
+    row("i64 2^63 as double", DevDataMgr::INT64, 9223372036854775808.0, false);
+    row("i64 max unsigned+1", DevDataMgr::INT64, qulonglong(1) << 63, false);
+    row("i64 -1e18", DevDataMgr::INT64, -1e18, true);
+}
+
+// What does not fit the parameter's type is refused and the file keeps its bytes; what fits is
+// read back as written.
+void tst_DevDataMgr::setValue_refusesWhatTheFieldCannotHold()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(bool, accepted);
+    DevDataMgr mgr(fileName());
+    QVERIFY(mgr.addToParamTable("p", 348, 8, DevDataMgr::devDataType(type)));
+    QByteArray field("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    QVERIFY(mgr.writeToConfigFile(348, field));
+    const QByteArray before = root->readFile("/norv/calibfs/ConfigFile_test.dat");
+    QCOMPARE(mgr.setValue("p", value), accepted);
+    if (!accepted) {
+        QCOMPARE(root->readFile("/norv/calibfs/ConfigFile_test.dat"), before);
+        return;
+    }
+    const QVariant read = mgr.getValue("p");
+    if (value.userType() == QMetaType::Double)
+        QCOMPARE(read.toDouble(), value.toDouble());
+    else if (type == DevDataMgr::UINT64)
+        QCOMPARE(read.toULongLong(), value.toULongLong());
+    else
+        QCOMPARE(read.toLongLong(), value.toLongLong());
 }
 
 void tst_DevDataMgr::identity_comesFromSystemFile()

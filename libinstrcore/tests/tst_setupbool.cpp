@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QSignalSpy>
 
+#include <limits>
+
 class tst_SetupBool : public QObject
 {
     Q_OBJECT
@@ -224,9 +226,20 @@ void tst_SetupBool::devData_bus()
     QCOMPARE(client.value("/DEV_DATA_SERIAL", "getString"), QVariant(QString("SN42")));
     QTRY_COMPARE(client.signalsSeen.size(), 1);
     QCOMPARE(client.signalsSeen.at(0).signature(), QString("v"));
-    // The remote commands ask isChangeable before a write; setToDefault is not offered.
-    QCOMPARE(client.value("/DEV_DATA_SERIAL", "isChangeable"), QVariant(true));
+    // Device data offers neither isChangeable nor setToDefault.
+    QCOMPARE(client.call("/DEV_DATA_SERIAL", "isChangeable").type(), QDBusMessage::ErrorMessage);
     QCOMPARE(client.call("/DEV_DATA_SERIAL", "setToDefault").type(), QDBusMessage::ErrorMessage);
+
+    // A number the parameter cannot hold is refused over the bus and nothing is written.
+    QVERIFY(mgr.addToParamTable("RfltFact", 348, 8, DevDataMgr::DOUBLE));
+    QVERIFY(mgr.setValue("RfltFact", 1.5));
+    new SetupDevData("/DEV_DATA_RFLT_FACT", "RfltFact");
+    const QByteArray before = root.readFile("/norv/calibfs/ConfigFile_test.dat");
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        QCOMPARE(client.value("/DEV_DATA_RFLT_FACT", "setValue", {QVariant::fromValue(QDBusVariant(bad))}),
+                 QVariant(false));
+    QCOMPARE(root.readFile("/norv/calibfs/ConfigFile_test.dat"), before);
+    QCOMPARE(client.value("/DEV_DATA_RFLT_FACT", "getValue"), QVariant(1.5));
 }
 
 QTEST_MAIN(tst_SetupBool)

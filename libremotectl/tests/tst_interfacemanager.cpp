@@ -220,10 +220,12 @@ void tst_InterfaceManager::commands_data()
     row("string set", {":K:STR 'a,b'"}, ":K:STR?", "\"a,b\"", true);
     row("string quoted empty", {":K:STR ''"}, ":K:STR?", "\"\"", true);
     row("devdata query", {}, ":K:DEV:CAL?", "C7", true);
-    // Device data tells on the bus whether it may be changed: a changeable one is written.
+    // Device data is written without a changeability test (the locked one too); what the
+    // parameter cannot hold is refused and leaves the value.
     row("devdata open written", {":K:DEV:OPEN C3"}, ":K:DEV:OPEN?", "C3", true);
-    row("devdata not changeable", {}, ":K:DEV:CAL X9", "-113", false);
-    row("devdata unchanged", {}, ":K:DEV:CAL?", "C7", true);
+    row("devdata locked written", {":K:DEV:CAL X9"}, ":K:DEV:CAL?", "X9", true);
+    row("devdata too long", {}, ":K:DEV:CAL 123456789", "-221", false);
+    row("devdata kept", {}, ":K:DEV:CAL?", "X9", true);
     // Results
     row("result double", {}, ":R:DBL?", "-3.5", true);
     row("result invalid", {}, ":R:INT?", "9.91E37", true);

@@ -360,6 +360,7 @@ SetupContainer::~SetupContainer()
     SetupContainerPrivate::clearList(d->linkDataCountModel);
     SetupContainerPrivate::clearList(d->wifiModel);
     SetupContainerPrivate::clearList(d->reportTableModel);
+    SetupContainerPrivate::clearList(m_storageModel);
     for (QDBusAbstractInterface *proxy : qAsConst(d->proxies)) {
         if (proxy->parent() != this)
             delete proxy;

@@ -427,7 +427,12 @@ void ApplicationWindowAttached::forgetWindow(ApplicationWindow *window)
 void ApplicationWindowAttached::resolveWindow()
 {
     ApplicationWindow *window = nullptr;
-    if (QQuickItem *item = qobject_cast<QQuickItem *>(m_owner)) {
+    // An owner that is no item (a MenuItem or ModelItem in a page's list property) lies in the
+    // window of the nearest item among its ancestors.
+    QObject *itemOwner = m_owner;
+    while (itemOwner && !qobject_cast<QQuickItem *>(itemOwner))
+        itemOwner = itemOwner->parent();
+    if (QQuickItem *item = qobject_cast<QQuickItem *>(itemOwner)) {
         // The top-level item of the scene: below the window's content item when the scene is shown.
         QQuickItem *top = item;
         QQuickItem *sceneRoot = item->window() ? item->window()->contentItem() : nullptr;
@@ -494,12 +499,17 @@ AbstractStatusBar *ApplicationWindowAttached::statusBar() const
 
 void ApplicationWindowAttached::pushPage(const QString &pageId, const QUrl &pageSource, const QVariantMap &properties)
 {
+    // An owner that is no item is not told when its page enters the window: look again.
+    if (m_window == g_placeholder)
+        resolveWindow();
     if (m_window)
         m_window->pushPage(pageId, pageSource, properties);
 }
 
 void ApplicationWindowAttached::popPage(const QString &pageId, int delay)
 {
+    if (m_window == g_placeholder)
+        resolveWindow();
     if (m_window)
         m_window->popPage(pageId, delay);
 }

@@ -7,7 +7,8 @@ calibration of the 12-fiber source) on the calibration file system of an instrum
 common header's magic and version 1, then big-endian values behind the 348-byte header. The
 sources are 850 and 1300 nm on the singlemode output bits, as the MPO optics model lights them;
 the per-fiber DAC values stay 0, so every fiber takes the DAC maximum. The TIA inputs sit behind
-fibers 3, 4 and 10, where the optics model puts them. A file that exists is left alone.
+fibers 3, 4 and 10, where the optics model puts them. A file that exists is left alone, unless its
+parameter area holds nothing but zeros: a program that started first made it empty at its size.
 
 With "multimode" the 12-fiber source has the multimode output (output type 1).
 
@@ -39,7 +40,9 @@ MPOSOURCE_VALUES = [(0, "i", 600), (4, "H", 30), (6, "H", 30), (104, "d", -3.0),
 
 def write(path, size, fields):
     if os.path.exists(path):
-        return
+        with open(path, "rb") as f:
+            if any(f.read()[P:]):
+                return
     data = bytearray(size)
     data[0:8] = b"NORV_WYX"
     data[8:12] = struct.pack(">I", 1)

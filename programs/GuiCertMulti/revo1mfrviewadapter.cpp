@@ -485,6 +485,13 @@ QVariantMap Revo1MfrViewAdapter::storedTestItem(const QString &reply, const QStr
     const double metres = length.text.toDouble(&ok);
     item.insert(QStringLiteral("fiberLength"),
                 length.status == RESULT_STATUS_VALID && ok ? one.format(metres * lengthFactor) : length.text);
+    // the length margin in the stored unit, as the live view shows it (older records lack it)
+    if (fields.contains(QStringLiteral("/FIB_LNGT_MRGN"))) {
+        const ResultData margin = processDoubleResultStorageData(QStringLiteral("/FIB_LNGT_MRGN"), field("/FIB_LNGT_MRGN"));
+        const double marginMetres = margin.text.toDouble(&ok);
+        item.insert(QStringLiteral("fiberLengthMargin"),
+                    margin.status == RESULT_STATUS_VALID && ok ? one.format(marginMetres * lengthFactor) : margin.text);
+    }
     item.insert(QStringLiteral("fiberLengthEvaluation"),
                 processEnumResultStorageData(QStringLiteral("/FIB_LNGT_EVAL"), field("/FIB_LNGT_EVAL")).text);
     item.insert(QStringLiteral("fiberPolarity"),

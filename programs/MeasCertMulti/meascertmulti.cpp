@@ -289,17 +289,17 @@ void MeasCertMulti::createSetupComponents()
         adapterCableType = QStringLiteral("Crossed59");
     qDebug().noquote() << Dev << "Internal Adapter Cable: " << adapterCableType;
 
+    // A device-data setting keeps its key as a pointer: every key text lives as long as the
+    // process.
+    static QList<QByteArray> keys;
     QMap<int, QString> calibrated;
     for (int i = 1; i <= 6; ++i) {
-        const QByteArray key = "cWl" + QByteArray::number(i);
-        auto *item = new SetupDevData(numbered("/DEV_DATA_CAL_WLEN", i), key.constData());
+        keys << "cWl" + QByteArray::number(i);
+        auto *item = new SetupDevData(numbered("/DEV_DATA_CAL_WLEN", i), keys.last().constData());
         const int wavelength = item->getValue().toInt();
         if (wavelength != 0)
             calibrated.insert(wavelength, QString::number(wavelength));
     }
-    // The id maps name the keys; the components keep pointers into key texts that live as long
-    // as the process.
-    static QList<QByteArray> keys;
     auto create = [](const QHash<QString, QString> &map) {
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             keys << it.value().toLatin1();

@@ -213,7 +213,7 @@ public slots:
     void evaluatePerformanceGrade(QString configName);
     void updateMarginLimits(QString configName);
 
-    // References and the partner; the link parts that send are not built yet.
+    // The reference: whether it is valid, and the configuration the partner unit is sent.
     void evaluateReference();
     void invalidateReference();
     void syncApplicationConfig(bool allSetups = true);

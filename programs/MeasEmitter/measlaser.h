@@ -28,10 +28,10 @@ class SetupString;
 class SourceSelectionSetups;
 
 // The laser source (application LASER): up to four lasers on one or two outputs of the optics
-// it shares with the other applications of the platform. Built so far: start-up, components,
-// the tick, the hand-over and standby, laser and wavelength control and the modulation
-// frequency; not yet the serial and multiplexed wavelength modes, the output-power adjustment
-// and the laser source's own remote commands beyond the output change.
+// it shares with the other applications of the platform: start-up, components, the tick, the
+// hand-over and standby, laser and wavelength control, the serial wavelength mode, the
+// modulation frequency and the output-power adjustment from the coupler's readings. The
+// multiplexed wavelength mode only logs that it is not available.
 class MeasLaser : public MeasApp
 {
     Q_OBJECT

@@ -78,8 +78,10 @@ void MeasPonPlus::startApdCommand(ApdCommand *command)
         command->message = message();
         command->delayed = true;
     }
+    // A bus call's command may end (and be deleted) within its first step.
+    const bool delayed = command->delayed;
     stepApdCommand();
-    if (!command->delayed) {
+    if (!delayed) {
         // not a bus call: wait here for the end of the command
         QEventLoop loop;
         while (!command->done)

@@ -122,8 +122,6 @@ public:
     static void calDataActivate();
     static void importPictureAcm();
     static void testAcmCommand();
-    // Rows whose work belongs to parts of the system process that are not built yet.
-    static void notAvailable();
     // projects
     static void projectCreate();
     static void projectDelete();

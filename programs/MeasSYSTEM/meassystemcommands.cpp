@@ -86,12 +86,6 @@ const char *const screenshotFile = "/var/tmp/screenshot.png";
 
 } // namespace
 
-void MeasSystem::notAvailable()
-{
-    qWarning() << "MeasSystem: command " << parser()->commandHeader << " is not available in this version";
-    answer(errorText(createCommandError));
-}
-
 void MeasSystem::appFactoryDefault()
 {
     SetupComponentManager::getInstance()->setToDefault();

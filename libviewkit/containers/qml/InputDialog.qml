@@ -20,7 +20,12 @@ Dialog {
     property string placeholderText: ""
     property var check: null
     property int highlightedKey: -1
+    // A number dialog opens with its value selected: the first key typed replaces it (backspace
+    // clears it) instead of adding to it.
+    property bool valueSelected: false
     showCancelButton: true
+
+    onOpened: valueSelected = type !== "text" && inputText.length > 0
 
     signal inputError(string message)
     signal accepted(string inputText)
@@ -57,6 +62,7 @@ Dialog {
     }
 
     function close_() {
+        valueSelected = false
         placeholderText = ""
         check = null
         errorText = ""
@@ -87,6 +93,12 @@ Dialog {
     }
 
     function typeKey(key) {
+        if (valueSelected) {
+            valueSelected = false
+            inputText = ""
+            if (key === "\u232B")
+                return
+        }
         if (key === "\u232B")
             inputText = inputText.substring(0, inputText.length - 1)
         else if (inputText.length < maxInputChars)
@@ -134,7 +146,17 @@ Dialog {
                 height: 32 * inputDialog.mag
                 color: StyleDefines.white
                 border.color: inputDialog.errorText.length > 0 ? StyleDefines.failColor : StyleDefines.middleGrey
+                Rectangle {
+                    objectName: "inputSelection"
+                    visible: inputDialog.valueSelected
+                    x: inputField.x - 2 * inputDialog.mag
+                    y: inputField.y
+                    width: Math.min(inputField.contentWidth, inputField.width) + 4 * inputDialog.mag
+                    height: inputField.height
+                    color: StyleDefines.applicationHighlight
+                }
                 Text {
+                    id: inputField
                     objectName: "inputText"
                     anchors.fill: parent
                     anchors.margins: 6 * inputDialog.mag
@@ -142,7 +164,7 @@ Dialog {
                     text: inputDialog.inputText
                     elide: Text.ElideLeft
                     textFormat: Text.PlainText
-                    color: StyleDefines.black
+                    color: inputDialog.valueSelected ? StyleDefines.applicationHighlightText : StyleDefines.black
                     font.pixelSize: StyleDefines.fontSizeLarge * inputDialog.mag
                 }
                 Text {
@@ -159,9 +181,11 @@ Dialog {
                 }
             }
             Text {
+                objectName: "inputError"
                 visible: inputDialog.errorText.length > 0
                 text: inputDialog.errorText
-                color: StyleDefines.failColor
+                // the classic dialog is dark: the light red reads on it
+                color: inputDialog.guiVersion === 2 ? StyleDefines.failColor : StyleDefines.failColorOnDark
                 font.pixelSize: StyleDefines.fontSizeSmall * inputDialog.mag
             }
         }

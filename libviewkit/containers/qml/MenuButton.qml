@@ -31,12 +31,14 @@ Rectangle {
         anchors.fill: parent
         anchors.topMargin: 4 * button.mag
         anchors.bottomMargin: 4 * button.mag
-        // a long word still fits a sixth of the screen's width at the smallest size
+        // a long word still fits a sixth of the screen's width at the smallest size; a text of
+        // several words ("SET ODN CLASS") takes two lines before it is set smaller
         anchors.leftMargin: 2 * button.mag
         anchors.rightMargin: 2 * button.mag
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        fontSizeMode: Text.HorizontalFit
+        wrapMode: Text.WordWrap
+        fontSizeMode: Text.Fit
         minimumPixelSize: 8
         text: button.buttonText
         objectName: "buttonText"

@@ -69,6 +69,8 @@ var tableHeader = superLightGrey
 var tableHeaderText = superDarkGrey
 var passColor = middleGreen
 var failColor = middleRed
+// a failure text on the classic dark panels (4.5:1 and more against them)
+var failColorOnDark = "#f48ca2"
 var warningColor = yellow
 var laserOnRed = middleRed
 var laserOnYellow = yellow

@@ -43,7 +43,6 @@ class ExampleSetup : public SetupContainer
 public:
     using SetupContainer::SetupContainer;
     using SetupContainer::updateStorageModel;
-    ~ExampleSetup() override { qDeleteAll(m_storageModel); }
 
     void updateStorageModel(QString, int, int, QStringList) override
     {
@@ -119,6 +118,8 @@ private slots:
     void subViewsAndDialogs();
     void numberKeypad_minusByTouchAndRowsUncovered_data();
     void numberKeypad_minusByTouchAndRowsUncovered();
+    void numberKeypad_typingReplacesTheValue_data();
+    void numberKeypad_typingReplacesTheValue();
     void measData_deleteSelected_announcesOnce();
     void reportsView_generateAndExport();
     void storageShow_opensStoredResults();
@@ -591,6 +592,48 @@ void tst_ClassicQml::numberKeypad_minusByTouchAndRowsUncovered()
     }
     QVERIFY(QMetaObject::invokeMethod(dialog, "cancel"));
     dialog->setProperty("min", QVariant());
+}
+
+void tst_ClassicQml::numberKeypad_typingReplacesTheValue_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed"); // "<" is backspace
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("double replaced") << "double" << "+00.00" << "-15" << "-15";
+    QTest::newRow("double cleared by backspace") << "double" << "+00.00" << "<7" << "7";
+    QTest::newRow("int replaced") << "int" << "12" << "3" << "3";
+    QTest::newRow("empty value") << "double" << "" << "2.5" << "2.5";
+    QTest::newRow("text goes on") << "text" << "Fiber" << "1" << "Fiber1";
+}
+
+// A number dialog opens with its value selected: the first key typed replaces it, so the entry
+// is what the user typed and not the old value with the keys after it.
+void tst_ClassicQml::numberKeypad_typingReplacesTheValue()
+{
+    QVERIFY(m_main);
+    QObject *dialog = object("inputDialog");
+    QVERIFY(dialog);
+    QFETCH(QString, type);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, entry);
+    dialog->setProperty("type", type);
+    dialog->setProperty("inputText", shown);
+    dialog->setProperty("errorText", QString());
+    QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+    QCOMPARE(dialog->property("valueSelected").toBool(), type != "text" && !shown.isEmpty());
+    if (dialog->property("valueSelected").toBool())
+        grab(QStringLiteral("11-keypad-selected-") + type);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('<'))
+            QTest::keyClick(m_main->view(), Qt::Key_Backspace);
+        else
+            QTest::keyClick(m_main->view(), c.toLatin1());
+    }
+    QCOMPARE(dialog->property("inputText").toString(), entry);
+    QVERIFY(!dialog->property("valueSelected").toBool());
+    QVERIFY(QMetaObject::invokeMethod(dialog, "cancel"));
 }
 
 void tst_ClassicQml::browser_showsReportsFromTheReportsFolderOnly_data()

@@ -5,6 +5,7 @@
 #include "qmlfixture.h"
 
 #include <QQmlContext>
+#include <QQmlListReference>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -694,6 +695,19 @@ void tst_MenuPageWindow::attached_placeholder()
                                                 + pageFile("c", "C").toString().toUtf8() + "\") }"));
     QVERIFY(w);
     QCOMPARE(w->pageCount(), 1);
+    // An object that is no item, in a list property of an item inside the window (the rows of a
+    // page), reaches the window too.
+    std::unique_ptr<ApplicationWindow> w2(window("Item { objectName: \"rows\"; property list<QtObject> entries: [\n"
+                                                 "  QtObject { function push() { ApplicationWindow.pushPage(\"d\", \""
+                                                 + pageFile("d", "D").toString().toUtf8() + "\") } } ] }"));
+    QVERIFY(w2);
+    QQuickItem *rows = w2->findChild<QQuickItem *>(QStringLiteral("rows"));
+    QVERIFY(rows);
+    QQmlListReference entries(rows, "entries");
+    QCOMPARE(entries.count(), 1);
+    QMetaObject::invokeMethod(entries.at(0), "push");
+    QCOMPARE(w2->pageCount(), 1);
+    QCOMPARE(w2->currentPage()->pageId(), QStringLiteral("d"));
 }
 
 // The window every GUI declares, against a stand-in view adapter: keys become adapter calls and

@@ -118,16 +118,20 @@ inline bool toFirstPage(ApplicationWindow *appWindow, QQuickWindow *window)
 
 // Keeps the window as test-artifacts/<name>.png once the animations have ended. With the layout
 // check it waits for a notification (`popup`) to go first and answers the texts' faults (clipped,
-// cut short unless their name is in elideAllowed, overlapping); a failed grab is a fault.
+// cut short unless their name is in elideAllowed, overlapping, too little contrast unless they
+// label a value or their name is in contrastExempt); a failed grab is a fault.
 inline QStringList grab(QmlFixture &qml, const QString &name, QQuickItem *popup, bool checkLayout,
-                        const QStringList &elideAllowed = {})
+                        const QStringList &elideAllowed = {}, const QStringList &contrastExempt = {})
 {
     if (checkLayout && popup && !QTest::qWaitFor([popup] { return !popup->isVisible(); }, 10000))
         return {QStringLiteral("the notification stays")};
     QTest::qWait(300);
-    if (qml.grab(name).isNull())
+    const QImage image = qml.grab(name);
+    if (image.isNull())
         return {QStringLiteral("no image of the window")};
-    return checkLayout ? TextLayoutCheck::faults(qml.window()->contentItem(), elideAllowed) : QStringList();
+    return checkLayout ? TextLayoutCheck::screenFaults(qml.window()->contentItem(), image, elideAllowed,
+                                                       TextLayoutCheck::frameworkLabels() + contrastExempt)
+                       : QStringList();
 }
 
 } // namespace ViewTest

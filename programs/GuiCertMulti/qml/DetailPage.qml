@@ -38,7 +38,7 @@ Page {
     function refresh() {
         lengthResult = viewAdapter.lengthResult
         polarityResult = viewAdapter.polarityResult
-        worstLoss = Results.lossNumbers(viewAdapter.worstLossResults)
+        worstLoss = viewAdapter.worstLossResults
         loss1 = viewAdapter.lossResultsWlen1
         loss2 = viewAdapter.lossResultsWlen2
         warning1 = warningOf(viewAdapter.worstLossResultWlen1)
@@ -63,7 +63,7 @@ Page {
                 objectName: "lengthPolarityView"
                 anchors.fill: parent
                 length: page.lengthResult.length !== undefined ? page.lengthResult.length + " " + page.lengthResult.unit : ""
-                lengthMargin: page.lengthResult.margin !== undefined ? String(page.lengthResult.margin) : ""
+                lengthMargin: page.lengthResult.margin !== undefined ? Results.withUnit(page.lengthResult.margin, page.lengthResult.unit) : ""
                 lengthLimit: Results.lengthLimitText(page.configuration.lengthLimit, viewAdapter.lengthUnit)
                 lengthColor: Results.colourOf(page.lengthResult, page.style)
                 polarity: page.polarityResult.polarity !== undefined ? page.polarityResult.polarity : ""
@@ -81,7 +81,7 @@ Page {
             Mpo12LossDetailView {
                 objectName: "lossView1"
                 anchors.fill: parent
-                lossModel: Results.lossNumbers(page.loss1)
+                lossModel: page.loss1
                 lossLimit: page.configuration.lossLimitWlen1
                 limitText: page.configuration.limitName + "  " + Number(page.configuration.lossLimitWlen1).toFixed(2) + " dB"
                 warningText: page.warning1
@@ -94,7 +94,7 @@ Page {
             Mpo12LossDetailView {
                 objectName: "lossView2"
                 anchors.fill: parent
-                lossModel: Results.lossNumbers(page.loss2)
+                lossModel: page.loss2
                 lossLimit: page.configuration.lossLimitWlen2
                 limitText: page.configuration.limitName + "  " + Number(page.configuration.lossLimitWlen2).toFixed(2) + " dB"
                 warningText: page.warning2

@@ -299,7 +299,7 @@ Page {
             width: parent.width
             height: 49
             length: mainPage.lengthResult.length !== undefined ? mainPage.lengthResult.length + " " + mainPage.lengthResult.unit : ""
-            margin: mainPage.lengthResult.margin !== undefined ? String(mainPage.lengthResult.margin) : ""
+            margin: mainPage.lengthResult.margin !== undefined ? Results.withUnit(mainPage.lengthResult.margin, mainPage.lengthResult.unit) : ""
             polarity: mainPage.polarityResult.polarity !== undefined ? qsTr("Pol. ") + mainPage.polarityResult.polarity : ""
             pass: !mainPage.lengthResult.isFail && !mainPage.polarityResult.isFail
             onClicked: mainPage.openDetail(0)
@@ -309,8 +309,8 @@ Page {
             width: parent.width
             height: 49
             wavelength: mainPage.worstLoss1.wavelength !== undefined ? mainPage.worstLoss1.wavelength + " nm" : ""
-            loss: mainPage.worstLoss1.loss !== undefined ? mainPage.worstLoss1.loss + " dB" : ""
-            margin: mainPage.worstLoss1.margin !== undefined ? String(mainPage.worstLoss1.margin) : ""
+            loss: mainPage.worstLoss1.loss !== undefined ? Results.withUnit(mainPage.worstLoss1.loss, "dB") : ""
+            margin: mainPage.worstLoss1.margin !== undefined ? Results.withUnit(mainPage.worstLoss1.margin, "dB") : ""
             pass: !mainPage.worstLoss1.isFail
             warning: mainPage.worstLoss1.testReferenceEvaluation === "POLARITY_MISMATCH"
             onClicked: mainPage.openDetail(1)
@@ -320,8 +320,8 @@ Page {
             width: parent.width
             height: 49
             wavelength: mainPage.worstLoss2.wavelength !== undefined ? mainPage.worstLoss2.wavelength + " nm" : ""
-            loss: mainPage.worstLoss2.loss !== undefined ? mainPage.worstLoss2.loss + " dB" : ""
-            margin: mainPage.worstLoss2.margin !== undefined ? String(mainPage.worstLoss2.margin) : ""
+            loss: mainPage.worstLoss2.loss !== undefined ? Results.withUnit(mainPage.worstLoss2.loss, "dB") : ""
+            margin: mainPage.worstLoss2.margin !== undefined ? Results.withUnit(mainPage.worstLoss2.margin, "dB") : ""
             pass: !mainPage.worstLoss2.isFail
             warning: mainPage.worstLoss2.testReferenceEvaluation === "POLARITY_MISMATCH"
             onClicked: mainPage.openDetail(2)
@@ -447,7 +447,8 @@ Page {
         MenuItem {
             caption: qsTr("Test Result Storage"); iconFile: "icon_circle_26x26.png"; iconText: "TRS"
             type: ModelItem.DetailItem
-            text: mainPage.storedCount === 0 ? qsTr("No stored test results") : mainPage.storedCount + qsTr(" stored test results")
+            text: mainPage.storedCount === 0 ? qsTr("No stored test results") : (mainPage.storedCount === 1 ? qsTr("1 stored test result")
+                                                                          : mainPage.storedCount + qsTr(" stored test results"))
             onTriggered: mainPage.openPage("main.testresultlist", "qrc:/Qml/TestResultListPage.qml")
         }
         MenuItem {

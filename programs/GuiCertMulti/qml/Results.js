@@ -16,6 +16,12 @@ function lossNumbers(list) {
     return out
 }
 
+// A value text with its unit; a text that holds no number ("HIGH", "LOW", "N/A") stands alone.
+function withUnit(text, unit) {
+    var t = text === undefined || text === null ? "" : String(text)
+    return /[0-9]/.test(t) ? t + " " + unit : t
+}
+
 // Red when failed, green when passed, the primary text colour otherwise; disabled when not valid.
 function colourOf(result, style) {
     if (!result || result.isValid === false)

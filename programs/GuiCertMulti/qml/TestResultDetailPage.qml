@@ -70,7 +70,7 @@ Page {
                 objectName: "storedLengthPolarityView"
                 anchors.fill: parent
                 length: page.text("fiberLength") + " " + page.text("lengthUnit")
-                lengthMargin: page.item.fiberLengthMargin !== undefined ? String(page.item.fiberLengthMargin) : ""
+                lengthMargin: page.item.fiberLengthMargin !== undefined ? Results.withUnit(page.item.fiberLengthMargin, page.text("lengthUnit")) : ""
                 lengthLimit: page.text("lengthLimit") + " " + page.text("lengthUnit")
                 lengthColor: Results.evaluationColour(page.item.fiberLengthEvaluation, page.style)
                 polarity: page.item.fiberPolarity !== undefined ? page.item.fiberPolarity : ""
@@ -78,7 +78,7 @@ Page {
                 polarityColor: Results.evaluationColour(page.item.fiberPolarityEvaluation, page.style)
                 meterModelPrefix: "QPM"
                 sourceModelPrefix: "QSN"
-                worstLossModel: Results.lossNumbers(page.item.worstLossResults)
+                worstLossModel: page.item.worstLossResults !== undefined ? page.item.worstLossResults : []
             }
         }
         TabPage {
@@ -88,7 +88,7 @@ Page {
             Mpo12LossDetailView {
                 objectName: "storedLossView1"
                 anchors.fill: parent
-                lossModel: Results.lossNumbers(page.item.lossResultsWlen1)
+                lossModel: page.item.lossResultsWlen1 !== undefined ? page.item.lossResultsWlen1 : []
                 lossLimit: page.lossLimit(1)
                 limitText: (page.configuration.limitName !== undefined ? page.configuration.limitName + "  " : "")
                            + (isFinite(page.lossLimit(1)) ? page.lossLimit(1).toFixed(2) + " dB" : "N/A")
@@ -101,7 +101,7 @@ Page {
             Mpo12LossDetailView {
                 objectName: "storedLossView2"
                 anchors.fill: parent
-                lossModel: Results.lossNumbers(page.item.lossResultsWlen2)
+                lossModel: page.item.lossResultsWlen2 !== undefined ? page.item.lossResultsWlen2 : []
                 lossLimit: page.lossLimit(2)
                 limitText: (page.configuration.limitName !== undefined ? page.configuration.limitName + "  " : "")
                            + (isFinite(page.lossLimit(2)) ? page.lossLimit(2).toFixed(2) + " dB" : "N/A")

@@ -31,6 +31,13 @@ const QString service = QStringLiteral("com.norv.wyx.app.revo1mfr");
 // power list as tables, and the adapter, its models and its main view against the real
 // MeasCertMulti on the simulated MPO optics (configurations, cables, reference state, the
 // commands). The main view is kept as a PNG.
+// The length and polarity lines take the verdict colours the receiver's detail view prescribes
+// (medium green, medium red); the referencing hint is an instruction, not a value.
+static QStringList mpoVerdictTexts()
+{
+    return {QStringLiteral("lengthText"), QStringLiteral("polarityText"), QStringLiteral("hintText")};
+}
+
 class tst_GuiCertMulti : public QObject
 {
     Q_OBJECT
@@ -72,7 +79,7 @@ private:
     void grabView(const QString &name, bool check = true)
     {
         auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
-        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-" + name, popup, check, {"statusBarTitle"});
+        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-" + name, popup, check, {"statusBarTitle"}, mpoVerdictTexts());
         QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
     }
     MpoInstrument m_unit;
@@ -394,7 +401,7 @@ void tst_GuiCertMulti::mainView_showsStateAndConfiguration()
     QCOMPARE(picture->property("status").toInt(), 1); // Image.Ready: the picture is in the resources
     QTRY_COMPARE(ViewTest::find(root, "emptyState")->property("descriptionText").toString(),
                  QString("Please connect with another instrument."));
-    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guicertmulti-main"), nullptr, true, {"statusBarTitle"});
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guicertmulti-main"), nullptr, true, {"statusBarTitle"}, mpoVerdictTexts());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // the menu: its on-screen buttons and the further items
     AbstractPage *page = m_window->currentPage();
@@ -510,7 +517,7 @@ void tst_GuiCertMulti::views_configurationPagesAndDetail()
 {
     auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
     auto grab = [this, popup](const QString &name, bool check) {
-        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-" + name, popup, check, {"statusBarTitle"});
+        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-" + name, popup, check, {"statusBarTitle"}, mpoVerdictTexts());
         QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
     };
     m_window->pushPage("main.testconfigurationlist", QUrl("qrc:/Qml/TestConfigurationListPage.qml"));
@@ -748,7 +755,7 @@ void tst_GuiCertMulti::referencePage_states()
         QTRY_COMPARE(m_window->currentPage()->pageId(), QString("main.settestreference"));
         QQuickItem *root = m_qml->window()->contentItem();
         QTRY_VERIFY(!ViewTest::find(root, "hintText")->property("text").toString().isEmpty());
-        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-set-reference", nullptr, true, {"statusBarTitle"});
+        const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti-set-reference", nullptr, true, {"statusBarTitle"}, mpoVerdictTexts());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
     QVariant result;
@@ -818,6 +825,13 @@ QString storedArray(const QStringList &values, const QList<int> &statuses)
     return fields.join(',');
 }
 
+// The colour of fiber `fiber`'s mark in an MPO connector picture below `view`.
+QColor fiberMarkColour(QQuickItem *view, int fiber)
+{
+    QQuickItem *number = ViewTest::find(view, QStringLiteral("fiberNumber%1").arg(fiber));
+    return number && number->parentItem() ? number->parentItem()->property("color").value<QColor>() : QColor();
+}
+
 QString record(const QString &unit, const QString &selection, int fibers)
 {
     QStringList loss, margin, evaluation;
@@ -836,6 +850,7 @@ QString record(const QString &unit, const QString &selection, int fibers)
     QStringList parts{"TIMESTAMP,2026-12-18T01:00:00",
                       "/TEST_RSLT,1,PASS,1,x",
                       "/FIB_LNGT,100,1,x",
+                      "/FIB_LNGT_MRGN,50,1,x",
                       "/FIB_LNGT_EVAL,1,PASS,1,x",
                       "/FIB_POL,2,B,1,x",
                       "/FIB_POL_EVAL,1,PASS,1,x",
@@ -845,9 +860,19 @@ QString record(const QString &unit, const QString &selection, int fibers)
                       "/LOC_IDN_INFO,Unit,17,S1,1.0",
                       "/TEST_CFG_LIST_JSON," + cfg};
     for (int w = 1; w <= 2; ++w) {
-        parts << QString("/LOSS_WLEN%1,").arg(w) + storedArray(loss, status)
-              << QString("/LOSS_MRGN_UPP_WLEN%1,").arg(w) + storedArray(margin, marginStatus)
-              << QString("/LOSS_EVAL_WLEN%1,").arg(w) + storedArray(evaluation, evalStatus);
+        // fiber 11 is dark at the second wavelength: its loss over range, its margin under, failed
+        QStringList l = loss, m = margin, e = evaluation;
+        QList<int> ls = status, ms = marginStatus;
+        if (w == 2 && fibers >= 11) {
+            l[10] = "0";
+            ls[10] = 3;
+            m[10] = "0";
+            ms[10] = 2;
+            e[10] = "1";
+        }
+        parts << QString("/LOSS_WLEN%1,").arg(w) + storedArray(l, ls)
+              << QString("/LOSS_MRGN_UPP_WLEN%1,").arg(w) + storedArray(m, ms)
+              << QString("/LOSS_EVAL_WLEN%1,").arg(w) + storedArray(e, evalStatus);
     }
     return parts.join(';');
 }
@@ -859,13 +884,14 @@ void tst_GuiCertMulti::storedTest_detailFromRecord_data()
     QTest::addColumn<QString>("fiberLength");
     QTest::addColumn<QString>("lengthLimit");
     QTest::addColumn<int>("fibers");
+    QTest::addColumn<QString>("lengthMargin");
     const QString all = QStringList(QVector<QString>(12, "TRUE").toList()).join(',');
-    QTest::newRow("metres") << record("m", all, 12) << "100.0" << "150.0" << 12;
-    QTest::newRow("feet") << record("ft", all, 12) << "328.1" << "492.1" << 12;
+    QTest::newRow("metres") << record("m", all, 12) << "100.0" << "150.0" << 12 << "50.0";
+    QTest::newRow("feet") << record("ft", all, 12) << "328.1" << "492.1" << 12 << "164.0";
     QTest::newRow("selection of 11") << record("m", QStringList(QVector<QString>(11, "TRUE").toList()).join(','), 12)
-                                     << "100.0" << "150.0" << 0;
-    QTest::newRow("arrays of 11") << record("m", all, 11) << "100.0" << "150.0" << 0;
-    QTest::newRow("fields missing") << "TIMESTAMP,2026-12-18T01:00:00;/TEST_RSLT,1,PASS,1,x" << "" << "N/A" << 0;
+                                     << "100.0" << "150.0" << 0 << "50.0";
+    QTest::newRow("arrays of 11") << record("m", all, 11) << "100.0" << "150.0" << 0 << "50.0";
+    QTest::newRow("fields missing") << "TIMESTAMP,2026-12-18T01:00:00;/TEST_RSLT,1,PASS,1,x" << "" << "N/A" << 0 << "";
 }
 
 // A stored test read back: lengths in the stored unit, the configuration's loss limit for an
@@ -876,7 +902,9 @@ void tst_GuiCertMulti::storedTest_detailFromRecord()
     QFETCH(QString, fiberLength);
     QFETCH(QString, lengthLimit);
     QFETCH(int, fibers);
+    QFETCH(QString, lengthMargin);
     const QVariantMap item = m_adapter->storedTestItem(reply, "Trunk.A", "0001");
+    QCOMPARE(item.value("fiberLengthMargin").toString(), lengthMargin);
     QCOMPARE(item.value("labelName").toString(), QString("Trunk.A"));
     QCOMPARE(item.value("testResult").toString(), QString("PASS"));
     if (!fiberLength.isEmpty())
@@ -894,6 +922,11 @@ void tst_GuiCertMulti::storedTest_detailFromRecord()
     QCOMPARE(l1.at(2).toMap().value("loss").toString(), QString("1.20"));
     QCOMPARE(l1.at(2).toMap().value("margin").toString(), QString("1.80"));
     QVERIFY(l1.at(2).toMap().value("isPass").toBool());
+    // the fiber dark at the second wavelength: its loss text and verdict, and its worst result
+    const QVariantMap dark = item.value("lossResultsWlen2").toList().at(10).toMap();
+    QCOMPARE(dark.value("loss").toString(), QString("HIGH"));
+    QVERIFY(dark.value("isFail").toBool());
+    QVERIFY(item.value("worstLossResults").toList().at(10).toMap().value("isFail").toBool());
     QCOMPARE(item.value("fiberPolarity").toString(), QString("B"));
     QCOMPARE(item.value("wavelength2").toString(), QString("1300"));
     QCOMPARE(item.value("localIdnSerialNumber").toString(), QString("S1"));
@@ -914,12 +947,21 @@ void tst_GuiCertMulti::storedTest_detailPage()
     grabView("stored-info");
     QQuickItem *tabs = m_window->currentPage()->property("tabView").value<QQuickItem *>();
     tabs->setProperty("currentIndex", 1);
-    QTRY_COMPARE(ViewTest::find(root, "lengthText")->property("text").toString(), QString("Length: 328.1 ft   Margin: "));
+    QTRY_COMPARE(ViewTest::find(root, "lengthText")->property("text").toString(), QString("Length: 328.1 ft   Margin: 164.0 ft"));
+    // the polarity map colours each fiber by its verdict: the dark fiber red, the others green
+    QQuickItem *storedPolarity = ViewTest::find(root, "storedLengthPolarityView");
+    QVERIFY(storedPolarity);
+    QCOMPARE(fiberMarkColour(storedPolarity, 11), StyleManager::style()->colorRedMedium());
+    QCOMPARE(fiberMarkColour(storedPolarity, 3), StyleManager::style()->colorGreenMedium());
     QCOMPARE(ViewTest::find(root, "lengthLimitText")->property("text").toString(), QString("Limit: 492.1 ft"));
     QCOMPARE(ViewTest::find(root, "polarityText")->property("text").toString(), QString("Polarity: B   Expected: "));
     grabView("stored-polarity");
     tabs->setProperty("currentIndex", 3);
     QTRY_COMPARE(ViewTest::find(root, "fiberLoss12")->property("text").toString(), QString("12: 2.10 dB"));
+    // over range and failed: the process's text in red, no dashes
+    QQuickItem *dark = ViewTest::find(root, "fiberLoss11");
+    QCOMPARE(dark->property("text").toString(), QString("11: HIGH"));
+    QCOMPARE(dark->property("color").value<QColor>(), StyleManager::style()->colorRedMedium());
     QCOMPARE(ViewTest::find(root, "limitText")->property("text").toString(), QString("Limit: 4.00 dB"));
     // left on the only stored result stays on it (the list is empty here: index -1 stays)
     QTest::keyClick(m_qml->window(), Qt::Key_Left);

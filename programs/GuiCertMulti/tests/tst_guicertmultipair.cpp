@@ -26,6 +26,17 @@ using MpoTest::waitFor;
 // the test are started from the window; the main, loss-detail, polarity, reference and stored
 // result pages are kept as PNGs under test-artifacts/guicertmulti and their loss, margin, length
 // and worst-fiber texts compared with the process's results and the losses the link model set.
+// The length and polarity lines and the reference summary's powers take the verdict colours the
+// receiver's views prescribe (medium green, medium red); the referencing hint is an instruction,
+// not a value.
+static QStringList mpoVerdictTexts()
+{
+    QStringList names{QStringLiteral("lengthText"), QStringLiteral("polarityText"), QStringLiteral("hintText")};
+    for (int fiber = 1; fiber <= 12; ++fiber)
+        names << QStringLiteral("referenceRow%1").arg(fiber);
+    return names;
+}
+
 class tst_GuiCertMultiPair : public QObject
 {
     Q_OBJECT
@@ -66,7 +77,7 @@ private:
 void tst_GuiCertMultiPair::grab(const QString &name, bool check)
 {
     auto *popup = m_window->property("notificationPopup").value<QQuickItem *>();
-    const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti/" + name, check ? popup : nullptr, check, {"statusBarTitle"});
+    const QStringList faults = ViewTest::grab(*m_qml, "guicertmulti/" + name, check ? popup : nullptr, check, {"statusBarTitle"}, mpoVerdictTexts());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 
@@ -248,9 +259,9 @@ void tst_GuiCertMultiPair::test_fromTheTestButton()
     QCOMPARE(row2->property("wavelength").toString(), QString("1300 nm"));
     // the margins are the process's, and what the active limit leaves of the worst loss
     const double margin850 = processValue("/LOSS_MRGN_UPP_WLEN1", 3);
-    QCOMPARE(row1->property("margin").toString(), twoDecimals(margin850));
+    QCOMPARE(row1->property("margin").toString(), twoDecimals(margin850) + " dB");
     QVERIFY(std::abs(margin850 - (m_adapter->activeTestConfiguration()->lossLimitWlen1() - loss850)) < 0.011);
-    QCOMPARE(row2->property("margin").toString(), twoDecimals(processValue("/LOSS_MRGN_UPP_WLEN2", 7)));
+    QCOMPARE(row2->property("margin").toString(), twoDecimals(processValue("/LOSS_MRGN_UPP_WLEN2", 7)) + " dB");
     QCOMPARE(lengthRow->property("length").toString(),
              (lengthValid ? QString::number(length * (m_adapter->lengthUnit() == QLatin1String("ft") ? 3.28084 : 1.0), 'f', 1)
                           : m_adapter->lengthResult().value("length").toString())

@@ -39,6 +39,13 @@ QString twelve(const QString &part)
 // the test state of the process's states, the result maps of values, statuses and units, the
 // active configuration, the referencing and configuration pages. Views are kept as PNGs under
 // test-artifacts/guicertmultisrc.
+// The length and polarity lines take the verdict colours the detail view prescribes (medium
+// green, medium red); the referencing hint is an instruction, not a value.
+static QStringList mpoVerdictTexts()
+{
+    return {QStringLiteral("lengthText"), QStringLiteral("polarityText"), QStringLiteral("hintText")};
+}
+
 class tst_GuiCertMultiSrc : public QObject
 {
     Q_OBJECT
@@ -134,7 +141,7 @@ void tst_GuiCertMultiSrc::newResults()
 QString tst_GuiCertMultiSrc::grab(const QString &name, bool checkLayout)
 {
     QDir().mkpath(qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + "/test-artifacts/guicertmultisrc");
-    return ViewTest::grab(*m_qml, "guicertmultisrc/" + name, nullptr, checkLayout).join("; ");
+    return ViewTest::grab(*m_qml, "guicertmultisrc/" + name, nullptr, checkLayout, {}, mpoVerdictTexts()).join("; ");
 }
 
 // The properties come from the common base with the receiver; this side writes only the sound.

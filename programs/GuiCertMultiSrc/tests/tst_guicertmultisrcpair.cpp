@@ -18,8 +18,8 @@
 using MpoTest::waitFor;
 
 namespace {
-const QString sourceApp = MpoTier1Pair::sourceApp;
-const QString receiverApp = MpoTier1Pair::receiverApp;
+const QString &sourceApp = MpoTier1Pair::sourceApp;
+const QString &receiverApp = MpoTier1Pair::receiverApp;
 
 // The number a display text starts with ("1.50 dB" -> 1.5); NaN for none.
 double leadingNumber(const QString &text)
@@ -35,6 +35,13 @@ double leadingNumber(const QString &text)
 // are asked for through the adapter and the test button; once the process offers the results,
 // the main, detail and polarity pages are grabbed (test-artifacts/guicertmultisrc/pair-*.png) and
 // their loss, margin, length and worst-fiber texts checked against what the link model was set to.
+// The length and polarity lines take the verdict colours the detail view prescribes (medium
+// green, medium red); the referencing hint is an instruction, not a value.
+static QStringList mpoVerdictTexts()
+{
+    return {QStringLiteral("lengthText"), QStringLiteral("polarityText"), QStringLiteral("hintText")};
+}
+
 class tst_GuiCertMultiSrcPair : public QObject
 {
     Q_OBJECT
@@ -57,7 +64,7 @@ private:
 QString tst_GuiCertMultiSrcPair::grab(const QString &name)
 {
     QDir().mkpath(qEnvironmentVariable("INSTR_BUILD_DIR", QDir::tempPath()) + "/test-artifacts/guicertmultisrc");
-    return ViewTest::grab(*m_qml, "guicertmultisrc/pair-" + name, nullptr, true, {"statusBarTitle"}).join("; ");
+    return ViewTest::grab(*m_qml, "guicertmultisrc/pair-" + name, nullptr, true, {"statusBarTitle"}, mpoVerdictTexts()).join("; ");
 }
 
 void tst_GuiCertMultiSrcPair::initTestCase()

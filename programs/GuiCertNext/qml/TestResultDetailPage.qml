@@ -45,6 +45,8 @@ Page {
         id: tabView
         objectName: "storedTabs"
         anchors { fill: parent; margins: 3 }
+        // the verdict's colour frames the tabs; the values stand on the page colour, where they read
+        background: Rectangle { color: page.style.pageBackgroundColor }
         onCurrentIndexChanged: {
             infoItem.isCurrentItem = currentIndex === 0
             lengthItem.isCurrentItem = currentIndex === 1

@@ -82,6 +82,8 @@ private:
     void triggerMenuItem(const QString &caption);
     void toMainPage();
     void openPage(const QString &pageId, const QString &source);
+    // Opens the page of the current page's row `caption` as the user does: arrow keys and Return.
+    void openRowByKeys(const QString &caption, const QString &pageId);
     // A tap on the test button; the question about an unsaved result, when it comes, is answered
     // "No", which goes on with the test.
     void pressTestButton();
@@ -210,6 +212,26 @@ void tst_GuiCertNext::openPage(const QString &pageId, const QString &source)
     QTRY_COMPARE(page()->pageId(), pageId);
 }
 
+void tst_GuiCertNext::openRowByKeys(const QString &caption, const QString &pageId)
+{
+    // the page's list of rows takes the keys (Down wraps from the last row to the first), Return
+    QQmlListReference entries(page(), "entries");
+    int row = -1;
+    for (int i = 0; i < entries.count() && row < 0; ++i)
+        if (entries.at(i)->property("caption").toString() == caption)
+            row = i;
+    QVERIFY2(row >= 0, qPrintable(caption));
+    QQuickItem *list = page()->property("list").value<QQuickItem *>();
+    QVERIFY(list);
+    list->forceActiveFocus();
+    const int from = qMax(0, list->property("currentIndex").toInt());
+    for (int i = 0; i < (row - from + entries.count()) % entries.count(); ++i)
+        key(Qt::Key_Down);
+    QTRY_COMPARE(list->property("currentIndex").toInt(), row);
+    key(Qt::Key_Return);
+    QTRY_COMPARE(page()->pageId(), pageId);
+}
+
 void tst_GuiCertNext::pressTestButton()
 {
     page()->forceActiveFocus();
@@ -237,10 +259,12 @@ void tst_GuiCertNext::grabChecked(const QString &name, bool checkLayout)
     if (checkLayout)
         QTRY_VERIFY_WITH_TIMEOUT(notification().isEmpty(), 8000);
     QTest::qWait(300); // animations of pages, panels and colours
-    QVERIFY(!m_qml->grab(QStringLiteral(TIER1_ARTIFACTS) + name).isNull());
+    const QImage image = m_qml->grab(QStringLiteral(TIER1_ARTIFACTS) + name);
+    QVERIFY(!image.isNull());
     if (!checkLayout)
         return;
-    const QStringList faults = TextLayoutCheck::faults(m_qml->window()->contentItem());
+    const QStringList faults = TextLayoutCheck::screenFaults(m_qml->window()->contentItem(), image, {},
+                                                             TextLayoutCheck::frameworkLabels());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 
@@ -689,8 +713,8 @@ void tst_GuiCertNext::testConfigurations_throughThePages()
     }, 5000));
     QTRY_VERIFY(selected->isSingleModeTest() && selected->isLocalLoopbackTest() && !selected->isLocalRemoteTest());
     QTRY_COMPARE(m_adapter->cableManagement()->fiberTypeFilter(), QString("SMF"));
-    // a value the process refuses does not show
-    openPage("main.testconfigurationlist.testconfigurationediting.testlimitediting", "qrc:/Qml/TestLimitEditingPage.qml");
+    // a value the process refuses does not show; the limit page opens from its row by keys
+    openRowByKeys("Test Limit", "main.testconfigurationlist.testconfigurationediting.testlimitediting");
     auto *limit = selected->property("lengthLimit").value<QObject *>();
     const double before = limit->property("value").toDouble();
     QMetaObject::invokeMethod(page(), "editNumber", Q_ARG(QVariant, "lengthLimit"), Q_ARG(QVariant, "Length Limit"),
@@ -737,8 +761,7 @@ void tst_GuiCertNext::testConfigurations_throughThePages()
     grabChecked("test-limit-link-validation");
     m_window->popPage("main.testconfigurationlist.testconfigurationediting.testlimitediting");
     QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist.testconfigurationediting"));
-    openPage("main.testconfigurationlist.testconfigurationediting.cableandconnectorsettings",
-             "qrc:/Qml/CableAndConnectorSettingsPage.qml");
+    openRowByKeys("Cable & Connector Settings", "main.testconfigurationlist.testconfigurationediting.cableandconnectorsettings");
     grabChecked("cable-and-connector");
     m_window->popPage("main.testconfigurationlist.testconfigurationediting");
     QTRY_COMPARE(page()->pageId(), QString("main.testconfigurationlist"));

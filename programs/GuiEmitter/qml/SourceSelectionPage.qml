@@ -26,6 +26,7 @@ Page {
         model: page.sources
         delegate: ItemDelegate {
             caption: qsTr("Source - ") + modelData.wavelength + qsTr(" nm")
+            captionColor: style.secondaryTextColor
             iconText: "S"
             iconFile: "icon_circle_26x26.png"
             text: modelData.selected ? qsTr("Selected") : qsTr("Deselected")

@@ -126,7 +126,8 @@ Page {
             iconText: "TRS"
             type: ModelItem.DetailItem
             text: mainPage.storedCount === 0 ? qsTr("No stored test results")
-                                             : mainPage.storedCount + qsTr(" stored test results")
+                                             : (mainPage.storedCount === 1 ? qsTr("1 stored test result")
+                                                                          : mainPage.storedCount + qsTr(" stored test results"))
             onTriggered: mainPage.openPage("main.testresultlist", "qrc:/Qml/TestResultListPage.qml")
         }
     }
@@ -239,18 +240,20 @@ Page {
                         return mainPage.style.colorBlueMedium
                     }
                     readonly property bool current: index === mainPage.currentFiber
+                    // the current fiber's reading, readable above its bar and kept inside the graph
                     Text {
                         objectName: "barLabel"
-                        anchors.horizontalCenter: parent.horizontalCenter
+                        x: Math.max(-column.x, Math.min((column.width - width) / 2, bars.width - column.x - width))
                         y: 0
                         visible: column.current
                         text: model.power
-                        font.pixelSize: mainPage.style.fontPixelSizeXS
+                        font.pixelSize: mainPage.style.fontPixelSizeXXL
+                        font.bold: true
                         color: mainPage.style.primaryTextColor
                     }
                     SegmentedBar {
                         objectName: "segmentedBar"
-                        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 14; bottom: patch.top; bottomMargin: 2 }
+                        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 22; bottom: patch.top; bottomMargin: 2 }
                         orientation: SegmentedBar.Vertical
                         origin: barGraph.origin
                         base: barGraph.barBase
@@ -279,7 +282,10 @@ Page {
                         anchors.centerIn: patch
                         text: index + 1
                         font.pixelSize: mainPage.style.fontPixelSizeXS
-                        color: column.current ? mainPage.style.primaryTextColorInverted : mainPage.style.primaryTextColor
+                        // on the opaque patch: white on blue and red, dark on green and grey
+                        color: column.current && (Qt.colorEqual(column.fiberColor, mainPage.style.colorBlueMedium)
+                                                  || Qt.colorEqual(column.fiberColor, mainPage.style.colorRedMedium))
+                               ? mainPage.style.primaryTextColorInverted : mainPage.style.colorGreySuperDark
                     }
                     MouseArea { anchors.fill: patch; onClicked: mainPage.currentFiber = index }
                 }

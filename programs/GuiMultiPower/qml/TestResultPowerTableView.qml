@@ -32,6 +32,7 @@ UiItem {
         height: 20
         spacing: 6
         Text {
+            objectName: "minPowerCaption"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Min. Power")
             font.pixelSize: view.style.fontPixelSizeM

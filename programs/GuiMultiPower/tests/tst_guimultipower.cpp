@@ -61,6 +61,15 @@ QStringList repeated(const QString &text, int n)
 // engine, bound to a stand-in of the measurement process (MPOPOW's objects) and the system
 // stand-in: the live rows of every mode, the test configurations, the stored records and every
 // view kept as a PNG and checked for clipped or overlapping text.
+// Texts whose colour the power GUI prescribes: the table's powers in their verdict colours and
+// the fiber numbers of fibers left out of the evaluation, drawn disabled; the bottom line's and
+// the stored limit's captions label their values.
+static QStringList prescribedColours()
+{
+    return {QStringLiteral("powerText"), QStringLiteral("fiberText"), QStringLiteral("bottomCaption"),
+            QStringLiteral("minPowerCaption")};
+}
+
 class tst_GuiMultiPower : public QObject
 {
     Q_OBJECT
@@ -627,7 +636,7 @@ void tst_GuiMultiPower::grabChecked(const QString &name, bool checkLayout)
 {
     const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-") + name,
                                               m_window->property("notificationPopup").value<QQuickItem *>(), checkLayout,
-                                              {"statusBarTitle"});
+                                              {"statusBarTitle"}, prescribedColours());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

@@ -35,6 +35,15 @@ const QVector<double> farEnd = {-20.0, -21.5, -23.0, -24.5, -26.0, -27.5, -29.0,
 // the process's verdicts, the reference and the peaks, test configurations created, copied and
 // edited in the process, and a result the process stored read back on the detail page. The
 // views are kept as PNGs.
+// Texts whose colour the power GUI prescribes: the table's powers in their verdict colours and
+// the fiber numbers of fibers left out of the evaluation, drawn disabled; the bottom line's and
+// the stored limit's captions label their values.
+static QStringList prescribedColours()
+{
+    return {QStringLiteral("powerText"), QStringLiteral("fiberText"), QStringLiteral("bottomCaption"),
+            QStringLiteral("minPowerCaption")};
+}
+
 class tst_GuiMultiPowerProcess : public QObject
 {
     Q_OBJECT
@@ -135,7 +144,7 @@ QQuickItem *tst_GuiMultiPowerProcess::find(const QString &name) const
 
 void tst_GuiMultiPowerProcess::grab(const QString &name)
 {
-    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-process-") + name, nullptr, true, {"statusBarTitle"});
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-process-") + name, nullptr, true, {"statusBarTitle"}, prescribedColours());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

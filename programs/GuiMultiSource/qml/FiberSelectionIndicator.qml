@@ -37,9 +37,13 @@ UiItem {
                 }
                 Text {
                     anchors.centerIn: parent
+                    // a fiber left out of the sweep is drawn disabled
+                    enabled: model.isEnabled
                     text: model.fiberNumber
                     font.pixelSize: root.style.fontPixelSizeS
-                    color: parent.selectedCell ? root.style.primaryTextColorInverted
+                    // on the lit fiber's yellow the number is dark, on the blue white
+                    color: parent.selectedCell ? (root.isSourceEngaged ? root.style.colorGreySuperDark
+                                                                       : root.style.primaryTextColorInverted)
                          : model.isEnabled ? root.style.primaryTextColor : root.style.primaryTextColorDisabled
                 }
             }

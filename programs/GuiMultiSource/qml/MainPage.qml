@@ -101,6 +101,7 @@ Page {
                 color: mainPage.style.primaryTextColor
             }
             Text {
+                objectName: "radiationText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("LASER/LED radiation")
                 font.pixelSize: mainPage.style.fontPixelSizeM

@@ -36,6 +36,13 @@ LightSourceModelItem *source(MpoSourceViewAdapter *adapter, int i)
 // measurement process (MPOSOURCE's objects) and the system stand-in: modulation texts, light and
 // source selection, the fiber rows, stepping and sweep, and every view kept as a PNG and checked
 // for clipped or overlapping text.
+// Texts whose colour the source's main page prescribes: the caption colour of the radiation
+// warning and the medium blue of the sweep state.
+static QStringList prescribedColours()
+{
+    return {QStringLiteral("radiationText"), QStringLiteral("sweepText")};
+}
+
 class tst_GuiMultiSource : public QObject
 {
     Q_OBJECT
@@ -272,7 +279,7 @@ void tst_GuiMultiSource::grabChecked(const QString &name, bool checkLayout)
 {
     const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultisource-") + name,
                                               m_window->property("notificationPopup").value<QQuickItem *>(), checkLayout,
-                                              {});
+                                              {}, prescribedColours());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 
@@ -366,6 +373,12 @@ void tst_GuiMultiSource::views_sourceSelection()
     QTRY_COMPARE(page()->pageId(), QString("main.sourceselection"));
     QTRY_COMPARE(find("sourceList")->property("count").toInt(), 2);
     grabChecked("source-selection");
+    // the captions carry the wavelengths: they read like values, not like the other captions
+    const QImage image = m_qml->window()->grabWindow();
+    QStringList labels = TextLayoutCheck::frameworkLabels();
+    labels.removeAll(QStringLiteral("itemCaption"));
+    const QStringList faults = TextLayoutCheck::contrastFaults(find("sourceList"), image, labels);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     toMainPage();
 }
 

@@ -26,6 +26,13 @@ const QString service = QStringLiteral("com.norv.wyx.app.mposource");
 // switched from the view lights the fiber the view shows, the stepping buttons move it, the sweep
 // lights the enabled fibers one after another and the selection page's choice is what the
 // process steps over. The views are kept as PNGs.
+// Texts whose colour the source's main page prescribes: the caption colour of the radiation
+// warning and the medium blue of the sweep state.
+static QStringList prescribedColours()
+{
+    return {QStringLiteral("radiationText"), QStringLiteral("sweepText")};
+}
+
 class tst_GuiMultiSourceProcess : public QObject
 {
     Q_OBJECT
@@ -103,7 +110,7 @@ void tst_GuiMultiSourceProcess::click(QQuickItem *target)
 
 void tst_GuiMultiSourceProcess::grab(const QString &name)
 {
-    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultisource-process-") + name, nullptr, true, {});
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultisource-process-") + name, nullptr, true, {}, prescribedColours());
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

@@ -93,7 +93,8 @@ Page {
             iconText: "TRS"
             type: ModelItem.DetailItem
             text: mainPage.storedCount === 0 ? qsTr("No stored test results")
-                                             : mainPage.storedCount + qsTr(" stored test results")
+                                             : (mainPage.storedCount === 1 ? qsTr("1 stored test result")
+                                                                          : mainPage.storedCount + qsTr(" stored test results"))
             onTriggered: mainPage.openPage("main.testresultlist", "qrc:/Qml/TestResultListPage.qml")
         }
         MenuItem {

@@ -44,6 +44,8 @@ UiItem {
                 height: 20
                 Text {
                     objectName: "channelText"
+                    // a channel left out of the evaluation is drawn disabled
+                    enabled: !(view.passFail && modelData.isEvaluationEnabled !== true)
                     x: 10
                     width: 140
                     anchors.verticalCenter: parent.verticalCenter

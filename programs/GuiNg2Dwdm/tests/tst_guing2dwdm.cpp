@@ -158,9 +158,12 @@ void tst_GuiNg2Dwdm::toMainPage()
     QVERIFY(ViewTest::toFirstPage(m_window.get(), m_qml->window()));
 }
 
+// The main page's powers keep the disabled text colour outside "Anywhere", and the stored powers
+// their verdict colours, as the pages prescribe.
 void tst_GuiNg2Dwdm::grabChecked(const QString &name, bool checkLayout)
 {
-    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guing2dwdm-") + name, nullptr, checkLayout);
+    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guing2dwdm-") + name, nullptr, checkLayout, {},
+                                              {QStringLiteral("powerValue"), QStringLiteral("powerText")});
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -194,9 +195,14 @@ bool MeasProcessFixture::startSystem(const QString &instrumentNumber, const QStr
 
 bool MeasProcessFixture::startProgram(const QString &program, bool untilRunning)
 {
-    if (!MeasProcessTest::startProgram(process, program))
-        return false;
-    return !untilRunning || MeasProcessTest::waitUntilRunning(service);
+    if (MeasProcessTest::startProgram(process, program)
+        && (!untilRunning || MeasProcessTest::waitUntilRunning(service)))
+        return true;
+    // A program that does not come up is reported with the end of its output.
+    const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
+    qWarning().noquote() << program << "did not come up; exit code" << process.exitCode() << "- its last output:\n"
+                         << QString::fromLocal8Bit(output.right(8000));
+    return false;
 }
 
 QVariant MeasProcessFixture::get(const QString &path, const QString &method, const QVariantList &args) const

@@ -7,8 +7,8 @@
 using MpoTest::waitFor;
 
 namespace {
-const QString receiverApp = MpoTier1Pair::receiverApp;
-const QString sourceApp = MpoTier1Pair::sourceApp;
+const QString &receiverApp = MpoTier1Pair::receiverApp;
+const QString &sourceApp = MpoTier1Pair::sourceApp;
 } // namespace
 
 // The MPO Tier 1 test end to end: the receiver on one simulated MPO instrument, the source side

@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -212,12 +213,19 @@ bool MpoUnit::startProgram(const QString &program, const QString &appId)
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(process, &QProcess::readyRead, [this, process, appId] { m_logs[appId] += process->readAll(); });
+    // A program that does not come up is reported with the end of its output.
+    auto failed = [&](const char *what) {
+        m_logs[appId] += process->readAll();
+        qWarning().noquote() << program << what << "- exit code" << process->exitCode() << "- its last output:\n"
+                             << QString::fromLocal8Bit(log(appId));
+        return false;
+    };
     process->start(QCoreApplication::applicationDirPath() + "/../bin/" + program, QStringList());
     if (!process->waitForStarted(5000))
-        return false;
+        return failed("did not start");
     if (!MpoTest::waitFor([&] { return call(appId, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
                           30000))
-        return false;
+        return failed(process->state() == QProcess::NotRunning ? "ended before it ran" : "is not running after 30 s");
     call(appId, "/MEAS_APPL_OBJ", "instStartupComplete");
     return true;
 }

@@ -2,7 +2,10 @@
 #include "messagecapture.h"
 #include "tempinstrumentroot.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -20,6 +23,7 @@ private slots:
     void layout();
     void dacSlot_keepsItsOtherBytes();
     void idTable();
+    void factoryData_seededOverAnEmptyFile();
 };
 
 namespace {
@@ -133,6 +137,31 @@ void tst_MpoSourceDeviceData::idTable()
     QCOMPARE(data.wlenFibTable().value("/DEV_DATA_SOUR_DAC_CAL_WLEN2_FIB12"), QString("dacwlen2fib12"));
     for (const QString &name : data.wlenFibTable())
         QVERIFY2(data.getOffset(name.toLatin1().constData()) >= 356, qPrintable(name));
+}
+
+
+// The run command's factory data reaches a source program that started first: the empty file
+// that program made at its size is filled, so the sources read 850 and 1300 nm, not 0 nm; data
+// that is there stays.
+void tst_MpoSourceDeviceData::factoryData_seededOverAnEmptyFile()
+{
+    TempInstrumentRoot root;
+    QVERIFY(root.isValid());
+    QVERIFY(root.mkpath(QStringLiteral("/norv/calibfs")));
+    // the device-data manager finds its file below the instrument root itself
+    auto vSrc = [](const char *name) { return DevDataMgrRevo1Mfs(QString::fromLatin1(sourcePath)).getValue(name).toInt(); };
+    QCOMPARE(vSrc("vSrcW1"), 0);
+    auto seed = [&root] {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SEED_MPOSOURCE), root.root()});
+        return python.waitForFinished(30000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+    };
+    QVERIFY(seed());
+    QCOMPARE(vSrc("vSrcW1"), 850);
+    QCOMPARE(vSrc("vSrcW2"), 1300);
+    QVERIFY(DevDataMgrRevo1Mfs(QString::fromLatin1(sourcePath)).setValue("vSrcW2", 1310));
+    QVERIFY(seed());
+    QCOMPARE(vSrc("vSrcW2"), 1310);
 }
 
 QTEST_GUILESS_MAIN(tst_MpoSourceDeviceData)

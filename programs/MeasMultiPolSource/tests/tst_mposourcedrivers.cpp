@@ -185,7 +185,8 @@ void tst_MpoSourceDrivers::commandLines()
     QFETCH(QString, call);
     QFETCH(QByteArray, line);
     auto d = make(kind);
-    auto *t = static_cast<HWDriverInterfaceRevo1Mfs *>(d.get());
+    // the Tier 1 source side's own commands: only its rows use it
+    auto *t = dynamic_cast<HWDriverInterfaceRevo1Mfs *>(d.get());
     const QStringList w = call.split(' ');
     if (w[0] == "temperature")
         QVERIFY(d->requestMcuTemperature());

@@ -15,6 +15,8 @@ AbstractItemDelegate {
     property int rowIndex: typeof index !== "undefined" ? index : -1
     // The main text: bold and large unless told otherwise (a rich text marks its own bold parts).
     property bool textBold: true
+    // A caption that carries a value (a wavelength) is drawn darker than a plain label.
+    property color captionColor: root.style.captionTextColor
     property int textPixelSize: root.style.fontPixelSizeL
     // Text.PlainText for texts from outside (names, descriptions): shown as written, never as markup
     property int textFormat: Text.AutoText
@@ -58,6 +60,7 @@ AbstractItemDelegate {
                      : root.isHighlighted ? root.style.iconPathHighlighted : root.style.iconPathNormal) + root.iconFile
         }
         Text {
+            objectName: "itemIconText"
             anchors.centerIn: parent
             text: root.iconText
             font.pixelSize: root.style.fontPixelSizeXS
@@ -71,15 +74,17 @@ AbstractItemDelegate {
         anchors.right: actionIcon.left
         anchors.verticalCenter: parent.verticalCenter
         Text {
+            objectName: "itemCaption"
             width: parent.width
             visible: root.caption !== ""
             text: root.caption
             textFormat: root.textFormat
             font.pixelSize: root.style.fontPixelSizeS
-            color: root.style.captionTextColor
+            color: root.captionColor
             elide: Text.ElideRight
         }
         Text {
+            objectName: root.showsPlaceholder ? "itemPlaceholder" : "itemText"
             width: parent.width
             text: root.showsPlaceholder ? root.placeholder + " ..." : root.text
             textFormat: root.textFormat

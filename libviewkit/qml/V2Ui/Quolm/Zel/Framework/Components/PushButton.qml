@@ -55,7 +55,8 @@ AbstractButton {
                  : root.state === "PRESSED" ? root.style.buttonForegroundPressed
                  : root.state === "ENGAGED" ? root.style.buttonForegroundEngaged
                  : root.state === "FOCUSED" ? root.style.buttonForegroundFocused
-                 : root.style.buttonForegroundNormal
+                 // on the filled button the label is inverted, as its icon is
+                 : root.flat ? root.style.buttonForegroundNormal : root.style.primaryTextColorInverted
         }
     }
 }

@@ -8,6 +8,7 @@ AbstractUiItem {
     height: 24
     background: Rectangle { color: root.style.sectionBackgroundColor }
     Text {
+        objectName: "sectionText"
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         text: root.text

@@ -14,6 +14,7 @@ AbstractUiItem {
         Repeater {
             model: [root.column1, root.column2, root.column3]
             Text {
+                objectName: "tableHeaderText"
                 width: (root.width - 10) / 3
                 text: modelData
                 font.pixelSize: root.style.fontPixelSizeS

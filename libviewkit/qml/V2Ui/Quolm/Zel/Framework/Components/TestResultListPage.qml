@@ -48,7 +48,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: parent.fields !== null && (parent.fields.testResult === "PASS" || parent.fields.testResult === "FAIL")
                 text: parent.fields ? parent.fields.testResult : ""
-                color: text === "PASS" ? root.style.colorGreenMedium : root.style.colorRedMedium
+                color: text === "PASS" ? root.style.colorGreenDark : root.style.colorRedMedium
             }
         }
     }

@@ -12,7 +12,8 @@ AbstractUiItem {
     height: 36
     background: Rectangle {
         radius: 3
-        color: root.pass ? root.style.colorGreenMedium : root.fail ? root.style.colorRedMedium
+        // white reads on the dark green (5:1), not on the medium one
+        color: root.pass ? root.style.colorGreenDark : root.fail ? root.style.colorRedMedium
              : root.warn ? root.style.colorYellowMedium : root.style.colorGreyLight
     }
     Image {
@@ -29,7 +30,7 @@ AbstractUiItem {
         text: root.pass ? "PASS" : root.fail ? "FAIL" : root.warn ? "WARN" : "N/A"
         font.bold: true
         font.pixelSize: root.style.fontPixelSizeS
-        // dark on the yellow badge, which white would leave unreadable
-        color: root.warn ? root.style.colorBlack : root.style.colorWhite
+        // dark on the yellow and the grey badge, which white would leave unreadable
+        color: root.pass || root.fail ? root.style.colorWhite : root.style.colorBlack
     }
 }

@@ -11,6 +11,9 @@ AbstractButton {
     width: 159
     height: 51
     text: wavelength + " nm"
+    // dark on yellow and on the plain background, white on blue: readable in every state
+    readonly property color textColour: root.engaged ? root.style.colorGreySuperDark
+                                      : root.checked ? root.style.primaryTextColorInverted : root.style.secondaryTextColor
 
     Rectangle {
         anchors.fill: parent
@@ -27,16 +30,14 @@ AbstractButton {
             textFormat: Text.PlainText
             font.pixelSize: root.style.fontPixelSizeL
             font.bold: true
-            color: root.checked || root.engaged ? root.style.primaryTextColorInverted
-                                                : root.style.primaryTextColorDisabled
+            color: root.textColour
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.level !== "" ? root.level + " dBm" : ""
             textFormat: Text.PlainText
             font.pixelSize: root.style.fontPixelSizeS
-            color: root.checked || root.engaged ? root.style.primaryTextColorInverted
-                                                : root.style.primaryTextColorDisabled
+            color: root.textColour
         }
     }
 }

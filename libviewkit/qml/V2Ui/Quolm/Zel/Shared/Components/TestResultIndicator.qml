@@ -18,7 +18,8 @@ AbstractUiItem {
     }
     background: Rectangle {
         radius: 3
-        color: root.result === "PASS" ? root.style.colorGreenMedium
+        // white reads on the dark green (5:1), not on the medium one
+        color: root.result === "PASS" ? root.style.colorGreenDark
              : root.result === "FAIL" ? root.style.colorRedMedium : root.style.colorBlueMedium
     }
     Text {
