@@ -3,10 +3,16 @@
 #include "mpooptics.h"
 #include "tempinstrumentroot.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The MPO optics model as the MCU answers it, and the link model between two units.
 class tst_MpoOptics : public QObject
@@ -21,6 +27,7 @@ private slots:
     void badHookValues_areRefused();
     void link_carriesTheLitFiberThroughPolarity_data();
     void link_carriesTheLitFiberThroughPolarity();
+    void trigger_isAcknowledgedBeforeTheReading();
     void lengthAndReflectedCommands();
     void tiaInputs_seeThePartnersLinkLaser_data();
     void tiaInputs_seeThePartnersLinkLaser();
@@ -209,6 +216,42 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     // the laser off: dark
     QCOMPARE(units.nodeA("set port 0x20"), QString("OK"));
     QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));
+}
+
+void tst_MpoOptics::trigger_isAcknowledgedBeforeTheReading()
+{
+    // The partner's driver node, which holds the lasers the reading needs, takes requests and
+    // never answers: the trigger's acknowledgement must not ask it (the link waits 55 ms for
+    // that); the reading, the work of the busy MCU, does.
+    TempInstrumentRoot silent;
+    QVERIFY(silent.mkpath("/var/run"));
+    const QByteArray path = QFile::encodeName(silent.path("/var/run/kerneldrvsim.sock"));
+    const int node = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    QVERIFY(node >= 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof(addr.sun_path));
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    QCOMPARE(::bind(node, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+    QCOMPARE(::listen(node, 8), 0);
+    const auto asked = [node] {
+        const int fd = ::accept(node, nullptr, nullptr);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
+    };
+    MpoOpticsModel a, b;
+    b.setInstrumentRoot(silent.root());
+    MpoLink link(a, b);
+    QByteArray answer;
+    for (const QByteArray trigger : {"P00G000", "P05M000", "P07m000"}) {
+        QVERIFY(a.respond(trigger, answer));
+        QCOMPARE(answer, trigger.left(3) + "A000\n");
+        QVERIFY2(!asked(), trigger.constData());
+        a.work(trigger);
+        QVERIFY2(asked(), trigger.constData());
+    }
+    ::close(node);
 }
 
 void tst_MpoOptics::lengthAndReflectedCommands()
