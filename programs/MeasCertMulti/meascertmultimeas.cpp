@@ -316,6 +316,13 @@ void MeasCertMulti::buildLossActionList()
 
 void MeasCertMulti::performLossMeasurement()
 {
+    // The run belongs to its state: once the cycle has broken off (time-out, lost partner) its
+    // remaining steps would switch the link laser and send fiber selections into the next cycle.
+    if (getStateMachineStatus() != QLatin1String("LossMeasurement")) {
+        qDebug().noquote() << Dev << "Loss measurement stopped at step " << lossActionIndex << " in state "
+                           << getStateMachineStatus();
+        return;
+    }
     hwDriver->readMcuTemperature();
     if (lossActionIndex == 0)
         startTime = QDateTime::currentMSecsSinceEpoch();

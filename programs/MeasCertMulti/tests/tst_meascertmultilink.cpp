@@ -446,29 +446,35 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState_data()
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("notSent");
     QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("mcuWorkMs");
     // The idle exchange ends first where the row needs the cycle to start over.
     QTest::newRow("ConfigInstrument, no adapter acknowledge")
         << QStringList{"IDLE_MSG", "ADAPTER_CABLE_MSG"} << QStringList() << false << "ConfigInstrument" << 1492
-        << "ADAPTER_CABLE_MSG" << "*IDN?" << false;
+        << "ADAPTER_CABLE_MSG" << "*IDN?" << false << 2;
     QTest::newRow("SyncInstrument, no identification")
         << QStringList{"IDLE_MSG", "*IDN?"} << QStringList() << false << "SyncInstrument" << 1492 << "*IDN?"
-        << "IDN_RESPONSE_ACK" << false;
+        << "IDN_RESPONSE_ACK" << false << 2;
     QTest::newRow("MeasIdle, no idle acknowledge")
-        << QStringList{"IDLE_MSG"} << QStringList() << false << "MeasIdle" << 1619 << "IDLE_MSG" << "LOSS_MEAS_START" << false;
+        << QStringList{"IDLE_MSG"} << QStringList() << false << "MeasIdle" << 1619 << "IDLE_MSG" << "LOSS_MEAS_START" << false << 2;
+    // A slow MCU stretches the run beyond the silence the state allows (the partner answers no
+    // fiber selection): the run ends with its cycle and selects no fiber in the next one.
+    QTest::newRow("LossMeasurement, the run outlasts the partner's silence")
+        << QStringList{"SELECT_FIBER"} << QStringList() << true << "LossMeasurement" << 12611 << "SELECT_FIBER"
+        << "LOSS_MEAS_STOP" << false << 150;
     QTest::newRow("LossMeasurement, start refused")
         << QStringList() << QStringList{"LOSS_MEAS_START"} << true << "LossMeasurement" << 12611 << "LOSS_MEAS_START"
-        << "SELECT_WLEN" << false;
+        << "SELECT_WLEN" << false << 2;
     // The length measurement runs on in the period the loss measurement started.
     QTest::newRow("LengthMeasurement, stop refused")
         << QStringList() << QStringList{"LENGTH_MEAS_STOP"} << true << "LengthMeasurement" << 12611
-        << "LENGTH_MEAS_STOP" << "LENGTH_RESULT_REQ" << false;
+        << "LENGTH_MEAS_STOP" << "LENGTH_RESULT_REQ" << false << 2;
     // Leaving the result transfer, also by its time-out, shows the loss results measured.
     QTest::newRow("ResultTransfer, no length result")
         << QStringList{"LENGTH_RESULT_REQ"} << QStringList() << true << "ResultTransfer" << 2000 << "LENGTH_RESULT_REQ"
-        << "RESULT_TRANSFER" << true;
+        << "RESULT_TRANSFER" << true << 2;
     QTest::newRow("ResultTransfer, transfer refused")
         << QStringList() << QStringList{"RESULT_TRANSFER"} << true << "ResultTransfer" << 2000 << "RESULT_TRANSFER"
-        << "" << true;
+        << "" << true << 2;
 }
 
 void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
@@ -481,7 +487,9 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
     QFETCH(QString, sent);
     QFETCH(QString, notSent);
     QFETCH(bool, result);
+    QFETCH(int, mcuWorkMs);
     QVERIFY2(waitState("MeasIdle", 30000).isEmpty(), qPrintable(waitState("MeasIdle")));
+    unit.peer.setWorkMs(mcuWorkMs);
     const int logStart = unit.fullLog(linkApp).size();
     const int before = partner->with([&](ScriptedPartner &p) {
         p.ignored = ignored;
@@ -521,11 +529,21 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
     if (measure)
         QCOMPARE(unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(), result);
 
+    unit.peer.setWorkMs(2);
     partner->with([](ScriptedPartner &p) {
         p.ignored.clear();
         p.refused.clear();
     });
     QVERIFY2(waitState("MeasIdle", 30000).isEmpty(), qPrintable(unit.log(linkApp)));
+    // The cycle that broke off sends no more loss steps: none reaches the partner once the
+    // receiver looks for it again, also while the next cycle idles.
+    const int idles = partner->with([](ScriptedPartner &p) { return p.received_.count("IDLE_MSG"); });
+    QVERIFY(waitFor([&] { return partner->with([](ScriptedPartner &p) { return p.received_.count("IDLE_MSG"); }) >= idles + 8; }));
+    const QStringList after = partner->with([&](ScriptedPartner &p) { return p.received_.mid(before); });
+    const int restart = after.indexOf("ADAPTER_CABLE_MSG", std::max(0, int(after.indexOf("LOSS_MEAS_START"))));
+    if (measure && restart >= 0)
+        for (const char *step : {"SELECT_FIBER", "SELECT_WLEN", "LOSS_MEAS_STOP"})
+            QVERIFY2(after.indexOf(QString::fromLatin1(step), restart) < 0, qPrintable(after.join(' ')));
 }
 
 void tst_MeasCertMultiLink::enhancedTimeout_holdsInTheIdleStateAfterACycle()
