@@ -489,6 +489,8 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
     QFETCH(bool, result);
     QFETCH(int, mcuWorkMs);
     QVERIFY2(waitState("MeasIdle", 30000).isEmpty(), qPrintable(waitState("MeasIdle")));
+    // the link laser's output power while idle (source 1, running and stored)
+    const QString linkLaser = unit.node("pow");
     unit.peer.setWorkMs(mcuWorkMs);
     const int logStart = unit.fullLog(linkApp).size();
     const int before = partner->with([&](ScriptedPartner &p) {
@@ -544,6 +546,8 @@ void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
     if (measure && restart >= 0)
         for (const char *step : {"SELECT_FIBER", "SELECT_WLEN", "LOSS_MEAS_STOP"})
             QVERIFY2(after.indexOf(QString::fromLatin1(step), restart) < 0, qPrintable(after.join(' ')));
+    // and leaves the link laser on, also when it stopped between switching it off and on
+    QCOMPARE(unit.node("pow"), linkLaser);
 }
 
 void tst_MeasCertMultiLink::enhancedTimeout_holdsInTheIdleStateAfterACycle()
