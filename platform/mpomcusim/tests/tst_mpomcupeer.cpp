@@ -1,3 +1,4 @@
+#include "kerneldriverstandin.h"
 #include "kerneldrvsimcontrol.h"
 #include "mpomcupeer.h"
 #include "ptypair.h"
@@ -7,12 +8,8 @@
 
 #include <QFile>
 
-#include <cstring>
-
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 // The MPO MCU peer on the slave side of its line, with the simulated kernel driver for the
@@ -75,16 +72,8 @@ void tst_MpoMcuPeer::trigger_raisesTheBusyLineBeforeItsAnswer()
     // The test plays the kernel driver: the peer's request to raise the busy line comes, and is
     // answered, before the trigger's acknowledgement, as the MCU raises the line before it answers.
     TempInstrumentRoot root;
-    QVERIFY(root.mkpath("/var/run"));
-    const QByteArray path = QFile::encodeName(root.path("/var/run/kerneldrvsim.sock"));
-    const int node = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    const int node = listenAsKernelDriver(root);
     QVERIFY(node >= 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    QVERIFY(size_t(path.size()) < sizeof(addr.sun_path));
-    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    QCOMPARE(::bind(node, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
-    QCOMPARE(::listen(node, 4), 0);
     MpoMcuPeer peer;
     peer.setWorkMs(0);
     QVERIFY(peer.start());

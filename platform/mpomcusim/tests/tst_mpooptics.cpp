@@ -1,18 +1,13 @@
+#include "kerneldriverstandin.h"
 #include "kerneldrvsimcontrol.h"
 #include "mpolink.h"
 #include "mpooptics.h"
 #include "tempinstrumentroot.h"
 
-#include <QFile>
 #include <QTest>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 // The MPO optics model as the MCU answers it, and the link model between two units.
 class tst_MpoOptics : public QObject
@@ -224,16 +219,8 @@ void tst_MpoOptics::trigger_isAcknowledgedBeforeTheReading()
     // never answers: the trigger's acknowledgement must not ask it (the link waits 55 ms for
     // that); the reading, the work of the busy MCU, does.
     TempInstrumentRoot silent;
-    QVERIFY(silent.mkpath("/var/run"));
-    const QByteArray path = QFile::encodeName(silent.path("/var/run/kerneldrvsim.sock"));
-    const int node = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int node = listenAsKernelDriver(silent, true);
     QVERIFY(node >= 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    QVERIFY(size_t(path.size()) < sizeof(addr.sun_path));
-    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    QCOMPARE(::bind(node, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
-    QCOMPARE(::listen(node, 8), 0);
     const auto asked = [node] {
         const int fd = ::accept(node, nullptr, nullptr);
         if (fd >= 0)
