@@ -226,9 +226,23 @@ QString tst_MeasCertMultiLink::runStep(const std::function<QString()> &start, co
         return idle;
     const auto starts = [&] { return partner->with([](ScriptedPartner &p) { return p.received_.count("LOSS_MEAS_START"); }); };
     const int before = starts();
-    const QString refused = start();
-    if (!refused.isEmpty())
-        return QStringLiteral("start refused: %1\n%2").arg(refused, QString::fromLocal8Bit(unit.log(linkApp)));
+    // The receiver takes the command once its flags allow it (synchronised, idle, no reference
+    // busy, configuration without error); a configuration changed just before is still being
+    // handed to the partner, so the command is given until it is taken.
+    QString refused;
+    if (!waitFor([&] {
+            refused = start();
+            if (refused.isEmpty())
+                return true;
+            QTest::qWait(200);
+            return false;
+        }, 10000)) {
+        QStringList flags;
+        for (const char *path : {"/STAT_MACH_INFO", "/INST_SYNC", "/SENS_REF_INVL", "/SENS_ABS_TO_REF_BUSY", "/TEST_CFG_ERR",
+                                 "/AUTO_TEST_STAT"})
+            flags << QString::fromLatin1(path) + '=' + unit.value(linkApp, path).toString();
+        return QStringLiteral("start refused: %1 (%2)\n%3").arg(refused, flags.join(' '), QString::fromLocal8Bit(unit.log(linkApp)));
+    }
     if (!waitFor([&] { return starts() > before; }, 20000))
         return QStringLiteral("no LOSS_MEAS_START\n") + QString::fromLocal8Bit(unit.log(linkApp));
     if (!waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 0 &&
