@@ -2,7 +2,8 @@ import QtQuick 2.12
 import "GlobalDefines.js" as GlobalDefines
 import "StyleDefines.js" as StyleDefines
 
-// One row of a list menu: label, value text (cut to maxValueChars) and a check mark.
+// One row of a list menu: label, value text (cut to maxValueChars) and a check mark. A radio
+// entry ("enumEntry") shows no value text: its value only tells which entry is the chosen one.
 Rectangle {
     id: row
     property string buttonText: ""
@@ -22,6 +23,8 @@ Rectangle {
                        : (guiVersion === 2 ? StyleDefines.listBackground : GlobalDefines.paletteMenuBackgroundColor)
 
     function shownValue() {
+        if (buttonType === "enumEntry")
+            return ""
         return value.length > maxValueChars ? value.substring(0, Math.max(0, maxValueChars - 2)) + ".." : value
     }
 
@@ -65,6 +68,7 @@ Rectangle {
 
     Text {
         id: valueText
+        objectName: "valueText"
         anchors.right: parent.right
         anchors.rightMargin: 10 * row.mag
         anchors.verticalCenter: parent.verticalCenter
