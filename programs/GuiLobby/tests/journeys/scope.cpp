@@ -266,10 +266,15 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     QCOMPARE(opened.text(), storedVerdict(record).text());
     CHECK_GRAB(run, QStringLiteral("journey-%1-opened").arg(journey.tag));
 
-    // Back (b) to the table and to the live view.
-    QVERIFY(InstrumentRun::waitFor([&] {
-        return run.keys(QStringLiteral("b")) && !run.waitForText(QRegularExpression(QStringLiteral("^Freeze$")), 2000).isEmpty();
-    }, 20000));
+    // Back (b) to the table, to the live view with the More menu it was opened from, and out of
+    // that menu.
+    auto liveShown = [&] {
+        const QString shown = InstrumentRun::joined(run.texts());
+        return shown.contains(QLatin1String("| Freeze |")) && !shown.contains(QLatin1String("Measurement Data"));
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.keys(QStringLiteral("b")) && InstrumentRun::waitFor(liveShown, 2000);
+    }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
     // A probe whose firmware stops answering: the live view says the probe is not there, as the
     // process holds it; answering again, it is taken up again.
     QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault silent")), QStringLiteral("OK"));
