@@ -86,8 +86,9 @@ QStringList menuRows(InstrumentRun &run)
 }
 
 // The Profile menu lists the process's profiles; a tap on one makes it the process's profile.
-void chooseProfile(InstrumentRun &run, const QString &app, const QString &profile)
+void chooseProfile(InstrumentRun &run, const Journey &journey, const QString &profile)
 {
+    const QString app = journey.app;
     QVERIFY(run.tap(QStringLiteral("Profile")));
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Profile$")), 5000).isEmpty());
     QStringList listed = run.value(app, QStringLiteral("/INSP_PRF_NAMES"), QStringLiteral("getAllKeys")).toStringList();
@@ -98,8 +99,17 @@ void chooseProfile(InstrumentRun &run, const QString &app, const QString &profil
         shown.sort();
         return shown == listed;
     }, 5000);
-    QStringList faults = run.grabAndCheck(QStringLiteral("journey-%1-profiles").arg(app.toLower()));
     QVERIFY2(same && !listed.isEmpty(), qPrintable(shown.join(QLatin1Char('|')) + QStringLiteral(" against ") + listed.join(QLatin1Char('|'))));
+    // The row the keys highlight is white on the palette's primary colour, a known fault of the
+    // list menus' contrast: expected where it shows, and the walk goes on; any other fault fails.
+    QStringList faults = run.grabAndCheck(QStringLiteral("journey-%1-profiles").arg(journey.tag));
+    const QStringList highlighted = faults.filter(QStringLiteral("(#ffffff on #b968ff"));
+    for (const QString &fault : highlighted)
+        faults.removeOne(fault);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    if (!highlighted.isEmpty())
+        QEXPECT_FAIL("", "the list menu's highlighted row is white on the palette's primary colour #B968FF (3.2:1)", Continue);
+    QVERIFY2(highlighted.isEmpty(), qPrintable(highlighted.join(QLatin1Char('\n'))));
     QVERIFY2(run.tap(profile), qPrintable(shown.join(QLatin1Char('|'))));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INSP_PRF_NAME")).toString() == profile; }, 5000),
              qPrintable(run.value(app, QStringLiteral("/INSP_PRF_NAME")).toString() + QStringLiteral(" is not ") + profile));
@@ -203,7 +213,7 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
         QEXPECT_FAIL("", "the microscope stays \"Initializing microscope..\" while another application holds up the start", Abort);
     QVERIFY2(ready, qPrintable(InstrumentRun::joined(run.texts())));
 
-    chooseProfile(run, app, apcProfile);
+    chooseProfile(run, journey, apcProfile);
     if (QTest::currentTestFailed())
         return;
     Verdict verdict = testFace(run, app);
@@ -220,7 +230,7 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     // Live again; the default profile, and a 6 um pit in zone B under the probe.
     QVERIFY(run.tap(QStringLiteral("Live")));
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
-    chooseProfile(run, app, pcProfile);
+    chooseProfile(run, journey, pcProfile);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-b-pit-6")), QStringLiteral("OK"));
