@@ -262,16 +262,20 @@ bool InstrumentRun::tap(const QString &text)
         if (t.text != text)
             continue;
         // The windows fill the display from its top left corner.
-        const QPoint centre = t.box.intersected(QRect(0, 0, 320, 240)).center();
-        QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
-                                                  QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")});
-        if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
-            return false;
-        waitFor([] { return false; }, 250);
-        return true;
+        return tapAt(t.box.intersected(QRect(0, 0, 320, 240)).center());
     }
     return false;
+}
+
+bool InstrumentRun::tapAt(const QPoint &point)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
+                                              QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+    if (!xdotool.waitForFinished(5000) || xdotool.exitCode() != 0)
+        return false;
+    waitFor([] { return false; }, 250);
+    return true;
 }
 
 QString InstrumentRun::observerOf(const QString &app) const
@@ -390,7 +394,9 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
                                                                  t.name.isEmpty() ? QString() : QStringLiteral(" (") + t.name + QLatin1Char(')'));
         if (t.clipped)
             faults << what + QStringLiteral(" is clipped");
-        if (t.elided)
+        // The status bar's title path is elided at its start by design: the page's own title,
+        // at its end, stays whole.
+        if (t.elided && t.name != QLatin1String("statusBarTitle"))
             faults << what + QStringLiteral(" is cut short");
         // Texts whose colours the screen's design fixes (the microscope's verdicts: the table's
         // summary green or red on the palette's light purple, each zone's green or red on white,

@@ -77,6 +77,8 @@ public:
     bool keys(const QString &names);
     // A tap on the middle of the shown text (of the focused window) that equals text; false when none shows it.
     bool tap(const QString &text);
+    // A tap on a point of the display (pixels from its top left corner).
+    bool tapAt(const QPoint &point);
     // The application id whose window has the keyboard ("SYSTEM": the home screen); empty when none.
     QString focusedApp() const;
     bool waitForFocus(const QString &app, int timeoutMs);

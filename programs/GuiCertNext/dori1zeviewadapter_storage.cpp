@@ -145,11 +145,24 @@ bool Tier1ViewAdapter::storedDetail(const QString &label, const QString &id, QVa
             entry->insert(QLatin1String(side) + QLatin1String(names[i]), fields.at(i));
     }
 
-    double limit = storageDataNumber(QStringLiteral("LengthLimitMeter"), setup).toDouble();
+    // A limit set in feet is stored as set ("LengthLimitFeet") next to its metres: converted
+    // back with another factor, 5000 ft would read 5000.1 ft. Numbers the screens wrote are
+    // stored as text, in quotes.
+    auto setupNumber = [&setup](const QString &key) {
+        const QString text = storageDataNumber(key, setup);
+        return text.startsWith(QLatin1Char('"')) ? storageDataString(key, setup) : text;
+    };
+    bool inFeet = false;
+    double limit = 0.0;
+    if (unit == QLatin1String("ft"))
+        limit = setupNumber(QStringLiteral("LengthLimitFeet")).toDouble(&inFeet);
+    if (!inFeet) {
+        limit = setupNumber(QStringLiteral("LengthLimitMeter")).toDouble();
+        if (unit == QLatin1String("ft"))
+            limit *= feetPerMetre;
+    }
     if (!std::isfinite(limit))
         limit = 0.0;
-    if (unit == QLatin1String("ft"))
-        limit *= feetPerMetre;
     const QString lengthLimit = m_lengthFormatter->format(limit);
     entry->insert(QStringLiteral("lengthLimit"), lengthLimit);
     const ResultData lossLimit = doubleResult(QStringLiteral("/THRS_PASS_WLEN"));

@@ -13,7 +13,8 @@
 # in 36-certmultipartner.sh.
 #
 # start_partner_program PROGRAM APPID GROUP starts PROGRAM on the partner unit and, as no home
-# screen there announces the start, hands it the hardware GROUP once application APPID runs.
+# screen there announces the start, hands it the hardware GROUP once application APPID runs
+# (GROUP "-": no hand-over; the partner's system process /SHRD_RSC hands it over later).
 start_partner_program() {
   local program="$1" app="$2" group="$3"
   local own_root="$INSTR_ROOT" own_bus="$DBUS_SESSION_BUS_ADDRESS" own_logs="$logs"
@@ -21,7 +22,7 @@ start_partner_program() {
   export DBUS_SESSION_BUS_ADDRESS="$(cat "$INSTR_PARTNER_ROOT/var/run/bus-address")"
   logs="$INSTR_ROOT/var/log"
   start_program "$program"
-  (
+  if [ "$group" != - ]; then (
     for ((i=0; i<600; i++)); do
       status=$(busctl --user call "com.norv.wyx.app.$app" /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
                  getMeasApplicationStatus 2>/dev/null || true)
@@ -30,7 +31,7 @@ start_partner_program() {
     done
     busctl --user call com.norv.wyx.app.system /SHRD_RSC com.norv.wyx.MeasApplInterface setValue sv \
       "$group" s "$app" >/dev/null 2>&1 || echo "instrument: could not hand the partner's $group to $program"
-  ) &
+  ) & fi
   export INSTR_ROOT="$own_root"; export DBUS_SESSION_BUS_ADDRESS="$own_bus"; logs="$own_logs"
 }
 case "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" in
@@ -61,6 +62,20 @@ if [ "$_partner_config" != - ]; then
   # shellcheck source=/dev/null
   source "$top/scripts/run.d/20-system.sh"
   echo "instrument: partner unit root $INSTR_ROOT, session bus $DBUS_SESSION_BUS_ADDRESS"
+  if [ "${INSTR_SERIAL_PEER:-mcu}" = bench ]; then
+    # No home screen on the bench's partner reports the start complete, without which its meters
+    # do not measure: told here once its system process runs.
+    (
+      for ((i=0; i<600; i++)); do
+        status=$(busctl --user call com.norv.wyx.app.system /MEAS_APPL_OBJ com.norv.wyx.MeasApplInterface \
+                   getMeasApplicationStatus 2>/dev/null || true)
+        case "$status" in *Running*) break ;; esac
+        sleep 0.05
+      done
+      busctl --user call com.norv.wyx.app.system /INST_STRT_CMPL com.norv.wyx.MeasApplInterface setValue b true \
+        >/dev/null 2>&1 || echo "instrument: could not report the partner's start complete"
+    ) &
+  fi
   export INSTR_ROOT="$_own_root"
   export DBUS_SESSION_BUS_ADDRESS="$_own_bus"
   export INSTR_CONFIG="$_own_config"

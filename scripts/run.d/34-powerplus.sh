@@ -5,6 +5,14 @@
 #   busctl --user call com.norv.wyx.app.bbpowfull /POW_DBM_WLEN1 com.norv.wyx.MeasApplInterface getValue
 # The simulated MCU lets a serial sequence light one laser at a time with MCUSIM_SERIAL_DWELL_MS
 # (set before the run command).
-if [ "${INSTR_SERIAL_PEER:-mcu}" = mcu ] && [ -x "$build/bin/MeasPowerPlus" ]; then
-  start_program MeasPowerPlus
+# On the fiber bench both units run it, the partner's as the laser source's there (31-laser.sh).
+if [ -x "$build/bin/MeasPowerPlus" ]; then
+  case "${INSTR_SERIAL_PEER:-mcu}" in
+    mcu) start_program MeasPowerPlus ;;
+    bench)
+      start_program MeasPowerPlus
+      if [ -s "$INSTR_PARTNER_ROOT/var/run/bus-address" ]; then
+        start_partner_program MeasPowerPlus bbpowfull -
+      fi ;;
+  esac
 fi

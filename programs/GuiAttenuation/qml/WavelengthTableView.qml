@@ -70,20 +70,20 @@ SubView {
             if (!listHighlighted)
                 listHighlighted = true
             else if (table.currentIndex >= count - 1) {
-                table.currentIndex = 0
+                table.choose(0)
                 table.positionViewAtBeginning()
             } else
-                table.currentIndex += 1
+                table.choose(table.currentIndex + 1)
             return true
         }
         if (event.key === Qt.Key_Up && count > 0) {
             if (!listHighlighted)
                 listHighlighted = true
             else if (table.currentIndex <= 0) {
-                table.currentIndex = count - 1
+                table.choose(count - 1)
                 table.positionViewAtEnd()
             } else
-                table.currentIndex -= 1
+                table.choose(table.currentIndex - 1)
             return true
         }
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
@@ -137,9 +137,21 @@ SubView {
         boundsBehavior: Flickable.StopAtBounds
         pressDelay: GlobalDefines.pressDelay
         model: setupcontainer.wavelengthTableModel
+        // The row the user chose. Every change the process signals rebuilds the model, which
+        // sets the list's current index back; the chosen row stays current while it exists.
+        property int chosenRow: 0
+        function choose(row) {
+            chosenRow = row
+            currentIndex = row
+        }
         onModelChanged: {
-            if (count > 0 && (currentIndex < 0 || currentIndex >= count)) {
-                currentIndex = 0
+            if (count <= 0)
+                return
+            if (chosenRow >= 0 && chosenRow < count) {
+                currentIndex = chosenRow
+                positionViewAtIndex(chosenRow, ListView.Contain)
+            } else {
+                choose(0)
                 positionViewAtBeginning()
             }
         }
@@ -172,7 +184,7 @@ SubView {
                 enabled: tableView.selectable
                 onClicked: {
                     var current = index === table.currentIndex && tableView.listHighlighted
-                    table.currentIndex = index
+                    table.choose(index)
                     tableView.listHighlighted = true
                     if (current && tableView.enterInput > 0)
                         tableView.showInput(tableView.enterInput)

@@ -32,6 +32,7 @@ private slots:
     void referencing_thenRelativeAndPassFail();
     void referencingRefused_whileTheLaserIsOff();
     void lambdaTable_showsReferencesAndLimits();
+    void lambdaTable_editsStayOnTheChosenRow();
     void storedResults_withHiddenColumns();
     void infoPage_listsTheLasers();
     void noQmlWarnings();
@@ -187,6 +188,42 @@ void tst_GuiAttenuation::lambdaTable_showsReferencesAndLimits()
     QCOMPARE(rows.at(0)->property("reference").toString(), QString("-03.00"));
     QCOMPARE(rows.at(1)->property("limit").toString(), QString("+05.00"));
     grab("08-lambda-table");
+    back("lambdaTableSubView");
+}
+
+// The process's answer to an edit rebuilds the table's rows; the next edit still goes to the
+// row the user chose, not to the first one.
+void tst_GuiAttenuation::lambdaTable_editsStayOnTheChosenRow()
+{
+    const double reference2 = get("/SENS_POW_REF_WLEN2", "getValue").toDouble();
+    const double limit1 = get("/SENS_THRS_PASS_WLEN1", "getValue").toDouble();
+    const double limit2 = get("/SENS_THRS_PASS_WLEN2", "getValue").toDouble();
+    switchSubView(4, "lambdaTableSubView");
+    QObject *table = object("lambdaTable");
+    QTRY_COMPARE(table->property("count").toInt(), 2);
+    QTest::keyClick(m_window.main->view(), Qt::Key_Down);
+    QTRY_COMPARE(table->property("currentIndex").toInt(), 1);
+
+    QObject *view = object("lambdaTableSubView");
+    QObject *input = object("inputDialog");
+    QVERIFY(QMetaObject::invokeMethod(view, "showInput", Q_ARG(QVariant, 1)));
+    QTRY_COMPARE(input->property("status").toString(), QString("open"));
+    QVERIFY(input->setProperty("inputText", "-4.25"));
+    QVERIFY(QMetaObject::invokeMethod(input, "ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(get("/SENS_POW_REF_WLEN2", "getValue").toDouble(), -4.25, 5000);
+    QTRY_COMPARE(m_window.setup->property("wavelengthTableModel").value<QList<QObject *>>().at(1)->property("reference").toString(),
+                 QString("-04.25"));
+    QCOMPARE(table->property("currentIndex").toInt(), 1);
+
+    QVERIFY(QMetaObject::invokeMethod(view, "showInput", Q_ARG(QVariant, 2)));
+    QTRY_COMPARE(input->property("status").toString(), QString("open"));
+    QVERIFY(input->setProperty("inputText", "7.5"));
+    QVERIFY(QMetaObject::invokeMethod(input, "ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(get("/SENS_THRS_PASS_WLEN2", "getValue").toDouble(), 7.5, 5000);
+    QCOMPARE(get("/SENS_THRS_PASS_WLEN1", "getValue").toDouble(), limit1);
+
+    QVERIFY(get("/SENS_POW_REF_WLEN2", "setValue", {reference2}).toBool());
+    QVERIFY(get("/SENS_THRS_PASS_WLEN2", "setValue", {limit2}).toBool());
     back("lambdaTableSubView");
 }
 

@@ -50,14 +50,16 @@ Page {
             type: ModelItem.EditItem; disabled: root.isRemote
             placeholder: qsTr("New Cable Manufacturer")
             text: root.manufacturer
-            onTriggered: textDialog.open({ "dialogId": "MANUFACTURER", "titleText": caption, "inputText": root.manufacturer })
+            onTriggered: textDialog.open({ "dialogId": "MANUFACTURER", "titleText": caption,
+                                           "inputHint": qsTr("Type in cable manufacturer"), "inputText": root.manufacturer })
         },
         MenuItem {
             caption: qsTr("Cable Name"); iconFile: "icon_circle_26x26.png"; iconText: "CN"
             type: ModelItem.EditItem; disabled: root.isRemote
             placeholder: qsTr("New Cable Name")
             text: root.name
-            onTriggered: textDialog.open({ "dialogId": "NAME", "titleText": caption, "inputText": root.name })
+            onTriggered: textDialog.open({ "dialogId": "NAME", "titleText": caption,
+                                           "inputHint": qsTr("Type in cable name"), "inputText": root.name })
         },
         MenuItem {
             caption: qsTr("Fiber Type"); iconFile: "icon_circle_26x26.png"; iconText: "FT"

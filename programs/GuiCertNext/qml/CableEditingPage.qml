@@ -35,6 +35,7 @@ Page {
             type: ModelItem.EditItem; disabled: root.isRemote
             text: root.cable.refractiveIndex
             onTriggered: textDialog.open({ "dialogId": "REFRACTIVE_INDEX", "titleText": caption,
+                                           "inputHint": qsTr("Please enter the refractive index."),
                                            "inputText": root.cable.refractiveIndex })
         }
     ]

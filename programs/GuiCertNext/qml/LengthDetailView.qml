@@ -21,7 +21,7 @@ AbstractUiItem {
             objectName: "lengthLimitText"
             width: parent.width
             elide: Text.ElideRight
-            text: root.standard + "  |  " + qsTr("Limit") + " " + Texts.fixed(root.lengthLimit, 1) + " " + root.unit
+            text: (root.standard ? root.standard + "  |  " : "") + qsTr("Limit") + " " + Texts.fixed(root.lengthLimit, 1) + " " + root.unit
             font.pixelSize: root.style.fontPixelSizeS
             color: root.style.secondaryTextColor
         }
@@ -48,7 +48,7 @@ AbstractUiItem {
                 Text {
                     objectName: "marginText" + (index + 1)
                     anchors { right: parent.right }
-                    text: qsTr("Margin") + " " + (root.result.margin !== undefined ? root.result.margin : "")
+                    text: qsTr("Margin") + " " + Texts.withUnit(root.result.margin, root.unit)
                     font.pixelSize: root.style.fontPixelSizeS
                     color: root.valid ? root.style.primaryTextColor : root.style.colorGreyMedium
                 }

@@ -27,7 +27,7 @@ AbstractUiItem {
         x: 8; y: 4
         width: parent.width - 16
         elide: Text.ElideRight
-        text: root.standard + "  |  " + qsTr("Limit") + " " + Texts.fixed(root.lossLimit, 2) + " dB @ " + root.wavelength + " nm"
+        text: (root.standard ? root.standard + "  |  " : "") + qsTr("Limit") + " " + Texts.fixed(root.lossLimit, 2) + " dB @ " + root.wavelength + " nm"
         font.pixelSize: root.style.fontPixelSizeS
         color: root.style.secondaryTextColor
     }
@@ -74,7 +74,7 @@ AbstractUiItem {
                 Text {
                     objectName: "marginText"
                     anchors { right: parent.right; rightMargin: 4; bottom: parent.bottom; bottomMargin: 1 }
-                    text: qsTr("Margin") + " " + (root.results[parent.prefix + "Margin"] !== undefined ? root.results[parent.prefix + "Margin"] : "")
+                    text: qsTr("Margin") + " " + Texts.withUnit(root.results[parent.prefix + "Margin"], "dB")
                     font.pixelSize: root.style.fontPixelSizeS
                     color: parent.valid ? root.style.primaryTextColor : root.style.colorGreyMedium
                 }

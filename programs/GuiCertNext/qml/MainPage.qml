@@ -436,7 +436,7 @@ Page {
             objectName: "lengthRow"
             length: mainPage.lengthResult.length !== undefined
                     ? mainPage.lengthResult.length + " " + mainPage.lengthResult.unit : ""
-            margin: mainPage.lengthResult.margin !== undefined ? mainPage.lengthResult.margin : ""
+            margin: Texts.withUnit(mainPage.lengthResult.margin, mainPage.lengthResult.unit)
             pass: mainPage.lengthResult.isValid !== true || mainPage.lengthResult.isPass === true
             onClicked: mainPage.openDetail(0)
         }
@@ -447,7 +447,7 @@ Page {
                 objectName: "lossRow" + (index + 1)
                 wavelength: result.wavelength !== undefined ? result.wavelength + " nm" : ""
                 loss: result.loss !== undefined ? result.loss + " dB" : ""
-                margin: result.margin !== undefined ? result.margin : ""
+                margin: Texts.withUnit(result.margin, "dB")
                 pass: result.isValid !== true || result.isPass === true
                 onClicked: mainPage.openDetail(index + 1)
             }

@@ -45,6 +45,7 @@ Page {
             type: ModelItem.EditItem; disabled: root.isRemote
             text: root.config.description.value
             onTriggered: textDialog.open({ "dialogId": "DESCRIPTION", "titleText": qsTr("Description"),
+                                           "inputHint": qsTr("Type in your description here..."),
                                            "inputText": root.config.description.value })
         },
         MenuItem {

@@ -44,9 +44,20 @@ Page {
                     disabled: !root.referenceGradeAllowed }
     ]
 
+    readonly property var hints: ({
+        "lengthLimit": qsTr("Please enter maximum allowable length."),
+        "userLossLimitWlen1": qsTr("Please enter maximum allowable loss."),
+        "userLossLimitWlen2": qsTr("Please enter maximum allowable loss."),
+        "connectorNumb": qsTr("Please enter number of connections in link under test."),
+        "connectorLoss": qsTr("Please enter loss per connection."),
+        "spliceNumb": qsTr("Please enter number of splices in link under test."),
+        "spliceLoss": qsTr("Please enter loss per splice."),
+        "cableLossWlen1": qsTr("Please enter fiber loss per km."),
+        "cableLossWlen2": qsTr("Please enter fiber loss per km.")
+    })
     function editNumber(key, title, value) {
         numberDialog.valueKey = key
-        numberDialog.open({ "dialogId": "NUMBER", "titleText": title, "inputText": String(value) })
+        numberDialog.open({ "dialogId": "NUMBER", "titleText": title, "inputHint": hints[key], "inputText": String(value) })
     }
 
     Connections {

@@ -17,6 +17,13 @@ function fixed(value, decimals) {
     return n.toFixed(decimals)
 }
 
+// A value with its unit ("2.35 dB", "<0.0 m"); a text without a number ("N/A", nothing yet)
+// stays as it is.
+function withUnit(text, unit) {
+    var s = text === undefined || text === null ? "" : String(text)
+    return /[0-9]/.test(s) && unit ? s + " " + unit : s
+}
+
 // The text of the selection entry whose value is the given one; the value itself when none is.
 function textFromValues(value, items) {
     for (var i = 0; items && i < items.length; ++i)

@@ -412,6 +412,9 @@ void tst_GuiCertNext::bidirectionalTest_fromTaps()
     QTRY_VERIFY(find("resultRows")->isVisible());
     QTRY_COMPARE(find("lengthRow")->property("length").toString(), length.value("length").toString() + " m");
     QTRY_COMPARE(find("lossRow1")->property("loss").toString(), m_adapter->worstLossResultWlen1().value("loss").toString() + " dB");
+    // margins with their units
+    QCOMPARE(find("lengthRow")->property("margin").toString(), length.value("margin").toString() + " m");
+    QCOMPARE(find("lossRow1")->property("margin").toString(), m_adapter->worstLossResultWlen1().value("margin").toString() + " dB");
     QCOMPARE(find("summaryResultIndicator")->property("result").toString(), QString("PASS"));
     grabChecked("main-result");
 
@@ -423,6 +426,8 @@ void tst_GuiCertNext::bidirectionalTest_fromTaps()
     tabs->setProperty("currentIndex", 1);
     QQuickItem *loss = find("lossDetailView1");
     QTRY_VERIFY(loss && loss->isVisible());
+    QTRY_COMPARE(find("marginText")->property("text").toString(),
+                 "Margin " + m_adapter->lossResultsWlen1().value("lrFib1Margin").toString() + " dB");
     grabChecked("detail-loss1");
     tabs->setProperty("currentIndex", 2);
     QTRY_VERIFY(find("lossDetailView2")->isVisible());
@@ -443,9 +448,13 @@ void tst_GuiCertNext::storedRecords_partsMissing()
                     "/POW_THRS_EVAL_MRGN_LR_FIB1_WLEN\n2,3,2026-12-01T10:20:30\n"));
     QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Odd.000008" TIER1_SUFFIX,
                     "/LNGT_UNIT\nm\n/TEST_STP_LIST_DATA\n{\"LengthLimitMeter\",nan}\n/FIB_LNGT\nabc,1,x\n"));
+    // a limit set in feet on the limit page (stored as text), with the metres the process keeps of it
+    QVERIFY(a.write("/norv/datafs/external/storage/Proj1/Feet.000009" TIER1_SUFFIX,
+                    "/LNGT_UNIT\nft\n/TEST_STP_LIST_DATA\n{\"LengthLimit\",\"5000\"},{\"LengthLimitFeet\",\"5000\"},"
+                    "{\"LengthLimitMeter\",1524.0185320653497}\n"));
     const int before = m_adapter->storageMapDataModel().size();
-    m_adapter->updateStorageMapDataModel("add", 0, 0, {"Site.A.000007", "Odd.000008"});
-    QCOMPARE(m_adapter->storageMapDataModel().size(), before + 2);
+    m_adapter->updateStorageMapDataModel("add", 0, 0, {"Site.A.000007", "Odd.000008", "Feet.000009"});
+    QCOMPARE(m_adapter->storageMapDataModel().size(), before + 3);
     const QVariantMap site = storedDetail(0);
 #ifdef TIER1_REVO1
     // a row holds what the list shows; a row that does not exist has no detail
@@ -483,14 +492,17 @@ void tst_GuiCertNext::storedRecords_partsMissing()
     QCOMPARE(odd.value("lengthLimit").toString(), QString("0.0"));
     // a valid length that is no number cannot be formatted: empty
     QCOMPARE(odd.value("lengthResult").toMap().value("length").toString(), QString());
+    // the limit as it was set, not its rounded metres converted back
+    QCOMPARE(storedDetail(2).value("lengthLimit").toString(), QString("5000.0"));
 
     // a record that is not there takes no place
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Storage item \"Gone\"\\.\"000001\" doesn't exist!!!"));
     m_adapter->updateStorageMapDataModel("add", 0, 0, {"Gone.000001"});
-    QCOMPARE(m_adapter->storageMapDataModel().size(), before + 2);
-    m_adapter->updateStorageMapDataModel("del", 0, 2, {});
+    QCOMPARE(m_adapter->storageMapDataModel().size(), before + 3);
+    m_adapter->updateStorageMapDataModel("del", 0, 3, {});
     QCOMPARE(m_adapter->storageMapDataModel().size(), before);
-    QVERIFY(QFile::remove(project + "Site.A.000007" TIER1_SUFFIX) && QFile::remove(project + "Odd.000008" TIER1_SUFFIX));
+    QVERIFY(QFile::remove(project + "Site.A.000007" TIER1_SUFFIX) && QFile::remove(project + "Odd.000008" TIER1_SUFFIX)
+            && QFile::remove(project + "Feet.000009" TIER1_SUFFIX));
 }
 
 void tst_GuiCertNext::storedList_actions_data()

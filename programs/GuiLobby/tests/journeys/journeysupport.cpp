@@ -84,6 +84,32 @@ void MeterJob::operator()(InstrumentRun &run, const Journey &journey) const
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-dark").arg(journey.tag), journey.pageFault);
 }
 
+QRegularExpression exactly(const QString &text)
+{
+    return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$'));
+}
+
+bool tapShown(InstrumentRun &run, const QRegularExpression &pattern, int timeoutMs, const QString &name)
+{
+    QRect box;
+    InstrumentRun::waitFor([&] {
+        box = QRect();
+        for (const ShownText &t : run.texts())
+            if (pattern.match(t.text).hasMatch() && t.box.intersects(QRect(0, 0, 320, 240))
+                && (name.isEmpty() || t.name == name)) {
+                box = t.box;
+                break;
+            }
+        return !box.isNull();
+    }, timeoutMs);
+    return !box.isNull() && run.tapAt(box.intersected(QRect(0, 0, 320, 240)).center());
+}
+
+bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs, const QString &name)
+{
+    return tapShown(run, exactly(text), timeoutMs, name);
+}
+
 Environment config(const char *configuration, const char *peer)
 {
     return {{QStringLiteral("INSTR_CONFIG"), QString::fromLatin1(configuration)},

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QRegularExpression>
 #include <QString>
 #include <QTest>
 
@@ -33,6 +34,12 @@ bool showsNumber(const QList<ShownText> &texts, double value, double tolerance);
 QVariantList variantsOf(const QVariant &answer);
 // A power result of a process: a double, or the first element of a per-fiber array.
 double powerOf(InstrumentRun &run, const QString &app, const QString &path, bool array);
+// A pattern that matches exactly this text.
+QRegularExpression exactly(const QString &text);
+// Waits for a text matching pattern (of the item named so, when a name is given) and taps the
+// first one shown; false when none shows within the time.
+bool tapShown(InstrumentRun &run, const QRegularExpression &pattern, int timeoutMs = 10000, const QString &name = QString());
+bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs = 10000, const QString &name = QString());
 // The run command's configuration and serial peer.
 Environment config(const char *configuration, const char *peer = "mcu");
 // Applications whose job is not walked yet: the row reaches the application from its tile and
@@ -57,7 +64,7 @@ struct MeterJob
     do {                                                                                 \
         const QStringList grabFaults = (run).grabAndCheck(name);                         \
         if (!grabFaults.isEmpty() && !QString(known).isEmpty())                          \
-            QEXPECT_FAIL("", qPrintable(QString(known)), Abort);                         \
+            QEXPECT_FAIL("", qPrintable(QString(known)), Continue);                      \
         QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n')))); \
     } while (false)
 #define CHECK_GRAB(run, name) CHECK_GRAB_KNOWN(run, name, QString())

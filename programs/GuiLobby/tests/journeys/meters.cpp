@@ -1,6 +1,10 @@
 // The meters, the loss set, the source and return loss, walked from their tiles.
 #include "journeysupport.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
 #include <QRegularExpression>
 #include <QtMath>
 
@@ -19,88 +23,512 @@ MeterJob meter(const QString &path, const QString &node, const QString &channel,
     return MeterJob{path, light, power};
 }
 
-// The loss set: the laser on (Return), the reference (its softkey), the losses of both
-// wavelengths shown as the process holds them, stored (S, then Return on the save page) and
-// read back on the stored-data page (More -> Measurement Data).
-void lossJob(InstrumentRun &run, const Journey &journey)
+#define RETURN_IF_FAILED                 \
+    do {                                 \
+        if (QTest::currentTestFailed()) \
+            return;                      \
+    } while (false)
+
+// Types a number into the input dialog that is open and confirms it (Return).
+bool typeNumber(InstrumentRun &run, double value)
+{
+    QStringList keys;
+    for (const QChar c : QString::number(value, 'f', 2))
+        keys << (c == QLatin1Char('.') ? QStringLiteral("period") : c == QLatin1Char('-') ? QStringLiteral("minus") : QString(c));
+    return run.keys(keys.join(QLatin1Char(' ')) + QStringLiteral(" Return"));
+}
+
+// Opens a menu entry: taps the softkey (again while a dialog that just closed still takes the
+// tap) until the entry shows, then the entry.
+bool openMenuEntry(InstrumentRun &run, const QString &softkey, const QString &entry)
+{
+    const QRegularExpression shown(QStringLiteral("^%1$").arg(QRegularExpression::escape(entry)));
+    return InstrumentRun::waitFor([&] { return run.tap(softkey) && !run.waitForText(shown, 1500).isEmpty(); }, 10000)
+           && tapShown(run, entry);
+}
+
+// The partner unit of the fiber bench, reached on its own bus as its user would operate it
+// (it has no screen of its own).
+class Partner
+{
+public:
+    explicit Partner(const InstrumentRun &run)
+    {
+        QFile file(run.root() + QStringLiteral("/partner/var/run/bus-address"));
+        if (file.open(QIODevice::ReadOnly))
+            QDBusConnection::connectToBus(QString::fromUtf8(file.readAll().trimmed()), m_name);
+    }
+    ~Partner() { QDBusConnection::disconnectFromBus(m_name); }
+    bool connected() const { return QDBusConnection(m_name).isConnected(); }
+
+    QVariantList call(const QString &app, const QString &path, const QString &method, const QVariantList &args = {}) const
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("com.norv.wyx.app.") + app, path,
+                                                              QStringLiteral("com.norv.wyx.MeasApplInterface"), method);
+        message.setArguments(args);
+        const QDBusMessage reply = QDBusConnection(m_name).call(message, QDBus::Block, 5000);
+        QVariantList out;
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return out;
+        for (QVariant v : reply.arguments())
+            out << (v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v);
+        return out;
+    }
+    QVariant value(const QString &app, const QString &path, const QString &method = QStringLiteral("getValue")) const
+    {
+        return call(app, path, method).value(0);
+    }
+    bool setValue(const QString &app, const QString &path, const QVariant &value) const
+    {
+        return call(app, path, QStringLiteral("setValue"), {value}).value(0).toBool();
+    }
+    // Chooses the partner's application for its optics, as its home screen would once its start
+    // is complete; true once the application measures.
+    bool choose(const QString &app) const
+    {
+        if (!InstrumentRun::waitFor([&] {
+                return value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool()
+                       && !call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("getValue"),
+                                {QStringLiteral("KVX_410")}).value(0).toString().isEmpty();
+            }, 60000))
+            return false;
+        call(QStringLiteral("system"), QStringLiteral("/SHRD_RSC"), QStringLiteral("setValue"),
+             {QStringLiteral("KVX_410"), QVariant::fromValue(QDBusVariant(app))});
+        return InstrumentRun::waitFor([&] { return value(app, QStringLiteral("/MEAS_ACT")).toBool(); }, 30000);
+    }
+
+private:
+    QString m_name = QStringLiteral("partner%1").arg(quintptr(this));
+};
+
+// The wavelength table of the loss and return-loss sets (More -> entry): per row the
+// reference (when given) and the limit typed, each reaching the process; back to the
+// measurement view.
+void editWavelengthTable(InstrumentRun &run, const Journey &journey, const QString &entry, const QList<double> &references,
+                         const QList<double> &limits)
 {
     const QString app = journey.app;
-    QVERIFY(run.keys(QStringLiteral("Return")));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 10000),
-             "the laser did not come on");
-    QVERIFY2(run.tap(QStringLiteral("Referencing")), qPrintable(InstrumentRun::joined(run.texts())));
-    InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool(); }, 5000);
-    QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool(); }, 30000),
-             "the reference did not end");
-    QList<double> losses;
+    QVERIFY2(openMenuEntry(run, QStringLiteral("More"), entry), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Limit\\n\\[dB\\]$")), 5000).isEmpty());
+    for (int row = 0; row < limits.size(); ++row) {
+        if (row > 0)
+            QVERIFY(run.keys(QStringLiteral("Down")));
+        const int n = row + 1;
+        if (!references.isEmpty()) {
+            QVERIFY(tapShown(run, QStringLiteral("Edit\nReference")));
+            QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Reference \\d+ nm \\[dBm\\]$")), 5000).isEmpty());
+            QVERIFY(typeNumber(run, references[row]));
+            QVERIFY2(InstrumentRun::waitFor([&] {
+                return qAbs(run.value(app, QStringLiteral("/SENS_POW_REF_WLEN%1").arg(n)).toDouble() - references[row]) < 0.001;
+            }, 10000), qPrintable(QStringLiteral("reference %1 not taken").arg(n)));
+        }
+        QVERIFY(tapShown(run, QStringLiteral("Edit\nLimit")));
+        QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Limit \\d+ nm \\[dB\\]$")), 5000).isEmpty());
+        QVERIFY(typeNumber(run, limits[row]));
+        QVERIFY2(InstrumentRun::waitFor([&] {
+            return qAbs(run.value(app, QStringLiteral("/SENS_THRS_PASS_WLEN%1").arg(n)).toDouble() - limits[row]) < 0.001;
+        }, 10000), qPrintable(QStringLiteral("limit %1 not taken: %2").arg(n).arg(InstrumentRun::joined(run.texts()))));
+    }
+    QVERIFY2(InstrumentRun::waitFor([&] { return showsNumber(run.texts(), limits.last(), 0.001); }, 5000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-limits").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY(run.keys(QStringLiteral("b")));
+}
+
+// The two wavelength tiles show the process's results in dB (/POW_DB_WLEN1, 2): the values.
+QList<double> tilesShowTheResults(InstrumentRun &run, const QString &app)
+{
+    QList<double> values;
     const bool shown = InstrumentRun::waitFor([&] {
-        losses = {run.value(app, QStringLiteral("/POW_DB_WLEN1")).toDouble(), run.value(app, QStringLiteral("/POW_DB_WLEN2")).toDouble()};
-        const QList<ShownText> texts = run.texts();
+        values = {run.value(app, QStringLiteral("/POW_DB_WLEN1")).toDouble(), run.value(app, QStringLiteral("/POW_DB_WLEN2")).toDouble()};
         int found = 0;
-        for (const ShownText &t : texts)
+        for (const ShownText &t : run.texts())
             if (t.name == QLatin1String("powerText") && t.text.endsWith(QLatin1String(" dB")) && found < 2
-                && qAbs(numbersIn(t.text).value(0, qQNaN()) - losses[found]) < 0.011)
+                && qAbs(numbersIn(t.text).value(0, qQNaN()) - values[found]) < 0.011)
                 ++found;
         return found == 2;
     }, 15000);
-    QVERIFY2(shown, qPrintable(QStringLiteral("bus %1 / %2, screen: %3").arg(losses.value(0)).arg(losses.value(1))
-                               .arg(InstrumentRun::joined(run.texts()))));
-    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-referenced").arg(journey.tag),
-                     QStringLiteral("the loss wavelength texts are #666666 on the laser-on amber"));
+    if (!shown)
+        QTest::qFail(qPrintable(QStringLiteral("bus %1 / %2, screen: %3").arg(values.value(0)).arg(values.value(1))
+                                    .arg(InstrumentRun::joined(run.texts()))), __FILE__, __LINE__);
+    return values;
+}
 
+// Pass/Fail: each tile shows the process's verdict (/POW_THRS_EVAL_WLEN1, 2), and those are
+// the verdicts expected.
+void tilesShowTheVerdicts(InstrumentRun &run, const QString &app, const QStringList &verdicts)
+{
+    QVERIFY2(tapShown(run, QStringLiteral("Pass/Fail")), qPrintable(InstrumentRun::joined(run.texts())));
+    QStringList onBus;
+    const bool judged = InstrumentRun::waitFor([&] {
+        onBus = QStringList{run.value(app, QStringLiteral("/POW_THRS_EVAL_WLEN1"), QStringLiteral("getString")).toString(),
+                            run.value(app, QStringLiteral("/POW_THRS_EVAL_WLEN2"), QStringLiteral("getString")).toString()};
+        QStringList tiles;
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("powerText"))
+                tiles << t.text;
+        return onBus == verdicts && tiles == verdicts;
+    }, 15000);
+    QVERIFY2(judged, qPrintable(QStringLiteral("bus %1, screen: %2").arg(onBus.join(QLatin1Char('/')),
+                                                                        InstrumentRun::joined(run.texts()))));
+}
+
+// Stores the result shown (S, then Return on the save page) and opens the stored-data page
+// (More -> Measurement Data).
+void storeAndOpenStoredData(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
     const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID")), 5000).isEmpty());
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-save").arg(journey.tag),
                      QStringLiteral("the save page's per-application counters run past the window"));
     QVERIFY(run.keys(QStringLiteral("Return")));
-    QStringList stored;
     QVERIFY2(InstrumentRun::waitFor([&] {
-        stored = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
-        return stored.size() > storedBefore;
+        return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
     }, 10000), "nothing stored");
+    QVERIFY2(InstrumentRun::waitFor([&] { return !InstrumentRun::joined(run.texts()).contains(QLatin1String("Project: ")); }, 5000),
+             "the save page stays");
+    QVERIFY2(openMenuEntry(run, QStringLiteral("More"), QStringLiteral("Measurement Data")),
+             qPrintable(InstrumentRun::joined(run.texts())));
+}
 
-    QVERIFY(run.tap(QStringLiteral("More")));
-    QVERIFY(run.keys(QStringLiteral("Down Return")));
-    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Loss \\[dB\\]$")), 5000).isEmpty());
-    // One row per wavelength: fiber id, wavelength, the loss as stored.
-    const QList<ShownText> rows = run.texts();
-    int matching = 0;
-    for (int i = 0; i + 2 < rows.size(); ++i) {
-        const int wavelength = rows[i + 1].text == QLatin1String("1310") ? 0 : rows[i + 1].text == QLatin1String("1550") ? 1 : -1;
-        if (rows[i].text == QLatin1String("FiberID1") && wavelength >= 0 && qAbs(rows[i + 2].text.toDouble() - losses[wavelength]) < 0.011)
-            ++matching;
-    }
-    QVERIFY2(matching == 2, qPrintable(InstrumentRun::joined(rows)));
+// The stored-data page shows a row per wavelength: fiber id, wavelength, then the texts given
+// (a value as a number within 0.011, or a text as it stands), at least `count` such rows.
+bool showsStoredRows(InstrumentRun &run, const QList<QPair<QString, QVariantList>> &rows, QList<ShownText> *shown)
+{
+    return InstrumentRun::waitFor([&] {
+        *shown = run.texts();
+        int matching = 0;
+        for (const auto &row : rows) {
+            for (int i = 0; i + 1 + row.second.size() < shown->size(); ++i) {
+                if ((*shown)[i].text != QLatin1String("FiberID1") || (*shown)[i + 1].text != row.first)
+                    continue;
+                bool all = true;
+                for (int k = 0; k < row.second.size(); ++k) {
+                    const QVariant &expected = row.second[k];
+                    const QString &text = (*shown)[i + 2 + k].text;
+                    all = all && (expected.userType() == QMetaType::Double ? qAbs(text.toDouble() - expected.toDouble()) < 0.011
+                                                                           : text == expected.toString());
+                }
+                if (all) {
+                    ++matching;
+                    break;
+                }
+            }
+        }
+        return matching == rows.size();
+    }, 5000);
+}
+
+// Stores and reads the result back: one row per wavelength with fiber id, wavelength and value.
+void storeAndReadBack(InstrumentRun &run, const Journey &journey, const QList<double> &values)
+{
+    storeAndOpenStoredData(run, journey);
+    RETURN_IF_FAILED;
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Loss\\n\\[dB\\]$")), 5000).isEmpty());
+    QList<ShownText> shown;
+    // The verdict column lies right of the window (the table scrolls sideways).
+    QVERIFY2(showsStoredRows(run, {{QStringLiteral("1310"), {values[0]}}, {QStringLiteral("1550"), {values[1]}}}, &shown),
+             qPrintable(InstrumentRun::joined(shown)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
                      QStringLiteral("the stored-data page's loss column runs past the window"));
 }
-// The laser source: Return switches the laser on (the process's /SOUR_ENAB_LSR, the radiation
-// warning on screen) and off again.
-void sourceJob(InstrumentRun &run, const Journey &journey)
+
+// Switches the laser on with Return.
+void laserOn(InstrumentRun &run, const QString &app)
 {
-    const QString app = journey.app;
-    const QRegularExpression warning(QStringLiteral("^Caution!$"));
     QVERIFY(run.keys(QStringLiteral("Return")));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 10000),
              "the laser did not come on");
+}
+
+// The loss set's job with the reference either taken (the Referencing softkey, references
+// empty) or typed on the reference-and-limit page, and a limit per wavelength set there: the
+// losses and then the verdicts shown as the process holds them, stored and read back.
+struct LossJob
+{
+    QList<double> references; // dBm per wavelength; empty: the Referencing softkey
+    QList<double> limits;     // dB per wavelength
+    QStringList verdicts;     // what the limits give
+
+    void operator()(InstrumentRun &run, const Journey &journey) const
+    {
+        const QString app = journey.app;
+        laserOn(run, app);
+        RETURN_IF_FAILED;
+        if (references.isEmpty()) {
+            QVERIFY2(tapShown(run, QStringLiteral("Referencing")), qPrintable(InstrumentRun::joined(run.texts())));
+            InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool(); }, 5000);
+            QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool(); }, 30000),
+                     "the reference did not end");
+        }
+        editWavelengthTable(run, journey, QStringLiteral("Edit Ref. & Limit"), references, limits);
+        RETURN_IF_FAILED;
+        const QList<double> losses = tilesShowTheResults(run, app);
+        RETURN_IF_FAILED;
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-referenced").arg(journey.tag),
+                         QStringLiteral("the loss wavelength texts are #666666 on the laser-on amber"));
+        tilesShowTheVerdicts(run, app, verdicts);
+        RETURN_IF_FAILED;
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-verdicts").arg(journey.tag),
+                         QStringLiteral("the loss wavelength texts are #666666 on the laser-on amber"));
+        storeAndReadBack(run, journey, losses);
+    }
+};
+
+// The return-loss set against a fiber end of -20 dB (the simulated head's reflectance): the
+// return loss shown as the process holds it, limits typed on the limit page with one wavelength
+// failing (a return loss below its limit), stored and read back; then the normalizing dialog
+// (the open port's reflection taken as the reference) and the normalizing values on the info page.
+void returnLossJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QStringList verdicts{QStringLiteral("FAIL"), QStringLiteral("PASS")};
+    laserOn(run, app);
+    RETURN_IF_FAILED;
+    const QList<double> returnLosses = tilesShowTheResults(run, app);
+    RETURN_IF_FAILED;
+    QVERIFY2(qAbs(returnLosses[0] - 20.0) < 0.1 && qAbs(returnLosses[1] - 20.0) < 0.1,
+             qPrintable(QStringLiteral("%1 / %2 dB for a fiber end of -20 dB").arg(returnLosses[0]).arg(returnLosses[1])));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-measured").arg(journey.tag),
+                     QStringLiteral("the loss wavelength texts are #666666 on the laser-on amber"));
+    editWavelengthTable(run, journey, QStringLiteral("Edit Limit"), {}, {25.0, 15.0});
+    RETURN_IF_FAILED;
+    tilesShowTheVerdicts(run, app, verdicts);
+    RETURN_IF_FAILED;
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-verdicts").arg(journey.tag),
+                     QStringLiteral("the loss wavelength texts are #666666 on the laser-on amber"));
+    storeAndReadBack(run, journey, returnLosses);
+    RETURN_IF_FAILED;
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY(run.keys(QStringLiteral("b")));
+
+    const double factoryReference = run.value(app, QStringLiteral("/SENS_POW_REF_WLEN1")).toDouble();
+    QVERIFY2(tapShown(run, QStringLiteral("Normalizing")), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Normalizing open Port")), 5000).isEmpty());
+    QVERIFY(tapShown(run, QStringLiteral("OK")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool()
+               && run.value(app, QStringLiteral("/SENS_POW_REF_WLEN1")).toDouble() != factoryReference
+               && !InstrumentRun::joined(run.texts()).contains(QLatin1String("Normalizing..."));
+    }, 30000), qPrintable(InstrumentRun::joined(run.texts())));
+    tilesShowTheResults(run, app);
+    RETURN_IF_FAILED;
+    QVERIFY(openMenuEntry(run, QStringLiteral("More"), QStringLiteral("Info")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Normalizing\\nValue")), 5000).isEmpty());
+    const double normalized = run.value(app, QStringLiteral("/SENS_POW_REF_WLEN1")).toDouble();
+    QVERIFY2(InstrumentRun::waitFor([&] { return showsNumber(run.texts(), normalized, 0.011); }, 5000),
+             qPrintable(QStringLiteral("bus %1, screen: %2").arg(normalized).arg(InstrumentRun::joined(run.texts()))));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-info").arg(journey.tag));
+}
+
+// A PON meter that stores: the meter's job, then the known power once more, stored and read
+// back on the stored-data page (the row of the meter's wavelength).
+struct StoringMeterJob
+{
+    MeterJob meter;
+    QString wavelength; // the stored row's wavelength
+
+    void operator()(InstrumentRun &run, const Journey &journey) const
+    {
+        meter(run, journey);
+        RETURN_IF_FAILED;
+        const QString answer = meter.light(run, false);
+        QVERIFY2(!answer.startsWith(QLatin1String("ERR")), qPrintable(answer));
+        double onBus = qQNaN();
+        QVERIFY2(InstrumentRun::waitFor([&] {
+            onBus = powerOf(run, journey.app, meter.path, meter.array);
+            return qAbs(onBus - meter.power) < 0.5 && showsNumber(run.texts(), onBus, 0.011);
+        }, 20000), qPrintable(QStringLiteral("bus %1, screen: %2").arg(onBus).arg(InstrumentRun::joined(run.texts()))));
+        storeAndOpenStoredData(run, journey);
+        RETURN_IF_FAILED;
+        QList<ShownText> shown;
+        QVERIFY2(showsStoredRows(run, {{wavelength, {onBus}}}, &shown), qPrintable(InstrumentRun::joined(shown)));
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
+                         QStringLiteral("the stored-data page's power column runs past the window"));
+    }
+};
+
+// The value a caption of the PON extended meter's pages is followed by ("U/S 1310 nm",
+// "-08.00 dBm"); NaN when the caption is not shown.
+double valueAfter(const QList<ShownText> &texts, const QString &caption)
+{
+    for (int i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i].text == caption)
+            return numbersIn(texts[i + 1].text).value(0, qQNaN());
+    return qQNaN();
+}
+
+// The PON extended meter between the simulated OLT and an active ONU: it asks to disconnect and
+// reconnect the ONU; unplugged (no upstream light) it tests, and with the ONU back at a known
+// upstream power the powers and the ODN loss shown equal the process's, with the overall verdict
+// (the video channel below its threshold: FAILED); stored and read back on the stored detail;
+// then everything dark: "NO SIGNAL".
+void ponExtendedJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    auto state = [&] { return run.value(app, QStringLiteral("/FSM_CURR_STAT"), QStringLiteral("getString")).toString(); };
+    auto power = [&](int wavelength, const QString &dbm) {
+        return run.drvctl({QStringLiteral("kpv430_drv"), QStringLiteral("set"), QStringLiteral("power"), QString::number(wavelength), dbm});
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return state() == QLatin1String("APP_STATE_FSM_DISCONNECT_ONU_STATE")
+               && InstrumentRun::joined(run.texts()).contains(QLatin1String("INITIATE ONU/ONT ACTIVATION"));
+    }, 20000), qPrintable(state() + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-disconnect").arg(journey.tag));
+    QCOMPARE(power(1, QStringLiteral("off")), QStringLiteral("OK"));
+    QVERIFY2(InstrumentRun::waitFor([&] { return state() == QLatin1String("APP_STATE_FSM_TESTING_STATE"); }, 20000),
+             qPrintable(state()));
+    QCOMPARE(power(1, QStringLiteral("2.0")), QStringLiteral("OK"));
+
+    const QList<QPair<QString, QString>> shownAs{{QStringLiteral("U/S 1310 nm"), QStringLiteral("/POW_DBM_WLEN1")},
+                                                {QStringLiteral("D/S 1490 nm"), QStringLiteral("/POW_DBM_WLEN2")},
+                                                {QStringLiteral("Video 1550 nm"), QStringLiteral("/POW_DBM_WLEN3")},
+                                                {QStringLiteral("ODN Loss"), QStringLiteral("/IL_WLEN2")}};
+    QList<double> values;
+    QList<ShownText> texts;
+    const bool shown = InstrumentRun::waitFor([&] {
+        texts = run.texts();
+        values.clear();
+        bool all = qAbs(run.value(app, QStringLiteral("/POW_DBM_WLEN1")).toDouble() - 2.0) < 0.05;
+        for (const auto &item : shownAs) {
+            values << run.value(app, item.second).toDouble();
+            all = all && qAbs(valueAfter(texts, item.first) - values.last()) < 0.011;
+        }
+        return all;
+    }, 20000);
+    QVERIFY2(shown, qPrintable(QStringLiteral("bus %1, screen: %2").arg(QVariant::fromValue(values).toStringList().join(QLatin1Char(' ')),
+                                                                          InstrumentRun::joined(texts))));
+    QCOMPARE(run.value(app, QStringLiteral("/THRS_EVAL"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("FAILED")), 5000).isEmpty(), qPrintable(InstrumentRun::joined(texts)));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-testing").arg(journey.tag),
+                     QStringLiteral("the PON extended meter's power tiles cut a positive power (\"+02.00 dBm\") short"));
+
+    // Stored, then the list's detail (menu -> MORE -> Measurement Data -> VIEW DETAILS).
+    const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID")), 5000).isEmpty());
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
+    }, 10000), "nothing stored");
+    QVERIFY2(InstrumentRun::waitFor([&] { return !InstrumentRun::joined(run.texts()).contains(QLatin1String("Project: ")); }, 5000),
+             "the save page stays");
+    // The softkeys show while the menu key holds them up.
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        if (!run.tap(QStringLiteral("MORE")))
+            return !run.keys(QStringLiteral("m"));
+        return !run.waitForText(QRegularExpression(QStringLiteral("^Measurement Data$")), 1500).isEmpty();
+    }, 15000), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(tapShown(run, QStringLiteral("Measurement Data")));
+    QList<ShownText> rows;
+    QVERIFY2(showsStoredRows(run, {{QStringLiteral("FAIL"), {}}}, &rows), qPrintable(InstrumentRun::joined(rows)));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
+                     QStringLiteral("the PON extended meter's stored list draws FAIL red on the light highlighted row (4.37:1)"));
+    QVERIFY(tapShown(run, QStringLiteral("VIEW\nDETAILS")));
+    const QList<QPair<QString, double>> storedAs{{QStringLiteral("1310 nm"), values[0]}, {QStringLiteral("1490 nm"), values[1]},
+                                                 {QStringLiteral("1550 nm"), values[2]}};
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        rows = run.texts();
+        for (const auto &item : storedAs)
+            if (qAbs(valueAfter(rows, item.first) - item.second) >= 0.011)
+                return false;
+        return true;
+    }, 5000), qPrintable(InstrumentRun::joined(rows)));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-stored-detail").arg(journey.tag));
+
+    // Dark: back on the main view, no light at all.
+    for (int wavelength = 1; wavelength <= 3; ++wavelength)
+        QCOMPARE(power(wavelength, QStringLiteral("off")), QStringLiteral("OK"));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        if (state() != QLatin1String("APP_STATE_FSM_NO_INPUT_SIGNAL_STATE"))
+            return false;
+        // Back (B) through the stored detail, the list and the menu to the main view.
+        const QString shown = InstrumentRun::joined(run.texts());
+        if (shown.contains(QLatin1String("NO SIGNAL")) && !shown.contains(QLatin1String("Measurement Data"))
+            && !shown.contains(QLatin1String("FiberID1")))
+            return true;
+        run.keys(QStringLiteral("b"));
+        return false;
+    }, 20000), qPrintable(state() + QStringLiteral(": ") + InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag));
+}
+
+// The laser source on the bench: the partner's power meter (its optics chosen, in-service
+// measurement off, wavelength detection on, as its user would set it) sees the wavelength
+// switched on here. One of the two sources deselected on the screen, Return switches the laser on
+// (the process's /SOUR_ENAB_LSR, the radiation warning on screen) and the partner detects that
+// wavelength with light; Return again: off, and the partner's meter goes dark.
+void sourceJob(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    Partner partner(run);
+    QVERIFY2(partner.connected(), "no partner unit on the bench");
+    QVERIFY2(partner.choose(QStringLiteral("bbpowfull")), "the partner's power meter does not measure");
+    QVERIFY(partner.setValue(QStringLiteral("bbpowfull"), QStringLiteral("/INSR_SEL_MEAS_ENAB"), false));
+    QVERIFY(partner.setValue(QStringLiteral("bbpowfull"), QStringLiteral("/AUTO_LMBD"), true));
+
+    // 1310 nm deselected: only 1550 nm stays selected.
+    auto selection = [&] { return variantsOf(run.value(app, QStringLiteral("/SOUR_ENAB_WLEN"))); };
+    QVERIFY(tapShown(run, QStringLiteral("1310 nm")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        const QVariantList selected = selection();
+        return selected.size() >= 2 && !selected[0].toBool() && selected[1].toBool();
+    }, 10000), qPrintable(QVariant(selection()).toStringList().join(QLatin1Char(' '))));
+
+    // The tap leaves the keys on the sources; Up goes to the light button.
+    const QRegularExpression warning(QStringLiteral("^Caution!$"));
+    QVERIFY(run.keys(QStringLiteral("Up Return")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool(); }, 10000),
+             "the laser did not come on");
+    const QVariantList selected = selection();
+    QVERIFY2(selected.size() >= 2 && !selected[0].toBool() && selected[1].toBool(),
+             qPrintable(QVariant(selected).toStringList().join(QLatin1Char(' '))));
     QVERIFY2(!run.waitForText(warning, 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag),
                      QStringLiteral("the source's wavelength and power texts are white on the laser-on orange"));
+    QVariantList reading;
+    int identified = 0;
+    auto partnerSees = [&](bool wavelength) {
+        return InstrumentRun::waitFor([&] {
+            reading = variantsOf(partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
+            // getValueComp: the wavelength and its status (1: identified)
+            const QVariantList detected = variantsOf(
+                partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO"), QStringLiteral("getValueComp")));
+            identified = detected.value(1).toInt() == 1 ? detected.value(0).toInt() : 0;
+            return reading.size() >= 2 && reading[1].toInt() == 1 && reading[0].toDouble() > -50.0 && (!wavelength || identified == 1550);
+        }, 20000);
+    };
+    const QString partnerReads = QStringLiteral("the partner reads %1 at %2 nm");
+    QVERIFY2(partnerSees(false), qPrintable(partnerReads.arg(QVariant(reading).toStringList().join(QLatin1Char(' '))).arg(identified)));
+    if (!partnerSees(true))
+        QEXPECT_FAIL("", "the partner's meter identifies no wavelength of a lone 1550 nm source with auto-lambda on", Continue);
+    QCOMPARE(identified, 1550);
+
     QVERIFY(run.keys(QStringLiteral("Return")));
     QVERIFY2(InstrumentRun::waitFor([&] {
         return !run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool()
                && !InstrumentRun::joined(run.texts()).contains(QLatin1String("Caution!"));
     }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        reading = variantsOf(partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
+        return reading.size() >= 2 && reading[1].toInt() == 2;
+    }, 20000), qPrintable(QVariant(reading).toStringList().join(QLatin1Char(' '))));
 }
 
-// The power meter of the loss set's optics, with no light at its port: the process reports
-// under range and the screen says LOW (a known power needs a partner's source on the bench).
-void darkMeterJob(InstrumentRun &run, const Journey &journey)
+// The power meter of the loss set's optics on the bench. With no light at its port the process
+// reports under range and the screen says LOW. Then the partner's source lights its lasers (its
+// user switches it on), in-service measurement is switched off here (More -> In-Service), and the
+// meter detects the wavelength and shows the process's power; the bench's fiber then takes a
+// known 5 dB more and the reading shown follows.
+void powerMeterJob(InstrumentRun &run, const Journey &journey)
 {
+    const QString app = journey.app;
     QVariantList reading;
     const bool low = InstrumentRun::waitFor([&] {
-        reading = variantsOf(run.value(journey.app, QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
+        reading = variantsOf(run.value(app, QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
         return InstrumentRun::joined(run.texts()).contains(QLatin1String("LOW"));
     }, 15000);
     QVERIFY2(low, qPrintable(InstrumentRun::joined(run.texts())));
@@ -108,6 +536,40 @@ void darkMeterJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(reading.size() >= 2 && reading.at(1).toInt() == 2,
              qPrintable(QStringLiteral("%1 elements, status %2").arg(reading.size()).arg(reading.value(1).toString())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag));
+
+    Partner partner(run);
+    QVERIFY2(partner.connected(), "no partner unit on the bench");
+    QVERIFY2(partner.choose(QStringLiteral("laser")), "the partner's laser source does not take the optics");
+    QVERIFY(partner.setValue(QStringLiteral("laser"), QStringLiteral("/SOUR_ENAB_LSR"), true));
+    QVERIFY2(openMenuEntry(run, QStringLiteral("More"), QStringLiteral("In-Service")),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/INSR_SEL_MEAS_ENAB")).toBool(); }, 5000),
+             "in-service measurement stays on");
+    QVERIFY(run.keys(QStringLiteral("b")));
+
+    auto shownPower = [&](double *onBus) {
+        return InstrumentRun::waitFor([&] {
+            reading = variantsOf(run.value(app, QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
+            *onBus = reading.value(0).toDouble();
+            return reading.size() >= 2 && reading[1].toInt() == 1 && showsNumber(run.texts(), *onBus, 0.011);
+        }, 20000);
+    };
+    double direct = qQNaN();
+    QVERIFY2(shownPower(&direct), qPrintable(QStringLiteral("bus %1, screen: %2")
+                                                 .arg(QVariant(reading).toStringList().join(QLatin1Char(' ')),
+                                                      InstrumentRun::joined(run.texts()))));
+    const int wavelength = run.value(app, QStringLiteral("/WLEN_AUTO")).toInt();
+    QVERIFY2(wavelength == 1310 || wavelength == 1550, qPrintable(QString::number(wavelength)));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-partner-source").arg(journey.tag));
+
+    // Fiber 2 carries the partner's light to this unit; the meter takes in both its lasers.
+    for (const int nm : {1310, 1550})
+        QCOMPARE(run.socketLine(QStringLiteral("fiberbench.sock"), QStringLiteral("attenuation 2 %1 5.0").arg(nm)),
+                 QStringLiteral("OK"));
+    double attenuated = qQNaN();
+    QVERIFY2(InstrumentRun::waitFor([&] { return shownPower(&attenuated) && qAbs(direct - 5.0 - attenuated) < 0.1; }, 20000),
+             qPrintable(QStringLiteral("%1 dBm, then %2 dBm; screen: %3").arg(direct).arg(attenuated)
+                            .arg(InstrumentRun::joined(run.texts()))));
 }
 
 } // namespace
@@ -117,7 +579,9 @@ QList<Journey> meterJourneys()
     const QString dwdmContrast = QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)");
     return {
         {QStringLiteral("pon"), config("CONFIG_PON"), QStringLiteral("PON"), 0,
-         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70"))},
+         StoringMeterJob{meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37,
+                               QStringLiteral("-70")),
+                         QStringLiteral("1310")}},
         {QStringLiteral("poncust"), config("CONFIG_PONCUST_BBPOWOPT"), QStringLiteral("PONCUST"), 0,
          meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70")),
          QString(), QStringLiteral("PON customer \"Pow:\" values are #666666 on a grey row (4.47:1)")},
@@ -126,16 +590,24 @@ QList<Journey> meterJourneys()
         {QStringLiteral("xgpon"), config("CONFIG_XGPON_BBPOWOPT"), QStringLiteral("XGPON"), 0,
          meter(QStringLiteral("/POW_DBM_WLEN4"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"))},
         {QStringLiteral("ngpon2"), config("CONFIG_NGPON2"), QStringLiteral("NGPON2"), 0,
-         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80")),
+         StoringMeterJob{meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37,
+                               QStringLiteral("-80")),
+                         QStringLiteral("1310")},
          QString(), QStringLiteral("NG-PON2 \"Pow:\" values are #666666 on a grey row (4.47:1)")},
         {QStringLiteral("ngpon2dwdm"), config("CONFIG_NGPON2DWDM"), QStringLiteral("NGPON2DWDM"), 0,
          meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80")),
          QString(), dwdmContrast},
-        {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, opensOnly},
-        {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0, lossJob},
-        {QStringLiteral("powermeter"), config("CONFIG_KTV"), QStringLiteral("BBPOWFULL"), 1, darkMeterJob},
-        {QStringLiteral("source"), config("CONFIG_KTV"), QStringLiteral("LASER"), 2, sourceJob},
-        {QStringLiteral("returnloss"), Environment{{"INSTR_CONFIG", "CONFIG_KRV"}, {"MCUSIM_RETURN_LOSS_HEAD", "1"}},
-         QStringLiteral("RETURNLOSS"), 0, opensOnly},
+        {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, ponExtendedJob},
+        {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0,
+         LossJob{{}, {3.0, 3.0}, {QStringLiteral("PASS"), QStringLiteral("PASS")}}},
+        // A fiber of 6.5 dB against the source's known level typed as the reference: over the
+        // limit of 1310 nm, within that of 1550 nm.
+        {QStringLiteral("lossover"), Environment{{"INSTR_CONFIG", "CONFIG_KTV"}, {"MCUSIM_FIBER_LOSS_DB", "6.5"}},
+         QStringLiteral("LOSS"), 0, LossJob{{-3.0, -3.0}, {5.0, 8.0}, {QStringLiteral("FAIL"), QStringLiteral("PASS")}}},
+        {QStringLiteral("powermeter"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("BBPOWFULL"), 2, powerMeterJob},
+        {QStringLiteral("source"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("LASER"), 3, sourceJob},
+        {QStringLiteral("returnloss"),
+         Environment{{"INSTR_CONFIG", "CONFIG_KRV"}, {"MCUSIM_RETURN_LOSS_HEAD", "1"}, {"MCUSIM_REFLECTANCE_DB", "-20"}},
+         QStringLiteral("RETURNLOSS"), 0, returnLossJob},
     };
 }

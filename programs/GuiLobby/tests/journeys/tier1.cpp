@@ -1,14 +1,400 @@
 // Tier 1 with its partner unit on the bench, walked from the tiles.
 #include "journeysupport.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QtMath>
+
+#include <algorithm>
+
+namespace {
+
+// Moves down a list with the arrow key until the row's caption is wholly on the screen.
+bool scrollTo(InstrumentRun &run, const QString &caption)
+{
+    for (int i = 0; i < 12; ++i) {
+        for (const ShownText &t : run.texts())
+            if (t.text == caption && t.box.top() >= 0 && t.box.bottom() < 236)
+                return true;
+        if (!run.keys(QStringLiteral("Down")))
+            return false;
+    }
+    return false;
+}
+
+bool shows(InstrumentRun &run, const QString &text, int timeoutMs = 10000)
+{
+    return !run.waitForText(exactly(text), timeoutMs).isEmpty();
+}
+
+// Text on the on-screen keyboard of an input dialog: the old text erased with the backspace
+// key, the characters tapped (digits on the symbol layout), then the enter key. The keyboard
+// starts with its first key focused; a tap leaves the focus where it is, a change of layout
+// puts it on the new layout's first key. Once erased, the field shows the dialog's hint (when
+// one is given).
+bool typeOnKeyboard(InstrumentRun &run, const QString &text, int erase = 0, const QString &hint = QString())
+{
+    // first key -> backspace (third row, ninth key) -> erase -> enter (the key below it)
+    if (!run.keys(QStringLiteral("Down Down Right Right Right Right Right Right Right Right")))
+        return false;
+    for (int i = 0; i < erase; ++i)
+        if (!run.keys(QStringLiteral("Return")))
+            return false;
+    if (!hint.isEmpty() && !shows(run, hint, 5000))
+        return false;
+    if (!run.keys(QStringLiteral("Down")))
+        return false;
+    const QString key = QStringLiteral("keyText");
+    // the dialog opens on the layout it was left on
+    bool letters = false;
+    for (const ShownText &t : run.texts())
+        if (t.name == key && t.text == QLatin1String("?123"))
+            letters = true;
+    bool onEnter = true;
+    for (const QChar c : text) {
+        const bool digit = c.isDigit();
+        if (digit == letters) {
+            if (!tapShown(run, letters ? QStringLiteral("?123") : QStringLiteral("ABC"), 5000, key))
+                return false;
+            letters = !letters;
+            onEnter = false;
+        }
+        if (!tapShown(run, QString(c), 5000, key))
+            return false;
+    }
+    if (!onEnter && !run.keys(QStringLiteral("Down Down Down Right Right Right Right Right Right")))
+        return false;
+    return run.keys(QStringLiteral("Return"));
+}
+
+// Opens the page's menu and triggers the item: an on-screen item at once, one of the settings
+// list under "More", scrolled to with the arrow keys where it is below the fold.
+bool menuItem(InstrumentRun &run, const QString &caption)
+{
+    if (!run.keys(QStringLiteral("m")))
+        return false;
+    if (shows(run, caption, 3000))
+        return tapShown(run, caption);
+    if (!tapShown(run, QStringLiteral("More")))
+        return false;
+    for (int i = 0; i < 15; ++i) {
+        if (shows(run, caption, 1000))
+            return tapShown(run, caption);
+        if (!run.keys(QStringLiteral("Down")))
+            return false;
+    }
+    return false;
+}
+
+// The text shown after a caption (a list row's value).
+QString valueAfter(InstrumentRun &run, const QString &caption)
+{
+    const QList<ShownText> shown = run.texts();
+    for (int i = 0; i + 1 < shown.size(); ++i)
+        if (shown.at(i).text == caption)
+            return shown.at(i + 1).text;
+    return QString();
+}
+
+QString setupItem(InstrumentRun &run, const QString &app, const QString &setup, const QString &item)
+{
+    return run.call(app, QStringLiteral("/TEST_STP_LIST"), QStringLiteral("getStringValue"), {setup, item})
+        .value(0)
+        .toString();
+}
+
+double number(InstrumentRun &run, const QString &app, const QString &path)
+{
+    return run.value(app, path).toDouble();
+}
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// The losses of one wavelength a test measured (fiber 1 left to right and fiber 2 right to
+// left; all four in a bidirectional test), by path.
+QMap<QString, double> lossesOf(InstrumentRun &run, const QString &app, int wavelength, bool bidirectional)
+{
+    QMap<QString, double> out;
+    for (const char *pair : {"LR_FIB1", "RL_FIB2", "LR_FIB2", "RL_FIB1"}) {
+        if (!bidirectional && out.size() == 2)
+            break;
+        const QString path = QStringLiteral("/POW_DB_%1_WLEN%2").arg(QLatin1String(pair)).arg(wavelength);
+        out.insert(path, number(run, app, path));
+    }
+    return out;
+}
+
+// Runs one test from the main page's test button, as a user does: Return once the pair is
+// ready (again when the button did not take it), the fibers swapped on the bench when the
+// screen asks for it; true once the process has the new results.
+bool runTest(InstrumentRun &run, const QString &app, const QString &bench)
+{
+    auto status = [&] { return run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt(); };
+    auto ready = [&] {
+        return run.value(app, QStringLiteral("/INST_SYNC")).toBool() && !run.value(app, QStringLiteral("/REM_CFG_BUSY")).toBool()
+            && !run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool();
+    };
+    bool started = false;
+    bool swapped = false;
+    QElapsedTimer sincePress;
+    return InstrumentRun::waitFor([&] {
+        const int now = status();
+        if (now != 0)
+            started = true;
+        if (started && now == 0)
+            return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_AVLB")).toBool();
+        if (!started && (!sincePress.isValid() || sincePress.elapsed() > 8000) && ready()) {
+            run.keys(QStringLiteral("Return"));
+            sincePress.start();
+        }
+        if (!swapped && now == 2 && shows(run, QStringLiteral("Please swap cables."), 0)) {
+            run.socketLine(bench, QStringLiteral("swap on"));
+            swapped = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INST_CNCT_SWAP")).toBool(); }, 20000)
+                && run.keys(QStringLiteral("Return"));
+        }
+        return false;
+    }, 150000);
+}
+
+// The whole Tier 1 job from the Local unit's screen: the unit made the Local one and the
+// length unit feet from the menu, a test setup added with a length limit, connections,
+// splices and a connector type through its pages and made active, a reference with the
+// partner, a passing test whose results the screen shows as the process holds them (main page
+// and detail view), stored with S and opened from the storage list, and a fiber over its loss
+// limit that fails.
+void tier1Job(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QString bench = QStringLiteral("fiberbench.sock");
+    const QString setup = QStringLiteral("journey");
+    const QString program = app == QLatin1String("REVO1") ? QStringLiteral("MeasCert") : QStringLiteral("MeasCertNext");
+    // what failed, with what the screen shows then (the texts live to the end of the check)
+    auto fail = [&](const QString &what) {
+        return (QStringLiteral("screen: ") + InstrumentRun::joined(run.texts()) + QStringLiteral("\n") + what).toLocal8Bit();
+    };
+    QVERIFY2(shows(run, QStringLiteral("No test results available, yet."), 60000), fail(QStringLiteral("main page")).constData());
+
+    // Device Type -> Local; Length Unit -> Feet
+    QVERIFY2(menuItem(run, QStringLiteral("Device Type")), fail(QStringLiteral("menu")).constData());
+    QVERIFY2(tapShown(run, QStringLiteral("Local")), fail(QStringLiteral("device types")).constData());
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/DEV_TYPE"), QStringLiteral("getString")).toString() == QLatin1String("Local");
+    }, 10000), fail(QStringLiteral("the unit is not the Local one")).constData());
+    QVERIFY(run.waitForFocus(app, 5000));
+    QVERIFY2(menuItem(run, QStringLiteral("Length Unit")), fail(QStringLiteral("menu")).constData());
+    QVERIFY2(tapShown(run, QStringLiteral("Feet (ft)")), fail(QStringLiteral("length units")).constData());
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/LNGT_UNIT"), QStringLiteral("getString")).toString() == QLatin1String("ft");
+    }, 10000), fail(QStringLiteral("the length unit is not feet")).constData());
+
+    // Test Configuration -> Add "journey"
+    QVERIFY(shows(run, QStringLiteral("No test results available, yet.")));
+    QVERIFY2(menuItem(run, QStringLiteral("Test Configuration")), fail(QStringLiteral("menu")).constData());
+    QVERIFY2(shows(run, QStringLiteral("default")), fail(QStringLiteral("test configurations")).constData());
+    QVERIFY2(menuItem(run, QStringLiteral("Add")), fail(QStringLiteral("list menu")).constData());
+    QVERIFY2(shows(run, QStringLiteral("Add test configuration")), fail(QStringLiteral("add dialog")).constData());
+    QVERIFY2(typeOnKeyboard(run, setup), fail(QStringLiteral("keyboard")).constData());
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.call(app, QStringLiteral("/TEST_STP_LIST"), QStringLiteral("getAllKeys")).value(0).toStringList().contains(setup);
+    }, 10000), fail(QStringLiteral("no test setup \"journey\"")).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-configurations").arg(journey.tag));
+
+    // its page -> Test Limit: length limit, connections, splices
+    QVERIFY2(tapShown(run, setup), fail(QStringLiteral("the new row")).constData());
+    QVERIFY2(shows(run, QStringLiteral("Cable & Connector Settings")), fail(QStringLiteral("editing page")).constData());
+    QVERIFY(tapShown(run, QStringLiteral("Test Limit")));
+    QVERIFY2(shows(run, QStringLiteral("Number of Connections")), fail(QStringLiteral("limit page")).constData());
+    struct Entry
+    {
+        QString caption;
+        QString item;
+        QString typed;
+        QString shown;
+        QString hint;
+    };
+    const QList<Entry> entries = {
+        {QStringLiteral("Length Limit (ft)"), QStringLiteral("LengthLimit"), QStringLiteral("5000"), QStringLiteral("5000.0"),
+         QStringLiteral("Please enter maximum allowable length.")},
+        {QStringLiteral("Number of Connections"), QStringLiteral("ConnectorNumb"), QStringLiteral("2"), QStringLiteral("2"),
+         QStringLiteral("Please enter number of connections in link under test.")},
+        {QStringLiteral("Number of Splices"), QStringLiteral("SpliceNumb"), QStringLiteral("1"), QStringLiteral("1"),
+         QStringLiteral("Please enter number of splices in link under test.")},
+    };
+    for (const Entry &entry : entries) {
+        // the value shown before, erased in the dialog
+        QVERIFY2(scrollTo(run, entry.caption), fail(entry.caption).constData());
+        const int erase = valueAfter(run, entry.caption).size();
+        QVERIFY2(tapShown(run, entry.caption), fail(entry.caption).constData());
+        QVERIFY2(typeOnKeyboard(run, entry.typed, erase, entry.hint), fail(entry.caption).constData());
+        QVERIFY2(InstrumentRun::waitFor([&] {
+            return qAbs(setupItem(run, app, setup, entry.item).toDouble() - entry.typed.toDouble()) < 1e-6;
+        }, 10000), fail(entry.item + QStringLiteral(" is ") + setupItem(run, app, setup, entry.item)).constData());
+        QVERIFY2(shows(run, entry.shown), fail(entry.caption).constData());
+    }
+    CHECK_GRAB(run, QStringLiteral("journey-%1-limits").arg(journey.tag));
+
+    // Cable & Connector Settings -> Connector Type SC
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY(tapShown(run, QStringLiteral("Cable & Connector Settings")));
+    QVERIFY2(scrollTo(run, QStringLiteral("Connector Type")), fail(QStringLiteral("cable page")).constData());
+    QVERIFY(tapShown(run, QStringLiteral("Connector Type")));
+    QVERIFY2(tapShown(run, QStringLiteral("SC")), fail(QStringLiteral("connectors")).constData());
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return setupItem(run, app, setup, QStringLiteral("ConnectorName")).endsWith(QLatin1String(" SC"));
+    }, 10000), fail(setupItem(run, app, setup, QStringLiteral("ConnectorName"))).constData());
+    QVERIFY(shows(run, QStringLiteral("SC")));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-cable").arg(journey.tag));
+
+    // one direction: no swap of the fibers
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY2(scrollTo(run, QStringLiteral("Bidirectional Test")), fail(QStringLiteral("editing page")).constData());
+    if (setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Bi"))
+        QVERIFY(tapShown(run, QStringLiteral("Bidirectional Test")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Uni"); }, 10000),
+             fail(QStringLiteral("direction ") + setupItem(run, app, setup, QStringLiteral("Direction"))).constData());
+
+    // back to the list: Set Active
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY2(shows(run, QStringLiteral("default")), fail(QStringLiteral("test configurations")).constData());
+    QVERIFY(menuItem(run, QStringLiteral("Set Active")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/TEST_STP_NAME"), QStringLiteral("getString")).toString() == setup;
+    }, 10000), fail(QStringLiteral("active: ") + run.value(app, QStringLiteral("/TEST_STP_NAME"), QStringLiteral("getString")).toString()).constData());
+    QVERIFY(run.keys(QStringLiteral("b")));
+
+    // the pair: reference on fibers without loss, the bench's index the setup's
+    const bool paired = InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INST_SYNC")).toBool(); }, 120000);
+    QVERIFY2(paired, fail(QStringLiteral("never paired\n") + run.logTail(program)).constData());
+    QVERIFY2(shows(run, QStringLiteral("Please set new test reference values."), 60000), fail(QStringLiteral("ready to reference")).constData());
+    const QString index = setupItem(run, app, setup, QStringLiteral("RefractionIndex"));
+    for (const QString &line : {QStringLiteral("index ") + index, QStringLiteral("length 0"), QStringLiteral("swap off"),
+                                QStringLiteral("attenuation 1 1310 0"), QStringLiteral("attenuation 1 1550 0"),
+                                QStringLiteral("attenuation 2 1310 0"), QStringLiteral("attenuation 2 1550 0")})
+        QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/INST_SYNC")).toBool()
+            && !run.value(app, QStringLiteral("/REM_CFG_BUSY")).toBool();
+    }, 60000), fail(QStringLiteral("partner busy")).constData());
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    bool sawReferencing = false;
+    QStringList whileReferencing;
+    const bool referenced = InstrumentRun::waitFor([&] {
+        if (run.value(app, QStringLiteral("/SENS_ABS_TO_REF_BUSY")).toBool()) {
+            const QList<ShownText> shown = run.texts();
+            for (const ShownText &t : shown)
+                if (t.text == QLatin1String("REFERENCING"))
+                    sawReferencing = true;
+            if (sawReferencing)
+                for (const ShownText &t : shown)
+                    if (t.text == QLatin1String("TESTING"))
+                        whileReferencing << t.text;
+            return false;
+        }
+        return !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool();
+    }, 120000);
+    QVERIFY2(referenced, fail(QStringLiteral("no reference")).constData());
+    QVERIFY2(whileReferencing.isEmpty(), "the screen says TESTING while it references");
+    QVERIFY2(shows(run, QStringLiteral("Please initiate a test by pressing the button."), 20000), fail(QStringLiteral("after the reference")).constData());
+
+    // a passing test: 300 m of fiber, losses well inside the limit
+    for (const QString &line : {QStringLiteral("length 300"), QStringLiteral("attenuation 1 1310 1.2"),
+                                QStringLiteral("attenuation 1 1550 0.8"), QStringLiteral("attenuation 2 1310 1.4"),
+                                QStringLiteral("attenuation 2 1550 0.9")})
+        QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
+    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results; status %1\n").arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.logTail(program, 12)).constData());
+    const bool bidirectional = setupItem(run, app, setup, QStringLiteral("Direction")) == QLatin1String("Bi");
+    QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("PASS"));
+    // the main page: verdict, length and the worst loss per wavelength with their margins
+    const QString length = fixed(number(run, app, QStringLiteral("/FIB_LNGT")), 1) + QStringLiteral(" ft");
+    const QString lengthMargin = fixed(number(run, app, QStringLiteral("/FIB_LNGT_MRGN")), 1) + QStringLiteral(" ft");
+    QVERIFY2(shows(run, length, 20000), fail(QStringLiteral("length ") + length).constData());
+    QVERIFY2(shows(run, QStringLiteral("PASSED"), 20000), fail(QStringLiteral("verdict")).constData());
+    QVERIFY2(shows(run, lengthMargin), fail(QStringLiteral("length margin ") + lengthMargin).constData());
+    for (int w = 1; w <= 2; ++w) {
+        const QMap<QString, double> losses = lossesOf(run, app, w, bidirectional);
+        const auto worst = std::max_element(losses.cbegin(), losses.cend());
+        const QString loss = fixed(*worst, 2) + QStringLiteral(" dB");
+        QString marginPath = worst.key();
+        marginPath.replace(QStringLiteral("/POW_DB_"), QStringLiteral("/POW_THRS_EVAL_MRGN_"));
+        const QString margin = fixed(number(run, app, marginPath), 2) + QStringLiteral(" dB");
+        QVERIFY2(shows(run, loss), fail(QStringLiteral("worst loss ") + loss).constData());
+        QVERIFY2(shows(run, margin), fail(QStringLiteral("its margin ") + margin).constData());
+    }
+    CHECK_GRAB(run, QStringLiteral("journey-%1-pass").arg(journey.tag));
+
+    // Detail View: the length tab, then both wavelengths' losses against the limit
+    QVERIFY(menuItem(run, QStringLiteral("Detail View")));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("Limit 5000\\.0 ft$")), 10000).isEmpty(),
+             fail(QStringLiteral("length limit")).constData());
+    QVERIFY(shows(run, length));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-detail-length").arg(journey.tag));
+    const QString wavelength1 = QString::number(run.value(app, QStringLiteral("/SOUR_WLEN1")).toInt());
+    QVERIFY(tapShown(run, wavelength1 + QStringLiteral(" nm")));
+    const QString limit1 = fixed(number(run, app, QStringLiteral("/THRS_PASS_WLEN1")), 2);
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("Limit %1 dB @ %2 nm$").arg(QRegularExpression::escape(limit1), wavelength1)),
+                              10000).isEmpty(), fail(QStringLiteral("loss limit ") + limit1).constData());
+    const QMap<QString, double> losses1 = lossesOf(run, app, 1, bidirectional);
+    for (double loss : losses1)
+        QVERIFY2(shows(run, fixed(loss, 2) + QStringLiteral(" dB")), fail(QStringLiteral("loss %1").arg(loss)).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-detail-loss").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("b")));
+
+    // S stores, S on the save page under the project's next label
+    QVERIFY(shows(run, QStringLiteral("PASSED")));
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("Stored Tests with Label")), 10000).isEmpty(),
+             fail(QStringLiteral("save page")).constData());
+    QVERIFY(run.keys(QStringLiteral("s")));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
+             fail(QStringLiteral("not stored")).constData());
+    QVERIFY2(shows(run, QStringLiteral("PASSED"), 10000), fail(QStringLiteral("back on the main page")).constData());
+
+    // Test Result Storage: the stored test, its length and the loss of its wavelength
+    QVERIFY2(menuItem(run, QStringLiteral("2 stored test results")), fail(QStringLiteral("storage item")).constData());
+    QVERIFY2(shows(run, QStringLiteral("PASS")), fail(QStringLiteral("stored list")).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(shows(run, QStringLiteral("Info")), fail(QStringLiteral("stored detail")).constData());
+    QVERIFY(tapShown(run, QStringLiteral("Length")));
+    const QString storedLimit = run.waitForText(QRegularExpression(QStringLiteral("Limit [-\\d.]+ ft$")), 10000);
+    QCOMPARE(storedLimit.mid(storedLimit.indexOf(QLatin1String("Limit"))), QStringLiteral("Limit 5000.0 ft"));
+    QVERIFY2(shows(run, length), fail(QStringLiteral("stored length")).constData());
+    QVERIFY2(shows(run, QStringLiteral("Margin ") + lengthMargin), fail(QStringLiteral("stored length margin")).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-stored-length").arg(journey.tag));
+    QVERIFY(tapShown(run, QStringLiteral("Loss")));
+    const QString header = run.waitForText(QRegularExpression(QStringLiteral("dB @ \\d+ nm$")), 10000);
+    const int storedWavelength = numbersIn(header).value(numbersIn(header).size() - 1);
+    const int w = storedWavelength == wavelength1.toInt() ? 1 : 2;
+    const QString limit = fixed(number(run, app, QStringLiteral("/THRS_PASS_WLEN%1").arg(w)), 2);
+    QVERIFY2(header.contains(QStringLiteral("Limit %1 dB").arg(limit)), qPrintable(header));
+    for (double loss : lossesOf(run, app, w, bidirectional))
+        QVERIFY2(shows(run, fixed(loss, 2) + QStringLiteral(" dB")), fail(QStringLiteral("stored loss %1").arg(loss)).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-stored-loss").arg(journey.tag));
+    QVERIFY(run.keys(QStringLiteral("b b")));
+
+    // a fiber over its limit at the first wavelength fails
+    const double over = number(run, app, QStringLiteral("/THRS_PASS_WLEN1")) + 2.0;
+    for (const QString &line : {QStringLiteral("swap off"), QStringLiteral("attenuation 1 1310 %1").arg(over, 0, 'f', 2)})
+        QCOMPARE(run.socketLine(bench, line), QStringLiteral("OK"));
+    QVERIFY2(shows(run, QStringLiteral("PASSED"), 10000), fail(QStringLiteral("main page")).constData());
+    QVERIFY2(runTest(run, app, bench), fail(QStringLiteral("no results; status %1\n").arg(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt()) + run.logTail(program, 12)).constData());
+    QCOMPARE(run.value(app, QStringLiteral("/TEST_RSLT"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
+    QCOMPARE(run.value(app, QStringLiteral("/POW_DB_LR_FIB1_WLEN1_EVAL"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
+    const QString failed = fixed(number(run, app, QStringLiteral("/POW_DB_LR_FIB1_WLEN1")), 2) + QStringLiteral(" dB");
+    QVERIFY2(shows(run, QStringLiteral("FAILED"), 20000), fail(QStringLiteral("verdict")).constData());
+    QVERIFY2(shows(run, failed), fail(QStringLiteral("failing loss ") + failed).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-fail").arg(journey.tag));
+}
+
+} // namespace
 
 QList<Journey> tier1Journeys()
 {
     return {
-        {QStringLiteral("certnext"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0, opensOnly},
-        {QStringLiteral("cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, opensOnly,
-         QStringLiteral("the bench runs no first-generation Tier 1 pair: GuiCert's tile never becomes ready")},
+        {QStringLiteral("certnext"), config("CONFIG_DORI1ZE_RETURNLOSS", "bench"), QStringLiteral("DORI1ZE"), 0, tier1Job},
+        {QStringLiteral("cert"), config("CONFIG_REVO1", "bench"), QStringLiteral("REVO1"), 0, tier1Job},
     };
 }

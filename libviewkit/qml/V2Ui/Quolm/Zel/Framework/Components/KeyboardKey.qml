@@ -12,6 +12,7 @@ AbstractButton {
              : root.pressed ? root.style.buttonBackgroundPressed : root.style.buttonBackgroundNormal
     }
     Text {
+        objectName: "keyText"
         anchors.centerIn: parent
         visible: root.iconFile === ""
         text: root.text

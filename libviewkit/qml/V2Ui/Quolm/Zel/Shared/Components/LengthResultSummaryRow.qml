@@ -23,7 +23,7 @@ AbstractUiItem {
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData
                 font.pixelSize: root.style.fontPixelSizeM
-                color: root.pass ? root.style.primaryTextColor : root.style.colorRedMedium
+                color: root.pass ? root.style.primaryTextColor : root.style.colorRedDark
             }
         }
     }
