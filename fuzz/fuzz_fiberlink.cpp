@@ -6,6 +6,7 @@
 // hold a header sign or lack an id, and nothing may crash or leak.
 #include "devdatamgr.h"
 #include "fibercomminterface.h"
+#include "fuzz_fiberpty.h"
 #include "fuzz_components.h"
 #include "fuzz_qt.h"
 #include "instrroot.h"
@@ -19,10 +20,7 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <cstdint>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,14 +83,6 @@ Link *setUp()
     return l;
 }
 
-int pendingOnPort(const Link *l)
-{
-    int pending = 0;
-    if (!l->port || ::ioctl(int(l->port->handle()), FIONREAD, &pending) != 0)
-        return 0;
-    return pending;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -102,25 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > size_t(FiberCommInterface::MaxReceiveBufferChars))
         return 0;
     l->link->clearUART();
-    size_t written = 0;
-    int idle = 0;
-    // Write as the line takes it, letting the receiver read between; done when everything was
-    // written and nothing has been waiting on the port for a while.
-    while (idle < 20) {
-        if (written < size) {
-            const ssize_t n = ::write(l->pty.masterDescriptor(), data + written, size - written);
-            if (n > 0)
-                written += size_t(n);
-            else if (n < 0 && errno != EAGAIN && errno != EINTR)
-                break;
-        }
-        QCoreApplication::processEvents();
-        if (written == size && pendingOnPort(l) == 0) {
-            ++idle;
-            ::usleep(50);
-        } else {
-            idle = 0;
-        }
-    }
+    fuzzFeedFiberPty(l->pty, l->port, reinterpret_cast<const char *>(data), size);
     return 0;
 }

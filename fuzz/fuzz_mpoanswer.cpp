@@ -5,22 +5,15 @@
 // reads the answer as soon as its line has come in; an answer without a line end is read once
 // directly, then a bare line end lets the command finish. Nothing may crash or leak, and what
 // the link relays is a value list of the answer's count.
-#include "fuzz_qt.h"
+#include "fuzz_mcupty.h"
 #include "mpomcuinterface.h"
-#include "ptypair.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSerialPort>
-#include <QTemporaryDir>
 
-#include <cerrno>
 #include <cstdint>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,8 +22,7 @@ const int kCommands[] = {3, 4, 5, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21
 
 struct Link
 {
-    QTemporaryDir root;
-    PtyPair pty;
+    McuPty line;
     MpoMcuInterface *mcu = nullptr;
     QSerialPort *port = nullptr;
     bool finished = false;
@@ -38,22 +30,8 @@ struct Link
 
 Link *setUp()
 {
-    fuzzQtSetUp("fuzz_mpoanswer");
     auto *l = new Link;
-    qputenv("INSTR_ROOT", l->root.path().toLocal8Bit());
-    // "stty" is a stand-in: the pseudo-terminal is raw already.
-    const QString bin = l->root.filePath(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    QFile stty(bin + QStringLiteral("/stty"));
-    if (!stty.open(QIODevice::WriteOnly))
-        __builtin_trap();
-    stty.write("#!/bin/sh\nexit 0\n");
-    stty.close();
-    stty.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
-    if (!l->pty.isValid() || !QDir().mkpath(l->root.filePath(QStringLiteral("dev")))
-        || !QDir().mkpath(l->root.filePath(QStringLiteral("var/tmp")))
-        || !QFile::link(l->pty.slavePath(), l->root.filePath(QStringLiteral("dev/ttymxc1"))))
+    if (!l->line.setUp("fuzz_mpoanswer"))
         __builtin_trap();
     l->mcu = new MpoMcuInterface(QStringLiteral("/dev/mtv410_drv"), QStringLiteral("PDA12TEST"), MpoMcuInterface::MPO_MCU_RX);
     if (!l->mcu->openMcuPort())
@@ -61,38 +39,6 @@ Link *setUp()
     l->port = l->mcu->findChild<QSerialPort *>();
     QObject::connect(l->mcu, &MpoMcuInterface::atomicCommandFinished, l->mcu, [l](const QString &) { l->finished = true; });
     return l;
-}
-
-int pendingOnPort(const Link *l)
-{
-    int pending = 0;
-    if (!l->port || ::ioctl(int(l->port->handle()), FIONREAD, &pending) != 0)
-        return -1;
-    return pending;
-}
-
-void drainCommand(const Link *l)
-{
-    char buffer[512];
-    while (::read(l->pty.masterDescriptor(), buffer, sizeof buffer) > 0) {
-    }
-}
-
-// Writes the bytes to the MCU's end of the line and waits until the port has them all.
-void answer(const Link *l, const char *data, size_t size)
-{
-    size_t written = 0;
-    QElapsedTimer timer;
-    timer.start();
-    while (written < size && timer.elapsed() < 1000) {
-        const ssize_t n = ::write(l->pty.masterDescriptor(), data + written, size - written);
-        if (n > 0)
-            written += size_t(n);
-        else if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return;
-    }
-    while (pendingOnPort(l) >= 0 && pendingOnPort(l) < int(written) && timer.elapsed() < 1000)
-        ::usleep(20);
 }
 
 } // namespace
@@ -108,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     l->finished = false;
     if (!l->mcu->sendCommand(MpoMcuInterface::mpoMcuCommand_t(command), {}, 1))
         return 0;
-    drainCommand(l);
+    l->line.drain();
     const char *text = reinterpret_cast<const char *>(data + 1);
-    answer(l, text, size - 1);
+    l->line.answer(l->port, text, size - 1);
     if (!QByteArray(text, int(size - 1)).contains('\n')) {
         if (l->mcu->processResponse())
             __builtin_trap(); // an answer without its line end is never taken
-        answer(l, "\n", 1);
+        l->line.answer(l->port, "\n", 1);
     }
     QElapsedTimer timer;
     timer.start();

@@ -1,20 +1,19 @@
-// Bytes on the line from an inspection probe: the input arrives on the link's descriptor and its
-// receive thread reads it as it reads a probe (frame markers, numbers, types, lengths, contents,
-// trailers, notifications, challenges). The target waits until the thread has taken every byte,
-// ends the line and closes the link. Nothing may crash, leak or read outside a frame.
+// Bytes on the line from an inspection probe: the input is on the link's descriptor and the link
+// reads it step by step as its receive thread does (frame markers, numbers, types, lengths,
+// contents, trailers, notifications, challenges), on the target's thread: a link without its
+// receive thread, which waits for nothing, so a frame cut short ends the read as on a link being
+// closed. Nothing may crash, leak or read outside a frame.
 #include "sondeorbisk.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -43,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ::setsockopt(ends[0], SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
     {
-        CSondeOrbisk sonde(ends[0], false, false, CSondeOrbisk::tSansInitialisation());
+        CSondeOrbisk sonde(ends[0], false, false, CSondeOrbisk::tSansTacheReception());
         sonde.SetCaptureAutoriseeLocal(size > 0 && (data[0] & 1));
         size_t written = 0;
         while (written < size) {
@@ -52,15 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 break;
             written += size_t(n);
         }
-        const auto start = std::chrono::steady_clock::now();
-        int pending = 1;
-        while (pending > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-            if (::ioctl(ends[0], FIONREAD, &pending) != 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
-        // The line ends: the receive thread wakes at once instead of at its next poll.
-        ::shutdown(ends[1], SHUT_WR);
+        // Every step takes a byte at least while some wait.
+        int pending = 0;
+        while (::ioctl(ends[0], FIONREAD, &pending) == 0 && pending > 0)
+            sonde.LitTrame();
     }
     ::close(ends[0]);
     ::close(ends[1]);

@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static StorageManagement *storage = nullptr;
     static QString folder;
     if (!root) {
+        fuzzQtSetUp("fuzz_resultfile");
         root = new QTemporaryDir;
         qputenv("INSTR_ROOT", root->path().toLocal8Bit());
-        fuzzQtSetUp("fuzz_resultfile");
         SetupComponentManager::getInstance()->setHWDriverInterface(new FuzzDriver);
         storage = new StorageManagement;
         folder = ProjectMapMap::projectFolder(project);

@@ -8,6 +8,7 @@
 # The targets are the fuzz_*.cpp files of this folder. New corpus entries go to
 # build-fuzz/corpus-<target>, crashing inputs to build-fuzz/crash-*. Add a fixed crasher to
 # fuzz/corpus/<target>/ so that the test run replays it. INSTR_JOBS caps the build jobs (3).
+# fuzz/<target>.flags, where present, holds further libFuzzer flags of that target.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 out="${INSTR_FUZZ_BUILD_DIR:-$top/build-fuzz}"
@@ -25,8 +26,12 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus-$t"
+  flags=()
+  if [ -f "$top/fuzz/$t.flags" ]; then
+    read -r -a flags < "$top/fuzz/$t.flags"
+  fi
   echo "== $t: $seconds s"
   (cd "$out" && "$out/bin/${t}_libfuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 \
-       "corpus-$t" "$top/fuzz/corpus/$t") || status=1
+       "${flags[@]}" "corpus-$t" "$top/fuzz/corpus/$t") || status=1
 done
 exit $status

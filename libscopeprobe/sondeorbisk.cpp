@@ -118,7 +118,7 @@ uint32_t CSondeOrbisk::LitCleChallenge()
     return cle;
 }
 
-CSondeOrbisk::CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansInitialisation)
+CSondeOrbisk::CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansTacheReception)
     : m_nFD(fd), m_bZOV(bZOV), m_chPrefixe(bZOV ? "P" : "M"), m_bCentrageAuto(bCentrageAuto)
 {
     m_pTrameVideo[0] = CreeMessage();
@@ -132,6 +132,14 @@ CSondeOrbisk::CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansInitialis
         }
         ::tcflush(m_nFD, TCIOFLUSH);
     }
+    // nothing is waited for: what is read is on the line already
+    m_bArret = true;
+}
+
+CSondeOrbisk::CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansInitialisation)
+    : CSondeOrbisk(fd, bZOV, bCentrageAuto, tSansTacheReception())
+{
+    m_bArret = false;
     DemarreTacheReception();
 }
 
@@ -396,43 +404,47 @@ void CSondeOrbisk::TacheReception(CSondeOrbisk *pThis)
                 Dort(10); // a descriptor in error must not make this loop spin
             continue;
         }
-        const int lu = pThis->LitUSB();
-        if (lu == -1) {
-            pThis->m_nDureeSansNotification += 1;
-        } else if (lu != 0) {
-            // the line itself failed (the probe went away): do not spin on a descriptor that
-            // stays readable
-            pThis->m_nDureeSansNotification += 2;
+        // the line itself failed (the probe went away): do not spin on a descriptor that stays
+        // readable
+        if (pThis->LitTrame() < -1)
             Dort(10);
-        }
-        tOrbiskMessage *pChallenge = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(pThis->m_Mutex_Messages);
-            for (int32_t i = pThis->m_RxBuffer.size() - 1; i >= 0; --i) {
-                if (std::strcmp(pThis->m_RxBuffer[i]->command, "CHG") == 0) {
-                    pChallenge = pThis->m_RxBuffer[i];
-                    pThis->m_RxBuffer.erase(i);
-                    break;
-                }
-            }
-        }
-        if (pChallenge) {
-            pThis->RamasseChallenges(false);
-            std::lock_guard<std::mutex> lock(pThis->m_Mutex_Challenges);
-            pThis->m_Challenges.emplace_back();
-            tChallenge &challenge = pThis->m_Challenges.back();
-            try {
-                challenge.thread = std::thread(&CSondeOrbisk::TacheTraitementChallenge, pThis, pChallenge,
-                                               &challenge.fini);
-                TRACE(17) << "CSondeOrbisk: challenge thread started";
-            } catch (const std::system_error &) {
-                // the challenge is lost; the next command that needs the probe sends ULK again
-                pThis->m_Challenges.pop_back();
-                DetruitMessage(pChallenge);
-            }
-        }
-        pThis->m_nDureeSansNotification += 1;
     }
+}
+
+int CSondeOrbisk::LitTrame()
+{
+    const int lu = LitUSB();
+    if (lu == -1)
+        m_nDureeSansNotification += 1;
+    else if (lu != 0)
+        m_nDureeSansNotification += 2;
+    tOrbiskMessage *pChallenge = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex_Messages);
+        for (int32_t i = m_RxBuffer.size() - 1; i >= 0; --i) {
+            if (std::strcmp(m_RxBuffer[i]->command, "CHG") == 0) {
+                pChallenge = m_RxBuffer[i];
+                m_RxBuffer.erase(i);
+                break;
+            }
+        }
+    }
+    if (pChallenge) {
+        RamasseChallenges(false);
+        std::lock_guard<std::mutex> lock(m_Mutex_Challenges);
+        m_Challenges.emplace_back();
+        tChallenge &challenge = m_Challenges.back();
+        try {
+            challenge.thread = std::thread(&CSondeOrbisk::TacheTraitementChallenge, this, pChallenge, &challenge.fini);
+            TRACE(17) << "CSondeOrbisk: challenge thread started";
+        } catch (const std::system_error &) {
+            // the challenge is lost; the next command that needs the probe sends ULK again
+            m_Challenges.pop_back();
+            DetruitMessage(pChallenge);
+        }
+    }
+    m_nDureeSansNotification += 1;
+    return lu;
 }
 
 void CSondeOrbisk::RamasseChallenges(bool bTous)
@@ -486,7 +498,8 @@ void CSondeOrbisk::VisualizeEscapeSequences(std::string &out, const std::string 
 
 bool CSondeOrbisk::AttendReponseTraitee()
 {
-    for (int i = 0; i < 100 && m_bReponseAttendue; ++i)
+    // a link being closed waits for no answer
+    for (int i = 0; i < 100 && m_bReponseAttendue && !m_bArret; ++i)
         Dort(1);
     return !m_bReponseAttendue;
 }

@@ -92,6 +92,11 @@ public:
     // The same link without the initial dialogue with the probe (for checks of the link itself).
     struct tSansInitialisation {};
     CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansInitialisation);
+    // The link without its receive thread, for checks that read the line themselves with
+    // LitTrame(): nothing is waited for (no rest of a frame, no answer), as on a link being
+    // closed, so only what is on the line already is read.
+    struct tSansTacheReception {};
+    CSondeOrbisk(int fd, bool bZOV, bool bCentrageAuto, tSansTacheReception);
     virtual ~CSondeOrbisk();
     CSondeOrbisk(const CSondeOrbisk &) = delete;
     CSondeOrbisk &operator=(const CSondeOrbisk &) = delete;
@@ -101,6 +106,9 @@ public:
     int AttendDisponibiliteMessageMs(int nMs);
     // 0 a frame was read (or dropped on purpose), -1 no frame or a bad one, -2 the line failed
     int LitUSB();
+    // One step of the receive thread: LitUSB(), then a challenge that came is answered on a
+    // thread of its own. Returns what LitUSB() returned.
+    int LitTrame();
     int AttendDebutTrame(char *pBuffer);
     // 0 all read, -1 time-out, -2 read error
     int LitBufferOrbisk(unsigned char *pBuffer, int n);

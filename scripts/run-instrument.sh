@@ -132,8 +132,11 @@ echo "instrument: logs         $logs"
 echo "instrument: running ${#pids[@]} processes; Ctrl-C, SIGTERM or SIGHUP (pid $$) stops them"
 echo "instrument: to reach it from another shell: export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' INSTR_ROOT='$INSTR_ROOT'"
 while true; do
-  sleep 1 &
-  wait $! || true
+  # Sleeps until one of the programs ends or a signal comes (no wake-ups while all of them run);
+  # with none left to wait for, it looks once a second.
+  status=0
+  wait -n 2>/dev/null || status=$?
+  if [ "$status" = 127 ]; then read -r -t 1 -u "$pause_fd" _ 2>/dev/null || true; fi
   # a program that ended by itself is reported once
   for ((i=0; i<${#pids[@]}; i++)); do
     if [ -n "${pids[$i]}" ] && ! kill -0 "${pids[$i]}" 2>/dev/null; then

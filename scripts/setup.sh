@@ -16,7 +16,7 @@ PACKAGES=(
   qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls2
   qml-module-qtquick-layouts qml-module-qttest qml-module-qtqml-models2
   # other libraries
-  zlib1g-dev libexpat1-dev libpng-dev libjpeg-dev libx11-dev libxml2-dev libcpp-httplib-dev
+  zlib1g-dev libexpat1-dev libpng-dev libjpeg-dev libx11-dev libxi-dev libxml2-dev libcpp-httplib-dev
   # run and test time
   dbus dbus-x11 xvfb x11-utils python3 python3-dbusmock python3-dbus python3-gi
   python3-scipy python3-numpy python3-pil imagemagick pngcheck libxml2-utils curl procps psmisc

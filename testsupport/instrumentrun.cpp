@@ -363,10 +363,7 @@ QString InstrumentRun::joined(const QList<ShownText> &texts)
 
 bool InstrumentRun::isValueText(const QString &text)
 {
-    // A number (a reading, a limit, a count; not a digit inside a name such as "NGPON2") or a verdict.
-    static const QRegularExpression value(
-        QStringLiteral("(^|[^A-Za-z])[-+]?\\d|^\\s*(PASS|FAIL|Pass|Fail|Passed|Failed|OK|LOW|HIGH|Low|High|--+)\\b"));
-    return value.match(text).hasMatch();
+    return TextLayoutCheck::isValueText(text);
 }
 
 QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -40,6 +41,17 @@ QString describe(QQuickItem *item)
         place = a->objectName();
     return QStringLiteral("%1 \"%2\"%3").arg(name, item->property("text").toString().left(40),
                                              place.isEmpty() ? QString() : QStringLiteral(" in ") + place);
+}
+
+// What the clipping items above a text and its window let through, in scene coordinates.
+QRectF shownArea(const QQuickItem *text)
+{
+    QRectF area(QPointF(0, 0), text->window() ? QSizeF(text->window()->size()) : QSizeF(1e6, 1e6));
+    for (const QQuickItem *a = text->parentItem(); a; a = a->parentItem()) {
+        if (a->clip())
+            area = area.intersected(sceneBox(a));
+    }
+    return area;
 }
 
 void collect(QQuickItem *item, QList<QQuickItem *> &texts)
@@ -92,28 +104,33 @@ qreal effectiveOpacity(const QQuickItem *item)
 }
 
 // The colour most common around and between the glyphs, leaving out the text's own colour and
-// the pixels close to it (its anti-aliased edges); invalid when nothing else is there.
-QColor backgroundAround(const QImage &image, const QRect &rect, const QColor &text)
+// the pixels close to it (its anti-aliased edges); invalid when nothing else is there. Only
+// pixels inside `shown` count. Colours are counted in small bins, so that a gradient behind the
+// text counts as one colour (the bin's mean).
+QColor backgroundAround(const QImage &image, const QRect &rect, const QColor &text, const QRect &shown)
 {
-    const QRect area = rect.adjusted(-2, -2, 2, 2).intersected(image.rect());
-    QHash<QRgb, int> counts;
+    const QRect area = rect.adjusted(-2, -2, 2, 2).intersected(image.rect()).intersected(shown);
+    struct Bin { int count = 0; qint64 r = 0, g = 0, b = 0; };
+    QHash<int, Bin> bins;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c(image.pixel(x, y));
             const int distance = qAbs(c.red() - text.red()) + qAbs(c.green() - text.green()) + qAbs(c.blue() - text.blue());
-            if (distance > 48)
-                ++counts[c.rgb()];
+            if (distance <= 48)
+                continue;
+            Bin &bin = bins[(c.red() >> 4) << 8 | (c.green() >> 4) << 4 | (c.blue() >> 4)];
+            ++bin.count;
+            bin.r += c.red();
+            bin.g += c.green();
+            bin.b += c.blue();
         }
     }
-    QRgb back = 0;
-    int most = 0;
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            back = it.key();
-        }
+    const Bin *best = nullptr;
+    for (auto it = bins.constBegin(); it != bins.constEnd(); ++it) {
+        if (!best || it.value().count > best->count)
+            best = &it.value();
     }
-    return most > 0 ? QColor(back) : QColor();
+    return best ? QColor(int(best->r / best->count), int(best->g / best->count), int(best->b / best->count)) : QColor();
 }
 
 } // namespace
@@ -214,7 +231,7 @@ QStringList faults(QQuickItem *root, const QStringList &elideAllowed)
     return found;
 }
 
-QStringList contrastFaults(QQuickItem *root, const QImage &image, const QStringList &exempt)
+QStringList contrastFaults(QQuickItem *root, const QImage &image, const QStringList &exempt, bool valuesOnly)
 {
     QList<QQuickItem *> texts;
     collect(root, texts);
@@ -224,14 +241,21 @@ QStringList contrastFaults(QQuickItem *root, const QImage &image, const QStringL
     for (QQuickItem *text : texts) {
         if (!isShown(text) || isDisabled(text) || isExempt(text, exempt))
             continue;
-        const QRectF ink = inkRect(text);
+        if (valuesOnly && !isValueText(text->property("text").toString()))
+            continue;
+        // Only the part of the glyphs that is drawn: a row scrolled partly out of its list, or
+        // a column partly out of a table, shows what lies beyond the clip there.
+        const QRectF ink = inkRect(text).intersected(shownArea(text));
         if (ink.isEmpty())
             continue;
         const QRect pixels(QPointF(ink.topLeft() * scale).toPoint(), QPointF(ink.bottomRight() * scale).toPoint());
         if (!image.rect().intersects(pixels))
             continue;
         QColor colour = text->property("color").value<QColor>();
-        const QColor background = backgroundAround(image, pixels, colour);
+        const QRectF shown = shownArea(text);
+        const QColor background = backgroundAround(image, pixels, colour,
+                                                   QRect(QPointF(shown.topLeft() * scale).toPoint(),
+                                                         QPointF(shown.bottomRight() * scale).toPoint()));
         if (!background.isValid())
             continue;
         // The colour as blended over its background by its own alpha and the items' opacity.
@@ -257,10 +281,56 @@ QStringList frameworkLabels()
             QStringLiteral("sectionText"), QStringLiteral("connectorKey"), QStringLiteral("tableHeaderText")};
 }
 
-QStringList screenFaults(QQuickItem *root, const QImage &image, const QStringList &elideAllowed,
-                         const QStringList &contrastExempt)
+bool isValueText(const QString &text)
 {
-    return faults(root, elideAllowed) + contrastFaults(root, image, contrastExempt);
+    static const QRegularExpression value(
+        QStringLiteral("(^|[^A-Za-z])[-+]?\\d|^\\s*(PASS|FAIL|Pass|Fail|Passed|Failed|OK|LOW|HIGH|Low|High|--+)(\\s|$)"));
+    return value.match(text).hasMatch();
+}
+
+qreal drawnPixelSize(QQuickItem *text)
+{
+    const QFont font = text->property("font").value<QFont>();
+    qreal size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 4 / 3;
+    // A text set smaller to fit its box: the height of its lines against the font's.
+    if (text->property("fontSizeMode").toInt() != 0) {
+        const int lines = qMax(1, text->property("lineCount").toInt());
+        const qreal lineHeight = QFontMetricsF(font).height();
+        const qreal drawn = text->property("contentHeight").toReal() / lines;
+        if (lineHeight > 0 && drawn > 0 && drawn < lineHeight)
+            size *= drawn / lineHeight;
+    }
+    // Scaled by the item or the items above it.
+    if (text->height() > 0)
+        size *= sceneBox(text).height() / text->height();
+    return size;
+}
+
+QStringList sizeFaults(QQuickItem *root, const QStringList &exempt, qreal minimum)
+{
+    if (!root)
+        return {QStringLiteral("no item to check")};
+    QList<QQuickItem *> texts;
+    collect(root, texts);
+    QStringList found;
+    for (QQuickItem *text : texts) {
+        if (!isShown(text) || isDisabled(text) || isExempt(text, exempt) || inkRect(text).isEmpty())
+            continue;
+        if (!isValueText(text->property("text").toString()))
+            continue;
+        const qreal size = drawnPixelSize(text);
+        if (size < minimum - 0.25)
+            found << QStringLiteral("%1 is %2 px high (%3 needed)").arg(describe(text)).arg(size, 0, 'f', 1).arg(minimum);
+    }
+    found.sort();
+    return found;
+}
+
+QStringList screenFaults(QQuickItem *root, const QImage &image, const QStringList &elideAllowed,
+                         const QStringList &contrastExempt, bool valueTexts)
+{
+    return faults(root, elideAllowed) + contrastFaults(root, image, contrastExempt, valueTexts)
+           + (valueTexts ? sizeFaults(root, contrastExempt) : QStringList());
 }
 
 double contrastRatio(const QColor &a, const QColor &b)

@@ -159,6 +159,7 @@ void MpoMcuInterface::prepareToStandby()
 {
     qDebug() << "MpoMcuInterface::prepareToStandby()";
     m_busyLineTimer->stop();
+    m_answerAwaited = false;
     m_cmdQueue.clear();
     closeMcuPort();
 }
@@ -233,7 +234,9 @@ bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &p
         qDebug().noquote() << "MpoMcuInterface::sendCommand(): " << PortName << " is not open!";
         return false;
     }
-    if (isMcuBusy()) {
+    // An atomic answer still on its way counts as busy too: the write would discard it with the
+    // unread input, or it would be read together with the next answer.
+    if (isMcuBusy() || m_answerAwaited) {
         addCommandToQueue(command, params, objectId);
         return true;
     }
@@ -261,6 +264,7 @@ bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &p
     m_inFlight.start();
 
     if (m_cmdTypeId == QLatin1Char('%')) {
+        m_answerAwaited = true;
         m_busyLineTimer->start();
         return true;
     }
@@ -340,6 +344,7 @@ bool MpoMcuInterface::processResponse()
 void MpoMcuInterface::finishInFlight(bool timedOut)
 {
     m_busyLineTimer->stop();
+    m_answerAwaited = false;
     if (m_cmdTypeId == QLatin1Char('%')) {
         if (timedOut || !processResponse()) {
             if (timedOut) {
@@ -435,7 +440,7 @@ QString MpoMcuInterface::processTestCommand(QString command)
     m_testCmdResponse.clear();
     if (!isMcuPortOpen())
         return result + QStringLiteral("MCU Port is not open!");
-    if (isBusyLineActive() || m_busyLineTimer->isActive())
+    if (isBusyLineActive() || m_busyLineTimer->isActive() || m_answerAwaited)
         return result + QStringLiteral("MCU is BUSY!");
     command += QLatin1Char('\r');
     m_mcuPort->clear(QSerialPort::Input);

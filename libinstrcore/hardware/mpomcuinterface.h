@@ -19,7 +19,8 @@ class QTimer;
 // The link to the MPO platform's microcontroller: a short text protocol on ttymxc1 at 921600
 // baud, and the MCU's busy, status and boot lines through the platform's kernel driver. Atomic
 // commands are answered when the busy line drops; trigger commands answer at once and report
-// their end when the busy line drops. Commands that arrive while the MCU is busy are queued.
+// their end when the busy line drops. Commands that arrive while the MCU is busy, or while an
+// atomic answer is still awaited, are queued.
 class INSTRMCU_EXPORT MpoMcuInterface : public QObject
 {
     Q_OBJECT
@@ -132,6 +133,8 @@ private:
     int m_conversionMode = 0;
     std::unique_ptr<MpoPlatformDriver> m_driver;
     QElapsedTimer m_inFlight;
+    // An atomic command went out and its answer has not been handed on yet.
+    bool m_answerAwaited = false;
     int m_lineRetries = 0;
     int m_testLineRetries = 0;
 };

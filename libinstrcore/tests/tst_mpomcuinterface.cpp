@@ -27,6 +27,7 @@ private slots:
     void invalidCommands();
     void atomicCommand_finishesWhenBusyLineDrops();
     void busyMcu_queuesEvenInvalidCommands();
+    void awaitedAnswer_holdsTheNextCommand();
     void triggerCommand();
     void triggerCommand_withoutAnswer();
     void responses_data();
@@ -172,6 +173,35 @@ void tst_MpoMcuInterface::busyMcu_queuesEvenInvalidCommands()
     QVERIFY(finished.wait(3000));
     QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("P03N000"));
     QCOMPARE(link->queuedCommandCount(), 0);
+}
+
+void tst_MpoMcuInterface::awaitedAnswer_holdsTheNextCommand()
+{
+    // The MCU drops its busy line before its answer is there: the link waits for the line, and a
+    // command given meanwhile waits in the queue instead of discarding that answer or being read
+    // together with it.
+    makeLink();
+    peer->setResponder([](const QByteArray &line, QByteArray &answer) {
+        answer.clear();
+        return line.startsWith("S00T");
+    });
+    QSignalSpy finished(link, &Mpo::atomicCommandFinished);
+    QVERIFY(link->sendCommand(Mpo::MPO_SYS_T, {}, 0));
+    QVERIFY(peer->waitForLines(1));
+    QTRY_VERIFY(!link->isMcuBusy());
+    QVERIFY(link->sendCommand(Mpo::MPO_P_D, {}, 1));
+    QCOMPARE(link->queuedCommandCount(), 1);
+    QVERIFY(peer->send("S00A001,fa\n"));
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.at(0).at(0).toString(), QStringLiteral("S00T000"));
+    QCOMPARE(link->m_resultVector, QVector<int>{250});
+    QCOMPARE(peer->receivedLines(), QList<QByteArray>{"S00T000"});
+    // handed on, the answer frees the queue
+    link->processQueuedCommand();
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.at(1).at(0).toString(), QStringLiteral("P01D000"));
+    QCOMPARE(link->m_resultVector.size(), 12);
+    QCOMPARE(finished.count(), 2);
 }
 
 void tst_MpoMcuInterface::triggerCommand()

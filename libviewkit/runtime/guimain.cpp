@@ -67,8 +67,13 @@ GuiMain::~GuiMain()
     delete m_translator;
     for (QObject *object : std::initializer_list<QObject *>{m_appStarter, m_setupContainer, m_resultContainer,
                                                              m_actionContainer, m_view})
-        if (object)
-            keptUntilExit().append(object);
+        keepUntilExit(object);
+}
+
+void GuiMain::keepUntilExit(QObject *object)
+{
+    if (object)
+        keptUntilExit().append(object);
 }
 
 bool GuiMain::initApp(QStringList)

@@ -40,6 +40,9 @@ public:
     void startView(QString qmlName);
     AppStarter *appStarter() const { return m_appStarter; }
     WYXDeclarativeView *view() const { return m_view; }
+    // Keeps an object that must outlive the program's start-up objects (the programs it started
+    // keep running) until the process ends: never deleted, and reachable for a leak check at exit.
+    static void keepUntilExit(QObject *object);
 
 private:
     int m_argc;

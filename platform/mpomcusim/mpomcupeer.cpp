@@ -120,11 +120,11 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
     if (responder && responder(line, scripted)) {
         // a trigger is answered at once and keeps the MCU busy while it works
         const bool trigger = line.size() > 3 && isTrigger(line.at(0), line.at(3));
-        // the trigger's answer goes out before the busy line rises (a round trip to the kernel
-        // driver), within the time the link waits for it
+        // the busy line is up before the trigger's answer, as the MCU raises it: a link that
+        // has the answer and then finds the line down takes the work as done
+        setBusy(true);
         if (trigger && !scripted.isEmpty())
             send(scripted);
-        setBusy(true);
         work();
         if (lineWork)
             lineWork(line);
@@ -160,8 +160,8 @@ void MpoMcuPeer::handleLine(const QByteArray &line)
         values << 100 * (i + 1) + c.id;
     const QByteArray response = answer(line, values);
     if (isTrigger(object, command)) {
-        send(response);
         setBusy(true);
+        send(response);
         work();
     } else {
         setBusy(true);

@@ -10,7 +10,7 @@
 // The MPO platform's microcontroller on ttymxc1. A command "<obj><id:2><cmd><count:3 hex>[,p...]"
 // raises the busy line (through the simulated MPO kernel driver), is worked on, answered with
 // "<obj><id>A<count>[,v...]" + LF, and the busy line drops; trigger commands (P: M G m F K C H Q,
-// G: T) are answered first and stay busy afterwards. "S01V000" answers with the firmware
+// G: T) are answered as soon as the busy line is up and stay busy afterwards. "S01V000" answers with the firmware
 // version. Any other line is a test command, answered with "OK <line>".
 class MpoMcuPeer : public PtyPeer
 {

@@ -124,7 +124,15 @@ bool MpoOpticsModel::lengthLightOn() const
 void MpoOpticsModel::work(const QByteArray &line)
 {
     MpoMcuPeer::Command c;
-    if (!MpoMcuPeer::parseCommand(line, c) || c.object != 'P' || c.command != 'H')
+    if (!MpoMcuPeer::parseCommand(line, c) || c.object != 'P')
+        return;
+    if (c.command == 'G' || c.command == 'M' || c.command == 'm') {
+        const QVector<double> measured = measure();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastMeasured = measured;
+        return;
+    }
+    if (c.command != 'H')
         return;
     std::function<bool()> partner;
     {
@@ -359,17 +367,21 @@ bool MpoOpticsModel::respond(const QByteArray &line, QByteArray &answer)
     if (object == 'S' && command == 'E') {
         values = params;
     } else if (object == 'P' && (command == 'G' || command == 'M' || command == 'm')) {
-        const QVector<double> measured = measure();
+        // Acknowledged at once: the reading is taken by work() while the MCU is busy (it asks
+        // the driver nodes for the lasers, which must not hold up the acknowledgement).
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_lastMeasured = measured;
+        m_lastMeasured.clear();
     } else if (object == 'P' && command == 'V') {
         QVector<double> measured;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             measured = m_lastMeasured;
         }
-        if (measured.size() != Fibers)
+        if (measured.size() != Fibers) {
             measured = measure();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastMeasured = measured;
+        }
         for (double dbm : qAsConst(measured)) {
             int range, adc;
             reading(dbm, range, adc);

@@ -63,7 +63,9 @@ public:
     MpoOpticsModel();
 
     bool respond(const QByteArray &line, QByteArray &answer);
-    // The work of a line while the MCU is busy (MpoMcuPeer::setWork): the length observation.
+    // The work of a line while the MCU is busy (MpoMcuPeer::setWork): the reading of the
+    // measurement triggers (without this hook "P00V000" reads the fibers when it is asked) and
+    // the length observation.
     void work(const QByteArray &line);
     static constexpr int LengthTickMs = 50;
 

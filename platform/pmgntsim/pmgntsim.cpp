@@ -1,5 +1,6 @@
 #include "pmgntsim.h"
 
+#include "devdatamgr.h"
 #include "measappcommands.h"
 #include "resultenum.h"
 #include "resultint.h"
@@ -26,11 +27,19 @@ PmgntSim::PmgntSim()
     theSoftwareVersion = QStringLiteral("1.00");
 }
 
+PmgntSim::~PmgntSim()
+{
+    if (deviceDataMgr == m_devData.get())
+        deviceDataMgr = nullptr;
+}
+
 void PmgntSim::initApp()
 {
     m_driver = new PmgntSimDriver;
     m_driver->setParent(this);
     registerDriver(m_driver);
+    m_devData = std::make_unique<DevDataMgr>(deviceDataFile(m_appId));
+    registerDevDataManager(m_devData.get());
     createComponents(QStringLiteral(".pmg"), 0, false);
     createDBusIfcConnections();
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
+class DevDataMgr;
 class ResultEnum;
 class ResultInt;
 class SetupBool;
@@ -44,6 +47,7 @@ class PmgntSim : public MeasApp
 
 public:
     PmgntSim();
+    ~PmgntSim() override;
 
     void initApp() override;
     void updateResults() override {}
@@ -73,6 +77,8 @@ public slots:
 
 private:
     PmgntSimDriver *m_driver = nullptr;
+    // Its device-data file: the instrument's identity for "*IDN?" and /LOC_IDN_INFO.
+    std::unique_ptr<DevDataMgr> m_devData;
 };
 
 // /PMGNT_OBJECT

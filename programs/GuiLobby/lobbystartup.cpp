@@ -42,8 +42,18 @@ LobbyStartup::LobbyStartup(int argc, char **argv)
         m_arguments << QString::fromLocal8Bit(argv[i]);
 }
 
-// The objects of the start-up live as long as the process.
-LobbyStartup::~LobbyStartup() = default;
+// The window goes first, with its engine and scene (they use the window raiser, the view adapter
+// and the app manager). The app manager and the two process starters stay until the process ends
+// (the programs they started keep running).
+LobbyStartup::~LobbyStartup()
+{
+    delete m_view;
+    delete m_xserver;
+    delete m_viewAdapter;
+    GuiMain::keepUntilExit(m_appManager);
+    delete m_system;
+    delete m_powerManagement;
+}
 
 // The frame-buffer viewer shows a picture of the system image; the picture path is the
 // instrument's and goes as one argument, never through a shell.
@@ -161,7 +171,7 @@ WYXDeclarativeView *LobbyStartup::createView()
 
     m_xserver = new XServerCommunication(m_view);
     auto *windowIds = new SetupMapItemInterface(systemServiceName, QStringLiteral("/WIN_ID_MAP"),
-                                                DBusConnector::getInstance()->getDBusConnection());
+                                                DBusConnector::getInstance()->getDBusConnection(), m_view);
     windowIds->setValue(QStringLiteral("SYSTEM"), QVariant(static_cast<int>(m_xserver->windowId())));
 
     QQmlContext *context = m_view->rootContext();

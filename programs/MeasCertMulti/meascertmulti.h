@@ -178,6 +178,7 @@ public slots:
     void MeasIdleEntered();
     void MeasIdleExited();
     void LossMeasurementEntered();
+    void LossMeasurementExited();
     void LengthMeasurementEntered();
     void ResultTransferEntered();
     void ResultTransferExited();
@@ -202,6 +203,8 @@ public slots:
     void getOffsetRangeValues();
     void prepareLossMeasurement(MeasCertMulti::measType_t type);
     void performLossMeasurement();
+    // Ends a loss run that its cycle left unfinished: no further step, the link laser back on.
+    void abandonLossRun();
     void activateLengthMeasurement();
     void terminateLengthMeasurement();
 

@@ -102,6 +102,7 @@ void MeasCertMulti::buildStateMachine()
     connect(idle, &QState::entered, this, &MeasCertMulti::MeasIdleEntered, queued);
     connect(idle, &QState::exited, this, &MeasCertMulti::MeasIdleExited, queued);
     connect(loss, &QState::entered, this, &MeasCertMulti::LossMeasurementEntered, queued);
+    connect(loss, &QState::exited, this, &MeasCertMulti::LossMeasurementExited, queued);
     connect(length, &QState::entered, this, &MeasCertMulti::LengthMeasurementEntered, queued);
     connect(transfer, &QState::entered, this, &MeasCertMulti::ResultTransferEntered, queued);
     connect(transfer, &QState::exited, this, &MeasCertMulti::ResultTransferExited, queued);
@@ -221,6 +222,13 @@ void MeasCertMulti::LossMeasurementEntered()
     statusText = QStringLiteral("Performing Loss Measurement");
     m_qsmTimeoutTimer->start(MeasurementTimeoutMs);
     lossActionIndex = 0;
+}
+
+void MeasCertMulti::LossMeasurementExited()
+{
+    // Left before its end action (time-out, lost partner): the run stops here.
+    if (lossActionIndex < lossActions.size() - 1)
+        abandonLossRun();
 }
 
 void MeasCertMulti::LengthMeasurementEntered()

@@ -316,6 +316,12 @@ void MeasCertMulti::buildLossActionList()
 
 void MeasCertMulti::performLossMeasurement()
 {
+    // The run belongs to its state: once the cycle has broken off (time-out, lost partner) its
+    // remaining steps would switch the link laser and send fiber selections into the next cycle.
+    if (getStateMachineStatus() != QLatin1String("LossMeasurement")) {
+        abandonLossRun();
+        return;
+    }
     hwDriver->readMcuTemperature();
     if (lossActionIndex == 0)
         startTime = QDateTime::currentMSecsSinceEpoch();
@@ -366,6 +372,18 @@ void MeasCertMulti::performLossMeasurement()
     ++lossActionIndex;
     if (action.delay >= 1)
         QTimer::singleShot(action.delay, this, &MeasCertMulti::performLossMeasurement);
+}
+
+void MeasCertMulti::abandonLossRun()
+{
+    if (lossActionIndex >= lossActions.size())
+        return;
+    qDebug().noquote() << Dev << "Loss measurement stopped at step " << lossActionIndex << " in state "
+                       << getStateMachineStatus();
+    lossActionIndex = lossActions.size();
+    // the run may have stopped between switching the output off and on again: the partner needs
+    // the link laser to find this unit again
+    hwDriver->setOutputPower(unsigned(std::max(sourceOutputPower, 0)), -1);
 }
 
 void MeasCertMulti::activateLengthMeasurement()

@@ -23,6 +23,7 @@
 
 #include <QDate>
 #include <cmath>
+#include <limits>
 #include <QDebug>
 #include <QTime>
 #include <QTimer>
@@ -200,7 +201,7 @@ bool Tier1Process::processReferenceResults(const QString &payload)
 {
     const QStringList parts = payload.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QVector<double> values;
-    if (parts.size() <= 6 || !finiteNumbers(parts, 7, values)) {
+    if (parts.size() <= 6 || !finiteNumbers(parts, 7, values) || !isRange(values.at(5)) || !isRange(values.at(6))) {
         // the values of the last measurement would be recorded as the reference
         qWarning() << "ALL_REF_RES with too few fields or values that are no numbers, no reference recorded: "
                    << payload;
@@ -302,6 +303,12 @@ void Tier1Process::selfRefChanged(int value)
 
 // ---------------------------------------------------------------------------------------------
 // Evaluation
+
+bool Tier1Process::isRange(double value)
+{
+    return value == std::floor(value) && value >= double(std::numeric_limits<int>::min())
+           && value <= double(std::numeric_limits<int>::max());
+}
 
 bool Tier1Process::finiteNumbers(const QStringList &fields, int count, QVector<double> &values)
 {

@@ -571,7 +571,7 @@ void Tier1Process::processRemoteMeasValues(const QString &payload)
     enableFiberComTx();
     const QStringList parts = payload.split(QLatin1Char(','), Qt::SkipEmptyParts);
     QVector<double> values;
-    if (parts.size() <= 4 || !finiteNumbers(parts, 5, values)) {
+    if (parts.size() <= 4 || !finiteNumbers(parts, 5, values) || !isRange(values.at(2))) {
         // the partner's values of the last step would be taken (and corrected) once more
         qWarning() << "REM_MEAS_VAL with too few fields or values that are no numbers, measurement ended: "
                    << payload;

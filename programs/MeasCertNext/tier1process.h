@@ -185,6 +185,8 @@ public:
     // The first `count` fields read as finite numbers; false when one is not a number, NaN or
     // infinite (a partner's value the evaluation could not use).
     static bool finiteNumbers(const QStringList &fields, int count, QVector<double> &values);
+    // Whether a number of a partner's message is a measurement range (a whole number an int holds).
+    static bool isRange(double value);
     // Moves the pair of result files the partner stored into its project under a new name; the
     // names arrive over the fiber and get the file-name checks.
     void storeImmediateRenameFromRemote(const QString &project, const QString &name);

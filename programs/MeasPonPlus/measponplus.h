@@ -128,6 +128,9 @@ public:
 
     // Event list.
     void updateEventList();
+    // The events of the whole 15-word records of words read from the ring at timeStamp, queued
+    // and logged; the number of words taken.
+    quint32 takeEventRecords(const QVector<quint16> &words, qint64 timeStamp);
     void appendEvent(const EventListItem &event);
     void writeEventListItemToFile(const EventListItem &event);
     void trimEventListFile();

@@ -177,18 +177,23 @@ void MeasPonPlus::updateEventList()
                                   << QStringLiteral("Number of bytes actually read unequal to what should be read! "
                                                     "Read: %1, should be read: %2").arg(m).arg(n);
     }
-    const qint64 t = QDateTime::currentMSecsSinceEpoch();
-    quint32 used = 0;
-    for (quint32 i = 0; i + 15 <= m; i += 15) {
-        const QVector<quint16> record = words.mid(int(i), 15);
-        appendEvent(EventListItem::fromRecord(record, t));
-        if (EventListItem::isOnuActivityRecord(record))
-            m_burstRearmRequest = true;
-        used = i + 15;
-    }
+    const quint32 used = takeEventRecords(words.mid(0, int(m)), QDateTime::currentMSecsSinceEpoch());
     // Only the records taken are passed: after a short read the rest is read in the next cycle
     // instead of being skipped.
     m_eventReadPointer = m == n ? w : (r + used) % quint32(eventRingWords);
+}
+
+quint32 MeasPonPlus::takeEventRecords(const QVector<quint16> &words, qint64 timeStamp)
+{
+    quint32 used = 0;
+    for (int i = 0; i + 15 <= words.size(); i += 15) {
+        const QVector<quint16> record = words.mid(i, 15);
+        appendEvent(EventListItem::fromRecord(record, timeStamp));
+        if (EventListItem::isOnuActivityRecord(record))
+            m_burstRearmRequest = true;
+        used = quint32(i + 15);
+    }
+    return used;
 }
 
 void MeasPonPlus::appendEvent(const EventListItem &event)

@@ -371,7 +371,13 @@ void MeasSystem::prepareToStandby()
     if (m_inStandby)
         return;
     m_inStandby = true;
-    auto leaving = qScopeGuard([this] { m_inStandby = false; });
+    // The waits below serve the event loop, but the input polls stay off until standby ends: a
+    // power-key press meanwhile stays in the device for the wake-up's own read.
+    m_monitor->pausePolls(true);
+    auto leaving = qScopeGuard([this] {
+        m_monitor->pausePolls(false);
+        m_inStandby = false;
+    });
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     // The unit counts nothing while it sleeps.
     autoOffTimer->stop();

@@ -56,13 +56,23 @@ void SystemMonitorThread::startObservation()
             node->name();
     }
     m_extraOpen = false;
-    m_activityPoll->start();
-    m_keyPoll->start();
-    m_powerKeyPoll->start();
+    m_observing = true;
+    pausePolls(false);
+}
+
+void SystemMonitorThread::pausePolls(bool pause)
+{
+    for (QTimer *poll : {m_activityPoll, m_keyPoll, m_powerKeyPoll}) {
+        if (pause || !m_observing)
+            poll->stop();
+        else if (!poll->isActive())
+            poll->start();
+    }
 }
 
 void SystemMonitorThread::stopObservation()
 {
+    m_observing = false;
     for (QTimer *t : {m_activityPoll, m_keyPoll, m_powerKeyPoll, m_combinationDelay, m_longPressDelay})
         t->stop();
     m_powerKey->close();

@@ -26,6 +26,10 @@ public:
     void grabInputDevices(bool grab);
     // One read of the power-key device: the value of the last power-key record in it, or -1.
     int readPowerKeyEvent();
+    // Stops the three polls (true) or starts them again (false) once observation has started.
+    // While the process is in standby nothing is polled, as on the instrument, whose event loop
+    // is blocked then: input stays queued in the devices for standby's own power-key reads.
+    void pausePolls(bool pause);
 
 signals:
     void userActivity();
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<InputEventNode> m_powerKey;
     std::unique_ptr<InputEventNode> m_extra;
     bool m_extraOpen = false;
+    bool m_observing = false;
     uint m_activityCounter = 0;
     int *m_lastKeyCode;
     QSet<quint16> m_pressedKeys;

@@ -121,7 +121,12 @@ Dialog {
             typeKey("\u232B")
             return true
         }
-        if (event.text.length === 1 && event.text.charCodeAt(0) >= 32 && event.key !== Qt.Key_B && event.key !== Qt.Key_P) {
+        // A typed character is text. In a text entry the letters B and P are text too (a name
+        // may hold them); the instrument's back and power keys arrive without text (Key_Back,
+        // the posted power key) and still act. A number entry takes no letters: there B and P
+        // keep their instrument meaning.
+        if (event.text.length === 1 && event.text.charCodeAt(0) >= 32
+                && (type === "text" || (event.key !== Qt.Key_B && event.key !== Qt.Key_P))) {
             typeKey(event.text)
             return true
         }

@@ -3,7 +3,8 @@ import "GlobalDefines.js" as GlobalDefines
 import "StyleDefines.js" as StyleDefines
 
 // One row of a list menu: label, value text (cut to maxValueChars) and a check mark. A radio
-// entry ("enumEntry") shows no value text: its value only tells which entry is the chosen one.
+// entry ("enumEntry") is chosen by its value and shows only its label: its value is what the
+// choice writes, not a text for the user.
 Rectangle {
     id: row
     property string buttonText: ""
@@ -23,8 +24,6 @@ Rectangle {
                        : (guiVersion === 2 ? StyleDefines.listBackground : GlobalDefines.paletteMenuBackgroundColor)
 
     function shownValue() {
-        if (buttonType === "enumEntry")
-            return ""
         return value.length > maxValueChars ? value.substring(0, Math.max(0, maxValueChars - 2)) + ".." : value
     }
 
@@ -47,7 +46,8 @@ Rectangle {
     Column {
         anchors.left: mark.visible ? mark.right : parent.left
         anchors.leftMargin: 10 * row.mag
-        anchors.right: valueText.left
+        anchors.right: valueText.visible ? valueText.left : parent.right
+        anchors.rightMargin: valueText.visible ? 0 : 10 * row.mag
         anchors.verticalCenter: parent.verticalCenter
         Text {
             width: parent.width
@@ -72,6 +72,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: 10 * row.mag
         anchors.verticalCenter: parent.verticalCenter
+        visible: row.buttonType !== "enumEntry"
         text: row.buttonType === "more" ? row.shownValue() + " >" : row.shownValue()
         color: row.textColor
         font.pixelSize: StyleDefines.fontSizeNormal * row.mag

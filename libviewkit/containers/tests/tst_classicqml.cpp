@@ -122,6 +122,8 @@ private slots:
     void numberKeypad_minusByTouchAndRowsUncovered();
     void numberKeypad_typingReplacesTheValue_data();
     void numberKeypad_typingReplacesTheValue();
+    void fiberIdDialog_lettersAreText_data();
+    void fiberIdDialog_lettersAreText();
     void measData_deleteSelected_announcesOnce();
     void reportsView_generateAndExport();
     void storageShow_opensStoredResults();
@@ -409,9 +411,9 @@ void tst_ClassicQml::listRow_valueText()
     row->setProperty("buttonText", value);
     row->setProperty("buttonType", type);
     row->setProperty("value", value);
-    QObject *valueText = row->findChild<QObject *>(QStringLiteral("valueText"));
+    QQuickItem *valueText = row->findChild<QQuickItem *>(QStringLiteral("valueText"));
     QVERIFY(valueText);
-    QCOMPARE(valueText->property("text").toString(), shown);
+    QCOMPARE(valueText->isVisible() ? valueText->property("text").toString() : QString(), shown);
 }
 
 // The main window loads its first view lazily; that view's loading marks the GUI ready.
@@ -669,6 +671,59 @@ void tst_ClassicQml::numberKeypad_typingReplacesTheValue()
     QCOMPARE(dialog->property("inputText").toString(), entry);
     QVERIFY(!dialog->property("valueSelected").toBool());
     QVERIFY(QMetaObject::invokeMethod(dialog, "cancel"));
+}
+
+void tst_ClassicQml::fiberIdDialog_lettersAreText_data()
+{
+    QTest::addColumn<QString>("typed");  // PC keys, each a key with its text
+    QTest::addColumn<int>("last");       // then a key without text (0: none)
+    QTest::addColumn<QString>("entry");  // the fiber id typed ("" when the dialog closed)
+    QTest::newRow("b and p are text") << "bp-B" << 0 << "bp-B";
+    QTest::newRow("letters of other keys") << "shm" << 0 << "shm";
+    QTest::newRow("back key closes") << "ab" << int(Qt::Key_Back) << "";
+    QTest::newRow("power key closes") << "pb" << int(Qt::Key_P) << "";
+}
+
+// The fiber id, opened from the store dialog by a tap on its label, takes every letter typed as
+// text, B and P included; the instrument's back and power keys (which come without text) still
+// close it.
+void tst_ClassicQml::fiberIdDialog_lettersAreText()
+{
+    QVERIFY(m_main);
+    QFETCH(QString, typed);
+    QFETCH(int, last);
+    QFETCH(QString, entry);
+    QObject *store = object("saveDataInputDialog");
+    QObject *loader = object("fiberIDInputDialog"); // loads the dialog on its first opening
+    QVERIFY(store && loader);
+    const auto fiberIdStatus = [loader] { return loader->property("dialogStatus").toString(); };
+    key(Qt::Key_S);
+    QCOMPARE(store->property("status").toString(), QStringLiteral("open"));
+    QQuickItem *label = store->findChild<QQuickItem *>(QStringLiteral("labelText"));
+    QVERIFY(label);
+    QTest::mouseClick(m_main->view(), Qt::LeftButton, Qt::NoModifier,
+                      label->mapToScene(QPointF(label->width() / 2, label->height() / 2)).toPoint());
+    QTRY_COMPARE(fiberIdStatus(), QStringLiteral("open"));
+    QObject *fiberId = loader->property("item").value<QObject *>();
+    QVERIFY(fiberId);
+    const QString before = fiberId->property("inputText").toString();
+    for (const QChar c : typed)
+        QTest::keyClick(m_main->view(), c.toLatin1());
+    if (last != 0)
+        QTest::sendKeyEvent(QTest::Click, m_main->view(), Qt::Key(last), QString(), Qt::NoModifier);
+    if (entry.isEmpty()) {
+        QTRY_COMPARE(fiberIdStatus(), QStringLiteral("closed"));
+    } else {
+        QCOMPARE(fiberIdStatus(), QStringLiteral("open"));
+        QCOMPARE(fiberId->property("inputText").toString(), before + entry);
+        grab(QStringLiteral("11-fiber-id-letters"));
+        QVERIFY(QMetaObject::invokeMethod(fiberId, "cancel"));
+        QTRY_COMPARE(fiberIdStatus(), QStringLiteral("closed"));
+    }
+    // Closing the fiber id goes back to the store dialog; there B is the back key again.
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("open"));
+    key(Qt::Key_B);
+    QTRY_COMPARE(store->property("status").toString(), QStringLiteral("closed"));
 }
 
 void tst_ClassicQml::browser_showsReportsFromTheReportsFolderOnly_data()

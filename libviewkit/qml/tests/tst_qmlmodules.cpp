@@ -3,6 +3,7 @@
 #include "gallery.h"
 #include "modelitem.h"
 #include "qmlfixture.h"
+#include "textlayoutcheck.h"
 
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -31,6 +32,8 @@ private slots:
     void alphanumericDialog_typesWithKeys();
     void singleSelection_chooseWithKeys();
     void gridViewControl_swallowsRelease();
+    void saveResultPage_countsShowWhole_data();
+    void saveResultPage_countsShowWhole();
     void gallery_data();
     void gallery();
 
@@ -302,6 +305,61 @@ void tst_QmlModules::gridViewControl_swallowsRelease()
     QTest::keyClick(m_qml.window(), Qt::Key_Up);
     QCOMPARE(grid->property("currentIndex").toInt(), 1);
     QCOMPARE(root->property("releases").toInt(), 1);
+}
+
+void tst_QmlModules::saveResultPage_countsShowWhole_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<int>("theme");
+    QTest::newRow("light") << false << int(Style::Light);
+    QTest::newRow("dark") << false << int(Style::Dark);
+    QTest::newRow("saving") << true << int(Style::Light);
+}
+
+// The save page's stored-test counts: every application's name and count readable in its cell,
+// the current application (told by the adapter, not by its name) highlighted.
+void tst_QmlModules::saveResultPage_countsShowWhole()
+{
+    QFETCH(bool, saving);
+    QFETCH(int, theme);
+    StyleManager::style()->setTheme(Style::Theme(theme));
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nimport Quolm.Zel.Shared.Components 1.0\n"
+        "UiItem { width: 320; height: 240; background: Rectangle { color: parent ? parent.style.applicationBackgroundColor : \"white\" }\n"
+        " SaveTestResultPage { objectName: \"page\"; anchors.fill: parent; saving: " + QByteArray(saving ? "true" : "false") + "\n"
+        "  adapter: QtObject {\n"
+        "   property string appId: \"CERTNEXT\"\n"
+        "   property string activeProjectName: \"Proj1\"\n"
+        "   property string activeLabelName: \"\"\n"
+        "   property var activeProject: QtObject { property string type: \"STANDARD\"; property string labelIdPrefix: \"Link\";"
+        " property int labelIdIndex: 12; property bool labelIdAutoIncrement: true }\n"
+        "   property var storedTestCountMapDataModel: [\n"
+        "    { data: { appName: \"Loss / Length\", count: 3, isCurrentApp: true } },\n"
+        "    { data: { appName: \"NGPON2\", count: 0, isCurrentApp: false } },\n"
+        "    { data: { appName: \"NGPON2\", count: 12, isCurrentApp: false } },\n"
+        "    { data: { appName: \"Powermeter\", count: 1, isCurrentApp: false } } ]\n"
+        "  } } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    QTest::qWait(100);
+    const QImage image = m_qml.grab(QStringLiteral("saveresult-counts-") + QString::fromLatin1(QTest::currentDataTag()));
+    QQuickItem *grid = root->findChild<QQuickItem *>(QStringLiteral("storedCountGrid"));
+    QVERIFY(grid);
+    // The cells' texts (a repeater's items are the grid's child items, not its QObject children).
+    QList<QQuickItem *> names, counts;
+    const QList<QQuickItem *> cells = grid->childItems();
+    for (QQuickItem *cell : cells)
+        for (QQuickItem *t : cell->childItems())
+            (t->objectName() == QLatin1String("storedCountName") ? names : counts) << t;
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(counts.size(), 4);
+    for (QQuickItem *name : names)
+        QVERIFY2(!name->property("truncated").toBool(), qPrintable(name->property("text").toString()));
+    // The highlighted cell is the current application's.
+    QCOMPARE(names.first()->parentItem()->property("current").toBool(), true);
+    QCOMPARE(names.at(1)->parentItem()->property("current").toBool(), false);
+    const QStringList faults = TextLayoutCheck::screenFaults(root.get(), image, {}, TextLayoutCheck::frameworkLabels(), true);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_QmlModules::gallery_data()

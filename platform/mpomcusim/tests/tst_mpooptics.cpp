@@ -1,3 +1,4 @@
+#include "kerneldriverstandin.h"
 #include "kerneldrvsimcontrol.h"
 #include "mpolink.h"
 #include "mpooptics.h"
@@ -21,6 +22,7 @@ private slots:
     void badHookValues_areRefused();
     void link_carriesTheLitFiberThroughPolarity_data();
     void link_carriesTheLitFiberThroughPolarity();
+    void trigger_isAcknowledgedBeforeTheReading();
     void lengthAndReflectedCommands();
     void tiaInputs_seeThePartnersLinkLaser_data();
     void tiaInputs_seeThePartnersLinkLaser();
@@ -209,6 +211,34 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     // the laser off: dark
     QCOMPARE(units.nodeA("set port 0x20"), QString("OK"));
     QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));
+}
+
+void tst_MpoOptics::trigger_isAcknowledgedBeforeTheReading()
+{
+    // The partner's driver node, which holds the lasers the reading needs, takes requests and
+    // never answers: the trigger's acknowledgement must not ask it (the link waits 55 ms for
+    // that); the reading, the work of the busy MCU, does.
+    TempInstrumentRoot silent;
+    const int node = listenAsKernelDriver(silent, true);
+    QVERIFY(node >= 0);
+    const auto asked = [node] {
+        const int fd = ::accept(node, nullptr, nullptr);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
+    };
+    MpoOpticsModel a, b;
+    b.setInstrumentRoot(silent.root());
+    MpoLink link(a, b);
+    QByteArray answer;
+    for (const QByteArray trigger : {"P00G000", "P05M000", "P07m000"}) {
+        QVERIFY(a.respond(trigger, answer));
+        QCOMPARE(answer, trigger.left(3) + "A000\n");
+        QVERIFY2(!asked(), trigger.constData());
+        a.work(trigger);
+        QVERIFY2(asked(), trigger.constData());
+    }
+    ::close(node);
 }
 
 void tst_MpoOptics::lengthAndReflectedCommands()

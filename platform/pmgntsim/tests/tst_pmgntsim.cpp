@@ -1,3 +1,4 @@
+#include "devdatamgr.h"
 #include "resultintinterface.h"
 #include "setupboolinterface.h"
 #include "tempinstrumentroot.h"
@@ -24,6 +25,7 @@ private slots:
     void lowVoltageIsAnnounced();
     void callsAreRecordedAndFailuresScripted();
     void batteryAsTheGuisReadIt();
+    void identityAsEveryProcess();
     void answersStandbyAndTerminate();
 
 private:
@@ -58,6 +60,15 @@ QVariantList tst_PmgntSim::supplyData()
 
 void tst_PmgntSim::initTestCase()
 {
+    // The instrument's identity, as the system process's device data and the version file hold it.
+    QVERIFY(root.mkpath("/norv/calibfs"));
+    {
+        DevDataMgr system(DevDataMgr::getSystemConfigFileName());
+        QVERIFY(system.setValue("FamilyName", "FOT-930"));
+        QVERIFY(system.setValue("FamilyNumber", "4820/12"));
+        QVERIFY(system.setValue("SerialNumb", "12345678"));
+    }
+    QVERIFY(root.writeFile("/var/tmp/version.txt", "2.4.1"));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(root.path("/pmgntsim.log"));
     process.start(PMGNTSIM_PROGRAM, QStringList());
@@ -145,6 +156,17 @@ void tst_PmgntSim::batteryAsTheGuisReadIt()
     QCOMPARE(text("/BATT_CHRG_MODE"), QString("NoCharge"));
     for (const char *other : {"/BATT_CAP", "/CHRG_MODE"})
         QCOMPARE(call(other, "com.norv.wyx.MeasApplInterface", "getString").type(), QDBusMessage::ErrorMessage);
+}
+
+// "*IDN?" names the maker and the instrument's identity (family name and number, serial number,
+// software version), the same fields that /LOC_IDN_INFO holds.
+void tst_PmgntSim::identityAsEveryProcess()
+{
+    const QDBusMessage reply = call("/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface", "executeRemoteCommand",
+                                    {"*IDN?", QString(), QString(), QString(), QString()});
+    QCOMPARE(reply.arguments().value(0).toString(), QString("Norvatec,FOT-930,4820/12,12345678,2.4.1"));
+    QCOMPARE(call("/LOC_IDN_INFO", "com.norv.wyx.MeasApplInterface", "getString").arguments().value(0).toString(),
+             QString("FOT-930,4820/12,12345678,2.4.1"));
 }
 
 void tst_PmgntSim::answersStandbyAndTerminate()

@@ -60,6 +60,9 @@ public:
         capture = nullptr;
     }
 
+    // Texts whose colour the view's design fixes: left out of the contrast check of grab().
+    QStringList contrastExempt;
+
     QObject *object(const QString &name) const { return GuiTest::findObject(main->view()->rootObject(), name); }
     bool shown(const QString &name) const
     {
@@ -88,8 +91,11 @@ public:
     }
 
     // Saves the window as <name>.png; with checkLayout (no dialog hides the view) the faults of
-    // its texts, one a line; empty when all is well.
-    QString grab(const QString &name, bool checkLayout = true) const
+    // its texts (layout, contrast and the size of value texts; the texts named in contrastExempt
+    // left out of the contrast check), one a line; empty when all is well.
+    // A menu over the view (checkContrast false) hides texts that are still laid out below it:
+    // their contrast is not measured.
+    QString grab(const QString &name, bool checkLayout = true, bool checkContrast = true) const
     {
         const QImage image = main->view()->grabWindow();
         if (image.size() != QSize(320, 240))
@@ -98,7 +104,11 @@ public:
             return QStringLiteral("grab of %1 not saved").arg(name);
         if (!checkLayout)
             return QString();
-        const QStringList faults = TextLayoutCheck::faults(main->view()->contentItem(), {QStringLiteral("statusBarTitle")});
+        QQuickItem *root = main->view()->contentItem();
+        const QStringList faults = checkContrast
+            ? TextLayoutCheck::screenFaults(root, image, {QStringLiteral("statusBarTitle")},
+                                            TextLayoutCheck::frameworkLabels() + contrastExempt, true)
+            : TextLayoutCheck::faults(root, {QStringLiteral("statusBarTitle")});
         return faults.isEmpty() ? QString() : name + QLatin1Char('\n') + faults.join(QLatin1Char('\n'));
     }
 

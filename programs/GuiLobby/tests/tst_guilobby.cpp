@@ -195,6 +195,10 @@ void tst_GuiLobby::cleanupTestCase()
 {
     qInstallMessageHandler(g_previous);
     g_warnings = nullptr;
+    // The home screen's end: the window and its engine go, the rest stays until exit.
+    delete startup;
+    startup = nullptr;
+    view = nullptr;
     for (QProcess *process : {&system, &power}) {
         if (process->state() == QProcess::NotRunning)
             continue;
@@ -531,10 +535,16 @@ void tst_GuiLobby::textFitsItsBox()
         QTRY_COMPARE(item("tabSelector")->property("currentIndex").toInt(), tab);
     }
     QTRY_COMPARE(pageId(), page);
+    // The status bar's title is elided on its left by design (long project names); a list row's
+    // description line is the component library's small secondary text. A page just pushed may
+    // still lay its lists out (slowly on a loaded machine): the check is repeated until the
+    // layout holds or the time is up.
+    QStringList faults;
+    QTRY_VERIFY2((faults = TextLayoutCheck::screenFaults(view->contentItem(), view->grabWindow(), {QStringLiteral("statusBarTitle")},
+                                                         TextLayoutCheck::frameworkLabels() << QStringLiteral("itemDescription"), true))
+                     .isEmpty(),
+                 qPrintable(faults.join(QLatin1Char('\n'))));
     grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
-    // The status bar's title is elided on its left by design (long project names).
-    const QStringList faults = TextLayoutCheck::faults(view->contentItem(), {QStringLiteral("statusBarTitle")});
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // Plugging and pulling the USB Wi-Fi adapter: a three-second notice on the home screen.

@@ -8,6 +8,7 @@ import "." as Local
 // reference line and the menu.
 Page {
     id: mainPage
+    objectName: "mainPage"
     pageId: "main"
     titleIconFile: "icon_folder_15x15.png"
     titleText: viewAdapter.activeProjectName
@@ -279,6 +280,7 @@ Page {
                     }
                     // the number stays readable on the faint patches
                     Text {
+                        objectName: "fiberNumber"
                         anchors.centerIn: patch
                         text: index + 1
                         font.pixelSize: mainPage.style.fontPixelSizeXS

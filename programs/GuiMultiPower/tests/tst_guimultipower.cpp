@@ -634,9 +634,14 @@ void tst_GuiMultiPower::settle() const
 
 void tst_GuiMultiPower::grabChecked(const QString &name, bool checkLayout)
 {
-    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-") + name,
-                                              m_window->property("notificationPopup").value<QQuickItem *>(), checkLayout,
-                                              {"statusBarTitle"}, prescribedColours());
+    QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-") + name,
+                                        m_window->property("notificationPopup").value<QQuickItem *>(), checkLayout,
+                                        {"statusBarTitle"}, prescribedColours());
+    // The main page's readings are read from a distance: none drawn small (the fiber numbers
+    // under the bars label them).
+    static const QStringList fiberNumbers = TextLayoutCheck::frameworkLabels() << QStringLiteral("fiberNumber");
+    if (checkLayout)
+        faults += TextLayoutCheck::sizeFaults(find(QStringLiteral("mainPage")), fiberNumbers);
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

@@ -144,7 +144,10 @@ QQuickItem *tst_GuiMultiPowerProcess::find(const QString &name) const
 
 void tst_GuiMultiPowerProcess::grab(const QString &name)
 {
-    const QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-process-") + name, nullptr, true, {"statusBarTitle"}, prescribedColours());
+    QStringList faults = ViewTest::grab(*m_qml, QStringLiteral("guimultipower-process-") + name, nullptr, true, {"statusBarTitle"}, prescribedColours());
+    // The main page's readings drawn readable (the fiber numbers under the bars label them).
+    static const QStringList fiberNumbers = TextLayoutCheck::frameworkLabels() << QStringLiteral("fiberNumber");
+    faults += TextLayoutCheck::sizeFaults(find(QStringLiteral("mainPage")), fiberNumbers);
     QVERIFY2(faults.isEmpty(), qPrintable(name + ":\n" + faults.join('\n')));
 }
 

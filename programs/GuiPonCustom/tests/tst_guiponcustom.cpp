@@ -395,7 +395,8 @@ void tst_GuiPonCustom::views_textFitsItsBox()
     QTRY_VERIFY_WITH_TIMEOUT(object(name) && object(name)->property("visible").toBool(), 5000);
     QTest::qWait(1000); // the back arrow of a subview shows for 800 ms
     grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z]+"), "-"));
-    const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("cell_fiberID")});
+    const QStringList faults = TextLayoutCheck::screenFaults(m_main->view()->contentItem(), m_main->view()->grabWindow(), {QStringLiteral("cell_fiberID")},
+                                                                 TextLayoutCheck::frameworkLabels(), true);
     if (subView >= 0) {
         key(Qt::Key_B);
         QTRY_VERIFY(object(QStringLiteral("ponMeasurementView"))->property("visible").toBool());

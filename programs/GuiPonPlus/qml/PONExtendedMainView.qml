@@ -530,8 +530,9 @@ MeasurementView {
             }
         }
 
-        // action bar
+        // action bar; while the soft keys show (they offer the same choices) it gives way to them
         Rectangle {
+            visible: actionBar.visible
             anchors.bottom: actionBar.top
             width: parent.width
             height: 1
@@ -540,6 +541,7 @@ MeasurementView {
         Rectangle {
             id: actionBar
             objectName: "actionBar"
+            visible: mainView.disableOnScreenMenuProperty
             anchors.bottom: parent.bottom
             width: parent.width
             height: 42

@@ -261,7 +261,18 @@ void tst_GuiPonPlus::grab(const QString &name, bool menuOpen)
     // An open menu covers the view below it on purpose.
     if (menuOpen)
         return;
-    const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem());
+    // Texts whose colour and size the view's design fixes: the OLT and ONU rows' texts in their
+    // medium grey, green and red, the tiles' captions (fitted to the tile), the stored results'
+    // verdict and detail rows, the detail overlays' verdicts, margins and units, the small
+    // wavelengths of the stored power page, and the location list's names and descriptions.
+    static const QStringList designed = {
+        QStringLiteral("oltTypeText"), QStringLiteral("onuStateText"), QStringLiteral("ponIdText"),
+        QStringLiteral("serialText"), QStringLiteral("caption"), QStringLiteral("storageRow"),
+        QStringLiteral("storageDataRow"), QStringLiteral("detailRow"), QStringLiteral("detailEvaluation"),
+        QStringLiteral("lowerMarginBlock"), QStringLiteral("upperMarginBlock"), QStringLiteral("valueLabel"),
+        QStringLiteral("powerLossBlock"), QStringLiteral("locationName"), QStringLiteral("locationDescription")};
+    const QStringList faults = TextLayoutCheck::screenFaults(m_main->view()->contentItem(), image, {},
+                                                             TextLayoutCheck::frameworkLabels() + designed, true);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -738,6 +749,23 @@ void tst_GuiPonPlus::mainView_oltOnuAndTiles()
     QTRY_VERIFY(item(QStringLiteral("summaryRow"))->property("color").value<QColor>() != QColor(Qt::white));
     QTest::qWait(150);
     grab(QStringLiteral("01-main-view"));
+    // The menu key shows the soft keys below the view: the action bar's captions and values stay
+    // whole above them, and the soft keys' texts fit.
+    key(Qt::Key_M);
+    QQuickItem *softKeys = item(QStringLiteral("onScreenMenu"));
+    QVERIFY(softKeys);
+    QTRY_VERIFY(softKeys->isVisible() && softKeys->height() > 0);
+    QTest::qWait(150);
+    grab(QStringLiteral("01-main-view-soft-keys"));
+    const QRectF bar = softKeys->mapRectToScene(QRectF(0, 0, softKeys->width(), softKeys->height()));
+    for (const char *name : {"leftButton", "locationButton"}) {
+        const QList<QQuickItem *> texts = item(QString::fromLatin1(name))->findChildren<QQuickItem *>();
+        for (QQuickItem *t : texts)
+            if (t->isVisible() && !t->property("text").toString().isEmpty())
+                QVERIFY2(!TextLayoutCheck::inkRect(t).intersects(bar), qPrintable(t->property("text").toString()));
+    }
+    key(Qt::Key_M);
+    QTRY_VERIFY(!softKeys->isVisible());
 }
 
 // Without frame synchronisation both rows read "No G-PON signal"; the settings menu opens with

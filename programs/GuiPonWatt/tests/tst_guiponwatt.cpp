@@ -771,7 +771,8 @@ void tst_GuiPonWatt::views_textFitsItsBox()
     QTest::qWait(1000); // the back arrow of a subview shows for 800 ms
     grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("[^a-z]+"), "-"));
     // Fiber ids are elided in their column by design.
-    const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("fiberIdText")});
+    const QStringList faults = TextLayoutCheck::screenFaults(m_main->view()->contentItem(), m_main->view()->grabWindow(), {QStringLiteral("fiberIdText")},
+                                                                 TextLayoutCheck::frameworkLabels(), true);
     if (more >= 0) {
         key(Qt::Key_B);
         QTRY_VERIFY(view(QStringLiteral("ponMeasurementView"))->isVisible());

@@ -125,6 +125,8 @@ void tst_GuiPowerPlus::initTestCase()
 
     QVERIFY(m_window.open(QStringLiteral("BBPOWFULL"), QStringLiteral("PowerMeterMainWindow"),
                           QStringLiteral("guipowerplus")));
+    // The wavelength rows' limit and detail lines are the design's grey at its small size.
+    m_window.contrastExempt = QStringList{QStringLiteral("limitText"), QStringLiteral("wavelengthDetail")};
     m_main = m_window.main;
     m_setup = m_window.setup;
     m_results = m_window.results;

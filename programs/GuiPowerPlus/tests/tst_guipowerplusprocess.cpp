@@ -110,6 +110,8 @@ void tst_GuiPowerPlusProcess::initTestCase()
 
     QVERIFY(m_window.open(QStringLiteral("BBPOWFULL"), QStringLiteral("PowerMeterMainWindow"),
                           QStringLiteral("guipowerplusprocess")));
+    // The wavelength rows' limit and detail lines are the design's grey at its small size.
+    m_window.contrastExempt = QStringList{QStringLiteral("limitText"), QStringLiteral("wavelengthDetail")};
     m_setup = m_window.setup;
     QTRY_VERIFY_WITH_TIMEOUT(view() && qobject_cast<QQuickItem *>(view())->isVisible(), 5000);
 }

@@ -16,6 +16,8 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 const QString defaultStorageFolder = QStringLiteral("/norv/datafs/external/storage/default/");
 
@@ -556,6 +558,21 @@ void tst_XgsMeterViews::viewMenu_appliesSelection()
     QCOMPARE(windowViews->property("status").toString(), QStringLiteral("closed"));
     QCOMPARE(menu->property("selectedValue").toString(), QStringLiteral("XGPON + PON + Video"));
     grab(QStringLiteral("15-view-menu"));
+    // The views are radio entries: each row shows its name whole, once (the value it writes is no
+    // text for the user), and no row runs into another.
+    const QStringList menuFaults = TextLayoutCheck::faults(qobject_cast<QQuickItem *>(menu));
+    QVERIFY2(menuFaults.isEmpty(), qPrintable(menuFaults.join(QLatin1Char('\n'))));
+    int shownNames = 0;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *i) {
+        if (!i->isVisible())
+            return;
+        if (i->property("text").toString() == QLatin1String("XGPON + PON + Video"))
+            ++shownNames;
+        for (QQuickItem *child : i->childItems())
+            count(child);
+    };
+    count(qobject_cast<QQuickItem *>(menu));
+    QCOMPARE(shownNames, 1);
     const QList<QObject *> entries = m_setup->wlenSelSelectionModel();
     int pon = -1;
     for (int i = 0; i < entries.size(); ++i) {
@@ -617,7 +634,8 @@ void tst_XgsMeterViews::views_textFitsItsBox()
     QTRY_VERIFY(item(name) && item(name)->isVisible());
     QTest::qWait(1000); // the back arrow of a subview shows for 800 ms
     grab(QStringLiteral("layout-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-    const QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("cell_fiberID")});
+    const QStringList faults = TextLayoutCheck::screenFaults(m_main->view()->contentItem(), m_main->view()->grabWindow(), {QStringLiteral("cell_fiberID")},
+                                                                 TextLayoutCheck::frameworkLabels(), true);
     if (subView >= 0)
         backToMeasurement();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

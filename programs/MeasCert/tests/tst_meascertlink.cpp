@@ -25,7 +25,11 @@ private slots:
     void badConfiguration_isNotApplied();
     void partnerResults_onlyTheTestsAreTaken();
 
+    void silence_endsTheStateInTheErrorState_data() { silenceRows(); }
+    void silence_endsTheStateInTheErrorState() { silenceRow(keepAlive, "IDN_CMD", [this] { synchronise(); }); }
+
 private:
+    void synchronise();
     QStringList configuration(const QVariantMap &setup) const;
 
     QTimer keepAlive;
@@ -69,6 +73,18 @@ QStringList tst_MeasCertLink::configuration(const QVariantMap &setup) const
             "12,30,00", "2026,12,18", "", "m", "FALSE", "FALSE", "3.5"};
 }
 
+// The configuration after the identity; no self-reference exchange: it is acknowledged at once
+// and the link is synchronised; the keep-alive starts.
+void tst_MeasCertLink::synchronise()
+{
+    QVariantMap setup = defaultSetup;
+    setup.insert("Description", "north | south");
+    send("CFG_DONE", compress(ConfigFields::join(configuration(setup))));
+    QVERIFY2(!expect("CFG_DONE_ACK").isNull(), output.right(3000).constData());
+    QVERIFY2(waitFor([this] { return get("/INST_SYNC", "getValue").toBool(); }, 5000), output.right(3000).constData());
+    keepAlive.start();
+}
+
 void tst_MeasCertLink::sixteenFieldConfiguration_synchronises()
 {
     QVERIFY2(waitFor([this] { return get("/INST_CNCT", "getValue").toBool(); }, 20000), output.right(3000).constData());
@@ -79,13 +95,7 @@ void tst_MeasCertLink::sixteenFieldConfiguration_synchronises()
     QVERIFY2(identification.contains(",2.14.0|"), qPrintable(identification));
     QCOMPARE(identification.section('|', 1).split(',').size(), 7);
 
-    QVariantMap setup = defaultSetup;
-    setup.insert("Description", "north | south");
-    send("CFG_DONE", compress(ConfigFields::join(configuration(setup))));
-    // no self-reference exchange: the configuration is acknowledged at once
-    QVERIFY2(!expect("CFG_DONE_ACK").isNull(), output.right(3000).constData());
-    QVERIFY2(waitFor([this] { return get("/INST_SYNC", "getValue").toBool(); }, 5000), output.right(3000).constData());
-    keepAlive.start();
+    synchronise();
     QVERIFY(received.isEmpty() || received.first().msgId != "CFG_SELFREF");
     QCOMPARE(get("/TEST_STP_NAME", "getValue").toString(), QString("north"));
     QCOMPARE(get("/TEST_STP_LIST", "getValue", {"north", "Description"}).toString(), QString("north | south"));

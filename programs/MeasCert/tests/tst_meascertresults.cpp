@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 // The process's evaluation of a run and its result files, with the process object in the test:
@@ -41,6 +42,8 @@ private slots:
     void store_writesThePair();
     void store_failedFile_reported();
     void factoryDefaults_invalidateTheTest();
+    void partnerRanges_data();
+    void partnerRanges();
 
 private:
     template<typename T> T *setup(const char *path) const
@@ -217,6 +220,31 @@ void tst_MeasCertResults::factoryDefaults_invalidateTheTest()
     QCOMPARE(command(":APP:FACT:DEF"), QString());
     QVERIFY(!cert->storAvailable()->getValue());
     QCOMPARE(int(result<ResultDouble>("/POW_DB_LR_FIB1_WLEN1")->getStatus()), 0);
+}
+
+void tst_MeasCertResults::partnerRanges_data()
+{
+    QTest::addColumn<QString>("references"); // "ALL_REF_RES": powers, delay, own and partner range
+    QTest::addColumn<QString>("values");     // "REM_MEAS_VAL": powers, range, delay, temperature
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("whole ranges") << "-3.5;-3.2;-3.1;-3.0;1000;2;3" << "-3.5,-3.2,2,10,25" << true;
+    QTest::newRow("range beyond an int") << "-3.5;-3.2;-3.1;-3.0;1000;1e10;3" << "-3.5,-3.2,-3e12,10,25" << false;
+    QTest::newRow("partner range beyond an int") << "-3.5;-3.2;-3.1;-3.0;1000;2;2147483648" << "-3.5,-3.2,4e9,10,25"
+                                                 << false;
+    QTest::newRow("range with a fraction") << "-3.5;-3.2;-3.1;-3.0;1000;2.5;3" << "-3.5,-3.2,0.5,10,25" << false;
+}
+
+// A partner's message with a range that is no whole number is refused as one with a value that
+// is no number: the step ends (the state machine's time-out) and nothing is recorded.
+void tst_MeasCertResults::partnerRanges()
+{
+    QFETCH(QString, references);
+    QFETCH(QString, values);
+    QFETCH(bool, taken);
+    QSignalSpy timeouts(cert, &Tier1Process::qsmTimeout);
+    QCOMPARE(cert->processReferenceResults(references), taken);
+    cert->processRemoteMeasValues(values);
+    QCOMPARE(timeouts.count(), taken ? 0 : 2);
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertResults)

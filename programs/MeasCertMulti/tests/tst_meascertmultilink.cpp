@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QMutex>
 #include <QThread>
@@ -95,6 +96,9 @@ public:
     // Asks for the longer time-out before the result transfer, then answers no idle message.
     bool enhanceThenFallSilent = false;
     bool silent = false;
+    // Messages the partner leaves unanswered, and messages it refuses ("MSG_NACK").
+    QStringList ignored;
+    QStringList refused;
     // What the source lights at wavelength 1 and 2 (dBm per fiber) and the delay it measures; at
     // first the 850 nm light lies above 0 dBm on fibers 1 to 4, so losses without a reference
     // come out negative.
@@ -111,8 +115,14 @@ private slots:
         const QString name = m.msgId;
         received_ << name;
         const QString ack = QStringLiteral("MSG_ACK");
-        if (silent && name == QLatin1String("IDLE_MSG"))
+        if (name == QLatin1String("*IDN?"))
+            m_adapterAck.stop();
+        if ((silent && name == QLatin1String("IDLE_MSG")) || ignored.contains(name))
             return;
+        if (refused.contains(name)) {
+            send(name + "_ACK", QStringLiteral("MSG_NACK"));
+            return;
+        }
         if (enhanceThenFallSilent && name == QLatin1String("LENGTH_MEAS_STOP"))
             send("TMO_ENH", QString());
         if (enhanceThenFallSilent && name == QLatin1String("RESULT_TRANSFER"))
@@ -123,7 +133,6 @@ private slots:
                 m_adapterAck.start();
             }
         } else if (name == QLatin1String("*IDN?")) {
-            m_adapterAck.stop();
             send("IDN_RESPONSE", idn);
         } else if (name == QLatin1String("IDN_RESPONSE_ACK")) {
             idnAnswers << m.message;
@@ -179,6 +188,8 @@ private slots:
     void cycle_reachesIdleAndMeasuresAllFibers();
     void partnerStorage_storesAndRenamesIntoItsProject();
     void lengthVerdict_judgesThisTestOnly();
+    void silenceOrRefusal_endsTheCycleInTheErrorState_data();
+    void silenceOrRefusal_endsTheCycleInTheErrorState();
     void enhancedTimeout_holdsInTheIdleStateAfterACycle();
     void identification_refusedPartner_data();
     void identification_refusedPartner();
@@ -189,10 +200,8 @@ private slots:
 
 private:
     QString waitState(const QString &state, int timeoutMs = 20000);
-    // Starts a test or reference from the idle link and waits for its end; a cycle that a loaded
-    // machine broke off (the receiver starts over) is run again, up to three times.
-    bool runStep(const std::function<void()> &start, const std::function<bool()> &succeeded);
-    void restartCycle();
+    // Runs a test or reference from the idle link to its end: empty, or what went wrong.
+    QString runStep(const std::function<QString()> &start, const std::function<bool()> &succeeded);
     MpoUnit unit{"link"};
     FiberLinkRelay fiber;
     QThread partnerThread;
@@ -207,26 +216,41 @@ QString tst_MeasCertMultiLink::waitState(const QString &state, int timeoutMs)
         .arg(unit.value(linkApp, "/STAT_MACH_INFO").toString(), state, QString::fromLocal8Bit(unit.log(linkApp)));
 }
 
-// Starts a step until it runs: a command refused while the link is between states, or a cycle
-// broken off on a loaded machine, is tried again (at most three times).
-bool tst_MeasCertMultiLink::runStep(const std::function<void()> &start, const std::function<bool()> &succeeded)
+// Starts a test or reference from the idle link and waits for the events of its cycle: the
+// command taken, "LOSS_MEAS_START" at the partner, and the end of the cycle (the test state back
+// at 0, no reference busy). Whatever fails is reported with the receiver's log.
+QString tst_MeasCertMultiLink::runStep(const std::function<QString()> &start, const std::function<bool()> &succeeded)
 {
+    const QString idle = waitState("MeasIdle", 30000);
+    if (!idle.isEmpty())
+        return idle;
     const auto starts = [&] { return partner->with([](ScriptedPartner &p) { return p.received_.count("LOSS_MEAS_START"); }); };
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!waitState("MeasIdle", 30000).isEmpty())
-            continue;
-        const int before = starts();
-        start();
-        if (!waitFor([&] { return starts() > before; }, 20000))
-            continue;
-        if (!waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 0 &&
-                                   !unit.value(linkApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 40000))
-            continue;
-        if (succeeded())
-            return true;
-        qWarning() << "measurement cycle broken off, run again";
+    const int before = starts();
+    // The receiver takes the command once its flags allow it (synchronised, idle, no reference
+    // busy, configuration without error); a configuration changed just before is still being
+    // handed to the partner, so the command is given until it is taken.
+    QString refused;
+    if (!waitFor([&] {
+            refused = start();
+            if (refused.isEmpty())
+                return true;
+            QTest::qWait(200);
+            return false;
+        }, 10000)) {
+        QStringList flags;
+        for (const char *path : {"/STAT_MACH_INFO", "/INST_SYNC", "/SENS_REF_INVL", "/SENS_ABS_TO_REF_BUSY", "/TEST_CFG_ERR",
+                                 "/AUTO_TEST_STAT"})
+            flags << QString::fromLatin1(path) + '=' + unit.value(linkApp, path).toString();
+        return QStringLiteral("start refused: %1 (%2)\n%3").arg(refused, flags.join(' '), QString::fromLocal8Bit(unit.log(linkApp)));
     }
-    return false;
+    if (!waitFor([&] { return starts() > before; }, 20000))
+        return QStringLiteral("no LOSS_MEAS_START\n") + QString::fromLocal8Bit(unit.log(linkApp));
+    if (!waitFor([&] { return unit.value(linkApp, "/AUTO_TEST_STAT").toInt() == 0 &&
+                              !unit.value(linkApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 60000))
+        return QStringLiteral("cycle did not end\n") + QString::fromLocal8Bit(unit.log(linkApp));
+    if (!succeeded())
+        return QStringLiteral("measurement cycle broken off\n") + QString::fromLocal8Bit(unit.log(linkApp));
+    return QString();
 }
 
 void tst_MeasCertMultiLink::initTestCase()
@@ -298,9 +322,13 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     // The partner's user starts a test with the next idle acknowledge: without a reference all
     // losses are the negative test powers, below 0 where the light lies above 0 dBm.
     const auto available = [&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); };
-    QVERIFY2(runStep([&] { partner->with([](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}"); }); },
-                     available),
-             qPrintable(unit.log(linkApp)));
+    QString step = runStep(
+        [&] {
+            partner->with([](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}"); });
+            return QString();
+        },
+        available);
+    QVERIFY2(step.isEmpty(), qPrintable(step));
     for (const char *name : {"LOSS_MEAS_START", "SELECT_WLEN", "SELECT_FIBER", "LOSS_MEAS_STOP", "LENGTH_MEAS_START",
                              "LENGTH_MEAS_STOP", "LENGTH_RESULT_REQ", "RESULT_TRANSFER"})
         QVERIFY2(partner->with([&](ScriptedPartner &p) { return p.received_.contains(QString::fromLatin1(name)); }), name);
@@ -309,9 +337,9 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
 
     // A reference through the receiver's own command, then a test over a link with losses.
     partner->with([&](ScriptedPartner &p) { p.light[0] = farPowers(-20.0); });
-    QVERIFY2(runStep([&] { unit.command(linkApp, ":SENS:ABS:TO:REF"); },
-                     [&] { return unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString() == "500"; }),
-             qPrintable(unit.log(linkApp)));
+    step = runStep([&] { return unit.command(linkApp, ":SENS:ABS:TO:REF"); },
+                   [&] { return unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Delay"}).toString() == "500"; });
+    QVERIFY2(step.isEmpty(), qPrintable(step));
     QVERIFY2(waitFor([&] { return !unit.value(linkApp, "/SENS_REF_INVL").toBool(); }, 10000), qPrintable(unit.log(linkApp)));
     QCOMPARE(unit.call(linkApp, "/SENS_REF_LIST", "getValue", {"MMF-Polarity"}).toString(), QStringLiteral("B"));
 
@@ -323,8 +351,8 @@ void tst_MeasCertMultiLink::cycle_reachesIdleAndMeasuresAllFibers()
     partner->with([&](ScriptedPartner &p) { p.light[0] = minus(farPowers(-20.0), loss[0]); });
     partner->with([&](ScriptedPartner &p) { p.light[1] = minus(linkPowers(), loss[1]); });
     partner->with([&](ScriptedPartner &p) { p.delay = QStringLiteral("10500"); });
-    QVERIFY2(runStep([&] { unit.command(linkApp, ":AUTO:TEST:STEP"); }, available),
-             qPrintable(unit.log(linkApp)));
+    step = runStep([&] { return unit.command(linkApp, ":AUTO:TEST:STEP"); }, available);
+    QVERIFY2(step.isEmpty(), qPrintable(step));
     QCOMPARE(unit.value(linkApp, "/AUTO_TEST_ERR_CODE").toInt(), 0);
     for (int w = 1; w <= 2; ++w) {
         const QVariantList losses = unit.call(linkApp, QStringLiteral("/LOSS_WLEN%1").arg(w), "getValues").toList();
@@ -351,13 +379,14 @@ void tst_MeasCertMultiLink::lengthVerdict_judgesThisTestOnly()
         return unit.call(linkApp, "/TEST_CFG_LIST", "setValue", {"default", property, QVariant::fromValue(QDBusVariant(value))});
     };
     const auto runTest = [&]() {
-        return runStep([&] { unit.command(linkApp, ":AUTO:TEST:STEP"); },
+        return runStep([&] { return unit.command(linkApp, ":AUTO:TEST:STEP"); },
                        [&] { return unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(); });
     };
     // A length over its limit fails the test.
     configure("expectedPolarity", "B");
     configure("lengthLimit", 50.0);
-    QVERIFY2(runTest(), qPrintable(unit.log(linkApp).right(3000)));
+    QString step = runTest();
+    QVERIFY2(step.isEmpty(), qPrintable(step));
     QCOMPARE(unit.value(linkApp, "/FIB_LNGT_EVAL").toInt(), 1);
     QCOMPARE(unit.value(linkApp, "/FIB_POL_EVAL").toInt(), 0);
     QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 1);
@@ -369,7 +398,8 @@ void tst_MeasCertMultiLink::lengthVerdict_judgesThisTestOnly()
     configure("cableManufacturer", "Zero Maker");
     configure("cableName", "Zero");
     QCOMPARE(unit.call(linkApp, "/TEST_CFG_LIST", "getStringValue", {"default", "cableName"}).toString(), QStringLiteral("Zero"));
-    QVERIFY2(runTest(), qPrintable(unit.log(linkApp).right(3000)));
+    step = runTest();
+    QVERIFY2(step.isEmpty(), qPrintable(step));
     QCOMPARE(unit.call(linkApp, "/FIB_LNGT", "getValueComp").toList().value(1).toInt(), 0); // invalid
     QCOMPARE(unit.value(linkApp, "/LOSS_EVAL").toInt(), 0);
     QCOMPARE(unit.value(linkApp, "/TEST_RSLT").toInt(), 0);
@@ -420,14 +450,128 @@ void tst_MeasCertMultiLink::partnerStorage_storesAndRenamesIntoItsProject()
     QVERIFY2(read.contains("/LOSS_WLEN2") && read.contains("/FIB_LNGT"), qPrintable(read.left(500)));
 }
 
+void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState_data()
+{
+    QTest::addColumn<QStringList>("ignored");
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<bool>("measure");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("notSent");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<int>("mcuWorkMs");
+    // The idle exchange ends first where the row needs the cycle to start over.
+    QTest::newRow("ConfigInstrument, no adapter acknowledge")
+        << QStringList{"IDLE_MSG", "ADAPTER_CABLE_MSG"} << QStringList() << false << "ConfigInstrument" << 1492
+        << "ADAPTER_CABLE_MSG" << "*IDN?" << false << 2;
+    QTest::newRow("SyncInstrument, no identification")
+        << QStringList{"IDLE_MSG", "*IDN?"} << QStringList() << false << "SyncInstrument" << 1492 << "*IDN?"
+        << "IDN_RESPONSE_ACK" << false << 2;
+    QTest::newRow("MeasIdle, no idle acknowledge")
+        << QStringList{"IDLE_MSG"} << QStringList() << false << "MeasIdle" << 1619 << "IDLE_MSG" << "LOSS_MEAS_START" << false << 2;
+    // A slow MCU stretches the run beyond the silence the state allows (the partner answers no
+    // fiber selection): the run ends with its cycle and selects no fiber in the next one.
+    QTest::newRow("LossMeasurement, the run outlasts the partner's silence")
+        << QStringList{"SELECT_FIBER"} << QStringList() << true << "LossMeasurement" << 12611 << "SELECT_FIBER"
+        << "LOSS_MEAS_STOP" << false << 150;
+    QTest::newRow("LossMeasurement, start refused")
+        << QStringList() << QStringList{"LOSS_MEAS_START"} << true << "LossMeasurement" << 12611 << "LOSS_MEAS_START"
+        << "SELECT_WLEN" << false << 2;
+    // The length measurement runs on in the period the loss measurement started.
+    QTest::newRow("LengthMeasurement, stop refused")
+        << QStringList() << QStringList{"LENGTH_MEAS_STOP"} << true << "LengthMeasurement" << 12611
+        << "LENGTH_MEAS_STOP" << "LENGTH_RESULT_REQ" << false << 2;
+    // Leaving the result transfer, also by its time-out, shows the loss results measured.
+    QTest::newRow("ResultTransfer, no length result")
+        << QStringList{"LENGTH_RESULT_REQ"} << QStringList() << true << "ResultTransfer" << 2000 << "LENGTH_RESULT_REQ"
+        << "RESULT_TRANSFER" << true << 2;
+    QTest::newRow("ResultTransfer, transfer refused")
+        << QStringList() << QStringList{"RESULT_TRANSFER"} << true << "ResultTransfer" << 2000 << "RESULT_TRANSFER"
+        << "" << true << 2;
+}
+
+void tst_MeasCertMultiLink::silenceOrRefusal_endsTheCycleInTheErrorState()
+{
+    QFETCH(QStringList, ignored);
+    QFETCH(QStringList, refused);
+    QFETCH(bool, measure);
+    QFETCH(QString, state);
+    QFETCH(int, timeoutMs);
+    QFETCH(QString, sent);
+    QFETCH(QString, notSent);
+    QFETCH(bool, result);
+    QFETCH(int, mcuWorkMs);
+    QVERIFY2(waitState("MeasIdle", 30000).isEmpty(), qPrintable(waitState("MeasIdle")));
+    // the link laser's output power while idle (source 1, running and stored)
+    const QString linkLaser = unit.node("pow");
+    unit.peer.setWorkMs(mcuWorkMs);
+    const int logStart = unit.fullLog(linkApp).size();
+    const int before = partner->with([&](ScriptedPartner &p) {
+        p.ignored = ignored;
+        p.refused = refused;
+        return p.received_.size();
+    });
+    // The partner's user asks for a test with the next idle acknowledge.
+    if (measure)
+        partner->with([](ScriptedPartner &p) { p.idleCommand = QStringLiteral("{\"Command\":\"LOSS_LENGTH_MEAS\"}"); });
+
+    // The state times out after its silence bound (no other state in between), the error state
+    // follows and the next tick starts the cycle over.
+    const QRegularExpression timeout(QStringLiteral("State - (\\w+)Entered(?:(?!State - ).)*?QSM timeout after:\\s+(\\d+)\\s+ms"
+                                                    ".*?State - ErrorStateEntered.*?State - InitialStateEntered"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+    // The state entered before the row began may have been logged before it: the log is read
+    // from a little earlier, and a time-out of the row's state counts when it comes after the
+    // start (the idle exchange the row ends may time out first).
+    const int from = std::max(0, logStart - 20000);
+    QRegularExpressionMatch match;
+    const auto timedOut = [&] {
+        const QString text = QString::fromLocal8Bit(unit.fullLog(linkApp).mid(from));
+        for (auto it = timeout.globalMatch(text); it.hasNext();) {
+            match = it.next();
+            if (from + match.capturedEnd(2) > logStart && match.captured(1) == state)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(waitFor(timedOut, timeoutMs + 30000), unit.log(linkApp).constData());
+    QCOMPARE(match.captured(2).toInt(), timeoutMs);
+    const QStringList got = partner->with([&](ScriptedPartner &p) { return p.received_.mid(before); });
+    QVERIFY2(got.contains(sent), qPrintable(got.join(' ')));
+    QVERIFY2(notSent.isEmpty() || !got.contains(notSent), qPrintable(got.join(' ')));
+    // The measurement has ended; one broken off before the result transfer shows no result.
+    QCOMPARE(unit.value(linkApp, "/AUTO_TEST_STAT").toInt(), 0);
+    if (measure)
+        QCOMPARE(unit.value(linkApp, "/AUTO_TEST_RSLT_AVLB").toBool(), result);
+
+    unit.peer.setWorkMs(2);
+    partner->with([](ScriptedPartner &p) {
+        p.ignored.clear();
+        p.refused.clear();
+    });
+    QVERIFY2(waitState("MeasIdle", 30000).isEmpty(), qPrintable(unit.log(linkApp)));
+    // The cycle that broke off sends no more loss steps: none reaches the partner once the
+    // receiver looks for it again, also while the next cycle idles.
+    const int idles = partner->with([](ScriptedPartner &p) { return p.received_.count("IDLE_MSG"); });
+    QVERIFY(waitFor([&] { return partner->with([](ScriptedPartner &p) { return p.received_.count("IDLE_MSG"); }) >= idles + 8; }));
+    const QStringList after = partner->with([&](ScriptedPartner &p) { return p.received_.mid(before); });
+    const int restart = after.indexOf("ADAPTER_CABLE_MSG", std::max(0, int(after.indexOf("LOSS_MEAS_START"))));
+    if (measure && restart >= 0)
+        for (const char *step : {"SELECT_FIBER", "SELECT_WLEN", "LOSS_MEAS_STOP"})
+            QVERIFY2(after.indexOf(QString::fromLatin1(step), restart) < 0, qPrintable(after.join(' ')));
+    // and leaves the link laser on, also when it stopped between switching it off and on
+    QCOMPARE(unit.node("pow"), linkLaser);
+}
+
 void tst_MeasCertMultiLink::enhancedTimeout_holdsInTheIdleStateAfterACycle()
 {
     // The partner asks for its longer time-out just before the result transfer and then falls
     // silent: the idle state after the cycle keeps that time-out, not the transfer's 2000 ms.
     partner->with([](ScriptedPartner &p) { p.enhanceThenFallSilent = true; });
-    QVERIFY2(runStep([&] { unit.command(linkApp, ":SENS:ABS:TO:REF"); },
-                     [&] { return partner->with([](ScriptedPartner &p) { return p.silent; }); }),
-             qPrintable(unit.log(linkApp)));
+    const QString step = runStep([&] { return unit.command(linkApp, ":SENS:ABS:TO:REF"); },
+                                 [&] { return partner->with([](ScriptedPartner &p) { return p.silent; }); });
+    QVERIFY2(step.isEmpty(), qPrintable(step));
     QVERIFY2(waitState("MeasIdle").isEmpty(), qPrintable(waitState("MeasIdle")));
     QTest::qWait(3000);
     QCOMPARE(unit.value(linkApp, "/STAT_MACH_INFO").toString(), QStringLiteral("MeasIdle"));

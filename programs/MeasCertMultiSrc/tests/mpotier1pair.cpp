@@ -47,6 +47,10 @@ QString MpoTier1Pair::start()
 {
     if (!receiver.start(true))
         return QStringLiteral("the receiver unit did not start");
+    // The receiver's loss run must end within its 12.6 s bound of the partner's silence (the
+    // source side sends nothing during the run); every step asks the MCU, so a quick simulated
+    // MCU (a few milliseconds a command, as the real one) keeps it inside on a loaded machine.
+    receiver.peer.setWorkMs(2);
     if (receiver.nodeControl("mtv410_drv set word 3") != QLatin1String("OK"))
         return QStringLiteral("the receiver's driver node");
     if (!identify(receiver, "MPO-RCV", "4831/01", "4711")
@@ -59,6 +63,7 @@ QString MpoTier1Pair::start()
 
     if (!source.start(true))
         return QStringLiteral("the source unit did not start");
+    source.peer.setWorkMs(2);
     if (source.nodeControl("mtv410_drv set word 3") != QLatin1String("OK"))
         return QStringLiteral("the source's driver node");
     {

@@ -5,8 +5,11 @@
 #include "measprocessfixture.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTest>
+
+#include <functional>
 
 // One Tier 1 unit (MeasCertNext, or the program named, alone on its optics, instrument "410/77")
 // whose fiber-link port is one end of a relay; the test stands at the other end: as the partner
@@ -105,6 +108,74 @@ public:
             return false;
         }, timeoutMs);
         return payload;
+    }
+
+    // The rows of the silence table: the state in which the partner (the Local unit played by
+    // the test) falls silent, and the time-out the unit logs for it with its kind.
+    static void silenceRows()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("kindName");
+        // The unit answers the pilot tone; nobody asks for its identity.
+        QTest::newRow("Connected, no identity request") << "Connected" << 5000 << 1 << "QSM_TMO_REMOTE_CONNECTION";
+        // The identity is asked for and answered; no configuration follows.
+        QTest::newRow("SetupConfig, no configuration") << "SetupConfig" << 6000 << 0 << "QSM_TMO_ERROR";
+        // The synchronised link, once the longer time-out after the configuration has ended.
+        QTest::newRow("MeasIdle, no keep-alive") << "MeasIdle" << 1619 << 4 << "QSM_TMO_IDLE_ERROR";
+    }
+
+    // One row of the table, from wherever the test before left the link: the partner falls
+    // silent in the row's state and the unit logs that state's time-out, then starts over.
+    // `identityAnswer` is the id of the unit's answer to "IDN_CMD"; `synchronise` runs the
+    // configuration exchange up to the idle link.
+    void silenceRow(QTimer &keepAlive, const QString &identityAnswer, const std::function<void()> &synchronise)
+    {
+        QFETCH(QString, state);
+        QFETCH(int, timeoutMs);
+        QFETCH(int, kind);
+        QFETCH(QString, kindName);
+        keepAlive.stop();
+        const int from = output.size();
+        // a new connection: after the row before, or after the idle link has timed out
+        QVERIFY2(waitFor([&] { return output.indexOf("State Connected", from) >= 0; }, 40000), output.right(3000).constData());
+        if (state != QLatin1String("Connected")) {
+            // the request goes out until the unit's link path is open and it answers
+            received.clear();
+            QVERIFY2(waitFor([&] {
+                         send("IDN_CMD", "*IDN?");
+                         return !expect(identityAnswer, 1500).isNull();
+                     }, 20000),
+                     output.right(3000).constData());
+        }
+        if (state == QLatin1String("MeasIdle")) {
+            synchronise();
+            const auto extended = [this] {
+                const int raised = output.lastIndexOf("Increase idle message timeout time to");
+                return raised >= 0 && output.lastIndexOf("Reset idle message timeout time to") < raised;
+            };
+            QVERIFY2(waitFor([&] { return get("/INST_SYNC", "getValue").toBool() && !extended(); }, 20000),
+                     output.right(3000).constData());
+            keepAlive.stop();
+        }
+        // the state's banner, then its time-out with no other state in between
+        const QRegularExpression logged(QStringLiteral("State %1\\b(?:(?!State ).)*?Timeout reached after\\s+(\\d+)\\s+ms\\. / "
+                                                       "Error:\\s+(\\d+)\\s+:\\s+\"?(\\w+)")
+                                            .arg(state),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpressionMatch match;
+        QVERIFY2(waitFor([&] {
+                     match = logged.match(QString::fromLocal8Bit(output.mid(from)));
+                     return match.hasMatch();
+                 }, timeoutMs + 30000),
+                 output.mid(from).right(4000).constData());
+        const QString seen = match.captured(1) + ' ' + match.captured(2) + ' ' + match.captured(3);
+        QVERIFY2(seen == QStringLiteral("%1 %2 %3").arg(timeoutMs).arg(kind).arg(kindName),
+                 qPrintable(seen + '\n' + QString::fromLocal8Bit(output.mid(from).right(4000))));
+        // the error state follows and the unit starts over
+        QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", from + match.capturedEnd(0)) >= 0; }, 10000),
+                 output.right(3000).constData());
     }
 
     static QString compress(const QString &text) { return QString::fromLatin1(qCompress(text.toLatin1()).toBase64()); }

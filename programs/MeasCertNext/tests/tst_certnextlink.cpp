@@ -26,7 +26,11 @@ private slots:
     void badConfiguration_isNotApplied();
     void shortReferenceResults_recordNoReference();
 
+    void silence_endsTheStateInTheErrorState_data() { silenceRows(); }
+    void silence_endsTheStateInTheErrorState() { silenceRow(keepAlive, "IDN_RESPONSE_CMD", [this] { synchronise(); }); }
+
 private:
+    void synchronise();
     QTimer keepAlive;
 };
 
@@ -50,6 +54,14 @@ void tst_CertNextLink::configurationWithEmptyAndDelimitedFields_synchronises()
     const QString identification = expect("IDN_RESPONSE_CMD");
     QVERIFY2(identification.contains(",2.14.0|"), qPrintable(identification));
 
+    synchronise();
+    QCOMPARE(get("/TEST_STP_LIST", "getValue", {"default", "Description"}).toString(), QString("north | south"));
+}
+
+// The configuration after the identity: the unit asks for its self reference, acknowledges and is
+// synchronised; the keep-alive starts.
+void tst_CertNextLink::synchronise()
+{
     QVariantMap setup{{"MeasType", "SM/Remote"}, {"RefMethod", "1 Jumper"}, {"Direction", "Uni"},
                       {"Description", "north | south"}};
     // an empty project name, a "|" inside a field: eighteen fields all the same
@@ -62,7 +74,6 @@ void tst_CertNextLink::configurationWithEmptyAndDelimitedFields_synchronises()
     QVERIFY(!expect("CFG_DONE_ACK").isNull());
     QVERIFY2(waitFor([this] { return get("/INST_SYNC", "getValue").toBool(); }, 5000), output.right(3000).constData());
     keepAlive.start();
-    QCOMPARE(get("/TEST_STP_LIST", "getValue", {"default", "Description"}).toString(), QString("north | south"));
 }
 
 void tst_CertNextLink::framesArrivingTogether_areAllHandled()

@@ -116,7 +116,8 @@ void tst_GuiNg2MeterWindow::measurementView_followsPonType()
     }
     QVERIFY(HeadMeterWindow::grab(*this, QStringLiteral("measurement-") + QString::fromLatin1(QTest::currentDataTag())));
     // the location lines ("ONT -> US") and the descriptors ("PON Type: NG-PON2") fit their cells
-    QStringList faults = TextLayoutCheck::faults(m_main->view()->contentItem(), {QStringLiteral("cell_fiberID")});
+    QStringList faults = TextLayoutCheck::screenFaults(m_main->view()->contentItem(), m_main->view()->grabWindow(), {QStringLiteral("cell_fiberID")},
+                                                           TextLayoutCheck::frameworkLabels(), true);
     // a descriptor cell does not clip: its text must end inside it, not under the next cell
     for (QQuickItem *value : m_main->view()->contentItem()->findChildren<QQuickItem *>(QStringLiteral("descriptorValue"))) {
         QQuickItem *cell = value->parentItem() ? value->parentItem()->parentItem() : nullptr;

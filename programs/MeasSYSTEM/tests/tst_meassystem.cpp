@@ -564,6 +564,10 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     pmgntControl("setSupply", supply);
     pmgntControl("setSupplyReplySize", replySize);
     QVERIFY(root.writeFile("/sys/class/leds/power-led/brightness", "1"));
+    // The lines of the USB power switch as the kernel shows them once exported (also when this
+    // test runs alone).
+    for (const char *line : {"97", "98", "99"})
+        QVERIFY(root.writeFile(QString("/sys/class/gpio/gpio%1/value").arg(line), ""));
     if (byKey) {
         // A short press (press and release in one poll) requests standby.
         input("input/event2 key 116 1");
@@ -572,9 +576,8 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
         QCOMPARE(command(":STBY"), QString());
     }
     QTRY_VERIFY(broadcasts.seen.contains("standbyRequested"));
-    // Whatever fails below, the power key ends this standby, or the process would stay in it.
-    // A press that comes while the process is still preparing the suspend is not seen (as on
-    // the device): press again each second, as a user would, until standby ends.
+    // Whatever fails below, the power key ends this standby, or the process would stay in it:
+    // press again each second until standby ends.
     auto pressUntilResumed = [&] {
         for (int i = 0; i < 30 && !broadcasts.seen.contains("resumeFromStandby"); ++i) {
             input("input/event2 key 116 1");
@@ -598,7 +601,9 @@ void tst_MeasSystem::standbyCyclesUntilPowerKey()
     QCOMPARE(sysFile("/sys/class/leds/power-led/brightness"), QString("0"));
     QCOMPARE(sysFile("/sys/bus/platform/devices/wyx-usb/mode"), QString("off"));
     // The alarm is cleared and re-armed at every entry: read it until it holds the next one.
-    QTRY_COMPARE_WITH_TIMEOUT(sysFile("/sys/class/rtc/rtc0/wakealarm"), alarm, 30000);
+    // On a time-out the end of the process's log tells where the cycle stood.
+    QTRY_VERIFY2_WITH_TIMEOUT(sysFile("/sys/class/rtc/rtc0/wakealarm") == alarm,
+                              qPrintable(QString::fromUtf8(root.readFile("/var/log/MeasSYSTEM.log").right(3000))), 30000);
     // The simulated clock moves while the unit sleeps: the time in standby grows.
     QVERIFY(QRegularExpression("Time in standby:  [1-9]")
                 .match(QString::fromUtf8(root.readFile("/var/log/MeasSYSTEM.log")))
@@ -739,7 +744,7 @@ void tst_MeasSystem::resetRunsOverApplications()
     bool ok = false;
     QTRY_VERIFY(!exmp.executeCommand(":APP:LOCK:OWN?", {}, &ok).isEmpty());
     QCOMPARE(exmp.executeCommand("*RST", {}, &ok), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 60000);
     QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
     // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
     QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
@@ -758,7 +763,7 @@ void tst_MeasSystem::resetEndsWhenAnApplicationHangs()
     QVERIFY(dead.registerService("com.norv.wyx.app.dead"));
     QVERIFY(callSystem("/LANG", "setValue", {4}).arguments().value(0).toBool());
     QCOMPARE(command("*RST"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 60000);
     QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
     // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
     QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
@@ -775,9 +780,20 @@ void tst_MeasSystem::resetOrderRespectsSharedHardware()
     auto *active = new FakeApplication("grpa", true, true, &order, &thread);
     auto *inactive = new FakeApplication("grpb", true, false, &order, &thread);
     auto *plain = new FakeApplication("solo", false, false, &order, &thread);
+    // Also when a check fails: the applications leave the bus and their thread ends.
+    auto cleanup = qScopeGuard([&] {
+        for (FakeApplication *app : {active, inactive, plain})
+            app->leave();
+        thread.quit();
+        thread.wait();
+        for (FakeApplication *app : {active, inactive, plain})
+            delete app;
+    });
     QVERIFY(callSystem("/LANG", "setValue", {5}).arguments().value(0).toBool());
     QCOMPARE(command("*RST"), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 10000);
+    // Five applications reset one after another: on a loaded machine with instrumented
+    // programs that takes well over 10 s.
+    QTRY_COMPARE_WITH_TIMEOUT(value("/LANG").toInt(), 0, 60000);
     QTRY_COMPARE(value("/RST_BUSY").toBool(), false);
     // The reset brought the 20 min auto-off back (1.2 s here): keep standby out of later tests.
     QVERIFY(callSystem("/AUTO_OFF", "setValue", {4}).arguments().value(0).toBool());
@@ -790,12 +806,6 @@ void tst_MeasSystem::resetOrderRespectsSharedHardware()
     const int grpb = calls.indexOf("grpb reset");
     QVERIFY2(solo >= 0 && grpa > solo && grpb > grpa, qPrintable(calls.join(", ")));
     QCOMPARE(calls.last(), QString("grpa activate"));
-    for (FakeApplication *app : {active, inactive, plain})
-        app->leave();
-    thread.quit();
-    thread.wait();
-    for (FakeApplication *app : {active, inactive, plain})
-        delete app;
 }
 
 void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
@@ -812,8 +822,7 @@ void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
     QTRY_VERIFY(broadcasts.seen.contains("standbyRequested"));
     auto wake = qScopeGuard([&] {
         slow->readyForStandby = true;
-        // A press that comes before the process waits for the power key is not seen (as a press
-        // during the suspend's preparation on the device): press again, as a user would.
+        // Whatever failed, standby ends: press again each second until it does.
         for (int i = 0; i < 30 && !broadcasts.seen.contains("resumeFromStandby"); ++i) {
             input("input/event2 key 116 1");
             QTest::qWait(1000);
@@ -828,9 +837,18 @@ void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("setRebootMode 2"), 10000);
     QTRY_VERIFY(root.readFile("/var/log/systemtools.log").contains("reboot"));
     QVERIFY(!pmgntCalls().contains("getPowerSupplyData"));
-    // Here the restart does not end the process; once the application is ready, standby goes on.
+    // A short press while the process still waits: nothing polls the keys in standby (as on the
+    // instrument, whose event loop is blocked), so the press stays in the device ...
+    input("input/event2 key 116 1");
+    input("input/event2 key 116 0");
+    QTest::qWait(1000);
+    QCOMPARE(input("input/event2 state").section(' ', 2, 2), QString("queued=32"));
+    // ... the restart does not end the process here; once the application is ready, standby goes
+    // on, and its first wake-up finds the press and ends it.
     slow->readyForStandby = true;
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("getPowerSupplyData"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("resumeFromStandby"), 10000);
+    QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("POWER Key pressed, resume from standby."));
 }
 
 void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()

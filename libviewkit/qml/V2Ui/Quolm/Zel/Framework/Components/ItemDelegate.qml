@@ -95,6 +95,7 @@ AbstractItemDelegate {
             elide: Text.ElideRight
         }
         Text {
+            objectName: "itemDescription"
             width: parent.width
             visible: root.description !== ""
             text: root.description

@@ -66,17 +66,44 @@ Page {
             color: root.style.primaryTextColor
             text: qsTr("Stored Tests with Label: <strong>") + root.label + qsTr("</strong> in Project: <strong>") + root.titleText + "</strong>"
         }
+        // The tests stored under the label per application, two to a row: each cell as wide as
+        // half the page, so that the application's name and its count show whole (a name too
+        // long for it is cut short before the count).
         Grid {
+            id: countGrid
+            objectName: "storedCountGrid"
+            width: parent.width
             columns: 2
             rows: 3
             spacing: 4
             Repeater {
                 model: root.adapter && root.adapter.storedTestCountMapDataModel ? root.adapter.storedTestCountMapDataModel : []
                 Rectangle {
-                    width: 50; height: 18
-                    readonly property bool current: root.adapter && modelData.data.appName === root.adapter.appId
+                    width: (countGrid.width - countGrid.spacing) / 2; height: 18
+                    readonly property bool current: modelData.data.isCurrentApp === true
+                    // Dark text on the light grey and the green, white on the blue.
+                    readonly property color textColor: current && !root.saving ? root.style.colorWhite
+                                                       : current ? root.style.colorBlack : root.style.colorGreyDark
                     color: current ? (root.saving ? root.style.colorGreenMedium : root.style.colorBlueMedium) : root.style.colorGreyLight
-                    Text { anchors.centerIn: parent; text: modelData.data.appName + " " + modelData.data.count; font.pixelSize: root.style.fontPixelSizeXS; color: root.style.colorWhite }
+                    Text {
+                        objectName: "storedCountName"
+                        anchors.left: parent.left; anchors.leftMargin: 4
+                        anchors.right: countText.left; anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.data.appName
+                        elide: Text.ElideRight
+                        font.pixelSize: root.style.fontPixelSizeM
+                        color: parent.textColor
+                    }
+                    Text {
+                        id: countText
+                        objectName: "storedCount"
+                        anchors.right: parent.right; anchors.rightMargin: 4
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.data.count
+                        font.pixelSize: root.style.fontPixelSizeM
+                        color: parent.textColor
+                    }
                 }
             }
         }
