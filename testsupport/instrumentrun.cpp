@@ -421,10 +421,13 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
         // at its end, stays whole.
         if (t.elided && t.name != QLatin1String("statusBarTitle"))
             faults << what + QStringLiteral(" is cut short");
-        // Texts whose colours the screen's design fixes (the microscope's summary verdict:
-        // green or red on the palette's light purple) are left out of the contrast check.
-        static const QStringList designedColours = {QStringLiteral("inspectionSummaryText")};
-        if (designedColours.contains(t.name))
+        // Texts whose colours the screen's design fixes (the microscope's verdicts: the table's
+        // summary green or red on the palette's light purple, each zone's green or red on white,
+        // and the stored results' pass/fail column green or red on the row's bar) are left out
+        // of the contrast check.
+        static const QRegularExpression designedColours(
+            QStringLiteral("^(inspectionSummaryText|zoneVerdict\\d|cell_passStat)$"));
+        if (designedColours.match(t.name).hasMatch())
             continue;
         const QRect area = t.ink.intersected(picture.rect());
         if (area.width() < 2 || area.height() < 2)

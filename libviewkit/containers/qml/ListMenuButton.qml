@@ -68,6 +68,7 @@ Rectangle {
 
     Text {
         id: valueText
+        objectName: "valueText"
         anchors.right: parent.right
         anchors.rightMargin: 10 * row.mag
         anchors.verticalCenter: parent.verticalCenter

@@ -27,6 +27,9 @@ Item {
     property int currentIndex: 0
     property bool currentIsSubView: false
     property int previousSubView: -1
+    // Set before a switch to a subview that must not be the way back from it (a viewer going
+    // back to its table): that switch records no subview to return to; it clears the flag.
+    property bool ignoreLastSubViewOnce: false
     property bool storageShowActive: false
     property bool storageShowSwitchBack: false
     property bool firstViewLoaded: false
@@ -69,7 +72,7 @@ Item {
             return
         if (sub !== currentIsSubView || index !== currentIndex) {
             // A subview remembers the subview it was reached from.
-            if (currentIsSubView && sub)
+            if (currentIsSubView && sub && !ignoreLastSubViewOnce)
                 previousSubView = currentIndex
             else if (!sub)
                 previousSubView = -1
@@ -102,6 +105,7 @@ Item {
 
     function switchSubView(index) {
         show(true, index)
+        ignoreLastSubViewOnce = false
     }
 
     function setCurrentSubView(index) {

@@ -110,6 +110,8 @@ private slots:
     void inputValidation();
     void keyGrid_skipsHiddenKeys_data();
     void keyGrid_skipsHiddenKeys();
+    void listRow_valueText_data();
+    void listRow_valueText();
 
     void mainWindow_firstViewMakesGuiReady();
     void storeFlow_withKeys();
@@ -379,6 +381,39 @@ void tst_ClassicQml::keyGrid_skipsHiddenKeys()
     QVariant current;
     QVERIFY(QMetaObject::invokeMethod(root.data(), "current", Q_RETURN_ARG(QVariant, current)));
     QCOMPARE(current.toString(), highlighted);
+}
+
+void tst_ClassicQml::listRow_valueText_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+
+    // A radio entry's value is the key it is chosen by (often its own name): not shown again.
+    QTest::newRow("radio entry") << "enumEntry" << "SM APC IEC 61300-3-35" << "";
+    QTest::newRow("enumeration") << "enum" << "Freeze" << "Freeze";
+    QTest::newRow("long number cut") << "double" << "1234567890.123456" << "1234567890.12..";
+    QTest::newRow("count with link") << "more" << "2" << "2 >";
+}
+
+// A list menu row shows the value text of the entries that carry one, cut to 15 characters.
+void tst_ClassicQml::listRow_valueText()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("setupcontainer"), m_setup);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/ListMenuButton.qml")));
+    QScopedPointer<QObject> row(component.create());
+    QVERIFY2(row, qPrintable(component.errorString()));
+    row->setProperty("width", 320);
+    row->setProperty("buttonText", value);
+    row->setProperty("buttonType", type);
+    row->setProperty("value", value);
+    QQuickItem *valueText = row->findChild<QQuickItem *>(QStringLiteral("valueText"));
+    QVERIFY(valueText);
+    QCOMPARE(valueText->isVisible() ? valueText->property("text").toString() : QString(), shown);
 }
 
 // The main window loads its first view lazily; that view's loading marks the GUI ready.

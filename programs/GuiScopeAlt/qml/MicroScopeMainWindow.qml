@@ -13,8 +13,6 @@ MainWindow {
     currentViewName: "Microscope View"
 
     property string operMode: setupcontainer.operMode
-    // The stored-result viewers go back to the table, never to the viewer they came from.
-    property bool ignoreLastSubView: false
 
     SelectionElement {
         id: microscopeEntry

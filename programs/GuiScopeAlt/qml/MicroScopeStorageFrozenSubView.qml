@@ -90,7 +90,8 @@ SubView {
         case Qt.Key_B:
         case Qt.Key_Back:
             if (mainWindowPointer) {
-                mainWindowPointer.ignoreLastSubView = true
+                // The table's way back is where the table came from, not this viewer.
+                mainWindowPointer.ignoreLastSubViewOnce = true
                 mainWindowPointer.switchSubView(0)
             }
             return true

@@ -793,6 +793,12 @@ void tst_GuiScope::storageView_viewReportAndDelete()
     QTRY_COMPARE(QDir(m_root.path(storage)).entryList({"Port.A7.000001.*"}, QDir::Files),
                  QStringList{"Port.A7.000001.fmap.pgm"});
     grab("14-storage-after-delete");
+    // The table was reached back from the viewer: its own back key leaves the stored results
+    // for the live view it was opened from, not for the viewer again.
+    qobject_cast<QQuickItem *>(list)->forceActiveFocus();
+    key(Qt::Key_B);
+    QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
+    QVERIFY(QMetaObject::invokeMethod(shownView(), "closeOnScreenMenu"));
 }
 
 void tst_GuiScope::storageModel_refusedActions_data()

@@ -2,12 +2,206 @@
 #include "journeysupport.h"
 
 #include <QRegularExpression>
-#include <QtMath>
 
 namespace {
 
-// The microscope: a profile chosen in the Profile menu, a test of the probe's face (its softkey)
-// whose verdict on screen is the process's, and a face that passes.
+const QString apcProfile = QStringLiteral("SM APC IEC 61300-3-35");
+const QString pcProfile = QStringLiteral("SM PC IEC 61300-3-35");
+// Typed on the fiber-id dialog: a dot in the fiber id, as in a port name.
+const QString fiberId = QStringLiteral("Link.A3");
+
+// The control socket of the probe emulator behind the application's probe.
+QString probeSocket(const QString &app)
+{
+    return app == QLatin1String("ZOV") ? QStringLiteral("probesim-ttyACM_ZOV_3.sock")
+                                       : QStringLiteral("probesim-ttyACM_RAZEDU_1.sock");
+}
+
+QString verdictText(bool pass)
+{
+    return pass ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+}
+
+// A test's verdict as "PASS"/"FAIL" texts: the summary and one per zone the result has.
+struct Verdict
+{
+    QString summary;
+    QStringList zones;
+
+    bool operator==(const Verdict &other) const { return summary == other.summary && zones == other.zones; }
+    QString text() const { return summary + QStringLiteral(" [") + zones.join(QLatin1Char(' ')) + QLatin1Char(']'); }
+};
+
+// The verdict table the focused window shows (its summary and the zone rows shown).
+Verdict shownVerdict(InstrumentRun &run)
+{
+    Verdict verdict;
+    QMap<QString, QString> zones; // by name: zoneVerdict0 .. zoneVerdict5
+    for (const ShownText &t : run.texts()) {
+        if (t.name == QLatin1String("inspectionSummaryText"))
+            verdict.summary = t.text;
+        else if (t.name.startsWith(QLatin1String("zoneVerdict")))
+            zones.insert(t.name, t.text);
+    }
+    verdict.zones = zones.values();
+    return verdict;
+}
+
+// The process's verdict of its last test.
+Verdict processVerdict(InstrumentRun &run, const QString &app)
+{
+    Verdict verdict{verdictText(run.value(app, QStringLiteral("/INSP_PASS")).toBool()), {}};
+    const int zones = run.value(app, QStringLiteral("/INSP_ZONE_NUMB")).toInt();
+    for (int i = 0; i < qMin(zones, 6); ++i)
+        verdict.zones << verdictText(run.value(app, QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i)).toBool());
+    return verdict;
+}
+
+// The verdict of a stored result as the process keeps it: the items "<key>,<value>" of ":STOR:RD?".
+Verdict storedVerdict(const QString &record)
+{
+    QMap<QString, QString> items;
+    for (const QString &item : record.split(QLatin1Char(';')))
+        items.insert(item.section(QLatin1Char(','), 0, 0), item.section(QLatin1Char(','), 1, 1));
+    auto text = [&](const QString &key) {
+        const QString value = items.value(key);
+        return value == QLatin1String("TRUE") ? QStringLiteral("PASS")
+               : value == QLatin1String("FALSE") ? QStringLiteral("FAIL") : QStringLiteral("missing ") + key;
+    };
+    Verdict verdict{text(QStringLiteral("/INSP_PASS")), {}};
+    const int zones = items.value(QStringLiteral("/INSP_ZONE_NUMB")).toInt();
+    for (int i = 0; i < qMin(zones, 6); ++i)
+        verdict.zones << text(QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i));
+    return verdict;
+}
+
+// The rows of the open list menu: every text below its title bar, above the softkeys.
+QStringList menuRows(InstrumentRun &run)
+{
+    QStringList out;
+    for (const ShownText &t : run.texts())
+        if (t.box.y() > 28 && t.box.y() < 200)
+            out << t.text;
+    return out;
+}
+
+// The Profile menu lists the process's profiles; a tap on one makes it the process's profile.
+void chooseProfile(InstrumentRun &run, const Journey &journey, const QString &profile)
+{
+    const QString app = journey.app;
+    QVERIFY(run.tap(QStringLiteral("Profile")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Profile$")), 5000).isEmpty());
+    QStringList listed = run.value(app, QStringLiteral("/INSP_PRF_NAMES"), QStringLiteral("getAllKeys")).toStringList();
+    listed.sort();
+    QStringList shown;
+    const bool same = InstrumentRun::waitFor([&] {
+        shown = menuRows(run);
+        shown.sort();
+        return shown == listed;
+    }, 5000);
+    QVERIFY2(same && !listed.isEmpty(), qPrintable(shown.join(QLatin1Char('|')) + QStringLiteral(" against ") + listed.join(QLatin1Char('|'))));
+    // The row the keys highlight is white on the palette's primary colour, a known fault of the
+    // list menus' contrast: expected where it shows, and the walk goes on; any other fault fails.
+    QStringList faults = run.grabAndCheck(QStringLiteral("journey-%1-profiles").arg(journey.tag));
+    const QStringList highlighted = faults.filter(QStringLiteral("(#ffffff on #b968ff"));
+    for (const QString &fault : highlighted)
+        faults.removeOne(fault);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    if (!highlighted.isEmpty())
+        QEXPECT_FAIL("", "the list menu's highlighted row is white on the palette's primary colour #B968FF (3.2:1)", Continue);
+    QVERIFY2(highlighted.isEmpty(), qPrintable(highlighted.join(QLatin1Char('\n'))));
+    QVERIFY2(run.tap(profile), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INSP_PRF_NAME")).toString() == profile; }, 5000),
+             qPrintable(run.value(app, QStringLiteral("/INSP_PRF_NAME")).toString() + QStringLiteral(" is not ") + profile));
+    // The menu closes on the pick: the live view's softkeys again.
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+}
+
+// Test (the live view's softkey): the tested view's verdict, once the process has judged the
+// face, is the process's.
+Verdict testFace(InstrumentRun &run, const QString &app)
+{
+    const QString seen = QStringLiteral("the test never ran");
+    if (!run.tap(QStringLiteral("Test")))
+        return {seen, {}};
+    // The capture takes a few seconds (stills 500 ms apart): the busy flag is seen on the way.
+    InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 10000);
+    if (!InstrumentRun::waitFor([&] {
+            return run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString() == QLatin1String("Test")
+                   && !run.value(app, QStringLiteral("/INSP_BUSY")).toBool();
+        }, 30000))
+        return {QStringLiteral("the test never ended"), {}};
+    Verdict shown;
+    InstrumentRun::waitFor([&] {
+        shown = shownVerdict(run);
+        return shown == processVerdict(run, app);
+    }, 10000);
+    return shown;
+}
+
+// S on the tested view opens the save dialog; a tap on its label opens the fiber-id dialog,
+// where the id is typed; Return stores it. The process's stored names gain "<id>.<n>"; returns it.
+QString store(InstrumentRun &run, const Journey &journey)
+{
+    const QString app = journey.app;
+    const QStringList before = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
+    if (!run.keys(QStringLiteral("s")) || run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 10000).isEmpty())
+        return QStringLiteral("no save dialog: ") + InstrumentRun::joined(run.texts());
+    QString proposed;
+    for (const ShownText &t : run.texts())
+        if (t.name == QLatin1String("labelText"))
+            proposed = t.text;
+    if (proposed.isEmpty() || !run.tap(proposed) || run.waitForText(QRegularExpression(QStringLiteral("^Fiber ID$")), 5000).isEmpty())
+        return QStringLiteral("no fiber-id dialog: ") + InstrumentRun::joined(run.texts());
+    QString typing;
+    for (int i = 0; i < proposed.size(); ++i)
+        typing += QStringLiteral("BackSpace ");
+    for (const QChar c : fiberId)
+        typing += (c == QLatin1Char('.') ? QStringLiteral("period")
+                   : c.isUpper()         ? QStringLiteral("shift+") + c.toLower()
+                                         : QString(c)) + QLatin1Char(' ');
+    if (!run.keys(typing + QStringLiteral("Return")))
+        return QStringLiteral("no keys");
+    // The save dialog again, with the typed id as its label.
+    const bool labelled = InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("labelText") && t.text == fiberId)
+                return true;
+        return false;
+    }, 5000);
+    if (!labelled)
+        return QStringLiteral("the save dialog does not show ") + fiberId + QStringLiteral(": ") + InstrumentRun::joined(run.texts());
+    const QStringList grabFaults = run.grabAndCheck(QStringLiteral("journey-%1-save").arg(journey.tag));
+    if (!grabFaults.isEmpty())
+        return grabFaults.join(QLatin1Char('\n'));
+    if (!run.keys(QStringLiteral("Return")))
+        return QStringLiteral("no keys");
+    QStringList added;
+    InstrumentRun::waitFor([&] {
+        added = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList();
+        for (const QString &name : before)
+            added.removeOne(name);
+        return !added.isEmpty();
+    }, 30000);
+    // The dialog says what was stored and closes by itself.
+    if (added.size() != 1 || run.waitForText(QRegularExpression(QStringLiteral("^Stored$")), 10000).isEmpty())
+        return QStringLiteral("stored: ") + added.join(QLatin1Char(' ')) + QStringLiteral(", shown: ") + InstrumentRun::joined(run.texts());
+    const QStringList summaryFaults = run.grabAndCheck(QStringLiteral("journey-%1-stored-summary").arg(journey.tag));
+    if (!summaryFaults.isEmpty())
+        return summaryFaults.join(QLatin1Char('\n'));
+    InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.text == QLatin1String("Stored"))
+                return false;
+        return true;
+    }, 10000);
+    return added.first();
+}
+
+// The microscope: a profile chosen in the Profile menu, the probe's clean face tested (its
+// softkey) and passing with it; the default profile and a face with a pit in zone B failing
+// there; that result stored under a typed fiber id, opened from Measurement Data with the stored
+// record's verdict; and a probe that stops answering shown as not connected.
 void scopeJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
@@ -18,39 +212,99 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
     if (!ready)
         QEXPECT_FAIL("", "the microscope stays \"Initializing microscope..\" while another application holds up the start", Abort);
     QVERIFY2(ready, qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(run.tap(QStringLiteral("Profile")));
-    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Profile$")), 5000).isEmpty());
-    // The menu's rows: every text below its title bar.
-    auto rows = [&] {
-        QStringList out;
-        for (const ShownText &t : run.texts())
-            if (t.box.y() > 28 && t.box.y() < 200)
-                out << t.text;
-        return out;
-    };
-    const bool listed = InstrumentRun::waitFor([&] { return !rows().isEmpty(); }, 5000);
-    if (!listed)
-        QEXPECT_FAIL("", "the microscope has no factory inspection profiles: the Profile menu is empty", Abort);
-    QVERIFY2(listed, "the Profile menu lists no profile");
-    const QString profile = rows().first();
-    QVERIFY(run.keys(QStringLiteral("Return")));
-    QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/INSP_PRF_NAME")).toString() == profile; }, 5000),
-             qPrintable(run.value(app, QStringLiteral("/INSP_PRF_NAME")).toString() + QStringLiteral(" is not ") + profile));
-    run.waitForFocus(app, 5000);
-    if (run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 3000).isEmpty())
-        QVERIFY(run.keys(QStringLiteral("b")));
 
-    QVERIFY(run.tap(QStringLiteral("Test")));
-    const QString verdict = run.waitForText(QRegularExpression(QStringLiteral("^(PASS|FAIL)$")), 30000);
-    QVERIFY2(!verdict.isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
-    QVERIFY(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/INSP_BUSY")).toBool(); }, 20000));
-    const bool pass = run.value(app, QStringLiteral("/INSP_PASS")).toBool();
-    QCOMPARE(verdict, pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+    chooseProfile(run, journey, apcProfile);
+    if (QTest::currentTestFailed())
+        return;
+    Verdict verdict = testFace(run, app);
+    run.grabAndCheck(QStringLiteral("journey-%1-tested").arg(journey.tag));
     const bool located = !run.value(app, QStringLiteral("/INSP_ERR")).toBool();
     if (!located)
         QEXPECT_FAIL("", "the probe's face is not found (\"Unable to locate the fiber\")", Abort);
-    QVERIFY2(located && pass, qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(located, qPrintable(InstrumentRun::joined(run.texts()) + QStringLiteral(" code ") + run.value(app, QStringLiteral("/INSP_ERR_CODE")).toString()));
+    QCOMPARE(verdict.text(), processVerdict(run, app).text());
+    QCOMPARE(verdict.summary, QStringLiteral("PASS"));
+    QVERIFY2(!verdict.zones.isEmpty() && !verdict.zones.contains(QStringLiteral("FAIL")), qPrintable(verdict.text()));
     CHECK_GRAB(run, QStringLiteral("journey-%1-tested").arg(journey.tag));
+
+    // Live again; the default profile, and a 6 um pit in zone B under the probe.
+    QVERIFY(run.tap(QStringLiteral("Live")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Test$")), 10000).isEmpty());
+    chooseProfile(run, journey, pcProfile);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("face sm-b-pit-6")), QStringLiteral("OK"));
+    verdict = testFace(run, app);
+    QCOMPARE(verdict.text(), processVerdict(run, app).text());
+    QCOMPARE(verdict.summary, QStringLiteral("FAIL"));
+    QCOMPARE(verdict.zones.value(1), QStringLiteral("FAIL"));
+    QCOMPARE(verdict.zones.count(QStringLiteral("FAIL")), 1);
+    CHECK_GRAB(run, QStringLiteral("journey-%1-failed").arg(journey.tag));
+
+    const QString stored = store(run, journey);
+    QVERIFY2(stored.startsWith(fiberId + QLatin1Char('.')), qPrintable(stored));
+    const QString project = run.value(QStringLiteral("system"), QStringLiteral("/PROJ_NAME")).toString();
+    const QString record = run.remote(app, QStringLiteral(":STOR:RD?"), {project, fiberId, stored.mid(fiberId.size() + 1)});
+    QCOMPARE(storedVerdict(record).text(), verdict.text());
+
+    // Live, More, Measurement Data: the table's row, then View Selected: the stored result.
+    QVERIFY(run.tap(QStringLiteral("Live")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^More$")), 10000).isEmpty());
+    QVERIFY(run.tap(QStringLiteral("More")));
+    QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^Measurement Data$")), 5000).isEmpty());
+    QVERIFY(run.tap(QStringLiteral("Measurement Data")));
+    QString rowVerdict;
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        bool listed = false;
+        for (const ShownText &t : run.texts()) {
+            listed = listed || (t.name == QLatin1String("cell_fiberID") && t.text == fiberId);
+            if (t.name == QLatin1String("cell_passStat"))
+                rowVerdict = t.text;
+        }
+        return listed;
+    }, 10000), qPrintable(InstrumentRun::joined(run.texts())));
+    QCOMPARE(rowVerdict, storedVerdict(record).summary);
+    CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
+    QVERIFY(run.tap(QStringLiteral("View\nSelected")));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(stored) + QStringLiteral("$")), 10000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    Verdict opened;
+    InstrumentRun::waitFor([&] {
+        opened = shownVerdict(run);
+        return opened == storedVerdict(record);
+    }, 10000);
+    QCOMPARE(opened.text(), storedVerdict(record).text());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-opened").arg(journey.tag));
+
+    // Back (b) to the table, to the live view with the More menu it was opened from, and out of
+    // that menu.
+    auto liveShown = [&] {
+        const QString shown = InstrumentRun::joined(run.texts());
+        return shown.contains(QLatin1String("| Freeze |")) && !shown.contains(QLatin1String("Measurement Data"));
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.keys(QStringLiteral("b")) && InstrumentRun::waitFor(liveShown, 2000);
+    }, 20000), qPrintable(InstrumentRun::joined(run.texts())));
+    // A probe whose firmware stops answering: the live view says the probe is not there, as the
+    // process holds it; answering again, it is taken up again.
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault silent")), QStringLiteral("OK"));
+    const QString missing = app == QLatin1String("ZOV") ? QStringLiteral("Initializing microscope..")
+                                                        : QStringLiteral("Digital Probe not connected via USB");
+    auto panelShows = [&](const QString &text) {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("notConnectedText"))
+                return t.text == text;
+        return false;
+    };
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return panelShows(missing) && !run.value(app, QStringLiteral("/MICR_CON")).toBool()
+               && run.value(app, QStringLiteral("/MICR_BAD")).toBool();
+    }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-probefault").arg(journey.tag));
+    QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault none")), QStringLiteral("OK"));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        return run.value(app, QStringLiteral("/MICR_CON")).toBool() && !panelShows(missing);
+    }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
 }
 
 } // namespace
