@@ -110,6 +110,16 @@ bool tapShown(InstrumentRun &run, const QString &text, int timeoutMs, const QStr
     return tapShown(run, exactly(text), timeoutMs, name);
 }
 
+QStringList settledGrabFaults(InstrumentRun &run, const QString &name)
+{
+    QStringList faults = run.grabAndCheck(name);
+    for (int again = 0; again < 2 && !faults.isEmpty(); ++again) {
+        InstrumentRun::waitFor([] { return false; }, 1000);
+        faults = run.grabAndCheck(name);
+    }
+    return faults;
+}
+
 Environment config(const char *configuration, const char *peer)
 {
     return {{QStringLiteral("INSTR_CONFIG"), QString::fromLatin1(configuration)},

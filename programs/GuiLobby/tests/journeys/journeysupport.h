@@ -58,11 +58,15 @@ struct MeterJob
     void operator()(InstrumentRun &run, const Journey &journey) const;
 };
 
+// The faults of a grab once the page has settled: pages fade rows in and panels slide, so a
+// fault seen on the first grab is looked for again on two more, a second apart.
+QStringList settledGrabFaults(InstrumentRun &run, const QString &name);
+
 // A grab and its check; a known fault (not empty) is expected where the check finds one (it
-// depends on what each row of a page shows at that moment).
+// depends on what each row of a page shows at that moment), and the journey goes on.
 #define CHECK_GRAB_KNOWN(run, name, known)                                               \
     do {                                                                                 \
-        const QStringList grabFaults = (run).grabAndCheck(name);                         \
+        const QStringList grabFaults = settledGrabFaults(run, name);                     \
         if (!grabFaults.isEmpty() && !QString(known).isEmpty())                          \
             QEXPECT_FAIL("", qPrintable(QString(known)), Continue);                      \
         QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n')))); \

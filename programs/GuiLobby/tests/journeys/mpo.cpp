@@ -102,28 +102,6 @@ QString typeInto(InstrumentRun &run, const QString &title, const QString &value,
     return run.keys(QStringLiteral("Down Return")) ? QString() : QStringLiteral("no keys");
 }
 
-// The faults of a grab once the page has settled: a page fades its rows in, so a fault seen
-// on the first grab is looked for again on two more, a second apart.
-QStringList settledGrabFaults(InstrumentRun &run, const QString &name)
-{
-    QStringList faults = run.grabAndCheck(name);
-    for (int again = 0; again < 2 && !faults.isEmpty(); ++again) {
-        InstrumentRun::waitFor([] { return false; }, 1000);
-        faults = run.grabAndCheck(name);
-    }
-    return faults;
-}
-
-// A grab and its check; where a known fault of the page's texts shows (known not empty), the
-// journey goes on.
-#define GRAB(run, name, known)                                                           \
-    do {                                                                                 \
-        const QStringList grabFaults = settledGrabFaults(run, name);                     \
-        if (!grabFaults.isEmpty() && QString(known) != QString())                        \
-            QEXPECT_FAIL("", known, Continue);                                           \
-        QVERIFY2(grabFaults.isEmpty(), qPrintable(grabFaults.join(QLatin1Char('\n')))); \
-    } while (false)
-
 // A checking helper's step: the journey ends where the helper failed.
 #define STEP(call)                         \
     do {                                   \
@@ -253,7 +231,7 @@ void checkPolarityTab(InstrumentRun &run, const QString &app, const QString &gra
              }, 10000),
              qPrintable(QStringLiteral("%1: the process's length %2 m (%3 ft)\n").arg(grab).arg(metres).arg(feet) + shown(run)));
     QVERIFY2(named(texts, QStringLiteral("polarityText")).text.startsWith(QLatin1String("Polarity: A ")), qPrintable(shown(run)));
-    GRAB(run, grab, "the passed length's green on white has a contrast of 2.7:1");
+    CHECK_GRAB_KNOWN(run, grab, "the passed length's green on white has a contrast of 2.7:1");
     const QImage picture = run.lastGrab();
     QVERIFY(!picture.isNull());
     QString mismatch;
@@ -346,7 +324,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
                  }, 10000),
                  qPrintable(limit.item + QStringLiteral(" is ") + configItem(run, app, QStringLiteral("journey"), limit.item).toString()));
     }
-    GRAB(run, QStringLiteral("journey-%1-limits").arg(journey.tag),
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-limits").arg(journey.tag),
                         "the limit page's captions that name a wavelength are light grey (2.1:1)");
     QVERIFY(run.keys(QStringLiteral("b")));
     QVERIFY2(press(run, QStringLiteral("Cable & Connector Settings")), qPrintable(shown(run)));
@@ -360,7 +338,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsText(run, QStringLiteral("^Set connector type$")), qPrintable(shown(run)));
     QVERIFY2(press(run, QStringLiteral("MTP/MPO-12"), QStringLiteral("Set connector type")), qPrintable(shown(run)));
     QVERIFY2(gone(run, QStringLiteral("Set connector type")), qPrintable(shown(run)));
-    GRAB(run, QStringLiteral("journey-%1-cable").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-cable").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
     QVERIFY2(showsText(run, QStringLiteral("^Generic MPO MMF, OM3$")), qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("b")));
@@ -394,7 +372,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));
     QVERIFY(!run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool());
     QVERIFY2(showsText(run, QStringLiteral("good")), qPrintable(shown(run)));
-    GRAB(run, QStringLiteral("journey-%1-reference").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-reference").arg(journey.tag), "");
     QVERIFY2(press(run, QStringLiteral("Next"), summary), qPrintable(shown(run)));
     QVERIFY2(gone(run, summary), qPrintable(shown(run)));
     QVERIFY(run.keys(QStringLiteral("b")));
@@ -406,17 +384,17 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     MCU(run, "loss 11 1300 60");
     STEP(autoTest(run, app, QStringLiteral("MeasCertMulti")));
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
-    GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     STEP(checkLengthSummary(run, app));
 
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Detail View")), qPrintable(shown(run)));
     QVERIFY2(press(run, QStringLiteral("850")), qPrintable(shown(run)));
     STEP(checkLossTab(run, app, 1, QStringLiteral("850 nm")));
-    GRAB(run, QStringLiteral("journey-%1-850").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-850").arg(journey.tag), "");
     QVERIFY2(press(run, QStringLiteral("1300")), qPrintable(shown(run)));
     STEP(checkLossTab(run, app, 2, QStringLiteral("1300 nm")));
-    GRAB(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
     QVERIFY2(press(run, QStringLiteral("Pol.")), qPrintable(shown(run)));
     STEP(checkPolarityTab(run, app, QStringLiteral("journey-%1-polarity").arg(journey.tag)));
     QVERIFY(run.keys(QStringLiteral("b")));
@@ -438,7 +416,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     const QString row = run.waitForText(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(label) + QStringLiteral(" ")), 10000);
     QVERIFY2(press(run, row), qPrintable(shown(run)));
     QVERIFY2(showsText(run, QStringLiteral("> ") + QRegularExpression::escape(label) + QStringLiteral(" \\[\\d+\\]$")), qPrintable(shown(run)));
-    GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
                         "the status bar's title of a stored MPO result is cut short");
     QVERIFY2(press(run, QStringLiteral("1300")), qPrintable(shown(run)));
     STEP(checkLossTab(run, app, 2, QStringLiteral("stored, 1300 nm")));
@@ -502,7 +480,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
                                  .value(0).toDouble() - 2.5) < 1e-6;
              }, 20000),
              "the source side's configuration is not the receiver's");
-    GRAB(run, QStringLiteral("journey-%1-configuration").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-configuration").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
 
     // The reference from the source side (the link at 0 m).
@@ -516,7 +494,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/SENS_REF_INVL")).toBool(); }, 20000),
              "the source side's reference stays invalid");
     QVERIFY(!partnerValue(run, receiver, QStringLiteral("/SENS_REF_INVL")).toBool());
-    GRAB(run, QStringLiteral("journey-%1-reference").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-reference").arg(journey.tag), "");
     QVERIFY2(press(run, QStringLiteral("Close")), qPrintable(shown(run)));
 
     // The test from the source side: fiber 11 over its limit at 1300 nm.
@@ -525,7 +503,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     MCU(run, "loss 11 1300 60");
     STEP(autoTest(run, app, QStringLiteral("MeasCertMultiSrc")));
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
-    GRAB(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     STEP(checkLengthSummary(run, app));
     // the source side shows the receiver's results
     for (const QString &path : {QStringLiteral("/LOSS_WLEN1"), QStringLiteral("/LOSS_WLEN2"), QStringLiteral("/LOSS_EVAL_WLEN2")})
@@ -537,7 +515,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     STEP(checkLossTab(run, app, 1, QStringLiteral("850 nm")));
     QVERIFY2(press(run, QStringLiteral("1300")), qPrintable(shown(run)));
     STEP(checkLossTab(run, app, 2, QStringLiteral("1300 nm")));
-    GRAB(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
 
     // Stored with the store key on its save page: the receiver writes the file.
@@ -619,7 +597,7 @@ void multiSourceJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return litFiber(run, level) == fiber; }, 20000),
              qPrintable(QStringLiteral("fiber %1 at %2 dBm: ").arg(fiber).arg(level) + partnerPowers(run) + QStringLiteral("\n")
                         + run.logTail(QStringLiteral("MeasMultiSource"), 12)));
-    GRAB(run, QStringLiteral("journey-%1-on").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-on").arg(journey.tag), "");
 
     // That fiber broken in the link: the source still says its light is on, the partner reads none.
     QString map;
@@ -630,7 +608,7 @@ void multiSourceJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(InstrumentRun::waitFor([&] { return litFiber(run, level) == 0; }, 20000), qPrintable(partnerPowers(run)));
     QVERIFY(run.value(app, QStringLiteral("/SOUR_ENAB_LSR")).toBool());
     QVERIFY2(showsText(run, QStringLiteral("^Caution!$")), qPrintable(shown(run)));
-    GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag), "");
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-dark").arg(journey.tag), "");
 }
 
 // The MPO power meter: the far end's light per fiber on the MPO MCU simulator, fiber 1 known.
