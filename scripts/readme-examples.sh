@@ -27,7 +27,22 @@ example_timeout="${INSTR_EXAMPLE_TIMEOUT:-90}"
 work="$(mktemp -d)"
 xvfb_pid=""
 run_pid=""
+# A failed run keeps the instrument's logs (build/test-artifacts/readme-examples-logs) and shows
+# the end of the log of every program the run command saw die of a signal.
+keep_logs() {
+  local dest="$build/test-artifacts/readme-examples-logs" pid name
+  [ -d "$work/root/var/log" ] || return 0
+  rm -rf "$dest" && mkdir -p "$dest" && cp -r "$work/root/var/log/." "$dest/" || return 0
+  echo "readme-examples: the instrument's logs are kept in $dest"
+  for pid in $(sed -n 's/^.*line [0-9]*: *\([0-9][0-9]*\) [A-Z][a-z].*setsid.*$/\1/p' "$work/run.log" 2>/dev/null); do
+    name="$(sed -n "s/^instrument: started \([^ ]*\) (pid $pid,.*/\1/p" "$work/run.log" | head -n 1)"
+    [ -n "$name" ] && [ -f "$dest/$(basename "$name").log" ] || continue
+    echo "readme-examples: $name (pid $pid) died; the end of its log:"
+    tail -n 30 "$dest/$(basename "$name").log" | sed 's/^/    /'
+  done
+}
 cleanup() {
+  local status=$?
   if [ -n "$run_pid" ]; then
     kill -TERM "$run_pid" 2>/dev/null || true
     wait "$run_pid" 2>/dev/null || true
@@ -36,6 +51,7 @@ cleanup() {
     kill -TERM "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
+  [ "$status" = 0 ] || keep_logs
   rm -rf "$work"
 }
 trap cleanup EXIT
