@@ -223,9 +223,11 @@ bool MpoUnit::startProgram(const QString &program, const QString &appId)
     process->start(QCoreApplication::applicationDirPath() + "/../bin/" + program, QStringList());
     if (!process->waitForStarted(5000))
         return failed("did not start");
+    // A generous limit: on a machine loaded to several times its cores a start takes long, and the
+    // wait ends as soon as the program reports itself running.
     if (!MpoTest::waitFor([&] { return call(appId, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; },
-                          30000))
-        return failed(process->state() == QProcess::NotRunning ? "ended before it ran" : "is not running after 30 s");
+                          120000))
+        return failed(process->state() == QProcess::NotRunning ? "ended before it ran" : "is not running after 120 s");
     call(appId, "/MEAS_APPL_OBJ", "instStartupComplete");
     return true;
 }
