@@ -13,9 +13,19 @@
 // its node, whether the claiming process still runs, and frees the claim of one that has gone
 // (exited, killed, or a zombie). A claim set through the control socket belongs to no process
 // and is never freed this way.
+//
+// The question is asked on every request of the node (a ticking meter asks it several times a
+// second), so the claim keeps a process descriptor (pidfd) of its process: one poll without
+// waiting answers it, and a pid used again by a later process cannot pass for the claimer.
+// Where no descriptor can be had, /proc/<pid>/stat is read instead.
 class ProcessClaim
 {
 public:
+    ProcessClaim() = default;
+    ~ProcessClaim();
+    ProcessClaim(const ProcessClaim &) = delete;
+    ProcessClaim &operator=(const ProcessClaim &) = delete;
+
     // The client's process now holds the claim.
     void take(const DriverClient &client);
     // The client wrote a holder name: its process holds the claim when the name is not empty.
@@ -27,11 +37,16 @@ public:
     // the claim itself.
     bool releaseIfGone(const QString &node, const char *what);
 
-    // Whether process `pid` still runs (a zombie does not).
+    // Whether process `pid` still runs (a zombie does not), from /proc.
     static bool processRuns(pid_t pid);
 
 private:
+    bool claimerRuns() const;
+    void closeProcessFd();
+
     pid_t m_pid = 0;
+    int m_processFd = -1;   // pidfd of m_pid, -1 without one
+    int m_processFdError = 0; // why there is none (ESRCH: the process had gone already)
     QString m_program;
 };
 
