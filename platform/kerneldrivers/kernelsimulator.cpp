@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -28,6 +29,9 @@ KernelSimulator::~KernelSimulator()
         ::close(l->fd);
         QFile::remove(l->path);
     }
+    delete m_epollNotifier;
+    if (m_epoll >= 0)
+        ::close(m_epoll);
 }
 
 void KernelSimulator::addHandler(std::unique_ptr<DriverHandler> handler)
@@ -41,6 +45,13 @@ void KernelSimulator::addHandler(std::unique_ptr<DriverHandler> handler)
 
 bool KernelSimulator::start(QString *error)
 {
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (m_epoll < 0) {
+        *error = QStringLiteral("cannot make an epoll set: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    m_epollNotifier = new QSocketNotifier(m_epoll, QSocketNotifier::Read, this);
+    connect(m_epollNotifier, &QSocketNotifier::activated, this, &KernelSimulator::serveReady);
     // Nodes named in KERNELDRVSIM_WITHOUT (blank-separated) are not served: an instrument
     // whose driver did not load.
     const QStringList without =
@@ -49,6 +60,34 @@ bool KernelSimulator::start(QString *error)
         if (!without.contains(h->nodeName()) && !listenOn(QStringLiteral("/dev/") + h->nodeName(), h.get(), error))
             return false;
     return listenOn(controlSocketPath(), nullptr, error);
+}
+
+bool KernelSimulator::watch(int fd, QString *error)
+{
+    epoll_event event;
+    std::memset(&event, 0, sizeof(event));
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0)
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot watch a socket: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+// One pass over what is ready: each listener accepts one client, each connection gives one
+// message. What is left keeps the set readable (level-triggered), and the next pass takes it.
+void KernelSimulator::serveReady()
+{
+    epoll_event events[64];
+    const int n = ::epoll_wait(m_epoll, events, 64, 0);
+    for (int i = 0; i < n; ++i) {
+        const int fd = events[i].data.fd;
+        if (Listener *listener = m_listenerByFd.value(fd, nullptr))
+            accept(listener);
+        else
+            readFrom(fd); // (a connection dropped earlier in this pass is no longer known)
+    }
 }
 
 bool KernelSimulator::listenOn(const QString &instrumentPath, DriverHandler *handler, QString *error)
@@ -72,13 +111,15 @@ bool KernelSimulator::listenOn(const QString &instrumentPath, DriverHandler *han
             ::close(fd);
         return false;
     }
+    if (!watch(fd, error)) {
+        ::close(fd);
+        return false;
+    }
     auto listener = std::make_unique<Listener>();
     listener->fd = fd;
     listener->handler = handler;
     listener->path = path;
-    listener->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    Listener *raw = listener.get();
-    connect(listener->notifier, &QSocketNotifier::activated, this, [this, raw] { accept(raw); });
+    m_listenerByFd.insert(fd, listener.get());
     m_listeners.push_back(std::move(listener));
     return true;
 }
@@ -99,8 +140,10 @@ void KernelSimulator::accept(Listener *listener)
             c.client.program = QString::fromLocal8Bit(comm.readAll().trimmed());
     }
     c.handler = listener->handler;
-    c.notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(c.notifier, &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
+    if (!watch(fd, nullptr)) {
+        ::close(fd);
+        return;
+    }
     m_connections.insert(fd, c);
     if (c.handler)
         c.handler->opened(m_connections[fd].client);
@@ -133,8 +176,7 @@ void KernelSimulator::drop(int fd)
         return;
     if (it->handler)
         it->handler->closed(it->client);
-    it->notifier->setEnabled(false);
-    it->notifier->deleteLater();
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);
     m_connections.erase(it);
 }

@@ -13,7 +13,9 @@
 class QSocketNotifier;
 
 // Serves one socket per driver node in the instrument root's /dev and the control socket, in
-// one process, so every program that opens a node sees the same driver state.
+// one process, so every program that opens a node sees the same driver state. The listening
+// sockets and the connections are watched through one epoll set, so a request wakes the event
+// loop on one descriptor instead of having it poll every socket of every node and client.
 class KernelSimulator : public QObject
 {
     Q_OBJECT
@@ -35,15 +37,15 @@ private:
         int fd = -1;
         DriverHandler *handler = nullptr; // null: the control socket
         QString path;
-        QSocketNotifier *notifier = nullptr;
     };
     struct Connection
     {
         DriverClient client;
         DriverHandler *handler = nullptr;
-        QSocketNotifier *notifier = nullptr;
     };
 
+    bool watch(int fd, QString *error);
+    void serveReady();
     bool listenOn(const QString &instrumentPath, DriverHandler *handler, QString *error);
     void accept(Listener *listener);
     void readFrom(int fd);
@@ -54,7 +56,10 @@ private:
 
     std::vector<std::unique_ptr<DriverHandler>> m_handlers;
     std::vector<std::unique_ptr<Listener>> m_listeners;
+    QHash<int, Listener *> m_listenerByFd;
     QHash<int, Connection> m_connections;
+    int m_epoll = -1;
+    QSocketNotifier *m_epollNotifier = nullptr;
 };
 
 #endif
