@@ -34,7 +34,9 @@ for ((i = 0; i < 200; i++)); do [ -s "$work/display" ] && break; read -r -t 0.05
 display=":$(head -n 1 "$work/display")"
 [ "$display" = ":" ] && { echo "bench_idle: Xvfb did not start" >&2; exit 1; }
 
-INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" INSTR_CONFIG="$config" DISPLAY="$display" \
+# The device description service on a free port: another instrument on this machine may hold 43500.
+port="${DEVINFOD_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}"
+INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" INSTR_CONFIG="$config" DISPLAY="$display" DEVINFOD_PORT="$port" \
   QT_QPA_PLATFORM=xcb bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
 rpid=$!
 

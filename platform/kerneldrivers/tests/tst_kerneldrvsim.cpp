@@ -24,6 +24,7 @@ private slots:
     void stoppedSimulator_failsRequests();
     void claimsOfAKilledProcess_areTakenOver_data();
     void claimsOfAKilledProcess_areTakenOver();
+    void claimOfAZombie_isTakenOver();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -198,6 +199,60 @@ void tst_KernelDrvSim::claimsOfAKilledProcess_areTakenOver()
         QCOMPARE(KernelDriverSimulator::control("kvx410_drv set lock 1"), QStringLiteral("OK"));
         QVERIFY(KernelDriverSimulator::control("kvx410_drv state").contains(" lock=1 "));
     }
+}
+
+namespace {
+// A parent that never waits for its child: the child opens the node, sends one ioctl, prints
+// "claimed <pid>", and exits at a line on its standard input, staying a zombie.
+const char *const ZombieProgram = R"(
+import os, socket, struct, sys, time
+if os.fork() == 0:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+    s.connect(sys.argv[1])
+    code, arg = sys.argv[2].split(':')
+    data = bytes.fromhex(arg)
+    s.send(struct.pack('=II', int(code, 16), len(data)) + data)
+    result, error, size = struct.unpack('=iiI', s.recv(8192)[:12])
+    print('claimed %d' % os.getpid() if result == 0 else 'failed %d' % error, flush=True)
+    sys.stdin.readline()
+    os._exit(0)
+time.sleep(600)
+)";
+
+char processState(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+}
+} // namespace
+
+// A holder that has ended but was not reaped yet (a zombie) has let go of its claim too.
+void tst_KernelDrvSim::claimOfAZombie_isTakenOver()
+{
+    QProcess parent;
+    parent.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    parent.start("/usr/bin/python3", QStringList{"-c", ZombieProgram, root->path("/dev/pon_drv"),
+                                                 "4020740e:" + holderName("pon")});
+    QVERIFY(parent.waitForStarted(5000));
+    QByteArray out;
+    while (!out.contains('\n') && parent.waitForReadyRead(10000))
+        out += parent.readAllStandardOutput();
+    QVERIFY2(out.startsWith("claimed "), out.constData());
+    const qint64 child = out.mid(8).trimmed().toLongLong();
+
+    DeviceNode reader("/dev/pon_drv");
+    QVERIFY(reader.open());
+    QCOMPARE(readHolder(reader, 0x8020740d), QByteArray("pon"));
+
+    parent.write("\n");
+    QTRY_COMPARE_WITH_TIMEOUT(processState(child), 'Z', 20000);
+    QCOMPARE(readHolder(reader, 0x8020740d), QByteArray());
+    parent.kill();
+    QVERIFY(parent.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(tst_KernelDrvSim)
