@@ -33,12 +33,13 @@ PACKAGES=(
 )
 # Only for the benchmarks (bash scripts/setup.sh --bench): the load generator and the reference
 # web server of bench/bench_devinfod.sh; Google Benchmark and OpenCV for bench/bench_filters.cpp
-# (OpenCV is never linked into the project's own libraries).
+# (OpenCV is never linked into the project's own libraries); strace and perf to see where the idle
+# instrument of bench/bench_idle.sh spends its time.
 # Only for watching the screens live (bash scripts/setup.sh --view): a VNC server for an Xvfb
 # display and a nested X server for a desktop.
 for option in "$@"; do
   case "$option" in
-    --bench) PACKAGES+=(wrk nginx libbenchmark-dev libopencv-dev) ;;
+    --bench) PACKAGES+=(wrk nginx libbenchmark-dev libopencv-dev strace linux-perf) ;;
     --view) PACKAGES+=(x11vnc xserver-xephyr) ;;
     *) echo "setup: unknown option $option (--bench, --view)" >&2; exit 2 ;;
   esac
