@@ -8,6 +8,10 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The simulated kernel drivers, reached through the same driver classes the instrument uses.
 class tst_KernelDrvSim : public QObject
@@ -25,6 +29,7 @@ private slots:
     void claimsOfAKilledProcess_areTakenOver_data();
     void claimsOfAKilledProcess_areTakenOver();
     void claimOfAZombie_isTakenOver();
+    void queuedRequests_areAllAnswered();
 
 private:
     TempInstrumentRoot *root = nullptr;
@@ -253,6 +258,61 @@ void tst_KernelDrvSim::claimOfAZombie_isTakenOver()
     QCOMPARE(readHolder(reader, 0x8020740d), QByteArray());
     parent.kill();
     QVERIFY(parent.waitForFinished(5000));
+}
+
+namespace {
+int connectTo(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un addr;
+    std::memset(&addr, 0, sizeof(addr));
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, name.constData(), size_t(qMin<int>(name.size(), sizeof(addr.sun_path) - 1)));
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+// Requests that wait together (several from one client sent before any answer, several clients
+// at once, one that hangs up before its answer) are each answered once, in the order sent.
+void tst_KernelDrvSim::queuedRequests_areAllAnswered()
+{
+    const QString node = root->path("/dev/pon_drv");
+    const quint32 getHolder = 0x8020740d;
+    const quint32 request[2] = {getHolder, 0};
+    QVERIFY(KernelDriverSimulator::control("pon_drv set holder pon").startsWith("OK"));
+
+    const int gone = connectTo(node);
+    QVERIFY(gone >= 0);
+    QCOMPARE(::send(gone, request, sizeof(request), 0), ssize_t(sizeof(request)));
+    ::close(gone);
+
+    int clients[3];
+    for (int &fd : clients) {
+        fd = connectTo(node);
+        QVERIFY(fd >= 0);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(::send(fd, request, sizeof(request), 0), ssize_t(sizeof(request)));
+    }
+    timeval limit{10, 0};
+    for (int fd : clients) {
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+        for (int i = 0; i < 4; ++i) {
+            char reply[256] = {};
+            QCOMPARE(::recv(fd, reply, sizeof(reply), 0), ssize_t(12 + 32));
+            qint32 result = -2;
+            std::memcpy(&result, reply, sizeof(result));
+            QCOMPARE(result, 0);
+            QCOMPARE(QByteArray(reply + 12), QByteArray("pon"));
+        }
+        char extra[64];
+        QCOMPARE(::recv(fd, extra, sizeof(extra), MSG_DONTWAIT), ssize_t(-1));
+        ::close(fd);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_KernelDrvSim)
