@@ -24,6 +24,8 @@ private slots:
     void badConfiguration_isNotApplied_data();
     void badConfiguration_isNotApplied();
     void partnerResults_onlyTheTestsAreTaken();
+    void wrongLine_data();
+    void wrongLine() { wrongLineRow(keepAlive, "IDN_CMD", [this] { synchronise(); }); }
 
     void silence_endsTheStateInTheErrorState_data() { silenceRows(); }
     void silence_endsTheStateInTheErrorState() { silenceRow(keepAlive, "IDN_CMD", [this] { synchronise(); }); }
@@ -171,6 +173,26 @@ void tst_MeasCertLink::partnerResults_onlyTheTestsAreTaken()
     }, 5000));
     QCOMPARE(get("/TRC_LNGT", "getValue").toDouble(), 3.5);
     QVERIFY(get("/INST_SYNC", "getValue").toBool());
+}
+
+// What the unit does with a message that does not belong to the state of its link: before the
+// synchronisation only the link's own messages are taken, afterwards the others.
+void tst_MeasCertLink::wrongLine_data()
+{
+    wrongLineColumns();
+    // waiting for the identity request
+    QTest::newRow("Connected, unknown id") << "Connected" << "NO_SUCH_MSG" << "1" << "" << 6;
+    QTest::newRow("Connected, a measurement start") << "Connected" << "REM_MEAS" << "TEST_BUSY" << "" << 6;
+    QTest::newRow("Connected, incompatible") << "Connected" << "INST_NCMP" << "INVALID_SW_VERSION" << "" << 3;
+    // identity answered, waiting for the configuration: an unexpected message has no way out here
+    QTest::newRow("SetupConfig, identity request again") << "SetupConfig" << "IDN_CMD" << "*IDN?" << "" << -1;
+    QTest::newRow("SetupConfig, unknown id") << "SetupConfig" << "NO_SUCH_MSG" << "1" << "" << -1;
+    QTest::newRow("SetupConfig, configuration not compressed") << "SetupConfig" << "CFG_DONE" << "north|x" << "" << 9;
+    // synchronised: what the dispatcher does not know it drops
+    QTest::newRow("MeasIdle, identity request") << "MeasIdle" << "IDN_CMD" << "*IDN?" << "" << -1;
+    QTest::newRow("MeasIdle, unknown id") << "MeasIdle" << "NO_SUCH_MSG" << "1" << "" << -1;
+    QTest::newRow("MeasIdle, a Remote unit's measurement values") << "MeasIdle" << "REM_MEAS_VAL" << "-3,-3,1,0,25" << "" << -1;
+    QTest::newRow("MeasIdle, incompatible") << "MeasIdle" << "INST_NCMP" << "SYNC_DATA_ERROR" << "" << 3;
 }
 
 QTEST_GUILESS_MAIN(tst_MeasCertLink)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fftanalyzer.h"
 #include "fibercomminterface.h"
 #include "fiberlinkrelay.h"
 #include "measprocessfixture.h"
@@ -9,7 +10,9 @@
 #include <QTimer>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
+#include <mutex>
 
 // One Tier 1 unit (MeasCertNext, or the program named, alone on its optics, instrument "410/77")
 // whose fiber-link port is one end of a relay; the test stands at the other end: as the partner
@@ -37,6 +40,15 @@ public:
                 != 0
             || !root.writeFile("/var/tmp/version.txt", "2.14.0") || !startSystem("410/77"))
             return false;
+        // sample blocks come from the readings a test scripts, the rest from the optics model
+        peer.setResponder([this](const QByteArray &line, QByteArray &answer) {
+            Reading reading;
+            if (line.startsWith("P1M") && takeReading(reading)) {
+                answer = McuPeer::answerFor(line, sampleBlock(reading), 4);
+                return true;
+            }
+            return optics.respond(line, answer);
+        });
         if (!relay.start() || !relay.linkAs(FiberLinkRelay::A, root.path("/dev/ttymxc2")))
             return false;
         relay.setTransmitterProbe(FiberLinkRelay::A, [this] { return optics.linkTransmitterLit(); });
@@ -178,6 +190,171 @@ public:
                  output.right(3000).constData());
     }
 
+    // What the optics MCU answers a sample request ("P1M", a sampling or a DAC-threshold
+    // measurement) with in place of the optics model: the receiver's range, the block's mean ADC
+    // value and the spectral line of a tone on it (0: none).
+    struct Reading
+    {
+        int range = 0;
+        int adc = 0;
+        int line = 0;
+    };
+    // A reading well above the -40 dBm below which the unit takes a partner's light for gone.
+    static constexpr Reading PartnerLight{1, 1000000, 0};
+    // Answers the next requests with `readings`, one each in order.
+    void scriptReadings(const QList<Reading> &readings)
+    {
+        std::lock_guard<std::mutex> lock(readingsMutex);
+        scripted = readings;
+    }
+    // Answers every request after the scripted ones with `reading` until released.
+    void holdReading(const Reading &reading)
+    {
+        std::lock_guard<std::mutex> lock(readingsMutex);
+        held = reading;
+        holding = true;
+    }
+    void releaseReading()
+    {
+        std::lock_guard<std::mutex> lock(readingsMutex);
+        holding = false;
+    }
+    int scriptedLeft()
+    {
+        std::lock_guard<std::mutex> lock(readingsMutex);
+        return scripted.size();
+    }
+    // The requests answered so far.
+    int readingsAnswered()
+    {
+        std::lock_guard<std::mutex> lock(readingsMutex);
+        return answered;
+    }
+    // The block of a reading as the MCU sends it: range, mean, 256 samples with the tone at 90 %.
+    // The unit takes the window-weighted mean of the samples for the ADC value; their level is
+    // the lowest that gives `adc` there.
+    static QVector<int> sampleBlock(const Reading &reading)
+    {
+        double window = 0.0;
+        for (int s = 0; s < 256; ++s)
+            window += FFTAnalyzer::getTschebiCoeff(s);
+        const double level = std::ceil(reading.adc * 256.0 / window - 1e-9);
+        QVector<int> block{reading.range, reading.adc};
+        for (int s = 0; s < 256; ++s)
+            block << int(std::lround(level + (reading.line > 0 ? 0.9 * level * std::sin(2 * M_PI * reading.line * s / 256) : 0.0)));
+        return block;
+    }
+
+    QString stateMachineStatus() const { return get("/REVO1_OBJECT", "getStateMachineStatus").toString(); }
+
+    // Brings the link to `state` ("Connected", "SetupConfig" or "MeasIdle") with a fresh
+    // connection, or leaves it in "MeasIdle" when it is synchronised there already: a cancelled
+    // auto test restarts a link that is up; one on its way up is waited for.
+    void reachState(QTimer &keepAlive, const QString &state, const QString &identityAnswer,
+                    const std::function<void()> &synchronise)
+    {
+        if (state == QLatin1String("MeasIdle") && stateMachineStatus() == state && get("/INST_SYNC", "getValue").toBool())
+            return;
+        keepAlive.stop();
+        const int from = output.size();
+        static const QStringList linked{"Connected", "SetupConfig", "SyncInstrument", "MeasIdle", "DoMeasurement",
+                                        "PrepareMeasIdle"};
+        if (linked.contains(stateMachineStatus())) {
+            send("AUTO_TEST_CANCEL");
+            QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", from) >= 0; }, 20000),
+                     output.right(3000).constData());
+        }
+        // connected: the unit answers the pilot tone, then opens its link path
+        QVERIFY2(waitFor([&] {
+                     const int connected = output.indexOf("State Connected", from);
+                     return connected >= 0 && output.indexOf("stop sending pilot tone", connected) >= 0;
+                 }, 40000),
+                 output.right(3000).constData());
+        if (state == QLatin1String("Connected"))
+            return;
+        received.clear();
+        QVERIFY2(waitFor([&] {
+                     send("IDN_CMD", "*IDN?");
+                     return !expect(identityAnswer, 1500).isNull();
+                 }, 20000),
+                 output.right(3000).constData());
+        if (state == QLatin1String("MeasIdle"))
+            synchronise();
+    }
+
+    // The rows of a wrong-line table: the state the link is in, the message the partner sends
+    // there, the one answer the unit gives (none when empty) and the error code it restarts
+    // with (-1: the state holds).
+    static void wrongLineColumns()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("error");
+    }
+
+    // One row: the link in the row's state, the message, then the unit's reaction. After an
+    // incompatibility (error 3) the unit waits in the error state until the partner's light is
+    // gone; the row takes it away and gives it back.
+    void wrongLineRow(QTimer &keepAlive, const QString &identityAnswer, const std::function<void()> &synchronise)
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, id);
+        QFETCH(QString, payload);
+        QFETCH(QString, answer);
+        QFETCH(int, error);
+        reachState(keepAlive, state, identityAnswer, synchronise);
+        QCOMPARE(stateMachineStatus(), state);
+        const int from = output.size();
+        received.clear();
+        if (error == 3)
+            holdReading(PartnerLight); // the partner's light while the unit waits for it to go
+        send(id, payload);
+        if (error < 0) {
+            // a message after it shows that it has been dealt with
+            const bool marker = !get("/AUTO_TEST_RSLT_AVLB", "getValue").toBool();
+            send("AUTO_TEST_RSLT_AVLB", marker ? "TRUE" : "FALSE");
+            QVERIFY2(waitFor([&] { return get("/AUTO_TEST_RSLT_AVLB", "getValue").toBool() == marker; }, 10000),
+                     output.mid(from).right(3000).constData());
+            if (!answer.isEmpty())
+                QVERIFY2(!expect(answer, 5000).isNull(), output.mid(from).right(3000).constData());
+            QTest::qWait(300); // an answer the unit should not give has arrived by now
+            QStringList answers;
+            for (const auto &message : qAsConst(received))
+                if (message.msgId != QLatin1String("IDLE_MSG_ACK"))
+                    answers << message.msgId;
+            QVERIFY2(answers.isEmpty(), qPrintable(answers.join(',')));
+            QCOMPARE(stateMachineStatus(), state);
+            QVERIFY2(output.indexOf("State ErrorState", from) < 0, output.mid(from).right(3000).constData());
+            if (state == QLatin1String("MeasIdle"))
+                QVERIFY(get("/INST_SYNC", "getValue").toBool());
+            return;
+        }
+        const QRegularExpression logged(QStringLiteral("State ErrorState / QSM Error:\\s+(\\d+)\\s+:\\s+\"?(\\w*)"));
+        QRegularExpressionMatch match;
+        QVERIFY2(waitFor([&] {
+                     match = logged.match(QString::fromLocal8Bit(output.mid(from)));
+                     return match.hasMatch();
+                 }, 10000),
+                 output.mid(from).right(4000).constData());
+        QCOMPARE(match.captured(1).toInt(), error);
+        const int errorAt = from + match.capturedEnd(0);
+        if (error == 3) {
+            QVERIFY(get("/INST_SYNC_ERR", "getValue").toBool());
+            QCOMPARE(get("/INST_SYNC_ERR_CODE", "getString").toString(), payload);
+            // no restart while the partner's light is there
+            QVERIFY2(waitFor([&] { return output.mid(errorAt).count("We have to wait until the input signals disapers") >= 5; }, 10000),
+                     output.mid(from).right(4000).constData());
+            QCOMPARE(stateMachineStatus(), QString("ErrorState"));
+            QVERIFY(output.indexOf("State InitialState", errorAt) < 0);
+            // the light goes: the partner 3 dB down reads below -40 dBm at the unit
+            releaseReading();
+        }
+        QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", errorAt) >= 0; }, 10000),
+                 output.mid(from).right(4000).constData());
+    }
+
     static QString compress(const QString &text) { return QString::fromLatin1(qCompress(text.toLatin1()).toBase64()); }
     static QString uncompress(const QString &text)
     {
@@ -190,4 +367,24 @@ public:
     FiberCommInterface *partner = nullptr;
     QList<FiberCommInterface::fiberMessage_t> received;
     QByteArray output;
+
+private:
+    bool takeReading(Reading &reading)
+    {
+        std::lock_guard<std::mutex> lock(readingsMutex);
+        if (!scripted.isEmpty())
+            reading = scripted.takeFirst();
+        else if (holding)
+            reading = held;
+        else
+            return false;
+        ++answered;
+        return true;
+    }
+
+    std::mutex readingsMutex;
+    QList<Reading> scripted;
+    Reading held;
+    bool holding = false;
+    int answered = 0;
 };

@@ -25,6 +25,8 @@ private slots:
     void badConfiguration_isNotApplied_data();
     void badConfiguration_isNotApplied();
     void shortReferenceResults_recordNoReference();
+    void wrongLine_data();
+    void wrongLine() { wrongLineRow(keepAlive, "IDN_RESPONSE_CMD", [this] { synchronise(); }); }
 
     void silence_endsTheStateInTheErrorState_data() { silenceRows(); }
     void silence_endsTheStateInTheErrorState() { silenceRow(keepAlive, "IDN_RESPONSE_CMD", [this] { synchronise(); }); }
@@ -175,6 +177,29 @@ void tst_CertNextLink::shortReferenceResults_recordNoReference()
     QVERIFY2(waitFor([this] { return !get("/INST_SYNC", "getValue").toBool(); }, 10000), output.right(3000).constData());
     QCOMPARE(get("/SENS_REF_LIST", "getValue", {"Ref-SM-Date"}).toString(), QString());
     QVERIFY(waitFor([this] { return output.contains("ALL_REF_RES with too few fields"); }, 5000));
+}
+
+// What the unit does with a message that does not belong to the state of its link.
+void tst_CertNextLink::wrongLine_data()
+{
+    wrongLineColumns();
+    // waiting for the identity request
+    QTest::newRow("Connected, identity request without *IDN?") << "Connected" << "IDN_CMD" << "*IDN" << "" << -1;
+    QTest::newRow("Connected, unknown id") << "Connected" << "NO_SUCH_MSG" << "1" << "" << -1;
+    QTest::newRow("Connected, a Remote unit's identity answer")
+        << "Connected" << "IDN_RESPONSE_CMD" << "KPV420,KPV420,0815,2.14.0|2026-01-01,0,0,0,0,0,0" << "" << -1;
+    QTest::newRow("Connected, incompatible") << "Connected" << "INST_NCMP" << "INVALID_SW_VERSION" << "" << 3;
+    // identity answered, waiting for the configuration
+    QTest::newRow("SetupConfig, identity request again") << "SetupConfig" << "IDN_CMD" << "*IDN?" << "" << -1;
+    QTest::newRow("SetupConfig, a Remote unit's measurement values")
+        << "SetupConfig" << "REM_MEAS_VAL" << "-3,-3,1,0,25" << "" << -1;
+    QTest::newRow("SetupConfig, configuration not compressed") << "SetupConfig" << "CFG_DONE" << "default|x" << "" << 9;
+    // synchronised
+    QTest::newRow("MeasIdle, identity request") << "MeasIdle" << "IDN_CMD" << "*IDN?" << "" << -1;
+    QTest::newRow("MeasIdle, self-reference acknowledged again") << "MeasIdle" << "CFG_SELFREF_ACK" << "" << "CFG_DONE_ACK" << -1;
+    QTest::newRow("MeasIdle, unknown id") << "MeasIdle" << "TEST_RSLT_INFO_MD5_SUM" << "0123" << "" << -1;
+    QTest::newRow("MeasIdle, a Remote unit's save request") << "MeasIdle" << "SAVE" << "" << "" << -1;
+    QTest::newRow("MeasIdle, incompatible") << "MeasIdle" << "INST_NCMP" << "SYNC_DATA_ERROR" << "" << 3;
 }
 
 QTEST_GUILESS_MAIN(tst_CertNextLink)
