@@ -69,6 +69,7 @@ protected:
     bool multimodeLengthInRange3() const override { return true; }
     bool acceptReceivedTestSetup(const QVariantMap &items) override;
     QString identityAnswerId() const override { return QStringLiteral("IDN_CMD"); }
+    bool linkSetupMessagesOnly() const override { return true; }
 
 private:
     void checkReferenceAge();

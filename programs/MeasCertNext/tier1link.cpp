@@ -191,7 +191,10 @@ void Tier1Process::stopLinkTimers()
 
 void Tier1Process::initStateEntered()
 {
+    // the supervision off and at rest: no threshold measurements of its stop are left to run
+    m_psmPerform = false;
     stopSuperVisionMode();
+    m_psmStopCounter = -1;
     banner("State InitialState");
     stopLinkTimers();
     if (m_driver->isMcuBusy()) {
@@ -707,6 +710,10 @@ void Tier1Process::evaluateFiberComMessage()
     const QString type = currentMeasType();
     const QString id = m_rxMessage.msgId;
     const QString payload = m_rxMessage.message;
+    if (linkSetupMessagesOnly() && m_devTypeSetup->getValue() == 1 && !m_instSyncSetup->getValue()
+        && m_instCnct->getValue() && !(id == QLatin1String("IDN_CMD") && payload == QLatin1String("*IDN?"))
+        && id != QLatin1String("CFG_DONE") && id != QLatin1String("INST_NCMP"))
+        return; // left waiting for the per-tick check, which reports it as unexpected
     if (!isKeepAlive(id) && id != QLatin1String("IDN_CMD") && id != QLatin1String("IDN_RESPONSE_CMD"))
         printRxMessage();
     if (m_qsmTimeoutTimer->isActive())
@@ -759,6 +766,8 @@ void Tier1Process::evaluateFiberComMessage()
             emit qsmIdnMessageReceived();
         } else if (id == QLatin1String("CFG_DONE")) {
             QString config = uncompressMessage(payload);
+            // a payload that does not unpack is no configuration, not an empty one
+            const bool unpacked = payload.isEmpty() || !config.isEmpty();
             if (m_instSyncSetup->getValue() || !m_instCnct->getValue()) {
                 enhanceTimeout();
                 processConfigMessage(config);
@@ -768,7 +777,9 @@ void Tier1Process::evaluateFiberComMessage()
                     s->forceSetValue(false);
                 const qint64 start = QDateTime::currentMSecsSinceEpoch();
                 qDebug() << start - m_syncStart << " ms after start of sync";
-                if (!processConfigMessage(config)) {
+                if (!unpacked)
+                    qWarning() << "Configuration from the partner does not unpack";
+                if (!unpacked || !processConfigMessage(config)) {
                     m_qsmError = QSM_SETUP_CONFIG_ERROR;
                     clearRxMessage();
                     emit qsmSetupConfigError();
@@ -833,6 +844,8 @@ void Tier1Process::evaluateFiberComMessage()
             qWarning() << "Instruments are not compatibel: " << payload;
             setSyncError(payload);
             m_qsmError = QSM_INSTRUMENTS_INCOMPATIBEL;
+            // the wait for the partner's light to go schedules its own restart
+            m_restartPending = false;
             clearRxMessage();
             emit qsmTimeout();
         } else if (id == QLatin1String("AUTO_TEST_CANCEL")) {

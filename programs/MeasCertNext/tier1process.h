@@ -354,6 +354,10 @@ protected:
     virtual bool multimodeLengthInRange3() const { return false; }
     // The id under which the Remote unit answers the identification request.
     virtual QString identityAnswerId() const { return QStringLiteral("IDN_RESPONSE_CMD"); }
+    // Whether the Remote unit takes only the messages of the link set-up (the identification
+    // request, the configuration, the incompatibility) before it is synchronised; the per-tick
+    // check then reports any other as unexpected and restarts a link that is connected.
+    virtual bool linkSetupMessagesOnly() const { return false; }
     // Whether a test setup received from the partner may be stored.
     virtual bool acceptReceivedTestSetup(const QVariantMap &items);
     static constexpr int ResumeRetryMs = 37;
