@@ -24,11 +24,11 @@ private slots:
     void badConfiguration_isNotApplied_data();
     void badConfiguration_isNotApplied();
     void partnerResults_onlyTheTestsAreTaken();
-    void wrongLine_data();
-    void wrongLine() { wrongLineRow(keepAlive, "IDN_CMD", [this] { synchronise(); }); }
 
     void silence_endsTheStateInTheErrorState_data() { silenceRows(); }
     void silence_endsTheStateInTheErrorState() { silenceRow(keepAlive, "IDN_CMD", [this] { synchronise(); }); }
+    void wrongLine_data();
+    void wrongLine() { wrongLineRow(keepAlive, "IDN_CMD", [this] { synchronise(); }); }
 
 private:
     void synchronise();

@@ -163,11 +163,7 @@ public:
         }
         if (state == QLatin1String("MeasIdle")) {
             synchronise();
-            const auto extended = [this] {
-                const int raised = output.lastIndexOf("Increase idle message timeout time to");
-                return raised >= 0 && output.lastIndexOf("Reset idle message timeout time to") < raised;
-            };
-            QVERIFY2(waitFor([&] { return get("/INST_SYNC", "getValue").toBool() && !extended(); }, 20000),
+            QVERIFY2(waitFor([&] { return get("/INST_SYNC", "getValue").toBool() && !timeoutExtended(); }, 20000),
                      output.right(3000).constData());
             keepAlive.stop();
         }
@@ -256,6 +252,8 @@ public:
         if (state == QLatin1String("MeasIdle") && stateMachineStatus() == state && get("/INST_SYNC", "getValue").toBool())
             return;
         keepAlive.stop();
+        // the end of a longer time-out would shorten the new link's
+        QVERIFY2(waitFor([this] { return !timeoutExtended(); }, 20000), output.right(3000).constData());
         const int from = output.size();
         static const QStringList linked{"Connected", "SetupConfig", "SyncInstrument", "MeasIdle", "DoMeasurement",
                                         "PrepareMeasIdle"};
@@ -312,10 +310,14 @@ public:
             holdReading(PartnerLight); // the partner's light while the unit waits for it to go
         send(id, payload);
         if (error < 0) {
-            // a message after it shows that it has been dealt with
+            // a message after it shows that it has been dealt with: taken, or reported as
+            // unexpected where the unit takes only the link set-up's messages
             const bool marker = !get("/AUTO_TEST_RSLT_AVLB", "getValue").toBool();
             send("AUTO_TEST_RSLT_AVLB", marker ? "TRUE" : "FALSE");
-            QVERIFY2(waitFor([&] { return get("/AUTO_TEST_RSLT_AVLB", "getValue").toBool() == marker; }, 10000),
+            QVERIFY2(waitFor([&] {
+                         return get("/AUTO_TEST_RSLT_AVLB", "getValue").toBool() == marker
+                             || output.indexOf("Unexpected Message received:  \"AUTO_TEST_RSLT_AVLB\"", from) >= 0;
+                     }, 10000),
                      output.mid(from).right(3000).constData());
             if (!answer.isEmpty())
                 QVERIFY2(!expect(answer, 5000).isNull(), output.mid(from).right(3000).constData());
@@ -353,6 +355,13 @@ public:
         }
         QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", errorAt) >= 0; }, 10000),
                  output.mid(from).right(4000).constData());
+    }
+
+    // Whether the unit's longer time-out after a configuration or "TMO_ENH" is still running.
+    bool timeoutExtended() const
+    {
+        const int raised = output.lastIndexOf("Increase idle message timeout time to");
+        return raised >= 0 && output.lastIndexOf("Reset idle message timeout time to") < raised;
     }
 
     static QString compress(const QString &text) { return QString::fromLatin1(qCompress(text.toLatin1()).toBase64()); }

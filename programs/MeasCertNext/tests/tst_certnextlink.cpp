@@ -25,11 +25,11 @@ private slots:
     void badConfiguration_isNotApplied_data();
     void badConfiguration_isNotApplied();
     void shortReferenceResults_recordNoReference();
-    void wrongLine_data();
-    void wrongLine() { wrongLineRow(keepAlive, "IDN_RESPONSE_CMD", [this] { synchronise(); }); }
 
     void silence_endsTheStateInTheErrorState_data() { silenceRows(); }
     void silence_endsTheStateInTheErrorState() { silenceRow(keepAlive, "IDN_RESPONSE_CMD", [this] { synchronise(); }); }
+    void wrongLine_data();
+    void wrongLine() { wrongLineRow(keepAlive, "IDN_RESPONSE_CMD", [this] { synchronise(); }); }
 
 private:
     void synchronise();

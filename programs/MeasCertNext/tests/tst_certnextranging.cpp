@@ -29,8 +29,9 @@ private:
     static QList<Reading> readings(const QString &text);
     // Waits until the unit asks for a DAC threshold again with the collection started over.
     void waitForDetection();
-    // Answers the requests with `text`; true once all are answered and the unit has asked again.
-    bool answerWith(const QString &text);
+    // Answers the requests with `text`; true once all are answered and, with `untilAskedAgain`,
+    // the unit has asked again (it has taken the last one).
+    bool answerWith(const QString &text, bool untilAskedAgain = true);
     QList<QByteArray> linesSince(int mark) const { return peer.receivedLines().mid(mark); }
     static int valueOf(const QList<QByteArray> &lines, const QByteArray &prefix, int after = 0);
     void connectToPartner();
@@ -81,13 +82,13 @@ void tst_CertNextRanging::waitForDetection()
     QVERIFY2(waitFor([&] { return readingsAnswered() >= answered + 2; }, 10000), output.right(3000).constData());
 }
 
-bool tst_CertNextRanging::answerWith(const QString &text)
+bool tst_CertNextRanging::answerWith(const QString &text, bool untilAskedAgain)
 {
     const QList<Reading> list = readings(text);
     const int answered = readingsAnswered();
     scriptReadings(list);
     // the request after the last one shows that the unit has taken it
-    return waitFor([&] { return readingsAnswered() >= answered + list.size() + 1; }, 15000);
+    return waitFor([&] { return readingsAnswered() >= answered + list.size() + (untilAskedAgain ? 1 : 0); }, 15000);
 }
 
 // The value (hexadecimal) of the first line with `prefix` from index `after` on; -1 when none.
@@ -198,7 +199,8 @@ void tst_CertNextRanging::connectToPartner()
     optics.setFarEndLoss([](int) { return 3.0; });
     waitForDetection();
     const int from = output.size();
-    QVERIFY(answerWith("1:1 3:1 2:3600 2:3600 2:3600 2:3600/33"));
+    // connected, the unit asks for no more samples
+    QVERIFY(answerWith("1:1 3:1 2:3600 2:3600 2:3600 2:3600/33", false));
     QVERIFY2(waitFor([&] { return output.indexOf("State Connected", from) >= 0; }, 5000), output.mid(from).constData());
     keepAlive.start();
 }
