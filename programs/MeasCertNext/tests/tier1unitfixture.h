@@ -215,11 +215,6 @@ public:
         std::lock_guard<std::mutex> lock(readingsMutex);
         holding = false;
     }
-    int scriptedLeft()
-    {
-        std::lock_guard<std::mutex> lock(readingsMutex);
-        return scripted.size();
-    }
     // The requests answered so far.
     int readingsAnswered()
     {

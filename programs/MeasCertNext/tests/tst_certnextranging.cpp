@@ -190,8 +190,8 @@ void tst_CertNextRanging::targetRange()
     }
 }
 
-// The partner's light on, its pilot tone seen: the unit is connected and kept so by the
-// keep-alive the test sends.
+// The partner's light on, its pilot tone seen: the unit is connected, its link path open, and
+// kept so by the keep-alive the test sends.
 void tst_CertNextRanging::connectToPartner()
 {
     if (stateMachineStatus() == "Connected" && keepAlive.isActive())
@@ -201,8 +201,13 @@ void tst_CertNextRanging::connectToPartner()
     const int from = output.size();
     // connected, the unit asks for no more samples
     QVERIFY(answerWith("1:1 3:1 2:3600 2:3600 2:3600 2:3600/33", false));
-    QVERIFY2(waitFor([&] { return output.indexOf("State Connected", from) >= 0; }, 5000), output.mid(from).constData());
     keepAlive.start();
+    // its own tone first, then its link path open
+    QVERIFY2(waitFor([&] {
+                 const int connected = output.indexOf("State Connected", from);
+                 return connected >= 0 && output.indexOf("stop sending pilot tone", connected) >= 0;
+             }, 5000),
+             output.mid(from).constData());
 }
 
 void tst_CertNextRanging::supervision_data()
@@ -275,7 +280,6 @@ void tst_CertNextRanging::partnerLightGone()
         get("/REVO1_OBJECT", "stopSuperVisionMode");
     }
     connectToPartner();
-    QTest::qWait(1300); // the unit opens its link path after its own tone
     int from = output.size();
     holdReading(PartnerLight);
     send("INST_NCMP", "INCOMPATIBLE_INSTRUMENT");
@@ -297,9 +301,10 @@ void tst_CertNextRanging::partnerLightGone()
     if (std::isnan(dbm)) {
         holdReading(NoLight);
     } else {
-        // the ADC value nearest to the level, on its side of the limit
-        const double adc = std::pow(10.0, (dbm - rangeOneOffsetDb) / 10.0);
-        holdReading({1, int(dbm < -40.0 ? std::floor(adc) : std::ceil(adc - 1e-9)), 0});
+        // the ADC value nearest to the level on its side of the limit (the offset is known to
+        // the 0.0001 dB the unit logs)
+        const double adc = std::pow(10.0, (dbm + (dbm < -40.0 ? -0.0005 : 0.0005) - rangeOneOffsetDb) / 10.0);
+        holdReading({1, int(dbm < -40.0 ? std::floor(adc) : std::ceil(adc)), 0});
     }
     if (restarts) {
         QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", from) >= 0; }, 10000),
