@@ -8,6 +8,8 @@
 #include <limits>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -85,6 +87,10 @@ bool FiberLinkRelay::linkAs(Side side, const QString &path)
 
 void FiberLinkRelay::run()
 {
+    // Light crosses the fiber at once: on a loaded machine the bench's thread is served before
+    // the programs whose bytes it carries, so it adds no delay of its own to their timing.
+    // Without the right to raise it, it stays as it is.
+    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), -10);
     for (;;) {
         pollfd fds[3] = {{m_master[A], POLLIN, 0}, {m_master[B], POLLIN, 0}, {m_wake[0], POLLIN, 0}};
         if (::poll(fds, 3, -1) < 0) {

@@ -18,6 +18,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@ void onSignal(int)
 
 int main(int argc, char **argv)
 {
+    // A driver answers its requests in kernel time: on a loaded machine the simulated drivers
+    // are served before the programs that ask them (the MPO MCU's busy line, read every few
+    // milliseconds, and the lasers the optics models ask for). Without the right to raise the
+    // priority, it stays as it is. Set before any thread starts, so all of them have it.
+    ::setpriority(PRIO_PROCESS, 0, -10);
     QCoreApplication app(argc, argv);
     KernelSimulator simulator;
     // One handler per driver family; a new driver adds its handler class here and to CMakeLists.txt.
