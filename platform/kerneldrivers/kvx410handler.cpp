@@ -1,5 +1,7 @@
 #include "kvx410handler.h"
 
+#include <QTimer>
+
 #include <cerrno>
 #include <cstring>
 
@@ -46,6 +48,19 @@ int Kvx410Handler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
         ++m_resumes;
         return 0;
     case KvxGetHolder:
+        if (m_gateCount > 0) {
+            m_gatedReads.append({client.fd, request});
+            if (m_gatedReads.size() >= m_gateCount) {
+                openHolderGate();
+            } else if (m_gatedReads.size() == 1) {
+                const int generation = m_gateGeneration;
+                QTimer::singleShot(m_gateMs, [this, generation] {
+                    if (generation == m_gateGeneration)
+                        openHolderGate();
+                });
+            }
+            return ReplyLater;
+        }
         arg = m_holder.leftJustified(HolderSize, '\0', true);
         return 0;
     case KvxSetHolder: {
@@ -101,6 +116,25 @@ int Kvx410Handler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
     }
 }
 
+void Kvx410Handler::openHolderGate()
+{
+    const QByteArray name = m_holder.leftJustified(HolderSize, '\0', true);
+    const QList<QPair<int, quint32>> reads = m_gatedReads;
+    m_gatedReads.clear();
+    m_gateCount = 0;
+    ++m_gateGeneration;
+    m_gateReleased = reads.size();
+    for (const auto &read : reads)
+        complete(read.first, read.second, 0, name);
+}
+
+void Kvx410Handler::closed(DriverClient &client)
+{
+    for (int i = m_gatedReads.size() - 1; i >= 0; --i)
+        if (m_gatedReads.at(i).first == client.fd)
+            m_gatedReads.removeAt(i);
+}
+
 QString Kvx410Handler::control(const QStringList &args)
 {
     releaseClaimsOfGoneProcesses();
@@ -115,6 +149,19 @@ QString Kvx410Handler::control(const QStringList &args)
             .arg(m_standby)
             .arg(m_resumes)
             .arg(m_bootLog.join(QLatin1Char(',')));
+    if (args.value(0) == QLatin1String("gate") && args.size() == 1)
+        return QStringLiteral("released=%1 waiting=%2").arg(m_gateReleased).arg(m_gatedReads.size());
+    if (args.value(0) == QLatin1String("gate") && args.value(1) == QLatin1String("holder") && args.size() == 4) {
+        bool countOk = false, msOk = false;
+        const int count = args.at(2).toInt(&countOk);
+        const int ms = args.at(3).toInt(&msOk);
+        if (!countOk || !msOk || count < 1 || ms < 0)
+            return QStringLiteral("ERR bad value");
+        m_gateCount = count;
+        m_gateMs = ms;
+        m_gateReleased = 0;
+        return QStringLiteral("OK");
+    }
     if (args.value(0) == QLatin1String("tier1"))
         return QStringLiteral("supported=%1 delay=%2 finishinits=%3").arg(m_supported).arg(m_delayCounter).arg(m_finishInits);
     if (args.value(0) == QLatin1String("set") && args.value(1) == QLatin1String("holder") && args.size() <= 3) {

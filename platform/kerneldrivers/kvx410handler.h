@@ -17,15 +17,21 @@
 //            "tier1" -> "supported=<n> delay=<n> finishinits=<n>"
 //            "set holder [<name>]", "set lock <0|1>", "set init <n>", "set supported <0|1>",
 //            "set delay <counter>" -> "OK"
+//            "gate holder <n> <ms>" -> "OK": the next reads of the holder name wait until <n> of
+//                them wait (or <ms> passed since the first) and are then answered together, so
+//                that programs starting at once find the same holder; "gate" -> "released=<k>"
+//                (how many reads the last opening answered together) "waiting=<n>"
 class Kvx410Handler : public DriverHandler
 {
 public:
     QString nodeName() const override { return QStringLiteral("kvx410_drv"); }
     int ioctl(DriverClient &client, quint32 request, QByteArray &arg) override;
     QString control(const QStringList &args) override;
+    void closed(DriverClient &client) override;
 
 private:
     void releaseClaimsOfGoneProcesses();
+    void openHolderGate();
 
     QByteArray m_holder;
     ProcessClaim m_holderClaim;
@@ -41,6 +47,12 @@ private:
     quint8 m_supported = 1;
     quint32 m_delayCounter = 0;
     int m_finishInits = 0;
+    // The holder gate: reads wait while it is set up, up to m_gateCount of them.
+    int m_gateCount = 0;
+    int m_gateMs = 0;
+    int m_gateGeneration = 0;
+    int m_gateReleased = 0;
+    QList<QPair<int, quint32>> m_gatedReads; // client fd, request
 };
 
 #endif

@@ -280,17 +280,25 @@ void Kvx410DriverCore::releaseMcuLock()
     m_mcuLockHeld = false;
 }
 
-bool Kvx410DriverCore::reopenMcuInterface()
+bool Kvx410DriverCore::waitForMcuLock(int timeoutMs, bool logWaits)
 {
     QElapsedTimer waited;
     waited.start();
     while (!tryLockMcu()) {
-        qDebug() << " Wait for MCU available";
-        if (waited.elapsed() >= mcuLockTimeoutMs) {
-            qWarning() << "MCU lock not released within" << mcuLockTimeoutMs << "ms: MCU interface stays closed.";
+        if (logWaits)
+            qDebug() << " Wait for MCU available";
+        if (waited.elapsed() >= timeoutMs)
             return false;
-        }
         QThread::msleep(20);
+    }
+    return true;
+}
+
+bool Kvx410DriverCore::reopenMcuInterface()
+{
+    if (!waitForMcuLock(mcuLockTimeoutMs, true)) {
+        qWarning() << "MCU lock not released within" << mcuLockTimeoutMs << "ms: MCU interface stays closed.";
+        return false;
     }
     if (m_mcuInterface && m_mcuInterface->open()) {
         m_mcuActive = true;

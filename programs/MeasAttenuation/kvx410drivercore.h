@@ -51,6 +51,9 @@ public:
     // Frees the MCU lock when this driver holds it.
     void releaseMcuLock();
     bool reopenMcuInterface();
+    // Takes the MCU lock, trying every 20 ms (logging " Wait for MCU available" after each
+    // failed try when `logWaits`); false when `timeoutMs` passed first.
+    bool waitForMcuLock(int timeoutMs, bool logWaits);
     bool sendMcuCommand(McuInterface::mcuCommand_t command, McuInterface::mcuParamId_t encoding, int channel);
     bool setActiveWavelengths(const QBitArray &selection);
     bool isMcuBusy() const;

@@ -71,8 +71,17 @@ bool Kvx410HandOver::startHardware(const QString &baseInstrumentNumber, int poll
         }
         qDebug() << " ---> ready after " << (QDateTime::currentMSecsSinceEpoch() - start) << " ms.";
     }
-    if (!m_startedWhileHeld)
+    if (!m_startedWhileHeld) {
         m_driver->setActiveApplication(m_appId);
+        // The holder name is read and then written: programs that start together may all have
+        // found it empty and all go on. The MCU lock (the driver's test-and-set) lets one of
+        // them at a time open the MCU link and set the MCU up; parkHardware gives it back.
+        if (!m_singleApplication && !m_driver->waitForMcuLock(timeoutMs, false)) {
+            qWarning() << "MCU still locked after" << timeoutMs << "ms: starting without it.";
+            m_startedWhileHeld = true;
+            m_calibrationDue = true;
+        }
+    }
     m_driver->initHardware();
     if (m_startedWhileHeld)
         m_driver->startWithoutMcu();

@@ -41,8 +41,10 @@ public:
     // Start-up: decides the single-application mode from the configured list and the base
     // instrument number and tells the driver. Shared: waits for the holder name to be empty or
     // this program's (polling every `pollMs`, at most `timeoutMs`). Takes the holder unless the
-    // wait ran out, initialises the hardware (firmware check, MCU link) and, when the wait ran
-    // out, keeps the MCU link closed until a take-over. Returns the single-application mode.
+    // wait ran out and then the MCU lock (at most `timeoutMs` as well: programs that start together
+    // can all find the holder free), initialises the hardware (firmware check, MCU link) and, when
+    // a wait ran out, keeps the MCU link closed until a take-over. Returns the single-application
+    // mode.
     bool startHardware(const QString &baseInstrumentNumber, int pollMs, int timeoutMs);
     bool singleApplication() const { return m_singleApplication; }
     bool startedWhileHeld() const { return m_startedWhileHeld; }
