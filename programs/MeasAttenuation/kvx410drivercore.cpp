@@ -255,8 +255,12 @@ void Kvx410DriverCore::suspendForRst()
 bool Kvx410DriverCore::tryLockMcu()
 {
     quint8 lock = 1;
-    if (!m_node.readLock(lock) || lock != 0)
+    if (!m_node.readLock(lock))
         return false;
+    // The lock this driver took and still holds is its own: taking it again (a start whose
+    // parking found the MCU busy, then its activation) must not wait for itself.
+    if (lock != 0)
+        return m_mcuLockHeld;
     // the write is the driver's test-and-set: it fails when another process took the lock
     // between our read and this write
     m_mcuLockHeld = m_node.writeLock(1);

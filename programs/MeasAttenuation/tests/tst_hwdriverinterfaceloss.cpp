@@ -122,6 +122,9 @@ private slots:
         QVERIFY(a.mcuActive());
         QVERIFY(a.getMcuTemperature() > 0.0);
         QCOMPARE(KernelDriverSimulator::control("kvx410_drv state").section(' ', 1, 1), QStringLiteral("lock=1"));
+        // the holder of the lock has it: taking it again does not wait for itself
+        QVERIFY(a.tryLockMcu());
+        QVERIFY(!b.tryLockMcu());
         // a driver that gives up the MCU without holding it leaves the holder's lock alone
         QVERIFY(b.suspendMcu());
         QCOMPARE(KernelDriverSimulator::control("kvx410_drv state").section(' ', 1, 1), QStringLiteral("lock=1"));
