@@ -162,6 +162,7 @@ void MeasSystem::rebootCommand()
 
 void MeasSystem::standbyCommand()
 {
+    qDebug() << ":STBY: standby requested";
     answer(QString());
     instance->sendStandbySignal();
 }

@@ -123,6 +123,7 @@ void MeasSystem::checkForAutoOff()
 {
     if (isPowerSupplyConnected())
         return;
+    qDebug() << "No input for" << autoOffInterval << "ms (auto-off): standby requested";
     sendStandbySignal();
 }
 

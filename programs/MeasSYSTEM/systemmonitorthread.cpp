@@ -3,6 +3,7 @@
 #include "inputeventnode.h"
 #include "instrroot.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QTextStream>
 #include <QTimer>
@@ -119,6 +120,7 @@ void SystemMonitorThread::observePowerOffKey()
             m_longPressDelay->start();
         } else if (m_longPressDelay->isActive()) {
             m_longPressDelay->stop();
+            qDebug() << "Power key pressed and released (value" << r.value << "): standby requested";
             emit powerKeyStandbyRequest();
         }
     }
