@@ -3,6 +3,7 @@
 #include "devicenodeprotocol.h"
 #include "instrroot.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cerrno>
@@ -92,7 +93,8 @@ int DeviceNode::simulatedIoctl(unsigned long request, void *arg)
         return -1;
     }
     QByteArray message(sizeof(Request), '\0');
-    Request head{code, (dir & DirWrite) ? size : 0u};
+    const uint32_t sequence = ++m_sequence;
+    Request head{code, (dir & DirWrite) ? size : 0u, sequence};
     std::memcpy(message.data(), &head, sizeof(head));
     if (dir & DirWrite)
         message.append(static_cast<const char *>(arg), int(size));
@@ -100,19 +102,28 @@ int DeviceNode::simulatedIoctl(unsigned long request, void *arg)
         errno = EIO;
         return -1;
     }
-    pollfd pfd{m_fd, POLLIN, 0};
-    if (::poll(&pfd, 1, SimulatedReplyTimeoutMs) != 1) {
-        errno = ETIMEDOUT;
-        return -1;
-    }
+    // The answer of a request that was given up (it came too late) is skipped.
     char buffer[sizeof(Reply) + MaxArgumentSize];
-    const ssize_t got = ::recv(m_fd, buffer, sizeof(buffer), 0);
-    if (got < ssize_t(sizeof(Reply))) {
-        errno = EIO;
-        return -1;
-    }
     Reply reply;
-    std::memcpy(&reply, buffer, sizeof(reply));
+    ssize_t got = 0;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int left = SimulatedReplyTimeoutMs - int(waited.elapsed());
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&pfd, 1, left) != 1) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        got = ::recv(m_fd, buffer, sizeof(buffer), 0);
+        if (got < ssize_t(sizeof(Reply))) {
+            errno = EIO;
+            return -1;
+        }
+        std::memcpy(&reply, buffer, sizeof(reply));
+        if (reply.sequence == sequence)
+            break;
+    }
     if (reply.result < 0) {
         errno = reply.error;
         return -1;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // One opened device node of a kernel driver (/dev/...). On the instrument the node is the
 // driver's character device, opened read/write and driven with ioctl(2). In the simulated
 // instrument the node in the instrument root's /dev is a socket of the simulated driver
@@ -36,6 +38,8 @@ private:
     QString m_path;
     int m_fd = -1;
     bool m_simulated = false;
+    // Number of the last request sent to a simulated node.
+    uint32_t m_sequence = 0;
 };
 
 #endif

@@ -6,6 +6,8 @@
 // one reply message:
 //   request: DeviceNodeRequest, then the argument bytes when the request writes to the driver;
 //   reply:   DeviceNodeReply, then the argument bytes when the request reads from the driver.
+// The reply carries the sequence number of its request: a reply that comes after the program
+// gave up waiting for it is told apart from the reply of the program's next request.
 // How many bytes travel follows from the request code itself (direction and size bits of the
 // Linux ioctl encoding), exactly as the kernel copies them for a real driver.
 
@@ -17,6 +19,7 @@ struct Request
 {
     uint32_t request;
     uint32_t size; // argument bytes that follow
+    uint32_t sequence;
 };
 
 struct Reply
@@ -24,6 +27,7 @@ struct Reply
     int32_t result; // 0 or -1
     int32_t error;  // errno when result is -1
     uint32_t size;  // argument bytes that follow
+    uint32_t sequence; // the request's
 };
 
 constexpr uint32_t MaxArgumentSize = 4096;

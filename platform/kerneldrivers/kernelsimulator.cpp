@@ -37,8 +37,19 @@ KernelSimulator::~KernelSimulator()
 void KernelSimulator::addHandler(std::unique_ptr<DriverHandler> handler)
 {
     handler->setCompletion([this](int fd, quint32 request, int result, const QByteArray &arg) {
-        if (m_connections.contains(fd))
-            sendReply(fd, request, result, arg);
+        const auto it = m_connections.find(fd);
+        if (it == m_connections.end())
+            return;
+        // the oldest deferred request of that code on that connection
+        quint32 sequence = 0;
+        for (int i = 0; i < it->deferred.size(); ++i) {
+            if (it->deferred.at(i).first == request) {
+                sequence = it->deferred.at(i).second;
+                it->deferred.removeAt(i);
+                break;
+            }
+        }
+        sendReply(fd, request, result, arg, sequence);
     });
     m_handlers.push_back(std::move(handler));
 }
@@ -187,26 +198,30 @@ void KernelSimulator::serveIoctl(Connection &connection, const QByteArray &messa
     int rc = -EINVAL;
     QByteArray arg;
     uint32_t code = 0;
+    uint32_t sequence = 0;
     if (message.size() >= int(sizeof(Request))) {
         Request request;
         std::memcpy(&request, message.constData(), sizeof(request));
         code = request.request;
+        sequence = request.sequence;
         const uint32_t size = argumentSize(code);
         const bool writes = direction(code) & DirWrite;
         if (request.size == (writes ? size : 0u) && message.size() == int(sizeof(Request) + request.size)) {
             arg = writes ? message.mid(sizeof(Request)) : QByteArray(int(size), '\0');
+            connection.deferred.append({code, sequence});
             rc = connection.handler->ioctl(connection.client, code, arg);
             if (rc == DriverHandler::ReplyLater)
                 return;
+            connection.deferred.removeOne({code, sequence});
         }
     }
-    sendReply(connection.client.fd, code, rc, arg);
+    sendReply(connection.client.fd, code, rc, arg, sequence);
 }
 
-void KernelSimulator::sendReply(int fd, quint32 code, int rc, QByteArray arg)
+void KernelSimulator::sendReply(int fd, quint32 code, int rc, QByteArray arg, quint32 sequence)
 {
     using namespace DeviceNodeProtocol;
-    Reply reply{rc < 0 ? -1 : rc, rc < 0 ? -rc : 0, 0};
+    Reply reply{rc < 0 ? -1 : rc, rc < 0 ? -rc : 0, 0, sequence};
     QByteArray out(sizeof(Reply), '\0');
     if (reply.result >= 0 && (direction(code) & DirRead)) {
         arg.resize(int(argumentSize(code)));

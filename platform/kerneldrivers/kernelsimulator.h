@@ -42,6 +42,8 @@ private:
     {
         DriverClient client;
         DriverHandler *handler = nullptr;
+        // Requests whose handler answers later: request code and sequence number, oldest first.
+        QList<QPair<quint32, quint32>> deferred;
     };
 
     bool watch(int fd, QString *error);
@@ -52,7 +54,7 @@ private:
     void drop(int fd);
     void serveIoctl(Connection &connection, const QByteArray &message);
     void serveControl(Connection &connection, const QByteArray &message);
-    void sendReply(int fd, quint32 code, int rc, QByteArray arg);
+    void sendReply(int fd, quint32 code, int rc, QByteArray arg, quint32 sequence);
 
     std::vector<std::unique_ptr<DriverHandler>> m_handlers;
     std::vector<std::unique_ptr<Listener>> m_listeners;

@@ -1,5 +1,6 @@
 #include "buzzerdriver.h"
 #include "devicenode.h"
+#include "devicenodeprotocol.h"
 #include "kerneldrvsimcontrol.h"
 #include "mpoplatformdriver.h"
 #include "tempinstrumentroot.h"
@@ -129,11 +130,11 @@ const char *const ClaimingProgram = R"(
 import socket, struct, sys, time
 s = socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET)
 s.connect(sys.argv[1])
-for item in sys.argv[2:]:
+for number, item in enumerate(sys.argv[2:], 1):
     code, arg = item.split(':')
     data = bytes.fromhex(arg)
-    s.send(struct.pack('=II', int(code, 16), len(data)) + data)
-    result, error, size = struct.unpack('=iiI', s.recv(8192)[:12])
+    s.send(struct.pack('=III', int(code, 16), len(data), number) + data)
+    result, error, size, sequence = struct.unpack('=iiII', s.recv(8192)[:16])
     if result != 0:
         sys.exit('request %s failed: %d' % (code, error))
 print('claimed', flush=True)
@@ -216,8 +217,8 @@ if os.fork() == 0:
     s.connect(sys.argv[1])
     code, arg = sys.argv[2].split(':')
     data = bytes.fromhex(arg)
-    s.send(struct.pack('=II', int(code, 16), len(data)) + data)
-    result, error, size = struct.unpack('=iiI', s.recv(8192)[:12])
+    s.send(struct.pack('=III', int(code, 16), len(data), 1) + data)
+    result, error, size, sequence = struct.unpack('=iiII', s.recv(8192)[:16])
     print('claimed %d' % os.getpid() if result == 0 else 'failed %d' % error, flush=True)
     sys.stdin.readline()
     os._exit(0)
@@ -283,12 +284,13 @@ void tst_KernelDrvSim::queuedRequests_areAllAnswered()
 {
     const QString node = root->path("/dev/pon_drv");
     const quint32 getHolder = 0x8020740d;
-    const quint32 request[2] = {getHolder, 0};
+    const DeviceNodeProtocol::Request request{getHolder, 0, 0};
+    const ssize_t replySize = ssize_t(sizeof(DeviceNodeProtocol::Reply));
     QVERIFY(KernelDriverSimulator::control("pon_drv set holder pon").startsWith("OK"));
 
     const int gone = connectTo(node);
     QVERIFY(gone >= 0);
-    QCOMPARE(::send(gone, request, sizeof(request), 0), ssize_t(sizeof(request)));
+    QCOMPARE(::send(gone, &request, sizeof(request), 0), ssize_t(sizeof(request)));
     ::close(gone);
 
     int clients[3];
@@ -296,18 +298,18 @@ void tst_KernelDrvSim::queuedRequests_areAllAnswered()
         fd = connectTo(node);
         QVERIFY(fd >= 0);
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(::send(fd, request, sizeof(request), 0), ssize_t(sizeof(request)));
+            QCOMPARE(::send(fd, &request, sizeof(request), 0), ssize_t(sizeof(request)));
     }
     timeval limit{10, 0};
     for (int fd : clients) {
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
         for (int i = 0; i < 4; ++i) {
             char reply[256] = {};
-            QCOMPARE(::recv(fd, reply, sizeof(reply), 0), ssize_t(12 + 32));
+            QCOMPARE(::recv(fd, reply, sizeof(reply), 0), replySize + 32);
             qint32 result = -2;
             std::memcpy(&result, reply, sizeof(result));
             QCOMPARE(result, 0);
-            QCOMPARE(QByteArray(reply + 12), QByteArray("pon"));
+            QCOMPARE(QByteArray(reply + replySize), QByteArray("pon"));
         }
         char extra[64];
         QCOMPARE(::recv(fd, extra, sizeof(extra), MSG_DONTWAIT), ssize_t(-1));

@@ -54,6 +54,26 @@ private slots:
         QVERIFY(b.writeLock(1));
     }
 
+    // An answer that comes after the node gave up waiting for it (a slow driver) is not taken
+    // for the answer of the next request.
+    void lateAnswer_isNotTheNextRequestsAnswer()
+    {
+        Kvx410Node a;
+        QVERIFY(a.open());
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv set holder loss"), QString("OK"));
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv set init 5"), QString("OK"));
+        // the holder is read only after 2.5 s: the node gives up after 2 s
+        QCOMPARE(KernelDriverSimulator::control("kvx410_drv gate holder 2 2500"), QString("OK"));
+        QByteArray name;
+        QVERIFY(!a.readHolder(name));
+        QTRY_COMPARE_WITH_TIMEOUT(KernelDriverSimulator::control("kvx410_drv gate"), QString("released=1 waiting=0"), 10000);
+        quint32 word = 0;
+        QVERIFY(a.readInitWord(word));
+        QCOMPARE(word, quint32(5));
+        QVERIFY(a.readHolder(name));
+        QCOMPARE(name, QByteArray("loss"));
+    }
+
     void initWord_bootLine_andRequests()
     {
         Kvx410Node a, b;
