@@ -14,11 +14,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QTextStream>
-#include <QThread>
 
+#include <functional>
+#include <future>
+#include <thread>
 #include <vector>
 
 int main(int argc, char **argv)
@@ -58,26 +61,37 @@ int main(int argc, char **argv)
     const QString name = QString::fromLocal8Bit(device);
     UsbPortFollower follower(peer, QStringLiteral("/dev/") + name, UsbPortFollower::portOf(name));
     // The control socket is served by a thread with an event loop of its own: the program's main
-    // thread waits for the stop signal.
+    // thread waits for the stop signal. A thread of the standard library, joined before the program
+    // ends: the thread of a QThread is detached and releases Qt's data of the thread (its event
+    // queue, its loops) as it exits, which may be after QThread::wait() has returned and the
+    // program has ended.
     const QString socketPath = InstrumentRoot::path(QStringLiteral("/var/run/probesim-") + name + QStringLiteral(".sock"));
-    QThread control;
-    QLocalServer *server = nullptr;
-    QObject::connect(&control, &QThread::started, &control, [&] {
-        server = new QLocalServer;
-        QDir().mkpath(QFileInfo(socketPath).path());
-        if (!serveLineCommands(*server, socketPath, [&peer](const QString &line) { return peer.control(line); }))
-            QTextStream(stderr) << "probesim: cannot listen on " << socketPath << Qt::endl;
-    }, Qt::DirectConnection);
-    QObject::connect(&control, &QThread::finished, &control, [&] {
-        delete server;
-        server = nullptr;
-    }, Qt::DirectConnection);
+    std::thread control;
+    std::promise<QObject *> serving;
+    std::future<QObject *> served = serving.get_future();
+    std::function<void()> quit;
     const int result = runPtyPeerProgram(peer, "probesim", int(args.size()), args.data(), [&] {
         follower.start();
-        control.start();
+        control = std::thread([&] {
+            QEventLoop loop;
+            {
+                QLocalServer server;
+                QDir().mkpath(QFileInfo(socketPath).path());
+                if (!serveLineCommands(server, socketPath, [&peer](const QString &line) { return peer.control(line); }))
+                    QTextStream(stderr) << "probesim: cannot listen on " << socketPath << Qt::endl;
+                quit = [&loop] { loop.quit(); };
+                serving.set_value(&server);
+                loop.exec();
+            }
+            // the server's socket notifier goes with a deferred delete
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
     });
-    control.quit();
-    control.wait();
+    if (control.joinable()) {
+        // a quit posted before the loop runs waits for it
+        QMetaObject::invokeMethod(served.get(), quit, Qt::QueuedConnection);
+        control.join();
+    }
     follower.stop();
     return result;
 }
