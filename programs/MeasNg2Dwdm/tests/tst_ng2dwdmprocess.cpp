@@ -218,6 +218,13 @@ void tst_Ng2DwdmProcess::allocation()
     QFETCH(QString, text);
     QFETCH(int, line);
     QFETCH(bool, warned);
+    // Verdicts of earlier cycles stay on a line no position maps: start from invalid results on
+    // every line, with the default allocation (which maps all of them) still active. The cycles
+    // since the last row ended judged every line.
+    QVERIFY(get("/THRS_LCTN", "setValue", {3}).toBool());
+    waitCycles(1);
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(get(QString("/POW_THRS_EVAL_WLEN%1").arg(n), "getValueComp").toList().value(2).toInt(), 0);
     QVERIFY(get("/DEV_DATA_DS_WLEN_MAP", "setValue", {QVariant::fromValue(QDBusVariant(text))}).toBool());
     const int logSize = log().size();
     QCOMPARE(command(":CAL:DATA:ACT"), QString());
@@ -226,9 +233,6 @@ void tst_Ng2DwdmProcess::allocation()
     QVERIFY(get("/DS_CHAN_EVAL_SEL", "setValue", {QVariant::fromValue(QDBusVariant(false)), 1, 3}).toBool());
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(control(QString("set power %1 -20").arg(n)), QString("OK"));
-    // Verdicts of earlier cycles stay where no position maps: start from invalid results.
-    QVERIFY(get("/THRS_LCTN", "setValue", {3}).toBool());
-    waitCycles(1);
     QVERIFY(get("/THRS_LCTN", "setValue", {0}).toBool());
     waitCycles(1);
     for (int n = 1; n <= 5; ++n) {
