@@ -154,12 +154,7 @@ public:
         QVERIFY2(waitFor([&] { return output.indexOf("State Connected", from) >= 0; }, 40000), output.right(3000).constData());
         if (state != QLatin1String("Connected")) {
             // the request goes out until the unit's link path is open and it answers
-            received.clear();
-            QVERIFY2(waitFor([&] {
-                         send("IDN_CMD", "*IDN?");
-                         return !expect(identityAnswer, 1500).isNull();
-                     }, 20000),
-                     output.right(3000).constData());
+            QVERIFY2(identify(identityAnswer), output.right(3000).constData());
         }
         if (state == QLatin1String("MeasIdle")) {
             synchronise();
@@ -265,14 +260,20 @@ public:
                  output.right(3000).constData());
         if (state == QLatin1String("Connected"))
             return;
-        received.clear();
-        QVERIFY2(waitFor([&] {
-                     send("IDN_CMD", "*IDN?");
-                     return !expect(identityAnswer, 1500).isNull();
-                 }, 20000),
-                 output.right(3000).constData());
+        QVERIFY2(identify(identityAnswer), output.right(3000).constData());
         if (state == QLatin1String("MeasIdle"))
             synchronise();
+    }
+
+    // Sends the identification request until the unit answers it with `identityAnswer` (its
+    // link path is open), at most 20 s.
+    bool identify(const QString &identityAnswer)
+    {
+        received.clear();
+        return waitFor([&] {
+            send("IDN_CMD", "*IDN?");
+            return !expect(identityAnswer, 1500).isNull();
+        }, 20000);
     }
 
     // The rows of a wrong-line table: the state the link is in, the message the partner sends
