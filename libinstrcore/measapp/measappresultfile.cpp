@@ -9,6 +9,7 @@
 #include "linereader.h"
 #include "measappbus_p.h"
 #include "remotecommandparser.h"
+#include "resultreply.h"
 #include "measappkinds_p.h"
 #include "setupstringinterface.h"
 
@@ -20,9 +21,10 @@ namespace {
 
 QString resultFilePath(RemoteCommandParser *parser)
 {
-    return InstrumentRoot::path(QStringLiteral("/norv/datafs/external/storage")) + QLatin1Char('/')
-           + parser->GetParameter(0).toString() + QLatin1Char('/') + parser->GetParameter(1).toString()
-           + QLatin1Char('.') + parser->GetParameter(2).toString() + MeasApp::storSuffix;
+    return ResultReply::resultFile(InstrumentRoot::path(QStringLiteral("/norv/datafs/external/storage")) + QLatin1Char('/')
+                                       + parser->GetParameter(0).toString(),
+                                   parser->GetParameter(1).toString(), parser->GetParameter(2).toString(),
+                                   MeasApp::storSuffix);
 }
 
 // The label of a result from the resources argument of the header writer.
@@ -32,7 +34,8 @@ QString labelFromResources(const QString &resources, QString *resourcesLine)
     if (resources.contains(QLatin1Char('/'))) {
         const QString fileName = resources.mid(resources.lastIndexOf(QLatin1Char('/')) + 1);
         *resourcesLine = QLatin1Char('"') + fileName + QLatin1Char('"');
-        label = *resourcesLine;
+        // The file name holds the label in its file-name form.
+        label = QLatin1Char('"') + ResultReply::decodedLabel(fileName) + QLatin1Char('"');
     } else {
         *resourcesLine = resources;
         const QStringList parts = resources.split(QStringLiteral("\",\""));
@@ -143,7 +146,7 @@ QString MeasApp::readResultFile(QString &path)
     LineReader reader(&file);
     QString reply;
     reply.reserve(int(qMin<qint64>(file.size() + 64, MeasAppBus::maxReplyBytes)));
-    bool quoting = false;
+    ResultReply::PairConverter converter;
     QByteArray line;
     while (!reader.atEnd()) {
         reader.readLine(line);
@@ -153,17 +156,8 @@ QString MeasApp::readResultFile(QString &path)
             reader.readLine(line);
             value = QString::fromUtf8(line);
         }
-        if (key == QLatin1String("RESOURCES"))
-            quoting = true;
         reply += key + QLatin1Char(',');
-        if (quoting && !value.contains(QLatin1Char('"'))) {
-            value.replace(QLatin1Char(','), QStringLiteral("\",\""));
-            value = QLatin1Char('"') + value + QLatin1Char('"');
-            quoting = false;
-        }
-        if (value.endsWith(QLatin1Char(',')))
-            value.chop(1);
-        reply += value + QLatin1Char(';');
+        reply += converter.value(key, value) + QLatin1Char(';');
         if (reply.size() > MeasAppBus::maxReplyBytes)  // each character is a byte at least
             return replyTooLarge(path);
     }

@@ -7,6 +7,7 @@
 #include "instrroot.h"
 #include "measappbus_p.h"
 #include "remotecommandparser.h"
+#include "resultreply.h"
 #include "measappkinds_p.h"
 #include "setupmapiteminterface.h"
 #include "setupmapmapiteminterface.h"
@@ -270,6 +271,11 @@ void MeasApp::storeWrite()
         parser->reply = reply;
         return;
     }
+    // A store the application refuses leaves the pending one as it was: a store still being
+    // written takes its place and name from these fields on a later tick.
+    const bool previousImmediate = app->m_immediateStore;
+    const QString previousDir = app->m_storeDir;
+    const QString previousName = app->m_storeFileName;
     app->m_immediateStore = false;
     app->m_storFull->forceSetValue(false);
     // A store already running keeps its busy flag: the application refuses the second one, and
@@ -283,13 +289,28 @@ void MeasApp::storeWrite()
     if (!QFileInfo(projectDir).isDir()) {
         qDebug() << "MeasApp::storeWrite() : path " << projectDir << "doesn't exist!";
     } else {
+        // The label is stored in its file-name form, as every other store and the read and
+        // delete commands name it; a label whose encoded form is too long is refused.
+        QString fileName = parser->GetParameter(1).toString();
+        if (!RemoteCommandParser::createEncodedFileName(fileName, RemoteCommandParser::fileNameMaxCharacters)) {
+            app->m_immediateStore = previousImmediate;
+            if (!running)
+                app->m_storWriteBusy->forceSetValue(false);
+            qWarning() << "MeasApp::storeWrite(): label too long in its file-name form:" << fileName;
+            createParameterError(reply);
+            parser->reply = reply;
+            return;
+        }
         app->m_storeDir = project;
-        app->m_storeFileName = parser->GetParameter(1).toString();
+        app->m_storeFileName = fileName;
         stored = app->prepareDataStoring();
         if (stored && app->m_storNames)
             app->m_storNames->updateStorageElemsMap();
     }
     if (!stored) {
+        app->m_immediateStore = previousImmediate;
+        app->m_storeDir = previousDir;
+        app->m_storeFileName = previousName;
         if (!running)
             app->m_storWriteBusy->forceSetValue(false);
         createCommandError(reply);
@@ -496,7 +517,9 @@ unsigned int MeasApp::getNextInternalId(QString project, QString label)
         const QString withNumber = dot < 0 ? QString() : entry.left(dot);
         dot = withNumber.lastIndexOf(QLatin1Char('.'));
         const QString rest = dot < 0 ? QString() : withNumber.left(dot);
-        if (rest != label || dot < 0)
+        // A label counts in its file-name form and as typed (results stored before labels
+        // were always encoded).
+        if (dot < 0 || (rest != label && ResultReply::decodedLabel(rest) != ResultReply::decodedLabel(label)))
             continue;
         bool ok = false;
         const unsigned int number = withNumber.mid(dot + 1).toUInt(&ok, 10);
@@ -532,8 +555,14 @@ void MeasApp::storeDelete()
 {
     MeasApp *app = appInstance;
     RemoteCommandParser *parser = app->m_parser;
-    const QString name = parser->GetParameter(1).toString() + QLatin1Char('.') + parser->GetParameter(2).toString();
-    parser->reply = app->storeFileDelete(parser->GetParameter(0).toString(), name);
+    const QString project = parser->GetParameter(0).toString();
+    // A result stored under the label as typed (before labels were stored encoded) is found too.
+    const QString path = ResultReply::resultFile(resolvedRoot() + QLatin1Char('/') + project,
+                                                 parser->GetParameter(1).toString(),
+                                                 parser->GetParameter(2).toString(), storSuffix);
+    QString name = QFileInfo(path).fileName();
+    name.chop(storSuffix.size());
+    parser->reply = app->storeFileDelete(project, name);
 }
 
 void MeasApp::storeDeleteMultiple()

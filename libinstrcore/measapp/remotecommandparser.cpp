@@ -254,6 +254,31 @@ bool RemoteCommandParser::containsInvalidCharacters(const QString &text)
     return false;
 }
 
+namespace {
+
+// Labels reach the file system only in their percent-encoded form, so any printable text is a
+// label (letters outside ASCII too); control characters, line breaks among them, are not.
+bool labelHasControlCharacters(const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar::Category category = c.category();
+        bool bad = c.unicode() < 0x20 || category == QChar::Other_Control || category == QChar::Separator_Line
+                   || category == QChar::Separator_Paragraph;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            bad = true;
+        if (bad) {
+            qDebug() << "Detected: " << QString::number(c.unicode(), 16) << " at position " << i;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool RemoteCommandParser::createEncodedFileName(QString &name, int maxChars)
 {
     name = QString::fromLatin1(QUrl::toPercentEncoding(name, QByteArray(), QByteArray("~")));
@@ -306,7 +331,7 @@ bool RemoteCommandParser::createFileNameFromPlwkLabel(QString &label, int maxCha
         label = label.size() >= 2 ? label.mid(1, label.size() - 2) : QString();
     const QStringList parts = label.split(listSeparator, Qt::SkipEmptyParts);
     for (const QString &part : parts) {
-        if (containsInvalidCharacters(part)) {
+        if (labelHasControlCharacters(part)) {
             qDebug() << "ENAME_DATA parameter contains invalid characters: " << part;
             return false;
         }
@@ -328,7 +353,7 @@ bool RemoteCommandParser::createFileNameList(QString &list, int maxChars)
 {
     const QStringList parts = splitNameList(list);
     for (const QString &part : parts) {
-        if (containsInvalidCharacters(part) || part.size() > fileNameMaxCharacters)
+        if (labelHasControlCharacters(part) || part.size() > fileNameMaxCharacters)
             return false;
     }
     QString result = QStringLiteral("\"");

@@ -5,6 +5,7 @@ target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/measapp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measappstorage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measappresultfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultreply.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commoncmdexec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/remotecommandparser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/storageelemsmap.cpp

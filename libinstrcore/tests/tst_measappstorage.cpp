@@ -2,6 +2,7 @@
 #include "jsonformatter.h"
 #include "messagecapture.h"
 #include "remotecommandparser.h"
+#include "resultreply.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
 #include "setupstring.h"
@@ -50,6 +51,10 @@ private slots:
     void leadingZeros();
     void storeWrite_storesAndAnnounces();
     void storeWrite_refusals();
+    void storeWrite_refusedSecondKeepsFirst();
+    void storeWrite_labelsAndNotesRoundTrip_data();
+    void storeWrite_labelsAndNotesRoundTrip();
+    void storeWrite_labelsStoredBeforeStayReadable();
     void storeImmediate_andRenameWithDependents();
     void storeImmediate_renameWaitsForBusyStore();
     void storeImmediate_t1ktvResources();
@@ -219,7 +224,8 @@ void tst_MeasAppStorage::header_resourcesAndLabel_data()
     QTest::newRow("path") << ".pow" << "/x/default/Fiber1.000003.pow" << "\"Fiber1.000003.pow\"" << "Fiber1";
     QTest::newRow("path, one dot") << ".pow" << "/x/default/Fiber1.pow" << "\"Fiber1.pow\"" << "";
     QTest::newRow("path, dotted label") << ".pow" << "/x/default/A.B.000007.pow" << "\"A.B.000007.pow\"" << "A.B";
-    QTest::newRow("path, label not decoded") << ".pow" << "/x/A%20B.000001.pow" << "\"A%20B.000001.pow\"" << "A%20B";
+    // The file name holds the label in its file-name form.
+    QTest::newRow("path, label decoded") << ".pow" << "/x/A%20B%2C%22.000001.pow" << "\"A%20B%2C%22.000001.pow\"" << "A B,\"";
     QTest::newRow("list, decoded from suffix entry")
         << ".t1ktv" << "\"A%20B.000001.t1ktv\",\"A%20B.000001.png\"" << "\"A%20B.000001.t1ktv\",\"A%20B.000001.png\""
         << "A B";
@@ -288,6 +294,13 @@ void tst_MeasAppStorage::readResultFile_data()
                                  << "APPNAME,bbpow;RESOURCES,\"x.000001.pow\";LABEL,\"x\"";
     QTest::newRow("unquoted resources") << QByteArray("RESOURCES\na.pow,b.png\n") << "RESOURCES,\"a.pow\",\"b.png\"";
     QTest::newRow("trailing comma, key without value") << QByteArray("A\n1,2,\nB\n") << "A,1,2;B,";
+    // The label and the note are one quoted field each, whatever they hold.
+    QTest::newRow("label with separators and quotes")
+        << QByteArray("RESOURCES\n\"L%3B1.000001.tap\"\nLABEL\nL;1,\"x\"\nSERIALNUMBER\n7\n")
+        << "RESOURCES,\"L%3B1.000001.tap\";LABEL,\"L;1,\"\"x\"\"\";SERIALNUMBER,7";
+    QTest::newRow("note as written today") << QByteArray("/STOR_NOTE\n\"a;b\"c,d\"\n/X\n1\n")
+                                           << "/STOR_NOTE,\"a;b\"\"c,d\";/X,1";
+    QTest::newRow("note without its quotes") << QByteArray("/STOR_NOTE\nplain\n") << "/STOR_NOTE,\"plain\"";
 }
 
 void tst_MeasAppStorage::readResultFile()
@@ -431,6 +444,90 @@ void tst_MeasAppStorage::storeWrite_refusals()
     QCOMPARE(command(":STOR:IMM"), QString("Parser Error: -100"));
     QCOMPARE(app->stores, stores);
     QCOMPARE(command(":STOR:WR", {"../x", "F"}), QString("Parser Error: -220"));
+}
+
+void tst_MeasAppStorage::storeWrite_refusedSecondKeepsFirst()
+{
+    // The first store is written on a later tick; a second one meanwhile is refused.
+    bool pending = false;
+    app->storeHook = [&pending](TestApp *) {
+        if (pending)
+            return false;
+        pending = true;
+        return true;
+    };
+    QCOMPARE(command(":STOR:WR", {"P1", "First"}), QString());
+    QCOMPARE(command(":STOR:WR", {"P1", "Second"}), QString("Parser Error: -100"));
+    // An immediate store refused the same way leaves the project store pending.
+    QCOMPARE(command(":STOR:IMM"), QString("Parser Error: -100"));
+    QVERIFY(app->storWriteBusy()->getValue());
+    QVERIFY(app->writeNow("/TAPP_VAL", "1"));
+    QCOMPARE(QFileInfo(app->lastWritten).fileName(), QString("First.000001.tap"));
+    QVERIFY(!QFile::exists(project("P1/Second.000001.tap")));
+    QVERIFY(!app->storWriteBusy()->getValue());
+    app->storeHook = nullptr;
+}
+
+void tst_MeasAppStorage::storeWrite_labelsAndNotesRoundTrip_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("comma") << "F,1" << "F%2C1" << "a,b;c";
+    QTest::newRow("space and ampersand") << "Site A&B" << "Site%20A%26B" << "say \"hi\"; then, go";
+    QTest::newRow("percent") << "50%" << "50%25" << "";
+    QTest::newRow("plain") << "Fiber_1.a" << "Fiber_1.a" << "\"";
+    QTest::newRow("injected record") << "x" << "x" << "n;/TEST_RSLT,1,PASS;LABEL,y";
+}
+
+// What the store accepts is stored under the label's file-name form and read back, by label,
+// with the same label and note; the reply splits only where the file has pairs.
+void tst_MeasAppStorage::storeWrite_labelsAndNotesRoundTrip()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, fileName);
+    QFETCH(QString, note);
+    auto *noteSetting = qobject_cast<SetupString *>(SetupComponentManager::getInstance()->getSetupItemPtr("/STOR_NOTE"));
+    QVERIFY(noteSetting);
+    QVERIFY(noteSetting->setValue(note));
+    QCOMPARE(command(":STOR:WR", {"P1", label}), QString());
+    QCOMPARE(QFileInfo(app->lastWritten).fileName(), fileName + ".000001.tap");
+    QCOMPARE(app->storageElemsMap()->getValues(), QStringList{label + ".000001"});
+    const QString reply = command(":STOR:RD?", {"P1", label, "000001"});
+    QMap<QString, QStringList> records;
+    for (const QStringList &record : ResultReply::records(reply))
+        records.insert(record.first(), record.mid(1));
+    QCOMPARE(records.value("LABEL"), QStringList{label});
+    QCOMPARE(records.value("/STOR_NOTE"), QStringList{note});
+    QCOMPARE(records.value("/TEST_RSLT").value(1), QString("PASS"));
+    QCOMPARE(records.value("/TAPP_VAL"), QStringList{"42"});
+    QCOMPARE(ResultReply::records(reply).size(), 12);
+    // The next one of the same label counts on.
+    QCOMPARE(command(":STOR:WR", {"P1", label}), QString());
+    QCOMPARE(QFileInfo(app->lastWritten).fileName(), fileName + ".000002.tap");
+    QCOMPARE(command(":STOR:DEL", {"P1", label, "000001"}), QString());
+    QVERIFY(!QFile::exists(project("P1/" + fileName + ".000001.tap")));
+    noteSetting->setValue(QString());
+}
+
+void tst_MeasAppStorage::storeWrite_labelsStoredBeforeStayReadable()
+{
+    // Stored under the label as typed: read, counted and deleted by that label.
+    writeResult("P1", "F,1.000003.tap", "LABEL\nF,1\n/STOR_NOTE\n\"old\"\n");
+    QCOMPARE(command(":STOR:RD?", {"P1", "F,1", "000003"}), QString("LABEL,\"F,1\";/STOR_NOTE,\"old\""));
+    QCOMPARE(command(":STOR:WR", {"P1", "F,1"}), QString());
+    QCOMPARE(QFileInfo(app->lastWritten).fileName(), QString("F%2C1.000004.tap"));
+    QCOMPARE(command(":STOR:DEL", {"P1", "F,1", "000003"}), QString());
+    QVERIFY(!QFile::exists(project("P1/F,1.000003.tap")));
+    // Characters no file name may hold are refused with the parameter error; so is a label
+    // whose file-name form is too long.
+    for (const QString &refused : {QString("L;1"), QString("L\"1"), QString("a\nb"), QString(80, QChar(0x5149))})
+        QCOMPARE(command(":STOR:WR", {"P1", refused}), QString("Parser Error: -220"));
+    QCOMPARE(command(":STOR:WR", {"P1", QString(80, ',')}), QString("Parser Error: -220"));
+    QVERIFY(!app->storWriteBusy()->getValue());
+    // A note cannot hold a line break: the setting refuses it.
+    auto *noteSetting = qobject_cast<SetupString *>(SetupComponentManager::getInstance()->getSetupItemPtr("/STOR_NOTE"));
+    QVERIFY(!noteSetting->setValue("a\nb"));
 }
 
 void tst_MeasAppStorage::storeImmediate_andRenameWithDependents()

@@ -368,7 +368,11 @@ void tst_RemoteCommandParser::createFileNameFromPlwkLabel_data()
     QTest::newRow("second fails keeps first") << "\"a\",\"..\"" << false << "a";
     QTest::newRow("first fails keeps unquoted") << "\"..\",\"b\"" << false << "..\",\"b";
     QTest::newRow("empty quotes") << "\"\"" << true << "";
-    QTest::newRow("umlaut refused") << QString::fromUtf8("M\xc3\xbc") << false << QString::fromUtf8("M\xc3\xbc");
+    // Letters outside ASCII are encoded like any other; control characters are refused.
+    QTest::newRow("umlaut and CJK encoded") << QString::fromUtf8("M\xc3\xbc \xe5\x85\x89") << true << "M%C3%BC%20%E5%85%89";
+    QTest::newRow("punctuation encoded") << "F,1;a\"b&c" << true << "F%2C1%3Ba%22b%26c";
+    QTest::newRow("line break refused") << "a\nb" << false << "a\nb";
+    QTest::newRow("tab refused") << "a\tb" << false << "a\tb";
 }
 
 void tst_RemoteCommandParser::createFileNameFromPlwkLabel()

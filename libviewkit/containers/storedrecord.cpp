@@ -2,6 +2,7 @@
 
 #include "datetimeformatter.h"
 #include "powerlevelformatter.h"
+#include "resultreply.h"
 #include "wattformatter.h"
 
 #include <QDebug>
@@ -17,8 +18,9 @@ StoredRecord::StoredRecord(const QString &reply, NumberRule rule)
 {
     if (reply.isEmpty())
         return;
-    for (const QString &record : reply.split(QLatin1Char(';'))) {
-        QStringList fields = record.split(QLatin1Char(','));
+    // Quoted fields (a label, a note) keep their separators: no text of the user's becomes a
+    // record of its own.
+    for (const QStringList &fields : ResultReply::records(reply)) {
         const QString key = fields.first().trimmed();
         m_records.insert(key, fields);
     }

@@ -6,6 +6,7 @@
 #include "reportprovider.h"
 #include "reportproviderpowermeter.h"
 #include "reportproviderrazedu.h"
+#include "resultreply.h"
 #include "setupdevdatainterface.h"
 
 #include <QDebug>
@@ -122,8 +123,9 @@ QMap<QString, QString> ReportGenerator::recordMap(const QString &reply)
     QMap<QString, QString> records;
     if (reply.isEmpty())
         return records;
-    for (const QString &record : reply.split(QLatin1Char(';')))
-        records.insert(record.section(QLatin1Char(','), 0, 0), record);
+    // Split where the reply separates records, not inside a quoted label or note.
+    for (const QStringList &fields : ResultReply::records(reply))
+        records.insert(fields.first(), fields.join(QLatin1Char(',')));
     return records;
 }
 
@@ -142,7 +144,7 @@ QString ReportGenerator::generateHTML(QStringList appIds, QString name, QString 
 
     // Every text that comes from outside (names typed by the user, stored results, device data)
     // is escaped: none of it becomes markup of the page.
-    QString html = QStringLiteral("<html>\n  <head>\n");
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n  <head>\n    <meta charset=\"utf-8\">\n");
     html += QStringLiteral("    <link rel=\"stylesheet\" type=\"text/css\" href=\"") + styleSheetName + QStringLiteral("\" />\n");
     html += QStringLiteral("  </head>\n\n  <body>\n");
     html += QStringLiteral("    <img src=\"") + logoName + QStringLiteral("\" align=\"left\" height=\"50\" width=\"143\">\n");
@@ -226,6 +228,7 @@ void ReportGenerator::generateHTMLFile(QStringList appIds, QString name)
     qDebug() << page.fileName();
     if (!page.open(QIODevice::WriteOnly))
         return;
-    page.write(generateHTML(appIds, name, folder).toLatin1());
+    // Written as UTF-8, the charset the page declares: every name and text keeps its letters.
+    page.write(generateHTML(appIds, name, folder).toUtf8());
     page.close();
 }

@@ -111,6 +111,7 @@ private slots:
 
     void reportFromStoredFiles_data();
     void reportFromStoredFiles();
+    void reportKeepsEveryLetter();
     void existingReportUnchanged();
     void reportNameIsOneFolder();
     void unknownApplication();
@@ -543,9 +544,10 @@ void tst_Reports::reportFromStoredFiles()
     const QString folder = generate(appId, QStringLiteral("Route 9 <north>"), QStringLiteral("Route9"), storageNames);
     QFile file(folder + "index.html");
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString page = QString::fromLatin1(file.readAll());
+    const QString page = QString::fromUtf8(file.readAll());
 
-    QVERIFY(page.startsWith("<html>\n  <head>\n    <link rel=\"stylesheet\" type=\"text/css\" href=\"defaultStyle.css\" />"));
+    QVERIFY(page.startsWith("<!DOCTYPE html>\n<html>\n  <head>\n    <meta charset=\"utf-8\">\n"
+                            "    <link rel=\"stylesheet\" type=\"text/css\" href=\"defaultStyle.css\" />"));
     QVERIFY(page.endsWith("  </body>\n</html>"));
     QVERIFY(page.contains("<p align=\"right\">Report date: 5.3.2026</p>"));
     QVERIFY(page.contains("<h1 align=\"center\">" + appId + " meter Report<br>Report: Route 9 &lt;north&gt; - Project: Route9</h1>"));
@@ -574,6 +576,54 @@ void tst_Reports::reportFromStoredFiles()
     render(folder + "index.html", QStringLiteral(REPORT_ARTIFACTS "/") + appId + ".png");
 }
 
+// A report named with letters outside Latin-1 over results whose fiber ids carry them too, read
+// back by Python's HTML parser from its UTF-8 bytes.
+void tst_Reports::reportKeepsEveryLetter()
+{
+    const QStringList viewed{"APPNAME", "RAZEDU", "TIMESTAMP", "2026-03-05T10:20:00", "/MICR_OPER_MODE", "View",
+                             "/INSP_PRF_NAME", "SM UPC", "/INSP_TIP_NAME", "LC/UPC"};
+    const QString storage = QStringLiteral("/norv/datafs/external/storage/Route9/");
+    QVERIFY(m_root.writeFile(storage + QString::fromUtf8("R\xc3\xbc\xe5\x85\x89 1.000005.raz"), resultFile(viewed)));
+    QVERIFY(m_root.writeFile(storage + QString::fromUtf8("Stra\xc3\x9f" "e.000006.raz"), resultFile(viewed)));
+    drainStandin();
+    const QString name = QString::fromUtf8("R\xc3\xbc\xe5\x85\x89");
+    const QString folder = generate("RAZEDU", name, "Route9",
+                                    {name + " 1.000005", QString::fromUtf8("Stra\xc3\x9f" "e.000006")});
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c", "import sys,html.parser\n"
+                        "raw=open(sys.argv[1],'rb').read()\n"
+                        "text=raw.decode('utf-8')\n"
+                        "class P(html.parser.HTMLParser):\n"
+                        "  def __init__(s):\n"
+                        "    super().__init__(); s.out=[]; s.cell=None; s.h1=None\n"
+                        "  def handle_decl(s,d): s.out.append('DECL '+d)\n"
+                        "  def handle_starttag(s,t,a):\n"
+                        "    if t=='meta': s.out.append('META '+dict(a).get('charset',''))\n"
+                        "    if t=='td': s.cell=''\n"
+                        "    if t=='h1': s.h1=''\n"
+                        "  def handle_endtag(s,t):\n"
+                        "    if t=='td': s.out.append('TD '+(s.cell or '')); s.cell=None\n"
+                        "    if t=='h1': s.out.append('H1 '+(s.h1 or '')); s.h1=None\n"
+                        "  def handle_data(s,d):\n"
+                        "    if s.cell is not None: s.cell+=d\n"
+                        "    if s.h1 is not None: s.h1+=d\n"
+                        "p=P(); p.feed(text)\n"
+                        "sys.stdout.buffer.write('\\n'.join(p.out).encode('utf-8'))",
+                  folder + "index.html"});
+    QVERIFY(python.waitForFinished(30000));
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QStringList seen = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
+    QCOMPARE(seen.value(0), QString("DECL DOCTYPE html"));
+    QVERIFY2(seen.contains("META utf-8"), qPrintable(seen.join('|')));
+    QVERIFY2(seen.contains("H1 RAZEDU meter ReportReport: " + name + " - Project: Route9"), qPrintable(seen.join('|')));
+    QVERIFY2(seen.contains("TD " + name + " 1"), qPrintable(seen.join('|')));
+    QVERIFY2(seen.contains(QString::fromUtf8("TD Stra\xc3\x9f" "e")), qPrintable(seen.join('|')));
+    QCOMPARE(xmllint(folder + "index.html"), QString());
+    QFile::remove(m_root.path(storage + QString::fromUtf8("R\xc3\xbc\xe5\x85\x89 1.000005.raz")));
+    QFile::remove(m_root.path(storage + QString::fromUtf8("Stra\xc3\x9f" "e.000006.raz")));
+}
+
 void tst_Reports::existingReportUnchanged()
 {
     const QString folder = generate("PON", "Twice", "Route9", {"Feeder 1.000001"});
@@ -600,12 +650,12 @@ void tst_Reports::reportNameIsOneFolder()
 
 void tst_Reports::unknownApplication()
 {
-    // The frame and the device line only; texts outside Latin-1 are written as "?".
+    // The frame and the device line only; every text keeps its letters (UTF-8).
     const QString folder = generate("CTEST", QString::fromUtf8("Stra\xc3\x9f" "e \xe2\x82\xac"),
                                     QString::fromUtf8("Proj \xe2\x9c\x93"), {"Feeder 1.000001"});
     const QByteArray page = m_root.readFile("/norv/datafs/external/CTEST/reports/" + QString::fromUtf8("Stra\xc3\x9f" "e \xe2\x82\xac")
                                             + "/index.html");
-    QVERIFY(page.contains("Report: Stra\xdf" "e ? - Project: Proj ?</h1>"));
+    QVERIFY(page.contains("Report: Stra\xc3\x9f" "e \xe2\x82\xac - Project: Proj \xe2\x9c\x93</h1>"));
     QVERIFY(page.contains("Device Name: Bench"));
     QVERIFY(page.contains("<h2 align=\"center\"> Measurement results </h2>\n  </body>\n</html>"));
     QVERIFY(QFile::exists(folder + "defaultStyle.css"));
