@@ -1,7 +1,9 @@
 #include "dataexportthread.h"
 
 #include "commandrunner.h"
+#include "linereader.h"
 #include "measapp.h"
+#include "resultreply.h"
 #include "systemtime.h"
 
 #include <QDate>
@@ -50,6 +52,16 @@ QString quoted(QString text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// A column as a CSV reader took it from a table that wrote it unquoted.
+QString asReadFromTable(const QString &raw)
+{
+    if (raw.size() < 2 || !raw.startsWith(QLatin1Char('"')) || !raw.endsWith(QLatin1Char('"')))
+        return raw;
+    QString text = raw.mid(1, raw.size() - 2);
+    text.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return text;
+}
+
 bool isDateTimeColumn(const QString &text)
 {
     const int t = text.indexOf(QLatin1Char('T'), 1);
@@ -63,6 +75,17 @@ bool isDateTimeColumn(const QString &text)
     const int m = date.at(1).toInt(&okM);
     const int d = date.at(2).toInt(&okD);
     return okY && okM && okD && QDate::isValid(y, m, d);
+}
+
+// A result value of the form value, ..., status, date-time: its parts stay columns of their own.
+bool isReading(const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() < 3)
+        return false;
+    bool number = false;
+    parts.at(0).toDouble(&number);
+    return number && isDateTimeColumn(parts.last());
 }
 
 } // namespace
@@ -110,24 +133,59 @@ bool DataExportThread::writable(const QString &path)
     return false;
 }
 
-void DataExportThread::quoteResultEntries(QString &text)
+QStringList DataExportThread::resultColumns(const QString &path)
 {
-    QStringList entries = text.split(QLatin1Char(';'));
-    for (QString &entry : entries) {
-        if (!entry.startsWith(QLatin1Char('/')) || entry.count(QLatin1Char(',')) <= 1)
-            continue;
-        const QStringList parts = entry.split(QLatin1Char(','));
-        if (parts.size() >= 4) {
-            bool number = false;
-            parts.at(1).toDouble(&number);
-            if (number && isDateTimeColumn(parts.last()))
-                continue;
-        }
-        entry.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        entry.insert(entry.indexOf(QLatin1Char(',')) + 1, QLatin1Char('"'));
-        entry.append(QLatin1Char('"'));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QString error;
+        MeasApp::createCommandError(error);
+        return {error};
     }
-    text = entries.join(QLatin1Char(';'));
+    QStringList columns;
+    LineReader reader(&file);
+    ResultReply::PairConverter converter;
+    QByteArray line;
+    while (!reader.atEnd()) {
+        reader.readLine(line);
+        const QString key = QString::fromUtf8(line);
+        QString raw;
+        if (!reader.atEnd()) {
+            reader.readLine(line);
+            raw = QString::fromUtf8(line);
+        }
+        bool userText = false;
+        const QString value = converter.value(key, raw, &userText);
+        columns << key;
+        if (userText) {
+            columns << ResultReply::records(value).value(0).value(0);
+        } else if (!key.startsWith(QLatin1Char('/'))) {
+            // Lists (RESOURCES) and the other header values: one column per field.
+            for (const QStringList &record : ResultReply::records(value))
+                columns << record;
+            if (value.isEmpty())
+                columns << QString();
+        } else if (!value.contains(QLatin1Char(','))) {
+            columns << asReadFromTable(value);
+        } else if (isReading(value)) {
+            for (const QString &part : value.split(QLatin1Char(',')))
+                columns << asReadFromTable(part);
+        } else {
+            columns << value;
+        }
+    }
+    file.close();
+    return columns;
+}
+
+QString DataExportThread::tableLine(const QStringList &columns)
+{
+    QStringList cells;
+    for (const QString &column : columns) {
+        const bool plain = !column.contains(QLatin1Char(',')) && !column.contains(QLatin1Char('"'))
+                           && !column.contains(QLatin1Char('\n')) && !column.contains(QLatin1Char('\r'));
+        cells << (plain ? column : quoted(column));
+    }
+    return cells.join(QLatin1Char(','));
 }
 
 bool DataExportThread::copyTree(const QString &source, const QString &target)
@@ -171,12 +229,11 @@ void DataExportThread::appendCsvRows(const QString &tableFile, const QString &ap
         const int lastDot = relative.lastIndexOf(QLatin1Char('.'));
         const int secondLastDot = lastDot > 0 ? relative.lastIndexOf(QLatin1Char('.'), lastDot - 1) : -1;
         const QString label = relative.mid(slash + 1, secondLastDot > slash ? secondLastDot - slash - 1 : -1);
-        QString path = m_storageRoot + QLatin1Char('/') + relative;
-        QString fields = MeasApp::readResultFile(path);
-        quoteResultEntries(fields);
-        fields.replace(QLatin1Char(';'), QLatin1Char(','));
-        out << QStringLiteral("/APP_ID,") << appId << QStringLiteral(",/PROJ_NAME,") << quoted(project)
-            << QStringLiteral(",Fiber ID,") << quoted(label) << QLatin1Char(',') << fields << '\n';
+        // The file name holds the label in its file-name form: the table shows it as typed.
+        QStringList columns{QStringLiteral("/APP_ID"), appId, QStringLiteral("/PROJ_NAME"), project,
+                            QStringLiteral("Fiber ID"), ResultReply::decodedLabel(label)};
+        columns << resultColumns(m_storageRoot + QLatin1Char('/') + relative);
+        out << tableLine(columns) << '\n';
     }
     out.flush();
     if (out.status() != QTextStream::Ok)

@@ -26,8 +26,12 @@ public:
     // The steps that failed (folder creation, copies, table); empty when everything went through.
     QStringList failures() const { return m_failures; }
 
-    // Applies the quoting rule of the summary table to one result file's entries, in place.
-    static void quoteResultEntries(QString &text);
+    // The summary table's columns of one result file: each key, then its value as one column
+    // (a text with commas, a user's label or note) or as several (a list, a reading of value,
+    // status and time). A file that cannot be read gives the command error's text.
+    static QStringList resultColumns(const QString &path);
+    // A line of the table: the columns joined by ",", each quoted where it needs it.
+    static QString tableLine(const QStringList &columns);
     // True when `path` lies below `root` and neither `root` nor any existing part of `path`
     // below it is a link (dangling ones too): a link planted on a stick must not lead a write
     // off the stick.

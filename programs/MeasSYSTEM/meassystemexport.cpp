@@ -44,8 +44,23 @@ const struct
     {"PON", "*.pnm"},      {"PONEXTENDED", "*.pme"}, {"XGPON", "*.xgp"},     {"NGPON2", "*.ngp2"},
     {"BBPOW", "*.pow"},    {"BBPOWFULL", "*.pmf"},   {"LOSS", "*.ktv"},      {"RETURNLOSS", "*.krv"},
     {"REVO1", "*.t1ktv"},  {"REVO1MFR", "*.t1mfr"},  {"MPOPOW", "*.mppow"},  {"MFRPOL", "*.mfrpol"},
-    {"RAZEDU", "*.razedu"}, {"ZOV", "*.zov"},
+    {"RAZEDU", "*.razedu"}, {"ZOV", "*.zov"},       {"DORI1ZE", "*.t1ngktv"}, {"PONCUST", "*.pmc"},
+    {"NGPON2DWDM", "*.ngp2dw"},
 };
+
+// Two files hold the same bytes.
+bool sameContent(const QString &a, const QString &b)
+{
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+        return false;
+    while (!first.atEnd()) {
+        if (first.read(64 * 1024) != second.read(64 * 1024))
+            return false;
+    }
+    return true;
+}
 const char *const inspectionPatterns[] = {"*.lm.jpg", "*.hm.jpg", "*.fmap.pgm.gz", "*.pfr.xml"};
 
 QString devDataString(const char *path)
@@ -159,6 +174,11 @@ void MeasSystem::storeDataImport()
     qDebug() << "(DEV)" << "static void MeasSystem::storeDataImport()" << ":" << "Import from " << source;
 
     QStringList patterns;
+    // Results of applications that are not running are left on the stick, and the log names them.
+    QList<QRegularExpression> otherResults;
+    for (const auto &entry : importPatterns)
+        otherResults << QRegularExpression(QRegularExpression::wildcardToRegularExpression(QLatin1String(entry.pattern)),
+                                           QRegularExpression::CaseInsensitiveOption);
     QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
     const QDBusReply<QStringList> names = bus ? bus->registeredServiceNames() : QDBusReply<QStringList>();
     if (names.isValid()) {
@@ -187,6 +207,8 @@ void MeasSystem::storeDataImport()
 
     const QString storage = InstrumentRoot::path(QString::fromLatin1(storageRoot));
     int uncopied = 0;
+    int leftOut = 0;
+    int keptLocal = 0;
     QSet<QString> importedProjects;
     QSet<QString> refusedProjects;
     QDirIterator walk(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -196,9 +218,18 @@ void MeasSystem::storeDataImport()
         bool wanted = false;
         for (const QRegularExpression &m : matchers)
             wanted = wanted || m.match(name).hasMatch();
-        if (!wanted)
-            continue;
         const QString relative = path.mid(source.size() + 1);
+        if (!wanted) {
+            for (const QRegularExpression &m : otherResults) {
+                if (m.match(name).hasMatch()) {
+                    warn(__LINE__, "static void MeasSystem::storeDataImport()",
+                         QStringLiteral("not imported, its application is not running: \"%1\"").arg(relative));
+                    ++leftOut;
+                    break;
+                }
+            }
+            continue;
+        }
         const int slash = relative.indexOf(QLatin1Char('/'));
         // Files must lie in a project folder, and what they point to must be on the stick.
         if (slash <= 0 || !isBelow(QFileInfo(path).canonicalFilePath(), stickDir)) {
@@ -223,7 +254,16 @@ void MeasSystem::storeDataImport()
         if (!storageDir.exists(project))
             storageDir.mkdir(project);
         const QString target = storage + QLatin1Char('/') + relative;
-        QFile::remove(target);
+        // A file of the same name here that holds something else is this unit's own (another
+        // result numbered alike): it stays, and the imported one is left on the stick.
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            if (!sameContent(path, target)) {
+                warn(__LINE__, "static void MeasSystem::storeDataImport()",
+                     QStringLiteral("local file kept, not imported: \"%1\"").arg(relative));
+                ++keptLocal;
+            }
+            continue;
+        }
         if (QFile::copy(path, target)) {
             importedProjects.insert(project);
             QFile copied(target);
@@ -237,9 +277,17 @@ void MeasSystem::storeDataImport()
     for (const QString &project : importedProjects)
         instance->rebuildStoredResultIndex(project);
     QString reply;
+    if (leftOut != 0)
+        warn(__LINE__, "static void MeasSystem::storeDataImport()",
+             QStringLiteral("Number of result files left on the stick: %1").arg(leftOut));
     if (uncopied != 0) {
         warn(__LINE__, "static void MeasSystem::storeDataImport()", QStringLiteral("Number of uncopied files: %1").arg(uncopied));
         reply = errorText(createMemoryUseError);
+    } else if (keptLocal != 0) {
+        // Nothing of this unit is lost; the user is told that not everything came in.
+        warn(__LINE__, "static void MeasSystem::storeDataImport()",
+             QStringLiteral("Number of local files kept in place of imported ones: %1").arg(keptLocal));
+        reply = errorText(createSettingsConflictError);
     }
     parser()->reply = reply;
     if (reply.isEmpty()) {

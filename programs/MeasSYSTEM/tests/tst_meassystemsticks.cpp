@@ -34,11 +34,14 @@ private slots:
     void memoryUsageFromDf();
     void exportRefusedWithoutUsableStick();
     void csvExportQuotesAndNumbersTables();
+    void csvExportKeepsUserTexts();
     void allExportKeepsTableInsideGeneralFolder();
     void importTakesRunningApplicationsOnly();
     void importStaysOnTheStick_data();
     void importStaysOnTheStick();
     void importSkipsFoldersThatCannotBeProjects();
+    void importKeepsLocalResults();
+    void importRestoresEveryExportedKind();
     void logExportKeepsTheTree();
     void exportsRefusePlantedLinks_data();
     void exportsRefusePlantedLinks();
@@ -299,6 +302,52 @@ void tst_MeasSystemSticks::csvExportQuotesAndNumbersTables()
     }
 }
 
+// Labels and notes with separators, quotes and letters outside ASCII, in the header form the
+// stores write, come out of the table as one column each, as typed.
+void tst_MeasSystemSticks::csvExportKeepsUserTexts()
+{
+    const QString note = QString::fromUtf8("a;b\"c,d <b>x</b>& \xc3\xbc\xe5\x85\x89");
+    const QString label = QString::fromUtf8("F,1;\"\xc3\xbc");
+    const QByteArray header = "APPNAME\npon\nRESOURCES\n\"F%2C1%3B%22%C3%BC.000001.pnm\"\nLABEL\n" + label.toUtf8()
+                              + "\n/STOR_NOTE\n\"" + note.toUtf8() + "\"\n/TEST_RSLT\n1,PASS,1,2026-03-05T10:00:00\n"
+                              + "/SENS_WLEN\n1490\n";
+    QVERIFY(root.writeFile(storage("Site_A/F%2C1%3B%22%C3%BC.000001.pnm"), header));
+    QVERIFY(root.writeFile(storage("Site_A/plain.000002.pnm"), "LABEL\nplain\n/STOR_NOTE\n\"\"\n/SENS_WLEN\n1310\n"));
+    const QString stick = root.path("/mnt/usbflash1");
+    const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
+    const QStringList before = QDir(stick).entryList({"ZELData_*.csv"}, QDir::Files);
+    QCOMPARE(command(":STOR:DATA:EXP", "CSV"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), false);
+    QStringList tables = QDir(stick).entryList({"ZELData_*" + day + "*.csv"}, QDir::Files, QDir::Name);
+    for (const QString &old : before)
+        tables.removeAll(old);
+    QCOMPARE(tables.size(), 1);
+
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", "import csv,json,sys\n"
+                                            "raw=open(sys.argv[1],'rb').read()\n"
+                                            "raw.decode('utf-8')\n"
+                                            "f=open(sys.argv[1],newline='',encoding='utf-8')\n"
+                                            "print(json.dumps([r for r in csv.reader(f) if 'PON' in r[:2]]))",
+                                      stick + "/" + tables.first()});
+    QVERIFY(python.waitForFinished());
+    QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+    const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    QCOMPARE(rows.size(), 2);
+    QVariantList first, second;
+    for (const QJsonValue &row : rows) {
+        const QVariantList cells = row.toArray().toVariantList();
+        (cells.value(5) == "plain" ? second : first) = cells;
+    }
+    QCOMPARE(first, QVariantList({"/APP_ID", "PON", "/PROJ_NAME", "Site_A", "Fiber ID", label, "APPNAME", "pon",
+                                  "RESOURCES", "F%2C1%3B%22%C3%BC.000001.pnm", "LABEL", label, "/STOR_NOTE", note,
+                                  "/TEST_RSLT", "1", "PASS", "1", "2026-03-05T10:00:00", "/SENS_WLEN", "1490"}));
+    QCOMPARE(second, QVariantList({"/APP_ID", "PON", "/PROJ_NAME", "Site_A", "Fiber ID", "plain", "LABEL", "plain",
+                                   "/STOR_NOTE", "", "/SENS_WLEN", "1310"}));
+    QDir(root.path(storage("Site_A"))).removeRecursively();
+}
+
 void tst_MeasSystemSticks::allExportKeepsTableInsideGeneralFolder()
 {
     QVERIFY(root.writeFile(storage(".hidden/x.0001.pow"), "/A\n1\n"));
@@ -395,6 +444,52 @@ void tst_MeasSystemSticks::importSkipsFoldersThatCannotBeProjects()
     QVERIFY(listed("p7"));
     QVERIFY(!listed("also\nbad"));
     QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("folder skipped, no project name: \"bad%0Aname\""));
+}
+
+// A local result and an imported one of the same name: the local one stays, the import says so
+// (and does not restart); new and identical files are taken.
+void tst_MeasSystemSticks::importKeepsLocalResults()
+{
+    QVERIFY(root.writeFile(storage("Q/L1.000001.ktv"), "/LOSS\n0.25\n"));
+    QVERIFY(root.writeFile(storage("Q/same.000001.ktv"), "/LOSS\n1\n"));
+    QVERIFY(root.writeFile("/mnt/usbflash1/back3/Q/L1.000001.ktv", "/LOSS\n9.75\n"));
+    QVERIFY(root.writeFile("/mnt/usbflash1/back3/Q/same.000001.ktv", "/LOSS\n1\n"));
+    QVERIFY(root.writeFile("/mnt/usbflash1/back3/Q/L2.000001.ktv", "/LOSS\n2\n"));
+    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "loss");
+    QVERIFY(app.registerService("com.norv.wyx.app.loss"));
+    clearToolLog();
+    QCOMPARE(command(":STOR:DATA:IMP", "/back3"), QString("Parser Error: -221"));
+    QCOMPARE(root.readFile(storage("Q/L1.000001.ktv")), QByteArray("/LOSS\n0.25\n"));
+    QCOMPARE(root.readFile(storage("Q/L2.000001.ktv")), QByteArray("/LOSS\n2\n"));
+    QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("local file kept, not imported: \"Q/L1.000001.ktv\""));
+    QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("not imported: \"Q/same.000001.ktv\""));
+    QVERIFY(!toolLog().contains("reboot"));
+    // Imported again, with nothing of its own in the way: the whole folder is there, a restart.
+    QVERIFY(QFile::remove(root.path("/mnt/usbflash1/back3/Q/L1.000001.ktv")));
+    QCOMPARE(command(":STOR:DATA:IMP", "/back3"), QString());
+    QVERIFY(toolLog().contains("reboot"));
+    app.unregisterService("com.norv.wyx.app.loss");
+    QDBusConnection::disconnectFromBus("loss");
+}
+
+// The general export copies every application's results; the import takes back those of the
+// Tier 1 process too, and names what it leaves on the stick.
+void tst_MeasSystemSticks::importRestoresEveryExportedKind()
+{
+    QVERIFY(root.writeFile("/mnt/usbflash1/back4/T/Link.000001.t1ngktv", "/A\n1\n"));
+    QVERIFY(root.writeFile("/mnt/usbflash1/back4/T/Cust.000001.pmc", "/A\n2\n"));
+    clearToolLog();
+    QCOMPARE(command(":STOR:DATA:IMP", "/back4"), QString());
+    QVERIFY(!QFile::exists(root.path(storage("T/Link.000001.t1ngktv"))));
+    const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
+    QVERIFY(log.contains("not imported, its application is not running: \"T/Link.000001.t1ngktv\""));
+    QVERIFY(log.contains("not imported, its application is not running: \"T/Cust.000001.pmc\""));
+    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "dori1ze");
+    QVERIFY(app.registerService("com.norv.wyx.app.dori1ze"));
+    QCOMPARE(command(":STOR:DATA:IMP", "/back4"), QString());
+    QCOMPARE(root.readFile(storage("T/Link.000001.t1ngktv")), QByteArray("/A\n1\n"));
+    app.unregisterService("com.norv.wyx.app.dori1ze");
+    QDBusConnection::disconnectFromBus("dori1ze");
 }
 
 void tst_MeasSystemSticks::logExportKeepsTheTree()
