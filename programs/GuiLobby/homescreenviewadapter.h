@@ -201,6 +201,8 @@ signals:
     void importingInspectionResultsFromAcmStateChanged();
     void isImportingInspectionResultsFromAcmChanged();
     void isExportingStorageToUsbChanged();
+    // The export to the stick was refused, or it ended with steps that failed.
+    void storageExportFailed();
     void activeTestProfileNameChanged();
     void testProfileListModelChanged();
     void wifiMacAddressChanged();
@@ -273,6 +275,7 @@ private:
     SetupStringInterface *m_projEditName = nullptr;
     SetupMapMapItemInterface *m_projList = nullptr;
     SetupBoolInterface *m_storDataExpBusy = nullptr;
+    SetupBoolInterface *m_storDataExpErr = nullptr;
     SetupStringInterface *m_swVerNumb = nullptr;
     SetupStringInterface *m_testId = nullptr;
     SetupMapMapItemInterface *m_testPrfListNotify = nullptr;

@@ -24,7 +24,10 @@ QString HomeScreenViewAdapter::importingInspectionResultsFromAcmState() const
 
 void HomeScreenViewAdapter::exportStorageToUsb(QString format)
 {
-    remoteCommandInterfaceSystem()->executeCommand(QStringLiteral(":STOR:DATA:EXP"), {format});
+    bool ok = true;
+    remoteCommandInterfaceSystem()->executeCommand(QStringLiteral(":STOR:DATA:EXP"), {format}, &ok);
+    if (!ok)
+        emit storageExportFailed();
 }
 
 void HomeScreenViewAdapter::importInspectionResultsFromAcm()

@@ -48,6 +48,9 @@ Item {
             else
                 root.hide()
         }
+        function onStorageExportFailed() {
+            root.show(qsTr("Export to the USB drive failed."), root.style.colorRedMedium, 0, true)
+        }
         function onIsImportingInspectionResultsFromAcmChanged() {
             var importing = root.adapter.isImportingInspectionResultsFromAcm
             console.log("isImportingInspectionResultsFromAcmChanged", importing)

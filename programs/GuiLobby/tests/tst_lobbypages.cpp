@@ -11,6 +11,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,6 +52,7 @@ private slots:
     void testToolProjectSettings();
     void testProfileList();
     void dataStoragePage();
+    void dataExportFailureShown();
     void workflowTaskOnListAndDashboard();
     void labelListSelectionAndCableSetRemoval();
     void completionBarWidths_data();
@@ -452,6 +455,39 @@ void tst_LobbyPages::dataStoragePage()
     key(Qt::Key_Return); // a disabled export starts nothing
     QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
     m_qml->grab(QStringLiteral("lobby-datastorage"));
+    CHECK_NO_WARNINGS();
+}
+
+// An export whose folder on the stick is taken by a link: the system process refuses to write
+// through it, and the page that started the export says that it failed.
+void tst_LobbyPages::dataExportFailureShown()
+{
+    QVERIFY(m_root.mkpath("/var/tmp/sticks"));
+    QVERIFY(m_root.writeFile("/dev/sda1", ""));
+    QVERIFY(m_root.writeFile("/var/tmp/marker.tmp", "/dev/sda1\n"));
+    QVERIFY(QFile::rename(m_root.path("/var/tmp/marker.tmp"), m_root.path("/var/tmp/sticks/usbflash1")));
+    QTRY_VERIFY_WITH_TIMEOUT(value("/USB_MEM_AVLB").toBool(), 10000);
+    QTRY_VERIFY(QFileInfo(m_root.path("/mnt/usbflash1")).isDir());
+    const QString folder = "storage_" + call("/DEV_DATA_INST_NAME", "getString").arguments().value(0).toString() + "_"
+                           + call("/DEV_DATA_SER_NUMB", "getString").arguments().value(0).toString();
+    QVERIFY(m_root.mkpath("/elsewhere"));
+    QVERIFY(QFile::link(m_root.path("/elsewhere"), m_root.path("/mnt/usbflash1/" + folder)));
+
+    openManagementPage("dataStorageButton", "home.datastoragemanagement");
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *list = qobject_cast<QQuickItem *>(find("dataStorageList"));
+    QVERIFY(list);
+    QTRY_VERIFY(!list->property("model").value<QVariantList>().value(0).value<QObject *>()->property("disabled").toBool());
+    key(Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(popupText(), QString("Export to the USB drive failed."), 15000);
+    QVERIFY(value("/STOR_DATA_EXP_ERR").toBool());
+    QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
+    QVERIFY(QDir(m_root.path("/elsewhere")).isEmpty());
+    m_qml->grab(QStringLiteral("lobby-datastorage-exportfailed"));
+    QFile::remove(m_root.path("/mnt/usbflash1/" + folder));
+    QFile::remove(m_root.path("/var/tmp/sticks/usbflash1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!value("/USB_MEM_AVLB").toBool(), 10000);
     CHECK_NO_WARNINGS();
 }
 
