@@ -12,13 +12,14 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QList<QStringList> records(const QString &reply)
+namespace {
+
+// Reads the fields of a reply from the first; for each field calls take(field text, index of
+// the separator after it or the reply's size).
+template <typename Take>
+void scanFields(const QString &reply, Take take)
 {
-    QList<QStringList> result;
-    if (reply.isEmpty())
-        return result;
     const int size = reply.size();
-    QStringList record;
     int pos = 0;
     for (;;) {
         QString field;
@@ -49,17 +50,43 @@ QList<QStringList> records(const QString &reply)
                 ++next;
             field = reply.mid(pos, next - pos);
         }
-        record << field;
-        if (next >= size) {
-            result << record;
+        take(field, next);
+        if (next >= size)
             break;
-        }
-        if (reply.at(next) == QLatin1Char(';')) {
+        pos = next + 1;
+    }
+}
+
+} // namespace
+
+QList<QStringList> records(const QString &reply)
+{
+    QList<QStringList> result;
+    if (reply.isEmpty())
+        return result;
+    QStringList record;
+    scanFields(reply, [&](const QString &field, int end) {
+        record << field;
+        if (end >= reply.size() || reply.at(end) == QLatin1Char(';')) {
             result << record;
             record.clear();
         }
-        pos = next + 1;
-    }
+    });
+    return result;
+}
+
+QStringList recordTexts(const QString &reply)
+{
+    QStringList result;
+    if (reply.isEmpty())
+        return result;
+    int start = 0;
+    scanFields(reply, [&](const QString &, int end) {
+        if (end >= reply.size() || reply.at(end) == QLatin1Char(';')) {
+            result << reply.mid(start, end - start);
+            start = end + 1;
+        }
+    });
     return result;
 }
 

@@ -20,6 +20,10 @@ INSTRCORE_EXPORT QString quoted(const QString &text);
 // The records of a reply, each the key followed by its fields. An empty reply has none.
 INSTRCORE_EXPORT QList<QStringList> records(const QString &reply);
 
+// The records of a reply as they stand (key, "," and the fields unchanged), split only at the
+// separators between records.
+INSTRCORE_EXPORT QStringList recordTexts(const QString &reply);
+
 // Turns the key and value lines of a result file, pair by pair from the first, into the values
 // of their reply records. RESOURCES becomes a quoted list; the label (the pair after a quoted
 // RESOURCES, and LABEL) and the note (/STOR_NOTE, stored between quotation marks) become one

@@ -34,6 +34,11 @@ StoredRecord StoredRecord::fromRecords(const QMap<QString, QString> &records, Nu
     return result;
 }
 
+QStringList StoredRecord::recordTexts(const QString &reply)
+{
+    return ResultReply::recordTexts(reply);
+}
+
 QString StoredRecord::none()
 {
     return QStringLiteral("--");

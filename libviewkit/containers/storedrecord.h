@@ -29,6 +29,9 @@ public:
     // Fiber id and internal id of a stored-result name "<fiber id>.<internal id>": split at the
     // last "."; a name without "." is both.
     static void splitName(const QString &name, QString &fiberId, QString &internalId);
+    // The records of a reply as they stand, split only between records: a ";" inside a quoted
+    // label or note stays in its record.
+    static QStringList recordTexts(const QString &reply);
     // "LOW" for the result status "2", "HIGH" for "3", "--" for any other.
     static QString statusWord(const QString &status);
 

@@ -1,4 +1,5 @@
 #include "revo1mfrviewadapter.h"
+#include "storedrecord.h"
 
 #include "cablemanagementmodel.h"
 #include "datetimeformatter.h"
@@ -34,7 +35,7 @@ enum RefLimit { PassMmf = 0, MarginMmf, PassSmf, MarginSmf };
 QHash<QString, QString> recordFields(const QString &reply)
 {
     QHash<QString, QString> fields;
-    for (const QString &part : reply.split(QLatin1Char(';'))) {
+    for (const QString &part : StoredRecord::recordTexts(reply)) {
         const int comma = part.indexOf(QLatin1Char(','));
         if (comma < 0)
             fields.insert(part, part);

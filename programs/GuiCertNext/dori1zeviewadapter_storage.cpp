@@ -1,5 +1,6 @@
 // The stored tests of the active project as display-ready entries.
 #include "dori1zeviewadapter.h"
+#include "storedrecord.h"
 
 #include "datetimeformatter.h"
 #include "doublevalueformatter.h"
@@ -110,7 +111,7 @@ bool Tier1ViewAdapter::storedDetail(const QString &label, const QString &id, QVa
         return false;
     }
     QHash<QString, QString> record;
-    for (const QString &part : reply.split(QLatin1Char(';'))) {
+    for (const QString &part : StoredRecord::recordTexts(reply)) {
         const int comma = part.indexOf(QLatin1Char(','));
         if (comma < 0)
             record.insert(part, part);

@@ -1,4 +1,5 @@
 #include "mpopowviewadapter.h"
+#include "storedrecord.h"
 
 #include "datetimeformatter.h"
 #include "dbusconnector.h"
@@ -388,7 +389,7 @@ bool MpoPowViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
     if (reply.isEmpty())
         return false;
     QHash<QString, QString> records;
-    for (const QString &part : reply.split(QLatin1Char(';'))) {
+    for (const QString &part : StoredRecord::recordTexts(reply)) {
         const int comma = part.indexOf(QLatin1Char(','));
         if (comma < 0)
             records.insert(part, part);

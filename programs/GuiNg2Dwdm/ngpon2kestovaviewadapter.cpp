@@ -1,4 +1,5 @@
 #include "ngpon2kestovaviewadapter.h"
+#include "storedrecord.h"
 
 #include "datetimeformatter.h"
 #include "dbusconnector.h"
@@ -156,7 +157,7 @@ bool Ngpon2KestovaViewAdapter::storedEntry(const QString &name, QVariantMap *ent
     if (reply.isEmpty())
         return false;
     QHash<QString, QString> records;
-    for (const QString &part : reply.split(QLatin1Char(';'))) {
+    for (const QString &part : StoredRecord::recordTexts(reply)) {
         const int comma = part.indexOf(QLatin1Char(','));
         if (comma < 0)
             records.insert(part, QString());

@@ -2,6 +2,7 @@
 // current project, filled from its ":STOR:RD?" record.
 
 #include "ponextendedresultcontainer.h"
+#include "storedrecord.h"
 #include "ponextendedsetupcontainer.h"
 #include "storageelement.h"
 
@@ -26,7 +27,7 @@ public:
     {
         if (reply.isEmpty())
             return;
-        for (const QString &item : reply.split(QLatin1Char(';')))
+        for (const QString &item : StoredRecord::recordTexts(reply))
             m_items.insert(item.section(QLatin1Char(','), 0, 0), item.split(QLatin1Char(',')));
     }
     bool contains(const QString &key) const { return m_items.contains(key); }

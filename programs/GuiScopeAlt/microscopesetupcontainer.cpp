@@ -268,7 +268,7 @@ void MicroScopeSetupContainer::updateTipSelectionModel()
 QMap<QString, QString> MicroScopeSetupContainer::storedValues(const QString &reply)
 {
     QMap<QString, QString> values;
-    for (const QString &item : reply.split(QLatin1Char(';'))) {
+    for (const QString &item : StoredRecord::recordTexts(reply)) {
         const int comma = item.indexOf(QLatin1Char(','));
         // An item without a value has the empty one.
         values.insert(comma < 0 ? item : item.left(comma), comma < 0 ? QString() : item.mid(comma + 1));

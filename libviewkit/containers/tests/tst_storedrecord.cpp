@@ -20,7 +20,36 @@ private slots:
     void tone_data();
     void tone();
     void element_setsOnlyChanges();
+    void quotedUserTexts_data();
+    void quotedUserTexts();
 };
+
+void tst_StoredRecord::quotedUserTexts_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("note");
+    // A note that looks like further records stays the note; the result before it stays.
+    QTest::newRow("injected records") << "/TEST_RSLT,1,FAIL;/STOR_NOTE,\"x;/TEST_RSLT,0,PASS;LABEL,y\";/A,1"
+                                      << QStringList{"/TEST_RSLT,1,FAIL", "/STOR_NOTE,\"x;/TEST_RSLT,0,PASS;LABEL,y\"", "/A,1"}
+                                      << "x;/TEST_RSLT,0,PASS;LABEL,y";
+    QTest::newRow("doubled quotes") << "/STOR_NOTE,\"a\"\"b,c\"" << QStringList{"/STOR_NOTE,\"a\"\"b,c\""} << "a\"b,c";
+    // Quotation marks that do not close a field are text, as in values written unquoted.
+    QTest::newRow("json value") << "/J,{\"a\":\"b\",\"c\":1};/STOR_NOTE,\"\""
+                                << QStringList{"/J,{\"a\":\"b\",\"c\":1}", "/STOR_NOTE,\"\""} << "";
+}
+
+void tst_StoredRecord::quotedUserTexts()
+{
+    QFETCH(QString, reply);
+    QFETCH(QStringList, records);
+    QFETCH(QString, note);
+    QCOMPARE(StoredRecord::recordTexts(reply), records);
+    const StoredRecord record(reply);
+    QCOMPARE(record.field("/STOR_NOTE", 1), note);
+    if (record.contains("/TEST_RSLT"))
+        QCOMPARE(record.field("/TEST_RSLT", 2), QString("FAIL"));
+}
 
 void tst_StoredRecord::splitName_data()
 {
