@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QUrl>
 
 // Both PON programs with the real system process (MeasSYSTEM) on the test's bus and the
 // simulated kernel drivers: the head is claimed and handed over through the system process's
@@ -138,8 +139,11 @@ void tst_PonSystem::storedResults_reachTheIndex()
     waitTicks(2);
     QCOMPARE(PonBus::command("poncust", ":STOR:WR", {project, label}), QString());
     QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    // The index keys a label by its file-name form, as the label-list evaluation looks it up.
+    const QString fileLabel = QString::fromLatin1(QUrl::toPercentEncoding(label, QByteArray(), "~"));
+    QVERIFY(QFile::exists(root.path("/norv/datafs/external/storage/" + project + "/" + fileLabel + ".000001.pmc")));
     QVariant entry;
-    QTRY_VERIFY_WITH_TIMEOUT((entry = call("system", "/STOR_TEST_RSLT_INFO", "getValue", {project, label})).isValid()
+    QTRY_VERIFY_WITH_TIMEOUT((entry = call("system", "/STOR_TEST_RSLT_INFO", "getValue", {project, fileLabel})).isValid()
                                  && !entry.toString().isEmpty(),
                              10000);
     const QJsonObject index = QJsonDocument::fromJson(entry.toString().toUtf8()).object();
