@@ -55,6 +55,8 @@ private slots:
     void storeWrite_labelsAndNotesRoundTrip_data();
     void storeWrite_labelsAndNotesRoundTrip();
     void storeWrite_labelsStoredBeforeStayReadable();
+    void storeImmediate_renamedLabelsReadBack_data();
+    void storeImmediate_renamedLabelsReadBack();
     void storeImmediate_andRenameWithDependents();
     void storeImmediate_renameWaitsForBusyStore();
     void storeImmediate_t1ktvResources();
@@ -528,6 +530,34 @@ void tst_MeasAppStorage::storeWrite_labelsStoredBeforeStayReadable()
     // A note cannot hold a line break: the setting refuses it.
     auto *noteSetting = qobject_cast<SetupString *>(SetupComponentManager::getInstance()->getSetupItemPtr("/STOR_NOTE"));
     QVERIFY(!noteSetting->setValue("a\nb"));
+}
+
+void tst_MeasAppStorage::storeImmediate_renamedLabelsReadBack_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("semicolon") << "L;1" << "L%3B1";
+    QTest::newRow("quote") << "L\"1" << "L%221";
+    QTest::newRow("comma and quotes") << "\"a\",b" << "%22a%22%2Cb";
+    QTest::newRow("letters outside ASCII") << QString::fromUtf8("R\xc3\xbc\xe5\x85\x89") << "R%C3%BC%E5%85%89";
+}
+
+// The Tier 1 way of storing: an immediate result renamed into a project under the user's label
+// is read back by that label, with the label as one field and the pairs after it as they were.
+void tst_MeasAppStorage::storeImmediate_renamedLabelsReadBack()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, fileName);
+    QCOMPARE(command(":STOR:IMM"), QString());
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", label}), QString());
+    QVERIFY(QFile::exists(project("P1/" + fileName + ".000001.tap")));
+    QCOMPARE(app->storageElemsMap()->getValues(), QStringList{label + ".000001"});
+    const QList<QStringList> records = ResultReply::records(command(":STOR:RD?", {"P1", label, "000001"}));
+    QCOMPARE(records.size(), 12);
+    QCOMPARE(records.at(3), (QStringList{"RESOURCES", fileName + ".000001.tap"}));
+    QCOMPARE(records.at(4), (QStringList{"LABEL", label}));
+    QCOMPARE(records.at(5), (QStringList{"SERIALNUMBER", app->devData->getSerialNumber()}));
+    QCOMPARE(records.at(11), (QStringList{"/TAPP_VAL", "42"}));
 }
 
 void tst_MeasAppStorage::storeImmediate_andRenameWithDependents()
