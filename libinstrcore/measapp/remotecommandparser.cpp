@@ -287,7 +287,8 @@ bool RemoteCommandParser::createEncodedFileName(QString &name, int maxChars)
 
 bool RemoteCommandParser::createDecodedLabelName(QString &name)
 {
-    name = QUrl::fromPercentEncoding(name.toLatin1());
+    // Encoded names are ASCII; a name stored as typed may hold any letter, which stays.
+    name = QUrl::fromPercentEncoding(name.toUtf8());
     return true;
 }
 

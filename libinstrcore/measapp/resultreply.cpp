@@ -1,5 +1,7 @@
 #include "resultreply.h"
 
+#include "remotecommandparser.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -126,7 +128,9 @@ QString PairConverter::value(const QString &key, QString value, bool *userText)
 
 QString decodedLabel(const QString &label)
 {
-    return QUrl::fromPercentEncoding(label.toLatin1());
+    QString decoded = label;
+    RemoteCommandParser::createDecodedLabelName(decoded);
+    return decoded;
 }
 
 QString resultFile(const QString &dir, const QString &label, const QString &number, const QString &suffix)
@@ -136,7 +140,8 @@ QString resultFile(const QString &dir, const QString &label, const QString &numb
     if (QFileInfo::exists(path))
         return path;
     const QString typed = decodedLabel(label);
-    if (typed != label && !typed.isEmpty() && !typed.contains(QLatin1Char('/')) && typed != QLatin1String("..")
+    if (typed != label && !typed.isEmpty() && !typed.contains(QLatin1Char('/')) && !typed.contains(QChar(0))
+        && typed != QLatin1String("..")
         && typed != QLatin1String(".") && QFileInfo::exists(dir + QLatin1Char('/') + typed + tail))
         return dir + QLatin1Char('/') + typed + tail;
     return path;

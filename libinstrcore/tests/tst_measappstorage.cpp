@@ -521,6 +521,12 @@ void tst_MeasAppStorage::storeWrite_labelsStoredBeforeStayReadable()
     QCOMPARE(QFileInfo(app->lastWritten).fileName(), QString("F%2C1.000004.tap"));
     QCOMPARE(command(":STOR:DEL", {"P1", "F,1", "000003"}), QString());
     QVERIFY(!QFile::exists(project("P1/F,1.000003.tap")));
+    // One whose typed label holds letters outside ASCII is listed and read under that label.
+    const QString typed = QString::fromUtf8("Stra\xc3\x9f" "e \xe5\x85\x89");
+    writeResult("P1", typed + ".000001.tap", "LABEL\n" + typed.toUtf8() + "\n");
+    app->storageElemsMap()->readStorageDir(false);
+    QVERIFY(app->storageElemsMap()->getValues().contains(typed + ".000001"));
+    QCOMPARE(command(":STOR:RD?", {"P1", typed, "000001"}), "LABEL,\"" + typed + "\"");
     // Characters no file name may hold are refused with the parameter error; so is a label
     // whose file-name form is too long.
     for (const QString &refused : {QString("L;1"), QString("L\"1"), QString("a\nb"), QString(80, QChar(0x5149))})

@@ -317,6 +317,7 @@ void tst_RemoteCommandParser::encoding_data()
     QTest::newRow("plain") << "A-b_c.1" << "A-b_c.1";
     QTest::newRow("slash") << "a/b" << "a%2Fb";
     QTest::newRow("umlaut") << QString::fromUtf8("\xc3\xbc") << "%C3%BC";
+    QTest::newRow("umlaut and CJK") << QString::fromUtf8("Stra\xc3\x9f" "e \xe5\x85\x89") << "Stra%C3%9Fe%20%E5%85%89";
 }
 
 void tst_RemoteCommandParser::encoding()
@@ -326,6 +327,10 @@ void tst_RemoteCommandParser::encoding()
     QString text = name;
     QVERIFY(RemoteCommandParser::createEncodedFileName(text));
     QCOMPARE(text, encoded);
+    QVERIFY(RemoteCommandParser::createDecodedLabelName(text));
+    QCOMPARE(text, name);
+    // A name stored as typed decodes to itself, letters outside ASCII included.
+    text = name;
     QVERIFY(RemoteCommandParser::createDecodedLabelName(text));
     QCOMPARE(text, name);
     // The limit applies to the encoded length.
