@@ -135,8 +135,11 @@ bool DataExportThread::writable(const QString &path)
 
 QStringList DataExportThread::resultColumns(const QString &path)
 {
+    // A file no stored result can be (larger than a reply may carry) is refused like an
+    // unreadable one, before it is read into memory.
+    const qint64 largestResult = qint64(128) * 1024 * 1024;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (file.size() > largestResult || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QString error;
         MeasApp::createCommandError(error);
         return {error};

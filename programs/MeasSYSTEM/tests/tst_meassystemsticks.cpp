@@ -313,6 +313,10 @@ void tst_MeasSystemSticks::csvExportKeepsUserTexts()
                               + "/SENS_WLEN\n1490\n";
     QVERIFY(root.writeFile(storage("Site_A/F%2C1%3B%22%C3%BC.000001.pnm"), header));
     QVERIFY(root.writeFile(storage("Site_A/plain.000002.pnm"), "LABEL\nplain\n/STOR_NOTE\n\"\"\n/SENS_WLEN\n1310\n"));
+    // Larger than any stored result: not read, its row says so.
+    QFile huge(root.path(storage("Site_A/huge.000003.pnm")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(200) * 1024 * 1024));
+    huge.close();
     const QString stick = root.path("/mnt/usbflash1");
     const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
     const QStringList before = QDir(stick).entryList({"ZELData_*.csv"}, QDir::Files);
@@ -334,12 +338,13 @@ void tst_MeasSystemSticks::csvExportKeepsUserTexts()
     QVERIFY(python.waitForFinished());
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
     const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-    QCOMPARE(rows.size(), 2);
-    QVariantList first, second;
+    QCOMPARE(rows.size(), 3);
+    QVariantList first, second, third;
     for (const QJsonValue &row : rows) {
         const QVariantList cells = row.toArray().toVariantList();
-        (cells.value(5) == "plain" ? second : first) = cells;
+        (cells.value(5) == "plain" ? second : cells.value(5) == "huge" ? third : first) = cells;
     }
+    QCOMPARE(third, QVariantList({"/APP_ID", "PON", "/PROJ_NAME", "Site_A", "Fiber ID", "huge", "Parser Error: -100"}));
     QCOMPARE(first, QVariantList({"/APP_ID", "PON", "/PROJ_NAME", "Site_A", "Fiber ID", label, "APPNAME", "pon",
                                   "RESOURCES", "F%2C1%3B%22%C3%BC.000001.pnm", "LABEL", label, "/STOR_NOTE", note,
                                   "/TEST_RSLT", "1", "PASS", "1", "2026-03-05T10:00:00", "/SENS_WLEN", "1490"}));
