@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,6 +69,7 @@ private slots:
     void wifiNetworkListShowsNamesAsWritten();
     void bluetoothPinIsAnInstrumentSetting_data();
     void bluetoothPinIsAnInstrumentSetting();
+    void bluetoothSwitchesBackOnWithTheDongle();
     void powerOffReportsReadyAndQuits(); // last: the system process goes on with its power-off
 
 private:
@@ -965,17 +967,47 @@ void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting()
         QVERIFY(root->writeFile("/norv/calibfs/bluetoothPin.cfg", file));
     openPageFromSettingsTab(1, "home.bluetoothsettings");
     QCOMPARE(row("PIN")->property("text").toString(), pin);
-    // Switched on in the settings but without an adapter, Bluetooth shows OFF and cannot be
-    // switched.
+    // The switch shows the setting and can be changed with or without an adapter.
     QVERIFY(setValue("/BLTH_ENAB", true));
-    const bool adapter = value("/BLTH_ADPT_AVLB").toBool();
-    QTRY_COMPARE(row("Enabled")->property("value").toBool(), adapter);
-    QCOMPARE(row("Enabled")->property("disabled").toBool(), !adapter);
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), true);
+    QCOMPARE(row("Enabled")->property("disabled").toBool(), false);
     QCOMPARE(row("MAC Address")->property("text").toString(),
              value("/BLTH_ADPT_AVLB").toBool() ? value("/BLTH_MAC_ADDR").toString()
                                                : QStringLiteral("No Bluetooth adapter attached."));
     if (pin == "4711")
         grab("bluetooth");
+}
+
+// With the dongle plugged, Bluetooth is switched off and on again on its page by keys: the switch
+// stays usable, switching off announces no detached adapter, switching on serves the dongle again.
+void tst_GuiLobby::bluetoothSwitchesBackOnWithTheDongle()
+{
+    QObject *popup = qvariant_cast<QObject *>(view->rootObject()->property("notificationPopup"));
+    QVERIFY(popup);
+    QVERIFY(setValue("/BLTH_ENAB", true));
+    QVERIFY(root->writeFile("/var/tmp/blueth/usbbluez1", "hci0\n"));
+    auto unplug = qScopeGuard([this] { QFile::remove(root->path("/var/tmp/blueth/usbbluez1")); });
+    QTRY_COMPARE_WITH_TIMEOUT(value("/BLTH_ADPT_AVLB").toBool(), true, 10000);
+    QTRY_COMPARE(popup->property("text").toString(), QStringLiteral("USB Bluetooth adapter attached."));
+    popup->setProperty("text", QString());
+    openPageFromSettingsTab(1, "home.bluetoothsettings");
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), true);
+    QTRY_COMPARE(row("MAC Address")->property("text").toString(), value("/BLTH_MAC_ADDR").toString());
+
+    key(Qt::Key_Return); // "Enabled" is the first row
+    QTRY_COMPARE(value("/BLTH_ENAB").toBool(), false);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), false);
+    QCOMPARE(row("Enabled")->property("disabled").toBool(), false);
+    QTest::qWait(300);
+    QVERIFY2(!popup->property("text").toString().contains("detached"), qPrintable(popup->property("text").toString()));
+
+    key(Qt::Key_Return);
+    QTRY_COMPARE(value("/BLTH_ENAB").toBool(), true);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), true);
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), true);
+    QTRY_COMPARE(row("MAC Address")->property("text").toString(), value("/BLTH_MAC_ADDR").toString());
+    grab("bluetooth-on-again");
 }
 
 // Power-off: the applications are stopped, the home screen reports ready and ends its engine.
