@@ -58,6 +58,10 @@ Page {
                 else if (dialogId === "PROJECT_SELECTION")
                     viewAdapter.activateProject(newValue)
             }
+        },
+        WifiKeyDialog {
+            objectName: "homeWifiKeyDialog"
+            page: mainPage
         }
     ]
 

@@ -2,6 +2,7 @@
 #include "commandstubs.h"
 #include "homescreenviewadapter.h"
 #include "lobbystartup.h"
+#include "nmsimfixture.h"
 #include "projectmodel.h"
 #include "tempinstrumentroot.h"
 #include "textlayoutcheck.h"
@@ -67,6 +68,7 @@ private slots:
     void wifiRowsFollowMode_data();
     void wifiRowsFollowMode();
     void wifiNetworkListShowsNamesAsWritten();
+    void wifiClientConnectionIsShownAndTheKeyAsked();
     void bluetoothPinIsAnInstrumentSetting_data();
     void bluetoothPinIsAnInstrumentSetting();
     void bluetoothSwitchesBackOnWithTheDongle();
@@ -81,6 +83,8 @@ private:
     QObject *currentPage();
     QString pageId() { return currentPage() ? currentPage()->property("pageId").toString() : QString(); }
     QObject *row(const QString &caption);
+    // A row by its icon text (for rows whose caption changes).
+    QObject *rowWithIcon(const QString &iconText);
     QQuickItem *item(const QString &objectName);
     void openSettingsTab();
     void openPageFromSettingsTab(int tileIndex, const QString &expectedPageId);
@@ -89,6 +93,9 @@ private:
 
     bool writeDeviceData(const QStringList &extra = {});
 
+    void chooseWifiNetwork(const QString &ssid);
+
+    NmSim nm;
     std::unique_ptr<TempInstrumentRoot> root;
     std::unique_ptr<CommandStubs> stubs;
     QProcess power;
@@ -120,6 +127,9 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 
 void tst_GuiLobby::initTestCase()
 {
+    // The simulated NetworkManager (no devices until a test adds them), before anything uses
+    // the system bus.
+    QVERIFY2(nm.start(), qPrintable(nm.error()));
     root.reset(new TempInstrumentRoot);
     QVERIFY(root->isValid());
     qputenv("INSTR_TIME_SCALE", "1000");
@@ -311,6 +321,16 @@ QObject *tst_GuiLobby::row(const QString &caption)
         if (r->property("caption").toString() == caption
             || (r->property("caption").toString().isEmpty() && r->property("text").toString() == caption))
             return r;
+    }
+    return nullptr;
+}
+
+QObject *tst_GuiLobby::rowWithIcon(const QString &iconText)
+{
+    QQmlListReference rows(currentPage(), "rows");
+    for (int i = 0; i < rows.count(); ++i) {
+        if (rows.at(i)->property("iconText").toString() == iconText)
+            return rows.at(i);
     }
     return nullptr;
 }
@@ -843,8 +863,10 @@ void tst_GuiLobby::staticAddressEntryGoesToTheSystem_data()
 {
     QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("address") << "10.0.0.5" << "10.0.0.5";
-    QTest::newRow("not an address: refused by the system") << "999.1.1.1" << "10.0.0.5";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("address") << "10.0.0.5" << "10.0.0.5" << QString();
+    QTest::newRow("not an address: refused by the system, the user told")
+        << "999.1.1.1" << "10.0.0.5" << "Not a valid IP address: <strong>999.1.1.1</strong>";
 }
 
 // Static mode: the address row opens the entry dialog; the entered text goes unchanged to the
@@ -871,6 +893,15 @@ void tst_GuiLobby::staticAddressEntryGoesToTheSystem()
     QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
     QTRY_COMPARE(value("/IP_ADDR_STAT").toString(), stored);
     QTRY_COMPARE(row("IP Address")->property("text").toString(), stored);
+    QFETCH(QString, message);
+    QObject *popup = qvariant_cast<QObject *>(view->rootObject()->property("notificationPopup"));
+    if (!message.isEmpty()) {
+        QTRY_COMPARE(popup->property("text").toString(), message);
+        QVERIFY(popup->property("visible").toBool());
+        grab("ethernet-address-refused");
+    } else {
+        QVERIFY(!popup->property("text").toString().startsWith("Not a valid IP address"));
+    }
     QVERIFY(setValue("/IP_MODE", 0));
 }
 
@@ -940,8 +971,15 @@ void tst_GuiLobby::wifiNetworkListShowsNamesAsWritten()
     m << QStringLiteral("<i>Lab</i> net") << QVariant::fromValue(network);
     QDBusConnection::sessionBus().call(m, QDBus::Block, 3000);
     QTRY_VERIFY(!changed.isEmpty());
-    QTRY_COMPARE(adapter->wifiNetworkListModel().size(), 1);
-    QObject *item = adapter->wifiNetworkListModel().first();
+    // (The instrument's own networks may be listed too.)
+    auto find = [adapter]() -> QObject * {
+        for (QObject *network : adapter->wifiNetworkListModel())
+            if (network->property("value").toString() == QStringLiteral("<i>Lab</i> net"))
+                return network;
+        return nullptr;
+    };
+    QTRY_VERIFY(find());
+    QObject *item = find();
     QCOMPARE(item->property("value").toString(), QStringLiteral("<i>Lab</i> net"));
     QCOMPARE(item->property("text").toString(), QStringLiteral("<span>&lt;i&gt;Lab&lt;/i&gt; net</span>"));
     QCOMPARE(item->property("description").toString(),
@@ -976,6 +1014,127 @@ void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting()
                                                : QStringLiteral("No Bluetooth adapter attached."));
     if (pin == "4711")
         grab("bluetooth");
+}
+
+// On the Wi-Fi page: the "WiFi Network" row, its selection dialog, down to the network, choose.
+void tst_GuiLobby::chooseWifiNetwork(const QString &ssid)
+{
+    item("wifiList")->setProperty("currentIndex", 2);
+    QCOMPARE(rowWithIcon("WN") != nullptr, true);
+    key(Qt::Key_Return);
+    QObject *dialog = qvariant_cast<QObject *>(currentPage()->property("selectionDialog"));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("dialogId").toString(), QStringLiteral("WIFI_NETWORK"));
+    const QList<QObject *> model = startup->viewAdapter()->wifiNetworkListModel();
+    int target = -1;
+    for (int i = 0; i < model.size(); ++i)
+        if (model.at(i)->property("value").toString() == ssid)
+            target = i;
+    QVERIFY2(target >= 0, qPrintable(ssid));
+    int at = dialog->property("selectedIndex").toInt();
+    if (at < 0) {
+        key(Qt::Key_Down);
+        at = 0;
+    }
+    key(target > at ? Qt::Key_Down : Qt::Key_Up, qAbs(target - at));
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+// Client mode on the simulated NetworkManager: an open network chosen on the page shows as
+// connected as the bus has it; a protected one makes the page ask for its key (typed hidden),
+// and so does the home screen while a key is requested; Back ends the request; the
+// instrument's own network is refused with a message.
+void tst_GuiLobby::wifiClientConnectionIsShownAndTheKeyAsked()
+{
+    const QString wlan = nm.addWifi("wlan");
+    const QVariant modeBefore = value("/WIFI_MODE");
+    auto restore = qScopeGuard([&] {
+        setValue("/WIFI_CLNT_AP_SSID", QString());
+        setValue("/WIFI_MODE", modeBefore);
+        nm.removeDevice(wlan);
+    });
+    nm.addAccessPoint(wlan, "NorvLab", 72, NmSim::WpaPsk);
+    nm.addAccessPoint(wlan, "Workshop", 55, NmSim::Open);
+    const QString own = value("/WIFI_AP_UNIQ_SSID").toString();
+    QVERIFY(!own.isEmpty());
+    nm.addAccessPoint(wlan, own, 60, NmSim::WpaPsk);
+    QVERIFY(setValue("/WIFI_ENAB", true));
+    QVERIFY(setValue("/WIFI_MODE", 0)); // client: set on the bus, the page offers AP and Ad-Hoc
+    QTRY_COMPARE_WITH_TIMEOUT(value("/WIFI_ADPT_AVLB").toBool(), true, 15000);
+    HomeScreenViewAdapter *adapter = startup->viewAdapter();
+    auto listed = [adapter] {
+        QStringList names;
+        for (QObject *network : adapter->wifiNetworkListModel())
+            names << network->property("value").toString();
+        return names;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed().contains("Workshop") && listed().contains("NorvLab") && listed().contains(own),
+                             15000);
+    openPageFromSettingsTab(0, "home.wifisettings");
+    QTRY_VERIFY(rowWithIcon("WN")->property("visible").toBool());
+    QCOMPARE(rowWithIcon("WN")->property("caption").toString(), QStringLiteral("WiFi Network"));
+
+    chooseWifiNetwork("Workshop");
+    QTRY_COMPARE(value("/WIFI_CLNT_AP_SSID").toString(), QStringLiteral("Workshop"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowWithIcon("WN")->property("caption").toString(),
+                              QStringLiteral("WiFi Network [Connected]"), 15000);
+    QCOMPARE(rowWithIcon("WN")->property("text").toString(), QStringLiteral("<span>Workshop</span>"));
+    QTRY_COMPARE(rowWithIcon("S")->property("text").toString(), QStringLiteral("Connected"));
+    QCOMPARE(rowWithIcon("S")->property("disabled").toBool(), false);
+    grab("wifi-client-connected");
+
+    // A protected network: the page asks for its key while the system process requests it.
+    QObject *keyDialog = qvariant_cast<QObject *>(currentPage()->property("keyDialog"));
+    QVERIFY(keyDialog);
+    chooseWifiNetwork("NorvLab");
+    QTRY_COMPARE_WITH_TIMEOUT(value("/WIFI_PWD_RQST").toBool(), true, 15000);
+    QTRY_VERIFY(keyDialog->property("visible").toBool());
+    QCOMPARE(keyDialog->property("titleText").toString(), QStringLiteral("WiFi key for <span>NorvLab</span>"));
+    QCOMPARE(keyDialog->property("echoMode").toInt(), 2); // TextInput.Password
+    grab("wifi-key");
+    // The keyboard starts on "q": Return types it, the enter key (fourth row, seventh key) accepts.
+    key(Qt::Key_Return);
+    QCOMPARE(keyDialog->property("inputText").toString(), QStringLiteral("q"));
+    key(Qt::Key_Down, 3);
+    key(Qt::Key_Right, 6);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!keyDialog->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(root->readFile("/norv/datafs/settings/wifi_keys.conf").contains("q"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowWithIcon("WN")->property("caption").toString(),
+                              QStringLiteral("WiFi Network [Connected]"), 15000);
+    QCOMPARE(rowWithIcon("WN")->property("text").toString(), QStringLiteral("<span>NorvLab</span>"));
+    // (The simulated NetworkManager activates before it asks for the key, so the request may
+    // stay set after the connection: the dialog does not ask twice for one request.)
+    QTest::qWait(300);
+    QVERIFY(!keyDialog->property("visible").toBool());
+
+    // Back on the key dialog ends the request.
+    QVERIFY(setValue("/WIFI_PWD_RQST", false));
+    QVERIFY(setValue("/WIFI_PWD_RQST", true));
+    QTRY_VERIFY(keyDialog->property("visible").toBool());
+    key(Qt::Key_B);
+    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QTRY_VERIFY(!keyDialog->property("visible").toBool());
+
+    // The instrument's own network is no client network.
+    QObject *popup = qvariant_cast<QObject *>(view->rootObject()->property("notificationPopup"));
+    chooseWifiNetwork(own);
+    QTRY_COMPARE(popup->property("text").toString(),
+                 QStringLiteral("This is the instrument's own network: choose another one."));
+    QCOMPARE(value("/WIFI_CLNT_AP_SSID").toString(), QStringLiteral("NorvLab"));
+
+    // The home screen asks as well while a key is requested.
+    key(Qt::Key_Home);
+    QTRY_COMPARE(pageId(), QStringLiteral("initialPageId"));
+    QVERIFY(setValue("/WIFI_PWD_RQST", true));
+    QQuickItem *homeKey = item("homeWifiKeyDialog");
+    QVERIFY(homeKey);
+    QTRY_VERIFY(homeKey->isVisible());
+    grab("home-wifi-key");
+    key(Qt::Key_B);
+    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QTRY_VERIFY(!homeKey->isVisible());
 }
 
 // With the dongle plugged, Bluetooth is switched off and on again on its page by keys: the switch
