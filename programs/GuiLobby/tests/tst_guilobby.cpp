@@ -55,6 +55,7 @@ private slots:
     void deviceSettingsRowsShowSystemSettings();
     void selectionDialogWritesSetting();
     void languageIsWrittenOnlyAfterConfirmation();
+    void resetDialogNamesWhatItDeletes();
     void brightnessStepsStayInLimits_data();
     void brightnessStepsStayInLimits();
     void dateKeysSendOnlyValidDates();
@@ -691,6 +692,25 @@ void tst_GuiLobby::selectionDialogWritesSetting()
     QTRY_COMPARE(value("/AUTO_OFF").toInt(), 3);
     QTRY_COMPARE(row("Auto Off")->property("text").toString(), QStringLiteral("30 minutes"));
     QVERIFY(setValue("/AUTO_OFF", 2));
+}
+
+// "Set to default" asks first and names what the reset deletes; No leaves everything.
+void tst_GuiLobby::resetDialogNamesWhatItDeletes()
+{
+    openPageFromSettingsTab(4, "home.devicesettings");
+    key(Qt::Key_Down, 6);
+    key(Qt::Key_Return);
+    QObject *alert = qvariant_cast<QObject *>(currentPage()->property("alertDialog"));
+    QTRY_VERIFY(alert->property("visible").toBool());
+    QCOMPARE(alert->property("dialogId").toString(), QStringLiteral("RESET_SETTINGS"));
+    const QString text = alert->property("descriptionText").toString();
+    QVERIFY2(text.startsWith("If you press YES all settings will be set to default values."), qPrintable(text));
+    for (const char *what : {"workflow tasks", "cable sets", "label lists", "test profiles", "stored results"})
+        QVERIFY2(text.contains(QLatin1String(what)), what);
+    grab("devicesettings-reset");
+    key(Qt::Key_Return); // "No" has the focus
+    QTRY_VERIFY(!alert->property("visible").toBool());
+    QCOMPARE(value("/RST_BUSY").toBool(), false);
 }
 
 void tst_GuiLobby::languageIsWrittenOnlyAfterConfirmation()
