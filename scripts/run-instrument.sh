@@ -63,7 +63,7 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 pids=()
 names=()
-stopping=0
+stopping=none
 # The reboot stand-in asks this command (SIGUSR1) to restart the instrument.
 export INSTR_RUN_PID=$$
 reboot_requested=0
@@ -73,11 +73,13 @@ reboot_requested=0
 # started while the command stops. Each program gets SIGTERM and, if its group has not ended
 # within INSTR_RUN_STOP_GRACE_MS (1500 ms), SIGKILL: the whole instrument is gone within 2 s.
 stop_all() {
-  [ "$stopping" = 1 ] && return
-  stopping=1
-  # "reboot": every program but the session bus (the first one started) is stopped.
+  # "reboot": every program but the session bus (the first one started) is stopped. A stop of
+  # everything (a signal, the end) goes on even while a reboot's stop runs.
   local first=0
   [ "${1:-}" = reboot ] && first=1
+  [ "$stopping" = all ] && return
+  [ "$stopping" = reboot ] && [ "$first" = 1 ] && return
+  if [ "$first" = 1 ]; then stopping=reboot; else stopping=all; fi
   trap '' PIPE  # the terminal or a pipe may be gone already: still stop everything
   echo "instrument: stopping" || true
   # Only shell built-ins until everything has its SIGTERM: on a loaded machine each program
@@ -167,7 +169,7 @@ restart_instrument() {
   reboot_requested=0
   echo "instrument: rebooting"
   stop_all reboot
-  stopping=0
+  stopping=none
   pids=("${pids[0]}")
   names=("${names[0]}")
   export DBUS_SESSION_BUS_ADDRESS="$bus_address"
