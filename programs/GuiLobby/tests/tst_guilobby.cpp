@@ -61,6 +61,7 @@ private slots:
     void dateKeysSendOnlyValidDates();
     void twelveHourTimeIsSentAsClockTime_data();
     void twelveHourTimeIsSentAsClockTime();
+    void timeEntrySetsTheInstrumentsClockOnly();
     void deviceInfoShowsDeviceData();
     void ethernetRowsFollowMode();
     void staticAddressEntryGoesToTheSystem_data();
@@ -80,6 +81,7 @@ private:
     QVariant value(const QString &path);
     bool setValue(const QString &path, const QVariant &v);
     bool setMapValue(const QString &path, const QString &key, const QVariant &v);
+    QString command(const QString &header, const QStringList &params = {});
     void key(Qt::Key key, int times = 1);
     QObject *currentPage();
     QString pageId() { return currentPage() ? currentPage()->property("pageId").toString() : QString(); }
@@ -134,18 +136,24 @@ void tst_GuiLobby::initTestCase()
     root.reset(new TempInstrumentRoot);
     QVERIFY(root->isValid());
     qputenv("INSTR_TIME_SCALE", "1000");
-    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + qgetenv("PATH"));
     for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs", "/norv/bin", "/etc"})
         QVERIFY(root->mkpath(dir));
+    // Behind the stand-ins, tools that would set the PC's clock only record that they were reached.
+    for (const char *tool : {"date", "hwclock"}) {
+        const QString trap = QString("/pc-tools/") + tool;
+        QVERIFY(root->writeFile(trap, QString("#!/bin/sh\necho \"%1 $*\" >>'%2'\nexit 1\n")
+                                          .arg(tool, root->path("/pc-tools/reached.log")).toUtf8()));
+        QVERIFY(QFile::setPermissions(root->path(trap), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + root->path("/pc-tools").toUtf8() + ":" + qgetenv("PATH"));
     QVERIFY(root->writeFile("/dev/mtd1", ""));
     QVERIFY(writeDeviceData());
     // The frame-buffer viewer of the full-screen pictures, and the remote-control programs (each
     // logs its start and its process id, then waits to be stopped).
     stubs.reset(new CommandStubs);
     stubs->add("fbv");
-    // The system process sets the clock with these: recorded, the machine's clock stays.
-    stubs->add("date");
-    stubs->add("hwclock");
+    // The system process sets the clock with date and hwclock: the stand-ins of the platform
+    // tools set the simulated instrument's clock, the machine's clock stays.
     stubs->add("reboot");
     for (const char *program : {"/norv/bin/GUICableControl", "/norv/bin/GUILanControl"}) {
         QVERIFY(root->writeFile(program, "#!/bin/sh\necho \"$0 $$\" >>" + root->path("/var/log/remote.log").toUtf8()
@@ -265,6 +273,16 @@ bool tst_GuiLobby::setValue(const QString &path, const QVariant &v)
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "setValue");
     m << v;
     return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toBool();
+}
+
+QString tst_GuiLobby::command(const QString &header, const QStringList &params)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", iface, "executeRemoteCommand");
+    QVariantList args{header};
+    for (int i = 0; i < 4; ++i)
+        args << params.value(i);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toString();
 }
 
 bool tst_GuiLobby::setMapValue(const QString &path, const QString &key, const QVariant &v)
@@ -782,17 +800,20 @@ void tst_GuiLobby::dateKeysSendOnlyValidDates()
     openDateTimePage(0, "home.devicesettings.datetimesettings.datesettings");
     QObject *page = currentPage();
     grab("date");
-    stubs->clearCalls("date");
+    auto dateSettings = [this] { return root->readFile("/var/log/systemtools.log").count("\ndate --set "); };
+    auto restoreClock = qScopeGuard([this] { QFile::remove(root->path("/var/tmp/clock/offset")); });
+    const int before = dateSettings();
     page->setProperty("days", 31);
     page->setProperty("months", 1);
     page->setProperty("years", 2025);
     key(Qt::Key_Up); // 32: held, not sent
     QCOMPARE(page->property("days").toInt(), 32);
     QTest::qWait(200);
-    QVERIFY(stubs->calls("date").isEmpty());
+    QCOMPARE(dateSettings(), before);
     key(Qt::Key_Up); // back to 1: sent
     QCOMPARE(page->property("days").toInt(), 1);
-    QTRY_COMPARE(stubs->calls("date").size(), 1);
+    QTRY_COMPARE(dateSettings(), before + 1);
+    QCOMPARE(command(":SYST:DATE?"), QStringLiteral("2025,01,01"));
     // Year: 1970 is the lowest.
     key(Qt::Key_Right, 2);
     page->setProperty("years", 1970);
@@ -833,6 +854,32 @@ void tst_GuiLobby::twelveHourTimeIsSentAsClockTime()
         grab("time-12h");
     view->rootObject()->setProperty("updateResultsInterval", interval);
     QVERIFY(setValue("/TIME_H24", true));
+}
+
+// The time page's hours entry sets the simulated instrument's clock (what the system process
+// answers and the page shows), never the PC's.
+void tst_GuiLobby::timeEntrySetsTheInstrumentsClockOnly()
+{
+    auto restoreClock = qScopeGuard([this] { QFile::remove(root->path("/var/tmp/clock/offset")); });
+    const QDateTime pcBefore = QDateTime::currentDateTime();
+    const int wanted = (pcBefore.time().hour() + 12) % 24;
+    openDateTimePage(2, "home.devicesettings.datetimesettings.timesettings");
+    key(Qt::Key_Return); // the hours button has the focus
+    QObject *dialog = qvariant_cast<QObject *>(currentPage()->property("inputDialog"));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("dialogId").toString(), QStringLiteral("SET_HOURS"));
+    dialog->setProperty("newValue", QString::number(wanted));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+    QTRY_COMPARE(command(":SYST:TIME?").left(2).toInt(), wanted);
+    QVERIFY(root->readFile("/var/log/systemtools.log").contains("\nhwclock --systohc"));
+    // What the page reads back from the system process.
+    QObject *page = currentPage();
+    page->setProperty("hours", -1);
+    QVERIFY(QMetaObject::invokeMethod(page, "refresh"));
+    QCOMPARE(page->property("hours").toInt(), wanted);
+    QVERIFY2(!QFile::exists(root->path("/pc-tools/reached.log")), root->readFile("/pc-tools/reached.log").constData());
+    QVERIFY(qAbs(pcBefore.secsTo(QDateTime::currentDateTime())) < 120);
+    QVERIFY(QDateTime::currentDateTime().time().hour() != wanted);
 }
 
 void tst_GuiLobby::deviceInfoShowsDeviceData()
