@@ -13,8 +13,14 @@
 #
 # The instrument root is made afresh on every start: build/instrument-root, or the folder named by
 # INSTR_RUN_ROOT (an absolute path that is missing, empty or a root this command made before: it
-# is never a folder of other files). INSTR_RUN_NO_BUILD=1 skips the set-up and the build (the
-# README examples' test, which runs inside the build).
+# is never a folder of other files). INSTR_RUN_KEEP_ROOT=1 keeps a root this command made before
+# as it is (settings, projects, results, calibration), so a run goes on where the last one ended;
+# only its /var/run (sockets and bus addresses of the last run) is cleared. INSTR_RUN_NO_BUILD=1
+# skips the set-up and the build (the README examples' test, which runs inside the build).
+#
+# A reboot of the instrument (the reboot stand-in of platform/systemtools, after a language change,
+# a software update, an import, :RBT) sends SIGUSR1: every program is stopped as on SIGTERM and
+# all of run.d/ starts again, with the root kept and on the same session bus.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${INSTR_BUILD_DIR:-$top/build}"
@@ -36,7 +42,16 @@ if [ -n "${INSTR_RUN_ROOT:-}" ]; then
 else
   export INSTR_ROOT="$build/instrument-root"
 fi
-rm -rf "$INSTR_ROOT"
+if [ "${INSTR_RUN_KEEP_ROOT:-0}" = 1 ] && [ -f "$INSTR_ROOT/.instrument-root" ]; then
+  echo "instrument: root kept     $INSTR_ROOT"
+elif [ "${INSTR_RUN_KEEP_ROOT:-0}" = 1 ] && [ -e "$INSTR_ROOT" ] && [ -n "$(ls -A "$INSTR_ROOT" 2>/dev/null || echo x)" ]; then
+  echo "instrument: $INSTR_ROOT is no root this command made; not kept" >&2
+  exit 2
+else
+  rm -rf "$INSTR_ROOT"
+fi
+# What a run leaves in /var/run (sockets, bus addresses) belongs to that run only.
+rm -rf "$INSTR_ROOT/var/run" "$INSTR_ROOT/partner/var/run"
 mkdir -p "$INSTR_ROOT"
 : >"$INSTR_ROOT/.instrument-root"
 mkdir -p "$INSTR_ROOT/var/log" "$INSTR_ROOT/var/tmp" "$INSTR_ROOT/dev" "$INSTR_ROOT/norv/data" \
@@ -48,15 +63,23 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 pids=()
 names=()
-stopping=0
+stopping=none
+# The reboot stand-in asks this command (SIGUSR1) to restart the instrument.
+export INSTR_RUN_PID=$$
+reboot_requested=0
 # Every program runs in a session (and process group) of its own whose id is its pid
 # (start_program), so that the programs it starts in turn (the GUIs the home screen starts, their
 # measurement programs, the bus of the simulated NetworkManager) are stopped with it, also those
 # started while the command stops. Each program gets SIGTERM and, if its group has not ended
 # within INSTR_RUN_STOP_GRACE_MS (1500 ms), SIGKILL: the whole instrument is gone within 2 s.
 stop_all() {
-  [ "$stopping" = 1 ] && return
-  stopping=1
+  # "reboot": every program but the session bus (the first one started) is stopped. A stop of
+  # everything (a signal, the end) goes on even while a reboot's stop runs.
+  local first=0
+  [ "${1:-}" = reboot ] && first=1
+  [ "$stopping" = all ] && return
+  [ "$stopping" = reboot ] && [ "$first" = 1 ] && return
+  if [ "$first" = 1 ]; then stopping=reboot; else stopping=all; fi
   trap '' PIPE  # the terminal or a pipe may be gone already: still stop everything
   echo "instrument: stopping" || true
   # Only shell built-ins until everything has its SIGTERM: on a loaded machine each program
@@ -64,9 +87,10 @@ stop_all() {
   local i pid alive
   local now="${EPOCHREALTIME/./}"
   local deadline=$(( now + ${INSTR_RUN_STOP_GRACE_MS:-1500} * 1000 ))
-  for ((i=${#pids[@]}-1; i>=0; i--)); do
+  for ((i=${#pids[@]}-1; i>=first; i--)); do
     [ -n "${pids[$i]}" ] && { kill -TERM -- "-${pids[$i]}" 2>/dev/null || kill -TERM "${pids[$i]}" 2>/dev/null || true; }
   done
+  local stopped=("${pids[@]:$first}")
   # The command's own helper jobs (waits for a program to come up) go at once.
   for pid in $(jobs -p); do
     case " ${pids[*]} " in *" $pid "*) ;; *) kill -KILL "$pid" 2>/dev/null || true ;; esac
@@ -74,7 +98,7 @@ stop_all() {
   # Programs that left their group (a detached start): the descendants of the started ones, from
   # one process table.
   local descendants=()
-  read -r -a descendants < <(ps -e -o pid=,ppid= 2>/dev/null | awk -v roots="${pids[*]}" '
+  read -r -a descendants < <(ps -e -o pid=,ppid= 2>/dev/null | awk -v roots="${stopped[*]}" '
     { kids[$2] = kids[$2] " " $1 }
     END { n = split(roots, queue, " "); out = ""
           for (i = 1; i <= n; i++) { m = split(kids[queue[i]], k, " ")
@@ -84,24 +108,29 @@ stop_all() {
   now="${EPOCHREALTIME/./}"
   while [ "$now" -lt "$deadline" ]; do
     alive=0
-    for pid in "${pids[@]}" "${descendants[@]}"; do
+    for pid in "${stopped[@]}" "${descendants[@]}"; do
       [ -n "$pid" ] && { kill -0 -- "-$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null; } && { alive=1; break; }
     done
     [ "$alive" = 0 ] && break
     read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
     now="${EPOCHREALTIME/./}"
   done
-  for pid in "${pids[@]}"; do
+  for pid in "${stopped[@]}"; do
     [ -n "$pid" ] && { kill -KILL -- "-$pid" 2>/dev/null || true; kill -KILL "$pid" 2>/dev/null || true; }
   done
   for pid in "${descendants[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  echo "instrument: stopped" || true
+  if [ "$first" = 0 ]; then
+    wait 2>/dev/null || true
+    echo "instrument: stopped" || true
+  else
+    for pid in "${stopped[@]}"; do [ -n "$pid" ] && { wait "$pid" 2>/dev/null || true; }; done
+  fi
 }
 # A descriptor that never has data: `read -t` on it pauses without starting a program.
 exec {pause_fd}<> <(:)
 trap 'stop_all; exit 0' INT TERM HUP
 trap 'stop_all' EXIT
+trap 'reboot_requested=1' USR1
 
 # Private session bus of the instrument.
 bus_out="$(mktemp)"
@@ -109,6 +138,7 @@ setsid dbus-daemon --session --nofork --nopidfile --print-address=1 >"$bus_out" 
 pids+=("$!"); names+=("dbus-daemon")
 for ((i=0; i<100; i++)); do [ -s "$bus_out" ] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$bus_out")"
+bus_address="$DBUS_SESSION_BUS_ADDRESS"
 rm -f "$bus_out"
 
 start_program() {
@@ -120,11 +150,36 @@ start_program() {
   echo "instrument: started $name (pid $!, log $log)"
 }
 
-for snippet in "$top"/scripts/run.d/*.sh; do
-  [ -f "$snippet" ] || continue
-  # shellcheck source=/dev/null
-  source "$snippet"
-done
+run_snippets() {
+  local snippet
+  for snippet in "$top"/scripts/run.d/*.sh; do
+    [ -f "$snippet" ] || continue
+    # shellcheck source=/dev/null
+    source "$snippet"
+  done
+}
+# What the snippets change in this shell, as it was before them (a restart runs them again).
+boot_path="$PATH"
+boot_dir="$PWD"
+run_snippets
+
+# A reboot: every program but the bus stopped, /var/run of the last boot cleared, the snippets
+# again from the same shell state, with the root kept.
+restart_instrument() {
+  reboot_requested=0
+  echo "instrument: rebooting"
+  stop_all reboot
+  stopping=none
+  pids=("${pids[0]}")
+  names=("${names[0]}")
+  export DBUS_SESSION_BUS_ADDRESS="$bus_address"
+  unset DBUS_SYSTEM_BUS_ADDRESS INSTR_PARTNER_ROOT
+  export PATH="$boot_path"
+  cd "$boot_dir"
+  rm -rf "$INSTR_ROOT/var/run" "$INSTR_ROOT/partner/var/run"
+  run_snippets
+  echo "instrument: rebooted, running ${#pids[@]} processes"
+}
 
 echo "instrument: session bus  $DBUS_SESSION_BUS_ADDRESS"
 echo "instrument: root         $INSTR_ROOT"
@@ -135,8 +190,12 @@ while true; do
   # Sleeps until one of the programs ends or a signal comes (no wake-ups while all of them run);
   # with none left to wait for, it looks once a second.
   status=0
-  wait -n 2>/dev/null || status=$?
+  [ "$reboot_requested" = 1 ] || wait -n 2>/dev/null || status=$?
   if [ "$status" = 127 ]; then read -r -t 1 -u "$pause_fd" _ 2>/dev/null || true; fi
+  if [ "$reboot_requested" = 1 ]; then
+    restart_instrument
+    continue
+  fi
   # a program that ended by itself is reported once
   for ((i=0; i<${#pids[@]}; i++)); do
     if [ -n "${pids[$i]}" ] && ! kill -0 "${pids[$i]}" 2>/dev/null; then

@@ -7,6 +7,7 @@
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
 #include "setupcomponentmanager.h"
+#include "systemclock.h"
 
 #include <QDate>
 #include <QDebug>
@@ -82,7 +83,7 @@ QString CommonCmdExec::ExecSystDate(QVariant year, QVariant month, QVariant day)
         return reply;
     }
     QString argument = QStringLiteral("%1-%2-%3 %4").arg(y).arg(m).arg(d)
-                           .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+                           .arg(SystemClock::now().time().toString(QStringLiteral("HH:mm:ss")));
     if (!setSystemDate(argument))
         createCommandErrorMessage(reply);
     return reply;
@@ -117,12 +118,12 @@ bool CommonCmdExec::setSystemDate(QString &dateArgument)
 
 QString CommonCmdExec::ExecQSystDate()
 {
-    return QDate::currentDate().toString(QStringLiteral("yyyy,MM,dd"));
+    return SystemClock::now().date().toString(QStringLiteral("yyyy,MM,dd"));
 }
 
 QString CommonCmdExec::ExecQSystTime()
 {
-    return QTime::currentTime().toString(QStringLiteral("HH,mm,ss"));
+    return SystemClock::now().time().toString(QStringLiteral("HH,mm,ss"));
 }
 
 QString CommonCmdExec::ExecQIdn()

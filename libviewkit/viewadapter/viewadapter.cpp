@@ -116,6 +116,8 @@ ViewAdapter::ViewAdapter(const QString &measAppService)
     m_wifiIbssUniqSsid = string(system(), "/WIFI_IBSS_UNIQ_SSID", &ViewAdapter::wifiIbssSsidChanged);
     m_wifiApUniqSsid = string(system(), "/WIFI_AP_UNIQ_SSID", &ViewAdapter::wifiApSsidChanged);
     m_wifiClntApSsid = string(system(), "/WIFI_CLNT_AP_SSID", &ViewAdapter::wifiClientNetworkSsidChanged);
+    // The connection shown is that of the chosen network: a new choice reads its entry again.
+    connect(this, &ViewAdapter::wifiClientNetworkSsidChanged, this, &ViewAdapter::updateWifiClientConnectedNetworkSettings);
     m_wifiCnctBusy = boolean(system(), "/WIFI_CNCT_BUSY", &ViewAdapter::wifiClientIsConnectingChanged);
     m_wifiIpAddr = string(system(), "/WIFI_IP_ADDR", &ViewAdapter::wifiIpAddressChanged);
     m_wifiIpGate = string(system(), "/WIFI_IP_GATE", &ViewAdapter::wifiIpGateChanged);

@@ -81,7 +81,7 @@ class VIEWKIT_EXPORT ViewAdapter : public QObject
     Q_PROPERTY(bool isWifiAdapterAvailable READ isWifiAdapterAvailable NOTIFY isWifiAdapterAvailableChanged FINAL)
     Q_PROPERTY(bool wifiPasswordRequested READ wifiPasswordRequested NOTIFY wifiPasswordRequestedChanged FINAL)
     Q_PROPERTY(bool wifiClientIsConnecting READ wifiClientIsConnecting NOTIFY wifiClientIsConnectingChanged FINAL)
-    Q_PROPERTY(QString wifiClientNetworkSsid READ wifiClientNetworkSsid NOTIFY wifiClientNetworkSsidChanged FINAL)
+    Q_PROPERTY(QString wifiClientNetworkSsid READ wifiClientNetworkSsid WRITE setWifiClientNetworkSsid NOTIFY wifiClientNetworkSsidChanged FINAL)
     Q_PROPERTY(QString wifiIbssSsid READ wifiIbssSsid NOTIFY wifiIbssSsidChanged FINAL)
     Q_PROPERTY(QString wifiApSsid READ wifiApSsid NOTIFY wifiApSsidChanged FINAL)
     Q_PROPERTY(QString wifiIpAddress READ wifiIpAddress NOTIFY wifiIpAddressChanged FINAL)
@@ -202,6 +202,8 @@ public:
     bool wifiPasswordRequested() const;
     bool wifiClientIsConnecting() const;
     QString wifiClientNetworkSsid() const;
+    // The client network the user chose (/WIFI_CLNT_AP_SSID).
+    void setWifiClientNetworkSsid(const QString &ssid);
     QString wifiIbssSsid() const;
     QString wifiApSsid() const;
     QString wifiIpAddress() const;
@@ -252,6 +254,9 @@ public:
     Q_INVOKABLE bool setSystemDate(int year, int month, int day);
     Q_INVOKABLE bool setSystemTime(int hour, int minute, int second);
     Q_INVOKABLE void wifiConnect(QString ssid);
+    // The answer to the system process's request for a Wi-Fi key (/WIFI_PWD_RQST), or its end.
+    Q_INVOKABLE void setWifiPwd(QString pwd);
+    Q_INVOKABLE void abortWifiPwd();
     Q_INVOKABLE void store();
     Q_INVOKABLE void storeRename(QString label);
     Q_INVOKABLE QString readStorageItem(QString project, QString labelName, QString internalId);

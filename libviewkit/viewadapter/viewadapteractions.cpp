@@ -72,6 +72,17 @@ void ViewAdapter::wifiConnect(QString ssid)
     sendSystemCommand(QStringLiteral(":WIFI:CNCT:UP"), {ssid});
 }
 
+// The key goes to the system process only: never logged here.
+void ViewAdapter::setWifiPwd(QString pwd)
+{
+    sendSystemCommand(QStringLiteral(":WIFI:PWD:SET"), {pwd});
+}
+
+void ViewAdapter::abortWifiPwd()
+{
+    sendSystemCommand(QStringLiteral(":WIFI:PWD:SET:ABRT"), QStringList());
+}
+
 void ViewAdapter::store()
 {
     sendApplicationCommand(QStringLiteral(":STOR:IMM"), QStringList());

@@ -1,6 +1,7 @@
 #include "pmgntsim.h"
 
 #include "devdatamgr.h"
+#include "instrroot.h"
 #include "measappcommands.h"
 #include "resultenum.h"
 #include "resultint.h"
@@ -9,6 +10,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
 
 const remoteCommandEntry_t RemoteCommandSet[] = {
     MEASAPP_COMMAND_ROWS
@@ -85,9 +88,19 @@ bool PmgntObject::failing(const QString &method, const QDBusMessage &message)
     return true;
 }
 
+// The power-management chip keeps the mode for the next "reboot": in the simulated instrument it
+// lies in the root's /var/run/pmgnt/rebootmode, where the reboot stand-in reads it (1 and 6
+// restart, 2 switches off).
 void PmgntObject::setRebootMode(int mode, const QDBusMessage &message)
 {
     m_sim->record(QStringLiteral("setRebootMode %1").arg(mode));
+    if (!InstrumentRoot::root().empty()) {
+        const QString dir = InstrumentRoot::path(QStringLiteral("/var/run/pmgnt"));
+        QDir().mkpath(dir);
+        QFile file(dir + QStringLiteral("/rebootmode"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray::number(mode) + '\n');
+    }
     failing(QStringLiteral("setRebootMode"), message);
 }
 

@@ -157,9 +157,10 @@ public:
     Q_INVOKABLE void setPlwkWrprTaskInfo(QString key, QVariant value);
     // Projects
     Q_INVOKABLE void activateProject(QString projectName);
-    Q_INVOKABLE void addProject(QString projectName);
+    // False when the system process refuses the name (taken in any letter case, or no valid name).
+    Q_INVOKABLE bool addProject(QString projectName);
     Q_INVOKABLE bool removeProject(QString projectName);
-    Q_INVOKABLE void copyProject(QString sourceProjectName, QString destinationProjectName);
+    Q_INVOKABLE bool copyProject(QString sourceProjectName, QString destinationProjectName);
     // Workflow
     Q_INVOKABLE bool loadActiveTestConfiguration(QString appId);
     // Label lists, cable sets, test profiles

@@ -29,9 +29,11 @@ void HomeScreenViewAdapter::activateProject(QString projectName)
     m_projNameOwn->setValue(projectName);
 }
 
-void HomeScreenViewAdapter::addProject(QString projectName)
+bool HomeScreenViewAdapter::addProject(QString projectName)
 {
-    remoteCommandInterfaceSystem()->executeCommand(QStringLiteral(":PROJ:CREA"), {projectName});
+    bool ok = false;
+    remoteCommandInterfaceSystem()->executeCommand(QStringLiteral(":PROJ:CREA"), {projectName}, &ok);
+    return ok;
 }
 
 bool HomeScreenViewAdapter::removeProject(QString projectName)
@@ -41,8 +43,10 @@ bool HomeScreenViewAdapter::removeProject(QString projectName)
     return ok;
 }
 
-void HomeScreenViewAdapter::copyProject(QString sourceProjectName, QString destinationProjectName)
+bool HomeScreenViewAdapter::copyProject(QString sourceProjectName, QString destinationProjectName)
 {
+    bool ok = false;
     remoteCommandInterfaceSystem()->executeCommand(QStringLiteral(":PROJ:COPY"),
-                                                   {sourceProjectName, destinationProjectName});
+                                                   {sourceProjectName, destinationProjectName}, &ok);
+    return ok;
 }

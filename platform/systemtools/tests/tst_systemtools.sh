@@ -34,4 +34,24 @@ if /usr/bin/python3 "$tools/make-device-data.py" "$INSTR_ROOT/x.dat" colour=red 
 mkdir -p "$INSTR_ROOT/norv/calibfs" "$INSTR_ROOT/norv/datafs"
 [ "$("$tools/mount" | cut -d' ' -f1 | tr '\n' ' ')" = "ubi1:calib ubi2:data " ] || fail "mount list"
 [ "$(wc -l <"$INSTR_ROOT/var/log/systemtools.log")" = 7 ] || fail "mount list recorded"
+# The clock: date --set and hwclock move the instrument's clock (an offset in the root and the
+# RTC file), never the PC's; a time of day alone keeps the instrument's date.
+pc_before="$(/usr/bin/date +%s)"
+ahead=$(( (pc_before + 12 * 3600) % 86400 ))
+set_to="$(/usr/bin/date -u -d "@$ahead" +%H:%M:%S)"
+TZ=UTC "$tools/date" --set "$set_to" >/dev/null || fail "date --set"
+shown="$(TZ=UTC "$tools/date" +%H:%M:%S)"
+[ "$(( $(TZ=UTC /usr/bin/date -d "$shown" +%s) - $(TZ=UTC /usr/bin/date -d "$set_to" +%s) ))" -lt 5 ] || fail "clock shows $shown, not $set_to"
+[ "$(( $(/usr/bin/date +%s) - pc_before ))" -lt 60 ] || fail "the PC's clock moved"
+[ "$("$tools/date" -d 2020-01-01 +%F)" = 2020-01-01 ] || fail "a given date stays as it is"
+TZ=UTC "$tools/date" --set "2024-02-29 10:00:00" >/dev/null || fail "date --set with a date"
+[ "$(TZ=UTC "$tools/date" +%F)" = 2024-02-29 ] || fail "instrument's date"
+"$tools/hwclock" --systohc
+rtc="$(cat "$INSTR_ROOT/sys/class/rtc/rtc0/since_epoch")"
+[ "$(( rtc - $(/usr/bin/date -u -d "2024-02-29 10:00:00" +%s) ))" -lt 5 ] || fail "RTC $rtc"
+if err="$("$tools/date" --set "2024-02-30" 2>&1)"; then fail "invalid date accepted"; fi
+case "$err" in date:*) ;; *) fail "date's message: $err" ;; esac
+[ "$(TZ=UTC "$tools/date" +%F)" = 2024-02-29 ] || fail "a refused setting moved the clock"
+grep -q '^date --set 2024-02-29 10:00:00$' "$INSTR_ROOT/var/log/systemtools.log" || fail "date recorded"
+grep -q '^hwclock --systohc$' "$INSTR_ROOT/var/log/systemtools.log" || fail "hwclock recorded"
 echo "PASS: system tool stand-ins"

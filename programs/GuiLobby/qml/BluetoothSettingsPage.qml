@@ -10,8 +10,9 @@ Page {
     titleIconFile: "icon_configuration_15x15.png"
     defaultFocusItem: list
 
-    // Bluetooth is on only with an adapter attached; without one the switch shows OFF and
-    // cannot be changed (the setting itself is kept for when an adapter comes).
+    // The switch is the user's setting and can always be changed: while it is off the system
+    // process serves no adapter (and reports none), so it must be switchable back on. The
+    // adapter's rows are live only while it is on and an adapter is served.
     readonly property bool adapter: viewAdapter.isBluetoothAdapterAvailable
     readonly property bool enabled: viewAdapter.bluetoothEnabled && adapter
     property alias list: list
@@ -22,9 +23,8 @@ Page {
             iconFile: "icon_circle_26x26.png"
             iconText: "E"
             type: ModelItem.SwitchItem
-            value: page.enabled
-            disabled: !page.adapter
-            onTriggered: if (page.adapter) viewAdapter.bluetoothEnabled = !viewAdapter.bluetoothEnabled
+            value: viewAdapter.bluetoothEnabled
+            onTriggered: viewAdapter.bluetoothEnabled = !viewAdapter.bluetoothEnabled
         },
         ModelItem {
             caption: qsTr("SSID")

@@ -112,7 +112,9 @@ Page {
             text: qsTr("Resets settings")
             onTriggered: alertDialog.open({ "dialogId": "RESET_SETTINGS",
                 "messageText": qsTr("Reset settings?"),
-                "descriptionText": qsTr("If you press YES all settings will be set to default values.<br><br><strong>Do you want to proceed?</strong>") })
+                "descriptionText": qsTr("If you press YES all settings will be set to default values.<br>"
+                                        + "The workflow tasks, cable sets, label lists and test profiles are deleted; "
+                                        + "projects keep their stored results.<br><br><strong>Do you want to proceed?</strong>") })
         }
     ]
 

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import Quolm.Zel.Framework.Components 1.0
 import "qrc:/V2Ui/Quolm/Zel/Framework/Components/Js/Utilities.js" as Utilities
+import "LobbyText.js" as LobbyText
 
 // The wired network: DHCP or static addresses, MAC address and the instrument's port.
 Page {
@@ -85,13 +86,26 @@ Page {
         },
         AlphanumericInputDialog {
             id: inputDialog
+            // The text goes unchanged to the system process, which decides; a refusal (the
+            // setting keeps its old value) is told to the user.
             onAccepted: {
-                if (dialogId === "STATIC_IP_ADDRESS")
+                var kept
+                if (dialogId === "STATIC_IP_ADDRESS") {
                     viewAdapter.ethernetStaticIpAddress = newValue
-                else if (dialogId === "STATIC_GATEWAY")
+                    kept = viewAdapter.ethernetStaticIpAddress
+                } else if (dialogId === "STATIC_GATEWAY") {
                     viewAdapter.ethernetStaticGateway = newValue
-                else if (dialogId === "STATIC_NETMASK")
+                    kept = viewAdapter.ethernetStaticGateway
+                } else if (dialogId === "STATIC_NETMASK") {
                     viewAdapter.ethernetStaticNetMask = newValue
+                    kept = viewAdapter.ethernetStaticNetMask
+                } else {
+                    return
+                }
+                if (kept !== newValue)
+                    ApplicationWindow.notificationPopup.show(
+                        qsTr("Not a valid IP address: <strong>%1</strong>").arg(LobbyText.escaped(newValue)),
+                        page.style.colorRedMedium, 3000)
             }
         }
     ]

@@ -58,6 +58,10 @@ Page {
                 else if (dialogId === "PROJECT_SELECTION")
                     viewAdapter.activateProject(newValue)
             }
+        },
+        WifiKeyDialog {
+            objectName: "homeWifiKeyDialog"
+            page: mainPage
         }
     ]
 
@@ -192,7 +196,11 @@ Page {
             if (viewAdapter.activeProjectType !== "WORKFLOW")
                 mainPage.closePage("home.workflowlist")
         }
+        // While Bluetooth is off the system process reports no usable adapter whether a dongle
+        // is plugged or not: only a change while it is on is a dongle coming or going.
         function onIsBluetoothAdapterAvailableChanged() {
+            if (!viewAdapter.bluetoothEnabled)
+                return
             mainPage.notify(qsTr("USB Bluetooth adapter ")
                 + (viewAdapter.isBluetoothAdapterAvailable ? qsTr("attached.") : qsTr("detached.")), 3000)
         }

@@ -17,6 +17,18 @@ Page {
         var row = list.currentIndex >= 0 && list.currentIndex < count ? projects[list.currentIndex] : null
         return row ? row.data.projectName : ""
     }
+    // Why the system process refused a new project name: one in another letter case exists, or
+    // it is no valid name.
+    function refusalText(name) {
+        var wanted = String(name).toLowerCase()
+        for (var i = 0; i < count; ++i) {
+            var existing = projects[i] && projects[i].data ? String(projects[i].data.projectName) : ""
+            if (existing.toLowerCase() === wanted)
+                return qsTr("Project <strong>%1</strong> couldn't be created: the project <strong>%2</strong> exists already.")
+                           .arg(LobbyText.escaped(name)).arg(LobbyText.escaped(existing))
+        }
+        return qsTr("Project <strong>%1</strong> couldn't be created: not a valid project name.").arg(LobbyText.escaped(name))
+    }
     function notify(text, ok) {
         if (ApplicationWindow.notificationPopup)
             ApplicationWindow.notificationPopup.show(text, ok ? root.style.notificationPopupBackgroundColor
@@ -91,10 +103,15 @@ Page {
             onAccepted: {
                 if (!root.adapter)
                     return
+                var ok
                 if (dialogId === "ADD_PROJECT")
-                    root.adapter.addProject(newValue)
+                    ok = root.adapter.addProject(newValue)
                 else if (dialogId === "COPY_PROJECT")
-                    root.adapter.copyProject(root.currentName(), newValue)
+                    ok = root.adapter.copyProject(root.currentName(), newValue)
+                else
+                    return
+                if (!ok)
+                    root.notify(root.refusalText(newValue), false)
             }
         }
     ]

@@ -23,6 +23,7 @@ Page {
     readonly property string networkSsid: viewAdapter.wifiClientNetworkSsid
     property alias list: list
     property alias selectionDialog: selectionDialog
+    property alias keyDialog: keyDialog
 
     property list<ModelItem> modeItems: [
         ModelItem { value: "AP"; text: qsTr("Access Point (AP)"); iconFile: "icon_circle_26x26.png"; iconText: "AP" },
@@ -31,6 +32,16 @@ Page {
 
     function modeText(value) {
         return value === "ADHOC" ? qsTr("Ad-Hoc (IBSS)") : value === "AP" ? qsTr("Access Point") : qsTr("Client")
+    }
+    // The chosen client network is kept (/WIFI_CLNT_AP_SSID) and connected to; the instrument's
+    // own networks cannot be joined.
+    function chooseNetwork(ssid) {
+        if (ssid === viewAdapter.wifiApSsid || ssid === viewAdapter.wifiIbssSsid) {
+            ApplicationWindow.notificationPopup.show(qsTr("This is the instrument's own network: choose another one."), 3000)
+            return
+        }
+        viewAdapter.wifiClientNetworkSsid = ssid
+        viewAdapter.wifiConnect(ssid)
     }
     function connectionText() {
         return connected ? qsTr("Connected") : viewAdapter.wifiClientIsConnecting ? qsTr("Connecting...")
@@ -192,8 +203,13 @@ Page {
                 if (dialogId === "WIFI_MODE")
                     viewAdapter.wifiMode = newValue
                 else if (dialogId === "WIFI_NETWORK")
-                    viewAdapter.wifiConnect(newValue)
+                    page.chooseNetwork(newValue)
             }
+        },
+        WifiKeyDialog {
+            id: keyDialog
+            objectName: "wifiKeyDialog"
+            page: page
         }
     ]
 

@@ -2,6 +2,7 @@
 #include "commandstubs.h"
 #include "homescreenviewadapter.h"
 #include "lobbystartup.h"
+#include "nmsimfixture.h"
 #include "projectmodel.h"
 #include "tempinstrumentroot.h"
 #include "textlayoutcheck.h"
@@ -18,6 +19,7 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,11 +55,13 @@ private slots:
     void deviceSettingsRowsShowSystemSettings();
     void selectionDialogWritesSetting();
     void languageIsWrittenOnlyAfterConfirmation();
+    void resetDialogNamesWhatItDeletes();
     void brightnessStepsStayInLimits_data();
     void brightnessStepsStayInLimits();
     void dateKeysSendOnlyValidDates();
     void twelveHourTimeIsSentAsClockTime_data();
     void twelveHourTimeIsSentAsClockTime();
+    void timeEntrySetsTheInstrumentsClockOnly();
     void deviceInfoShowsDeviceData();
     void ethernetRowsFollowMode();
     void staticAddressEntryGoesToTheSystem_data();
@@ -66,8 +70,10 @@ private slots:
     void wifiRowsFollowMode_data();
     void wifiRowsFollowMode();
     void wifiNetworkListShowsNamesAsWritten();
+    void wifiClientConnectionIsShownAndTheKeyAsked();
     void bluetoothPinIsAnInstrumentSetting_data();
     void bluetoothPinIsAnInstrumentSetting();
+    void bluetoothSwitchesBackOnWithTheDongle();
     void powerOffReportsReadyAndQuits(); // last: the system process goes on with its power-off
 
 private:
@@ -75,10 +81,13 @@ private:
     QVariant value(const QString &path);
     bool setValue(const QString &path, const QVariant &v);
     bool setMapValue(const QString &path, const QString &key, const QVariant &v);
+    QString command(const QString &header, const QStringList &params = {});
     void key(Qt::Key key, int times = 1);
     QObject *currentPage();
     QString pageId() { return currentPage() ? currentPage()->property("pageId").toString() : QString(); }
     QObject *row(const QString &caption);
+    // A row by its icon text (for rows whose caption changes).
+    QObject *rowWithIcon(const QString &iconText);
     QQuickItem *item(const QString &objectName);
     void openSettingsTab();
     void openPageFromSettingsTab(int tileIndex, const QString &expectedPageId);
@@ -87,6 +96,9 @@ private:
 
     bool writeDeviceData(const QStringList &extra = {});
 
+    void chooseWifiNetwork(const QString &ssid);
+
+    NmSim nm;
     std::unique_ptr<TempInstrumentRoot> root;
     std::unique_ptr<CommandStubs> stubs;
     QProcess power;
@@ -118,21 +130,30 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 
 void tst_GuiLobby::initTestCase()
 {
+    // The simulated NetworkManager (no devices until a test adds them), before anything uses
+    // the system bus.
+    QVERIFY2(nm.start(), qPrintable(nm.error()));
     root.reset(new TempInstrumentRoot);
     QVERIFY(root->isValid());
     qputenv("INSTR_TIME_SCALE", "1000");
-    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + qgetenv("PATH"));
     for (const char *dir : {"/var/log", "/var/tmp", "/norv/calibfs", "/norv/datafs", "/norv/bin", "/etc"})
         QVERIFY(root->mkpath(dir));
+    // Behind the stand-ins, tools that would set the PC's clock only record that they were reached.
+    for (const char *tool : {"date", "hwclock"}) {
+        const QString trap = QString("/pc-tools/") + tool;
+        QVERIFY(root->writeFile(trap, QString("#!/bin/sh\necho \"%1 $*\" >>'%2'\nexit 1\n")
+                                          .arg(tool, root->path("/pc-tools/reached.log")).toUtf8()));
+        QVERIFY(QFile::setPermissions(root->path(trap), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + root->path("/pc-tools").toUtf8() + ":" + qgetenv("PATH"));
     QVERIFY(root->writeFile("/dev/mtd1", ""));
     QVERIFY(writeDeviceData());
     // The frame-buffer viewer of the full-screen pictures, and the remote-control programs (each
     // logs its start and its process id, then waits to be stopped).
     stubs.reset(new CommandStubs);
     stubs->add("fbv");
-    // The system process sets the clock with these: recorded, the machine's clock stays.
-    stubs->add("date");
-    stubs->add("hwclock");
+    // The system process sets the clock with date and hwclock: the stand-ins of the platform
+    // tools set the simulated instrument's clock, the machine's clock stays.
     stubs->add("reboot");
     for (const char *program : {"/norv/bin/GUICableControl", "/norv/bin/GUILanControl"}) {
         QVERIFY(root->writeFile(program, "#!/bin/sh\necho \"$0 $$\" >>" + root->path("/var/log/remote.log").toUtf8()
@@ -254,6 +275,16 @@ bool tst_GuiLobby::setValue(const QString &path, const QVariant &v)
     return QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0).toBool();
 }
 
+QString tst_GuiLobby::command(const QString &header, const QStringList &params)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", iface, "executeRemoteCommand");
+    QVariantList args{header};
+    for (int i = 0; i < 4; ++i)
+        args << params.value(i);
+    m.setArguments(args);
+    return QDBusConnection::sessionBus().call(m, QDBus::Block, 5000).arguments().value(0).toString();
+}
+
 bool tst_GuiLobby::setMapValue(const QString &path, const QString &key, const QVariant &v)
 {
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "setValue");
@@ -309,6 +340,16 @@ QObject *tst_GuiLobby::row(const QString &caption)
         if (r->property("caption").toString() == caption
             || (r->property("caption").toString().isEmpty() && r->property("text").toString() == caption))
             return r;
+    }
+    return nullptr;
+}
+
+QObject *tst_GuiLobby::rowWithIcon(const QString &iconText)
+{
+    QQmlListReference rows(currentPage(), "rows");
+    for (int i = 0; i < rows.count(); ++i) {
+        if (rows.at(i)->property("iconText").toString() == iconText)
+            return rows.at(i);
     }
     return nullptr;
 }
@@ -671,6 +712,25 @@ void tst_GuiLobby::selectionDialogWritesSetting()
     QVERIFY(setValue("/AUTO_OFF", 2));
 }
 
+// "Set to default" asks first and names what the reset deletes; No leaves everything.
+void tst_GuiLobby::resetDialogNamesWhatItDeletes()
+{
+    openPageFromSettingsTab(4, "home.devicesettings");
+    key(Qt::Key_Down, 6);
+    key(Qt::Key_Return);
+    QObject *alert = qvariant_cast<QObject *>(currentPage()->property("alertDialog"));
+    QTRY_VERIFY(alert->property("visible").toBool());
+    QCOMPARE(alert->property("dialogId").toString(), QStringLiteral("RESET_SETTINGS"));
+    const QString text = alert->property("descriptionText").toString();
+    QVERIFY2(text.startsWith("If you press YES all settings will be set to default values."), qPrintable(text));
+    for (const char *what : {"workflow tasks", "cable sets", "label lists", "test profiles", "stored results"})
+        QVERIFY2(text.contains(QLatin1String(what)), what);
+    grab("devicesettings-reset");
+    key(Qt::Key_Return); // "No" has the focus
+    QTRY_VERIFY(!alert->property("visible").toBool());
+    QCOMPARE(value("/RST_BUSY").toBool(), false);
+}
+
 void tst_GuiLobby::languageIsWrittenOnlyAfterConfirmation()
 {
     QVERIFY(setValue("/LANG", 0));
@@ -740,17 +800,20 @@ void tst_GuiLobby::dateKeysSendOnlyValidDates()
     openDateTimePage(0, "home.devicesettings.datetimesettings.datesettings");
     QObject *page = currentPage();
     grab("date");
-    stubs->clearCalls("date");
+    auto dateSettings = [this] { return root->readFile("/var/log/systemtools.log").count("\ndate --set "); };
+    auto restoreClock = qScopeGuard([this] { QFile::remove(root->path("/var/tmp/clock/offset")); });
+    const int before = dateSettings();
     page->setProperty("days", 31);
     page->setProperty("months", 1);
     page->setProperty("years", 2025);
     key(Qt::Key_Up); // 32: held, not sent
     QCOMPARE(page->property("days").toInt(), 32);
     QTest::qWait(200);
-    QVERIFY(stubs->calls("date").isEmpty());
+    QCOMPARE(dateSettings(), before);
     key(Qt::Key_Up); // back to 1: sent
     QCOMPARE(page->property("days").toInt(), 1);
-    QTRY_COMPARE(stubs->calls("date").size(), 1);
+    QTRY_COMPARE(dateSettings(), before + 1);
+    QCOMPARE(command(":SYST:DATE?"), QStringLiteral("2025,01,01"));
     // Year: 1970 is the lowest.
     key(Qt::Key_Right, 2);
     page->setProperty("years", 1970);
@@ -791,6 +854,32 @@ void tst_GuiLobby::twelveHourTimeIsSentAsClockTime()
         grab("time-12h");
     view->rootObject()->setProperty("updateResultsInterval", interval);
     QVERIFY(setValue("/TIME_H24", true));
+}
+
+// The time page's hours entry sets the simulated instrument's clock (what the system process
+// answers and the page shows), never the PC's.
+void tst_GuiLobby::timeEntrySetsTheInstrumentsClockOnly()
+{
+    auto restoreClock = qScopeGuard([this] { QFile::remove(root->path("/var/tmp/clock/offset")); });
+    const QDateTime pcBefore = QDateTime::currentDateTime();
+    const int wanted = (pcBefore.time().hour() + 12) % 24;
+    openDateTimePage(2, "home.devicesettings.datetimesettings.timesettings");
+    key(Qt::Key_Return); // the hours button has the focus
+    QObject *dialog = qvariant_cast<QObject *>(currentPage()->property("inputDialog"));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("dialogId").toString(), QStringLiteral("SET_HOURS"));
+    dialog->setProperty("newValue", QString::number(wanted));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+    QTRY_COMPARE(command(":SYST:TIME?").left(2).toInt(), wanted);
+    QVERIFY(root->readFile("/var/log/systemtools.log").contains("\nhwclock --systohc"));
+    // What the page reads back from the system process.
+    QObject *page = currentPage();
+    page->setProperty("hours", -1);
+    QVERIFY(QMetaObject::invokeMethod(page, "refresh"));
+    QCOMPARE(page->property("hours").toInt(), wanted);
+    QVERIFY2(!QFile::exists(root->path("/pc-tools/reached.log")), root->readFile("/pc-tools/reached.log").constData());
+    QVERIFY(qAbs(pcBefore.secsTo(QDateTime::currentDateTime())) < 120);
+    QVERIFY(QDateTime::currentDateTime().time().hour() != wanted);
 }
 
 void tst_GuiLobby::deviceInfoShowsDeviceData()
@@ -841,8 +930,10 @@ void tst_GuiLobby::staticAddressEntryGoesToTheSystem_data()
 {
     QTest::addColumn<QString>("entered");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("address") << "10.0.0.5" << "10.0.0.5";
-    QTest::newRow("not an address: refused by the system") << "999.1.1.1" << "10.0.0.5";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("address") << "10.0.0.5" << "10.0.0.5" << QString();
+    QTest::newRow("not an address: refused by the system, the user told")
+        << "999.1.1.1" << "10.0.0.5" << "Not a valid IP address: <strong>999.1.1.1</strong>";
 }
 
 // Static mode: the address row opens the entry dialog; the entered text goes unchanged to the
@@ -869,6 +960,15 @@ void tst_GuiLobby::staticAddressEntryGoesToTheSystem()
     QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
     QTRY_COMPARE(value("/IP_ADDR_STAT").toString(), stored);
     QTRY_COMPARE(row("IP Address")->property("text").toString(), stored);
+    QFETCH(QString, message);
+    QObject *popup = qvariant_cast<QObject *>(view->rootObject()->property("notificationPopup"));
+    if (!message.isEmpty()) {
+        QTRY_COMPARE(popup->property("text").toString(), message);
+        QVERIFY(popup->property("visible").toBool());
+        grab("ethernet-address-refused");
+    } else {
+        QVERIFY(!popup->property("text").toString().startsWith("Not a valid IP address"));
+    }
     QVERIFY(setValue("/IP_MODE", 0));
 }
 
@@ -938,8 +1038,15 @@ void tst_GuiLobby::wifiNetworkListShowsNamesAsWritten()
     m << QStringLiteral("<i>Lab</i> net") << QVariant::fromValue(network);
     QDBusConnection::sessionBus().call(m, QDBus::Block, 3000);
     QTRY_VERIFY(!changed.isEmpty());
-    QTRY_COMPARE(adapter->wifiNetworkListModel().size(), 1);
-    QObject *item = adapter->wifiNetworkListModel().first();
+    // (The instrument's own networks may be listed too.)
+    auto find = [adapter]() -> QObject * {
+        for (QObject *network : adapter->wifiNetworkListModel())
+            if (network->property("value").toString() == QStringLiteral("<i>Lab</i> net"))
+                return network;
+        return nullptr;
+    };
+    QTRY_VERIFY(find());
+    QObject *item = find();
     QCOMPARE(item->property("value").toString(), QStringLiteral("<i>Lab</i> net"));
     QCOMPARE(item->property("text").toString(), QStringLiteral("<span>&lt;i&gt;Lab&lt;/i&gt; net</span>"));
     QCOMPARE(item->property("description").toString(),
@@ -965,17 +1072,168 @@ void tst_GuiLobby::bluetoothPinIsAnInstrumentSetting()
         QVERIFY(root->writeFile("/norv/calibfs/bluetoothPin.cfg", file));
     openPageFromSettingsTab(1, "home.bluetoothsettings");
     QCOMPARE(row("PIN")->property("text").toString(), pin);
-    // Switched on in the settings but without an adapter, Bluetooth shows OFF and cannot be
-    // switched.
+    // The switch shows the setting and can be changed with or without an adapter.
     QVERIFY(setValue("/BLTH_ENAB", true));
-    const bool adapter = value("/BLTH_ADPT_AVLB").toBool();
-    QTRY_COMPARE(row("Enabled")->property("value").toBool(), adapter);
-    QCOMPARE(row("Enabled")->property("disabled").toBool(), !adapter);
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), true);
+    QCOMPARE(row("Enabled")->property("disabled").toBool(), false);
     QCOMPARE(row("MAC Address")->property("text").toString(),
              value("/BLTH_ADPT_AVLB").toBool() ? value("/BLTH_MAC_ADDR").toString()
                                                : QStringLiteral("No Bluetooth adapter attached."));
     if (pin == "4711")
         grab("bluetooth");
+}
+
+// On the Wi-Fi page: the "WiFi Network" row, its selection dialog, down to the network, choose.
+void tst_GuiLobby::chooseWifiNetwork(const QString &ssid)
+{
+    item("wifiList")->setProperty("currentIndex", 2);
+    QCOMPARE(rowWithIcon("WN") != nullptr, true);
+    key(Qt::Key_Return);
+    QObject *dialog = qvariant_cast<QObject *>(currentPage()->property("selectionDialog"));
+    QTRY_VERIFY(dialog->property("visible").toBool());
+    QCOMPARE(dialog->property("dialogId").toString(), QStringLiteral("WIFI_NETWORK"));
+    const QList<QObject *> model = startup->viewAdapter()->wifiNetworkListModel();
+    int target = -1;
+    for (int i = 0; i < model.size(); ++i)
+        if (model.at(i)->property("value").toString() == ssid)
+            target = i;
+    QVERIFY2(target >= 0, qPrintable(ssid));
+    int at = dialog->property("selectedIndex").toInt();
+    if (at < 0) {
+        key(Qt::Key_Down);
+        at = 0;
+    }
+    key(target > at ? Qt::Key_Down : Qt::Key_Up, qAbs(target - at));
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+}
+
+// Client mode on the simulated NetworkManager: an open network chosen on the page shows as
+// connected as the bus has it; a protected one makes the page ask for its key (typed hidden),
+// and so does the home screen while a key is requested; Back ends the request; the
+// instrument's own network is refused with a message.
+void tst_GuiLobby::wifiClientConnectionIsShownAndTheKeyAsked()
+{
+    const QString wlan = nm.addWifi("wlan");
+    const QVariant modeBefore = value("/WIFI_MODE");
+    auto restore = qScopeGuard([&] {
+        setValue("/WIFI_CLNT_AP_SSID", QString());
+        setValue("/WIFI_MODE", modeBefore);
+        nm.removeDevice(wlan);
+    });
+    nm.addAccessPoint(wlan, "NorvLab", 72, NmSim::WpaPsk);
+    nm.addAccessPoint(wlan, "Workshop", 55, NmSim::Open);
+    const QString own = value("/WIFI_AP_UNIQ_SSID").toString();
+    QVERIFY(!own.isEmpty());
+    nm.addAccessPoint(wlan, own, 60, NmSim::WpaPsk);
+    QVERIFY(setValue("/WIFI_ENAB", true));
+    QVERIFY(setValue("/WIFI_MODE", 0)); // client: set on the bus, the page offers AP and Ad-Hoc
+    QTRY_COMPARE_WITH_TIMEOUT(value("/WIFI_ADPT_AVLB").toBool(), true, 15000);
+    HomeScreenViewAdapter *adapter = startup->viewAdapter();
+    auto listed = [adapter] {
+        QStringList names;
+        for (QObject *network : adapter->wifiNetworkListModel())
+            names << network->property("value").toString();
+        return names;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listed().contains("Workshop") && listed().contains("NorvLab") && listed().contains(own),
+                             15000);
+    openPageFromSettingsTab(0, "home.wifisettings");
+    QTRY_VERIFY(rowWithIcon("WN")->property("visible").toBool());
+    QCOMPARE(rowWithIcon("WN")->property("caption").toString(), QStringLiteral("WiFi Network"));
+
+    chooseWifiNetwork("Workshop");
+    QTRY_COMPARE(value("/WIFI_CLNT_AP_SSID").toString(), QStringLiteral("Workshop"));
+    QTRY_COMPARE_WITH_TIMEOUT(rowWithIcon("WN")->property("caption").toString(),
+                              QStringLiteral("WiFi Network [Connected]"), 15000);
+    QCOMPARE(rowWithIcon("WN")->property("text").toString(), QStringLiteral("<span>Workshop</span>"));
+    QTRY_COMPARE(rowWithIcon("S")->property("text").toString(), QStringLiteral("Connected"));
+    QCOMPARE(rowWithIcon("S")->property("disabled").toBool(), false);
+    grab("wifi-client-connected");
+
+    // A protected network: the page asks for its key while the system process requests it.
+    QObject *keyDialog = qvariant_cast<QObject *>(currentPage()->property("keyDialog"));
+    QVERIFY(keyDialog);
+    chooseWifiNetwork("NorvLab");
+    QTRY_COMPARE_WITH_TIMEOUT(value("/WIFI_PWD_RQST").toBool(), true, 15000);
+    QTRY_VERIFY(keyDialog->property("visible").toBool());
+    QCOMPARE(keyDialog->property("titleText").toString(), QStringLiteral("WiFi key for <span>NorvLab</span>"));
+    QCOMPARE(keyDialog->property("echoMode").toInt(), 2); // TextInput.Password
+    grab("wifi-key");
+    // The keyboard starts on "q": Return types it, the enter key (fourth row, seventh key) accepts.
+    key(Qt::Key_Return);
+    QCOMPARE(keyDialog->property("inputText").toString(), QStringLiteral("q"));
+    key(Qt::Key_Down, 3);
+    key(Qt::Key_Right, 6);
+    key(Qt::Key_Return);
+    QTRY_VERIFY(!keyDialog->property("visible").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(root->readFile("/norv/datafs/settings/wifi_keys.conf").contains("q"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowWithIcon("WN")->property("caption").toString(),
+                              QStringLiteral("WiFi Network [Connected]"), 15000);
+    QCOMPARE(rowWithIcon("WN")->property("text").toString(), QStringLiteral("<span>NorvLab</span>"));
+    // (The simulated NetworkManager activates before it asks for the key, so the request may
+    // stay set after the connection: the dialog does not ask twice for one request.)
+    QTest::qWait(300);
+    QVERIFY(!keyDialog->property("visible").toBool());
+
+    // Back on the key dialog ends the request.
+    QVERIFY(setValue("/WIFI_PWD_RQST", false));
+    QVERIFY(setValue("/WIFI_PWD_RQST", true));
+    QTRY_VERIFY(keyDialog->property("visible").toBool());
+    key(Qt::Key_B);
+    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QTRY_VERIFY(!keyDialog->property("visible").toBool());
+
+    // The instrument's own network is no client network.
+    QObject *popup = qvariant_cast<QObject *>(view->rootObject()->property("notificationPopup"));
+    chooseWifiNetwork(own);
+    QTRY_COMPARE(popup->property("text").toString(),
+                 QStringLiteral("This is the instrument's own network: choose another one."));
+    QCOMPARE(value("/WIFI_CLNT_AP_SSID").toString(), QStringLiteral("NorvLab"));
+
+    // The home screen asks as well while a key is requested.
+    key(Qt::Key_Home);
+    QTRY_COMPARE(pageId(), QStringLiteral("initialPageId"));
+    QVERIFY(setValue("/WIFI_PWD_RQST", true));
+    QQuickItem *homeKey = item("homeWifiKeyDialog");
+    QVERIFY(homeKey);
+    QTRY_VERIFY(homeKey->isVisible());
+    grab("home-wifi-key");
+    key(Qt::Key_B);
+    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QTRY_VERIFY(!homeKey->isVisible());
+}
+
+// With the dongle plugged, Bluetooth is switched off and on again on its page by keys: the switch
+// stays usable, switching off announces no detached adapter, switching on serves the dongle again.
+void tst_GuiLobby::bluetoothSwitchesBackOnWithTheDongle()
+{
+    QObject *popup = qvariant_cast<QObject *>(view->rootObject()->property("notificationPopup"));
+    QVERIFY(popup);
+    QVERIFY(setValue("/BLTH_ENAB", true));
+    QVERIFY(root->writeFile("/var/tmp/blueth/usbbluez1", "hci0\n"));
+    auto unplug = qScopeGuard([this] { QFile::remove(root->path("/var/tmp/blueth/usbbluez1")); });
+    QTRY_COMPARE_WITH_TIMEOUT(value("/BLTH_ADPT_AVLB").toBool(), true, 10000);
+    QTRY_COMPARE(popup->property("text").toString(), QStringLiteral("USB Bluetooth adapter attached."));
+    popup->setProperty("text", QString());
+    openPageFromSettingsTab(1, "home.bluetoothsettings");
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), true);
+    QTRY_COMPARE(row("MAC Address")->property("text").toString(), value("/BLTH_MAC_ADDR").toString());
+
+    key(Qt::Key_Return); // "Enabled" is the first row
+    QTRY_COMPARE(value("/BLTH_ENAB").toBool(), false);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), false);
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), false);
+    QCOMPARE(row("Enabled")->property("disabled").toBool(), false);
+    QTest::qWait(300);
+    QVERIFY2(!popup->property("text").toString().contains("detached"), qPrintable(popup->property("text").toString()));
+
+    key(Qt::Key_Return);
+    QTRY_COMPARE(value("/BLTH_ENAB").toBool(), true);
+    QTRY_COMPARE(value("/BLTH_ADPT_AVLB").toBool(), true);
+    QTRY_COMPARE(row("Enabled")->property("value").toBool(), true);
+    QTRY_COMPARE(row("MAC Address")->property("text").toString(), value("/BLTH_MAC_ADDR").toString());
+    grab("bluetooth-on-again");
 }
 
 // Power-off: the applications are stopped, the home screen reports ready and ends its engine.

@@ -347,6 +347,26 @@ void tst_LobbyPages::projectListAddActivateRemove()
     QCOMPARE(popupText(), QString("Project <strong>R&amp;D</strong> successfully deleted."));
     QTRY_COMPARE(rows("projectListModel").size(), keys("/PROJ_LIST").size());
 
+    // A name taken already, in the same or another letter case, is refused with a message.
+    triggerMenuItem("Add");
+    typeQAndEnter();
+    QTRY_COMPARE(popupText(), QString("Project <strong>q</strong> couldn't be created: the project "
+                                      "<strong>q</strong> exists already."));
+    QCOMPARE(command(":PROJ:CREA", {"Site A.b"}), QString());
+    QTRY_VERIFY(keys("/PROJ_LIST").contains("Site A.b"));
+    QTRY_COMPARE(rows("projectListModel").size(), keys("/PROJ_LIST").size());
+    triggerMenuItem("Add");
+    QTRY_VERIFY(currentPage()->isDialogOpen());
+    QObject *input = currentPage()->dialog();
+    QCOMPARE(input->property("dialogId").toString(), QString("ADD_PROJECT"));
+    input->setProperty("newValue", "site a.b");
+    QVERIFY(QMetaObject::invokeMethod(input, "accept"));
+    QTRY_COMPARE(popupText(), QString("Project <strong>site a.b</strong> couldn't be created: the project "
+                                      "<strong>Site A.b</strong> exists already."));
+    m_qml->grab(QStringLiteral("lobby-projects-name-taken"));
+    QVERIFY(!keys("/PROJ_LIST").contains("site a.b"));
+    QCOMPARE(command(":PROJ:DEL", {"Site A.b"}), QString());
+
     // A name that differs only in case is no project: removal refused, the page says so.
     QVERIFY(!m_adapter->removeProject("Q"));
     QVERIFY(keys("/PROJ_LIST").contains("q"));

@@ -56,6 +56,7 @@ private slots:
     void resetEndsWhenAnApplicationHangs();
     void resetOrderRespectsSharedHardware();
     void standbySwitchesOffWhileAnApplicationIsNotReady();
+    void clockIsTheInstrumentsOwn();
     void lowVoltageWithoutSupplyPowersOff();
 
 private:
@@ -227,7 +228,16 @@ void tst_MeasSystem::initTestCase()
 {
     QVERIFY(root.isValid());
     qputenv("INSTR_TIME_SCALE", "1000");
-    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + qgetenv("PATH"));
+    // Behind the stand-ins, tools that would act on the PC's clock only record that they were
+    // reached (a missing stand-in must never set this machine's clock).
+    for (const char *tool : {"date", "hwclock"}) {
+        const QString trap = root.path(QString("/pc-tools/") + tool);
+        QVERIFY(root.writeFile(QString("/pc-tools/") + tool,
+                               QString("#!/bin/sh\necho \"%1 $*\" >>'%2'\nexit 1\n")
+                                   .arg(tool, root.path("/pc-tools/reached.log")).toUtf8()));
+        QVERIFY(QFile::setPermissions(trap, QFile::permissions(trap) | QFileDevice::ExeOwner));
+    }
+    qputenv("PATH", QByteArray(SYSTEMTOOLS_DIR) + ":" + root.path("/pc-tools").toUtf8() + ":" + qgetenv("PATH"));
     // What the factory and the platform leave on a unit.
     QVERIFY(root.mkpath("/norv/calibfs"));
     QProcess factory;
@@ -849,6 +859,38 @@ void tst_MeasSystem::standbySwitchesOffWhileAnApplicationIsNotReady()
     QTRY_VERIFY_WITH_TIMEOUT(pmgntCalls().contains("getPowerSupplyData"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(broadcasts.seen.contains("resumeFromStandby"), 10000);
     QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("POWER Key pressed, resume from standby."));
+}
+
+// Setting the date and time moves the simulated instrument's clock (what :SYST:DATE? and
+// :SYST:TIME? answer, the RTC file), never the PC's.
+void tst_MeasSystem::clockIsTheInstrumentsOwn()
+{
+    auto restore = qScopeGuard([this] {
+        QFile::remove(root.path("/var/tmp/clock/offset"));
+        root.writeFile("/sys/class/rtc/rtc0/since_epoch", "1700000000\n");
+    });
+    const QDateTime pcBefore = QDateTime::currentDateTime();
+    const QTime wanted = pcBefore.time().addSecs(12 * 3600);
+    QCOMPARE(command(":SYST:TIME", {QString::number(wanted.hour()), QString::number(wanted.minute()),
+                                    QString::number(wanted.second())}),
+             QString());
+    const QTime shown = QTime::fromString(command(":SYST:TIME?"), "HH,mm,ss");
+    QVERIFY2(shown.isValid(), qPrintable(command(":SYST:TIME?")));
+    const int apart = qAbs(wanted.secsTo(shown));
+    QVERIFY2(qMin(apart, 86400 - apart) < 10, qPrintable(shown.toString() + " for " + wanted.toString()));
+
+    QCOMPARE(command(":SYST:DATE", {"2024", "2", "29"}), QString());
+    QCOMPARE(command(":SYST:DATE?"), QString("2024,02,29"));
+    const qint64 rtc = sysFile("/sys/class/rtc/rtc0/since_epoch").toLongLong();
+    QVERIFY2(QDateTime::fromSecsSinceEpoch(rtc).date() == QDate(2024, 2, 29), qPrintable(QString::number(rtc)));
+    QCOMPARE(command(":SYST:DATE", {"2024", "2", "30"}), QString("Parser Error: -220"));
+
+    const QByteArray tools = root.readFile("/var/log/systemtools.log");
+    QVERIFY(tools.contains("date --set 2024-2-29 "));
+    QVERIFY(tools.contains("hwclock --systohc"));
+    QVERIFY2(!QFile::exists(root.path("/pc-tools/reached.log")), root.readFile("/pc-tools/reached.log").constData());
+    // The PC's clock went on as before.
+    QVERIFY(qAbs(pcBefore.secsTo(QDateTime::currentDateTime())) < 120);
 }
 
 void tst_MeasSystem::lowVoltageWithoutSupplyPowersOff()

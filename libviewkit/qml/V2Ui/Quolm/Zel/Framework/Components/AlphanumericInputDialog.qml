@@ -5,6 +5,8 @@ import Quolm.Zel.Framework.Components.Base 1.0
 AbstractAlphanumericInputDialog {
     id: root
     property var newValue: ""
+    // TextInput.Password for a secret: shown as dots, never in the clear.
+    property alias echoMode: field.echoMode
     anchors.fill: parent
 
     onOpened: { field.text = inputText; field.cursorPosition = field.text.length; keyboard.forceActiveFocus() }

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# A reboot of the simulated instrument restarts it as the real one restarts: every program comes
+# back (a new system process and home screen) on the same bus with the root kept, so a project
+# made before is there and the instrument's clock (set 12 hours away from the PC's) keeps its time
+# while the PC's clock is untouched. INSTR_RUN_KEEP_ROOT=1 carries the root to the next run.
+#   bash scripts/tests/tst_runreboot.sh            (INSTR_BUILD_DIR: the build, default build/)
+set -euo pipefail
+top="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${INSTR_BUILD_DIR:-$top/build}"
+work="$(mktemp -d)"
+run_pid=""
+cleanup() {
+  if [ -n "$run_pid" ]; then kill -TERM "$run_pid" 2>/dev/null || true; wait "$run_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- run command:"; cat "$work/run.log"; exit 1; }
+I=com.norv.wyx.MeasApplInterface
+
+start_run() {
+  local port
+  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
+    INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=offscreen "$@" bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
+  run_pid=$!
+  for ((i = 0; i < 1200; i++)); do
+    grep -q '^instrument: running' "$work/run.log" && break
+    kill -0 "$run_pid" 2>/dev/null || fail "the run command ended"
+    sleep 0.1
+  done
+  grep -q '^instrument: running' "$work/run.log" || fail "the run command did not start the instrument"
+  bus="$(sed -n 's/^instrument: session bus  //p' "$work/run.log" | head -n 1)"
+}
+stop_run() {
+  kill -TERM "$run_pid"
+  wait "$run_pid" 2>/dev/null || true
+  run_pid=""
+}
+system_call() { busctl --address="$bus" call com.norv.wyx.app.system "$@"; }
+command() {
+  local header="$1"; shift
+  local p=("$@" "" "" "" "")
+  system_call /MEAS_APPL_OBJ $I executeRemoteCommand sssss "$header" "${p[0]}" "${p[1]}" "${p[2]}" "${p[3]}"
+}
+system_pid() {
+  busctl --address="$bus" call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus \
+    GetConnectionUnixProcessID s com.norv.wyx.app.system 2>/dev/null | cut -d' ' -f2
+}
+wait_running() {
+  for ((i = 0; i < 600; i++)); do
+    [ "$(system_call /MEAS_APPL_OBJ $I getMeasApplicationStatus 2>/dev/null)" = 's "Running"' ] && return 0
+    sleep 0.1
+  done
+  fail "the system process is not running"
+}
+has_project() { system_call /PROJ_LIST $I getAllKeys 2>/dev/null | grep -q "\"$1\""; }
+lobby_pids() { sed -n 's/^instrument: started GuiLobby (pid \([0-9]*\).*/\1/p' "$work/run.log"; }
+
+start_run
+wait_running
+[ "$(command :PROJ:CREA Kept)" = 's ""' ] || fail "project not made"
+has_project Kept || fail "project not listed"
+pc_before="$(date +%s)"
+ahead=$(( pc_before + 12 * 3600 ))
+h=$(date -d "@$ahead" +%-H); m=$(date -d "@$ahead" +%-M); s=$(date -d "@$ahead" +%-S)
+[ "$(command :SYST:TIME "$h" "$m" "$s")" = 's ""' ] || fail ":SYST:TIME refused"
+before="$(system_pid)"
+[ -n "$before" ] || fail "no system process"
+# Reboot (what Language -> Yes, a good update and an import end with).
+command :RBT >/dev/null 2>&1 || true
+for ((i = 0; i < 1200; i++)); do
+  grep -q '^instrument: rebooted' "$work/run.log" && break
+  sleep 0.1
+done
+grep -q '^instrument: rebooted' "$work/run.log" || fail "the instrument did not restart"
+wait_running
+after="$(system_pid)"
+[ -n "$after" ] && [ "$after" != "$before" ] || fail "the system process was not started again ($before, $after)"
+[ "$(lobby_pids | wc -l)" = 2 ] || fail "the home screen was not started again"
+kill -0 "$(lobby_pids | tail -n 1)" 2>/dev/null || fail "the new home screen does not run"
+has_project Kept || fail "the project is gone after the reboot"
+seconds_of_day() { local t="$1"; echo $(( 10#${t:0:2} * 3600 + 10#${t:3:2} * 60 + 10#${t:6:2} )); }
+shown="$(command ':SYST:TIME?' | tr -d 's "' | tr ',' ':')"
+want="$(date -d "@$(( $(date +%s) + 12 * 3600 ))" +%H:%M:%S)"
+apart=$(( ( $(seconds_of_day "$shown") - $(seconds_of_day "$want") + 86400 ) % 86400 ))
+[ "$apart" -lt 120 ] || [ "$apart" -gt $(( 86400 - 120 )) ] || fail "the instrument's clock shows $shown after the reboot, not about $want"
+[ $(( $(date +%s) - pc_before )) -lt 600 ] || fail "the PC's clock moved"
+grep -q '^date --set ' "$work/root/var/log/systemtools.log" || fail "date stand-in not used"
+stop_run
+
+# The next run with the root kept still has the project; without, the root is new.
+start_run INSTR_RUN_KEEP_ROOT=1
+wait_running
+has_project Kept || fail "the project is gone with INSTR_RUN_KEEP_ROOT=1"
+stop_run
+start_run
+wait_running
+has_project Kept && fail "a run without INSTR_RUN_KEEP_ROOT kept the project"
+stop_run
+# A folder of other files is never taken for a root to keep.
+mkdir -p "$work/other" && touch "$work/other/file"
+if env INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/other" INSTR_RUN_KEEP_ROOT=1 bash "$top/scripts/run-instrument.sh" \
+     >"$work/other.log" 2>&1; then
+  fail "a folder of other files was used"
+fi
+[ -f "$work/other/file" ] || fail "a folder of other files was touched"
+echo "PASS"
