@@ -36,7 +36,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 void setUp()
 {
     fuzzQtSetUp("fuzz_7zalist");
-    folder = new QTemporaryDir;
+    static QTemporaryDir dir;
+    folder = &dir;
     QDir().mkpath(at("server"));
     QDir().mkpath(at("stick"));
     writeFile(at("server/package"), "package");

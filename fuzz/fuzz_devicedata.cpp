@@ -26,7 +26,8 @@ QTemporaryDir *root = nullptr;
 void setUp()
 {
     fuzzQtSetUp("fuzz_devicedata");
-    root = new QTemporaryDir;
+    static QTemporaryDir dir;
+    root = &dir;
     if (!root->isValid() || !QDir().mkpath(root->filePath(QStringLiteral("norv/calibfs"))))
         __builtin_trap();
     qputenv("INSTR_ROOT", root->path().toLocal8Bit());

@@ -33,7 +33,8 @@ struct Devices
 Devices *setUp()
 {
     fuzzQtSetUp("fuzz_inputevents");
-    auto *d = new Devices;
+    static Devices devices;
+    Devices *d = &devices;
     const QString input = d->root.filePath(QStringLiteral("dev/input"));
     if (!d->root.isValid() || !QDir().mkpath(input) || !QDir().mkpath(d->root.filePath(QStringLiteral("var/log"))))
         __builtin_trap();
