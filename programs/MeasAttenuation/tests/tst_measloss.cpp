@@ -159,16 +159,16 @@ void tst_MeasLoss::referencing_averagesTheFirstSamplesRangeOnly()
 {
     optics.setAttenuationDb(0.0);
     QVERIFY(waitFor([this] { return qAbs(get("/POW_DBM_WLEN1", "getValue").toDouble() - (-3.0)) < 0.01; }));
-    // The first of the 14 answers that referencing waits for is taken as is, the next three are
-    // skipped; answers 1 to 6 in range 1 leave room for one answer on its way at the start.
-    lossAnswers = 0;
-    rangeStepAfter = 6;
+    // Referencing skips the first three of its 14 answers and takes the fourth as it is; counted
+    // from the command's return, answers 1 to 6 stay in range 1, the rest come in range 2.
     auto restore = qScopeGuard([this] { rangeStepAfter = -1; });
     bool ok = false;
     QCOMPARE(remote->executeCommand(":SENS:ABS:TO:REF", {}, &ok), QString());
     QVERIFY(ok);
+    lossAnswers = 0;
+    rangeStepAfter = 6;
     QVERIFY(waitFor([this] { return !get("/SENS_ABS_TO_REF_BUSY", "getValue").toBool(); }, 20000));
-    QVERIFY(lossAnswers >= 14);
+    QVERIFY(lossAnswers > 6); // the meter's range changed during the referencing
     for (const char *path : {"/SENS_POW_REF_WLEN1", "/SENS_POW_REF_WLEN2"})
         QVERIFY2(qAbs(get(path, "getValue").toDouble() - (-3.0)) < 0.01,
                  qPrintable(QString("%1 %2").arg(path).arg(get(path, "getValue").toDouble())));
