@@ -305,8 +305,7 @@ void TestInspectFiber::execChecks()
     engine->put_CoreDiameterUM(9.0);
     setText(engine, &IInspectFiber2::put_FiberKind, "BallLens");
     QCOMPARE(engine->Exec(ImageVpaPtr(face), 2), S_FALSE);
-    // Equal diameters are allowed: the face is located and the detection steps run (the
-    // packaging into a result is not built yet, so no result follows).
+    // A kind of the pipeline's list is located, its detection steps run and a result follows.
     setText(engine, &IInspectFiber2::put_FiberKind, "Simplex");
     engine->put_CoreDiameterUM(9.0);
     engine->put_CladdingDiameterUM(125.0);

@@ -3,6 +3,7 @@
 #include "endface/balllens.h"
 #include "endface/circlevoting.h"
 #include "endface/display.h"
+#include "tests/bitmaptestutil.h"
 #include "tests/endfacetestutil.h"
 #include "endface/findglass.h"
 #include "endface/findhole.h"
@@ -93,6 +94,8 @@ private slots:
     void spiralSearch();
     void scoringHelpers();
     void outlineFitIsEachOutlinesOwn();
+    void holeOutlineFitLimit_data();
+    void holeOutlineFitLimit();
 
     void adjustGlassLocation_data();
     void adjustGlassLocation();
@@ -435,6 +438,49 @@ void TestInspectionLocation::outlineFitIsEachOutlinesOwn()
     QCOMPARE(finder.FitOutline(a, 0.99, &x, &y, &r, &q), 0);
     QCOMPARE(finder.FitOutline(moved, 0.99, &x2, &y2, &r2, &q2), 0);
     QVERIFY(x != x2 || y != y2 || r != r2 || q != q2);
+}
+
+void TestInspectionLocation::holeOutlineFitLimit_data()
+{
+    QTest::addColumn<double>("a"); // half axes of an elliptic dark blob, pixels
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("fitLow"); // the outline's fit error lies in [fitLow, fitHigh]
+    QTest::addColumn<double>("fitHigh");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("round") << 60.0 << 60.0 << 0.0 << 0.01 << true;
+    QTest::newRow("just within the limit") << 81.0 << 60.0 << 0.038 << 0.04 << true;
+    QTest::newRow("just beyond the limit") << 85.0 << 60.0 << 0.042 << 0.046 << false;
+    QTest::newRow("beyond the limit") << 89.0 << 60.0 << 0.046 << 0.049 << false;
+}
+
+// The size-guided search takes a blob as the hole only while the outline's circle fit error
+// stays at or below 0.04 of its radius: an elliptic blob whose fit error lies just above it is
+// no hole, one just below it is.
+void TestInspectionLocation::holeOutlineFitLimit()
+{
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, fitLow);
+    QFETCH(double, fitHigh);
+    QFETCH(bool, found);
+    const int32_t w = 320, h = 240;
+    const double cx = 159.5, cy = 119.5;
+    Bits bits(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if ((x - cx) * (x - cx) / (a * a) + (y - cy) * (y - cy) / (b * b) <= 1.0)
+                bits->put_Bit(x, y, 1);
+    QCOMPARE(bits->Create(), S_OK);
+    IBlobAnalyzer *blobs = static_cast<IBlobAnalyzer *>(static_cast<CBITMAP *>(bits));
+    PolygonPtr contour = BlobContour(blobs, 0);
+    double fx = 0, fy = 0, fr = 0, fit = 0;
+    QCOMPARE(contour->RobustCircleFit(0.6, &fx, &fy, &fr, &fit), S_OK);
+    const double R = std::sqrt(a * b), sR = 0.05 * R;
+    CFindHole finder(nullptr);
+    double x = 0, y = 0, r = 0;
+    const int32_t result = finder.FindHole(blobs, R, sR, &x, &y, &r, 0.6);
+    QVERIFY2(fitLow <= fit && fit <= fitHigh, qPrintable(QString::number(fit, 'g', 6)));
+    QCOMPARE(result, found ? S_OK : S_FALSE);
 }
 
 void TestInspectionLocation::scoringHelpers()

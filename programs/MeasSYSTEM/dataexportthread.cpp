@@ -133,6 +133,18 @@ bool DataExportThread::writable(const QString &path)
     return false;
 }
 
+bool DataExportThread::exportable(const QFileInfo &entry)
+{
+    if (!entry.isSymLink())
+        return true;
+    const QString storage = QFileInfo(m_storageRoot).canonicalFilePath();
+    const QString target = entry.canonicalFilePath();
+    if (!storage.isEmpty() && target.startsWith(storage + QLatin1Char('/')))
+        return true;
+    fail(QStringLiteral("Not exported, a link leading out of the storage: %1").arg(entry.filePath()));
+    return false;
+}
+
 QStringList DataExportThread::resultColumns(const QString &path)
 {
     // A file no stored result can be (larger than a reply may carry) is refused like an
@@ -194,7 +206,7 @@ QString DataExportThread::tableLine(const QStringList &columns)
 bool DataExportThread::copyTree(const QString &source, const QString &target)
 {
     const QFileInfo info(source);
-    if (!writable(target))
+    if (!exportable(info) || !writable(target))
         return false;
     if (info.isDir() && !info.isSymLink()) {
         if (!QDir().mkpath(target)) {
@@ -321,6 +333,8 @@ void DataExportThread::run()
             const QString path = walk.next();
             const QString name = walk.fileName();
             const QString relative = storage.relativeFilePath(path);
+            if (!exportable(walk.fileInfo()))
+                continue;
             if (isInspectionFile(name)) {
                 if (!csvOnly)
                     continue;

@@ -1,6 +1,7 @@
 #ifndef DATAEXPORTTHREAD_H
 #define DATAEXPORTTHREAD_H
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -49,6 +50,9 @@ private:
     void fail(const QString &what);
     // isLinkFree() below the stick root; a refused path is a failed step.
     bool writable(const QString &path);
+    // False (a failed step, logged) for an entry of the storage tree that is a link leading out
+    // of the storage tree, or nowhere: what it points to is not a stored result.
+    bool exportable(const QFileInfo &entry);
     // Flushes the stick and reports the end of the run.
     void finish();
 

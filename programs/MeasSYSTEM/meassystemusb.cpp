@@ -4,6 +4,7 @@
 #include "meassystem_p.h"
 
 #include "commandrunner.h"
+#include "dfoutput.h"
 #include "hwdriverinterfacesystem.h"
 #include "instrroot.h"
 #include "meassystemnetwork.h"
@@ -121,22 +122,8 @@ void MeasSystem::storeMemoryUsage()
     const CommandResult df = CommandRunner::run(QStringLiteral("df"),
                                                 {QStringLiteral("-k"), InstrumentRoot::path(QString::fromLatin1(storageRoot))},
                                                 3000);
-    if (df.started && !df.timedOut) {
-        QByteArray raw = df.standardOutput;
-        const int nul = raw.indexOf('\0');
-        if (nul >= 0)
-            raw.truncate(nul);
-        const QString text = QString::fromLatin1(raw);
-        const int at = text.indexOf(QLatin1String("ubi2:data"));
-        if (at >= 0) {
-            const QStringList parts = text.mid(at).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (parts.size() == 6) {
-                QString figures = parts.mid(1, 4).join(QLatin1Char(','));
-                figures.chop(1);
-                reply = figures;
-            }
-        }
-    }
+    if (df.started && !df.timedOut)
+        reply = memoryUsageFromDf(df.standardOutput, reply);
     instance->getParser()->reply = reply;
 }
 

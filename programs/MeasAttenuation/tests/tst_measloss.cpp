@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -34,6 +35,7 @@ private slots:
     void components_fromDeviceData();
     void laserOff_invalidatesResults();
     void referencing_thenLossFollowsTheFiber();
+    void referencing_averagesTheFirstSamplesRangeOnly();
     void passFail_againstThreshold();
     void store_writesOneFilePerWavelength();
     void darkOffsetNack_measuringGoesOnAndRetries();
@@ -45,6 +47,10 @@ private:
 
     RemoteCommandInterface *remote = nullptr;
     std::atomic<bool> nackDarkOffset{false};
+    // While >= 0: the loss sequence's answers after that many are given in range 2 at a tenth of
+    // the ADC value (a meter that changed its range).
+    std::atomic<int> rangeStepAfter{-1};
+    std::atomic<int> lossAnswers{0};
 };
 
 void tst_MeasLoss::seedDeviceData()
@@ -70,6 +76,13 @@ void tst_MeasLoss::initTestCase()
     peer.setResponder([this](const QByteArray &line, QByteArray &answer) {
         if (nackDarkOffset && line.startsWith("P1D")) {
             answer = McuPeer::answerFor(line, {7}, 2, false);
+            return true;
+        }
+        if (rangeStepAfter >= 0 && line.startsWith("D1M") && ++lossAnswers > rangeStepAfter) {
+            QVector<int> words;
+            for (int n = 0; n < OpticsModel::Lasers; ++n)
+                words << 1 << 2 << OpticsModel::adcForDbm(optics.receivedDbm(n)) / 10;
+            answer = McuPeer::answerFor(line, words, 4);
             return true;
         }
         return optics.respond(line, answer);
@@ -138,6 +151,27 @@ void tst_MeasLoss::referencing_thenLossFollowsTheFiber()
         const double watts = get("/POW_WATT_WLEN1", "getValue").toDouble();
         QVERIFY(qAbs(watts - 0.001 * std::pow(10.0, (-3.0 - attenuation) / 10.0)) < 1e-3 * watts);
     }
+}
+
+// The reference averages only the samples in the range of the first one taken: the answers of
+// the meter after it changed its range (a tenth of the ADC value in range 2) are left out.
+void tst_MeasLoss::referencing_averagesTheFirstSamplesRangeOnly()
+{
+    optics.setAttenuationDb(0.0);
+    QVERIFY(waitFor([this] { return qAbs(get("/POW_DBM_WLEN1", "getValue").toDouble() - (-3.0)) < 0.01; }));
+    // Referencing skips the first three of its 14 answers and takes the fourth as it is; counted
+    // from the command's return, answers 1 to 6 stay in range 1, the rest come in range 2.
+    auto restore = qScopeGuard([this] { rangeStepAfter = -1; });
+    bool ok = false;
+    QCOMPARE(remote->executeCommand(":SENS:ABS:TO:REF", {}, &ok), QString());
+    QVERIFY(ok);
+    lossAnswers = 0;
+    rangeStepAfter = 6;
+    QVERIFY(waitFor([this] { return !get("/SENS_ABS_TO_REF_BUSY", "getValue").toBool(); }, 20000));
+    QVERIFY(lossAnswers > 6); // the meter's range changed during the referencing
+    for (const char *path : {"/SENS_POW_REF_WLEN1", "/SENS_POW_REF_WLEN2"})
+        QVERIFY2(qAbs(get(path, "getValue").toDouble() - (-3.0)) < 0.01,
+                 qPrintable(QString("%1 %2").arg(path).arg(get(path, "getValue").toDouble())));
 }
 
 void tst_MeasLoss::passFail_againstThreshold()

@@ -23,6 +23,31 @@
 // losses by measurement type, limits from the test setup with the length in metres, margins
 // and verdicts, the length verdict against the limit in metres, and the pair of result files,
 // including a pair of which one file cannot be written.
+namespace {
+// The process object with the delay readings of one length measurement handed in as the
+// counter gave them.
+class DelayReadingsCert : public MeasCert
+{
+public:
+    using MeasCert::MeasCert;
+    double delayOf(const QVector<int> &readings)
+    {
+        m_delayReadings = readings;
+        m_delaySum = 0;
+        m_delayMin = 4294967296.0;
+        m_delayMax = 0;
+        m_delayCount = 0;
+        for (int reading : readings) {
+            m_delaySum += reading;
+            m_delayMin = qMin(m_delayMin, double(reading));
+            m_delayMax = qMax(m_delayMax, double(reading));
+            ++m_delayCount;
+        }
+        return delayFromCollectedReadings();
+    }
+};
+} // namespace
+
 class tst_MeasCertResults : public QObject, public MeasProcessFixture
 {
     Q_OBJECT
@@ -39,6 +64,8 @@ private slots:
     void evaluation_data();
     void evaluation();
     void lengthInFeet_judgedInMetres();
+    void delayReadings_trimmedOfLargestAndSmallest_data();
+    void delayReadings_trimmedOfLargestAndSmallest();
     void store_writesThePair();
     void store_failedFile_reported();
     void factoryDefaults_invalidateTheTest();
@@ -65,7 +92,7 @@ private:
         return cert->executeRemoteCommand(header, p1, p2, QString(), QString());
     }
 
-    MeasCert *cert = nullptr;
+    DelayReadingsCert *cert = nullptr;
 };
 
 void tst_MeasCertResults::initTestCase()
@@ -80,7 +107,7 @@ void tst_MeasCertResults::initTestCase()
     }
     QVERIFY(startSystem("410/77"));
     RemoteCommandParser::setCommandTable(RemoteCommandSet);
-    cert = new MeasCert(QStringLiteral("revo1"));
+    cert = new DelayReadingsCert(QStringLiteral("revo1"));
     cert->initApp();
     cert->measInit();
     QVERIFY(cert->singleApplication());
@@ -169,6 +196,39 @@ void tst_MeasCertResults::lengthInFeet_judgedInMetres()
     run("RemoteUni", -5.0, -6.0, -6.0, 3000.0);
     QCOMPARE(result<ResultEnum>("/FIB_LNGT_THRS_EVAL")->getValue(), 0);
     QCOMPARE(result<ResultEnum>("/THRS_EVAL")->getValue(), 0);
+}
+
+void tst_MeasCertResults::delayReadings_trimmedOfLargestAndSmallest_data()
+{
+    QTest::addColumn<QVector<int>>("readings"); // the counter's readings, 66.5 counts a microsecond
+    QTest::addColumn<double>("nanoseconds");
+    // 1330 counts are 20000 ns, about 2 km of fiber there and back
+    QVector<int> steady(22, 1330);
+    QTest::newRow("steady") << steady << 20000.0;
+    QVector<int> spikes = steady;
+    spikes[3] = 2660;
+    spikes[17] = 665;
+    QTest::newRow("one high, one low") << spikes << 20000.0;
+    QVector<int> twoHigh = steady;
+    twoHigh[0] = 1400;
+    twoHigh[21] = 1400;
+    // one of the two high ones and the smallest (1330) go: 19 x 1330 + 1400 over 20
+    QTest::newRow("two high") << twoHigh << (19 * 1330.0 + 1400.0) / 20.0 / 66.5 * 1000.0;
+    QTest::newRow("three readings") << QVector<int>{1300, 1330, 1400} << 1330.0 / 66.5 * 1000.0;
+    QTest::newRow("two readings kept") << QVector<int>{1330, 1400} << 1365.0 / 66.5 * 1000.0;
+    QTest::newRow("none") << QVector<int>() << 0.0;
+}
+
+// The first hardware generation's counter readings lose their largest and smallest one before
+// they are averaged: a single stray count moves the length by metres.
+void tst_MeasCertResults::delayReadings_trimmedOfLargestAndSmallest()
+{
+    QFETCH(QVector<int>, readings);
+    QFETCH(double, nanoseconds);
+    QVERIFY(cert->hardwareVersion() != HW4820_7003);
+    const double delay = cert->delayOf(readings);
+    // 1e-6 ns is far below a millimetre of fiber
+    QVERIFY2(qAbs(delay - nanoseconds) < 1e-6, qPrintable(QString::number(delay, 'f', 6)));
 }
 
 void tst_MeasCertResults::store_writesThePair()

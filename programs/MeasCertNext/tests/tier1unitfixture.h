@@ -329,6 +329,97 @@ public:
                 QVERIFY(get("/INST_SYNC", "getValue").toBool());
             return;
         }
+        expectErrorRestart(from, error, payload);
+    }
+
+    // The Local unit facing a Remote unit played by the test (its answer tone lit, its keep-alive
+    // answered): brings the link to `state` with a fresh connection ("Connected": the unit has
+    // asked for the identity; "SetupConfig": the identity answered and the unit's configuration
+    // received; "MeasIdle": synchronised), or leaves it in "MeasIdle" when it is synchronised
+    // there already.
+    void reachLocalState(const QString &state)
+    {
+        if (state == QLatin1String("MeasIdle") && stateMachineStatus() == state && get("/INST_SYNC", "getValue").toBool())
+            return;
+        int from = output.size();
+        static const QStringList linked{"Connected", "SetupConfig", "SyncInstrument", "MeasIdle", "DoMeasurement",
+                                        "PrepareMeasIdle"};
+        if (linked.contains(stateMachineStatus())) {
+            send("AUTO_TEST_CANCEL");
+            QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", from) >= 0; }, 20000),
+                     output.right(3000).constData());
+            from = output.indexOf("State InitialState", from);
+        }
+        // the unit sees the answer tone, connects and asks for the identity
+        QVERIFY2(waitFor([&] { return output.indexOf("State Connected", from) >= 0; }, 40000), output.right(3000).constData());
+        received.clear();
+        QVERIFY2(!expect("IDN_CMD", 20000).isNull(), output.right(3000).constData());
+        if (state == QLatin1String("Connected"))
+            return;
+        send("IDN_RESPONSE_CMD", "KPV-420,KPV42000107,555,2.14.0|11/Mar/2024,0,0,0,0,0,0");
+        QVERIFY2(!expect("CFG_DONE").isNull(), output.right(3000).constData());
+        QVERIFY2(waitFor([&] { return stateMachineStatus() == QLatin1String("SetupConfig"); }, 5000),
+                 qPrintable(stateMachineStatus()));
+        if (state == QLatin1String("SetupConfig"))
+            return;
+        send("CFG_SELFREF", compress("FALSE|0|0"));
+        QVERIFY2(!expect("CFG_SELFREF_ACK").isNull(), output.right(3000).constData());
+        send("CFG_DONE_ACK");
+        QVERIFY2(waitFor([&] { return get("/INST_SYNC", "getValue").toBool() && stateMachineStatus() == QLatin1String("MeasIdle"); },
+                         10000),
+                 output.right(3000).constData());
+        // the stored-data synchronisation that follows ends with the test result information
+        QVERIFY2(!expect("TEST_RSLT_INFO").isNull(), output.right(3000).constData());
+        QTest::qWait(300);
+        received.clear();
+    }
+
+    // One row of the Local unit's table (the columns of wrongLineColumns): the link in the row's
+    // state, the message, then the unit's reaction. A self-reference after it, which the Local
+    // unit answers in every state of the link, shows that the message has been dealt with.
+    void localWrongLineRow()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, id);
+        QFETCH(QString, payload);
+        QFETCH(QString, answer);
+        QFETCH(int, error);
+        reachLocalState(state);
+        QCOMPARE(stateMachineStatus(), state);
+        const int from = output.size();
+        received.clear();
+        send(id, payload);
+        if (error >= 0) {
+            expectErrorRestart(from, error, payload);
+            return;
+        }
+        send("CFG_SELFREF", compress("FALSE|0|0"));
+        QStringList expected;
+        if (!answer.isEmpty())
+            expected << answer;
+        expected << "CFG_SELFREF_ACK";
+        const auto answers = [this] {
+            QStringList ids;
+            for (const auto &message : qAsConst(received))
+                if (!message.msgId.startsWith(QLatin1String("IDLE_MSG")) && !message.msgId.startsWith(QLatin1String("OBSERVE_MSG")))
+                    ids << message.msgId;
+            return ids;
+        };
+        QVERIFY2(waitFor([&] { return answers().size() >= expected.size(); }, 10000),
+                 qPrintable(answers().join(',') + '\n' + QString::fromLocal8Bit(output.mid(from).right(3000))));
+        QTest::qWait(300); // an answer the unit should not give has arrived by now
+        QVERIFY2(answers() == expected, qPrintable(answers().join(',')));
+        QCOMPARE(stateMachineStatus(), state);
+        QVERIFY2(output.indexOf("State ErrorState", from) < 0, output.mid(from).right(3000).constData());
+        if (state == QLatin1String("MeasIdle"))
+            QVERIFY(get("/INST_SYNC", "getValue").toBool());
+    }
+
+    // After a message that ends the link: the error state with `error` logged after `from`, then
+    // the start over. After an incompatibility (error 3, `payload` its code) the unit waits in
+    // the error state until the partner's light is gone; the light held for it is let go here.
+    void expectErrorRestart(int from, int error, const QString &payload)
+    {
         const QRegularExpression logged(QStringLiteral("State ErrorState / QSM Error:\\s+(\\d+)\\s+:\\s+\"?(\\w*)"));
         QRegularExpressionMatch match;
         QVERIFY2(waitFor([&] {

@@ -45,6 +45,8 @@ private slots:
     void logExportKeepsTheTree();
     void exportsRefusePlantedLinks_data();
     void exportsRefusePlantedLinks();
+    void exportFollowsNoLinkOutOfStorage_data();
+    void exportFollowsNoLinkOutOfStorage();
     void updateCheckComparesComponents_data();
     void updateCheckComparesComponents();
     void updateFetchesChecksUnpacksAndReboots();
@@ -560,6 +562,76 @@ void tst_MeasSystemSticks::exportsRefusePlantedLinks()
     }
     QCOMPARE(filesBelow(outside), QStringList());
     QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void tst_MeasSystemSticks::exportFollowsNoLinkOutOfStorage_data()
+{
+    QTest::addColumn<QString>("link");   // below the storage root
+    QTest::addColumn<QString>("target"); // below the instrument root
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("result file") << "projL/stolen.0001.pow" << "/outside/secret.pow" << "ALL" << false;
+    QTest::newRow("result file, table only") << "projL/stolen.0001.pow" << "/outside/secret.pow" << "CSV" << false;
+    QTest::newRow("inspection file") << "projL/face.0002.lm.jpg" << "/outside/face.jpg" << "CSV" << false;
+    QTest::newRow("folder") << "projL/sub" << "/outside/tree" << "GEN" << false;
+    QTest::newRow("project folder") << "projOut" << "/outside/tree" << "ALL" << false;
+    QTest::newRow("device data") << "projL/calib.0003.ktv" << "/norv/calibfs/ConfigFile_system.dat" << "ALL" << false;
+    QTest::newRow("within the storage") << "projL/alias.0005.pow" << storage("projA/fiber1.0001.pow") << "ALL" << true;
+}
+
+// A link in the storage tree that leads out of it is neither copied nor read into the table:
+// the export skips it, logs it and ends with its error flag set.
+void tst_MeasSystemSticks::exportFollowsNoLinkOutOfStorage()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QString, format);
+    QFETCH(bool, followed);
+    const QByteArray secret = "OUTSIDE-THE-STORAGE";
+    QVERIFY(root.writeFile("/outside/secret.pow", "/SECRET\n" + secret + "\n"));
+    QVERIFY(root.writeFile("/outside/face.jpg", secret));
+    QVERIFY(root.writeFile("/outside/tree/secret.0006.ktv", "/SECRET\n" + secret + "\n"));
+    QVERIFY(root.writeFile(storage("projL/plain.0007.pow"), "/RES\n-1.5\n"));
+    const QString planted = root.path(storage(link));
+    QVERIFY(QFile::link(root.path(target), planted));
+    auto restore = qScopeGuard([&] {
+        QFile::remove(planted);
+        QDir(root.path("/outside")).removeRecursively();
+    });
+    const QString stick = root.path("/mnt/usbflash1");
+    // the general copy of an export in the same second goes to the same folder
+    QVERIFY(QDir(stick + "/storage_KPV-420_24071").removeRecursively());
+    const QStringList before = filesBelow(stick);
+
+    QCOMPARE(command(":STOR:DATA:EXP", format), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+    QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), !followed);
+    const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
+    QCOMPARE(log.contains("Not exported, a link leading out of the storage: " + planted.toUtf8()), !followed);
+
+    // The export ran (the project beside the link is on the stick), and nothing from outside
+    // arrived, neither as a file nor as a row of the table.
+    QStringList added;
+    for (const QString &file : filesBelow(stick))
+        if (!before.contains(file))
+            added << file;
+    QVERIFY2(!added.filter(format == "CSV" ? ".csv" : "projL/plain.0007.pow").isEmpty(), qPrintable(added.join(' ')));
+    const QByteArray device = root.readFile("/norv/calibfs/ConfigFile_system.dat");
+    const QString name = QFileInfo(link).fileName();
+    const QByteArray row = "Fiber ID,\"" + name.section('.', 0, 0).toUtf8() + "\"";
+    const bool resultFile = name.endsWith(".pow") || name.endsWith(".ktv");
+    for (const QString &file : added) {
+        const QByteArray content = root.readFile("/mnt/usbflash1/" + file);
+        QVERIFY2(!content.contains(secret), qPrintable(file));
+        QVERIFY2(content != device, qPrintable(file));
+        if (file.endsWith(".csv") && resultFile)
+            QVERIFY2(content.contains(row) == followed, qPrintable(file + "\n" + QString::fromUtf8(content)));
+    }
+    const QStringList copies = added.filter(QRegularExpression("/" + QRegularExpression::escape(name) + "(/|$)"));
+    if (followed)
+        QCOMPARE(copies.size(), 1);
+    else
+        QVERIFY2(copies.isEmpty(), qPrintable(copies.join(' ')));
 }
 
 void tst_MeasSystemSticks::serveUpdate(const QByteArray &info)
