@@ -618,7 +618,7 @@ void tst_MeasSystemSticks::exportFollowsNoLinkOutOfStorage()
     QVERIFY2(!added.filter(format == "CSV" ? ".csv" : "projL/plain.0007.pow").isEmpty(), qPrintable(added.join(' ')));
     const QByteArray device = root.readFile("/norv/calibfs/ConfigFile_system.dat");
     const QString name = QFileInfo(link).fileName();
-    const QByteArray row = "Fiber ID,\"" + name.section('.', 0, 0).toUtf8() + "\"";
+    const QByteArray row = "Fiber ID," + name.section('.', 0, 0).toUtf8() + ",";
     const bool resultFile = name.endsWith(".pow") || name.endsWith(".ktv");
     for (const QString &file : added) {
         const QByteArray content = root.readFile("/mnt/usbflash1/" + file);
