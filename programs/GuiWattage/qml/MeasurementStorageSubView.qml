@@ -8,6 +8,8 @@ MeasDataView {
     id: storageView
     objectName: "measurementStorageSubView"
     showNameList: false
+    sidewaysFlickable: sideways // Left and Right move the table a column at a time
+    sidewaysColumnWidths: columnWidths
 
     readonly property real k: mainWindowPointer && mainWindowPointer.viewScale ? mainWindowPointer.viewScale : 1
     function shown(width, hidden) { return hidden ? 0 : width * k }
