@@ -404,6 +404,48 @@ struct StoringMeterJob
     }
 };
 
+// The NG-PON2 DWDM meter: the meter's job, then the result stored (S, Return on the save page)
+// and reached by keys only: M, Right Return (the further entries), Return (Test Result
+// Storage), Return on its row: the stored result's page, titled with its label and number.
+struct DwdmStoringJob
+{
+    MeterJob meter;
+
+    void operator()(InstrumentRun &run, const Journey &journey) const
+    {
+        meter(run, journey);
+        RETURN_IF_FAILED;
+        const QString app = journey.app;
+        const QString answer = meter.light(run, false);
+        QVERIFY2(!answer.startsWith(QLatin1String("ERR")), qPrintable(answer));
+        const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
+        QVERIFY(run.keys(QStringLiteral("s")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(InstrumentRun::waitFor([&] {
+            return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
+        }, 20000), "nothing stored");
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 500).isEmpty(); }, 10000),
+                 "the save page stays");
+        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^More$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("Right Return")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Test Result Storage$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID1  \\(000001\\)$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("FiberID1 \\[1\\]$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored-detail").arg(journey.tag),
+                         QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)"));
+    }
+};
+
 // The value a caption of the PON extended meter's pages is followed by ("U/S 1310 nm",
 // "-08.00 dBm"); NaN when the caption is not shown.
 double valueAfter(const QList<ShownText> &texts, const QString &caption)
@@ -657,7 +699,8 @@ QList<Journey> meterJourneys()
                          QStringLiteral("1310")},
          QString(), QStringLiteral("NG-PON2 \"Pow:\" values are #666666 on a grey row (4.47:1)")},
         {QStringLiteral("ngpon2dwdm"), config("CONFIG_NGPON2DWDM"), QStringLiteral("NGPON2DWDM"), 0,
-         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80")),
+         DwdmStoringJob{meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37,
+                              QStringLiteral("-80"))},
          QString(), dwdmContrast},
         {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, ponExtendedJob},
         {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0,
