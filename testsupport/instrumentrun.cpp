@@ -358,6 +358,7 @@ QList<ShownText> InstrumentRun::texts(const QString &app) const
         t.enabled = o.value(QStringLiteral("enabled")).toBool(true);
         t.elided = o.value(QStringLiteral("elided")).toBool();
         t.clipped = o.value(QStringLiteral("clipped")).toBool();
+        t.covered = o.value(QStringLiteral("covered")).toBool();
         out << t;
     }
     return out;
@@ -411,7 +412,8 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
     QFile::remove(kept);
     QFile::copy(file, kept);
     for (const ShownText &t : shown) {
-        if (!t.enabled || !isValueText(t.text))
+        // A text under an open dialog is not on the screen.
+        if (!t.enabled || t.covered || !isValueText(t.text))
             continue;
         const QString what = QStringLiteral("%1: \"%2\"%3").arg(name, t.text.left(40),
                                                                  t.name.isEmpty() ? QString() : QStringLiteral(" (") + t.name + QLatin1Char(')'));
@@ -437,15 +439,6 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
         // glyphs are blended). What is around a small text may be a line beside it: the most
         // frequent colour under the glyphs is tried as the background too.
         const QColor under = mostFrequentColour(picture, area);
-        // A text covered by what is drawn over it (a dialog over the page) leaves no pixel of
-        // its own in its place: one colour all over, far from the text's. It is not on the
-        // screen, so it has no contrast to judge.
-        bool uniform = true;
-        for (int y = area.top(); uniform && y <= area.bottom(); ++y)
-            for (int x = area.left(); uniform && x <= area.right(); ++x)
-                uniform = QColor(picture.pixel(x, y)) == under;
-        if (uniform && TextLayoutCheck::contrastRatio(t.color, under) > 1.5)
-            continue;
         double ratio = 0;
         QColor ink, behind;
         for (const QColor &background : {t.behind, under}) {

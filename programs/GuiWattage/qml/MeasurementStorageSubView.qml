@@ -81,9 +81,14 @@ MeasDataView {
     }
 
     function showMeasurements() {
-        if (setupcontainer.storageModel.length === 0)
+        var rows = setupcontainer.storageModel
+        if (rows.length === 0)
             return
-        detailDialog.selectedMeasurementModelIndexes = getSelectedMeasurementModelIndexes()
+        // Nothing marked: the current row is shown, never an empty dialog.
+        var chosen = getSelectedMeasurementModelIndexes()
+        if (chosen.length === 0)
+            chosen = [Math.max(0, Math.min(table.currentIndex, rows.length - 1))]
+        detailDialog.selectedMeasurementModelIndexes = chosen
         detailDialog.index = 0
         detailDialog.open()
     }

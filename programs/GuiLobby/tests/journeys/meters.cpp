@@ -378,7 +378,8 @@ void returnLossJob(InstrumentRun &run, const Journey &journey)
 struct StoringMeterJob
 {
     MeterJob meter;
-    QString wavelength; // the stored row's wavelength
+    QString wavelength;         // the stored row's wavelength; empty: the one the row shows
+    bool viewUnmarked = false;  // besides: View Selected with no row marked shows the current row
 
     void operator()(InstrumentRun &run, const Journey &journey) const
     {
@@ -392,15 +393,37 @@ struct StoringMeterJob
             return qAbs(onBus - meter.power) < 0.5 && showsNumber(run.texts(), onBus, 0.011);
         }, 20000), qPrintable(QStringLiteral("bus %1, screen: %2").arg(onBus).arg(InstrumentRun::joined(run.texts()))));
         // The verdict the result is stored with (the light is steady).
-        const QString verdictPath = QString(meter.path).replace(QStringLiteral("/POW_DBM_"), QStringLiteral("/POW_THRS_EVAL_"));
+        const QString verdictPath = QString(meter.path).replace(QStringLiteral("/POW_DBM"), QStringLiteral("/POW_THRS_EVAL"));
         const QString verdict = run.value(journey.app, verdictPath, QStringLiteral("getString")).toString();
         storeAndOpenStoredData(run, journey);
         RETURN_IF_FAILED;
         QList<ShownText> shown;
-        QVERIFY2(showsStoredRows(run, {{wavelength, {onBus}}}, &shown), qPrintable(InstrumentRun::joined(shown)));
+        QString nm = wavelength;
+        if (nm.isEmpty()) {
+            const QString row = run.waitForText(QRegularExpression(QStringLiteral("^FiberID1$")), 5000);
+            shown = run.texts();
+            for (int i = 0; i + 1 < shown.size() && nm.isEmpty(); ++i)
+                if (shown[i].text == QLatin1String("FiberID1"))
+                    nm = shown[i + 1].text;
+            QVERIFY2(!row.isEmpty() && !nm.isEmpty(), qPrintable(InstrumentRun::joined(shown)));
+        }
+        QVERIFY2(showsStoredRows(run, {{nm, {onBus}}}, &shown), qPrintable(InstrumentRun::joined(shown)));
         CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
         // The power and its verdict, right of the window, reached by keys.
-        storedRowReachedByKeys(run, wavelength, onBus, verdict);
+        storedRowReachedByKeys(run, nm, onBus, verdict);
+        RETURN_IF_FAILED;
+        if (viewUnmarked) {
+            // No row marked: View Selected shows the current one, and B closes it.
+            QVERIFY(tapShown(run, QStringLiteral("View\nSelected")));
+            QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID: FiberID1")), 5000).isEmpty()
+                         && !run.waitForText(QRegularExpression(QStringLiteral("^1 / 1$")), 5000).isEmpty(),
+                     qPrintable(InstrumentRun::joined(run.texts())));
+            CHECK_GRAB(run, QStringLiteral("journey-%1-stored-detail").arg(journey.tag));
+            QVERIFY(run.keys(QStringLiteral("b")));
+            QVERIFY2(InstrumentRun::waitFor([&] {
+                return run.waitForText(QRegularExpression(QStringLiteral("^\\d+ / \\d+$")), 500).isEmpty();
+            }, 5000), qPrintable(InstrumentRun::joined(run.texts())));
+        }
     }
 };
 
@@ -413,9 +436,21 @@ struct DwdmStoringJob
 
     void operator()(InstrumentRun &run, const Journey &journey) const
     {
+        const QString app = journey.app;
+        // A menu left open when the home key leaves the application is closed when it comes
+        // back (M, H, the tile again).
+        const QRegularExpression more(QStringLiteral("^More$"));
+        QVERIFY2(run.waitForText(more, 1000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(!run.waitForText(more, 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("h")));
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.focusedApp() != app; }, 10000), qPrintable(run.focusedApp()));
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.keys(QStringLiteral("Return")) && run.waitForFocus(app, 3000); }, 30000),
+                 qPrintable(run.focusedApp()));
+        QVERIFY2(run.waitForText(more, 2000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+
         meter(run, journey);
         RETURN_IF_FAILED;
-        const QString app = journey.app;
         const QString answer = meter.light(run, false);
         QVERIFY2(!answer.startsWith(QLatin1String("ERR")), qPrintable(answer));
         const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
@@ -690,7 +725,8 @@ QList<Journey> meterJourneys()
          meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70")),
          QString(), QStringLiteral("PON customer \"Pow:\" values are #666666 on a grey row (4.47:1)")},
         {QStringLiteral("bbpow"), config("CONFIG_PON_BBPOW"), QStringLiteral("BBPOW"), 1,
-         meter(QStringLiteral("/POW_DBM"), QStringLiteral("bbpow_drv"), QString(), -12.5, QStringLiteral("-80"))},
+         StoringMeterJob{meter(QStringLiteral("/POW_DBM"), QStringLiteral("bbpow_drv"), QString(), -12.5, QStringLiteral("-80")),
+                         QString(), true}},
         {QStringLiteral("xgpon"), config("CONFIG_XGPON_BBPOWOPT"), QStringLiteral("XGPON"), 0,
          meter(QStringLiteral("/POW_DBM_WLEN4"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"))},
         {QStringLiteral("ngpon2"), config("CONFIG_NGPON2"), QStringLiteral("NGPON2"), 0,
