@@ -358,6 +358,7 @@ QList<ShownText> InstrumentRun::texts(const QString &app) const
         t.enabled = o.value(QStringLiteral("enabled")).toBool(true);
         t.elided = o.value(QStringLiteral("elided")).toBool();
         t.clipped = o.value(QStringLiteral("clipped")).toBool();
+        t.covered = o.value(QStringLiteral("covered")).toBool();
         out << t;
     }
     return out;
@@ -411,7 +412,8 @@ QStringList InstrumentRun::grabAndCheck(const QString &name, const QString &app)
     QFile::remove(kept);
     QFile::copy(file, kept);
     for (const ShownText &t : shown) {
-        if (!t.enabled || !isValueText(t.text))
+        // A text under an open dialog is not on the screen.
+        if (!t.enabled || t.covered || !isValueText(t.text))
             continue;
         const QString what = QStringLiteral("%1: \"%2\"%3").arg(name, t.text.left(40),
                                                                  t.name.isEmpty() ? QString() : QStringLiteral(" (") + t.name + QLatin1Char(')'));

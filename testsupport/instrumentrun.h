@@ -31,6 +31,7 @@ struct ShownText
     bool enabled = true;
     bool elided = false;
     bool clipped = false;
+    bool covered = false; // under the frame of an open dialog it is not part of
 };
 
 // The simulated instrument as a user meets it, for end-to-end tests: the run command

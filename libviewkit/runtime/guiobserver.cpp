@@ -77,7 +77,33 @@ QColor colourBehind(const QImage &image, const QRect &ink)
     return QColor(best);
 }
 
-void collect(QQuickItem *item, const QSizeF &window, const QImage &picture, QJsonArray &out)
+// The frames of the dialogs shown (items named "dialogFrame"): what lies under one of them and
+// is not part of it is covered.
+void collectFrames(QQuickItem *item, QList<QQuickItem *> &frames)
+{
+    if (!item->isVisible() || item->opacity() < 0.05)
+        return;
+    if (item->objectName() == QLatin1String("dialogFrame"))
+        frames << item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        collectFrames(child, frames);
+}
+
+bool coveredByFrame(QQuickItem *text, const QRectF &ink, const QList<QQuickItem *> &frames)
+{
+    for (QQuickItem *frame : frames) {
+        bool inside = false;
+        for (QQuickItem *a = text->parentItem(); a && !inside; a = a->parentItem())
+            inside = a == frame;
+        if (!inside && frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).contains(ink.center()))
+            return true;
+    }
+    return false;
+}
+
+void collect(QQuickItem *item, const QSizeF &window, const QImage &picture, QJsonArray &out,
+             const QList<QQuickItem *> &frames)
 {
     if (!item->isVisible() || item->opacity() < 0.05)
         return;
@@ -114,7 +140,8 @@ void collect(QQuickItem *item, const QSizeF &window, const QImage &picture, QJso
                           {QStringLiteral("bold"), font.bold()},
                           {QStringLiteral("enabled"), item->isEnabled()},
                           {QStringLiteral("elided"), item->property("truncated").toBool()},
-                          {QStringLiteral("clipped"), clipped}};
+                          {QStringLiteral("clipped"), clipped},
+                          {QStringLiteral("covered"), coveredByFrame(item, ink, frames)}};
             if (!picture.isNull())
                 o.insert(QStringLiteral("behind"), colourBehind(picture, ink.intersected(shown).toAlignedRect()).name());
             out.append(o);
@@ -122,7 +149,7 @@ void collect(QQuickItem *item, const QSizeF &window, const QImage &picture, QJso
     }
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
-        collect(child, window, picture, out);
+        collect(child, window, picture, out, frames);
 }
 
 } // namespace
@@ -158,8 +185,11 @@ QString GuiObserver::texts() const
 {
     QJsonArray out;
     const QImage picture = m_window->isExposed() ? m_window->grabWindow() : QImage();
-    if (QQuickItem *root = m_window->contentItem())
-        collect(root, m_window->size(), picture, out);
+    if (QQuickItem *root = m_window->contentItem()) {
+        QList<QQuickItem *> frames;
+        collectFrames(root, frames);
+        collect(root, m_window->size(), picture, out, frames);
+    }
     return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
 }
 

@@ -197,8 +197,10 @@ void tst_ExampleGui::valueFromQml_reachesProcess()
 void tst_ExampleGui::grabbedWindow()
 {
     QTRY_VERIFY(!item("powerText")->property("text").toString().isEmpty());
-    // The process announces its storage once its check of the medium ends; the lamp follows it.
+    // The process announces its storage once its check of the medium ends; the lamp follows the
+    // announcement (the adapter's getter asks the process and may know it before the signal).
     QTRY_VERIFY(m_adapter->canStoreTestResults());
+    QTRY_COMPARE(item("statusBox")->property("color").value<QColor>(), QColor(0x2e, 0x9d, 0x3a));
     const QImage image = m_gui->view()->grabWindow();
     QCOMPARE(image.size(), QSize(320, 240));
     const QString folder = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts");

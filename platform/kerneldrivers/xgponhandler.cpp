@@ -51,11 +51,14 @@ using namespace HeadSimulation;
 XgponHandler::XgponHandler()
     : m_cycle(new QTimer)
 {
-    // Gain offsets of the simulated head: range 1 takes the highest powers, each further range
-    // is 20 dB more sensitive.
+    // Gain offsets of the simulated head: range 1 takes the highest powers (up to +12.8 dBm
+    // before the ADC's 60000), each further range is 25 dB more sensitive. The ADC spans 47.8 dB
+    // per range, so the range in use reads at least 190 counts (0.01 dB steps) and a three-range
+    // channel still reads -60 dBm with 316 counts; a dark channel reads 1 count: -85 dBm (three
+    // ranges) or -110 dBm (four), below what the meters' device data lets them measure.
     for (int ch = 1; ch <= Channels; ++ch)
         for (int r = 1; r <= 4; ++r)
-            m_ch[ch].gain[r] = -10.0 - 20.0 * (r - 1);
+            m_ch[ch].gain[r] = -35.0 - 25.0 * (r - 1);
     m_cycle->setSingleShot(true);
     m_cycle->setInterval(50);
     QObject::connect(m_cycle, &QTimer::timeout, [this] { endCycle(); });

@@ -139,6 +139,7 @@ void MeasFiveChannelMeter::followProject()
 {
     followCurrentProject(QStringLiteral("default"));
     createDBusIfcConnections();
+    settleInterruptedResultSet();
 }
 
 // The head of the group: claimed at start; a holder that does not let go within the limit
@@ -601,15 +602,25 @@ void MeasFiveChannelMeter::doDataStoring()
 
 void MeasFiveChannelMeter::writeStoredResults(const QString &stem, unsigned int number, QStringList &written)
 {
+    QList<int> wavelengths;
+    QStringList fileNames;
     for (int n = 1; n <= wavelengthCount; ++n) {
         if (!enabMeas[n]->getValue())
             continue;
         QString text = QString::number(++number);
         prependLeadingZeros(text);
-        const QString fileName = stem + QLatin1Char('.') + text + storSuffix;
-        if (writeWavelengthResultFile(n, fileName))
-            written << QFileInfo(fileName).fileName();
+        wavelengths << n;
+        fileNames << QFileInfo(stem + QLatin1Char('.') + text + storSuffix).fileName();
     }
+    // A result in a project is there with all its wavelengths or not at all.
+    if (fileNames.isEmpty() || (!m_immediateStore && !beginResultSet(m_storeDir, fileNames)))
+        return;
+    const QString folder = QFileInfo(stem).absolutePath() + QLatin1Char('/');
+    for (int i = 0; i < wavelengths.size(); ++i)
+        if (writeWavelengthResultFile(wavelengths[i], folder + fileNames[i]))
+            written << fileNames[i];
+    if (!m_immediateStore)
+        written = endResultSet(m_storeDir, fileNames, written);
 }
 
 bool MeasFiveChannelMeter::writeWavelengthResultFile(int n, QString fileName)

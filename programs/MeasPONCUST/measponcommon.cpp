@@ -138,6 +138,7 @@ void MeasPonCommon::initApp()
 
     printApplInfo();
     createDBusIfcConnections();
+    settleInterruptedResultSet();
 
     HWDriverInterfacePon *driver = hwDriver;
     m_handOver = new MeterHandOver(
@@ -596,21 +597,30 @@ void MeasPonCommon::doDataStoring()
     }
     QStringList written;
     if (placeOk) {
+        QStringList fileNames;
         for (int n = 1; n <= wavelengthCount; ++n) {
             QString number = QString::number(first + unsigned(n));
             prependLeadingZeros(number);
-            const QString fileName = stem + QLatin1Char('.') + number + storSuffix;
-            if (writeResultFile(n, fileName))
-                written << QFileInfo(fileName).fileName();
+            fileNames << QFileInfo(stem + QLatin1Char('.') + number + storSuffix).fileName();
         }
+        // A result in a project is there with all its wavelengths or not at all.
+        if (m_immediateStore || beginResultSet(m_storeDir, fileNames)) {
+            for (int n = 1; n <= wavelengthCount; ++n) {
+                const QString fileName = QFileInfo(stem).absolutePath() + QLatin1Char('/') + fileNames[n - 1];
+                if (writeResultFile(n, fileName))
+                    written << fileNames[n - 1];
+            }
+        }
+        if (written.size() < wavelengthCount)
+            qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): %2 of %3 result files stored")
+                                        .arg(m_className).arg(written.size()).arg(wavelengthCount);
+        if (!m_immediateStore)
+            written = endResultSet(m_storeDir, fileNames, written);
     } else {
         qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): \"%2\" leaves the storage area")
                                     .arg(m_className, m_storeDir + QLatin1Char('/') + m_storeFileName);
     }
     qDebug().noquote() << QString::asprintf("Time elapsed (for storing) : %d ms", int(storeTimer.elapsed()));
-    if (written.size() < wavelengthCount)
-        qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): %2 of %3 result files stored")
-                                    .arg(m_className).arg(written.size()).arg(wavelengthCount);
     if (!m_immediateStore) {
         m_storNames->updateStorageElemsMap();
         if (!written.isEmpty())

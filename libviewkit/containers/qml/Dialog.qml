@@ -165,6 +165,7 @@ Rectangle {
 
     Rectangle {
         id: frame
+        objectName: "dialogFrame" // what lies under it is covered (the GUI observer)
         anchors.centerIn: parent
         width: parent.width - 2 * StyleDefines.dialogMargin * dialog.mag
         height: Math.min(parent.height - 10 * dialog.mag, header.height + content.childrenRect.height + buttons.height + 24 * dialog.mag)

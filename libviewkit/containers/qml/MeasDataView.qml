@@ -98,7 +98,55 @@ SubView {
         }
     }
 
+    // A table wider than the view (its columns keep their widths): Left and Right move it
+    // sideways a column at a time, so every column (the value, the verdict) is reached by keys.
+    property var sidewaysFlickable: null
+    property var sidewaysColumnWidths: []
+
+    function scrollSideways(step) {
+        var f = sidewaysFlickable
+        if (!f)
+            return false
+        var limit = Math.max(0, f.contentWidth - f.width)
+        var edges = [0]
+        var at = 0
+        for (var i = 0; i < sidewaysColumnWidths.length; ++i) {
+            at += sidewaysColumnWidths[i]
+            if (sidewaysColumnWidths[i] > 0 && at < limit)
+                edges.push(at)
+        }
+        edges.push(limit)
+        var target = f.contentX
+        if (step > 0) {
+            for (var k = 0; k < edges.length; ++k)
+                if (edges[k] > f.contentX + 1) {
+                    target = edges[k]
+                    break
+                }
+        } else {
+            for (var m = edges.length - 1; m >= 0; --m)
+                if (edges[m] < f.contentX - 1) {
+                    target = edges[m]
+                    break
+                }
+        }
+        f.contentX = Math.max(0, Math.min(limit, target))
+        return true
+    }
+
+    // True when the key moved the table sideways (the views with a key handler of their own
+    // call it first).
+    function sidewaysKey(event) {
+        if (event.key === Qt.Key_Right || event.key === Qt.Key_6)
+            return scrollSideways(1)
+        if (event.key === Qt.Key_Left || event.key === Qt.Key_4)
+            return scrollSideways(-1)
+        return false
+    }
+
     function keyPressed_(event) {
+        if (sidewaysKey(event))
+            return true
         if (event.key === Qt.Key_B || event.key === Qt.Key_Back) {
             switchBack()
             return true

@@ -68,6 +68,21 @@ Dialog {
             mainWindowPointer.storeUnderLabel(stored)
     }
 
+    // True for the count of the application that stores (its own GUI's id, in any case).
+    function ownCount(appId) {
+        return String(appId).toUpperCase() === String(setupcontainer.appID).toUpperCase()
+    }
+
+    // The counts in the order of the list, the storing application's own first, so that it is
+    // in view however many applications there are.
+    readonly property var countRows: {
+        var model = setupcontainer.linkDataCountModel
+        var own = [], others = []
+        for (var i = 0; i < model.length; ++i)
+            (ownCount(model[i].selectionName) ? own : others).push(model[i])
+        return own.concat(others)
+    }
+
     // The name of an application in the count list; two applications of one name are told
     // apart by their ids.
     function countName(appId) {
@@ -169,8 +184,9 @@ Dialog {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             interactive: contentHeight > height
-            model: setupcontainer.linkDataCountModel
+            model: saveDialog.countRows
             delegate: Text {
+                objectName: saveDialog.ownCount(modelData.selectionName) ? "ownStoredCount" : "storedCount"
                 text: saveDialog.countName(modelData.selectionName) + ": " + modelData.value
                 color: saveDialog.guiVersion === 2 ? StyleDefines.listSubText : StyleDefines.white
                 font.pixelSize: StyleDefines.fontSizeSmall * saveDialog.mag

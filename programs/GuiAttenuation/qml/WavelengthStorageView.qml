@@ -9,6 +9,8 @@ import "GlobalDefines.js" as GlobalDefines
 MeasDataView {
     id: storageView
     showNameList: false // the table below shows the results
+    sidewaysFlickable: sideways // Left and Right move the table a column at a time
+    sidewaysColumnWidths: columnWidths
 
     property var headerTexts: []
     property var rowProperties: []

@@ -8,6 +8,8 @@ MeasDataView {
     id: storageView
     objectName: "measurementStorageSubView"
     showNameList: false // the table below shows the results
+    sidewaysFlickable: horizontal // Left and Right move the table a column at a time
+    sidewaysColumnWidths: columnWidths
 
     // [header, width, row property, hide flag ("" for a column that is always shown)]
     readonly property var columnTable: [

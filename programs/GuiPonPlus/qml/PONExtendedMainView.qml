@@ -361,7 +361,8 @@ MeasurementView {
                     Text {
                         id: oltTypeLabel
                         objectName: "oltTypeText"
-                        x: mainView.xgs ? oltCaption.x : ponIdLabel.x + ponIdLabel.width
+                        // A PON-ID that fills its column keeps a gap to the type.
+                        x: mainView.xgs ? oltCaption.x : ponIdLabel.x + ponIdLabel.width + 6
                         y: mainView.xgs ? oltCaption.y + oltCaption.height + 2 : (parent.height - height) / 2
                         textFormat: Text.PlainText
                         font.bold: true

@@ -55,6 +55,10 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
+            // A value that does not fit the tile (a positive power's sign is wider than the
+            // minus) is set smaller first: shortening it would cut the value.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
             elide: Text.ElideMiddle
             text: tile.mainText
             color: tile.valueColor

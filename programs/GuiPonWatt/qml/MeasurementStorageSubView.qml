@@ -7,6 +7,8 @@ MeasDataView {
     id: storageView
     objectName: "measurementStorageSubView"
     showNameList: false // the table below shows the results
+    sidewaysFlickable: flick // Left and Right move the table a column at a time
+    sidewaysColumnWidths: columnWidths
 
     // Width of a column that its flag may hide.
     function shown(width, hidden) { return hidden ? 0 : width }
@@ -88,6 +90,8 @@ MeasDataView {
     onButton3Click: { for (var i = 0; i < rows.length; ++i) rows[i].selected = false; refreshSelection() }
 
     function keyPressed_(event) {
+        if (sidewaysKey(event))
+            return true
         if (event.key === Qt.Key_B || event.key === Qt.Key_Back) {
             switchBack()
             return true

@@ -8,6 +8,8 @@ MeasDataView {
     id: storageView
     objectName: "measurementStorageSubView"
     showNameList: false
+    sidewaysFlickable: sideways // Left and Right move the table a column at a time
+    sidewaysColumnWidths: columnWidths
 
     readonly property real k: mainWindowPointer && mainWindowPointer.viewScale ? mainWindowPointer.viewScale : 1
     function shown(width, hidden) { return hidden ? 0 : width * k }
@@ -79,9 +81,14 @@ MeasDataView {
     }
 
     function showMeasurements() {
-        if (setupcontainer.storageModel.length === 0)
+        var rows = setupcontainer.storageModel
+        if (rows.length === 0)
             return
-        detailDialog.selectedMeasurementModelIndexes = getSelectedMeasurementModelIndexes()
+        // Nothing marked: the current row is shown, never an empty dialog.
+        var chosen = getSelectedMeasurementModelIndexes()
+        if (chosen.length === 0)
+            chosen = [Math.max(0, Math.min(table.currentIndex, rows.length - 1))]
+        detailDialog.selectedMeasurementModelIndexes = chosen
         detailDialog.index = 0
         detailDialog.open()
     }

@@ -7,6 +7,8 @@ MeasDataView {
     id: storageView
     objectName: "measurementStorageSubView"
     showNameList: false // the table below shows the results
+    sidewaysFlickable: sideways // Left and Right move the table a column at a time
+    sidewaysColumnWidths: widths
     property var tableRows: setupcontainer.storageModel
     readonly property string checkmarkWhite: "qrc:/ICONS/icons/icons-white-old/258-checkmark.png"
     readonly property string checkmarkBlack: "qrc:/ICONS/icons/icons-black-old/258-checkmark.png"

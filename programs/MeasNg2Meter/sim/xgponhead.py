@@ -5,7 +5,7 @@ Writes /norv/calibfs/ConfigFile_<app>.dat (the device-data file: common header w
 "NORV_WYX" and layout version 1, then the head's 79 parameters from byte 348, big-endian) and
 the factory threshold sets under /norv/data/factorysettings/<APP>/ThresholdSets, below the
 instrument root given with --root. The values fit the simulated head of kerneldrvsim (gain
-offsets -10, -30, -50, -70 dB). The channel wavelengths are those of the PON standards:
+offsets -35, -60, -85, -110 dB). The channel wavelengths are those of the PON standards:
 1310/1490/1550 nm (G-PON), and the NG-PON2 upstream and downstream bands (1535 and 1600 nm).
 
   xgponhead.py --root DIR [--app ngpon2|xgpon|ngpon2dwdm] [--set key=value ...] [--no-factory-sets]
@@ -80,7 +80,7 @@ for n in CHANNELS:
     DEFAULTS['powValMaxW%d' % n] = 10.0
     DEFAULTS['powValMinW%d' % n] = -60.0
     for x in (1, 2, 3, 4):
-        DEFAULTS['gr%dW%d' % (x, n)] = -10.0 - 20.0 * (x - 1)
+        DEFAULTS['gr%dW%d' % (x, n)] = -35.0 - 25.0 * (x - 1)
         DEFAULTS['or%dW%d' % (x, n)] = 1000 * n + x
 
 

@@ -39,12 +39,12 @@ inline bool waitCycles(int count)
 // The gain offset of a range of the simulated head.
 inline double gainOf(int range)
 {
-    return -10.0 - 20.0 * (range - 1);
+    return -35.0 - 25.0 * (range - 1);
 }
 
 // The scripted reading that gives `level` dBm on channel n whose calibration factor is `acf`
 // (no splitter compensation): the least sensitive range whose ADC value is at least 1000, so
-// rounding costs under 0.005 dB.
+// rounding costs under 0.005 dB; rounded up, so a level at a threshold is not read below it.
 inline QString readingFor(int n, double level, double acf)
 {
     int range = 4;
@@ -53,7 +53,8 @@ inline QString readingFor(int n, double level, double acf)
             range = r;
             break;
         }
-    return QString("set reading %1 %2 %3").arg(n).arg(range).arg(qRound(std::pow(10.0, (level + acf - gainOf(range)) / 10)));
+    const double adc = std::pow(10.0, (level + acf - gainOf(range)) / 10);
+    return QString("set reading %1 %2 %3").arg(n).arg(range).arg(qint64(std::ceil(adc - 1e-6)));
 }
 
 } // namespace HeadMeterTest

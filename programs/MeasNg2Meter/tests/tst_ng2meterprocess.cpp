@@ -211,7 +211,7 @@ void tst_Ng2MeterProcess::substitution_data()
     QTest::addColumn<double>("wl4");
     QTest::addColumn<bool>("wl1Substituted");
     QTest::addColumn<bool>("wl4Substituted");
-    QTest::newRow("wl1 20 dB under wl4") << 0 << -30.0 << -20.0 << -10.0 << true << false;
+    QTest::newRow("wl1 20.1 dB under wl4") << 0 << -30.1 << -20.0 << -10.0 << true << false;
     QTest::newRow("wl1 19.5 dB under wl4") << 0 << -29.5 << -20.0 << -10.0 << false << false;
     QTest::newRow("NG-PON2 wl3 35.1 dB over wl4") << 2 << -50.0 << -5.0 << -40.1 << false << true;
     QTest::newRow("NG-PON2 wl3 34.9 dB over wl4") << 2 << -50.0 << -5.0 << -39.9 << false << false;

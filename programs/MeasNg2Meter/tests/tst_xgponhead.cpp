@@ -250,7 +250,7 @@ void tst_XgponHead::optics_leakageBetweenChannels()
     auto level = [&driver](int ch) {
         const QList<QVariant> raw = driver.getRawResult("adcValWlenAll");
         const int range = raw.value(2 * (ch - 1)).toInt();
-        const double gain = -10.0 - 20.0 * (range - 1); // the simulated head's gain offsets
+        const double gain = -35.0 - 25.0 * (range - 1); // the simulated head's gain offsets
         return gain + 10.0 * std::log10(raw.value(2 * ch - 1).toDouble());
     };
     QCOMPARE(KernelDriverSimulator::control("xgpon_drv set power 1 -30"), QString("OK"));

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
 
 namespace {
 // The announcements of stored results that the programs broadcast on the bus.
@@ -66,6 +67,7 @@ private slots:
     void pon_thresholdSets();
     void pon_muxPathReachesHolder();
     void restart_savedAndResetSettings();
+    void restart_killedStoreSettled();
     void twoWavelengthHead();
 
 private:
@@ -724,6 +726,66 @@ void tst_PonProcesses::restart_savedAndResetSettings()
     // The one started last holds the head.
     QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("pon_drv state").startsWith("holder=pon "), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(call("pon", "/MEAS_ACT", "getValue").toBool(), true, 10000);
+}
+
+void tst_PonProcesses::restart_killedStoreSettled()
+{
+    // The PON meter holds the head (started last); its results are three files, one a wavelength.
+    const QString folder = "/norv/datafs/external/storage/P1";
+    const QString journal = "/norv/datafs/external/PON/ResultSet.journal";
+    auto files = [&](const QString &label) { return QDir(root.path(folder)).entryList({label + ".*"}); };
+    auto log = [&] { return QString::fromUtf8(root.readFile("/var/log/MeasPonWatt.log")); };
+    auto restart = [&] {
+        pon.kill();
+        return pon.waitForFinished(5000) && startProgram(pon, "MeasPonWatt", "pon");
+    };
+    auto indexed = [&](const QString &label) {
+        return QJsonDocument::fromJson(sys("/STOR_TEST_RSLT_INFO", "getValue", {"P1", label}).toString().toUtf8())
+            .object().value("appIds").toVariant().toStringList();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(KernelDriverSimulator::control("pon_drv state").startsWith("holder=pon "), 10000);
+
+    // The system process held: each result file waits for its test id until the bus call gives
+    // up (25 s), so the store is killed with its first wavelength written and the second not yet.
+    QTRY_VERIFY_WITH_TIMEOUT(call("pon", "/STOR_AVLB", "getValue").toBool(), 10000);
+    QCOMPARE(::kill(system.processId(), SIGSTOP), 0);
+    const QString answer = command("pon", ":STOR:WR", {"P1", "Killed"});
+    QVERIFY2(answer.isEmpty(), qPrintable(answer + log().right(3000)));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(root.path(folder + "/Killed.000001.pnm")), 60000);
+    pon.kill();
+    QVERIFY(pon.waitForFinished(5000));
+    QCOMPARE(::kill(system.processId(), SIGCONT), 0);
+    QCOMPARE(files("Killed").filter(QRegularExpression("\\.pnm$")), QStringList{"Killed.000001.pnm"});
+    QVERIFY(QFile::exists(root.path(journal)));
+    QVERIFY(startProgram(pon, "MeasPonWatt", "pon"));
+    // The next start removes the incomplete result, its leftovers with it, and says so.
+    QCOMPARE(files("Killed"), QStringList());
+    QVERIFY(!QFile::exists(root.path(journal)));
+    QVERIFY(call("pon", "/STOR_NAMES", "getValues").toStringList().filter(QRegularExpression("^Killed\\.")).isEmpty());
+    QVERIFY(log().contains("(ERR) MeasPon: the interrupted store of \"P1/Killed.000001.pnm\" has 1 of 3 files; removed"));
+    QCOMPARE(indexed("Killed"), QStringList());
+
+    // Killed after its last file, before the journal was done with: the whole result stays, and
+    // the system's index, which was never told of it, lists it.
+    for (int n = 1; n <= 3; ++n) {
+        QByteArray content = root.readFile(folder + QString("/Cable7.00000%1.pmc").arg(3 + n));
+        QVERIFY(root.writeFile(folder + QString("/Whole.00000%1.pnm").arg(n), content.replace("poncust", "pon")));
+    }
+    QVERIFY(root.writeFile(journal, "P1\nWhole.000001.pnm\nWhole.000002.pnm\nWhole.000003.pnm\n"));
+    QCOMPARE(indexed("Whole"), QStringList());
+    QVERIFY(restart());
+    QCOMPARE(files("Whole").size(), 3);
+    QVERIFY(call("pon", "/STOR_NAMES", "getValues").toStringList().contains("Whole.000003"));
+    QTRY_COMPARE_WITH_TIMEOUT(indexed("Whole"), QStringList{"PON"}, 10000);
+    QVERIFY(log().contains("MeasPon: the interrupted store of \"P1/Whole.000001.pnm\" is complete (3 files); kept"));
+
+    // A journal naming files outside the storage area touches none of them.
+    QVERIFY(root.writeFile("/outside/Kept.000001.pnm", "APPNAME\nx\n"));
+    QVERIFY(root.writeFile(journal, "..%2F..%2F..%2F..%2Foutside\nKept.000001.pnm\n"));
+    QVERIFY(restart());
+    QVERIFY(QFile::exists(root.path("/outside/Kept.000001.pnm")));
+    QVERIFY(!QFile::exists(root.path(journal)));
+    QVERIFY(log().contains("(ERR) MeasPon: store journal of an interrupted store refused"));
 }
 
 void tst_PonProcesses::twoWavelengthHead()

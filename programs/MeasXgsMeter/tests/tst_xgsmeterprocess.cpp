@@ -32,6 +32,8 @@ private slots:
     void upstreamCorrection_data();
     void upstreamCorrection();
     void verdicts_noOverallResult();
+    void modelledHead_floorOfEachChannel_data();
+    void modelledHead_floorOfEachChannel();
     void selections_saveSwitchDelete();
     void thresholdSets_saveLoadDelete();
     void thresholdSets_badNames_data();
@@ -192,6 +194,44 @@ void tst_XgsMeterProcess::verdicts_noOverallResult()
     }
     QCOMPARE(get("/TEST_RSLT").toInt(), before);
     control("clear reading 2");
+}
+
+void tst_XgsMeterProcess::modelledHead_floorOfEachChannel_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("power"); // the input of the simulated head: dBm or off
+    QTest::addColumn<int>("status");    // 1: in range, 2: under range
+    // The downstream channels have three ranges, the upstream ones four; each measures down to
+    // its device data's -60 dBm with the level right to 0.01 dB, and below that reads LOW.
+    QTest::newRow("1490 nm at -48 dBm") << 2 << "-48" << 1;
+    QTest::newRow("1490 nm at -59.5 dBm") << 2 << "-59.5" << 1;
+    QTest::newRow("1490 nm dark") << 2 << "off" << 2;
+    QTest::newRow("1490 nm at -65 dBm") << 2 << "-65" << 2;
+    QTest::newRow("1577 nm at -48 dBm") << 5 << "-48" << 1;
+    QTest::newRow("1577 nm dark") << 5 << "off" << 2;
+    QTest::newRow("1577 nm at +5 dBm") << 5 << "5" << 1;
+    QTest::newRow("1270 nm dark") << 4 << "off" << 2;
+    QTest::newRow("1270 nm at -57.3 dBm") << 4 << "-57.3" << 1;
+}
+
+void tst_XgsMeterProcess::modelledHead_floorOfEachChannel()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, power);
+    QFETCH(int, status);
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(control(QString("set power %1 off").arg(n)), QString("OK"));
+    QCOMPARE(control(QString("set power %1 %2").arg(channel).arg(power)), QString("OK"));
+    waitCycles(2);
+    const QVariantList level = get(QString("/POW_DBM_WLEN%1").arg(channel), "getValueComp").toList();
+    QCOMPARE(level.value(1).toInt(), status);
+    if (status == 1) {
+        const double expected = power.toDouble() - acf[channel];
+        QVERIFY2(std::fabs(level.value(0).toDouble() - expected) < 0.011,
+                 qPrintable(QString("%1 dBm for %2 dBm").arg(level.value(0).toString()).arg(expected)));
+    }
+    for (int n = 1; n <= 5; ++n)
+        control(QString("set power %1 -30").arg(n)); // the head's light at start
 }
 
 void tst_XgsMeterProcess::selections_saveSwitchDelete()

@@ -182,8 +182,16 @@ void storeAndOpenStoredData(InstrumentRun &run, const Journey &journey)
     const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID")), 5000).isEmpty());
-    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-save").arg(journey.tag),
-                     QStringLiteral("the save page's per-application counters run past the window"));
+    // The storing application's own count is in view, whole, however many there are.
+    QList<ShownText> shown;
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        shown = run.texts();
+        for (const ShownText &t : shown)
+            if (t.name == QLatin1String("ownStoredCount") && !t.clipped && QRect(0, 0, 320, 240).contains(t.ink))
+                return true;
+        return false;
+    }, 5000), qPrintable(InstrumentRun::joined(shown)));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-save").arg(journey.tag));
     QVERIFY(run.keys(QStringLiteral("Return")));
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
@@ -222,8 +230,45 @@ bool showsStoredRows(InstrumentRun &run, const QList<QPair<QString, QVariantList
     }, 5000);
 }
 
+// The stored-data table, wider than the window, moved sideways by Right a column at a time: the
+// row of FiberID1 at `wavelength` shows its value (within 0.011) and its verdict whole in the
+// window at some step; back to the left edge by Left.
+void storedRowReachedByKeys(InstrumentRun &run, const QString &wavelength, double value, const QString &verdict)
+{
+    const QRect window(0, 0, 320, 240);
+    QList<ShownText> shown = run.texts();
+    int rowY = -1;
+    for (int i = 0; i + 1 < shown.size(); ++i)
+        if (shown[i].text == QLatin1String("FiberID1") && shown[i + 1].text == wavelength)
+            rowY = shown[i].box.center().y();
+    QVERIFY2(rowY >= 0, qPrintable(InstrumentRun::joined(shown)));
+    auto whole = [&](const std::function<bool(const QString &)> &matches) {
+        for (const ShownText &t : shown)
+            if (qAbs(t.box.center().y() - rowY) <= 2 && matches(t.text) && window.contains(t.ink) && !t.clipped)
+                return true;
+        return false;
+    };
+    bool valueSeen = false, verdictSeen = false;
+    for (int press = 0; press < 8 && !(valueSeen && verdictSeen); ++press) {
+        const QString before = InstrumentRun::joined(shown);
+        QVERIFY(run.keys(QStringLiteral("Right")));
+        // The table has moved once what is shown has changed (at its right end it stays).
+        InstrumentRun::waitFor([&] { shown = run.texts(); return InstrumentRun::joined(shown) != before; }, 3000);
+        valueSeen = valueSeen || whole([&](const QString &text) {
+            bool ok = false;
+            return qAbs(text.toDouble(&ok) - value) < 0.011 && ok;
+        });
+        verdictSeen = verdictSeen || whole([&](const QString &text) { return text == verdict; });
+    }
+    QVERIFY2(valueSeen && verdictSeen, qPrintable(QStringLiteral("%1 nm: value %2 %3, verdict %4 %5; screen: %6")
+                                                      .arg(wavelength).arg(value).arg(valueSeen ? "seen" : "not seen")
+                                                      .arg(verdict, verdictSeen ? "seen" : "not seen", InstrumentRun::joined(shown))));
+    QVERIFY(run.keys(QStringLiteral("Left Left Left Left Left Left Left Left")));
+}
+
 // Stores and reads the result back: one row per wavelength with fiber id, wavelength and value.
-void storeAndReadBack(InstrumentRun &run, const Journey &journey, const QList<double> &values)
+void storeAndReadBack(InstrumentRun &run, const Journey &journey, const QList<double> &values,
+                      const QStringList &verdicts)
 {
     storeAndOpenStoredData(run, journey);
     RETURN_IF_FAILED;
@@ -232,8 +277,12 @@ void storeAndReadBack(InstrumentRun &run, const Journey &journey, const QList<do
     // The verdict column lies right of the window (the table scrolls sideways).
     QVERIFY2(showsStoredRows(run, {{QStringLiteral("1310"), {values[0]}}, {QStringLiteral("1550"), {values[1]}}}, &shown),
              qPrintable(InstrumentRun::joined(shown)));
-    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
-                     QStringLiteral("the stored-data page's loss column runs past the window"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
+    // The losses and verdicts, right of the window, reached by keys.
+    for (int i = 0; i < 2; ++i) {
+        storedRowReachedByKeys(run, i == 0 ? QStringLiteral("1310") : QStringLiteral("1550"), values[i], verdicts[i]);
+        RETURN_IF_FAILED;
+    }
 }
 
 // Switches the laser on with Return.
@@ -274,7 +323,7 @@ struct LossJob
         RETURN_IF_FAILED;
         CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-verdicts").arg(journey.tag),
                          QStringLiteral("the loss wavelength texts are #666666 on the laser-on amber"));
-        storeAndReadBack(run, journey, losses);
+        storeAndReadBack(run, journey, losses, verdicts);
     }
 };
 
@@ -300,7 +349,7 @@ void returnLossJob(InstrumentRun &run, const Journey &journey)
     RETURN_IF_FAILED;
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-verdicts").arg(journey.tag),
                      QStringLiteral("the loss wavelength texts are #666666 on the laser-on amber"));
-    storeAndReadBack(run, journey, returnLosses);
+    storeAndReadBack(run, journey, returnLosses, verdicts);
     RETURN_IF_FAILED;
     QVERIFY(run.keys(QStringLiteral("b")));
     QVERIFY(run.keys(QStringLiteral("b")));
@@ -329,7 +378,8 @@ void returnLossJob(InstrumentRun &run, const Journey &journey)
 struct StoringMeterJob
 {
     MeterJob meter;
-    QString wavelength; // the stored row's wavelength
+    QString wavelength;         // the stored row's wavelength; empty: the one the row shows
+    bool viewUnmarked = false;  // besides: View Selected with no row marked shows the current row
 
     void operator()(InstrumentRun &run, const Journey &journey) const
     {
@@ -342,12 +392,92 @@ struct StoringMeterJob
             onBus = powerOf(run, journey.app, meter.path, meter.array);
             return qAbs(onBus - meter.power) < 0.5 && showsNumber(run.texts(), onBus, 0.011);
         }, 20000), qPrintable(QStringLiteral("bus %1, screen: %2").arg(onBus).arg(InstrumentRun::joined(run.texts()))));
+        // The verdict the result is stored with (the light is steady).
+        const QString verdictPath = QString(meter.path).replace(QStringLiteral("/POW_DBM"), QStringLiteral("/POW_THRS_EVAL"));
+        const QString verdict = run.value(journey.app, verdictPath, QStringLiteral("getString")).toString();
         storeAndOpenStoredData(run, journey);
         RETURN_IF_FAILED;
         QList<ShownText> shown;
-        QVERIFY2(showsStoredRows(run, {{wavelength, {onBus}}}, &shown), qPrintable(InstrumentRun::joined(shown)));
-        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
-                         QStringLiteral("the stored-data page's power column runs past the window"));
+        QString nm = wavelength;
+        if (nm.isEmpty()) {
+            const QString row = run.waitForText(QRegularExpression(QStringLiteral("^FiberID1$")), 5000);
+            shown = run.texts();
+            for (int i = 0; i + 1 < shown.size() && nm.isEmpty(); ++i)
+                if (shown[i].text == QLatin1String("FiberID1"))
+                    nm = shown[i + 1].text;
+            QVERIFY2(!row.isEmpty() && !nm.isEmpty(), qPrintable(InstrumentRun::joined(shown)));
+        }
+        QVERIFY2(showsStoredRows(run, {{nm, {onBus}}}, &shown), qPrintable(InstrumentRun::joined(shown)));
+        CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
+        // The power and its verdict, right of the window, reached by keys.
+        storedRowReachedByKeys(run, nm, onBus, verdict);
+        RETURN_IF_FAILED;
+        if (viewUnmarked) {
+            // No row marked: View Selected shows the current one, and B closes it.
+            QVERIFY(tapShown(run, QStringLiteral("View\nSelected")));
+            QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID: FiberID1")), 5000).isEmpty()
+                         && !run.waitForText(QRegularExpression(QStringLiteral("^1 / 1$")), 5000).isEmpty(),
+                     qPrintable(InstrumentRun::joined(run.texts())));
+            CHECK_GRAB(run, QStringLiteral("journey-%1-stored-detail").arg(journey.tag));
+            QVERIFY(run.keys(QStringLiteral("b")));
+            QVERIFY2(InstrumentRun::waitFor([&] {
+                return run.waitForText(QRegularExpression(QStringLiteral("^\\d+ / \\d+$")), 500).isEmpty();
+            }, 5000), qPrintable(InstrumentRun::joined(run.texts())));
+        }
+    }
+};
+
+// The NG-PON2 DWDM meter: the meter's job, then the result stored (S, Return on the save page)
+// and reached by keys only: M, Right Return (the further entries), Return (Test Result
+// Storage), Return on its row: the stored result's page, titled with its label and number.
+struct DwdmStoringJob
+{
+    MeterJob meter;
+
+    void operator()(InstrumentRun &run, const Journey &journey) const
+    {
+        const QString app = journey.app;
+        // A menu left open when the home key leaves the application is closed when it comes
+        // back (M, H, the tile again).
+        const QRegularExpression more(QStringLiteral("^More$"));
+        QVERIFY2(run.waitForText(more, 1000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(!run.waitForText(more, 10000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("h")));
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.focusedApp() != app; }, 10000), qPrintable(run.focusedApp()));
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.keys(QStringLiteral("Return")) && run.waitForFocus(app, 3000); }, 30000),
+                 qPrintable(run.focusedApp()));
+        QVERIFY2(run.waitForText(more, 2000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
+
+        meter(run, journey);
+        RETURN_IF_FAILED;
+        const QString answer = meter.light(run, false);
+        QVERIFY2(!answer.startsWith(QLatin1String("ERR")), qPrintable(answer));
+        const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
+        QVERIFY(run.keys(QStringLiteral("s")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(InstrumentRun::waitFor([&] {
+            return run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size() > storedBefore;
+        }, 20000), "nothing stored");
+        QVERIFY2(InstrumentRun::waitFor([&] { return run.waitForText(QRegularExpression(QStringLiteral("^Save$")), 500).isEmpty(); }, 10000),
+                 "the save page stays");
+        QVERIFY(run.keys(QStringLiteral("m")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^More$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("Right Return")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^Test Result Storage$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^FiberID1  \\(000001\\)$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
+        QVERIFY(run.keys(QStringLiteral("Return")));
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("FiberID1 \\[1\\]$")), 10000).isEmpty(),
+                 qPrintable(InstrumentRun::joined(run.texts())));
+        CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored-detail").arg(journey.tag),
+                         QStringLiteral("NG-PON2 DWDM power values are drawn grey on pink (1.9:1)"));
     }
 };
 
@@ -403,8 +533,17 @@ void ponExtendedJob(InstrumentRun &run, const Journey &journey)
                                                                           InstrumentRun::joined(texts))));
     QCOMPARE(run.value(app, QStringLiteral("/THRS_EVAL"), QStringLiteral("getString")).toString(), QStringLiteral("FAIL"));
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("FAILED")), 5000).isEmpty(), qPrintable(InstrumentRun::joined(texts)));
-    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-testing").arg(journey.tag),
-                     QStringLiteral("the PON extended meter's power tiles cut a positive power (\"+02.00 dBm\") short"));
+    // The PON-ID (its column filled: "4E 4F 52 56 50 4F 4E") and the OLT type read apart.
+    QRect ponId, oltType;
+    for (const ShownText &t : run.texts()) {
+        if (t.name == QLatin1String("ponIdText"))
+            ponId = t.ink;
+        else if (t.name == QLatin1String("oltTypeText"))
+            oltType = t.ink;
+    }
+    QVERIFY2(!ponId.isEmpty() && !oltType.isEmpty() && ponId.right() + 4 <= oltType.left(),
+             qPrintable(QStringLiteral("PON-ID ink %1..%2, OLT type from %3").arg(ponId.left()).arg(ponId.right()).arg(oltType.left())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-testing").arg(journey.tag));
 
     // Stored, then the list's detail (menu -> MORE -> Measurement Data -> VIEW DETAILS).
     const int storedBefore = run.value(app, QStringLiteral("/STOR_NAMES"), QStringLiteral("getValues")).toStringList().size();
@@ -586,16 +725,20 @@ QList<Journey> meterJourneys()
          meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("pon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-70")),
          QString(), QStringLiteral("PON customer \"Pow:\" values are #666666 on a grey row (4.47:1)")},
         {QStringLiteral("bbpow"), config("CONFIG_PON_BBPOW"), QStringLiteral("BBPOW"), 1,
-         meter(QStringLiteral("/POW_DBM"), QStringLiteral("bbpow_drv"), QString(), -12.5, QStringLiteral("-80"))},
+         StoringMeterJob{meter(QStringLiteral("/POW_DBM"), QStringLiteral("bbpow_drv"), QString(), -12.5, QStringLiteral("-80")),
+                         QString(), true}},
         {QStringLiteral("xgpon"), config("CONFIG_XGPON_BBPOWOPT"), QStringLiteral("XGPON"), 0,
-         meter(QStringLiteral("/POW_DBM_WLEN4"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80"))},
+         StoringMeterJob{meter(QStringLiteral("/POW_DBM_WLEN4"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37,
+                               QStringLiteral("-80")),
+                         QStringLiteral("1270")}},
         {QStringLiteral("ngpon2"), config("CONFIG_NGPON2"), QStringLiteral("NGPON2"), 0,
          StoringMeterJob{meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37,
                                QStringLiteral("-80")),
                          QStringLiteral("1310")},
          QString(), QStringLiteral("NG-PON2 \"Pow:\" values are #666666 on a grey row (4.47:1)")},
         {QStringLiteral("ngpon2dwdm"), config("CONFIG_NGPON2DWDM"), QStringLiteral("NGPON2DWDM"), 0,
-         meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37, QStringLiteral("-80")),
+         DwdmStoringJob{meter(QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("xgpon_drv"), QStringLiteral("1"), -17.37,
+                              QStringLiteral("-80"))},
          QString(), dwdmContrast},
         {QStringLiteral("ponextended"), config("CONFIG_PONEXTENDED", "fpga"), QStringLiteral("PONEXTENDED"), 0, ponExtendedJob},
         {QStringLiteral("loss"), config("CONFIG_KTV"), QStringLiteral("LOSS"), 0,

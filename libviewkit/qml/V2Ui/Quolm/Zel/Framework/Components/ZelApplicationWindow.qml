@@ -39,6 +39,10 @@ ApplicationWindow {
             } else {
                 if (root.raiser)
                     root.raiser.lowerWindow()
+                // Menus do not stay open behind another application (the home key, another
+                // tile): the application comes back on its page.
+                if (root.currentPage && root.currentPage.menu && root.currentPage.isMenuOpen)
+                    root.currentPage.menu.close()
                 if (root.currentPageId === "powermenu")
                     root.popPage("powermenu")
             }
