@@ -236,6 +236,9 @@ int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
     const long long tempsMaxMs = n < 30000 ? 100 : n / 300;
     const auto debut = std::chrono::steady_clock::now();
     int nLus = 0;
+    // Each part has its time, and the whole frame has its own: a probe that hands out a frame
+    // a few bytes at a time never finishes one in time and is taken as not answering.
+    const auto finTrame = m_FinTrame;
     for (;;) {
         if (nLus < n) {
             const ssize_t r = ::read(m_nFD, pBuffer + nLus, size_t(n - nLus));
@@ -249,7 +252,7 @@ int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
         if (nLus >= n)
             return 0;
         // a link being closed does not wait for the rest of a frame (up to seconds for a long one)
-        if (MsDepuis(debut) > tempsMaxMs || m_bArret)
+        if (MsDepuis(debut) > tempsMaxMs || std::chrono::steady_clock::now() > finTrame || m_bArret)
             return -1;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
@@ -278,6 +281,9 @@ int CSondeOrbisk::AttendDebutTrame(char *pBuffer)
 int CSondeOrbisk::LitUSB()
 {
     std::lock_guard<std::mutex> lectureLock(m_Mutex_Lecture);
+    // The frame's time runs from the first byte the line held: its header within 100 ms.
+    const auto debutTrame = std::chrono::steady_clock::now();
+    m_FinTrame = debutTrame + std::chrono::milliseconds(kDureeMaxEnteteMs);
     char marqueur[5] = {};
     if (AttendDebutTrame(marqueur) != 0) {
         // the line ran dry in the search: the marker may still be on its way
@@ -324,6 +330,8 @@ int CSondeOrbisk::LitUSB()
         TRACE(13) << "CSondeOrbisk::LitUSB: frame length" << nLongueur << "refused";
         return echec(-1);
     }
+    // The content and the trailer in 100 ms more, and a millisecond for every 300 bytes.
+    m_FinTrame = debutTrame + std::chrono::milliseconds(kDureeMaxEnteteMs + nLongueur / 300);
     if (!pMessage->content || nLongueur > pMessage->length) {
         delete[] pMessage->content;
         pMessage->content = new char[size_t(nLongueur) + 1];

@@ -495,6 +495,9 @@ QString MeasRAzedu::zoneInfoJson(const PFR_DATA &record, int i)
     map.insert(QStringLiteral("PASSES_DIRT"), z.passesDirt);
     map.insert(QStringLiteral("PASSES_CHIPS"), z.passesChips);
     map.insert(QStringLiteral("PASSES_SCRATCHES"), z.passesScratches);
+    // Only a zone left uninspected says so: the text of every other zone stays as it was.
+    if (!z.inspected)
+        map.insert(QStringLiteral("INSPECTED"), false);
     return JsonFormatter::getJson(map);
 }
 
