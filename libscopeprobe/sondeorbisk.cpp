@@ -284,14 +284,21 @@ int CSondeOrbisk::LitUSB()
     // The frame's time runs from the first byte the line held: its header within 100 ms.
     const auto debutTrame = std::chrono::steady_clock::now();
     m_FinTrame = debutTrame + std::chrono::milliseconds(kDureeMaxEnteteMs);
+    // The bytes of a frame that is dropped are no answer of the probe: the silence goes on as if
+    // they had not come (a probe that only dribbles is tested for its presence and let go).
+    const int silenceAvant = m_nDureeSansNotification;
+    auto perdue = [&](int code) {
+        m_nDureeSansNotification = silenceAvant + int(MsDepuis(debutTrame) / 5);
+        return code;
+    };
     char marqueur[5] = {};
     if (AttendDebutTrame(marqueur) != 0) {
         // the line ran dry in the search: the marker may still be on its way
         const int r = LitBufferOrbisk(reinterpret_cast<unsigned char *>(marqueur), 4);
         if (r != 0)
-            return r;
+            return perdue(r);
         if (std::memcmp(marqueur, kDebutTrame, 4) != 0)
-            return -1;
+            return perdue(-1);
     }
     unsigned char numero[4] = {};
     unsigned char type = 0;
@@ -299,7 +306,7 @@ int CSondeOrbisk::LitUSB()
     if (r == 0)
         r = LitBufferOrbisk(&type, 1);
     if (r != 0)
-        return r;
+        return perdue(r);
     int nNumero = 0;
     for (int i = 0; i < 3; ++i)
         nNumero = nNumero * 10 + (numero[i] >= '0' && numero[i] <= '9' ? numero[i] - '0' : 0);
@@ -320,15 +327,16 @@ int CSondeOrbisk::LitUSB()
             DetruitMessage(pMessage);
         return code;
     };
+    auto rejet = [&](int code) { return perdue(echec(code)); };
 
     unsigned char longueur[4];
     if ((r = LitBufferOrbisk(longueur, 4)) != 0)
-        return echec(r);
+        return rejet(r);
     const int32_t nLongueur = int32_t(uint32_t(longueur[0]) | uint32_t(longueur[1]) << 8
                                       | uint32_t(longueur[2]) << 16 | uint32_t(longueur[3]) << 24);
     if (nLongueur < 0 || nLongueur > kLongueurMaxTrame) {
         TRACE(13) << "CSondeOrbisk::LitUSB: frame length" << nLongueur << "refused";
-        return echec(-1);
+        return rejet(-1);
     }
     // The content and the trailer in 100 ms more, and a millisecond for every 300 bytes.
     m_FinTrame = debutTrame + std::chrono::milliseconds(kDureeMaxEnteteMs + nLongueur / 300);
@@ -338,13 +346,13 @@ int CSondeOrbisk::LitUSB()
     }
     pMessage->length = nLongueur;
     if ((r = LitBufferOrbisk(reinterpret_cast<unsigned char *>(pMessage->content), nLongueur)) != 0)
-        return echec(r);
+        return rejet(r);
     pMessage->content[nLongueur] = '\0';
     unsigned char fin[8];
     if ((r = LitBufferOrbisk(fin, 8)) != 0)
-        return echec(r);
+        return rejet(r);
     if (std::memcmp(fin, kFinTrame, 4) != 0)
-        return echec(-1);
+        return rejet(-1);
     TRACE(13) << "CSondeOrbisk::LitUSB: frame" << char(type) << "of" << nLongueur << "bytes";
 
     const int typeMaj = std::toupper(type);

@@ -138,7 +138,11 @@ MeasurementView {
         }
     }
 
+    // Without a connected probe the process takes no capture: the user is told why nothing
+    // happens.
     function capture() {
+        if (!scopeConnected)
+            notConnectedDialog.open()
         setupcontainer.operMode = setupcontainer.devButton === "Test" ? "Test" : "Snapshot"
     }
 
@@ -266,6 +270,14 @@ MeasurementView {
         id: razeduInfoDialog
         parent: liveView
         mainWindowPointer: liveView.mainWindowPointer
+    }
+    InfoDialog {
+        id: notConnectedDialog
+        objectName: "notConnectedDialog"
+        parent: liveView
+        mainWindowPointer: liveView.mainWindowPointer
+        infoText: qsTr("No capture:") + "\n"
+                  + (liveView.isRazedu ? qsTr("Digital Probe not connected via USB") : qsTr("Microscope module not connected"))
     }
     InfoDialog {
         id: infoDialog

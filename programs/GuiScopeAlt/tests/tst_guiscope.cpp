@@ -870,6 +870,25 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text, 
     QVERIFY(!object("busyIcon")->property("visible").toBool());
     grab(QStringLiteral("15-probe-fault-") + (QTest::currentDataTag() ? QString::fromLatin1(QTest::currentDataTag()) : m_appId));
     checkTexts();
+    // Return asks for a test: the process takes none without its probe, nothing of a capture
+    // before comes back as a new result, and the user is told why.
+    const QString volatileDir = m_root.path(QStringLiteral("/var/tmp/") + m_appId.toLower());
+    const QStringList pictures = QDir(volatileDir).entryList(QDir::Files);
+    key(Qt::Key_Return);
+    QObject *dialog = object("notConnectedDialog");
+    QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("open"));
+    QVERIFY2(dialog->property("infoText").toString().contains(m_appId == QLatin1String("ZOV") ? "Microscope module not connected"
+                                                                                            : "Digital Probe not connected via USB"),
+             qPrintable(dialog->property("infoText").toString()));
+    grab(QStringLiteral("15-probe-fault-test-") + (QTest::currentDataTag() ? QString::fromLatin1(QTest::currentDataTag()) : m_appId));
+    checkTexts();
+    QTest::qWait(1500);
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QStringLiteral("Live"));
+    QVERIFY(!get("/INSP_BUSY").toBool());
+    QCOMPARE(shownName(), QStringLiteral("microScopeView"));
+    QCOMPARE(QDir(volatileDir).entryList(QDir::Files), pictures);
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("closed"));
     healthy.dismiss();
     m_peer->setFault(ProbePeer::Fault::None);
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && !get("/MICR_BAD").toBool(); }, 60000));
@@ -885,6 +904,10 @@ void tst_GuiScope::probeFault_notConnectedPanel_data()
     QTest::newRow("bad-end") << int(ProbePeer::Fault::BadEndMarker) << false;
     QTest::newRow("crash while connected") << int(ProbePeer::Fault::Crash) << true;
     QTest::newRow("silent while connected") << int(ProbePeer::Fault::Silent) << true;
+    // A probe that hands out its frames a few bytes at a time answers nothing in time: it is not
+    // connected, and it comes back once it answers again.
+    QTest::newRow("dribble") << int(ProbePeer::Fault::Dribble) << false;
+    QTest::newRow("dribble while connected") << int(ProbePeer::Fault::Dribble) << true;
 }
 
 // A probe whose initialisation fails is no probe being initialised: the panel says it is not

@@ -43,6 +43,7 @@ private slots:
     void probeBreaksWhileConnected();
     void idleProbeIsPoweredOff();
     void profileCommands();
+    void autoCenterFollowsRibbonProfiles();
     void factoryProfilesOfTheRunCommand();
     void storeAndReadBack();
     void iecVerdicts_data();
@@ -405,6 +406,41 @@ void tst_MeasScope::profileCommands()
     QCOMPARE(command(":INSP:PRF:DEL iec-sm-upc.pro"), QString());
     QVERIFY(QFile::exists(m_root->path(commonProfiles + "std.pro")));
     QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"SM PC IEC 61300-3-35"}; }));
+}
+
+// Centring is for one fiber: choosing a ribbon profile (one written by command) switches it off,
+// a single-fiber profile after a ribbon one on again; between two of a kind it stays as it is.
+void tst_MeasScope::autoCenterFollowsRibbonProfiles()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", QString(), "RAZEDU"));
+    auto ribbon = [](const char *name) {
+        iecprofiles::ProfileRow row = iecprofiles::Table().at(2);
+        row.name = name;
+        const QByteArray profile = iecprofiles::Profile(row);
+        return QString("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex()));
+    };
+    QCOMPARE(command(":INSP:PRF:WR", {"ribbon12.pro", ribbon("Ribbon MM 12F")}), QString());
+    QCOMPARE(command(":INSP:PRF:WR", {"ribbon8.pro", ribbon("MM ribbon 8F")}), QString());
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList().size() == 3; }));
+    const QString single = get("/INSP_PRF_NAME").toString();
+    QCOMPARE(single, QString("SM PC IEC 61300-3-35"));
+    auto choose = [&](const QString &profile) {
+        return get("/INSP_PRF_NAME", "setValue", {profile}).toBool() && get("/INSP_PRF_NAME").toString() == profile;
+    };
+    QVERIFY(get("/AUTO_CNTR", "setValue", {true}).toBool());
+    QVERIFY(choose("Ribbon MM 12F"));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), false);
+    // Another ribbon profile keeps what the user chose.
+    QVERIFY(get("/AUTO_CNTR", "setValue", {true}).toBool());
+    QVERIFY(choose("MM ribbon 8F"));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), true);
+    QVERIFY(get("/AUTO_CNTR", "setValue", {false}).toBool());
+    QVERIFY(choose(single));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), true);
+    QVERIFY(get("/AUTO_CNTR", "setValue", {false}).toBool());
+    QVERIFY(choose("MM ribbon 8F"));
+    QVERIFY(choose(single));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), true);
 }
 
 // The run command's snippet installs the factory profiles as the instrument image holds them and
