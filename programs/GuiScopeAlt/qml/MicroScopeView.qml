@@ -208,21 +208,29 @@ MeasurementView {
         objectName: "notConnectedPanel"
         anchors.fill: parent
         opacity: liveView.scopeConnected ? 0 : 1
+        // The text box keeps the height its wrapped text needs: the picture above it is made
+        // smaller when the view is short (the soft keys shown at start-up), never overlapped.
+        readonly property real textNeeds: notConnectedText.contentHeight + 10
         Rectangle {
             id: probeFrame
+            objectName: "probeFrame"
             y: 35
             width: parent.width - 40
             anchors.horizontalCenter: parent.horizontalCenter
-            height: probePicture.height + 20
+            height: Math.max(0, Math.min(probePicture.implicitHeight + 20, parent.height - 35 - 35 - notConnectedPanel.textNeeds))
             color: "transparent"
             border.color: GlobalDefines.palettePurpleBackgroundColor
             Image {
                 id: probePicture
                 anchors.centerIn: parent
+                width: parent.width - 20
+                height: Math.max(0, Math.min(implicitHeight, parent.height - 20))
+                fillMode: Image.PreserveAspectFit
                 source: liveView.isRazedu ? "PICTURES/pictures/Orbisk_Q7200i.png" : "PICTURES/pictures/ZOV.png"
             }
         }
         Rectangle {
+            objectName: "notConnectedBox"
             anchors.top: probeFrame.bottom
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 35
@@ -230,6 +238,7 @@ MeasurementView {
             anchors.horizontalCenter: parent.horizontalCenter
             color: GlobalDefines.palettePurpleBackgroundColor
             Text {
+                id: notConnectedText
                 objectName: "notConnectedText"
                 anchors.left: parent.left
                 anchors.right: busyIcon.left

@@ -172,6 +172,23 @@ private:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
     void key(int key) { QTest::keyClick(m_main->view(), Qt::Key(key)); }
+    // The not-connected panel's text lies wholly in its box, and the box below the picture.
+    void checkPanelLayout()
+    {
+        QQuickItem *text = item("notConnectedText");
+        QQuickItem *box = item("notConnectedBox");
+        QQuickItem *frame = item("probeFrame");
+        QVERIFY(text && box && frame);
+        const QRectF t = text->mapRectToScene(QRectF(0, 0, text->width(), text->property("contentHeight").toReal()));
+        const QRectF b = box->mapRectToScene(box->boundingRect());
+        const QRectF f = frame->mapRectToScene(frame->boundingRect());
+        const QString shown = QStringLiteral("text %1,%2 %3x%4 box %5,%6 %7x%8 picture frame bottom %9")
+                                  .arg(t.x()).arg(t.y()).arg(t.width()).arg(t.height())
+                                  .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()).arg(f.bottom());
+        QVERIFY2(t.top() >= b.top() && t.bottom() <= b.bottom() && t.right() <= b.right(), qPrintable(shown));
+        QVERIFY2(f.bottom() <= b.top() + 0.5, qPrintable(shown));
+        QVERIFY2(text->property("truncated").toBool() == false, qPrintable(shown));
+    }
     void waitForTestDone();
     // The probe goes into the fault mode: its initialisation fails, and the live view shows the
     // text of a probe that is not there; out of it, the probe is connected again.
@@ -840,6 +857,15 @@ void tst_GuiScope::unplugged_notConnectedPanel()
     QVERIFY(live->property("disableOnScreenMenuProperty").toBool());
     grab("15-not-connected");
     checkTexts();
+    checkPanelLayout();
+    // At start-up the soft keys stay on (no connection was lost): the view is shorter, and the
+    // panel's text still fits its box below the picture.
+    live->setProperty("disableOnScreenMenuProperty", false);
+    QTRY_VERIFY(item("notConnectedBox")->height() > 0);
+    QTest::qWait(200);
+    grab("15-not-connected-softkeys");
+    checkPanelLayout();
+    live->setProperty("disableOnScreenMenuProperty", true);
     QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_RAZEDU_1")));
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
