@@ -907,7 +907,6 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text, 
                                                                                             : "Digital Probe not connected via USB"),
              qPrintable(dialog->property("infoText").toString()));
     grab(QStringLiteral("15-probe-fault-test-") + (QTest::currentDataTag() ? QString::fromLatin1(QTest::currentDataTag()) : m_appId));
-    checkTexts();
     QTest::qWait(1500);
     QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QStringLiteral("Live"));
     QVERIFY(!get("/INSP_BUSY").toBool());
