@@ -314,20 +314,25 @@ void tst_GuiScope::cleanupTestCase()
 void tst_GuiScope::storedValues_data()
 {
     QTest::addColumn<QString>("answer");
-    // passStat, inspErr, inspPrfName, inspTipName, operMode, offsetX, zones, zone A, zone B, timeStamp set
+    // passStat, inspErr, inspPrfName, inspTipName, operMode, offsetX, zones, zone A, zone B, timeStamp set,
+    // the zones without a verdict
     QTest::addColumn<QStringList>("row");
     QTest::newRow("tested") << "APPNAME,razedu;TIMESTAMP,2026-12-17T14:35:07;/INSP_PASS,TRUE;/INSP_ZONE_NUMB,4;"
                                "/INSP_PASS_ZONE_A,TRUE;/INSP_PASS_ZONE_B,FALSE;/MICR_OPER_MODE,Test"
-                            << QStringList{"PASS", "--", "--", "--", "Test", "--", "4", "true", "false", "true"};
+                            << QStringList{"PASS", "--", "--", "--", "Test", "--", "4", "true", "false", "true", "CD"};
     QTest::newRow("fail, error") << "/INSP_PASS,FALSE;/INSP_ERR,TRUE;/OFFS_X,-40"
-                                 << QStringList{"FAIL", "ERROR", "--", "--", "--", "-40", "0", "false", "false", "false"};
+                                 << QStringList{"FAIL", "ERROR", "--", "--", "--", "-40", "0", "false", "false", "false", ""};
     QTest::newRow("other words") << "/INSP_PASS,true;/INSP_ERR,FALSE;/INSP_ZONE_NUMB,four;/INSP_PASS_ZONE_A,1"
-                                 << QStringList{"--", "--", "--", "--", "--", "--", "0", "false", "false", "false"};
+                                 << QStringList{"--", "--", "--", "--", "--", "--", "0", "false", "false", "false", ""};
     // Names hold all text after the first comma; a semicolon ends an item whatever it is.
     QTest::newRow("commas in names") << "/INSP_PRF_NAME,IEC, SM, UPC;/INSP_TIP_NAME,LC,APC"
-                                     << QStringList{"--", "--", "IEC, SM, UPC", "LC,APC", "--", "--", "0", "false", "false", "false"};
+                                     << QStringList{"--", "--", "IEC, SM, UPC", "LC,APC", "--", "--", "0", "false", "false", "false", ""};
     QTest::newRow("later item wins, item without value") << "/INSP_PRF_NAME,A;/INSP_PRF_NAME,B;/INSP_TIP_NAME"
-                                                         << QStringList{"--", "--", "B", "", "--", "--", "0", "false", "false", "false"};
+                                                         << QStringList{"--", "--", "B", "", "--", "--", "0", "false", "false", "false", ""};
+    // A zone of a judged test stored as "--" has no verdict: it is neither passed nor failed.
+    QTest::newRow("zone D not judged") << "/INSP_PASS,TRUE;/INSP_ZONE_NUMB,4;/INSP_PASS_ZONE_A,TRUE;/INSP_PASS_ZONE_B,TRUE;"
+                                          "/INSP_PASS_ZONE_C,FALSE;/INSP_PASS_ZONE_D,--;/INSP_PASS_ZONE_E,--"
+                                       << QStringList{"PASS", "--", "--", "--", "--", "--", "4", "true", "true", "false", "D"};
 }
 
 void tst_GuiScope::storedValues()
@@ -343,7 +348,7 @@ void tst_GuiScope::storedValues()
     const QStringList got{element->passStat(), element->inspErr(), element->inspPrfName(), element->inspTipName(),
                           element->operMode(), element->offsetX(), QString::number(element->zones()),
                           element->zoneA() ? "true" : "false", element->zoneB() ? "true" : "false",
-                          formatRead ? "true" : "false"};
+                          formatRead ? "true" : "false", element->unjudgedZones()};
     QCOMPARE(got, row);
     QCOMPARE(element->timeStamp() == QLatin1String("--"), !formatRead);
     QVERIFY(!element->selected());
@@ -541,8 +546,12 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     QTRY_COMPARE_WITH_TIMEOUT(table->property("zones").toInt(), 4, 10000);
     QCOMPARE(table->property("summaryOk").toBool(), false);
     const QList<bool> zones{table->property("zoneAOk").toBool(), table->property("zoneBOk").toBool(),
-                            table->property("zoneCOk").toBool(), table->property("zoneDOk").toBool()};
-    QCOMPARE(zones, (QList<bool>{true, false, true, true}));
+                            table->property("zoneCOk").toBool()};
+    QCOMPARE(zones, (QList<bool>{true, false, true}));
+    // Zone D was not inspected (the probe's high-magnification still): "--", neither PASS nor FAIL.
+    QCOMPARE(table->property("unjudgedZones").toString(), QStringLiteral("D"));
+    QCOMPARE(object("zoneVerdict3")->property("text").toString(), QStringLiteral("--"));
+    QCOMPARE(object("zoneVerdict1")->property("text").toString(), QStringLiteral("FAIL"));
     QCOMPARE(object("imageFrame")->property("border").value<QObject *>()->property("color").value<QColor>(), QColor("red"));
     QTRY_VERIFY2(tested->property("lastImageId").toString().contains("image.lowMagn.noOverlay.QVGA."),
                  qPrintable(tested->property("lastImageId").toString()));
@@ -694,7 +703,8 @@ void tst_GuiScope::store_throughFiberIdDialog()
     QCOMPARE(row->inspPrfName(), QStringLiteral("SM PC IEC 61300-3-35"));
     QCOMPARE(row->operMode(), QStringLiteral("Test"));
     QCOMPARE(row->zones(), 4);
-    QCOMPARE((QList<bool>{row->zoneA(), row->zoneB(), row->zoneC(), row->zoneD()}), (QList<bool>{true, false, true, true}));
+    QCOMPARE((QList<bool>{row->zoneA(), row->zoneB(), row->zoneC()}), (QList<bool>{true, false, true}));
+    QCOMPARE(row->unjudgedZones(), QStringLiteral("D"));
     QVERIFY(row->timeStamp() != QLatin1String("--"));
     QVERIFY(m_actions->testedElement(project, "Port.A7.000001"));
 }
@@ -900,6 +910,7 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text, 
     // before comes back as a new result, and the user is told why.
     const QString volatileDir = m_root.path(QStringLiteral("/var/tmp/") + m_appId.toLower());
     const QStringList pictures = QDir(volatileDir).entryList(QDir::Files);
+    item("microScopeView")->forceActiveFocus();
     key(Qt::Key_Return);
     QObject *dialog = object("notConnectedDialog");
     QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("open"));

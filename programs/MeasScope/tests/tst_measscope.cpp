@@ -253,7 +253,9 @@ void tst_MeasScope::operatingModesAndCapture()
     QVERIFY(!get("/INSP_ERR").toBool());
     QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("NO_ERROR"));
     QCOMPARE(result("/INSP_ZONE_NUMB").toList().value(0).toInt(), 4);
-    QCOMPARE(resultStatus("/INSP_PASS_ZONE_D"), 1);
+    // The probe's high-magnification inspection does not look into zone D: no verdict there.
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_C"), 1);
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_D"), 0);
     QCOMPARE(resultStatus("/INSP_PASS_ZONE_E"), 0);
     QVERIFY(result("/INSP_PASS").toList().value(0).toBool());
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
