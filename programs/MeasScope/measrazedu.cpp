@@ -1046,9 +1046,12 @@ void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
 
 void MeasRAzedu::ensureMicrOperMode(bool connected)
 {
-    // A probe that dropped out takes no capture or test requests until it is connected again.
-    if (!connected)
+    // A probe that dropped out takes no capture or test requests until it is connected again,
+    // and there is no capture to store (the GUI's save key would show the one before).
+    if (!connected) {
         m_micrOperMode->setAcceptChanges(false);
+        m_storAvailable->forceSetValue(false);
+    }
     if (m_micrOperMode->getValue() != SetupRAzeduOperMode::Live) {
         logFlag(2, QStringLiteral("Probe %1: mode back to Live").arg(connected ? "connected" : "disconnected"));
         m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));

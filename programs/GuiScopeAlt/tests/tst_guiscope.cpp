@@ -922,9 +922,13 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text, 
     QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QStringLiteral("Live"));
     QVERIFY(!get("/INSP_BUSY").toBool());
     QCOMPARE(shownName(), QStringLiteral("microScopeView"));
-    QCOMPARE(QDir(volatileDir).entryList(QDir::Files), pictures);
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
     QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("closed"));
+    // Nothing to store either: the save key (S) does not bring the frozen view with the capture
+    // before, which it does only while storage is available.
+    QVERIFY(!get("/STOR_AVLB").toBool());
+    QTRY_VERIFY(!m_setup->property("storageAvailable").toBool());
+    QCOMPARE(QDir(volatileDir).entryList(QDir::Files), pictures);
     healthy.dismiss();
     m_peer->setFault(ProbePeer::Fault::None);
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && !get("/MICR_BAD").toBool(); }, 60000));
