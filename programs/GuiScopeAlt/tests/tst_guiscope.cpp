@@ -933,6 +933,9 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text, 
     m_peer->setFault(ProbePeer::Fault::None);
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && !get("/MICR_BAD").toBool(); }, 60000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    // Its live frames flow again.
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }, 30000));
 }
 
 void tst_GuiScope::probeFault_notConnectedPanel_data()
