@@ -312,7 +312,9 @@ void CCamera::TraceImageFocusGrande()
             std::string ligne = ligneZone;
             if (!ligne.empty())
                 ligne.back() = char('A' + i);
-            m_Display.XSetForeground(image->m_Zones[i].passe ? "rgb:00/d0/00" : "rgb:ff/00/00");
+            // A zone the inspection did not look into is neither green nor red.
+            const tPfZone& zone = image->m_Zones[i];
+            m_Display.XSetForeground(!zone.inspectee ? "rgb:80/80/80" : zone.passe ? "rgb:00/d0/00" : "rgb:ff/00/00");
             m_Display.Print_Text(droite - largeur - 6, y0 + rv.height + i * rz.height + 1 - rz.y, ligne.c_str(), nullptr, 2, 0);
         }
     }

@@ -186,6 +186,8 @@ void CMemoImage::ExtraitResultatsPassFail()
                 depuis = 0;
             bool trouve;
             z.diametreExterieur = Valeur(zone, "OuterDiameterUM", depuis, trouve);
+            CSimpleXml* inspectee = zone->ChercheEntree("Inspected");
+            z.inspectee = !inspectee || std::strcmp(inspectee->GetValeur(), "false") != 0;
             m_Zones.push_back(z);
         }
     }

@@ -43,6 +43,9 @@ struct tGeometrie {
 struct tPfZone {
     bool passe;
     double diametreExterieur;
+    // False when the inspection did not look into the zone (at its magnification): "passe" then
+    // only says that nothing was found there.
+    bool inspectee = true;
 };
 
 struct tPfScratch {

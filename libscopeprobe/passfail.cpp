@@ -78,7 +78,10 @@ int CPassFail::LoadProfile()
     auto f = reinterpret_cast<tLoadProfile>(GetFunction("PassFailAPI_LoadProfile"));
     if (!f)
         return 0;
-    const int r = f(m_chCheminProfil);
+    // The profile is named by its instrument path (as the result documents give it) and read
+    // below the instrument root.
+    const QByteArray chemin = InstrumentRoot::path(QString::fromLocal8Bit(m_chCheminProfil.GetTexte())).toLocal8Bit();
+    const int r = f(chemin.constData());
     TRACE(14) << "CPassFail::LoadProfile(): Loading profile:" << "\"" << m_chCheminProfil.GetTexte() << "\""
               << "returned:" << (r ? "\"true\"" : "\"false\"");
     return r;

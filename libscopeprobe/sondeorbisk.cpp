@@ -236,6 +236,9 @@ int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
     const long long tempsMaxMs = n < 30000 ? 100 : n / 300;
     const auto debut = std::chrono::steady_clock::now();
     int nLus = 0;
+    // Each part has its time, and the whole frame has its own: a probe that hands out a frame
+    // a few bytes at a time never finishes one in time and is taken as not answering.
+    const auto finTrame = m_FinTrame;
     for (;;) {
         if (nLus < n) {
             const ssize_t r = ::read(m_nFD, pBuffer + nLus, size_t(n - nLus));
@@ -249,7 +252,7 @@ int CSondeOrbisk::LitBufferOrbisk(unsigned char *pBuffer, int n)
         if (nLus >= n)
             return 0;
         // a link being closed does not wait for the rest of a frame (up to seconds for a long one)
-        if (MsDepuis(debut) > tempsMaxMs || m_bArret)
+        if (MsDepuis(debut) > tempsMaxMs || std::chrono::steady_clock::now() > finTrame || m_bArret)
             return -1;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
@@ -278,14 +281,24 @@ int CSondeOrbisk::AttendDebutTrame(char *pBuffer)
 int CSondeOrbisk::LitUSB()
 {
     std::lock_guard<std::mutex> lectureLock(m_Mutex_Lecture);
+    // The frame's time runs from the first byte the line held: its header within 100 ms.
+    const auto debutTrame = std::chrono::steady_clock::now();
+    m_FinTrame = debutTrame + std::chrono::milliseconds(kDureeMaxEnteteMs);
+    // The bytes of a frame that is dropped are no answer of the probe: the silence goes on as if
+    // they had not come (a probe that only dribbles is tested for its presence and let go).
+    const int silenceAvant = m_nDureeSansNotification;
+    auto perdue = [&](int code) {
+        m_nDureeSansNotification = silenceAvant + int(MsDepuis(debutTrame) / 5);
+        return code;
+    };
     char marqueur[5] = {};
     if (AttendDebutTrame(marqueur) != 0) {
         // the line ran dry in the search: the marker may still be on its way
         const int r = LitBufferOrbisk(reinterpret_cast<unsigned char *>(marqueur), 4);
         if (r != 0)
-            return r;
+            return perdue(r);
         if (std::memcmp(marqueur, kDebutTrame, 4) != 0)
-            return -1;
+            return perdue(-1);
     }
     unsigned char numero[4] = {};
     unsigned char type = 0;
@@ -293,7 +306,7 @@ int CSondeOrbisk::LitUSB()
     if (r == 0)
         r = LitBufferOrbisk(&type, 1);
     if (r != 0)
-        return r;
+        return perdue(r);
     int nNumero = 0;
     for (int i = 0; i < 3; ++i)
         nNumero = nNumero * 10 + (numero[i] >= '0' && numero[i] <= '9' ? numero[i] - '0' : 0);
@@ -314,29 +327,32 @@ int CSondeOrbisk::LitUSB()
             DetruitMessage(pMessage);
         return code;
     };
+    auto rejet = [&](int code) { return perdue(echec(code)); };
 
     unsigned char longueur[4];
     if ((r = LitBufferOrbisk(longueur, 4)) != 0)
-        return echec(r);
+        return rejet(r);
     const int32_t nLongueur = int32_t(uint32_t(longueur[0]) | uint32_t(longueur[1]) << 8
                                       | uint32_t(longueur[2]) << 16 | uint32_t(longueur[3]) << 24);
     if (nLongueur < 0 || nLongueur > kLongueurMaxTrame) {
         TRACE(13) << "CSondeOrbisk::LitUSB: frame length" << nLongueur << "refused";
-        return echec(-1);
+        return rejet(-1);
     }
+    // The content and the trailer in 100 ms more, and a millisecond for every 300 bytes.
+    m_FinTrame = debutTrame + std::chrono::milliseconds(kDureeMaxEnteteMs + nLongueur / 300);
     if (!pMessage->content || nLongueur > pMessage->length) {
         delete[] pMessage->content;
         pMessage->content = new char[size_t(nLongueur) + 1];
     }
     pMessage->length = nLongueur;
     if ((r = LitBufferOrbisk(reinterpret_cast<unsigned char *>(pMessage->content), nLongueur)) != 0)
-        return echec(r);
+        return rejet(r);
     pMessage->content[nLongueur] = '\0';
     unsigned char fin[8];
     if ((r = LitBufferOrbisk(fin, 8)) != 0)
-        return echec(r);
+        return rejet(r);
     if (std::memcmp(fin, kFinTrame, 4) != 0)
-        return echec(-1);
+        return rejet(-1);
     TRACE(13) << "CSondeOrbisk::LitUSB: frame" << char(type) << "of" << nLongueur << "bytes";
 
     const int typeMaj = std::toupper(type);

@@ -112,6 +112,9 @@ public:
     int AttendDebutTrame(char *pBuffer);
     // 0 all read, -1 time-out, -2 read error
     int LitBufferOrbisk(unsigned char *pBuffer, int n);
+    // End of the time of the frame being read (LitUSB); LitBufferOrbisk gives up after it.
+    std::chrono::steady_clock::time_point m_FinTrame = std::chrono::steady_clock::time_point::max();
+    static constexpr int kDureeMaxEnteteMs = 100;
     static QString timeStamp();
     static void VisualizeEscapeSequences(std::string &out, const std::string &in);
 

@@ -417,7 +417,21 @@ int32_t CInspectionZone::Exec(IInspectionResult* result)
         result->get_YHoleUM(&hy);
         const double x = m_center == CenterHole ? hx / upp + gx : gx;
         const double y = m_center == CenterHole ? gy - hy / upp : gy;
-        return Finish(t, x, y, rIn, rOut, upp);
+        const int32_t finished = Finish(t, x, y, rIn, rOut, upp);
+        // At "High" the engine looks for particles and scratches on the glass only: a zone around
+        // the glass centre that begins at or beyond the cladding's edge is not inspected.
+        BSTR magnification = nullptr;
+        result->get_Magnification(&magnification);
+        const bool high = magnification && *magnification == "High";
+        SysFreeString(magnification);
+        double cladding = 0;
+        if (finished == S_OK && high && m_center == CenterGlass && result->get_CladdingDiameterUM(&cladding) == S_OK
+            && cladding > 0 && rIn >= cladding / 2) {
+            InterfacePtr<IInspectionZoneResultAux, &IID_IInspectionZoneResultAux> held = m_zoneResult;
+            if (held)
+                static_cast<CInspectionZoneResult*>(static_cast<IInspectionZoneResultAux*>(held))->m_inspected = false;
+        }
+        return finished;
     } catch (...) {
         return E_FAIL;
     }
@@ -502,6 +516,7 @@ int32_t CInspectionZone::Exec2Max(IInspectionResult* first, IInspectionResult* s
         zone->m_passesChips = ra->m_passesChips && rb->m_passesChips;
         zone->m_passesScratches = ra->m_passesScratches && rb->m_passesScratches;
         zone->m_passesDefects = ra->m_passesDefects && rb->m_passesDefects;
+        zone->m_inspected = ra->m_inspected || rb->m_inspected;
         zone->m_innerDiameterUM = m_innerDiameterUM;
         zone->m_outerDiameterUM = m_outerDiameterUM;
         zone->m_center = m_center;

@@ -127,6 +127,9 @@ int32_t CInspectionZoneResult::SaveXML(std::ostream& out)
         xmltext::Child(out, in, "PassesChips", xmltext::Bool(m_passesChips));
         xmltext::Child(out, in, "PassesScratches", xmltext::Bool(m_passesScratches));
         xmltext::Child(out, in, "PassesDefects", xmltext::Bool(m_passesDefects));
+        // Only a zone left uninspected says so: the documents of inspected zones stay as they were.
+        if (!m_inspected)
+            xmltext::Child(out, in, "Inspected", xmltext::Bool(false));
         xmltext::Child(out, in, "InnerDiameterUM", m_innerDiameterUM);
         xmltext::Child(out, in, "OuterDiameterUM", m_outerDiameterUM);
         xmltext::Child(out, in, "DirtParticleCount", m_dirtParticleCount);

@@ -74,6 +74,9 @@ public:
     _bstr_t m_name;
     bool m_passes = false, m_passesDirt = false, m_passesChips = false, m_passesScratches = false,
          m_passesDefects = false;
+    // False when nothing at the image's magnification looked into the zone (the ferrule at "High"):
+    // its pass flags then only say that nothing was found.
+    bool m_inspected = true;
     double m_innerDiameterUM = 0, m_outerDiameterUM = 0;
     CenterType m_center = CenterGlass;
     uint32_t m_outerDiameterColor = 0;

@@ -1016,12 +1016,14 @@ void TstCapture::profileUpload()
     profil.findDark = false;
     QTemporaryDir dossier;
     QVERIFY(dossier.isValid());
-    const QString chemin = dossier.filePath(QStringLiteral("sm.pro"));
-    QFile fichier(chemin);
+    // The profile is named by its instrument path, as the measurement process names it; the
+    // library reads it below the instrument root.
+    QVERIFY(QDir().mkpath(m_root->root() + QStringLiteral("/norv/datafs/profiles")));
+    QFile fichier(m_root->root() + QStringLiteral("/norv/datafs/profiles/sm.pro"));
     QVERIFY(fichier.open(QIODevice::WriteOnly));
     fichier.write(profileRecord(2.1, profil, criteriaRecord(1.3, "Crit", 2, {zoneRecord(1.7, coeur), zoneRecord(1.7, gaine)}, 3.5, 12.7, 0)));
     fichier.close();
-    const QByteArray cheminProfil = chemin.toLocal8Bit();
+    const QByteArray cheminProfil = QByteArrayLiteral("/norv/datafs/profiles/sm.pro");
     const QByteArray configuration = dossier.path().toLocal8Bit();
     tParamTest param{configuration.constData(), cheminProfil.constData(), "SM PC", ""};
 
@@ -1048,7 +1050,7 @@ void TstCapture::profileUpload()
     // The same profile again: nothing on the line. A profile that does not load: -1, nothing sent.
     m_peer->clearReceived();
     QCOMPARE(camera->SetConfigTest(&param), 0);
-    const QByteArray absent = dossier.filePath(QStringLiteral("none.pro")).toLocal8Bit();
+    const QByteArray absent = QByteArrayLiteral("/norv/datafs/profiles/none.pro");
     tParamTest manquant{configuration.constData(), absent.constData(), "none", ""};
     QCOMPARE(camera->SetConfigTest(&manquant), -1);
     QVERIFY2(m_peer->receivedLines().isEmpty(), m_peer->receivedLines().join('|').constData());

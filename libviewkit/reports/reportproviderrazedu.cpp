@@ -70,10 +70,13 @@ QString ReportProviderRAZEDU::getStorageEntry(QString fiberId, QString, QMap<QSt
                       lookup(records, QStringLiteral("/INSP_PRF_NAME")).toHtmlEscaped(),
                       lookup(records, QStringLiteral("/INSP_TIP_NAME")).toHtmlEscaped(),
                       passCell};
+    // A zone the test did not judge (a snapshot, a zone beyond the profile's, one the
+    // magnification did not show) is stored as "--" and reported so, never as FAIL.
     for (const char zone : {'A', 'B', 'C', 'D', 'E', 'F'}) {
-        const QString key = QStringLiteral("/INSP_PASS_ZONE_") + QLatin1Char(zone);
-        cells << (records.contains(key) && lookup(records, key) == QLatin1String("TRUE") ? QStringLiteral("PASS")
-                                                                                        : QStringLiteral("FAIL"));
+        const QString verdict = lookup(records, QStringLiteral("/INSP_PASS_ZONE_") + QLatin1Char(zone));
+        cells << (verdict == QLatin1String("TRUE")    ? QStringLiteral("PASS")
+                  : verdict == QLatin1String("FALSE") ? QStringLiteral("FAIL")
+                                                      : QStringLiteral("--"));
     }
     cells << QString() << stamp.toHtmlEscaped();
     QString row = QStringLiteral("    <tr>\n");

@@ -253,6 +253,8 @@ bool PfrXmlReader::characters(const QString &raw)
             openZone->passesDefects = f;
         else if (element == QLatin1String("PassesScratches"))
             openZone->passesScratches = f;
+        else if (element == QLatin1String("Inspected"))
+            openZone->inspected = f;
     } else if (atPath(magnPath, true) && openMagn) {
         if (element == QLatin1String("XGlassPix"))
             openMagn->xGlassPix = toFloat(text, &ok);

@@ -24,6 +24,8 @@ struct SCOPEVIEW_EXPORT ZONE
     bool passesChips = false;
     bool passesDefects = false;
     bool passesScratches = false;
+    // False only when the document says the zone was not inspected ("Inspected" false).
+    bool inspected = true;
     qint32 color = 0;
 };
 

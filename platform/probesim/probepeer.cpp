@@ -162,8 +162,13 @@ void ProbePeer::sendFrameUnless(char type, const QByteArray &content, const std:
     case Fault::Crash:
         break;
     case Fault::Dribble:
-        // four-byte pieces: the host's reads find the line empty between them
+        // four-byte pieces: the host's reads find the line empty between them. A probe that
+        // stops dribbling sends the rest of the frame at once, as a probe's line would.
         for (int at = 0; at < bytes.size(); at += 4) {
+            if (m_fault != Fault::Dribble) {
+                sendUnless(bytes.mid(at), m_lineCut);
+                break;
+            }
             sendUnless(bytes.mid(at, 4), m_lineCut);
             std::this_thread::sleep_for(std::chrono::milliseconds(m_dribblePauseMs.load()));
         }

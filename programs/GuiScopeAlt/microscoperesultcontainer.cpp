@@ -37,3 +37,19 @@ bool MicroScopeResultContainer::readBool(int which) const
     const QDBusReply<bool> reply = m_bools[which]->getValue();
     return reply.isValid() && reply.value();
 }
+
+QString MicroScopeResultContainer::unjudgedZones() const
+{
+    // Composite answers: value, status (0 invalid), time stamp.
+    auto valid = [](ResultScalarInterface *proxy) {
+        const QList<QVariant> comp = proxy->getValueComp();
+        return comp.size() >= 2 && comp.at(1).toInt() != 0;
+    };
+    if (!valid(m_bools[0]))
+        return QString();
+    QString letters;
+    for (int i = 0; i < qBound(0, zonesNumber(), 6); ++i)
+        if (!valid(m_bools[1 + i]))
+            letters += QChar('A' + i);
+    return letters;
+}

@@ -22,6 +22,9 @@ class MicroScopeResultContainer : public ResultContainer
     Q_PROPERTY(bool inspPassZD READ inspPassZD NOTIFY inspPassZDChanged)
     Q_PROPERTY(bool inspPassZE READ inspPassZE NOTIFY inspPassZEChanged)
     Q_PROPERTY(bool inspPassZF READ inspPassZF NOTIFY inspPassZFChanged)
+    // The letters of the zones of the last test that were not judged (their verdict is invalid
+    // while the test's is valid): the magnification did not show them.
+    Q_PROPERTY(QString unjudgedZones READ unjudgedZones NOTIFY unjudgedZonesChanged)
 
 public:
     MicroScopeResultContainer(const QString &appId, SetupContainer *setup);
@@ -37,6 +40,7 @@ public:
     bool inspPassZD() const { return readBool(4); }
     bool inspPassZE() const { return readBool(5); }
     bool inspPassZF() const { return readBool(6); }
+    QString unjudgedZones() const;
 
 signals:
     void focusQualityChanged();
@@ -49,6 +53,7 @@ signals:
     void inspPassZDChanged();
     void inspPassZEChanged();
     void inspPassZFChanged();
+    void unjudgedZonesChanged();
 
 private:
     int readInt(int which) const;

@@ -320,6 +320,15 @@ StorageElement *MicroScopeSetupContainer::rowFromRecord(const QString &fiberId, 
     row->setZoneD(zone('D'));
     row->setZoneE(zone('E'));
     row->setZoneF(zone('F'));
+    // A zone of the test whose verdict is neither TRUE nor FALSE was not judged (a zone the
+    // magnification does not show).
+    QString unjudged;
+    for (int i = 0; i < qBound(0, row->zones(), 6); ++i) {
+        const QString verdict = values.value(QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i));
+        if (verdict != QLatin1String("TRUE") && verdict != QLatin1String("FALSE"))
+            unjudged += QChar('A' + i);
+    }
+    row->setUnjudgedZones(pass == QLatin1String("TRUE") || pass == QLatin1String("FALSE") ? unjudged : QString());
     return row;
 }
 

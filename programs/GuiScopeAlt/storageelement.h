@@ -29,6 +29,8 @@ class StorageElement : public QObject
     Q_PROPERTY(bool zoneD READ zoneD WRITE setZoneD NOTIFY zoneDChanged)
     Q_PROPERTY(bool zoneE READ zoneE WRITE setZoneE NOTIFY zoneEChanged)
     Q_PROPERTY(bool zoneF READ zoneF WRITE setZoneF NOTIFY zoneFChanged)
+    // The letters of the zones the stored test did not judge (their verdict is stored as "--").
+    Q_PROPERTY(QString unjudgedZones READ unjudgedZones WRITE setUnjudgedZones NOTIFY unjudgedZonesChanged)
 
 public:
     explicit StorageElement(QObject *parent = nullptr) : QObject(parent) {}
@@ -185,6 +187,14 @@ public:
         m_zoneF = value;
         emit zoneFChanged();
     }
+    QString unjudgedZones() const { return m_unjudgedZones; }
+    void setUnjudgedZones(const QString &value)
+    {
+        if (m_unjudgedZones == value)
+            return;
+        m_unjudgedZones = value;
+        emit unjudgedZonesChanged();
+    }
 
 signals:
     void fiberIDChanged();
@@ -206,6 +216,7 @@ signals:
     void zoneDChanged();
     void zoneEChanged();
     void zoneFChanged();
+    void unjudgedZonesChanged();
 
 private:
     QString m_fiberID;
@@ -227,6 +238,7 @@ private:
     bool m_zoneD = false;
     bool m_zoneE = false;
     bool m_zoneF = false;
+    QString m_unjudgedZones;
 };
 
 #endif

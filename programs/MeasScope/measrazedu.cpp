@@ -302,6 +302,7 @@ void MeasRAzedu::createSetupComponents()
     connect(m_autoCntr, SIGNAL(setupChanged(bool)), this, SLOT(setAutoCntr(bool)));
     connect(m_ledBrgh, SIGNAL(setupChanged(int)), this, SLOT(setLedBrightness(int)));
     connect(m_captBttnMode, SIGNAL(setupChanged(int, QString)), this, SLOT(setCaptBttnMode(int, QString)));
+    connect(m_inspPrfName, SIGNAL(setupChanged(QString)), this, SLOT(updateAutoCntr(QString)));
     connect(m_inspPrfName, SIGNAL(setupChanged(QString)), this, SLOT(updateMicrPrf(QString)));
     connect(m_inspPrfName, SIGNAL(setupChanged(QString)), this, SLOT(updateInspTipNames(QString)));
     connect(m_inspTipNames, SIGNAL(setupChanged()), this, SLOT(updateInspTipName()));
@@ -868,6 +869,24 @@ void MeasRAzedu::setAutoCntr(bool on)
         APISetCentrageAuto(on ? 1 : 0);
 }
 
+void MeasRAzedu::updateAutoCntr(QString profile)
+{
+    if (profile.isEmpty()) {
+        qWarning().noquote() << m_logPrefix << "No profile name: auto-centering is not changed";
+        return;
+    }
+    // A ribbon is not centred on one fiber: centring follows whether the profile is for ribbons.
+    auto isRibbon = [](const QString &name) { return name.contains(QLatin1String("Ribbon"), Qt::CaseInsensitive); };
+    const bool ribbon = isRibbon(profile);
+    if (ribbon != isRibbon(m_autoCntrProfile)) {
+        m_autoCntr->setValue(!ribbon);
+        logFlag(14, QStringLiteral("Profile \"%1\": AutoCntr %2").arg(profile, ribbon ? "OFF" : "ON"));
+    } else {
+        logFlag(14, QStringLiteral("Profile \"%1\": Keep AutoCntr").arg(profile));
+    }
+    m_autoCntrProfile = profile;
+}
+
 void MeasRAzedu::setOffsX(int x)
 {
     if (m_micrCon->getValue() && !m_autoCntr->getValue())
@@ -899,10 +918,12 @@ void MeasRAzedu::updateActLED()
 
 void MeasRAzedu::updateParamTest()
 {
-    m_paramConfig = InstrumentRoot::path(QStringLiteral("/norv/datafs/internal/Microscope/settings/configs")).toLocal8Bit();
+    // Instrument paths: the probe library and the analysis library read them below the
+    // instrument root, and the result documents name them as the instrument knows them.
+    m_paramConfig = QByteArrayLiteral("/norv/datafs/internal/Microscope/settings/configs");
     const QString name = m_inspPrfName->getString();
     const QString profilePath = m_profileDict.value(name);
-    m_paramProfile = profilePath.isEmpty() ? QByteArray() : InstrumentRoot::path(profilePath).toLocal8Bit();
+    m_paramProfile = profilePath.isEmpty() ? QByteArray() : profilePath.toLocal8Bit();
     m_paramLabel = name.toUtf8();
     m_paramForce.clear();
     m_ParamTest = {m_paramConfig.constData(), m_paramProfile.constData(), m_paramLabel.constData(), m_paramForce.constData()};
@@ -983,6 +1004,14 @@ void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
     if (mode == cur)
         return;
     auto text = [this](int m) { return m < 0 ? QStringLiteral("Init") : m_micrOperMode->getStringRepresentation(m); };
+    if (cur == SetupRAzeduOperMode::Live && (mode == SetupRAzeduOperMode::Snapshot || mode == SetupRAzeduOperMode::Test)
+        && !m_micrCon->getValue()) {
+        // Without a probe there is no capture: the pictures and verdict of the one before must not
+        // come back as a new result.
+        log(QStringLiteral("Transition Live => %1 refused: the probe is not connected.").arg(modeText));
+        m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));
+        return;
+    }
     if (cur == SetupRAzeduOperMode::Live) {
         if (mode == SetupRAzeduOperMode::Freeze) {
             ArreteVisu();
@@ -1017,6 +1046,12 @@ void MeasRAzedu::gotoMicrOperMode(int mode, QString modeText)
 
 void MeasRAzedu::ensureMicrOperMode(bool connected)
 {
+    // A probe that dropped out takes no capture or test requests until it is connected again,
+    // and there is no capture to store (the GUI's save key would show the one before).
+    if (!connected) {
+        m_micrOperMode->setAcceptChanges(false);
+        m_storAvailable->forceSetValue(false);
+    }
     if (m_micrOperMode->getValue() != SetupRAzeduOperMode::Live) {
         logFlag(2, QStringLiteral("Probe %1: mode back to Live").arg(connected ? "connected" : "disconnected"));
         m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));
@@ -1078,11 +1113,11 @@ void MeasRAzedu::applyInitOutcome(int ok, int port, int etat, bool visible)
     }
 }
 
-void MeasRAzedu::postCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVector<bool> zonePass,
+void MeasRAzedu::postCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVector<int> zonePass,
                                     bool haveRecord)
 {
     QVariantList passes;
-    for (bool p : zonePass)
+    for (int p : zonePass)
         passes << p;
     QMetaObject::invokeMethod(this, "applyCaptureOutcome", Qt::QueuedConnection, Q_ARG(int, errCode), Q_ARG(bool, error),
                               Q_ARG(bool, disconnected), Q_ARG(int, zoneCount), Q_ARG(QVariantList, passes),
@@ -1099,21 +1134,27 @@ void MeasRAzedu::applyCaptureOutcome(int errCode, bool error, bool disconnected,
     m_pActSnapshot = haveRecord ? m_captThread->snapshot() : nullptr;
     m_captThread->releasePrevious();
     if (!error && haveRecord && zoneCount > 0 && !zonePass.isEmpty()) {
-        bool all = true;
+        // A zone the inspection did not look into has no verdict: it stays invalid ("--"), and
+        // the test's verdict is that of the zones judged.
+        bool all = true, judged = false;
         for (int i = 0; i < zonePass.size(); ++i) {
-            const bool pass = zonePass.at(i).toBool();
-            all = all && pass;
+            const int verdict = zonePass.at(i).toInt();
+            if (verdict < 0)
+                continue;
+            judged = true;
+            all = all && verdict > 0;
             if (i < 6)
-                m_inspPassZone[i]->setValue(pass);
+                m_inspPassZone[i]->setValue(verdict > 0);
         }
         m_inspZoneNumb->setValue(zoneCount);
-        m_inspPass->setValue(all);
-        logFlag(30, QStringLiteral("%1 zones: %2").arg(zoneCount).arg(all ? "PASS" : "FAIL"));
+        if (judged)
+            m_inspPass->setValue(all);
+        logFlag(30, QStringLiteral("%1 zones: %2").arg(zoneCount).arg(!judged ? "none judged" : all ? "PASS" : "FAIL"));
     }
     m_frzeBusy->forceSetValue(false);
     m_inspBusy->forceSetValue(false);
     updateActLED();
-    m_micrOperMode->setAcceptChanges(true);
+    m_micrOperMode->setAcceptChanges(m_micrCon->getValue());
     if (m_storeWritePending)
         ExecStorWrite();
     if (m_storeImmRenPending)

@@ -110,7 +110,7 @@ public:
     // Called by the initialisation thread (any thread): hands the outcome to the main thread.
     void postInitOutcome(const MicrInitOutcome &outcome);
     // Called by the capture thread: the verdicts of one run, applied on the main thread.
-    void postCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVector<bool> zonePass,
+    void postCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVector<int> zonePass,
                             bool haveRecord);
 
     // Accessors for the worker threads.
@@ -245,6 +245,7 @@ public slots:
     void updateInspTipNames(QString profile);
     void updateInspTipName();
     void updateInspTipNameLast(QString tip);
+    void updateAutoCntr(QString profile);
 
 private slots:
     // The 10 ms frame poll runs only while live frames can come: a connected probe, not idle, its
@@ -347,6 +348,8 @@ private:
     SetupInt *m_offsY = nullptr;
     SetupBool *m_magnHigh = nullptr;
     SetupBool *m_autoCntr = nullptr;
+    // The profile the centring was last set for.
+    QString m_autoCntrProfile = QStringLiteral("- no name yet -");
     SetupString *m_inspPrfName = nullptr;
     SetupString *m_inspTipName = nullptr;
     SetupString *m_inspTipNameLast = nullptr;

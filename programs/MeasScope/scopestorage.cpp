@@ -81,11 +81,15 @@ QString MeasRAzedu::storedResultPath(const QString &project, const QString &fibe
 
 QByteArray MeasRAzedu::pgmHeader(int width, int height, int bytesPerPixel, bool plain)
 {
+    // The samples start at an even offset. The pad is a blank after the height, where the format
+    // allows any run of white space: after the maximum value only one may follow, and a reader
+    // takes anything more as the first sample.
+    const QByteArray maximum = bytesPerPixel == 1 ? QByteArrayLiteral("255") : QByteArrayLiteral("65535");
     QByteArray header = (plain ? QByteArrayLiteral("P2") : QByteArrayLiteral("P5")) + '\n' + QByteArray::number(width) + '\n'
-                        + QByteArray::number(height) + '\n' + (bytesPerPixel == 1 ? "255" : "65535") + '\n';
-    if (header.size() % 2)
-        header += '\n';
-    return header;
+                        + QByteArray::number(height);
+    if ((header.size() + 1 + maximum.size() + 1) % 2)
+        header += ' ';
+    return header + '\n' + maximum + '\n';
 }
 
 void MeasRAzedu::integrateNewFilename(const QString &path, QString &names, QStringList &list, QString &logText)
@@ -495,6 +499,9 @@ QString MeasRAzedu::zoneInfoJson(const PFR_DATA &record, int i)
     map.insert(QStringLiteral("PASSES_DIRT"), z.passesDirt);
     map.insert(QStringLiteral("PASSES_CHIPS"), z.passesChips);
     map.insert(QStringLiteral("PASSES_SCRATCHES"), z.passesScratches);
+    // Only a zone left uninspected says so: the text of every other zone stays as it was.
+    if (!z.inspected)
+        map.insert(QStringLiteral("INSPECTED"), false);
     return JsonFormatter::getJson(map);
 }
 

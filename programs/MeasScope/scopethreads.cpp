@@ -153,7 +153,7 @@ void CCaptureTestThread::run()
     bool error = false;
     bool haveRecord = false;
     int zoneCount = 0;
-    QVector<bool> zonePass;
+    QVector<int> zonePass; // 1 passes, 0 fails, -1 not inspected
     const int etat = GetEtatMicroscope();
     const bool disconnected = !(etat & 1);
     if (!disconnected) {
@@ -190,7 +190,7 @@ void CCaptureTestThread::run()
                 zoneCount = fresh->nNbZones;
                 if (zoneCount > 0 && fresh->pZones) {
                     for (int i = 0; i < zoneCount; ++i)
-                        zonePass << fresh->pZones[i].passe;
+                        zonePass << (!fresh->pZones[i].inspectee ? -1 : fresh->pZones[i].passe ? 1 : 0);
                 }
             }
             if (fresh) {

@@ -373,17 +373,29 @@ void tst_Reports::microscopeRow_data()
 {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("expected");
+    // A zone verdict other than TRUE or FALSE (none stored, "--" of a snapshot or of a zone not
+    // judged) is reported as not judged.
     QTest::newRow("nothing stored") << QStringList()
-        << QStringList{"F", "--", "--", "--", "--", "FAIL", "FAIL", "FAIL", "FAIL", "FAIL", "FAIL", "", "--"};
+        << QStringList{"F", "--", "--", "--", "--", "--", "--", "--", "--", "--", "--", "", "--"};
     QTest::newRow("pass, some zones")
         << QStringList{"TIMESTAMP,2026-03-05T22:11:12", "/MICR_OPER_MODE,Test", "/INSP_PRF_NAME,SM <UPC>",
                        "/INSP_TIP_NAME,LC", "/INSP_PASS,TRUE", "/INSP_PASS_ZONE_A,TRUE", "/INSP_PASS_ZONE_C,TRUE",
                        "/INSP_PASS_ZONE_F,true"}
-        << QStringList{"F", "Test", "SM &lt;UPC&gt;", "LC", "<font color=\"green\">PASS</font>", "PASS", "FAIL",
-                       "PASS", "FAIL", "FAIL", "FAIL", "", "10:11:12 PM 03/05/2026"};
-    QTest::newRow("fail") << QStringList{"/INSP_PASS,FALSE"}
-        << QStringList{"F", "--", "--", "--", "<font color=\"red\">FAIL</font>", "FAIL", "FAIL", "FAIL", "FAIL",
-                       "FAIL", "FAIL", "", "--"};
+        << QStringList{"F", "Test", "SM &lt;UPC&gt;", "LC", "<font color=\"green\">PASS</font>", "PASS", "--",
+                       "PASS", "--", "--", "--", "", "10:11:12 PM 03/05/2026"};
+    QTest::newRow("fail") << QStringList{"/INSP_PASS,FALSE", "/INSP_PASS_ZONE_B,FALSE"}
+        << QStringList{"F", "--", "--", "--", "<font color=\"red\">FAIL</font>", "--", "FAIL", "--", "--",
+                       "--", "--", "", "--"};
+    QTest::newRow("snapshot")
+        << QStringList{"/MICR_OPER_MODE,Snapshot", "/INSP_PASS,--", "/INSP_PASS_ZONE_A,--", "/INSP_PASS_ZONE_B,--",
+                       "/INSP_PASS_ZONE_C,--", "/INSP_PASS_ZONE_D,--", "/INSP_PASS_ZONE_E,--", "/INSP_PASS_ZONE_F,--"}
+        << QStringList{"F", "Snapshot", "--", "--", "--", "--", "--", "--", "--", "--", "--", "", "--"};
+    QTest::newRow("four zones, D not judged")
+        << QStringList{"/MICR_OPER_MODE,Test", "/INSP_PASS,TRUE", "/INSP_ZONE_NUMB,4", "/INSP_PASS_ZONE_A,TRUE",
+                       "/INSP_PASS_ZONE_B,TRUE", "/INSP_PASS_ZONE_C,FALSE", "/INSP_PASS_ZONE_D,--",
+                       "/INSP_PASS_ZONE_E,--", "/INSP_PASS_ZONE_F,--"}
+        << QStringList{"F", "Test", "--", "--", "<font color=\"green\">PASS</font>", "PASS", "PASS", "FAIL", "--",
+                       "--", "--", "", "--"};
 }
 
 void tst_Reports::microscopeRow()

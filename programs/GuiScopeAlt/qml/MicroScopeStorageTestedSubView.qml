@@ -51,6 +51,7 @@ MicroScopeStorageFrozenSubView {
         table.zoneDOk = row !== null && row.zoneD
         table.zoneEOk = row !== null && row.zoneE
         table.zoneFOk = row !== null && row.zoneF
+        table.unjudgedZones = row !== null ? row.unjudgedZones : ""
     }
 
     ZoneVerdictTable {

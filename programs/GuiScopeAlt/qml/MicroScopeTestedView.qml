@@ -46,6 +46,7 @@ MicroScopeFrozenView {
             testErrorDialog.open()
             table.summaryOk = false
             table.zones = 0
+            table.unjudgedZones = ""
             return
         }
         var pass = resultcontainer.inspPass
@@ -58,6 +59,7 @@ MicroScopeFrozenView {
         table.zoneDOk = resultcontainer.inspPassZD
         table.zoneEOk = resultcontainer.inspPassZE
         table.zoneFOk = resultcontainer.inspPassZF
+        table.unjudgedZones = resultcontainer.unjudgedZones
     }
 
     ZoneVerdictTable {

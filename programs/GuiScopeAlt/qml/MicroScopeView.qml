@@ -138,7 +138,11 @@ MeasurementView {
         }
     }
 
+    // Without a connected probe the process takes no capture: the user is told why nothing
+    // happens.
     function capture() {
+        if (!scopeConnected)
+            notConnectedDialog.open()
         setupcontainer.operMode = setupcontainer.devButton === "Test" ? "Test" : "Snapshot"
     }
 
@@ -204,21 +208,29 @@ MeasurementView {
         objectName: "notConnectedPanel"
         anchors.fill: parent
         opacity: liveView.scopeConnected ? 0 : 1
+        // The text box keeps the height its wrapped text needs: the picture above it is made
+        // smaller when the view is short (the soft keys shown at start-up), never overlapped.
+        readonly property real textNeeds: notConnectedText.contentHeight + 10
         Rectangle {
             id: probeFrame
+            objectName: "probeFrame"
             y: 35
             width: parent.width - 40
             anchors.horizontalCenter: parent.horizontalCenter
-            height: probePicture.height + 20
+            height: Math.max(0, Math.min(probePicture.implicitHeight + 20, parent.height - 35 - 35 - notConnectedPanel.textNeeds))
             color: "transparent"
             border.color: GlobalDefines.palettePurpleBackgroundColor
             Image {
                 id: probePicture
                 anchors.centerIn: parent
+                width: parent.width - 20
+                height: Math.max(0, Math.min(implicitHeight, parent.height - 20))
+                fillMode: Image.PreserveAspectFit
                 source: liveView.isRazedu ? "PICTURES/pictures/Orbisk_Q7200i.png" : "PICTURES/pictures/ZOV.png"
             }
         }
         Rectangle {
+            objectName: "notConnectedBox"
             anchors.top: probeFrame.bottom
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 35
@@ -226,6 +238,7 @@ MeasurementView {
             anchors.horizontalCenter: parent.horizontalCenter
             color: GlobalDefines.palettePurpleBackgroundColor
             Text {
+                id: notConnectedText
                 objectName: "notConnectedText"
                 anchors.left: parent.left
                 anchors.right: busyIcon.left
@@ -266,6 +279,14 @@ MeasurementView {
         id: razeduInfoDialog
         parent: liveView
         mainWindowPointer: liveView.mainWindowPointer
+    }
+    InfoDialog {
+        id: notConnectedDialog
+        objectName: "notConnectedDialog"
+        parent: liveView
+        mainWindowPointer: liveView.mainWindowPointer
+        infoText: qsTr("No capture:") + "\n"
+                  + (liveView.isRazedu ? qsTr("Digital Probe not connected via USB") : qsTr("Microscope module not connected"))
     }
     InfoDialog {
         id: infoDialog

@@ -17,6 +17,8 @@ Item {
     property bool zoneDOk: false
     property bool zoneEOk: false
     property bool zoneFOk: false
+    // Letters of the zones the test did not judge: they read "--", neither PASS nor FAIL.
+    property string unjudgedZones: ""
     property int resTableWidth: 110
     property int rowHeight: 20
     property int summaryRowHeight: 28
@@ -24,6 +26,7 @@ Item {
     property color borderColor: "black"
     property string passText: "PASS"
     property string failText: "FAIL"
+    property string unjudgedText: "--"
     readonly property var zoneOks: [zoneAOk, zoneBOk, zoneCOk, zoneDOk, zoneEOk, zoneFOk]
     width: resTableWidth
     height: 6 * rowHeight + summaryRowHeight
@@ -85,8 +88,9 @@ Item {
                     Text {
                         objectName: "zoneVerdict" + index
                         anchors.centerIn: parent
-                        text: table.zoneOks[index] ? table.passText : table.failText
-                        color: table.zoneOks[index] ? "green" : "red"
+                        readonly property bool judged: table.unjudgedZones.indexOf("ABCDEF".charAt(index)) < 0
+                        text: !judged ? table.unjudgedText : table.zoneOks[index] ? table.passText : table.failText
+                        color: !judged ? "black" : table.zoneOks[index] ? "green" : "red"
                         font.pixelSize: 12
                     }
                 }

@@ -172,6 +172,23 @@ private:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
     void key(int key) { QTest::keyClick(m_main->view(), Qt::Key(key)); }
+    // The not-connected panel's text lies wholly in its box, and the box below the picture.
+    void checkPanelLayout()
+    {
+        QQuickItem *text = item("notConnectedText");
+        QQuickItem *box = item("notConnectedBox");
+        QQuickItem *frame = item("probeFrame");
+        QVERIFY(text && box && frame);
+        const QRectF t = text->mapRectToScene(QRectF(0, 0, text->width(), text->property("contentHeight").toReal()));
+        const QRectF b = box->mapRectToScene(box->boundingRect());
+        const QRectF f = frame->mapRectToScene(frame->boundingRect());
+        const QString shown = QStringLiteral("text %1,%2 %3x%4 box %5,%6 %7x%8 picture frame bottom %9")
+                                  .arg(t.x()).arg(t.y()).arg(t.width()).arg(t.height())
+                                  .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()).arg(f.bottom());
+        QVERIFY2(t.top() >= b.top() && t.bottom() <= b.bottom() && t.right() <= b.right(), qPrintable(shown));
+        QVERIFY2(f.bottom() <= b.top() + 0.5, qPrintable(shown));
+        QVERIFY2(text->property("truncated").toBool() == false, qPrintable(shown));
+    }
     void waitForTestDone();
     // The probe goes into the fault mode: its initialisation fails, and the live view shows the
     // text of a probe that is not there; out of it, the probe is connected again.
@@ -297,20 +314,25 @@ void tst_GuiScope::cleanupTestCase()
 void tst_GuiScope::storedValues_data()
 {
     QTest::addColumn<QString>("answer");
-    // passStat, inspErr, inspPrfName, inspTipName, operMode, offsetX, zones, zone A, zone B, timeStamp set
+    // passStat, inspErr, inspPrfName, inspTipName, operMode, offsetX, zones, zone A, zone B, timeStamp set,
+    // the zones without a verdict
     QTest::addColumn<QStringList>("row");
     QTest::newRow("tested") << "APPNAME,razedu;TIMESTAMP,2026-12-17T14:35:07;/INSP_PASS,TRUE;/INSP_ZONE_NUMB,4;"
                                "/INSP_PASS_ZONE_A,TRUE;/INSP_PASS_ZONE_B,FALSE;/MICR_OPER_MODE,Test"
-                            << QStringList{"PASS", "--", "--", "--", "Test", "--", "4", "true", "false", "true"};
+                            << QStringList{"PASS", "--", "--", "--", "Test", "--", "4", "true", "false", "true", "CD"};
     QTest::newRow("fail, error") << "/INSP_PASS,FALSE;/INSP_ERR,TRUE;/OFFS_X,-40"
-                                 << QStringList{"FAIL", "ERROR", "--", "--", "--", "-40", "0", "false", "false", "false"};
+                                 << QStringList{"FAIL", "ERROR", "--", "--", "--", "-40", "0", "false", "false", "false", ""};
     QTest::newRow("other words") << "/INSP_PASS,true;/INSP_ERR,FALSE;/INSP_ZONE_NUMB,four;/INSP_PASS_ZONE_A,1"
-                                 << QStringList{"--", "--", "--", "--", "--", "--", "0", "false", "false", "false"};
+                                 << QStringList{"--", "--", "--", "--", "--", "--", "0", "false", "false", "false", ""};
     // Names hold all text after the first comma; a semicolon ends an item whatever it is.
     QTest::newRow("commas in names") << "/INSP_PRF_NAME,IEC, SM, UPC;/INSP_TIP_NAME,LC,APC"
-                                     << QStringList{"--", "--", "IEC, SM, UPC", "LC,APC", "--", "--", "0", "false", "false", "false"};
+                                     << QStringList{"--", "--", "IEC, SM, UPC", "LC,APC", "--", "--", "0", "false", "false", "false", ""};
     QTest::newRow("later item wins, item without value") << "/INSP_PRF_NAME,A;/INSP_PRF_NAME,B;/INSP_TIP_NAME"
-                                                         << QStringList{"--", "--", "B", "", "--", "--", "0", "false", "false", "false"};
+                                                         << QStringList{"--", "--", "B", "", "--", "--", "0", "false", "false", "false", ""};
+    // A zone of a judged test stored as "--" has no verdict: it is neither passed nor failed.
+    QTest::newRow("zone D not judged") << "/INSP_PASS,TRUE;/INSP_ZONE_NUMB,4;/INSP_PASS_ZONE_A,TRUE;/INSP_PASS_ZONE_B,TRUE;"
+                                          "/INSP_PASS_ZONE_C,FALSE;/INSP_PASS_ZONE_D,--;/INSP_PASS_ZONE_E,--"
+                                       << QStringList{"PASS", "--", "--", "--", "--", "--", "4", "true", "true", "false", "D"};
 }
 
 void tst_GuiScope::storedValues()
@@ -326,7 +348,7 @@ void tst_GuiScope::storedValues()
     const QStringList got{element->passStat(), element->inspErr(), element->inspPrfName(), element->inspTipName(),
                           element->operMode(), element->offsetX(), QString::number(element->zones()),
                           element->zoneA() ? "true" : "false", element->zoneB() ? "true" : "false",
-                          formatRead ? "true" : "false"};
+                          formatRead ? "true" : "false", element->unjudgedZones()};
     QCOMPARE(got, row);
     QCOMPARE(element->timeStamp() == QLatin1String("--"), !formatRead);
     QVERIFY(!element->selected());
@@ -524,8 +546,12 @@ void tst_GuiScope::capture_testedViewWithVerdictAndOverlay()
     QTRY_COMPARE_WITH_TIMEOUT(table->property("zones").toInt(), 4, 10000);
     QCOMPARE(table->property("summaryOk").toBool(), false);
     const QList<bool> zones{table->property("zoneAOk").toBool(), table->property("zoneBOk").toBool(),
-                            table->property("zoneCOk").toBool(), table->property("zoneDOk").toBool()};
-    QCOMPARE(zones, (QList<bool>{true, false, true, true}));
+                            table->property("zoneCOk").toBool()};
+    QCOMPARE(zones, (QList<bool>{true, false, true}));
+    // Zone D was not inspected (the probe's high-magnification still): "--", neither PASS nor FAIL.
+    QCOMPARE(table->property("unjudgedZones").toString(), QStringLiteral("D"));
+    QCOMPARE(object("zoneVerdict3")->property("text").toString(), QStringLiteral("--"));
+    QCOMPARE(object("zoneVerdict1")->property("text").toString(), QStringLiteral("FAIL"));
     QCOMPARE(object("imageFrame")->property("border").value<QObject *>()->property("color").value<QColor>(), QColor("red"));
     QTRY_VERIFY2(tested->property("lastImageId").toString().contains("image.lowMagn.noOverlay.QVGA."),
                  qPrintable(tested->property("lastImageId").toString()));
@@ -677,7 +703,8 @@ void tst_GuiScope::store_throughFiberIdDialog()
     QCOMPARE(row->inspPrfName(), QStringLiteral("SM PC IEC 61300-3-35"));
     QCOMPARE(row->operMode(), QStringLiteral("Test"));
     QCOMPARE(row->zones(), 4);
-    QCOMPARE((QList<bool>{row->zoneA(), row->zoneB(), row->zoneC(), row->zoneD()}), (QList<bool>{true, false, true, true}));
+    QCOMPARE((QList<bool>{row->zoneA(), row->zoneB(), row->zoneC()}), (QList<bool>{true, false, true}));
+    QCOMPARE(row->unjudgedZones(), QStringLiteral("D"));
     QVERIFY(row->timeStamp() != QLatin1String("--"));
     QVERIFY(m_actions->testedElement(project, "Port.A7.000001"));
 }
@@ -840,6 +867,15 @@ void tst_GuiScope::unplugged_notConnectedPanel()
     QVERIFY(live->property("disableOnScreenMenuProperty").toBool());
     grab("15-not-connected");
     checkTexts();
+    checkPanelLayout();
+    // At start-up the soft keys stay on (no connection was lost): the view is shorter, and the
+    // panel's text still fits its box below the picture.
+    live->setProperty("disableOnScreenMenuProperty", false);
+    QTRY_VERIFY(item("notConnectedBox")->height() > 0);
+    QTest::qWait(200);
+    grab("15-not-connected-softkeys");
+    checkPanelLayout();
+    live->setProperty("disableOnScreenMenuProperty", true);
     QVERIFY(m_peer->linkAs(QStringLiteral("/dev/ttyACM_RAZEDU_1")));
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
@@ -870,10 +906,36 @@ void tst_GuiScope::checkProbeFault(ProbePeer::Fault fault, const QString &text, 
     QVERIFY(!object("busyIcon")->property("visible").toBool());
     grab(QStringLiteral("15-probe-fault-") + (QTest::currentDataTag() ? QString::fromLatin1(QTest::currentDataTag()) : m_appId));
     checkTexts();
+    // Return asks for a test: the process takes none without its probe, nothing of a capture
+    // before comes back as a new result, and the user is told why.
+    const QString volatileDir = m_root.path(QStringLiteral("/var/tmp/") + m_appId.toLower());
+    const QStringList pictures = QDir(volatileDir).entryList(QDir::Files);
+    item("microScopeView")->forceActiveFocus();
+    key(Qt::Key_Return);
+    QObject *dialog = object("notConnectedDialog");
+    QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("open"));
+    QVERIFY2(dialog->property("infoText").toString().contains(m_appId == QLatin1String("ZOV") ? "Microscope module not connected"
+                                                                                            : "Digital Probe not connected via USB"),
+             qPrintable(dialog->property("infoText").toString()));
+    grab(QStringLiteral("15-probe-fault-test-") + (QTest::currentDataTag() ? QString::fromLatin1(QTest::currentDataTag()) : m_appId));
+    QTest::qWait(1500);
+    QCOMPARE(get("/MICR_OPER_MODE", "getString").toString(), QStringLiteral("Live"));
+    QVERIFY(!get("/INSP_BUSY").toBool());
+    QCOMPARE(shownName(), QStringLiteral("microScopeView"));
+    QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+    QTRY_COMPARE(dialog->property("status").toString(), QStringLiteral("closed"));
+    // Nothing to store either: the save key (S) does not bring the frozen view with the capture
+    // before, which it does only while storage is available.
+    QVERIFY(!get("/STOR_AVLB").toBool());
+    QTRY_VERIFY(!m_setup->property("storageAvailable").toBool());
+    QCOMPARE(QDir(volatileDir).entryList(QDir::Files), pictures);
     healthy.dismiss();
     m_peer->setFault(ProbePeer::Fault::None);
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool() && !get("/MICR_BAD").toBool(); }, 60000));
     QTRY_COMPARE(object("notConnectedPanel")->property("opacity").toReal(), 0.0);
+    // Its live frames flow again.
+    const int frames = get("/FRAM_SEQ_NUMB").toInt();
+    QVERIFY(MeasProcessTest::waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }, 30000));
 }
 
 void tst_GuiScope::probeFault_notConnectedPanel_data()
@@ -885,6 +947,10 @@ void tst_GuiScope::probeFault_notConnectedPanel_data()
     QTest::newRow("bad-end") << int(ProbePeer::Fault::BadEndMarker) << false;
     QTest::newRow("crash while connected") << int(ProbePeer::Fault::Crash) << true;
     QTest::newRow("silent while connected") << int(ProbePeer::Fault::Silent) << true;
+    // A probe that hands out its frames a few bytes at a time answers nothing in time: it is not
+    // connected, and it comes back once it answers again.
+    QTest::newRow("dribble") << int(ProbePeer::Fault::Dribble) << false;
+    QTest::newRow("dribble while connected") << int(ProbePeer::Fault::Dribble) << true;
 }
 
 // A probe whose initialisation fails is no probe being initialised: the panel says it is not

@@ -43,6 +43,7 @@ private slots:
     void probeBreaksWhileConnected();
     void idleProbeIsPoweredOff();
     void profileCommands();
+    void autoCenterFollowsRibbonProfiles();
     void factoryProfilesOfTheRunCommand();
     void storeAndReadBack();
     void iecVerdicts_data();
@@ -252,7 +253,9 @@ void tst_MeasScope::operatingModesAndCapture()
     QVERIFY(!get("/INSP_ERR").toBool());
     QCOMPARE(get("/INSP_ERR_CODE", "getString").toString(), QString("NO_ERROR"));
     QCOMPARE(result("/INSP_ZONE_NUMB").toList().value(0).toInt(), 4);
-    QCOMPARE(resultStatus("/INSP_PASS_ZONE_D"), 1);
+    // The probe's high-magnification inspection does not look into zone D: no verdict there.
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_C"), 1);
+    QCOMPARE(resultStatus("/INSP_PASS_ZONE_D"), 0);
     QCOMPARE(resultStatus("/INSP_PASS_ZONE_E"), 0);
     QVERIFY(result("/INSP_PASS").toList().value(0).toBool());
     QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Live")}).toBool());
@@ -407,6 +410,41 @@ void tst_MeasScope::profileCommands()
     QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList() == QStringList{"SM PC IEC 61300-3-35"}; }));
 }
 
+// Centring is for one fiber: choosing a ribbon profile (one written by command) switches it off,
+// a single-fiber profile after a ribbon one on again; between two of a kind it stays as it is.
+void tst_MeasScope::autoCenterFollowsRibbonProfiles()
+{
+    QVERIFY(startScope("MeasScope", "RAZEDU", QString(), "RAZEDU"));
+    auto ribbon = [](const char *name) {
+        iecprofiles::ProfileRow row = iecprofiles::Table().at(2);
+        row.name = name;
+        const QByteArray profile = iecprofiles::Profile(row);
+        return QString("#h:%1,%2").arg(profile.size()).arg(QString::fromLatin1(profile.toHex()));
+    };
+    QCOMPARE(command(":INSP:PRF:WR", {"ribbon12.pro", ribbon("Ribbon MM 12F")}), QString());
+    QCOMPARE(command(":INSP:PRF:WR", {"ribbon8.pro", ribbon("MM ribbon 8F")}), QString());
+    QVERIFY(waitFor([&] { return get("/INSP_PRF_NAMES", "getAllKeys").toStringList().size() == 3; }));
+    const QString single = get("/INSP_PRF_NAME").toString();
+    QCOMPARE(single, QString("SM PC IEC 61300-3-35"));
+    auto choose = [&](const QString &profile) {
+        return get("/INSP_PRF_NAME", "setValue", {profile}).toBool() && get("/INSP_PRF_NAME").toString() == profile;
+    };
+    QVERIFY(get("/AUTO_CNTR", "setValue", {true}).toBool());
+    QVERIFY(choose("Ribbon MM 12F"));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), false);
+    // Another ribbon profile keeps what the user chose.
+    QVERIFY(get("/AUTO_CNTR", "setValue", {true}).toBool());
+    QVERIFY(choose("MM ribbon 8F"));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), true);
+    QVERIFY(get("/AUTO_CNTR", "setValue", {false}).toBool());
+    QVERIFY(choose(single));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), true);
+    QVERIFY(get("/AUTO_CNTR", "setValue", {false}).toBool());
+    QVERIFY(choose("MM ribbon 8F"));
+    QVERIFY(choose(single));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), true);
+}
+
 // The run command's snippet installs the factory profiles as the instrument image holds them and
 // hands INSTR_PROBE_FAULT to the emulators of both processes; the process lists the profiles,
 // chooses the single-mode PC one, and the emulator's own face passes with it.
@@ -481,7 +519,21 @@ void tst_MeasScope::storeAndReadBack()
     gunzip.start("gzip", {"-dc", volatileDir + "/FeatureMap.fmap.pgm.gz"});
     QVERIFY(gunzip.waitForFinished(10000));
     const QByteArray map = gunzip.readAllStandardOutput();
-    QVERIFY2(map.startsWith("P5\n640\n480\n"), map.left(20).constData());
+    QVERIFY2(map.startsWith("P5\n640\n480"), map.left(20).constData());
+    // A standard reader (the Debian Python's PIL) finds the samples where the map has them: the
+    // header leaves them at an even offset, nothing between the maximum value and the first.
+    const int samples = map.size() - 640 * 480 * 2;
+    QCOMPARE(samples % 2, 0);
+    QProcess pil;
+    pil.start("/usr/bin/python3", {"-c", "import io,sys; from PIL import Image; im=Image.open(io.BytesIO(sys.stdin.buffer.read())); "
+                                         "print(im.size[0], im.size[1], im.getpixel((0,0)), im.getpixel((639,479)))"});
+    QVERIFY(pil.waitForStarted(10000));
+    pil.write(map);
+    pil.closeWriteChannel();
+    QVERIFY(pil.waitForFinished(20000));
+    const auto *raw = reinterpret_cast<const uchar *>(map.constData());
+    QCOMPARE(QString::fromLatin1(pil.readAllStandardOutput()).trimmed(),
+             QStringLiteral("640 480 %1 %2").arg(raw[samples] << 8 | raw[samples + 1]).arg(raw[map.size() - 2] << 8 | raw[map.size() - 1]));
     QCOMPARE(QImage(volatileDir + "/Snapshot.hm.jpg").size(), QSize(640, 480));
     QVERIFY(!QFileInfo(volatileDir).isSymLink());
     QCOMPARE(m_root->readFile("/elsewhere/keep.txt"), QByteArray("keep"));
@@ -578,18 +630,21 @@ void tst_MeasScope::iecVerdicts_data()
     // 3 um, no defect over 5 um, at most 5 of 2 to 5 um).
     QTest::addColumn<QByteArray>("face");
     QTest::addColumn<QString>("zones");
-    QTest::newRow("clean") << QByteArray("sm-clean") << "TRUE TRUE TRUE TRUE";
-    QTest::newRow("B: a 4.5 um pit") << QByteArray("sm-b-pit-4.5") << "TRUE TRUE TRUE TRUE";
-    QTest::newRow("B: a 6 um pit") << QByteArray("sm-b-pit-6") << "TRUE FALSE TRUE TRUE";
-    QTest::newRow("B: five 3 um pits") << QByteArray("sm-b-five-pits") << "TRUE TRUE TRUE TRUE";
-    QTest::newRow("B: six 3 um pits") << QByteArray("sm-b-six-pits") << "TRUE FALSE TRUE TRUE";
-    QTest::newRow("A: a pit") << QByteArray("sm-a-pit") << "FALSE TRUE TRUE TRUE";
-    QTest::newRow("B: a 2 um scratch") << QByteArray("sm-b-bright-scratch-45") << "TRUE TRUE TRUE TRUE";
-    QTest::newRow("B: a 5 um scratch") << QByteArray("sm-b-wide-scratch") << "TRUE FALSE TRUE TRUE";
+    QTest::newRow("clean") << QByteArray("sm-clean") << "TRUE TRUE TRUE --";
+    QTest::newRow("B: a 4.5 um pit") << QByteArray("sm-b-pit-4.5") << "TRUE TRUE TRUE --";
+    QTest::newRow("B: a 6 um pit") << QByteArray("sm-b-pit-6") << "TRUE FALSE TRUE --";
+    QTest::newRow("B: five 3 um pits") << QByteArray("sm-b-five-pits") << "TRUE TRUE TRUE --";
+    QTest::newRow("B: six 3 um pits") << QByteArray("sm-b-six-pits") << "TRUE FALSE TRUE --";
+    QTest::newRow("A: a pit") << QByteArray("sm-a-pit") << "FALSE TRUE TRUE --";
+    QTest::newRow("B: a 2 um scratch") << QByteArray("sm-b-bright-scratch-45") << "TRUE TRUE TRUE --";
+    QTest::newRow("B: a 5 um scratch") << QByteArray("sm-b-wide-scratch") << "TRUE FALSE TRUE --";
     // Scripted defects on a clean face ("defects:" and the emulator's list).
-    QTest::newRow("scripted B: a 4 um disc") << QByteArray("defects:disc:0:-40:4") << "TRUE TRUE TRUE TRUE";
-    QTest::newRow("scripted B: a 7 um disc") << QByteArray("defects:disc:0:-40:7") << "TRUE FALSE TRUE TRUE";
-    QTest::newRow("scripted A: a 3 um disc") << QByteArray("defects:disc:4:-3:3") << "FALSE TRUE TRUE TRUE";
+    QTest::newRow("scripted B: a 4 um disc") << QByteArray("defects:disc:0:-40:4") << "TRUE TRUE TRUE --";
+    QTest::newRow("scripted B: a 7 um disc") << QByteArray("defects:disc:0:-40:7") << "TRUE FALSE TRUE --";
+    QTest::newRow("scripted A: a 3 um disc") << QByteArray("defects:disc:4:-3:3") << "FALSE TRUE TRUE --";
+    // The probe inspects its high-magnification still, where nothing looks beyond the cladding:
+    // zone D (the contact zone, 135-250 um) has no verdict ("--"), never PASS, also with a pit.
+    QTest::newRow("scripted D: a 15 um disc") << QByteArray("defects:disc:0:90:15") << "TRUE TRUE TRUE --";
 }
 
 // A tested capture of the emulator's drawn face gives the verdicts of the standard's table, in
@@ -609,16 +664,22 @@ void tst_MeasScope::iecVerdicts()
     QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool() && (resultStatus("/INSP_PASS") == 1 || get("/INSP_ERR").toBool()); }, 60000));
     QVERIFY(!get("/INSP_ERR").toBool());
     QStringList verdicts;
-    for (const char *zone : {"A", "B", "C", "D"})
-        verdicts << (result(QStringLiteral("/INSP_PASS_ZONE_") + zone).toList().value(0).toBool() ? "TRUE" : "FALSE");
+    for (const char *zone : {"A", "B", "C", "D"}) {
+        const QString path = QStringLiteral("/INSP_PASS_ZONE_") + zone;
+        verdicts << (resultStatus(path) == 0 ? "--" : result(path).toList().value(0).toBool() ? "TRUE" : "FALSE");
+    }
     QCOMPARE(verdicts.join(' '), zones);
     QCOMPARE(result("/INSP_PASS").toList().value(0).toBool(), !zones.contains("FALSE"));
+    QCOMPARE(result("/INSP_ZONE_NUMB").toList().value(0).toInt(), 4);
 
     QCOMPARE(command(":STOR:WR", {"P1", "F"}), QString());
     const QString stored = "/norv/datafs/external/storage/P1/F.000001";
     const QMap<QString, QString> lines = resultLines(stored + ".razedu");
     QCOMPARE(lines.value("/INSP_PASS"), zones.contains("FALSE") ? QString("FALSE") : QString("TRUE"));
     QCOMPARE(lines.value("/INSP_PASS_ZONE_B"), zones.section(' ', 1, 1));
+    QCOMPARE(lines.value("/INSP_PASS_ZONE_D"), zones.section(' ', 3, 3));
+    QVERIFY2(lines.value("/INSP_ZONE_D").contains("\"INSPECTED\": false"), qPrintable(lines.value("/INSP_ZONE_D")));
+    QVERIFY2(!lines.value("/INSP_ZONE_B").contains("INSPECTED"), qPrintable(lines.value("/INSP_ZONE_B")));
     QVERIFY2(lines.value("/INSP_ZONE_B").contains("\"OUTER_DIAMETER_UM\": 115"), qPrintable(lines.value("/INSP_ZONE_B")));
     QCOMPARE(command(":STOR:EVAL:TYPE?", {"P1", "F", "000001"}), QString("1"));
     // The stored pass/fail document is well-formed XML.
@@ -627,6 +688,10 @@ void tst_MeasScope::iecVerdicts()
     QVERIFY(lint.waitForFinished(10000));
     QCOMPARE(lint.exitCode(), 0);
     QVERIFY(QFile::exists(m_root->path(stored + ".fmap.pgm.gz")));
+    // It names the profile by its path on the instrument, not by where the root lies here.
+    const QByteArray pfr = m_root->readFile(stored + ".pfr.xml");
+    QVERIFY2(pfr.contains("<Profile_File>/norv/datafs/external/RAZEDU/settings/profiles/"), pfr.left(600).constData());
+    QVERIFY(!pfr.contains(QFile::encodeName(m_root->path("/"))));
 }
 
 // Standby during a capture: the probe is let go only after the capture, then the process is

@@ -300,8 +300,10 @@ void tst_ScopeParts::passFailFiles()
 
 void tst_ScopeParts::resultFileHelpers()
 {
-    QCOMPARE(MeasRAzedu::pgmHeader(641, 480, 1, false), QByteArray("P5\n641\n480\n255\n\n"));
+    // Headers of even length; the pad is white space before the maximum value, never after it.
+    QCOMPARE(MeasRAzedu::pgmHeader(641, 480, 1, false), QByteArray("P5\n641\n480 \n255\n"));
     QCOMPARE(MeasRAzedu::pgmHeader(64, 480, 2, false), QByteArray("P5\n64\n480\n65535\n"));
+    QCOMPARE(MeasRAzedu::pgmHeader(640, 480, 2, false), QByteArray("P5\n640\n480 \n65535\n"));
     QCOMPARE(MeasRAzedu::ramFootprintText("3086 1200\n900\n"), QString("  12.344 kB"));
     QCOMPARE(MeasRAzedu::ramFootprintText(""), QString("    .  0 kB"));
     QCOMPARE(MeasRAzedu::storedResultPath("P1", "F.1", "000001"), QString("/norv/datafs/external/storage/P1/F.1.000001"));

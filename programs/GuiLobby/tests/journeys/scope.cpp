@@ -52,8 +52,12 @@ Verdict processVerdict(InstrumentRun &run, const QString &app)
 {
     Verdict verdict{verdictText(run.value(app, QStringLiteral("/INSP_PASS")).toBool()), {}};
     const int zones = run.value(app, QStringLiteral("/INSP_ZONE_NUMB")).toInt();
-    for (int i = 0; i < qMin(zones, 6); ++i)
-        verdict.zones << verdictText(run.value(app, QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i)).toBool());
+    for (int i = 0; i < qMin(zones, 6); ++i) {
+        // A zone the test did not judge has an invalid result: "--", neither PASS nor FAIL.
+        const QString path = QStringLiteral("/INSP_PASS_ZONE_") + QChar('A' + i);
+        const QVariantList comp = variantsOf(run.value(app, path, QStringLiteral("getValueComp")));
+        verdict.zones << (comp.value(1).toInt() == 0 ? QStringLiteral("--") : verdictText(comp.value(0).toBool()));
+    }
     return verdict;
 }
 
@@ -65,8 +69,10 @@ Verdict storedVerdict(const QString &record)
         items.insert(item.section(QLatin1Char(','), 0, 0), item.section(QLatin1Char(','), 1, 1));
     auto text = [&](const QString &key) {
         const QString value = items.value(key);
-        return value == QLatin1String("TRUE") ? QStringLiteral("PASS")
-               : value == QLatin1String("FALSE") ? QStringLiteral("FAIL") : QStringLiteral("missing ") + key;
+        return value == QLatin1String("TRUE")    ? QStringLiteral("PASS")
+               : value == QLatin1String("FALSE") ? QStringLiteral("FAIL")
+               : value == QLatin1String("--")    ? QStringLiteral("--")
+                                                 : QStringLiteral("missing ") + key;
     };
     Verdict verdict{text(QStringLiteral("/INSP_PASS")), {}};
     const int zones = items.value(QStringLiteral("/INSP_ZONE_NUMB")).toInt();
@@ -301,6 +307,17 @@ void scopeJob(InstrumentRun &run, const Journey &journey)
                && run.value(app, QStringLiteral("/MICR_BAD")).toBool();
     }, 60000), qPrintable(InstrumentRun::joined(run.texts())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-probefault").arg(journey.tag));
+    // Return asks for a test: without its probe the process takes none, and the live view says
+    // why; the mode stays Live and no picture of the test before comes back.
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    const QString notConnected = app == QLatin1String("ZOV") ? QStringLiteral("No capture:\nMicroscope module not connected")
+                                                             : QStringLiteral("No capture:\nDigital Probe not connected via USB");
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(notConnected) + QStringLiteral("$")), 10000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-probefault-test").arg(journey.tag));
+    QCOMPARE(run.value(app, QStringLiteral("/MICR_OPER_MODE"), QStringLiteral("getString")).toString(), QStringLiteral("Live"));
+    QVERIFY(!run.value(app, QStringLiteral("/INSP_BUSY")).toBool());
+    QVERIFY(run.tap(QStringLiteral("OK")));
     QCOMPARE(run.socketLine(probeSocket(app), QStringLiteral("fault none")), QStringLiteral("OK"));
     QVERIFY2(InstrumentRun::waitFor([&] {
         return run.value(app, QStringLiteral("/MICR_CON")).toBool() && !panelShows(missing);
