@@ -4,6 +4,7 @@
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace inspect;
@@ -40,8 +41,80 @@ CSimplexFindGlass::CSimplexFindGlass(IUnknown *image, double hx, double hy, doub
 
 CSimplexFindGlass::~CSimplexFindGlass() = default;
 
+namespace {
+
+// Mean grey of the pixels whose distance from (cx, cy) lies in [from, to), inside the frame;
+// -1 when there are none.
+double RingMean(const CImageVPA<unsigned char> &image, int32_t w, int32_t h, double cx, double cy, double from,
+                double to)
+{
+    double sum = 0.0;
+    long count = 0;
+    const int32_t top = std::max(0, int32_t(std::floor(cy - to))), bottom = std::min(h - 1, int32_t(std::ceil(cy + to)));
+    const int32_t left = std::max(0, int32_t(std::floor(cx - to))), right = std::min(w - 1, int32_t(std::ceil(cx + to)));
+    for (int32_t row = top; row <= bottom; ++row)
+        for (int32_t col = left; col <= right; ++col) {
+            const double d = std::hypot(col - cx, row - cy);
+            if (d >= from && d < to) {
+                sum += image.GetPixel(col, row);
+                ++count;
+            }
+        }
+    return count ? sum / count : -1.0;
+}
+
+} // namespace
+
 int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
                                      double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    const int32_t first = FindSmoothRegion(image, hx, hy, hr, expected, x, y, r);
+    if (first == S_OK)
+        return LitGlass(image, hx, hy, hr, *x, *y, *r) ? S_OK : S_FALSE;
+    // Sensor noise breaks the glass up under the detail step, which compares single pixels: the
+    // search is made again on the image smoothed by a 3 x 3 Gaussian (a third of the noise).
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        ImagePtr smoothed = CopyBand0(vpa);
+        ProcessPtr process(smoothed);
+        Check(Need(process)->Gaussian3x3(vpa, 0));
+        VpaPtr smoothedVpa(smoothed);
+        double sx = 0.0, sy = 0.0, sr = 0.0;
+        if (FindSmoothRegion(smoothedVpa, hx, hy, hr, expected, &sx, &sy, &sr) != S_OK)
+            return first;
+        *x = sx;
+        *y = sy;
+        *r = sr;
+        return LitGlass(image, hx, hy, hr, sx, sy, sr) ? S_OK : S_FALSE;
+    } catch (int32_t) {
+        return first;
+    }
+}
+
+bool CSimplexFindGlass::LitGlass(IUnknown *image, double hx, double hy, double hr, double gx, double gy, double gr)
+{
+    // The cladding reflects the probe's light as the ferrule's face does; an empty bore is a hole
+    // and stays dark. A "glass" far darker than the ferrule around the hole is the bore itself.
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        const double glass = RingMean(o, w, h, gx, gy, 0.0, 0.9 * gr);
+        const double ferrule = RingMean(o, w, h, hx, hy, hr + 4.0, hr + 12.0);
+        if (glass < 0.0 || ferrule < 0.0)
+            return true; // nothing to compare with: the smooth region decides
+        return glass >= kDarkGlassRatio * ferrule;
+    } catch (int32_t) {
+        return true;
+    }
+}
+
+int32_t CSimplexFindGlass::FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected,
+                                            double *x, double *y, double *r)
 {
     *x = *y = *r = 0.0;
     try {

@@ -29,6 +29,14 @@ public:
     virtual ~CSimplexFindGlass();
     int32_t FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x, double *y,
                       double *r);
+    // The largest smooth region of the hole and its circle, as FindGlass without the checks that
+    // follow it.
+    int32_t FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
+                             double *y, double *r);
+    // False when the glass circle is far darker than the ferrule around the hole (an empty bore).
+    static bool LitGlass(IUnknown *image, double hx, double hy, double hr, double gx, double gy, double gr);
+    // A glass below this share of the ferrule's mean grey is no glass.
+    static constexpr double kDarkGlassRatio = 0.6;
 };
 
 class FERRULIX_EXPORT CJewelFindGlass : public CFindGlass

@@ -53,6 +53,13 @@ struct Face
     double blur = 0;               // Gaussian sigma, pixels
     double noise = 0;              // standard deviation, grey levels
     uint32_t seed = 1;
+    // What a real probe's image adds: a brightness ramp (the fraction by which the frame's right
+    // edge is brighter than its left, the middle unchanged), a bright halo of the given grey
+    // levels just inside the cladding edge (haloUM wide at half height), and an empty bore: no
+    // glass at all, the bore of the given grey (negative: a fiber in it).
+    double ramp = 0;
+    double halo = 0, haloUM = 3;
+    double emptyBore = -1;
 
     // The 8-bit frame, row by row without padding.
     std::vector<unsigned char> Render() const
@@ -79,6 +86,10 @@ struct Face
         for (const Defect &s : defects)
             if (s.mark == Mark::Scratch)
                 AddScratch(v, s);
+        if (ramp != 0)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    v[size_t(y) * width + x] *= 1 + ramp * (double(x) / (width - 1) - 0.5);
         if (blur > 0)
             Blur(v);
         std::vector<unsigned char> out(v.size());
@@ -159,8 +170,17 @@ private:
         double value = ferrule;
         if (d < bore)
             value = cladding - epoxyContrast;
+        if (emptyBore >= 0) {
+            if (d < bore)
+                value = emptyBore;
+            return value;
+        }
         if (d < glass)
             value = d < coreUM / 2 / umPerPixel ? core : cladding;
+        if (halo != 0 && d < glass) {
+            const double sigma = haloUM / umPerPixel / 2.3548, from = glass - 1.5 * sigma - d;
+            value += halo * std::exp(-0.5 * from * from / (sigma * sigma));
+        }
         const double ux = (x - cx) * umPerPixel, uy = (cy - y) * umPerPixel;
         for (const Defect &s : defects)
             if (s.mark != Mark::Scratch && Inside(s, ux, uy))
@@ -342,6 +362,38 @@ inline std::vector<Face> Catalogue()
     all.push_back(MmFace("mm-a-pit-6", {Disc(10, 12, 6)}));
     all.push_back(MmFace("mm-b-pit-8", {Disc(-30, -35, 8)}));
     all.push_back(MmFace("mm-b-pit-12", {Disc(-30, -35, 12)}));
+
+    // What a real probe's image shows besides: a bore with no fiber in it (dark grey), a ferrule
+    // alone, a black frame; sensor noise of sigma 7 to 10 on clean faces and on faces with a pit
+    // or a scratch in the core zone.
+    for (int grey : {35, 60, 100}) {
+        Face bore = SmFace(grey == 35 ? "sm-empty-bore-35" : (grey == 60 ? "sm-empty-bore-60" : "sm-empty-bore-100"));
+        bore.emptyBore = grey;
+        all.push_back(bore);
+    }
+    Face alone = SmFace("sm-ferrule-alone");
+    alone.emptyBore = alone.ferrule;
+    all.push_back(alone);
+    Face black = SmFace("black-frame");
+    black.ferrule = black.emptyBore = 0;
+    black.noise = 0;
+    all.push_back(black);
+    const struct { const char *name; double sigma; uint32_t seed; } noisy[] = {
+        {"sm-clean-noise-7-1", 7, 1}, {"sm-clean-noise-8-2", 8, 2}, {"sm-clean-noise-10-3", 10, 3},
+        {"mm-clean-noise-7-1", 7, 1}, {"mm-clean-noise-8-2", 8, 2}, {"mm-clean-noise-10-3", 10, 3},
+        {"sm-a-pit-noise-10-1", 10, 1}, {"sm-a-pit-noise-8-3", 8, 3},
+        {"mm-a-scratch-4-noise-10-1", 10, 1}, {"mm-a-scratch-4-noise-7-2", 7, 2}};
+    for (const auto &n : noisy) {
+        const std::string name = n.name;
+        Face f = name.rfind("mm-", 0) == 0 ? MmFace(n.name) : SmFace(n.name);
+        if (name.find("-a-pit-") != std::string::npos)
+            f.defects = {Disc(6, 4, 3)};
+        else if (name.find("-a-scratch-4-") != std::string::npos)
+            f.defects = {ScratchLine(0, 2, 80, 4, 30, 45)};
+        f.noise = n.sigma;
+        f.seed = n.seed;
+        all.push_back(f);
+    }
     return all;
 }
 

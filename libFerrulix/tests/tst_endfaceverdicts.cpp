@@ -37,6 +37,7 @@ struct Outcome {
     bool passes = false;
     QByteArray zones; // P or F for each zone, in order
     QByteArray raw, detailed, log;
+    int done = -1; // what PassFailAPI_Exec returned; -1: not run
 };
 
 // The elements of one RawInspectionResult and one DetailedInspectionResult document.
@@ -137,6 +138,7 @@ class tst_EndFaceVerdicts : public QObject {
         char* detailed = nullptr;
         char* raw = nullptr;
         const int done = PassFailAPI_Exec(face.width, face.height, 1, frame.data(), nullptr, &detailed, &raw);
+        o.done = done;
         o.log = quiet.text() + errors.text();
         if (done != 1)
             return o;
@@ -164,13 +166,13 @@ private slots:
         QTest::addColumn<QByteArray>("zones"); // expected verdict of each zone, P or F; empty: not checked
         QTest::addColumn<int>("scratches");    // expected scratch count, -1: not checked
         QTest::addColumn<QByteArray>("magnification"); // empty: the profile's ("High")
-        auto row = [](const char* title, const char* name, const char* zones, int scratches, double umPerPixel = 0,
+        auto row = [](const QByteArray& title, const char* name, const char* zones, int scratches, double umPerPixel = 0,
                       const char* magnification = "") {
             Face face; // an unknown name leaves it unnamed, and the row fails
             endfacefixtures::FindFace(name, &face);
             if (umPerPixel > 0)
                 face.umPerPixel = umPerPixel; // the same face in micrometres, at another scale
-            QTest::newRow(title) << face << QByteArray(zones) << scratches << QByteArray(magnification);
+            QTest::newRow(title.constData()) << face << QByteArray(zones) << scratches << QByteArray(magnification);
         };
         // clean faces, sharp and defocused, centred and off centre
         row("SM clean", "sm-clean", "PPPP", 0);
@@ -227,6 +229,20 @@ private slots:
         row("MM A 6 um pit", "mm-a-pit-6", "FPPP", 0);
         row("MM B 8 um pit", "mm-b-pit-8", "PPPP", 0);
         row("MM B 12 um pit", "mm-b-pit-12", "PFPP", 0);
+        // sensor noise of sigma 7 to 10 inside the bore: judged, never "no fiber"
+        for (const char* magnification : {"", "Low"}) {
+            const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
+            row("SM clean, noise 7" + at, "sm-clean-noise-7-1", "PPPP", 0, 0, magnification);
+            row("SM clean, noise 8" + at, "sm-clean-noise-8-2", "PPPP", 0, 0, magnification);
+            row("SM clean, noise 10" + at, "sm-clean-noise-10-3", "PPPP", 0, 0, magnification);
+            row("MM clean, noise 7" + at, "mm-clean-noise-7-1", "PPPP", 0, 0, magnification);
+            row("MM clean, noise 8" + at, "mm-clean-noise-8-2", "PPPP", 0, 0, magnification);
+            row("MM clean, noise 10" + at, "mm-clean-noise-10-3", "PPPP", 0, 0, magnification);
+            row("MM A 4 um scratch, noise 10" + at, "mm-a-scratch-4-noise-10-1", "FPPP", 1, 0, magnification);
+            row("MM A 4 um scratch, noise 7" + at, "mm-a-scratch-4-noise-7-2", "FPPP", 1, 0, magnification);
+        }
+        row("SM A 3 um pit, noise 10", "sm-a-pit-noise-10-1", "FPPP", 0);
+        row("SM A 3 um pit, noise 8", "sm-a-pit-noise-8-3", "FPPP", 0);
     }
     void faces()
     {
@@ -285,6 +301,26 @@ private slots:
             QVERIFY2(o.zones == zones, report);
             QCOMPARE(o.passes, !zones.contains('F'));
         }
+    }
+
+    // With no glass in the frame there is no verdict: the inspection finds no fiber.
+    void withoutFiber_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("magnification");
+        for (const char* magnification : {"High", "Low"})
+            for (const char* name :
+                 {"sm-empty-bore-35", "sm-empty-bore-60", "sm-empty-bore-100", "sm-ferrule-alone", "black-frame"})
+                QTest::newRow(QByteArray(name) + ", " + magnification) << QByteArray(name) << QByteArray(magnification);
+    }
+    void withoutFiber()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, magnification);
+        Face face;
+        QVERIFY(endfacefixtures::FindFace(name.toStdString(), &face));
+        const Outcome o = Inspect(m_sm, face, magnification);
+        QVERIFY2(o.done == 0, "judged a face without fiber:\n" + o.raw + o.detailed + o.log);
     }
 
     // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
