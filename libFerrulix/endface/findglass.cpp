@@ -69,34 +69,84 @@ int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, doub
                                      double *y, double *r)
 {
     *x = *y = *r = 0.0;
-    const int32_t first = FindSmoothRegion(image, hx, hy, hr, expected, x, y, r);
-    if (first == S_OK)
-        return LitGlass(image, hx, hy, hr, *x, *y, *r) ? S_OK : S_FALSE;
-    // Sensor noise breaks the glass up under the detail step, which compares single pixels: the
-    // search is made again on the image smoothed by a 3 x 3 Gaussian (a third of the noise).
+    // Sensor noise breaks the glass up under the detail step, which compares single pixels, or
+    // leaves a ragged region whose circle lies pixels off: a noisy bore is searched on the image
+    // smoothed by a 3 x 3 Gaussian (a third of the noise) first, and the other way when that
+    // search finds nothing.
+    ImagePtr smoothed;
     try {
         VpaPtr vpa(image);
         Need(vpa);
-        ImagePtr smoothed = CopyBand0(vpa);
+        smoothed = CopyBand0(vpa);
         ProcessPtr process(smoothed);
         Check(Need(process)->Gaussian3x3(vpa, 0));
-        VpaPtr smoothedVpa(smoothed);
-        double sx = 0.0, sy = 0.0, sr = 0.0;
-        if (FindSmoothRegion(smoothedVpa, hx, hy, hr, expected, &sx, &sy, &sr) != S_OK)
-            return first;
-        *x = sx;
-        *y = sy;
-        *r = sr;
-        return LitGlass(image, hx, hy, hr, sx, sy, sr) ? S_OK : S_FALSE;
     } catch (int32_t) {
-        return first;
+        smoothed = nullptr;
     }
+    VpaPtr smoothedVpa(smoothed);
+    const bool noisy = smoothedVpa && BoreNoise(image, hx, hy, hr) > kNoisyBore;
+    IUnknown *order[2] = {image, smoothedVpa};
+    if (noisy)
+        std::swap(order[0], order[1]);
+    int32_t result = E_FAIL;
+    for (IUnknown *searched : order) {
+        if (!searched)
+            continue;
+        double sx = 0.0, sy = 0.0, sr = 0.0;
+        const int32_t found = FindSmoothRegion(searched, hx, hy, hr, expected, &sx, &sy, &sr);
+        if (result != S_FALSE || found == S_OK) {
+            *x = sx;
+            *y = sy;
+            *r = sr;
+            result = found;
+        }
+        if (found == S_OK)
+            return LitGlass(image, sx, sy, sr) ? S_OK : S_FALSE;
+    }
+    return result;
 }
 
-bool CSimplexFindGlass::LitGlass(IUnknown *image, double hx, double hy, double hr, double gx, double gy, double gr)
+double CSimplexFindGlass::BoreNoise(IUnknown *image, double hx, double hy, double hr)
 {
-    // The cladding reflects the probe's light as the ferrule's face does; an empty bore is a hole
-    // and stays dark. A "glass" far darker than the ferrule around the hole is the bore itself.
+    // The median step between neighbours in a row, inside the hole: edges and defects are few
+    // against the bore's pixels. For Gaussian noise of sigma s the median step is 0.954 s.
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        long counts[256] = {};
+        long total = 0;
+        const double reach = 0.9 * hr;
+        const int32_t top = std::max(0, int32_t(std::ceil(hy - reach))), bottom = std::min(h - 1, int32_t(hy + reach));
+        for (int32_t row = top; row <= bottom; ++row) {
+            const double half = std::sqrt(std::max(0.0, reach * reach - (row - hy) * (row - hy)));
+            const int32_t left = std::max(0, int32_t(std::ceil(hx - half))), right = std::min(w - 2, int32_t(hx + half));
+            for (int32_t col = left; col < right; ++col) {
+                ++counts[std::abs(int32_t(o.GetPixel(col + 1, row)) - int32_t(o.GetPixel(col, row)))];
+                ++total;
+            }
+        }
+        if (total == 0)
+            return 0.0;
+        long seen = 0;
+        for (int32_t v = 0; v < 256; ++v) {
+            seen += counts[v];
+            if (2 * seen >= total)
+                return v / 0.954;
+        }
+    } catch (int32_t) {
+    }
+    return 0.0;
+}
+
+bool CSimplexFindGlass::LitGlass(IUnknown *image, double gx, double gy, double gr)
+{
+    // A fiber's glass is at least about as bright as what lies just outside it (a dark epoxy ring
+    // or the ferrule); an empty bore is a dark hole in the ferrule, and its smooth region ends at
+    // the ferrule's bright face. A "glass" far darker than the ring just outside its circle is the
+    // bore itself.
     try {
         VpaPtr vpa(image);
         Need(vpa);
@@ -104,10 +154,10 @@ bool CSimplexFindGlass::LitGlass(IUnknown *image, double hx, double hy, double h
         ImageSize(vpa, &w, &h);
         CImageVPA<unsigned char> o(vpa, 0);
         const double glass = RingMean(o, w, h, gx, gy, 0.0, 0.9 * gr);
-        const double ferrule = RingMean(o, w, h, hx, hy, hr + 4.0, hr + 12.0);
-        if (glass < 0.0 || ferrule < 0.0)
+        const double outside = RingMean(o, w, h, gx, gy, gr + 1.5, gr + 4.0);
+        if (glass < 0.0 || outside < 0.0)
             return true; // nothing to compare with: the smooth region decides
-        return glass >= kDarkGlassRatio * ferrule;
+        return glass >= kDarkGlassRatio * outside;
     } catch (int32_t) {
         return true;
     }

@@ -33,10 +33,14 @@ public:
     // follow it.
     int32_t FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
                              double *y, double *r);
-    // False when the glass circle is far darker than the ferrule around the hole (an empty bore).
-    static bool LitGlass(IUnknown *image, double hx, double hy, double hr, double gx, double gy, double gr);
-    // A glass below this share of the ferrule's mean grey is no glass.
+    // False when the glass circle is far darker than the ring just outside it (an empty bore).
+    static bool LitGlass(IUnknown *image, double gx, double gy, double gr);
+    // A glass below this share of that ring's mean grey is no glass.
     static constexpr double kDarkGlassRatio = 0.6;
+    // The noise of the hole's pixels (standard deviation, grey levels), from their steps in a row.
+    static double BoreNoise(IUnknown *image, double hx, double hy, double hr);
+    // Above this noise the glass is searched on the smoothed image first.
+    static constexpr double kNoisyBore = 4.5;
 };
 
 class FERRULIX_EXPORT CJewelFindGlass : public CFindGlass
