@@ -394,6 +394,41 @@ inline std::vector<Face> Catalogue()
         f.seed = n.seed;
         all.push_back(f);
     }
+    // Low-contrast defects the tables fail: a scratch 6 um wide through the core zone at 15 and
+    // 20 levels over or under the glass, a smudge 25 um across 12, 16 and 20 levels darker wholly
+    // in the cladding zone.
+    for (int contrast : {15, -15, 20, -20})
+        all.push_back(SmFace(("sm-a-faint-wide-scratch-" + std::string(contrast > 0 ? "light-" : "dark-") + std::to_string(std::abs(contrast))).c_str(),
+                             {ScratchLine(0, 2, 80, 6, 30, contrast)}));
+    for (int contrast : {12, 16, 20})
+        all.push_back(SmFace(("sm-b-smudge-" + std::to_string(contrast)).c_str(), {Disc(-40, 30, 25, -contrast)}));
+    // Clean faces with what a real probe adds: sensor noise of sigma 6, a 30 and a 40 % ramp, a
+    // bright halo at the cladding edge, defocus of sigma 2.5 pixels, 30 particles of 1 to 2 um in
+    // the adhesive and contact zones.
+    for (const char *kind : {"sm", "mm"}) {
+        auto clean = [kind](const char *what) {
+            const std::string name = std::string(kind) + "-clean-" + what;
+            return kind[0] == 'm' ? MmFace(name.c_str()) : SmFace(name.c_str());
+        };
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            Face f = clean(("noise-6-" + std::to_string(seed)).c_str());
+            f.noise = 6;
+            f.seed = seed;
+            all.push_back(f);
+        }
+        Face ramp30 = clean("ramp-30"), ramp40 = clean("ramp-40"), halo = clean("halo"), defocus = clean("defocus-2.5");
+        ramp30.ramp = 0.3;
+        ramp40.ramp = 0.4;
+        halo.halo = 40;
+        defocus.blur = 2.5;
+        all.insert(all.end(), {ramp30, ramp40, halo, defocus});
+        Face fine = clean("fine-particles");
+        for (int i = 0; i < 30; ++i) {
+            const double a = i * 2.39996, r = i % 2 ? 59 + (i % 8) : 72 + (i % 9) * 6.0;
+            fine.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), 1 + (i % 5) * 0.25, -60));
+        }
+        all.push_back(fine);
+    }
     return all;
 }
 

@@ -166,13 +166,13 @@ private slots:
         QTest::addColumn<QByteArray>("zones"); // expected verdict of each zone, P or F; empty: not checked
         QTest::addColumn<int>("scratches");    // expected scratch count, -1: not checked
         QTest::addColumn<QByteArray>("magnification"); // empty: the profile's ("High")
-        auto row = [](const QByteArray& title, const char* name, const char* zones, int scratches, double umPerPixel = 0,
+        auto row = [](const char* title, const char* name, const char* zones, int scratches, double umPerPixel = 0,
                       const char* magnification = "") {
             Face face; // an unknown name leaves it unnamed, and the row fails
             endfacefixtures::FindFace(name, &face);
             if (umPerPixel > 0)
                 face.umPerPixel = umPerPixel; // the same face in micrometres, at another scale
-            QTest::newRow(title.constData()) << face << QByteArray(zones) << scratches << QByteArray(magnification);
+            QTest::newRow(title) << face << QByteArray(zones) << scratches << QByteArray(magnification);
         };
         // clean faces, sharp and defocused, centred and off centre
         row("SM clean", "sm-clean", "PPPP", 0);
@@ -229,20 +229,6 @@ private slots:
         row("MM A 6 um pit", "mm-a-pit-6", "FPPP", 0);
         row("MM B 8 um pit", "mm-b-pit-8", "PPPP", 0);
         row("MM B 12 um pit", "mm-b-pit-12", "PFPP", 0);
-        // sensor noise of sigma 7 to 10 inside the bore: judged, never "no fiber"
-        for (const char* magnification : {"", "Low"}) {
-            const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
-            row("SM clean, noise 7" + at, "sm-clean-noise-7-1", "PPPP", 0, 0, magnification);
-            row("SM clean, noise 8" + at, "sm-clean-noise-8-2", "PPPP", 0, 0, magnification);
-            row("SM clean, noise 10" + at, "sm-clean-noise-10-3", "PPPP", 0, 0, magnification);
-            row("MM clean, noise 7" + at, "mm-clean-noise-7-1", "PPPP", 0, 0, magnification);
-            row("MM clean, noise 8" + at, "mm-clean-noise-8-2", "PPPP", 0, 0, magnification);
-            row("MM clean, noise 10" + at, "mm-clean-noise-10-3", "PPPP", 0, 0, magnification);
-            row("MM A 4 um scratch, noise 10" + at, "mm-a-scratch-4-noise-10-1", "FPPP", 1, 0, magnification);
-            row("MM A 4 um scratch, noise 7" + at, "mm-a-scratch-4-noise-7-2", "FPPP", 1, 0, magnification);
-        }
-        row("SM A 3 um pit, noise 10", "sm-a-pit-noise-10-1", "FPPP", 0);
-        row("SM A 3 um pit, noise 8", "sm-a-pit-noise-8-3", "FPPP", 0);
     }
     void faces()
     {
@@ -275,9 +261,8 @@ private slots:
             if (d.mark == Mark::Disc)
                 QVERIFY2(std::fabs(best->diameter - d.length) <= 0.5, report);
         }
-        // nothing found away from the drawn discs and streaks (sensor noise over sigma 6 leaves a
-        // few specks below 2 um, which no zone's limit counts: there only the verdict is checked)
-        for (const Particle& p : face.noise > 6 ? QList<Particle>() : o.particles) {
+        // nothing found away from the drawn discs and streaks
+        for (const Particle& p : o.particles) {
             bool near = false;
             for (const Defect& d : face.defects) {
                 const double r = std::hypot(p.x - d.x, p.y - d.y);
@@ -302,6 +287,69 @@ private slots:
             QVERIFY2(o.zones == zones, report);
             QCOMPARE(o.passes, !zones.contains('F'));
         }
+    }
+
+    // Faces with what a real probe's image adds, judged through the factory profiles: only the
+    // zones' verdicts count here (noise specks, a faint scratch's pieces or the smaller part of a
+    // faint smudge that is found are not measured against the drawing).
+    void verdicts_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("zones");
+        QTest::addColumn<QByteArray>("magnification");
+        auto verdict = [](const QByteArray& title, const char* name, const char* zones, const char* magnification = "") {
+            QTest::newRow(title.constData()) << QByteArray(name) << QByteArray(zones) << QByteArray(magnification);
+        };
+        // sensor noise of sigma 7 to 10 inside the bore: judged, never "no fiber"
+        for (const char* magnification : {"", "Low"}) {
+            const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
+            verdict("SM clean, noise 7" + at, "sm-clean-noise-7-1", "PPPP", magnification);
+            verdict("SM clean, noise 8" + at, "sm-clean-noise-8-2", "PPPP", magnification);
+            verdict("SM clean, noise 10" + at, "sm-clean-noise-10-3", "PPPP", magnification);
+            verdict("MM clean, noise 7" + at, "mm-clean-noise-7-1", "PPPP", magnification);
+            verdict("MM clean, noise 8" + at, "mm-clean-noise-8-2", "PPPP", magnification);
+            verdict("MM clean, noise 10" + at, "mm-clean-noise-10-3", "PPPP", magnification);
+            verdict("MM A 4 um scratch, noise 10" + at, "mm-a-scratch-4-noise-10-1", "FPPP", magnification);
+            verdict("MM A 4 um scratch, noise 7" + at, "mm-a-scratch-4-noise-7-2", "FPPP", magnification);
+        }
+        verdict("SM A 3 um pit, noise 10", "sm-a-pit-noise-10-1", "FPPP");
+        verdict("SM A 3 um pit, noise 8", "sm-a-pit-noise-8-3", "FPPP");
+        // low-contrast defects that the tables fail: a faint wide scratch through zone A (and on
+        // into B, which takes no scratch over 3 um), light and dark; "Low" finds it among the
+        // particles of its polarity, all but the dark one at 15 levels
+        for (const char* magnification : {"", "Low"}) {
+            const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
+            verdict("SM A 6 um scratch, 15 levels light" + at, "sm-a-faint-wide-scratch-light-15", "FFPP", magnification);
+            verdict("SM A 6 um scratch, 20 levels light" + at, "sm-a-faint-wide-scratch-light-20", "FFPP", magnification);
+            verdict("SM A 6 um scratch, 20 levels dark" + at, "sm-a-faint-wide-scratch-dark-20", "FFPP", magnification);
+        }
+        verdict("SM A 6 um scratch, 15 levels dark", "sm-a-faint-wide-scratch-dark-15", "FFPP");
+        // a smudge 25 um across in zone B: a defect over 5 um ("Low" leaves the cladding's
+        // particles out)
+        verdict("SM B 25 um smudge, 12 levels", "sm-b-smudge-12", "PFPP");
+        verdict("SM B 25 um smudge, 16 levels", "sm-b-smudge-16", "PFPP");
+        verdict("SM B 25 um smudge, 20 levels", "sm-b-smudge-20", "PFPP");
+        // clean faces with what a real probe adds pass at the factory sensitivities
+        for (const char* magnification : {"", "Low"})
+            for (const char* kind : {"sm", "mm"})
+                for (const char* what : {"noise-6-1", "noise-6-2", "noise-6-3", "ramp-30", "ramp-40", "halo",
+                                         "defocus-2.5", "fine-particles"}) {
+                    const QByteArray name = QByteArray(kind) + "-clean-" + what;
+                    verdict(name + (*magnification ? QByteArray(", ") + magnification : QByteArray()), name.constData(),
+                            "PPPP", magnification);
+                }
+    }
+    void verdicts()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, zones);
+        QFETCH(QByteArray, magnification);
+        Face face;
+        QVERIFY2(endfacefixtures::FindFace(name.toStdString(), &face), "no such face in the catalogue");
+        const Outcome o = Inspect(name.startsWith("mm-") ? m_mm : m_sm, face, magnification);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        QVERIFY2(o.zones == zones, "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed);
+        QCOMPARE(o.passes, !zones.contains('F'));
     }
 
     // With no glass in the frame there is no verdict: the inspection finds no fiber.
