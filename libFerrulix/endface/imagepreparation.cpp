@@ -38,14 +38,14 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc)
     CImageVPA<unsigned char> in(same, 0);
     const int32_t rings = int32_t(2 * band / step);
     std::vector<std::vector<unsigned char>> ring(static_cast<size_t>(rings));
-    std::vector<unsigned char> inner, cladding;
+    std::vector<unsigned char> cladding;
     for (int32_t y = top; y <= bottom; ++y)
         for (int32_t x = left; x <= right; ++x) {
             const double d = std::hypot(x - gx, y - gy);
             const unsigned char v = in.GetPixel(x, y);
             if (d < from)
-                inner.push_back(v);
-            else if (d < rc + band)
+                continue;
+            if (d < rc + band)
                 ring[size_t(std::min(rings - 1, int32_t((d - from) / step)))].push_back(v);
             else if (d < reach)
                 cladding.push_back(v);
@@ -70,13 +70,22 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc)
     if (cladding.size() < 16)
         return same;
     const double level = mode(cladding);
-    double core = level;
-    if (inner.size() >= 16)
-        core = mode(inner);
-    else if (ring[0].size() >= 4)
-        core = mode(ring[0]);
-    if (std::fabs(level - core) > kCoreStepLimit)
+    // the core's level from its pixels within the step limit of the cladding's: a scratch or
+    // speck across the core lies outside it; a core mostly covered by such a defect is left as
+    // it is
+    std::vector<unsigned char> disc;
+    long discPixels = 0;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x)
+            if (std::hypot(x - gx, y - gy) < rc - 1.0) {
+                ++discPixels;
+                const unsigned char v = in.GetPixel(x, y);
+                if (std::fabs(v - level) <= kCoreStepLimit)
+                    disc.push_back(v);
+            }
+    if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
         return same;
+    const double core = mode(disc);
     // each ring's median of the pixels between the two levels (with room for the noise): what
     // lies far outside them is a defect, not the core's edge
     const double low = std::min(level, core) - 6.0, high = std::max(level, core) + 6.0;

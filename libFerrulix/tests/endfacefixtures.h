@@ -402,6 +402,14 @@ inline std::vector<Face> Catalogue()
                              {ScratchLine(0, 2, 80, 6, 30, contrast)}));
     for (int contrast : {12, 16, 20})
         all.push_back(SmFace(("sm-b-smudge-" + std::to_string(contrast)).c_str(), {Disc(-40, 30, 25, -contrast)}));
+    // A 2 um scratch of 30 levels straight across the core zone, level in the frame, three noise
+    // seeds: the pieces of it that the particle search finds lie side by side on the same rows.
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        Face f = SmFace(("sm-a-level-scratch-" + std::to_string(seed)).c_str(), {ScratchLine(1, -1, 100, 2, 0, 30)});
+        f.noise = 3;
+        f.seed = seed;
+        all.push_back(f);
+    }
     // Clean faces with what a real probe adds: sensor noise of sigma 6, a 30 and a 40 % ramp, a
     // bright halo at the cladding edge, defocus of sigma 2.5 pixels, 30 particles of 1 to 2 um in
     // the adhesive and contact zones.

@@ -383,6 +383,10 @@ private slots:
         QTest::newRow("SM B 5 um scratch") << QByteArray("sm-b-wide-scratch") << QByteArray("PPPP");
         QTest::newRow("SM A 3 um pit") << QByteArray("sm-a-pit") << QByteArray("FPPP");
         QTest::newRow("SM B 6 um pit") << QByteArray("sm-b-pit-6") << QByteArray("PFPP");
+        // a scratch is counted once, never again as chips along its line
+        for (const char* seed : {"1", "2", "3"})
+            QTest::newRow(QByteArray("SM A 2 um level scratch, seed ") + seed)
+                << QByteArray("sm-a-level-scratch-") + seed << QByteArray("PPPP");
     }
     void apcFaces()
     {
