@@ -41,6 +41,10 @@ public:
     static double BoreNoise(IUnknown *image, double hx, double hy, double hr);
     // Above this noise the glass is searched on the smoothed image first.
     static constexpr double kNoisyBore = 4.5;
+    // A copy of the image without the plane that fits the hole's pixels, when that plane rises
+    // by more than kRampLevels across the hole; null otherwise.
+    static inspect::ImagePtr WithoutRamp(IUnknown *image, double hx, double hy, double hr);
+    static constexpr double kRampLevels = 8.0;
 };
 
 class FERRULIX_EXPORT CJewelFindGlass : public CFindGlass

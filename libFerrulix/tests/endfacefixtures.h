@@ -410,6 +410,25 @@ inline std::vector<Face> Catalogue()
         f.seed = seed;
         all.push_back(f);
     }
+    // A 4 um scratch of 30 levels in the cladding zone under sensor noise of sigma 5 and three of
+    // a 35 % ramp, a halo, defocus of sigma 1.5 pixels and the fiber off centre.
+    const struct { const char *name; bool ramp, halo, defocus, off; } combined[] = {
+        {"sm-b-scratch-4-ramp-halo-defocus", true, true, true, false},
+        {"sm-b-scratch-4-ramp-halo-off", true, true, false, true},
+        {"sm-b-scratch-4-ramp-defocus-off", true, false, true, true},
+        {"sm-b-scratch-4-halo-defocus-off", false, true, true, true}};
+    for (const auto &c : combined) {
+        Face f = SmFace(c.name, {ScratchLine(0, 30, 80, 4, 10, 30)});
+        f.noise = 5;
+        f.ramp = c.ramp ? 0.35 : 0;
+        f.halo = c.halo ? 40 : 0;
+        f.blur = c.defocus ? 1.5 : f.blur;
+        if (c.off) {
+            f.cx = 251.7;
+            f.cy = 290.2;
+        }
+        all.push_back(f);
+    }
     // Clean faces with what a real probe adds: sensor noise of sigma 6, a 30 and a 40 % ramp, a
     // bright halo at the cladding edge, defocus of sigma 2.5 pixels, 30 particles of 1 to 2 um in
     // the adhesive and contact zones.

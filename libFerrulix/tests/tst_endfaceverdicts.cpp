@@ -229,6 +229,10 @@ private slots:
         row("MM A 6 um pit", "mm-a-pit-6", "FPPP", 0);
         row("MM B 8 um pit", "mm-b-pit-8", "PPPP", 0);
         row("MM B 12 um pit", "mm-b-pit-12", "PFPP", 0);
+        // a brightness ramp across the frame leaves the fiber's centre where it is
+        row("SM clean, 40 % ramp", "sm-clean-ramp-40", "PPPP", 0);
+        row("MM clean, 30 % ramp", "mm-clean-ramp-30", "PPPP", 0);
+        row("SM clean, 30 % ramp, Low", "sm-clean-ramp-30", "PPPP", 0, 0, "Low");
     }
     void faces()
     {
@@ -329,6 +333,18 @@ private slots:
         verdict("SM B 25 um smudge, 12 levels", "sm-b-smudge-12", "PFPP");
         verdict("SM B 25 um smudge, 16 levels", "sm-b-smudge-16", "PFPP");
         verdict("SM B 25 um smudge, 20 levels", "sm-b-smudge-20", "PFPP");
+        // a scratch over the limit under several artefacts at once fails zone B as a scratch
+        // (at "High" the halo and the defocus off centre leave a speck in zone A: not a row)
+        for (const char* magnification : {"", "Low"}) {
+            const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
+            verdict("SM B 4 um scratch, ramp, halo, defocus" + at, "sm-b-scratch-4-ramp-halo-defocus", "PFPP",
+                    magnification);
+            verdict("SM B 4 um scratch, ramp, halo, off centre" + at, "sm-b-scratch-4-ramp-halo-off", "PFPP",
+                    magnification);
+            verdict("SM B 4 um scratch, ramp, defocus, off centre" + at, "sm-b-scratch-4-ramp-defocus-off", "PFPP",
+                    magnification);
+        }
+        verdict("SM B 4 um scratch, halo, defocus, off centre, Low", "sm-b-scratch-4-halo-defocus-off", "PFPP", "Low");
         // clean faces with what a real probe adds pass at the factory sensitivities
         for (const char* magnification : {"", "Low"})
             for (const char* kind : {"sm", "mm"})
