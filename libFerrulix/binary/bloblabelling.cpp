@@ -402,6 +402,32 @@ int32_t CBITMAP::DrawInBitmap(int32_t index, IBitmap *target, DrawType type)
         }
         const measure::CBlobMeasurements &blob = m_blobs[size_t(index)];
         const SBinaryMeasurements &r = blob.binary.Record();
+        tagBITMAP header;
+        const bool self = target->get_BITMAP(&header) == S_OK && header.bmBits == bmBits && bmBits;
+        if (self) {
+            // Into its own bitmap: the blob's pixels are set already, and clearing (or inverting)
+            // them must leave the labels of the other blobs on the same rows, or a second blob
+            // drawn after the first would find none of its runs there.
+            if (type == DrawSet)
+                return S_OK;
+            for (int32_t y = r.Top < 0 ? 0 : r.Top; y <= r.Bottom && y < bmHeight; ++y) {
+                if (size_t(y) >= m_rowRuns.size())
+                    break;
+                if (m_rowRuns[size_t(y)].stale)
+                    BuildRowRuns(y);
+                std::vector<SRun> kept, cleared;
+                for (SRun &run : m_rowRuns[size_t(y)].runs)
+                    (RunLabel(run) == blob.Label ? cleared : kept).push_back(run);
+                if (cleared.empty())
+                    continue;
+                for (const SRun &run : cleared)
+                    DrawHorizontalLine(y, run.first, run.last, DrawClear);
+                CRunLengthEncoding &cache = m_rowRuns[size_t(y)];
+                cache.runs = std::move(kept);
+                cache.stale = false;
+            }
+            return S_OK;
+        }
         for (int32_t y = r.Top < 0 ? 0 : r.Top; y <= r.Bottom && y < bmHeight; ++y) {
             SRun *b, *e;
             RowRuns(y, &b, &e);

@@ -443,15 +443,20 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CMeasureSaturation saturation(P, masks[6], level, tuning.CladdingDirtContrast);
 
         const int32_t area = int32_t(3.141592653589793 * R * R / 5.0);
+        // Particles are found on the image with the core at the cladding's level, and measured
+        // on the image itself.
+        CLevelCore levelled(P, gx, gy, r);
+        VpaPtr L = levelled.m_image;
+        Need(L);
         BitmapProcessPtr dark;
         // The area closing of the whole image serves the cladding's and the ferrule's dark
         // particles alike: made once.
-        CFindDarkParticles first(P, nullptr, area, m_display);
+        CFindDarkParticles first(L, nullptr, area, m_display);
         {
             IBitmap *raw = nullptr;
             Check(first.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
             dark = Adopt<BitmapProcessPtr>(raw);
-            CFindDarkParticles second(P, masks[0], area, m_display);
+            CFindDarkParticles second(L, masks[0], area, m_display);
             Check(second.GetParticles(tuning.CladdingDirtContrast, masks[5], gx, gy, R, 0.0, &raw));
             BitmapPtr more = Adopt<BitmapPtr>(raw);
             Check(dark->OrEquals(more));
@@ -459,7 +464,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         }
         BitmapPtr light;
         {
-            CFindLightParticles finder(P, nullptr, area, m_display);
+            CFindLightParticles finder(L, nullptr, area, m_display);
             IBitmap *raw = nullptr;
             Check(finder.GetParticles(tuning.CladdingChipContrast, masks[0], gx, gy, R, &raw));
             light = Adopt<BitmapPtr>(raw);
@@ -467,9 +472,9 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 DropRimArcs(light, gx, gy, R);
         }
         if (m_catastropheFindMore) {
-            CDetectCatastrophe catastrophe(P, masks[0], dark, light, m_display);
+            CDetectCatastrophe catastrophe(L, masks[0], dark, light, m_display);
             if (catastrophe.m_catastrophe) {
-                CFindDarkParticles more(P, masks[0], R / 5.0, m_display);
+                CFindDarkParticles more(L, masks[0], R / 5.0, m_display);
                 IBitmap *raw = nullptr;
                 Check(more.GetParticles(tuning.CladdingDirtContrast, masks[0], &raw));
                 BitmapPtr extra = Adopt<BitmapPtr>(raw);

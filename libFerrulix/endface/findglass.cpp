@@ -4,6 +4,7 @@
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace inspect;
@@ -40,8 +41,191 @@ CSimplexFindGlass::CSimplexFindGlass(IUnknown *image, double hx, double hy, doub
 
 CSimplexFindGlass::~CSimplexFindGlass() = default;
 
+namespace {
+
+// Mean grey of the pixels whose distance from (cx, cy) lies in [from, to), inside the frame;
+// -1 when there are none.
+double RingMean(const CImageVPA<unsigned char> &image, int32_t w, int32_t h, double cx, double cy, double from,
+                double to)
+{
+    double sum = 0.0;
+    long count = 0;
+    const int32_t top = std::max(0, int32_t(std::floor(cy - to))), bottom = std::min(h - 1, int32_t(std::ceil(cy + to)));
+    const int32_t left = std::max(0, int32_t(std::floor(cx - to))), right = std::min(w - 1, int32_t(std::ceil(cx + to)));
+    for (int32_t row = top; row <= bottom; ++row)
+        for (int32_t col = left; col <= right; ++col) {
+            const double d = std::hypot(col - cx, row - cy);
+            if (d >= from && d < to) {
+                sum += image.GetPixel(col, row);
+                ++count;
+            }
+        }
+    return count ? sum / count : -1.0;
+}
+
+} // namespace
+
 int32_t CSimplexFindGlass::FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
                                      double *y, double *r)
+{
+    *x = *y = *r = 0.0;
+    // A brightness ramp across the hole makes its darkest side a dark detail and its brightest
+    // a bright one (the area closing and opening level them), and the region's circle moves
+    // toward the middle of the ramp's rise: the ramp is taken out first when it is clear.
+    ImagePtr flat;
+    try {
+        flat = WithoutRamp(image, hx, hy, hr);
+    } catch (int32_t) {
+        flat = nullptr;
+    }
+    VpaPtr flatVpa(flat);
+    IUnknown *base = flatVpa ? static_cast<IUnknown *>(flatVpa) : image;
+    // Sensor noise breaks the glass up under the detail step, which compares single pixels, or
+    // leaves a ragged region whose circle lies pixels off: a noisy bore is searched on the image
+    // smoothed by a 3 x 3 Gaussian (a third of the noise) first, and the other way when that
+    // search finds nothing.
+    const bool noisy = BoreNoise(base, hx, hy, hr) > kNoisyBore;
+    ImagePtr smoothed;
+    VpaPtr smoothedVpa;
+    auto smooth = [&]() -> IUnknown * {
+        if (!smoothedVpa) {
+            try {
+                VpaPtr vpa(base);
+                Need(vpa);
+                smoothed = CopyBand0(vpa);
+                ProcessPtr process(smoothed);
+                Check(Need(process)->Gaussian3x3(vpa, 0));
+                smoothedVpa = VpaPtr(smoothed);
+            } catch (int32_t) {
+                smoothedVpa = nullptr;
+            }
+        }
+        return smoothedVpa;
+    };
+    int32_t result = E_FAIL;
+    for (int pass = 0; pass < 2; ++pass) {
+        IUnknown *searched = (pass == 0) == noisy ? smooth() : base;
+        if (!searched)
+            continue;
+        double sx = 0.0, sy = 0.0, sr = 0.0;
+        const int32_t found = FindSmoothRegion(searched, hx, hy, hr, expected, &sx, &sy, &sr);
+        if (result != S_FALSE || found == S_OK) {
+            *x = sx;
+            *y = sy;
+            *r = sr;
+            result = found;
+        }
+        if (found == S_OK)
+            return LitGlass(image, sx, sy, sr) ? S_OK : S_FALSE;
+    }
+    return result;
+}
+
+ImagePtr CSimplexFindGlass::WithoutRamp(IUnknown *image, double hx, double hy, double hr)
+{
+    // The plane of least squares over the hole's pixels: the fiber's rings lie symmetric about
+    // the centre and leave its slope alone, a ramp across the frame is its slope.
+    VpaPtr vpa(image);
+    Need(vpa);
+    int32_t w = 0, h = 0;
+    ImageSize(vpa, &w, &h);
+    CImageVPA<unsigned char> o(vpa, 0);
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0, sv = 0, sxv = 0, syv = 0;
+    const int32_t top = std::max(0, int32_t(std::ceil(hy - hr))), bottom = std::min(h - 1, int32_t(hy + hr));
+    for (int32_t row = top; row <= bottom; ++row) {
+        const double half = std::sqrt(std::max(0.0, hr * hr - (row - hy) * (row - hy)));
+        const int32_t left = std::max(0, int32_t(std::ceil(hx - half))), right = std::min(w - 1, int32_t(hx + half));
+        const double v0 = row - hy;
+        for (int32_t col = left; col <= right; ++col) {
+            const double u = col - hx, v = o.GetPixel(col, row);
+            n += 1;
+            sx += u, sy += v0, sxx += u * u, syy += v0 * v0, sxy += u * v0;
+            sv += v, sxv += u * v, syv += v0 * v;
+        }
+    }
+    if (n < 100)
+        return nullptr;
+    // centred sums: the plane's slopes from the 2 x 2 system of the deviations
+    const double mx = sx / n, my = sy / n, mv = sv / n;
+    const double cxx = sxx - n * mx * mx, cyy = syy - n * my * my, cxy = sxy - n * mx * my;
+    const double cxv = sxv - n * mx * mv, cyv = syv - n * my * mv;
+    const double det = cxx * cyy - cxy * cxy;
+    if (!(std::fabs(det) > 0))
+        return nullptr;
+    const double a = (cxv * cyy - cyv * cxy) / det, b = (cyv * cxx - cxv * cxy) / det;
+    // less than kRampLevels across the hole's diameter: nothing to take out
+    if (!(std::hypot(a, b) * 2 * hr > kRampLevels))
+        return nullptr;
+    ImagePtr flat = CopyBand0(vpa);
+    VpaPtr flatVpa(flat);
+    CImageVPA<unsigned char> f(flatVpa, 0);
+    for (int32_t row = 0; row < h; ++row)
+        for (int32_t col = 0; col < w; ++col) {
+            const double v = std::floor(o.GetPixel(col, row) - a * (col - hx) - b * (row - hy) + 0.5);
+            f.PutPixel(col, row, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)));
+        }
+    return flat;
+}
+
+double CSimplexFindGlass::BoreNoise(IUnknown *image, double hx, double hy, double hr)
+{
+    // The median step between neighbours in a row, inside the hole: edges and defects are few
+    // against the bore's pixels. For Gaussian noise of sigma s the median step is 0.954 s.
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        long counts[256] = {};
+        long total = 0;
+        const double reach = 0.9 * hr;
+        const int32_t top = std::max(0, int32_t(std::ceil(hy - reach))), bottom = std::min(h - 1, int32_t(hy + reach));
+        for (int32_t row = top; row <= bottom; ++row) {
+            const double half = std::sqrt(std::max(0.0, reach * reach - (row - hy) * (row - hy)));
+            const int32_t left = std::max(0, int32_t(std::ceil(hx - half))), right = std::min(w - 2, int32_t(hx + half));
+            for (int32_t col = left; col < right; ++col) {
+                ++counts[std::abs(int32_t(o.GetPixel(col + 1, row)) - int32_t(o.GetPixel(col, row)))];
+                ++total;
+            }
+        }
+        if (total == 0)
+            return 0.0;
+        long seen = 0;
+        for (int32_t v = 0; v < 256; ++v) {
+            seen += counts[v];
+            if (2 * seen >= total)
+                return v / 0.954;
+        }
+    } catch (int32_t) {
+    }
+    return 0.0;
+}
+
+bool CSimplexFindGlass::LitGlass(IUnknown *image, double gx, double gy, double gr)
+{
+    // A fiber's glass is at least about as bright as what lies just outside it (a dark epoxy ring
+    // or the ferrule); an empty bore is a dark hole in the ferrule, and its smooth region ends at
+    // the ferrule's bright face. A "glass" far darker than the ring just outside its circle is the
+    // bore itself.
+    try {
+        VpaPtr vpa(image);
+        Need(vpa);
+        int32_t w = 0, h = 0;
+        ImageSize(vpa, &w, &h);
+        CImageVPA<unsigned char> o(vpa, 0);
+        const double glass = RingMean(o, w, h, gx, gy, 0.0, 0.9 * gr);
+        const double outside = RingMean(o, w, h, gx, gy, gr + 1.5, gr + 4.0);
+        if (glass < 0.0 || outside < 0.0)
+            return true; // nothing to compare with: the smooth region decides
+        return glass >= kDarkGlassRatio * outside;
+    } catch (int32_t) {
+        return true;
+    }
+}
+
+int32_t CSimplexFindGlass::FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected,
+                                            double *x, double *y, double *r)
 {
     *x = *y = *r = 0.0;
     try {

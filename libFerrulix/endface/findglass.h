@@ -29,6 +29,22 @@ public:
     virtual ~CSimplexFindGlass();
     int32_t FindGlass(IUnknown *image, double hx, double hy, double hr, double expected, double *x, double *y,
                       double *r);
+    // The largest smooth region of the hole and its circle, as FindGlass without the checks that
+    // follow it.
+    int32_t FindSmoothRegion(IUnknown *image, double hx, double hy, double hr, double expected, double *x,
+                             double *y, double *r);
+    // False when the glass circle is far darker than the ring just outside it (an empty bore).
+    static bool LitGlass(IUnknown *image, double gx, double gy, double gr);
+    // A glass below this share of that ring's mean grey is no glass.
+    static constexpr double kDarkGlassRatio = 0.6;
+    // The noise of the hole's pixels (standard deviation, grey levels), from their steps in a row.
+    static double BoreNoise(IUnknown *image, double hx, double hy, double hr);
+    // Above this noise the glass is searched on the smoothed image first.
+    static constexpr double kNoisyBore = 4.5;
+    // A copy of the image without the plane that fits the hole's pixels, when that plane rises
+    // by more than kRampLevels across the hole; null otherwise.
+    static inspect::ImagePtr WithoutRamp(IUnknown *image, double hx, double hy, double hr);
+    static constexpr double kRampLevels = 8.0;
 };
 
 class FERRULIX_EXPORT CJewelFindGlass : public CFindGlass

@@ -4,12 +4,128 @@
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstring>
 
 using namespace inspect;
 
 namespace {
+
+// The core's own level, a few grey levels off the cladding's, is no dirt: with the detection
+// contrasts near that step (and sensor noise on top) the whole core, or the noise inside a wide
+// one, would be found as particles. Returns a copy of the image in which the core disc of radius
+// rc around (gx, gy) is brought to the cladding's level: inside rc - b (b = 4 pixels, or rc / 2
+// for a small core) by the difference of the two levels (each the most frequent grey), in the
+// band of b pixels either side of the edge by the median of each half-pixel ring, read between
+// the rings' middles. A core that differs from the cladding by more than kCoreStepLimit is not a
+// core step (dirt on it): the image is returned unchanged, as it is when the core is too small
+// to measure.
+VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc)
+{
+    const double kCoreStepLimit = CLevelCore::kStepLimit;
+    VpaPtr same(image);
+    if (!(rc >= 3.0))
+        return same;
+    int32_t w = 0, h = 0;
+    ImageSize(same, &w, &h);
+    const double band = std::min(4.0, rc / 2), step = 0.5, from = rc - band, reach = rc + 12.0;
+    const int32_t top = std::max(0, int32_t(std::floor(gy - reach))), bottom = std::min(h - 1, int32_t(std::ceil(gy + reach)));
+    const int32_t left = std::max(0, int32_t(std::floor(gx - reach))), right = std::min(w - 1, int32_t(std::ceil(gx + reach)));
+    if (top > bottom || left > right)
+        return same;
+    CImageVPA<unsigned char> in(same, 0);
+    const int32_t rings = int32_t(2 * band / step);
+    std::vector<std::vector<unsigned char>> ring(static_cast<size_t>(rings));
+    std::vector<unsigned char> cladding;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            const double d = std::hypot(x - gx, y - gy);
+            const unsigned char v = in.GetPixel(x, y);
+            if (d < from)
+                continue;
+            if (d < rc + band)
+                ring[size_t(std::min(rings - 1, int32_t((d - from) / step)))].push_back(v);
+            else if (d < reach)
+                cladding.push_back(v);
+        }
+    // the most frequent grey (of a histogram summed over 5 levels): a scratch or a speck over a
+    // part of the disc does not move it as it moves a median
+    auto mode = [](const std::vector<unsigned char> &v) {
+        long counts[256] = {};
+        for (unsigned char c : v)
+            ++counts[c];
+        long best = -1;
+        int32_t at = 0;
+        for (int32_t g = 0; g < 256; ++g) {
+            long sum = 0;
+            for (int32_t j = std::max(0, g - 2); j <= std::min(255, g + 2); ++j)
+                sum += counts[j];
+            if (sum > best)
+                best = sum, at = g;
+        }
+        return double(at);
+    };
+    if (cladding.size() < 16)
+        return same;
+    const double level = mode(cladding);
+    // the core's level from its pixels within the step limit of the cladding's: a scratch or
+    // speck across the core lies outside it; a core mostly covered by such a defect is left as
+    // it is
+    std::vector<unsigned char> disc;
+    long discPixels = 0;
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x)
+            if (std::hypot(x - gx, y - gy) < rc - 1.0) {
+                ++discPixels;
+                const unsigned char v = in.GetPixel(x, y);
+                if (std::fabs(v - level) <= kCoreStepLimit)
+                    disc.push_back(v);
+            }
+    if (disc.size() < 8 || long(disc.size()) * 2 < discPixels)
+        return same;
+    const double core = mode(disc);
+    // each ring's median of the pixels between the two levels (with room for the noise): what
+    // lies far outside them is a defect, not the core's edge
+    const double low = std::min(level, core) - 6.0, high = std::max(level, core) + 6.0;
+    std::vector<double> shift(static_cast<size_t>(rings), 0.0);
+    double last = level - core;
+    std::vector<unsigned char> kept;
+    for (int32_t k = 0; k < rings; ++k) {
+        kept.clear();
+        for (unsigned char v : ring[size_t(k)])
+            if (v >= low && v <= high)
+                kept.push_back(v);
+        if (kept.size() >= 3) {
+            std::nth_element(kept.begin(), kept.begin() + kept.size() / 2, kept.end());
+            last = std::max(-kCoreStepLimit, std::min(kCoreStepLimit, level - kept[kept.size() / 2]));
+        }
+        shift[size_t(k)] = last;
+    }
+    auto shiftAt = [&](double d) {
+        const double t = (d - from) / step - 0.5;
+        if (t <= 0.0)
+            return t <= -1.0 ? level - core : shift[0] + (shift[0] - (level - core)) * t;
+        const int32_t k = int32_t(t);
+        if (k >= rings - 1)
+            return shift[size_t(rings - 1)] * std::max(0.0, 1.0 - (t - (rings - 1)));
+        return shift[size_t(k)] + (shift[size_t(k + 1)] - shift[size_t(k)]) * (t - k);
+    };
+    ImagePtr copy = CopyBand0(same);
+    VpaPtr out(copy);
+    CImageVPA<unsigned char> o(out, 0);
+    for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = left; x <= right; ++x) {
+            const double d = std::hypot(x - gx, y - gy);
+            if (d >= rc + band + step)
+                continue;
+            const double v = std::floor(in.GetPixel(x, y) + shiftAt(d) + 0.5);
+            o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : v)));
+        }
+    return out;
+}
+
 
 // A luminance value as an unsigned 16-bit level: rounded, saturated to 0 .. 65535.
 uint16_t Level16(double v)
@@ -249,5 +365,14 @@ int32_t CCorrectLighting::CorrectCladding(IImageVPA *image, IRegionOfInterest *f
         return S_OK;
     } catch (int32_t) {
         return E_FAIL;
+    }
+}
+
+CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius)
+{
+    try {
+        m_image = LevelledCore(image, gx, gy, coreRadius);
+    } catch (int32_t) {
+        m_image = VpaPtr(image);
     }
 }

@@ -28,6 +28,18 @@ public:
     inspect::VpaPtr m_image;
 };
 
+// The image with the core disc brought to the cladding's level, for the particle search: the
+// core's own step is no dirt. The image itself when there is no core step to level.
+class FERRULIX_EXPORT CLevelCore
+{
+public:
+    CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius);
+    // A larger difference between core and cladding is dirt on the core, left as it is.
+    static constexpr double kStepLimit = 20.0;
+
+    inspect::VpaPtr m_image;
+};
+
 class FERRULIX_EXPORT CReduce
 {
 public:

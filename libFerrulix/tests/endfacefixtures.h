@@ -53,6 +53,13 @@ struct Face
     double blur = 0;               // Gaussian sigma, pixels
     double noise = 0;              // standard deviation, grey levels
     uint32_t seed = 1;
+    // What a real probe's image adds: a brightness ramp (the fraction by which the frame's right
+    // edge is brighter than its left, the middle unchanged), a bright halo of the given grey
+    // levels just inside the cladding edge (haloUM wide at half height), and an empty bore: no
+    // glass at all, the bore of the given grey (negative: a fiber in it).
+    double ramp = 0;
+    double halo = 0, haloUM = 3;
+    double emptyBore = -1;
 
     // The 8-bit frame, row by row without padding.
     std::vector<unsigned char> Render() const
@@ -79,6 +86,10 @@ struct Face
         for (const Defect &s : defects)
             if (s.mark == Mark::Scratch)
                 AddScratch(v, s);
+        if (ramp != 0)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    v[size_t(y) * width + x] *= 1 + ramp * (double(x) / (width - 1) - 0.5);
         if (blur > 0)
             Blur(v);
         std::vector<unsigned char> out(v.size());
@@ -159,8 +170,17 @@ private:
         double value = ferrule;
         if (d < bore)
             value = cladding - epoxyContrast;
+        if (emptyBore >= 0) {
+            if (d < bore)
+                value = emptyBore;
+            return value;
+        }
         if (d < glass)
             value = d < coreUM / 2 / umPerPixel ? core : cladding;
+        if (halo != 0 && d < glass) {
+            const double sigma = haloUM / umPerPixel / 2.3548, from = glass - 1.5 * sigma - d;
+            value += halo * std::exp(-0.5 * from * from / (sigma * sigma));
+        }
         const double ux = (x - cx) * umPerPixel, uy = (cy - y) * umPerPixel;
         for (const Defect &s : defects)
             if (s.mark != Mark::Scratch && Inside(s, ux, uy))
@@ -342,6 +362,100 @@ inline std::vector<Face> Catalogue()
     all.push_back(MmFace("mm-a-pit-6", {Disc(10, 12, 6)}));
     all.push_back(MmFace("mm-b-pit-8", {Disc(-30, -35, 8)}));
     all.push_back(MmFace("mm-b-pit-12", {Disc(-30, -35, 12)}));
+
+    // What a real probe's image shows besides: a bore with no fiber in it (dark grey), a ferrule
+    // alone, a black frame; sensor noise of sigma 7 to 10 on clean faces and on faces with a pit
+    // or a scratch in the core zone.
+    for (int grey : {35, 60, 100}) {
+        Face bore = SmFace(grey == 35 ? "sm-empty-bore-35" : (grey == 60 ? "sm-empty-bore-60" : "sm-empty-bore-100"));
+        bore.emptyBore = grey;
+        all.push_back(bore);
+    }
+    Face alone = SmFace("sm-ferrule-alone");
+    alone.emptyBore = alone.ferrule;
+    all.push_back(alone);
+    Face black = SmFace("black-frame");
+    black.ferrule = black.emptyBore = 0;
+    black.noise = 0;
+    all.push_back(black);
+    const struct { const char *name; double sigma; uint32_t seed; } noisy[] = {
+        {"sm-clean-noise-7-1", 7, 1}, {"sm-clean-noise-8-2", 8, 2}, {"sm-clean-noise-10-3", 10, 3},
+        {"mm-clean-noise-7-1", 7, 1}, {"mm-clean-noise-8-2", 8, 2}, {"mm-clean-noise-10-3", 10, 3},
+        {"sm-a-pit-noise-10-1", 10, 1}, {"sm-a-pit-noise-8-3", 8, 3},
+        {"mm-a-scratch-4-noise-10-1", 10, 1}, {"mm-a-scratch-4-noise-7-2", 7, 2}};
+    for (const auto &n : noisy) {
+        const std::string name = n.name;
+        Face f = name.rfind("mm-", 0) == 0 ? MmFace(n.name) : SmFace(n.name);
+        if (name.find("-a-pit-") != std::string::npos)
+            f.defects = {Disc(6, 4, 3)};
+        else if (name.find("-a-scratch-4-") != std::string::npos)
+            f.defects = {ScratchLine(0, 2, 80, 4, 30, 45)};
+        f.noise = n.sigma;
+        f.seed = n.seed;
+        all.push_back(f);
+    }
+    // Low-contrast defects the tables fail: a scratch 6 um wide through the core zone at 15 and
+    // 20 levels over or under the glass, a smudge 25 um across 12, 16 and 20 levels darker wholly
+    // in the cladding zone.
+    for (int contrast : {15, -15, 20, -20})
+        all.push_back(SmFace(("sm-a-faint-wide-scratch-" + std::string(contrast > 0 ? "light-" : "dark-") + std::to_string(std::abs(contrast))).c_str(),
+                             {ScratchLine(0, 2, 80, 6, 30, contrast)}));
+    for (int contrast : {12, 16, 20})
+        all.push_back(SmFace(("sm-b-smudge-" + std::to_string(contrast)).c_str(), {Disc(-40, 30, 25, -contrast)}));
+    // A 2 um scratch of 30 levels straight across the core zone, level in the frame, three noise
+    // seeds: the pieces of it that the particle search finds lie side by side on the same rows.
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        Face f = SmFace(("sm-a-level-scratch-" + std::to_string(seed)).c_str(), {ScratchLine(1, -1, 100, 2, 0, 30)});
+        f.noise = 3;
+        f.seed = seed;
+        all.push_back(f);
+    }
+    // A 4 um scratch of 30 levels in the cladding zone under sensor noise of sigma 5 and three of
+    // a 35 % ramp, a halo, defocus of sigma 1.5 pixels and the fiber off centre.
+    const struct { const char *name; bool ramp, halo, defocus, off; } combined[] = {
+        {"sm-b-scratch-4-ramp-halo-defocus", true, true, true, false},
+        {"sm-b-scratch-4-ramp-halo-off", true, true, false, true},
+        {"sm-b-scratch-4-ramp-defocus-off", true, false, true, true},
+        {"sm-b-scratch-4-halo-defocus-off", false, true, true, true}};
+    for (const auto &c : combined) {
+        Face f = SmFace(c.name, {ScratchLine(0, 30, 80, 4, 10, 30)});
+        f.noise = 5;
+        f.ramp = c.ramp ? 0.35 : 0;
+        f.halo = c.halo ? 40 : 0;
+        f.blur = c.defocus ? 1.5 : f.blur;
+        if (c.off) {
+            f.cx = 251.7;
+            f.cy = 290.2;
+        }
+        all.push_back(f);
+    }
+    // Clean faces with what a real probe adds: sensor noise of sigma 6, a 30 and a 40 % ramp, a
+    // bright halo at the cladding edge, defocus of sigma 2.5 pixels, 30 particles of 1 to 2 um in
+    // the adhesive and contact zones.
+    for (const char *kind : {"sm", "mm"}) {
+        auto clean = [kind](const char *what) {
+            const std::string name = std::string(kind) + "-clean-" + what;
+            return kind[0] == 'm' ? MmFace(name.c_str()) : SmFace(name.c_str());
+        };
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            Face f = clean(("noise-6-" + std::to_string(seed)).c_str());
+            f.noise = 6;
+            f.seed = seed;
+            all.push_back(f);
+        }
+        Face ramp30 = clean("ramp-30"), ramp40 = clean("ramp-40"), halo = clean("halo"), defocus = clean("defocus-2.5");
+        ramp30.ramp = 0.3;
+        ramp40.ramp = 0.4;
+        halo.halo = 40;
+        defocus.blur = 2.5;
+        all.insert(all.end(), {ramp30, ramp40, halo, defocus});
+        Face fine = clean("fine-particles");
+        for (int i = 0; i < 30; ++i) {
+            const double a = i * 2.39996, r = i % 2 ? 59 + (i % 8) : 72 + (i % 9) * 6.0;
+            fine.defects.push_back(Disc(r * std::cos(a), r * std::sin(a), 1 + (i % 5) * 0.25, -60));
+        }
+        all.push_back(fine);
+    }
     return all;
 }
 

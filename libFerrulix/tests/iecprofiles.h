@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <cmath>
+
 namespace iecprofiles {
 
 const double kNone = 1.7976931348623157e308;
@@ -16,7 +18,7 @@ const int32_t kNoCount = 2147483647;
 
 // One zone of a table. Scratches wider than maxScratch fail, and more than maxScratches of any
 // width fail (0: no scratch at all). Defects over maxDefect fail, and more than maxDefects of
-// those over minDefect fail. Dirt and chip limits are open.
+// those of minDefect and more fail. Dirt and chip limits are open.
 struct ZoneRow {
     const char* name;
     double inner, outer;
@@ -35,7 +37,8 @@ struct ProfileRow {
     QList<ZoneRow> zones;
 };
 
-// The tables. "None > x" is a limit of x; "n from x to y" counts those over x; "No limit" is open.
+// The tables. "None > x" is a limit of x; "n from x to y" counts those of x and more; "No limit"
+// is open.
 //   SM PC, Table 1: A core 0-25 no scratch, no defect; B cladding 25-115 no scratch over 3 um, no
 //     defect over 5 um, at most 5 from 2 to 5 um; C adhesive 115-135 no limit; D contact 135-250
 //     no defect over 10 um.
@@ -83,7 +86,9 @@ inline QByteArray Zone(const ZoneRow& row)
     z.maxDefectDiameter = row.maxDefect;
     z.maxDefectCount = row.maxDefects;
     z.maxDefectAreaSum = kNone;
-    z.minDefectDiameter = row.minDefect;
+    // A zone counts the defects larger than its minimum; "from x um" counts x itself, so the
+    // minimum stored is the double just below x.
+    z.minDefectDiameter = row.minDefect > 0 ? std::nextafter(row.minDefect, 0.0) : 0.0;
     return zoneRecord(1.7, z);
 }
 

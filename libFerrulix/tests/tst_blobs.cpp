@@ -56,6 +56,7 @@ private slots:
     void grayMeasurementRestoresRegion();
     void sorting();
     void sortingManyBlobs();
+    void clearBlobsInOwnBitmap();
 };
 
 void TestBlobs::singlePixelAndLines()
@@ -531,3 +532,30 @@ void TestBlobs::sortingManyBlobs()
 
 QTEST_GUILESS_MAIN(TestBlobs)
 #include "tst_blobs.moc"
+
+// Blobs side by side on the same rows, cleared one after another in their own bitmap (as the
+// inspection drops particles along a scratch): each goes, the others stay until their turn.
+void TestBlobs::clearBlobsInOwnBitmap()
+{
+    Bits b(60, 10);
+    for (int i = 0; i < 5; ++i)
+        b->DrawRectangle(2 + i * 11, 3, 8 + i * 11, 6, DrawSet);
+    b->Create();
+    int32_t n = 0;
+    b->get_NumberOfBlobs(&n);
+    QCOMPARE(n, 5);
+    IBitmap *self = static_cast<IBitmap *>(b.b);
+    QCOMPARE(b->DrawInBitmap(1, self, DrawSet), S_OK); // its own pixels: nothing changes
+    for (int i : {0, 2, 3}) {
+        QCOMPARE(b->DrawInBitmap(i, self, DrawClear), S_OK);
+        QCOMPARE(b->DrawInBitmap(i, self, DrawClear), S_OK); // a second time: nothing left to clear
+    }
+    int32_t count = 0;
+    b->get_Count(&count);
+    QCOMPARE(count, 2 * 7 * 4);
+    b->Create();
+    b->get_NumberOfBlobs(&n);
+    QCOMPARE(n, 2);
+    QCOMPARE(blob(b.b, 0).Left, 13);
+    QCOMPARE(blob(b.b, 1).Left, 46);
+}

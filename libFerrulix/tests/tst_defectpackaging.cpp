@@ -291,14 +291,14 @@ void TestDefectPackaging::detectionChain()
                       {face.gx - 70, face.gy - 50, 3, 250}};
     const double a = 40 * M_PI / 180;
     face.scratches = {{face.gx - 110 * std::cos(a), face.gy - 110 * std::sin(a) + 30, face.gx + 110 * std::cos(a),
-                       face.gy + 110 * std::sin(a) + 30, 3, 20}};
+                       face.gy + 110 * std::sin(a) + 30, 3, 11}};
     endface::ImagePtr image = face.Image8();
     const double p = 0.5, R = face.R, r = face.r;
     // the tuning values the installation ships, at the middle sensitivities
     SetConfigLocation(SHIPPED_TABLE "/");
     CParseSensitivity t("USB2", "PELK", "High", "Simplex", "MT9V022", 0.5, 0.5, 0.5, 0.5);
     SetConfigLocation(nullptr);
-    QCOMPARE(t.CladdingDirtContrast, 25.0);
+    QCOMPARE(t.CladdingDirtContrast, 12.0);
     QVERIFY(t.PreFilter);
     // particles on the pre-filtered image, scratches on the image itself
     CPreFilter pre(ImageVpaPtr(image), t.PreFilter);
@@ -306,10 +306,13 @@ void TestDefectPackaging::detectionChain()
     IImageVPA *P = pre.m_image;
     CMakeMasks masks(640, 480, face.gx, face.gy, R, r, face.hx, face.hy, face.hr + 1.5);
     const int32_t area = int32_t(M_PI * R * R / 5.0);
-    CFindDarkParticles dark(P, nullptr, area, nullptr);
+    // the particles are looked for with the core at the cladding's level
+    CLevelCore levelled(P, face.gx, face.gy, r);
+    QVERIFY(levelled.m_image);
+    CFindDarkParticles dark(levelled.m_image, nullptr, area, nullptr);
     BitmapPtr D;
     QCOMPARE(dark.GetParticles(t.CladdingDirtContrast, masks[0], &D), int32_t(S_OK));
-    CFindLightParticles light(P, nullptr, area, nullptr);
+    CFindLightParticles light(levelled.m_image, nullptr, area, nullptr);
     BitmapPtr L;
     QCOMPARE(light.GetParticles(t.CladdingChipContrast, masks[0], face.gx, face.gy, R, &L), int32_t(S_OK));
     BitmapPtr F;

@@ -37,6 +37,7 @@ struct Outcome {
     bool passes = false;
     QByteArray zones; // P or F for each zone, in order
     QByteArray raw, detailed, log;
+    int done = -1; // what PassFailAPI_Exec returned; -1: not run
 };
 
 // The elements of one RawInspectionResult and one DetailedInspectionResult document.
@@ -137,6 +138,7 @@ class tst_EndFaceVerdicts : public QObject {
         char* detailed = nullptr;
         char* raw = nullptr;
         const int done = PassFailAPI_Exec(face.width, face.height, 1, frame.data(), nullptr, &detailed, &raw);
+        o.done = done;
         o.log = quiet.text() + errors.text();
         if (done != 1)
             return o;
@@ -227,6 +229,10 @@ private slots:
         row("MM A 6 um pit", "mm-a-pit-6", "FPPP", 0);
         row("MM B 8 um pit", "mm-b-pit-8", "PPPP", 0);
         row("MM B 12 um pit", "mm-b-pit-12", "PFPP", 0);
+        // a brightness ramp across the frame leaves the fiber's centre where it is
+        row("SM clean, 40 % ramp", "sm-clean-ramp-40", "PPPP", 0);
+        row("MM clean, 30 % ramp", "mm-clean-ramp-30", "PPPP", 0);
+        row("SM clean, 30 % ramp, Low", "sm-clean-ramp-30", "PPPP", 0, 0, "Low");
     }
     void faces()
     {
@@ -287,6 +293,101 @@ private slots:
         }
     }
 
+    // Faces with what a real probe's image adds, judged through the factory profiles: only the
+    // zones' verdicts count here (noise specks, a faint scratch's pieces or the smaller part of a
+    // faint smudge that is found are not measured against the drawing).
+    void verdicts_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("zones");
+        QTest::addColumn<QByteArray>("magnification");
+        auto verdict = [](const QByteArray& title, const char* name, const char* zones, const char* magnification = "") {
+            QTest::newRow(title.constData()) << QByteArray(name) << QByteArray(zones) << QByteArray(magnification);
+        };
+        // sensor noise of sigma 7 to 10 inside the bore: judged, never "no fiber"
+        for (const char* magnification : {"", "Low"}) {
+            const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
+            verdict("SM clean, noise 7" + at, "sm-clean-noise-7-1", "PPPP", magnification);
+            verdict("SM clean, noise 8" + at, "sm-clean-noise-8-2", "PPPP", magnification);
+            verdict("SM clean, noise 10" + at, "sm-clean-noise-10-3", "PPPP", magnification);
+            verdict("MM clean, noise 7" + at, "mm-clean-noise-7-1", "PPPP", magnification);
+            verdict("MM clean, noise 8" + at, "mm-clean-noise-8-2", "PPPP", magnification);
+            verdict("MM clean, noise 10" + at, "mm-clean-noise-10-3", "PPPP", magnification);
+            verdict("MM A 4 um scratch, noise 10" + at, "mm-a-scratch-4-noise-10-1", "FPPP", magnification);
+            verdict("MM A 4 um scratch, noise 7" + at, "mm-a-scratch-4-noise-7-2", "FPPP", magnification);
+        }
+        verdict("SM A 3 um pit, noise 10", "sm-a-pit-noise-10-1", "FPPP");
+        verdict("SM A 3 um pit, noise 8", "sm-a-pit-noise-8-3", "FPPP");
+        // low-contrast defects that the tables fail: a faint wide scratch through zone A (and on
+        // into B, which takes no scratch over 3 um), light and dark; "Low" finds it among the
+        // particles of its polarity, all but the dark one at 15 levels
+        for (const char* magnification : {"", "Low"}) {
+            const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
+            verdict("SM A 6 um scratch, 15 levels light" + at, "sm-a-faint-wide-scratch-light-15", "FFPP", magnification);
+            verdict("SM A 6 um scratch, 20 levels light" + at, "sm-a-faint-wide-scratch-light-20", "FFPP", magnification);
+            verdict("SM A 6 um scratch, 20 levels dark" + at, "sm-a-faint-wide-scratch-dark-20", "FFPP", magnification);
+        }
+        verdict("SM A 6 um scratch, 15 levels dark", "sm-a-faint-wide-scratch-dark-15", "FFPP");
+        // a smudge 25 um across in zone B: a defect over 5 um ("Low" leaves the cladding's
+        // particles out)
+        verdict("SM B 25 um smudge, 12 levels", "sm-b-smudge-12", "PFPP");
+        verdict("SM B 25 um smudge, 16 levels", "sm-b-smudge-16", "PFPP");
+        verdict("SM B 25 um smudge, 20 levels", "sm-b-smudge-20", "PFPP");
+        // a scratch over the limit under several artefacts at once fails zone B as a scratch
+        // (at "High" the halo and the defocus off centre leave a speck in zone A: not a row)
+        for (const char* magnification : {"", "Low"}) {
+            const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
+            verdict("SM B 4 um scratch, ramp, halo, defocus" + at, "sm-b-scratch-4-ramp-halo-defocus", "PFPP",
+                    magnification);
+            verdict("SM B 4 um scratch, ramp, halo, off centre" + at, "sm-b-scratch-4-ramp-halo-off", "PFPP",
+                    magnification);
+            verdict("SM B 4 um scratch, ramp, defocus, off centre" + at, "sm-b-scratch-4-ramp-defocus-off", "PFPP",
+                    magnification);
+        }
+        verdict("SM B 4 um scratch, halo, defocus, off centre, Low", "sm-b-scratch-4-halo-defocus-off", "PFPP", "Low");
+        // clean faces with what a real probe adds pass at the factory sensitivities
+        for (const char* magnification : {"", "Low"})
+            for (const char* kind : {"sm", "mm"})
+                for (const char* what : {"noise-6-1", "noise-6-2", "noise-6-3", "ramp-30", "ramp-40", "halo",
+                                         "defocus-2.5", "fine-particles"}) {
+                    const QByteArray name = QByteArray(kind) + "-clean-" + what;
+                    verdict(name + (*magnification ? QByteArray(", ") + magnification : QByteArray()), name.constData(),
+                            "PPPP", magnification);
+                }
+    }
+    void verdicts()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, zones);
+        QFETCH(QByteArray, magnification);
+        Face face;
+        QVERIFY2(endfacefixtures::FindFace(name.toStdString(), &face), "no such face in the catalogue");
+        const Outcome o = Inspect(name.startsWith("mm-") ? m_mm : m_sm, face, magnification);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        QVERIFY2(o.zones == zones, "\n" + QByteArray(face.Truth().c_str()) + o.raw + o.detailed);
+        QCOMPARE(o.passes, !zones.contains('F'));
+    }
+
+    // With no glass in the frame there is no verdict: the inspection finds no fiber.
+    void withoutFiber_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("magnification");
+        for (const char* magnification : {"High", "Low"})
+            for (const char* name :
+                 {"sm-empty-bore-35", "sm-empty-bore-60", "sm-empty-bore-100", "sm-ferrule-alone", "black-frame"})
+                QTest::newRow(QByteArray(name) + ", " + magnification) << QByteArray(name) << QByteArray(magnification);
+    }
+    void withoutFiber()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, magnification);
+        Face face;
+        QVERIFY(endfacefixtures::FindFace(name.toStdString(), &face));
+        const Outcome o = Inspect(m_sm, face, magnification);
+        QVERIFY2(o.done == 0, "judged a face without fiber:\n" + o.raw + o.detailed + o.log);
+    }
+
     // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
     // four scratches of at most 3 um, zone B any scratch; defects as the PC table.
     void apcFaces_data()
@@ -298,6 +399,10 @@ private slots:
         QTest::newRow("SM B 5 um scratch") << QByteArray("sm-b-wide-scratch") << QByteArray("PPPP");
         QTest::newRow("SM A 3 um pit") << QByteArray("sm-a-pit") << QByteArray("FPPP");
         QTest::newRow("SM B 6 um pit") << QByteArray("sm-b-pit-6") << QByteArray("PFPP");
+        // a scratch is counted once, never again as chips along its line
+        for (const char* seed : {"1", "2", "3"})
+            QTest::newRow(QByteArray("SM A 2 um level scratch, seed ") + seed)
+                << QByteArray("sm-a-level-scratch-") + seed << QByteArray("PPPP");
     }
     void apcFaces()
     {

@@ -8,6 +8,7 @@
 #include "profiles/profilezone.h"
 #include "profiles/passfailstate.h"
 #include "profiles/rawresult.h"
+#include "tests/iecprofiles.h"
 #include "tests/rawresulttestutil.h"
 #include "tests/stdoutcapture.h"
 #include "tests/streamtestutil.h"
@@ -443,6 +444,45 @@ private slots:
         BSTR summary = nullptr;
         detailedOf(criteria)->get_FailuresSummary(&summary);
         QCOMPARE(take(summary), QByteArray("A: Chips, B: Scratches, B: Defects"));
+    }
+
+    // The factory profiles' "n from x to y um": more than n defects of x um and more fail the
+    // zone; a defect of exactly x is counted, one just below it is not.
+    void factoryCountLimits_data()
+    {
+        QTest::addColumn<int>("table"); // the row of the factory table
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<double>("diameter");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("failures");
+        QTest::newRow("SM PC B: five of 2 um") << 0 << 40.0 << 2.0 << 5 << QByteArray();
+        QTest::newRow("SM PC B: six of 2 um") << 0 << 40.0 << 2.0 << 6 << QByteArray("B: Defects");
+        QTest::newRow("SM PC B: six of 1.99 um") << 0 << 40.0 << 1.99 << 6 << QByteArray();
+        QTest::newRow("SM PC B: one of 5 um") << 0 << 40.0 << 5.0 << 1 << QByteArray();
+        QTest::newRow("SM APC B: six of 2 um") << 1 << 40.0 << 2.0 << 6 << QByteArray("B: Defects");
+        QTest::newRow("MM B: six of 5 um") << 2 << 45.0 << 5.0 << 6 << QByteArray("B: Defects");
+        QTest::newRow("MM B: six of 4.99 um") << 2 << 45.0 << 4.99 << 6 << QByteArray();
+        QTest::newRow("MM D: six of 20 um") << 2 << 95.0 << 20.0 << 6 << QByteArray("D: Defects");
+        QTest::newRow("MM D: five of 20 um") << 2 << 95.0 << 20.0 << 5 << QByteArray();
+    }
+    void factoryCountLimits()
+    {
+        QFETCH(int, table);
+        QFETCH(double, radius);
+        QFETCH(double, diameter);
+        QFETCH(int, count);
+        QFETCH(QByteArray, failures);
+        InterfacePtr<IInspectionProfile, &IID_IInspectionProfile> profile(CLSID_InspectionProfile);
+        QCOMPARE(PersistPtr(profile)->Load(memoryStream(iecprofiles::Profile(iecprofiles::Table().at(table)))), S_OK);
+        InterfacePtr<IInspectionCriteria, &IID_IInspectionCriteria> criteria;
+        profile->get_InspectionCriteria(&criteria);
+        QList<Finding> findings;
+        for (int i = 0; i < count; ++i)
+            findings.append({0, radius - diameter / 2, radius + diameter / 2, diameter, diameter * diameter});
+        QCOMPARE(criteria->Exec(resultWith(findings)), S_OK);
+        BSTR summary = nullptr;
+        detailedOf(InterfacePtr<IInspectionCriteriaAux, &IID_IInspectionCriteriaAux>(criteria))->get_FailuresSummary(&summary);
+        QCOMPARE(take(summary), failures);
     }
 };
 
