@@ -130,6 +130,8 @@ bool Tier1ViewAdapter::storedDetail(const QString &label, const QString &id, QVa
     entry->insert(QStringLiteral("dateTime"),
                   DateTimeFormatter::formatDateTime(orNotAvailable("TIMESTAMP"), systemDateFormat(),
                                                     systemTimeFormat() == QLatin1String("24H")));
+    // the two records of one test share the header's time stamp: what groups them into one test
+    entry->insert(QStringLiteral("timeStamp"), record.value(QStringLiteral("TIMESTAMP")));
     entry->insert(QStringLiteral("isBidiTest"), storageDataString(QStringLiteral("Direction"), setup) == QLatin1String("Bi"));
     entry->insert(QStringLiteral("testResult"), enumResult(QStringLiteral("/TEST_RSLT")).text);
     const QString unit = orNotAvailable("/LNGT_UNIT");

@@ -13,6 +13,16 @@ Page {
     titleIconFile: "icon_folder_15x15.png"
     defaultFocusItem: saveButton
 
+    // The counts with the storing application's own first: the grid has room for six, and the
+    // application saving here is the one whose count must show.
+    readonly property var counts: {
+        var items = adapter && adapter.storedTestCountMapDataModel ? adapter.storedTestCountMapDataModel : []
+        var own = [], others = []
+        for (var i = 0; i < items.length; ++i)
+            (items[i] && items[i].data.isCurrentApp === true ? own : others).push(items[i])
+        return own.concat(others)
+    }
+
     function save() {
         if (!adapter || saving)
             return
@@ -77,7 +87,7 @@ Page {
             rows: 3
             spacing: 4
             Repeater {
-                model: root.adapter && root.adapter.storedTestCountMapDataModel ? root.adapter.storedTestCountMapDataModel : []
+                model: root.counts
                 Rectangle {
                     width: (countGrid.width - countGrid.spacing) / 2; height: 18
                     readonly property bool current: modelData.data.isCurrentApp === true
