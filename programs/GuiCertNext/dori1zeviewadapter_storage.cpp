@@ -81,7 +81,7 @@ bool Tier1ViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
     QVariantMap detail;
     if (!storedDetail(label, id, &detail))
         return false;
-    for (const char *key : {"labelName", "internalId", "dateTime", "testResult"})
+    for (const char *key : {"labelName", "internalId", "dateTime", "testResult", "wavelength", "timeStamp"})
         entry->insert(QLatin1String(key), detail.value(QLatin1String(key)));
     return true;
 #else
