@@ -6,6 +6,7 @@
 #include "textlayoutcheck.h"
 
 #include <QQmlContext>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <memory>
@@ -364,13 +365,13 @@ void tst_QmlModules::saveResultPage_countsShowWhole()
 }
 
 // Eight applications on a grid of six cells: the storing application's count is the first cell,
-// wherever the adapter lists it.
+// wherever the adapter lists it, then the applications with tests under the label.
 void tst_QmlModules::saveResultPage_ownCountInView()
 {
     QByteArray entries;
     for (int i = 0; i < 8; ++i)
         entries += QByteArray(i ? "," : "") + "{ data: { appName: \"App" + QByteArray::number(i) + "\", count: "
-            + QByteArray::number(i) + ", isCurrentApp: " + (i == 7 ? "true" : "false") + " } }";
+            + QByteArray::number(i == 3 || i == 7 ? i : 0) + ", isCurrentApp: " + (i == 7 ? "true" : "false") + " } }";
     std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
         "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nimport Quolm.Zel.Shared.Components 1.0\n"
         "UiItem { width: 320; height: 240\n"
@@ -387,15 +388,33 @@ void tst_QmlModules::saveResultPage_ownCountInView()
     QQuickItem *grid = root->findChild<QQuickItem *>(QStringLiteral("storedCountGrid"));
     QVERIFY(grid);
     QQuickItem *own = nullptr;
-    QTRY_VERIFY(grid->childItems().size() >= 8);
-    for (QQuickItem *cell : grid->childItems())
+    // the six cells of the grid, none stacked over another: the own first, then the one with
+    // tests under the label, then the first of the others
+    QList<QQuickItem *> cells;
+    QTRY_VERIFY((cells = [grid] {
+                    QList<QQuickItem *> out;
+                    for (QQuickItem *c : grid->childItems())
+                        if (c->property("current").isValid())
+                            out << c;
+                    return out;
+                }()).size() == 6);
+    QSet<QPair<qreal, qreal>> places;
+    QStringList names;
+    for (QQuickItem *cell : cells) {
         if (cell->property("current").toBool())
             own = cell;
+        places.insert({cell->x(), cell->y()});
+        for (QQuickItem *t : cell->childItems())
+            if (t->objectName() == QLatin1String("storedCountName"))
+                names << t->property("text").toString();
+    }
+    QCOMPARE(places.size(), 6);
     QVERIFY(own);
     QCOMPARE(own->position(), QPointF(0, 0));
     for (QQuickItem *t : own->childItems())
         if (t->objectName() == QLatin1String("storedCount"))
             QCOMPARE(t->property("text").toString(), QString("7"));
+    QCOMPARE(names.mid(0, 3), (QStringList{"App7", "App3", "App0"}));
 }
 
 void tst_QmlModules::gallery_data()

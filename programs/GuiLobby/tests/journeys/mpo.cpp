@@ -404,6 +404,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     // record shows what the test showed.
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
+    QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")), qPrintable(QStringLiteral("the own count is not in view\n") + shown(run)));
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));

@@ -376,6 +376,9 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("Stored Tests with Label")), 10000).isEmpty(),
              fail(QStringLiteral("save page")).constData());
+    // the unit's own count is in view, however many applications are listed
+    QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")), fail(QStringLiteral("the own count is not in view")).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-save").arg(journey.tag));
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
              fail(QStringLiteral("not stored")).constData());

@@ -13,14 +13,20 @@ Page {
     titleIconFile: "icon_folder_15x15.png"
     defaultFocusItem: saveButton
 
-    // The counts with the storing application's own first: the grid has room for six, and the
-    // application saving here is the one whose count must show.
+    // The grid has six cells and the maps may list more applications: the storing application's
+    // own count first, then those with tests under the label, then the rest, as many as fit
+    // (cells beyond the grid would be stacked unplaced over its first cell).
+    readonly property int cellCount: 6
     readonly property var counts: {
         var items = adapter && adapter.storedTestCountMapDataModel ? adapter.storedTestCountMapDataModel : []
-        var own = [], others = []
-        for (var i = 0; i < items.length; ++i)
-            (items[i] && items[i].data.isCurrentApp === true ? own : others).push(items[i])
-        return own.concat(others)
+        var own = [], stored = [], others = []
+        for (var i = 0; i < items.length; ++i) {
+            var d = items[i] ? items[i].data : null
+            if (!d)
+                continue
+            (d.isCurrentApp === true ? own : Number(d.count) > 0 ? stored : others).push(items[i])
+        }
+        return own.concat(stored, others).slice(0, cellCount)
     }
 
     function save() {
