@@ -323,6 +323,13 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
         QVERIFY2(shows(run, loss), fail(QStringLiteral("worst loss ") + loss).constData());
         QVERIFY2(shows(run, margin), fail(QStringLiteral("its margin ") + margin).constData());
     }
+    // each summary row captions its margin
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        int captions = 0;
+        for (const ShownText &t : run.texts())
+            captions += t.name == QLatin1String("marginCaption") && t.text == QLatin1String("Margin") ? 1 : 0;
+        return captions == 3;
+    }, 10000), fail(QStringLiteral("margin captions")).constData());
     CHECK_GRAB(run, QStringLiteral("journey-%1-pass").arg(journey.tag));
 
     // Detail View: the length tab, then both wavelengths' losses against the limit
