@@ -294,6 +294,9 @@ public:
     virtual void createStorageComponents(QString suffix, int resultSizeKb, bool storageEnabled);
     virtual void createStorageHideComponents();
     virtual bool prepareDataStoring();
+    // Called once an immediate store's files have been moved into their project: the result
+    // is saved from then on.
+    virtual void immediateResultsMoved(const QStringList &files);
 
 protected:
     // Status texts of the application.

@@ -389,7 +389,14 @@ QString MeasApp::storeImmediateFile(QString project, QString newName, QString su
     measResultsStored(appInstance ? appInstance->m_appId : QString(), moved);
     if (appInstance && appInstance->m_storNames)
         appInstance->m_storNames->updateStorageElemsMap();
+    if (appInstance)
+        appInstance->immediateResultsMoved(moved);
     return reply;
+}
+
+void MeasApp::immediateResultsMoved(const QStringList &files)
+{
+    Q_UNUSED(files)
 }
 
 QStringList MeasApp::immediateResultsAvailable(QString suffix)

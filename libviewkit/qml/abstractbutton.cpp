@@ -77,7 +77,14 @@ void AbstractButton::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+    // A key pressed elsewhere (the press that opened the dialog this button is in) is no click
+    // here: one press is one action.
+    const bool wasPressed = m_pressed;
     setPressed(false);
+    if (!wasPressed) {
+        emit canceled();
+        return;
+    }
     emit released();
     if (!m_isDisabled)
         emit clicked();

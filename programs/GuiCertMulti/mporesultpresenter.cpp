@@ -27,9 +27,20 @@ QList<bool> MpoResultPresenter::selectionFlags(const QString &lossEvalSelection)
     return flags;
 }
 
+namespace {
+// A loss that rounds to zero is no loss: "-0.00" reads "0.00".
+QString withoutMinusZero(QString text)
+{
+    bool ok = false;
+    if (text.startsWith(QLatin1Char('-')) && text.mid(1).toDouble(&ok) == 0.0 && ok)
+        text.remove(0, 1);
+    return text;
+}
+} // namespace
+
 QString MpoResultPresenter::twoDecimals(const QString &text) const
 {
-    return m_lossFormatter->format(QVariant(text));
+    return withoutMinusZero(m_lossFormatter->format(QVariant(text)));
 }
 
 void MpoResultPresenter::buildLengthResult(const QString &unit, double lengthLimit)
@@ -126,7 +137,7 @@ void MpoResultPresenter::buildWorstLossResults(const QList<bool> &selection)
         fiber.insert(QStringLiteral("isFail"), e1 == QLatin1String("1") || e2 == QLatin1String("1"));
         fiber.insert(QStringLiteral("isPass"), e1 == QLatin1String("0") && e2 == QLatin1String("0"));
         fiber.insert(QStringLiteral("isValid"), isValid);
-        fiber.insert(QStringLiteral("loss"), m_lossFormatter->format(QVariant(records.loss[worse].texts.at(i).toDouble())));
+        fiber.insert(QStringLiteral("loss"), withoutMinusZero(m_lossFormatter->format(QVariant(records.loss[worse].texts.at(i).toDouble()))));
         fiber.insert(QStringLiteral("margin"), m_lossFormatter->format(QVariant(worse == 0 ? m1 : m2)));
         list << fiber;
     }

@@ -82,7 +82,7 @@ bool Tier1ViewAdapter::storedEntry(const QString &name, QVariantMap *entry)
     QVariantMap detail;
     if (!storedDetail(label, id, &detail))
         return false;
-    for (const char *key : {"labelName", "internalId", "dateTime", "testResult"})
+    for (const char *key : {"labelName", "internalId", "dateTime", "testResult", "wavelength", "timeStamp"})
         entry->insert(QLatin1String(key), detail.value(QLatin1String(key)));
     return true;
 #else
@@ -131,6 +131,8 @@ bool Tier1ViewAdapter::storedDetail(const QString &label, const QString &id, QVa
     entry->insert(QStringLiteral("dateTime"),
                   DateTimeFormatter::formatDateTime(orNotAvailable("TIMESTAMP"), systemDateFormat(),
                                                     systemTimeFormat() == QLatin1String("24H")));
+    // the two records of one test share the header's time stamp: what groups them into one test
+    entry->insert(QStringLiteral("timeStamp"), record.value(QStringLiteral("TIMESTAMP")));
     entry->insert(QStringLiteral("isBidiTest"), storageDataString(QStringLiteral("Direction"), setup) == QLatin1String("Bi"));
     entry->insert(QStringLiteral("testResult"), enumResult(QStringLiteral("/TEST_RSLT")).text);
     const QString unit = orNotAvailable("/LNGT_UNIT");

@@ -164,7 +164,12 @@ void MeasCert::doDataStoring()
     if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
     m_storWriteBusy->forceSetValue(false);
-    m_autoTestRsltSvdSetup->forceSetValue(complete);
+    // an immediate store only parks the pair in /var/tmp: the test is saved once the rename has
+    // moved it into a project (immediateResultsMoved)
+    if (!complete)
+        m_autoTestRsltSvdSetup->forceSetValue(false);
+    else if (!m_immediateStore)
+        m_autoTestRsltSvdSetup->forceSetValue(true);
     startMeasTimer();
 }
 

@@ -53,8 +53,9 @@ TestConfigMapMap::TestConfigMapMap(const QString &name, SetupCableList *cables, 
     common(mmfDefaultConfig);
     mmfDefaultConfig.insert(QStringLiteral("lengthLimit"), 1000.0);
     mmfDefaultConfig.insert(QStringLiteral("connectorLoss"), 0.5);
-    mmfDefaultConfig.insert(QStringLiteral("cableLossWlen1"), 1.0);
-    mmfDefaultConfig.insert(QStringLiteral("cableLossWlen2"), 2.8);
+    // multimode fiber loses more at 850 nm than at 1300 nm
+    mmfDefaultConfig.insert(QStringLiteral("cableLossWlen1"), 2.8);
+    mmfDefaultConfig.insert(QStringLiteral("cableLossWlen2"), 1.0);
     mmfDefaultConfig.insert(QStringLiteral("refractiveIndex"), cableList->getRefractiveIndex(mmfMaker, mmfCable));
     mmfDefaultConfig.insert(QStringLiteral("performanceGrade"), cableList->getPerformanceGrade(mmfMaker, mmfCable));
 

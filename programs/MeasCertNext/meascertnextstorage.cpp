@@ -159,7 +159,9 @@ void MeasCertNext::doDataStoring()
         m_storNames->updateStorageElemsMap();
     finishDataStoring();
     m_storWriteBusy->forceSetValue(false);
-    if (complete)
+    // an immediate store only parks the pair in /var/tmp: the test is saved once the rename has
+    // moved it into a project (immediateResultsMoved)
+    if (complete && !m_immediateStore)
         m_autoTestRsltSvdSetup->forceSetValue(true);
     startMeasTimer();
 }

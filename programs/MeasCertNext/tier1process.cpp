@@ -123,6 +123,12 @@ bool Tier1Process::prepareDataStoring()
     return true;
 }
 
+void Tier1Process::immediateResultsMoved(const QStringList &files)
+{
+    if (!files.isEmpty() && m_autoTestRsltSvdSetup)
+        m_autoTestRsltSvdSetup->forceSetValue(true);
+}
+
 void Tier1Process::finishDataStoring()
 {
     disconnect(this, &MeasApp::updateResultsFinished, this, &Tier1Process::doDataStoring);

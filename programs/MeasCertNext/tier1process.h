@@ -62,6 +62,8 @@ public:
 
     // Arms storing for the next updateResultsFinished(); false while a store is running.
     bool prepareDataStoring() override;
+    // the test counts as saved once its files are in a project, not while they wait in /var/tmp
+    void immediateResultsMoved(const QStringList &files) override;
     // The partner's "SAVE" on the Local unit: an immediate store of the pair's test.
     bool processSaveMessage();
     bool isStoringData() const { return m_storingData; }

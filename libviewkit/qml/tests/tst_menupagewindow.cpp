@@ -83,6 +83,7 @@ private slots:
     void page_menuAndDrawer();
     void page_destroyedWithOpenMenu();
     void page_backClosesDialogAndMenu();
+    void page_returnThatOpensADialogDoesNotAnswerIt();
     void page_dialogClosedWhileHidden();
     void destroyedDialogsAndItemsAreForgotten();
     void statusBar_transparencyAndMode_data();
@@ -395,6 +396,40 @@ void tst_MenuPageWindow::page_backClosesDialogAndMenu()
     page->clearDialogs();
     other->open();
     QVERIFY(!page->isDialogOpen());
+}
+
+// One press of Return is one action: the press that opens a question does not answer it with
+// its release on the question's focused button; the next press does.
+void tst_MenuPageWindow::page_returnThatOpensADialogDoesNotAnswerIt()
+{
+    std::unique_ptr<AbstractPage> page(m_qml.createAs<AbstractPage>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\n"
+        "Page { width: 320; height: 218; property int yes: 0; property int no: 0; defaultFocusItem: opener\n"
+        "  dialogs: [ AlertDialog { id: question; objectName: \"question\"; onAccepted: yes++; onRejected: no++ } ]\n"
+        "  Item { id: opener; focus: true; width: 10; height: 10\n"
+        "    Keys.onReturnPressed: question.open({ \"messageText\": \"Save test result?\", \"acceptButtonText\": \"Yes\",\n"
+        "                                          \"rejectButtonText\": \"No\", \"defaultButton\": \"acceptButton\" }) } }"));
+    QVERIFY2(page, qPrintable(m_qml.errors()));
+    m_qml.show(page.get());
+    auto *opener = page->property("defaultFocusItem").value<QQuickItem *>();
+    QVERIFY(opener);
+    opener->forceActiveFocus();
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QVERIFY(page->isDialogOpen());
+    QCOMPARE(page->property("yes").toInt(), 0);
+    QCOMPARE(page->property("no").toInt(), 0);
+    // the question's default answer takes the next press
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QCOMPARE(page->property("yes").toInt(), 1);
+    QVERIFY(!page->isDialogOpen());
+    // Left and Return: the other answer
+    opener->forceActiveFocus();
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QVERIFY(page->isDialogOpen());
+    QTest::keyClick(m_qml.window(), Qt::Key_Left);
+    QTest::keyClick(m_qml.window(), Qt::Key_Return);
+    QCOMPARE(page->property("no").toInt(), 1);
+    QCOMPARE(page->property("yes").toInt(), 1);
 }
 
 void tst_MenuPageWindow::page_dialogClosedWhileHidden()

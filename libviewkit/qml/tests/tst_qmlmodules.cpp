@@ -6,6 +6,7 @@
 #include "textlayoutcheck.h"
 
 #include <QQmlContext>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <memory>
@@ -34,6 +35,7 @@ private slots:
     void gridViewControl_swallowsRelease();
     void saveResultPage_countsShowWhole_data();
     void saveResultPage_countsShowWhole();
+    void saveResultPage_ownCountInView();
     void gallery_data();
     void gallery();
 
@@ -360,6 +362,59 @@ void tst_QmlModules::saveResultPage_countsShowWhole()
     QCOMPARE(names.at(1)->parentItem()->property("current").toBool(), false);
     const QStringList faults = TextLayoutCheck::screenFaults(root.get(), image, {}, TextLayoutCheck::frameworkLabels(), true);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// Eight applications on a grid of six cells: the storing application's count is the first cell,
+// wherever the adapter lists it, then the applications with tests under the label.
+void tst_QmlModules::saveResultPage_ownCountInView()
+{
+    QByteArray entries;
+    for (int i = 0; i < 8; ++i)
+        entries += QByteArray(i ? "," : "") + "{ data: { appName: \"App" + QByteArray::number(i) + "\", count: "
+            + QByteArray::number(i == 3 || i == 7 ? i : 0) + ", isCurrentApp: " + (i == 7 ? "true" : "false") + " } }";
+    std::unique_ptr<QQuickItem> root(m_qml.createAs<QQuickItem>(
+        "import QtQuick 2.15\nimport Quolm.Zel.Framework.Components 1.0\nimport Quolm.Zel.Shared.Components 1.0\n"
+        "UiItem { width: 320; height: 240\n"
+        " SaveTestResultPage { objectName: \"page\"; anchors.fill: parent\n"
+        "  adapter: QtObject {\n"
+        "   property string activeProjectName: \"Proj1\"\n"
+        "   property string activeLabelName: \"\"\n"
+        "   property var activeProject: QtObject { property string type: \"STANDARD\"; property string labelIdPrefix: \"Link\";"
+        " property int labelIdIndex: 1; property bool labelIdAutoIncrement: false }\n"
+        "   property var storedTestCountMapDataModel: [" + entries + "]\n"
+        "  } } }"));
+    QVERIFY2(root, qPrintable(m_qml.errors()));
+    m_qml.show(root.get());
+    QQuickItem *grid = root->findChild<QQuickItem *>(QStringLiteral("storedCountGrid"));
+    QVERIFY(grid);
+    QQuickItem *own = nullptr;
+    // the six cells of the grid, none stacked over another: the own first, then the one with
+    // tests under the label, then the first of the others
+    QList<QQuickItem *> cells;
+    QTRY_VERIFY((cells = [grid] {
+                    QList<QQuickItem *> out;
+                    for (QQuickItem *c : grid->childItems())
+                        if (c->property("current").isValid())
+                            out << c;
+                    return out;
+                }()).size() == 6);
+    QSet<QPair<qreal, qreal>> places;
+    QStringList names;
+    for (QQuickItem *cell : cells) {
+        if (cell->property("current").toBool())
+            own = cell;
+        places.insert({cell->x(), cell->y()});
+        for (QQuickItem *t : cell->childItems())
+            if (t->objectName() == QLatin1String("storedCountName"))
+                names << t->property("text").toString();
+    }
+    QCOMPARE(places.size(), 6);
+    QVERIFY(own);
+    QCOMPARE(own->position(), QPointF(0, 0));
+    for (QQuickItem *t : own->childItems())
+        if (t->objectName() == QLatin1String("storedCount"))
+            QCOMPARE(t->property("text").toString(), QString("7"));
+    QCOMPARE(names.mid(0, 3), (QStringList{"App7", "App3", "App0"}));
 }
 
 void tst_QmlModules::gallery_data()

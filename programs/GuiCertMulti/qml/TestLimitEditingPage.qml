@@ -47,8 +47,9 @@ Page {
         }
         switch (dialogId) {
         case "LENGTH_LIMIT":
-            var metres = feet ? number / 3.28084 : number
-            configuration.lengthLimit = Math.trunc(metres * 10) / 10
+            // metres cut to one decimal; a limit typed in feet keeps two, so that it reads back
+            // as typed (300 ft are 91.44 m; 91.4 m would read 299.9 ft)
+            configuration.lengthLimit = feet ? Math.round(number / 3.28084 * 100) / 100 : Math.trunc(number * 10) / 10
             break
         case "LOSS_LIMIT_1": configuration.lossLimitWlen1 = number; break
         case "LOSS_LIMIT_2": configuration.lossLimitWlen2 = number; break

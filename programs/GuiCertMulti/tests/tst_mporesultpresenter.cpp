@@ -140,6 +140,9 @@ void tst_MpoResultPresenter::lossList_unevaluatedFibers_data()
     QTest::newRow("under range") << "LOW" << int(RESULT_STATUS_UNDER_RANGE) << "LOW" << true;
     QTest::newRow("invalid") << "N/A" << int(RESULT_STATUS_INVALID) << "N/A" << false;
     QTest::newRow("valid") << "2.5" << int(RESULT_STATUS_VALID) << "2.50" << true;
+    // a loss that rounds to zero shows no minus
+    QTest::newRow("minus zero") << "-0.004" << int(RESULT_STATUS_VALID) << "0.00" << true;
+    QTest::newRow("small negative") << "-0.006" << int(RESULT_STATUS_VALID) << "-0.01" << true;
 }
 
 void tst_MpoResultPresenter::lossList_unevaluatedFibers()

@@ -20,7 +20,8 @@ Page {
     readonly property bool showNegativeLossWarning: viewAdapter.guiPreferences.showNegativeLossWarning === "true"
     readonly property bool firstGeneration: Texts.isFirstGeneration(viewAdapter)
     readonly property bool showReferenceOldWarning: viewAdapter.guiPreferences.showReferenceOldWarning === "true"
-    readonly property int storedCount: viewAdapter.storageMapDataModel.length
+    // tests, not records: a test is stored as one record per wavelength
+    readonly property int storedCount: Texts.storedTestCount(viewAdapter.storageMapDataModel)
     readonly property int cableCount: viewAdapter.cableManagement.cableListModel.length
     // copied from the adapter on every result tick (the maps announce no change)
     property string testState: viewAdapter.testState

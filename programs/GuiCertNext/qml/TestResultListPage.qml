@@ -6,6 +6,7 @@ Framework.TestResultListPage {
     id: page
     objectName: "testResultListPage"
     pageId: "main.testresultlist"
+    showWavelength: true
     onItemClicked: Framework.ApplicationWindow.pushPage("main.testresultlist.testresultdetail",
                                                          "qrc:/Qml/TestResultDetailPage.qml",
                                                          { "storageModelIndex": index })

@@ -44,3 +44,23 @@ function shown(text) {
     var s = text === undefined || text === null ? "" : String(text)
     return escaped(s.length > 40 ? s.substring(0, 37) + "..." : s)
 }
+
+// The number of tests among the stored records: a test stores one record per wavelength, all
+// under one label and one time stamp. A record without a time stamp counts on its own.
+function storedTestCount(entries) {
+    if (!entries)
+        return 0
+    var seen = {}
+    var count = 0
+    for (var i = 0; i < entries.length; ++i) {
+        var e = entries[i]
+        if (!e)
+            continue
+        var key = e.timeStamp ? JSON.stringify([e.labelName, e.timeStamp]) : "#" + i
+        if (!seen.hasOwnProperty(key)) {
+            seen[key] = true
+            ++count
+        }
+    }
+    return count
+}

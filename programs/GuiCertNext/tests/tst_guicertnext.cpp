@@ -459,7 +459,7 @@ void tst_GuiCertNext::storedRecords_partsMissing()
 #ifdef TIER1_REVO1
     // a row holds what the list shows; a row that does not exist has no detail
     QCOMPARE(m_adapter->storageMapDataModel().at(0).toMap().keys(),
-             (QStringList{"dateTime", "internalId", "labelName", "testResult"}));
+             (QStringList{"dateTime", "internalId", "labelName", "testResult", "timeStamp", "wavelength"}));
     QVERIFY(m_adapter->storageMapDataModelItem(-1).isEmpty());
     QVERIFY(m_adapter->storageMapDataModelItem(m_adapter->storageMapDataModel().size()).isEmpty());
 #endif
@@ -467,6 +467,8 @@ void tst_GuiCertNext::storedRecords_partsMissing()
     QCOMPARE(site.value("internalId").toString(), QString("000007"));
     QCOMPARE(site.value("lengthUnit").toString(), QString("ft"));
     QCOMPARE(site.value("wavelength").toString(), QString("1310"));
+    // the time stamp as stored: what tells the tests apart in the count
+    QCOMPARE(site.value("timeStamp").toString(), QString("2026-12-01T10:20:30"));
     QVERIFY(!site.value("dateTime").toString().isEmpty());
     QCOMPARE(site.value("isBidiTest").toBool(), false);
     // 100 m in feet, one decimal

@@ -247,7 +247,8 @@ Page {
                         x: Math.max(-column.x, Math.min((column.width - width) / 2, bars.width - column.x - width))
                         y: 0
                         visible: column.current
-                        text: model.power
+                        // a number with its unit; a status text ("LOW", "HIGH", "N/A") alone
+                        text: /[0-9]/.test(String(model.power)) ? model.power + (mainPage.relative ? " dB" : " dBm") : model.power
                         font.pixelSize: mainPage.style.fontPixelSizeXXL
                         font.bold: true
                         color: mainPage.style.primaryTextColor

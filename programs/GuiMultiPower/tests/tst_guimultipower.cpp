@@ -23,6 +23,7 @@
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -659,6 +660,14 @@ void tst_GuiMultiPower::views_mainPage()
     QTRY_COMPARE(find("bar3") != nullptr, true);
     QVERIFY(find("bars")->isVisible());
     grabChecked("main-absolute");
+    // the current fiber's reading above its bar carries its unit
+    auto shownReading = [this, mainPage] {
+        QQuickItem *bar = find(QStringLiteral("bar%1").arg(mainPage->property("currentFiber").toInt() + 1));
+        QQuickItem *label = bar ? ViewTest::find(bar, QStringLiteral("barLabel")) : nullptr;
+        return label ? label->property("text").toString() : QString();
+    };
+    QTRY_VERIFY2(shownReading().endsWith(QLatin1String(" dBm")) && shownReading().contains(QRegularExpression("\\d")),
+                 qPrintable(shownReading()));
 
     // pass/fail: the limit of the selected wavelength under the bars
     set("/SENS_MEAS_MODE", 2);
@@ -683,6 +692,8 @@ void tst_GuiMultiPower::views_mainPage()
     QTRY_VERIFY(find("bars")->isVisible());
     QVERIFY(find("scalingButton")->isVisible());
     grabChecked("main-relative");
+    QTRY_VERIFY2(shownReading().endsWith(QLatin1String(" dB")) && shownReading().contains(QRegularExpression("\\d")),
+                 qPrintable(shownReading()));
     click(find("scalingButton"));
     QTRY_VERIFY(page()->isDialogOpen());
     QCOMPARE(page()->dialog()->property("dialogId").toString(), QString("Y_SCALING"));

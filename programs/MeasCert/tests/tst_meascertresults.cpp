@@ -235,9 +235,12 @@ void tst_MeasCertResults::store_writesThePair()
 {
     run("RemoteUni", -5.0, -6.0, -6.5, 1000.0);
     cert->storAvailable()->forceSetValue(true);
+    // as the end of an auto test leaves it: a result not saved yet
+    setup<SetupBoolMeasStat>("/AUTO_TEST_RSLT_SVD")->forceSetValue(false);
     QCOMPARE(command(":STOR:IMM"), QString());
     QVERIFY(waitFor([this] { return !cert->storWriteBusy()->getValue(); }));
-    QVERIFY(setup<SetupBoolMeasStat>("/AUTO_TEST_RSLT_SVD")->getValue());
+    // parked in /var/tmp, the test is not saved yet: a cancelled save leaves it unsaved
+    QVERIFY(!setup<SetupBoolMeasStat>("/AUTO_TEST_RSLT_SVD")->getValue());
     QStringList bodies;
     for (int k = 1; k <= 2; ++k) {
         const QByteArray text = root.readFile(QString("/var/tmp/revo1_imm.00000%1.t1ktv").arg(k));
@@ -256,6 +259,11 @@ void tst_MeasCertResults::store_writesThePair()
         bodies << value("TIMESTAMP");
     }
     QCOMPARE(bodies.at(0), bodies.at(1));
+    // the rename moves the pair into the project: now it is saved
+    QVERIFY(QDir().mkpath(root.path("/norv/datafs/external/storage/Proj1")));
+    QCOMPARE(command(":STOR:IMM:REN", "Proj1", "T1"), QString());
+    QVERIFY(QFile::exists(root.path("/norv/datafs/external/storage/Proj1/T1.000002.t1ktv")));
+    QVERIFY(setup<SetupBoolMeasStat>("/AUTO_TEST_RSLT_SVD")->getValue());
 }
 
 void tst_MeasCertResults::store_failedFile_reported()

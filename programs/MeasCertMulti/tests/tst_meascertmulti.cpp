@@ -170,6 +170,9 @@ void tst_MeasCertMulti::activeConfiguration_onlyExistingNamesAndItsMarginLimits(
     QVERIFY(!unit.call(app, "/TEST_CFG_NAME", "setValue", {"nope"}).toBool());
     QCOMPARE(unit.value(app, "/TEST_CFG_NAME").toString(), QStringLiteral("default"));
     QCOMPARE(unit.command(app, ":TEST:CFG:CREA", {"active", "MMF"}), QString());
+    // a new multimode configuration: 2.8 dB/km at 850 nm, 1.0 dB/km at 1300 nm
+    QCOMPARE(unit.call(app, "/TEST_CFG_LIST", "getStringValue", {"active", "cableLossWlen1"}).toDouble(), 2.8);
+    QCOMPARE(unit.call(app, "/TEST_CFG_LIST", "getStringValue", {"active", "cableLossWlen2"}).toDouble(), 1.0);
     QVERIFY(unit.call(app, "/TEST_CFG_NAME", "setValue", {"active"}).toBool());
     // A change of the active configuration moves the margin limits to its loss limits.
     QVERIFY(unit.call(app, "/TEST_CFG_LIST", "setValue", {"active", "lossLimitWlen2", QVariant::fromValue(QDBusVariant(3.25))})

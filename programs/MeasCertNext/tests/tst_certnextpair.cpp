@@ -175,11 +175,18 @@ void tst_CertNextPair::remoteSave_storesThePairOnTheLocalUnit()
                      15000),
              logs().constData());
     QVERIFY(!QFile::exists(b.root() + "/var/tmp/revo1_imm.000001.t1ngktv"));
+    // only parked in /var/tmp: neither unit reports the test saved (a save cancelled here loses it)
+    QTest::qWait(500);
+    QVERIFY(!a.value("/AUTO_TEST_RSLT_SVD").toBool());
+    QVERIFY(!b.value("/AUTO_TEST_RSLT_SVD").toBool());
     QCOMPARE(b.command(":STOR:IMM:REN", {"Proj1", "Link 7"}), QString());
     // the label becomes a file name with the blank encoded
     const QString stored = a.root() + "/norv/datafs/external/storage/Proj1/Link%207.000001.t1ngktv";
     QVERIFY2(waitFor([&] { return QFile::exists(stored); }, 15000),
              qPrintable(QDir(a.root() + "/norv/datafs/external/storage/Proj1").entryList().join(" | ")));
+    // in the project the test is saved, on both units
+    QVERIFY(waitFor([this] { return a.value("/AUTO_TEST_RSLT_SVD").toBool() && b.value("/AUTO_TEST_RSLT_SVD").toBool(); },
+                    10000));
 
     QFile file(stored);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));

@@ -84,6 +84,28 @@ void MeterJob::operator()(InstrumentRun &run, const Journey &journey) const
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-dark").arg(journey.tag), journey.pageFault);
 }
 
+bool ownCountInView(InstrumentRun &run, const QString &appName, int timeoutMs)
+{
+    return InstrumentRun::waitFor([&] {
+        const QList<ShownText> shown = run.texts();
+        int buttons = 240;
+        for (const ShownText &t : shown)
+            if (t.text == QLatin1String("Decr. ID"))
+                buttons = t.box.top();
+        // no other cell lies over it
+        int own = -1;
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown.at(i).name == QLatin1String("storedCountName") && shown.at(i).text == appName)
+                own = i;
+        if (own < 0 || shown.at(own).box.top() < 0 || shown.at(own).box.bottom() >= buttons)
+            return false;
+        for (int i = 0; i < shown.size(); ++i)
+            if (i != own && shown.at(i).name == QLatin1String("storedCountName") && shown.at(i).box.intersects(shown.at(own).box))
+                return false;
+        return true;
+    }, timeoutMs);
+}
+
 QRegularExpression exactly(const QString &text)
 {
     return QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(text) + QLatin1Char('$'));

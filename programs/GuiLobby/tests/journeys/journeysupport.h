@@ -36,6 +36,9 @@ QVariantList variantsOf(const QVariant &answer);
 double powerOf(InstrumentRun &run, const QString &app, const QString &path, bool array);
 // A pattern that matches exactly this text.
 QRegularExpression exactly(const QString &text);
+// On the save page: the storing application's count (its display name) is in view, above the
+// buttons, however many applications the page lists.
+bool ownCountInView(InstrumentRun &run, const QString &appName, int timeoutMs = 10000);
 // Waits for a text matching pattern (of the item named so, when a name is given) and taps the
 // first one shown; false when none shows within the time.
 bool tapShown(InstrumentRun &run, const QRegularExpression &pattern, int timeoutMs = 10000, const QString &name = QString());

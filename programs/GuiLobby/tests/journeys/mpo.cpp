@@ -311,8 +311,8 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     const QList<Limit> limits = {
         {QStringLiteral("Max. Loss @ 850nm [dB]"), QStringLiteral("Set loss limit for 850nm"), QStringLiteral("1.2"), QStringLiteral("lossLimitWlen1"), 1.2},
         {QStringLiteral("Max. Loss @ 1300nm [dB]"), QStringLiteral("Set loss limit for 1300nm"), QStringLiteral("2.5"), QStringLiteral("lossLimitWlen2"), 2.5},
-        // in the instrument's length unit, feet: 328.1 ft are 100.0 m
-        {QStringLiteral("Length [ft]"), QStringLiteral("Set length limit in [ft]"), QStringLiteral("328.1"), QStringLiteral("lengthLimit"), 100.0},
+        // in the instrument's length unit, feet: 350 ft are 106.68 m (and read back as 350.0 ft)
+        {QStringLiteral("Length [ft]"), QStringLiteral("Set length limit in [ft]"), QStringLiteral("350"), QStringLiteral("lengthLimit"), 106.68},
     };
     for (const Limit &limit : limits) {
         QVERIFY2(pressRow(run, limit.row), qPrintable(shown(run)));
@@ -324,6 +324,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
                  }, 10000),
                  qPrintable(limit.item + QStringLiteral(" is ") + configItem(run, app, QStringLiteral("journey"), limit.item).toString()));
     }
+    QVERIFY2(showsText(run, QStringLiteral("^350\\.0$")), qPrintable(QStringLiteral("the length limit as typed\n") + shown(run)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-limits").arg(journey.tag),
                         "the limit page's captions that name a wavelength are light grey (2.1:1)");
     QVERIFY(run.keys(QStringLiteral("b")));
@@ -403,6 +404,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     // record shows what the test showed.
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
+    QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")), qPrintable(QStringLiteral("the own count is not in view\n") + shown(run)));
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
              qPrintable(shown(run) + QStringLiteral("\n") + run.logTail(QStringLiteral("MeasCertMulti"))));

@@ -323,6 +323,13 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
         QVERIFY2(shows(run, loss), fail(QStringLiteral("worst loss ") + loss).constData());
         QVERIFY2(shows(run, margin), fail(QStringLiteral("its margin ") + margin).constData());
     }
+    // each summary row captions its margin
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        int captions = 0;
+        for (const ShownText &t : run.texts())
+            captions += t.name == QLatin1String("marginCaption") && t.text == QLatin1String("Margin") ? 1 : 0;
+        return captions == 3;
+    }, 10000), fail(QStringLiteral("margin captions")).constData());
     CHECK_GRAB(run, QStringLiteral("journey-%1-pass").arg(journey.tag));
 
     // Detail View: the length tab, then both wavelengths' losses against the limit
@@ -342,19 +349,56 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     CHECK_GRAB(run, QStringLiteral("journey-%1-detail-loss").arg(journey.tag));
     QVERIFY(run.keys(QStringLiteral("b")));
 
+    // Return with the result unsaved: one press asks "Save test result?" and no more; the next
+    // press answers Yes and opens the save page; B there cancels, and the result stays unsaved
+    // (the badge still says so) until it is in a project, so the next Return asks again
+    QVERIFY(shows(run, QStringLiteral("PASSED")));
+    QVERIFY(!run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool());
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(shows(run, QStringLiteral("Save test result?")), fail(QStringLiteral("the question")).constData());
+    QVERIFY2(run.waitForText(QRegularExpression(QStringLiteral("Stored Tests with Label")), 1000).isEmpty(),
+             fail(QStringLiteral("the question answered itself")).constData());
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("Stored Tests with Label")), 10000).isEmpty(),
+             fail(QStringLiteral("save page")).constData());
+    QVERIFY2(InstrumentRun::waitFor([&] { return !run.value(app, QStringLiteral("/STOR_WR_BUSY")).toBool(); }, 20000),
+             fail(QStringLiteral("the store never ended")).constData());
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY2(shows(run, QStringLiteral("NOT SAVED"), 10000), fail(QStringLiteral("cancelled save: the badge")).constData());
+    QVERIFY2(!run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(), fail(QStringLiteral("a cancelled save reported as saved")).constData());
+    QCOMPARE(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt(), 0);
+    QVERIFY(run.keys(QStringLiteral("Return")));
+    QVERIFY2(shows(run, QStringLiteral("Save test result?")), fail(QStringLiteral("the question again")).constData());
+    QCOMPARE(run.value(app, QStringLiteral("/AUTO_TEST_STAT")).toInt(), 0);
+    QVERIFY(run.keys(QStringLiteral("b")));
+    QVERIFY2(InstrumentRun::waitFor([&] {
+        for (const ShownText &t : run.texts())
+            if (t.text == QLatin1String("Save test result?"))
+                return false;
+        return true;
+    }, 10000), fail(QStringLiteral("the question stays")).constData());
+
     // S stores, S on the save page under the project's next label
     QVERIFY(shows(run, QStringLiteral("PASSED")));
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("Stored Tests with Label")), 10000).isEmpty(),
              fail(QStringLiteral("save page")).constData());
+    // the unit's own count is in view, however many applications are listed
+    QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")), fail(QStringLiteral("the own count is not in view")).constData());
+    CHECK_GRAB(run, QStringLiteral("journey-%1-save").arg(journey.tag));
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(InstrumentRun::waitFor([&] { return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool(); }, 20000),
              fail(QStringLiteral("not stored")).constData());
     QVERIFY2(shows(run, QStringLiteral("PASSED"), 10000), fail(QStringLiteral("back on the main page")).constData());
 
-    // Test Result Storage: the stored test, its length and the loss of its wavelength
-    QVERIFY2(menuItem(run, QStringLiteral("2 stored test results")), fail(QStringLiteral("storage item")).constData());
+    // Test Result Storage: one test (stored as a record per wavelength, each row naming its
+    // wavelength), its length and the loss of its wavelength
+    QVERIFY2(menuItem(run, QStringLiteral("1 stored test result")), fail(QStringLiteral("storage item")).constData());
     QVERIFY2(shows(run, QStringLiteral("PASS")), fail(QStringLiteral("stored list")).constData());
+    const QString wavelength2 = QString::number(run.value(app, QStringLiteral("/SOUR_WLEN2")).toInt());
+    for (const QString &w : {wavelength1, wavelength2})
+        QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("\\|  %1 nm$").arg(w)), 10000).isEmpty(),
+                 fail(QStringLiteral("no stored row names %1 nm").arg(w)).constData());
     CHECK_GRAB(run, QStringLiteral("journey-%1-stored").arg(journey.tag));
     QVERIFY(run.keys(QStringLiteral("Return")));
     QVERIFY2(shows(run, QStringLiteral("Info")), fail(QStringLiteral("stored detail")).constData());

@@ -7,6 +7,8 @@ Page {
     property var adapter: typeof viewAdapter !== "undefined" ? viewAdapter : null
     readonly property var storage: adapter ? adapter.storageMapDataModel : null
     readonly property int count: storage ? storage.length : 0
+    // A row names the wavelength of its record (results stored one record per wavelength).
+    property bool showWavelength: false
     signal itemClicked(int index)
     signal itemSelectedClicked(int index)
     titleText: (adapter ? adapter.activeProjectName : "") + (ApplicationWindow.statusBar ? ApplicationWindow.statusBar.titleSeparator : " > ") + qsTr("Test Results")
@@ -38,7 +40,9 @@ Page {
             iconFile: "icon_circle_26x26.png"
             iconText: "TR"
             text: fields ? fields.labelName + "  (" + fields.internalId + ")" : ""
-            description: fields ? fields.dateTime : ""
+            description: !fields ? ""
+                         : root.showWavelength && fields.wavelength && fields.wavelength !== "N/A"
+                           ? fields.dateTime + "  |  " + fields.wavelength + " nm" : fields.dateTime
             actionIconFile: "icon_caret-right_36x36.png"
             onSelected: root.itemClicked(index)
             onSelectedClicked: root.itemSelectedClicked(index)

@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import Quolm.Zel.Framework.Components.Base 1.0
 
-// A result row: wavelength, loss and margin, a warning sign, coloured by pass and fail.
+// A result row: wavelength, loss and margin (captioned), a warning sign, coloured by pass and fail.
 AbstractUiItem {
     id: root
     property string wavelength: ""
@@ -13,19 +13,43 @@ AbstractUiItem {
     width: parent ? parent.width : 320
     height: 28
     background: Rectangle { color: root.pass ? root.style.colorGreenMedium : root.style.colorRedMedium; opacity: 0.15 }
+    readonly property color textColor: root.pass ? root.style.primaryTextColor : root.style.colorRedDark
     Row {
         anchors.fill: parent
         anchors.leftMargin: 8
         spacing: 8
         Repeater {
-            model: [root.wavelength, root.loss, root.margin, root.warning ? "!" : ""]
+            model: [root.wavelength, root.loss]
             Text {
                 width: 70
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData
                 font.pixelSize: root.style.fontPixelSizeM
-                color: root.pass ? root.style.primaryTextColor : root.style.colorRedDark
+                color: root.textColor
             }
+        }
+        Text {
+            objectName: "marginCaption"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.margin !== ""
+            text: qsTr("Margin")
+            font.pixelSize: root.style.fontPixelSizeS
+            color: root.textColor
+        }
+        Text {
+            objectName: "marginText"
+            width: 80
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.margin
+            font.pixelSize: root.style.fontPixelSizeM
+            color: root.textColor
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.warning
+            text: "!"
+            font.pixelSize: root.style.fontPixelSizeM
+            color: root.textColor
         }
     }
     MouseArea { anchors.fill: parent; onClicked: root.clicked() }

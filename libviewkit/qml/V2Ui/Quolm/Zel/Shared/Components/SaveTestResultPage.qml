@@ -13,6 +13,22 @@ Page {
     titleIconFile: "icon_folder_15x15.png"
     defaultFocusItem: saveButton
 
+    // The grid has six cells and the maps may list more applications: the storing application's
+    // own count first, then those with tests under the label, then the rest, as many as fit
+    // (cells beyond the grid would be stacked unplaced over its first cell).
+    readonly property int cellCount: 6
+    readonly property var counts: {
+        var items = adapter && adapter.storedTestCountMapDataModel ? adapter.storedTestCountMapDataModel : []
+        var own = [], stored = [], others = []
+        for (var i = 0; i < items.length; ++i) {
+            var d = items[i] ? items[i].data : null
+            if (!d)
+                continue
+            (d.isCurrentApp === true ? own : Number(d.count) > 0 ? stored : others).push(items[i])
+        }
+        return own.concat(stored, others).slice(0, cellCount)
+    }
+
     function save() {
         if (!adapter || saving)
             return
@@ -77,7 +93,7 @@ Page {
             rows: 3
             spacing: 4
             Repeater {
-                model: root.adapter && root.adapter.storedTestCountMapDataModel ? root.adapter.storedTestCountMapDataModel : []
+                model: root.counts
                 Rectangle {
                     width: (countGrid.width - countGrid.spacing) / 2; height: 18
                     readonly property bool current: modelData.data.isCurrentApp === true
