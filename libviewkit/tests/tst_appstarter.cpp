@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QSignalSpy>
@@ -33,8 +32,6 @@ private slots:
 
     void appIds_data();
     void appIds();
-    void factoryNumber_mapsToItsConfiguration_data();
-    void factoryNumber_mapsToItsConfiguration();
     void appIds_unsetValuesAreLogged();
     void startAndStopApps();
     void fileSystems_data();
@@ -249,79 +246,6 @@ void tst_AppStarter::appIds()
     if (ids.isEmpty())
         QVERIFY(capture.contains(QStringLiteral("\"AppManager::getInstrumentAppIds() : Error Unknown Configuration ")
                                  + (number == "4808206" ? QString() : configuration) + QStringLiteral(" !!!\"")));
-}
-
-void tst_AppStarter::factoryNumber_mapsToItsConfiguration_data()
-{
-    QTest::addColumn<QString>("configuration");
-    QTest::newRow("CONFIG_PON") << "CONFIG_PON";
-    QTest::newRow("CONFIG_PON_BBPOW") << "CONFIG_PON_BBPOW";
-    QTest::newRow("CONFIG_PON_BBPOW_ZOV") << "CONFIG_PON_BBPOW_ZOV";
-    QTest::newRow("CONFIG_PON_BBPOWOPT") << "CONFIG_PON_BBPOWOPT";
-    QTest::newRow("CONFIG_PON_BBPOWOPT_ZOV") << "CONFIG_PON_BBPOWOPT_ZOV";
-    QTest::newRow("CONFIG_XGPON_BBPOWOPT") << "CONFIG_XGPON_BBPOWOPT";
-    QTest::newRow("CONFIG_XGPON_BBPOWOPT_ZOV") << "CONFIG_XGPON_BBPOWOPT_ZOV";
-    QTest::newRow("CONFIG_NGPON2") << "CONFIG_NGPON2";
-    QTest::newRow("CONFIG_NGPON2DWDM") << "CONFIG_NGPON2DWDM";
-    QTest::newRow("CONFIG_PONEMU") << "CONFIG_PONEMU";
-    QTest::newRow("CONFIG_PONEMU_ZOV") << "CONFIG_PONEMU_ZOV";
-    QTest::newRow("CONFIG_PONEXTENDED") << "CONFIG_PONEXTENDED";
-    QTest::newRow("CONFIG_PONEXTENDED_XGS") << "CONFIG_PONEXTENDED_XGS";
-    QTest::newRow("CONFIG_PONEXTENDED_ZOV") << "CONFIG_PONEXTENDED_ZOV";
-    QTest::newRow("CONFIG_BBPOWFULL") << "CONFIG_BBPOWFULL";
-    QTest::newRow("CONFIG_BBPOWFULL_ZOV") << "CONFIG_BBPOWFULL_ZOV";
-    QTest::newRow("CONFIG_LASER") << "CONFIG_LASER";
-    QTest::newRow("CONFIG_LASER_ZOV") << "CONFIG_LASER_ZOV";
-    QTest::newRow("CONFIG_KTV") << "CONFIG_KTV";
-    QTest::newRow("CONFIG_KTV_ZOV") << "CONFIG_KTV_ZOV";
-    QTest::newRow("CONFIG_KRV") << "CONFIG_KRV";
-    QTest::newRow("CONFIG_KRV_ZOV") << "CONFIG_KRV_ZOV";
-    QTest::newRow("CONFIG_REVO1_RETURNLOSS") << "CONFIG_REVO1_RETURNLOSS";
-    QTest::newRow("CONFIG_REVO1_RETURNLOSS_ZOV") << "CONFIG_REVO1_RETURNLOSS_ZOV";
-    QTest::newRow("CONFIG_DORI1ZE_RETURNLOSS") << "CONFIG_DORI1ZE_RETURNLOSS";
-    QTest::newRow("CONFIG_DORI1ZE_RETURNLOSS_ZOV") << "CONFIG_DORI1ZE_RETURNLOSS_ZOV";
-    QTest::newRow("CONFIG_PONCUST_BBPOWOPT") << "CONFIG_PONCUST_BBPOWOPT";
-    QTest::newRow("CONFIG_PONCUST_BBPOWOPT_ZOV") << "CONFIG_PONCUST_BBPOWOPT_ZOV";
-    QTest::newRow("CONFIG_REVO1") << "CONFIG_REVO1";
-    QTest::newRow("CONFIG_REVO1_ZOV") << "CONFIG_REVO1_ZOV";
-    QTest::newRow("CONFIG_REVO1_LOSS") << "CONFIG_REVO1_LOSS";
-    QTest::newRow("CONFIG_REVO1_LOSS_ZOV") << "CONFIG_REVO1_LOSS_ZOV";
-    QTest::newRow("CONFIG_REVO1MFR") << "CONFIG_REVO1MFR";
-    QTest::newRow("CONFIG_REVO1MFR_ZOV") << "CONFIG_REVO1MFR_ZOV";
-    QTest::newRow("CONFIG_REVO1MFS") << "CONFIG_REVO1MFS";
-    QTest::newRow("CONFIG_REVO1MFS_ZOV") << "CONFIG_REVO1MFS_ZOV";
-    QTest::newRow("CONFIG_PDA12TEST") << "CONFIG_PDA12TEST";
-    QTest::newRow("CONFIG_TEST") << "CONFIG_TEST";
-}
-
-// The instrument number the simulated factory (and so the run command) writes for a
-// configuration gives the home screen that configuration's applications: the number either maps
-// to the configuration itself or to none, never to another one.
-void tst_AppStarter::factoryNumber_mapsToItsConfiguration()
-{
-    QFETCH(QString, configuration);
-    QProcess factory;
-    factory.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(SYSTEMTOOLS_DIR "/make-device-data.py"), QStringLiteral("--number-for"), configuration});
-    QVERIFY(factory.waitForFinished(10000));
-    const QString number = QString::fromLatin1(factory.readAllStandardOutput()).trimmed();
-    QVERIFY(!number.isEmpty());
-    MessageCapture capture;
-    AppManager byName;
-    byName.setInstrumentNumber(QStringLiteral("none"));
-    byName.setInstrumentConfiguration(configuration);
-    const QStringList ids = byName.getInstrumentAppIds();
-    QVERIFY(!ids.isEmpty());
-    AppManager unit;
-    unit.setInstrumentNumber(number);
-    unit.setInstrumentConfiguration(configuration);
-    QCOMPARE(unit.getInstrumentAppIds(), ids);
-    // a number of its own maps to it whatever the configuration text says
-    AppManager byNumber;
-    byNumber.setInstrumentNumber(number);
-    byNumber.setInstrumentConfiguration(QStringLiteral("CONFIG_NONE"));
-    const QStringList fromNumber = byNumber.getInstrumentAppIds();
-    QVERIFY2(fromNumber.isEmpty() || fromNumber == ids, qPrintable(number + QStringLiteral(": ") + fromNumber.join(QLatin1Char(';'))));
 }
 
 void tst_AppStarter::appIds_unsetValuesAreLogged()

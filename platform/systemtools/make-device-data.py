@@ -5,9 +5,6 @@ Usage: make-device-data.py <file> [key=value ...]
 Keys: name, number, serial, manufactured, calibrated, calstat, hwvariant, revision,
       battery, cycle, gpif1..gpif4, config.
 
-       make-device-data.py --number-for <configuration>
-prints the factory's instrument number of a configuration (the default one when it has none).
-
        make-device-data.py --description <device-data file> <fragment file>
 writes the device description service's identity fragment of the instrument from a device-data
 file: the maker word the remote interface names ("Norvatec"), the instrument name as the
@@ -47,45 +44,6 @@ DEFAULTS = {
 
 MAKER = "Norvatec"
 
-# The factory's instrument number of each configuration that has one: the first number the home
-# screen's app manager maps to that configuration. The others keep DEFAULTS["number"], which maps
-# to none, so that the configuration name picks the applications.
-FACTORY_NUMBERS = {
-    "CONFIG_PON_BBPOW": "4801/01",
-    "CONFIG_PON_BBPOW_ZOV": "4802/01",
-    "CONFIG_PON_BBPOWOPT": "4801/11",
-    "CONFIG_PON_BBPOWOPT_ZOV": "4802/11",
-    "CONFIG_XGPON_BBPOWOPT": "4801/61",
-    "CONFIG_XGPON_BBPOWOPT_ZOV": "4802/61",
-    "CONFIG_NGPON2": "4801/40",
-    "CONFIG_NGPON2DWDM": "4801/97",
-    "CONFIG_PONEMU": "4811/99",
-    "CONFIG_PONEMU_ZOV": "4812/99",
-    "CONFIG_PONEXTENDED": "4811/26",
-    "CONFIG_PONEXTENDED_XGS": "4811/37",
-    "CONFIG_PONEXTENDED_ZOV": "4812/26",
-    "CONFIG_BBPOWFULL": "4803/03",
-    "CONFIG_BBPOWFULL_ZOV": "4804/03",
-    "CONFIG_LASER": "4807/01",
-    "CONFIG_LASER_ZOV": "4808/01",
-    "CONFIG_KTV": "4809/01",
-    "CONFIG_KTV_ZOV": "4810/01",
-    "CONFIG_KRV": "4805/21",
-    "CONFIG_REVO1_RETURNLOSS": "4805/31",
-    "CONFIG_DORI1ZE_RETURNLOSS": "4805/41",
-    "CONFIG_DORI1ZE_RETURNLOSS_ZOV": "4806/41",
-    "CONFIG_PONCUST_BBPOWOPT": "4801/39",
-    "CONFIG_PONCUST_BBPOWOPT_ZOV": "4802/39",
-    "CONFIG_REVO1_LOSS": "4809/11",
-    "CONFIG_REVO1_LOSS_ZOV": "4810/15",
-    "CONFIG_REVO1MFR": "4831/01",
-    "CONFIG_REVO1MFR_ZOV": "4832/01",
-    "CONFIG_REVO1MFS": "4831/11",
-    "CONFIG_REVO1MFS_ZOV": "4832/11",
-    "CONFIG_PDA12TEST": "4831/90.99",
-    "CONFIG_TEST": "9999/99",
-}
-
 
 def text_field(data, key):
     offset, size, _ = FIELDS[key]
@@ -114,9 +72,6 @@ def describe(source, target):
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--number-for":
-        print(FACTORY_NUMBERS.get(sys.argv[2], DEFAULTS["number"]))
-        return
     if len(sys.argv) >= 2 and sys.argv[1] == "--description":
         if len(sys.argv) != 4:
             sys.exit("usage: make-device-data.py --description <device-data file> <fragment file>")

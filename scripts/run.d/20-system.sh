@@ -7,18 +7,22 @@
 # recording stand-ins: see $INSTR_ROOT/var/log/systemtools.log.
 export PATH="$top/platform/systemtools:$PATH"
 mkdir -p "$INSTR_ROOT/norv/calibfs" "$INSTR_ROOT/norv/datafs" "$INSTR_ROOT/etc"
-# The factory's instrument number of the configuration, which the home screen maps to it (a
-# configuration without one keeps a number that maps to none: its name picks the applications).
-# The two MPO Tier 1 units (receiver and source side) accept each other by these numbers.
-_identity=(number="$(/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" --number-for "${INSTR_CONFIG:-CONFIG_KTV}")")
+# The two MPO Tier 1 units (receiver and source side) accept each other by their instrument
+# numbers, each of which the home screen maps to its own configuration; the other configurations
+# keep a number that maps to none, so that the configuration name picks the applications.
+case "${INSTR_CONFIG:-}" in
+  CONFIG_REVO1MFR) _identity=(number=4831/01) ;;
+  CONFIG_REVO1MFS) _identity=(number=4831/14) ;;
+  *) _identity=() ;;
+esac
 # Each unit its own serial number: the partner unit of a pair (25-partner.sh) another one.
 if [ -n "${INSTR_PARTNER_ROOT:-}" ] && [ "$INSTR_ROOT" = "$INSTR_PARTNER_ROOT" ]; then
   _identity+=(serial=24072)
 else
   _identity+=(serial=24071)
 fi
-# The configuration (INSTR_CONFIG, default the loss test set: LOSS, BBPOWFULL, LASER, RAZEDU)
-# and its number pick the applications of the home screen.
+# The configuration name picks the applications of the home screen (INSTR_CONFIG, default the
+# loss test set: LOSS, BBPOWFULL, LASER, RAZEDU).
 /usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat" \
   config="${INSTR_CONFIG:-CONFIG_KTV}" ${_identity[@]+"${_identity[@]}"}
 for led in active-led charging-led low-bat-led power-led lcd-backlight; do
