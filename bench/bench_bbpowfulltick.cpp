@@ -52,7 +52,7 @@ struct Meter
 
     Meter()
     {
-        const double gain = -33.0103; // the model's DC level 2000 at 0 dBm
+        const double gain = OpticsModel::RangeOffsetDb; // the model's ADC scale: one count at -70 dBm
         isp.rangeOffsets = {gain, gain, gain, gain, gain};
         isp.setCalibrationMap({{1310, 0.0}, {1550, 0.0}});
         isp.setWavelengthLimits(800, 1700);

@@ -53,7 +53,10 @@ chmod 755 "$work"
 mkdir -p "$work/root/etc/vexdeviced.d" "$work/www" "$work/nginx-temp"
 chmod 755 "$work/www"
 fragments="$work/root/etc/vexdeviced.d"
-cp "$top/devinfod/sim/instrument.xml" "$top/devinfod/sim/options.xml" "$top/devinfod/sim/power.sh" "$fragments/"
+# the identity fragment from the factory's device data, as the run command makes it
+/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$work/device.dat"
+/usr/bin/python3 "$top/platform/systemtools/make-device-data.py" --description "$work/device.dat" "$fragments/instrument.xml"
+cp "$top/devinfod/sim/options.xml" "$top/devinfod/sim/power.sh" "$fragments/"
 
 # Waits until `url` answers; fails when the process `pid` ended first.
 wait_for() {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # CPU of the idle instrument: the run command with the home screen shown and nothing measured.
-#   bash bench/bench_idle.sh [SECONDS] [INSTR_CONFIG]
+#   bash bench/bench_idle.sh [SECONDS] [INSTR_CONFIG] [INSTR_SERIAL_PEER]
+# With the peer "bench" (and a configuration of the fiber bench, CONFIG_DORI1ZE_RETURNLOSS) the
+# partner unit and the fiber bench count too: they are descendants of the run command.
 # Starts Xvfb on a free display and scripts/run-instrument.sh on it (INSTR_RUN_NO_BUILD=1: the
 # build must be there; INSTR_BUILD_DIR picks another build, default build/) with a private
 # instrument root and its own session bus, waits until the home screen has reported its GUI ready
@@ -15,6 +17,7 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 config="${2:-CONFIG_KTV}"
+peer="${3:-mcu}"
 settle="${IDLE_SETTLE_S:-15}"
 work="$(mktemp -d)"
 xpid="" rpid=""
@@ -36,7 +39,8 @@ display=":$(head -n 1 "$work/display")"
 
 # The device description service on a free port: another instrument on this machine may hold 43500.
 port="${DEVINFOD_PORT:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}"
-INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" INSTR_CONFIG="$config" DISPLAY="$display" DEVINFOD_PORT="$port" \
+INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" INSTR_CONFIG="$config" INSTR_SERIAL_PEER="$peer" \
+  DISPLAY="$display" DEVINFOD_PORT="$port" \
   QT_QPA_PLATFORM=xcb bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
 rpid=$!
 
@@ -87,7 +91,7 @@ read -r -t "$seconds" -u "$dfd" _ || true
 sample "$work/after"
 t1="${EPOCHREALTIME}"
 
-echo "bench_idle: $config, $(wc -l <"$work/after") processes, $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s, % of one core"
+echo "bench_idle: $config on $peer, $(wc -l <"$work/after") processes, $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }') s, % of one core"
 printf '%-22s %7s %9s %9s\n' process pid utime+stime schedstat
 awk -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" -v totals="$work/totals" '
   FNR == NR { before[$1] = $3; bns[$1] = $4; bname[$1] = $2; next }

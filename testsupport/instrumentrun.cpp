@@ -93,6 +93,7 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
     env.insert(QStringLiteral("DEVINFOD_PORT"), QString::number(freePort()));
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         env.insert(it.key(), it.value());
+    m_devinfodPort = env.value(QStringLiteral("DEVINFOD_PORT")).toInt();
     m_run.setProcessEnvironment(env);
     m_run.setProcessChannelMode(QProcess::MergedChannels);
     m_run.start(QStringLiteral("bash"), {m_sourceDir + QStringLiteral("/scripts/run-instrument.sh")});

@@ -55,6 +55,8 @@ public:
     QString root() const { return m_rootDir; }
     QDBusConnection bus() const;
     QString output() const { return m_output; }
+    // The loopback port of the run's device description service.
+    int devinfodPort() const { return m_devinfodPort; }
     // The last lines of a program's log under the root's /var/log.
     QString logTail(const QString &program, int lines = 30) const;
 
@@ -115,6 +117,7 @@ private:
     QString m_partnerBusName;
     QImage m_lastGrab;
     QString m_error;
+    int m_devinfodPort = 0;
 };
 
 #endif

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstring>
+
 using HwLog::quoted;
 
 namespace {
@@ -349,12 +351,28 @@ bool McuInterface::processResponse()
         if (!data.endsWith('\n'))
             setError(MCU_RESP_CMD_END_ERROR, QStringLiteral("MCU_RESP_CMD_END_ERROR"));
         if (readValues) {
-            const QList<QByteArray> fields = data.mid(8, size - 9).split(',');
-            if (fields.size() != declared)
+            // The values between the header and the line end, split at every comma (an empty
+            // field counts). Each field is copied into one buffer that keeps its capacity, so a
+            // sample block of 258 values costs no allocation per value.
+            const char *values = data.constData() + 8;
+            const int length = qMax(0, size - 9);
+            int count = 1;
+            for (int i = 0; i < length; ++i)
+                count += values[i] == ',' ? 1 : 0;
+            if (count != declared)
                 setError(MCU_RESP_PARAM_COUNT_MISMATCH,
                          QStringLiteral("*** MCU_RESP_PARAM_COUNT_MISMATCH - expected: ") + QString::number(declared)
-                             + QStringLiteral(" / available: ") + QString::number(fields.size()));
-            for (const QByteArray &field : fields) {
+                             + QStringLiteral(" / available: ") + QString::number(count));
+            m_McuResult.reserve(count);
+            QByteArray field;
+            field.reserve(32);
+            for (int start = 0; start <= length;) {
+                int end = start;
+                while (end < length && values[end] != ',')
+                    ++end;
+                field.resize(end - start);
+                std::memcpy(field.data(), values + start, size_t(end - start));
+                start = end + 1;
                 bool ok = false;
                 const qulonglong value = field.trimmed().toULongLong(&ok, 16);
                 if (!ok)

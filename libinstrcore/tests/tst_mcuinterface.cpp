@@ -221,6 +221,15 @@ void tst_McuInterface::answerChecks_data()
                              << "*** MCU_RESP_INVALID_PARAM";
     QTest::newRow("long field kept") << QByteArray("S1A1001,123\n") << true << true << 0u << QVector<int>{0x123}
                                      << "detected param size is greater than expected: 3 / 2";
+    // every comma separates a field, blanks around a value are dropped, an empty field is invalid
+    QTest::newRow("blanks around values") << QByteArray("S1A2003, 1,2 ,a\n") << true << true << 0u
+                                          << QVector<int>{1, 2, 10} << QString();
+    QTest::newRow("empty field") << QByteArray("S1A2003,1,,2\n") << false << true << 0x1000000u
+                                 << QVector<int>{1, 0, 2} << "*** MCU_RESP_INVALID_PARAM";
+    QTest::newRow("trailing comma") << QByteArray("S1A2002,1,\n") << false << true << 0x1000000u
+                                    << QVector<int>{1, 0} << "*** MCU_RESP_INVALID_PARAM";
+    QTest::newRow("no values") << QByteArray("S1A2000,\n") << false << true << 0x1800000u << QVector<int>{0}
+                               << "*** MCU_RESP_PARAM_COUNT_MISMATCH - expected: 0 / available: 1";
 }
 
 void tst_McuInterface::answerChecks()

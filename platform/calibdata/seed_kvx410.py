@@ -6,7 +6,9 @@ system of an instrument root (ConfigFile_laser.dat, ConfigFile_bbpowfull.dat,
 ConfigFile_loss.dat, ConfigFile_returnloss.dat), each with the common header's magic and
 big-endian values at the positions of their parameter tables, and the Tier 1 factory cable list. Files that exist are left alone. The values fit the
 optics model of the simulated MCU: a two-wavelength source (1310 and 1550 nm) on one
-single-mode output and a meter whose range offsets match the model's ADC scale. The return-loss
+single-mode output whose auto-lambda tones are the analyzer's codes of their wavelengths (1099 Hz:
+1310 nm, 1343 Hz: 1550 nm), and a meter whose range offsets match the model's ADC scale, which the
+loss sequence's readings and the sample blocks share. The return-loss
 head's termination reflector is chosen so that the factory termination power (the lasers'
 powValMinW, -10.5 dBm) is what the model's head measures on it: the lasers give -3 dBm, the
 coupler returns -60 dB, so the reflector's factor is 10^(-0.75) - 10^(-6).
@@ -45,7 +47,7 @@ def main():
         (P + 66, "H", 4095), (P + 68, "H", 400),           # dacMaxW1, dacMinW1
         (P + 70, "H", 4095), (P + 72, "H", 400),           # dacMaxW2, dacMinW2
         (P + 90, "H", 1310), (P + 92, "H", 1550),          # vSrcW1, vSrcW2
-        (P + 98, "d", 270.0), (P + 106, "d", 330.0),       # srcALFW1, srcALFW2
+        (P + 98, "d", 1099.0), (P + 106, "d", 1343.0),     # srcALFW1, srcALFW2: the 1310 and 1550 nm codes
         (P + 162, "i", 500), (P + 166, "i", 50),           # measUpdTime, serMAT
         (P + 170, "H", 1),                                 # outNumb
         (P + 172, "H", 1), (P + 174, "H", 2),              # hpW1, hpW2

@@ -64,10 +64,21 @@ QByteArray McuPeer::answerFor(const QByteArray &line, const QVector<int> &values
     QByteArray answer = line.left(2) + (ack ? "A" : "N") + QByteArray::number(paramId);
     if (paramId > 0) {
         answer += QByteArray::number(values.size(), 16).rightJustified(3, '0') + ',';
-        QList<QByteArray> fields;
-        for (int v : values)
-            fields << QByteArray::number(uint(v), 16);
-        answer += fields.join(',');
+        // written in place: a sample block is 258 numbers several times a second
+        answer.reserve(answer.size() + 9 * values.size() + 1);
+        char digits[16];
+        for (int i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                answer += ',';
+            uint v = uint(values.at(i));
+            int n = 0;
+            do {
+                digits[n++] = "0123456789abcdef"[v & 0xf];
+                v >>= 4;
+            } while (v);
+            while (n > 0)
+                answer += digits[--n];
+        }
     }
     return answer + '\n';
 }

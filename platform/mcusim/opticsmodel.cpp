@@ -291,14 +291,15 @@ QVector<int> OpticsModel::lossSamples() const
 
 QVector<int> OpticsModel::sampleBlock() const
 {
-    // ADC counts of the block are scaled down so that 0 dBm gives a DC level of 2000
+    // The samples are counts of the same ADC as the loss sequence's readings (one count at
+    // -70 dBm), so that one range offset serves both answers.
     double dc = 0.0;
     QVector<QPair<int, double>> tones;
     for (int n = 0; n < Lasers; ++n) {
         const double p = meterInputDbm(n);
         if (!std::isfinite(p))
             continue;
-        const double level = 2000.0 * std::pow(10.0, p / 10.0);
+        const double level = std::pow(10.0, (p + 70.0) / 10.0);
         dc += level;
         const double toneHz = m_farEnd ? m_farTone.value(n) : m_modulationHz.at(n);
         // a laser switched to 0 Hz (CW) carries no tone at all
@@ -308,13 +309,15 @@ QVector<int> OpticsModel::sampleBlock() const
     }
     // word 0: the range the receiver is fixed to; while it ranges itself, range 1 for light and
     // the most sensitive range 5 below -60 dBm (no light); word 1: the block's mean
-    const int autoRange = dc < 2000.0 * 1e-6 ? 5 : 1;
-    QVector<int> block{m_range >= 1 && m_range <= 3 ? m_range : autoRange, int(std::lround(dc + 1.0))};
+    const int autoRange = dc < std::pow(10.0, (-60.0 + 70.0) / 10.0) ? 5 : 1;
+    // the ADC saturates: no sample beyond its full scale
+    const double fullScale = double(MaxSampleCount);
+    QVector<int> block{m_range >= 1 && m_range <= 3 ? m_range : autoRange, int(std::lround(qMin(dc + 1.0, fullScale)))};
     for (int s = 0; s < 256; ++s) {
         double v = dc + 1.0;
         for (const auto &tone : qAsConst(tones))
             v += tone.second * std::sin(2 * M_PI * tone.first * s / 256);
-        block << int(std::lround(v));
+        block << int(std::lround(qBound(0.0, v, fullScale)));
     }
     return block;
 }

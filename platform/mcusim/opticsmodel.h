@@ -28,7 +28,9 @@
 // Power of a lit laser: -3 dBm at DAC 4095, 10 log10(DAC / 4095) below that. The meter reports
 // range 1 with ADC = 10^((P + 70) / 10) (ten of them still add up within 32 bits), so a
 // reading is linear in milliwatts and a loss against a reference taken at 0 dB comes out as
-// the fiber's attenuation.
+// the fiber's attenuation. The sample blocks are on the same ADC scale (their DC level is
+// that count, a tone line 0.9 of it), so that the factory's one range offset (-70) gives the
+// power from either answer; a sample saturates at MaxSampleCount (about +8 dBm).
 //
 // As a return-loss head (setReturnLossHead) the meter sits behind a coupler on the source's own
 // port: "D1M" then answers, per laser, the light that comes back, the coupler's own
@@ -38,6 +40,12 @@ class OpticsModel
 {
 public:
     static constexpr int Lasers = 4;
+    // Full scale of a sample of the blocks: the analyzer takes samples up to (2^41 - 1) / 10000
+    // through its window (gain up to 2.33).
+    static constexpr int MaxSampleCount = 90000000;
+    // The meter's range offset that turns the model's ADC counts (loss sequence and sample
+    // blocks alike) into dBm: one count at -70 dBm.
+    static constexpr double RangeOffsetDb = -70.0;
 
     OpticsModel();
 

@@ -4,9 +4,16 @@
 Usage: make-device-data.py <file> [key=value ...]
 Keys: name, number, serial, manufactured, calibrated, calstat, hwvariant, revision,
       battery, cycle, gpif1..gpif4, config.
+
+       make-device-data.py --description <device-data file> <fragment file>
+writes the device description service's identity fragment of the instrument from a device-data
+file: the maker word the remote interface names ("Norvatec"), the instrument name as the
+model, the instrument number, the serial number and the hardware version, as "*IDN?" gives them.
 """
+import os
 import struct
 import sys
+from xml.sax.saxutils import escape
 
 MAGIC = b"NORV_WYX"
 # key: (offset, size, kind) -- text fields are padded with 0x03 bytes, numbers big-endian.
@@ -35,7 +42,41 @@ DEFAULTS = {
 }
 
 
+MAKER = "Norvatec"
+
+
+def text_field(data, key):
+    offset, size, _ = FIELDS[key]
+    raw = data[offset:offset + size]
+    for end in (b"\x03", b"\x00"):
+        if end in raw:
+            raw = raw[:raw.index(end)]
+    # characters XML cannot carry (control codes) are left out
+    return "".join(c for c in raw.decode("latin-1") if c >= " " or c in "\t\n")
+
+
+def describe(source, target):
+    with open(source, "rb") as f:
+        data = f.read()
+    if len(data) < 754 or data[0:8] != MAGIC:
+        sys.exit("not a device-data file: " + source)
+    rows = [("manufacturer", MAKER), ("model", text_field(data, "name")), ("number", text_field(data, "number")),
+            ("serial", text_field(data, "serial")), ("hardware", text_field(data, "hwvariant"))]
+    text = '<?xml version="1.0"?>\n<!-- Identity of the instrument, from its device data. -->\n<instrument>\n'
+    text += "".join("  <%s>%s</%s>\n" % (tag, escape(value), tag) for tag, value in rows)
+    text += "</instrument>\n"
+    tmp = target + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as out:
+        out.write(text)
+    os.replace(tmp, target)
+
+
 def main():
+    if len(sys.argv) >= 2 and sys.argv[1] == "--description":
+        if len(sys.argv) != 4:
+            sys.exit("usage: make-device-data.py --description <device-data file> <fragment file>")
+        describe(sys.argv[2], sys.argv[3])
+        return
     path = sys.argv[1]
     values = dict(DEFAULTS)
     for arg in sys.argv[2:]:

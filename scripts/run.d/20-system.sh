@@ -7,12 +7,20 @@
 # recording stand-ins: see $INSTR_ROOT/var/log/systemtools.log.
 export PATH="$top/platform/systemtools:$PATH"
 mkdir -p "$INSTR_ROOT/norv/calibfs" "$INSTR_ROOT/norv/datafs" "$INSTR_ROOT/etc"
-# The two MPO Tier 1 units (receiver and source side) accept each other by their instrument numbers.
+# The two MPO Tier 1 units (receiver and source side) accept each other by their instrument
+# numbers, each of which the home screen maps to its own configuration; the other configurations
+# keep a number that maps to none, so that the configuration name picks the applications.
 case "${INSTR_CONFIG:-}" in
   CONFIG_REVO1MFR) _identity=(number=4831/01) ;;
-  CONFIG_REVO1MFS) _identity=(number=4832/14 serial=24072) ;;
+  CONFIG_REVO1MFS) _identity=(number=4831/14) ;;
   *) _identity=() ;;
 esac
+# Each unit its own serial number: the partner unit of a pair (25-partner.sh) another one.
+if [ -n "${INSTR_PARTNER_ROOT:-}" ] && [ "$INSTR_ROOT" = "$INSTR_PARTNER_ROOT" ]; then
+  _identity+=(serial=24072)
+else
+  _identity+=(serial=24071)
+fi
 # The configuration name picks the applications of the home screen (INSTR_CONFIG, default the
 # loss test set: LOSS, BBPOWFULL, LASER, RAZEDU).
 /usr/bin/python3 "$top/platform/systemtools/make-device-data.py" "$INSTR_ROOT/norv/calibfs/ConfigFile_system.dat" \

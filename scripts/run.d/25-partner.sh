@@ -3,9 +3,9 @@
 # system process, prepared and started as this unit's are. The bench serves its optics MCU and
 # its end of the fiber link. Reach it with
 #   DBUS_SESSION_BUS_ADDRESS=$(cat "$INSTR_PARTNER_ROOT/var/run/bus-address") busctl --user ...
-# and steer the fiber with line commands on "$INSTR_ROOT/var/run/fiberbench.sock", for example
-#   /usr/bin/python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]);
-#     s.send(b"attenuation 1 1310 3.5\n"); print(s.recv(200).decode())' "$INSTR_ROOT/var/run/fiberbench.sock"
+# and steer the fiber with line commands on the stream socket "$INSTR_ROOT/var/run/fiberbench.sock",
+# for example
+#   python3 scripts/benchctl.py attenuation 1 1310 3.5
 #
 # The MPO Tier 1 instruments (INSTR_SERIAL_PEER=mpomcu) get one too: the receiver's
 # (INSTR_CONFIG=CONFIG_REVO1MFR) the source-side unit (configuration CONFIG_REVO1MFS), the source

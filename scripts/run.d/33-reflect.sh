@@ -8,6 +8,9 @@
 # end's reflectance in MCUSIM_REFLECTANCE_DB (set both before the run command). Its GUI
 # (GuiReflect) is opened from the home screen's Return Loss tile, on a return-loss instrument
 # (INSTR_CONFIG=CONFIG_KRV); choosing the tile hands it the optics.
-if [ "${INSTR_SERIAL_PEER:-mcu}" = mcu ]; then
-  start_program MeasReflect
-fi
+# The Tier 1 instruments with return loss (CONFIG_DORI1ZE_RETURNLOSS and the like) have its tile
+# too: on the fiber bench it runs on this unit when the configuration lists it (the bench's
+# optics have no return-loss head: it reads the light that arrives from the partner).
+case "${INSTR_SERIAL_PEER:-mcu}/${INSTR_CONFIG:-}" in
+  mcu/*|bench/*RETURNLOSS*|bench/CONFIG_KRV*) start_program MeasReflect ;;
+esac

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import Quolm.Zel.Framework.Components 1.0
 import Quolm.Zel.Framework.Components.Base 1.0
 
 // The picture of the test state: the single-ended set-up ("lb") or the one with the partner unit
@@ -26,10 +27,13 @@ AbstractUiItem {
     readonly property string pictureName: frames.length === 0 ? ""
         : frames[secondFrame && frames.length > 1 ? 1 : 0].arg(isLocalRemoteTest ? "lr" : "lb")
 
+    // Animated only while this application is the one on the display: a window behind the
+    // home screen or another application turns no frames.
+    readonly property bool onDisplay: !ApplicationWindow.window || ApplicationWindow.window.isVisibleApp
     Timer {
         interval: 1000
         repeat: true
-        running: root.visible && root.frames.length > 1
+        running: root.visible && root.onDisplay && root.frames.length > 1
         onTriggered: root.secondFrame = !root.secondFrame
         onRunningChanged: if (!running) root.secondFrame = false
     }

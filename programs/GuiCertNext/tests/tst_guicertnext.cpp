@@ -314,6 +314,19 @@ void tst_GuiCertNext::mainPage_disconnectedThenReady()
     QTRY_VERIFY2(find("testStatePicture")->property("source").toString().contains("ready-straight_lr_"),
                  qPrintable(find("testStatePicture")->property("source").toString()));
     grabChecked("main-ready");
+
+    // the picture blinks while the application is on the display and stands still behind another
+    QObject *picture = find("testStatePicture");
+    auto shown = [picture] { return picture->property("source").toString(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(shown().contains("_2-2"), qPrintable(shown()), 5000);
+    a.callService(systemService, "/APP_ID_VSBL", "setValue", {QStringLiteral("SYSTEM")});
+    QTRY_VERIFY2_WITH_TIMEOUT(shown().contains("_1-2"), qPrintable(shown()), 5000);
+    for (int i = 0; i < 25; ++i) {
+        QTest::qWait(100);
+        QVERIFY2(shown().contains("_1-2"), qPrintable(shown()));
+    }
+    a.callService(systemService, "/APP_ID_VSBL", "setValue", {TIER1_APP_ID});
+    QTRY_VERIFY2_WITH_TIMEOUT(shown().contains("_2-2"), qPrintable(shown()), 5000);
 }
 
 void tst_GuiCertNext::reference_fromTheTestButton()

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <mutex>
 
 // One Tier 1 unit (MeasCertNext, or the program named, alone on its optics, instrument "410/77")
@@ -437,11 +438,14 @@ public:
                      output.mid(from).right(4000).constData());
             QCOMPARE(stateMachineStatus(), QString("ErrorState"));
             QVERIFY(output.indexOf("State InitialState", errorAt) < 0);
-            // the light goes: the partner 3 dB down reads below -40 dBm at the unit
+            // the light goes: the fiber from the partner is cut until the unit has restarted
+            optics.setFarEndLoss([](int) { return std::numeric_limits<double>::infinity(); });
             releaseReading();
         }
-        QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", errorAt) >= 0; }, 10000),
-                 output.mid(from).right(4000).constData());
+        const bool restarted = waitFor([&] { return output.indexOf("State InitialState", errorAt) >= 0; }, 10000);
+        if (error == 3)
+            optics.setFarEndLoss([](int) { return 3.0; });
+        QVERIFY2(restarted, output.mid(from).right(4000).constData());
     }
 
     // Whether the unit's longer time-out after a configuration or "TMO_ENH" is still running.

@@ -28,9 +28,9 @@ inline bool startInstrument(MeasProcessTest::LinkedInstrument &instrument, const
         meter.setValue("cWl3", 1490);
         meter.setValue("measUpdTime", 250);
         meter.setValue("zdac", 2048);
-        // the sample blocks of the optics model: a DC level of 2000 at 0 dBm
+        // the sample blocks of the optics model: its ADC scale, one count at -70 dBm
         for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
-            meter.setValue(key, -10.0 * std::log10(2000.0));
+            meter.setValue(key, OpticsModel::RangeOffsetDb);
     });
 }
 

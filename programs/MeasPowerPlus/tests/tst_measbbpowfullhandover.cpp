@@ -56,7 +56,7 @@ void tst_MeasBbpowFullHandover::initTestCase()
         DevDataMgrBbpowFull meter("/norv/calibfs/ConfigFile_bbpowfull.dat");
         meter.setValue("measUpdTime", 250);
         for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
-            meter.setValue(key, -10.0 * std::log10(2000.0));
+            meter.setValue(key, OpticsModel::RangeOffsetDb);
     }
     QVERIFY(startSystem("410/77"));
     process.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -53,7 +53,7 @@ void tst_MeasBbpowFullVariant::initTestCase()
         second.setValue("powValMax", 5.0);
         second.setValue("measUpdTime", 300);
         for (const char *key : {"gr1", "gr2", "gr3", "gr4", "gr5"})
-            second.setValue(key, -10.0 * std::log10(2000.0));
+            second.setValue(key, OpticsModel::RangeOffsetDb);
     }
     QVERIFY(startSystem("4820/5"));
     standIn.setQuiet("/DEV_DATA_HW_VER_NUMB", "", "4820-7003-B2");

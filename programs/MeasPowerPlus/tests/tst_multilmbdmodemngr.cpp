@@ -22,7 +22,7 @@ private:
 
         Fixture()
         {
-            // the optics model's DC level is 2000 at 0 dBm
+            // the blocks below: a DC level of 2000 at 0 dBm
             const double gain = -10.0 * std::log10(2000.0);
             isp.rangeOffsets = {gain, gain, gain, gain, gain};
             isp.setCalibrationMap({{1310, 0.0}, {1550, 0.0}});

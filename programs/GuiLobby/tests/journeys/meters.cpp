@@ -598,8 +598,8 @@ void ponExtendedJob(InstrumentRun &run, const Journey &journey)
 // The laser source on the bench: the partner's power meter (its optics chosen, in-service
 // measurement off, wavelength detection on, as its user would set it) sees the wavelength
 // switched on here. One of the two sources deselected on the screen, Return switches the laser on
-// (the process's /SOUR_ENAB_LSR, the radiation warning on screen) and the partner detects that
-// wavelength with light; Return again: off, and the partner's meter goes dark.
+// (the process's /SOUR_ENAB_LSR, the radiation warning on screen) and the partner identifies that
+// wavelength and reads this unit's level; Return again: off, and the partner's meter goes dark.
 void sourceJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
@@ -628,23 +628,23 @@ void sourceJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(!run.waitForText(warning, 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag),
                      QStringLiteral("the source's wavelength and power texts are white on the laser-on orange"));
+    // The partner identifies 1550 nm alone and reads this unit's level over the bench's 0 dB
+    // fiber: the source's power (auto-lambda: its modulated level) as the meter's one wavelength.
+    const double level = run.value(app, QStringLiteral("/SOUR_POW_WLEN2")).toDouble();
+    QVERIFY2(level < 0.0 && level > -20.0, qPrintable(QString::number(level)));
     QVariantList reading;
     int identified = 0;
-    auto partnerSees = [&](bool wavelength) {
-        return InstrumentRun::waitFor([&] {
-            reading = variantsOf(partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
-            // getValueComp: the wavelength and its status (1: identified)
-            const QVariantList detected = variantsOf(
-                partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO"), QStringLiteral("getValueComp")));
-            identified = detected.value(1).toInt() == 1 ? detected.value(0).toInt() : 0;
-            return reading.size() >= 2 && reading[1].toInt() == 1 && reading[0].toDouble() > -50.0 && (!wavelength || identified == 1550);
-        }, 20000);
-    };
-    const QString partnerReads = QStringLiteral("the partner reads %1 at %2 nm");
-    QVERIFY2(partnerSees(false), qPrintable(partnerReads.arg(QVariant(reading).toStringList().join(QLatin1Char(' '))).arg(identified)));
-    if (!partnerSees(true))
-        QEXPECT_FAIL("", "the partner's meter identifies no wavelength of a lone 1550 nm source with auto-lambda on", Continue);
-    QCOMPARE(identified, 1550);
+    const bool seen = InstrumentRun::waitFor([&] {
+        reading = variantsOf(partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
+        // getValueComp: the wavelength and its status (1: identified)
+        const QVariantList detected = variantsOf(
+            partner.value(QStringLiteral("bbpowfull"), QStringLiteral("/WLEN_AUTO"), QStringLiteral("getValueComp")));
+        identified = detected.value(1).toInt() == 1 ? detected.value(0).toInt() : 0;
+        return identified == 1550 && reading.size() >= 2 && reading[1].toInt() == 1
+               && qAbs(reading[0].toDouble() - level) < 0.05;
+    }, 20000);
+    QVERIFY2(seen, qPrintable(QStringLiteral("the partner reads %1 at %2 nm, the source gives %3 dBm")
+                                  .arg(QVariant(reading).toStringList().join(QLatin1Char(' '))).arg(identified).arg(level)));
 
     QVERIFY(run.keys(QStringLiteral("Return")));
     QVERIFY2(InstrumentRun::waitFor([&] {
@@ -660,8 +660,8 @@ void sourceJob(InstrumentRun &run, const Journey &journey)
 // The power meter of the loss set's optics on the bench. With no light at its port the process
 // reports under range and the screen says LOW. Then the partner's source lights its lasers (its
 // user switches it on), in-service measurement is switched off here (More -> In-Service), and the
-// meter detects the wavelength and shows the process's power; the bench's fiber then takes a
-// known 5 dB more and the reading shown follows.
+// meter detects the wavelength and shows the process's power, the partner's level; the bench's
+// fiber then takes a known 5 dB more and the reading shown follows.
 void powerMeterJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
@@ -699,6 +699,10 @@ void powerMeterJob(InstrumentRun &run, const Journey &journey)
                                                       InstrumentRun::joined(run.texts()))));
     const int wavelength = run.value(app, QStringLiteral("/WLEN_AUTO")).toInt();
     QVERIFY2(wavelength == 1310 || wavelength == 1550, qPrintable(QString::number(wavelength)));
+    // the partner's level at this wavelength, over the bench's 0 dB fiber
+    const double sent = partner.value(QStringLiteral("laser"), wavelength == 1310 ? QStringLiteral("/SOUR_POW_WLEN1")
+                                                                                   : QStringLiteral("/SOUR_POW_WLEN2")).toDouble();
+    QVERIFY2(qAbs(direct - sent) < 0.05, qPrintable(QStringLiteral("%1 dBm sent, %2 dBm read").arg(sent).arg(direct)));
     CHECK_GRAB(run, QStringLiteral("journey-%1-partner-source").arg(journey.tag));
 
     // Fiber 2 carries the partner's light to this unit; the meter takes in both its lasers.

@@ -191,7 +191,7 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     }, 10000), fail(QStringLiteral("the length unit is not feet")).constData());
 
     // Test Configuration -> Add "journey"
-    QVERIFY(shows(run, QStringLiteral("No test results available, yet.")));
+    QVERIFY2(shows(run, QStringLiteral("No test results available, yet.")), fail(QStringLiteral("main page")).constData());
     QVERIFY2(menuItem(run, QStringLiteral("Test Configuration")), fail(QStringLiteral("menu")).constData());
     QVERIFY2(shows(run, QStringLiteral("default")), fail(QStringLiteral("test configurations")).constData());
     QVERIFY2(menuItem(run, QStringLiteral("Add")), fail(QStringLiteral("list menu")).constData());

@@ -1,0 +1,97 @@
+// The run command's pairs of configuration and peer that start a second unit (the fiber bench,
+// the MPO Tier 1 pair), as a user starts them: the home screen's start completes in seconds with
+// every application of the configuration ready and no other; each unit has a serial number of
+// its own; the device description service and "*IDN?" give the same maker, model and serial.
+#include "instrumentrun.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+class RunConfigurationsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsComplete_data();
+    void startsComplete();
+};
+
+void RunConfigurationsTest::startsComplete_data()
+{
+    QTest::addColumn<QString>("configuration");
+    QTest::addColumn<QString>("peer");
+    // the applications of the configuration that have a GUI
+    QTest::addColumn<QStringList>("apps");
+    QTest::newRow("dori1ze") << "CONFIG_DORI1ZE_RETURNLOSS" << "bench"
+                             << QStringList{"DORI1ZE", "RETURNLOSS", "BBPOWFULL", "LASER", "RAZEDU"};
+    QTest::newRow("revo1") << "CONFIG_REVO1" << "bench" << QStringList{"REVO1", "BBPOWFULL", "LASER", "RAZEDU"};
+    // (the polarity source, MFSPOL, has no GUI: the home screen starts none for it)
+    QTest::newRow("revo1mfs") << "CONFIG_REVO1MFS" << "mpomcu" << QStringList{"REVO1MFS", "MPOSOURCE", "RAZEDU"};
+}
+
+void RunConfigurationsTest::startsComplete()
+{
+    QFETCH(QString, configuration);
+    QFETCH(QString, peer);
+    QFETCH(QStringList, apps);
+    InstrumentRun run(QStringLiteral(SOURCE_DIR), qEnvironmentVariable("INSTR_BUILD_DIR", QStringLiteral(BUILD_DIR)));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY2(run.start({{QStringLiteral("INSTR_CONFIG"), configuration}, {QStringLiteral("INSTR_SERIAL_PEER"), peer}}),
+             qPrintable(run.error()));
+    // The home screen waits for every application it started (5 s a look, a minute at most):
+    // with all of them up it reports the start complete at one of its first looks.
+    const bool complete = InstrumentRun::waitFor([&] {
+        return run.value(QStringLiteral("system"), QStringLiteral("/INST_STRT_CMPL")).toBool();
+    }, 40000);
+    QVERIFY2(complete, qPrintable(run.logTail(QStringLiteral("GuiLobby"))));
+    qInfo("start complete after %.1f s", clock.elapsed() / 1000.0);
+    QStringList ready = run.call(QStringLiteral("system"), QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("getAllKeys"))
+                            .value(0).toStringList();
+    ready.removeAll(QStringLiteral("SYSTEM"));
+    ready.sort();
+    QStringList expected = apps;
+    expected.sort();
+    QCOMPARE(ready, expected);
+    for (const QString &app : qAsConst(apps))
+        QVERIFY2(run.call(QStringLiteral("system"), QStringLiteral("/GUI_RDY_MAP"), QStringLiteral("getValue"), {app})
+                     .value(0).toBool(),
+                 qPrintable(app + QStringLiteral(" not ready\n") + run.logTail(QStringLiteral("GuiLobby"))));
+    QVERIFY2(!run.logTail(QStringLiteral("GuiLobby"), 200).contains(QLatin1String("did not become ready")),
+             qPrintable(run.logTail(QStringLiteral("GuiLobby"))));
+
+    // "*IDN?": maker, name (the model), instrument number, serial number, software version.
+    const QStringList idn = run.remote(QStringLiteral("system"), QStringLiteral("*IDN?")).split(QLatin1Char(','));
+    QVERIFY2(idn.size() >= 5, qPrintable(idn.join(QLatin1Char(','))));
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("10"),
+                                        QStringLiteral("http://127.0.0.1:%1/device.xml").arg(run.devinfodPort())});
+    QVERIFY(curl.waitForFinished(15000));
+    const QString description = QString::fromUtf8(curl.readAllStandardOutput());
+    auto element = [&description](const QString &name) {
+        const QRegularExpression pattern(QStringLiteral("<%1>([^<]*)</%1>").arg(name));
+        return pattern.match(description).captured(1);
+    };
+    QCOMPARE(element(QStringLiteral("manufacturer")), idn.at(0));
+    QCOMPARE(element(QStringLiteral("model")), idn.at(1));
+    QCOMPARE(element(QStringLiteral("number")), idn.at(2));
+    QCOMPARE(element(QStringLiteral("serial")), idn.at(3));
+
+    const QString own = run.value(QStringLiteral("system"), QStringLiteral("/DEV_DATA_SER_NUMB"), QStringLiteral("getString")).toString();
+    const QString partner = run.partnerCall(QStringLiteral("system"), QStringLiteral("/DEV_DATA_SER_NUMB"),
+                                            QStringLiteral("getString")).value(0).toString();
+    QCOMPARE(own, idn.at(3));
+    QVERIFY2(!partner.isEmpty() && partner != own, qPrintable(own + QStringLiteral(" / ") + partner));
+}
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    RunConfigurationsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_runconfigurations.moc"
