@@ -215,6 +215,9 @@ void tst_MeasScope::startupLiveViewAndSettings()
     QVERIFY(waitFor([&] { return m_peer->isHighMagnification(); }));
     QVERIFY(get("/LED_BRGH", "setValue", {80}).toBool());
     QVERIFY(waitFor([&] { return m_peer->ledLevel() == 80; }));
+    // Centring is on by default: the probe places the image itself until it is switched off.
+    QVERIFY(get("/AUTO_CNTR").toBool());
+    QVERIFY(get("/AUTO_CNTR", "setValue", {false}).toBool());
     QVERIFY(get("/OFFS_X", "setValue", {12}).toBool());
     QVERIFY(waitFor([&] { return m_peer->offset(true) == 12; }));
 }
