@@ -180,6 +180,12 @@ QString MeasRAzedu::getGeneralInfo()
     return QStringLiteral("MeasRAzedu / Version: ") + theSoftwareVersion;
 }
 
+bool MeasRAzedu::isMPOZEL() const
+{
+    // The MPO models' names start with "MPO"; the identification begins with the model name.
+    return m_locIdnInfo && m_locIdnInfo->getValue().contains(QLatin1String("MPO"), Qt::CaseSensitive);
+}
+
 QString MeasRAzedu::udevDevSuff() const
 {
     QMutexLocker lock(&m_devSuffLock);
@@ -278,7 +284,7 @@ void MeasRAzedu::createSetupComponents()
     for (const char *path : {"/FQM_ENAB", "/INSP_TBL_SHOW", "/OVRL_SHOW"})
         new SetupBool(QString::fromLatin1(path), true, true, true);
     m_magnHigh = new SetupBool(QStringLiteral("/MAGN_HIGH"), false, true, true);
-    m_autoCntr = new SetupBool(QStringLiteral("/AUTO_CNTR"), false, true, true);
+    m_autoCntr = new SetupBool(QStringLiteral("/AUTO_CNTR"), !ribbonDefaults(), true, true);
     m_inspPrfName = new SetupString(QStringLiteral("/INSP_PRF_NAME"), QString(), true, true);
     m_inspTipName = new SetupString(QStringLiteral("/INSP_TIP_NAME"), QString(), true, true);
     m_inspTipNameLast = new SetupString(QStringLiteral("/INSP_TIP_NAME_LAST"), QString(), true, true);

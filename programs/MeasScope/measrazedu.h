@@ -140,7 +140,11 @@ public:
     void populateProfileNamesList();
     virtual void takeCareOfProfilesEtc(bool runParallel);
     virtual void takeCareOfDefaultValues();
-    virtual QString getDefaultProfileName();
+    virtual QString getDefaultProfileName(bool ribbon);
+    // An MPO model: its local identification names one. The probe module of an MPO instrument
+    // looks at ribbons by default: a ribbon profile and no auto-centring.
+    bool isMPOZEL() const;
+    bool ribbonDefaults() const { return m_isZOV && isMPOZEL(); }
     virtual void weedOutProfiles();
     virtual void weedOutProfilesFromDir(QString dir, QStringList obsoleteNames);
     virtual QStringList getListOfObsoleteProfiles();

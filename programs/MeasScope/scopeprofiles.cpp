@@ -5,6 +5,8 @@
 #include "profilereader.h"
 #include "remotecommandparser.h"
 #include "setupbool.h"
+#include "setupboolmeasstat.h"
+#include "setupcomponentmanager.h"
 #include "setupmapitem.h"
 #include "setupstring.h"
 
@@ -112,7 +114,7 @@ void MeasRAzedu::refreshProfileList()
     m_inspPrfNames->forceClearMap(true);
     m_inspPrfNames->forceSetMap(m_profileNames);
     if (!m_profileDict.contains(m_inspPrfName->getString()))
-        m_inspPrfName->forceSetValue(getDefaultProfileName());
+        m_inspPrfName->forceSetValue(getDefaultProfileName(ribbonDefaults()));
     else
         updateInspTipNames(m_inspPrfName->getString());
 }
@@ -123,11 +125,10 @@ void MeasRAzedu::sendRefreshSignal()
         QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("com.norv.wyx.MeasApplInterface"), QStringLiteral("refreshProfileList")));
 }
 
-QString MeasRAzedu::getDefaultProfileName()
+QString MeasRAzedu::getDefaultProfileName(bool ribbon)
 {
-    // The single-fiber default: the last profile named "SM PC...", else the last one that is no
-    // ribbon profile, else the first one.
-    const bool ribbon = false;
+    // The last profile named "SM PC..." ("Ribbon, MM..." for ribbons), else the last one of the
+    // kind asked for, else the first one.
     const QString prefix = ribbon ? QStringLiteral("Ribbon, MM") : QStringLiteral("SM PC");
     const QStringList keys = m_profileDict.keys();
     QString chosen;
@@ -146,9 +147,27 @@ QString MeasRAzedu::getDefaultProfileName()
 
 void MeasRAzedu::takeCareOfDefaultValues()
 {
-    m_inspPrfName->forceSetValue(getDefaultProfileName());
-    m_autoCntr->setValue(false);
-    updateInspTipName();
+    // A reset leaves the probe's settings alone while the camera runs; without one they all go
+    // back to their defaults, the profile to the default one.
+    const bool running = m_isZOV ? !m_usbPwrOff->getValue() : m_micrCon->getValue();
+    if (!running) {
+        m_inspPrfName->forceSetValue(getDefaultProfileName(ribbonDefaults()));
+        updateInspTipName();
+        log(QStringLiteral("*RST: profile \"%1\"").arg(m_inspPrfName->getString()));
+    }
+    SetupComponentManager *setups = SetupComponentManager::getInstance();
+    for (const char *path : {"/FRAM_SEQ_NUMB", "/LED_BRGH", "/USB_PORT_NUM", "/MICR_QDBG_FILT", "/FQM_ENAB", "/INSP_TBL_SHOW",
+                             "/MAGN_HIGH", "/AUTO_CNTR", "/MICR_IDLE", "/OVRL_SHOW", "/MICR_DET", "/USB_PWR_OFF", "/MICR_BAD",
+                             "/MICR_DET_BRAM", "/MICR_CON", "/FRZE_BUSY", "/INSP_BUSY", "/INSP_ERR", "/INSP_ERR_CODE",
+                             "/CAPT_BTTN_MODE", "/MICR_OPER_MODE", "/INSP_PRF_NAMES", "/INSP_TIP_NAMES", "/INSP_PRF_NAME",
+                             "/INSP_TIP_NAME", "/INSP_TIP_NAME_LAST"})
+        if (SetupComponent *setup = setups->getSetupItemPtr(QString::fromLatin1(path)))
+            setup->setInhibitDefault(running);
+    // The profile's default is the default profile, set above: the framework's reset would empty it.
+    m_inspPrfName->setInhibitDefault(true);
+    log(QStringLiteral("Camera is %1running during *RST ==> %2setting %3 params to default")
+            .arg(running ? QString() : QStringLiteral("NOT "), running ? QStringLiteral("Skip ") : QString(),
+                 m_isZOV ? QStringLiteral("ZOV") : QStringLiteral("RAZEDU")));
 }
 
 bool MeasRAzedu::copyProfilesReadyMarker(MarkerAction action)

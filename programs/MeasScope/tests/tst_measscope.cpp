@@ -32,6 +32,9 @@ const QString factoryProfiles = QStringLiteral("/norv/data/factorysettings/Micro
 class tst_MeasScope : public QObject
 {
     Q_OBJECT
+public slots:
+    void profileAnnounced(const QString &name) { m_profilesAnnounced << name; }
+
 private slots:
     void init();
     void cleanup();
@@ -44,6 +47,8 @@ private slots:
     void idleProbeIsPoweredOff();
     void profileCommands();
     void autoCenterFollowsRibbonProfiles();
+    void defaultsAfterReset_data();
+    void defaultsAfterReset();
     void factoryProfilesOfTheRunCommand();
     void storeAndReadBack();
     void iecVerdicts_data();
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<ProbePeer> m_peer;
     QProcess m_process;
     QString m_service;
+    QStringList m_profilesAnnounced;
 };
 
 void tst_MeasScope::init()
@@ -209,6 +215,9 @@ void tst_MeasScope::startupLiveViewAndSettings()
     QVERIFY(waitFor([&] { return m_peer->isHighMagnification(); }));
     QVERIFY(get("/LED_BRGH", "setValue", {80}).toBool());
     QVERIFY(waitFor([&] { return m_peer->ledLevel() == 80; }));
+    // Centring is on by default: the probe places the image itself until it is switched off.
+    QVERIFY(get("/AUTO_CNTR").toBool());
+    QVERIFY(get("/AUTO_CNTR", "setValue", {false}).toBool());
     QVERIFY(get("/OFFS_X", "setValue", {12}).toBool());
     QVERIFY(waitFor([&] { return m_peer->offset(true) == 12; }));
 }
@@ -443,6 +452,77 @@ void tst_MeasScope::autoCenterFollowsRibbonProfiles()
     QVERIFY(choose("MM ribbon 8F"));
     QVERIFY(choose(single));
     QCOMPARE(get("/AUTO_CNTR").toBool(), true);
+}
+
+void tst_MeasScope::defaultsAfterReset_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("instrument");
+    QTest::addColumn<QString>("visible");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("autoCntr");
+    QTest::addColumn<QString>("profile");
+    const QString single = QStringLiteral("SM PC IEC 61300-3-35");
+    const QString ribbon = QStringLiteral("Ribbon, MM 12F");
+    // RAZEDU: no probe plugged in; ZOV: another application visible, the module's port off.
+    QTest::newRow("RAZEDU") << "MeasScope" << "KPV-420" << "RAZEDU" << QString() << true << single;
+    QTest::newRow("RAZEDU on an MPO instrument") << "MeasScope" << "MPO-RCV" << "RAZEDU" << QString() << true << single;
+    QTest::newRow("ZOV") << "MeasScopeAlt" << "KPV-420" << "SYSTEM" << QString() << true << single;
+    QTest::newRow("ZOV on an MPO instrument") << "MeasScopeAlt" << "MPO-RCV" << "SYSTEM" << QString() << false << ribbon;
+    // With the camera running a reset leaves the probe's settings as they are.
+    QTest::newRow("RAZEDU, probe running") << "MeasScope" << "KPV-420" << "RAZEDU" << "/dev/ttyACM_RAZEDU_1" << true << single;
+}
+
+// Auto-centring is on by default, off only for the probe module of an MPO instrument, which
+// looks at ribbons: its default profile is a ribbon one. A reset (as the system process makes it
+// on *RST) without a running camera brings both back; with one it leaves them.
+void tst_MeasScope::defaultsAfterReset()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, instrument);
+    QFETCH(QString, visible);
+    QFETCH(QString, device);
+    QFETCH(bool, autoCntr);
+    QFETCH(QString, profile);
+    QVERIFY(m_root->mkpath("/norv/calibfs"));
+    QCOMPARE(QProcess::execute("/usr/bin/python3", {QStringLiteral(SYSTEMTOOLS_DIR "/make-device-data.py"),
+                                                    m_root->path("/norv/calibfs/ConfigFile_system.dat"), "name=" + instrument}),
+             0);
+    QVERIFY(m_root->writeFile("/var/tmp/version.txt", "01.00"));
+    iecprofiles::ProfileRow row = iecprofiles::Table().at(2);
+    row.name = "Ribbon, MM 12F";
+    QVERIFY(m_root->writeFile(commonProfiles + "ribbon12.pro", iecprofiles::Profile(row)));
+    const QString appId = program == "MeasScope" ? "RAZEDU" : "ZOV";
+    QVERIFY(startScope(program, appId, device, visible));
+    QVERIFY(get("/LOC_IDN_INFO").toString().startsWith(instrument + ','));
+    if (device.isEmpty())
+        QVERIFY(waitFor([&] { return appId == "RAZEDU" || get("/USB_PWR_OFF").toBool(); }));
+    else
+        QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    QCOMPARE(get("/AUTO_CNTR").toBool(), autoCntr);
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), profile);
+
+    // The other kind of profile turns centring the other way.
+    const QString other = profile == "Ribbon, MM 12F" ? QStringLiteral("SM PC IEC 61300-3-35") : QStringLiteral("Ribbon, MM 12F");
+    QVERIFY(get("/INSP_PRF_NAME", "setValue", {other}).toBool());
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), other);
+    QCOMPARE(get("/AUTO_CNTR").toBool(), !autoCntr);
+    QVERIFY(get("/LED_BRGH", "setValue", {80}).toBool());
+    m_profilesAnnounced.clear();
+    QVERIFY(QDBusConnection::sessionBus().connect(m_service, "/INSP_PRF_NAME", "com.norv.wyx.MeasApplInterface", "setupChanged",
+                                                  this, SLOT(profileAnnounced(QString))));
+    get("/MEAS_APPL_OBJ", "resetMeasApplication");
+    const bool running = !device.isEmpty();
+    // The profile goes straight to the default one, never through an empty name.
+    QTest::qWait(300);
+    QDBusConnection::sessionBus().disconnect(m_service, "/INSP_PRF_NAME", "com.norv.wyx.MeasApplInterface", "setupChanged",
+                                             this, SLOT(profileAnnounced(QString)));
+    QCOMPARE(m_profilesAnnounced, running ? QStringList() : QStringList{profile});
+    QCOMPARE(get("/AUTO_CNTR").toBool(), running ? !autoCntr : autoCntr);
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), running ? other : profile);
+    QCOMPARE(get("/LED_BRGH").toInt(), running ? 80 : 50);
+    if (running)
+        QVERIFY(get("/MICR_CON").toBool());
 }
 
 // The run command's snippet installs the factory profiles as the instrument image holds them and
