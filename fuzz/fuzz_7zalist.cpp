@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (!folder()) {
         setUp("fuzz_7zalist");
-        writeFile(at("server/update.info"), "[version]\nV1.2.4\n[name]\npackage.7z\n");
-        writeFile(at("server/package.7z.sha256"),
+        fuzzWriteFile(at("server/update.info"), "[version]\nV1.2.4\n[name]\npackage.7z\n");
+        fuzzWriteFile(at("server/package.7z.sha256"),
                   "bc4a71180870f7945155fbb02f4b0a2e3faa2a62d6d31b7039013055ed19869a  package.7z\n");
     }
     if (size > 65536)

@@ -27,25 +27,14 @@ inline QString at(const char *relative)
     return folder()->filePath(QString::fromLatin1(relative));
 }
 
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        __builtin_trap();
-    file.write(bytes);
-    file.close();
-}
-
 // Once per target: the folders, the package "package" on the server and the update's waits
 // shortened.
 inline void setUp(const char *name)
 {
-    fuzzQtSetUp(name);
-    static QTemporaryDir dir;
-    folder() = &dir;
+    folder() = &fuzzFolder(name);
     QDir().mkpath(at("server"));
     QDir().mkpath(at("stick"));
-    writeFile(at("server/package"), "package");
+    fuzzWriteFile(at("server/package"), "package");
     qputenv("INSTR_TIME_SCALE", "1000");
 }
 
@@ -66,7 +55,7 @@ inline CommandResult run(const QString &program, const QStringList &arguments, c
     } else if (program == QLatin1String("7za") && arguments.value(0) == QLatin1String("l")) {
         result.standardOutput = listing;
     } else if (program == QLatin1String("7za") && arguments.value(0) == QLatin1String("e")) {
-        writeFile(at("server/unpacked"), QByteArray());
+        fuzzWriteFile(at("server/unpacked"), QByteArray());
     } else if (program != QLatin1String("sync")) {
         result.started = false;
         result.exitCode = -1;

@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         setUp("fuzz_updateinfo");
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const int split = bytes.indexOf("\n--\n");
-    writeFile(at("server/update.info"), split < 0 ? bytes : bytes.left(split));
+    fuzzWriteFile(at("server/update.info"), split < 0 ? bytes : bytes.left(split));
     QFile::remove(at("server/package.7z.sha256"));
     if (split >= 0)
-        writeFile(at("server/package.7z.sha256"), bytes.mid(split + 4));
+        fuzzWriteFile(at("server/package.7z.sha256"), bytes.mid(split + 4));
     const bool unpacked = runUpdate(split < 0 ? QStringLiteral("DEV_SW_CHECK") : QStringLiteral("DEV_SW_UPDATE"));
     // The stand-in package "package" has one SHA-256 sum; nothing else may unpack it.
     if (unpacked && !bytes.mid(split + 4).toLower().contains("bc4a71180870f7945155fbb02f4b0a2e3faa2a62d6d31b7039013055ed19869a"))
