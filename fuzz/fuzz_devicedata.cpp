@@ -21,18 +21,6 @@
 #include <memory>
 
 namespace {
-QTemporaryDir *root = nullptr;
-
-void setUp()
-{
-    fuzzQtSetUp("fuzz_devicedata");
-    static QTemporaryDir dir;
-    root = &dir;
-    if (!root->isValid() || !QDir().mkpath(root->filePath(QStringLiteral("norv/calibfs"))))
-        __builtin_trap();
-    qputenv("INSTR_ROOT", root->path().toLocal8Bit());
-}
-
 DevDataMgr *reader(int kind, const QString &file)
 {
     switch (kind) {
@@ -48,23 +36,27 @@ DevDataMgr *reader(int kind, const QString &file)
         return new DevDataMgrPon(file);
     }
 }
+
+
+QTemporaryDir &setUp()
+{
+    QTemporaryDir &root = fuzzFolder("fuzz_devicedata");
+    if (!QDir().mkpath(root.filePath(QStringLiteral("norv/calibfs"))))
+        __builtin_trap();
+    qputenv("INSTR_ROOT", root.path().toLocal8Bit());
+    return root;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!root)
-        setUp();
+    static QTemporaryDir &root = setUp();
     if (size < 1 || size > 65536)
         return 0;
     const QString file = QStringLiteral("/norv/calibfs/ConfigFile_fuzz.dat");
-    const QString path = root->path() + file;
+    const QString path = root.path() + file;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), int(size - 1));
-    {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            __builtin_trap();
-        out.write(bytes);
-    }
+    fuzzWriteFile(path, bytes);
     std::unique_ptr<DevDataMgr> manager(reader(data[0] % 5, file));
     for (const QString &entry : manager->getCfgFileMap().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QByteArray name = entry.section(QLatin1Char(':'), 0, 0).toLatin1();

@@ -19,39 +19,26 @@
 #include <cstdint>
 
 namespace {
-QTemporaryDir *folder = nullptr;
-
-void setUp()
+// The programs' readers run "df" themselves: the stand-in prints the input, kept in "df.out".
+QTemporaryDir &setUp()
 {
-    fuzzQtSetUp("fuzz_dfoutput");
-    static QTemporaryDir dir;
-    folder = &dir;
-    const QString bin = dir.filePath(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    QFile df(bin + QStringLiteral("/df"));
-    if (!dir.isValid() || !df.open(QIODevice::WriteOnly))
+    QTemporaryDir &folder = fuzzFolder("fuzz_dfoutput");
+    if (!fuzzStandIn(folder.path(), "df",
+                     "#!/bin/sh\nexec cat \"" + QFile::encodeName(folder.filePath(QStringLiteral("df.out"))) + "\"\n"))
         __builtin_trap();
-    df.write("#!/bin/sh\nexec cat \"" + QFile::encodeName(dir.filePath(QStringLiteral("df.out"))) + "\"\n");
-    df.close();
-    df.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    return folder;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!folder)
-        setUp();
+    static QTemporaryDir &folder = setUp();
     if (size < 1)
         return 0;
     static const QString fallback = QStringLiteral("272924,64,272860,0");
     const QByteArray output(reinterpret_cast<const char *>(data + 1), int(size - 1));
-    if (data[0] % 3 != 0) {
-        QFile out(folder->filePath(QStringLiteral("df.out")));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            __builtin_trap();
-        out.write(output);
-    }
+    if (data[0] % 3 != 0)
+        fuzzWriteFile(folder.filePath(QStringLiteral("df.out")), output);
     switch (data[0] % 3) {
     case 0: {
         const QString answer = memoryUsageFromDf(output, fallback);

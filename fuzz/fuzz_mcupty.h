@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -28,16 +30,7 @@ struct McuPty
     {
         fuzzQtSetUp(name);
         qputenv("INSTR_ROOT", root.path().toLocal8Bit());
-        const QString bin = root.filePath(QStringLiteral("bin"));
-        QDir().mkpath(bin);
-        QFile stty(bin + QStringLiteral("/stty"));
-        if (!stty.open(QIODevice::WriteOnly))
-            return false;
-        stty.write("#!/bin/sh\nexit 0\n");
-        stty.close();
-        stty.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
-        return pty.isValid() && QDir().mkpath(root.filePath(QStringLiteral("dev")))
+        return fuzzStandIn(root.path(), "stty", "#!/bin/sh\nexit 0\n") && pty.isValid() && QDir().mkpath(root.filePath(QStringLiteral("dev")))
                && QDir().mkpath(root.filePath(QStringLiteral("var/tmp")))
                && (!linkPort || QFile::link(pty.slavePath(), root.filePath(QStringLiteral("dev/ttymxc1"))));
     }
@@ -79,3 +72,25 @@ struct McuPty
             ::usleep(20);
     }
 };
+
+// An operation of one of a target's drivers (all of class Base): the driver's index and what it
+// does with the input's parameter byte. of<D>() takes a function of the driver's own class D.
+template<class Base>
+struct FuzzDriverOperation
+{
+    int driver;
+    std::function<void(Base *, uint8_t)> run;
+
+    template<class D>
+    static FuzzDriverOperation of(int driver, std::function<void(D *, uint8_t)> f)
+    {
+        return {driver, [f](Base *d, uint8_t p) { f(static_cast<D *>(d), p); }};
+    }
+};
+
+// The operation an input's first byte picks from a target's table.
+template<class Operation, size_t N>
+const Operation &fuzzPickOperation(const Operation (&operations)[N], uint8_t byte)
+{
+    return operations[byte % N];
+}

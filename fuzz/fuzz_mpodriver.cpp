@@ -25,43 +25,34 @@ struct Drivers
     bool finished = false;
 };
 
-struct Operation
-{
-    int driver;
-    std::function<void(MpoDriverBase *, uint8_t)> send;
-};
-
-template<class D> std::function<void(MpoDriverBase *, uint8_t)> op(std::function<void(D *, uint8_t)> f)
-{
-    return [f](MpoDriverBase *d, uint8_t p) { f(static_cast<D *>(d), p); };
-}
+using Operation = FuzzDriverOperation<MpoDriverBase>;
 
 using Mfr = HWDriverInterfaceRevo1Mfr;
 using Pow = HWDriverInterfaceMpoPow;
 using Pol = HWDriverInterfaceMfrPol;
 
 const Operation kOperations[] = {
-    {0, op<Mfr>([](Mfr *d, uint8_t) { d->readMcuTemperature(); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t) { d->requestMcuSuspend(); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t p) { d->sendChannelFreeTrigger(p); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t p) { d->sendChannelResultTrigger(p); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t) { d->requestChannelFreeResults(); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t p) { d->sendMcuCommand13(p); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t) { d->sendMcuCommand22(); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t) { d->sendOffsetRangeTrigger(); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t) { d->requestOffsetRangeValues(); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t p) { d->sendMcuCommand28(p & 1, p >> 1); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t p) { d->observeLengthMeasurement(p); })},
-    {0, op<Mfr>([](Mfr *d, uint8_t p) { d->setModulationFrequency(p * 10.0); })},
-    {1, op<Pow>([](Pow *d, uint8_t) { d->requestChannelFreeResults(); })},
-    {1, op<Pow>([](Pow *d, uint8_t) { d->requestMcuSuspend(); })},
-    {1, op<Pow>([](Pow *d, uint8_t) { d->sendMeasurementTrigger(); })},
-    {1, op<Pow>([](Pow *d, uint8_t p) { d->sendChannelFreeTrigger(p); })},
-    {1, op<Pow>([](Pow *d, uint8_t) { d->sendMcuCommand9(); })},
-    {1, op<Pow>([](Pow *d, uint8_t) { d->sendMcuCommand22(); })},
-    {2, op<Pol>([](Pol *d, uint8_t) { d->sendPolarityTrigger(); })},
-    {2, op<Pol>([](Pol *d, uint8_t) { d->requestPolarityResult(); })},
-    {2, op<Pol>([](Pol *d, uint8_t) { d->requestChannelFreeResults(); })},
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t) { d->readMcuTemperature(); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t) { d->requestMcuSuspend(); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t p) { d->sendChannelFreeTrigger(p); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t p) { d->sendChannelResultTrigger(p); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t) { d->requestChannelFreeResults(); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t p) { d->sendMcuCommand13(p); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t) { d->sendMcuCommand22(); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t) { d->sendOffsetRangeTrigger(); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t) { d->requestOffsetRangeValues(); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t p) { d->sendMcuCommand28(p & 1, p >> 1); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t p) { d->observeLengthMeasurement(p); }),
+    Operation::of<Mfr>(0, [](Mfr *d, uint8_t p) { d->setModulationFrequency(p * 10.0); }),
+    Operation::of<Pow>(1, [](Pow *d, uint8_t) { d->requestChannelFreeResults(); }),
+    Operation::of<Pow>(1, [](Pow *d, uint8_t) { d->requestMcuSuspend(); }),
+    Operation::of<Pow>(1, [](Pow *d, uint8_t) { d->sendMeasurementTrigger(); }),
+    Operation::of<Pow>(1, [](Pow *d, uint8_t p) { d->sendChannelFreeTrigger(p); }),
+    Operation::of<Pow>(1, [](Pow *d, uint8_t) { d->sendMcuCommand9(); }),
+    Operation::of<Pow>(1, [](Pow *d, uint8_t) { d->sendMcuCommand22(); }),
+    Operation::of<Pol>(2, [](Pol *d, uint8_t) { d->sendPolarityTrigger(); }),
+    Operation::of<Pol>(2, [](Pol *d, uint8_t) { d->requestPolarityResult(); }),
+    Operation::of<Pol>(2, [](Pol *d, uint8_t) { d->requestChannelFreeResults(); }),
 };
 
 Drivers *setUp()
@@ -101,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The pseudo-terminal holds a few kilobytes; an MCU answer is one line of at most 4095 values.
     if (size < 2 || size > 4000)
         return 0;
-    const Operation &operation = kOperations[data[0] % (sizeof kOperations / sizeof kOperations[0])];
+    const Operation &operation = fuzzPickOperation(kOperations, data[0]);
     MpoDriverBase *driver = d->driver[operation.driver];
     // One driver at a time holds the MCU's port.
     for (MpoDriverBase *other : d->driver)
@@ -113,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     driver->mcu()->setAdapterCableCrossed(data[1] & 1);
     d->finished = false;
     const int queued = driver->mcu()->queuedCommandCount();
-    operation.send(driver, data[1]);
+    operation.run(driver, data[1]);
     if (d->line.drain() == 0 || driver->mcu()->queuedCommandCount() != queued)
         return 0; // no command for this side, or the MCU is still busy with an earlier one
     const char *text = reinterpret_cast<const char *>(data + 2);

@@ -18,10 +18,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <poll.h>
 #include <thread>
 
 namespace {
@@ -37,46 +37,18 @@ struct Optics
 // The MCU: every command line (ended by CR) is answered with the current answer.
 void play(Optics *o)
 {
-    const int fd = o->line.pty.masterDescriptor();
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, -1) <= 0)
-            continue;
-        char buffer[512];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        for (ssize_t i = 0; i < n; ++i) {
-            if (buffer[i] != '\r')
-                continue;
-            QByteArray answer;
-            {
-                std::lock_guard<std::mutex> guard(o->lock);
-                answer = o->answer;
-            }
-            for (int written = 0; written < answer.size();) {
-                const ssize_t w = ::write(fd, answer.constData() + written, size_t(answer.size() - written));
-                if (w > 0)
-                    written += int(w);
-                else
-                    ::usleep(50);
-            }
-        }
-    }
+    static const std::atomic<bool> never{false};
+    servePtyLines(o->line.pty.masterDescriptor(), '\r', never, [o](const QByteArray &) {
+        std::lock_guard<std::mutex> guard(o->lock);
+        return o->answer;
+    });
 }
 
 using Loss = HWDriverInterfaceLoss;
 using Laser = HWDriverInterfaceLaser;
 using Tier1 = HWDriverInterfaceRevo1;
 
-struct Operation
-{
-    int driver;
-    std::function<void(Kvx410DriverCore *, uint8_t)> run;
-};
-
-template<class D> std::function<void(Kvx410DriverCore *, uint8_t)> op(std::function<void(D *, uint8_t)> f)
-{
-    return [f](Kvx410DriverCore *d, uint8_t p) { f(static_cast<D *>(d), p); };
-}
+using Operation = FuzzDriverOperation<Kvx410DriverCore>;
 
 QBitArray bits(uint8_t p)
 {
@@ -87,30 +59,30 @@ QBitArray bits(uint8_t p)
 }
 
 const Operation kOperations[] = {
-    {0, op<Loss>([](Loss *d, uint8_t) { (void)d->getMcuTemperature(); })},
-    {0, op<Loss>([](Loss *d, uint8_t) { (void)d->readAutoZero(); })},
-    {0, op<Loss>([](Loss *d, uint8_t p) { d->setActiveWavelengths(bits(p)); })},
-    {0, op<Loss>([](Loss *d, uint8_t p) { d->switchLaser(p & 1); })},
-    {0, op<Loss>([](Loss *d, uint8_t) { d->recoverMcuSettings(); })},
-    {0, op<Loss>([](Loss *d, uint8_t p) { d->initLaser(p, bits(p >> 4), p & 1); })},
-    {1, op<Laser>([](Laser *d, uint8_t) { (void)d->readActiveSerialLambda(); })},
-    {1, op<Laser>([](Laser *d, uint8_t) {
+    Operation::of<Loss>(0, [](Loss *d, uint8_t) { (void)d->getMcuTemperature(); }),
+    Operation::of<Loss>(0, [](Loss *d, uint8_t) { (void)d->readAutoZero(); }),
+    Operation::of<Loss>(0, [](Loss *d, uint8_t p) { d->setActiveWavelengths(bits(p)); }),
+    Operation::of<Loss>(0, [](Loss *d, uint8_t p) { d->switchLaser(p & 1); }),
+    Operation::of<Loss>(0, [](Loss *d, uint8_t) { d->recoverMcuSettings(); }),
+    Operation::of<Loss>(0, [](Loss *d, uint8_t p) { d->initLaser(p, bits(p >> 4), p & 1); }),
+    Operation::of<Laser>(1, [](Laser *d, uint8_t) { (void)d->readActiveSerialLambda(); }),
+    Operation::of<Laser>(1, [](Laser *d, uint8_t) {
          QVector<int> values;
          d->readLaserMeasurement(values);
-     })},
-    {1, op<Laser>([](Laser *d, uint8_t p) { d->switchLaser(p % 4 + 1, p & 0x80); })},
-    {1, op<Laser>([](Laser *d, uint8_t p) { d->switchSerialSequence(p & 1); })},
-    {1, op<Laser>([](Laser *d, uint8_t) { (void)d->getMcuTemperature(); })},
-    {1, op<Laser>([](Laser *d, uint8_t p) { d->initLaser(p, bits(p >> 4), p & 1); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t) { (void)d->getMcuTemperature(); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t) { (void)d->getTmp75Temperature(); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t) { (void)d->isCommRxLevelAvailable(); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t p) { (void)d->getAveragedLengthMeasurement(p % 101); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t p) { d->setRange(p % 5); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t p) { d->setDacThreshold(p * 16); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t p) { d->selectPowerMeter(p % 3); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t p) { d->setLaserMux(p % 4); })},
-    {2, op<Tier1>([](Tier1 *d, uint8_t p) { d->setThresholdSource(p % 3); })},
+     }),
+    Operation::of<Laser>(1, [](Laser *d, uint8_t p) { d->switchLaser(p % 4 + 1, p & 0x80); }),
+    Operation::of<Laser>(1, [](Laser *d, uint8_t p) { d->switchSerialSequence(p & 1); }),
+    Operation::of<Laser>(1, [](Laser *d, uint8_t) { (void)d->getMcuTemperature(); }),
+    Operation::of<Laser>(1, [](Laser *d, uint8_t p) { d->initLaser(p, bits(p >> 4), p & 1); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t) { (void)d->getMcuTemperature(); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t) { (void)d->getTmp75Temperature(); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t) { (void)d->isCommRxLevelAvailable(); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t p) { (void)d->getAveragedLengthMeasurement(p % 101); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t p) { d->setRange(p % 5); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t p) { d->setDacThreshold(p * 16); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t p) { d->selectPowerMeter(p % 3); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t p) { d->setLaserMux(p % 4); }),
+    Operation::of<Tier1>(2, [](Tier1 *d, uint8_t p) { d->setThresholdSource(p % 3); }),
 };
 
 Optics *setUp()
@@ -141,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The pseudo-terminal holds a few kilobytes; an MCU answer is one line of at most 4095 values.
     if (size < 3 || size > 4000)
         return 0;
-    const Operation &operation = kOperations[data[0] % (sizeof kOperations / sizeof kOperations[0])];
+    const Operation &operation = fuzzPickOperation(kOperations, data[0]);
     Kvx410DriverCore *driver = o->driver[operation.driver];
     McuInterface *mcu = driver->mcuInterface();
     // One driver at a time holds the MCU's port.

@@ -24,9 +24,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <poll.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -43,39 +41,13 @@ struct Unit
 // The second unit: every query line (one with a '?') is answered with the next answer.
 void play(Unit *u)
 {
-    const int fd = u->line.masterDescriptor();
-    QByteArray pending;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, -1) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            continue;
-        pending.append(buffer, int(n));
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QByteArray command = pending.left(end);
-            pending.remove(0, end + 1);
-            if (!command.contains('?'))
-                continue;
-            QByteArray answer;
-            {
-                std::lock_guard<std::mutex> guard(u->lock);
-                if (!u->answers.isEmpty())
-                    answer = u->answers.takeFirst();
-            }
-            answer += "\r\n";
-            for (int written = 0; written < answer.size();) {
-                const ssize_t w = ::write(fd, answer.constData() + written, size_t(answer.size() - written));
-                if (w > 0)
-                    written += int(w);
-                else
-                    ::usleep(50);
-            }
-        }
-    }
+    static const std::atomic<bool> never{false};
+    servePtyLines(u->line.masterDescriptor(), '\n', never, [u](const QByteArray &command) {
+        if (!command.contains('?'))
+            return QByteArray();
+        std::lock_guard<std::mutex> guard(u->lock);
+        return (u->answers.isEmpty() ? QByteArray() : u->answers.takeFirst()) + "\r\n";
+    });
 }
 
 Unit *setUp()
@@ -86,16 +58,11 @@ Unit *setUp()
     const QString root = u->root.path();
     qputenv("INSTR_ROOT", root.toLocal8Bit());
     // "df" answers at once with a data partition that has room.
-    const QString bin = u->root.filePath(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    QFile df(bin + QStringLiteral("/df"));
-    if (!u->root.isValid() || !u->line.isValid() || !df.open(QIODevice::WriteOnly))
+    if (!u->root.isValid() || !u->line.isValid()
+        || !fuzzStandIn(root, "df",
+                        "#!/bin/sh\necho 'Filesystem 1K-blocks Used Available Use% Mounted on'\n"
+                        "echo 'ubi2:data 1000000 1000 999000 1% /norv/datafs'\n"))
         __builtin_trap();
-    df.write("#!/bin/sh\necho 'Filesystem 1K-blocks Used Available Use% Mounted on'\n"
-             "echo 'ubi2:data 1000000 1000 999000 1% /norv/datafs'\n");
-    df.close();
-    df.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    qputenv("PATH", bin.toLocal8Bit() + ':' + qgetenv("PATH"));
     for (const char *dir : {"dev", "var/tmp", "norv/datafs/external/storage/default", "norv/datafs/external/storage/P1"})
         QDir().mkpath(u->root.filePath(QString::fromLatin1(dir)));
     if (!QFile::link(u->line.slavePath(), u->root.filePath(QStringLiteral("dev/ttyACM_ZEL"))))

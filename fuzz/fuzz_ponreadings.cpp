@@ -3,7 +3,7 @@
 // one 24-byte reading per measurement tick, as the driver's "all readings" request returns it
 // (the ranges of wavelengths 1 to 3, then their ADC values, 32-bit little-endian), each of the
 // single-wavelength requests of that tick answering its wavelength's pair. The kernel driver is
-// a stand-in inside this target (its node's open, close and requests below); the meter's
+// a stand-in inside this target (its node's requests below); the meter's
 // process object lives in a private instrument root with factory data of a three-wavelength
 // head and runs its tick as on the instrument. Nothing may crash, and a level the meter shows
 // (any status but invalid) is a finite number.
@@ -27,8 +27,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 PonAdcReadingAll reading;
@@ -36,22 +34,8 @@ char holder[PonHolderFieldSize] = {};
 } // namespace
 
 // The head's kernel driver: the current reading for the reading requests, the holder name as
-// last written, every other request accepted.
-bool DeviceNode::open()
-{
-    if (m_fd < 0)
-        m_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    m_simulated = false;
-    return m_fd >= 0;
-}
-
-void DeviceNode::close()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-}
-
+// last written, every other request accepted. The node opens and closes as the library opens
+// it (the root's "/dev/pon_drv" is a plain file, so no simulated driver is asked).
 int DeviceNode::ioctl(unsigned long request, void *arg)
 {
     if (m_fd < 0)

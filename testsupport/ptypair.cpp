@@ -110,3 +110,37 @@ QByteArray exchangeOnSlave(const QString &slavePath, const QByteArray &line)
     ::close(fd);
     return answer;
 }
+
+void servePtyLines(int masterFd, char end, const std::atomic<bool> &stopping,
+                   const std::function<QByteArray(const QByteArray &line)> &reply)
+{
+    QByteArray pending;
+    while (!stopping) {
+        pollfd p{masterFd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        pending.append(buffer, int(n));
+        int at;
+        while ((at = pending.indexOf(end)) >= 0) {
+            const QByteArray line = pending.left(at);
+            pending.remove(0, at + 1);
+            const QByteArray answer = reply(line);
+            qint64 done = 0;
+            while (done < answer.size() && !stopping) {
+                const ssize_t w = ::write(masterFd, answer.constData() + done, size_t(answer.size() - done));
+                if (w > 0) {
+                    done += w;
+                } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
+                    break;
+                } else {
+                    pollfd o{masterFd, POLLOUT, 0};
+                    ::poll(&o, 1, 50);
+                }
+            }
+        }
+    }
+}

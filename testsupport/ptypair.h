@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 // A pseudo-terminal pair for serial-protocol tests: the code under test opens slavePath() with
 // QSerialPort, the test plays the peer on the master side.
 class PtyPair
@@ -36,5 +39,12 @@ private:
 // `slavePath` as the program under test would, writes `line` and reads until what came back
 // ends in '\n' or nothing arrives for 2 s; "open failed" when the slave cannot be opened.
 QByteArray exchangeOnSlave(const QString &slavePath, const QByteArray &line);
+
+// The far end of a line played from a thread of the test (the code under test blocks its own
+// thread while it waits for answers): reads what arrives on `masterFd`, cuts it into lines ended
+// by `end` (without it) and writes back whole what `reply` returns for each line (nothing when
+// that is empty), until `stopping` is set.
+void servePtyLines(int masterFd, char end, const std::atomic<bool> &stopping,
+                   const std::function<QByteArray(const QByteArray &line)> &reply);
 
 #endif

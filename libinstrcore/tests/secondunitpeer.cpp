@@ -1,10 +1,8 @@
 #include "secondunitpeer.h"
 
-#include <QMutexLocker>
+#include "ptypair.h"
 
-#include <cerrno>
-#include <poll.h>
-#include <unistd.h>
+#include <QMutexLocker>
 
 SecondUnitPeer::SecondUnitPeer(int masterFd)
     : fd(masterFd)
@@ -162,33 +160,5 @@ QByteArray SecondUnitPeer::answer(const QString &line)
 
 void SecondUnitPeer::run()
 {
-    QByteArray pending;
-    while (!stopping) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
-            continue;
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            continue;
-        pending.append(buffer, int(n));
-        int end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromLatin1(pending.left(end));
-            pending.remove(0, end + 1);
-            const QByteArray reply = answer(line);
-            qint64 done = 0;
-            while (done < reply.size() && !stopping) {
-                const ssize_t w = ::write(fd, reply.constData() + done, size_t(reply.size() - done));
-                if (w > 0) {
-                    done += w;
-                } else if (w < 0 && errno != EAGAIN && errno != EINTR) {
-                    break;
-                } else {
-                    pollfd o{fd, POLLOUT, 0};
-                    ::poll(&o, 1, 50);
-                }
-            }
-        }
-    }
+    servePtyLines(fd, '\n', stopping, [this](const QByteArray &line) { return answer(QString::fromLatin1(line)); });
 }

@@ -14,21 +14,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- run command:"; cat "$work/run.log"; exit 1; }
+source "$top/scripts/tests/runcommand.sh"
 I=com.norv.wyx.MeasApplInterface
 
 start_run() {
-  local port
-  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-  env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
-    INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=offscreen "$@" bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
-  run_pid=$!
-  for ((i = 0; i < 1200; i++)); do
-    grep -q '^instrument: running' "$work/run.log" && break
-    kill -0 "$run_pid" 2>/dev/null || fail "the run command ended"
-    sleep 0.1
-  done
-  grep -q '^instrument: running' "$work/run.log" || fail "the run command did not start the instrument"
+  start_run_command "$build" "$@"
   bus="$(sed -n 's/^instrument: session bus  //p' "$work/run.log" | head -n 1)"
 }
 stop_run() {

@@ -234,25 +234,43 @@ public:
 
     QString stateMachineStatus() const { return get("/REVO1_OBJECT", "getStateMachineStatus").toString(); }
 
+    // Whether `state` is "MeasIdle" and the link is synchronised there already.
+    bool synchronisedIn(const QString &state) const
+    {
+        return state == QLatin1String("MeasIdle") && stateMachineStatus() == state && get("/INST_SYNC", "getValue").toBool();
+    }
+
+    // Ends a link that is up or on its way up with an auto-test cancel; `initial` is where the
+    // output (after `from`) shows the unit in its initial state again, -1 when there was no link.
+    void cancelLink(int from, int &initial)
+    {
+        static const QStringList linked{"Connected", "SetupConfig", "SyncInstrument", "MeasIdle", "DoMeasurement",
+                                        "PrepareMeasIdle"};
+        initial = -1;
+        if (!linked.contains(stateMachineStatus()))
+            return;
+        send("AUTO_TEST_CANCEL");
+        QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", from) >= 0; }, 20000),
+                 output.right(3000).constData());
+        initial = output.indexOf("State InitialState", from);
+    }
+
     // Brings the link to `state` ("Connected", "SetupConfig" or "MeasIdle") with a fresh
     // connection, or leaves it in "MeasIdle" when it is synchronised there already: a cancelled
     // auto test restarts a link that is up; one on its way up is waited for.
     void reachState(QTimer &keepAlive, const QString &state, const QString &identityAnswer,
                     const std::function<void()> &synchronise)
     {
-        if (state == QLatin1String("MeasIdle") && stateMachineStatus() == state && get("/INST_SYNC", "getValue").toBool())
+        if (synchronisedIn(state))
             return;
         keepAlive.stop();
         // the end of a longer time-out would shorten the new link's
         QVERIFY2(waitFor([this] { return !timeoutExtended(); }, 20000), output.right(3000).constData());
         const int from = output.size();
-        static const QStringList linked{"Connected", "SetupConfig", "SyncInstrument", "MeasIdle", "DoMeasurement",
-                                        "PrepareMeasIdle"};
-        if (linked.contains(stateMachineStatus())) {
-            send("AUTO_TEST_CANCEL");
-            QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", from) >= 0; }, 20000),
-                     output.right(3000).constData());
-        }
+        int initial = -1;
+        cancelLink(from, initial);
+        if (QTest::currentTestFailed())
+            return;
         // connected: the unit answers the pilot tone, then opens its link path
         QVERIFY2(waitFor([&] {
                      const int connected = output.indexOf("State Connected", from);
@@ -340,17 +358,15 @@ public:
     // there already.
     void reachLocalState(const QString &state)
     {
-        if (state == QLatin1String("MeasIdle") && stateMachineStatus() == state && get("/INST_SYNC", "getValue").toBool())
+        if (synchronisedIn(state))
             return;
         int from = output.size();
-        static const QStringList linked{"Connected", "SetupConfig", "SyncInstrument", "MeasIdle", "DoMeasurement",
-                                        "PrepareMeasIdle"};
-        if (linked.contains(stateMachineStatus())) {
-            send("AUTO_TEST_CANCEL");
-            QVERIFY2(waitFor([&] { return output.indexOf("State InitialState", from) >= 0; }, 20000),
-                     output.right(3000).constData());
-            from = output.indexOf("State InitialState", from);
-        }
+        int initial = -1;
+        cancelLink(from, initial);
+        if (QTest::currentTestFailed())
+            return;
+        if (initial >= 0)
+            from = initial;
         // the unit sees the answer tone, connects and asks for the identity
         QVERIFY2(waitFor([&] { return output.indexOf("State Connected", from) >= 0; }, 40000), output.right(3000).constData());
         received.clear();

@@ -27,6 +27,32 @@ using MeasProcessTest::call;
 namespace {
 const QString commonProfiles = QStringLiteral("/norv/datafs/external/RAZEDU/settings/profiles/");
 const QString factoryProfiles = QStringLiteral("/norv/data/factorysettings/Microscope/profiles/");
+
+// Runs a snippet of the Debian Python on `input` (its standard input); what it printed. The exit
+// code is -1 when it did not start or end in time.
+QByteArray pythonOn(const QString &script, const QByteArray &input, int *exitCode = nullptr)
+{
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", script});
+    bool ended = false;
+    if (python.waitForStarted(10000)) {
+        python.write(input);
+        python.closeWriteChannel();
+        ended = python.waitForFinished(20000);
+    }
+    if (exitCode)
+        *exitCode = ended && python.exitStatus() == QProcess::NormalExit ? python.exitCode() : -1;
+    return python.readAllStandardOutput();
+}
+
+// What the Debian Python's PIL prints of the picture `image` (`im`) with `expression`.
+QString pilOn(const QByteArray &image, const QString &expression)
+{
+    return QString::fromLatin1(pythonOn("import io,sys; from PIL import Image; im=Image.open(io.BytesIO(sys.stdin.buffer.read())); print("
+                                            + expression + ")",
+                                        image))
+        .trimmed();
+}
 } // namespace
 
 class tst_MeasScope : public QObject
@@ -200,14 +226,8 @@ void tst_MeasScope::startupLiveViewAndSettings()
     QVERIFY2(qGray(image.pixel(180, 120)) > 100, "the cladding is bright at the centre");
     QVERIFY2(qGray(image.pixel(5, 5)) < 60, "the ferrule is dark at the corner");
     // The Debian Python's PIL reads the segment's bytes as they are.
-    QProcess pil;
-    pil.start("/usr/bin/python3", {"-c", "import io,sys; from PIL import Image; im=Image.open(io.BytesIO(sys.stdin.buffer.read())); "
-                                         "print(im.format, im.mode, im.size[0], im.size[1], im.getpixel((180, 120)) > 100)"});
-    QVERIFY(pil.waitForStarted(10000));
-    pil.write(picture);
-    pil.closeWriteChannel();
-    QVERIFY(pil.waitForFinished(20000));
-    QCOMPARE(pil.readAllStandardOutput().trimmed(), QByteArray("PPM L 320 240 True"));
+    QCOMPARE(pilOn(picture, "im.format, im.mode, im.size[0], im.size[1], im.getpixel((180, 120)) > 100"),
+             QString("PPM L 320 240 True"));
     QVERIFY(waitFor([&] { return resultStatus("/FQM_PERC") == 1; }));
 
     // Settings reach the probe.
@@ -604,15 +624,8 @@ void tst_MeasScope::storeAndReadBack()
     // header leaves them at an even offset, nothing between the maximum value and the first.
     const int samples = map.size() - 640 * 480 * 2;
     QCOMPARE(samples % 2, 0);
-    QProcess pil;
-    pil.start("/usr/bin/python3", {"-c", "import io,sys; from PIL import Image; im=Image.open(io.BytesIO(sys.stdin.buffer.read())); "
-                                         "print(im.size[0], im.size[1], im.getpixel((0,0)), im.getpixel((639,479)))"});
-    QVERIFY(pil.waitForStarted(10000));
-    pil.write(map);
-    pil.closeWriteChannel();
-    QVERIFY(pil.waitForFinished(20000));
     const auto *raw = reinterpret_cast<const uchar *>(map.constData());
-    QCOMPARE(QString::fromLatin1(pil.readAllStandardOutput()).trimmed(),
+    QCOMPARE(pilOn(map, "im.size[0], im.size[1], im.getpixel((0,0)), im.getpixel((639,479))"),
              QStringLiteral("640 480 %1 %2").arg(raw[samples] << 8 | raw[samples + 1]).arg(raw[map.size() - 2] << 8 | raw[map.size() - 1]));
     QCOMPARE(QImage(volatileDir + "/Snapshot.hm.jpg").size(), QSize(640, 480));
     QVERIFY(!QFileInfo(volatileDir).isSymLink());
@@ -643,15 +656,12 @@ void tst_MeasScope::storeAndReadBack()
     const QString packed = command(":STOR:FILE:RD?", {"P1", "F1.000001.razedu"});
     QVERIFY(packed.endsWith("\r\n"));
     // Python's zlib reads it: a 4-byte big-endian length, then the zlib stream.
-    QProcess python;
-    python.start("python3", {"-c", "import base64,sys,zlib; d=base64.b64decode(sys.stdin.read()); "
-                                   "b=zlib.decompress(d[4:]); assert len(b)==int.from_bytes(d[:4],'big'); sys.stdout.buffer.write(b)"});
-    QVERIFY(python.waitForStarted(10000));
-    python.write(packed.toLatin1());
-    python.closeWriteChannel();
-    QVERIFY(python.waitForFinished(10000));
-    QCOMPARE(python.exitCode(), 0);
-    QCOMPARE(python.readAllStandardOutput(), m_root->readFile(storage + "F1.000001.razedu"));
+    int exitCode = -1;
+    const QByteArray unpacked = pythonOn("import base64,sys,zlib; d=base64.b64decode(sys.stdin.read()); "
+                                         "b=zlib.decompress(d[4:]); assert len(b)==int.from_bytes(d[:4],'big'); sys.stdout.buffer.write(b)",
+                                         packed.toLatin1(), &exitCode);
+    QCOMPARE(exitCode, 0);
+    QCOMPARE(unpacked, m_root->readFile(storage + "F1.000001.razedu"));
     QCOMPARE(command(":STOR:FILE:RD?", {"P1", "missing.razedu"}), QString());
     // Answers that would pass the bus's message limit (128 MiB) are refused, not sent cut.
     for (const auto &big : {std::make_pair("big.razedu", qint64(130) << 20), std::make_pair("F9.000001.hm.jpg", qint64(61) << 20)}) {

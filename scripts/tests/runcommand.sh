@@ -1,0 +1,23 @@
+# What the tests of the run command share, sourced by them. The test sets `top` (the checkout)
+# and `work` (its temporary folder); the run command's output goes to "$work/run.log".
+
+fail() { echo "FAIL: $*"; echo "--- run command:"; cat "$work/run.log"; exit 1; }
+
+# start_run_command BUILD [VAR=value...]: starts the run command on the build folder BUILD with
+# the root "$work/root", a free port for the device-information service, no display and the
+# further variables in its environment; its pid in `run_pid`. Returns when it reports the
+# instrument running.
+start_run_command() {
+  local build="$1" port
+  shift
+  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
+    INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=offscreen "$@" bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
+  run_pid=$!
+  for ((i = 0; i < 1200; i++)); do
+    grep -q '^instrument: running' "$work/run.log" && break
+    kill -0 "$run_pid" 2>/dev/null || fail "the run command ended"
+    sleep 0.1
+  done
+  grep -q '^instrument: running' "$work/run.log" || fail "the run command did not start the instrument"
+}
