@@ -1194,6 +1194,7 @@ void tst_GuiLobby::wifiClientConnectionIsShownAndTheKeyAsked()
     QCOMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QStringLiteral("false"));
     QVERIFY(rowWithIcon("WN")->property("caption").toString() != QStringLiteral("WiFi Network [Connected]"));
     QCOMPARE(keyDialog->property("inputText").toString(), QString());
+    grab("wifi-key-again");
     // The right key ("qqqqqqqq", the one the simulated network takes): connected on the page and the bus.
     key(Qt::Key_Return, 8);
     QCOMPARE(keyDialog->property("inputText").toString(), QStringLiteral("qqqqqqqq"));
