@@ -622,7 +622,28 @@ void NetworkManagement::wifiStateChangedSlot(Device::State newState, Device::Sta
                                              Device::StateChangeReason reason)
 {
     qDebug() << "newstate : " << int(newState) << ", oldstate " << int(oldState) << ", reason " << int(reason);
+    // The last activation was that of the connection that got its key, and it failed out of
+    // NeedAuth: NetworkManager refused the key and wants a new one.
+    bool askAgain = false;
+    if (newState == Device::Activated) {
+        m_keyedConnectionPath.clear();
+        m_keyedSsid.clear();
+        m_keyedActivated = false;
+    } else if (newState == Device::Failed && oldState == Device::NeedAuth && m_keyedActivated
+               && !m_keyedConnectionPath.isEmpty() && m_secretConnectionPath.isEmpty()) {
+        m_secretConnectionPath = m_keyedConnectionPath;
+        m_secretSsid = m_keyedSsid;
+        m_secretRenewal = true;
+        m_keyedConnectionPath.clear();
+        m_keyedSsid.clear();
+        m_keyedActivated = false;
+        askAgain = true;
+    }
     emit wifiStateChanged(int(newState), int(oldState), int(reason));
+    if (askAgain) {
+        qDebug() << "NetworkManagement::wifiStateChangedSlot() the key was refused, asking again for" << m_secretSsid;
+        emit wifiSecretRequest(m_secretSsid, QStringLiteral("WpaPsk"));
+    }
 }
 
 QString NetworkManagement::getHardwareAddress()
@@ -904,7 +925,22 @@ bool NetworkManagement::connectWifiWithProfile(QString ssid)
     Connection::Ptr connection = getWifiConnection(ssid);
     if (!connection)
         return false;
-    activateConnection(connection->path(), wifi->uni(), QString());
+    m_keyedActivated = false;
+    if (connection->path() != m_keyedConnectionPath) {
+        m_keyedConnectionPath.clear();
+        m_keyedSsid.clear();
+        activateConnection(connection->path(), wifi->uni(), QString());
+        return true;
+    }
+    // The states that follow NetworkManager's answer are those of this activation, no longer
+    // those of the one that lacked the key.
+    const QString path = connection->path();
+    auto *watcher = new QDBusPendingCallWatcher(activateConnection(path, wifi->uni(), QString()), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, path](QDBusPendingCallWatcher *w) {
+        if (path == m_keyedConnectionPath)
+            m_keyedActivated = !w->isError();
+        w->deleteLater();
+    });
     return true;
 }
 
@@ -927,6 +963,9 @@ bool NetworkManagement::connectWifiWithAp(QString ssid)
     if (ap)
         specificObject = apUni;
 
+    m_keyedConnectionPath.clear();
+    m_keyedSsid.clear();
+    m_keyedActivated = false;
     ConnectionSettings settings(ConnectionSettings::Wireless);
     settings.setAutoconnect(false);
     settings.setId(ssid);
@@ -965,8 +1004,10 @@ void NetworkManagement::setWifiSecret(QString psk)
     // A key answers the one request that is pending, for the connection that asked for it.
     const QString path = m_secretConnectionPath;
     const QString ssid = m_secretSsid;
+    const bool renewal = m_secretRenewal;
     m_secretConnectionPath.clear();
     m_secretSsid.clear();
+    m_secretRenewal = false;
     if (path.isEmpty()) {
         qDebug() << "NetworkManagement::setWifiSecret() no key was asked for";
         return;
@@ -986,17 +1027,21 @@ void NetworkManagement::setWifiSecret(QString psk)
         settings->setting(Setting::WirelessSecurity).staticCast<WirelessSecuritySetting>();
     if (!security)
         return;
-    const QStringList needed = security->needSecrets(false);
+    // A renewed request replaces the key that NetworkManager refused.
+    const QStringList needed = renewal ? QStringList{QStringLiteral("psk")} : security->needSecrets(false);
     if (needed.isEmpty())
         return;
 
     qDebug() << "NetworkManagement::setWifiSecret() Need secrets: " << needed;
-    if (security->keyMgmt() == WirelessSecuritySetting::WpaPsk && security->psk().isEmpty()) {
+    if (security->keyMgmt() == WirelessSecuritySetting::WpaPsk && (renewal || security->psk().isEmpty())) {
         qDebug() << "NetworkManagement::setWifiSecret() KeyMgmt: " << "WpaPsk";
         security->setInitialized(true);
         qDebug() << "NetworkManagement::setWifiSecret() Setting Psk ";
         security->setPsk(psk);
         connection.update(settings->toMap());
+        m_keyedConnectionPath = path;
+        m_keyedSsid = ssid;
+        m_keyedActivated = false;
     }
 }
 

@@ -153,6 +153,15 @@ private:
     NetworkManager::AccessPoint *m_activeAccessPoint;
     // SSID of the pending key request of m_secretConnectionPath.
     QString m_secretSsid;
+    // The pending request asks for a new key: the one stored in the connection was refused.
+    bool m_secretRenewal = false;
+    // The connection (and its SSID) that setWifiSecret() last gave a key to, while the device's
+    // last activation is that one's and until it is activated; when it fails out of NeedAuth
+    // the key is asked again.
+    QString m_keyedConnectionPath;
+    QString m_keyedSsid;
+    // NetworkManager has taken up the activation of m_keyedConnectionPath.
+    bool m_keyedActivated = false;
     // Profiles whose removal was sent and not yet reported done.
     QSet<QString> m_removingConnections;
 };

@@ -123,6 +123,13 @@ void NmSim::setDeviceActive(const QString &device, const QString &activeConnecti
     call(MainObj, MockIface, QStringLiteral("SetDeviceActive"), {device, activeConnection});
 }
 
+void NmSim::setWifiKey(const QString &ssid, const QString &key)
+{
+    call(MainObj, MockIface, QStringLiteral("SetWifiKey"), {ssid, key});
+    if (!m_keyedSsids.contains(ssid))
+        m_keyedSsids << ssid;
+}
+
 void NmSim::setObjectProperty(const QString &path, const QString &iface, const QString &name, const QVariant &value)
 {
     call(MainObj, MockIface, QStringLiteral("SetObjectProperty"),
@@ -272,6 +279,9 @@ void NmSim::clear()
     devices.endArray();
     for (const QString &path : paths)
         removeDevice(path);
+    for (const QString &ssid : m_keyedSsids)
+        call(MainObj, MockIface, QStringLiteral("SetWifiKey"), {ssid, QString()});
+    m_keyedSsids.clear();
 }
 
 void NmSimTestCase::initTestCase()

@@ -41,6 +41,8 @@ public:
     void removeDevice(const QString &device);
     void setDeviceIp4(const QString &device, const QString &address, uint prefix, const QString &gateway);
     void setDeviceActive(const QString &device, const QString &activeConnection);
+    // The key a WPA-PSK network takes (until clear()); without one any key that is not empty.
+    void setWifiKey(const QString &ssid, const QString &key);
     void setObjectProperty(const QString &path, const QString &iface, const QString &name, const QVariant &value);
     QVariant objectProperty(const QString &path, const QString &iface, const QString &name);
     // Number of calls of `method` on the mock object at `path`.
@@ -70,6 +72,7 @@ private:
 
     QProcess m_process;
     QString m_error;
+    QStringList m_keyedSsids;
     int m_counter = 0;
 };
 

@@ -364,6 +364,9 @@ private Q_SLOTS:
         QTest::newRow("WEP") << uint(NmSim::Wep) << false << true;
     }
 
+    // A WPA-PSK network without its key: NetworkManager asks for it (NeedAuth) and, with no key,
+    // fails; nothing is connected before the key is there.
+
     void connectWifi_directly()
     {
         QFETCH(uint, security);
@@ -372,6 +375,7 @@ private Q_SLOTS:
         NetworkManagement nm;
         const QString wlan = wifiWith(nm, {{QStringLiteral("Lab"), security}});
         QSignalSpy request(&nm, &NetworkManagement::wifiSecretRequest);
+        QSignalSpy states(&nm, &NetworkManagement::wifiStateChanged);
         MessageCapture log;
         QVERIFY(nm.connectWifi(QStringLiteral("Lab")));
         QCOMPARE(request.count(), keyRequested ? 1 : 0);
@@ -384,8 +388,60 @@ private Q_SLOTS:
         const QStringList made = sim.connectionsWithId(QStringLiteral("Lab"));
         QCOMPARE(made.size(), 1);
         QCOMPARE(sim.connectionSettings(made.first()).value("connection").value("autoconnect").toBool(), false);
-        QTRY_COMPARE(activeConnectionOf(wlan), made.first());
         QTRY_VERIFY(nm.wifiProfileExists(QStringLiteral("Lab")));
+        const QVariantList failedForTheKey{int(NetworkManager::Device::Failed), int(NetworkManager::Device::NeedAuth),
+                                           int(NetworkManager::Device::NoSecretsReason)};
+        if (keyRequested) {
+            QTRY_VERIFY(states.contains(failedForTheKey));
+            QTRY_COMPARE(int(NetworkManager::findNetworkInterface(wlan)->state()), int(NetworkManager::Device::Disconnected));
+            QCOMPARE(activeConnectionOf(wlan), QString());
+            QVERIFY(!nm.wifiConnected());
+            QCOMPARE(request.count(), 1); // asked once, by the direct connect
+        } else {
+            QTRY_COMPARE(activeConnectionOf(wlan), made.first());
+            QVERIFY(!states.contains(failedForTheKey));
+        }
+    }
+
+    // A wrong key: the activation fails out of NeedAuth and the key is asked again; the next key
+    // replaces it and the network connects.
+    void connectWifi_wrongKeyIsAskedAgain()
+    {
+        NetworkManagement nm;
+        const QString wlan = wifiWith(nm, {{QStringLiteral("Lab"), NmSim::WpaPsk}});
+        sim.setWifiKey(QStringLiteral("Lab"), QStringLiteral("right-key-77"));
+        QSignalSpy request(&nm, &NetworkManagement::wifiSecretRequest);
+        QSignalSpy states(&nm, &NetworkManagement::wifiStateChanged);
+        MessageCapture log;
+        const QVariantList failedForTheKey{int(NetworkManager::Device::Failed), int(NetworkManager::Device::NeedAuth),
+                                           int(NetworkManager::Device::NoSecretsReason)};
+
+        QVERIFY(nm.connectWifi(QStringLiteral("Lab")));
+        QCOMPARE(request.count(), 1);
+        const QString lab = sim.connectionsWithId(QStringLiteral("Lab")).first();
+        QTRY_VERIFY(states.contains(failedForTheKey));
+        QTRY_VERIFY(nm.wifiProfileExists(QStringLiteral("Lab")));
+        QCOMPARE(request.count(), 1); // the key is not there yet: no second request
+
+        nm.setWifiSecret(QStringLiteral("wrong-key-12"));
+        QTRY_COMPARE(value(sim.connectionSettings(lab), "802-11-wireless-security", "psk"), QStringLiteral("wrong-key-12"));
+        states.clear();
+        QVERIFY(nm.connectWifi(QStringLiteral("Lab")));
+        QTRY_COMPARE(request.count(), 2);
+        QCOMPARE(request.last(), (QVariantList{QStringLiteral("Lab"), QStringLiteral("WpaPsk")}));
+        QVERIFY(states.contains(failedForTheKey));
+        QCOMPARE(activeConnectionOf(wlan), QString());
+
+        nm.setWifiSecret(QStringLiteral("right-key-77"));
+        QTRY_COMPARE(value(sim.connectionSettings(lab), "802-11-wireless-security", "psk"), QStringLiteral("right-key-77"));
+        QVERIFY(nm.connectWifi(QStringLiteral("Lab")));
+        QTRY_COMPARE(activeConnectionOf(wlan), lab);
+        QTRY_COMPARE(int(NetworkManager::findNetworkInterface(wlan)->state()), int(NetworkManager::Device::Activated));
+        QCOMPARE(request.count(), 2);
+        QCOMPARE(sim.connections(), QStringList{lab});
+
+        for (const QString &key : QStringList{"wrong-key-12", "right-key-77"})
+            QVERIFY2(log.matching(key).isEmpty(), qPrintable(key));
     }
 
     void connectWifi_directlyFails()

@@ -80,7 +80,60 @@ if dev == '/' or dev not in objects or 'org.freedesktop.NetworkManager.Device' n
 old = str(objects[dev].props['org.freedesktop.NetworkManager.Device']['ActiveConnection'])
 if old != '/':
     self.RemoveActiveConnection(dev, old)
-ret = self.activate_connection(self, conn, dev, specific)
+settings = objects[conn].settings
+security = settings.get('802-11-wireless-security', {})
+if settings['connection'].get('type') == '802-11-wireless' and str(security.get('key-mgmt', '')) == 'wpa-psk':
+    ssid = bytes(bytearray(settings.get('802-11-wireless', {}).get('ssid', b''))).decode('utf-8', 'replace')
+    psk = str(security.get('psk', ''))
+    keys = getattr(self, 'wifi_keys', {})
+    right = bool(psk) and (ssid not in keys or keys[ssid] == psk)
+else:
+    right = True
+if right:
+    ret = self.activate_connection(self, conn, dev, specific)
+else:
+    # No key, or a wrong one: the device prepares, asks for the key (NeedAuth) and, as no
+    # secret agent answers, fails for want of secrets; nothing is connected. As NetworkManager
+    # does, the call returns first and the states follow; the failure is reported while the
+    # connection is still the device's active one, which goes on the way to Disconnected. An
+    # activation started meanwhile on the device takes over and nothing fails.
+    from gi.repository import GLib
+    present = self.props['org.freedesktop.NetworkManager']['ActiveConnections']
+    count = 0
+    while dbus.ObjectPath('/org/freedesktop/NetworkManager/ActiveConnection/%d' % count) in present:
+        count += 1
+    ret = dbus.ObjectPath('/org/freedesktop/NetworkManager/ActiveConnection/%d' % count)
+    self.AddObject(ret, 'org.freedesktop.NetworkManager.Connection.Active', {
+        'Devices': dbus.Array([dbus.ObjectPath(dev)], signature='o'),
+        'Default6': False, 'Default': False, 'Type': settings['connection']['type'], 'Vpn': False,
+        'Connection': dbus.ObjectPath(conn), 'Master': dbus.ObjectPath('/'),
+        'SpecificObject': dbus.ObjectPath(specific), 'Uuid': settings['connection']['uuid'],
+        'State': dbus.UInt32(1), 'Id': settings['connection']['id'],
+    }, [])
+    self.object_manager_emit_added(ret)
+    self.SetProperty('/org/freedesktop/NetworkManager', 'org.freedesktop.NetworkManager', 'ActiveConnections',
+                     dbus.Array(list(present) + [ret], signature='o'))
+
+    def step(device, state, reason, dbus=dbus):
+        iface = 'org.freedesktop.NetworkManager.Device'
+        old = device.props[iface]['State']
+        device.Set(iface, 'State', dbus.UInt32(state))
+        device.Set(iface, 'StateReason', (dbus.UInt32(state), dbus.UInt32(reason)))
+        device.EmitSignal(iface, 'StateChanged', 'uuu', [dbus.UInt32(state), old, dbus.UInt32(reason)])
+
+    def fail_for_key(manager=self, objs=objects, dev=dev, active=ret, step=step):
+        device = objs.get(dev)
+        if device is None or str(device.props['org.freedesktop.NetworkManager.Device']['ActiveConnection']) != str(active):
+            return False
+        step(device, 60, 0)
+        step(device, 120, 7)
+        manager.RemoveActiveConnection(dev, str(active))
+        return False
+
+    device = objects[dev]
+    device.Set('org.freedesktop.NetworkManager.Device', 'ActiveConnection', ret)
+    step(device, 40, 0)
+    GLib.timeout_add(50, fail_for_key)
 """
 
 # AddAndActivateConnection for every device type: stores the given settings (completed from the
@@ -190,6 +243,19 @@ obj.EmitSignal('org.freedesktop.DBus.Properties', 'PropertiesChanged', 'sa{sv}as
                [iface, dbus.Dictionary({name: value}, signature='sv'), dbus.Array([], signature='s')])
 """
 
+# SetWifiKey(ssid, key): the pre-shared key a WPA-PSK network takes; an activation with another
+# key fails as above. A protected network without a key set here takes any key that is not empty;
+# an empty key takes the network's key away again.
+SET_WIFI_KEY = """
+manager = objects['/org/freedesktop/NetworkManager']
+if not hasattr(manager, 'wifi_keys'):
+    manager.wifi_keys = {}
+if str(args[1]):
+    manager.wifi_keys[str(args[0])] = str(args[1])
+else:
+    manager.wifi_keys.pop(str(args[0]), None)
+"""
+
 ADD_CONNECTION = REPLACING_UPDATE + """
 settings = args[0]
 autoconnect = settings['connection'].pop('autoconnect', None) if 'connection' in settings else None
@@ -210,6 +276,7 @@ def extend_template(bus):
     main.AddMethod(MOCK_IFACE, 'RemoveDevice', 's', '', REMOVE_DEVICE)
     main.AddMethod(MOCK_IFACE, 'SetDeviceIp4', 'ssus', '', SET_DEVICE_IP4)
     main.AddMethod(MOCK_IFACE, 'SetObjectProperty', 'sssv', '', SET_OBJECT_PROPERTY)
+    main.AddMethod(MOCK_IFACE, 'SetWifiKey', 'ss', '', SET_WIFI_KEY)
     settings = dbus.Interface(bus.get_object(NM_BUS, SETTINGS_OBJ), MOCK_IFACE)
     settings.AddMethod(SETTINGS_IFACE, 'AddConnection', 'a{sa{sv}}', 'o', ADD_CONNECTION)
     settings.AddMethod(SETTINGS_IFACE, 'AddConnectionUnsaved', 'a{sa{sv}}', 'o', ADD_CONNECTION)
@@ -232,6 +299,9 @@ def add_instrument_scene(bus):
     main.AddAccessPoint(wlan, 'ap1', 'NorvLab', '00:1b:2c:3d:4e:02', infra, dbus.UInt32(5180), dbus.UInt32(54000), dbus.Byte(41), psk)
     main.AddAccessPoint(wlan, 'ap2', 'Workshop', '00:1b:2c:3d:4e:03', infra, dbus.UInt32(2412), dbus.UInt32(54000), dbus.Byte(55), open_)
     main.AddAccessPoint(wlan, 'ap3', 'Splice-Van', '00:1b:2c:3d:4e:04', infra, dbus.UInt32(2462), dbus.UInt32(54000), dbus.Byte(23), psk)
+    # the keys of the protected networks
+    main.SetWifiKey('NorvLab', 'norvlab-wpa2')
+    main.SetWifiKey('Splice-Van', 'splice-van-42')
 
 
 def die_with_parent():

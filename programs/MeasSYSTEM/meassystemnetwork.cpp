@@ -654,6 +654,8 @@ void SystemNetworkControl::wifiPwdSet()
             if (self->m_list->isKeyAvailable(ssid))
                 self->m_list->setValue(ssid, QStringLiteral("Psk"), QVariant(QString::fromLatin1(keyMask)));
         }
+        // The key answers the request; a refused key brings a new one.
+        setFlag("/WIFI_PWD_RQST", false);
         self->m_nm->setWifiSecret(key);
         if (!ssid.isEmpty() && flag("/WIFI_CNCT_BUSY"))
             self->m_nm->connectWifi(ssid);

@@ -9,6 +9,7 @@
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -79,6 +80,8 @@ private slots:
 private:
     bool waitForRunning(const QString &service);
     QVariant value(const QString &path);
+    // One entry of a map setup (such as /WIFI_LIST), its fields as plain values.
+    QVariantMap entry(const QString &path, const QString &key);
     bool setValue(const QString &path, const QVariant &v);
     bool setMapValue(const QString &path, const QString &key, const QVariant &v);
     QString command(const QString &header, const QStringList &params = {});
@@ -266,6 +269,21 @@ QVariant tst_GuiLobby::value(const QString &path)
     QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "getValue");
     const QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0);
     return v.userType() == qMetaTypeId<QDBusVariant>() ? v.value<QDBusVariant>().variant() : v;
+}
+
+QVariantMap tst_GuiLobby::entry(const QString &path, const QString &key)
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, iface, "getValue");
+    m << key;
+    QVariant v = QDBusConnection::sessionBus().call(m, QDBus::Block, 3000).arguments().value(0);
+    if (v.userType() == qMetaTypeId<QDBusVariant>())
+        v = v.value<QDBusVariant>().variant();
+    QVariantMap map = v.userType() == qMetaTypeId<QDBusArgument>() ? qdbus_cast<QVariantMap>(v.value<QDBusArgument>())
+                                                                   : v.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (it.value().userType() == qMetaTypeId<QDBusVariant>())
+            it.value() = it.value().value<QDBusVariant>().variant();
+    return map;
 }
 
 bool tst_GuiLobby::setValue(const QString &path, const QVariant &v)
@@ -1122,6 +1140,7 @@ void tst_GuiLobby::wifiClientConnectionIsShownAndTheKeyAsked()
         nm.removeDevice(wlan);
     });
     nm.addAccessPoint(wlan, "NorvLab", 72, NmSim::WpaPsk);
+    nm.setWifiKey("NorvLab", "qqqqqqqq");
     nm.addAccessPoint(wlan, "Workshop", 55, NmSim::Open);
     const QString own = value("/WIFI_AP_UNIQ_SSID").toString();
     QVERIFY(!own.isEmpty());
@@ -1160,20 +1179,35 @@ void tst_GuiLobby::wifiClientConnectionIsShownAndTheKeyAsked()
     QCOMPARE(keyDialog->property("titleText").toString(), QStringLiteral("WiFi key for <span>NorvLab</span>"));
     QCOMPARE(keyDialog->property("echoMode").toInt(), 2); // TextInput.Password
     grab("wifi-key");
+    // Nothing is connected before the key is given.
+    QVERIFY(rowWithIcon("WN")->property("caption").toString() != QStringLiteral("WiFi Network [Connected]"));
     // The keyboard starts on "q": Return types it, the enter key (fourth row, seventh key) accepts.
+    // A wrong key ("q"): the connection fails and the key is asked again.
     key(Qt::Key_Return);
     QCOMPARE(keyDialog->property("inputText").toString(), QStringLiteral("q"));
     key(Qt::Key_Down, 3);
     key(Qt::Key_Right, 6);
     key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(keyDialog->property("visible").toBool(), 15000);
+    QVERIFY(value("/WIFI_PWD_RQST").toBool());
+    QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString());
+    QCOMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QStringLiteral("false"));
+    QVERIFY(rowWithIcon("WN")->property("caption").toString() != QStringLiteral("WiFi Network [Connected]"));
+    QCOMPARE(keyDialog->property("inputText").toString(), QString());
+    grab("wifi-key-again");
+    // The right key ("qqqqqqqq", the one the simulated network takes): connected on the page and the bus.
+    key(Qt::Key_Return, 8);
+    QCOMPARE(keyDialog->property("inputText").toString(), QStringLiteral("qqqqqqqq"));
+    key(Qt::Key_Down, 3);
+    key(Qt::Key_Right, 6);
+    key(Qt::Key_Return);
     QTRY_VERIFY(!keyDialog->property("visible").toBool());
-    QTRY_VERIFY_WITH_TIMEOUT(root->readFile("/norv/datafs/settings/wifi_keys.conf").contains("q"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(root->readFile("/norv/datafs/settings/wifi_keys.conf").contains("qqqqqqqq"), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(rowWithIcon("WN")->property("caption").toString(),
                               QStringLiteral("WiFi Network [Connected]"), 15000);
     QCOMPARE(rowWithIcon("WN")->property("text").toString(), QStringLiteral("<span>NorvLab</span>"));
-    // (The simulated NetworkManager activates before it asks for the key, so the request may
-    // stay set after the connection: the dialog does not ask twice for one request.)
-    QTest::qWait(300);
+    QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QStringLiteral("true"));
+    QCOMPARE(value("/WIFI_PWD_RQST").toBool(), false);
     QVERIFY(!keyDialog->property("visible").toBool());
 
     // Back on the key dialog ends the request.

@@ -220,10 +220,24 @@ void tst_MeasSystemNetwork::addedNetworkIsSavedAndDeleted()
 void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
 {
     const QString key = "lab-secret-4711";
+    sim.setWifiKey("NorvLab", key);
     QCOMPARE(command(":WIFI:CNCT:UP", "NorvLab"), QString("wifiCnctUp ausgefuehrt"));
     QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), true);
-    QCOMPARE(command(":WIFI:PWD:SET", key), QString("wifiPwdSet ausgefuehrt"));
     QTRY_COMPARE(sim.connectionsWithId("NorvLab").size(), 1);
+    QCOMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QString("false"));
+    // A wrong key: the key given ends the request, the refusal asks again, nothing is connected.
+    SignalTexts requests("/WIFI_PWD_RQST", "setupChanged");
+    QCOMPARE(command(":WIFI:PWD:SET", "wrong-key-0815"), QString("wifiPwdSet ausgefuehrt"));
+    QTRY_COMPARE(requests.texts, (QStringList{"false", "true"}));
+    QCOMPARE(value("/WIFI_PWD_RQST").toBool(), true);
+    QCOMPARE(value("/WIFI_CNCT_BUSY").toBool(), true);
+    QCOMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QString("false"));
+    QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString());
+    QVERIFY(!root.readFile("/norv/datafs/settings/wifi_keys.conf").contains("wrong-key-0815"));
+    // The right key connects, and no request is left open.
+    QCOMPARE(command(":WIFI:PWD:SET", key), QString("wifiPwdSet ausgefuehrt"));
+    QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
+    QCOMPARE(sim.connectionsWithId("NorvLab").size(), 1);
     QTRY_COMPARE(sim.onlyConnectionSettings("NorvLab").value("802-11-wireless-security").value("psk").toString(), key);
     // The first successful connection saves the network.
     QTRY_COMPARE(entry("/WIFI_PRF_LIST", "NorvLab").value("Saved").toString(), QString("true"));
@@ -257,6 +271,7 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString("********"));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains(key.toUtf8()));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("gui-typed-key"));
+    QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("wrong-key-0815"));
 }
 
 void tst_MeasSystemNetwork::accessPointModeStartsProtectedOwnNetwork()
