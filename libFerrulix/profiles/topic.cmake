@@ -55,6 +55,6 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../endface/fiberengine.h)
   instr_add_test(tst_endfaceverdicts SOURCES ${ferrulix_tests}/tst_endfaceverdicts.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
   instr_test_definitions(tst_endfaceverdicts SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
   # Which zones an inspection looked into, by magnification.
-  instr_add_test(tst_zoneinspection SOURCES ${ferrulix_tests}/tst_zoneinspection.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
-  instr_test_definitions(tst_zoneinspection SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
+  instr_add_test(tst_zonesjudged SOURCES ${ferrulix_tests}/tst_zonesjudged.cpp LIBS instr::ferrulix NO_BUS TIMEOUT 300)
+  instr_test_definitions(tst_zonesjudged SHIPPED_TABLE="${CMAKE_CURRENT_LIST_DIR}/../defects/data")
 endif()

@@ -58,7 +58,7 @@ QByteArray zoneStates(const QByteArray &detailed)
 
 } // namespace
 
-class tst_ZoneInspection : public QObject {
+class tst_ZonesJudged : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -116,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_ZoneInspection)
-#include "tst_zoneinspection.moc"
+QTEST_APPLESS_MAIN(tst_ZonesJudged)
+#include "tst_zonesjudged.moc"
