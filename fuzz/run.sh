@@ -19,7 +19,7 @@ if [ ! -f "$out/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
      -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DINSTR_FUZZ=ON >/dev/null
 fi
-INSTR_BUILD_DIR="$out" INSTR_JOBS="${INSTR_JOBS:-3}" bash "$top/scripts/build.sh" "${targets[@]/%/_libfuzzer}"
+CMAKE_BUILD_TYPE=Debug INSTR_BUILD_DIR="$out" INSTR_JOBS="${INSTR_JOBS:-3}" bash "$top/scripts/build.sh" "${targets[@]/%/_libfuzzer}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen

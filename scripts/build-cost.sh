@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Measures what a cold Debug build of the whole tree costs: configures and builds in a temporary
+# Measures what a cold build of the whole tree costs (the build type of scripts/build.sh,
+# RelWithDebInfo, or CMAKE_BUILD_TYPE): configures and builds in a temporary
 # folder with ccache switched off, then prints the CPU seconds (user+sys) of the build, its wall
 # time and the 15 costliest compile units (from Ninja's log, by wall time per unit).
 #   bash scripts/build-cost.sh [-jN]      (default: all cores)
@@ -9,7 +10,7 @@ jobs="${1:--j$(nproc)}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 export CCACHE_DISABLE=1
-cmake -S "$top" -B "$tmp" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$top" -B "$tmp" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 # bash's time keyword: wall, user and system seconds of the whole build and its children.
 TIMEFORMAT='%R %U %S'
 { time cmake --build "$tmp" "$jobs" >"$tmp/build.log" 2>&1 ; } 2>"$tmp/time.txt" \

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures (once) and builds the project into ./build with Ninja. Extra arguments are passed
 # to the build (for example target names). INSTR_JOBS caps the parallel jobs (default: all cores).
+# CMAKE_BUILD_TYPE picks the build type (default RelWithDebInfo: optimised, as the instrument's
+# programs run, with debug information); a build folder of another type is configured again.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${INSTR_BUILD_DIR:-$top/build}"
@@ -8,7 +10,9 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 export CCACHE_BASEDIR="$top"
 # Objects do not depend on the checkout's folder, so clones and worktrees share one cache.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-Debug}" >/dev/null
+type="${CMAKE_BUILD_TYPE:-RelWithDebInfo}"
+if [ ! -f "$build/build.ninja" ] \
+   || ! grep -qx "CMAKE_BUILD_TYPE:STRING=$type" "$build/CMakeCache.txt" 2>/dev/null; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
 fi
 cmake --build "$build" -j "${INSTR_JOBS:-$(nproc)}" -- "$@"

@@ -60,6 +60,11 @@ logs="$INSTR_ROOT/var/log"
 export PATH="$build/bin:$PATH"
 export LD_LIBRARY_PATH="$build/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# Qt's own event dispatcher instead of GLib's: every wake-up of a waiting program (a tick, a
+# serial answer, a bus call) costs less. The zone file is read once per program, not looked at
+# again on every local time stamp (a tick takes several).
+export QT_NO_GLIB="${QT_NO_GLIB-1}"
+export TZ="${TZ-:/etc/localtime}"
 
 pids=()
 names=()

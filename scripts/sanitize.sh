@@ -24,7 +24,7 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:halt_on_error=1:check_initialization_order=1:strict_init_order=1:print_summary=1"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:report_error_type=1"
-INSTR_BUILD_DIR="$build" INSTR_JOBS="$jobs" bash "$top/scripts/build.sh"
+CMAKE_BUILD_TYPE=Debug INSTR_BUILD_DIR="$build" INSTR_JOBS="$jobs" bash "$top/scripts/build.sh"
 
 export QT_QPA_PLATFORM=offscreen
 cd "$build"

@@ -123,18 +123,14 @@ int main(int argc, char **argv)
         }
     }
 
-    QDir().mkpath(roots[0] + QStringLiteral("/var/run"));
-    const QString socketPath = roots[0] + QStringLiteral("/var/run/fiberbench.sock");
-    QLocalServer server;
-    if (!serveLineCommands(server, socketPath, [&bench](const QString &line) { return control(bench, line); })) {
-        QTextStream(stderr) << "fiberbench: cannot listen on " << socketPath << Qt::endl;
-        return 1;
-    }
-    // The delay counters follow the fiber's length and index; a unit whose simulator is not up yet
-    // is tried again on the next tick.
+    // The delay counters follow the fiber's length and index: pushed at start and after each
+    // control command; a unit whose simulator is not up yet is tried again 200 ms later (no tick
+    // runs while both hold the bench's delay).
     int pushedCounts[2] = {-1, -1};
-    QTimer delayCounters;
-    QObject::connect(&delayCounters, &QTimer::timeout, &delayCounters, [&] {
+    QTimer retryDelays;
+    retryDelays.setSingleShot(true);
+    retryDelays.setInterval(200);
+    const auto pushDelays = [&] {
         const int counts = qRound(bench.roundTripDelayNs() * 0.0665);
         for (int side = 0; side < 2; ++side) {
             if (pushedCounts[side] == counts)
@@ -142,9 +138,25 @@ int main(int argc, char **argv)
             const QString answer = KernelDriverSimulator::controlAt(
                 roots[side], QStringLiteral("kvx410_drv set delay %1").arg(counts), 500);
             pushedCounts[side] = answer == QLatin1String("OK") ? counts : -1;
+            if (pushedCounts[side] < 0)
+                retryDelays.start();
         }
-    });
-    delayCounters.start(200);
+    };
+    QObject::connect(&retryDelays, &QTimer::timeout, &retryDelays, pushDelays);
+
+    QDir().mkpath(roots[0] + QStringLiteral("/var/run"));
+    const QString socketPath = roots[0] + QStringLiteral("/var/run/fiberbench.sock");
+    QLocalServer server;
+    const auto serve = [&bench, &pushDelays](const QString &line) {
+        const QString answer = control(bench, line);
+        pushDelays();
+        return answer;
+    };
+    if (!serveLineCommands(server, socketPath, serve)) {
+        QTextStream(stderr) << "fiberbench: cannot listen on " << socketPath << Qt::endl;
+        return 1;
+    }
+    pushDelays();
 
     std::thread stopper([&set] {
         int sig = 0;

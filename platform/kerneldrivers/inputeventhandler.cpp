@@ -1,9 +1,20 @@
 #include "inputeventhandler.h"
 
+#include "instrroot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+static_assert(std::atomic<quint64>::is_always_lock_free && sizeof(std::atomic<quint64>) == sizeof(quint64),
+              "the queued count is shared with other processes through a mapped file");
 
 namespace {
 const quint32 ReadRequest = 0x85C045F0;
@@ -21,6 +32,37 @@ QByteArray record(quint16 type, quint16 code, qint32 value)
 }
 } // namespace
 
+InputEventHandler::InputEventHandler(int number)
+    : m_number(number)
+{
+    // A new file each run (made whole, then moved in place): a program never maps a short one,
+    // and one still mapping the file of an earlier run sees no count of this run's.
+    const QString path = InstrumentRoot::path(QStringLiteral("/dev/") + nodeName() + QStringLiteral(".queued"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray temporary = name + ".new";
+    const int fd = ::open(temporary.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    void *page = MAP_FAILED;
+    if (::ftruncate(fd, sizeof(quint64)) == 0)
+        page = ::mmap(nullptr, sizeof(quint64), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (page == MAP_FAILED || ::rename(temporary.constData(), name.constData()) != 0) {
+        if (page != MAP_FAILED)
+            ::munmap(page, sizeof(quint64));
+        ::unlink(temporary.constData());
+        return;
+    }
+    m_queuedCount = new (page) std::atomic<quint64>(0);
+}
+
+InputEventHandler::~InputEventHandler()
+{
+    if (m_queuedCount)
+        ::munmap(static_cast<void *>(m_queuedCount), sizeof(quint64));
+}
+
 void InputEventHandler::opened(DriverClient &client)
 {
     m_queues.insert(client.fd, QByteArray());
@@ -36,6 +78,7 @@ void InputEventHandler::closed(DriverClient &client)
 int InputEventHandler::ioctl(DriverClient &client, quint32 request, QByteArray &arg)
 {
     if (request == ReadRequest) {
+        ++m_reads;
         QByteArray &q = m_queues[client.fd];
         if (q.isEmpty())
             return -EAGAIN;
@@ -77,6 +120,8 @@ void InputEventHandler::queue(const QByteArray &bytes)
             continue;
         it.value().append(bytes);
     }
+    if (m_queuedCount)
+        m_queuedCount->fetch_add(1, std::memory_order_release);
 }
 
 QString InputEventHandler::control(const QStringList &args)
@@ -107,6 +152,8 @@ QString InputEventHandler::control(const QStringList &args)
         queue(QByteArray(n, '\x7f'));
         return QStringLiteral("OK");
     }
+    if (cmd == QLatin1String("reads") && args.size() == 1)
+        return QString::number(m_reads);
     if (cmd == QLatin1String("state")) {
         int queued = 0;
         for (const QByteArray &q : qAsConst(m_queues))

@@ -332,7 +332,12 @@ def main():
 
     workdir = tempfile.mkdtemp(prefix='nmsim-')
     children = []
-    stop = threading.Event()
+    # Whatever ends the run (a signal, standard input closed, a child ended) writes a byte here;
+    # the main thread sleeps on it. A signal handler only writes: it takes no lock.
+    wake_r, wake_w = os.pipe()
+
+    def wake(*_):
+        os.write(wake_w, b'x')
 
     def cleanup():
         for child in reversed(children):
@@ -345,8 +350,8 @@ def main():
                 child.kill()
         shutil.rmtree(workdir, ignore_errors=True)
 
-    signal.signal(signal.SIGTERM, lambda *_: stop.set())
-    signal.signal(signal.SIGINT, lambda *_: stop.set())
+    signal.signal(signal.SIGTERM, wake)
+    signal.signal(signal.SIGINT, wake)
     try:
         config = os.path.join(workdir, 'system-bus.conf')
         with open(config, 'w', encoding='utf-8') as f:
@@ -386,13 +391,20 @@ def main():
                     while sys.stdin.buffer.read(4096):
                         pass
                 finally:
-                    stop.set()
+                    wake()
             threading.Thread(target=watch_stdin, daemon=True).start()
-        while not stop.is_set():
-            if any(child.poll() is not None for child in children):
-                print('nmsim: a child process ended', file=sys.stderr)
-                break
-            stop.wait(0.5)
+        # One thread per child waits for its end, so nothing here wakes while all is well.
+        ended = []
+
+        def watch_child(child):
+            child.wait()
+            ended.append(child)
+            wake()
+        for child in children:
+            threading.Thread(target=watch_child, args=(child,), daemon=True).start()
+        os.read(wake_r, 1)
+        if ended:
+            print('nmsim: a child process ended', file=sys.stderr)
     finally:
         cleanup()
 

@@ -1,6 +1,7 @@
 #include "devdatamgrsystem.h"
 #include "hwdriverinterfacesystem.h"
 #include "inputeventnode.h"
+#include "kerneldrvsimcontrol.h"
 #include "remotecommandparser.h"
 #include "tempinstrumentroot.h"
 
@@ -25,6 +26,7 @@ private slots:
     void deviceDataFileIsSized_data();
     void deviceDataFileIsSized();
     void inputRecordsAreWholeRecords();
+    void idleInputReadsSendNoRequest();
 
 private:
     QString file(const QString &path) { return QString::fromUtf8(root->readFile(path)); }
@@ -126,6 +128,72 @@ void tst_MeasSystemParts::inputRecordsAreWholeRecords()
     QCOMPARE(records.size(), 1);
     QCOMPARE(records.first().code, quint16(116));
     QCOMPARE(data.mid(8, 8), QByteArray("\x01\x00\x74\x00\x01\x00\x00\x00", 8));
+}
+
+// The polls read the input nodes ten times a second and find nothing nearly always: such a read
+// of a simulated node costs no request, and no record is missed for it.
+void tst_MeasSystemParts::idleInputReadsSendNoRequest()
+{
+    KernelDriverSimulatorProcess sim;
+    QVERIFY(sim.start());
+    const auto reads = [] { return KernelDriverSimulator::control("input/event0 reads").toInt(); };
+    const auto queue = [](const char *command) {
+        QCOMPARE(KernelDriverSimulator::control(QString("input/event0 ") + command), QString("OK"));
+    };
+    InputEventNode keys("/dev/input/event0");
+    InputEventNode other("/dev/input/event0");
+    QVERIFY(keys.open());
+    QVERIFY(other.open());
+
+    QVERIFY(keys.read().isEmpty());
+    const int first = reads();
+    QCOMPARE(first, 1);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(keys.read().isEmpty());
+    QCOMPARE(reads(), first);
+
+    // What comes after an empty read is read, by every opener.
+    queue("key 30 1");
+    QCOMPARE(keys.read().size(), InputEventRecord::Size);
+    QCOMPARE(other.read().size(), InputEventRecord::Size);
+    QVERIFY(keys.read().isEmpty()); // asks once more: records may still have waited
+    const int settled = reads();
+    QVERIFY(keys.read().isEmpty());
+    QCOMPARE(reads(), settled);
+
+    // More than one read holds comes out over several reads; a part of a record too.
+    for (int i = 0; i < 100; ++i)
+        queue(i % 2 ? "key 30 0" : "key 30 1");
+    queue("junk 5");
+    int got = 0;
+    for (QByteArray data = keys.read(); !data.isEmpty(); data = keys.read())
+        got += data.size();
+    QCOMPARE(got, 100 * InputEventRecord::Size + 5);
+
+    // While the other opener holds the grab, nothing reaches this one, and after it lets go
+    // the next record does.
+    QVERIFY(other.grab(true));
+    queue("key 31 1");
+    QVERIFY(keys.read().isEmpty());
+    QVERIFY(keys.read().isEmpty());
+    QVERIFY(other.grab(false));
+    queue("key 31 0");
+    const QList<InputEventRecord> records = InputEventRecord::parse(keys.read());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.first().code, quint16(31));
+    QCOMPARE(records.first().value, 0);
+
+    // A node reopened maps the count again; a simulator started anew starts a count of its own.
+    keys.close();
+    QVERIFY(keys.open());
+    QVERIFY(keys.read().isEmpty());
+    sim.stop();
+    QVERIFY(sim.start());
+    InputEventNode fresh("/dev/input/event0");
+    QVERIFY(fresh.open());
+    QVERIFY(fresh.read().isEmpty());
+    queue("key 32 1");
+    QCOMPARE(fresh.read().size(), InputEventRecord::Size);
 }
 
 QTEST_MAIN(tst_MeasSystemParts)
