@@ -12,8 +12,8 @@
 // gets new records. Records have the instrument's 16-byte layout (time 2 x 4 bytes, type 2,
 // code 2, value 4, little-endian). A read travels as request 0x85C045F0 (up to 1472 bytes, the
 // answer is the byte count; EAGAIN when nothing waits).
-// Beside the node, "event<n>.queued" holds a 64-bit count (host order) of the records and bytes
-// queued so far, shared read-only with the programs: a program that read nothing since the count
+// Beside the node, "event<n>.queued" holds a 64-bit count (host order), one up for every record
+// (or run of junk bytes) queued, shared read-only with the programs: a program that read nothing since the count
 // last stood where it stands now has nothing to fetch, and skips the request (a kernel read of an
 // empty event device costs no more than the call).
 //   control: "key <code> <value>"       queues a key record (type 1)

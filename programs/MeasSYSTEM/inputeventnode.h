@@ -39,7 +39,7 @@ public:
     QString name();
 
 private:
-    void mapQueuedCount(const QByteArray &nodePath);
+    void mapQueuedCount(const QByteArray &countPath);
 
     QString m_path;
     int m_fd = -1;
