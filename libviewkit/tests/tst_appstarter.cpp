@@ -173,6 +173,8 @@ void tst_AppStarter::stop_onlyLastInstance()
     QPointer<QProcess> second = starter.process();
     QVERIFY(first != second);
     QVERIFY(waitForOutput(QStringLiteral("MeasPMGNT"), 2));
+    // Both programs run; the first one's QProcess may not have seen its start yet.
+    QVERIFY(first->waitForStarted(5000));
     starter.stopApp();
     QCOMPARE(first->state(), QProcess::Running);
     const qint64 firstPid = first->processId();

@@ -64,7 +64,11 @@ void JourneyTest::journey()
     // The known fault does not show on every start.
     if (!journey.openFault.isEmpty() && !opened)
         QEXPECT_FAIL("", qPrintable(journey.openFault), Abort);
-    QVERIFY2(opened, qPrintable(QStringLiteral("focused: ") + run.focusedApp()));
+    QVERIFY2(opened, qPrintable(QStringLiteral("focused: ") + run.focusedApp() + QStringLiteral("\n/APP_ID_VSBL: ")
+                                + run.value(QStringLiteral("system"), QStringLiteral("/APP_ID_VSBL"), QStringLiteral("getValue")).toString()
+                                + QStringLiteral("\nhome screen: ") + InstrumentRun::joined(run.texts(QStringLiteral("SYSTEM")))
+                                + QStringLiteral("\napplication shows: ") + InstrumentRun::joined(run.texts(journey.app))
+                                + QStringLiteral("\n") + run.logTail(QStringLiteral("GuiLobby"), 15)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-open").arg(journey.tag), journey.pageFault);
 
     journey.job(run, journey);
