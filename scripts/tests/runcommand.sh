@@ -14,10 +14,11 @@ start_run_command() {
   env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
     INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=offscreen "$@" bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
   run_pid=$!
-  for ((i = 0; i < 1200; i++)); do
-    grep -q '^instrument: running' "$work/run.log" && break
+  # The deadline is on the clock: a round of the loop takes no fixed time.
+  local deadline=$((SECONDS + 120))
+  until grep -q '^instrument: running' "$work/run.log"; do
     kill -0 "$run_pid" 2>/dev/null || fail "the run command ended"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the run command did not start the instrument within 120 s"
     sleep 0.1
   done
-  grep -q '^instrument: running' "$work/run.log" || fail "the run command did not start the instrument"
 }
