@@ -82,8 +82,10 @@ if [ "${#examples[@]}" = 0 ]; then
   exit 1
 fi
 
-# A display of its own: Xvfb picks a free number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# A display of its own: Xvfb picks a free number and writes it to descriptor 3. Keys repeat only
+# after 30 s held (a late release of an example's key on a loaded machine makes no repeats).
+Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp -ardelay 30000 -arinterval 30000 \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display=""
 for ((i = 0; i < 300; i++)); do

@@ -13,11 +13,15 @@ bool XvfbServer::start(const QString &screen, int timeoutMs)
     stop();
     // The server picks a free display number itself (taking its lock atomically) and writes it
     // to its standard output once it accepts connections, so parallel tests never share one.
+    // A key repeats only after 30 s held: on a loaded machine the release of a synthetic key
+    // press can come late, and the server's repeats would be presses the test never made.
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                            QStringLiteral("-screen"), QStringLiteral("0"), screen,
                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                           QStringLiteral("-noreset")});
+                                           QStringLiteral("-noreset"), QStringLiteral("-ardelay"),
+                                           QStringLiteral("30000"), QStringLiteral("-arinterval"),
+                                           QStringLiteral("30000")});
     if (!process.waitForStarted(3000))
         return false;
     QElapsedTimer timer;

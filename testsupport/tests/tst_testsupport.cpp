@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QStandardPaths>
 
+#include <X11/XKBlib.h>
+
 class tst_TestSupport : public QObject
 {
     Q_OBJECT
@@ -27,6 +29,7 @@ private slots:
     void messageCapture_exactTexts();
     void xvfb_startsDisplay();
     void xvfb_serversStartedTogetherKeepTheirOwnDisplays();
+    void xvfb_heldKeysDoNotRepeat();
 };
 
 void tst_TestSupport::instrumentRoot_resolve_data()
@@ -216,6 +219,24 @@ void tst_TestSupport::xvfb_serversStartedTogetherKeepTheirOwnDisplays()
     const QString kept = second.display();
     first.stop();
     QVERIFY(answers(kept));
+}
+
+// A synthetic key whose release comes late on a loaded machine is still one press: the server
+// repeats a key only after it is held for 30 s.
+void tst_TestSupport::xvfb_heldKeysDoNotRepeat()
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        QSKIP("Xvfb is not installed");
+    XvfbServer x;
+    QVERIFY(x.start());
+    Display *display = XOpenDisplay(x.display().toLatin1().constData());
+    QVERIFY(display);
+    unsigned int delay = 0;
+    unsigned int interval = 0;
+    const bool read = XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval);
+    XCloseDisplay(display);
+    QVERIFY(read);
+    QVERIFY2(delay >= 30000, qPrintable(QString::number(delay)));
 }
 
 QTEST_GUILESS_MAIN(tst_TestSupport)
