@@ -593,12 +593,12 @@ void tst_MeasApp::broadcasts_reachSystem()
 {
     MeasApp::setActiveLed("TAPP", 1);
     MeasApp::setLaserLed("TAPP", 2);
-    MeasApp::measResultsStored("tapp", {"a.000001.tap", "b.000001.tap"});
+    MeasApp::measResultsStored("tapp", {"a.000001.tap", "b.000001.tap"}, "P1");
     MeasApp::measResultsDeleted("P1", "tapp", {"a.000001"});
     QTRY_COMPARE(standIn.callsMatching("signal "),
                  (QStringList{"signal setActiveLed -> updateActiveLed(TAPP, 1)",
                               "signal setLaserLed -> setLaserLed(TAPP, 2)",
-                              "signal measResultsStored -> callNewResultsSaved(tapp, [\"a.000001.tap\",\"b.000001.tap\"])",
+                              "signal measResultsStored -> callNewResultsSaved(tapp, [\"a.000001.tap\",\"b.000001.tap\"], P1)",
                               "signal measResultsDeleted -> callResultsDeleted(P1, tapp, [\"a.000001\"])"}));
 }
 

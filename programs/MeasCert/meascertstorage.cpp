@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -143,24 +144,28 @@ void MeasCert::doDataStoring()
         number = getNextInternalId(m_storeDir, m_storeFileName);
     }
     m_headerTimestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
-    QStringList written;
-    bool complete = true;
+    QStringList paths;
+    QStringList fileNames;
     for (int k = 1; k <= 2; ++k) {
         QString digits = QString::number(number + unsigned(k));
         prependLeadingZeros(digits);
-        const QString fileName = base + QLatin1Char('.') + digits + storSuffix;
-        if (writeStorageData(k, fileName)) {
-            written << fileName;
-        } else {
-            complete = false;
+        paths << base + QLatin1Char('.') + digits + storSuffix;
+        fileNames << QFileInfo(paths.last()).fileName();
+    }
+    // half a test is no result: the pair is there whole or not at all, also when the process
+    // ends while it is written (the store journal), and is not reported as saved otherwise
+    QStringList written;
+    bool complete = beginResultSet(m_storeDir, fileNames);
+    if (complete) {
+        for (int k = 1; k <= 2; ++k) {
+            if (writeStorageData(k, paths.at(k - 1)))
+                written << fileNames.at(k - 1);
+            storeStepReached(QStringLiteral("set file %1").arg(k));
         }
+        complete = endResultSet(m_storeDir, fileNames, written).size() == fileNames.size();
     }
-    if (!complete) {
-        // half a test is no result: the pair goes, and the store is not reported as saved
-        for (const QString &fileName : qAsConst(written))
-            QFile::remove(InstrumentRoot::path(fileName));
+    if (!complete)
         qWarning() << "(ERR)" << Q_FUNC_INFO << ":" << "result files of" << base << "could not be written, nothing stored";
-    }
     if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
     m_storWriteBusy->forceSetValue(false);
@@ -175,7 +180,8 @@ void MeasCert::doDataStoring()
 
 bool MeasCert::writeStorageData(int k, const QString &path)
 {
-    QFile file(InstrumentRoot::path(path));
+    // written under a temporary name and renamed into place when complete
+    QSaveFile file(InstrumentRoot::path(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qDebug() << "Unable to open file: " << path;
         return false;
@@ -215,8 +221,7 @@ bool MeasCert::writeStorageData(int k, const QString &path)
         line(key, listText(m_storeSnapshot.value(key + QLatin1Char('#') + wlen), m_storeEnumCount));
     }
     out.flush();
-    const bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-    file.close();
+    const bool ok = out.status() == QTextStream::Ok && file.commit();
     if (!ok)
         qDebug() << "Unable to write file: " << path;
     return ok;
