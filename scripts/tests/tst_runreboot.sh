@@ -96,7 +96,9 @@ kill -0 "$run_pid" 2>/dev/null || fail "the run command ended after the reboot"
 # applications and switches off with the power-management mode 2 (its default): nothing of the
 # instrument is left, the run command ends.
 after_pids="$(sed -n 's/^instrument: started .* (pid \([0-9]*\).*/\1/p' "$work/run.log")"
-system_call /POW_OFF_RDY_GUI $I setValue b true >/dev/null || fail "power-off not requested"
+# (not waited for: the system process answers only when the power-off is done)
+busctl --address="$bus" --expect-reply=no call com.norv.wyx.app.system /POW_OFF_RDY_GUI $I setValue b true \
+  || fail "power-off not requested"
 for ((i = 0; i < 600; i++)); do
   kill -0 "$run_pid" 2>/dev/null || break
   sleep 0.1
