@@ -18,7 +18,8 @@ storage is looked at once it runs.
                                         [--kinds pon-store,pon-immediate,tier1-rename]
 --build: the build whose programs run (default ./build), --checkout: the checkout whose run
 command and run.d are used (default this one). The moment of each kill is uniform between the
-command and 1.3 times the shortest of three runs of the same store that are not killed.
+store's first file appearing (under its temporary name or its own; a rename: the command) and 1.3
+times the shortest of three runs of the same store that are not killed, measured the same way.
 """
 
 import argparse
@@ -192,6 +193,39 @@ def check_project(inst, tally, project, label, count, app_id, immediate_prefix):
     return results
 
 
+def first_trace(inst, watched, seconds=5):
+    """Waits (polling without pause) until one of `watched` (folder, name prefix) holds a new entry
+    (a new name, or a name made anew): the store's first file, under its temporary name or its own."""
+    def entries(d, p):
+        found = set()
+        for name in files(inst, d, p):
+            try:
+                found.add((name, os.stat(os.path.join(folder(inst, d), name)).st_ino))
+            except OSError:
+                pass
+        return found
+    before = {(d, p): entries(d, p) for d, p in watched}
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        for d, p in watched:
+            if entries(d, p) - before[(d, p)]:
+                return True
+    return False
+
+
+def store_window(inst, app, start, idle, watched):
+    """The time from the store's first trace to its end, the shortest of three stores that are not
+    killed."""
+    runs = []
+    for _ in range(3):
+        start()
+        first_trace(inst, watched)
+        began = time.monotonic()
+        inst.wait(idle, 30)
+        runs.append(time.monotonic() - began)
+    return min(runs)
+
+
 def timed(action):
     start = time.monotonic()
     action()
@@ -203,13 +237,15 @@ def pon_store(inst, rng, trials, tally):
     idle = lambda: not bool(inst.call(app, "/STOR_WR_BUSY", "getValue"))
     ready = lambda: bool(inst.call(app, "/STOR_AVLB", "getValue")) and idle()
     inst.wait(ready, 30)
-    # one store that is not killed: its length gives the window of the kills
-    window = shortest(3, lambda: (inst.wait(ready, 30), inst.command(app, ":STOR:WR", project, "Free"),
-                                  inst.wait(idle, 30)))
+    # the first file of the store, under its temporary name or its own
+    watched = lambda label: [("/norv/datafs/external/storage/" + project, label + ".")]
+    window = store_window(inst, app, lambda: (inst.wait(ready, 30), inst.command(app, ":STOR:WR", project, "Free")),
+                          idle, watched("Free"))
     for n in range(trials):
         inst.wait(ready, 30)
         label = "S%d" % n
         inst.command(app, ":STOR:WR", project, label, wait=False)
+        first_trace(inst, watched(label))
         time.sleep(rng.uniform(0, 1.3 * window))
         inst.kill_and_restart(app)
         tally.trials += 1
@@ -227,11 +263,14 @@ def pon_immediate(inst, rng, trials, tally):
     idle = lambda: not bool(inst.call(app, "/STOR_WR_BUSY", "getValue"))
     ready = lambda: bool(inst.call(app, "/STOR_AVLB", "getValue")) and idle()
     inst.wait(ready, 30)
-    window = shortest(3, lambda: (inst.wait(ready, 30), inst.command(app, ":STOR:IMM"), inst.wait(idle, 30)))
+    watched = [("/var/tmp", "pon_imm.")]
+    window = store_window(inst, app, lambda: (inst.wait(ready, 30), inst.command(app, ":STOR:IMM")), idle, watched)
     for n in range(trials):
         inst.wait(ready, 30)
         label = "I%d" % n
+        # what an earlier trial left is removed by the store itself
         inst.command(app, ":STOR:IMM", wait=False)
+        first_trace(inst, watched)
         time.sleep(rng.uniform(0, 1.3 * window))
         inst.kill_and_restart(app)
         inst.wait(ready, 30)

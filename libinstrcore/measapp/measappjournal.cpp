@@ -133,7 +133,7 @@ void MeasApp::settleInterruptedResultSet()
         return;
     const QString name = QLatin1String(metaObject()->className());
     const bool inStorage = journal.kind != ResultSetJournal::Invalid
-                           && (journal.inImmediateArea() && journal.kind == ResultSetJournal::Set
+                           && ((journal.inImmediateArea() && journal.kind == ResultSetJournal::Set)
                                || isStorageFolder(journal.folder));
     bool ownFiles = true;
     for (const QString &file : journal.files)

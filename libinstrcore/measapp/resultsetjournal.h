@@ -45,8 +45,8 @@ public:
     static ResultSetJournal parse(const QByteArray &text);
     // Reads the journal at `path` (at most maxBytes + 1 bytes); `raw` gets what was read.
     static ResultSetJournal read(const QString &path, QByteArray *raw = nullptr, bool *found = nullptr);
-    // A journal's bytes for a log line: printable ASCII as it is, every other byte (line ends too) as \xNN, at
-    // most `limit` bytes of it with the number of the bytes left out.
+    // A journal's bytes for a log line: printable ASCII as it is, every other byte (line ends
+    // too) as \xNN, at most `limit` bytes of it with the number of the bytes left out.
     static QString logText(const QByteArray &raw, int limit = 512);
     // One name of a journal: one path component, no control characters.
     static bool isPlainName(const QString &name);

@@ -144,26 +144,9 @@ void MeasCert::doDataStoring()
         number = getNextInternalId(m_storeDir, m_storeFileName);
     }
     m_headerTimestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
-    QStringList paths;
-    QStringList fileNames;
-    for (int k = 1; k <= 2; ++k) {
-        QString digits = QString::number(number + unsigned(k));
-        prependLeadingZeros(digits);
-        paths << base + QLatin1Char('.') + digits + storSuffix;
-        fileNames << QFileInfo(paths.last()).fileName();
-    }
     // half a test is no result: the pair is there whole or not at all, also when the process
-    // ends while it is written (the store journal), and is not reported as saved otherwise
-    QStringList written;
-    bool complete = beginResultSet(m_storeDir, fileNames);
-    if (complete) {
-        for (int k = 1; k <= 2; ++k) {
-            if (writeStorageData(k, paths.at(k - 1)))
-                written << fileNames.at(k - 1);
-            storeStepReached(QStringLiteral("set file %1").arg(k));
-        }
-        complete = endResultSet(m_storeDir, fileNames, written).size() == fileNames.size();
-    }
+    // ends while it is written, and is not reported as saved otherwise
+    const bool complete = storeResultPair(base, number, [this](int k, const QString &path) { return writeStorageData(k, path); });
     if (!complete)
         qWarning() << "(ERR)" << Q_FUNC_INFO << ":" << "result files of" << base << "could not be written, nothing stored";
     if (!m_immediateStore)

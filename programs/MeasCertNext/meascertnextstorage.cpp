@@ -139,26 +139,9 @@ void MeasCertNext::doDataStoring()
         id = getNextInternalId(m_storeDir, m_storeFileName);
     }
     m_headerTimestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
-    QStringList paths;
-    QStringList fileNames;
-    for (int n = 1; n <= 2; ++n) {
-        QString number = QString::number(id + n);
-        prependLeadingZeros(number);
-        paths << base + QLatin1Char('.') + number + storSuffix;
-        fileNames << QFileInfo(paths.last()).fileName();
-    }
     // half a pair is no stored test: the pair is there whole or not at all, also when the
-    // process ends while it is written (the store journal)
-    QStringList written;
-    bool complete = beginResultSet(m_storeDir, fileNames);
-    if (complete) {
-        for (int n = 1; n <= 2; ++n) {
-            if (writeStorageData(n, paths.at(n - 1)))
-                written << fileNames.at(n - 1);
-            storeStepReached(QStringLiteral("set file %1").arg(n));
-        }
-        complete = endResultSet(m_storeDir, fileNames, written).size() == fileNames.size();
-    }
+    // process ends while it is written
+    const bool complete = storeResultPair(base, id, [this](int n, const QString &path) { return writeStorageData(n, path); });
     if (!complete)
         qWarning() << "Storing of the test failed: the result files could not be written to " << base;
     if (!m_immediateStore && m_storNames)

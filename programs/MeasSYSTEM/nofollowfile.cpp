@@ -123,68 +123,71 @@ NoFollowFile::Descriptor NoFollowFile::openFolder(const QString &root, const QSt
     return current;
 }
 
-NoFollowFile::Descriptor NoFollowFile::openForReading(const QString &root, const QString &relative, QString *why,
-                                                      bool *refused)
+namespace {
+
+// Opens the file `relative` below `root` with `flags` (O_NOFOLLOW added) from its folder, made
+// first with `create`; the file must be a regular one. *unopened (when given) tells a file that
+// could not be opened for another reason than a link in its place.
+NoFollowFile::Descriptor openRegular(const QString &root, const QString &relative, int flags, bool create, QString *why,
+                                     bool *unopened = nullptr)
 {
-    bool refusal = true;
-    if (!refused)
-        refused = &refusal;
-    *refused = true;
+    if (unopened)
+        *unopened = false;
     const int slash = relative.lastIndexOf(QLatin1Char('/'));
     const QString name = relative.mid(slash + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         say(why, QStringLiteral("no file name in %1").arg(relative));
-        return Descriptor();
+        return NoFollowFile::Descriptor();
     }
-    const Descriptor folder = openFolder(root, slash < 0 ? QString() : relative.left(slash), false, why);
+    const NoFollowFile::Descriptor folder =
+        NoFollowFile::openFolder(root, slash < 0 ? QString() : relative.left(slash), create, why);
     if (!folder.isValid())
-        return Descriptor();
+        return NoFollowFile::Descriptor();
     // O_NONBLOCK: a fifo planted in its place does not hold the open.
-    Descriptor file(::openat(folder.get(), encoded(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    NoFollowFile::Descriptor file(
+        ::openat(folder.get(), encoded(name).constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     if (!file.isValid()) {
-        *refused = errno == ELOOP;
-        say(why, errno == ELOOP ? QStringLiteral("a link") : systemError());
-        return Descriptor();
+        const bool link = errno == ELOOP;
+        if (unopened)
+            *unopened = !link;
+        say(why, link ? QStringLiteral("a link") : systemError());
+        return NoFollowFile::Descriptor();
     }
     struct stat info;
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         say(why, QStringLiteral("not a regular file"));
-        return Descriptor();
+        return NoFollowFile::Descriptor();
     }
-    if (info.st_nlink != 1) {
+    const int mode = ::fcntl(file.get(), F_GETFL);
+    if (mode >= 0)
+        ::fcntl(file.get(), F_SETFL, mode & ~O_NONBLOCK);
+    return file;
+}
+
+} // namespace
+
+NoFollowFile::Descriptor NoFollowFile::openForReading(const QString &root, const QString &relative, QString *why,
+                                                      bool *refused)
+{
+    bool unopened = false;
+    Descriptor file = openRegular(root, relative, O_RDONLY, false, why, &unopened);
+    if (refused)
+        *refused = !file.isValid() && !unopened;
+    if (!file.isValid())
+        return Descriptor();
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0 || info.st_nlink != 1) {
         say(why, QStringLiteral("a file of %1 names (hard links)").arg(qulonglong(info.st_nlink)));
+        if (refused)
+            *refused = true;
         return Descriptor();
     }
-    *refused = false;
-    const int flags = ::fcntl(file.get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     return file;
 }
 
 NoFollowFile::Descriptor NoFollowFile::openForWriting(const QString &root, const QString &relative, QString *why)
 {
-    const int slash = relative.lastIndexOf(QLatin1Char('/'));
-    const QString name = relative.mid(slash + 1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-        say(why, QStringLiteral("no file name in %1").arg(relative));
-        return Descriptor();
-    }
-    const Descriptor folder = openFolder(root, slash < 0 ? QString() : relative.left(slash), true, why);
-    if (!folder.isValid())
-        return Descriptor();
-    Descriptor file(::openat(folder.get(), encoded(name).constData(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
-    if (!file.isValid()) {
-        say(why, errno == ELOOP ? QStringLiteral("a link") : systemError());
-        return Descriptor();
-    }
-    struct stat info;
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        say(why, QStringLiteral("not a regular file"));
-        return Descriptor();
-    }
-    return file;
+    return openRegular(root, relative, O_WRONLY | O_CREAT | O_TRUNC, true, why);
 }
 
 namespace {
