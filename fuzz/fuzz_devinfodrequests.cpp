@@ -30,9 +30,40 @@ devinfod::BoundedServer &server()
         created->set_read_timeout(0, 200000);
         created->set_write_timeout(0, 200000);
         created->set_keep_alive_timeout(1);
+        // Bound (never accepting): the server serves connections only while it has its socket.
+        if (created->bind_to_any_port("127.0.0.1") <= 0)
+            __builtin_trap();
         return created;
     }();
     return *s;
+}
+
+} // namespace
+
+namespace {
+
+void sendAll(int sock, const uint8_t *data, size_t size)
+{
+    const char *p = reinterpret_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t n = ::send(sock, p, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        p += n;
+        size -= size_t(n);
+    }
+    ::shutdown(sock, SHUT_WR);
+}
+
+void receiveAll(int sock, std::string &into)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        into.append(buffer, size_t(n));
+    }
 }
 
 } // namespace
@@ -42,31 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         __builtin_trap();
-    std::thread client([&] {
-        const char *p = reinterpret_cast<const char *>(data);
-        size_t left = size;
-        while (left > 0) {
-            const ssize_t n = ::send(ends[1], p, left, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            p += n;
-            left -= size_t(n);
-        }
-        ::shutdown(ends[1], SHUT_WR);
-    });
+    // An input that fits the socket's buffers (with the answers to it) goes in before the
+    // connection is served, on this thread; a larger one is written and read by threads.
+    const size_t buffered = 64 * 1024;
     std::string answers;
-    std::thread reader([&] {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::recv(ends[1], buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            answers.append(buffer, size_t(n));
-        }
-    });
-    server().serveConnection(ends[0]);
-    client.join();
-    reader.join();
+    if (size <= buffered) {
+        sendAll(ends[1], data, size);
+        server().serveConnection(ends[0]);
+        receiveAll(ends[1], answers);
+    } else {
+        std::thread client([&] { sendAll(ends[1], data, size); });
+        std::thread reader([&] { receiveAll(ends[1], answers); });
+        server().serveConnection(ends[0]);
+        client.join();
+        reader.join();
+    }
     ::close(ends[1]);
     if (!answers.empty() && answers.compare(0, 5, "HTTP/") != 0)
         __builtin_trap();
