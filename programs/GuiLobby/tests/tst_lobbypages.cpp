@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlProperty>
+#include <QScopeGuard>
 
 typedef QMap<QString, QVariant> VariantMap;
 
@@ -53,6 +54,7 @@ private slots:
     void testProfileList();
     void dataStoragePage();
     void dataExportFailureShown();
+    void dataExportDoneShownWithItsPlace();
     void workflowTaskOnListAndDashboard();
     void labelListSelectionAndCableSetRemoval();
     void completionBarWidths_data();
@@ -506,6 +508,49 @@ void tst_LobbyPages::dataExportFailureShown()
     QVERIFY(QDir(m_root.path("/elsewhere")).isEmpty());
     m_qml->grab(QStringLiteral("lobby-datastorage-exportfailed"));
     QFile::remove(m_root.path("/mnt/usbflash1/" + folder));
+    QFile::remove(m_root.path("/var/tmp/sticks/usbflash1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!value("/USB_MEM_AVLB").toBool(), 10000);
+    CHECK_NO_WARNINGS();
+}
+
+// An export that went through: the page says so, and where on which stick, by the instrument's
+// clock (set ahead on its page; the folder on the stick is named by it).
+void tst_LobbyPages::dataExportDoneShownWithItsPlace()
+{
+    auto restoreClock = qScopeGuard([this] { QFile::remove(m_root.path("/var/tmp/clock/offset")); });
+    QCOMPARE(command(":SYST:DATE", {"2028", "2", "29"}), QString());
+    QVERIFY(m_root.mkpath("/var/tmp/sticks"));
+    QVERIFY(m_root.writeFile("/dev/sda1", ""));
+    QVERIFY(m_root.writeFile("/var/tmp/marker.tmp", "/dev/sda1\n"));
+    QVERIFY(QFile::rename(m_root.path("/var/tmp/marker.tmp"), m_root.path("/var/tmp/sticks/usbflash1")));
+    QTRY_VERIFY_WITH_TIMEOUT(value("/USB_MEM_AVLB").toBool(), 10000);
+    QTRY_VERIFY(QFileInfo(m_root.path("/mnt/usbflash1")).isDir());
+    const QString folder = "storage_" + call("/DEV_DATA_INST_NAME", "getString").arguments().value(0).toString() + "_"
+                           + call("/DEV_DATA_SER_NUMB", "getString").arguments().value(0).toString();
+    QDir(m_root.path("/mnt/usbflash1/" + folder)).removeRecursively();
+
+    openManagementPage("dataStorageButton", "home.datastoragemanagement");
+    if (QTest::currentTestFailed())
+        return;
+    QQuickItem *list = qobject_cast<QQuickItem *>(find("dataStorageList"));
+    QVERIFY(list);
+    QTRY_VERIFY(!list->property("model").value<QVariantList>().value(0).value<QObject *>()->property("disabled").toBool());
+    key(Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(popupText().startsWith("Data exported to "), 15000);
+    QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
+    QVERIFY(!value("/STOR_DATA_EXP_ERR").toBool());
+    const QStringList stamps = QDir(m_root.path("/mnt/usbflash1/" + folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(stamps.size(), 1);
+    QVERIFY2(stamps.first().startsWith("2028-02-29T") || stamps.first().startsWith("2028-02-28T")
+                 || stamps.first().startsWith("2028-03-01T"),
+             qPrintable(stamps.first()));
+    const QString stamp = stamps.first();
+    QVERIFY(QFile::exists(m_root.path("/mnt/usbflash1/" + folder + "/" + stamp + "/Device.info")));
+    // The summary table inside is named by the same clock.
+    QVERIFY(QFile::exists(m_root.path(QString("/mnt/usbflash1/%1/%2/%2_%3_001.csv").arg(folder, stamp, stamp.left(10)))));
+    QCOMPARE(popupText(), "Data exported to USB1/" + folder + "/" + stamps.first());
+    QCOMPARE(value("/STOR_DATA_EXP_DEST").toString(), "USB1/" + folder + "/" + stamps.first());
+    m_qml->grab(QStringLiteral("lobby-datastorage-exportdone"));
     QFile::remove(m_root.path("/var/tmp/sticks/usbflash1"));
     QTRY_VERIFY_WITH_TIMEOUT(!value("/USB_MEM_AVLB").toBool(), 10000);
     CHECK_NO_WARNINGS();
