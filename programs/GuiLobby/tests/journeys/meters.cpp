@@ -666,14 +666,21 @@ void powerMeterJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
     QVariantList reading;
-    const bool low = InstrumentRun::waitFor([&] {
+    // The process is asked after the screen showed LOW: a reading taken before the screen's
+    // texts may be older than what they show (the first readings after the start are invalid,
+    // and on a slow machine reading the texts takes long).
+    bool low = false;
+    const bool agreed = InstrumentRun::waitFor([&] {
+        low = InstrumentRun::joined(run.texts()).contains(QLatin1String("LOW"));
+        if (!low)
+            return false;
         reading = variantsOf(run.value(app, QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
-        return InstrumentRun::joined(run.texts()).contains(QLatin1String("LOW"));
+        // getValueComp: the value, its status (2: under range), the time.
+        return reading.size() >= 2 && reading.at(1).toInt() == 2;
     }, 15000);
     QVERIFY2(low, qPrintable(InstrumentRun::joined(run.texts())));
-    // getValueComp: the value, its status (2: under range), the time.
-    QVERIFY2(reading.size() >= 2 && reading.at(1).toInt() == 2,
-             qPrintable(QStringLiteral("%1 elements, status %2").arg(reading.size()).arg(reading.value(1).toString())));
+    QVERIFY2(agreed, qPrintable(QStringLiteral("the screen shows LOW, the process: %1 elements, status %2")
+                                    .arg(reading.size()).arg(reading.value(1).toString())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag));
 
     Partner partner(run);
