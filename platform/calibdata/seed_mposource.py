@@ -56,6 +56,15 @@ def write(path, size, fields):
 
 
 def main():
+    # --help prints the usage; an option the script does not know is refused, never taken for a
+    # file or folder name.
+    args = sys.argv[1:]
+    if "-h" in args or "--help" in args:
+        print(__doc__.strip())
+        sys.exit(0)
+    if len(args) < 1 or any(a.startswith("-") for a in args):
+        print(__doc__.strip(), file=sys.stderr)
+        sys.exit(2)
     calib = os.path.join(sys.argv[1], "norv/calibfs")
     os.makedirs(calib, exist_ok=True)
     fields = []
