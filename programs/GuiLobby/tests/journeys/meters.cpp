@@ -626,8 +626,7 @@ void sourceJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(selected.size() >= 2 && !selected[0].toBool() && selected[1].toBool(),
              qPrintable(QVariant(selected).toStringList().join(QLatin1Char(' '))));
     QVERIFY2(!run.waitForText(warning, 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
-    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag),
-                     QStringLiteral("the source's wavelength and power texts are white on the laser-on orange"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag));
     // The partner identifies 1550 nm alone and reads this unit's level over the bench's 0 dB
     // fiber: the source's power (auto-lambda: its modulated level) as the meter's one wavelength.
     const double level = run.value(app, QStringLiteral("/SOUR_POW_WLEN2")).toDouble();
