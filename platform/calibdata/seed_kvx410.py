@@ -19,6 +19,8 @@ import os
 import struct
 import sys
 
+import seedargs
+
 P = 348  # the parameter area starts behind the common header
 
 
@@ -37,15 +39,7 @@ def write(path, size, fields):
 
 
 def main():
-    # --help prints the usage; an option the script does not know is refused, never taken for a
-    # file or folder name.
-    args = sys.argv[1:]
-    if "-h" in args or "--help" in args:
-        print(__doc__.strip())
-        sys.exit(0)
-    if len(args) < 1 or any(a.startswith("-") for a in args):
-        print(__doc__.strip(), file=sys.stderr)
-        sys.exit(2)
+    seedargs.arguments(__doc__)
     root = sys.argv[1]
     calib = os.path.join(root, "norv/calibfs")
     os.makedirs(calib, exist_ok=True)

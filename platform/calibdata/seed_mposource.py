@@ -18,6 +18,8 @@ import os
 import struct
 import sys
 
+import seedargs
+
 P = 348  # the parameter area starts behind the common header
 
 # (name, size, format) in file order of ConfigFile_revo1mfs.dat
@@ -56,15 +58,7 @@ def write(path, size, fields):
 
 
 def main():
-    # --help prints the usage; an option the script does not know is refused, never taken for a
-    # file or folder name.
-    args = sys.argv[1:]
-    if "-h" in args or "--help" in args:
-        print(__doc__.strip())
-        sys.exit(0)
-    if len(args) < 1 or any(a.startswith("-") for a in args):
-        print(__doc__.strip(), file=sys.stderr)
-        sys.exit(2)
+    seedargs.arguments(__doc__)
     calib = os.path.join(sys.argv[1], "norv/calibfs")
     os.makedirs(calib, exist_ok=True)
     fields = []
