@@ -295,6 +295,8 @@ void MeasRAzedu::createSetupComponents()
     const QString defaultProfile = getDefaultProfileName(ribbonDefaults());
     log(QStringLiteral("Default profile: \"%1\"").arg(defaultProfile));
     m_inspPrfName = new SetupListedString(QStringLiteral("/INSP_PRF_NAME"), defaultProfile, m_inspPrfNames, true, true);
+    // The centring's default is that of the default profile's kind.
+    m_autoCntrProfile = m_inspPrfName->getString();
     m_inspTipName = new SetupListedString(QStringLiteral("/INSP_TIP_NAME"), QString(), m_inspTipNames, true, true);
     m_inspTipNameLast = new SetupString(QStringLiteral("/INSP_TIP_NAME_LAST"), QString(), true, true);
     m_fwupRslt = new SetupString(QStringLiteral("/FWUP_RSLT"), QString(), false, false);
