@@ -27,6 +27,7 @@
 # switched off").
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
 if [ "${INSTR_RUN_NO_BUILD:-0}" != 1 ]; then
   bash "$top/scripts/setup.sh"

@@ -17,6 +17,7 @@
 #include "setuparrayitem.h"
 #include "setupstring.h"
 #include "storageelemsmap.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -143,7 +144,7 @@ void MeasCert::doDataStoring()
             + m_storeFileName;
         number = getNextInternalId(m_storeDir, m_storeFileName);
     }
-    m_headerTimestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+    m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
     // half a test is no result: the pair is there whole or not at all, also when the process
     // ends while it is written, and is not reported as saved otherwise
     const bool complete = storeResultPair(base, number, [this](int k, const QString &path) { return writeStorageData(k, path); });

@@ -18,6 +18,7 @@
 #include "setupstring.h"
 #include "storageelemsmap.h"
 #include "testsetupconfigmapmap.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -138,7 +139,7 @@ void MeasCertNext::doDataStoring()
         base = QStringLiteral("/norv/datafs/external/storage/") + m_storeDir + QLatin1Char('/') + m_storeFileName;
         id = getNextInternalId(m_storeDir, m_storeFileName);
     }
-    m_headerTimestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+    m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
     // half a pair is no stored test: the pair is there whole or not at all, also when the
     // process ends while it is written
     const bool complete = storeResultPair(base, id, [this](int n, const QString &path) { return writeStorageData(n, path); });
