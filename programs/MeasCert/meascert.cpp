@@ -93,12 +93,10 @@ bool MeasCert::lengthWithinLimit(double metres)
     return metres >= 0 && metres <= limit;
 }
 
-// The counter readings without their largest and smallest one, averaged (1000 / 66.5 ns a
-// count); the newer hardware generation delivers the averaged delay itself.
+// The readings without their largest and smallest one, averaged (1000 / 66.5 ns a count), on
+// either head.
 double MeasCert::delayFromCollectedReadings()
 {
-    if (m_hwVersion == HW4820_7003)
-        return Tier1Process::delayFromCollectedReadings();
     if (m_delayCount < 1)
         return 0.0;
     if (m_delayCount > 2) {
@@ -111,6 +109,13 @@ double MeasCert::delayFromCollectedReadings()
         readings << QString::number(r);
     qDebug() << "Delay Values: " << ("(" + readings.join(QStringLiteral(", ")) + ")") << " / average: " << average;
     return average / 66.5 * 1000.0;
+}
+
+double MeasCert::getLengthCorrection()
+{
+    const double correction = Tier1Process::getLengthCorrection();
+    qDebug() << "Temperature length correction: " << correction;
+    return correction;
 }
 
 // The reference cords: one jumper is taken off the measured length, three add one.

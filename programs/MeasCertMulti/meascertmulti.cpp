@@ -566,8 +566,10 @@ void MeasCertMulti::finishMeasurementDeactivation()
     testCfgErr->forceSetValue(0);
     handOver->clearLinkCountSync();
     hwDriver->setPcf8574Bit0(false);
+    setLaserLed(false);
     disconnect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &MeasCertMulti::evaluateFiberComMessage);
     hwDriver->closeFiberCommPath();
+    clearFiberComMessages(true, true);
     hwDriver->suspendMcuCommunication();
     measActSetup->forceSetValue(false);
     handOver->releaseHolder();
@@ -583,6 +585,7 @@ void MeasCertMulti::prepareToStandby()
         m_stateMachine->stop();
         hwDriver->hwPrepareToStandby();
         hwDriver->setPcf8574Bit0(false);
+        setLaserLed(false);
     }
     storeSetups(m_setupFilePath);
     setStatus(QStringLiteral("ReadyForStandby"));

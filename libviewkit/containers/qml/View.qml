@@ -46,7 +46,13 @@ Rectangle {
     // A menu to reopen when the view gets the focus back.
     property Item previousMenu: null
     property Item inputDialogGlobal: mainWindowPointer ? mainWindowPointer.inputDialog : null
+    // The menu key and the menu arrow do nothing while set; the on-screen menu is not shown.
     property bool disableOnScreenMenuProperty: false
+    // The view's background under the menu arrow is dark (a light arrow is drawn) or light (a
+    // dark one); by default the frame's background of the look.
+    property bool darkBg: guiVersion !== 2
+    // The on-screen menu folded away by its arrow.
+    property bool onScreenMenuFolded: false
     property int statusBarHeight: statusBarItem.visible ? statusBarItem.height : 0
     property alias menuButtons: onScreenMenuItem
 
@@ -86,6 +92,8 @@ Rectangle {
         moreMenu.close()
         viewMenu.close()
     }
+    // A touch on the menu arrow: folds the on-screen menu away or brings it back.
+    function menuArrowClicked() { onScreenMenuFolded = !onScreenMenuFolded }
     function switchSubView(index) {
         if (mainWindowPointer)
             mainWindowPointer.switchSubView(index)
@@ -143,9 +151,31 @@ Rectangle {
         objectName: "onScreenMenu"
         anchors.bottom: parent.bottom
         width: parent.width
-        visible: !view.disableOnScreenMenuProperty
-        enabled: !view.disableOnScreenMenuProperty
+        visible: !view.disableOnScreenMenuProperty && !view.onScreenMenuFolded
+        enabled: visible
         viewPointer: view
+    }
+
+    // The menu arrow, centred on the top edge of the on-screen menu (on the bottom of the view
+    // while the menu is folded away): down to fold the menu, up to bring it back.
+    Text {
+        id: menuArrow
+        objectName: "menuArrow"
+        z: GlobalDefines.onScreenArrowLayer
+        visible: !view.disableOnScreenMenuProperty && onScreenMenuItem.hasButtons
+        enabled: visible
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: onScreenMenuItem.visible ? onScreenMenuItem.top : parent.bottom
+        text: view.onScreenMenuFolded ? "\u25B2" : "\u25BC"
+        font.pixelSize: 12 * view.mag
+        color: view.darkBg ? StyleDefines.white : StyleDefines.darkGrey
+        MouseArea {
+            anchors.fill: parent
+            anchors.leftMargin: -12
+            anchors.rightMargin: -12
+            anchors.topMargin: -4
+            onClicked: view.menuArrowClicked()
+        }
     }
 
     OnScreenListMenu {
