@@ -49,8 +49,8 @@ Rectangle {
     // The menu key and the menu arrow do nothing while set; the on-screen menu is not shown.
     property bool disableOnScreenMenuProperty: false
     // The view's background under the menu arrow is dark (a light arrow is drawn) or light (a
-    // dark one); by default the frame's background of the look.
-    property bool darkBg: guiVersion !== 2
+    // dark one, the default: the panels of the measurement views are light).
+    property bool darkBg: false
     // The on-screen menu folded away by its arrow.
     property bool onScreenMenuFolded: false
     property int statusBarHeight: statusBarItem.visible ? statusBarItem.height : 0
@@ -157,18 +157,22 @@ Rectangle {
     }
 
     // The menu arrow, centred on the top edge of the on-screen menu (on the bottom of the view
-    // while the menu is folded away): down to fold the menu, up to bring it back.
+    // while the menu is folded away): down to fold the menu, up to bring it back. A full-screen
+    // menu or dialog covers it.
     Text {
         id: menuArrow
         objectName: "menuArrow"
         z: GlobalDefines.onScreenArrowLayer
-        visible: !view.disableOnScreenMenuProperty && onScreenMenuItem.hasButtons
+        visible: !view.disableOnScreenMenuProperty && !view.fullScreenMenuOpen && onScreenMenuItem.hasButtons
         enabled: visible
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: onScreenMenuItem.visible ? onScreenMenuItem.top : parent.bottom
         text: view.onScreenMenuFolded ? "\u25B2" : "\u25BC"
         font.pixelSize: 12 * view.mag
         color: view.darkBg ? StyleDefines.white : StyleDefines.darkGrey
+        // Its edge in the other colour keeps it apart from a picture or a coloured frame behind.
+        style: Text.Outline
+        styleColor: view.darkBg ? StyleDefines.darkGrey : StyleDefines.white
         MouseArea {
             anchors.fill: parent
             anchors.leftMargin: -12

@@ -584,10 +584,9 @@ void tst_ClassicQml::menuArrow_foldsTheMenuAndFollowsTheBackground()
         QTest::mouseClick(m_main->view(), Qt::LeftButton, Qt::NoModifier,
                           i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     };
-    // The look's own background: dark in the first look, light in the second.
-    const bool dark = m_setup->guiVersion() != 2;
-    QCOMPARE(view->property("darkBg").toBool(), dark);
-    QCOMPARE(arrow->property("color").value<QColor>(), QColor(dark ? "#ffffff" : "#666666"));
+    // A view is light unless it says otherwise: a dark arrow.
+    QVERIFY(!view->property("darkBg").toBool());
+    QCOMPARE(arrow->property("color").value<QColor>(), QColor("#666666"));
     QVERIFY(arrow->isVisible() && menu->isVisible());
     QCOMPARE(arrow->property("text").toString(), QString::fromUtf8("\u25BC"));
     QCOMPARE(bottom(arrow), menu->mapToScene(QPointF(0, 0)).y());
@@ -605,6 +604,11 @@ void tst_ClassicQml::menuArrow_foldsTheMenuAndFollowsTheBackground()
     QVERIFY(view->setProperty("disableOnScreenMenuProperty", true));
     QVERIFY(!arrow->isVisible() && !menu->isVisible());
     QVERIFY(view->setProperty("disableOnScreenMenuProperty", false));
+    QVERIFY(arrow->isVisible());
+    // Under a full-screen menu there is no arrow to touch.
+    QVERIFY(view->setProperty("fullScreenMenuOpen", true));
+    QVERIFY(!arrow->isVisible());
+    QVERIFY(view->setProperty("fullScreenMenuOpen", false));
     QVERIFY(arrow->isVisible());
 
     // A stored-results view is dark unless the program's view says otherwise.
