@@ -255,6 +255,9 @@ void tst_MeasLoss::darkOffsetFailure_measuringGoesOnAndRetries()
             n += line.startsWith(prefix) ? 1 : 0;
         return n;
     };
+    // The loss sequence runs with the source on.
+    get("/SOUR_ENAB_LSR", "setValue", {true});
+    QVERIFY(waitFor([this] { return optics.sequenceOn(); }));
     darkOffsetMode = mode;
     const int before = count("P1D");
     // the process object's own slots are also on /LOSS_OBJECT

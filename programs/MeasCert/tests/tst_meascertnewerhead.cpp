@@ -1,7 +1,5 @@
 #include "tier1unitfixture.h"
 
-#include <QSerialPort>
-
 // The first-generation Tier 1 process (MeasCert) on the newer optics head (hardware version
 // "4820-7003-A1"), its output looped back to its own input: it keeps its own sequences there.
 // The instrument is not the variant with the disconnect signal, so the single-mode sources go out
@@ -23,17 +21,10 @@ private slots:
     void referenceAndTest_keepTheFirstGenerationSequences();
 
 private:
-    QString state() const { return MeasProcessTest::call(service, "/REVO1_OBJECT", "getStateMachineStatus").toString(); }
-    QString command(const QString &header) const
-    {
-        return get("/MEAS_APPL_OBJ", "executeRemoteCommand", {header, "", "", "", ""}).toString();
-    }
     // The MCU lines of one run (reference or test) started by `header`, from its start until the
     // unit is idle again with `done` holding.
     QList<QByteArray> run(const QString &header, const std::function<bool()> &done);
     static QList<QByteArray> starting(const QList<QByteArray> &lines, const QByteArray &prefix);
-
-    QSerialPort loop;
 };
 
 void tst_MeasCertNewerHead::initTestCase()
@@ -43,30 +34,27 @@ void tst_MeasCertNewerHead::initTestCase()
     standIn.setQuiet("/DEV_DATA_HW_VER_NUMB", "", "4820-7003-A1");
     // The head's MCU averages the round trip itself: 2000 ns over the loop.
     optics.setRoundTripDelay([] { return 2000.0; });
-    loop.setPortName(relay.slavePath(FiberLinkRelay::B));
-    QVERIFY(loop.open(QIODevice::ReadWrite));
-    connect(&loop, &QSerialPort::readyRead, this, [this] { loop.write(loop.readAll()); });
+    QVERIFY(loopLinkBack());
     startUnit();
     QVERIFY(get("/TEST_STP_LIST", "setValue", {"default", "MeasType", QVariant::fromValue(QDBusVariant(QString("SM/Loopback")))})
                 .toBool());
     QVERIFY(get("/DEV_TYPE", "setValue", {0}).toBool());
-    QVERIFY2(waitFor([this] { return get("/INST_SYNC", "getValue").toBool() && state() == "MeasIdle"; }, 30000),
+    QVERIFY2(waitFor([this] { return get("/INST_SYNC", "getValue").toBool() && stateMachineStatus() == "MeasIdle"; }, 30000),
              output.right(3000).constData());
     QVERIFY2(output.contains("HW4820_7003"), "the unit did not take the newer head");
 }
 
 void tst_MeasCertNewerHead::cleanupTestCase()
 {
-    loop.close();
     stopUnit();
 }
 
 QList<QByteArray> tst_MeasCertNewerHead::run(const QString &header, const std::function<bool()> &done)
 {
     peer.clearReceived();
-    if (command(header) != QString())
+    if (remoteCommand(header) != QString())
         return {};
-    if (!waitFor([&] { return done() && state() == "MeasIdle"; }, 30000))
+    if (!waitFor([&] { return done() && stateMachineStatus() == "MeasIdle"; }, 30000))
         return {};
     return peer.receivedLines();
 }
