@@ -568,9 +568,10 @@ void tst_ClassicQml::subViewsAndDialogs()
     QVERIFY(item("testMainView")->hasActiveFocus());
 }
 
-// The frame's menu arrow: on top of the on-screen menu, light on a dark background and dark on a
-// light one; a touch folds the menu away (the arrow then points up from the bottom of the view)
-// and brings it back; with the on-screen menu disabled there is no arrow.
+// The frame's menu arrow: right of the on-screen menu's row, on the view's background, light on a
+// dark background and dark on a light one; a touch folds the menu away (the arrow then points up
+// from a strip of its own at the bottom of the view) and brings it back; with the on-screen menu
+// disabled there is no arrow.
 void tst_ClassicQml::menuArrow_foldsTheMenuAndFollowsTheBackground()
 {
     QVERIFY(m_main);
@@ -584,22 +585,36 @@ void tst_ClassicQml::menuArrow_foldsTheMenuAndFollowsTheBackground()
         QTest::mouseClick(m_main->view(), Qt::LeftButton, Qt::NoModifier,
                           i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     };
-    // A view is light unless it says otherwise: a dark arrow.
-    QVERIFY(!view->property("darkBg").toBool());
+    // By default the view's own colour tells: the frame's purple of the first look (a light
+    // arrow), the light grey of the second (a dark one); and the view's colour when it sets one.
+    const bool dark = m_setup->guiVersion() != 2;
+    QCOMPARE(view->property("darkBg").toBool(), dark);
+    QCOMPARE(arrow->property("color").value<QColor>(), QColor(dark ? "#ffffff" : "#666666"));
+    const QVariant colour = view->property("color");
+    QVERIFY(view->setProperty("color", QColor("#f0f0f0")));
     QCOMPARE(arrow->property("color").value<QColor>(), QColor("#666666"));
+    QVERIFY(view->setProperty("color", QColor("#303c48")));
+    QCOMPARE(arrow->property("color").value<QColor>(), QColor("#ffffff"));
+    QVERIFY(view->setProperty("color", colour));
     QVERIFY(arrow->isVisible() && menu->isVisible());
     QCOMPARE(arrow->property("text").toString(), QString::fromUtf8("\u25BC"));
-    QCOMPARE(bottom(arrow), menu->mapToScene(QPointF(0, 0)).y());
+    // In the menu's row, right of its buttons; nothing of the view lies under it.
+    const auto box = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    const auto buttonsRight = [&] {
+        return box(menu).left() + menu->property("count").toInt() * menu->width() / menu->property("columns").toInt();
+    };
+    QVERIFY(box(arrow).top() >= box(menu).top() && box(arrow).bottom() <= box(menu).bottom());
+    QVERIFY(box(arrow).left() >= buttonsRight());
     grab(QStringLiteral("11-menu-arrow"));
 
     tap(arrow);
     QTRY_VERIFY(!menu->isVisible());
     QCOMPARE(arrow->property("text").toString(), QString::fromUtf8("\u25B2"));
-    QCOMPARE(bottom(arrow), bottom(view));
+    QVERIFY(bottom(arrow) <= bottom(view) && bottom(arrow) > bottom(view) - 16);
     grab(QStringLiteral("12-menu-folded"));
     tap(arrow);
     QTRY_VERIFY(menu->isVisible());
-    QCOMPARE(bottom(arrow), menu->mapToScene(QPointF(0, 0)).y());
+    QVERIFY(box(arrow).left() >= buttonsRight());
 
     QVERIFY(view->setProperty("disableOnScreenMenuProperty", true));
     QVERIFY(!arrow->isVisible() && !menu->isVisible());
@@ -617,12 +632,18 @@ void tst_ClassicQml::menuArrow_foldsTheMenuAndFollowsTheBackground()
     QTRY_VERIFY_WITH_TIMEOUT(item("measDataView") && item("measDataView")->isVisible(), 5000);
     QQuickItem *data = item("measDataView");
     QQuickItem *dataArrow = data->findChild<QQuickItem *>(QStringLiteral("menuArrow"));
-    QVERIFY(dataArrow && dataArrow->isVisible());
+    QVERIFY(dataArrow);
+    // Its row of buttons is full (the sixth is "More"): no room for the arrow.
+    QVERIFY(!dataArrow->isVisible());
+    const QVariant more = data->property("button6Text");
+    QVERIFY(data->setProperty("button6Text", QString()));
+    QVERIFY(dataArrow->isVisible());
     QVERIFY(data->property("darkBg").toBool());
     QCOMPARE(dataArrow->property("color").value<QColor>(), QColor("#ffffff"));
     QVERIFY(data->setProperty("darkBg", false));
     QCOMPARE(dataArrow->property("color").value<QColor>(), QColor("#666666"));
     QVERIFY(data->setProperty("darkBg", true));
+    QVERIFY(data->setProperty("button6Text", more));
     key(Qt::Key_B);
     QTRY_VERIFY(item("testMainView")->isVisible());
 }

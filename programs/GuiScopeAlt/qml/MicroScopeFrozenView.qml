@@ -8,8 +8,6 @@ MeasurementView {
     id: frozenView
     objectName: "microScopeFrozenView"
     color: "white"
-    // The menu arrow stands on the picture's frame (grey, or the verdict's colour): drawn light.
-    darkBg: true
     statusBarHidden: true
     resultTimerRunning: false
 

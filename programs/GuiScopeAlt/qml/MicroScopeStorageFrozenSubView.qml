@@ -7,8 +7,6 @@ SubView {
     id: storedView
     objectName: "microScopeStorageFrozenSubView"
     color: "white"
-    // The menu arrow stands on the picture's frame (grey, or the verdict's colour): drawn light.
-    darkBg: true
     statusBarHidden: true
     resultTimerRunning: false
 

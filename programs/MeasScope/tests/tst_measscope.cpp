@@ -924,9 +924,12 @@ void tst_MeasScope::firmwareUpdate()
     QVERIFY(get("/FWUP_RSLT").toString().startsWith("Running"));
     QVERIFY(waitFor([&] { return !get("/FWUP_RSLT").toString().startsWith("Running"); }, 90000));
     QCOMPARE(get("/FWUP_RSLT").toString(), result);
+    // (the program's output reaches the test after the result may have)
     for (const QString &line : logged)
-        QVERIFY2(this->logged(30, line, from), qPrintable(line + "\n" + QString::fromLocal8Bit(m_output.mid(from).right(4000))));
-    QVERIFY2(this->logged(23, "Device file \"/dev/ttyACM_ZOV_3\" found after", from), m_output.mid(from).right(4000).constData());
+        QVERIFY2(waitFor([&] { return this->logged(30, line, from); }, 10000),
+                 qPrintable(line + "\n" + QString::fromLocal8Bit(m_output.mid(from).right(4000))));
+    QVERIFY2(waitFor([&] { return this->logged(23, "Device file \"/dev/ttyACM_ZOV_3\" found after", from); }, 10000),
+             m_output.mid(from).right(4000).constData());
     if (uploaded.isEmpty())
         QVERIFY(m_peer->lastBlock().isEmpty());
     else
