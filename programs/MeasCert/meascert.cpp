@@ -93,8 +93,9 @@ bool MeasCert::lengthWithinLimit(double metres)
     return metres >= 0 && metres <= limit;
 }
 
-// The readings without their largest and smallest one, averaged (1000 / 66.5 ns a count), on
-// either head.
+// The readings without their largest and smallest one, averaged, in ns: the older head's
+// counter counts 66.5 a microsecond; the newer head's MCU reads in 0.1 ns (the driver's unit
+// there), which the counter's factor would make some 150 times too long.
 double MeasCert::delayFromCollectedReadings()
 {
     if (m_delayCount < 1)
@@ -108,7 +109,7 @@ double MeasCert::delayFromCollectedReadings()
     for (int r : qAsConst(m_delayReadings))
         readings << QString::number(r);
     qDebug() << "Delay Values: " << ("(" + readings.join(QStringLiteral(", ")) + ")") << " / average: " << average;
-    return average / 66.5 * 1000.0;
+    return m_hwVersion == HW4820_7003 ? average * 0.1 : average / 66.5 * 1000.0;
 }
 
 double MeasCert::getLengthCorrection()

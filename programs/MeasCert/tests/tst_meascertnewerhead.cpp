@@ -1,5 +1,7 @@
 #include "tier1unitfixture.h"
 
+#include <atomic>
+
 // The first-generation Tier 1 process (MeasCert) on the newer optics head (hardware version
 // "4820-7003-A1"), its output looped back to its own input: it keeps its own sequences there.
 // The instrument is not the variant with the disconnect signal, so the single-mode sources go out
@@ -25,6 +27,8 @@ private:
     // unit is idle again with `done` holding.
     QList<QByteArray> run(const QString &header, const std::function<bool()> &done);
     static QList<QByteArray> starting(const QList<QByteArray> &lines, const QByteArray &prefix);
+
+    std::atomic<int> roundTripNs{100};
 };
 
 void tst_MeasCertNewerHead::initTestCase()
@@ -32,8 +36,8 @@ void tst_MeasCertNewerHead::initTestCase()
     QVERIFY(prepareUnit());
     QVERIFY(root.writeFile("/norv/data/factorysettings/REVO1/FiberCableList.csv", "SMF-28;Generic;SMF;1.4682\n"));
     standIn.setQuiet("/DEV_DATA_HW_VER_NUMB", "", "4820-7003-A1");
-    // The head's MCU averages the round trip itself: 2000 ns over the loop.
-    optics.setRoundTripDelay([] { return 2000.0; });
+    // The head's MCU measures the round trip over the loop itself.
+    optics.setRoundTripDelay([this] { return double(roundTripNs); });
     QVERIFY(loopLinkBack());
     startUnit();
     QVERIFY(get("/TEST_STP_LIST", "setValue", {"default", "MeasType", QVariant::fromValue(QDBusVariant(QString("SM/Loopback")))})
@@ -70,11 +74,21 @@ QList<QByteArray> tst_MeasCertNewerHead::starting(const QList<QByteArray> &lines
 
 void tst_MeasCertNewerHead::referenceAndTest_keepTheFirstGenerationSequences()
 {
+    // The reference over the cords alone (100 ns), the test over 2000 ns more of fiber.
+    roundTripNs = 100;
     const QList<QByteArray> reference = run(":SENS:ABS:TO:REF", [this] { return !get("/SENS_ABS_TO_REF_BUSY", "getValue").toBool(); });
     QVERIFY2(!reference.isEmpty(), output.right(3000).constData());
     const int from = output.size();
+    roundTripNs = 2100;
     const QList<QByteArray> test = run(":AUTO:TEST:STEP", [this] { return get("/AUTO_TEST_RSLT_AVLB", "getValue").toBool(); });
     QVERIFY2(!test.isEmpty(), output.right(3000).constData());
+    // The head's readings are 0.1 ns: the delay is the round trip, the length that of the fiber
+    // less one reference cord ("1 Jumper"), as on the older head.
+    QVERIFY2(qAbs(get("/FIB_PRPG_DLY", "getValue").toDouble() - 2100.0) < 1.0, qPrintable(get("/FIB_PRPG_DLY", "getValue").toString()));
+    const double expected = 2000.0 * 0.299792458 / (2.0 * 1.4682) - 2.0;
+    const double length = get("/FIB_LNGT", "getValue").toDouble();
+    const double metres = get("/LNGT_UNIT", "getValue").toInt() == 0 ? length : length / 3.2808399;
+    QVERIFY2(qAbs(metres - expected) < 1.0, qPrintable(QString::number(metres)));
 
     for (const QList<QByteArray> &lines : {reference, test}) {
         // Both lasers of the single-mode output, the measurement signal and the link's laser at
