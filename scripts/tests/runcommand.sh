@@ -11,8 +11,12 @@ start_run_command() {
   local build="$1" port
   shift
   port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  # Emptied here, not by the background job's redirection: that one happens whenever the job
+  # gets to run, and until then the log of the run before would be read as this one's (its
+  # "running" line, its bus that is gone).
+  : >"$work/run.log"
   env -u DISPLAY -u INSTR_ROOT DEVINFOD_PORT="$port" INSTR_RUN_NO_BUILD=1 INSTR_RUN_ROOT="$work/root" \
-    INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=offscreen "$@" bash "$top/scripts/run-instrument.sh" >"$work/run.log" 2>&1 &
+    INSTR_BUILD_DIR="$build" QT_QPA_PLATFORM=offscreen "$@" bash "$top/scripts/run-instrument.sh" >>"$work/run.log" 2>&1 &
   run_pid=$!
   # The deadline is on the clock: a round of the loop takes no fixed time.
   local deadline=$((SECONDS + 120))

@@ -39,11 +39,14 @@ system_pid() {
     GetConnectionUnixProcessID s com.norv.wyx.app.system 2>/dev/null | cut -d' ' -f2
 }
 wait_running() {
-  for ((i = 0; i < 600; i++)); do
-    [ "$(system_call /MEAS_APPL_OBJ $I getMeasApplicationStatus 2>/dev/null)" = 's "Running"' ] && return 0
+  # The deadline is on the clock: a round of the loop takes no fixed time.
+  local deadline=$((SECONDS + 60)) answer=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    answer="$(system_call /MEAS_APPL_OBJ $I getMeasApplicationStatus 2>&1)" || true
+    [ "$answer" = 's "Running"' ] && return 0
     sleep 0.1
   done
-  fail "the system process is not running"
+  fail "the system process on $bus is not running (its status: $answer)"
 }
 has_project() { system_call /PROJ_LIST $I getAllKeys 2>/dev/null | grep -q "\"$1\""; }
 lobby_pids() { sed -n 's/^instrument: started GuiLobby (pid \([0-9]*\).*/\1/p' "$work/run.log"; }
