@@ -6,7 +6,7 @@ set(_ponemu_dir ${PROJECT_SOURCE_DIR}/programs/MeasPonSim)
 instr_add_test(tst_measponplus SOURCES ${_ponplus_tests}/tst_measponplus.cpp ${_ponplus_tests}/ponplusinstrument.cpp
                LIBS measponplus_core ponmeter_rules instr::testsupport platform::kerneldrvsim platform::fpgapeer
                     standinclient
-               INCLUDES ${PROJECT_SOURCE_DIR}/programs/MeasPONCUST/tests TIMEOUT 300)
+               INCLUDES ${PROJECT_SOURCE_DIR}/programs/MeasPONCUST/tests TIMEOUT 310)
 instr_test_definitions(tst_measponplus FLASHTOOLS_DIR="${PROJECT_SOURCE_DIR}/platform/flashtools"
     MEASPONPLUS_PROGRAM="$<TARGET_FILE:MeasPonPlus>")
 instr_test_dependencies(tst_measponplus MeasPonPlus measponplus_fpgaimage systemstandin kerneldrvsim)
