@@ -257,9 +257,17 @@ bool PlwkWrapper::checkTestConfigurations(const SettingsMap &profileEntry)
         const QVariantMap config = JsonFormatter::getSettingsMap(it.value().toString());
         const QDBusMessage reply = callApplication(appId, QStringLiteral("/MEAS_APPL_OBJ"), QStringLiteral("testConfigRefusal"),
                                                    {QVariant(config)});
+        if (reply.type() == QDBusMessage::InvalidMessage) {
+            qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId
+                               << "not checked: the application is not running";
+            continue;
+        }
         if (reply.type() != QDBusMessage::ReplyMessage) {
+            // Busy (starting, or waiting for this process itself): it checks the configuration
+            // when it fetches it; the technician learns that it was not checked here.
             qDebug().noquote() << "(DEV)" << importSig << ": test configuration of" << appId
                                << "not checked: the application does not answer" << reply.errorMessage();
+            m_importErrors << testName(appId) + QStringLiteral(": the test settings could not be checked yet.");
             continue;
         }
         const QString refusal = reply.arguments().value(0).toString();
@@ -275,7 +283,7 @@ bool PlwkWrapper::checkTestConfigurations(const SettingsMap &profileEntry)
             const QDBusMessage type = callApplication(appId, QStringLiteral("/DEV_TYPE"), QStringLiteral("getValue"), {});
             if (type.type() == QDBusMessage::ReplyMessage && plainValue(type.arguments().value(0)).toInt() == 1)
                 m_importErrors << testName(appId)
-                                      + QStringLiteral(": this unit is the Remote one. Switch it to Local to test with the task's settings.");
+                                      + QStringLiteral(": this unit is the Remote one. Switch it to Local, then start the test from the label list.");
         }
     }
     return runnable;

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QSignalSpy>
 
 // The workflow commands of the system process on the test's bus: tasks imported from a file and
@@ -42,6 +43,7 @@ public:
     ~AppStandIn() override { QDBusConnection::disconnectFromBus(m_connection.name()); }
     // What the application answers when the system process checks a task's configuration.
     void refuseWith(const QString &reason) { m_refusal = reason; }
+    void answerLate() { m_busy = true; }
     QDBusConnection connection() const { return m_connection; }
     void stored(const QString &appId, const QStringList &files)
     {
@@ -54,6 +56,9 @@ public slots:
     QString testConfigRefusal(const QVariantMap &config)
     {
         m_checked << config;
+        // busy longer than the system process waits for an answer
+        if (m_busy)
+            QThread::msleep(4000);
         return m_refusal;
     }
     QString executeRemoteCommand(const QString &header, const QString &project, const QString &label,
@@ -72,6 +77,7 @@ public:
 private:
     QString m_storage;
     QString m_refusal;
+    bool m_busy = false;
     QDBusConnection m_connection;
 };
 
@@ -735,8 +741,10 @@ void tst_PlwkBus::tasksTheApplicationsRefuse_data()
     QTest::newRow("reason with a line break") << "razedu" << "Profile\nnot found" << 0 << "failed"
                                               << "Inspection: Profile not found";
     QTest::newRow("all take it") << "" << "" << 0 << "created" << "";
+    QTest::newRow("microscope busy") << "razedu" << "(late)" << 0 << "created"
+                                     << "Inspection: the test settings could not be checked yet.";
     QTest::newRow("all take it, Remote unit") << "" << "" << 1 << "created"
-                                              << "Loss / Length: this unit is the Remote one. Switch it to Local to test with the task's settings.";
+                                              << "Loss / Length: this unit is the Remote one. Switch it to Local, then start the test from the label list.";
 }
 
 // The import asks each running application of the task's profile whether it takes its
@@ -750,9 +758,14 @@ void tst_PlwkBus::tasksTheApplicationsRefuse()
     QFETCH(QString, errMsg);
     AppStandIn revo1("revo1", root.path(storeDir)), mfr("revo1mfr", root.path(storeDir)), razedu("razedu", root.path(storeDir));
     DeviceTypeStandIn type(deviceType, revo1.connection());
-    for (AppStandIn *app : {&revo1, &mfr, &razedu})
-        if (app->connection().name().endsWith(refusing) && !refusing.isEmpty())
+    for (AppStandIn *app : {&revo1, &mfr, &razedu}) {
+        if (!app->connection().name().endsWith(refusing) || refusing.isEmpty())
+            continue;
+        if (reason == "(late)")
+            app->answerLate();
+        else
             app->refuseWith(reason);
+    }
     const QString site = "Site Check " + QString(QTest::currentDataTag()).replace(',', ' ');
     const QJsonObject info{{"projectId", 5}, {"site", QJsonObject{{"name", site}}}, {"labels", labels({"C1"}, 70)},
                            {"testProfile", profile("ProfCheck", {endFaceTest(), tier1Test(), mpoTest()})}};
