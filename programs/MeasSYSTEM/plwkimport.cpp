@@ -230,8 +230,8 @@ QString noticeText(QString text)
     return text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
 }
 
-// A call of an application's process object that waits a bounded time; an invalid message when
-// the application is not on the bus or does not answer.
+// A call of an application's object that waits a bounded time: an invalid message when the
+// application is not on the bus, an error message when it does not answer in time.
 QDBusMessage callApplication(const QString &appId, const QString &path, const QString &method, const QVariantList &args)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

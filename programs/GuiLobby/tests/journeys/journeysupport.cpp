@@ -185,6 +185,19 @@ QJsonObject workflowRecord(InstrumentRun &run, const QString &name)
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
+QString workflowEntry(InstrumentRun &run, const QString &suffix, int timeoutMs)
+{
+    QString name;
+    InstrumentRun::waitFor([&] {
+        for (const QVariant &key : run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_RSLT_LIST"),
+                                            QStringLiteral("getAllKeys")).value(0).toList())
+            if (key.toString().endsWith(suffix))
+                name = key.toString();
+        return !name.isEmpty();
+    }, timeoutMs);
+    return name;
+}
+
 QMap<QString, QString> storedItems(InstrumentRun &run, const QString &app, const QString &project, const QString &file)
 {
     const QStringList parts = file.split(QLatin1Char('.'));

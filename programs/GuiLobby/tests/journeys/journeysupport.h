@@ -86,6 +86,9 @@ QString workflowTask(qulonglong id, const QString &name, const QJsonArray &tests
 // A record the service reads (":PLWK:STOR:RD?"), decoded by Python's json and base64: the answer
 // with the record in place of its Base64 text ("contents"); empty when Python refuses it.
 QJsonObject workflowRecord(InstrumentRun &run, const QString &name);
+// The system's result-list entry of a stored file with this suffix (".t1ktv"), once there; empty
+// when none comes within the time.
+QString workflowEntry(InstrumentRun &run, const QString &suffix, int timeoutMs = 10000);
 // The texts of an application's stored result (":STOR:RD?"), by key: the record without its key.
 QMap<QString, QString> storedItems(InstrumentRun &run, const QString &app, const QString &project, const QString &file);
 // Every application of the list answers on the bus as a started process does ("Running"): a

@@ -775,13 +775,8 @@ void workflowMpoJob(InstrumentRun &run, const Journey &journey)
 
     // The service's record against what the receiver stored.
     const QString project = QStringLiteral("Site North");
-    QString name;
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        for (const QVariant &key : run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("getAllKeys")).value(0).toList())
-            if (key.toString().endsWith(QLatin1String(".t1mfr")))
-                name = key.toString();
-        return !name.isEmpty();
-    }, 10000), "no result-list entry of the MPO test");
+    const QString name = workflowEntry(run, QStringLiteral(".t1mfr"));
+    QVERIFY2(!name.isEmpty(), "no result-list entry of the MPO test");
     const QJsonObject answer = workflowRecord(run, name);
     const QJsonObject record = answer.value("contents").toObject();
     QVERIFY2(!record.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(answer).toJson())));

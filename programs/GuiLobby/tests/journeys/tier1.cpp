@@ -90,6 +90,17 @@ bool menuItem(InstrumentRun &run, const QString &caption)
     return false;
 }
 
+// Device Type -> Local from the menu: the unit is the Local one of the pair, its screen back.
+#define STEP_LOCAL(run, app, fail)                                                                               \
+    do {                                                                                                         \
+        QVERIFY2(menuItem(run, QStringLiteral("Device Type")), fail(QStringLiteral("menu")).constData());       \
+        QVERIFY2(tapShown(run, QStringLiteral("Local")), fail(QStringLiteral("device types")).constData());     \
+        QVERIFY2(InstrumentRun::waitFor([&] {                                                                    \
+            return run.value(app, QStringLiteral("/DEV_TYPE"), QStringLiteral("getString")).toString() == QLatin1String("Local"); \
+        }, 10000), fail(QStringLiteral("the unit is not the Local one")).constData());                          \
+        QVERIFY(run.waitForFocus(app, 5000));                                                                    \
+    } while (false)
+
 // The text shown after a caption (a list row's value).
 QString valueAfter(InstrumentRun &run, const QString &caption)
 {
@@ -182,12 +193,7 @@ void tier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY2(shows(run, QStringLiteral("No test results available, yet."), 60000), fail(QStringLiteral("main page")).constData());
 
     // Device Type -> Local; Length Unit -> Feet
-    QVERIFY2(menuItem(run, QStringLiteral("Device Type")), fail(QStringLiteral("menu")).constData());
-    QVERIFY2(tapShown(run, QStringLiteral("Local")), fail(QStringLiteral("device types")).constData());
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        return run.value(app, QStringLiteral("/DEV_TYPE"), QStringLiteral("getString")).toString() == QLatin1String("Local");
-    }, 10000), fail(QStringLiteral("the unit is not the Local one")).constData());
-    QVERIFY(run.waitForFocus(app, 5000));
+    STEP_LOCAL(run, app, fail);
     QVERIFY2(menuItem(run, QStringLiteral("Length Unit")), fail(QStringLiteral("menu")).constData());
     QVERIFY2(tapShown(run, QStringLiteral("Feet (ft)")), fail(QStringLiteral("length units")).constData());
     QVERIFY2(InstrumentRun::waitFor([&] {
@@ -529,12 +535,7 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
 
     // Loss / Length (the label's second test): Local from the menu, then from the list again.
     QVERIFY2(startWorkflowTest(run, app, 1), fail(QStringLiteral("Loss / Length not started from the list")).constData());
-    QVERIFY2(menuItem(run, QStringLiteral("Device Type")), fail(QStringLiteral("menu")).constData());
-    QVERIFY2(tapShown(run, QStringLiteral("Local")), fail(QStringLiteral("device types")).constData());
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        return run.value(app, QStringLiteral("/DEV_TYPE"), QStringLiteral("getString")).toString() == QLatin1String("Local");
-    }, 10000), fail(QStringLiteral("the unit is not the Local one")).constData());
-    QVERIFY(run.waitForFocus(app, 5000));
+    STEP_LOCAL(run, app, fail);
     QVERIFY(run.keys(QStringLiteral("h")));
     QVERIFY2(startWorkflowTest(run, app, 1), fail(QStringLiteral("Loss / Length not started again")).constData());
     const QString setup = QStringLiteral("Active Test Profile");
@@ -579,13 +580,8 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
     QVERIFY2(run.waitForFocus(QStringLiteral("SYSTEM"), 20000), fail(QStringLiteral("not back on the home screen")).constData());
 
     // the service's record of it
-    QString name;
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        for (const QVariant &key : run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("getAllKeys")).value(0).toList())
-            if (key.toString().endsWith(QLatin1String(".t1ktv")))
-                name = key.toString();
-        return !name.isEmpty();
-    }, 10000), "no result-list entry of the Tier 1 test");
+    const QString name = workflowEntry(run, QStringLiteral(".t1ktv"));
+    QVERIFY2(!name.isEmpty(), "no result-list entry of the Tier 1 test");
     const QJsonObject answer = workflowRecord(run, name);
     const QJsonObject record = answer.value("contents").toObject();
     QVERIFY2(!record.isEmpty(), qPrintable(QString::fromUtf8(QJsonDocument(answer).toJson())));
@@ -668,13 +664,8 @@ void workflowTier1Job(InstrumentRun &run, const Journey &journey)
     QCOMPARE(proposed, QStringLiteral("F001"));
     CHECK_GRAB(run, QStringLiteral("journey-%1-scope-save").arg(journey.tag));
     QVERIFY(run.keys(QStringLiteral("Return")));
-    QString inspection;
-    QVERIFY2(InstrumentRun::waitFor([&] {
-        for (const QVariant &key : run.call(QStringLiteral("system"), QStringLiteral("/PLWK_WRPR_RSLT_LIST"), QStringLiteral("getAllKeys")).value(0).toList())
-            if (key.toString().endsWith(QLatin1String(".razedu")))
-                inspection = key.toString();
-        return !inspection.isEmpty();
-    }, 30000), fail(QStringLiteral("no result-list entry of the inspection")).constData());
+    const QString inspection = workflowEntry(run, QStringLiteral(".razedu"), 30000);
+    QVERIFY2(!inspection.isEmpty(), fail(QStringLiteral("no result-list entry of the inspection")).constData());
     QVERIFY2(inspection.startsWith(QLatin1String("Site North_F001.")), qPrintable(inspection));
     const QJsonObject faceAnswer = workflowRecord(run, inspection);
     const QJsonObject face = faceAnswer.value("contents").toObject();
