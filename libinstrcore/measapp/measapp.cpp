@@ -758,6 +758,11 @@ bool MeasApp::validateTestConfig(QVariantMap)
     return true;
 }
 
+QString MeasApp::testConfigRefusal(QVariantMap testConfig)
+{
+    return validateTestConfig(testConfig) ? QString() : QStringLiteral("Test configuration not valid.");
+}
+
 bool MeasApp::importTestConfig(QVariantMap)
 {
     qDebug() << "MeasApp::importTestConfig() not implemented for " << m_appId.toUpper();

@@ -11,7 +11,7 @@
 // receiver. Controls: line commands on the Unix socket $INSTR_ROOT/var/run/mpomcusim.sock, each
 // answered "OK ..." or "ERR <reason>": the optics model's ("far ...", "leak ...", "adapter ...",
 // "tia ...", for unit B prefixed with "B"), and with a partner the link's ("map", "polarity",
-// "crossed", "loss", "length", "index", "linkfiber", "status").
+// "crossed", "cut", "loss", "length", "index", "linkfiber", "status").
 #include "fiberlinkrelay.h"
 #include "linecommandserver.h"
 #include "mpolink.h"

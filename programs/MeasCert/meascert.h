@@ -51,6 +51,7 @@ public slots:
     QString getGeneralInfo() override;
     bool importTestConfig(QVariantMap testConfig) override;
     bool validateTestConfig(QVariantMap testConfig) override;
+    QString testConfigRefusal(QVariantMap testConfig) override;
     void doDataStoring() override;
     void deviceTypeChanged(int type, QString text) override;
     // Another test-cord length: the reference taken with the old one no longer holds.

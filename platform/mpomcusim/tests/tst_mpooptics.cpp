@@ -208,6 +208,16 @@ void tst_MpoOptics::link_carriesTheLitFiberThroughPolarity()
     const int inside = arrivesOn == 5 ? 9 : arrivesOn == 9 ? 5 : arrivesOn;
     QVERIFY(std::isfinite(b.receivedDbm().at(inside - 1)));
     b.setCrossedAdapter(false);
+    // the cord pulled out: dark on both sides, and light again once it is back
+    QString cutAnswer;
+    QVERIFY(link.control({"cut", "on"}, cutAnswer));
+    QCOMPARE(cutAnswer, QString("OK"));
+    QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));
+    QCOMPARE(link.farFiber(MpoLink::B, arrivesOn), 0);
+    QVERIFY(link.control({"cut", "off"}, cutAnswer));
+    QVERIFY(std::isfinite(b.receivedDbm().at(arrivesOn - 1)));
+    QVERIFY(link.control({"cut", "maybe"}, cutAnswer));
+    QCOMPARE(cutAnswer, QString("ERR cut"));
     // the laser off: dark
     QCOMPARE(units.nodeA("set port 0x20"), QString("OK"));
     QVERIFY(std::isinf(b.receivedDbm().at(arrivesOn - 1)));

@@ -298,7 +298,7 @@ Page {
             objectName: "lengthPolarityRow"
             width: parent.width
             height: 49
-            length: mainPage.lengthResult.length !== undefined ? mainPage.lengthResult.length + " " + mainPage.lengthResult.unit : ""
+            length: mainPage.lengthResult.length !== undefined ? Results.withUnit(mainPage.lengthResult.length, mainPage.lengthResult.unit) : ""
             margin: mainPage.lengthResult.margin !== undefined ? Results.withUnit(mainPage.lengthResult.margin, mainPage.lengthResult.unit) : ""
             polarity: mainPage.polarityResult.polarity !== undefined ? qsTr("Pol. ") + mainPage.polarityResult.polarity : ""
             pass: !mainPage.lengthResult.isFail && !mainPage.polarityResult.isFail
