@@ -86,6 +86,56 @@ private slots:
             QVERIFY(!capture.matching("To much selected wavelength: ").isEmpty());
     }
 
+    // The whole selection written at once: the same rules decide, and the positions it changed
+    // are the ones the driver switches.
+    void overrideValues_rules_data()
+    {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("changed");
+        //                                          multi  before   list    accepted after   changed
+        QTest::newRow("single: one moves")       << false << "1000" << "0010" << true  << "0010" << "1010";
+        QTest::newRow("single: two")             << false << "1000" << "1010" << false << "1000" << "";
+        QTest::newRow("single: none")            << false << "1000" << "0000" << false << "1000" << "";
+        QTest::newRow("multi: two swapped")      << true  << "1100" << "0011" << true  << "0011" << "1111";
+        QTest::newRow("multi: one of two off")   << true  << "1100" << "1000" << true  << "1000" << "0100";
+        QTest::newRow("multi: none")             << true  << "1000" << "0000" << true  << "0000" << "1000";
+        QTest::newRow("multi: same")             << true  << "1100" << "1100" << true  << "1100" << "";
+        QTest::newRow("too short")               << true  << "1100" << "101"  << false << "1100" << "";
+        QTest::newRow("too long")                << true  << "1100" << "10100" << false << "1100" << "";
+    }
+    void overrideValues_rules()
+    {
+        QFETCH(bool, multi);
+        QFETCH(QString, before);
+        QFETCH(QString, list);
+        QFETCH(bool, accepted);
+        QFETCH(QString, after);
+        QFETCH(QString, changed);
+        ComponentFixture fixture;
+        SetupBool mode("/T_AUTO_LMBD", true, true, false);
+        QVector<QVariant> defaults;
+        for (QChar c : before)
+            defaults << QVariant(c == QLatin1Char('1'));
+        SetupArrayWlenSel sel("/T_ENAB_WLEN", false, 4, defaults, &mode);
+        mode.setValue(multi);
+        QVariantList values;
+        for (QChar c : list)
+            values << QVariant(c == QLatin1Char('1'));
+        QSignalSpy spy(&sel, SIGNAL(setupChanged()));
+        // the array's list form, as the bus and the block command call it
+        SetupArrayItem &array = sel;
+        QCOMPARE(array.setValue(values), accepted);
+        QCOMPARE(pattern(sel), after);
+        QCOMPARE(sel.getSelection(), bits(after));
+        QCOMPARE(spy.count(), changed.isEmpty() ? 0 : 1);
+        if (!changed.isEmpty())
+            QCOMPARE(sel.getChangedSelection(), bits(changed));
+    }
+
     void unavailablePosition_selectedAlone()
     {
         ComponentFixture fixture;
@@ -98,6 +148,14 @@ private slots:
         QVERIFY(sel.setValue(QVariant(true), 3, 3));
         QCOMPARE(pattern(sel), QString("0001"));
         QVERIFY(!sel.setValue(QVariant(1), 0, 0)); // not a bool
+        // as a whole list: alone it is taken, with another wavelength it is refused
+        SetupArrayItem &array = sel;
+        QVERIFY(array.setValue(QVariantList{true, true, false, false}));
+        QVERIFY(!array.setValue(QVariantList{true, false, false, true}));
+        QCOMPARE(pattern(sel), QString("1100"));
+        QVERIFY(array.setValue(QVariantList{false, false, false, true}));
+        QCOMPARE(sel.getChangedSelection(), bits("1101"));
+        QVERIFY(!array.setValue(QVariantList{1, 0, 0, 0}));
     }
 
     void modeOff_withNothingSelected_selectsFirst()
