@@ -457,6 +457,11 @@ void Tier1Process::SyncInstrumentExited()
     qDebug() << "Exited state Sync";
     m_instSyncSetup->forceSetValue(true);
     m_synced = false;
+    syncOnLinkUp();
+}
+
+void Tier1Process::syncOnLinkUp()
+{
     syncDataCount();
     syncTestResultInfo();
     if (m_devTypeSetup->getValue() == 0 && m_autoTestRsltAvlbSetup->getValue())
@@ -737,6 +742,9 @@ void Tier1Process::evaluateFiberComMessage()
     } else if (id == QLatin1String("PROJECT") || id == QLatin1String("CBL_SET") || id == QLatin1String("TEST_RSLT_INFO")
                || id == QLatin1String("TEST_RSLT_INFO_PART") || id == QLatin1String("TMO_ENH")) {
         importSyncMessage(id, payload, false);
+    } else if (resultInfoByChecksum()
+               && (id == QLatin1String("TEST_RSLT_INFO_MD5_SUM") || id == QLatin1String("TEST_RSLT_INFO_REQ"))) {
+        importSyncMessage(id, payload, true);
     }
 
     if (remote) {
