@@ -23,6 +23,38 @@ QString pattern(SetupArrayWlenSel &s)
         out += v.toBool() ? QLatin1Char('1') : QLatin1Char('0');
     return out;
 }
+
+QVector<QVariant> values(const QString &pattern)
+{
+    QVector<QVariant> out;
+    for (QChar c : pattern)
+        out << QVariant(c == QLatin1Char('1'));
+    return out;
+}
+
+// Four positions selected as `before` ("1000": position 0), in multi or single selection.
+struct SelectionFixture
+{
+    SelectionFixture(bool multi, const QString &before)
+        : sel("/T_ENAB_WLEN", false, 4, values(before), &mode)
+    {
+        mode.setValue(multi);
+    }
+    ComponentFixture components;
+    SetupBool mode{"/T_AUTO_LMBD", true, true, false};
+    SetupArrayWlenSel sel;
+};
+
+// The selection after a write: `after`, with one change signal naming the positions of
+// `changed`, or none when that is empty.
+void compareOutcome(SetupArrayWlenSel &sel, const QSignalSpy &spy, const QString &after, const QString &changed)
+{
+    QCOMPARE(pattern(sel), after);
+    QCOMPARE(sel.getSelection(), bits(after));
+    QCOMPARE(spy.count(), changed.isEmpty() ? 0 : 1);
+    if (!changed.isEmpty())
+        QCOMPARE(sel.getChangedSelection(), bits(changed));
+}
 }
 
 class tst_SetupArrayWlenSel : public QObject
@@ -66,22 +98,12 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, after);
         QFETCH(QString, changed);
-        ComponentFixture fixture;
-        SetupBool mode("/T_AUTO_LMBD", true, true, false);
-        QVector<QVariant> defaults;
-        for (QChar c : before)
-            defaults << QVariant(c == QLatin1Char('1'));
-        SetupArrayWlenSel sel("/T_ENAB_WLEN", false, 4, defaults, &mode);
-        mode.setValue(multi);
-        QCOMPARE(pattern(sel), before);
-        QSignalSpy spy(&sel, SIGNAL(setupChanged()));
+        SelectionFixture f(multi, before);
+        QCOMPARE(pattern(f.sel), before);
+        QSignalSpy spy(&f.sel, SIGNAL(setupChanged()));
         MessageCapture capture;
-        QCOMPARE(sel.setValue(QVariant(value), start, end), accepted);
-        QCOMPARE(pattern(sel), after);
-        QCOMPARE(sel.getSelection(), bits(after));
-        QCOMPARE(spy.count(), changed.isEmpty() ? 0 : 1);
-        if (!changed.isEmpty())
-            QCOMPARE(sel.getChangedSelection(), bits(changed));
+        QCOMPARE(f.sel.setValue(QVariant(value), start, end), accepted);
+        compareOutcome(f.sel, spy, after, changed);
         if (QByteArray(QTest::currentDataTag()).contains("four") && !accepted)
             QVERIFY(!capture.matching("To much selected wavelength: ").isEmpty());
     }
@@ -115,25 +137,12 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, after);
         QFETCH(QString, changed);
-        ComponentFixture fixture;
-        SetupBool mode("/T_AUTO_LMBD", true, true, false);
-        QVector<QVariant> defaults;
-        for (QChar c : before)
-            defaults << QVariant(c == QLatin1Char('1'));
-        SetupArrayWlenSel sel("/T_ENAB_WLEN", false, 4, defaults, &mode);
-        mode.setValue(multi);
-        QVariantList values;
-        for (QChar c : list)
-            values << QVariant(c == QLatin1Char('1'));
-        QSignalSpy spy(&sel, SIGNAL(setupChanged()));
+        SelectionFixture f(multi, before);
+        QSignalSpy spy(&f.sel, SIGNAL(setupChanged()));
         // the array's list form, as the bus and the block command call it
-        SetupArrayItem &array = sel;
-        QCOMPARE(array.setValue(values), accepted);
-        QCOMPARE(pattern(sel), after);
-        QCOMPARE(sel.getSelection(), bits(after));
-        QCOMPARE(spy.count(), changed.isEmpty() ? 0 : 1);
-        if (!changed.isEmpty())
-            QCOMPARE(sel.getChangedSelection(), bits(changed));
+        SetupArrayItem &array = f.sel;
+        QCOMPARE(array.setValue(values(list).toList()), accepted);
+        compareOutcome(f.sel, spy, after, changed);
     }
 
     void unavailablePosition_selectedAlone()
