@@ -477,6 +477,8 @@ protected:
     int m_detectedLine = -1;
     int m_comRange = 2;
     bool m_remReqAutoTestStep = false;
+    // A "REM_DCON_SIG" of the partner is being applied on the Remote unit: not sent back.
+    bool m_applyingPartnerDisconnectSignal = false;
 
     // Link state machine.
     int m_qsmError = 0;
