@@ -19,6 +19,7 @@
 # one.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 seconds="${1:-60}"
 config="${2:-CONFIG_KTV}"
 peer="${3:-mcu}"
