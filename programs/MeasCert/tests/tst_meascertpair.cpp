@@ -104,7 +104,7 @@ void tst_MeasCertPair::linkUp_checksumsBothWays_andTheDisconnectSignal()
     // equal empty information on both: nobody asks for the whole, nobody sends it
     for (const Unit *unit : {&a, &b}) {
         QVERIFY2(sent(*unit, "TEST_RSLT_INFO") < 0 && sent(*unit, "TEST_RSLT_INFO_REQ") < 0, logs().constData());
-        QVERIFY2(unit->log.contains("MD5 sums match!!!") || !unit->log.contains("MD5 sums don't match!!!"),
+        QVERIFY2(unit->log.contains("MD5 sums match!!!") && !unit->log.contains("MD5 sums don't match!!!"),
                  logs().constData());
     }
     QVERIFY2(waitFor([this] { return a.value("/REM_DCON_OUTP_SIG").toInt() == 1; }, 5000), logs().constData());
