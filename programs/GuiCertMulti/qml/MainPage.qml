@@ -174,6 +174,11 @@ Page {
 
     Connections {
         target: viewAdapter
+        // a test the process turned away: the results shown stay the last test's, and the user
+        // is told why nothing was measured
+        function onTestRefused(reason) {
+            mainPage.notify(qsTr("<strong>The test did not start.</strong><br>") + reason, mainPage.style.colorBlueMedium, 5000)
+        }
         function onIsTestResultSavedChanged() {
             if (viewAdapter.isTestResultSaved && alertDialog.visible && alertDialog.dialogId === "SAVE_TEST_RESULT")
                 alertDialog.close()

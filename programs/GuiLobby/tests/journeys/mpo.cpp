@@ -267,6 +267,38 @@ void checkLengthSummary(InstrumentRun &run, const QString &app)
     QVERIFY2(shows, qPrintable(QStringLiteral("the length %1 and its margin in feet: ").arg(length) + shown(run)));
 }
 
+// The main page's summary rows as both MPO Tier 1 screens show them: each margin under the
+// caption "Margin", the length row's as the loss rows', and with its unit wherever it holds a
+// number (a margin beyond its range too, "<0.00 dB", ">2.50 dB"); the summary kept as a grab.
+void checkSummaryMargins(InstrumentRun &run, const QString &grab)
+{
+    const QRegularExpression lengthMargin(QStringLiteral("^[<>]?-?\\d+\\.\\d (ft|m)$"));
+    const QRegularExpression lossMargin(QStringLiteral("^[<>]?-?\\d+\\.\\d\\d dB$"));
+    QString seen;
+    const bool shows = InstrumentRun::waitFor([&] {
+        const QList<ShownText> texts = run.texts();
+        int captions = 0, lossMargins = 0;
+        bool lengthCaption = false, lengthShown = false;
+        seen.clear();
+        for (const ShownText &t : texts) {
+            if (t.name == QLatin1String("lengthMarginCaption"))
+                lengthCaption = t.text == QLatin1String("Margin");
+            else if (t.name == QLatin1String("lengthMarginText"))
+                lengthShown = lengthMargin.match(t.text).hasMatch() || t.text == QLatin1String("N/A");
+            else if (t.name == QLatin1String("marginCaption"))
+                captions += t.text == QLatin1String("Margin") ? 1 : 0;
+            else if (t.name == QLatin1String("marginText"))
+                lossMargins += lossMargin.match(t.text).hasMatch() || t.text == QLatin1String("N/A") ? 1 : 0;
+            else
+                continue;
+            seen += t.name + QLatin1Char('=') + t.text + QLatin1Char(' ');
+        }
+        return lengthCaption && lengthShown && captions == 2 && lossMargins == 2;
+    }, 15000);
+    QVERIFY2(shows, qPrintable(QStringLiteral("the summary's margins: ") + seen + QStringLiteral("\n") + shown(run)));
+    CHECK_GRAB_KNOWN(run, grab, "");
+}
+
 // The test from the menu's "Auto Test" until the process has its results. On a heavily
 // loaded machine the pair may lose its link during the loss run and start over: the command is
 // lost, the screen asks for a test again and the user gives it again.
@@ -391,6 +423,7 @@ void certMultiJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     STEP(checkLengthSummary(run, app));
+    STEP(checkSummaryMargins(run, QStringLiteral("journey-%1-summary").arg(journey.tag)));
 
     QVERIFY(run.keys(QStringLiteral("m")));
     QVERIFY2(press(run, QStringLiteral("Detail View")), qPrintable(shown(run)));
@@ -511,6 +544,7 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsText(run, QStringLiteral("^FAIL$"), 20000), qPrintable(shown(run)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-result").arg(journey.tag), "");
     STEP(checkLengthSummary(run, app));
+    STEP(checkSummaryMargins(run, QStringLiteral("journey-%1-summary").arg(journey.tag)));
     // the source side shows the receiver's results
     for (const QString &path : {QStringLiteral("/LOSS_WLEN1"), QStringLiteral("/LOSS_WLEN2"), QStringLiteral("/LOSS_EVAL_WLEN2")})
         QCOMPARE(arrayOf(run, app, path), partnerArray(run, receiver, path));
@@ -524,9 +558,13 @@ void certMultiSrcJob(InstrumentRun &run, const Journey &journey)
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-1300").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("b")));
 
-    // Stored with the store key on its save page: the receiver writes the file.
+    // Stored with the store key on its save page: the receiver writes the file. The page shows
+    // the count of the test being saved (the receiver's Tier 1 tests) before the save.
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(showsText(run, QStringLiteral("^Save$")), qPrintable(shown(run)));
+    QVERIFY2(ownCountInView(run, QStringLiteral("Loss / Length")),
+             qPrintable(QStringLiteral("the count of the test being saved is not in view\n") + shown(run)));
+    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-save").arg(journey.tag), "");
     QVERIFY(run.keys(QStringLiteral("s")));
     QVERIFY2(InstrumentRun::waitFor([&] {
                  return run.value(app, QStringLiteral("/AUTO_TEST_RSLT_SVD")).toBool()
