@@ -137,6 +137,7 @@ bool MpoMcuInterface::openMcuPort()
     }
     // the speed is set explicitly: a pseudo-terminal keeps no stty setting across opens
     m_mcuPort->setBaudRate(921600);
+    m_portClosedByCaller = false;
     qDebug() << "Serial port " << QString::fromLatin1(PortName) << " successfully opened.";
     qDebug() << "Baudrate TX: " << m_mcuPort->baudRate(QSerialPort::Output);
     qDebug() << "Baudrate RX: " << m_mcuPort->baudRate(QSerialPort::Input);
@@ -148,6 +149,24 @@ void MpoMcuInterface::closeMcuPort()
     qDebug() << "Close MCU serial port: " << QString::fromLatin1(PortName);
     if (m_mcuPort)
         m_mcuPort->close();
+    m_portClosedByCaller = true;
+}
+
+bool MpoMcuInterface::ensurePortOpen()
+{
+    if (isMcuPortOpen())
+        return true;
+    if (!m_mcuPort || m_portClosedByCaller)
+        return false;
+    // the line failed: the MCU at its other end may be there again (a new pseudo-terminal at the
+    // same path)
+    m_mcuPort->clearError();
+    if (!m_mcuPort->open(QIODevice::ReadWrite))
+        return false;
+    m_mcuPort->setBaudRate(921600);
+    qDebug() << "MCU serial port " << QString::fromLatin1(PortName) << " opened again.";
+    emit lineRestored();
+    return true;
 }
 
 bool MpoMcuInterface::isMcuPortOpen() const
@@ -206,10 +225,29 @@ void MpoMcuInterface::addCommandToQueue(mpoMcuCommand_t command, const QVector<i
 
 void MpoMcuInterface::processQueuedCommand()
 {
-    if (m_cmdQueue.isEmpty())
-        return;
-    const mpoMcuCommanddStruct_t entry = m_cmdQueue.takeFirst();
-    sendCommand(entry.command, entry.params, entry.objectId);
+    // The next command once the MCU is free (a call while it is busy leaves the queue as it is:
+    // the end of the running command calls again). One that cannot go out (invalid, the line
+    // gone) is dropped and the next one tried.
+    while (!m_cmdQueue.isEmpty() && !isMcuBusy() && !m_answerAwaited) {
+        const mpoMcuCommanddStruct_t entry = m_cmdQueue.takeFirst();
+        if (!ensurePortOpen()) {
+            qDebug().noquote() << "MpoMcuInterface::processQueuedCommand(): " << PortName << " is not open!";
+            continue;
+        }
+        transmit(entry.command, entry.params, entry.objectId);
+    }
+}
+
+bool MpoMcuInterface::removeQueuedCommand(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)
+{
+    for (int i = 0; i < m_cmdQueue.size(); ++i) {
+        const mpoMcuCommanddStruct_t &entry = m_cmdQueue.at(i);
+        if (entry.command == command && entry.params == params && entry.objectId == objectId) {
+            m_cmdQueue.removeAt(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 QByteArray MpoMcuInterface::readAvailable()
@@ -230,16 +268,23 @@ bool MpoMcuInterface::canReadLine() const
 
 bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)
 {
-    if (!isMcuPortOpen()) {
+    if (!ensurePortOpen()) {
         qDebug().noquote() << "MpoMcuInterface::sendCommand(): " << PortName << " is not open!";
         return false;
     }
     // An atomic answer still on its way counts as busy too: the write would discard it with the
-    // unread input, or it would be read together with the next answer.
-    if (isMcuBusy() || m_answerAwaited) {
+    // unread input, or it would be read together with the next answer. Commands already waiting
+    // go first: the MCU gets them in the order they were given.
+    if (isMcuBusy() || m_answerAwaited || !m_cmdQueue.isEmpty()) {
         addCommandToQueue(command, params, objectId);
+        processQueuedCommand();
         return true;
     }
+    return transmit(command, params, objectId);
+}
+
+bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId)
+{
     if (!m_commandTable.contains(int(command)) || objectId > 99 || params.size() > 4095) {
         qDebug() << "MpoMcuInterface::sendCommand() - method called with invalid parameters.";
         qDebug() << " -> Command: " << int(command) << " / number of parameters: " << params.size()
@@ -258,8 +303,17 @@ bool MpoMcuInterface::sendCommand(mpoMcuCommand_t command, const QVector<int> &p
     convertCommand(text);
 
     m_mcuPort->clear(QSerialPort::Input);
-    m_mcuPort->write(text.toLatin1());
+    m_mcuPort->clearError();
+    const qint64 written = m_mcuPort->write(text.toLatin1());
     m_mcuPort->flush();
+    if (written < 0 || m_mcuPort->error() == QSerialPort::ResourceError || m_mcuPort->error() == QSerialPort::WriteError) {
+        // The MCU's end of the line is gone: nothing was sent and no answer comes. The line is
+        // closed and opened again by the next command.
+        qWarning().noquote() << "MpoMcuInterface::sendCommand(): " << PortName << " failed (" << m_mcuPort->errorString()
+                             << "): command " << m_cmdHeader << " not sent, the line is opened again for the next one.";
+        m_mcuPort->close();
+        return false;
+    }
     m_lineRetries = 0;
     m_inFlight.start();
 
@@ -356,6 +410,8 @@ void MpoMcuInterface::finishInFlight(bool timedOut)
         emit atomicCommandFinished(m_cmdHeader);
     } else if (m_cmdTypeId == QLatin1Char('+')) {
         emit triggerCommandFinished(m_cmdHeader);
+        // commands given while the trigger ran go out now (an atomic answer's receiver does this)
+        processQueuedCommand();
     } else {
         qDebug().noquote() << "Unexpected command type: " << QStringLiteral("'%1'").arg(m_cmdTypeId);
     }
