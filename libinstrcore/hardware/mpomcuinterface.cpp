@@ -152,6 +152,19 @@ void MpoMcuInterface::closeMcuPort()
     m_portClosedByCaller = true;
 }
 
+bool MpoMcuInterface::lineLost()
+{
+    if (!m_mcuPort || !m_mcuPort->isOpen())
+        return false;
+    if (m_mcuPort->error() != QSerialPort::ResourceError)
+        return false;
+    // The MCU's end of the line is gone: the line is closed and opened again by the next command.
+    qWarning().noquote() << "MpoMcuInterface: " << PortName << " lost (" << m_mcuPort->errorString()
+                         << ") at command " << m_cmdHeader << ": the line is opened again for the next one.";
+    m_mcuPort->close();
+    return true;
+}
+
 bool MpoMcuInterface::ensurePortOpen()
 {
     if (isMcuPortOpen())
@@ -306,14 +319,8 @@ bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &para
     m_mcuPort->clearError();
     const qint64 written = m_mcuPort->write(text.toLatin1());
     m_mcuPort->flush();
-    if (written < 0 || m_mcuPort->error() == QSerialPort::ResourceError || m_mcuPort->error() == QSerialPort::WriteError) {
-        // The MCU's end of the line is gone: nothing was sent and no answer comes. The line is
-        // closed and opened again by the next command.
-        qWarning().noquote() << "MpoMcuInterface::sendCommand(): " << PortName << " failed (" << m_mcuPort->errorString()
-                             << "): command " << m_cmdHeader << " not sent, the line is opened again for the next one.";
-        m_mcuPort->close();
-        return false;
-    }
+    if (written < 0 || m_mcuPort->error() == QSerialPort::WriteError || lineLost())
+        return false; // nothing was sent and no answer comes
     m_lineRetries = 0;
     m_inFlight.start();
 
@@ -332,6 +339,8 @@ bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &para
             }
             accepted = processResponse();
         }
+        if (lineLost())
+            return false;
         m_busyLineTimer->start();
         if (!accepted) {
             qDebug() << "Trigger command response error!";
@@ -435,6 +444,10 @@ void MpoMcuInterface::observeBusyLine()
         return;
     }
     m_busyLineTimer->stop();
+    if (m_cmdTypeId == QLatin1Char('%') && !canReadLine() && lineLost()) {
+        finishInFlight(true); // no answer can come: given up at once
+        return;
+    }
     if (m_cmdTypeId == QLatin1Char('%') && !canReadLine() && m_lineRetries < MaxLineRetries) {
         qDebug() << "---> Line not yet ready, try it later!";
         ++m_lineRetries;

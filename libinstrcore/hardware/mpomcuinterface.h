@@ -111,6 +111,8 @@ private:
     bool transmit(mpoMcuCommand_t command, const QVector<int> &params, uchar objectId);
     // Opens again a line that failed; one closed by closeMcuPort() stays closed.
     bool ensurePortOpen();
+    // The line reported that its other end is gone (it is closed then).
+    bool lineLost();
     void finishInFlight(bool timedOut);
 
     QSerialPort *m_mcuPort = nullptr;

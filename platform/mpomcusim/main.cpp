@@ -14,6 +14,7 @@
 // "crossed", "loss", "length", "index", "linkfiber", "status"), and with the photodiode array
 // its faults ("pda status|positions|values|offsets|silent|nack|reset|state ...").
 #include "fiberlinkrelay.h"
+#include "kerneldrvsimcontrol.h"
 #include "linecommandserver.h"
 #include "mpolink.h"
 #include "mpomcupeer.h"
@@ -118,6 +119,8 @@ int main(int argc, char **argv)
             QTextStream(stderr) << "mpomcusim: cannot serve " << path << Qt::endl;
             return 1;
         }
+        // an MCU that starts holds its busy line low, also after one that ended while busy
+        KernelDriverSimulator::controlAt(roots[u], QStringLiteral("mtv410_drv set busy 0"));
     }
 
     // with a partner, a unit's fiber-link line passes bytes while its light reaches the other's link receiver

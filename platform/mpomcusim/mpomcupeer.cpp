@@ -88,14 +88,6 @@ QByteArray MpoMcuPeer::answer(const QByteArray &line, const QVector<int> &values
     return text + '\n';
 }
 
-bool MpoMcuPeer::start()
-{
-    if (!PtyPeer::start())
-        return false;
-    setBusy(false);
-    return true;
-}
-
 void MpoMcuPeer::setBusy(bool busy)
 {
     QString root;

@@ -25,10 +25,6 @@ public:
     MpoMcuPeer();
     ~MpoMcuPeer() override;
 
-    // Serves the line (PtyPeer::start); the MCU starts with its busy line low, also after one
-    // that ended while it was busy.
-    bool start();
-
     void setFirmwareVersion(const QByteArray &version);
     void setWorkMs(int ms);
     void setResponder(Responder responder);
