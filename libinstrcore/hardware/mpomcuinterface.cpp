@@ -156,7 +156,8 @@ bool MpoMcuInterface::lineLost()
 {
     if (!m_mcuPort || !m_mcuPort->isOpen())
         return false;
-    if (m_mcuPort->error() != QSerialPort::ResourceError)
+    const QSerialPort::SerialPortError error = m_mcuPort->error();
+    if (error != QSerialPort::ResourceError && error != QSerialPort::WriteError && error != QSerialPort::ReadError)
         return false;
     // The MCU's end of the line is gone: the line is closed and opened again by the next command.
     qWarning().noquote() << "MpoMcuInterface: " << PortName << " lost (" << m_mcuPort->errorString()
@@ -319,7 +320,7 @@ bool MpoMcuInterface::transmit(mpoMcuCommand_t command, const QVector<int> &para
     m_mcuPort->clearError();
     const qint64 written = m_mcuPort->write(text.toLatin1());
     m_mcuPort->flush();
-    if (written < 0 || m_mcuPort->error() == QSerialPort::WriteError || lineLost())
+    if (written < 0 || lineLost())
         return false; // nothing was sent and no answer comes
     m_lineRetries = 0;
     m_inFlight.start();

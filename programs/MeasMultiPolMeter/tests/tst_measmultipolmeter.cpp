@@ -461,17 +461,18 @@ void tst_MeasMultiPolMeter::mcuGoneAndBack_noStaleResultAndTheTestsGoOn()
     QVERIFY(nextEvaluation());
     QVERIFY(unit.value(meter, "/STOR_AVLB").toBool());
     unit.peer.stop();
+    // its line's name goes with it: the pseudo-terminal's number may serve another peer next
+    QFile::remove(unit.root() + "/dev/ttymxc1");
     QVERIFY(waitFor([&] { return !unit.value(meter, "/STOR_AVLB").toBool(); }, 12000));
     QCOMPARE(unit.call(meter, "/FIB_POL", "getValueComp").toList().value(2).toInt(), 0);
     QCOMPARE(unit.command(meter, ":STOR:WR", {"Proj1", "stale"}), commandError);
     // no test waits for an MCU that is not there
     QVERIFY(waitFor([&] { return unit.value(meter, "/POL_TEST_STAT").toInt() == 0; }, 3000));
     QTest::qWait(1500);
-    QCOMPARE(unit.value(meter, "/POL_TEST_STAT").toInt(), 0);
+    QVERIFY2(unit.value(meter, "/POL_TEST_STAT").toInt() == 0, unit.log(meter).constData());
 
     unit.clearMcuLines();
     QVERIFY(unit.peer.start());
-    QFile::remove(unit.root() + "/dev/ttymxc1");
     QVERIFY(QFile::link(unit.peer.slavePath(), unit.root() + "/dev/ttymxc1"));
     QVERIFY(waitFor([&] { return unit.value(meter, "/STOR_AVLB").toBool(); }, 15000));
     QCOMPARE(unit.value(meter, "/FIB_POL").toInt(), 2);
