@@ -18,10 +18,10 @@
 int main(int argc, char **argv)
 {
     if (const int end = ToolUsage::check(argc, argv,
-                                         "usage: fpgasim [device [ponextended]]\n"
+                                         "usage: fpgasim [device [ponextended|ponemu]]\n"
                                          "Serves an optics head's FPGA on $INSTR_ROOT/dev/<device> (default ttymxc1); "
-                                         "\"ponextended\" plays the PON extended head's, FPGASIM_OLT=1 the PON "
-                                         "emulator's.\n");
+                                         "\"ponextended\" plays the PON extended head's, \"ponemu\" (or FPGASIM_OLT=1 "
+                                         "without a head) the PON emulator's.\n");
         end != ToolUsage::GoOn)
         return end;
     QCoreApplication app(argc, argv);
