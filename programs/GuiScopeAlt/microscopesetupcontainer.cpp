@@ -31,6 +31,7 @@ MicroScopeSetupContainer::MicroScopeSetupContainer(const QString &appId, ActionC
     m_tipName = new SetupStringInterface(service, QStringLiteral("/INSP_TIP_NAME"), bus);
     m_tipNames = new SetupMapItemInterface(service, QStringLiteral("/INSP_TIP_NAMES"), bus);
     m_devButton = new SetupEnumInterface(service, QStringLiteral("/CAPT_BTTN_MODE"), bus);
+    m_inspErrCode = new SetupEnumInterface(service, QStringLiteral("/INSP_ERR_CODE"), bus);
     m_operMode = new SetupEnumInterface(service, QStringLiteral("/MICR_OPER_MODE"), bus);
     m_frameSeqNumb = new SetupIntInterface(service, QStringLiteral("/FRAM_SEQ_NUMB"), bus);
     m_ledBrightness = new SetupIntInterface(service, QStringLiteral("/LED_BRGH"), bus);
@@ -68,6 +69,7 @@ MicroScopeSetupContainer::MicroScopeSetupContainer(const QString &appId, ActionC
     connect(m_profileName, &SetupStringInterface::setupChanged, this, &MicroScopeSetupContainer::profileNameChanged);
     connect(m_tipName, &SetupStringInterface::setupChanged, this, &MicroScopeSetupContainer::tipNameChanged);
     connect(m_devButton, &SetupEnumInterface::setupChanged, this, &MicroScopeSetupContainer::devButtonChanged);
+    connect(m_inspErrCode, &SetupEnumInterface::setupChanged, this, &MicroScopeSetupContainer::inspErrorCodeChanged);
     connect(m_operMode, &SetupEnumInterface::setupChanged, this, &MicroScopeSetupContainer::operModeChanged);
     connect(m_frameSeqNumb, &SetupIntInterface::setupChanged, this, &MicroScopeSetupContainer::frameSeqNumbChanged);
     connect(m_ledBrightness, &SetupIntInterface::setupChanged, this, &MicroScopeSetupContainer::ledBrightnessChanged);
@@ -93,6 +95,7 @@ MicroScopeSetupContainer::~MicroScopeSetupContainer()
     delete m_tipName;
     delete m_tipNames;
     delete m_devButton;
+    delete m_inspErrCode;
     delete m_operMode;
     delete m_frameSeqNumb;
     delete m_ledBrightness;
@@ -133,6 +136,12 @@ QString MicroScopeSetupContainer::tipName() const
 void MicroScopeSetupContainer::setTipName(const QString &value)
 {
     m_tipName->setValue(value);
+}
+
+QString MicroScopeSetupContainer::inspErrorCode() const
+{
+    const QDBusReply<QString> reply = m_inspErrCode->getString();
+    return reply.isValid() ? reply.value() : QString();
 }
 
 QString MicroScopeSetupContainer::devButton() const
