@@ -388,6 +388,46 @@ private slots:
         QVERIFY2(o.done == 0, "judged a face without fiber:\n" + o.raw + o.detailed + o.log);
     }
 
+    // Faces drawn anew for every seed (noise, blur kernel, the fiber's and the defect's place and
+    // angle, the artefact's strength), ten seeds per class: a clean face under any one artefact
+    // passes every zone, a defect fails the zones the table says, a frame without a fiber gives
+    // no result, at each magnification the class is judged at ("Low" leaves the cladding's
+    // particles out: pits, smudges and chips there are judged at "High" only).
+    void sweep_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<QByteArray>("magnification");
+        for (const std::string& name : endfacefixtures::SweepClasses())
+            for (int seed = 1; seed <= 10; ++seed)
+                for (const char* magnification : {"High", "Low"}) {
+                    const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name, uint32_t(seed));
+                    if ((QByteArray(magnification) == "High" ? s.high : s.low).empty())
+                        continue;
+                    QTest::newRow(QByteArray(name.c_str()) + ", seed " + QByteArray::number(seed) + ", " + magnification)
+                        << QByteArray(name.c_str()) << seed << QByteArray(magnification);
+                }
+    }
+    void sweep()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, seed);
+        QFETCH(QByteArray, magnification);
+        const endfacefixtures::SweepFace s = endfacefixtures::Sweep(name.toStdString(), uint32_t(seed));
+        const QByteArray expected((magnification == "High" ? s.high : s.low).c_str());
+        const Outcome o = Inspect(s.multimode ? m_mm : m_sm, s.face, magnification);
+        const QByteArray report = "\n" + QByteArray(s.face.Truth().c_str()) + o.raw + o.detailed + o.log;
+        if (expected == "none") {
+            QVERIFY2(o.done == 0, "judged a face without fiber:" + report);
+            return;
+        }
+        QVERIFY2(!o.raw.isEmpty(), "no result:" + report);
+        QVERIFY2(o.zones.size() == expected.size(), report);
+        for (int i = 0; i < expected.size(); ++i)
+            if (expected[i] != '.')
+                QVERIFY2(o.zones[i] == expected[i], "zones " + o.zones + " where " + expected + " is due:" + report);
+    }
+
     // The angle-polished table differs from the PC one in its scratch rules: zone A takes up to
     // four scratches of at most 3 um, zone B any scratch; defects as the PC table.
     void apcFaces_data()
