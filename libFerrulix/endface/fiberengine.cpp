@@ -791,7 +791,8 @@ int32_t CInspectFiber2::_LocateGlass(IImageVPA *image, double hx, double hy, dou
         const double G = (m_claddingDiameterUM > 0.0 && m_umPerPixel > 0.0) ? CladdingRadius() : hr;
         switch (Group()) {
         case SimplexLike: {
-            CSimplexFindGlass glass(image, hx, hy, hr, G, m_display);
+            const double core = (m_coreDiameterUM > 0.0 && m_umPerPixel > 0.0) ? CoreRadius() : 0.0;
+            CSimplexFindGlass glass(image, hx, hy, hr, G, m_display, core);
             if (!glass.m_found)
                 return S_FALSE;
             *x = glass.m_x, *y = glass.m_y, *r = glass.m_r;

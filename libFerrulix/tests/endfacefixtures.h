@@ -660,12 +660,13 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
     } else if (has("-clean-defocus")) {
         f.blur = uniform(1.5, 3.0);
     } else if (has("-clean-apc")) {
-        // an angled face: slightly elliptic, darker, lit from one side
+        // an angled face: slightly elliptic, darker, lit from one side (the ferrule still brighter
+        // than the glass: a bore that is no darker than the ferrule is not located)
         f.aspect = std::cos(8 * M_PI / 180);
         f.aspectAngle = angle;
         f.cladding = uniform(140, 170);
         f.core = f.cladding - uniform(5, 15);
-        f.ferrule = uniform(150, 190);
+        f.ferrule = f.cladding + uniform(20, 50);
         f.ramp = uniform(0.15, 0.3);
     } else if (has("-clean-bright-core")) {
         f.core = f.cladding + uniform(20, 55);
@@ -684,7 +685,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         // a dark fiber in a bore of its own size: no epoxy ring to be seen
         f.epoxyUM = uniform(0.2, 0.4);
         f.cladding = uniform(60, 95);
-        f.core = f.cladding - uniform(0, 8);
+        f.core = f.cladding + (gen() % 2 ? 1 : -1) * uniform(8, 20);
         f.ferrule = 210;
     } else if (has("-clean-fine-particles")) {
         for (int i = 0; i < 30; ++i) {
