@@ -1,6 +1,7 @@
 #include "endface/fiberengine.h"
 
 #include "endface/engineproperties_p.h"
+#include "endface/edgeblur.h"
 #include "endface/findglass.h"
 #include "endface/holefinders.h"
 #include "image/imagemath.h"
@@ -515,13 +516,20 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         // Particles are found on the image with the core at the cladding's level, and measured
         // on the image itself.
         CLevelCore levelled(P, gx, gy, r);
-        VpaPtr L = levelled.m_image;
+        CLevelGlassEdge rim(levelled.m_image, gx, gy, R, m_umPerPixel);
+        VpaPtr L = rim.m_image;
         Need(L);
         // A particle stands out of the image's own noise by a margin that holds over many faces,
         // at least by the table's contrast.
         const double noise = CladdingNoise(L, gx, gy, R, r);
         const double dirtContrast = std::max(tuning.CladdingDirtContrast, kNoiseMargin * noise);
         const double chipContrast = std::max(tuning.CladdingChipContrast, kNoiseMargin * noise);
+        // The blur every detail of the image has, read at the glass's edge of the image before the
+        // pre-filter (once rounded to whole grey levels: in a frame without noise the rounding of
+        // the filtered image too would bias the edge), the pre-filter's own spread added (a
+        // 3 x 3 binomial: a variance of half a pixel squared).
+        const CMeasureEdgeBlur edge(eight.m_image, gx, gy, R);
+        const double blur = edge.m_sigma > 0.0 ? std::sqrt(edge.m_sigma * edge.m_sigma + (tuning.PreFilter ? 0.5 : 0.0)) : 0.0;
         BitmapProcessPtr dark;
         // The area closing of the whole image serves the cladding's and the ferrule's dark
         // particles alike: made once.
@@ -556,6 +564,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
                 Check(more.GetParticles(dirtContrast, masks[0], &raw));
                 BitmapPtr extra = Adopt<BitmapPtr>(raw);
                 Check(dark->OrEquals(extra));
+                DropSinglePixels(dark);
             }
         }
         if (!std::strcmp(FiberKind, "SFP"))
@@ -625,7 +634,7 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         DropEdgeScratches(scratches.m_scratches);
         DropScratchParticles(combination.m_dirt, scratches.m_scratches, true);
         DropScratchParticles(combination.m_chips, scratches.m_scratches, false);
-        CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel);
+        CPackageParticles particles(P, &combination, gx, gy, hx, hy, m_umPerPixel, blur);
         CPackageScratches scratchRecords(&scratches, gx, gy, hx, hy, m_coreDiameterUM, m_umPerPixel);
         const double xHoleUM = (hx - gx) * m_umPerPixel, yHoleUM = (gy - hy) * m_umPerPixel;
         const double holeDiameterUM = 2.0 * hr * m_umPerPixel;

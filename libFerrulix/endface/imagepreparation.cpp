@@ -5,6 +5,7 @@
 #include "image/imagevpa.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 #include <cstring>
@@ -372,6 +373,84 @@ CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius
 {
     try {
         m_image = LevelledCore(image, gx, gy, coreRadius);
+    } catch (int32_t) {
+        m_image = VpaPtr(image);
+    }
+}
+
+CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double R, double umPerPixel)
+{
+    m_image = VpaPtr(image);
+    try {
+        if (!image || !(umPerPixel > 0.0))
+            return;
+        const double band = kRimUM / umPerPixel, step = 0.5, from = R - band, reference = from - 0.5 * band;
+        if (!(reference > 0.0))
+            return;
+        int32_t w = 0, h = 0;
+        ImageSize(image, &w, &h);
+        CImageVPA<unsigned char> in(image, 0);
+        const int32_t rings = int32_t((R + step - from) / step);
+        // per ring, the counts of its grey levels; the last one is the reference ring
+        std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(rings) + 1);
+        for (auto &c : counts)
+            c.fill(0);
+        const double reach = R + step;
+        const int32_t top = std::max(0, int32_t(std::floor(gy - reach))), bottom = std::min(h - 1, int32_t(std::ceil(gy + reach)));
+        const int32_t left = std::max(0, int32_t(std::floor(gx - reach))), right = std::min(w - 1, int32_t(std::ceil(gx + reach)));
+        const double reference2 = reference * reference, reach2 = reach * reach, from2 = from * from;
+        for (int32_t y = top; y <= bottom; ++y) {
+            const unsigned char *row = in.GetRowPtr(y);
+            const double dy2 = (y - gy) * (y - gy);
+            for (int32_t x = left; x <= right; ++x) {
+                const double r2 = (x - gx) * (x - gx) + dy2;
+                if (r2 < reference2 || r2 >= reach2)
+                    continue;
+                const size_t k = r2 < from2 ? size_t(rings) : std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
+                ++counts[k][row[x]];
+            }
+        }
+        auto median = [](const std::array<int32_t, 256> &c, double *value) {
+            int64_t total = 0;
+            for (int32_t v : c)
+                total += v;
+            if (total < 16)
+                return false;
+            int64_t seen = 0;
+            for (int32_t g = 0; g < 256; ++g) {
+                seen += c[size_t(g)];
+                if (2 * seen >= total) {
+                    *value = g;
+                    return true;
+                }
+            }
+            return false;
+        };
+        double level = 0.0;
+        if (!median(counts[size_t(rings)], &level))
+            return;
+        std::vector<double> shift(static_cast<size_t>(rings), 0.0);
+        bool any = false;
+        for (int32_t k = 0; k < rings; ++k) {
+            double m = level;
+            if (median(counts[size_t(k)], &m))
+                shift[size_t(k)] = m - level;
+            any = any || shift[size_t(k)] != 0.0;
+        }
+        if (!any)
+            return;
+        ImagePtr out = CopyBand0(m_image);
+        VpaPtr outVpa(out);
+        CImageVPA<unsigned char> o(outVpa, 0);
+        for (int32_t y = top; y <= bottom; ++y)
+            for (int32_t x = left; x <= right; ++x) {
+                const double r2 = (x - gx) * (x - gx) + (y - gy) * (y - gy);
+                if (r2 < from2 || r2 >= reach2)
+                    continue;
+                const double v = in.GetPixel(x, y) - shift[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))];
+                o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+            }
+        m_image = outVpa;
     } catch (int32_t) {
         m_image = VpaPtr(image);
     }

@@ -552,6 +552,15 @@ inline std::vector<Face> Catalogue()
         }
         all.push_back(f);
     }
+    // A ramp of 12 and of 14 grey levels across the hole under defocus and noise: the plane is
+    // taken out from 8 levels on, or the glass's circle moves towards the bright side.
+    for (int levels : {12, 14}) {
+        Face f = SmFace(("sm-clean-ramp-" + std::to_string(levels) + "-levels").c_str());
+        f.blur = 2.5;
+        f.noise = 5;
+        f.ramp = levels / (f.cladding * 2 * (f.claddingUM / 2 + f.epoxyUM) / f.umPerPixel / (f.width - 1));
+        all.push_back(f);
+    }
     // Clean faces with what a real probe adds: sensor noise of sigma 6, a 30 and a 40 % ramp, a
     // bright halo at the cladding edge, defocus of sigma 2.5 pixels, 30 particles of 1 to 2 um in
     // the adhesive and contact zones.
@@ -613,7 +622,8 @@ inline std::vector<std::string> SweepClasses()
             "mm-clean-halo",       "sm-clean-defocus",    "mm-clean-defocus",      "sm-clean-apc",
             "sm-clean-bright-core", "sm-clean-speckled-ferrule", "sm-clean-offcentre", "sm-clean-jpeg",
             "sm-clean-vignetting", "sm-clean-tight-bore", "sm-clean-fine-particles", "sm-b-pit-4-defocus",
-            "sm-a-pit",            "sm-b-pit-6",          "sm-b-six-pits",         "sm-a-faint-scratch",
+            "sm-b-pit-4-halo",     "sm-a-pit",            "sm-b-pit-6",            "sm-b-pit-6-defocus",
+            "sm-b-pit-6-halo",          "sm-b-six-pits",         "sm-a-faint-scratch",
             "sm-b-faint-scratch",  "mm-a-faint-scratch",  "sm-b-smudge",           "sm-b-dark-edge-chip",
             "sm-b-bright-edge-chip", "sm-a-crack",        "mm-a-pit-6",            "sm-b-ramp-scratch",
             "empty-bore",          "ferrule-alone",       "black-frame",           "white-frame",
@@ -692,12 +702,18 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
             at(i % 2 ? uniform(59, 66) : uniform(72, 120), &x, &y);
             f.defects.push_back(Disc(x, y, uniform(1, 2), -uniform(40, 70)));
         }
-    } else if (has("-b-pit-4-defocus")) {
-        // within the limit (at most five of 2 to 5 um), blurred: its size stays its own
+    } else if (has("-b-pit-4-defocus") || has("-b-pit-4-halo")) {
+        // within the limit (at most five of 2 to 5 um), blurred: its size stays its own (the
+        // defocused lens's disc up to 4.4 pixels across: a pit smaller than the disc that blurs it
+        // shows that disc, of any size)
         at(uniform(25, 45), &x, &y);
         f.defects = {Disc(x, y, uniform(3.8, 4.5), -uniform(50, 80))};
-        f.blur = uniform(2, 3);
+        f.blur = f.kernel == Face::Kernel::Disc ? uniform(1.5, 2.2) : uniform(2, 3);
         f.noise = uniform(0, 6);
+        if (has("-halo")) {
+            f.blur = uniform(0.5, 1.5);
+            f.halo = uniform(35, 60);
+        }
     } else if (has("-a-pit-6")) {
         at(uniform(0, 18), &x, &y);
         f.defects = {Disc(x, y, uniform(6.5, 9), -uniform(40, 80))};
@@ -711,6 +727,10 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         at(uniform(22, 48), &x, &y);
         f.defects = {Disc(x, y, uniform(6.5, 9), -uniform(40, 80))};
         s.high = "PFPP", s.low = "";
+        if (has("-defocus"))
+            f.blur = f.kernel == Face::Kernel::Disc ? uniform(1.5, 2.2) : uniform(2, 3);
+        if (has("-halo"))
+            f.halo = uniform(35, 60);
     } else if (has("-b-six-pits")) {
         const double a0 = uniform(0, 2 * M_PI);
         for (int i = 0; i < 6; ++i) {
@@ -741,9 +761,14 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         f.defects = {Disc(x, y, 25, -uniform(12, 20))};
         s.high = "PFPP", s.low = "";
     } else if (has("-edge-chip")) {
-        // a chip of 10 to 14 um on the cladding's edge, reaching into zone B
+        // a chip of 10 to 14 um on the cladding's edge, reaching into zone B, beside a dark epoxy
+        // ring blurred into the edge, a halo along it every third seed
         const double d = uniform(10, 14), r = 62.5 - d / 2 + 1, a = uniform(0, 2 * M_PI);
         f.defects = {Disc(r * std::cos(a), r * std::sin(a), d, has("-dark-") ? -uniform(40, 80) : uniform(40, 60))};
+        f.blur = uniform(0.7, 2.5);
+        f.epoxyContrast = uniform(35, 90);
+        if (seed % 3 == 0)
+            f.halo = uniform(35, 60);
         s.high = "PFPP", s.low = "";
     } else if (has("-a-crack")) {
         // a thin dark line through the core zone: a scratch where the core takes none

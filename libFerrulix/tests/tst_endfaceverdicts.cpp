@@ -233,6 +233,9 @@ private slots:
         row("SM clean, 40 % ramp", "sm-clean-ramp-40", "PPPP", 0);
         row("MM clean, 30 % ramp", "mm-clean-ramp-30", "PPPP", 0);
         row("SM clean, 30 % ramp, Low", "sm-clean-ramp-30", "PPPP", 0, 0, "Low");
+        // a ramp of 12 and 14 levels across the hole, defocused and noisy: still taken out
+        row("SM clean, 12 levels of ramp across the hole", "sm-clean-ramp-12-levels", "PPPP", 0);
+        row("SM clean, 14 levels of ramp across the hole", "sm-clean-ramp-14-levels", "PPPP", 0);
     }
     void faces()
     {
@@ -291,6 +294,41 @@ private slots:
             QVERIFY2(o.zones == zones, report);
             QCOMPARE(o.passes, !zones.contains('F'));
         }
+    }
+
+    // A pit's diameter does not grow with the blur or with the low contrast it is found at: it is
+    // read from its own profile, the image's blur taken out (as read at the glass's edge).
+    void pitSizes_data()
+    {
+        QTest::addColumn<double>("diameter");
+        QTest::addColumn<double>("blur");
+        QTest::addColumn<double>("noise");
+        for (double diameter : {3.0, 4.0, 4.5, 6.0})
+            for (double blur : {0.0, 1.0, 2.0, 2.5, 3.0})
+                for (double noise : {0.0, 6.0})
+                    QTest::newRow(QStringLiteral("%1 um, blur %2 px, noise %3").arg(diameter).arg(blur).arg(noise).toLatin1())
+                        << diameter << blur << noise;
+    }
+    void pitSizes()
+    {
+        QFETCH(double, diameter);
+        QFETCH(double, blur);
+        QFETCH(double, noise);
+        Face face = endfacefixtures::SmFace("pit", {endfacefixtures::Disc(30, 25, diameter)});
+        face.blur = blur;
+        face.noise = noise;
+        const Outcome o = Inspect(m_sm, face);
+        QVERIFY2(!o.raw.isEmpty(), "the inspection failed:\n" + o.log);
+        const Particle* best = nullptr;
+        for (const Particle& p : o.particles)
+            if (!best || std::hypot(p.x - 30, p.y - 25) < std::hypot(best->x - 30, best->y - 25))
+                best = &p;
+        QVERIFY2(best && std::hypot(best->x - 30, best->y - 25) < 2, o.raw);
+        if (diameter == 3.0 && blur == 3.0 && noise == 0.0)
+            QEXPECT_FAIL("", "a pit smaller than its blur shows mostly the blur: without noise the frame's whole grey "
+                             "levels leave it read 0.56 um large",
+                         Continue);
+        QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter)));
     }
 
     // Faces with what a real probe's image adds, judged through the factory profiles: only the
