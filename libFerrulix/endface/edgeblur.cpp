@@ -4,6 +4,7 @@
 #include "image/imagevpa.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -104,7 +105,10 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         CImageVPA<unsigned char> pixels(image, 0);
         const double from = -15.0, to = 20.0, bin = 0.5;
         const int32_t bins = int32_t((to - from) / bin);
-        std::vector<std::vector<unsigned char>> rings(static_cast<size_t>(bins));
+        // per half-pixel ring, the counts of its grey levels
+        std::vector<std::array<int32_t, 256>> rings(static_cast<size_t>(bins));
+        for (auto &ring : rings)
+            ring.fill(0);
         const double outer = gr + to;
         const int32_t top = std::max(0, int32_t(std::floor(gy - outer))), bottom = std::min(h - 1, int32_t(std::ceil(gy + outer)));
         const int32_t left = std::max(0, int32_t(std::floor(gx - outer))), right = std::min(w - 1, int32_t(std::ceil(gx + outer)));
@@ -112,26 +116,44 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         for (int32_t y = top; y <= bottom; ++y) {
             const unsigned char *row = pixels.GetRowPtr(y);
             const double dy2 = (y - gy) * (y - gy);
+            // the row's pixels inside the annulus's inner circle are passed over
+            const double inside = near2 > dy2 ? std::sqrt(near2 - dy2) : -1.0;
+            const int32_t skipFrom = int32_t(std::ceil(gx - inside)) + 1, skipTo = int32_t(std::floor(gx + inside)) - 1;
             for (int32_t x = left; x <= right; ++x) {
+                if (x >= skipFrom && x <= skipTo) {
+                    x = skipTo;
+                    continue;
+                }
                 const double r2 = (x - gx) * (x - gx) + dy2;
                 if (r2 < near2 || r2 >= far2)
                     continue;
                 const double d = std::sqrt(r2) - gr;
-                rings[std::min(size_t(bins - 1), size_t((d - from) / bin))].push_back(row[x]);
+                ++rings[std::min(size_t(bins - 1), size_t((d - from) / bin))][row[x]];
             }
         }
         std::vector<double> d, p, weight;
         for (int32_t i = 0; i < bins; ++i) {
-            std::vector<unsigned char> &ring = rings[size_t(i)];
-            if (ring.size() < 20)
+            const std::array<int32_t, 256> &ring = rings[size_t(i)];
+            int64_t n = 0;
+            for (int32_t c : ring)
+                n += c;
+            if (n < 20)
                 continue;
-            std::sort(ring.begin(), ring.end());
-            const size_t cut = ring.size() / 5;
+            // the mean of the middle 60 %
+            const int64_t cut = n / 5, keep = n - 2 * cut;
+            int64_t skipped = 0, taken = 0;
             double sum = 0.0;
-            for (size_t k = cut; k < ring.size() - cut; ++k)
-                sum += ring[k];
+            for (int32_t g = 0; g < 256 && taken < keep; ++g) {
+                int64_t c = ring[size_t(g)];
+                const int64_t skip = std::min(c, cut - skipped);
+                skipped += skip;
+                c -= skip;
+                const int64_t take = std::min(c, keep - taken);
+                taken += take;
+                sum += double(take) * g;
+            }
             d.push_back(from + (i + 0.5) * bin);
-            p.push_back(sum / double(ring.size() - 2 * cut));
+            p.push_back(sum / double(keep));
             weight.push_back(1.0);
         }
         if (d.size() < size_t(bins) / 2)
@@ -174,7 +196,7 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         double l[3];
         double current = FitLevels(d, p, weight, theta[1], theta[2], theta[0], l, &r0);
         bool converged = false;
-        for (int iteration = 0; iteration < 60; ++iteration) {
+        for (int iteration = 0; iteration < 30; ++iteration) {
             std::vector<std::vector<double>> columns(3);
             for (int k = 0; k < 3; ++k) {
                 double t[3] = {theta[0], theta[1], theta[2]};

@@ -402,7 +402,14 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         for (int32_t y = top; y <= bottom; ++y) {
             const unsigned char *row = in.GetRowPtr(y);
             const double dy2 = (y - gy) * (y - gy);
+            // the row's pixels inside the reference ring are passed over
+            const double inside = reference2 > dy2 ? std::sqrt(reference2 - dy2) : -1.0;
+            const int32_t skipFrom = int32_t(std::ceil(gx - inside)) + 1, skipTo = int32_t(std::floor(gx + inside)) - 1;
             for (int32_t x = left; x <= right; ++x) {
+                if (x >= skipFrom && x <= skipTo) {
+                    x = skipTo;
+                    continue;
+                }
                 const double r2 = (x - gx) * (x - gx) + dy2;
                 if (r2 < reference2 || r2 >= reach2)
                     continue;
@@ -442,14 +449,22 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
-        for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t y = top; y <= bottom; ++y) {
+            const double dy2 = (y - gy) * (y - gy);
+            const double inside = from2 > dy2 ? std::sqrt(from2 - dy2) : -1.0;
+            const int32_t skipFrom = int32_t(std::ceil(gx - inside)) + 1, skipTo = int32_t(std::floor(gx + inside)) - 1;
             for (int32_t x = left; x <= right; ++x) {
-                const double r2 = (x - gx) * (x - gx) + (y - gy) * (y - gy);
+                if (x >= skipFrom && x <= skipTo) {
+                    x = skipTo;
+                    continue;
+                }
+                const double r2 = (x - gx) * (x - gx) + dy2;
                 if (r2 < from2 || r2 >= reach2)
                     continue;
                 const double v = in.GetPixel(x, y) - shift[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))];
                 o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
             }
+        }
         m_image = outVpa;
     } catch (int32_t) {
         m_image = VpaPtr(image);
