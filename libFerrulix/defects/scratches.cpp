@@ -829,20 +829,46 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 }
             if (bestCount < size_t(kFaintPieces))
                 break;
-            // the pieces on it and their span along it
+            // The pieces on it, and the line through their pixels (the principal axis): the line
+            // through two centres may lie a pixel or two beside the scratch's middle. Then the
+            // pieces on that line and their span along it.
             std::vector<size_t> on;
+            auto gather = [&] {
+                on.clear();
+                for (size_t k = 0; k < pieces.size(); ++k)
+                    if (std::fabs((pieces[k].x - bx) * buy - (pieces[k].y - by) * bux) <= tolerance)
+                        on.push_back(k);
+            };
+            gather();
+            {
+                double n = 0, sx = 0, sy = 0;
+                for (size_t k : on)
+                    for (const tagPOINT &p : pieces[k].pixels)
+                        n += 1, sx += p.x, sy += p.y;
+                const double mx = sx / n, my = sy / n;
+                double sxx = 0, syy = 0, sxy = 0;
+                for (size_t k : on)
+                    for (const tagPOINT &p : pieces[k].pixels) {
+                        sxx += (p.x - mx) * (p.x - mx);
+                        syy += (p.y - my) * (p.y - my);
+                        sxy += (p.x - mx) * (p.y - my);
+                    }
+                const double theta = 0.5 * std::atan2(2.0 * sxy, sxx - syy);
+                bx = mx, by = my, bux = std::cos(theta), buy = std::sin(theta);
+                gather();
+            }
+            if (on.size() < size_t(kFaintPieces)) {
+                for (size_t k = on.size(); k-- > 0;)
+                    pieces.erase(pieces.begin() + std::ptrdiff_t(on[k]));
+                continue;
+            }
             double tmin = 1e300, tmax = -1e300;
-            for (size_t k = 0; k < pieces.size(); ++k) {
-                const SPiece &q = pieces[k];
-                if (std::fabs((q.x - bx) * buy - (q.y - by) * bux) > tolerance)
-                    continue;
-                on.push_back(k);
-                for (const tagPOINT &p : q.pixels) {
+            for (size_t k : on)
+                for (const tagPOINT &p : pieces[k].pixels) {
                     const double t = (p.x - bx) * bux + (p.y - by) * buy;
                     tmin = std::min(tmin, t);
                     tmax = std::max(tmax, t);
                 }
-            }
             // a scratch found already along this line: its pieces are its shoulders or its ends
             const double mx = bx + (tmin + tmax) / 2 * bux, my = by + (tmin + tmax) / 2 * buy;
             bool known = false;
@@ -877,24 +903,57 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
                 side /= sides;
                 steps.push_back(dark ? side - centre : centre - side);
             }
-            bool accepted = false;
+            // The scratch is the longest stretch of the span whose contrast, averaged over 8
+            // pixels, holds half the particle contrast: pieces of noise beyond its ends lengthen
+            // the span, not the scratch.
+            size_t first = 0, last = 0, runFirst = 0;
+            bool inRun = false;
+            for (size_t i = 0; i < steps.size(); ++i) {
+                double mean = 0;
+                size_t n = 0;
+                for (size_t j = i >= 4 ? i - 4 : 0; j < std::min(steps.size(), i + 4); ++j, ++n)
+                    mean += steps[j];
+                mean /= double(n);
+                const bool holds = mean > 0.5 * contrast;
+                if (holds && !inRun)
+                    runFirst = i, inRun = true;
+                if (inRun && (!holds || i + 1 == steps.size())) {
+                    const size_t runLast = holds ? i : i - 1;
+                    if (runLast - runFirst > last - first)
+                        first = runFirst, last = runLast;
+                    inRun = false;
+                }
+            }
+            bool accepted = false, strong = false;
             double share = 0;
-            if (tmax - tmin >= minSpan && !steps.empty()) {
-                std::vector<double> sorted = steps;
+            if (!steps.empty() && double(last - first) >= minSpan) {
+                const std::vector<double> stretch(steps.begin() + std::ptrdiff_t(first), steps.begin() + std::ptrdiff_t(last) + 1);
+                std::vector<double> sorted = stretch;
                 std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
                 const double median = sorted[sorted.size() / 2];
-                share = double(std::count_if(steps.begin(), steps.end(), [&](double c) { return c > 0.5 * contrast; })) /
-                        double(steps.size());
+                share = double(std::count_if(stretch.begin(), stretch.end(), [&](double c) { return c > 0.5 * contrast; })) /
+                        double(stretch.size());
+                strong = median > kFaintMostContrast * contrast;
                 accepted = median >= 0.75 * contrast && share >= 0.7;
+                const double t0 = tmin;
+                tmin = t0 + double(first);
+                tmax = t0 + double(last);
+            }
+            SScratch scratch;
+            if (accepted) {
+                scratch.Create(bx + tmin * bux, by + tmin * buy, bx + tmax * bux, by + tmax * buy, dark, tmax - tmin, share);
+                for (double t = tmin; t <= tmax; t += 1.0)
+                    scratch.points.push_back(tagPOINT{int32_t(std::lround(bx + t * bux)), int32_t(std::lround(by + t * buy))});
+                GetWidth(image, &scratch);
+                // a band far stronger than the particle contrast and wider than the line trials'
+                // band is no faint scratch: the particle search found it whole (a streak), or the
+                // wide-scratch search did
+                if (strong && scratch.width >= kWideScratchWidth)
+                    accepted = false;
             }
             // the line most pieces lie on is no scratch: none of the lines fewer lie on is
             if (!accepted)
                 break;
-            SScratch scratch;
-            scratch.Create(bx + tmin * bux, by + tmin * buy, bx + tmax * bux, by + tmax * buy, dark, tmax - tmin, share);
-            for (double t = tmin; t <= tmax; t += 1.0)
-                scratch.points.push_back(tagPOINT{int32_t(std::lround(bx + t * bux)), int32_t(std::lround(by + t * buy))});
-            GetWidth(image, &scratch);
             m_scratches.push_back(scratch);
             for (size_t k = on.size(); k-- > 0;) {
                 for (const tagPOINT &p : pieces[on[k]].pixels)

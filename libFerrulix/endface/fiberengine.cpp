@@ -492,6 +492,12 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
             return S_FALSE;
         CFindGlass::AdjustGlassLocation(hx, hy, hr, gx, gy, CladdingRadius(), &gx, &gy);
         const double R = CladdingRadius(), r = CoreRadius();
+        // The glass's edge, read on the image before the pre-filter, gives its centre to a fraction
+        // of a pixel (the smooth region's circle can lie pixels off under defocus) and the blur
+        // every detail of the image has (once rounded to whole grey levels: in a frame without
+        // noise the rounding of the filtered image too would bias the edge).
+        const CMeasureEdgeBlur edge(eight.m_image, gx, gy, R);
+        CFindGlass::AdjustGlassLocation(hx, hy, hr, edge.m_x, edge.m_y, R, &gx, &gy);
 
         CParseSensitivity tuning(m_acquisitionDevice, Microscope, Magnification, FiberKind, m_sensor,
                                  m_scratchSensitivity, m_claddingDirtSensitivity, m_claddingChipSensitivity,
@@ -513,9 +519,12 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         CMeasureSaturation saturation(P, masks[6], level, tuning.CladdingDirtContrast);
 
         const int32_t area = int32_t(3.141592653589793 * R * R / 5.0);
-        // Particles are found on the image with the core at the cladding's level, and measured
-        // on the image itself.
-        CLevelCore levelled(P, gx, gy, r);
+        // The blur with the pre-filter's own spread added (a 3 x 3 binomial: a variance of half a
+        // pixel squared).
+        const double blur = edge.m_sigma > 0.0 ? std::sqrt(edge.m_sigma * edge.m_sigma + (tuning.PreFilter ? 0.5 : 0.0)) : 0.0;
+        // Particles are found on the image with the core and the glass's rim at the cladding's
+        // level, and measured on the image itself.
+        CLevelCore levelled(P, gx, gy, r, blur);
         CLevelGlassEdge rim(levelled.m_image, gx, gy, R, m_umPerPixel);
         VpaPtr L = rim.m_image;
         Need(L);
@@ -524,12 +533,6 @@ int32_t CInspectFiber2::Exec(IImageVPA *image, int32_t frames)
         const double noise = CladdingNoise(L, gx, gy, R, r);
         const double dirtContrast = std::max(tuning.CladdingDirtContrast, kNoiseMargin * noise);
         const double chipContrast = std::max(tuning.CladdingChipContrast, kNoiseMargin * noise);
-        // The blur every detail of the image has, read at the glass's edge of the image before the
-        // pre-filter (once rounded to whole grey levels: in a frame without noise the rounding of
-        // the filtered image too would bias the edge), the pre-filter's own spread added (a
-        // 3 x 3 binomial: a variance of half a pixel squared).
-        const CMeasureEdgeBlur edge(eight.m_image, gx, gy, R);
-        const double blur = edge.m_sigma > 0.0 ? std::sqrt(edge.m_sigma * edge.m_sigma + (tuning.PreFilter ? 0.5 : 0.0)) : 0.0;
         BitmapProcessPtr dark;
         // The area closing of the whole image serves the cladding's and the ferrule's dark
         // particles alike: made once.

@@ -18,12 +18,12 @@ namespace {
 // contrasts near that step (and sensor noise on top) the whole core, or the noise inside a wide
 // one, would be found as particles. Returns a copy of the image in which the core disc of radius
 // rc around (gx, gy) is brought to the cladding's level: inside rc - b (b = 4 pixels, or rc / 2
-// for a small core) by the difference of the two levels (each the most frequent grey), in the
-// band of b pixels either side of the edge by the median of each half-pixel ring, read between
-// the rings' middles. A core that differs from the cladding by more than kCoreStepLimit is not a
+// for a small core; for a blurred image 2.5 times its blur, up to rc - 1) by the difference of
+// the two levels (each the most frequent grey), in the band of b pixels either side of the edge
+// by the median of each half-pixel ring, read between the rings' middles. A core that differs from the cladding by more than kCoreStepLimit is not a
 // core step (dirt on it): the image is returned unchanged, as it is when the core is too small
 // to measure.
-VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc)
+VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc, double blur)
 {
     const double kCoreStepLimit = CLevelCore::kStepLimit;
     VpaPtr same(image);
@@ -31,7 +31,8 @@ VpaPtr LevelledCore(IImageVPA *image, double gx, double gy, double rc)
         return same;
     int32_t w = 0, h = 0;
     ImageSize(same, &w, &h);
-    const double band = std::min(4.0, rc / 2), step = 0.5, from = rc - band, reach = rc + 12.0;
+    const double band = std::max(std::min(4.0, rc / 2), std::min(2.5 * blur, rc - 1.0)), step = 0.5, from = rc - band;
+    const double reach = rc + std::max(12.0, band + 8.0);
     const int32_t top = std::max(0, int32_t(std::floor(gy - reach))), bottom = std::min(h - 1, int32_t(std::ceil(gy + reach)));
     const int32_t left = std::max(0, int32_t(std::floor(gx - reach))), right = std::min(w - 1, int32_t(std::ceil(gx + reach)));
     if (top > bottom || left > right)
@@ -369,10 +370,10 @@ int32_t CCorrectLighting::CorrectCladding(IImageVPA *image, IRegionOfInterest *f
     }
 }
 
-CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius)
+CLevelCore::CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius, double blur)
 {
     try {
-        m_image = LevelledCore(image, gx, gy, coreRadius);
+        m_image = LevelledCore(image, gx, gy, coreRadius, blur);
     } catch (int32_t) {
         m_image = VpaPtr(image);
     }

@@ -33,7 +33,9 @@ public:
 class FERRULIX_EXPORT CLevelCore
 {
 public:
-    CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius);
+    // blur: the image's spread (Gaussian sigma, pixels), 0 when unknown: the core's blurred edge
+    // is levelled ring by ring over 2.5 times it.
+    CLevelCore(IImageVPA *image, double gx, double gy, double coreRadius, double blur = 0.0);
     // A larger difference between core and cladding is dirt on the core, left as it is.
     static constexpr double kStepLimit = 20.0;
 

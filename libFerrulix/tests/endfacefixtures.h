@@ -663,7 +663,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
     if (has("-clean-noise")) {
         f.noise = uniform(3, 10);
     } else if (has("-clean-ramp")) {
-        f.ramp = uniform(0.2, 0.45) * (gen() % 2 ? 1 : -1);
+        f.ramp = uniform(0.2, 0.45) * (gen() % 2 ? 1.0 : -1.0);
     } else if (has("-clean-halo")) {
         f.halo = uniform(35, 60);
         f.haloUM = uniform(2, 4);
@@ -695,7 +695,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         // a dark fiber in a bore of its own size: no epoxy ring to be seen
         f.epoxyUM = uniform(0.2, 0.4);
         f.cladding = uniform(60, 95);
-        f.core = f.cladding + (gen() % 2 ? 1 : -1) * uniform(8, 20);
+        f.core = f.cladding + (gen() % 2 ? 1.0 : -1.0) * uniform(8, 20);
         f.ferrule = 210;
     } else if (has("-clean-fine-particles")) {
         for (int i = 0; i < 30; ++i) {
@@ -740,7 +740,7 @@ inline SweepFace Sweep(const std::string &cls, uint32_t seed)
         s.high = "PFPP", s.low = "";
     } else if (has("-faint-scratch")) {
         // 5 um wide, 12 or 13 levels over or under the glass
-        const double contrast = (gen() % 2 ? 1 : -1) * (12 + gen() % 2);
+        const double contrast = (gen() % 2 ? 1.0 : -1.0) * double(12 + gen() % 2);
         if (has("-a-faint-scratch") && s.multimode) {
             at(uniform(0, 6), &x, &y);
             f.defects = {ScratchLine(x, y, uniform(30, 40), 5, angle, contrast)};

@@ -326,7 +326,7 @@ private slots:
         QVERIFY2(best && std::hypot(best->x - 30, best->y - 25) < 2, o.raw);
         if (diameter == 3.0 && blur == 3.0 && noise == 0.0)
             QEXPECT_FAIL("", "a pit smaller than its blur shows mostly the blur: without noise the frame's whole grey "
-                             "levels leave it read 0.56 um large",
+                             "levels leave it read more than 0.5 um large",
                          Continue);
         QVERIFY2(std::fabs(best->diameter - diameter) <= 0.5, qPrintable(QString::number(best->diameter)));
     }
