@@ -71,21 +71,19 @@ void NearFar(IPolygon *polygon, IBitmap *bitmap, double cx, double cy, double *n
 
 // The share of a disc of radius R blurred by a Gaussian of sigma s that lands at the distance
 // rho from its centre: the Gaussian across the disc's chords (erf of the half chord), along the
-// chords (Gauss-Legendre over the part of the disc within 5 sigma of rho).
+// chords (Gauss-Legendre, 8 pairs of nodes, over the part of the disc within 5 sigma of rho).
 double BlurredDisc(double rho, double R, double s)
 {
-    static const double node[12] = {0.0640568928626056, 0.1911188674736163, 0.3150426796961634, 0.4337935076260451,
-                                    0.5454214713888396, 0.6480936519369755, 0.7401241915785544, 0.8200019859739029,
-                                    0.8864155270044011, 0.9382745520027328, 0.9747285559713095, 0.9951872199970213};
-    static const double weight[12] = {0.1279381953467522, 0.1258374563468283, 0.1216704729278034, 0.1155056680537256,
-                                      0.1074442701159656, 0.0976186521041139, 0.0861901615319533, 0.0733464814110803,
-                                      0.0592985849154368, 0.0442774388174198, 0.0285313886289337, 0.0123412297999872};
+    static const double node[8] = {0.0950125098376374, 0.2816035507792589, 0.4580167776572274, 0.6178762444026438,
+                                   0.7554044083550030, 0.8656312023878318, 0.9445750230732326, 0.9894009349916499};
+    static const double weight[8] = {0.1894506104550685, 0.1826034150449236, 0.1691565193950025, 0.1495959888165767,
+                                     0.1246289712555339, 0.0951585116824928, 0.0622535239386479, 0.0271524594117541};
     const double a = std::max(-R, rho - 5.0 * s), b = std::min(R, rho + 5.0 * s);
     if (!(b > a))
         return 0.0;
     const double mid = 0.5 * (a + b), half = 0.5 * (b - a), k = 1.0 / (s * 1.4142135623730951);
     double sum = 0.0;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 8; ++i)
         for (double sign : {-1.0, 1.0}) {
             const double x = mid + sign * half * node[i], u = (x - rho) / s;
             const double chord = std::sqrt(std::max(0.0, R * R - x * x));
@@ -183,7 +181,7 @@ double DeblurredDiameter(IImageVPA *image, const SBinaryMeasurements &b, double 
     double lo = 0.25, hi = radius + 2.0 * sigma + 2.0;
     const double g = 0.6180339887498949;
     double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = error(x1), f2 = error(x2);
-    for (int i = 0; i < 40 && hi - lo > 0.02; ++i) {
+    for (int i = 0; i < 40 && hi - lo > 0.05; ++i) {
         if (f1 <= f2) {
             hi = x2, x2 = x1, f2 = f1;
             x1 = hi - g * (hi - lo);

@@ -443,9 +443,12 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
         if (moved && std::hypot(dx, dy) <= kMaximumShift) {
             m_x = gx + dx;
             m_y = gy + dy;
-            RadialProfile(pixels, w, h, m_x, m_y, gr, from, to, bin, 1, &d, &p, nullptr);
-            if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true))
-                return;
+            // a centre more than half a pixel off spread the profile: the blur is read again
+            if (std::hypot(dx, dy) > 0.5) {
+                RadialProfile(pixels, w, h, m_x, m_y, gr, from, to, bin, 1, &d, &p, nullptr);
+                if (!FitEdge(d, p, minimum, &sigma, &e1, &e2, levels, true))
+                    return;
+            }
         }
         m_sigma = sigma;
         m_edge = gr + e1;

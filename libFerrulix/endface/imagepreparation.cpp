@@ -443,6 +443,9 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
             double m = level;
             if (median(counts[size_t(k)], &m))
                 shift[size_t(k)] = m - level;
+            // a ring a level or less off the cladding is left as it is
+            if (std::fabs(shift[size_t(k)]) <= 1.0)
+                shift[size_t(k)] = 0.0;
             any = any || shift[size_t(k)] != 0.0;
         }
         if (!any)
