@@ -372,7 +372,6 @@ private slots:
         verdict("SM B 25 um smudge, 16 levels", "sm-b-smudge-16", "PFPP");
         verdict("SM B 25 um smudge, 20 levels", "sm-b-smudge-20", "PFPP");
         // a scratch over the limit under several artefacts at once fails zone B as a scratch
-        // (at "High" the halo and the defocus off centre leave a speck in zone A: not a row)
         for (const char* magnification : {"", "Low"}) {
             const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
             verdict("SM B 4 um scratch, ramp, halo, defocus" + at, "sm-b-scratch-4-ramp-halo-defocus", "PFPP",
@@ -382,6 +381,7 @@ private slots:
             verdict("SM B 4 um scratch, ramp, defocus, off centre" + at, "sm-b-scratch-4-ramp-defocus-off", "PFPP",
                     magnification);
         }
+        verdict("SM B 4 um scratch, halo, defocus, off centre", "sm-b-scratch-4-halo-defocus-off", "PFPP");
         verdict("SM B 4 um scratch, halo, defocus, off centre, Low", "sm-b-scratch-4-halo-defocus-off", "PFPP", "Low");
         // clean faces with what a real probe adds pass at the factory sensitivities
         for (const char* magnification : {"", "Low"})
