@@ -357,15 +357,15 @@ private slots:
         verdict("SM A 3 um pit, noise 10", "sm-a-pit-noise-10-1", "FPPP");
         verdict("SM A 3 um pit, noise 8", "sm-a-pit-noise-8-3", "FPPP");
         // low-contrast defects that the tables fail: a faint wide scratch through zone A (and on
-        // into B, which takes no scratch over 3 um), light and dark; "Low" finds it among the
-        // particles of its polarity, all but the dark one at 15 levels
+        // into B, which takes no scratch over 3 um), light and dark, at both magnifications ("Low"
+        // finds it among the particles of its polarity, or from their pieces)
         for (const char* magnification : {"", "Low"}) {
             const QByteArray at = *magnification ? QByteArray(", ") + magnification : QByteArray();
             verdict("SM A 6 um scratch, 15 levels light" + at, "sm-a-faint-wide-scratch-light-15", "FFPP", magnification);
             verdict("SM A 6 um scratch, 20 levels light" + at, "sm-a-faint-wide-scratch-light-20", "FFPP", magnification);
+            verdict("SM A 6 um scratch, 15 levels dark" + at, "sm-a-faint-wide-scratch-dark-15", "FFPP", magnification);
             verdict("SM A 6 um scratch, 20 levels dark" + at, "sm-a-faint-wide-scratch-dark-20", "FFPP", magnification);
         }
-        verdict("SM A 6 um scratch, 15 levels dark", "sm-a-faint-wide-scratch-dark-15", "FFPP");
         // a smudge 25 um across in zone B: a defect over 5 um ("Low" leaves the cladding's
         // particles out)
         verdict("SM B 25 um smudge, 12 levels", "sm-b-smudge-12", "PFPP");
