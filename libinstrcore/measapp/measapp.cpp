@@ -14,6 +14,7 @@
 #include "setupmapmapiteminterface.h"
 #include "setupstringinterface.h"
 #include "storageelemsmap.h"
+#include "systemclock.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -105,7 +106,7 @@ void MeasApp::setMeasTimerInterval(int intervalMs)
 
 void MeasApp::processTimerTick()
 {
-    measTimestamp = QDateTime::currentDateTime();
+    measTimestamp = SystemClock::now();
     ++measFrameCounter;
     updateResults();
 }

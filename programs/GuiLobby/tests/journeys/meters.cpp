@@ -566,6 +566,24 @@ void ponExtendedJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsStoredRows(run, {{QStringLiteral("FAIL"), {}}}, &rows), qPrintable(InstrumentRun::joined(rows)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
                      QStringLiteral("the PON extended meter's stored list draws FAIL red on the light highlighted row (4.37:1)"));
+    // The light list's menu arrow is drawn dark; a touch folds the softkeys away, another brings
+    // them back.
+    const auto arrow = [&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("menuArrow"))
+                return t;
+        return ShownText();
+    };
+    QVERIFY2(arrow().text == QString(QChar(0x25BC)), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(arrow().color.lightness() < 128 && arrow().behind.lightness() > 128,
+             qPrintable(arrow().color.name() + QStringLiteral(" on ") + arrow().behind.name()));
+    QVERIFY(run.tap(QString(QChar(0x25BC))));
+    QVERIFY2(InstrumentRun::waitFor([&] { return arrow().text == QString(QChar(0x25B2)); }, 5000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(!InstrumentRun::joined(run.texts()).contains(QLatin1String("DELETE")), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.tap(QString(QChar(0x25B2))));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^VIEW\nDETAILS$")), 5000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(tapShown(run, QStringLiteral("VIEW\nDETAILS")));
     const QList<QPair<QString, double>> storedAs{{QStringLiteral("1310 nm"), values[0]}, {QStringLiteral("1490 nm"), values[1]},
                                                  {QStringLiteral("1550 nm"), values[2]}};
@@ -626,8 +644,7 @@ void sourceJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(selected.size() >= 2 && !selected[0].toBool() && selected[1].toBool(),
              qPrintable(QVariant(selected).toStringList().join(QLatin1Char(' '))));
     QVERIFY2(!run.waitForText(warning, 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
-    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag),
-                     QStringLiteral("the source's wavelength and power texts are white on the laser-on orange"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag));
     // The partner identifies 1550 nm alone and reads this unit's level over the bench's 0 dB
     // fiber: the source's power (auto-lambda: its modulated level) as the meter's one wavelength.
     const double level = run.value(app, QStringLiteral("/SOUR_POW_WLEN2")).toDouble();
@@ -666,14 +683,21 @@ void powerMeterJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
     QVariantList reading;
-    const bool low = InstrumentRun::waitFor([&] {
+    // The process is asked after the screen showed LOW: a reading taken before the screen's
+    // texts may be older than what they show (the first readings after the start are invalid,
+    // and on a slow machine reading the texts takes long).
+    bool low = false;
+    const bool agreed = InstrumentRun::waitFor([&] {
+        low = InstrumentRun::joined(run.texts()).contains(QLatin1String("LOW"));
+        if (!low)
+            return false;
         reading = variantsOf(run.value(app, QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
-        return InstrumentRun::joined(run.texts()).contains(QLatin1String("LOW"));
+        // getValueComp: the value, its status (2: under range), the time.
+        return reading.size() >= 2 && reading.at(1).toInt() == 2;
     }, 15000);
     QVERIFY2(low, qPrintable(InstrumentRun::joined(run.texts())));
-    // getValueComp: the value, its status (2: under range), the time.
-    QVERIFY2(reading.size() >= 2 && reading.at(1).toInt() == 2,
-             qPrintable(QStringLiteral("%1 elements, status %2").arg(reading.size()).arg(reading.value(1).toString())));
+    QVERIFY2(agreed, qPrintable(QStringLiteral("the screen shows LOW, the process: %1 elements, status %2")
+                                    .arg(reading.size()).arg(reading.value(1).toString())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag));
 
     Partner partner(run);
