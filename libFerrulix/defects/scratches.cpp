@@ -74,6 +74,32 @@ private:
     size_t m_count = 0;
 };
 
+// Labels a copy of the bitmap (the caller's keeps its own labels) and calls visit(index, x, y)
+// for each set pixel, row by row, index its blob's in [0, number of blobs); returns that number.
+template <typename Visit>
+int32_t ForEachBlobPixel(IBitmap *bitmap, Visit &&visit)
+{
+    BitmapProcessPtr copy = CopyBitmap(bitmap);
+    BlobsPtr blobs(static_cast<IUnknown *>(copy));
+    Check(blobs->Create());
+    int32_t n = 0, H = 0;
+    Check(blobs->get_NumberOfBlobs(&n));
+    copy->get_Height(&H);
+    RegionPtr runs(static_cast<IUnknown *>(copy));
+    for (int32_t y = 0; y < H; ++y) {
+        SRun *run = nullptr, *end = nullptr;
+        runs->GetRowRuns(y, &run, &end);
+        for (; run && run != end; ++run) {
+            int32_t index = 0;
+            if (blobs->get_Index(RunLabel(*run), &index) != 0 || index < 0 || index >= n)
+                continue;
+            for (int32_t x = run->first; x <= run->last; ++x)
+                visit(index, x, y);
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 CCandidatePixels::CCandidatePixels(IBitmap *bitmap)
@@ -625,26 +651,12 @@ int32_t CFindScratches::AddWideScratches(IBitmap *particles, IUnknown *imageUnkn
         int32_t count = 0;
         if (!source || !image || source->get_Count(&count) != 0 || count == 0)
             return 0;
-        // labelled on a copy: the caller's bitmap keeps its own labels
-        BitmapProcessPtr copy = CopyBitmap(particles);
-        BlobsPtr blobs(static_cast<IUnknown *>(copy));
-        Check(blobs->Create());
-        int32_t n = 0, H = 0;
-        Check(blobs->get_NumberOfBlobs(&n));
-        copy->get_Height(&H);
-        std::vector<std::vector<tagPOINT>> pixels(size_t(std::max(n, 0)));
-        RegionPtr runs(static_cast<IUnknown *>(copy));
-        for (int32_t y = 0; y < H; ++y) {
-            SRun *run = nullptr, *end = nullptr;
-            runs->GetRowRuns(y, &run, &end);
-            for (; run && run != end; ++run) {
-                int32_t index = 0;
-                if (blobs->get_Index(RunLabel(*run), &index) != 0 || index < 0 || index >= n)
-                    continue;
-                for (int32_t x = run->first; x <= run->last; ++x)
-                    pixels[size_t(index)].push_back(tagPOINT{x, y});
-            }
-        }
+        std::vector<std::vector<tagPOINT>> pixels;
+        ForEachBlobPixel(particles, [&](int32_t index, int32_t x, int32_t y) {
+            if (size_t(index) >= pixels.size())
+                pixels.resize(size_t(index) + 1);
+            pixels[size_t(index)].push_back(tagPOINT{x, y});
+        });
         for (size_t i = 0; i < pixels.size() && m_scratches.size() < maximumScratches; ++i) {
             const std::vector<tagPOINT> &blob = pixels[i];
             const double area = double(blob.size());
@@ -740,38 +752,22 @@ int32_t CFindScratches::AddFaintScratches(IBitmap *particles, IUnknown *flatUnkn
         int32_t type = 0;
         if (!flat || !image || flat->DataType(0, &type) != 0 || type != 8)
             return 0;
-        BitmapProcessPtr copy = CopyBitmap(particles);
-        BlobsPtr blobs(static_cast<IUnknown *>(copy));
-        Check(blobs->Create());
-        int32_t n = 0, H = 0;
-        Check(blobs->get_NumberOfBlobs(&n));
-        if (n < 1)
-            return 0;
-        copy->get_Height(&H);
         // A piece is the part of a blob in one tile of 8 x 8 pixels: a scratch that holds together
         // over a stretch is pieces along its line all the same.
         const int32_t tile = 8;
         std::map<std::pair<int32_t, int64_t>, size_t> pieceOf;
         std::vector<SPiece> all;
-        RegionPtr runs(static_cast<IUnknown *>(copy));
-        for (int32_t y = 0; y < H; ++y) {
-            SRun *run = nullptr, *end = nullptr;
-            runs->GetRowRuns(y, &run, &end);
-            for (; run && run != end; ++run) {
-                int32_t index = 0;
-                if (blobs->get_Index(RunLabel(*run), &index) != 0 || index < 0 || index >= n)
-                    continue;
-                for (int32_t x = run->first; x <= run->last; ++x) {
-                    const std::pair<int32_t, int64_t> key(index, int64_t(y / tile) * 65536 + x / tile);
-                    auto it = pieceOf.find(key);
-                    if (it == pieceOf.end()) {
-                        it = pieceOf.emplace(key, all.size()).first;
-                        all.emplace_back();
-                    }
-                    all[it->second].pixels.push_back(tagPOINT{x, y});
-                }
+        ForEachBlobPixel(particles, [&](int32_t index, int32_t x, int32_t y) {
+            const std::pair<int32_t, int64_t> key(index, int64_t(y / tile) * 65536 + x / tile);
+            auto it = pieceOf.find(key);
+            if (it == pieceOf.end()) {
+                it = pieceOf.emplace(key, all.size()).first;
+                all.emplace_back();
             }
-        }
+            all[it->second].pixels.push_back(tagPOINT{x, y});
+        });
+        if (all.empty())
+            return 0;
         // the pieces inside the cladding (its rim is the glass edge's) that no scratch covers
         std::vector<SPiece> pieces;
         for (SPiece &piece : all) {

@@ -1,4 +1,5 @@
 #include "endface/edgeblur.h"
+#include "endface/ringpixels.h"
 
 #include "image/imagemath.h"
 #include "image/imagevpa.h"
@@ -94,6 +95,28 @@ double FitLevels(const std::vector<double> &d, const std::vector<double> &p, con
 }
 
 
+double Determinant3(const double m[3][3])
+{
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// m x = v by Cramer's rule; false, x untouched, when |det m| is not above `tiny`.
+bool SolveCramer3(const double m[3][3], const double v[3], double tiny, double x[3])
+{
+    const double det = Determinant3(m);
+    if (!(std::fabs(det) > tiny))
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        double t[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int q = 0; q < 3; ++q)
+                t[r][q] = q == c ? v[r] : m[r][q];
+        x[c] = Determinant3(t) / det;
+    }
+    return true;
+}
+
 // atan2(y, x) to within 0.005 radians (the octant, and the arc tangent of the smaller ratio by a
 // quadratic): enough to tell the sectors of a profile apart, and far cheaper.
 double Angle(double y, double x)
@@ -123,37 +146,20 @@ void RadialProfile(const CImageVPA<unsigned char> &pixels, int32_t w, int32_t h,
     for (auto &ring : rings)
         ring.fill(0);
     std::vector<double> sums(size_t(std::max(sectors, 1)) * size_t(bins), 0.0), counts(sums.size(), 0.0);
-    const double outer = gr + to;
-    const int32_t top = std::max(0, int32_t(std::floor(cy - outer))), bottom = std::min(h - 1, int32_t(std::ceil(cy + outer)));
-    const int32_t left = std::max(0, int32_t(std::floor(cx - outer))), right = std::min(w - 1, int32_t(std::ceil(cx + outer)));
-    const double near2 = (gr + from) * (gr + from), far2 = (gr + to) * (gr + to);
     const double perRadian = sectors / (2.0 * 3.141592653589793);
-    for (int32_t y = top; y <= bottom; ++y) {
-        const unsigned char *row = pixels.GetRowPtr(y);
-        const double dy2 = (y - cy) * (y - cy);
-        // the row's pixels inside the annulus's inner circle are passed over
-        const double inside = near2 > dy2 ? std::sqrt(near2 - dy2) : -1.0;
-        const int32_t skipFrom = int32_t(std::ceil(cx - inside)) + 1, skipTo = int32_t(std::floor(cx + inside)) - 1;
-        for (int32_t x = left; x <= right; ++x) {
-            if (x >= skipFrom && x <= skipTo) {
-                x = skipTo;
-                continue;
-            }
-            const double r2 = (x - cx) * (x - cx) + dy2;
-            if (r2 < near2 || r2 >= far2)
-                continue;
-            const size_t k = std::min(size_t(bins - 1), size_t((std::sqrt(r2) - gr - from) / bin));
-            ++rings[k][row[x]];
-            if (sectors > 1) {
-                double a = Angle(y - cy, x - cx);
-                if (a < 0)
-                    a += 2.0 * 3.141592653589793;
-                const size_t sector = std::min(size_t(sectors - 1), size_t(a * perRadian));
-                sums[sector * size_t(bins) + k] += row[x];
-                counts[sector * size_t(bins) + k] += 1;
-            }
+    ForEachRingPixel(w, h, cx, cy, gr + from, gr + to, [&](int32_t x, int32_t y, double r2) {
+        const size_t k = std::min(size_t(bins - 1), size_t((std::sqrt(r2) - gr - from) / bin));
+        const unsigned char g = pixels.GetPixel(x, y);
+        ++rings[k][g];
+        if (sectors > 1) {
+            double a = Angle(y - cy, x - cx);
+            if (a < 0)
+                a += 2.0 * 3.141592653589793;
+            const size_t sector = std::min(size_t(sectors - 1), size_t(a * perRadian));
+            sums[sector * size_t(bins) + k] += g;
+            counts[sector * size_t(bins) + k] += 1;
         }
-    }
+    });
     d->clear();
     p->clear();
     for (int32_t i = 0; i < bins; ++i) {
@@ -262,23 +268,10 @@ bool FitEdge(const std::vector<double> &d, const std::vector<double> &p, size_t 
                     M[a][b] = A[a][b] + (a == b ? lambda * (A[a][a] + 1e-9) : 0.0);
                 v[a] = -g[a];
             }
-            // Cramer's rule on the 3 x 3 system
-            const double det = M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) -
-                               M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0]) +
-                               M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]);
-            if (!(std::fabs(det) > 1e-300)) {
+            double step[3];
+            if (!SolveCramer3(M, v, 1e-300, step)) {
                 lambda *= 10;
                 continue;
-            }
-            double step[3];
-            for (int c = 0; c < 3; ++c) {
-                double T[3][3];
-                for (int a = 0; a < 3; ++a)
-                    for (int b = 0; b < 3; ++b)
-                        T[a][b] = b == c ? v[a] : M[a][b];
-                step[c] = (T[0][0] * (T[1][1] * T[2][2] - T[1][2] * T[2][1]) -
-                           T[0][1] * (T[1][0] * T[2][2] - T[1][2] * T[2][0]) +
-                           T[0][2] * (T[1][0] * T[2][1] - T[1][1] * T[2][0])) / det;
             }
             double t[3] = {theta[0] + step[0], theta[1] + step[1], theta[2] + step[2]};
             clampTheta(t);
@@ -409,19 +402,9 @@ CMeasureEdgeBlur::CMeasureEdgeBlur(IImageVPA *image, double gx, double gy, doubl
                         m[r][c] += f[r] * f[c];
                 }
             }
-            const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-            if (!(std::fabs(det) > 1e-9))
-                break;
             double x[3];
-            for (int c = 0; c < 3; ++c) {
-                double t[3][3];
-                for (int r = 0; r < 3; ++r)
-                    for (int q = 0; q < 3; ++q)
-                        t[r][q] = q == c ? v[r] : m[r][q];
-                x[c] = (t[0][0] * (t[1][1] * t[2][2] - t[1][2] * t[2][1]) - t[0][1] * (t[1][0] * t[2][2] - t[1][2] * t[2][0]) +
-                        t[0][2] * (t[1][0] * t[2][1] - t[1][1] * t[2][0])) / det;
-            }
+            if (!SolveCramer3(m, v, 1e-9, x))
+                break;
             dx = x[1], dy = x[2];
             moved = true;
             // the sectors more than twice the median distance off the circle (a chip, a particle

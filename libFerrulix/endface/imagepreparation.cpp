@@ -1,4 +1,5 @@
 #include "endface/imagepreparation.h"
+#include "endface/ringpixels.h"
 
 #include "geometry/decompositions.h"
 #include "image/imagemath.h"
@@ -396,28 +397,12 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         std::vector<std::array<int32_t, 256>> counts(static_cast<size_t>(rings) + 1);
         for (auto &c : counts)
             c.fill(0);
-        const double reach = R + step;
-        const int32_t top = std::max(0, int32_t(std::floor(gy - reach))), bottom = std::min(h - 1, int32_t(std::ceil(gy + reach)));
-        const int32_t left = std::max(0, int32_t(std::floor(gx - reach))), right = std::min(w - 1, int32_t(std::ceil(gx + reach)));
-        const double reference2 = reference * reference, reach2 = reach * reach, from2 = from * from;
-        for (int32_t y = top; y <= bottom; ++y) {
-            const unsigned char *row = in.GetRowPtr(y);
-            const double dy2 = (y - gy) * (y - gy);
-            // the row's pixels inside the reference ring are passed over
-            const double inside = reference2 > dy2 ? std::sqrt(reference2 - dy2) : -1.0;
-            const int32_t skipFrom = int32_t(std::ceil(gx - inside)) + 1, skipTo = int32_t(std::floor(gx + inside)) - 1;
-            for (int32_t x = left; x <= right; ++x) {
-                if (x >= skipFrom && x <= skipTo) {
-                    x = skipTo;
-                    continue;
-                }
-                const double r2 = (x - gx) * (x - gx) + dy2;
-                if (r2 < reference2 || r2 >= reach2)
-                    continue;
-                const size_t k = r2 < from2 ? size_t(rings) : std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
-                ++counts[k][row[x]];
-            }
-        }
+        const double reach = R + step, from2 = from * from;
+        // the reference ring's pixels go to the last counts
+        ForEachRingPixel(w, h, gx, gy, reference, reach, [&](int32_t x, int32_t y, double r2) {
+            const size_t k = r2 < from2 ? size_t(rings) : std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step));
+            ++counts[k][in.GetPixel(x, y)];
+        });
         auto median = [](const std::array<int32_t, 256> &c, double *value) {
             int64_t total = 0;
             for (int32_t v : c)
@@ -453,22 +438,10 @@ CLevelGlassEdge::CLevelGlassEdge(IImageVPA *image, double gx, double gy, double 
         ImagePtr out = CopyBand0(m_image);
         VpaPtr outVpa(out);
         CImageVPA<unsigned char> o(outVpa, 0);
-        for (int32_t y = top; y <= bottom; ++y) {
-            const double dy2 = (y - gy) * (y - gy);
-            const double inside = from2 > dy2 ? std::sqrt(from2 - dy2) : -1.0;
-            const int32_t skipFrom = int32_t(std::ceil(gx - inside)) + 1, skipTo = int32_t(std::floor(gx + inside)) - 1;
-            for (int32_t x = left; x <= right; ++x) {
-                if (x >= skipFrom && x <= skipTo) {
-                    x = skipTo;
-                    continue;
-                }
-                const double r2 = (x - gx) * (x - gx) + dy2;
-                if (r2 < from2 || r2 >= reach2)
-                    continue;
-                const double v = in.GetPixel(x, y) - shift[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))];
-                o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
-            }
-        }
+        ForEachRingPixel(w, h, gx, gy, from, reach, [&](int32_t x, int32_t y, double r2) {
+            const double v = in.GetPixel(x, y) - shift[std::min(size_t(rings - 1), size_t((std::sqrt(r2) - from) / step))];
+            o.PutPixel(x, y, static_cast<unsigned char>(v < 0 ? 0 : (v > 255 ? 255 : std::floor(v + 0.5))));
+        });
         m_image = outVpa;
     } catch (int32_t) {
         m_image = VpaPtr(image);
