@@ -61,7 +61,15 @@ MicroScopeSetupContainer::MicroScopeSetupContainer(const QString &appId, ActionC
     };
     for (int i = 0; i < BoolSettingCount; ++i) {
         m_bools[i] = new SetupBoolInterface(service, QString::fromLatin1(bools[i].path), bus);
-        connect(m_bools[i], &SetupBoolInterface::setupChanged, this, bools[i].changed);
+        m_announced[i] = -1;
+        // While a change is announced the setting reads as announced, not as it stands by then: a
+        // GUI held up meanwhile takes a short test's change to busy when the flag is back at false,
+        // and would otherwise see no change at all (no verdict, no error shown).
+        connect(m_bools[i], &SetupBoolInterface::setupChanged, this, [this, i, changed = bools[i].changed](bool value) {
+            m_announced[i] = value ? 1 : 0;
+            (this->*changed)();
+            m_announced[i] = -1;
+        });
     }
     m_offsetX = new SetupIntInterface(service, QStringLiteral("/OFFS_X"), bus);
     m_offsetY = new SetupIntInterface(service, QStringLiteral("/OFFS_Y"), bus);
@@ -107,6 +115,8 @@ MicroScopeSetupContainer::~MicroScopeSetupContainer()
 
 bool MicroScopeSetupContainer::readBool(BoolSetting which) const
 {
+    if (m_announced[which] >= 0)
+        return m_announced[which] == 1;
     const QDBusReply<bool> reply = m_bools[which]->getValue();
     return reply.isValid() && reply.value();
 }

@@ -194,6 +194,8 @@ private:
     SetupIntInterface *m_frameSeqNumb = nullptr;
     SetupIntInterface *m_ledBrightness = nullptr;
     SetupBoolInterface *m_bools[BoolSettingCount] = {};
+    // The value a change announces, while it is announced (-1 otherwise).
+    signed char m_announced[BoolSettingCount];
     SetupIntInterface *m_offsetX = nullptr;
     SetupIntInterface *m_offsetY = nullptr;
     QList<QObject *> m_profileModel;

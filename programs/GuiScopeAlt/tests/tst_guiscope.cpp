@@ -28,6 +28,7 @@
 #include "xvfbtestmain.h"
 
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QDir>
 #include <cmath>
 #include <QFile>
@@ -38,6 +39,7 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <memory>
@@ -1019,10 +1021,14 @@ void tst_GuiScope::capture_cleanFaceShowsNoFeatures()
 void tst_GuiScope::capture_withoutProfileNamesTheCause_data()
 {
     QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("heldUp");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no profile chosen") << true << "Test Error:\nNo inspection profile is chosen.\nPlease choose one in the Profile menu.";
-    QTest::newRow("a profile that does not load")
-        << false << "Test Error:\nThe profile could not be loaded.\nPlease choose one in the Profile menu.";
+    const QString notLoaded = QStringLiteral("Test Error:\nThe profile could not be loaded.\nPlease choose one in the Profile menu.");
+    QTest::newRow("no profile chosen") << true << false << "Test Error:\nNo inspection profile is chosen.\nPlease choose one in the Profile menu.";
+    QTest::newRow("a profile that does not load") << false << false << notLoaded;
+    // The process is busy for a moment only: the GUI, held up meanwhile, takes the change to
+    // busy and back after the test has ended.
+    QTest::newRow("a profile that does not load, the GUI held up") << false << true << notLoaded;
 }
 
 // Without a profile, or with one whose file no longer loads, there is no verdict: the tested view
@@ -1030,6 +1036,7 @@ void tst_GuiScope::capture_withoutProfileNamesTheCause_data()
 void tst_GuiScope::capture_withoutProfileNamesTheCause()
 {
     QFETCH(bool, deleted);
+    QFETCH(bool, heldUp);
     QFETCH(QString, message);
     QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
     const int frames = get("/FRAM_SEQ_NUMB").toInt();
@@ -1053,8 +1060,21 @@ void tst_GuiScope::capture_withoutProfileNamesTheCause()
     if (deleted)
         QTRY_COMPARE_WITH_TIMEOUT(m_setup->profileName(), QString(), 10000);
     m_setup->setOperMode(QStringLiteral("Test"));
-    QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 10000));
-    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/INSP_BUSY").toBool(); }, 90000));
+    // Held up: no event is handled until the process has ended the test.
+    auto wait = [&](const std::function<bool()> &condition, int ms) {
+        if (!heldUp)
+            return MeasProcessTest::waitFor(condition, ms);
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    };
+    QVERIFY(wait([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 10000));
+    QVERIFY(wait([&] { return !get("/INSP_BUSY").toBool() && get("/INSP_ERR").toBool(); }, 90000));
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
     QObject *dialog = object("testErrorDialog");
     QTRY_COMPARE_WITH_TIMEOUT(dialog->property("status").toString(), QStringLiteral("open"), 10000);
