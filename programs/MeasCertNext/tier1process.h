@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class DevDataMgrBbpowFull;
 class DevDataMgrDori1Ze;
 class DevDataMgrLaser;
@@ -379,6 +381,11 @@ protected:
     static Tier1Process *tier1Instance();
     // Ends a store: the storing flag cleared and the result writer disconnected.
     void finishDataStoring();
+    // The pair of result files of a test (n = 1, 2: base + "." + number + n + suffix) written by
+    // `write(n, path)` under the store journal: both are there or neither, also after a kill.
+    // True when both were written.
+    bool storeResultPair(const QString &base, unsigned int number,
+                         const std::function<bool(int, const QString &)> &write);
     static void printStateBanner(const char *state);
     // A log text naming the program's class in place of %1.
     QString qualified(const char *pattern) const;
