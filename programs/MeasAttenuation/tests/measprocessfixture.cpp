@@ -2,16 +2,19 @@
 
 #include "devdatamgrbbpowfull.h"
 #include "devdatamgrlaser.h"
+#include "storekill.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace MeasProcessTest {
@@ -203,6 +206,75 @@ bool MeasProcessFixture::startProgram(const QString &program, bool untilRunning)
     qWarning().noquote() << program << "did not come up; exit code" << process.exitCode() << "- its last output:\n"
                          << QString::fromLocal8Bit(output.right(8000));
     return false;
+}
+
+bool MeasProcessFixture::restartProgram(const QString &program, const QString &stopAt)
+{
+    process.kill();
+    process.waitForFinished(5000);
+    process.setProcessEnvironment(StoreKill::stoppingAt(stopAt));
+    const bool started = startProgram(program);
+    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    return started;
+}
+
+bool MeasProcessFixture::killStoreAt(const QString &program, const QString &step, const QString &label,
+                                     const std::function<void()> &ready, QStringList *atStop)
+{
+    if (!restartProgram(program, step))
+        return false;
+    if (ready)
+        ready();
+    if (!waitFor([this] { return get("/STOR_AVLB", "getValue").toBool(); })) {
+        qWarning().noquote() << program << "cannot store: /STOR_AVLB" << get("/STOR_AVLB", "getValue");
+        return false;
+    }
+    // Not waited for: the program may stop before its answer.
+    QDBusMessage store = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface",
+                                                        "executeRemoteCommand");
+    store.setArguments({":STOR:WR", "Proj1", label, QString(), QString()});
+    QDBusConnection::sessionBus().asyncCall(store);
+    if (!StoreKill::waitUntilStopped(process)) {
+        qWarning().noquote() << program << "did not stop at" << step;
+        return false;
+    }
+    if (atStop)
+        *atStop = StoreKill::labelFiles(root.path("/norv/datafs/external/storage/Proj1"), label);
+    return restartProgram(program);
+}
+
+void MeasProcessFixture::killedStoreCheck(const QString &program, const QString &suffix, int files, const QString &step,
+                                          bool whole)
+{
+    const QString label = "Killed" + QString(QTest::currentDataTag()).remove(QRegularExpression("[^A-Za-z0-9]"));
+    const QString project = root.path("/norv/datafs/external/storage/Proj1");
+    const auto laserOn = [this] { get("/SOUR_ENAB_LSR", "setValue", {true}); };
+    standIn.clearCalls();
+    QStringList atStop;
+    QVERIFY(killStoreAt(program, step, label, laserOn, &atStop));
+    // Stopped in the middle of a file: what is being written has no result's name yet.
+    if (step == "result header")
+        QVERIFY2(StoreKill::resultNames(atStop, label, suffix).isEmpty(), qPrintable(atStop.join(' ')));
+    QStringList names = StoreKill::labelFiles(project, label);
+    QVERIFY2(StoreKill::strayName(names, label, suffix).isEmpty(), qPrintable(names.join(' ')));
+    QCOMPARE(names.size(), whole ? files : 0);
+    const auto listed = [this, &label] {
+        return get("/STOR_NAMES", "getValues").toStringList().filter(QRegularExpression("^" + label + "\\.")).size();
+    };
+    QCOMPARE(listed(), names.size());
+    if (whole)
+        QVERIFY2(!standIn.callsMatching(label).isEmpty(), qPrintable(standIn.calls().join('\n')));
+    else
+        QVERIFY2(standIn.callsMatching("measResultsStored").filter(label).isEmpty(), qPrintable(standIn.calls().join('\n')));
+
+    laserOn();
+    QVERIFY(waitFor([this] { return get("/STOR_AVLB", "getValue").toBool(); }));
+    QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":STOR:WR", "Proj1", label, QString(), QString()}).toString(),
+             QString());
+    QVERIFY(waitFor([&] { return listed() == names.size() + files && !get("/STOR_WR_BUSY", "getValue").toBool(); }));
+    names = StoreKill::labelFiles(project, label);
+    QVERIFY2(StoreKill::strayName(names, label, suffix).isEmpty(), qPrintable(names.join(' ')));
+    QCOMPARE(names.size(), (whole ? 2 : 1) * files);
 }
 
 QVariant MeasProcessFixture::get(const QString &path, const QString &method, const QVariantList &args) const

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -87,6 +88,20 @@ public:
     // Starts bin/<program>; with `untilRunning`, waits until it runs and tells it the instrument
     // has started.
     bool startProgram(const QString &program, bool untilRunning = true);
+    // The program killed as kill -9 does and started again until it runs; with `stopAt`, it
+    // stops itself at that step of its next store (INSTR_STORE_STOP_AT).
+    bool restartProgram(const QString &program, const QString &stopAt = QString());
+    // A store of `files` result files (`suffix`) into Proj1 killed at `step` and the program
+    // started again, for a data row of a test function (its failures are the test's): the
+    // result is whole (`whole`) or absent, no half-written file is left or listed, the system is
+    // told of a whole one and of no absent one as stored, and the program stores on. The source's
+    // laser is switched on for the stores (the program starts with it off).
+    void killedStoreCheck(const QString &program, const QString &suffix, int files, const QString &step, bool whole);
+    // ":STOR:WR" into Proj1 under `label` (once `ready` has made the restarted program able to
+    // store), the program killed at `step` of that store (`atStop`: the label's files in Proj1
+    // then) and started again. False when it did not stop there or did not come up again.
+    bool killStoreAt(const QString &program, const QString &step, const QString &label,
+                     const std::function<void()> &ready = {}, QStringList *atStop = nullptr);
 
     QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
     QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
