@@ -164,6 +164,67 @@ bool startLinkedInstrument(LinkedInstrument &instrument, const char *program, co
     return startProgram(instrument.process, program);
 }
 
+namespace {
+
+// ":STOR:WR" into Proj1 under `label`, the program killed at `step` of that store (`atStop`:
+// the label's files then) and started again.
+bool killStoreAt(const KilledStore &store, const QString &step, const QString &label, QStringList &atStop)
+{
+    if (!store.restart(step) || (store.ready && !store.ready())) {
+        qWarning().noquote() << store.service << "is not ready to store";
+        return false;
+    }
+    // Not waited for: the program may stop before its answer.
+    QDBusMessage command = QDBusMessage::createMethodCall(store.service, "/MEAS_APPL_OBJ",
+                                                          "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
+    command.setArguments({":STOR:WR", "Proj1", label, QString(), QString()});
+    QDBusConnection::sessionBus().asyncCall(command);
+    if (!StoreKill::waitUntilStopped(*store.process)) {
+        qWarning().noquote() << store.service << "did not stop at" << step;
+        return false;
+    }
+    atStop = StoreKill::labelFiles(store.project, label);
+    return store.restart(QString());
+}
+
+} // namespace
+
+void killedStoreCheck(const KilledStore &store, const QString &suffix, int files, const QString &step, bool whole)
+{
+    const QString label = "Killed" + QString(QTest::currentDataTag()).remove(QRegularExpression("[^A-Za-z0-9]"));
+    const auto get = [&store](const QString &path, const QString &method, const QVariantList &args = {}) {
+        return call(store.service, path, method, args);
+    };
+    store.standIn->clearCalls();
+    QStringList atStop;
+    QVERIFY(killStoreAt(store, step, label, atStop));
+    // Stopped in the middle of a file: what is being written has no result's name yet.
+    if (step == "result header")
+        QVERIFY2(StoreKill::resultNames(atStop, label, suffix).isEmpty(), qPrintable(atStop.join(' ')));
+    QStringList names = StoreKill::labelFiles(store.project, label);
+    QVERIFY2(StoreKill::strayName(names, label, suffix).isEmpty(), qPrintable(names.join(' ')));
+    QCOMPARE(names.size(), whole ? files : 0);
+    const auto listed = [&get, &label] {
+        return get("/STOR_NAMES", "getValues").toStringList().filter(QRegularExpression("^" + label + "\\.")).size();
+    };
+    QCOMPARE(listed(), names.size());
+    const QString calls = store.standIn->calls().join('\n');
+    if (whole)
+        QVERIFY2(!store.standIn->callsMatching(label).isEmpty(), qPrintable(calls));
+    else
+        QVERIFY2(store.standIn->callsMatching("measResultsStored").filter(label).isEmpty(), qPrintable(calls));
+
+    // The next store of the label goes on as any other.
+    QVERIFY(!store.ready || store.ready());
+    QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":STOR:WR", "Proj1", label, QString(), QString()}).toString(),
+             QString());
+    QVERIFY(waitFor([&] { return listed() == names.size() + files && !get("/STOR_WR_BUSY", "getValue").toBool(); },
+                    15000));
+    names = StoreKill::labelFiles(store.project, label);
+    QVERIFY2(StoreKill::strayName(names, label, suffix).isEmpty(), qPrintable(names.join(' ')));
+    QCOMPARE(names.size(), (whole ? 2 : 1) * files);
+}
+
 } // namespace MeasProcessTest
 
 MeasProcessFixture::MeasProcessFixture(const QString &appId)
@@ -218,63 +279,21 @@ bool MeasProcessFixture::restartProgram(const QString &program, const QString &s
     return started;
 }
 
-bool MeasProcessFixture::killStoreAt(const QString &program, const QString &step, const QString &label,
-                                     const std::function<void()> &ready, QStringList *atStop)
-{
-    if (!restartProgram(program, step))
-        return false;
-    if (ready)
-        ready();
-    if (!waitFor([this] { return get("/STOR_AVLB", "getValue").toBool(); })) {
-        qWarning().noquote() << program << "cannot store: /STOR_AVLB" << get("/STOR_AVLB", "getValue");
-        return false;
-    }
-    // Not waited for: the program may stop before its answer.
-    QDBusMessage store = QDBusMessage::createMethodCall(service, "/MEAS_APPL_OBJ", "com.norv.wyx.MeasApplInterface",
-                                                        "executeRemoteCommand");
-    store.setArguments({":STOR:WR", "Proj1", label, QString(), QString()});
-    QDBusConnection::sessionBus().asyncCall(store);
-    if (!StoreKill::waitUntilStopped(process)) {
-        qWarning().noquote() << program << "did not stop at" << step;
-        return false;
-    }
-    if (atStop)
-        *atStop = StoreKill::labelFiles(root.path("/norv/datafs/external/storage/Proj1"), label);
-    return restartProgram(program);
-}
-
 void MeasProcessFixture::killedStoreCheck(const QString &program, const QString &suffix, int files, const QString &step,
                                           bool whole)
 {
-    const QString label = "Killed" + QString(QTest::currentDataTag()).remove(QRegularExpression("[^A-Za-z0-9]"));
-    const QString project = root.path("/norv/datafs/external/storage/Proj1");
-    const auto laserOn = [this] { get("/SOUR_ENAB_LSR", "setValue", {true}); };
-    standIn.clearCalls();
-    QStringList atStop;
-    QVERIFY(killStoreAt(program, step, label, laserOn, &atStop));
-    // Stopped in the middle of a file: what is being written has no result's name yet.
-    if (step == "result header")
-        QVERIFY2(StoreKill::resultNames(atStop, label, suffix).isEmpty(), qPrintable(atStop.join(' ')));
-    QStringList names = StoreKill::labelFiles(project, label);
-    QVERIFY2(StoreKill::strayName(names, label, suffix).isEmpty(), qPrintable(names.join(' ')));
-    QCOMPARE(names.size(), whole ? files : 0);
-    const auto listed = [this, &label] {
-        return get("/STOR_NAMES", "getValues").toStringList().filter(QRegularExpression("^" + label + "\\.")).size();
+    MeasProcessTest::KilledStore store;
+    store.service = service;
+    store.project = root.path("/norv/datafs/external/storage/Proj1");
+    store.process = &process;
+    store.standIn = &standIn;
+    store.restart = [this, program](const QString &stopAt) { return restartProgram(program, stopAt); };
+    // The loss and return-loss meters store with their source's laser on only (it starts off).
+    store.ready = [this] {
+        get("/SOUR_ENAB_LSR", "setValue", {true});
+        return waitFor([this] { return get("/STOR_AVLB", "getValue").toBool(); });
     };
-    QCOMPARE(listed(), names.size());
-    if (whole)
-        QVERIFY2(!standIn.callsMatching(label).isEmpty(), qPrintable(standIn.calls().join('\n')));
-    else
-        QVERIFY2(standIn.callsMatching("measResultsStored").filter(label).isEmpty(), qPrintable(standIn.calls().join('\n')));
-
-    laserOn();
-    QVERIFY(waitFor([this] { return get("/STOR_AVLB", "getValue").toBool(); }));
-    QCOMPARE(get("/MEAS_APPL_OBJ", "executeRemoteCommand", {":STOR:WR", "Proj1", label, QString(), QString()}).toString(),
-             QString());
-    QVERIFY(waitFor([&] { return listed() == names.size() + files && !get("/STOR_WR_BUSY", "getValue").toBool(); }));
-    names = StoreKill::labelFiles(project, label);
-    QVERIFY2(StoreKill::strayName(names, label, suffix).isEmpty(), qPrintable(names.join(' ')));
-    QCOMPARE(names.size(), (whole ? 2 : 1) * files);
+    MeasProcessTest::killedStoreCheck(store, suffix, files, step, whole);
 }
 
 QVariant MeasProcessFixture::get(const QString &path, const QString &method, const QVariantList &args) const

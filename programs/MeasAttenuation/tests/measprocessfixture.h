@@ -67,6 +67,26 @@ struct LinkedInstrument
 // program's own values; starts its hardware and bin/<program> in its root.
 bool startLinkedInstrument(LinkedInstrument &instrument, const char *program, const std::function<void()> &seed);
 
+// A measuring program whose stores a test kills (StoreKill): its service, the folder of Proj1
+// (a path of this machine), its process, the system stand-in it reports to, how it is started
+// again (until it runs; with INSTR_STORE_STOP_AT=<stopAt> unless that is empty) and, if set,
+// what makes it able to store (false when it does not become so).
+struct KilledStore
+{
+    QString service;
+    QString project;
+    QProcess *process = nullptr;
+    StandInClient *standIn = nullptr;
+    std::function<bool(const QString &stopAt)> restart;
+    std::function<bool()> ready;
+};
+
+// A store (":STOR:WR" into Proj1) of `files` result files (`suffix`) killed at `step` and the
+// program started again, for a data row of a test function (its failures are the test's): the
+// result is whole (`whole`) or absent, no half-written file is left or listed, the system is
+// told of a whole one and of no absent one as stored, and the program stores on.
+void killedStoreCheck(const KilledStore &store, const QString &suffix, int files, const QString &step, bool whole);
+
 } // namespace MeasProcessTest
 
 // One simulated instrument of the platform with its measuring program on the test's bus: a
@@ -91,17 +111,8 @@ public:
     // The program killed as kill -9 does and started again until it runs; with `stopAt`, it
     // stops itself at that step of its next store (INSTR_STORE_STOP_AT).
     bool restartProgram(const QString &program, const QString &stopAt = QString());
-    // A store of `files` result files (`suffix`) into Proj1 killed at `step` and the program
-    // started again, for a data row of a test function (its failures are the test's): the
-    // result is whole (`whole`) or absent, no half-written file is left or listed, the system is
-    // told of a whole one and of no absent one as stored, and the program stores on. The source's
-    // laser is switched on for the stores (the program starts with it off).
+    // MeasProcessTest::killedStoreCheck() on bin/<program>, with the source's laser on.
     void killedStoreCheck(const QString &program, const QString &suffix, int files, const QString &step, bool whole);
-    // ":STOR:WR" into Proj1 under `label` (once `ready` has made the restarted program able to
-    // store), the program killed at `step` of that store (`atStop`: the label's files in Proj1
-    // then) and started again. False when it did not stop there or did not come up again.
-    bool killStoreAt(const QString &program, const QString &step, const QString &label,
-                     const std::function<void()> &ready = {}, QStringList *atStop = nullptr);
 
     QVariant get(const QString &path, const QString &method, const QVariantList &args = {}) const;
     QVariantList list(const QString &path) const { return get(path, "getValue", {0, -1}).toList(); }
