@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 using namespace CertMultiItems;
@@ -72,8 +73,10 @@ void MeasCertMulti::doDataStoring()
     prependLeadingZeros(number);
     const QString path = m_storeDir + QLatin1Char('/') + m_storeFileName + QLatin1Char('.') + number + storSuffix;
     m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
-    // A file that cannot be written is reported; the storing still ends, so the next can start.
-    lastStoringOk = writeStorageData(path);
+    // Whole or absent, also after a kill mid-write. A file that cannot be written is reported;
+    // the storing still ends, so the next can start.
+    lastStoringOk = !storeResultSet(m_storeDir, {path}, [this](int, const QString &file) { return writeStorageData(file); })
+                         .isEmpty();
     storingRunning = false;
     if (m_storWriteBusy)
         m_storWriteBusy->forceSetValue(false);
@@ -82,7 +85,8 @@ void MeasCertMulti::doDataStoring()
 
 bool MeasCertMulti::writeStorageData(const QString &path)
 {
-    QFile file(InstrumentRoot::path(path));
+    // Written under a temporary name and renamed into place once whole.
+    QSaveFile file(InstrumentRoot::path(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qWarning().noquote() << "(WRN) [2388]  > bool MeasCertMulti::writeStorageData(const QString&): Unable to open file: "
                              << quoted(path);
@@ -117,8 +121,7 @@ bool MeasCertMulti::writeStorageData(const QString &path)
         }
     }
     stream.flush();
-    const bool ok = stream.status() == QTextStream::Ok && file.error() == QFile::NoError;
-    file.close();
+    const bool ok = stream.status() == QTextStream::Ok && file.commit();
     if (!ok)
         qWarning().noquote() << "Result file" << quoted(path) << "not completely written:" << file.errorString();
     return ok;
