@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 using namespace CertMultiItems;
@@ -85,46 +84,37 @@ void MeasCertMulti::doDataStoring()
 
 bool MeasCertMulti::writeStorageData(const QString &path)
 {
-    // Written under a temporary name and renamed into place once whole.
-    QSaveFile file(InstrumentRoot::path(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        qWarning().noquote() << "(WRN) [2388]  > bool MeasCertMulti::writeStorageData(const QString&): Unable to open file: "
-                             << quoted(path);
-        return false;
-    }
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    writeResultFileHeader(stream, QStringLiteral("1.00"), path, false);
-    const auto pair = [&stream](const char *key, const QString &value) {
-        stream << key << '\n' << value << '\n';
-    };
-    pair("/REM_FIB_TYPE", remoteFiberTypeText());
-    pair("/REM_IDN_INFO", remoteIdnInfo);
-    pair("/REM_CAL_DATE", remoteCalDate);
-    pair("/LNGT_UNIT", storeLengthUnit);
-    pair("/TEST_CFG_NAME", storeConfigName);
-    pair("/TEST_CFG_LIST_JSON", testConfigurationJson());
-    pair("/SENS_REF_LIST_JSON", referenceListJson());
-    pair("/SENS_POW_REF_LIST_JSON", powerReferenceListJson());
-    pair("/SENS_REF_INFO_JSON", referenceInfoJson());
-    auto *refStat = qobject_cast<SetupEnum *>(setupItem(QStringLiteral("/SENS_REF_STAT")));
-    pair("/SENS_REF_STAT", refStat ? refStat->getString() : QString());
-    pair("/TRC_LNGT", traceCordLength->getString());
-    for (const char *path : {"/FIB_LNGT", "/FIB_LNGT_MRGN", "/FIB_PRPG_DLY", "/FIB_LNGT_EVAL", "/FIB_POL",
-                             "/FIB_POL_EVAL", "/REF_EVAL"})
-        pair(path, valueComponents(path));
-    for (int w = 1; w <= 2; ++w) {
-        stream << "/SENS_WLEN" << w << '\n' << (w == 1 ? storeWavelength1 : storeWavelength2) << '\n';
-        for (const char *prefix : {"/POW_WLEN", "/POW_RAW_WLEN", "/LOSS_WLEN", "/LOSS_MRGN_UPP_WLEN", "/LOSS_EVAL_WLEN"}) {
-            const QByteArray path = QByteArray(prefix) + QByteArray::number(w);
-            pair(path.constData(), valueComponents(path.constData()));
-        }
-    }
-    stream.flush();
-    const bool ok = stream.status() == QTextStream::Ok && file.commit();
-    if (!ok)
-        qWarning().noquote() << "Result file" << quoted(path) << "not completely written:" << file.errorString();
-    return ok;
+    return saveResultFile(
+        path,
+        [this, &path](QTextStream &stream) {
+            writeResultFileHeader(stream, QStringLiteral("1.00"), path, false);
+            const auto pair = [&stream](const char *key, const QString &value) {
+                stream << key << '\n' << value << '\n';
+            };
+            pair("/REM_FIB_TYPE", remoteFiberTypeText());
+            pair("/REM_IDN_INFO", remoteIdnInfo);
+            pair("/REM_CAL_DATE", remoteCalDate);
+            pair("/LNGT_UNIT", storeLengthUnit);
+            pair("/TEST_CFG_NAME", storeConfigName);
+            pair("/TEST_CFG_LIST_JSON", testConfigurationJson());
+            pair("/SENS_REF_LIST_JSON", referenceListJson());
+            pair("/SENS_POW_REF_LIST_JSON", powerReferenceListJson());
+            pair("/SENS_REF_INFO_JSON", referenceInfoJson());
+            auto *refStat = qobject_cast<SetupEnum *>(setupItem(QStringLiteral("/SENS_REF_STAT")));
+            pair("/SENS_REF_STAT", refStat ? refStat->getString() : QString());
+            pair("/TRC_LNGT", traceCordLength->getString());
+            for (const char *item : {"/FIB_LNGT", "/FIB_LNGT_MRGN", "/FIB_PRPG_DLY", "/FIB_LNGT_EVAL", "/FIB_POL",
+                                     "/FIB_POL_EVAL", "/REF_EVAL"})
+                pair(item, valueComponents(item));
+            for (int w = 1; w <= 2; ++w) {
+                stream << "/SENS_WLEN" << w << '\n' << (w == 1 ? storeWavelength1 : storeWavelength2) << '\n';
+                for (const char *prefix : {"/POW_WLEN", "/POW_RAW_WLEN", "/LOSS_WLEN", "/LOSS_MRGN_UPP_WLEN", "/LOSS_EVAL_WLEN"}) {
+                    const QByteArray item = QByteArray(prefix) + QByteArray::number(w);
+                    pair(item.constData(), valueComponents(item.constData()));
+                }
+            }
+        },
+        QStringLiteral("(WRN) [2388]  > bool MeasCertMulti::writeStorageData(const QString&): Unable to open file: "));
 }
 
 QString MeasCertMulti::testConfigurationJson()
