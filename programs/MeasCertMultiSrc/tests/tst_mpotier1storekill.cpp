@@ -39,21 +39,7 @@ private:
             || !waitFor([&] { return !receiver.value(receiverApp, "/SENS_ABS_TO_REF_BUSY").toBool(); }, 30000)
             || !pair.bothIn("MeasIdle").isEmpty() || !pair.link->setLengthMetre(MpoTier1Pair::LinkMetre))
             return false;
-        const bool taken = waitFor(
-            [&] {
-                if (source.command(sourceApp, ":AUTO:TEST:STEP").isEmpty())
-                    return true;
-                QTest::qWait(200);
-                return false;
-            },
-            20000);
-        return taken && waitFor(
-                            [&] {
-                                return source.value(sourceApp, "/AUTO_TEST_RSLT_AVLB").toBool()
-                                       && source.value(sourceApp, "/AUTO_TEST_STAT").toInt() == 0
-                                       && receiver.value(receiverApp, "/AUTO_TEST_RSLT_AVLB").toBool();
-                            },
-                            60000);
+        return pair.requestTest() && waitFor([&] { return pair.testDone(); }, 60000);
     }
     QString immediate() const { return receiver.root() + "/var/tmp"; }
     QString label() const { return receiverApp + "_imm"; }
