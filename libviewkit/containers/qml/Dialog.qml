@@ -33,6 +33,9 @@ Rectangle {
 
     property bool statusBarWasHidden: false
     property bool fullScreenWasOpen: false
+    // The view (or window) the dialog changed on opening: it gets its status bar and menu state
+    // back on closing, also when another view is in front by then.
+    property Item openedOn: null
     // The host's status-bar title before the dialog showed its own; given back on closing (a
     // view's title that followed its titleText follows it again).
     property var titleWas: undefined
@@ -56,6 +59,7 @@ Rectangle {
 
     function open() {
         var h = host()
+        openedOn = h
         visible = true
         if (h) {
             fullScreenWasOpen = h.fullScreenMenuOpen === true
@@ -92,7 +96,8 @@ Rectangle {
         if (status !== "open")
             return
         visible = false
-        var h = host()
+        var h = openedOn ? openedOn : host()
+        openedOn = null
         if (h) {
             if (h.setFullScreenMenuOpen)
                 h.setFullScreenMenuOpen(fullScreenWasOpen)
@@ -103,9 +108,11 @@ Rectangle {
             else if (h.setStatusBarTitleText && titleWas !== undefined)
                 h.setStatusBarTitleText(titleWas)
             titleWas = undefined
-            if (h.setViewFocus)
-                h.setViewFocus()
         }
+        // The focus goes to what is in front now.
+        var front = host()
+        if (front && front.setViewFocus)
+            front.setViewFocus()
         close_()
         status = "closed"
         var by = closedBy
