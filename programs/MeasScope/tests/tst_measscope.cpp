@@ -98,6 +98,7 @@ private slots:
     void tipCalibration_data();
     void tipCalibration();
     void captureDiagnostics();
+    void probeThatStopsAnsweringStaysChosen_data();
     void probeThatStopsAnsweringStaysChosen();
     void renameWithoutCapture();
     void storedResultOfAnotherVersion();
@@ -1068,15 +1069,23 @@ void tst_MeasScope::captureDiagnostics()
 
 // A probe that stops answering stays the chosen one: a second probe plugged in meanwhile is not
 // taken in its place, and the first is reported as not answering until it answers again.
+void tst_MeasScope::probeThatStopsAnsweringStaysChosen_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("silent") << int(ProbePeer::Fault::Silent);
+    QTest::newRow("dribbling") << int(ProbePeer::Fault::Dribble);
+}
+
 void tst_MeasScope::probeThatStopsAnsweringStaysChosen()
 {
+    QFETCH(int, fault);
     QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
     QCOMPARE(get("/USB_PORT_NUM").toInt(), 1);
     ProbePeer second;
     QVERIFY(second.start());
     QVERIFY(second.linkAs("/dev/ttyACM_RAZEDU_0"));
-    m_peer->setFault(ProbePeer::Fault::Silent);
+    m_peer->setFault(ProbePeer::Fault(fault));
     QVERIFY(waitFor([&] { return get("/MICR_BAD").toBool(); }, 30000));
     // Reported as not answering while it does not: the port stays, the other probe stays locked.
     QElapsedTimer watched;
