@@ -727,11 +727,13 @@ void MeasRAzedu::finishThreadsAndStopCamera()
 
 void MeasRAzedu::resetProbeState()
 {
+    // The connection goes first: a capture that ends here ends without its probe, and a client
+    // sees it dropped, not finished.
+    m_micrCon->forceSetValue(false);
+    m_micrDet->forceSetValue(false);
     m_frzeBusy->forceSetValue(false);
     m_inspBusy->forceSetValue(false);
     m_inspErr->forceSetValue(false);
-    m_micrCon->forceSetValue(false);
-    m_micrDet->forceSetValue(false);
     m_micrOperMode->forceSetValue(int(SetupRAzeduOperMode::Live));
     m_micrOperMode->setAcceptChanges(false);
     m_fqmPerc->setResultStatus(ResultComponent::INVALID);
@@ -1362,6 +1364,15 @@ void MeasRAzedu::postCaptureOutcome(int errCode, bool error, bool disconnected, 
 void MeasRAzedu::applyCaptureOutcome(int errCode, bool error, bool disconnected, int zoneCount, QVariantList zonePass,
                                      bool haveRecord)
 {
+    // The probe was let go while the run ended (unplugged, stopped answering, standby): its
+    // outcome belongs to no capture on show. The run was dropped, it did not fail.
+    if (!disconnected && (!m_micrCon->getValue() || m_micrOperMode->getValue() == SetupRAzeduOperMode::Live)) {
+        log(QStringLiteral("Capture ended after its probe was let go: dropped"));
+        disconnected = true;
+        haveRecord = false;
+    }
+    if (disconnected)
+        error = false;
     m_inspErrCode->forceSetValue(errCode);
     if (disconnected)
         m_micrCon->forceSetValue(false);

@@ -233,7 +233,9 @@ void CCaptureTestThread::run()
     int zoneCount = 0;
     QVector<int> zonePass; // 1 passes, 0 fails, -1 not inspected
     const int etat = GetEtatMicroscope();
-    const bool disconnected = !(etat & 1);
+    // Gone, or no longer answering (a capture that failed that way makes the library assume a
+    // crashed firmware): the run is dropped, it is no failed test.
+    const bool disconnected = !(etat & 1) || (r != 0 && APIIsFwCrashAssumed());
     if (!disconnected) {
         if (r != 0 || m_abort) {
             ArreteVisu();

@@ -58,18 +58,22 @@ Rectangle {
     }
 
     function open() {
-        var h = host()
-        openedOn = h
-        visible = true
-        if (h) {
+        // Opened again while open (the save dialog turned from its summary into a new store): the
+        // state it changed on the first opening is what it gives back on closing.
+        var h = status === "open" && openedOn ? openedOn : host()
+        if (status !== "open" && h) {
+            openedOn = h
             fullScreenWasOpen = h.fullScreenMenuOpen === true
             statusBarWasHidden = h.isStatusBarHidden ? h.isStatusBarHidden() : false
+            titleWas = h.statusBarTitleText
+            titleFollowedView = h.titleText !== undefined && h.statusBarTitleText === h.titleText
+        }
+        visible = true
+        if (h) {
             if (h.setFullScreenMenuOpen)
                 h.setFullScreenMenuOpen(true)
             if (h.hideStatusBar)
                 h.hideStatusBar(false)
-            titleWas = h.statusBarTitleText
-            titleFollowedView = h.titleText !== undefined && h.statusBarTitleText === h.titleText
             if (h.setStatusBarTitleText)
                 h.setStatusBarTitleText(titleText)
         }

@@ -13,6 +13,25 @@ MainWindow {
     currentViewName: "Microscope View"
 
     property string operMode: setupcontainer.operMode
+    // A capture (or test) that ends without its probe was dropped: the user is told, the views
+    // show no result of it.
+    property bool captureBusy: setupcontainer.imgFrzeBusy || setupcontainer.imgTestBusy
+    property bool captureTested: false
+    onCaptureBusyChanged: {
+        if (captureBusy) {
+            captureTested = setupcontainer.imgTestBusy
+            return
+        }
+        // A measurement application that is gone (it answers no mode) tells so itself.
+        if ((typeof measAppWatcher !== "undefined" && !measAppWatcher.running) || setupcontainer.operMode === "")
+            return
+        if (setupcontainer.scopeConnected && setupcontainer.operMode !== "Live")
+            return
+        var razedu = setupcontainer.appID === GlobalDefines.APP_ID_RAZEDU
+        var probe = setupcontainer.scopeDetected ? (razedu ? qsTr("Digital Probe does not answer") : qsTr("Microscope module does not answer"))
+                                                 : (razedu ? qsTr("Digital Probe not connected via USB") : qsTr("Microscope module not connected"))
+        showMsg((captureTested ? qsTr("The test was dropped:") : qsTr("The capture was dropped:")) + "\n" + probe)
+    }
 
     SelectionElement {
         id: microscopeEntry
