@@ -11,6 +11,7 @@
 #   BENCH_SECONDS=10 bash bench/bench_devinfod.sh
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
 seconds="${BENCH_SECONDS:-5}"
 threads=2

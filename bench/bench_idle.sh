@@ -15,6 +15,7 @@
 # perf or strace; the export line to reach it is printed.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 seconds="${1:-60}"
 config="${2:-CONFIG_KTV}"
 peer="${3:-mcu}"

@@ -12,6 +12,7 @@
 # stopped with SIGTERM after each run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 runs="${1:-3}"
 config="${2:-CONFIG_KTV}"
 out="$(mktemp -d)"

@@ -14,6 +14,7 @@
 # loaded machine). INSTR_BENCH_SYSTEM=0 times the measurement program only.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 runs="${1:-7}"
 shift || true
 builds=("$@")

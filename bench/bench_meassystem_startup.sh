@@ -6,6 +6,7 @@
 #   bash bench/bench_meassystem_startup.sh [RUNS]
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
 runs="${1:-5}"
 work="$(mktemp -d)"

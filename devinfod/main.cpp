@@ -6,6 +6,7 @@
 #include "connectionthreads.h"
 #include "devicedescription.h"
 #include "instrroot.h"
+#include "toolusage.h"
 
 #include <httplib.h>
 #include <libxml/parser.h>
@@ -42,8 +43,14 @@ int portSetting()
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: devinfod\n"
+                                         "Serves the device description on http://127.0.0.1:43500/device.xml "
+                                         "(DEVINFOD_PORT sets another port).\n");
+        end != ToolUsage::GoOn)
+        return end;
     const int Port = portSetting();
     if (Port < 0)
         return 2;

@@ -11,6 +11,7 @@
 # fuzz/<target>.flags, where present, holds further libFuzzer flags of that target.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 out="${INSTR_FUZZ_BUILD_DIR:-$top/build-fuzz}"
 all=$(cd "$top/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
 targets=(${1:-$all})

@@ -5,6 +5,7 @@
 
 #include "camera.h"
 #include "environnement.h"
+#include "instrclock.h"
 
 
 #include <algorithm>
@@ -332,10 +333,11 @@ void CCamera::BoucleAcquisition()
                         std::memcpy(m_pBufferDirect->pBuffer + size_t(y) * size_t(copieX),
                                     trame.data() + size_t(y) * size_t(copieX), size_t(copieX));
                     if (CSondeOrbisk::TraceActive(22)) {
-                        const int seconde = QTime::currentTime().second();
+                        const QTime heure = InstrumentClock::now().time();
+                        const int seconde = heure.second();
                         if (secondeCourante >= 0 && seconde != secondeCourante) {
                             qDebug().noquote() << QStringLiteral("Flg22: CCamera::TacheAcquistionImage(): ").leftJustified(40)
-                                                      + QStringLiteral("At ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+                                                      + QStringLiteral("At ") + heure.toString(QStringLiteral("hh:mm:ss.zzz"))
                                                       + QStringLiteral(": ") + QString(nImagesSeconde, QLatin1Char('X')).leftJustified(13)
                                                       + QStringLiteral("(%1 fps).").arg(nImagesSeconde, 2)
                                                       + QStringLiteral(" Step 2: Acquire..");

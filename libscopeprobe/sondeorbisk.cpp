@@ -1,6 +1,7 @@
 #include "sondeorbisk.h"
 #include "sondeinterne.h"
 
+#include "instrclock.h"
 #include "instrroot.h"
 
 #include <QDateTime>
@@ -489,7 +490,7 @@ void CSondeOrbisk::TacheTraitementChallenge(tOrbiskMessage *pMessage, std::atomi
 
 QString CSondeOrbisk::timeStamp()
 {
-    return QDateTime::currentDateTimeUtc().time().toString(QStringLiteral("hh:mm:ss,zzz"));
+    return InstrumentClock::now().toUTC().time().toString(QStringLiteral("hh:mm:ss,zzz"));
 }
 
 void CSondeOrbisk::VisualizeEscapeSequences(std::string &out, const std::string &in)
@@ -592,7 +593,7 @@ int CSondeOrbisk::EcritUSB(const char *pszCommande)
         if (!g_fenetreRefus) {
             g_fenetreRefus = true;
             g_debutFenetreRefus = std::chrono::steady_clock::now();
-            g_debutFenetreRefusHeure = QDateTime::currentDateTime();
+            g_debutFenetreRefusHeure = InstrumentClock::now();
             g_nRefus = 0;
         }
         ++g_nRefus;
@@ -619,7 +620,7 @@ int CSondeOrbisk::EcritUSB(const char *pszCommande)
         }
         qDebug().noquote() << QStringLiteral("Frequency of EGAIN not high enough: %1 < %2").arg(frequence).arg(seuil);
         g_debutFenetreRefus = std::chrono::steady_clock::now();
-        g_debutFenetreRefusHeure = QDateTime::currentDateTime();
+        g_debutFenetreRefusHeure = InstrumentClock::now();
         g_nRefus = 0;
     }
     TRACE(6) << "CSondeOrbisk::EcritUSB:" << ligne.size() << "bytes written";

@@ -1,6 +1,7 @@
 // The probe link's initialisation, parameter listings and settings commands.
 #include "sondeinterne.h"
 
+#include "instrclock.h"
 #include "instrroot.h"
 
 #include <QByteArray>
@@ -172,7 +173,7 @@ void CSondeOrbisk::writeActivityTime()
         qCritical() << "CSondeOrbisk::writeActivityTime():" << "Unable to open activity file <" << chemin << ">";
         return;
     }
-    fichier.write(QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n');
+    fichier.write(QByteArray::number(InstrumentClock::now().toSecsSinceEpoch()) + '\n');
 }
 
 int CSondeOrbisk::GetParametre(const char *pszNom) const

@@ -6,6 +6,7 @@
 #   bash scripts/build-cost.sh [-jN]      (default: all cores)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "-j*" "$@"
 jobs="${1:--j$(nproc)}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT

@@ -5,6 +5,7 @@
 # programs run, with debug information); a build folder of another type is configured again.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "*" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 export CCACHE_BASEDIR="$top"

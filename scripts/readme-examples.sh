@@ -16,6 +16,7 @@
 # on a free display, and stopped at the end. CTest runs this as the test readme_examples.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 if [ "$#" -gt 0 ]; then
   files=("$@")
 else

@@ -23,6 +23,7 @@
 # all of run.d/ starts again, with the root kept and on the same session bus.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
 if [ "${INSTR_RUN_NO_BUILD:-0}" != 1 ]; then
   bash "$top/scripts/setup.sh"

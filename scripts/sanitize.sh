@@ -9,6 +9,7 @@
 # report is in the test's output (ctest --output-on-failure prints it).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "*" "$@"
 build="${INSTR_SAN_BUILD_DIR:-$top/build-san}"
 jobs="${INSTR_JOBS:-3}"
 if [ ! -f "$build/build.ninja" ]; then

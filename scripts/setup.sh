@@ -3,6 +3,7 @@
 # Idempotent: when everything is present it only checks and returns. With --bench it also
 # installs what bench/ needs, with --view what watches the simulated screens live (README).
 set -euo pipefail
+. "$(dirname "$0")/usage.sh" "--bench --view" "$@"
 
 PACKAGES=(
   # toolchain

@@ -3,6 +3,7 @@
 # ctest's summary is the last thing printed; the exit status is ctest's.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/scripts/usage.sh" "*" "$@"
 build="${INSTR_BUILD_DIR:-$top/build}"
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh"

@@ -105,7 +105,8 @@ bool InstrumentRun::start(const QMap<QString, QString> &environment, int timeout
     const QRegularExpression busLine(QStringLiteral("instrument: session bus +(\\S+)"));
     const QRegularExpressionMatch match = busLine.match(m_output);
     if (!up || !match.hasMatch() || m_run.state() == QProcess::NotRunning) {
-        m_error = QStringLiteral("the run command did not start:\n") + m_output.right(3000);
+        // (a test's message shows about 1,000 characters: the end of the output tells the most)
+        m_error = QStringLiteral("the run command did not start:\n") + m_output.right(900);
         return false;
     }
     m_busAddress = match.captured(1);
@@ -267,7 +268,7 @@ QString InstrumentRun::socketLine(const QString &socket, const QString &line) co
     QLocalSocket peer;
     peer.connectToServer(m_rootDir + QStringLiteral("/var/run/") + socket);
     if (!peer.waitForConnected(3000))
-        return QStringLiteral("ERR no connection to ") + socket;
+        return QStringLiteral("ERR no connection to ") + socket + QStringLiteral(" (") + peer.errorString() + QLatin1Char(')');
     peer.write(line.toUtf8() + '\n');
     peer.waitForBytesWritten(3000);
     QByteArray answer;

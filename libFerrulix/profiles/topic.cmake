@@ -21,6 +21,7 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../endface/fiberengine.h)
   target_sources(Ferrulix PRIVATE ${CMAKE_CURRENT_LIST_DIR}/passfailrun.cpp)
   # One inspection of a stored image outside the instrument.
   add_executable(ferrulix_inspect ${CMAKE_CURRENT_LIST_DIR}/../tools/analysisrun.cpp)
+target_link_libraries(ferrulix_inspect PRIVATE instr::root)
   target_link_libraries(ferrulix_inspect PRIVATE instr::ferrulix)
   set_target_properties(ferrulix_inspect PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   instr_add_test(tst_analysisrun SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tests/tst_analysisrun.cpp LIBS instr::ferrulix
@@ -33,6 +34,7 @@ endif()
 # The factory inspection profiles of the instrument image, written from the table the verdict
 # tests use (tests/iecprofiles.h); the run command installs them.
 add_executable(ferrulix_factoryprofiles ${CMAKE_CURRENT_LIST_DIR}/../tools/factoryprofiles.cpp)
+target_link_libraries(ferrulix_factoryprofiles PRIVATE instr::root)
 target_link_libraries(ferrulix_factoryprofiles PRIVATE Qt5::Core)
 target_include_directories(ferrulix_factoryprofiles PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 set_target_properties(ferrulix_factoryprofiles PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

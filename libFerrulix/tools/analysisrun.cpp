@@ -13,6 +13,7 @@
 #include "profiles/endfaceprofile.h"
 #include "runtime/persistendian.h"
 #include "profiles/rawresult.h"
+#include "toolusage.h"
 
 #include <chrono>
 #include <cstdio>
@@ -89,6 +90,13 @@ bool Dump(const std::string& path, IUnknown* overlay)
 
 int main(int argc, char** argv)
 {
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: ferrulix_inspect <image.png> <profile.pro> <output-directory> "
+                                         "[<configuration-directory>]\n"
+                                         "Inspects an end-face image with a profile and writes inspected.png into the "
+                                         "output directory.\n");
+        end != ToolUsage::GoOn)
+        return end;
     if (argc < 4 || argc > 5) {
         std::fprintf(stderr, "usage: %s <image.png> <profile.pro> <output-directory> [<configuration-directory>]\n",
                      argv[0]);

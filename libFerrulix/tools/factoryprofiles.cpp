@@ -2,6 +2,7 @@
 // profile folder of the instrument image) and the default one into DIR/default. Each file is
 // written under a temporary name and renamed into place.
 #include "tests/iecprofiles.h"
+#include "toolusage.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -22,8 +23,12 @@ bool writeProfile(const QString &dir, const iecprofiles::ProfileRow &row)
 
 int main(int argc, char **argv)
 {
+    const char *usage = "usage: ferrulix_factoryprofiles DIR\n"
+                        "Writes the factory inspection profiles into DIR and the default one into DIR/default.\n";
+    if (const int end = ToolUsage::check(argc, argv, usage); end != ToolUsage::GoOn)
+        return end;
     if (argc != 2 || argv[1][0] == '\0') {
-        QTextStream(stderr) << "usage: ferrulix_factoryprofiles DIR" << Qt::endl;
+        QTextStream(stderr) << usage;
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);

@@ -1,4 +1,6 @@
 #include "measstamp.h"
+#include "instrclock.h"
 
-QDateTime MeasStamp::measTimestamp = QDateTime::currentDateTime();
+// The instrument's clock when the library is loaded.
+QDateTime MeasStamp::measTimestamp = InstrumentClock::now();
 QString MeasStamp::theSoftwareVersion = QStringLiteral("---");

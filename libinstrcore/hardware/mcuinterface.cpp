@@ -4,6 +4,7 @@
 #include "firmwareversion.h"
 #include "hwlog_p.h"
 #include "instrroot.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -495,7 +496,7 @@ void McuInterface::writeInitStatusFile()
     QSaveFile file(InstrumentRoot::path(initStatusFileName()));
     if (!file.open(QIODevice::WriteOnly))
         return;
-    file.write((QStringLiteral("File created at: ") + QDateTime::currentDateTimeUtc().toString(Qt::TextDate)
+    file.write((QStringLiteral("File created at: ") + SystemClock::now().toUTC().toString(Qt::TextDate)
                 + QLatin1Char('\n'))
                    .toLatin1());
     file.commit();

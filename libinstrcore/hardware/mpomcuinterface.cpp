@@ -4,6 +4,7 @@
 #include "firmwareversion.h"
 #include "instrroot.h"
 #include "mpoplatformdriver.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -563,7 +564,7 @@ void MpoMcuInterface::writeStatusFile(const QString &applicationId)
         return;
     }
     qDebug() << "Write status file: " << path;
-    const QString date = QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd MMM d hh:mm:ss yyyy"));
+    const QString date = QLocale::c().toString(SystemClock::now().toUTC(), QStringLiteral("ddd MMM d hh:mm:ss yyyy"));
     const QStringList lines{QStringLiteral("[DATE]"), date,
                             QStringLiteral("[APPLICATION]"), applicationId,
                             QStringLiteral("[SERIAL_DEVICE]"), serialDevice(),

@@ -14,6 +14,7 @@
 #include "setupmapmapiteminterface.h"
 #include "setupstringinterface.h"
 #include "storageelemsmap.h"
+#include "systemclock.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -107,7 +108,7 @@ void MeasApp::setMeasTimerInterval(int intervalMs)
 
 void MeasApp::processTimerTick()
 {
-    measTimestamp = QDateTime::currentDateTime();
+    measTimestamp = SystemClock::now();
     ++measFrameCounter;
     updateResults();
 }

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <initializer_list>
 #include <memory>
 
 class DevDataMgr;
@@ -208,6 +209,11 @@ public:
 
     // --- result files
     void writeResultFileHeader(QTextStream &stream, QString version, QString resources, bool useStoredTimestamp);
+    // The test result ("/TEST_RSLT" of the header) of a stored result that one evaluation judges:
+    // the evaluation's value composite [value, text, status, time] becomes [0, "PASS", ...] when
+    // its value is one of `passing`, [1, "FAIL", ...] otherwise, with the status "in range" when
+    // the evaluation was made and "invalid" (no verdict) when not, and the evaluation's time.
+    static QVariantList testResultOf(const QVariantList &evaluation, std::initializer_list<int> passing);
     static QString readResultFile(QString &path);
     static void removeDependentFiles(QString path);
     // The dependent files that a result file names in its RESOURCES line (names only).

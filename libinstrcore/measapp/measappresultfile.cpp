@@ -9,6 +9,7 @@
 #include "linereader.h"
 #include "measappbus_p.h"
 #include "remotecommandparser.h"
+#include "resultcomponent.h"
 #include "resultreply.h"
 #include "measappkinds_p.h"
 #include "setupstringinterface.h"
@@ -63,6 +64,16 @@ QString labelFromResources(const QString &resources, QString *resourcesLine)
 }
 
 } // namespace
+
+QVariantList MeasApp::testResultOf(const QVariantList &evaluation, std::initializer_list<int> passing)
+{
+    bool passes = false;
+    for (const int value : passing)
+        passes = passes || evaluation.value(0).toInt() == value;
+    const bool made = evaluation.size() >= 3 && evaluation.at(2).toInt() != int(ResultComponent::INVALID);
+    return {passes ? 0 : 1, passes ? QStringLiteral("PASS") : QStringLiteral("FAIL"),
+            int(made ? ResultComponent::IN_RANGE : ResultComponent::INVALID), evaluation.value(3)};
+}
 
 void MeasApp::writeResultFileHeader(QTextStream &stream, QString version, QString resources, bool useStoredTimestamp)
 {

@@ -130,6 +130,11 @@ void NmSim::setWifiKey(const QString &ssid, const QString &key)
         m_keyedSsids << ssid;
 }
 
+void NmSim::setFailureAfterTeardown(bool on)
+{
+    call(MainObj, MockIface, QStringLiteral("SetFailureAfterTeardown"), {on});
+}
+
 void NmSim::setObjectProperty(const QString &path, const QString &iface, const QString &name, const QVariant &value)
 {
     call(MainObj, MockIface, QStringLiteral("SetObjectProperty"),

@@ -43,6 +43,9 @@ public:
     void setDeviceActive(const QString &device, const QString &activeConnection);
     // The key a WPA-PSK network takes (until clear()); without one any key that is not empty.
     void setWifiKey(const QString &ssid, const QString &key);
+    // A refused key's failure (NeedAuth, Failed) comes after its connection was taken down, as a
+    // client that handles the changes late finds it (until switched off again).
+    void setFailureAfterTeardown(bool on);
     void setObjectProperty(const QString &path, const QString &iface, const QString &name, const QVariant &value);
     QVariant objectProperty(const QString &path, const QString &iface, const QString &name);
     // Number of calls of `method` on the mock object at `path`.

@@ -1,5 +1,6 @@
 #include "commandstubs.h"
 #include "commoncmdexec.h"
+#include "resultdouble.h"
 #include "messagecapture.h"
 #include "remotecommandparser.h"
 #include "setupcomponentmanager.h"
@@ -15,6 +16,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
@@ -32,8 +34,11 @@ private slots:
     void cleanup();
 
     void construction_initialState();
+    void tick_countsFramesAndStamps_data();
     void tick_countsFramesAndStamps();
     void tick_neverEarly();
+    void testResultOf_data();
+    void testResultOf();
     void numbers_data();
     void numbers();
     void components_standardSetAndPathInfo();
@@ -134,16 +139,39 @@ void tst_MeasApp::construction_initialState()
     QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered("com.norv.wyx.app.tapp"));
 }
 
+// The tick stamps by the instrument's clock: with its date set (the simulated instrument keeps
+// the seconds it is ahead of the PC below its root), every result of the tick carries that time.
+void tst_MeasApp::tick_countsFramesAndStamps_data()
+{
+    QTest::addColumn<QByteArray>("offsetFile");
+    QTest::addColumn<qint64>("aheadSeconds");
+    QTest::newRow("not set") << QByteArray() << qint64(0);
+    QTest::newRow("set ahead") << QByteArray("37152000\n") << qint64(37152000);
+    QTest::newRow("set back") << QByteArray("-34560000\n") << qint64(-34560000);
+    QTest::newRow("no number") << QByteArray("soon\n") << qint64(0);
+}
+
 void tst_MeasApp::tick_countsFramesAndStamps()
 {
+    QFETCH(QByteArray, offsetFile);
+    QFETCH(qint64, aheadSeconds);
+    const QString offsetPath = root.path("/var/tmp/clock/offset");
+    auto removeOffset = qScopeGuard([&] { QFile::remove(offsetPath); });
+    if (!offsetFile.isEmpty())
+        QVERIFY(root.writeFile("/var/tmp/clock/offset", offsetFile));
+    // Owned by the result registry, which the process object releases.
+    auto *reading = new ResultDouble(QStringLiteral("/TICK_READING"), -100, 100);
     const qint64 frames = MeasApp::measFrameCounter;
     app->setMeasTimerInterval(20);
     QVERIFY(!app->measTimer()->isActive());
     app->startMeasTimer();
     QTRY_VERIFY_WITH_TIMEOUT(app->updates >= 3, 5000);
     app->stopMeasTimer();
+    reading->setValue(1.5);
     QCOMPARE(MeasApp::measFrameCounter - frames, qint64(app->updates));
-    QVERIFY(qAbs(MeasApp::measTimestamp.msecsTo(QDateTime::currentDateTime())) < 1000);
+    const QDateTime instrument = QDateTime::currentDateTime().addSecs(aheadSeconds);
+    QVERIFY2(qAbs(MeasApp::measTimestamp.msecsTo(instrument)) < 1000, qPrintable(MeasApp::measTimestamp.toString(Qt::ISODate)));
+    QCOMPARE(reading->getValueComp().value(2).toDateTime(), MeasApp::measTimestamp);
     // A changed interval stops the tick until it is started again.
     app->startMeasTimer();
     app->setMeasTimerInterval(500);
@@ -169,6 +197,29 @@ void tst_MeasApp::tick_neverEarly()
     for (int k = 1; k <= ticks.size(); ++k)
         QVERIFY2(ticks.at(k - 1) >= k * 200000000LL - 1000000,
                  qPrintable(QStringLiteral("tick %1 at %2 ns").arg(k).arg(ticks.at(k - 1))));
+}
+
+// The header's test result of a stored result judged by one evaluation.
+void tst_MeasApp::testResultOf_data()
+{
+    const QDateTime at(QDate(2028, 2, 29), QTime(9, 37, 33, 942));
+    QTest::addColumn<QVariantList>("evaluation");
+    QTest::addColumn<QVariantList>("verdict");
+    //                                   evaluation (value, text, status, time)     verdict
+    QTest::newRow("pass") << QVariantList{0, "PASS", 1, at} << QVariantList{0, "PASS", 1, at};
+    QTest::newRow("fail") << QVariantList{1, "FAIL", 1, at} << QVariantList{1, "FAIL", 1, at};
+    QTest::newRow("any status but invalid: made") << QVariantList{1, "FAIL", 2, at} << QVariantList{1, "FAIL", 1, at};
+    QTest::newRow("not made") << QVariantList{0, "PASS", 0, at} << QVariantList{0, "PASS", 0, at};
+    QTest::newRow("other value fails") << QVariantList{7, "", 1, at} << QVariantList{1, "FAIL", 1, at};
+    QTest::newRow("no status") << QVariantList{0, "PASS"} << QVariantList{0, "PASS", 0, QVariant()};
+    QTest::newRow("empty") << QVariantList() << QVariantList{0, "PASS", 0, QVariant()};
+}
+
+void tst_MeasApp::testResultOf()
+{
+    QFETCH(QVariantList, evaluation);
+    QFETCH(QVariantList, verdict);
+    QCOMPARE(MeasApp::testResultOf(evaluation, {0}), verdict);
 }
 
 void tst_MeasApp::numbers_data()

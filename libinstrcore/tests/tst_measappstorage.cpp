@@ -15,6 +15,7 @@
 #include <QDBusMessage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <unistd.h>
 #include <QTest>
@@ -62,6 +63,8 @@ private slots:
     void storeImmediate_renameWithNothingToRename();
     void storeImmediate_t1ktvResources();
     void delete_single();
+    void typedLabel_staysInItsProject_data();
+    void typedLabel_staysInItsProject();
     void delete_resultFirst();
     void delete_multiple_data();
     void delete_multiple();
@@ -669,6 +672,31 @@ void tst_MeasAppStorage::delete_single()
     QCOMPARE(standIn.callsMatching("measResultsDeleted").last(),
              QString("signal measResultsDeleted -> callResultsDeleted(P2, tapp, [\"G%20H.000002\"])"));
     QCOMPARE(command(":STOR:DEL", {"P1", "F", "000001"}), QString("Parser Error: -100"));
+}
+
+// A label as typed may hold "/" (stored as "%2F"): the result of that name is looked for in its
+// own project only, never at the path the label would make of it. Reading or deleting such a
+// label leaves a file outside the project alone.
+void tst_MeasAppStorage::typedLabel_staysInItsProject_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("outside"); // below the storage folder
+    QTest::newRow("up one folder") << "../outside" << "outside.000001.tap";
+    QTest::newRow("into another project") << "../P2/other" << "P2/other.000001.tap";
+    QTest::newRow("down and up") << "x/../../outside" << "outside.000001.tap";
+    QTest::newRow("stored form typed") << "..%2Foutside" << "outside.000001.tap";
+}
+
+void tst_MeasAppStorage::typedLabel_staysInItsProject()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, outside);
+    writeResult(".", outside, "APPNAME\ntapp\nLABEL\noutside\n");
+    QCOMPARE(command(":STOR:RD?", {"P1", label, "000001"}), QString("Parser Error: -100"));
+    QCOMPARE(command(":STOR:DEL", {"P1", label, "000001"}), QString("Parser Error: -100"));
+    QVERIFY(QFile::exists(project(outside)));
+    QCOMPARE(ResultReply::resultFile(project("P1"), QString(QUrl::toPercentEncoding(label)), "000001", ".tap"),
+             project("P1/") + QUrl::toPercentEncoding(label) + ".000001.tap");
 }
 
 // Makes a file impossible to remove or change (also for root) or undoes that; false when the

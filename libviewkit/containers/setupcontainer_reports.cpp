@@ -6,6 +6,7 @@
 
 #include "actioncontainer.h"
 #include "datetimeformatter.h"
+#include "instrclock.h"
 #include "instrroot.h"
 #include "listelements.h"
 #include "remotecommandparser.h"
@@ -100,6 +101,8 @@ void SetupContainer::updateReportTableModel()
         QDateTime created = entry.birthTime();
         if (!created.isValid())
             created = entry.metadataChangeTime();
+        // The file system keeps the time of this process's clock; the list shows the instrument's.
+        created = InstrumentClock::fromOwnClock(created);
         qDebug() << "reportName.filename() " << entry.fileName();
         qDebug() << "reportName.created().date() " << created.date();
         element->setDate(DateTimeFormatter::formatDate(created.date(), d->enumText(QStringLiteral("/DATE_FORM"))));

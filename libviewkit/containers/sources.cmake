@@ -21,6 +21,7 @@ target_sources(viewkit PRIVATE ${VIEWKIT_CLASSIC_QRC})
 # The pictures the classic views name from the framework (verdict icons, row check marks, row
 # backgrounds): drawn at build time by a small program of our own.
 add_executable(viewkit_classicpictures ${CMAKE_CURRENT_LIST_DIR}/pictures/classicpictures.cpp)
+target_link_libraries(viewkit_classicpictures PRIVATE instr::root)
 target_link_libraries(viewkit_classicpictures PRIVATE Qt5::Gui)
 set(VIEWKIT_CLASSIC_PICTURE_DIR ${CMAKE_CURRENT_BINARY_DIR}/classicpictures)
 add_custom_command(OUTPUT ${VIEWKIT_CLASSIC_PICTURE_DIR}/viewkit_classicpictures.qrc

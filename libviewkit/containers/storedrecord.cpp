@@ -73,6 +73,11 @@ QString StoredRecord::field(const QString &key, int n) const
     return it->at(n);
 }
 
+QString StoredRecord::evaluation(const QString &key) const
+{
+    return field(key, 3).trimmed() == QLatin1String("0") ? missing : field(key, 2);
+}
+
 bool StoredRecord::number(const QString &key, int n, double *value) const
 {
     const auto it = m_records.constFind(key);

@@ -38,6 +38,10 @@ public:
     bool contains(const QString &key) const { return m_records.contains(key); }
     // Field n of the record, or "--".
     QString field(const QString &key, int n) const;
+    // The verdict of a stored evaluation (value, text, status, time): its text, or "--" when its
+    // status says that no evaluation was made (0). A record written without the status keeps
+    // its text.
+    QString evaluation(const QString &key) const;
     // Field n as a number; false when it is missing or (by the rule) no finite number.
     bool number(const QString &key, int n, double *value) const;
     // Field 1 as a level text (+05.25, -12.50), or "--".

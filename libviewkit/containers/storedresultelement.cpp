@@ -43,7 +43,7 @@ void StoredResultElement::setPonTexts(const StoredRecord &record, const QString 
     setPowerDbm(power.at(0));
     setPowerDb(power.at(1));
     setPowerWatt(power.at(2));
-    setPassStat(record.field(QStringLiteral("/POW_THRS_EVAL_WLEN"), 2));
+    setPassStat(record.evaluation(QStringLiteral("/POW_THRS_EVAL_WLEN")));
     setThrsName(record.field(QStringLiteral("/SENS_THRS_NAME"), 1));
     setThrsOver(record.level(QStringLiteral("/SENS_THRS_OVER_WLEN")));
     setThrsPass(record.level(QStringLiteral("/SENS_THRS_PASS_WLEN")));

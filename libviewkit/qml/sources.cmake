@@ -21,6 +21,7 @@ target_include_directories(viewkit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 # The icons: drawn at build time by a small program of our own, one folder per colour.
 add_executable(viewkit_icongen ${CMAKE_CURRENT_LIST_DIR}/icons/icongen.cpp)
+target_link_libraries(viewkit_icongen PRIVATE instr::root)
 target_link_libraries(viewkit_icongen PRIVATE Qt5::Gui)
 set(VIEWKIT_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
 add_custom_command(OUTPUT ${VIEWKIT_ICON_DIR}/viewkit_icons.qrc

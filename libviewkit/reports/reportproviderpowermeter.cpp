@@ -53,7 +53,7 @@ QString ReportProviderPON::getStorageEntry(QString fiberId, QString, QMap<QStrin
     const StoredRecord record = StoredRecord::fromRecords(records, StoredRecord::NoNumberIsZero);
     const QStringList power = record.powers(QStringLiteral("/POW_DBM_WLEN"), QStringLiteral("/POW_DB_WLEN"),
                                             QStringLiteral("/POW_WATT_WLEN"));
-    const QString evaluation = record.field(QStringLiteral("/POW_THRS_EVAL_WLEN"), 2);
+    const QString evaluation = record.evaluation(QStringLiteral("/POW_THRS_EVAL_WLEN"));
     QString evaluationCell = evaluation.toHtmlEscaped();
     if (evaluation == QLatin1String("FAIL"))
         evaluationCell = QStringLiteral("<font color=\"red\">FAIL</font>");
@@ -122,7 +122,7 @@ QString ReportProviderBBPOW::getStorageEntry(QString fiberId, QString, QMap<QStr
     for (const QString &text : {power.at(0), power.at(2), power.at(1)})
         row += textCell(text);
     row += textCell(record.level(QStringLiteral("/SENS_POW_REF") + s));
-    row += textCell(record.field(QStringLiteral("/POW_THRS_EVAL") + s, 2));
+    row += textCell(record.evaluation(QStringLiteral("/POW_THRS_EVAL") + s));
     row += textCell(record.level(QStringLiteral("/SENS_THRS_PASS") + s));
     row += textCell(autoLambda);
     row += textCell(record.tone(QStringLiteral("/TONE")));

@@ -14,14 +14,6 @@ QString lookup(const QMap<QString, QString> &records, const QString &key)
     return it.value().split(QLatin1Char(',')).value(1, QStringLiteral("--"));
 }
 
-QString request(const QString &magnification, const QString &overlay, const QString &project,
-                const QString &storageName)
-{
-    // Names are percent-encoded as in an image address: the provider decodes the id.
-    return QStringLiteral("storedImage.") + magnification + QLatin1Char('.') + overlay + QStringLiteral(".VGA.\"")
-           + QString::fromLatin1(QUrl::toPercentEncoding(project)) + QStringLiteral("\".\"")
-           + QString::fromLatin1(QUrl::toPercentEncoding(storageName)) + QStringLiteral("\".0");
-}
 }
 
 ReportProviderRAZEDU::ReportProviderRAZEDU(QObject *parent)
@@ -138,8 +130,10 @@ QString ReportProviderRAZEDU::getAttachmentEntry(QString fiberId, QString intern
         const auto take = [&](RAzeduImageProvider &provider, const char *magnification, const char *overlay,
                               const char *ending) {
             m_pictures.insert(storageName + QLatin1String(ending),
-                              provider.requestPixmap(request(QLatin1String(magnification), QLatin1String(overlay),
-                                                             m_projectName, storageName),
+                              provider.requestPixmap(RAzeduImageProvider::storedImageId(
+                                                         QLatin1String(magnification), QLatin1String(overlay),
+                                                         QStringLiteral("VGA"), m_projectName, storageName,
+                                                         QStringLiteral("0")),
                                                      nullptr, QSize()));
         };
         take(images, "lowMagn", "noOverlay", ".lm.jpg");

@@ -1,13 +1,23 @@
 #include "liveimagesegment.h"
 
+#include "instrroot.h"
+
+#include <QCryptographicHash>
 #include <QDebug>
 
 #include <cstring>
 
 QString LiveImageSegment::keyFor(const QString &appId)
 {
-    return appId.contains(QLatin1String("zov"), Qt::CaseInsensitive) ? QStringLiteral("MeasScopeAltSharedMem")
-                                                                     : QStringLiteral("MeasRAZEDUSharedMem");
+    const QString key = appId.contains(QLatin1String("zov"), Qt::CaseInsensitive) ? QStringLiteral("MeasScopeAltSharedMem")
+                                                                                  : QStringLiteral("MeasRAZEDUSharedMem");
+    // A segment's name is machine-wide. The instrument has one of each; simulated instruments
+    // side by side on one PC (each below a root of its own) keep theirs apart.
+    const std::string root = InstrumentRoot::root();
+    if (root.empty())
+        return key;
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(root), QCryptographicHash::Sha1);
+    return key + QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(12));
 }
 
 QByteArray LiveImageSegment::buildImageHeader(bool grey, bool qvga)

@@ -28,7 +28,8 @@ public:
     // What a reader copies to learn the picture's size.
     static constexpr int ProbeSize = 200;
 
-    // The segment key of an application id ("ZOV" or "RAZEDU", any letter case).
+    // The segment key of an application id ("ZOV" or "RAZEDU", any letter case); below an
+    // instrument root other than "/" the key names that root as well.
     static QString keyFor(const QString &appId);
     // "P5\n" (grey) or "P6\n" (colour), padded with spaces to 20 bytes, then width, height and
     // 255 on lines of their own; 320 x 240 with qvga, else 640 x 480. Empty when it would not

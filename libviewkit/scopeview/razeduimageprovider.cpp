@@ -3,6 +3,7 @@
 #include "instrroot.h"
 #include "liveimagesegment.h"
 #include "overlayintegrator.h"
+#include "remotecommandparser.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -145,6 +146,16 @@ QStringList RAzeduImageProvider::quotedSplit(QString text, QChar separator)
     return pieces;
 }
 
+QString RAzeduImageProvider::storedImageId(const QString &magnification, const QString &overlay, const QString &size,
+                                           const QString &project, const QString &storageName, const QString &counter)
+{
+    const auto encodedTwice = [](const QString &name) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(QUrl::toPercentEncoding(name))));
+    };
+    return QStringLiteral("storedImage.%1.%2.%3.\"%4\".\"%5\".%6")
+        .arg(magnification, overlay, size, encodedTwice(project), encodedTwice(storageName), counter);
+}
+
 bool RAzeduImageProvider::isPlainName(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.size() > 255)
@@ -154,6 +165,23 @@ bool RAzeduImageProvider::isPlainName(const QString &name)
             return false;
     }
     return true;
+}
+
+QString RAzeduImageProvider::storedBase(const QString &directory, const QString &shownName, const QString &ending)
+{
+    // A label never holds a control character: such a name names no result.
+    for (const QChar c : shownName) {
+        if (c.category() == QChar::Other_Control)
+            return QString();
+    }
+    QString stored = shownName;
+    RemoteCommandParser::createEncodedFileName(stored, RemoteCommandParser::fileNameMaxCharacters);
+    const bool storedPlain = isPlainName(stored);
+    for (const QString &base : {stored, shownName}) {
+        if (isPlainName(base) && QFileInfo::exists(directory + base + ending))
+            return base;
+    }
+    return storedPlain ? stored : QString();
 }
 
 QImage RAzeduImageProvider::requestImage(const QString &, QSize *, const QSize &)
@@ -200,13 +228,24 @@ QPixmap RAzeduImageProvider::requestPixmap(const QString &requestId, QSize *, co
         pfrBase = QStringLiteral("PassFailResult");
         integratorBase = QStringLiteral("*");
     } else if (kind == QLatin1String("storedImage")) {
-        // The project and the result name stay single names below the storage folder.
-        if (!isPlainName(parts.at(4)) || !isPlainName(parts.at(5))) {
+        // The names are percent-encoded once more inside the id: the double quotes around them
+        // then stay the only ones, whatever quotes or dots a project or a label holds.
+        const QString project = QUrl::fromPercentEncoding(parts.at(4).toUtf8());
+        const QString name = QUrl::fromPercentEncoding(parts.at(5).toUtf8());
+        // The project and the result's file base stay single names below the storage folder.
+        if (!isPlainName(project)) {
             warn(QStringLiteral("ERROR: Bad parameter format"));
             return m_pixmap;
         }
-        directory = InstrumentRoot::path(storageRoot + QLatin1Char('/') + parts.at(4)) + QLatin1Char('/');
-        base = pfrBase = parts.at(5);
+        directory = InstrumentRoot::path(storageRoot + QLatin1Char('/') + project) + QLatin1Char('/');
+        const QString ending = parts.at(2) == QLatin1String("overlay") ? QStringLiteral(".pfr.xml")
+                               : parts.at(1) == QLatin1String("highMagn") ? QStringLiteral(".hm.jpg")
+                                                                          : QStringLiteral(".lm.jpg");
+        base = pfrBase = storedBase(directory, name, ending);
+        if (base.isEmpty()) {
+            warn(QStringLiteral("ERROR: Bad parameter format"));
+            return m_pixmap;
+        }
         integratorBase = OverlayIntegrator::escapePattern(base);
     } else {
         warn(QStringLiteral("ERROR: What directory to read from?"));

@@ -19,6 +19,8 @@ import os
 import struct
 import sys
 
+import seedargs
+
 P = 348  # the parameter area starts behind the common header
 
 
@@ -37,6 +39,7 @@ def write(path, size, fields):
 
 
 def main():
+    seedargs.arguments(__doc__)
     root = sys.argv[1]
     calib = os.path.join(root, "norv/calibfs")
     os.makedirs(calib, exist_ok=True)

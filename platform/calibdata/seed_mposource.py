@@ -18,6 +18,8 @@ import os
 import struct
 import sys
 
+import seedargs
+
 P = 348  # the parameter area starts behind the common header
 
 # (name, size, format) in file order of ConfigFile_revo1mfs.dat
@@ -56,6 +58,7 @@ def write(path, size, fields):
 
 
 def main():
+    seedargs.arguments(__doc__)
     calib = os.path.join(sys.argv[1], "norv/calibfs")
     os.makedirs(calib, exist_ok=True)
     fields = []

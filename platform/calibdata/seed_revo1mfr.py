@@ -15,6 +15,8 @@ import os
 import struct
 import sys
 
+import seedargs
+
 P = 348  # the parameter area starts behind the common header
 SIZE = 1656
 
@@ -47,6 +49,7 @@ def fields():
 
 
 def main():
+    seedargs.arguments(__doc__)
     root = sys.argv[1]
     calib = os.path.join(root, "norv/calibfs")
     os.makedirs(calib, exist_ok=True)

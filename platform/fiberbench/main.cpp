@@ -17,6 +17,7 @@
 #include "linecommandserver.h"
 #include "mcupeer.h"
 #include "opticsmodel.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,6 +86,12 @@ QString control(FiberLinkRelay &bench, const QString &line)
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: fiberbench <root of unit A> <root of unit B>\n"
+                                         "Joins two simulated units by a duplex fiber; commands on <root of unit A>"
+                                         "/var/run/fiberbench.sock (attenuation, length, index, cut, swap, status).\n");
+        end != ToolUsage::GoOn)
+        return end;
     // The stop signals are taken by one thread of our own; every other thread blocks them.
     sigset_t set;
     sigemptyset(&set);

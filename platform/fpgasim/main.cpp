@@ -7,6 +7,7 @@
 #include "oltmodel.h"
 #include "ponextendedfpga.h"
 #include "ptypeerprogram.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +15,13 @@
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: fpgasim [device [ponextended]]\n"
+                                         "Serves an optics head's FPGA on $INSTR_ROOT/dev/<device> (default ttymxc1); "
+                                         "\"ponextended\" plays the PON extended head's, FPGASIM_OLT=1 the PON "
+                                         "emulator's.\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     // the models outlive the peer, whose thread calls them
     OltModel olt;

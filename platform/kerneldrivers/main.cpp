@@ -11,6 +11,7 @@
 #include "kvx410handler.h"
 #include "mpoplatformhandler.h"
 #include "ponhandler.h"
+#include "toolusage.h"
 #include "xgponhandler.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,13 @@ void onSignal(int)
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: kerneldrvsim\n"
+                                         "Serves the simulated kernel drivers: a socket per device node in $INSTR_ROOT/dev "
+                                         "and the control socket $INSTR_ROOT/var/run/kerneldrvsim.sock "
+                                         "(scripts/drvctl.py sends its commands).\n");
+        end != ToolUsage::GoOn)
+        return end;
     // A driver answers its requests in kernel time: on a loaded machine the simulated drivers
     // are served before the programs that ask them (the MPO MCU's busy line, read every few
     // milliseconds, and the lasers the optics models ask for). Without the right to raise the

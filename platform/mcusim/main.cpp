@@ -8,6 +8,7 @@
 #include "mcupeer.h"
 #include "opticsmodel.h"
 #include "ptypeerprogram.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,13 @@
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: mcusim [device]\n"
+                                         "Serves the optics MCU on $INSTR_ROOT/dev/<device> (default ttymxc1); "
+                                         "MCUSIM_FIBER_LOSS_DB, MCUSIM_RETURN_LOSS_HEAD, MCUSIM_REFLECTANCE_DB and "
+                                         "MCUSIM_SERIAL_DWELL_MS set its optics.\n");
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     OpticsModel optics;
     bool ok = false;

@@ -19,6 +19,7 @@
 #include "mpooptics.h"
 #include "mpopolarity.h"
 #include "photodiodearray.h"
+#include "toolusage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,13 @@ QString control(MpoOpticsModel *models[2], MpoLink *link, const QString &line)
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: mpomcusim [device] [--partner <root of unit B>]\n"
+                                         "Serves the MPO platform MCU on $INSTR_ROOT/dev/<device> (default ttymxc1), "
+                                         "with a partner unit's too; commands on $INSTR_ROOT/var/run/mpomcusim.sock.\n",
+                                         {"--partner "});
+        end != ToolUsage::GoOn)
+        return end;
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);

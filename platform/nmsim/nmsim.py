@@ -121,11 +121,26 @@ else:
         device.Set(iface, 'StateReason', (dbus.UInt32(state), dbus.UInt32(reason)))
         device.EmitSignal(iface, 'StateChanged', 'uuu', [dbus.UInt32(state), old, dbus.UInt32(reason)])
 
-    def fail_for_key(manager=self, objs=objects, dev=dev, active=ret, step=step):
+    def take_down(manager, device, active, dbus=dbus):
+        # The failed connection goes without a state of its own (the device stays where it is).
+        device.Set('org.freedesktop.NetworkManager.Device', 'ActiveConnection', dbus.ObjectPath('/'))
+        present = [p for p in manager.props['org.freedesktop.NetworkManager']['ActiveConnections'] if str(p) != active]
+        manager.SetProperty('/org/freedesktop/NetworkManager', 'org.freedesktop.NetworkManager', 'ActiveConnections',
+                            dbus.Array(present, signature='o'))
+        manager.object_manager_emit_removed(active)
+        manager.RemoveObject(active)
+
+    def fail_for_key(manager=self, objs=objects, dev=dev, active=ret, step=step, take_down=take_down):
         device = objs.get(dev)
         if device is None or str(device.props['org.freedesktop.NetworkManager.Device']['ActiveConnection']) != str(active):
             return False
         step(device, 60, 0)
+        if getattr(manager, 'failure_after_teardown', False):
+            # What a client that handles the changes late finds: the connection is gone already.
+            take_down(manager, device, str(active))
+            step(device, 120, 7)
+            manager.SetDeviceDisconnected(dev)
+            return False
         step(device, 120, 7)
         manager.RemoveActiveConnection(dev, str(active))
         return False
@@ -256,6 +271,13 @@ else:
     manager.wifi_keys.pop(str(args[0]), None)
 """
 
+# SetFailureAfterTeardown(on): a refused key's failure is reported after its connection was taken
+# down, not while it is still the device's active one. NetworkManager reports the failure first,
+# but a client that handles the state changes late (a busy instrument) finds the connection gone.
+SET_FAILURE_AFTER_TEARDOWN = """
+objects['/org/freedesktop/NetworkManager'].failure_after_teardown = bool(args[0])
+"""
+
 ADD_CONNECTION = REPLACING_UPDATE + """
 settings = args[0]
 autoconnect = settings['connection'].pop('autoconnect', None) if 'connection' in settings else None
@@ -277,6 +299,7 @@ def extend_template(bus):
     main.AddMethod(MOCK_IFACE, 'SetDeviceIp4', 'ssus', '', SET_DEVICE_IP4)
     main.AddMethod(MOCK_IFACE, 'SetObjectProperty', 'sssv', '', SET_OBJECT_PROPERTY)
     main.AddMethod(MOCK_IFACE, 'SetWifiKey', 'ss', '', SET_WIFI_KEY)
+    main.AddMethod(MOCK_IFACE, 'SetFailureAfterTeardown', 'b', '', SET_FAILURE_AFTER_TEARDOWN)
     settings = dbus.Interface(bus.get_object(NM_BUS, SETTINGS_OBJ), MOCK_IFACE)
     settings.AddMethod(SETTINGS_IFACE, 'AddConnection', 'a{sa{sv}}', 'o', ADD_CONNECTION)
     settings.AddMethod(SETTINGS_IFACE, 'AddConnectionUnsaved', 'a{sa{sv}}', 'o', ADD_CONNECTION)

@@ -10,6 +10,7 @@
 #include "linecommandserver.h"
 #include "probepeer.h"
 #include "ptypeerprogram.h"
+#include "toolusage.h"
 #include "usbportfollower.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,13 @@
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv,
+                                         "usage: probesim [device] [--fault=MODE] [--face=NAME] [--defects=SCRIPT]\n"
+                                         "Serves the inspection probe on $INSTR_ROOT/dev/<device> (default "
+                                         "ttyACM_RAZEDU_0); commands on $INSTR_ROOT/var/run/probesim-<device>.sock.\n",
+                                         {"--fault=", "--face=", "--defects="});
+        end != ToolUsage::GoOn)
+        return end;
     QCoreApplication app(argc, argv);
     ProbePeer peer;
     peer.setFace(ProbePeer::programFace());

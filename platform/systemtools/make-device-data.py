@@ -72,6 +72,15 @@ def describe(source, target):
 
 
 def main():
+    # --help prints the usage; an option the script does not know is refused, never taken for a
+    # file or folder name.
+    args = sys.argv[1:]
+    if "-h" in args or "--help" in args:
+        print(__doc__.strip())
+        sys.exit(0)
+    if len(args) < 1 or any(a.startswith("-") and a != "--description" for a in args):
+        print(__doc__.strip(), file=sys.stderr)
+        sys.exit(2)
     if len(sys.argv) >= 2 and sys.argv[1] == "--description":
         if len(sys.argv) != 4:
             sys.exit("usage: make-device-data.py --description <device-data file> <fragment file>")

@@ -5,11 +5,13 @@ if [ -z "${INSTR_ROOT:-}" ]; then
   echo "$(basename "$0"): no instrument root. Outside the instrument a program runs below a root directory of its own: set INSTR_ROOT (scripts/run-instrument.sh does)." >&2
   exit 2
 fi
+# The line is written at once (one append): tools started together (the pairing agent and the
+# remote-control GUI) would otherwise interleave their words in one line.
 record() {
   local log="${INSTR_ROOT:-}/var/log/systemtools.log"
   mkdir -p "$(dirname "$log")" 2>/dev/null || true
-  printf '%s' "$(basename "$0")" >>"$log"
-  local a
-  for a in "$@"; do printf ' %s' "$a" >>"$log"; done
-  printf '\n' >>"$log"
+  local line a
+  line="$(basename "$0")"
+  for a in "$@"; do line+=" $a"; done
+  printf '%s\n' "$line" >>"$log"
 }

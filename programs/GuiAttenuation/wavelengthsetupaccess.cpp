@@ -169,7 +169,7 @@ void WavelengthSetupAccess::fillStoredRow(StoredResultElement *row, const Stored
     row->setPowerDb(status == QLatin1String("1") ? record.level(QStringLiteral("/POW_DB_WLEN"))
                                                  : StoredRecord::statusWord(status));
     row->setReference(record.level(QStringLiteral("/SENS_POW_REF_WLEN")));
-    row->setPassStat(record.field(QStringLiteral("/POW_THRS_EVAL_WLEN"), 2));
+    row->setPassStat(record.evaluation(QStringLiteral("/POW_THRS_EVAL_WLEN")));
     row->setSelected(false);
     row->setThrsPass(record.level(QStringLiteral("/SENS_THRS_PASS_WLEN")));
 }

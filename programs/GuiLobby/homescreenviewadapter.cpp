@@ -101,11 +101,16 @@ HomeScreenViewAdapter::HomeScreenViewAdapter(const QString &serviceName)
     m_projEditName = string("/PROJ_EDIT_NAME", &HomeScreenViewAdapter::onSetupSystemProjEditNameChanged);
     m_projList = mapMap("/PROJ_LIST", &HomeScreenViewAdapter::onSetupSystemProjListChanged);
     m_storDataExpBusy = boolean("/STOR_DATA_EXP_BUSY", &HomeScreenViewAdapter::isExportingStorageToUsbChanged);
-    // The system process sets the error flag before it clears the busy flag.
+    // The system process sets the error flag and the destination before it clears the busy flag.
     m_storDataExpErr = new SetupBoolInterface(systemService, QStringLiteral("/STOR_DATA_EXP_ERR"), bus, this);
+    m_storDataExpDest = string("/STOR_DATA_EXP_DEST", nullptr);
     connect(m_storDataExpBusy, &SetupBoolInterface::setupChanged, this, [this](bool busy) {
-        if (!busy && m_storDataExpErr->getValue())
+        if (busy)
+            return;
+        if (m_storDataExpErr->getValue())
             emit storageExportFailed();
+        else
+            emit storageExportDone(m_storDataExpDest->getValue());
     });
     m_swVerNumb = string("/SW_VER_NUMB", &HomeScreenViewAdapter::instrumentSoftwareVersionNumberChanged);
     m_testId = string("/TEST_ID", &HomeScreenViewAdapter::activeTestIdChanged);

@@ -204,6 +204,8 @@ signals:
     void isExportingStorageToUsbChanged();
     // The export to the stick was refused, or it ended with steps that failed.
     void storageExportFailed();
+    // The export ended with everything written: the stick's name and the path on it.
+    void storageExportDone(QString destination);
     void activeTestProfileNameChanged();
     void testProfileListModelChanged();
     void wifiMacAddressChanged();
@@ -277,6 +279,7 @@ private:
     SetupMapMapItemInterface *m_projList = nullptr;
     SetupBoolInterface *m_storDataExpBusy = nullptr;
     SetupBoolInterface *m_storDataExpErr = nullptr;
+    SetupStringInterface *m_storDataExpDest = nullptr;
     SetupStringInterface *m_swVerNumb = nullptr;
     SetupStringInterface *m_testId = nullptr;
     SetupMapMapItemInterface *m_testPrfListNotify = nullptr;

@@ -138,7 +138,7 @@ void fillStoredRow(StorageElement *row, const StoredRecord &record, const Record
     row->setPowerDb(powers.at(1));
     row->setPowerWatt(powers.at(2));
     row->setReference(record.level(keys.reference));
-    row->setPassStat(record.field(keys.evaluation, 2));
+    row->setPassStat(record.evaluation(keys.evaluation));
     row->setAutoLambdaDetected(record.field(QStringLiteral("/AUTO_LMBD_DTCT"), 1).trimmed().toInt() != 0);
     // The tone counts only while its status is not 0; a frequency that is no whole number is
     // no tone.

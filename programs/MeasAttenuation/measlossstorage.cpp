@@ -108,8 +108,10 @@ bool MeasLoss::writeResultFile(int wavelength, const QString &fileName)
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
     const int c = wavelength - 1;
+    // The header's verdict is the wavelength's own evaluation, not the process's idle test result.
+    m_testResultComp = testResultOf(m_snapshot.verdict[c], {0});
+    writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
     out << "WLENSUFFIX" << '\n' << wavelength << '\n';
     out << "/SENS_WLEN" << '\n' << m_snapshot.wavelengths[c] << '\n';
     out << "/SENS_MEAS_MODE" << '\n' << m_snapshot.measMode << '\n';

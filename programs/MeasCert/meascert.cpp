@@ -7,6 +7,7 @@
 #include "setupmapitem.h"
 #include "setupstring.h"
 #include "testsetupconfigmapmap.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -49,7 +50,7 @@ void MeasCert::checkReferenceAge()
     const QTime time = QTime::fromString(m_refList->getValue(QStringLiteral("Ref-") + fiber + QStringLiteral("-Time")).toString());
     if (!date.isValid() || !time.isValid())
         return;
-    QDateTime now = QDateTime::currentDateTime();
+    QDateTime now = SystemClock::now();
     now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     if (QDateTime(date, time).secsTo(now) > 86400)
         m_refOld->forceSetValue(true);

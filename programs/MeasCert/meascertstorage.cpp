@@ -17,6 +17,7 @@
 #include "setuparrayitem.h"
 #include "setupstring.h"
 #include "storageelemsmap.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -142,7 +143,7 @@ void MeasCert::doDataStoring()
             + m_storeFileName;
         number = getNextInternalId(m_storeDir, m_storeFileName);
     }
-    m_headerTimestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+    m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
     QStringList written;
     bool complete = true;
     for (int k = 1; k <= 2; ++k) {

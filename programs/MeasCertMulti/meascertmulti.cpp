@@ -25,6 +25,7 @@
 #include "setupstringvalidator.h"
 #include "storageelemsmap.h"
 #include "testconfigmapmap.h"
+#include "systemclock.h"
 
 #include <QDBusConnection>
 #include <QDateTime>
@@ -204,8 +205,9 @@ void MeasCertMulti::checkReferenceAge()
     if (!date.isValid() || !time.isValid())
         return;
     const QDateTime taken(date, time);
-    const QDateTime now(QDate::fromString(QDate::currentDate().toString(Qt::ISODate), Qt::ISODate),
-                        QTime::fromString(QTime::currentTime().toString(Qt::TextDate), Qt::TextDate));
+    const QDateTime clock = SystemClock::now();
+    const QDateTime now(QDate::fromString(clock.date().toString(Qt::ISODate), Qt::ISODate),
+                        QTime::fromString(clock.time().toString(Qt::TextDate), Qt::TextDate));
     if (taken.secsTo(now) > 86400)
         sensRefOld->forceSetValue(true);
 }

@@ -16,6 +16,7 @@
 #include "setuplength.h"
 #include "setupmapitem.h"
 #include "testconfigmapmap.h"
+#include "systemclock.h"
 
 #include <QDate>
 #include <QDebug>
@@ -79,8 +80,9 @@ QString MeasCertMulti::storeReference(const QString &delay)
     const QString method = activeConfigValue(QStringLiteral("referenceMethod")).toString();
     sensRefList->setValue(type + QStringLiteral("-Polarity"), remotePolarity);
     sensRefList->setValue(type + QStringLiteral("-Serial"), remoteSerialNumber);
-    sensRefList->setValue(type + QStringLiteral("-Time"), QTime::currentTime().toString(Qt::TextDate));
-    sensRefList->setValue(type + QStringLiteral("-Date"), QDate::currentDate().toString(Qt::ISODate));
+    const QDateTime taken = SystemClock::now();
+    sensRefList->setValue(type + QStringLiteral("-Time"), taken.time().toString(Qt::TextDate));
+    sensRefList->setValue(type + QStringLiteral("-Date"), taken.date().toString(Qt::ISODate));
     sensRefList->setValue(type + QStringLiteral("-Delay"), delay);
     sensRefList->setValue(type + QStringLiteral("-ReferenceMethod"), method);
     for (int w = 1; w <= 2; ++w) {

@@ -13,6 +13,7 @@
 #include "setupint.h"
 #include "setuplength.h"
 #include "testconfigmapmap.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -70,7 +71,7 @@ void MeasCertMulti::doDataStoring()
     QString number = QStringLiteral("1");
     prependLeadingZeros(number);
     const QString path = m_storeDir + QLatin1Char('/') + m_storeFileName + QLatin1Char('.') + number + storSuffix;
-    m_headerTimestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+    m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
     // A file that cannot be written is reported; the storing still ends, so the next can start.
     lastStoringOk = writeStorageData(path);
     storingRunning = false;

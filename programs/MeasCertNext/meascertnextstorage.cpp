@@ -18,6 +18,7 @@
 #include "setupstring.h"
 #include "storageelemsmap.h"
 #include "testsetupconfigmapmap.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -137,7 +138,7 @@ void MeasCertNext::doDataStoring()
         base = QStringLiteral("/norv/datafs/external/storage/") + m_storeDir + QLatin1Char('/') + m_storeFileName;
         id = getNextInternalId(m_storeDir, m_storeFileName);
     }
-    m_headerTimestamp = QDateTime::currentDateTime().toString(Qt::ISODate);
+    m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
     QStringList written;
     bool complete = true;
     for (int n = 1; n <= 2; ++n) {

@@ -20,6 +20,7 @@
 #include "setupmapitem.h"
 #include "setupstring.h"
 #include "testsetupconfigmapmap.h"
+#include "systemclock.h"
 
 #include <QDate>
 #include <cmath>
@@ -118,8 +119,9 @@ void Tier1Process::sensAbsToRef()
 void Tier1Process::updateReferences()
 {
     qDebug() << qualified("%1::updateReferences()");
-    const QString date = QDate::currentDate().toString(Qt::ISODate);
-    const QString time = QTime::currentTime().toString(Qt::TextDate);
+    const QDateTime taken = SystemClock::now();
+    const QString date = taken.date().toString(Qt::ISODate);
+    const QString time = taken.time().toString(Qt::TextDate);
     const QString f = fiberKey();
     const QStringList type = currentMeasType().split(QLatin1Char('/'));
     if (type.size() < 2)

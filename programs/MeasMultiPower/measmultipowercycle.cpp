@@ -18,6 +18,7 @@
 #include "setupmapitem.h"
 #include "setupstring.h"
 #include "testconfigmapmap.h"
+#include "systemclock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -426,8 +427,9 @@ void MeasMultiPower::evaluatePassFail()
 
 void MeasMultiPower::doReferencing()
 {
-    m_referenceList->setValue(QStringLiteral("date"), QDate::currentDate().toString(Qt::ISODate));
-    m_referenceList->setValue(QStringLiteral("time"), QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+    const QDateTime taken = SystemClock::now();
+    m_referenceList->setValue(QStringLiteral("date"), taken.date().toString(Qt::ISODate));
+    m_referenceList->setValue(QStringLiteral("time"), taken.time().toString(QStringLiteral("hh:mm:ss")));
     m_referenceList->setValue(QStringLiteral("wavelength"), m_sensWlenUser->getString());
     ResultVarArray *source = m_peakHold->getValue() ? m_powDbmPeak : m_powDbm;
     QList<QVariant> status;

@@ -634,6 +634,11 @@ bool MeasFiveChannelMeter::writeWavelengthResultFile(int n, QString fileName)
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
+    // A meter that gives no overall verdict writes the channel's own evaluation as the header's
+    // verdict (a power within the limits, PASS or WARN, passes), not its idle test result.
+    if (!judgesOverall())
+        m_testResultComp = testResultOf(storedEval.mid((n - 1) * storedEvalCompSize, storedEvalCompSize),
+                                        {PonVerdictPass, PonVerdictWarn});
     writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
     writeResultBody(out, n);
     auto line = [&out](const char *key, const QString &value) { out << key << '\n' << value << '\n'; };

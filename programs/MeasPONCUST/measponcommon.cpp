@@ -636,13 +636,7 @@ QVariantList MeasPonCommon::storedVerdict(int n) const
     // 1 "PASS", 2 "WARN", 3 "FAIL". A power within the limits (PASS, WARN) passes, one over the
     // over threshold or under the warn threshold fails; an invalid evaluation gives no verdict.
     const int first = (n - 1) * storedEvalCompSize;
-    const int code = storedEval.value(first).toInt();
-    const int status = storedEval.value(first + 2).toInt();
-    const bool fails = code == 0 || code == 3;
-    return {fails ? 1 : 0, fails ? QStringLiteral("FAIL") : QStringLiteral("PASS"),
-            status == ResultComponent::INVALID || storedEval.size() < first + 3 ? int(ResultComponent::INVALID)
-                                                                               : int(ResultComponent::IN_RANGE),
-            storedEval.value(first + 3)};
+    return testResultOf(storedEval.mid(first, storedEvalCompSize), {1, 2});
 }
 
 bool MeasPonCommon::writeResultFile(int n, QString fileName)

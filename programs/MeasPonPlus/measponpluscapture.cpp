@@ -11,6 +11,7 @@
 #include "resultintarray.h"
 #include "setupboolmeasstat.h"
 #include "setupenum.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -177,7 +178,8 @@ void MeasPonPlus::updateEventList()
                                   << QStringLiteral("Number of bytes actually read unequal to what should be read! "
                                                     "Read: %1, should be read: %2").arg(m).arg(n);
     }
-    const quint32 used = takeEventRecords(words.mid(0, int(m)), QDateTime::currentMSecsSinceEpoch());
+    // The events are stamped by the instrument's clock: the event list file carries the stamps.
+    const quint32 used = takeEventRecords(words.mid(0, int(m)), SystemClock::now().toMSecsSinceEpoch());
     // Only the records taken are passed: after a short read the rest is read in the next cycle
     // instead of being skipped.
     m_eventReadPointer = m == n ? w : (r + used) % quint32(eventRingWords);
@@ -214,7 +216,7 @@ void MeasPonPlus::writeEventListItemToFile(const EventListItem &event)
     if (file.size() < eventFileLimit - s.length()) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
-        stream << QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz : ")) << s << Qt::endl;
+        stream << SystemClock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz : ")) << s << Qt::endl;
     }
     file.close();
 }

@@ -14,6 +14,7 @@
 #include "setupdevdatainterface.h"
 #include "setupint.h"
 #include "setupthresholdmanager.h"
+#include "systemclock.h"
 
 #include <QDateTime>
 #include <QDBusConnection>
@@ -168,7 +169,7 @@ void MeasPonPlus::dbgDataExp()
     const QString dir = stickRoot + QLatin1Char('/') + folder;
     QDir().mkpath(dir);
     const QString target = dir + QLatin1Char('/')
-                           + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy_hh-mm-ss"))
+                           + SystemClock::now().toString(QStringLiteral("dd-MM-yyyy_hh-mm-ss"))
                            + QStringLiteral("_eventList.dat");
     // a link on the stick must not lead the copy elsewhere either
     if (!QFileInfo(dir).canonicalFilePath().startsWith(stickRoot + QLatin1Char('/')))

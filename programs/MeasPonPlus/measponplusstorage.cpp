@@ -54,6 +54,8 @@ void MeasPonPlus::doDataStoring()
     rows << qMakePair(QStringLiteral("/SENS_THRS_ODN_CLAS"), m_thrsOdnClas->getString());
     rows << qMakePair(QStringLiteral("/SENS_THRS_ODN_CLAS_SEL"), m_thrsOdnClasSel->getString());
     rows << qMakePair(QStringLiteral("/THRS_EVAL"), result(m_thrsEval));
+    // The header's verdict is the stored evaluation (1 "PASS"), not the process's idle test result.
+    m_testResultComp = testResultOf(m_thrsEval->getValueComp(), {1});
     rows << qMakePair(QStringLiteral("/MEAS_MODE_PON_TYPE"), m_measModePonType->getString());
     rows << qMakePair(QStringLiteral("/INST_OPER_MODE"), m_instOperMode->getString());
     const QList<QPair<const char *, ResultComponent *>> data{

@@ -123,6 +123,8 @@ bool MeasBbpowFull::writeWavelengthResultFile(int channel, const QString &path)
     const int c = channel - 1;
     QTextStream out(&file);
     out.setCodec("UTF-8");
+    // The header's verdict is the channel's own evaluation, not the process's idle test result.
+    m_testResultComp = testResultOf(m_snapshot.verdict[c], {0});
     writeResultFileHeader(out, QStringLiteral("1.00"), path, false);
     out << "WLENSUFFIX" << '\n' << channel << '\n';
     out << "/SENS_WLEN" << '\n' << m_snapshot.wavelengths[c] << '\n';

@@ -103,9 +103,11 @@ bool MeasReflect::writeStorageData(int n, const QString &fileName)
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
     const int c = n - 1;
     const StorageSnapshot &s = m_snapshot;
+    // The header's verdict is the wavelength's own evaluation, not the process's idle test result.
+    m_testResultComp = testResultOf(s.verdict[c], {0});
+    writeResultFileHeader(out, QStringLiteral("1.00"), fileName, false);
     out << "WLENSUFFIX" << '\n' << n << '\n';
     out << "/SENS_WLEN" << '\n' << s.wavelengths[c] << '\n';
     out << "/SENS_MEAS_MODE" << '\n' << s.measMode << '\n';

@@ -4,6 +4,7 @@
 #include "linereader.h"
 #include "measapp.h"
 #include "resultreply.h"
+#include "systemclock.h"
 #include "systemtime.h"
 
 #include <QDate>
@@ -259,12 +260,15 @@ void DataExportThread::appendCsvRows(const QString &tableFile, const QString &ap
 void DataExportThread::run()
 {
     m_failures.clear();
+    m_destination.clear();
     if (m_format == QLatin1String("GEN") || m_format == QLatin1String("ALL")) {
-        const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+        // Named by the instrument's clock, as UTC.
+        const QString stamp = SystemClock::now().toUTC().toString(Qt::ISODate);
         m_base.replace(QLatin1String(placeholder), QStringLiteral("storage"));
         m_base += QLatin1Char('/') + stamp;
         m_base.replace(QLatin1Char(':'), QLatin1Char('-'));
         const QString folder = m_stickRoot + m_base;
+        m_destination = m_base;
         if (!writable(folder + QStringLiteral("/Device.info")))
             return finish();
         if (!QDir().mkpath(folder))
@@ -288,7 +292,7 @@ void DataExportThread::run()
     }
 
     if (m_format == QLatin1String("CSV") || m_format == QLatin1String("ALL")) {
-        const QString day = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).left(10);
+        const QString day = SystemClock::now().toUTC().toString(Qt::ISODate).left(10);
         QString prefix = m_base;
         prefix.replace(QLatin1String(placeholder), QStringLiteral("ZELData"));
         prefix = m_stickRoot + prefix + QLatin1Char('_') + day + QLatin1Char('_');
@@ -305,6 +309,8 @@ void DataExportThread::run()
         inspectFolder.replace(QLatin1String(placeholder), QStringLiteral("Inspect_ZELData"));
         inspectFolder = m_stickRoot + inspectFolder + QLatin1Char('_') + day + QLatin1Char('_') + sequence;
         const bool csvOnly = m_format == QLatin1String("CSV");
+        if (csvOnly)
+            m_destination = tableFile.mid(m_stickRoot.size());
         if (!writable(tableFile) || (csvOnly && !writable(inspectFolder)))
             return finish();
         if (csvOnly && !QDir().mkpath(inspectFolder))

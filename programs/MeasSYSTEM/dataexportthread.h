@@ -26,6 +26,9 @@ public:
     void setStorageRoot(const QString &root) { m_storageRoot = root; }
     // The steps that failed (folder creation, copies, table); empty when everything went through.
     QStringList failures() const { return m_failures; }
+    // What the run wrote, as a path below the stick root: the general folder (GEN, ALL) or the
+    // summary table (CSV).
+    QString destination() const { return m_destination; }
 
     // The summary table's columns of one result file: each key, then its value as one column
     // (a text with commas, a user's label or note) or as several (a list, a reading of value,
@@ -62,6 +65,7 @@ private:
     QStringList m_deviceInfo;
     QString m_storageRoot;
     QStringList m_failures;
+    QString m_destination;
 };
 
 #endif

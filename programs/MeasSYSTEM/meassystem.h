@@ -201,6 +201,8 @@ public slots:
 public:
     // Instrument path of the stick every user takes (slot 1 before slot 2); empty without stick.
     static QString usbStickRoot();
+    // The name the screens give that stick ("USB1", "USB2"); empty without stick.
+    static QString usbStickName();
     static void storeMemoryUsage();
     static void storeDataExport();
     static void storeDataImport();
@@ -215,6 +217,7 @@ private:
     bool mountStick(int slot);
     void runBluetoothCommands(bool start);
     DataExportThread *m_dataExportThread = nullptr;
+    QString m_dataExportStick; // the name of the stick the running export writes to
     DevSoftwareUpdateThread *m_swUpdateThread = nullptr;
     ExecSoftwareToolThread *m_swToolThread = nullptr;
 

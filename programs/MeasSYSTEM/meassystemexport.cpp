@@ -12,6 +12,7 @@
 #include "setupdevdata.h"
 #include "setupstring.h"
 #include "systemtime.h"
+#include "systemclock.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -109,6 +110,7 @@ void MeasSystem::storeDataExport()
     busy->forceSetValue(true);
     if (auto *error = setup<SetupBoolMeasStat>("/STOR_DATA_EXP_ERR"))
         error->forceSetValue(false);
+    instance->m_dataExportStick = usbStickName();
 
     QStringList info;
     info << QStringLiteral("INST_NAME") << devDataString("/DEV_DATA_INST_NAME");
@@ -141,6 +143,12 @@ void MeasSystem::terminateDataExport()
     if (!failures.isEmpty())
         warn(__LINE__, "void MeasSystem::terminateDataExport()",
              QStringLiteral("Data export incomplete, %1 step(s) failed").arg(failures.size()));
+    // Set before the busy flag goes: the home screen reads where the export went when it ends.
+    if (failures.isEmpty()) {
+        if (auto *destination = setup<SetupString>("/STOR_DATA_EXP_DEST"))
+            destination->forceSetValue(m_dataExportStick + thread->destination());
+        qDebug().noquote() << "Data exported to" << m_dataExportStick + thread->destination();
+    }
     if (auto *error = setup<SetupBoolMeasStat>("/STOR_DATA_EXP_ERR"))
         error->forceSetValue(!failures.isEmpty());
     delete thread;
@@ -293,6 +301,10 @@ void MeasSystem::storeDataImport()
     if (reply.isEmpty()) {
         instance->setRebootMode(1);
         instance->powerOff(true);
+    } else if (!importedProjects.isEmpty()) {
+        // No restart follows: the applications are told that results came into the storage
+        // from outside, so that their lists show the copied files at once.
+        instance->broadcast(QStringLiteral("importPictureACMComplete"));
     }
 }
 
@@ -308,7 +320,7 @@ void MeasSystem::logDataExport()
         parser()->reply = errorText(createMemoryUseError);
         return;
     }
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'_T'hhmmss'-'zzz"));
+    const QString stamp = SystemClock::now().toUTC().toString(QStringLiteral("yyyyMMdd'_T'hhmmss'-'zzz"));
     const QString stickDir = InstrumentRoot::path(stick);
     const QString target = InstrumentRoot::path(stick + QStringLiteral("/log-data-export/") + devDataString("/DEV_DATA_INST_NAME")
                                                 + QLatin1Char('_') + devDataString("/DEV_DATA_SER_NUMB") + QLatin1Char('_') + stamp);

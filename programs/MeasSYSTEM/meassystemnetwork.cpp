@@ -569,6 +569,7 @@ void SystemNetworkControl::wifiCnctUp()
         } else {
             setFlag("/WIFI_CNCT_BUSY", true);
             setFlag("/WIFI_PWD_RQST", false);
+            self->m_attemptSsid = ssid;
             if (!self->m_nm->connectWifi(ssid)) {
                 qDebug() << "MeasSystem::wifiCnctUp(): It seems ==> connectWifi(ssid) <== was not successful";
                 setFlag("/WIFI_CNCT_ERR", true);
@@ -650,6 +651,7 @@ void SystemNetworkControl::wifiPwdSet()
     if (self->m_enabled->getValue()) {
         const QString ssid = self->m_pwdRequestSsid;
         if (!ssid.isEmpty()) {
+            self->m_attemptSsid = ssid;
             self->storeKey(ssid, key);
             if (self->m_list->isKeyAvailable(ssid))
                 self->m_list->setValue(ssid, QStringLiteral("Psk"), QVariant(QString::fromLatin1(keyMask)));
@@ -676,6 +678,7 @@ void SystemNetworkControl::wifiPwdSetAbrt()
 void SystemNetworkControl::wifiSetPwdRqst(QString ssid, QString)
 {
     m_pwdRequestSsid = ssid;
+    m_attemptSsid = ssid;
     setFlag("/WIFI_PWD_RQST", true);
 }
 
@@ -698,6 +701,7 @@ void SystemNetworkControl::updateWifiState(int newState, int oldState, int reaso
         }
         break;
     case 100: {
+        m_attemptSsid.clear();
         setFlag("/WIFI_CNCT_BUSY", false);
         setFlag("/WIFI_PWD_RQST", false);
         setFlag("/WIFI_CNCT_ERR", false);
@@ -721,20 +725,26 @@ void SystemNetworkControl::updateWifiState(int newState, int oldState, int reaso
         setFlag("/WIFI_PWD_RQST", false);
         setFlag("/WIFI_CNCT_ERR", false);
         break;
-    case 120:
-        // A wrong key is forgotten; without an active network there is no entry to clear.
-        if (!m_pwdRequestSsid.isEmpty() && !m_activeSsid.isEmpty()) {
-            forgetKey(m_activeSsid);
-            if (m_list->isKeyAvailable(m_activeSsid))
-                m_list->setValue(m_activeSsid, QStringLiteral("Psk"), QVariant(QString()));
+    case 120: {
+        // A wrong key is forgotten. The failed network is the active one while NetworkManager
+        // still reports it, else the network of the attempt: NetworkManager takes the failed
+        // connection down on its own, and on a busy instrument that is often done before this
+        // change is handled.
+        const QString failed = m_activeSsid.isEmpty() ? m_attemptSsid : m_activeSsid;
+        if (!m_pwdRequestSsid.isEmpty() && !failed.isEmpty()) {
+            forgetKey(failed);
+            if (m_list->isKeyAvailable(failed))
+                m_list->setValue(failed, QStringLiteral("Psk"), QVariant(QString()));
         }
         if (oldState == 60)
             break;
+        m_attemptSsid.clear();
         m_activeSsid.clear();
         setFlag("/WIFI_CNCT_BUSY", false);
         setFlag("/WIFI_PWD_RQST", false);
         setFlag("/WIFI_CNCT_ERR", false);
         break;
+    }
     default:
         break;
     }

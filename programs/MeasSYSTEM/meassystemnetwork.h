@@ -130,6 +130,10 @@ private:
     SetupEnum *m_ipMode = nullptr;
     QString m_activeSsid;
     QString m_pwdRequestSsid;
+    // The network of the connection attempt under way (a connect command, a key request or the
+    // key given for it). NetworkManager may have dropped the attempt's connection by the time its
+    // failure is handled, so the failure cannot always name the network itself.
+    QString m_attemptSsid;
     QMap<int, QString> m_stateNames;
     QMap<int, QString> m_reasonNames;
     int m_ibssRetries = 0;

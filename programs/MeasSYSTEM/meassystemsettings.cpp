@@ -263,6 +263,8 @@ void MeasSystem::createSetupComponents()
 
     new SetupBoolMeasStat(QStringLiteral("/STOR_DATA_EXP_BUSY"), false);
     new SetupBoolMeasStat(QStringLiteral("/STOR_DATA_EXP_ERR"), false);
+    // Where the last export that went through was written: the stick's name and the path on it.
+    new SetupString(QStringLiteral("/STOR_DATA_EXP_DEST"), QString(), false, false);
     m_importPictureBusy = new SetupBoolMeasStat(QStringLiteral("/IMP_PIC_BUSY"), false);
     m_importPictureError = new SetupEnum(QStringLiteral("/IMP_PIC_ERR"), 0, impPicErrTable, rows(impPicErrTable), false, false);
     m_importPictureState = new SetupEnum(QStringLiteral("/IMP_PIC_STAT"), 0, impPicStatTable, rows(impPicStatTable), false, false);

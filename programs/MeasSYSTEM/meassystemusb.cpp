@@ -58,6 +58,15 @@ QString MeasSystem::usbStickRoot()
     return QString();
 }
 
+QString MeasSystem::usbStickName()
+{
+    for (int slot : {1, 2}) {
+        if (QFile::exists(markerPath(slot)))
+            return QStringLiteral("USB%1").arg(slot);
+    }
+    return QString();
+}
+
 bool MeasSystem::mountStick(int slot)
 {
     QFile marker(markerPath(slot));

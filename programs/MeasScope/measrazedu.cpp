@@ -285,12 +285,20 @@ void MeasRAzedu::createSetupComponents()
         new SetupBool(QString::fromLatin1(path), true, true, true);
     m_magnHigh = new SetupBool(QStringLiteral("/MAGN_HIGH"), false, true, true);
     m_autoCntr = new SetupBool(QStringLiteral("/AUTO_CNTR"), !ribbonDefaults(), true, true);
-    m_inspPrfName = new SetupString(QStringLiteral("/INSP_PRF_NAME"), QString(), true, true);
-    m_inspTipName = new SetupString(QStringLiteral("/INSP_TIP_NAME"), QString(), true, true);
-    m_inspTipNameLast = new SetupString(QStringLiteral("/INSP_TIP_NAME_LAST"), QString(), true, true);
+    // The profile and the tip are names of their lists: a text is taken as the listed name it
+    // matches best, and refused when it matches none (or is empty while the list is not).
     QMap<QString, QVariant> empty;
     m_inspPrfNames = new SetupMapItem(QStringLiteral("/INSP_PRF_NAMES"), empty, QVariant(QString()), false, false);
     m_inspTipNames = new SetupMapItem(QStringLiteral("/INSP_TIP_NAMES"), empty, QVariant(0), false, false);
+    populateProfileNamesList();
+    m_inspPrfNames->forceSetMap(m_profileNames);
+    const QString defaultProfile = getDefaultProfileName(ribbonDefaults());
+    log(QStringLiteral("Default profile: \"%1\"").arg(defaultProfile));
+    m_inspPrfName = new SetupListedString(QStringLiteral("/INSP_PRF_NAME"), defaultProfile, m_inspPrfNames, true, true);
+    // The centring's default is that of the default profile's kind.
+    m_autoCntrProfile = m_inspPrfName->getString();
+    m_inspTipName = new SetupListedString(QStringLiteral("/INSP_TIP_NAME"), QString(), m_inspTipNames, true, true);
+    m_inspTipNameLast = new SetupString(QStringLiteral("/INSP_TIP_NAME_LAST"), QString(), true, true);
     m_fwupRslt = new SetupString(QStringLiteral("/FWUP_RSLT"), QString(), false, false);
     for (const char *path : {"/STOR_HIDE_TIME", "/STOR_HIDE_INSP_PRF_NAME", "/STOR_HIDE_INSP_TIP_NAME",
                              "/STOR_HIDE_PIC_EVAL", "/STOR_HIDE_LNK"})

@@ -31,6 +31,7 @@ class SetupBool;
 class SetupBoolMeasStat;
 class SetupEnum;
 class SetupInt;
+class SetupListedString;
 class SetupMapItem;
 class SetupRAzeduOperMode;
 class SetupString;
@@ -402,8 +403,8 @@ private:
     SetupBool *m_autoCntr = nullptr;
     // The profile the centring was last set for.
     QString m_autoCntrProfile = QStringLiteral("- no name yet -");
-    SetupString *m_inspPrfName = nullptr;
-    SetupString *m_inspTipName = nullptr;
+    SetupListedString *m_inspPrfName = nullptr;
+    SetupListedString *m_inspTipName = nullptr;
     SetupString *m_inspTipNameLast = nullptr;
     SetupMapItem *m_inspPrfNames = nullptr;
     SetupMapItem *m_inspTipNames = nullptr;

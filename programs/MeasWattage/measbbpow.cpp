@@ -739,6 +739,8 @@ bool MeasBbPow::writeResultFile(const QString &path)
     }
     QTextStream out(&file);
     out.setCodec("UTF-8");
+    // The header's verdict is the result's own evaluation, not the process's idle test result.
+    m_testResultComp = testResultOf(stored.eval, {0});
     writeResultFileHeader(out, QStringLiteral("1.00"), path, false);
     out << "/SENS_WLEN\n" << stored.wavelength << '\n';
     out << "/SENS_POW_UNIT\n" << stored.unit << '\n';

@@ -16,6 +16,6 @@ if [ "${INSTR_SERIAL_PEER:-mcu}" = mpomcu ] && [ "${MPOMCUSIM_PDA12:-0}" != 1 ];
     *) _programs="MeasMultiPolSource MeasMultiSource MeasMultiPolMeter" ;;
   esac
   for _program in $_programs; do
-    [ -x "$build/bin/$_program" ] && start_program "$_program"
+    if [ -x "$build/bin/$_program" ]; then start_program "$_program"; fi
   done
 fi

@@ -2,6 +2,8 @@
 // mark, warning) and the check marks of list rows, in the "icons-<colour>-old" folders and their
 // newer twins, and the two row backgrounds "SelectBar". Writes one PNG each and a resource file
 // that lists them under /ICONS/icons/ and /PICTURES/pictures/.
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,6 +79,8 @@ QImage selectBar(const QColor &top, const QColor &bottom, const QColor &line)
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: viewkit_classicpictures <output folder>\nDraws the classic views' pictures into the folder.\n"); end != ToolUsage::GoOn)
+        return end;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;

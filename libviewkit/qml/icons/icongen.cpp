@@ -1,5 +1,7 @@
 // Draws the framework's icons: one PNG per name and colour folder, simple shapes chosen by the
 // name, and a resource file that lists them under /ICONS/icons/icons-<colour>/.
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -407,6 +409,8 @@ QImage drawIcon(const QString &name, const QColor &colour)
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: viewkit_icongen <output folder> [<name list> <resource file name>]\nDraws the framework's icons into the folder (those of the name list, listed in the resource file).\n"); end != ToolUsage::GoOn)
+        return end;
     // With a name list (one icon name a line) it draws those of its names that the framework
     // does not draw itself, for a program's own resource file.
     if (argc != 2 && argc != 4) {

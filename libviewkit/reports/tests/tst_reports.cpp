@@ -287,6 +287,18 @@ void tst_Reports::ponRow_data()
     invalid[0] = "TIMESTAMP,yesterday";
     QTest::newRow("invalid, lower-case pass, bad time stamp") << "F1" << invalid
         << QStringList{"F1", "1490", "--", "--", "--", "+07.50", "pass", "Class B", "-08.00", "-27.00", "-28.00", "", ""};
+    // A stored evaluation says whether it was made: one that was not gives no verdict (the
+    // stored-result index says INVALID for it).
+    QStringList notMade = full;
+    notMade[6] = "/POW_THRS_EVAL_WLEN,1,FAIL,0,2019-05-03T14:05:09.120";
+    QTest::newRow("evaluation not made") << "F1" << notMade
+        << QStringList{"F1", "1490", "-05.20", "302.0 uW", "+12.25", "+07.50", "--", "Class B", "-08.00", "-27.00",
+                       "-28.00", "", "14:05:09 05/03/2019"};
+    QStringList made = full;
+    made[6] = "/POW_THRS_EVAL_WLEN,3,FAIL,1,2019-05-03T14:05:09.120";
+    QTest::newRow("evaluation made") << "F1" << made
+        << QStringList{"F1", "1490", "-05.20", "302.0 uW", "+12.25", "+07.50", "<font color=\"red\">FAIL</font>",
+                       "Class B", "-08.00", "-27.00", "-28.00", "", "14:05:09 05/03/2019"};
     QStringList stored = full;
     stored[1] = "/SENS_WLEN";                 // no field 1
     stored[7] = "/SENS_THRS_NAME,<script>alert(1)</script> & co,x";
@@ -339,6 +351,11 @@ void tst_Reports::broadbandRow_data()
     QTest::newRow("full meter, multi-wavelength keys") << true << wlen + QStringList{"/TONE,270,1"}
                                                        << row(values, "--", "270 Hz");
     QTest::newRow("full meter, plain keys") << true << plain << row(dashes, "--", "--");
+    QStringList notMade = wlen;
+    notMade.replaceInStrings("/POW_THRS_EVAL_WLEN,1,FAIL", "/POW_THRS_EVAL_WLEN,1,FAIL,0,2019-05-03T14:05:09.120");
+    QStringList notMadeValues = values;
+    notMadeValues[5] = "--";
+    QTest::newRow("full meter, evaluation not made") << true << notMade << row(notMadeValues, "--", "--");
 }
 
 void tst_Reports::broadbandRow()

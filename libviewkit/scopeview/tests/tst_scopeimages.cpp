@@ -17,11 +17,26 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace ScopeFixtures;
 
 namespace {
 const QString storage = QStringLiteral("/norv/datafs/external/storage/");
+// A label that needs encoding, as typed and as its files are named (percent-encoded UTF-8).
+const QString typedLabel = QString::fromUtf8("Fiber-\xc3\x84-\xe2\x84\x96" "1;\"x\",'y'<z>&\xe6\x9d\xb1\xe4\xba\xac");
+const QString storedLabel = QStringLiteral("Fiber-%C3%84-%E2%84%961%3B%22x%22%2C%27y%27%3Cz%3E%26%E6%9D%B1%E4%BA%AC");
+const QString quotedProject = QStringLiteral("proj\"B.1");
+
+// A stored id as the views send it: the names encoded twice (once inside the id, once as an
+// image address), the quotes of the id's own as the address encodes them.
+QString viewId(const QString &overlay, const QString &size, const QString &project, const QString &name)
+{
+    const auto twice = [](const QString &text) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(QUrl::toPercentEncoding(text))));
+    };
+    return QStringLiteral("storedImage.lowMagn.%1.%2.%22%3%22.%22%4%22.7").arg(overlay, size, twice(project), twice(name));
+}
 
 bool darkNear(const QImage &image, int x, int y)
 {
@@ -58,6 +73,7 @@ private slots:
     void overlay_featuresScratchesAndZones();
     void overlay_scratchYAxis_data();
     void overlay_scratchYAxis();
+    void overlay_ofLabelThatNeedsEncoding();
     void overlay_fedOncePerResultFile();
     void overlay_newerPackedMapIsUnpackedAgain();
     void overlay_damagedPackedMapBlocksNothing_data();
@@ -90,6 +106,12 @@ void tst_ScopeImages::initTestCase()
     QVERIFY(m_root.mkpath("/var/tmp/zov"));
     QVERIFY(m_root.writeFile("/var/tmp/zov/Snapshot.lm.jpg", jpeg(Qt::darkYellow)));
     writeResult("P1", "F1.000001");
+    // Stored as the instrument stores today, in a project whose name holds a quote and a dot.
+    QVERIFY(m_root.mkpath(storage + quotedProject));
+    QVERIFY(m_root.writeFile(storage + quotedProject + "/" + storedLabel + ".000001.lm.jpg", jpeg(Qt::darkCyan)));
+    writeResult(quotedProject, storedLabel + ".000002");
+    // Somewhere the name as typed would lead if it were taken as a path.
+    QVERIFY(m_root.writeFile(storage + "F1.000001.lm.jpg", jpeg(Qt::darkMagenta)));
     m_artifacts = QString::fromLocal8Bit(qgetenv("INSTR_BUILD_DIR")) + QStringLiteral("/test-artifacts/scopeimages");
     QDir(m_artifacts).removeRecursively();
     QVERIFY(QDir().mkpath(m_artifacts));
@@ -153,6 +175,15 @@ void tst_ScopeImages::storedAndVolatilePictures_data()
                                                      << QSize(640, 480) << QColor(Qt::darkGreen);
     QTest::newRow("stored high, any size word keeps the file's") << false << "storedImage.highMagn.noOverlay.XL.\"P.1\".\"F 1.2\".3"
                                                                   << QSize(800, 600) << QColor(Qt::darkBlue);
+    // The views and the report name a result as the lists show it; its files carry the label in
+    // its file-name form.
+    QTest::newRow("stored under the encoded label, as a view asks")
+        << false << viewId("noOverlay", "VGA", quotedProject, typedLabel + ".000001") << QSize(640, 480) << QColor(Qt::darkCyan);
+    QTest::newRow("stored under the encoded label, as the report asks")
+        << false << RAzeduImageProvider::storedImageId("lowMagn", "noOverlay", "QVGA", quotedProject, typedLabel + ".000001", "0")
+        << QSize(320, 240) << QColor(Qt::darkCyan);
+    QTest::newRow("stored under the label as typed, as a view asks")
+        << false << viewId("noOverlay", "VGA", "P.1", "F 1.2") << QSize(640, 480) << QColor(Qt::darkGreen);
 }
 
 void tst_ScopeImages::storedAndVolatilePictures()
@@ -191,6 +222,9 @@ void tst_ScopeImages::refusedIds_data()
     QTest::newRow("encoded slash") << "storedImage.lowMagn.noOverlay.VGA.%22P.1%2F..%22.%22F%201.2%22.3" << bad;
     QTest::newRow("encoded NUL") << "storedImage.lowMagn.noOverlay.VGA.%22P.1%22.%22F%001.2%22.3" << bad;
     QTest::newRow("10 kB base") << "storedImage.lowMagn.noOverlay.VGA.\"P.1\".\"" + QString(10240, 'x') + "\".3" << bad;
+    // A label may hold "/" (stored as %2F): looked for in its project only.
+    QTest::newRow("label leading up a folder") << viewId("noOverlay", "VGA", "P1", "../F1.000001") << "ERROR by loading";
+    QTest::newRow("project .. encoded twice") << viewId("noOverlay", "VGA", "..", "F1.000001") << bad;
 }
 
 void tst_ScopeImages::refusedIds()
@@ -274,6 +308,19 @@ void tst_ScopeImages::overlay_scratchYAxis()
     QCOMPARE(picture.size(), QSize(640, 480));
     QVERIFY2(redNear(picture, 310, row), "the scratch on its side");
     QVERIFY2(!redNear(picture, 310, 480 - row), "nothing mirrored");
+}
+
+// The overlay of a result whose label needs encoding is composed from its stored files.
+void tst_ScopeImages::overlay_ofLabelThatNeedsEncoding()
+{
+    RAzeduImageProvider provider(false);
+    MessageCapture capture;
+    const QImage picture = provider.requestPixmap(viewId("overlay", "VGA", quotedProject, typedLabel + ".000002"), nullptr,
+                                                  QSize()).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(capture.matching("ERROR").isEmpty(), qPrintable(capture.matching("ERROR").join('\n')));
+    QCOMPARE(picture.size(), QSize(640, 480));
+    QCOMPARE(picture.pixelColor(301, 201), QColor(0, 0, 255));
+    QVERIFY2(redNear(picture, 310, 240), "the failing scratch");
 }
 
 void tst_ScopeImages::overlay_fedOncePerResultFile()

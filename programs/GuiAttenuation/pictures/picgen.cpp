@@ -1,6 +1,8 @@
 // Draws the pictures of the loss test and return-loss GUIs into the folder given as the argument,
 // with a resource file that lists them under /PICTURES/pictures/: the laser warning sign lit and
 // grey, the marker of an optical output and the check boxes of the laser tiles.
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -75,6 +77,8 @@ QImage checkBox(bool on)
 
 int main(int argc, char *argv[])
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: lossgui_picgen <output folder>\nDraws the loss and return-loss GUIs' pictures into the folder.\n"); end != ToolUsage::GoOn)
+        return end;
     QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -1,6 +1,8 @@
 // Draws the MPO Tier 1 receiver GUI's pictures: the test states (92 x 48), the polarity maps
 // (222 x 70) and the referencing animations (animated GIFs, two frames); writes them and a
 // resource file that lists them under /Assets.
+#include "toolusage.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -308,6 +310,8 @@ bool write(const QString &path, const QByteArray &data)
 
 int main(int argc, char *argv[])
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: guicertmulti_assetgen <folder> <resource file name>\nDraws the MPO Tier 1 GUI's pictures into <folder> and lists them in the resource file.\n"); end != ToolUsage::GoOn)
+        return end;
     QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

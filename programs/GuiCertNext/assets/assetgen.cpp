@@ -1,6 +1,8 @@
 // Draws the Tier 1 GUI's pictures: the test states of the single-ended ("lb") and dual-ended
 // ("lr") set-ups, two frames for the blinking ones, and the detail drawings; writes one PNG per
 // name and a resource file that lists them under /Assets.
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -149,6 +151,8 @@ QImage testButton(const QColor &colour, bool reference, int size)
 
 int main(int argc, char *argv[])
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: guicertnext_assetgen <folder> <qrc name>\nDraws the Tier 1 GUI's pictures into <folder> and lists them in the resource file <qrc name>.\n"); end != ToolUsage::GoOn)
+        return end;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc != 3) {

@@ -51,6 +51,10 @@ Item {
         function onStorageExportFailed() {
             root.show(qsTr("Export to the USB drive failed."), root.style.colorRedMedium, 0, true)
         }
+        function onStorageExportDone(destination) {
+            root.show(qsTr("Data exported to %1").arg(LobbyText.escaped(destination)),
+                      root.style.notificationPopupBackgroundColor, 0, true)
+        }
         function onIsImportingInspectionResultsFromAcmChanged() {
             var importing = root.adapter.isImportingInspectionResultsFromAcm
             console.log("isImportingInspectionResultsFromAcmChanged", importing)

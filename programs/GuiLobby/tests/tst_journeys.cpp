@@ -64,11 +64,16 @@ void JourneyTest::journey()
     // The known fault does not show on every start.
     if (!journey.openFault.isEmpty() && !opened)
         QEXPECT_FAIL("", qPrintable(journey.openFault), Abort);
+    if (!opened) {
+        // A test's failure message is cut at about 1,000 characters: the whole story goes to the
+        // test's output first.
+        qWarning().noquote() << "the application did not open; the home screen's log:\n"
+                             << run.logTail(QStringLiteral("GuiLobby"), 60);
+    }
     QVERIFY2(opened, qPrintable(QStringLiteral("focused: ") + run.focusedApp() + QStringLiteral("\n/APP_ID_VSBL: ")
                                 + run.value(QStringLiteral("system"), QStringLiteral("/APP_ID_VSBL"), QStringLiteral("getValue")).toString()
                                 + QStringLiteral("\nhome screen: ") + InstrumentRun::joined(run.texts(QStringLiteral("SYSTEM")))
-                                + QStringLiteral("\napplication shows: ") + InstrumentRun::joined(run.texts(journey.app))
-                                + QStringLiteral("\n") + run.logTail(QStringLiteral("GuiLobby"), 15)));
+                                + QStringLiteral("\napplication shows: ") + InstrumentRun::joined(run.texts(journey.app))));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-open").arg(journey.tag), journey.pageFault);
 
     journey.job(run, journey);

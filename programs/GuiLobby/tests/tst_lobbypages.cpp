@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlProperty>
+#include <QScopeGuard>
 
 typedef QMap<QString, QVariant> VariantMap;
 
@@ -53,6 +54,7 @@ private slots:
     void testProfileList();
     void dataStoragePage();
     void dataExportFailureShown();
+    void dataExportDoneShownWithItsPlace();
     void workflowTaskOnListAndDashboard();
     void labelListSelectionAndCableSetRemoval();
     void completionBarWidths_data();
@@ -73,6 +75,10 @@ private:
     void triggerMenuItem(const QString &text);
     void typeQAndEnter();
     QString popupText() const;
+    void insertStick();
+    void removeStick();
+    QString exportFolder();
+    void exportFromPage();
 
     TempInstrumentRoot m_root;
     QProcess m_system;
@@ -478,9 +484,8 @@ void tst_LobbyPages::dataStoragePage()
     CHECK_NO_WARNINGS();
 }
 
-// An export whose folder on the stick is taken by a link: the system process refuses to write
-// through it, and the page that started the export says that it failed.
-void tst_LobbyPages::dataExportFailureShown()
+// A stick in slot 1, mounted, as the hot-plug handling announces it.
+void tst_LobbyPages::insertStick()
 {
     QVERIFY(m_root.mkpath("/var/tmp/sticks"));
     QVERIFY(m_root.writeFile("/dev/sda1", ""));
@@ -488,11 +493,24 @@ void tst_LobbyPages::dataExportFailureShown()
     QVERIFY(QFile::rename(m_root.path("/var/tmp/marker.tmp"), m_root.path("/var/tmp/sticks/usbflash1")));
     QTRY_VERIFY_WITH_TIMEOUT(value("/USB_MEM_AVLB").toBool(), 10000);
     QTRY_VERIFY(QFileInfo(m_root.path("/mnt/usbflash1")).isDir());
-    const QString folder = "storage_" + call("/DEV_DATA_INST_NAME", "getString").arguments().value(0).toString() + "_"
-                           + call("/DEV_DATA_SER_NUMB", "getString").arguments().value(0).toString();
-    QVERIFY(m_root.mkpath("/elsewhere"));
-    QVERIFY(QFile::link(m_root.path("/elsewhere"), m_root.path("/mnt/usbflash1/" + folder)));
+}
 
+void tst_LobbyPages::removeStick()
+{
+    QFile::remove(m_root.path("/var/tmp/sticks/usbflash1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!value("/USB_MEM_AVLB").toBool(), 10000);
+}
+
+// The general export's folder of this instrument on the stick.
+QString tst_LobbyPages::exportFolder()
+{
+    return "storage_" + call("/DEV_DATA_INST_NAME", "getString").arguments().value(0).toString() + "_"
+           + call("/DEV_DATA_SER_NUMB", "getString").arguments().value(0).toString();
+}
+
+// The export started as a user starts it: the data-storage page, its first entry, Return.
+void tst_LobbyPages::exportFromPage()
+{
     openManagementPage("dataStorageButton", "home.datastoragemanagement");
     if (QTest::currentTestFailed())
         return;
@@ -500,14 +518,63 @@ void tst_LobbyPages::dataExportFailureShown()
     QVERIFY(list);
     QTRY_VERIFY(!list->property("model").value<QVariantList>().value(0).value<QObject *>()->property("disabled").toBool());
     key(Qt::Key_Return);
+}
+
+// An export whose folder on the stick is taken by a link: the system process refuses to write
+// through it, and the page that started the export says that it failed.
+void tst_LobbyPages::dataExportFailureShown()
+{
+    insertStick();
+    if (QTest::currentTestFailed())
+        return;
+    const QString folder = exportFolder();
+    QVERIFY(m_root.mkpath("/elsewhere"));
+    QVERIFY(QFile::link(m_root.path("/elsewhere"), m_root.path("/mnt/usbflash1/" + folder)));
+
+    exportFromPage();
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(popupText(), QString("Export to the USB drive failed."), 15000);
     QVERIFY(value("/STOR_DATA_EXP_ERR").toBool());
     QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
     QVERIFY(QDir(m_root.path("/elsewhere")).isEmpty());
     m_qml->grab(QStringLiteral("lobby-datastorage-exportfailed"));
     QFile::remove(m_root.path("/mnt/usbflash1/" + folder));
-    QFile::remove(m_root.path("/var/tmp/sticks/usbflash1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!value("/USB_MEM_AVLB").toBool(), 10000);
+    removeStick();
+    CHECK_NO_WARNINGS();
+}
+
+// An export that went through: the page says so, and where on which stick, by the instrument's
+// clock (set ahead on its page; the folder on the stick is named by it).
+void tst_LobbyPages::dataExportDoneShownWithItsPlace()
+{
+    auto restoreClock = qScopeGuard([this] { QFile::remove(m_root.path("/var/tmp/clock/offset")); });
+    QCOMPARE(command(":SYST:DATE", {"2028", "2", "29"}), QString());
+    insertStick();
+    if (QTest::currentTestFailed())
+        return;
+    const QString folder = exportFolder();
+    QDir(m_root.path("/mnt/usbflash1/" + folder)).removeRecursively();
+
+    exportFromPage();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(popupText().startsWith("Data exported to "), 15000);
+    QVERIFY(!value("/STOR_DATA_EXP_BUSY").toBool());
+    QVERIFY(!value("/STOR_DATA_EXP_ERR").toBool());
+    const QStringList stamps = QDir(m_root.path("/mnt/usbflash1/" + folder)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(stamps.size(), 1);
+    QVERIFY2(stamps.first().startsWith("2028-02-29T") || stamps.first().startsWith("2028-02-28T")
+                 || stamps.first().startsWith("2028-03-01T"),
+             qPrintable(stamps.first()));
+    const QString stamp = stamps.first();
+    QVERIFY(QFile::exists(m_root.path("/mnt/usbflash1/" + folder + "/" + stamp + "/Device.info")));
+    // The summary table inside is named by the same clock.
+    QVERIFY(QFile::exists(m_root.path(QString("/mnt/usbflash1/%1/%2/%2_%3_001.csv").arg(folder, stamp, stamp.left(10)))));
+    QCOMPARE(popupText(), "Data exported to USB1/" + folder + "/" + stamps.first());
+    QCOMPARE(value("/STOR_DATA_EXP_DEST").toString(), "USB1/" + folder + "/" + stamps.first());
+    m_qml->grab(QStringLiteral("lobby-datastorage-exportdone"));
+    removeStick();
     CHECK_NO_WARNINGS();
 }
 

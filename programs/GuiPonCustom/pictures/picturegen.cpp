@@ -1,6 +1,8 @@
 // Draws the pictures of the PON customer GUI at build time: the info picture of a PON
 // ("PICTURES/pictures/pon-topo.png", 320 x 161), and writes the resource list
 // "poncustomer_pictures.qrc" beside it (the verdict and selection icons come with the framework).
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +78,8 @@ QImage topology()
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: poncustomer_picturegen <output folder>\nDraws the PON customer GUI's pictures into the folder.\n"); end != ToolUsage::GoOn)
+        return end;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;

@@ -5,6 +5,8 @@
 //
 //     ponpluspictures <output folder>
 
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -553,6 +555,8 @@ QImage demoScreen(int n)
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: ponpluspictures <output folder>\nDraws the PON extended GUI's pictures into the folder.\n"); end != ToolUsage::GoOn)
+        return end;
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;

@@ -1,6 +1,8 @@
 // Draws the PON topology picture of the PON meter GUI into the folder given as the argument, with
 // a resource file that lists it under /PICTURES/pictures/ (the icons and row backgrounds come
 // with the framework).
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +87,8 @@ QImage topology()
 
 int main(int argc, char *argv[])
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: guiponwatt_picgen <folder>\nDraws the PON meter GUI's pictures into <folder>.\n"); end != ToolUsage::GoOn)
+        return end;
     if (argc != 2) {
         std::fprintf(stderr, "usage: guiponwatt_picgen <folder>\n");
         return 2;

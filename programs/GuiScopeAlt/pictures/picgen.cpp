@@ -1,6 +1,8 @@
 // Draws the microscope GUI's pictures into the folder given as the argument, with a resource file
 // that lists them: the two probes for the not-connected panel, the application icons, the zoom
 // icons of the magnification hint, the busy and the fail icon (the framework draws the others).
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +139,8 @@ QImage checkIcon(QColor colour)
 
 int main(int argc, char *argv[])
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: guiscope_picgen <folder>\nDraws the microscope GUI's pictures into <folder>.\n"); end != ToolUsage::GoOn)
+        return end;
     if (argc != 2) {
         std::fprintf(stderr, "usage: guiscope_picgen <folder>\n");
         return 2;

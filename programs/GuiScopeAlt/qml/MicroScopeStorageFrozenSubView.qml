@@ -50,9 +50,11 @@ SubView {
             return
         requestCounter++
         shownName = names[index]
+        // The names are encoded inside the id, and once more as every image address is: the
+        // quotes around them stay the only ones, whatever a project or a label holds.
         var id = "image://RAzeduImageProvider/storedImage.lowMagn." + (tested && overlayShow ? "overlay" : "noOverlay") + "."
-                 + (scopeHighMagn ? "VGA" : "QVGA") + ".\"" + encodeURIComponent(setupcontainer.projectName) + "\".\""
-                 + encodeURIComponent(shownName) + "\"."
+                 + (scopeHighMagn ? "VGA" : "QVGA") + ".\"" + encodeURIComponent(encodeURIComponent(setupcontainer.projectName))
+                 + "\".\"" + encodeURIComponent(encodeURIComponent(shownName)) + "\"."
                  + requestCounter
         lastImageId = id
         if (scopeHighMagn)

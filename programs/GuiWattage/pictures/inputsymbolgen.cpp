@@ -1,6 +1,8 @@
 // Draws the picture of the meter's input position ("PICTURES/pictures/InputSymbol.png": a
 // connector face with its ferrule, white on transparent) and writes the resource file that
 // lists it: inputsymbolgen <output folder>.
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -10,6 +12,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: guiwattage_picgen <output folder>\nDraws the power meter GUI's input symbols into the folder.\n"); end != ToolUsage::GoOn)
+        return end;
     QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
     if (argc != 2)
         return 2;

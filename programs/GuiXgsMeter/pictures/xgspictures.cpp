@@ -3,6 +3,8 @@
 //
 //     xgspictures <output folder>
 
+#include "toolusage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -84,6 +86,8 @@ QImage topology()
 
 int main(int argc, char **argv)
 {
+    if (const int end = ToolUsage::check(argc, argv, "usage: xgspictures <output folder>\nDraws the XGS-PON meter GUI's pictures into the folder.\n"); end != ToolUsage::GoOn)
+        return end;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {

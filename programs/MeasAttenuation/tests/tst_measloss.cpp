@@ -2,6 +2,7 @@
 #include "devdatamgrloss.h"
 #include "measprocessfixture.h"
 #include "remotecommandinterface.h"
+#include "resultfilecheck.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -210,6 +211,9 @@ void tst_MeasLoss::store_writesOneFilePerWavelength()
     QCOMPARE(dbm.at(1), QString("1"));
     QCOMPARE(first.at(body + 16), QString("/POW_THRS_EVAL_WLEN"));
     QVERIFY(first.at(body + 17).startsWith("1,FAIL,1,"));
+    // One verdict: the header's test result is the wavelength's evaluation.
+    const QString mismatch = ResultFileCheck::verdictMismatch(first, "/POW_THRS_EVAL_WLEN");
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     const QString second = QString::fromUtf8(root.readFile("/norv/datafs/external/storage/Proj1/Fiber7.000043.ktv"));
     QVERIFY(second.contains("WLENSUFFIX\n2\n/SENS_WLEN\n1550\n"));
     // read back through the framework

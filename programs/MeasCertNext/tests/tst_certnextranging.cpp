@@ -201,6 +201,7 @@ void tst_CertNextRanging::connectToPartner()
     const int from = output.size();
     // connected, the unit asks for no more samples
     QVERIFY(answerWith("1:1 3:1 2:3600 2:3600 2:3600 2:3600/33", false));
+    received.clear();
     keepAlive.start();
     // its own tone first, then its link path open
     QVERIFY2(waitFor([&] {
@@ -208,6 +209,9 @@ void tst_CertNextRanging::connectToPartner()
                  return connected >= 0 && output.indexOf("stop sending pilot tone", connected) >= 0;
              }, 5000),
              output.mid(from).constData());
+    // The unit empties its receiver as it opens the link path: a message sent before then is
+    // lost. Its answer to a keep-alive shows the path open.
+    QVERIFY2(!expect("IDLE_MSG_ACK", 5000).isNull(), output.mid(from).right(3000).constData());
 }
 
 void tst_CertNextRanging::supervision_data()

@@ -1,6 +1,7 @@
 #include "commandstubs.h"
 #include "kerneldrvsimcontrol.h"
 #include "ponbus.h"
+#include "resultfilecheck.h"
 #include "tempinstrumentroot.h"
 
 #include <QDBusConnection>
@@ -503,11 +504,10 @@ void tst_PonProcesses::storage_pmcFilesInProject()
         const QStringList eval = lines.value(lines.indexOf("/POW_THRS_EVAL_WLEN") + 1).split(',');
         QCOMPARE(eval.size(), 4);
         // One verdict: the header's test result is the file's own evaluation, valid as it is.
-        const QStringList verdict = lines.value(lines.indexOf("/TEST_RSLT") + 1).split(',');
-        const bool passes = eval.value(1) == "PASS" || eval.value(1) == "WARN";
-        QCOMPARE(verdict.mid(0, 3), (QStringList{passes ? "0" : "1", passes ? "PASS" : "FAIL", eval.value(2)}));
+        const QString mismatch = ResultFileCheck::verdictMismatch(lines, "/POW_THRS_EVAL_WLEN", {"PASS", "WARN"});
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         if (n == 3)
-            QCOMPARE(verdict.value(1), QString("FAIL"));
+            QCOMPARE(lines.value(lines.indexOf("/TEST_RSLT") + 1).section(',', 1, 1), QString("FAIL"));
     }
     QTRY_COMPARE(stored.announced.size(), 1);
     QCOMPARE(stored.announced.first().value(0).toString().toUpper(), QString("PONCUST"));

@@ -4,6 +4,7 @@
 #include "ponbus.h"
 #include "ponextendedfpga.h"
 #include "ponplusinstrument.h"
+#include "resultfilecheck.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
@@ -745,6 +746,12 @@ void tst_MeasPonPlus::storage_pmeWrittenAndReadBack()
     QVERIFY(mngr > 0);
     QVERIFY2(lines.at(mngr + 1).startsWith("{\"POW_THRS_UPP_WLEN2\",\""), lines.at(mngr + 1).constData());
     QCOMPARE(lines.at(lines.indexOf("/SENS_WLEN1") + 1), QByteArray("1310"));
+    // One verdict: the header's test result is the stored evaluation.
+    QStringList texts;
+    for (const QByteArray &line : lines)
+        texts << QString::fromUtf8(line);
+    const QString mismatch = ResultFileCheck::verdictMismatch(texts, "/THRS_EVAL");
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QTRY_VERIFY_WITH_TIMEOUT(!standIn.callsMatching("Cable7.000001.pme").isEmpty(), 10000);
     const QString read = command(":STOR:RD?", {"default", "Cable7", "000001"});
     QVERIFY2(read.startsWith("APPNAME,ponextended;") && read.contains("/DATA_GPON_PCBD_PON_ID"), qPrintable(read.left(200)));

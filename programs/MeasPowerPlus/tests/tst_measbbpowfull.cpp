@@ -1,11 +1,13 @@
 #include "bbpowfullfiber.h"
 #include "remotecommandinterface.h"
 #include "reportgenerator.h"
+#include "resultfilecheck.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,6 +207,14 @@ void tst_MeasBbpowFull::serialSource_followedWavelengthByWavelength()
 
 void tst_MeasBbpowFull::store_writesOneFilePerChannel()
 {
+    // The instrument's date set two years ahead of the PC's: everything the file stamps follows it.
+    const qint64 ahead = 2 * 365 * 86400;
+    const QString offset = meterUnit.root.path() + "/var/tmp/clock/offset";
+    auto restoreClock = qScopeGuard([&] { QFile::remove(offset); });
+    QVERIFY(QDir().mkpath(QFileInfo(offset).path()));
+    QFile clock(offset);
+    QVERIFY(clock.open(QIODevice::WriteOnly) && clock.write(QByteArray::number(ahead) + "\n") > 0);
+    clock.close();
     QCOMPARE(command(":STOR:WR", {"Proj1", "Meter"}), QString());
     const QString dir = meterUnit.root.path() + "/norv/datafs/external/storage/Proj1";
     QVERIFY(waitFor([&] { return QFile::exists(dir + "/Meter.000001.pmf"); }));
@@ -218,6 +228,17 @@ void tst_MeasBbpowFull::store_writesOneFilePerChannel()
     QCOMPARE(valueOf("/SENS_POW_UNIT"), QString("dBm"));
     QCOMPARE(valueOf("/AUTO_LMBD_DTCT"), QString("1"));
     QCOMPARE(valueOf("/POW_DBM_WLEN").split(',').size(), 3);
+    // One verdict: the header's test result is the channel's evaluation.
+    const QString mismatch = ResultFileCheck::verdictMismatch(lines, "/POW_THRS_EVAL_WLEN");
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    const QDateTime instrument = QDateTime::currentDateTime().addSecs(ahead);
+    const QStringList stamps{valueOf("TIMESTAMP"), valueOf("/TEST_RSLT").section(',', 3, 3),
+                             valueOf("/POW_DBM_WLEN").section(',', 2, 2), valueOf("/POW_THRS_EVAL_WLEN").section(',', 3, 3)};
+    for (const QString &stamp : stamps) {
+        const QDateTime at = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+        QVERIFY2(at.isValid() && qAbs(at.secsTo(instrument)) < 120,
+                 qPrintable(stamps.join(" | ") + " for " + instrument.toString(Qt::ISODate)));
+    }
     QVERIFY(waitFor([this] { return !meter("/STOR_WR_BUSY").toBool(); }));
     // the next store numbers on
     QCOMPARE(command(":STOR:WR", {"Proj1", "Meter"}), QString());

@@ -2,6 +2,7 @@
 #include "devdatamgrreturnloss.h"
 #include "measprocessfixture.h"
 #include "remotecommandinterface.h"
+#include "resultfilecheck.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -374,6 +375,9 @@ void tst_MeasReflect::store_onePerSelectedWavelength()
     QCOMPARE(lines.at(body + 13).split(',').size(), 3);
     QCOMPARE(lines.at(body + 18), QString("/POW_THRS_EVAL_WLEN"));
     QVERIFY(lines.at(body + 19).startsWith("0,PASS,1,") || lines.at(body + 19).startsWith("1,FAIL,1,"));
+    // One verdict: the header's test result is the wavelength's evaluation.
+    const QString mismatch = ResultFileCheck::verdictMismatch(lines, "/POW_THRS_EVAL_WLEN");
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     const QString stored = remote->executeCommand(":STOR:RD?", {"Proj1", "Conn3", "000042"}, &ok);
     QVERIFY(ok);
     QVERIFY(stored.contains("1550"));

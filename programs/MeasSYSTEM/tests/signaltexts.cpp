@@ -11,6 +11,7 @@ SignalTexts::SignalTexts(const QString &path, const QString &member)
 
 void SignalTexts::onSignal(const QDBusMessage &message)
 {
+    ++received;
     for (const QVariant &argument : message.arguments())
         texts << plain(argument).toString();
 }

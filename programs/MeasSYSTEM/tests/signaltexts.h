@@ -14,6 +14,8 @@ class SignalTexts : public QObject
 public:
     SignalTexts(const QString &path, const QString &member);
     QStringList texts;
+    // Signals received (a signal without arguments adds no text).
+    int received = 0;
 
 public slots:
     void onSignal(const QDBusMessage &message);

@@ -9,6 +9,7 @@
 #include <QDBusVariant>
 #include <QDirIterator>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 // The system process's networking as a real program against the simulated NetworkManager on a
@@ -234,6 +235,18 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     QCOMPARE(entry("/WIFI_LIST", "NorvLab").value("Connected").toString(), QString("false"));
     QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString());
     QVERIFY(!root.readFile("/norv/datafs/settings/wifi_keys.conf").contains("wrong-key-0815"));
+    // Refused again, and NetworkManager has taken the connection down before the failure is
+    // handled (as on a busy instrument): the key is forgotten all the same.
+    sim.setFailureAfterTeardown(true);
+    auto inOrder = qScopeGuard([this] { sim.setFailureAfterTeardown(false); });
+    requests.texts.clear();
+    QCOMPARE(command(":WIFI:PWD:SET", "wrong-key-0816"), QString("wifiPwdSet ausgefuehrt"));
+    QTRY_COMPARE(requests.texts, (QStringList{"false", "true"}));
+    QTRY_COMPARE(entry("/WIFI_LIST", "NorvLab").value("Psk").toString(), QString());
+    QVERIFY(!root.readFile("/norv/datafs/settings/wifi_keys.conf").contains("wrong-key-0816"));
+    QCOMPARE(value("/WIFI_CNCT_BUSY").toBool(), true);
+    inOrder.dismiss();
+    sim.setFailureAfterTeardown(false);
     // The right key connects, and no request is left open.
     QCOMPARE(command(":WIFI:PWD:SET", key), QString("wifiPwdSet ausgefuehrt"));
     QTRY_COMPARE(value("/WIFI_PWD_RQST").toBool(), false);
@@ -272,6 +285,7 @@ void tst_MeasSystemNetwork::connectAsksForKeyAndKeepsItOffTheBus()
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains(key.toUtf8()));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("gui-typed-key"));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("wrong-key-0815"));
+    QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("wrong-key-0816"));
 }
 
 void tst_MeasSystemNetwork::accessPointModeStartsProtectedOwnNetwork()

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+
 // Nothing to dispatch here: the driver and the device data are tested in process.
 const remoteCommandEntry_t RemoteCommandSet[] = {{"", {0, 0, 0, 0}, nullptr}};
 
@@ -152,11 +154,15 @@ void tst_MeasSystemParts::idleInputReadsSendNoRequest()
         QVERIFY(keys.read().isEmpty());
     QCOMPARE(reads(), first);
 
-    // What comes after an empty read is read, by every opener.
+    // What comes after an empty read is read, by every opener. A read that got records is no
+    // empty one, whatever an earlier call left in errno (an empty read's EAGAIN here).
     queue("key 30 1");
+    errno = EAGAIN;
     QCOMPARE(keys.read().size(), InputEventRecord::Size);
     QCOMPARE(other.read().size(), InputEventRecord::Size);
+    const int afterRecords = reads();
     QVERIFY(keys.read().isEmpty()); // asks once more: records may still have waited
+    QCOMPARE(reads(), afterRecords + 1);
     const int settled = reads();
     QVERIFY(keys.read().isEmpty());
     QCOMPARE(reads(), settled);
@@ -165,6 +171,7 @@ void tst_MeasSystemParts::idleInputReadsSendNoRequest()
     for (int i = 0; i < 100; ++i)
         queue(i % 2 ? "key 30 0" : "key 30 1");
     queue("junk 5");
+    errno = EAGAIN;
     int got = 0;
     for (QByteArray data = keys.read(); !data.isEmpty(); data = keys.read())
         got += data.size();

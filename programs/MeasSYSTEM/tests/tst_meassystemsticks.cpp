@@ -465,9 +465,12 @@ void tst_MeasSystemSticks::importKeepsLocalResults()
     QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "loss");
     QVERIFY(app.registerService("com.norv.wyx.app.loss"));
     clearToolLog();
+    SignalTexts imported("/MEAS_APPL_OBJ", "importPictureACMComplete");
     QCOMPARE(command(":STOR:DATA:IMP", "/back3"), QString("Parser Error: -221"));
     QCOMPARE(root.readFile(storage("Q/L1.000001.ktv")), QByteArray("/LOSS\n0.25\n"));
     QCOMPARE(root.readFile(storage("Q/L2.000001.ktv")), QByteArray("/LOSS\n2\n"));
+    // No restart: the applications are told at once that results came in (their lists rescan).
+    QTRY_COMPARE(imported.received, 1);
     QVERIFY(root.readFile("/var/log/MeasSYSTEM.log").contains("local file kept, not imported: \"Q/L1.000001.ktv\""));
     QVERIFY(!root.readFile("/var/log/MeasSYSTEM.log").contains("not imported: \"Q/same.000001.ktv\""));
     QVERIFY(!toolLog().contains("reboot"));

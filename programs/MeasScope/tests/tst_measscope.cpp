@@ -81,6 +81,7 @@ private slots:
     void idleProbeIsPoweredOff();
     void profileCommands();
     void autoCenterFollowsRibbonProfiles();
+    void profileAndTipAreListedNames();
     void defaultsAfterReset_data();
     void defaultsAfterReset();
     void factoryProfilesOfTheRunCommand();
@@ -510,6 +511,50 @@ void tst_MeasScope::autoCenterFollowsRibbonProfiles()
     QVERIFY(choose("MM ribbon 8F"));
     QVERIFY(choose(single));
     QCOMPARE(get("/AUTO_CNTR").toBool(), true);
+}
+
+// The profile and the tip are names of their lists: a text becomes the listed name it matches
+// best (the same, the same in another letter case, contained, contained in another letter case);
+// a text that matches none, and the empty text while the list holds names, are refused and the
+// name stays.
+void tst_MeasScope::profileAndTipAreListedNames()
+{
+    QVERIFY(m_root->writeFile(commonProfiles + "mm.pro", iecprofiles::Mm()));
+    m_peer->setCalibrations({{0, true, "SM APC", 0, 1}, {1, true, "SM PC", 1, 1}, {2, true, "MM PC", 2, 2}});
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }));
+    // Single-mode profiles: the multimode tip is not offered.
+    QVERIFY(waitFor([&] { return get("/INSP_TIP_NAMES", "getAllKeys").toStringList() == QStringList{"SM APC", "SM PC"}; }));
+    QCOMPARE(get("/INSP_PRF_NAME").toString(), QString("SM PC IEC 61300-3-35"));
+    const struct
+    {
+        const char *path, *text;
+        bool accepted;
+        const char *value;
+    } rows[] = {
+        // setting         text                    accepted  value afterwards
+        {"/INSP_PRF_NAME", "MM PC IEC 61300-3-35", true, "MM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "sm pc iec 61300-3-35", true, "SM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "MM", true, "MM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "sm pc", true, "SM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "nonexistent", false, "SM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "APC", false, "SM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "", false, "SM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "\"\"", false, "SM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "..", false, "SM PC IEC 61300-3-35"},
+        {"/INSP_PRF_NAME", "SM PC IEC 61300-3-35\n", false, "SM PC IEC 61300-3-35"},
+        {"/INSP_TIP_NAME", "SM PC", true, "SM PC"},
+        {"/INSP_TIP_NAME", "apc", true, "SM APC"},
+        {"/INSP_TIP_NAME", "PC", true, "SM APC"},
+        {"/INSP_TIP_NAME", "MM PC", false, "SM APC"},
+        {"/INSP_TIP_NAME", "", false, "SM APC"},
+        {"/INSP_TIP_NAME", "nonexistent", false, "SM APC"},
+    };
+    for (const auto &row : rows) {
+        const QString title = QStringLiteral("%1 \"%2\"").arg(row.path, QString(row.text).toHtmlEscaped());
+        QVERIFY2(get(row.path, "setValue", {QString(row.text)}).toBool() == row.accepted, qPrintable(title));
+        QVERIFY2(get(row.path).toString() == QString(row.value), qPrintable(title + ": " + get(row.path).toString()));
+    }
 }
 
 void tst_MeasScope::defaultsAfterReset_data()

@@ -20,6 +20,7 @@ class tst_ScopeParts : public QObject
 private slots:
     void initTestCase();
     void headerBytes();
+    void segmentKeys();
     void writerAndReader();
     void keptSegment_data();
     void keptSegment();
@@ -59,8 +60,27 @@ void tst_ScopeParts::headerBytes()
     QCOMPARE(grey, QByteArray("P5\n     320\n240\n255\n"));
     QCOMPARE(grey.size(), 20);
     QCOMPARE(LiveImageSegment::buildImageHeader(false, false), QByteArray("P6\n     640\n480\n255\n"));
+}
+
+// On the instrument (root "/") the segments have their fixed names; two simulated instruments
+// on one PC, each below a root of its own, do not share a segment.
+void tst_ScopeParts::segmentKeys()
+{
+    const QByteArray kept = qgetenv("INSTR_ROOT");
+    qunsetenv("INSTR_ROOT");
     QCOMPARE(LiveImageSegment::keyFor("zov"), QString("MeasScopeAltSharedMem"));
     QCOMPARE(LiveImageSegment::keyFor("RAZEDU"), QString("MeasRAZEDUSharedMem"));
+    qputenv("INSTR_ROOT", "/tmp/instrument-a");
+    const QString a = LiveImageSegment::keyFor("RAZEDU");
+    QCOMPARE(LiveImageSegment::keyFor("razedu"), a);
+    QVERIFY(a.startsWith("MeasRAZEDUSharedMem-"));
+    QVERIFY(LiveImageSegment::keyFor("ZOV").startsWith("MeasScopeAltSharedMem-"));
+    qputenv("INSTR_ROOT", "/tmp/instrument-b");
+    QVERIFY(LiveImageSegment::keyFor("RAZEDU") != a);
+    if (kept.isNull())
+        qunsetenv("INSTR_ROOT");
+    else
+        qputenv("INSTR_ROOT", kept);
 }
 
 void tst_ScopeParts::writerAndReader()

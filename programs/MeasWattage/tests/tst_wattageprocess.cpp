@@ -2,6 +2,7 @@
 #include "kerneldrvsimcontrol.h"
 #include "measprocessfixture.h"
 #include "reportgenerator.h"
+#include "resultfilecheck.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
@@ -287,6 +288,9 @@ void tst_WattageProcess::storage_writeAndReadBack()
     QCOMPARE(lines.value(lines.indexOf("/TONE") + 1).split(',').value(0), QString("0"));
     // Below the threshold of 0 dBm: FAIL, valid.
     QCOMPARE(lines.value(lines.indexOf("/POW_THRS_EVAL") + 1).split(',').mid(0, 3), (QStringList{"1", "FAIL", "1"}));
+    // ... and so is the header's test result.
+    const QString mismatch = ResultFileCheck::verdictMismatch(lines, "/POW_THRS_EVAL");
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     // The immediate store always writes the same file and leaves the project alone.
     QCOMPARE(command(":STOR:IMM"), QString());

@@ -3,6 +3,7 @@
 #include "kerneldrvsimcontrol.h"
 #include "measprocessfixture.h"
 #include "reportgenerator.h"
+#include "resultfilecheck.h"
 #include "standinclient.h"
 #include "tempinstrumentroot.h"
 
@@ -386,6 +387,9 @@ void tst_XgsMeterProcess::report_fromTheStoredSlots()
         const QString nm = lines.value(lines.indexOf("/SENS_WLEN") + 1);
         const QStringList dbm = lines.value(lines.indexOf("/POW_DBM_WLEN") + 1).split(',');
         const QString verdict = lines.value(lines.indexOf("/POW_THRS_EVAL_WLEN") + 1).section(',', 1, 1);
+        // One verdict: the header's test result is the channel's evaluation (WARN passes).
+        const QString mismatch = ResultFileCheck::verdictMismatch(lines, "/POW_THRS_EVAL_WLEN", {"PASS", "WARN"});
+        QVERIFY2(mismatch.isEmpty(), qPrintable(name + ": " + mismatch));
         QVERIFY2(dbm.value(1) == "1", qPrintable(name + ": " + dbm.join(',')));
         const QString row = QString("<td>Loop</td><td>%1</td><td>%2</td>").arg(nm, QString::asprintf("%06.2f", dbm.value(0).toDouble()));
         const int found = page.indexOf(row, at);

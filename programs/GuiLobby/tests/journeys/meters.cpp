@@ -626,8 +626,7 @@ void sourceJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(selected.size() >= 2 && !selected[0].toBool() && selected[1].toBool(),
              qPrintable(QVariant(selected).toStringList().join(QLatin1Char(' '))));
     QVERIFY2(!run.waitForText(warning, 5000).isEmpty(), qPrintable(InstrumentRun::joined(run.texts())));
-    CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag),
-                     QStringLiteral("the source's wavelength and power texts are white on the laser-on orange"));
+    CHECK_GRAB(run, QStringLiteral("journey-%1-laser-on").arg(journey.tag));
     // The partner identifies 1550 nm alone and reads this unit's level over the bench's 0 dB
     // fiber: the source's power (auto-lambda: its modulated level) as the meter's one wavelength.
     const double level = run.value(app, QStringLiteral("/SOUR_POW_WLEN2")).toDouble();
@@ -666,14 +665,21 @@ void powerMeterJob(InstrumentRun &run, const Journey &journey)
 {
     const QString app = journey.app;
     QVariantList reading;
-    const bool low = InstrumentRun::waitFor([&] {
+    // The process is asked after the screen showed LOW: a reading taken before the screen's
+    // texts may be older than what they show (the first readings after the start are invalid,
+    // and on a slow machine reading the texts takes long).
+    bool low = false;
+    const bool agreed = InstrumentRun::waitFor([&] {
+        low = InstrumentRun::joined(run.texts()).contains(QLatin1String("LOW"));
+        if (!low)
+            return false;
         reading = variantsOf(run.value(app, QStringLiteral("/POW_DBM_WLEN1"), QStringLiteral("getValueComp")));
-        return InstrumentRun::joined(run.texts()).contains(QLatin1String("LOW"));
+        // getValueComp: the value, its status (2: under range), the time.
+        return reading.size() >= 2 && reading.at(1).toInt() == 2;
     }, 15000);
     QVERIFY2(low, qPrintable(InstrumentRun::joined(run.texts())));
-    // getValueComp: the value, its status (2: under range), the time.
-    QVERIFY2(reading.size() >= 2 && reading.at(1).toInt() == 2,
-             qPrintable(QStringLiteral("%1 elements, status %2").arg(reading.size()).arg(reading.value(1).toString())));
+    QVERIFY2(agreed, qPrintable(QStringLiteral("the screen shows LOW, the process: %1 elements, status %2")
+                                    .arg(reading.size()).arg(reading.value(1).toString())));
     CHECK_GRAB(run, QStringLiteral("journey-%1-dark").arg(journey.tag));
 
     Partner partner(run);

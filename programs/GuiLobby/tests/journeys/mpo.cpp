@@ -114,8 +114,9 @@ QString typeInto(InstrumentRun &run, const QString &title, const QString &value,
 #define MCU(run, line)                                                                        \
     do {                                                                                      \
         const QString mcuAnswer = (run).socketLine(mcuSocket, QStringLiteral(line));          \
-        QVERIFY2(mcuAnswer.startsWith(QLatin1String("OK")), qPrintable(QStringLiteral(line) + \
-                                                                        QStringLiteral(": ") + mcuAnswer)); \
+        QVERIFY2(mcuAnswer.startsWith(QLatin1String("OK")),                                   \
+                 qPrintable(QStringLiteral(line) + QStringLiteral(": ") + mcuAnswer + QStringLiteral("\n") \
+                            + (run).logTail(QStringLiteral("mpomcusim"), 10)));              \
     } while (false)
 
 // An item of a test configuration of the receiver's process.

@@ -17,7 +17,8 @@ AbstractNotificationPopup {
         anchors.right: dismissIcon.left
         anchors.verticalCenter: parent.verticalCenter
         anchors.margins: 10
-        wrapMode: Text.WordWrap
+        // At word boundaries, and inside a word longer than the line (a path, a file name).
+        wrapMode: Text.Wrap
         textFormat: Text.StyledText
         text: root.text
         color: root.color

@@ -1,0 +1,45 @@
+#include "toolusage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace ToolUsage {
+
+int check(int argc, char **argv, const char *usage, std::initializer_list<const char *> options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (arg.size() < 2 || arg[0] != '-')
+            continue;
+        bool known = false;
+        for (const char *option : options) {
+            const std::string name = option;
+            if (!name.empty() && name.back() == '=') {
+                known = arg.compare(0, name.size(), name) == 0;
+            } else if (!name.empty() && name.back() == ' ') {
+                known = arg == name.substr(0, name.size() - 1);
+                if (known)
+                    ++i; // its value
+            } else {
+                known = arg == name;
+            }
+            if (known)
+                break;
+        }
+        if (!known) {
+            std::fprintf(stderr, "%s: unknown option %s\n", argv[0], arg.c_str());
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
+    return GoOn;
+}
+
+} // namespace ToolUsage

@@ -1,0 +1,22 @@
+#ifndef TOOLUSAGE_H
+#define TOOLUSAGE_H
+
+#include <initializer_list>
+
+// The command line of the project's tools (simulators, generators, the analysis tools). Each
+// tool calls check() first, before it acts on anything: "--help" (or "-h") prints its usage on
+// standard output and the tool ends with 0; an argument that starts with "-" and is none of the
+// tool's options is refused with the usage on standard error and the exit code 2, so that a
+// mistyped option never becomes a file or folder name. An option is listed as "--name", or as
+// "--name=" when it takes its value after "=" and as "--name " when the next argument is its
+// value. A lone "-" and everything after "--" are arguments, not options.
+namespace ToolUsage {
+
+constexpr int GoOn = -1;
+
+// GoOn when the tool goes on, else the exit code to end with.
+int check(int argc, char **argv, const char *usage, std::initializer_list<const char *> options = {});
+
+} // namespace ToolUsage
+
+#endif
