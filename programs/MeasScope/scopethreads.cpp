@@ -218,6 +218,7 @@ void CCaptureTestThread::run()
         qWarning().noquote() << p->logPrefix() << "Capture started in mode" << mode << ": only Snapshot and Test are legal";
 
     p->logFlag(12, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" Start %1").arg(m_captureAndTest ? "Capture and Test" : "Capture only"));
+    const bool crashAssumedBefore = APIIsFwCrashAssumed() != 0;
     const int r = APICaptureEtTesteImage(m_captureAndTest ? 1 : 0, p->paramTest());
     p->logFlag(12, CFilterQDebug::timeOfDayStamp() + QStringLiteral(" APICaptureEtTesteImage() returned %1").arg(r));
     if (CFilterQDebug::flag(3)) {
@@ -234,8 +235,13 @@ void CCaptureTestThread::run()
     QVector<int> zonePass; // 1 passes, 0 fails, -1 not inspected
     const int etat = GetEtatMicroscope();
     // Gone, or no longer answering (a capture that failed that way makes the library assume a
-    // crashed firmware): the run is dropped, it is no failed test.
-    const bool disconnected = !(etat & 1) || (r != 0 && APIIsFwCrashAssumed());
+    // crashed firmware while it runs): the run is dropped, it is no failed test.
+    const bool stoppedAnswering = r != 0 && !crashAssumedBefore && APIIsFwCrashAssumed();
+    const bool disconnected = !(etat & 1) || stoppedAnswering;
+    if (stoppedAnswering)
+        qWarning().noquote() << p->logPrefix() << "The probe stopped answering during the capture: dropped";
+    else if (r != 0)
+        p->log(QStringLiteral("Capture failed (%1), probe state %2").arg(r).arg(etat));
     if (!disconnected) {
         if (r != 0 || m_abort) {
             ArreteVisu();

@@ -269,7 +269,13 @@ QImage tst_GuiScope::grab(const QString &name)
 void tst_GuiScope::waitForTestDone()
 {
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_OPER_MODE", "getString").toString() == "Test"; }, 10000));
-    QVERIFY(MeasProcessTest::waitFor([&] { return !get("/INSP_BUSY").toBool() && get("/INSP_ZONE_NUMB", "getValueComp").toList().value(0).toInt() > 0; }, 90000));
+    // The zone count of this test: its status is valid (the value of an earlier one stays).
+    auto zones = [&] {
+        const QVariantList comp = get("/INSP_ZONE_NUMB", "getValueComp").toList();
+        return comp.size() >= 2 && comp.at(comp.size() - 2).toInt() != 0 ? comp.value(0).toInt() : 0;
+    };
+    QVERIFY2(MeasProcessTest::waitFor([&] { return !get("/INSP_BUSY").toBool() && zones() > 0; }, 90000),
+             m_root.readFile(QStringLiteral("/var/log/MeasScope.log")).right(3000).constData());
 }
 
 void tst_GuiScope::initTestCase()
@@ -749,6 +755,7 @@ void tst_GuiScope::measurementProcessGone_noticeAndBack()
 {
     QTRY_COMPARE(shownName(), QStringLiteral("microScopeView"));
     QVERIFY(MeasProcessTest::waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
+    get("/MICR_QDBG_FILT", "setValue", {(1 << 12) | (1 << 30)});
     m_setup->setOperMode(QStringLiteral("Test"));
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("microScopeTestedView"), 10000);
     QTRY_VERIFY(m_setup->imgTestBusy());
@@ -756,6 +763,15 @@ void tst_GuiScope::measurementProcessGone_noticeAndBack()
     QQuickItem *notice = GuiTest::findItem(m_main->view()->contentItem(), QStringLiteral("measAppNotice"));
     QVERIFY(notice);
     QVERIFY(!notice->isVisible());
+    const QString state = QStringLiteral("busy %1, mode %2, connected %3, error %4, message %5: %6")
+                              .arg(get("/INSP_BUSY").toBool())
+                              .arg(get("/MICR_OPER_MODE", "getString").toString())
+                              .arg(get("/MICR_CON").toBool())
+                              .arg(get("/INSP_ERR").toBool())
+                              .arg(object("messageDialog")->property("status").toString(),
+                                   object("messageDialog")->property("messageText").toString());
+    QVERIFY2(get("/INSP_BUSY").toBool() && object("messageDialog")->property("status").toString() == QLatin1String("closed"),
+             qPrintable(state + QLatin1Char('\n') + QString::fromLocal8Bit(m_root.readFile(QStringLiteral("/var/log/MeasScope.log")).right(4000))));
     m_scope.kill();
     QVERIFY(m_scope.waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
