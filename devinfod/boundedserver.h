@@ -35,8 +35,11 @@ public:
 
     const RequestLimits &limits() const { return m_limits; }
 
-private:
+    // Serves the requests of one accepted connection (any stream socket) until it ends or is
+    // refused, then closes it. run() calls it on a task for each connection.
     void serveConnection(int sock);
+
+private:
 
     RequestLimits m_limits;
 };

@@ -20,7 +20,11 @@
 #
 # A reboot of the instrument (the reboot stand-in of platform/systemtools, after a language change,
 # a software update, an import, :RBT) sends SIGUSR1: every program is stopped as on SIGTERM and
-# all of run.d/ starts again, with the root kept and on the same session bus.
+# all of run.d/ starts again, with the root kept and on the same session bus. A program that ended
+# by itself before is reported ("instrument: NAME ended") and started again with the others.
+# Switching off (the stand-in with the power-management mode 2, after :POW:OFF or a standby that
+# ended in power-off) sends SIGUSR2: every program stops and this command ends ("instrument:
+# switched off").
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/usage.sh" "" "$@"
@@ -93,8 +97,13 @@ stop_all() {
   local i pid alive
   local now="${EPOCHREALTIME/./}"
   local deadline=$(( now + ${INSTR_RUN_STOP_GRACE_MS:-1500} * 1000 ))
+  # A program that ended by itself has an empty slot. Every test of a slot is an `if`: the result
+  # of a loop is that of its last command, and with `set -e` a false test there would end the
+  # command (a reboot after a program had ended stopped the whole instrument).
   for ((i=${#pids[@]}-1; i>=first; i--)); do
-    [ -n "${pids[$i]}" ] && { kill -TERM -- "-${pids[$i]}" 2>/dev/null || kill -TERM "${pids[$i]}" 2>/dev/null || true; }
+    if [ -n "${pids[$i]}" ]; then
+      kill -TERM -- "-${pids[$i]}" 2>/dev/null || kill -TERM "${pids[$i]}" 2>/dev/null || true
+    fi
   done
   local stopped=("${pids[@]:$first}")
   # The command's own helper jobs (waits for a program to come up) go at once.
@@ -115,21 +124,21 @@ stop_all() {
   while [ "$now" -lt "$deadline" ]; do
     alive=0
     for pid in "${stopped[@]}" "${descendants[@]}"; do
-      [ -n "$pid" ] && { kill -0 -- "-$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null; } && { alive=1; break; }
+      if [ -n "$pid" ] && { kill -0 -- "-$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null; }; then alive=1; break; fi
     done
     [ "$alive" = 0 ] && break
     read -r -t 0.05 -u "$pause_fd" _ 2>/dev/null || true
     now="${EPOCHREALTIME/./}"
   done
   for pid in "${stopped[@]}"; do
-    [ -n "$pid" ] && { kill -KILL -- "-$pid" 2>/dev/null || true; kill -KILL "$pid" 2>/dev/null || true; }
+    if [ -n "$pid" ]; then kill -KILL -- "-$pid" 2>/dev/null || true; kill -KILL "$pid" 2>/dev/null || true; fi
   done
   for pid in "${descendants[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
   if [ "$first" = 0 ]; then
     wait 2>/dev/null || true
     echo "instrument: stopped" || true
   else
-    for pid in "${stopped[@]}"; do [ -n "$pid" ] && { wait "$pid" 2>/dev/null || true; }; done
+    for pid in "${stopped[@]}"; do if [ -n "$pid" ]; then wait "$pid" 2>/dev/null || true; fi; done
   fi
 }
 # A descriptor that never has data: `read -t` on it pauses without starting a program.
@@ -137,6 +146,10 @@ exec {pause_fd}<> <(:)
 trap 'stop_all; exit 0' INT TERM HUP
 trap 'stop_all' EXIT
 trap 'reboot_requested=1' USR1
+# The reboot stand-in with the power-management mode 2 (switch off) asks this command (SIGUSR2)
+# to switch the instrument off: every program stops, as the instrument's power goes.
+switch_off_requested=0
+trap 'switch_off_requested=1' USR2
 
 # Private session bus of the instrument.
 bus_out="$(mktemp)"
@@ -196,8 +209,13 @@ while true; do
   # Sleeps until one of the programs ends or a signal comes (no wake-ups while all of them run);
   # with none left to wait for, it looks once a second.
   status=0
-  [ "$reboot_requested" = 1 ] || wait -n 2>/dev/null || status=$?
+  [ "$reboot_requested" = 1 ] || [ "$switch_off_requested" = 1 ] || wait -n 2>/dev/null || status=$?
   if [ "$status" = 127 ]; then read -r -t 1 -u "$pause_fd" _ 2>/dev/null || true; fi
+  if [ "$switch_off_requested" = 1 ]; then
+    echo "instrument: switched off"
+    stop_all
+    exit 0
+  fi
   if [ "$reboot_requested" = 1 ]; then
     restart_instrument
     continue

@@ -9,12 +9,24 @@
 
 namespace {
 
-// Pixels within which a pick point or the line answers.
-const int32_t kReach = 5;
+// Pixels within which the line answers a tool-tip query.
+const int32_t kTipReach = 5;
+// Half the side of the square around a pick point that picks it.
+const int32_t kPickReach = 4;
 
 int32_t Whole(double v)
 {
     return int32_t(std::floor(v + 0.5));
+}
+
+// Whether (x, y) lies in the square of the pick point (px, py); its distance then.
+bool Picks(int32_t x, int32_t y, int32_t px, int32_t py, int32_t *distance)
+{
+    const int32_t dx = x - px, dy = y - py;
+    if (dx < -kPickReach || dx > kPickReach || dy < -kPickReach || dy > kPickReach)
+        return false;
+    *distance = std::min(std::abs(dx), std::abs(dy));
+    return true;
 }
 
 } // namespace
@@ -126,16 +138,41 @@ int32_t CLineGraphicOverlay::get_BoundingBox(tagRECT *box)
     return S_OK;
 }
 
+CLineGraphicOverlay::DisplayPoints CLineGraphicOverlay::Display() const
+{
+    // Nothing draws the line but its owner's picture in image pixels: it stands on the display
+    // where its end points lie, in whole pixels.
+    DisplayPoints p;
+    p.x1 = Whole(m_x1);
+    p.y1 = Whole(m_y1);
+    p.x2 = Whole(m_x2);
+    p.y2 = Whole(m_y2);
+    p.xm = Whole((m_x1 + m_x2) / 2);
+    p.ym = Whole((m_y1 + m_y2) / 2);
+    return p;
+}
+
 int32_t CLineGraphicOverlay::GetToolTip(int32_t x, int32_t y, int32_t *distance, BSTR *text)
 {
+    if (distance)
+        *distance = 2147483647;
     SysFreeString(*text);
     *text = nullptr;
-    const SLineSegment line(Whole(m_x1), Whole(m_y1), Whole(m_x2), Whole(m_y2));
-    int32_t d = 0;
-    line.GetHitDistance(x, y, &d);
+    const DisplayPoints at = Display();
+    const SLineSegment line(at.x1, at.y1, at.x2, at.y2);
+    int32_t p = 2147483647;
+    if (line.Within(x, y) == 0) {
+        line.GetPerpendicularDistance(x, y, &p);
+        // A wide pen answers from its edge.
+        if (m_penWidth > 1)
+            p = std::max(0, p - m_penWidth);
+    }
+    const int32_t d1 = std::max(std::abs(x - at.x1), std::abs(y - at.y1));
+    const int32_t d2 = std::max(std::abs(x - at.x2), std::abs(y - at.y2));
+    const int32_t d = std::min(std::min(d1, d2), p);
     if (distance)
         *distance = d;
-    return d <= kReach ? get_Description(text) : S_FALSE;
+    return d <= kTipReach ? get_Description(text) : S_FALSE;
 }
 
 int32_t CLineGraphicOverlay::get_ShowPickPoints(int32_t *show)
@@ -152,13 +189,17 @@ int32_t CLineGraphicOverlay::put_ShowPickPoints(int32_t show)
 
 int32_t CLineGraphicOverlay::QueryPick(int32_t x, int32_t y, int32_t *pick, int32_t *distance)
 {
-    const int32_t d1 = std::max(std::abs(x - Whole(m_x1)), std::abs(y - Whole(m_y1)));
-    const int32_t d2 = std::max(std::abs(x - Whole(m_x2)), std::abs(y - Whole(m_y2)));
     *pick = 0;
-    *distance = std::min(d1, d2);
-    if (*distance <= kReach)
-        *pick = d1 <= d2 ? 1 : 3;
-    return S_OK;
+    *distance = 2147483647;
+    const DisplayPoints at = Display();
+    if (Picks(x, y, at.x1, at.y1, distance))
+        *pick = 1;
+    else if (Picks(x, y, at.x2, at.y2, distance))
+        *pick = 3;
+    else if (Picks(x, y, at.xm, at.ym, distance))
+        *pick = 2;
+    // Picking moves nothing here: the answer is always "nothing done".
+    return S_FALSE;
 }
 
 int32_t CLineGraphicOverlay::QueryCursor(int32_t, int32_t *)
@@ -176,17 +217,18 @@ int32_t CLineGraphicOverlay::MovePick(int32_t, IPictureEx *, int32_t, int32_t, i
     return E_NOTIMPL;
 }
 
-int32_t CLineGraphicOverlay::EndPick(int32_t, IPictureEx *, int32_t, int32_t, int32_t)
+int32_t CLineGraphicOverlay::EndPick(int32_t pick, IPictureEx *picture, int32_t flags, int32_t x, int32_t y)
 {
-    return E_NOTIMPL;
+    return MovePick(pick, picture, flags, x, y);
 }
 
 int32_t CLineGraphicOverlay::HitTest(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    const double left = std::min(m_x1, m_x2), right = std::max(m_x1, m_x2);
-    const double top = std::min(m_y1, m_y2), bottom = std::max(m_y1, m_y2);
-    const bool apart = right < x || left > double(x) + width || bottom < y || top > double(y) + height;
-    return apart ? S_FALSE : S_OK;
+    // Hit when the rectangle holds the whole line: both end points, right and bottom edges out.
+    const DisplayPoints at = Display();
+    const int64_t right = int64_t(x) + width, bottom = int64_t(y) + height;
+    const auto inside = [&](int32_t px, int32_t py) { return x <= px && px < right && y <= py && py < bottom; };
+    return inside(at.x1, at.y1) && inside(at.x2, at.y2) ? S_OK : S_FALSE;
 }
 
 int32_t CLineGraphicOverlay::Translate(double dx, double dy)
@@ -195,7 +237,7 @@ int32_t CLineGraphicOverlay::Translate(double dx, double dy)
     m_x2 += dx;
     m_y1 += dy;
     m_y2 += dy;
-    return S_OK;
+    return S_FALSE;
 }
 
 int32_t CLineGraphicOverlay::GetBoundingBox(double *left, double *top, double *right, double *bottom)
@@ -204,7 +246,7 @@ int32_t CLineGraphicOverlay::GetBoundingBox(double *left, double *top, double *r
     *top = std::min(m_y1, m_y2);
     *right = std::max(m_x1, m_x2);
     *bottom = std::max(m_y1, m_y2);
-    return S_OK;
+    return S_FALSE;
 }
 
 int32_t CLineGraphicOverlay::GetClassID(_GUID *clsid)

@@ -60,6 +60,13 @@ public:
     int32_t InitNew() override;
 
 private:
+    // Where the line stands on the display: its end points and its middle, whole pixels.
+    struct DisplayPoints
+    {
+        int32_t x1, y1, x2, y2, xm, ym;
+    };
+    DisplayPoints Display() const;
+
     double m_x1 = 0.0, m_y1 = 0.0, m_x2 = 0.0, m_y2 = 0.0;
     uint32_t m_colour = 255;
     int32_t m_penWidth = 0;

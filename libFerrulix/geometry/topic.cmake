@@ -15,7 +15,7 @@ target_sources(Ferrulix PRIVATE
 
 set(ferrulix_tests ${CMAKE_CURRENT_LIST_DIR}/../tests)
 instr_add_test(tst_splineimage SOURCES ${ferrulix_tests}/tst_splineimage.cpp LIBS instr::ferrulix NO_BUS)
-foreach(t tst_linearalgebra tst_surfacefits tst_polygon tst_polygonhulls tst_linecaliper tst_splineedges)
+foreach(t tst_linearalgebra tst_surfacefits tst_polygon tst_polygonhulls tst_linecaliper tst_linegraphicoverlay tst_splineedges)
   instr_add_test(${t} SOURCES ${ferrulix_tests}/${t}.cpp LIBS instr::ferrulix NO_BUS)
   instr_test_definitions(${t} GEOMETRY_FIXTURES="${ferrulix_tests}/data/geometry")
 endforeach()

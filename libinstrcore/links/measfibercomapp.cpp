@@ -446,8 +446,12 @@ bool MeasFiberComApp::importSyncMessage(const QString &msgId, const QString &pay
     else if (msgId == QLatin1String("TEST_RSLT_INFO_PART"))
         importTestResultInfoPartMessage(payload);
     else if (checksumExchange && msgId == QLatin1String("TEST_RSLT_INFO_MD5_SUM")) {
-        if (payload != calculateMd5Sum(exportTestResultInfoMessage(false)))
+        if (payload == calculateMd5Sum(exportTestResultInfoMessage(false))) {
+            FC_DEV << "MD5 sums match!!!";
+        } else {
+            FC_DEV << "MD5 sums don't match!!!";
             sendFiberComMessage(QStringLiteral("TEST_RSLT_INFO_REQ"), QString());
+        }
     } else if (checksumExchange && msgId == QLatin1String("TEST_RSLT_INFO_REQ"))
         syncTestResultInfo();
     else

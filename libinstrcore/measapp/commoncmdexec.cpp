@@ -78,7 +78,7 @@ QString CommonCmdExec::ExecSystDate(QVariant year, QVariant month, QVariant day)
 {
     QString reply;
     const int y = year.toInt(), m = month.toInt(), d = day.toInt();
-    if (!QDate::isValid(y, m, d)) {
+    if (!QDate::isValid(y, m, d) || y < firstYear || y > lastYear) {
         createParameterErrorMessage(reply);
         return reply;
     }

@@ -19,6 +19,10 @@ public:
     // The reply of one common command; empty for an unknown header.
     QString executeCommonCommand(QString header, QVariant par1, QVariant par2, QVariant par3, QVariant par4);
 
+    // A date the clock and the result files can hold: the years 1970 to 9999, as the date page
+    // offers them (a result file's time stamp is compared as text, with a four-digit year).
+    static constexpr int firstYear = 1970;
+    static constexpr int lastYear = 9999;
     QString ExecSystDate(QVariant year, QVariant month, QVariant day);
     QString ExecSystTime(QVariant hour, QVariant minute, QVariant second);
     QString ExecQSystDate();

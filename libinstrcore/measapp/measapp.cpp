@@ -8,6 +8,7 @@
 #include "remotecommandparser.h"
 #include "measappkinds_p.h"
 #include "measstamp.h"
+#include "setupcomponentmanager.h"
 #include "setupdevdatainterface.h"
 #include "setupenuminterface.h"
 #include "setupmapiteminterface.h"
@@ -177,6 +178,25 @@ void MeasApp::storeSetups(QString fileName)
     const QString path = InstrumentRoot::path(fileName);
     QDir().mkpath(QFileInfo(path).absolutePath());
     SetupComponentManager::getInstance()->store(path);
+}
+
+void MeasApp::storeSetupsAfterChanges(int delayMs)
+{
+    m_storeAfterChange = new QTimer(this);
+    m_storeAfterChange->setSingleShot(true);
+    m_storeAfterChange->setInterval(delayMs);
+    connect(m_storeAfterChange, &QTimer::timeout, this, [this] { storeSetups(m_setupFilePath); });
+    // Started by the first change only: a setting that changes all the time is still stored.
+    auto startOnce = [this] {
+        if (!m_storeAfterChange->isActive())
+            m_storeAfterChange->start();
+    };
+    SetupComponentManager *setups = SetupComponentManager::getInstance();
+    for (const QString &name : setups->getUserDataInfo()) {
+        SetupComponent *setup = setups->getSetupItemPtr(name);
+        if (setup && setup->isSaveable())
+            connect(setup, &SetupComponent::signalNotify, m_storeAfterChange, startOnce);
+    }
 }
 
 void MeasApp::restoreSetups(QString fileName)
@@ -411,6 +431,12 @@ void MeasApp::createDBusIfcConnections()
 
     m_measAppShared = new SetupBoolMeasStat(QStringLiteral("/MEAS_APP_SHARED"), false);
     m_measAppRstDone = new SetupBoolMeasStat(QStringLiteral("/MEAS_APP_RST_DONE"), true);
+
+    // A store, removal or rename the last run did not end is settled before anything is stored.
+    if (m_storageEnabled && m_storNames) {
+        settleInterruptedResultSet();
+        reconcileStoredResultIndex();
+    }
     // The broadcast comes once, at the end of the instrument's start-up: a process started after
     // it (started again after it ended) asks instead of waiting for it.
     askWhetherStartupIsComplete();
@@ -601,9 +627,9 @@ void MeasApp::setLaserLed(QString appId, int state)
     MeasAppBus::broadcast(QStringLiteral("setLaserLed"), {appId, state});
 }
 
-void MeasApp::measResultsStored(QString appId, QStringList fileNames)
+void MeasApp::measResultsStored(QString appId, QStringList fileNames, QString project)
 {
-    MeasAppBus::broadcast(QStringLiteral("measResultsStored"), {appId, fileNames});
+    MeasAppBus::broadcast(QStringLiteral("measResultsStored"), {appId, fileNames, project});
 }
 
 void MeasApp::measResultsDeleted(QString project, QString appId, QStringList names)

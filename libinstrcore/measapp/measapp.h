@@ -19,6 +19,7 @@
 
 class DevDataMgr;
 class QDBusPendingCall;
+class ResultSetJournal;
 class HWDriverInterface;
 class QTimer;
 class RemoteCommandParser;
@@ -161,7 +162,8 @@ public:
     // --- broadcasts
     static void setActiveLed(QString appId, int state);
     static void setLaserLed(QString appId, int state);
-    static void measResultsStored(QString appId, QStringList fileNames);
+    // `project`: the project the files were stored in (the system process books them there).
+    static void measResultsStored(QString appId, QStringList fileNames, QString project);
     static void measResultsDeleted(QString project, QString appId, QStringList names);
     static void sendProjectChangedSignal(int value, QString text);
 
@@ -311,6 +313,35 @@ public:
 protected:
     // Status texts of the application.
     void setStatus(const QString &status) { m_status = status; }
+
+    // Stores the setup file delayMs after a saveable setting (one made so far) changes; the
+    // changes of those delayMs go into one store. The settings survive an end without warning
+    // (a kill, a pulled battery), not only standby, power-off and :SAVE:CFG.
+    void storeSetupsAfterChanges(int delayMs);
+
+    // --- results of several files: there whole or not at all (measappjournal.cpp)
+    // The set (its folder, a project or the immediate area, and the file names) goes into the
+    // program's store journal before its first file is written (false: the journal could not be
+    // written, nothing is to be stored). endResultSet() takes it out once the files are written:
+    // it removes the written ones when not all of them could be, announces a set in a project
+    // (measResultsStored) and returns the files that stay (all or none).
+    bool beginResultSet(const QString &folder, const QStringList &fileNames);
+    QStringList endResultSet(const QString &folder, const QStringList &fileNames, const QStringList &written);
+    // A journal left by a store, a removal or a rename that did not end (the process was
+    // killed), settled at start (createDBusIfcConnections): a set whose files are all there
+    // stays, one with a file missing is removed; a rename whose result files all reached the
+    // project is finished, otherwise undone. Logged either way, the own index built again and
+    // the system told to build the label's entry from the files.
+    void settleInterruptedResultSet();
+    // A test of a kill at one step of a store stops the process there (SIGSTOP) when the
+    // environment's INSTR_STORE_STOP_AT names the step; nothing happens otherwise.
+    static void storeStepReached(const QString &step);
+    // The path of a journal's folder: a project below the storage root, or the immediate area.
+    static QString resultFolderPath(const QString &folder);
+    // A project folder directly below the storage root, not a link.
+    static bool isStorageFolder(const QString &project);
+    bool writeResultJournal(const QByteArray &text);
+    void closeResultJournal();
     // The project the system process names as current (/PROJ_NAME). While the program is still
     // starting, the name just read for the link count is used again instead of asking once more.
     QString currentProjectName();
@@ -358,6 +389,15 @@ protected:
     int m_defaultResultSize = 0;
 
 private:
+    QTimer *m_storeAfterChange = nullptr;
+    QString resultSetJournalPath() const;
+    void settleInterruptedMove(const ResultSetJournal &journal);
+    // At start: the system's index of stored results against this program's files (asked
+    // without waiting); the label entries that differ are built again by the system.
+    void reconcileStoredResultIndex();
+    void reconcileProjectIndex(const QString &project, const QVariantMap &index);
+    static QStringList moveImmediateResultsJournaled(const QString &projectDir, const QStringList &immediateFiles,
+                                                     const QString &newName, const QString &suffix);
     QString storeImmediateRenameRun();
     void storageNamesChanged();
     QString m_serviceName;

@@ -131,6 +131,18 @@ inline void broadcast(const QString &member, const QVariantList &args)
     QDBusConnection::sessionBus().send(signal);
 }
 
+// Waits until the bus daemon has had every message this process sent before (a call to the
+// daemon is answered after them): a signal just sent is then on its way to its receivers even if
+// this process ends at once. Returns at once without a bus.
+inline void flush()
+{
+    const QDBusMessage ping = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                             QStringLiteral("/org/freedesktop/DBus"),
+                                                             QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                             QStringLiteral("Ping"));
+    QDBusConnection::sessionBus().call(ping, QDBus::Block, 5000);
+}
+
 } // namespace MeasAppBus
 
 #endif

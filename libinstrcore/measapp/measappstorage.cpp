@@ -5,9 +5,11 @@
 
 #include "commandrunner.h"
 #include "instrroot.h"
+#include "linereader.h"
 #include "measappbus_p.h"
 #include "remotecommandparser.h"
 #include "resultreply.h"
+#include "resultsetjournal.h"
 #include "measappkinds_p.h"
 #include "setupmapiteminterface.h"
 #include "setupmapmapiteminterface.h"
@@ -19,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -384,20 +387,28 @@ QString MeasApp::storeImmediateFile(QString project, QString newName, QString su
     QString reply;
     const QString projectDir = resolvedRoot() + QLatin1Char('/') + project;
     const QStringList files = immediateResultsAvailable(suffix);
-    if (files.isEmpty() || !checkDiskFree(storageRootPath, neededKb) || !QFileInfo(projectDir).isDir()) {
+    // The project is a folder of the storage itself: a link there would take the rename elsewhere.
+    if (files.isEmpty() || !checkDiskFree(storageRootPath, neededKb) || !isStorageFolder(project)) {
         createCommandError(reply);
         return reply;
     }
-    const QStringList moved = moveImmediateResults(projectDir, files, newName, storSuffix);
+    const QStringList moved = moveImmediateResultsJournaled(projectDir, files, newName, storSuffix);
     if (moved.isEmpty()) {
+        if (appInstance)
+            appInstance->closeResultJournal();
         createCommandError(reply);
         return reply;
     }
-    measResultsStored(appInstance ? appInstance->m_appId : QString(), moved);
-    if (appInstance && appInstance->m_storNames)
-        appInstance->m_storNames->updateStorageElemsMap();
-    if (appInstance)
+    // The journal goes once the system process has the announcement (see endResultSet()).
+    measResultsStored(appInstance ? appInstance->m_appId : QString(), moved, project);
+    MeasAppBus::flush();
+    storeStepReached(QStringLiteral("move announced"));
+    if (appInstance) {
+        appInstance->closeResultJournal();
+        if (appInstance->m_storNames)
+            appInstance->m_storNames->updateStorageElemsMap();
         appInstance->immediateResultsMoved(moved);
+    }
     return reply;
 }
 
@@ -416,108 +427,182 @@ void MeasApp::cleanImmediateStorage(QString suffix)
 {
     const QString dirPath = InstrumentRoot::path(immediateArea);
     const QDir dir(dirPath);
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &file : files) {
+    QStringList files;
+    for (const QString &file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (file.endsWith(suffix))
-            QFile::remove(dirPath + QLatin1Char('/') + file);
+            files << file;
+    if (files.isEmpty())
+        return;
+    // A removal cut short would leave part of the last immediate result for a rename to take:
+    // journalled as a set, the rest goes at the next start.
+    const bool journalled = appInstance && appInstance->writeResultJournal(ResultSetJournal::setText(immediateArea, files));
+    if (journalled)
+        storeStepReached(QStringLiteral("clean journal"));
+    for (int i = 0; i < files.size(); ++i) {
+        QFile::remove(dirPath + QLatin1Char('/') + files.at(i));
+        storeStepReached(QStringLiteral("clean file %1").arg(i + 1));
     }
+    if (journalled)
+        appInstance->closeResultJournal();
 }
 
 QStringList MeasApp::moveImmediateResults(QString projectDir, QStringList immediateFiles, QString &newName,
                                           QString suffix)
 {
-    QStringList targets;
+    const QStringList moved = moveImmediateResultsJournaled(projectDir, immediateFiles, newName, suffix);
+    if (appInstance)
+        appInstance->closeResultJournal();
+    return moved;
+}
+
+namespace {
+
+// One immediate result file of a rename: where it goes and what its RESOURCES line becomes.
+struct PlannedMove
+{
+    QString file;
+    QString targetName;
+    QString resources;
+    QList<QPair<QString, QString>> dependents;
+};
+
+// The value line after the first line "RESOURCES" of a file (read in bounded lines); false when
+// the file cannot be read.
+bool resourcesLine(const QString &path, QString *value)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    LineReader reader(&in);
+    QByteArray line;
+    const qint64 longest = 1024 * 1024;
+    bool next = false;
+    while (reader.readLine(line, longest)) {
+        if (next) {
+            *value = QString::fromUtf8(line);
+            return true;
+        }
+        next = line == "RESOURCES";
+    }
+    value->clear();
+    return true;
+}
+
+} // namespace
+
+// Every result file is written under a temporary name and renamed into place, then the dependent
+// files follow and the immediate files go, under the store journal: a rename cut short is
+// finished or undone at the next start. A result file that cannot be read or written undoes the
+// whole rename (nothing moved, the immediate result stays). The journal stays open for the
+// caller, which closes it once the move is announced.
+QStringList MeasApp::moveImmediateResultsJournaled(const QString &projectDir, const QStringList &immediateFiles,
+                                                   const QString &newName, const QString &suffix)
+{
     const QString project = projectDir.mid(projectDir.lastIndexOf(QLatin1Char('/')) + 1);
     const unsigned int base = getNextInternalId(project, newName);
-    unsigned int counter = base;
     const QString tmpDir = InstrumentRoot::path(immediateArea);
     QString decodedName = newName;
     RemoteCommandParser::createDecodedLabelName(decodedName);
 
+    QList<PlannedMove> plan;
+    QList<ResultSetJournal::Transfer> transfers;
+    unsigned int counter = base;
     for (const QString &file : immediateFiles) {
         ++counter;
         QString number = QString::number(counter);
         prependLeadingZeros(number);
-        const QString targetName = newName + QLatin1Char('.') + number + suffix;
-        const QString source = tmpDir + QLatin1Char('/') + file;
-        const QString target = projectDir + QLatin1Char('/') + targetName;
-        QString resources = QLatin1Char('"') + targetName + QLatin1Char('"');
-        QList<QPair<QString, QString>> dependents;
-
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            qDebug() << "Unable to open immediate result file: " << source;
-            continue;
+        PlannedMove move;
+        move.file = file;
+        move.targetName = newName + QLatin1Char('.') + number + suffix;
+        move.resources = QLatin1Char('"') + move.targetName + QLatin1Char('"');
+        QString value;
+        if (!resourcesLine(tmpDir + QLatin1Char('/') + file, &value)) {
+            qDebug() << "Unable to open immediate result file: " << tmpDir + QLatin1Char('/') + file;
+            return QStringList();
         }
-        // Written under a temporary name and renamed into place: the immediate file is only
-        // deleted once its copy is complete.
-        const QString partial = target + QStringLiteral(".part");
-        QFile out(partial);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            qDebug() << "Unable to create result file: " << target;
-            continue;
-        }
-        QTextStream reader(&in);
-        reader.setCodec("UTF-8");
-        QTextStream writer(&out);
-        writer.setCodec("UTF-8");
-        QString previous;
-        bool first = true;
-        while (!reader.atEnd()) {
-            const QString line = reader.readLine();
-            QString written = line;
-            if (!first && previous == QLatin1String("RESOURCES")) {
-                QString value = line;
-                const QString separator = prepareForStringSplit(value);
-                const QStringList parts = value.split(separator);
-                if (parts.size() > 1) {
-                    const int cut = file.size() - storSuffix.size();
-                    for (const QString &part : parts) {
-                        if (part.endsWith(storSuffix))
-                            continue;
-                        const QString dependentNew = newName + QLatin1Char('.') + number + part.mid(cut);
-                        if (!isPlainFileName(part) || !isPlainFileName(dependentNew)) {
-                            qDebug() << "Dependent file name refused: " << part;
-                            continue;
-                        }
-                        dependents << qMakePair(part, dependentNew);
-                        resources += QStringLiteral(",\"") + dependentNew + QLatin1Char('"');
-                    }
+        const QString separator = prepareForStringSplit(value);
+        const QStringList parts = value.split(separator);
+        if (parts.size() > 1) {
+            const int cut = file.size() - storSuffix.size();
+            for (const QString &part : parts) {
+                if (part.endsWith(storSuffix))
+                    continue;
+                const QString dependentNew = newName + QLatin1Char('.') + number + part.mid(cut);
+                if (!isPlainFileName(part) || !isPlainFileName(dependentNew)) {
+                    qDebug() << "Dependent file name refused: " << part;
+                    continue;
                 }
-                if (suffix == QLatin1String(".t1ktv")) {
-                    resources.clear();
-                    for (int i = 0; i < immediateFiles.size(); ++i) {
-                        QString n = QString::number(base + 1 + unsigned(i));
-                        prependLeadingZeros(n);
-                        resources += QLatin1Char('"') + newName + QLatin1Char('.') + n + suffix + QStringLiteral("\",");
-                    }
-                    resources.chop(1);
-                }
-                written = resources;
-            } else if (!first && previous == QLatin1String("LABEL")) {
-                written = decodedName;
+                move.dependents << qMakePair(part, dependentNew);
+                move.resources += QStringLiteral(",\"") + dependentNew + QLatin1Char('"');
             }
-            writer << written << '\n';
-            previous = line;
-            first = false;
         }
-        writer.flush();
-        const bool complete = writer.status() == QTextStream::Ok && out.error() == QFileDevice::NoError;
-        out.close();
-        in.close();
-        if (!complete || !QFile::rename(partial, target)) {
-            qDebug() << "Unable to write result file: " << target;
-            QFile::remove(partial);
-            continue;
+        if (suffix == QLatin1String(".t1ktv")) {
+            move.resources.clear();
+            for (int i = 0; i < immediateFiles.size(); ++i) {
+                QString n = QString::number(base + 1 + unsigned(i));
+                prependLeadingZeros(n);
+                move.resources += QLatin1Char('"') + newName + QLatin1Char('.') + n + suffix + QStringLiteral("\",");
+            }
+            move.resources.chop(1);
         }
-        QFile::remove(source);
-        targets << targetName;
+        transfers << ResultSetJournal::Transfer{file, move.targetName, true};
+        plan << move;
+    }
+    for (const PlannedMove &move : qAsConst(plan))
+        for (const auto &pair : move.dependents)
+            transfers << ResultSetJournal::Transfer{pair.first, pair.second, false};
+    if (plan.isEmpty() || (appInstance && !appInstance->writeResultJournal(ResultSetJournal::moveText(project, transfers))))
+        return QStringList();
+    storeStepReached(QStringLiteral("move journal"));
 
-        for (const auto &pair : qAsConst(dependents)) {
+    QStringList targets;
+    for (const PlannedMove &move : qAsConst(plan)) {
+        const QString source = tmpDir + QLatin1Char('/') + move.file;
+        const QString target = projectDir + QLatin1Char('/') + move.targetName;
+        QFile in(source);
+        QSaveFile out(target);
+        bool complete = in.open(QIODevice::ReadOnly | QIODevice::Text)
+                        && out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        if (complete) {
+            QTextStream reader(&in);
+            reader.setCodec("UTF-8");
+            QTextStream writer(&out);
+            writer.setCodec("UTF-8");
+            QString previous;
+            bool first = true;
+            while (!reader.atEnd()) {
+                const QString line = reader.readLine();
+                QString written = line;
+                if (!first && previous == QLatin1String("RESOURCES"))
+                    written = move.resources;
+                else if (!first && previous == QLatin1String("LABEL"))
+                    written = decodedName;
+                writer << written << '\n';
+                previous = line;
+                first = false;
+            }
+            writer.flush();
+            complete = writer.status() == QTextStream::Ok && reader.status() == QTextStream::Ok && out.commit();
+        }
+        if (!complete) {
+            qDebug() << "Unable to write result file: " << target << "; the rename is undone";
+            for (const QString &placed : qAsConst(targets))
+                QFile::remove(projectDir + QLatin1Char('/') + placed);
+            return QStringList();
+        }
+        targets << move.targetName;
+        storeStepReached(QStringLiteral("move result %1").arg(targets.size()));
+    }
+    for (const PlannedMove &move : qAsConst(plan)) {
+        for (const auto &pair : move.dependents) {
             if (!QFile::rename(tmpDir + QLatin1Char('/') + pair.first, projectDir + QLatin1Char('/') + pair.second))
                 qDebug() << "Unable to move " << pair.first << " to " << pair.second;
         }
     }
+    storeStepReached(QStringLiteral("move dependents"));
+    for (const PlannedMove &move : qAsConst(plan))
+        QFile::remove(tmpDir + QLatin1Char('/') + move.file);
+    storeStepReached(QStringLiteral("move sources"));
     return targets;
 }
 

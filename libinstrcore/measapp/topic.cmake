@@ -4,6 +4,10 @@
 target_sources(instrcore PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/measapp.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measappstorage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/measappjournal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/measappindex.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resultsetjournal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/storedresultindex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/measappresultfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/resultreply.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commoncmdexec.cpp

@@ -680,12 +680,12 @@ void tst_MeasApp::broadcasts_reachSystem()
 {
     MeasApp::setActiveLed("TAPP", 1);
     MeasApp::setLaserLed("TAPP", 2);
-    MeasApp::measResultsStored("tapp", {"a.000001.tap", "b.000001.tap"});
+    MeasApp::measResultsStored("tapp", {"a.000001.tap", "b.000001.tap"}, "P1");
     MeasApp::measResultsDeleted("P1", "tapp", {"a.000001"});
     QTRY_COMPARE(standIn.callsMatching("signal "),
                  (QStringList{"signal setActiveLed -> updateActiveLed(TAPP, 1)",
                               "signal setLaserLed -> setLaserLed(TAPP, 2)",
-                              "signal measResultsStored -> callNewResultsSaved(tapp, [\"a.000001.tap\",\"b.000001.tap\"])",
+                              "signal measResultsStored -> callNewResultsSaved(tapp, [\"a.000001.tap\",\"b.000001.tap\"], P1)",
                               "signal measResultsDeleted -> callResultsDeleted(P1, tapp, [\"a.000001\"])"}));
 }
 
@@ -707,6 +707,11 @@ void tst_MeasApp::dispatch_data()
     QTest::newRow("dscr never ran") << ":EXT:CMD:DSCR?" << QStringList{"neverran"} << "";
     QTest::newRow("dscr id with path") << ":EXT:CMD:DSCR?" << QStringList{"../../etc/x"} << "Parser Error: -220";
     QTest::newRow("date 2024-2-30") << ":SYST:DATE" << QStringList{"2024", "2", "30"} << "Parser Error: -220";
+    // The years the clock and the stored time stamps hold: 1970 to 9999.
+    QTest::newRow("date year 1969") << ":SYST:DATE" << QStringList{"1969", "12", "31"} << "Parser Error: -220";
+    QTest::newRow("date year 10000") << ":SYST:DATE" << QStringList{"10000", "1", "1"} << "Parser Error: -220";
+    QTest::newRow("date year 99999") << ":SYST:DATE" << QStringList{"99999", "1", "1"} << "Parser Error: -220";
+    QTest::newRow("date year -5") << ":SYST:DATE" << QStringList{"-5", "1", "1"} << "Parser Error: -220";
     QTest::newRow("time 24:00:00") << ":SYST:TIME" << QStringList{"24", "0", "0"} << "Parser Error: -220";
     QTest::newRow("lock owner free") << ":APP:LOCK:OWN?" << QStringList() << "NONE";
     QTest::newRow("common storage row not reached") << ":STOR:RD?" << QStringList{"nop", "x", "000001"}
@@ -777,6 +782,12 @@ void tst_MeasApp::systDate_runsToolsWithArguments()
 
     QCOMPARE(command(":SYST:TIME", {"23", "5", "9"}), QString());
     QCOMPARE(stubs.calls("date").last(), (QStringList{"--set", "23:5:9"}));
+
+    // The first and the last year the date page offers.
+    QCOMPARE(command(":SYST:DATE", {"1970", "1", "1"}), QString());
+    QVERIFY(stubs.calls("date").last().value(1).startsWith("1970-1-1 "));
+    QCOMPARE(command(":SYST:DATE", {"9999", "12", "31"}), QString());
+    QVERIFY(stubs.calls("date").last().value(1).startsWith("9999-12-31 "));
 }
 
 void tst_MeasApp::systDate_toolErrorIsCommandError()

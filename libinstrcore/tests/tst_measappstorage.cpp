@@ -62,6 +62,10 @@ private slots:
     void storeImmediate_renameWaitsForBusyStore();
     void storeImmediate_renameWithNothingToRename();
     void storeImmediate_t1ktvResources();
+    void storeImmediate_renameIsWholeOrNothing();
+    void journal_interruptedStoresSettledAtStart_data();
+    void journal_interruptedStoresSettledAtStart();
+    void journal_junkLoggedBoundedAndEscaped();
     void delete_single();
     void typedLabel_staysInItsProject_data();
     void typedLabel_staysInItsProject();
@@ -592,7 +596,7 @@ void tst_MeasAppStorage::storeImmediate_andRenameWithDependents()
     QCOMPARE(lines.at(7), QString("\"Span%201.000001.tap\",\"Span%201.000001_scan.png\""));
     QCOMPARE(lines.at(9), QString("Span 1"));
     QTRY_COMPARE(standIn.callsMatching("measResultsStored"),
-                 QStringList{"signal measResultsStored -> callNewResultsSaved(tapp, [\"Span%201.000001.tap\"])"});
+                 QStringList{"signal measResultsStored -> callNewResultsSaved(tapp, [\"Span%201.000001.tap\"], Empty)"});
 
     // Nothing left to rename, a missing project, too little space: command error, files stay.
     QCOMPARE(command(":STOR:IMM:REN", {"Empty", "X"}), QString("Parser Error: -100"));
@@ -647,6 +651,129 @@ void tst_MeasAppStorage::storeImmediate_t1ktvResources()
     for (const QString &file : moved)
         QCOMPARE(QString::fromUtf8(root.readFile("/norv/datafs/external/storage/P1/" + file)).split('\n').at(3),
                  QString("\"Link.000001.t1ktv\",\"Link.000002.t1ktv\",\"Link.000003.t1ktv\""));
+}
+
+// A rename of which one immediate file cannot be read moves nothing: the immediate result stays
+// as it is for another rename, and nothing of it reaches the project.
+void tst_MeasAppStorage::storeImmediate_renameIsWholeOrNothing()
+{
+    QVERIFY(root.writeFile("/var/tmp/tapp_imm.000001.tap", "APPNAME\ntapp\nRESOURCES\n\"x\"\nLABEL\nx\n"));
+    QVERIFY(QFile::link(root.path("/var/tmp/gone"), root.path("/var/tmp/tapp_imm.000002.tap")));
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", "N"}), QString("Parser Error: -100"));
+    QVERIFY(QFile::exists(root.path("/var/tmp/tapp_imm.000001.tap")));
+    QVERIFY(!QFile::exists(root.path("/norv/datafs/external/TAPP/ResultSet.journal")));
+    QCOMPARE(QDir(project("P1")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    QVERIFY(QFile::remove(root.path("/var/tmp/tapp_imm.000002.tap")));
+    QCOMPARE(command(":STOR:IMM:REN", {"P1", "N"}), QString());
+    QCOMPARE(QDir(project("P1")).entryList(QDir::Files), QStringList{"N.000001.tap"});
+}
+
+void tst_MeasAppStorage::journal_interruptedStoresSettledAtStart_data()
+{
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QStringList>("files");   // made before the start, below the instrument root
+    QTest::addColumn<QStringList>("present"); // after it
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QString>("logged");
+    const QString p1 = "/norv/datafs/external/storage/P1/";
+    const QByteArray rename = "move:\nP1\nresult tapp_imm.000001.tap M.000001.tap\nresult tapp_imm.000002.tap M.000002.tap\n"
+                              "dependent tapp_imm.000001_a.png M.000001_a.png\n";
+    QTest::newRow("set in a project, whole")
+        << QByteArray("P1\nW.000001.tap\nW.000002.tap\n") << QStringList{p1 + "W.000001.tap", p1 + "W.000002.tap"}
+        << QStringList{p1 + "W.000001.tap", p1 + "W.000002.tap"} << QStringList()
+        << "the interrupted store of \"P1/W.000001.tap\" is complete (2 files); kept";
+    QTest::newRow("set in a project, a file missing")
+        << QByteArray("P1\nA.000001.tap\nA.000002.tap\n") << QStringList{p1 + "A.000001.tap", p1 + "A.000002.tap.Xy12Ab"}
+        << QStringList() << QStringList{p1 + "A.000001.tap", p1 + "A.000002.tap.Xy12Ab"}
+        << "(ERR) TestApp: the interrupted store of \"P1/A.000001.tap\" has 1 of 2 files; removed";
+    QTest::newRow("immediate set, a file missing")
+        << QByteArray("%2Fvar%2Ftmp\ntapp_imm.000001.tap\ntapp_imm.000002.tap\n")
+        << QStringList{"/var/tmp/tapp_imm.000001.tap"} << QStringList() << QStringList{"/var/tmp/tapp_imm.000001.tap"}
+        << "has 1 of 2 files; removed";
+    QTest::newRow("rename with every result file in the project")
+        << rename
+        << QStringList{p1 + "M.000001.tap", p1 + "M.000002.tap", "/var/tmp/tapp_imm.000002.tap",
+                       "/var/tmp/tapp_imm.000001_a.png"}
+        << QStringList{p1 + "M.000001.tap", p1 + "M.000002.tap", p1 + "M.000001_a.png"}
+        << QStringList{"/var/tmp/tapp_imm.000002.tap", "/var/tmp/tapp_imm.000001_a.png"}
+        << "the interrupted rename to \"P1/M.000001.tap\" had moved every result file; finished";
+    QTest::newRow("rename cut short")
+        << rename
+        << QStringList{p1 + "M.000001.tap", p1 + "M.000002.tap.part", "/var/tmp/tapp_imm.000001.tap",
+                       "/var/tmp/tapp_imm.000002.tap", "/var/tmp/tapp_imm.000001_a.png"}
+        << QStringList{"/var/tmp/tapp_imm.000001.tap", "/var/tmp/tapp_imm.000002.tap", "/var/tmp/tapp_imm.000001_a.png"}
+        << QStringList{p1 + "M.000001.tap", p1 + "M.000002.tap.part"}
+        << "(ERR) TestApp: the interrupted rename to \"P1/M.000001.tap\" was undone; the immediate result stays";
+    // Journals that name anything else are refused and touch nothing.
+    const QString refused = "(ERR) TestApp: store journal of an interrupted store refused";
+    QTest::newRow("refused: a folder out of the storage")
+        << QByteArray("..%2F..%2F..%2F..%2Foutside\nK.000001.tap\n") << QStringList{"/outside/K.000001.tap"}
+        << QStringList{"/outside/K.000001.tap"} << QStringList() << refused;
+    QTest::newRow("refused: a folder by its path") << QByteArray("%2Fetc\nK.000001.tap\n") << QStringList{"/etc/K.000001.tap"}
+                                                  << QStringList{"/etc/K.000001.tap"} << QStringList() << refused;
+    QTest::newRow("refused: a file out of the project")
+        << QByteArray("P1\n..%2FP2%2FK.000001.tap\n") << QStringList{"/norv/datafs/external/storage/P2/K.000001.tap"}
+        << QStringList{"/norv/datafs/external/storage/P2/K.000001.tap"} << QStringList() << refused;
+    QTest::newRow("refused: another program's results") << QByteArray("P1\nX.000001.pnm\n") << QStringList{p1 + "X.000001.pnm"}
+                                                        << QStringList{p1 + "X.000001.pnm"} << QStringList() << refused;
+    QTest::newRow("refused: a rename from out of the immediate area")
+        << QByteArray("move:\nP1\nresult ..%2Fetc%2Fx.tap M.000001.tap\n") << QStringList{"/etc/x.tap"}
+        << QStringList{"/etc/x.tap"} << QStringList() << refused;
+    QTest::newRow("refused: a line break in a name")
+        << QByteArray("P1\nW%0A.000001.tap\n") << QStringList() << QStringList() << QStringList() << refused;
+}
+
+// What a store, a removal or a rename cut short left in the program's store journal is settled
+// when the program starts again: whole or nothing, nothing outside its own results touched.
+void tst_MeasAppStorage::journal_interruptedStoresSettledAtStart()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, logged);
+    delete app;
+    app = nullptr;
+    const QString journalFile = "/norv/datafs/external/TAPP/ResultSet.journal";
+    QVERIFY(root.writeFile(journalFile, journal));
+    for (const QString &file : files)
+        QVERIFY(root.writeFile(file, "APPNAME\ntapp\n"));
+    MessageCapture capture;
+    app = new TestApp;
+    app->initApp();
+    QVERIFY(!QFile::exists(root.path(journalFile)));
+    for (const QString &file : present)
+        QVERIFY2(QFile::exists(root.path(file)), qPrintable(file));
+    for (const QString &file : absent)
+        QVERIFY2(!QFile::exists(root.path(file)), qPrintable(file));
+    QVERIFY2(!capture.matching(logged).isEmpty(), qPrintable(capture.messages().join('\n')));
+    if (QByteArray(QTest::currentDataTag()) == "set in a project, whole")
+        QTRY_COMPARE(standIn.callsMatching("measResultsDeleted"),
+                     QStringList{"signal measResultsDeleted -> callResultsDeleted(P1, tapp, [\"W.000001\"])"});
+    for (const QString &file : files)
+        QFile::remove(root.path(file));
+}
+
+// A journal of junk (100 KB of bytes that are no names) is refused with a log line that holds
+// a bounded, escaped part of it.
+void tst_MeasAppStorage::journal_junkLoggedBoundedAndEscaped()
+{
+    delete app;
+    app = nullptr;
+    QByteArray junk;
+    for (int i = 0; i < 100 * 1024; ++i)
+        junk += char((i * 131 + 7) % 256);
+    QVERIFY(root.writeFile("/norv/datafs/external/TAPP/ResultSet.journal", junk));
+    MessageCapture capture;
+    app = new TestApp;
+    app->initApp();
+    const QStringList lines = capture.matching("store journal of an interrupted store refused");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().size() < 3000, qPrintable(QString::number(lines.first().size())));
+    QVERIFY(lines.first().contains("more bytes)"));
+    for (const QChar c : lines.first())
+        QVERIFY(c.unicode() >= 0x20 && c.unicode() < 0x7f);
+    QVERIFY(!QFile::exists(root.path("/norv/datafs/external/TAPP/ResultSet.journal")));
 }
 
 void tst_MeasAppStorage::delete_single()

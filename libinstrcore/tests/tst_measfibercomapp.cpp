@@ -513,10 +513,15 @@ void tst_MeasFiberComApp::checksumExchange()
     // Unit B (this one) holds a partner copy; A's sum of its own information arrives.
     standIn.setQuiet("/STOR_TEST_RSLT_INFO_SYNC", "P1", QVariantMap{{"F1", "PASS"}});
     app->enterState("MeasIdle");
+    MessageCapture capture;
     app->receive("TEST_RSLT_INFO_MD5_SUM", app->calculateMd5Sum(app->exportTestResultInfoMessage(false)));
     QCOMPARE(app->sent, QStringList()); // the copies agree
+    QCOMPARE(capture.matching("(DEV)").filter("MD5 sums").size(), 1);
+    QVERIFY(!capture.matching("MD5 sums match!!!").isEmpty());
     app->receive("TEST_RSLT_INFO_MD5_SUM", "0123456789abcdef0123456789abcdef");
     QCOMPARE(app->sent, QStringList{"TEST_RSLT_INFO_REQ|"});
+    QVERIFY(!capture.matching("MD5 sums don't match!!!").isEmpty());
+    QVERIFY(capture.matching("MD5 sums don't match!!!").first().startsWith("(DEV) "));
     // Asked for it, a unit sends its whole information.
     app->sent.clear();
     app->receive("TEST_RSLT_INFO_REQ", "");

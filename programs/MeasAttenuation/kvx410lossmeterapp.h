@@ -20,10 +20,27 @@ public:
     static constexpr int ReferencingAnswers = 14;
     static constexpr int AutoZeroIntervalMs = 300000;
     static constexpr int StartupPollMs = 137;
+    // A zeroing whose dark-offset answer does not come back within this time is asked for again.
+    static constexpr int DarkOffsetTimeoutMs = 5000;
 
     using Kvx410MeterApp::Kvx410MeterApp;
 
 protected:
+    // The automatic zero: the tick stops while the MCU measures the dark offset, and starts again
+    // with its answer; a refused answer, or none within DarkOffsetTimeoutMs, lets measuring go on
+    // and asks for the zeroing again at the next dark cycle. The program creates the watch with
+    // its other timers and passes the MCU's answer on.
+    void createDarkOffsetWatch();
+    void performAutoZero();
+    void darkOffsetAnswered(bool ok);
+    void darkOffsetFailed();
+    // The program's part of it: the MCU command, the restart of its input averaging, and whether
+    // measuring may go on after a failed zeroing (not while the optics are another program's).
+    virtual void requestDarkOffset() = 0;
+    virtual void resetInputAveraging() = 0;
+    virtual bool mayResumeAfterFailedZero() const { return !m_suspended; }
+
+    QTimer *m_darkOffsetWatch = nullptr;
     SetupBoolMeasStat *m_absToRefBusy = nullptr;
     SetupArrayItem *m_sourWlen = nullptr;
     SetupMapItem *m_wlenTblRef = nullptr;

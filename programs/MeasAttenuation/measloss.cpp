@@ -117,6 +117,7 @@ void MeasLoss::initApp()
     m_autoZeroTimer = new QTimer(this);
     m_autoZeroTimer->setInterval(AutoZeroIntervalMs);
     connect(m_autoZeroTimer, &QTimer::timeout, this, &MeasLoss::setAutoZeroFlag);
+    createDarkOffsetWatch();
 
     s_instance = this;
     m_driver->setAppInitDone();

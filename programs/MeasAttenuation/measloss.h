@@ -101,7 +101,8 @@ private:
     void invalidatePowerResults(int firstChannel);
     void updateRelativeResults();
     void evaluateThresholds();
-    void performAutoZero();
+    void requestDarkOffset() override;
+    void resetInputAveraging() override;
     QStringList sourceWavelengthKeys();
 
     static MeasLoss *s_instance;

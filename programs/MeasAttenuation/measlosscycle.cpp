@@ -126,36 +126,19 @@ void MeasLoss::setAutoZeroFlag()
     m_autoZeroRequested = true;
 }
 
-void MeasLoss::performAutoZero()
+void MeasLoss::processMcuDarkOffsetResult(bool ok)
 {
-    qDebug() << "Perform auto zero function";
-    stopMeasTimer();
-    m_storAvailable->forceSetValue(false);
-    m_autoZeroTimer->stop();
-    // the dark-offset answer may arrive while the command is still being sent: everything it
-    // relies on is done before
-    m_autoZeroRequested = false;
-    m_isp->resetAveraging();
+    darkOffsetAnswered(ok);
+}
+
+void MeasLoss::requestDarkOffset()
+{
     m_driver->startAutoZeroMeas();
 }
 
-void MeasLoss::processMcuDarkOffsetResult(bool ok)
+void MeasLoss::resetInputAveraging()
 {
-    if (!ok || !m_driver->lastAnswerAcknowledged()) {
-        // keep measuring and try the auto-zero again at the next dark cycle
-        qWarning() << "Dark offset measurement failed: auto-zero is retried.";
-        m_autoZeroRequested = true;
-        m_autoZeroTimer->start();
-        startMeasTimer();
-        return;
-    }
-    QVector<int> samples;
-    m_driver->getFilteredMcuSamples(samples);
-    if (!samples.isEmpty())
-        qDebug() << "Offset delivered by measurement of dark offset: " << samples.first();
-    m_autoZeroRequested = false;
-    m_autoZeroTimer->start();
-    startMeasTimer();
+    m_isp->resetAveraging();
 }
 
 // ---------------------------------------------------------------------------------------------

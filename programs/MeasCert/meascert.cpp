@@ -94,12 +94,11 @@ bool MeasCert::lengthWithinLimit(double metres)
     return metres >= 0 && metres <= limit;
 }
 
-// The counter readings without their largest and smallest one, averaged (1000 / 66.5 ns a
-// count); the newer hardware generation delivers the averaged delay itself.
+// The readings without their largest and smallest one, averaged, in ns: the older head's
+// counter counts 66.5 a microsecond; the newer head's MCU reads in 0.1 ns (the driver's unit
+// there), which the counter's factor would make some 150 times too long.
 double MeasCert::delayFromCollectedReadings()
 {
-    if (m_hwVersion == HW4820_7003)
-        return Tier1Process::delayFromCollectedReadings();
     if (m_delayCount < 1)
         return 0.0;
     if (m_delayCount > 2) {
@@ -111,7 +110,14 @@ double MeasCert::delayFromCollectedReadings()
     for (int r : qAsConst(m_delayReadings))
         readings << QString::number(r);
     qDebug() << "Delay Values: " << ("(" + readings.join(QStringLiteral(", ")) + ")") << " / average: " << average;
-    return average / 66.5 * 1000.0;
+    return m_hwVersion == HW4820_7003 ? average * 0.1 : average / 66.5 * 1000.0;
+}
+
+double MeasCert::getLengthCorrection()
+{
+    const double correction = Tier1Process::getLengthCorrection();
+    qDebug() << "Temperature length correction: " << correction;
+    return correction;
 }
 
 // The reference cords: one jumper is taken off the measured length, three add one.

@@ -65,6 +65,10 @@ protected:
     bool lengthWithinLimit(double metres) override;
     int delayReadingCount() const override { return 22; }
     double delayFromCollectedReadings() override;
+    // The first generation's sequences on either head, and its link laser's 0 to 2000 Hz.
+    bool newerHeadSequences() const override { return false; }
+    double singleLaserMaxHz() const override { return 2000.0; }
+    double getLengthCorrection() override;
     double jumperLength() override;
     bool multimodeLengthInRange3() const override { return true; }
     bool acceptReceivedTestSetup(const QVariantMap &items) override;

@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -144,24 +145,11 @@ void MeasCert::doDataStoring()
         number = getNextInternalId(m_storeDir, m_storeFileName);
     }
     m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
-    QStringList written;
-    bool complete = true;
-    for (int k = 1; k <= 2; ++k) {
-        QString digits = QString::number(number + unsigned(k));
-        prependLeadingZeros(digits);
-        const QString fileName = base + QLatin1Char('.') + digits + storSuffix;
-        if (writeStorageData(k, fileName)) {
-            written << fileName;
-        } else {
-            complete = false;
-        }
-    }
-    if (!complete) {
-        // half a test is no result: the pair goes, and the store is not reported as saved
-        for (const QString &fileName : qAsConst(written))
-            QFile::remove(InstrumentRoot::path(fileName));
+    // half a test is no result: the pair is there whole or not at all, also when the process
+    // ends while it is written, and is not reported as saved otherwise
+    const bool complete = storeResultPair(base, number, [this](int k, const QString &path) { return writeStorageData(k, path); });
+    if (!complete)
         qWarning() << "(ERR)" << Q_FUNC_INFO << ":" << "result files of" << base << "could not be written, nothing stored";
-    }
     if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
     m_storWriteBusy->forceSetValue(false);
@@ -176,7 +164,8 @@ void MeasCert::doDataStoring()
 
 bool MeasCert::writeStorageData(int k, const QString &path)
 {
-    QFile file(InstrumentRoot::path(path));
+    // written under a temporary name and renamed into place when complete
+    QSaveFile file(InstrumentRoot::path(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qDebug() << "Unable to open file: " << path;
         return false;
@@ -216,8 +205,7 @@ bool MeasCert::writeStorageData(int k, const QString &path)
         line(key, listText(m_storeSnapshot.value(key + QLatin1Char('#') + wlen), m_storeEnumCount));
     }
     out.flush();
-    const bool ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
-    file.close();
+    const bool ok = out.status() == QTextStream::Ok && file.commit();
     if (!ok)
         qDebug() << "Unable to write file: " << path;
     return ok;

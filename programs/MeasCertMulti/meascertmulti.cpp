@@ -568,8 +568,10 @@ void MeasCertMulti::finishMeasurementDeactivation()
     testCfgErr->forceSetValue(0);
     handOver->clearLinkCountSync();
     hwDriver->setPcf8574Bit0(false);
+    setLaserLed(false);
     disconnect(this, &MeasFiberComApp::fiberComMsgAvlb, this, &MeasCertMulti::evaluateFiberComMessage);
     hwDriver->closeFiberCommPath();
+    clearFiberComMessages(true, true);
     hwDriver->suspendMcuCommunication();
     measActSetup->forceSetValue(false);
     handOver->releaseHolder();
@@ -585,6 +587,7 @@ void MeasCertMulti::prepareToStandby()
         m_stateMachine->stop();
         hwDriver->hwPrepareToStandby();
         hwDriver->setPcf8574Bit0(false);
+        setLaserLed(false);
     }
     storeSetups(m_setupFilePath);
     setStatus(QStringLiteral("ReadyForStandby"));

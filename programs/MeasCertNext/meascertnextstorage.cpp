@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace {
@@ -139,23 +140,11 @@ void MeasCertNext::doDataStoring()
         id = getNextInternalId(m_storeDir, m_storeFileName);
     }
     m_headerTimestamp = SystemClock::now().toString(Qt::ISODate);
-    QStringList written;
-    bool complete = true;
-    for (int n = 1; n <= 2; ++n) {
-        QString number = QString::number(id + n);
-        prependLeadingZeros(number);
-        const QString name = base + QLatin1Char('.') + number + storSuffix;
-        if (writeStorageData(n, name))
-            written << name;
-        else
-            complete = false;
-    }
-    if (!complete) {
-        // half a pair is no stored test: the written file goes too, and the test stays unsaved
-        for (const QString &name : qAsConst(written))
-            QFile::remove(InstrumentRoot::path(name));
+    // half a pair is no stored test: the pair is there whole or not at all, also when the
+    // process ends while it is written
+    const bool complete = storeResultPair(base, id, [this](int n, const QString &path) { return writeStorageData(n, path); });
+    if (!complete)
         qWarning() << "Storing of the test failed: the result files could not be written to " << base;
-    }
     if (!m_immediateStore && m_storNames)
         m_storNames->updateStorageElemsMap();
     finishDataStoring();
@@ -169,7 +158,8 @@ void MeasCertNext::doDataStoring()
 
 bool MeasCertNext::writeStorageData(int n, const QString &fileName)
 {
-    QFile file(InstrumentRoot::path(fileName));
+    // written under a temporary name and renamed into place when complete
+    QSaveFile file(InstrumentRoot::path(fileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         qDebug() << "(DEV)" << "bool MeasCertNext::writeStorageData(int, const QString&)" << ":"
                  << "Unable to open file: " << fileName;
@@ -199,6 +189,5 @@ bool MeasCertNext::writeStorageData(int n, const QString &fileName)
     for (const char *key : TrailingRecords)
         row(QString::fromLatin1(key), recordText(m_snapshot.value(numberedPath(key, n))));
     out.flush();
-    file.close();
-    return file.error() == QFile::NoError;
+    return out.status() == QTextStream::Ok && file.commit();
 }

@@ -407,7 +407,7 @@ void Tier1Process::prepareMeasuring()
     m_autoTestErrCode->forceSetValue(0);
     m_tempCompInfo = QStringLiteral(":TEMP:COMP:ENAB: ") + (boolSetup("/TEMP_COMP_ENAB") ? "TRUE" : "FALSE");
     m_storAvailable->forceSetValue(false);
-    if (m_hwVersion == HW4820_7003) {
+    if (newerHeadSequences()) {
         qDebug() << "HW4820_7003 : Temperatur vom TMP75 Sensor";
         m_localTemperature = m_driver->getTmp75Temperature();
     } else {
@@ -640,7 +640,7 @@ void Tier1Process::sendDelayMeasSignal()
     m_driver->setRange(lengthRange());
     m_driver->setThresholdSource(0);
     selectLaserMux(0);
-    setSingleLaserSource(m_hwVersion == HW4820_7003 ? 10000 : -1);
+    setSingleLaserSource(newerHeadSequences() ? 10000 : -1);
 }
 
 void Tier1Process::sendDelayMessageToRemote()
@@ -652,7 +652,7 @@ void Tier1Process::sendDelayMessageToRemote()
 void Tier1Process::doDelayMeasuring()
 {
     unsigned int samples = 1;
-    if (m_hwVersion == HW4820_7003) {
+    if (newerHeadSequences()) {
         m_countdown = 1;
         samples = 10;
     }
@@ -683,7 +683,7 @@ double Tier1Process::delayFromReadings(bool averagedVariant, double sum, double 
 
 double Tier1Process::delayFromCollectedReadings()
 {
-    return delayFromReadings(m_hwVersion == HW4820_7003, m_delaySum, m_delayMin, m_delayMax, m_delayCount);
+    return delayFromReadings(newerHeadSequences(), m_delaySum, m_delayMin, m_delayMax, m_delayCount);
 }
 
 void Tier1Process::terminateDelayMeasuring()
@@ -693,7 +693,7 @@ void Tier1Process::terminateDelayMeasuring()
         m_driver->setRange(0);
     }
     m_calculatedDelay = delayFromCollectedReadings();
-    if (m_hwVersion != HW4820_7003)
+    if (!newerHeadSequences())
         qDebug() << "Center: " << (m_delayCount ? (m_delayMax + m_delayMin) / 2.0 : 0.0);
     QStringList readings;
     for (int r : qAsConst(m_delayReadings))

@@ -16,7 +16,7 @@ double Tier1Process::measurementFrequency(int wavelength)
 
 bool Tier1Process::dacMinimumRule() const
 {
-    return !m_outputSignalOption && m_hwVersion == HW4820_7002;
+    return !m_outputSignalOption && !newerHeadSequences();
 }
 
 QVector<bool> Tier1Process::sourceBit(int source) const
@@ -88,8 +88,9 @@ void Tier1Process::setSingleLaserSource(double hertz)
         m_isp->setVariableLineWavelength(1550);
         dacMinimum = dacMinimumRule();
     }
-    const double frequency = (hertz >= 0 && hertz <= 10000) ? hertz
-                                                             : measurementFrequency(m_sourceWavelengths.value(source - 1));
+    const double frequency = (hertz >= 0 && hertz <= singleLaserMaxHz())
+        ? hertz
+        : measurementFrequency(m_sourceWavelengths.value(source - 1));
     lightSingleSource(source, frequency, dacMinimum);
 }
 

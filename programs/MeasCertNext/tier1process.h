@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class DevDataMgrBbpowFull;
 class DevDataMgrDori1Ze;
 class DevDataMgrLaser;
@@ -178,7 +180,7 @@ public:
     void setMeasuredPowers(const double localToRemote[2], const double remoteToLocal[2], double delay);
     double getPrpgDlyCorrValue();
     QPair<double, double> getTemperatureCorrection(bool local);
-    double getLengthCorrection();
+    virtual double getLengthCorrection();
     double calculateRtimCorrection(double x, double ref, const HWDriverInterfaceRevo1::RtimParameters &rtim, int refRange);
     // Delay in ns from the readings: the averaged reading in 0.1 ns, or the centre of the
     // counter readings (1000 / 66.5 ns a count).
@@ -352,6 +354,14 @@ protected:
     // fixed range 3.
     virtual int delayReadingCount() const { return 20; }
     virtual double delayFromCollectedReadings();
+    // Whether this program runs the measurement sequences of the newer optics head on it: the
+    // DAC maximum for the single-mode sources, the delay signal at 10000 Hz, one delay reading
+    // the MCU averages and the head's own temperature sensor. The first-generation program keeps
+    // its sequences on either head.
+    virtual bool newerHeadSequences() const { return m_hwVersion == HW4820_7003; }
+    // The highest modulation the single laser of the link takes as asked (Hz); above it, or below
+    // 0, the source's own measurement frequency is sent.
+    virtual double singleLaserMaxHz() const { return 10000.0; }
     virtual double jumperLength() { return 0.0; }
     virtual bool multimodeLengthInRange3() const { return false; }
     // The id under which the Remote unit answers the identification request.
@@ -371,6 +381,11 @@ protected:
     static Tier1Process *tier1Instance();
     // Ends a store: the storing flag cleared and the result writer disconnected.
     void finishDataStoring();
+    // The pair of result files of a test (n = 1, 2: base + "." + number + n + suffix) written by
+    // `write(n, path)` under the store journal: both are there or neither, also after a kill.
+    // True when both were written.
+    bool storeResultPair(const QString &base, unsigned int number,
+                         const std::function<bool(int, const QString &)> &write);
     static void printStateBanner(const char *state);
     // A log text naming the program's class in place of %1.
     QString qualified(const char *pattern) const;

@@ -160,6 +160,9 @@ void Tier1Process::initApp()
         qWarning() << "Warning: Application is not supported by the current hardware!";
     MeasFiberComApp::initApp();
     afterInitApp();
+    // The role of the unit and the other settings a user or the partner set survive an end
+    // without warning as those of the system process do.
+    storeSetupsAfterChanges(3000);
 }
 
 void Tier1Process::measInit()

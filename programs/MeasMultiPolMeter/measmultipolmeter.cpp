@@ -589,7 +589,7 @@ void MeasMultiPolMeter::doDataStoring()
     if (!m_immediateStore) {
         m_storNames->updateStorageElemsMap();
         if (written)
-            measResultsStored(m_appId, {QFileInfo(path).fileName()});
+            measResultsStored(m_appId, {QFileInfo(path).fileName()}, m_storeDir);
     }
     if (!written)
         qWarning().noquote() << "(ERR) MeasMultiPolMeter::doDataStoring(): result not stored:" << path;

@@ -139,7 +139,6 @@ void MeasFiveChannelMeter::followProject()
 {
     followCurrentProject(QStringLiteral("default"));
     createDBusIfcConnections();
-    settleInterruptedResultSet();
 }
 
 // The head of the group: claimed at start; a holder that does not let go within the limit
@@ -591,11 +590,8 @@ void MeasFiveChannelMeter::doDataStoring()
         qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): \"%2\" leaves the storage area")
                                     .arg(m_className, m_storeDir + QLatin1Char('/') + m_storeFileName);
     qDebug().noquote() << QString::asprintf("Time elapsed (for storing) : %d ms", int(storeTimer.elapsed()));
-    if (!m_immediateStore) {
+    if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
-        if (!written.isEmpty())
-            measResultsStored(m_appId, written);
-    }
     storingInProgress = false;
     m_storWriteBusy->forceSetValue(false);
 }
@@ -612,15 +608,17 @@ void MeasFiveChannelMeter::writeStoredResults(const QString &stem, unsigned int 
         wavelengths << n;
         fileNames << QFileInfo(stem + QLatin1Char('.') + text + storSuffix).fileName();
     }
-    // A result in a project is there with all its wavelengths or not at all.
-    if (fileNames.isEmpty() || (!m_immediateStore && !beginResultSet(m_storeDir, fileNames)))
+    // A result is there with all its wavelengths or not at all, in a project and in the
+    // immediate area alike; endResultSet() announces one in a project.
+    if (fileNames.isEmpty() || !beginResultSet(m_storeDir, fileNames))
         return;
     const QString folder = QFileInfo(stem).absolutePath() + QLatin1Char('/');
-    for (int i = 0; i < wavelengths.size(); ++i)
+    for (int i = 0; i < wavelengths.size(); ++i) {
         if (writeWavelengthResultFile(wavelengths[i], folder + fileNames[i]))
             written << fileNames[i];
-    if (!m_immediateStore)
-        written = endResultSet(m_storeDir, fileNames, written);
+        storeStepReached(QStringLiteral("set file %1").arg(i + 1));
+    }
+    written = endResultSet(m_storeDir, fileNames, written);
 }
 
 bool MeasFiveChannelMeter::writeWavelengthResultFile(int n, QString fileName)

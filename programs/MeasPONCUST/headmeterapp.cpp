@@ -1,20 +1,12 @@
 #include "headmeterapp.h"
 
 #include "devdatamgr.h"
-#include "instrroot.h"
-#include "ponstoragecommands.h"
 #include "remotecommandparser.h"
 #include "resultcomponentmanager.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
-#include "storageelemsmap.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QSaveFile>
-#include <QUrl>
 
 HeadMeterApp::HeadMeterApp(QString appId, QString className)
     : MeasApp(appId)
@@ -94,101 +86,4 @@ void HeadMeterApp::deleteDeviceData(DevDataMgr *manager)
     if (MeasApp::deviceDataMgr == manager)
         MeasApp::deviceDataMgr = nullptr;
     delete manager;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Result sets of several files
-
-QString HeadMeterApp::resultSetJournalPath() const
-{
-    return InstrumentRoot::path(m_appDataDir + QStringLiteral("/ResultSet.journal"));
-}
-
-bool HeadMeterApp::beginResultSet(const QString &project, const QStringList &fileNames)
-{
-    // One percent-encoded entry a line: the project folder, then the files. A line break or a
-    // delimiter in a name cannot split an entry.
-    QByteArray text = QUrl::toPercentEncoding(project) + '\n';
-    for (const QString &name : fileNames)
-        text += QUrl::toPercentEncoding(name) + '\n';
-    QDir().mkpath(QFileInfo(resultSetJournalPath()).absolutePath());
-    QSaveFile journal(resultSetJournalPath());
-    if (!journal.open(QIODevice::WriteOnly) || journal.write(text) != text.size() || !journal.commit()) {
-        qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): the store journal \"%2\" cannot be written; "
-                                               "nothing stored")
-                                    .arg(m_className, resultSetJournalPath());
-        return false;
-    }
-    return true;
-}
-
-QStringList HeadMeterApp::endResultSet(const QString &project, const QStringList &fileNames, const QStringList &written)
-{
-    QStringList kept = written;
-    if (written.size() != fileNames.size()) {
-        const QString folder = getStoragePath() + project + QLatin1Char('/');
-        for (const QString &name : written)
-            QFile::remove(folder + name);
-        if (!written.isEmpty())
-            qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): the incomplete result \"%2\" removed")
-                                        .arg(m_className, project + QLatin1Char('/') + written.first());
-        kept.clear();
-    }
-    QFile::remove(resultSetJournalPath());
-    return kept;
-}
-
-void HeadMeterApp::settleInterruptedResultSet()
-{
-    QFile journal(resultSetJournalPath());
-    if (!journal.open(QIODevice::ReadOnly))
-        return;
-    QStringList entries;
-    for (const QByteArray &line : journal.readAll().split('\n'))
-        if (!line.isEmpty())
-            entries << QUrl::fromPercentEncoding(line);
-    journal.close();
-    QFile::remove(resultSetJournalPath());
-
-    // Only result files of this program inside the storage area are touched.
-    const QString project = entries.value(0);
-    const QStringList names = entries.mid(1);
-    bool valid = !project.isEmpty() && !names.isEmpty() && PonStorageCommands::pathInsideStorage({project});
-    for (const QString &name : names)
-        valid = valid && name.endsWith(storSuffix) && PonStorageCommands::pathInsideStorage({project, name});
-    if (!valid) {
-        qWarning().noquote() << QStringLiteral("(ERR) %1: store journal of an interrupted store refused: %2")
-                                    .arg(m_className, entries.join(QLatin1Char(' ')));
-        return;
-    }
-
-    const QString folder = getStoragePath() + project + QLatin1Char('/');
-    QStringList present;
-    for (const QString &name : names) {
-        if (QFileInfo(folder + name).isFile())
-            present << name;
-        // What a file's write left under its temporary name.
-        const QRegularExpression partial(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(name)));
-        for (const QString &left : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-            if (partial.match(left).hasMatch())
-                QFile::remove(folder + left);
-    }
-    if (present.size() == names.size()) {
-        qWarning().noquote() << QStringLiteral("%1: the interrupted store of \"%2\" is complete (%3 files); kept")
-                                    .arg(m_className, project + QLatin1Char('/') + names.first())
-                                    .arg(names.size());
-    } else {
-        for (const QString &name : present)
-            QFile::remove(folder + name);
-        qWarning().noquote() << QStringLiteral("(ERR) %1: the interrupted store of \"%2\" has %3 of %4 files; removed")
-                                    .arg(m_className, project + QLatin1Char('/') + names.first())
-                                    .arg(present.size())
-                                    .arg(names.size());
-    }
-    if (m_storNames)
-        m_storNames->updateStorageElemsMap();
-    // The system builds the label's entry of its index again from the files there are now.
-    QString first = names.first();
-    first.chop(storSuffix.size());
-    measResultsDeleted(project, m_appId, {first});
 }

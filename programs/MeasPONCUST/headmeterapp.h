@@ -49,24 +49,9 @@ protected:
     // Deletes the program's device-data manager, unregistered first when it is the registered one.
     static void deleteDeviceData(DevDataMgr *manager);
 
-    // A stored result of several files (one per wavelength) is there whole or not at all. The
-    // set (project folder and file names, below the storage root) goes into the program's store
-    // journal before its first file is written (false: the journal could not be written, nothing
-    // is to be stored); endResultSet() takes it out once the files are written and removes the
-    // written ones when not all of them could be, returning the files that stay (all or none).
-    bool beginResultSet(const QString &project, const QStringList &fileNames);
-    QStringList endResultSet(const QString &project, const QStringList &fileNames, const QStringList &written);
-    // A journal left by a store that did not end (the program was killed): at start, a set whose
-    // files are all there stays, one with a file missing is removed; logged either way, the own
-    // index built again and the system told to build the label's entry from the files.
-    void settleInterruptedResultSet();
-
     QString m_className;
     SetupBoolMeasStat *measAct = nullptr;
     bool storingInProgress = false;
-
-private:
-    QString resultSetJournalPath() const;
 };
 
 #endif

@@ -138,7 +138,6 @@ void MeasPonCommon::initApp()
 
     printApplInfo();
     createDBusIfcConnections();
-    settleInterruptedResultSet();
 
     HWDriverInterfacePon *driver = hwDriver;
     m_handOver = new MeterHandOver(
@@ -603,29 +602,27 @@ void MeasPonCommon::doDataStoring()
             prependLeadingZeros(number);
             fileNames << QFileInfo(stem + QLatin1Char('.') + number + storSuffix).fileName();
         }
-        // A result in a project is there with all its wavelengths or not at all.
-        if (m_immediateStore || beginResultSet(m_storeDir, fileNames)) {
+        // A result is there with all its wavelengths or not at all, in a project and in the
+        // immediate area alike; endResultSet() announces one in a project.
+        if (beginResultSet(m_storeDir, fileNames)) {
             for (int n = 1; n <= wavelengthCount; ++n) {
                 const QString fileName = QFileInfo(stem).absolutePath() + QLatin1Char('/') + fileNames[n - 1];
                 if (writeResultFile(n, fileName))
                     written << fileNames[n - 1];
+                storeStepReached(QStringLiteral("set file %1").arg(n));
             }
-        }
-        if (written.size() < wavelengthCount)
-            qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): %2 of %3 result files stored")
-                                        .arg(m_className).arg(written.size()).arg(wavelengthCount);
-        if (!m_immediateStore)
+            if (written.size() < wavelengthCount)
+                qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): %2 of %3 result files stored")
+                                            .arg(m_className).arg(written.size()).arg(wavelengthCount);
             written = endResultSet(m_storeDir, fileNames, written);
+        }
     } else {
         qWarning().noquote() << QStringLiteral("(ERR) %1::doDataStoring(): \"%2\" leaves the storage area")
                                     .arg(m_className, m_storeDir + QLatin1Char('/') + m_storeFileName);
     }
     qDebug().noquote() << QString::asprintf("Time elapsed (for storing) : %d ms", int(storeTimer.elapsed()));
-    if (!m_immediateStore) {
+    if (!m_immediateStore)
         m_storNames->updateStorageElemsMap();
-        if (!written.isEmpty())
-            measResultsStored(m_appId, written);
-    }
     storingInProgress = false;
     m_storWriteBusy->forceSetValue(false);
 }

@@ -110,7 +110,7 @@ void MeasPonPlus::doDataStoring()
     // A file that could not be written is neither booked nor announced.
     if (!m_immediateStore && written) {
         m_storNames->updateStorageElemsMap();
-        measResultsStored(m_appId, {QFileInfo(path).fileName()});
+        measResultsStored(m_appId, {QFileInfo(path).fileName()}, m_storeDir);
     }
     m_storingPending = false;
     m_storWriteBusy->forceSetValue(false);

@@ -102,10 +102,7 @@ void MeasReflect::initApp()
     m_autoZeroTimer = new QTimer(this);
     m_autoZeroTimer->setInterval(AutoZeroIntervalMs);
     connect(m_autoZeroTimer, &QTimer::timeout, this, &MeasReflect::setAutoZeroFlag);
-    m_darkOffsetWatch = new QTimer(this);
-    m_darkOffsetWatch->setSingleShot(true);
-    m_darkOffsetWatch->setInterval(DarkOffsetTimeoutMs);
-    connect(m_darkOffsetWatch, &QTimer::timeout, this, &MeasReflect::darkOffsetTimedOut);
+    createDarkOffsetWatch();
 
     s_instance = this;
     m_driver->setAppInitDone();

@@ -33,9 +33,6 @@ class MeasReflect : public Kvx410LossMeterApp
 
 public:
     static const char *const applicationId;
-    // A zeroing whose answer does not come back within this time is asked for again.
-    static constexpr int DarkOffsetTimeoutMs = 5000;
-
     explicit MeasReflect(const QString &appId);
     ~MeasReflect() override;
 
@@ -105,9 +102,6 @@ public slots:
     void terminateReferencing();
     void doDemoReferencing();
 
-private slots:
-    void darkOffsetTimedOut();
-
 protected:
     Kvx410DriverCore *driverCore() const override;
     void leaveOptics() override;
@@ -118,7 +112,9 @@ private:
     void invalidateResults();
     void updateDerivedResults();
     void evaluateThresholds();
-    void performAutoZero();
+    void requestDarkOffset() override;
+    void resetInputAveraging() override;
+    bool mayResumeAfterFailedZero() const override;
     void readDeviceData();
     QStringList sourceWavelengthKeys();
 
@@ -140,7 +136,6 @@ private:
     int serMAT = 0;
     std::unique_ptr<InputSignalProcessor> m_isp;
     bool lowPower = false;
-    QTimer *m_darkOffsetWatch = nullptr;
     std::unique_ptr<McuTempControl> m_tempControl;
     int sourceWavelengthCount = 0;
     LaserAuxFunc *m_laserAux = nullptr;

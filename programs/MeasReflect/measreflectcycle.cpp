@@ -126,47 +126,26 @@ void MeasReflect::setAutoZeroFlag()
     m_autoZeroRequested = true;
 }
 
-void MeasReflect::performAutoZero()
+void MeasReflect::processMcuDarkOffsetResult(bool resultValid)
 {
-    qDebug() << "Perform auto zero function";
-    stopMeasTimer();
-    m_storAvailable->forceSetValue(false);
-    m_autoZeroTimer->stop();
-    // everything the answer relies on is done before the command goes out: the answer may be
-    // processed while it is still being sent
-    m_autoZeroRequested = false;
-    m_isp->resetAveraging();
-    m_darkOffsetWatch->start();
+    darkOffsetAnswered(resultValid);
+}
+
+void MeasReflect::requestDarkOffset()
+{
     m_driver->startAutoZeroMeas();
 }
 
-void MeasReflect::processMcuDarkOffsetResult(bool resultValid)
+void MeasReflect::resetInputAveraging()
 {
-    if (!resultValid || !m_driver->lastAnswerAcknowledged()) {
-        darkOffsetTimedOut();
-        return;
-    }
-    m_darkOffsetWatch->stop();
-    QVector<int> reply;
-    m_driver->getFilteredMcuSamples(reply);
-    if (!reply.isEmpty())
-        qDebug() << "Offset delivered by measurement of dark offset: " << reply.first();
-    m_autoZeroRequested = false;
-    m_autoZeroTimer->start();
-    startMeasTimer();
+    m_isp->resetAveraging();
 }
 
-// An invalid or missing dark-offset answer: measuring goes on and the zeroing is asked for again
-// at the next low-power cycle.
-void MeasReflect::darkOffsetTimedOut()
+// The user calibration measures the termination itself: a failed zeroing does not start the
+// tick then.
+bool MeasReflect::mayResumeAfterFailedZero() const
 {
-    m_darkOffsetWatch->stop();
-    qWarning() << "Dark offset measurement failed: auto-zero is retried.";
-    if (m_suspended || m_userCalModeEnab->getValue())
-        return;
-    m_autoZeroRequested = true;
-    m_autoZeroTimer->start();
-    startMeasTimer();
+    return Kvx410LossMeterApp::mayResumeAfterFailedZero() && !m_userCalModeEnab->getValue();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "commandrunner.h"
 #include "linereader.h"
 #include "measapp.h"
+#include "nofollowfile.h"
 #include "resultreply.h"
 #include "systemclock.h"
 #include "systemtime.h"
@@ -126,6 +127,11 @@ bool DataExportThread::isLinkFree(const QString &root, const QString &path)
     return true;
 }
 
+QString DataExportThread::onStick(const QString &path) const
+{
+    return path.mid(m_stickRoot.size() + 1);
+}
+
 bool DataExportThread::writable(const QString &path)
 {
     if (isLinkFree(m_stickRoot, path))
@@ -134,31 +140,48 @@ bool DataExportThread::writable(const QString &path)
     return false;
 }
 
-bool DataExportThread::exportable(const QFileInfo &entry)
+NoFollowFile::Descriptor DataExportThread::openStored(const QString &relative, bool *refused)
 {
-    if (!entry.isSymLink())
-        return true;
-    const QString storage = QFileInfo(m_storageRoot).canonicalFilePath();
-    const QString target = entry.canonicalFilePath();
-    if (!storage.isEmpty() && target.startsWith(storage + QLatin1Char('/')))
-        return true;
-    fail(QStringLiteral("Not exported, a link leading out of the storage: %1").arg(entry.filePath()));
-    return false;
+    QString why;
+    NoFollowFile::Descriptor file = NoFollowFile::openForReading(m_storageRoot, relative, &why, refused);
+    if (!file.isValid())
+        fail(QStringLiteral("Not exported, %1: %2").arg(why, m_storageRoot + QLatin1Char('/') + relative));
+    return file;
+}
+
+bool DataExportThread::copyStored(const QString &relative, const QString &target)
+{
+    const NoFollowFile::Descriptor source = openStored(relative);
+    if (!source.isValid())
+        return false;
+    QString why;
+    if (!NoFollowFile::copyTo(source.get(), m_stickRoot, onStick(target), &why)) {
+        fail(QStringLiteral("Failed to copy file %1 to %2: %3").arg(m_storageRoot + QLatin1Char('/') + relative, target, why));
+        return false;
+    }
+    return true;
 }
 
 QStringList DataExportThread::resultColumns(const QString &path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return resultColumns(nullptr);
+    return resultColumns(&file);
+}
+
+QStringList DataExportThread::resultColumns(QIODevice *file)
+{
     // A file no stored result can be (larger than a reply may carry) is refused like an
     // unreadable one, before it is read into memory.
     const qint64 largestResult = qint64(128) * 1024 * 1024;
-    QFile file(path);
-    if (file.size() > largestResult || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file || !file->isReadable() || file->size() > largestResult) {
         QString error;
         MeasApp::createCommandError(error);
         return {error};
     }
     QStringList columns;
-    LineReader reader(&file);
+    LineReader reader(file);
     ResultReply::PairConverter converter;
     QByteArray line;
     while (!reader.atEnd()) {
@@ -189,7 +212,6 @@ QStringList DataExportThread::resultColumns(const QString &path)
             columns << value;
         }
     }
-    file.close();
     return columns;
 }
 
@@ -204,42 +226,42 @@ QString DataExportThread::tableLine(const QStringList &columns)
     return cells.join(QLatin1Char(','));
 }
 
-bool DataExportThread::copyTree(const QString &source, const QString &target)
+bool DataExportThread::copyTree(const QString &relative, const QString &target)
 {
-    const QFileInfo info(source);
-    if (!exportable(info) || !writable(target))
-        return false;
-    if (info.isDir() && !info.isSymLink()) {
-        if (!QDir().mkpath(target)) {
-            fail(QStringLiteral("Unable to create folder %1").arg(target));
+    const QString source = m_storageRoot + QLatin1Char('/') + relative;
+    const int kind = NoFollowFile::kind(m_storageRoot, relative);
+    if (kind == 2) {
+        QString why;
+        if (!NoFollowFile::openFolder(m_stickRoot, onStick(target), true, &why).isValid()) {
+            fail(QStringLiteral("Unable to create folder %1: %2").arg(target, why));
             return false;
         }
         bool ok = true;
-        const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QFileInfo &entry : entries)
-            ok = copyTree(entry.filePath(), target + QLatin1Char('/') + entry.fileName()) && ok;
+        const QStringList entries = QDir(source).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString &entry : entries)
+            ok = copyTree(relative + QLatin1Char('/') + entry, target + QLatin1Char('/') + entry) && ok;
         return ok;
     }
-    QFile::remove(target);
-    if (!QFile::copy(source, target)) {
-        fail(QStringLiteral("Failed to copy file %1 to %2").arg(source, target));
+    if (kind != 1) {
+        fail(QString::fromLatin1(QFileInfo(source).isSymLink() ? "Not exported, a link: %1" : "Not exported, no regular file: %1")
+                 .arg(source));
         return false;
     }
-    return true;
+    return copyStored(relative, target);
 }
 
-void DataExportThread::appendCsvRows(const QString &tableFile, const QString &appId, const QStringList &relativePaths)
+void DataExportThread::appendCsvRows(QTextStream &out, const QString &appId, const QStringList &relativePaths)
 {
-    if (relativePaths.isEmpty() || !writable(tableFile))
-        return;
-    QFile file(tableFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        fail(QStringLiteral("Unable to append to %1").arg(tableFile));
-        return;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
     for (const QString &relative : relativePaths) {
+        // Read from the file opened without links: a link or a file of several names (one from
+        // elsewhere) gives no row; a file that cannot be read a row with the command error.
+        bool refused = false;
+        const NoFollowFile::Descriptor fd = openStored(relative, &refused);
+        if (refused)
+            continue;
+        QFile file;
+        if (fd.isValid())
+            file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Text, QFileDevice::DontCloseHandle);
         const int slash = relative.indexOf(QLatin1Char('/'));
         const QString project = relative.left(slash);
         const int lastDot = relative.lastIndexOf(QLatin1Char('.'));
@@ -248,13 +270,9 @@ void DataExportThread::appendCsvRows(const QString &tableFile, const QString &ap
         // The file name holds the label in its file-name form: the table shows it as typed.
         QStringList columns{QStringLiteral("/APP_ID"), appId, QStringLiteral("/PROJ_NAME"), project,
                             QStringLiteral("Fiber ID"), ResultReply::decodedLabel(label)};
-        columns << resultColumns(m_storageRoot + QLatin1Char('/') + relative);
+        columns << resultColumns(file.isOpen() ? &file : nullptr);
         out << tableLine(columns) << '\n';
     }
-    out.flush();
-    if (out.status() != QTextStream::Ok)
-        fail(QStringLiteral("Unable to write to %1").arg(tableFile));
-    file.close();
 }
 
 void DataExportThread::run()
@@ -269,25 +287,22 @@ void DataExportThread::run()
         m_base.replace(QLatin1Char(':'), QLatin1Char('-'));
         const QString folder = m_stickRoot + m_base;
         m_destination = m_base;
-        if (!writable(folder + QStringLiteral("/Device.info")))
+        QString why;
+        if (!writable(folder + QStringLiteral("/Device.info"))
+            || !NoFollowFile::openFolder(m_stickRoot, onStick(folder), true, &why).isValid()) {
+            fail(QStringLiteral("Unable to create folder %1: %2").arg(folder, why));
             return finish();
-        if (!QDir().mkpath(folder))
-            fail(QStringLiteral("Unable to create folder %1").arg(folder));
-        QFile info(folder + QStringLiteral("/Device.info"));
-        if (writable(info.fileName()) && info.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            QTextStream out(&info);
-            out.setCodec("UTF-8");
-            for (const QString &line : m_deviceInfo)
-                out << line << '\n';
-            info.close();
-        } else {
-            fail(QStringLiteral("Unable to write %1").arg(info.fileName()));
         }
-        const QFileInfoList top = QDir(m_storageRoot).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        for (const QFileInfo &entry : top) {
-            if (entry.fileName().startsWith(QLatin1Char('.')))
+        QByteArray info;
+        for (const QString &line : m_deviceInfo)
+            info += line.toUtf8() + '\n';
+        if (!NoFollowFile::writeTo(info, m_stickRoot, onStick(folder + QStringLiteral("/Device.info")), &why))
+            fail(QStringLiteral("Unable to write %1: %2").arg(folder + QStringLiteral("/Device.info"), why));
+        const QStringList top = QDir(m_storageRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QString &entry : top) {
+            if (entry.startsWith(QLatin1Char('.')))
                 continue;
-            copyTree(entry.filePath(), folder + QLatin1Char('/') + entry.fileName());
+            copyTree(entry, folder + QLatin1Char('/') + entry);
         }
     }
 
@@ -316,14 +331,15 @@ void DataExportThread::run()
         if (csvOnly && !QDir().mkpath(inspectFolder))
             fail(QStringLiteral("Unable to create folder %1").arg(inspectFolder));
 
-        QDir().mkpath(QFileInfo(tableFile).absolutePath());
-        QFile table(tableFile);
-        if (table.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            table.write("sep=,\n");
-            table.close();
-        } else {
-            fail(QStringLiteral("Unable to create %1").arg(tableFile));
-        }
+        QString why;
+        NoFollowFile::Descriptor tableFd = NoFollowFile::openForWriting(m_stickRoot, onStick(tableFile), &why);
+        QFile table;
+        if (!tableFd.isValid() || !table.open(tableFd.release(), QIODevice::WriteOnly | QIODevice::Text,
+                                              QFileDevice::AutoCloseHandle))
+            fail(QStringLiteral("Unable to create %1: %2").arg(tableFile, why));
+        QTextStream tableOut(&table);
+        tableOut.setCodec("UTF-8");
+        tableOut << "sep=,\n";
 
         if (csvOnly) {
             const QStringList projects = QDir(m_storageRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -334,23 +350,22 @@ void DataExportThread::run()
 
         QMap<QString, QStringList> byApp;
         const QDir storage(m_storageRoot);
-        QDirIterator walk(m_storageRoot, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        // The walk does not go into linked folders; a link it meets is no stored result.
+        QDirIterator walk(m_storageRoot, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDirIterator::Subdirectories);
         while (walk.hasNext()) {
             const QString path = walk.next();
             const QString name = walk.fileName();
             const QString relative = storage.relativeFilePath(path);
-            if (!exportable(walk.fileInfo()))
+            if (walk.fileInfo().isSymLink()) {
+                fail(QStringLiteral("Not exported, a link: %1").arg(path));
                 continue;
+            }
             if (isInspectionFile(name)) {
                 if (!csvOnly)
                     continue;
                 const QString target = inspectFolder + QLatin1Char('/') + relative;
-                if (!writable(target))
-                    continue;
-                QDir().mkpath(QFileInfo(target).absolutePath());
-                QFile::remove(target);
-                if (!QFile::copy(path, target))
-                    fail(QStringLiteral("Failed to copy file %1 to %2").arg(path, target));
+                if (writable(target))
+                    copyStored(relative, target);
                 continue;
             }
             const char *suffix = nullptr;
@@ -369,12 +384,16 @@ void DataExportThread::run()
             byApp[QLatin1String(suffix)] << relative;
         }
         for (const auto &app : tableApps)
-            appendCsvRows(tableFile, QLatin1String(app.appId), byApp.value(QLatin1String(app.suffix)));
+            appendCsvRows(tableOut, QLatin1String(app.appId), byApp.value(QLatin1String(app.suffix)));
+        tableOut.flush();
+        if (table.isOpen() && tableOut.status() != QTextStream::Ok)
+            fail(QStringLiteral("Unable to write to %1").arg(tableFile));
+        table.close();
 
         if (!csvOnly) {
             const QString moved = m_stickRoot + m_base + QLatin1Char('/') + QFileInfo(tableFile).fileName();
-            if (writable(moved) && !QFile::rename(tableFile, moved))
-                fail(QStringLiteral("Unable to rename file %1 to new file name %2").arg(tableFile, moved));
+            if (writable(moved) && !NoFollowFile::rename(m_stickRoot, onStick(tableFile), onStick(moved), &why))
+                fail(QStringLiteral("Unable to rename file %1 to new file name %2: %3").arg(tableFile, moved, why));
         }
     }
 

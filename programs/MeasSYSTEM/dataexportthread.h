@@ -1,10 +1,15 @@
 #ifndef DATAEXPORTTHREAD_H
 #define DATAEXPORTTHREAD_H
 
+#include "nofollowfile.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+
+class QIODevice;
+class QTextStream;
 
 // Copies the stored results of all projects to a USB stick: the general copy of the storage
 // tree with "Device.info" (GEN), the summary table of all result files with a folder of the
@@ -34,6 +39,8 @@ public:
     // (a text with commas, a user's label or note) or as several (a list, a reading of value,
     // status and time). A file that cannot be read gives the command error's text.
     static QStringList resultColumns(const QString &path);
+    // The same for a file opened for reading (null: one that could not be opened).
+    static QStringList resultColumns(QIODevice *file);
     // A line of the table: the columns joined by ",", each quoted where it needs it.
     static QString tableLine(const QStringList &columns);
     // True when `path` lies below `root` and neither `root` nor any existing part of `path`
@@ -48,14 +55,22 @@ protected:
     void run() override;
 
 private:
-    void appendCsvRows(const QString &tableFile, const QString &appId, const QStringList &relativePaths);
-    bool copyTree(const QString &source, const QString &target);
+    void appendCsvRows(QTextStream &table, const QString &appId, const QStringList &relativePaths);
+    // Copies `relative` below the storage root (a folder with all below it) to `target` on the
+    // stick.
+    bool copyTree(const QString &relative, const QString &target);
     void fail(const QString &what);
     // isLinkFree() below the stick root; a refused path is a failed step.
     bool writable(const QString &path);
-    // False (a failed step, logged) for an entry of the storage tree that is a link leading out
-    // of the storage tree, or nowhere: what it points to is not a stored result.
-    bool exportable(const QFileInfo &entry);
+    // The path of `path` below the stick root.
+    QString onStick(const QString &path) const;
+    // The file `relative` below the storage root, opened once without following a link on its
+    // path, checked on that descriptor and read from it: a link or a file with further names
+    // (a hard link, which may be a file from outside the storage) is a failed step, logged, and
+    // nothing of it is exported.
+    NoFollowFile::Descriptor openStored(const QString &relative, bool *refused = nullptr);
+    // Copies the stored file `relative` to `target` on the stick (through openStored()).
+    bool copyStored(const QString &relative, const QString &target);
     // Flushes the stick and reports the end of the run.
     void finish();
 

@@ -383,25 +383,6 @@ void MeasSystem::checkVarLogDir()
     }
 }
 
-void MeasSystem::storeSetupsAfterChanges(int delayMs)
-{
-    m_storeAfterChange = new QTimer(this);
-    m_storeAfterChange->setSingleShot(true);
-    m_storeAfterChange->setInterval(delayMs);
-    connect(m_storeAfterChange, &QTimer::timeout, this, [this] { storeSetups(m_setupFilePath); });
-    // Started by the first change only: a setting that changes all the time is still stored.
-    auto startOnce = [this] {
-        if (!m_storeAfterChange->isActive())
-            m_storeAfterChange->start();
-    };
-    SetupComponentManager *setups = SetupComponentManager::getInstance();
-    for (const QString &name : setups->getUserDataInfo()) {
-        SetupComponent *setup = setups->getSetupItemPtr(name);
-        if (setup && setup->isSaveable())
-            connect(setup, &SetupComponent::signalNotify, m_storeAfterChange, startOnce);
-    }
-}
-
 void MeasSystem::validateProjectName()
 {
     qDebug() << "(DEV)" << "void MeasSystem::validateProjectName()" << ":" << "Entered";
@@ -466,8 +447,8 @@ void MeasSystem::onMeasResultsStored(const QDBusMessage &message)
     if (!isInstrumentApplication(message.service()))
         return;
     const QVariantList args = message.arguments();
-    if (args.size() == 2)
-        callNewResultsSaved(args.at(0).toString(), args.at(1).toStringList());
+    if (args.size() == 2 || args.size() == 3)
+        callNewResultsSaved(args.at(0).toString(), args.at(1).toStringList(), args.value(2).toString());
 }
 
 void MeasSystem::onMeasResultsDeleted(const QDBusMessage &message)

@@ -141,7 +141,9 @@ public slots:
     void startComplete(bool complete);
     void checkVarLogDir();
     void validateProjectName();
-    void callNewResultsSaved(QString appId, QStringList storedFiles);
+    // `project`: where the files were stored (the announcement's third value; empty: the active
+    // project).
+    void callNewResultsSaved(QString appId, QStringList storedFiles, QString project = QString());
     void callResultsDeleted(QString project, QString appId, QStringList storedFiles);
     void wiredIpV4AddressChanged();
     void wifiIpModeChanged(int, QString);
@@ -211,9 +213,6 @@ public:
     static void execSoftwareTool();
 
 private:
-    // Stores the setup file delayMs after a saveable setting changes; the changes of those
-    // delayMs go into one store.
-    void storeSetupsAfterChanges(int delayMs);
     bool mountStick(int slot);
     void runBluetoothCommands(bool start);
     DataExportThread *m_dataExportThread = nullptr;
@@ -252,7 +251,6 @@ private:
     QTimer *autoOffTimer = nullptr;
     QTimer *dispOffTimer = nullptr;
     QTimer *m_logDirTimer = nullptr;
-    QTimer *m_storeAfterChange = nullptr;
     QTimer *m_periodicPowerOff = nullptr;
     uint m_chargeTimerSum = 0;
     bool m_startComplete = false;

@@ -6,6 +6,7 @@
 #include "commandrunner.h"
 #include "dataexportthread.h"
 #include "instrroot.h"
+#include "nofollowfile.h"
 #include "remotecommandparser.h"
 #include "setupboolmeasstat.h"
 #include "setupcomponentmanager.h"
@@ -49,12 +50,13 @@ const struct
     {"NGPON2DWDM", "*.ngp2dw"},
 };
 
-// Two files hold the same bytes.
-bool sameContent(const QString &a, const QString &b)
+// Two open files hold the same bytes.
+bool sameContent(int a, int b)
 {
-    QFile first(a);
-    QFile second(b);
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
+    QFile first;
+    QFile second;
+    if (!first.open(a, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+        || !second.open(b, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || first.size() != second.size())
         return false;
     while (!first.atEnd()) {
         if (first.read(64 * 1024) != second.read(64 * 1024))
@@ -239,10 +241,15 @@ void MeasSystem::storeDataImport()
             continue;
         }
         const int slash = relative.indexOf(QLatin1Char('/'));
-        // Files must lie in a project folder, and what they point to must be on the stick.
-        if (slash <= 0 || !isBelow(QFileInfo(path).canonicalFilePath(), stickDir)) {
+        // Files must lie in a project folder. Each is opened once, without following a link on
+        // its path, and read from that descriptor: a link or a file that has further names (a
+        // hard link, which may be a file of the instrument outside the stick) is not imported.
+        QString why;
+        const NoFollowFile::Descriptor stickFile =
+            slash > 0 ? NoFollowFile::openForReading(source, relative, &why) : NoFollowFile::Descriptor();
+        if (!stickFile.isValid()) {
             warn(__LINE__, "static void MeasSystem::storeDataImport()",
-                 QStringLiteral("not imported: \"%1\"").arg(relative));
+                 QStringLiteral("not imported: \"%1\"%2").arg(relative, why.isEmpty() ? QString() : QStringLiteral(", ") + why));
             ++uncopied;
             continue;
         }
@@ -258,26 +265,29 @@ void MeasSystem::storeDataImport()
             }
             continue;
         }
-        QDir storageDir(storage);
-        if (!storageDir.exists(project))
-            storageDir.mkdir(project);
-        const QString target = storage + QLatin1Char('/') + relative;
-        // A file of the same name here that holds something else is this unit's own (another
-        // result numbered alike): it stays, and the imported one is left on the stick.
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-            if (!sameContent(path, target)) {
+        // The project folder (one level) is made when missing; a link in its place, or on the
+        // way to a deeper folder, is never written through.
+        const int kind = NoFollowFile::openFolder(storage, project, true, &why).isValid()
+                             ? NoFollowFile::kind(storage, relative)
+                             : 3;
+        if (kind == 1) {
+            // A file of the same name here that holds something else is this unit's own (another
+            // result numbered alike): it stays, and the imported one is left on the stick.
+            const NoFollowFile::Descriptor local = NoFollowFile::openForReading(storage, relative);
+            if (!local.isValid() || !sameContent(stickFile.get(), local.get())) {
                 warn(__LINE__, "static void MeasSystem::storeDataImport()",
                      QStringLiteral("local file kept, not imported: \"%1\"").arg(relative));
                 ++keptLocal;
             }
             continue;
         }
-        if (QFile::copy(path, target)) {
+        // Written under a temporary name and renamed into place, without execute permissions.
+        if (kind == 0 && NoFollowFile::copyTo(stickFile.get(), storage, relative, &why, false)) {
             importedProjects.insert(project);
-            QFile copied(target);
-            copied.setPermissions(copied.permissions()
-                                  & ~(QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther));
         } else {
+            warn(__LINE__, "static void MeasSystem::storeDataImport()",
+                 QStringLiteral("not imported: \"%1\"%2")
+                     .arg(relative, kind == 0 ? QStringLiteral(", ") + why : QStringLiteral(", a link or no file in its place")));
             ++uncopied;
         }
     }

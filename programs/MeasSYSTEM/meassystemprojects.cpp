@@ -121,11 +121,11 @@ void MeasSystem::rebuildStoredResultIndexAfterReset()
 // ---------------------------------------------------------------------------------------------
 // Storage signals of the applications
 
-void MeasSystem::callNewResultsSaved(QString appId, QStringList storedFiles)
+void MeasSystem::callNewResultsSaved(QString appId, QStringList storedFiles, QString project)
 {
     if (m_plwk)
         m_plwk->newResultsSaved(appId, storedFiles);
-    m_storage->newResultsSaved(appId, storedFiles);
+    m_storage->newResultsSaved(appId, storedFiles, project);
 }
 
 void MeasSystem::callResultsDeleted(QString project, QString appId, QStringList storedFiles)

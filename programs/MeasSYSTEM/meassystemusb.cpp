@@ -14,11 +14,11 @@
 #include "setupcomponentmanager.h"
 #include "setupenum.h"
 #include "setupmapitem.h"
+#include "stickmarker.h"
 #include "systemtime.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTimer>
 
 using MeasSystemPrivate::setup;
@@ -37,14 +37,6 @@ QString markerPath(int slot)
 QString mountPoint(int slot)
 {
     return QStringLiteral("/mnt/usbflash%1").arg(slot);
-}
-
-// The hot-plug handling names a block device of a stick: a SCSI disk or its partition, or an
-// MMC partition. Anything else in a marker is refused before it reaches mount.
-bool isStickDevice(const QString &device)
-{
-    static const QRegularExpression form(QStringLiteral("^/dev/(sd[a-z]{1,2}[0-9]{0,3}|mmcblk[0-9]{1,2}(p[0-9]{1,2})?)$"));
-    return form.match(device).hasMatch();
 }
 
 } // namespace
@@ -74,9 +66,9 @@ bool MeasSystem::mountStick(int slot)
         return false;
     if (marker.size() == 0)
         return false;
-    const QString device = QString::fromLatin1(marker.readLine(4096)).simplified();
+    const QString device = StickMarker::device(&marker);
     marker.close();
-    if (!isStickDevice(device)) {
+    if (device.isEmpty()) {
         qWarning().noquote() << QStringLiteral("(WRN) [%1]  > virtual void MeasSystem::updateUsbMemStatus(QString): "
                                                "marker of slot %2 names no stick device, not mounted")
                                     .arg(__LINE__).arg(slot);

@@ -6,12 +6,12 @@
 #include "setupcomponentmanager.h"
 #include "setupmapmapitem.h"
 #include "setupstring.h"
+#include "storedresultindex.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QTextStream>
 
 namespace {
 const QString kIndexAppIds = QStringLiteral("appIds");
@@ -67,39 +67,7 @@ QVariantMap StorageManagement::parseResultFileName(const QString &fileName)
 
 QVariantMap StorageManagement::readResultFileHeader(const QString &project, const QString &fileName)
 {
-    QVariantMap header;
-    const QString path = filePath(project, fileName);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return header;
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    bool testIdSeen = false;
-    bool resultSeen = false;
-    bool timeSeen = false;
-    // A header line is short; a longer line is no header (and is not read whole).
-    const qint64 maxLine = 64 * 1024;
-    while (!in.atEnd() && !(testIdSeen && resultSeen && timeSeen)) {
-        const QString key = in.readLine(maxLine);
-        if (in.atEnd() && key.isEmpty())
-            break;
-        const QString value = in.readLine(maxLine);
-        if (key == QLatin1String("APPNAME")) {
-            header.insert(QStringLiteral("appId"), value.toUpper());
-        } else if (key == QLatin1String("/TEST_ID")) {
-            header.insert(QStringLiteral("testId"), value);
-            testIdSeen = true;
-        } else if (key == QLatin1String("/TEST_RSLT")) {
-            const QStringList fields = value.split(QLatin1Char(','));
-            header.insert(kIndexResult, fields.size() < 3 || fields.at(2) == QLatin1String("0") ? QStringLiteral("INVALID")
-                                                                                              : fields.at(1));
-            resultSeen = true;
-        } else if (key == QLatin1String("TIMESTAMP")) {
-            header.insert(kIndexTimeStamp, value);
-            timeSeen = true;
-        }
-    }
-    return header;
+    return StoredResultIndex::readHeader(filePath(project, fileName));
 }
 
 void StorageManagement::addResultFile(const QString &project, const QString &fileName)
@@ -187,18 +155,41 @@ void StorageManagement::projectRemoved(QString project)
     m_index->removeItem(project);
 }
 
-void StorageManagement::newResultsSaved(QString appId, QStringList storedFiles)
+void StorageManagement::newResultsSaved(QString appId, QStringList storedFiles, QString project)
 {
     qDebug() << "(DEV)" << "void StorageManagement::newResultsSaved(QString, QStringList)" << ":"
-             << " appID " << appId << " storedFiles " << storedFiles;
-    for (const QString &file : qAsConst(storedFiles))
-        addResultFile(m_projectName ? m_projectName->getValue() : QString(), file);
+             << " appID " << appId << " storedFiles " << storedFiles << " project " << project;
+    // The files are booked in the project they were stored in; an announcement that names none
+    // (a program of an older kind) means the active project.
+    const QString active = m_projectName ? m_projectName->getValue() : QString();
+    const QString folder = project.isEmpty() ? active : project;
+    if (!isIndexed(folder, active))
+        return;
+    for (const QString &file : qAsConst(storedFiles)) {
+        // A name that is no file of the project books nothing (no entry of an empty header).
+        const QString path = filePath(folder, file);
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            qDebug() << "(ERR)" << "void StorageManagement::newResultsSaved(QString, QStringList)" << ":"
+                     << "not a file of the project, not booked:" << folder << file;
+            continue;
+        }
+        addResultFile(folder, file);
+    }
+}
+
+bool StorageManagement::isIndexed(const QString &project, const QString &active) const
+{
+    // A project without an entry is built from its whole folder when it becomes active: an entry
+    // made now from one label would keep the others out of it.
+    return !project.isEmpty() && (project == active || m_index->isKeyAvailable(project));
 }
 
 void StorageManagement::resultsDeleted(QString project, QString appId, QStringList storedFiles)
 {
     qDebug() << "(DEV)" << "void StorageManagement::resultsDeleted(QString, QString, QStringList)" << ":"
              << " appID " << appId << " storedFiles " << storedFiles;
+    if (!isIndexed(project, m_projectName ? m_projectName->getValue() : QString()))
+        return;
     for (const QString &entry : qAsConst(storedFiles)) {
         // A complete name ends in the six-or-more digit internal id and a suffix; a name without
         // the suffix ends in the internal id itself.

@@ -40,13 +40,16 @@ public:
 
 public slots:
     void projectNameChanged(QString project);
-    void newResultsSaved(QString appId, QStringList storedFiles);
+    // `project`: the project the files were stored in; empty: the active one.
+    void newResultsSaved(QString appId, QStringList storedFiles, QString project = QString());
     void resultsDeleted(QString project, QString appId, QStringList storedFiles);
     // A project left the project list: its entry goes, so a project of the same name later
     // starts from its folder.
     void projectRemoved(QString project);
 
 private:
+    bool isIndexed(const QString &project, const QString &active) const;
+
     SetupString *m_projectName = nullptr;
     SetupMapMapItem *m_index = nullptr;
     SetupMapMapItem *m_partnerIndex = nullptr;

@@ -402,6 +402,8 @@ void MeasRAzedu::updateResults()
         logFlag(30, QStringLiteral("Start-up not complete yet: tick skipped"));
         return;
     }
+    if (CFilterQDebug::flag(30))
+        qDebugThreadStatus();
     if (CFilterQDebug::flag(25))
         listHubPortDevices();
     HandleFwCrashAssumed();
@@ -415,6 +417,23 @@ void MeasRAzedu::updateResults()
     }
     handleAnyBramwickQ7200();
     handleUpdatingXY();
+}
+
+// What the worker threads are doing, the probe's state, its device file and the mode; nothing
+// changes.
+void MeasRAzedu::qDebugThreadStatus()
+{
+    for (QThread *thread : {static_cast<QThread *>(m_initThread), static_cast<QThread *>(m_captThread),
+                            static_cast<QThread *>(m_fwUpdThread)})
+        if (thread && thread->isRunning())
+            logFlag(30, QStringLiteral("Still performing \"%1\" ..").arg(thread->objectName()));
+    const QString file = udevDevSuff();
+    const QString fileState = file.isEmpty()
+        ? QStringLiteral("none known")
+        : QStringLiteral("\"%1\" %2").arg(file, QFileInfo::exists(InstrumentRoot::path(file)) ? "exists" : "missing");
+    logFlag(30, QStringLiteral("Probe state %1, device file %2, mode %3")
+                    .arg(int(m_EtatMicroscope))
+                    .arg(fileState, m_micrOperMode ? m_micrOperMode->getString() : QString()));
 }
 
 void MeasRAzedu::HandleFwCrashAssumed()

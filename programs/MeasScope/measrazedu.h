@@ -191,6 +191,7 @@ public:
     static QString extractDaxoVersion(QString fileName);
     static int compareVersions(const QString &a, const QString &b);
     static QString getLatestFirmwareFile(QString version, bool daxoBoard);
+    static void firmwareLog(int flag, const QString &line);
     // Firmware thread: uploads and flashes one file; the message of a failure is kept.
     bool uploadFirmware(QString fileName);
     void postFwupResult(const QString &text);
@@ -295,6 +296,7 @@ private:
     void qDebugPollStatistics(qint64 nowMs);
     void handleAnyBramwickQ7200();
     void HandleFwCrashAssumed();
+    void qDebugThreadStatus();
     void setZoneResultsInvalid();
     // A probe let go: busy, error and connection flags cleared, Live, changes refused until the
     // next connection, focus results invalid.

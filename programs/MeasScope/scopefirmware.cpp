@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -68,21 +69,35 @@ QString uploadMessage(int code, const QString &fileName)
 }
 } // namespace
 
+// A diagnostic line of the firmware update under debug flag `flag`, from any thread.
+void MeasRAzedu::firmwareLog(int flag, const QString &line)
+{
+    if (instance)
+        instance->logFlag(flag, line);
+}
+
 QString MeasRAzedu::extractDaxoVersion(QString fileName)
 {
+    const QString name = fileName;
     fileName = fileName.toUpper();
     if (fileName == QLatin1String("OLDEST_VERSION"))
         return QStringLiteral("1.0");
-    if (!fileName.endsWith(QLatin1String(".HEX")))
+    if (!fileName.endsWith(QLatin1String(".HEX"))) {
+        firmwareLog(30, QStringLiteral("Missing extension \".hex\": \"%1\"").arg(name));
         return QString();
+    }
     fileName.chop(4);
     const int daxo = fileName.lastIndexOf(QLatin1String("DAXO"));
-    if (daxo < 0)
+    if (daxo < 0) {
+        firmwareLog(30, QStringLiteral("Missing board word \"DAXO\": \"%1\"").arg(name));
         return QString();
+    }
     const QString rest = fileName.mid(daxo + 4);
     int start = rest.size();
     while (start > 0 && (rest.at(start - 1).isDigit() || rest.at(start - 1) == QLatin1Char('.')))
         --start;
+    if (start == rest.size())
+        firmwareLog(30, QStringLiteral("No version number: \"%1\"").arg(name));
     return rest.mid(start);
 }
 
@@ -99,22 +114,38 @@ int MeasRAzedu::compareVersions(const QString &a, const QString &b)
 
 QString MeasRAzedu::getLatestFirmwareFile(QString version, bool daxoBoard)
 {
-    Q_UNUSED(daxoBoard)
-    if (version.isEmpty())
-        version = QStringLiteral("1.0");
-    const QDir dir(InstrumentRoot::path(QString::fromLatin1(firmwareDir)));
-    QString best, bestVersion = version;
+    const QString board = daxoBoard ? QStringLiteral("Daxo") : QStringLiteral("Non-Daxo");
+    const QString folder = QString::fromLatin1(firmwareDir);
+    const QDir dir(InstrumentRoot::path(folder));
+    if (!dir.exists()) {
+        firmwareLog(30, QStringLiteral("Dir not found: \"%1\"").arg(folder));
+        return QString();
+    }
     // Only regular files directly in the folder: no link leads elsewhere.
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (info.isSymLink() || !info.fileName().endsWith(QLatin1String(".hex"), Qt::CaseInsensitive))
-            continue;
+    QFileInfoList files;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        if (!info.isSymLink() && info.fileName().endsWith(QLatin1String(".hex"), Qt::CaseInsensitive))
+            files << info;
+    if (files.isEmpty()) {
+        firmwareLog(30, QStringLiteral("No files \"*.hex\" found in firmware dir \"%1\"").arg(folder));
+        return QString();
+    }
+    QString best;
+    QString bestVersion = version.isEmpty() ? extractDaxoVersion(QStringLiteral("OLDEST_VERSION")) : version;
+    for (const QFileInfo &info : qAsConst(files)) {
         const QString v = extractDaxoVersion(info.fileName());
         if (!v.isEmpty() && compareVersions(v, bestVersion) > 0) {
             best = info.fileName();
             bestVersion = v;
+            firmwareLog(30, QStringLiteral("\"%1\" (version %2) Is now NEWEST.").arg(best, v));
         }
     }
-    return best.isEmpty() ? QString() : QString::fromLatin1(firmwareDir) + QLatin1Char('/') + best;
+    if (best.isEmpty()) {
+        firmwareLog(30, QStringLiteral("%1 board: nothing newer than version \"%2\"").arg(board, version));
+        return QString();
+    }
+    firmwareLog(30, QStringLiteral("%1 board: Newest version: %2 in \"%3\"").arg(board, bestVersion, best));
+    return folder + QLatin1Char('/') + best;
 }
 
 void MeasRAzedu::postFwupResult(const QString &text)
@@ -127,7 +158,7 @@ void MeasRAzedu::updateFirmware()
     takeCareOfProfilesEtc(true);
     takeCareOfDefaultValues();
     if (!m_isZOV) {
-        log(QStringLiteral("No firmware update for external probes"));
+        log(QStringLiteral("No firmware update available for any external orbisk. Update them using FacetrixPRO."));
         MeasApp::updateFirmware();
         return;
     }
@@ -196,29 +227,43 @@ void CFirmwareUpdThread::run()
         return MeasRAzedu::setUsbPower(3, true);
     };
     bool found = false, initialised = false;
-    auto checkForFile = [this](int ms) {
+    auto checkForFile = [this](int attempt, int ms) {
         const QString file = InstrumentRoot::path(m_devFile);
-        if (ms <= 300) {
-            msleep(ulong(ms));
-            return QFileInfo::exists(file);
-        }
-        for (int i = 0; i <= ms / 100; ++i) {
-            if (QFileInfo::exists(file))
+        QElapsedTimer clock;
+        clock.start();
+        // Above 300 ms a check every 100 ms, else one check after the whole wait.
+        const int checks = ms > 300 ? ms / 100 + 1 : 1;
+        for (int i = 0; i < checks; ++i) {
+            if (ms <= 300)
+                msleep(ulong(qMax(ms, 0)));
+            if (QFileInfo::exists(file)) {
+                MeasRAzedu::firmwareLog(23, QStringLiteral("Device file \"%1\" found after %2 ms (try %3)")
+                                                .arg(m_devFile).arg(clock.elapsed()).arg(attempt));
                 return true;
-            msleep(100);
+            }
+            if (ms > 300)
+                msleep(100);
         }
-        return QFileInfo::exists(file);
+        MeasRAzedu::firmwareLog(23, QStringLiteral("Device file \"%1\" not found within %2 ms (try %3)")
+                                        .arg(m_devFile).arg(ms).arg(attempt));
+        return false;
     };
-    auto initZov = [this, p] {
+    auto initZov = [this, p](int attempt) {
+        if (attempt > 1)
+            MeasRAzedu::firmwareLog(30, QStringLiteral("Try %1: probe state %2").arg(attempt).arg(GetEtatMicroscope()));
         const QByteArray description = p->instrumentDescription().toLatin1();
-        return InitMicroscopeModeDirect(m_frameBuffer, m_port, description.constData(), 320, 240, 1) == 0;
+        const bool ok = InitMicroscopeModeDirect(m_frameBuffer, m_port, description.constData(), 320, 240, 1) == 0;
+        if (ok)
+            MeasRAzedu::firmwareLog(30, QStringLiteral("Etat: %1 (Expected: 1).").arg(GetEtatMicroscope()));
+        MeasRAzedu::firmwareLog(30, QStringLiteral("InitMicroscopeModeDirect (..) returned %1").arg(ok ? "OK" : "FAILED"));
+        return ok;
     };
     auto restartZov = [&](int attempts, int offMs, int waitMs) {
         for (int attempt = 1; attempt <= attempts; ++attempt) {
             StopMicroscope();
             repowerPort(offMs);
-            found = checkForFile(waitMs);
-            initialised = found && initZov();
+            found = checkForFile(attempt, waitMs);
+            initialised = found && initZov(attempt);
             if (found && initialised)
                 return true;
         }
@@ -237,8 +282,11 @@ void CFirmwareUpdThread::run()
         if (v.isEmpty()) {
             code = -33;
         } else {
-            if (!daxo)
+            if (!daxo) {
+                MeasRAzedu::firmwareLog(30, QStringLiteral("Mismatch found: version %1 is no DAXO board firmware: any above 1.0 is newer")
+                                                .arg(v));
                 v.clear();
+            }
             const QString f = MeasRAzedu::getLatestFirmwareFile(v, true);
             if (f.isEmpty()) {
                 code = -34;

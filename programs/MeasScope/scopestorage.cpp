@@ -492,7 +492,7 @@ bool MeasRAzedu::storeMeasurementFiles(const QString &base, const QString &kind)
             QFile::remove(real(base.left(base.lastIndexOf(QLatin1Char('/')) + 1) + name));
         return false;
     }
-    measResultsStored(m_appId.toLower(), QStringList{list.last()});
+    measResultsStored(m_appId.toLower(), QStringList{list.last()}, m_storeDir);
     m_storNames->updateStorageElemsMap();
     return true;
 }

@@ -720,7 +720,7 @@ void MeasBbPow::doDataStoring()
     if (!m_immediateStore) {
         m_storNames->updateStorageElemsMap();
         if (written)
-            measResultsStored(m_appId, {QFileInfo(path).fileName()});
+            measResultsStored(m_appId, {QFileInfo(path).fileName()}, m_storeDir);
     }
     storingInProgress = false;
     m_storWriteBusy->forceSetValue(false);

@@ -2,7 +2,9 @@
 # A reboot of the simulated instrument restarts it as the real one restarts: every program comes
 # back (a new system process and home screen) on the same bus with the root kept, so a project
 # made before is there and the instrument's clock (set 12 hours away from the PC's) keeps its time
-# while the PC's clock is untouched. INSTR_RUN_KEEP_ROOT=1 carries the root to the next run.
+# while the PC's clock is untouched; a program that had ended before the reboot keeps none of it
+# from happening. Switching off (power-management mode 2) stops every program and ends the run
+# command. INSTR_RUN_KEEP_ROOT=1 carries the root to the next run.
 #   bash scripts/tests/tst_runreboot.sh            (INSTR_BUILD_DIR: the build, default build/)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -56,6 +58,16 @@ h=$(date -d "@$ahead" +%-H); m=$(date -d "@$ahead" +%-M); s=$(date -d "@$ahead" 
 [ "$(command :SYST:TIME "$h" "$m" "$s")" = 's ""' ] || fail ":SYST:TIME refused"
 before="$(system_pid)"
 [ -n "$before" ] || fail "no system process"
+# A program that ends by itself (here the device description service, the last one started) is
+# reported, and the instrument goes on, through the reboot too.
+devinfod_pid="$(sed -n 's/^instrument: started devinfod (pid \([0-9]*\).*/\1/p' "$work/run.log" | head -n 1)"
+[ -n "$devinfod_pid" ] || fail "devinfod was not started"
+kill -KILL "$devinfod_pid"
+for ((i = 0; i < 600; i++)); do
+  grep -q '^instrument: devinfod ended' "$work/run.log" && break
+  sleep 0.1
+done
+grep -q '^instrument: devinfod ended' "$work/run.log" || fail "the end of devinfod was not reported"
 # Reboot (what Language -> Yes, a good update and an import end with).
 command :RBT >/dev/null 2>&1 || true
 for ((i = 0; i < 1200; i++)); do
@@ -76,7 +88,29 @@ apart=$(( ( $(seconds_of_day "$shown") - $(seconds_of_day "$want") + 86400 ) % 8
 [ "$apart" -lt 120 ] || [ "$apart" -gt $(( 86400 - 120 )) ] || fail "the instrument's clock shows $shown after the reboot, not about $want"
 [ $(( $(date +%s) - pc_before )) -lt 600 ] || fail "the PC's clock moved"
 grep -q '^date --set ' "$work/root/var/log/systemtools.log" || fail "date stand-in not used"
-stop_run
+kill -0 "$run_pid" 2>/dev/null || fail "the run command ended after the reboot"
+[ "$(sed -n 's/^instrument: started devinfod (pid \([0-9]*\).*/\1/p' "$work/run.log" | wc -l)" = 2 ] \
+  || fail "devinfod was not started again by the reboot"
+
+# Switching off: the home screen reports itself ready for power-off; the system process ends the
+# applications and switches off with the power-management mode 2 (its default): nothing of the
+# instrument is left, the run command ends.
+after_pids="$(sed -n 's/^instrument: started .* (pid \([0-9]*\).*/\1/p' "$work/run.log")"
+# (not waited for: the system process answers only when the power-off is done)
+busctl --address="$bus" --expect-reply=no call com.norv.wyx.app.system /POW_OFF_RDY_GUI $I setValue b true \
+  || fail "power-off not requested"
+for ((i = 0; i < 600; i++)); do
+  kill -0 "$run_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$run_pid" 2>/dev/null && fail "the run command did not end at switch-off"
+wait "$run_pid" 2>/dev/null || true
+run_pid=""
+grep -q '^instrument: switched off' "$work/run.log" || fail "switch-off not reported"
+for pid in $after_pids; do
+  kill -0 "$pid" 2>/dev/null && fail "process $pid still runs after switch-off"
+done
+grep -q '^reboot' "$work/root/var/log/systemtools.log" || fail "reboot stand-in not used"
 
 # The next run with the root kept still has the project; without, the root is new.
 start_run INSTR_RUN_KEEP_ROOT=1

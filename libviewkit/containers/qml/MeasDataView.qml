@@ -9,6 +9,8 @@ SubView {
     objectName: "measDataView"
     titleText: (setupcontainer.appName(setupcontainer.appID) || setupcontainer.appID) + " > " + qsTr("Measurement Data")
     resultTimerRunning: false
+    // The stored-results tables are dark: a light menu arrow, unless the program's view says so.
+    darkBg: true
     property var selectedMeasurementModelIndexes: []
     readonly property bool selectionInList: selectedMeasurementModelIndexes.length > 0
     property int currentRow: 0

@@ -46,7 +46,13 @@ Rectangle {
     // A menu to reopen when the view gets the focus back.
     property Item previousMenu: null
     property Item inputDialogGlobal: mainWindowPointer ? mainWindowPointer.inputDialog : null
+    // The menu key and the menu arrow do nothing while set; the on-screen menu is not shown.
     property bool disableOnScreenMenuProperty: false
+    // The view's background under the menu arrow is dark (a light arrow is drawn) or light (a
+    // dark one); by default that of the view's own colour.
+    property bool darkBg: 0.299 * color.r + 0.587 * color.g + 0.114 * color.b < 0.5
+    // The on-screen menu folded away by its arrow.
+    property bool onScreenMenuFolded: false
     property int statusBarHeight: statusBarItem.visible ? statusBarItem.height : 0
     property alias menuButtons: onScreenMenuItem
 
@@ -86,6 +92,8 @@ Rectangle {
         moreMenu.close()
         viewMenu.close()
     }
+    // A touch on the menu arrow: folds the on-screen menu away or brings it back.
+    function menuArrowClicked() { onScreenMenuFolded = !onScreenMenuFolded }
     function switchSubView(index) {
         if (mainWindowPointer)
             mainWindowPointer.switchSubView(index)
@@ -130,10 +138,17 @@ Rectangle {
                     && (setupcontainer.visibleApp === "" || setupcontainer.visibleApp === setupcontainer.appID)
     }
 
+    // The menu arrow's place: at the right end of the on-screen menu's row, on the view's own
+    // background right of the buttons, and in a strip of its own at the bottom while the menu is
+    // folded away; it covers nothing of the view. A row of as many buttons as it holds leaves no
+    // room for it.
+    readonly property bool menuArrowPlaced: !disableOnScreenMenuProperty && onScreenMenuItem.hasButtons
+                                            && onScreenMenuItem.count < onScreenMenuItem.columns
+
     Item {
         id: content
         anchors.top: statusBarItem.visible ? statusBarItem.bottom : parent.top
-        anchors.bottom: onScreenMenuItem.top
+        anchors.bottom: onScreenMenuItem.visible ? onScreenMenuItem.top : menuArrowSlot.top
         anchors.left: parent.left
         anchors.right: parent.right
     }
@@ -143,9 +158,39 @@ Rectangle {
         objectName: "onScreenMenu"
         anchors.bottom: parent.bottom
         width: parent.width
-        visible: !view.disableOnScreenMenuProperty
-        enabled: !view.disableOnScreenMenuProperty
+        visible: !view.disableOnScreenMenuProperty && !view.onScreenMenuFolded
+        enabled: visible
         viewPointer: view
+    }
+
+    Item {
+        id: menuArrowSlot
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: view.menuArrowPlaced ? 24 * view.mag : 0
+        height: !view.menuArrowPlaced ? 0 : onScreenMenuItem.visible ? onScreenMenuItem.height : 16 * view.mag
+        z: GlobalDefines.onScreenArrowLayer
+
+        // The menu arrow: down to fold the on-screen menu away, up to bring it back. A full-screen
+        // menu or dialog covers it.
+        Text {
+            id: menuArrow
+            objectName: "menuArrow"
+            anchors.centerIn: parent
+            visible: view.menuArrowPlaced && !view.fullScreenMenuOpen
+            enabled: visible
+            text: view.onScreenMenuFolded ? "\u25B2" : "\u25BC"
+            font.pixelSize: 12 * view.mag
+            color: view.darkBg ? StyleDefines.white : StyleDefines.darkGrey
+            // Its edge in the other colour keeps it apart from whatever lies behind.
+            style: Text.Outline
+            styleColor: view.darkBg ? StyleDefines.darkGrey : StyleDefines.white
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: menuArrow.visible
+            onClicked: view.menuArrowClicked()
+        }
     }
 
     OnScreenListMenu {

@@ -10,6 +10,7 @@
 #include "wyxdeclarativeview.h"
 #include "xvfbtestmain.h"
 
+#include <QColor>
 #include <QDBusVariant>
 #include <QDir>
 #include <QGuiApplication>
@@ -118,6 +119,7 @@ private slots:
     void storeDialog_proposesNoStoredLabel();
     void storeDialog_tellsApplicationsOfOneNameApart();
     void subViewsAndDialogs();
+    void menuArrow_foldsTheMenuAndFollowsTheBackground();
     void numberKeypad_minusByTouchAndRowsUncovered_data();
     void numberKeypad_minusByTouchAndRowsUncovered();
     void numberKeypad_typingReplacesTheValue_data();
@@ -564,6 +566,86 @@ void tst_ClassicQml::subViewsAndDialogs()
     // (the status bar's clock reads the time meanwhile)
     QCOMPARE(m_system.commands().filter(QStringLiteral(":SYST:TIME|")), QStringList{QStringLiteral(":SYST:TIME|15|35|7")});
     QVERIFY(item("testMainView")->hasActiveFocus());
+}
+
+// The frame's menu arrow: right of the on-screen menu's row, on the view's background, light on a
+// dark background and dark on a light one; a touch folds the menu away (the arrow then points up
+// from a strip of its own at the bottom of the view) and brings it back; with the on-screen menu
+// disabled there is no arrow.
+void tst_ClassicQml::menuArrow_foldsTheMenuAndFollowsTheBackground()
+{
+    QVERIFY(m_main);
+    QQuickItem *view = item("testMainView");
+    QVERIFY(view && view->isVisible());
+    QQuickItem *arrow = view->findChild<QQuickItem *>(QStringLiteral("menuArrow"));
+    QQuickItem *menu = view->findChild<QQuickItem *>(QStringLiteral("onScreenMenu"));
+    QVERIFY(arrow && menu);
+    const auto bottom = [](QQuickItem *i) { return i->mapToScene(QPointF(0, i->height())).y(); };
+    const auto tap = [this](QQuickItem *i) {
+        QTest::mouseClick(m_main->view(), Qt::LeftButton, Qt::NoModifier,
+                          i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+    };
+    // By default the view's own colour tells: the frame's purple of the first look (a light
+    // arrow), the light grey of the second (a dark one); and the view's colour when it sets one.
+    const bool dark = m_setup->guiVersion() != 2;
+    QCOMPARE(view->property("darkBg").toBool(), dark);
+    QCOMPARE(arrow->property("color").value<QColor>(), QColor(dark ? "#ffffff" : "#666666"));
+    const QVariant colour = view->property("color");
+    QVERIFY(view->setProperty("color", QColor("#f0f0f0")));
+    QCOMPARE(arrow->property("color").value<QColor>(), QColor("#666666"));
+    QVERIFY(view->setProperty("color", QColor("#303c48")));
+    QCOMPARE(arrow->property("color").value<QColor>(), QColor("#ffffff"));
+    QVERIFY(view->setProperty("color", colour));
+    QVERIFY(arrow->isVisible() && menu->isVisible());
+    QCOMPARE(arrow->property("text").toString(), QString::fromUtf8("\u25BC"));
+    // In the menu's row, right of its buttons; nothing of the view lies under it.
+    const auto box = [](QQuickItem *i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    const auto buttonsRight = [&] {
+        return box(menu).left() + menu->property("count").toInt() * menu->width() / menu->property("columns").toInt();
+    };
+    QVERIFY(box(arrow).top() >= box(menu).top() && box(arrow).bottom() <= box(menu).bottom());
+    QVERIFY(box(arrow).left() >= buttonsRight());
+    grab(QStringLiteral("11-menu-arrow"));
+
+    tap(arrow);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(arrow->property("text").toString(), QString::fromUtf8("\u25B2"));
+    QVERIFY(bottom(arrow) <= bottom(view) && bottom(arrow) > bottom(view) - 16);
+    grab(QStringLiteral("12-menu-folded"));
+    tap(arrow);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(box(arrow).left() >= buttonsRight());
+
+    QVERIFY(view->setProperty("disableOnScreenMenuProperty", true));
+    QVERIFY(!arrow->isVisible() && !menu->isVisible());
+    QVERIFY(view->setProperty("disableOnScreenMenuProperty", false));
+    QVERIFY(arrow->isVisible());
+    // Under a full-screen menu there is no arrow to touch.
+    QVERIFY(view->setProperty("fullScreenMenuOpen", true));
+    QVERIFY(!arrow->isVisible());
+    QVERIFY(view->setProperty("fullScreenMenuOpen", false));
+    QVERIFY(arrow->isVisible());
+
+    // A stored-results view is dark unless the program's view says otherwise.
+    QObject *root = m_main->view()->rootObject();
+    QVERIFY(QMetaObject::invokeMethod(root, "switchSubView", Q_ARG(QVariant, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(item("measDataView") && item("measDataView")->isVisible(), 5000);
+    QQuickItem *data = item("measDataView");
+    QQuickItem *dataArrow = data->findChild<QQuickItem *>(QStringLiteral("menuArrow"));
+    QVERIFY(dataArrow);
+    // Its row of buttons is full (the sixth is "More"): no room for the arrow.
+    QVERIFY(!dataArrow->isVisible());
+    const QVariant more = data->property("button6Text");
+    QVERIFY(data->setProperty("button6Text", QString()));
+    QVERIFY(dataArrow->isVisible());
+    QVERIFY(data->property("darkBg").toBool());
+    QCOMPARE(dataArrow->property("color").value<QColor>(), QColor("#ffffff"));
+    QVERIFY(data->setProperty("darkBg", false));
+    QCOMPARE(dataArrow->property("color").value<QColor>(), QColor("#666666"));
+    QVERIFY(data->setProperty("darkBg", true));
+    QVERIFY(data->setProperty("button6Text", more));
+    key(Qt::Key_B);
+    QTRY_VERIFY(item("testMainView")->isVisible());
 }
 
 void tst_ClassicQml::numberKeypad_minusByTouchAndRowsUncovered_data()

@@ -10,6 +10,8 @@ MeasDataView {
     objectName: "storageTableView"
     showNameList: false
     color: StyleDefines.applicationBackground
+    // The table is light: the frame's menu arrow is drawn dark.
+    darkBg: false
 
     property int columnWidthSelection: 30
     property int columnWidthFiberId: 120

@@ -40,6 +40,8 @@ MeasurementView {
 
     titleText: shownOverlay ? product + separator + shownOverlay.title : product
     disableOnScreenMenuProperty: setupcontainer.dvlpModeAct || !onScreenMenuShown
+    // The menu arrow does what the menu key does: the soft keys go and the action bar comes back.
+    function menuArrowClicked() { onScreenMenuShown = !onScreenMenuShown }
     button1Text: xgs ? qsTr("Set PON-Setup") : qsTr("SET ODN CLASS")
     button1Icon: xgs ? "" : "icon_odn-class_24x24.png"
     button2Text: xgs ? qsTr("SET ODN CLASS") : qsTr("SET LOCATION")

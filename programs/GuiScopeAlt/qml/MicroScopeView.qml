@@ -26,6 +26,8 @@ MeasurementView {
     readonly property int profileMenuId: 3
     readonly property int tipMenuId: 4
 
+    // The light gradient is the background under the menu arrow.
+    darkBg: false
     gradient: Gradient {
         GradientStop { position: 0.0; color: "#EBECEC" }
         GradientStop { position: 0.5; color: "white" }

@@ -39,7 +39,8 @@ private slots:
     void referencing_averagesTheFirstSamplesRangeOnly();
     void passFail_againstThreshold();
     void store_writesOneFilePerWavelength();
-    void darkOffsetNack_measuringGoesOnAndRetries();
+    void darkOffsetFailure_measuringGoesOnAndRetries_data();
+    void darkOffsetFailure_measuringGoesOnAndRetries();
     void commands_refusedWhereTheyDoNotApply();
 
 private:
@@ -47,7 +48,8 @@ private:
     static void seedDeviceData();
 
     RemoteCommandInterface *remote = nullptr;
-    std::atomic<bool> nackDarkOffset{false};
+    // The dark-offset answer: 0 as the MCU gives it, 1 refused, 2 lost.
+    std::atomic<int> darkOffsetMode{0};
     // While >= 0: the loss sequence's answers after that many are given in range 2 at a tenth of
     // the ADC value (a meter that changed its range).
     std::atomic<int> rangeStepAfter{-1};
@@ -75,8 +77,12 @@ void tst_MeasLoss::initTestCase()
     seedDeviceData();
     QVERIFY(startSystem("4820/0815"));
     peer.setResponder([this](const QByteArray &line, QByteArray &answer) {
-        if (nackDarkOffset && line.startsWith("P1D")) {
+        if (darkOffsetMode == 1 && line.startsWith("P1D")) {
             answer = McuPeer::answerFor(line, {7}, 2, false);
+            return true;
+        }
+        if (darkOffsetMode == 2 && line.startsWith("P1D")) {
+            answer.clear(); // the answer is lost
             return true;
         }
         if (rangeStepAfter >= 0 && line.startsWith("D1M") && ++lossAnswers > rangeStepAfter) {
@@ -234,26 +240,39 @@ void tst_MeasLoss::store_writesOneFilePerWavelength()
                 .contains("WLENSUFFIX\n2\n"));
 }
 
-// The MCU refuses the dark-offset measurement: the loss meter keeps measuring and tries the
-// auto-zero again at a later dark cycle (the input of the two unused channels is dark).
-void tst_MeasLoss::darkOffsetNack_measuringGoesOnAndRetries()
+void tst_MeasLoss::darkOffsetFailure_measuringGoesOnAndRetries_data()
 {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("refused") << 1;
+    QTest::newRow("lost") << 2;
+}
+
+// The MCU refuses the dark-offset measurement, or its answer never comes: the loss meter keeps
+// measuring and tries the auto-zero again at a later dark cycle (the input of the two unused
+// channels is dark).
+void tst_MeasLoss::darkOffsetFailure_measuringGoesOnAndRetries()
+{
+    QFETCH(int, mode);
     auto count = [this](const char *prefix) {
         int n = 0;
         for (const QByteArray &line : peer.receivedLines())
             n += line.startsWith(prefix) ? 1 : 0;
         return n;
     };
-    nackDarkOffset = true;
+    // The loss sequence runs with the source on.
+    get("/SOUR_ENAB_LSR", "setValue", {true});
+    QVERIFY(waitFor([this] { return optics.sequenceOn(); }));
+    darkOffsetMode = mode;
     const int before = count("P1D");
     // the process object's own slots are also on /LOSS_OBJECT
     const QDBusMessage reply = QDBusConnection::sessionBus().call(
         QDBusMessage::createMethodCall(Service, "/LOSS_OBJECT", QString(), "setAutoZeroFlag"), QDBus::Block, 5000);
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
-    QVERIFY(waitFor([&] { return count("P1D") >= before + 2; }, 20000));
-    nackDarkOffset = false;
+    QVERIFY(waitFor([&] { return count("P1D") >= before + 2; }, 30000));
+    darkOffsetMode = 0;
     const int cycles = count("D1M");
-    QVERIFY(waitFor([&] { return count("D1M") > cycles + 2; }));
+    // (a lost answer holds the process for the MCU link's 10 s reply time first)
+    QVERIFY(waitFor([&] { return count("D1M") > cycles + 2; }, 30000));
     QCOMPARE(comp("/POW_DBM_WLEN1").value(1).toInt(), 1);
 }
 

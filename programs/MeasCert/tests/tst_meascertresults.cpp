@@ -66,6 +66,8 @@ private slots:
     void lengthInFeet_judgedInMetres();
     void delayReadings_trimmedOfLargestAndSmallest_data();
     void delayReadings_trimmedOfLargestAndSmallest();
+    void singleLaser_linkFrequency_data();
+    void singleLaser_linkFrequency();
     void store_writesThePair();
     void store_failedFile_reported();
     void factoryDefaults_invalidateTheTest();
@@ -229,6 +231,35 @@ void tst_MeasCertResults::delayReadings_trimmedOfLargestAndSmallest()
     const double delay = cert->delayOf(readings);
     // 1e-6 ns is far below a millimetre of fiber
     QVERIFY2(qAbs(delay - nanoseconds) < 1e-6, qPrintable(QString::number(delay, 'f', 6)));
+}
+
+void tst_MeasCertResults::singleLaser_linkFrequency_data()
+{
+    QTest::addColumn<double>("asked");     // Hz
+    QTest::addColumn<QByteArray>("sent");  // the 1550 nm laser's modulation line, Hz x 10 in hex
+    // The link's laser takes 0 to 2000 Hz as asked; anything else gets the source's own tone,
+    // 1342.8 Hz at 1550 nm.
+    QTest::newRow("0: a plain carrier") << 0.0 << QByteArray("L2S4001,0");
+    QTest::newRow("2000") << 2000.0 << QByteArray("L2S4001,4e20");
+    QTest::newRow("just above 2000") << 2000.5 << QByteArray("L2S4001,3474");
+    QTest::newRow("10000") << 10000.0 << QByteArray("L2S4001,3474");
+    QTest::newRow("below 0") << -1.0 << QByteArray("L2S4001,3474");
+}
+
+void tst_MeasCertResults::singleLaser_linkFrequency()
+{
+    QFETCH(double, asked);
+    QFETCH(QByteArray, sent);
+    peer.clearReceived();
+    cert->setSingleLaserSource(asked);
+    QByteArray line;
+    QVERIFY(waitFor([&] {
+        for (const QByteArray &l : peer.receivedLines())
+            if (l.startsWith("L2S"))
+                line = l;
+        return !line.isEmpty();
+    }));
+    QCOMPARE(line, sent);
 }
 
 void tst_MeasCertResults::store_writesThePair()

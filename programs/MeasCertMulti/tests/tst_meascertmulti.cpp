@@ -49,6 +49,7 @@ private slots:
     void startUp_deviceDataDefaults_data();
     void startUp_deviceDataDefaults();
     void handOver_takesAndGivesBackTheOptics();
+    void standby_putsTheLaserLampOut();
     void commands_data();
     void commands();
     void activeConfiguration_onlyExistingNamesAndItsMarginLimits();
@@ -60,6 +61,8 @@ private slots:
 
 private:
     QString wait(const QString &path, const QVariant &expected, int timeoutMs = 10000);
+    // The state of the last laser-on lamp request of the process ("1", "0"; empty: none yet).
+    QString laserLamp() const;
     MpoUnit unit{"rcv"};
 };
 
@@ -116,12 +119,20 @@ void tst_MeasCertMulti::startUp_deviceDataDefaults()
     QVERIFY(qAbs(unit.value(app, path).toDouble() - value) < 1e-6);
 }
 
+QString tst_MeasCertMulti::laserLamp() const
+{
+    const QStringList calls = unit.systemCalls("setLaserLed(" + app + ", ");
+    return calls.isEmpty() ? QString() : calls.last().section("setLaserLed(" + app + ", ", 1).section(')', 0, 0);
+}
+
 void tst_MeasCertMulti::handOver_takesAndGivesBackTheOptics()
 {
     unit.setOwner(app);
     QString failure = wait("/MEAS_ACT", true);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(unit.node("holder").toLower(), app);
+    // The link's first state lights the laser-on lamp.
+    QVERIFY2(waitFor([&] { return laserLamp() == "1"; }), qPrintable(laserLamp()));
     unit.clearMcuLines();
     unit.setOwner("mpopow");
     failure = wait("/MEAS_ACT", false);
@@ -129,8 +140,31 @@ void tst_MeasCertMulti::handOver_takesAndGivesBackTheOptics()
     // Given back only after the MCU answered the suspend request.
     QVERIFY(!unit.mcuLines("S01E").isEmpty());
     QVERIFY(waitFor([&] { return unit.node("holder").isEmpty(); }));
+    // No laser of this application is on any more: the system's lamp is told so.
+    QVERIFY2(waitFor([&] { return laserLamp() == "0"; }), qPrintable(laserLamp()));
     unit.setOwner("mfspol");
     QVERIFY(waitFor([&] { return unit.log(app).contains("Application is already deactivated."); }));
+}
+
+// Standby while measuring parks the optics and puts the laser-on lamp out; the resume takes the
+// optics up again.
+void tst_MeasCertMulti::standby_putsTheLaserLampOut()
+{
+    unit.setOwner(app);
+    QString failure = wait("/MEAS_ACT", true);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY2(waitFor([&] { return laserLamp() == "1"; }), qPrintable(laserLamp()));
+    unit.call(app, "/MEAS_APPL_OBJ", "prepareToStandby");
+    QVERIFY(waitFor([&] { return unit.call(app, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "ReadyForStandby"; }));
+    QVERIFY2(waitFor([&] { return laserLamp() == "0"; }), qPrintable(laserLamp()));
+    unit.call(app, "/MEAS_APPL_OBJ", "resumeFromStandby");
+    QVERIFY(waitFor([&] { return unit.call(app, "/MEAS_APPL_OBJ", "getMeasApplicationStatus").toString() == "Running"; }));
+    QVERIFY2(waitFor([&] { return laserLamp() == "1"; }), qPrintable(laserLamp()));
+    // Given back for the tests after this one.
+    unit.setOwner("mpopow");
+    failure = wait("/MEAS_ACT", false);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(waitFor([&] { return unit.node("holder").isEmpty(); }));
 }
 
 void tst_MeasCertMulti::commands_data()

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QTimer>
 #include <QTest>
 
@@ -98,8 +99,25 @@ public:
         QVERIFY(startProgram(program));
     }
 
+    // The unit's fiber link looped back to itself: whatever the unit sends comes back.
+    bool loopLinkBack()
+    {
+        loop.setPortName(relay.slavePath(FiberLinkRelay::B));
+        if (!loop.open(QIODevice::ReadWrite))
+            return false;
+        QObject::connect(&loop, &QSerialPort::readyRead, &loop, [this] { loop.write(loop.readAll()); });
+        return true;
+    }
+
+    // A remote command of the unit; its answer.
+    QString remoteCommand(const QString &header) const
+    {
+        return get("/MEAS_APPL_OBJ", "executeRemoteCommand", {header, "", "", "", ""}).toString();
+    }
+
     void stopUnit()
     {
+        loop.close();
         MeasProcessTest::stopProgram(process);
         delete partner;
         partner = nullptr;
@@ -479,6 +497,7 @@ public:
 
     QString program;
     FiberLinkRelay relay;
+    QSerialPort loop;
     OpticsModel partnerOptics;
     FiberCommInterface *partner = nullptr;
     QList<FiberCommInterface::fiberMessage_t> received;

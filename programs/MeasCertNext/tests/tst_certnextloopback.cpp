@@ -1,7 +1,5 @@
 #include "tier1unitfixture.h"
 
-#include <QSerialPort>
-
 // Built for MeasCertNext, and with these defined for MeasCert: its application, its program and
 // the length the reference cords add to the loop's ("1 Jumper": one trace length less).
 #ifndef TIER1_APP
@@ -30,13 +28,8 @@ private slots:
     void loopTest_lossIsHalfTheLoop();
 
 private:
-    QString state() const { return MeasProcessTest::call(service, "/REVO1_OBJECT", "getStateMachineStatus").toString(); }
-    QString command(const QString &header) const
-    {
-        return get("/MEAS_APPL_OBJ", "executeRemoteCommand", {header, "", "", "", ""}).toString();
-    }
-
-    QSerialPort loop;
+    QString state() const { return stateMachineStatus(); }
+    QString command(const QString &header) const { return remoteCommand(header); }
 };
 
 void tst_CertNextLoopback::initTestCase()
@@ -44,9 +37,7 @@ void tst_CertNextLoopback::initTestCase()
     QVERIFY(prepareUnit());
     QVERIFY(root.writeFile("/norv/data/factorysettings/REVO1/FiberCableList.csv", "SMF-28;Generic;SMF;1.4682\n"));
     // the link's own line comes back: whatever the unit sends, the loop returns
-    loop.setPortName(relay.slavePath(FiberLinkRelay::B));
-    QVERIFY(loop.open(QIODevice::ReadWrite));
-    connect(&loop, &QSerialPort::readyRead, this, [this] { loop.write(loop.readAll()); });
+    QVERIFY(loopLinkBack());
     startUnit();
     QVERIFY(get("/TEST_STP_LIST", "setValue", {"default", "MeasType", QVariant::fromValue(QDBusVariant(QString("SM/Loopback")))})
                 .toBool());
@@ -55,7 +46,6 @@ void tst_CertNextLoopback::initTestCase()
 
 void tst_CertNextLoopback::cleanupTestCase()
 {
-    loop.close();
     stopUnit();
 }
 

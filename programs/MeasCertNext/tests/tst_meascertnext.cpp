@@ -38,6 +38,7 @@ private slots:
     void deactivation_releasesOnce();
     void standby_whileInactive();
     void reset_asRemoteUnit();
+    void deviceType_survivesAKill();
     void standbyAndReset_whileHoldingTheOptics();
     void unsupportedHead_staysInitializing();
     void startDecisions_data();
@@ -273,6 +274,24 @@ void tst_MeasCertNext::reset_asRemoteUnit()
     // the local unit chooses its test setup
     QVERIFY(get("/DEV_TYPE", "setValue", {0}).toBool());
     QVERIFY(waitFor([this] { return get("/TEST_STP_NAME", "isChangeable").toBool(); }));
+}
+
+// The unit's role set on the bus is in the setup file shortly after the change, so the unit
+// killed then comes back in that role (and tells the system process so).
+void tst_MeasCertNext::deviceType_survivesAKill()
+{
+    QCOMPARE(get("/DEV_TYPE", "getValue").toInt(), 0);
+    const QString setupFile = "/norv/datafs/external/DORI1ZE/settings/SetupStoreFile_dori1ze.txt";
+    QVERIFY2(waitFor([&] { return root.readFile(setupFile).contains("/DEV_TYPE\n0\n"); }, 10000),
+             root.readFile(setupFile).constData());
+    process.kill();
+    QVERIFY(process.waitForFinished(5000));
+    standIn.clearCalls();
+    output.clear();
+    QVERIFY(startProgram("MeasCertNext"));
+    QCOMPARE(get("/DEV_TYPE", "getValue").toInt(), 0);
+    QVERIFY(get("/TEST_STP_NAME", "isChangeable").toBool());
+    QVERIFY(waitFor([this] { return !standIn.callsMatching("/DEV_TYPE setValue(0)").isEmpty(); }));
 }
 
 void tst_MeasCertNext::standbyAndReset_whileHoldingTheOptics()

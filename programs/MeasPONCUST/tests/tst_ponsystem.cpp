@@ -3,12 +3,17 @@
 #include "ponbus.h"
 #include "tempinstrumentroot.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+
+#include <csignal>
 
 // Both PON programs with the real system process (MeasSYSTEM) on the test's bus and the
 // simulated kernel drivers: the head is claimed and handed over through the system process's
@@ -24,6 +29,10 @@ private slots:
     void startup_claimsHeadThroughSystem();
     void storedResults_reachTheIndex_data();
     void storedResults_reachTheIndex();
+    void storedResults_bookedInTheirOwnProject();
+    void storedResults_indexAgreesWithTheFilesAtStart();
+    void killedStores_wholeOrAbsent_data();
+    void killedStores_wholeOrAbsent();
     void handOver_followsTheVisibleApplication();
 
 private:
@@ -34,6 +43,20 @@ private:
     bool startProgram(QProcess &process, const QString &program, const QString &app);
     void waitTicks(int count);
     QString holder() { return KernelDriverSimulator::control("pon_drv state").section(' ', 0, 0).mid(7); }
+    // The index entry of a label (file-name form) of a project; empty when there is none.
+    static QJsonObject indexEntry(const QString &project, const QString &label)
+    {
+        return QJsonDocument::fromJson(call("system", "/STOR_TEST_RSLT_INFO", "getValue", {project, label}).toString().toUtf8())
+            .object();
+    }
+    static QString storage(const QString &path) { return "/norv/datafs/external/storage/" + path; }
+    QStringList filesOf(const QString &folder, const QString &pattern) const
+    {
+        return QDir(root.path(folder)).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    // The customer meter started again (with `environment` added), holding the head and ready to store.
+    bool restartPoncust(const QStringList &environment = {});
+    bool makeProject(const QString &project);
 
     TempInstrumentRoot root;
     CommandStubs stubs;
@@ -59,6 +82,36 @@ bool tst_PonSystem::startProgram(QProcess &process, const QString &program, cons
         QTest::qWait(50);
     }
     return false;
+}
+
+bool tst_PonSystem::restartPoncust(const QStringList &environment)
+{
+    if (poncust.state() != QProcess::NotRunning) {
+        poncust.kill();
+        poncust.waitForFinished(5000);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &entry : environment)
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    poncust.setProcessEnvironment(env);
+    const bool started = startProgram(poncust, MEASPONCUST_PROGRAM, "poncust");
+    poncust.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    if (!started)
+        return false;
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        if (holder() == "poncust" && call("poncust", "/STOR_AVLB", "getValue").toBool())
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+bool tst_PonSystem::makeProject(const QString &project)
+{
+    if (call("system", "/PROJ_LIST", "isKeyAvailable", {project}).toBool())
+        return true;
+    return PonBus::command("system", ":PROJ:CREA", {project}).isEmpty();
 }
 
 void tst_PonSystem::waitTicks(int count)
@@ -153,6 +206,139 @@ void tst_PonSystem::storedResults_reachTheIndex()
     QCOMPARE(testIds.size(), 1);
     QCOMPARE(app.value(testIds.first()).toObject().value("testResult").toString(), result);
     QCOMPARE(KernelDriverSimulator::control("pon_drv set power 1 -20"), QString("OK"));
+}
+
+// A result stored into a project that is not the active one is booked in its own project's
+// index, and the active project gets no entry for it.
+void tst_PonSystem::storedResults_bookedInTheirOwnProject()
+{
+    QVERIFY(makeProject("PA"));
+    QVERIFY(makeProject("PB"));
+    QVERIFY(call("system", "/PROJ_NAME", "setValue", {"PB"}).toBool());
+    QCOMPARE(PonBus::command("poncust", ":STOR:WR", {"PB", "First"}), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PB", "First").value("appIds").toArray().contains("PONCUST"), 10000);
+    QVERIFY(call("system", "/PROJ_NAME", "setValue", {"PA"}).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    QCOMPARE(PonBus::command("poncust", ":STOR:WR", {"PB", "Second"}), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PB", "Second").value("appIds").toArray().contains("PONCUST"), 10000);
+    const QJsonObject second = indexEntry("PB", "Second").value("PONCUST").toObject();
+    const QString testId = second.value("testIds").toArray().first().toString();
+    QVERIFY(second.value(testId).toObject().value("fileName").toString().startsWith("Second.00000"));
+    QVERIFY(second.value(testId).toObject().value("timeStamp").toString() > "1970");
+    // Nothing of either result in the active project.
+    QVERIFY(indexEntry("PA", "First").isEmpty());
+    QVERIFY(indexEntry("PA", "Second").isEmpty());
+    QVERIFY(indexEntry("PB", "First").value("appIds").toArray().contains("PONCUST"));
+}
+
+// At its start a program has the system build again the index entries that differ from its
+// files: a result that reached the project while the index did not learn of it is booked, one
+// whose files went is dropped.
+void tst_PonSystem::storedResults_indexAgreesWithTheFilesAtStart()
+{
+    QVERIFY(makeProject("PC"));
+    QVERIFY(call("system", "/PROJ_NAME", "setValue", {"PC"}).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    QCOMPARE(PonBus::command("poncust", ":STOR:WR", {"PC", "Kept"}), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PC", "Kept").value("appIds").toArray().contains("PONCUST"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!call("poncust", "/STOR_WR_BUSY", "getValue").toBool(), 10000);
+    poncust.kill();
+    QVERIFY(poncust.waitForFinished(5000));
+    // Behind the index's back: the set is copied under a new label, then its own files go.
+    for (const QString &file : filesOf(storage("PC"), "Kept.*")) {
+        QVERIFY(QFile::copy(root.path(storage("PC/" + file)), root.path(storage("PC/Added" + file.mid(4)))));
+        QVERIFY(QFile::remove(root.path(storage("PC/" + file))));
+    }
+    QVERIFY(indexEntry("PC", "Added").isEmpty());
+    QVERIFY(restartPoncust());
+    QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PC", "Added").value("appIds").toArray().contains("PONCUST"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PC", "Kept").isEmpty(), 10000);
+}
+
+void tst_PonSystem::killedStores_wholeOrAbsent_data()
+{
+    QTest::addColumn<QString>("operation"); // store, immediate, clean, rename
+    QTest::addColumn<QString>("step");      // where the program is stopped and killed
+    // After the restart the result looked at is there whole (else it is absent): the stored one
+    // (store, rename), the new immediate one (immediate), the earlier immediate one (removal).
+    QTest::addColumn<bool>("done");
+    //                                           operation    step                  done
+    QTest::newRow("store: journal")           << "store"     << "set journal"     << false;
+    QTest::newRow("store: 1 of 3 files")      << "store"     << "set file 1"      << false;
+    QTest::newRow("store: 2 of 3 files")      << "store"     << "set file 2"      << false;
+    QTest::newRow("store: 3 of 3 files")      << "store"     << "set file 3"      << true;
+    QTest::newRow("store: announced")         << "store"     << "set announced"   << true;
+    QTest::newRow("immediate: 1 of 3 files")  << "immediate" << "set file 1"      << false;
+    QTest::newRow("immediate: 3 of 3 files")  << "immediate" << "set file 3"      << true;
+    QTest::newRow("removal: journal")         << "clean"     << "clean journal"   << true;
+    QTest::newRow("removal: 1 of 3 files")    << "clean"     << "clean file 1"    << false;
+    QTest::newRow("rename: journal")          << "rename"    << "move journal"    << false;
+    QTest::newRow("rename: 1 of 3 files")     << "rename"    << "move result 1"   << false;
+    QTest::newRow("rename: 2 of 3 files")     << "rename"    << "move result 2"   << false;
+    QTest::newRow("rename: 3 of 3 files")     << "rename"    << "move result 3"   << true;
+    QTest::newRow("rename: immediate gone")   << "rename"    << "move sources"    << true;
+    QTest::newRow("rename: announced")        << "rename"    << "move announced"  << true;
+}
+
+// The customer meter killed at each step of a store of its three files, of an immediate store,
+// of the removal of the last immediate result and of a rename into a project: after the next
+// start every result is whole or absent, in the project and in the immediate area alike, no
+// write is left half done, and the system's index lists exactly what is in the project.
+void tst_PonSystem::killedStores_wholeOrAbsent()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, step);
+    QFETCH(bool, done);
+    QVERIFY(makeProject("PK"));
+    QVERIFY(call("system", "/PROJ_NAME", "setValue", {"PK"}).toBool());
+    const QString label = QString("K%1").arg(QTest::currentDataTag()).remove(QRegularExpression("[^A-Za-z0-9]"));
+    QVERIFY(restartPoncust({"INSTR_STORE_STOP_AT=" + step}));
+    const auto whenIdle = [] { return !call("poncust", "/STOR_WR_BUSY", "getValue").toBool(); };
+    // What comes before the step runs through.
+    if (operation == "clean" || operation == "rename") {
+        QCOMPARE(PonBus::command("poncust", ":STOR:IMM"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(whenIdle(), 10000);
+        QCOMPARE(filesOf("/var/tmp", "poncust_imm.*").size(), 3);
+    }
+    QDBusMessage m = QDBusMessage::createMethodCall("com.norv.wyx.app.poncust", "/MEAS_APPL_OBJ",
+                                                    "com.norv.wyx.MeasApplInterface", "executeRemoteCommand");
+    const QString header = operation == "store" ? ":STOR:WR" : operation == "rename" ? ":STOR:IMM:REN" : ":STOR:IMM";
+    const bool named = operation == "store" || operation == "rename";
+    m.setArguments({header, named ? "PK" : "", named ? label : "", QString(), QString()});
+    QDBusConnection::sessionBus().asyncCall(m);
+    const QString stat = QString("/proc/%1/stat").arg(poncust.processId());
+    auto stopped = [&stat] {
+        QFile f(stat);
+        return f.open(QIODevice::ReadOnly) && QString::fromLatin1(f.readAll()).section(QLatin1Char(')'), 1).trimmed().startsWith(QLatin1Char('T'));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stopped(), 15000);
+    poncust.kill();
+    QVERIFY(poncust.waitForFinished(5000));
+    QVERIFY(restartPoncust());
+
+    const QStringList inProject = filesOf(storage("PK"), label + ".*");
+    const QStringList immediate = filesOf("/var/tmp", "poncust_imm.*");
+    const bool storedHere = operation == "store" || operation == "rename";
+    QCOMPARE(inProject.size(), storedHere && done ? 3 : 0);
+    for (const QString &file : inProject)
+        QVERIFY2(QRegularExpression("^" + label + "\\.00000[1-3]\\.pmc$").match(file).hasMatch(), qPrintable(file));
+    if (operation == "immediate" || operation == "clean")
+        QCOMPARE(immediate.size(), done ? 3 : 0);
+    if (operation == "rename")
+        QCOMPARE(immediate.size(), done ? 0 : 3);
+    for (const QString &file : immediate)
+        QVERIFY2(QRegularExpression("^poncust_imm\\.00000[1-3]\\.pmc$").match(file).hasMatch(), qPrintable(file));
+    if (storedHere && done)
+        QTRY_VERIFY_WITH_TIMEOUT(indexEntry("PK", label).value("appIds").toArray().contains("PONCUST"), 10000);
+    // An immediate result left whole is renamed as any other; none left, nothing is.
+    QTRY_VERIFY_WITH_TIMEOUT(whenIdle(), 10000);
+    if (operation != "store") {
+        const QString again = PonBus::command("poncust", ":STOR:IMM:REN", {"PK", label + "R"});
+        QCOMPARE(again.isEmpty(), immediate.size() == 3);
+        QCOMPARE(filesOf(storage("PK"), label + "R.*").size(), immediate.size());
+    }
+    QTest::qWait(200);
+    QCOMPARE(indexEntry("PK", label).isEmpty(), !(storedHere && done));
 }
 
 // The visible application decides who holds the head: PON takes it while it is visible, the

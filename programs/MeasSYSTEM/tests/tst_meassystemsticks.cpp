@@ -16,6 +16,10 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <unistd.h>
+
 // The system process as a real program with the recording tool stand-ins: USB sticks announced
 // by marker files and mounted through mount, the memory usage, the data export to a stick (its
 // summary table read back with Python's csv module), the data import, the log export, the
@@ -47,6 +51,9 @@ private slots:
     void exportsRefusePlantedLinks();
     void exportFollowsNoLinkOutOfStorage_data();
     void exportFollowsNoLinkOutOfStorage();
+    void exportCarriesNothingOfALinkSwappedMeanwhile();
+    void importWritesNothingThroughLinks_data();
+    void importWritesNothingThroughLinks();
     void updateCheckComparesComponents_data();
     void updateCheckComparesComponents();
     void updateFetchesChecksUnpacksAndReboots();
@@ -572,35 +579,46 @@ void tst_MeasSystemSticks::exportFollowsNoLinkOutOfStorage_data()
     QTest::addColumn<QString>("link");   // below the storage root
     QTest::addColumn<QString>("target"); // below the instrument root
     QTest::addColumn<QString>("format");
-    QTest::addColumn<bool>("followed");
+    QTest::addColumn<bool>("hard");      // a hard link (the file's second name), not a symbolic one
     QTest::newRow("result file") << "projL/stolen.0001.pow" << "/outside/secret.pow" << "ALL" << false;
     QTest::newRow("result file, table only") << "projL/stolen.0001.pow" << "/outside/secret.pow" << "CSV" << false;
     QTest::newRow("inspection file") << "projL/face.0002.lm.jpg" << "/outside/face.jpg" << "CSV" << false;
     QTest::newRow("folder") << "projL/sub" << "/outside/tree" << "GEN" << false;
     QTest::newRow("project folder") << "projOut" << "/outside/tree" << "ALL" << false;
     QTest::newRow("device data") << "projL/calib.0003.ktv" << "/norv/calibfs/ConfigFile_system.dat" << "ALL" << false;
-    QTest::newRow("within the storage") << "projL/alias.0005.pow" << storage("projA/fiber1.0001.pow") << "ALL" << true;
+    // No link is followed, one within the storage neither: its file is exported under its own name.
+    QTest::newRow("within the storage") << "projL/alias.0005.pow" << storage("projA/fiber1.0001.pow") << "ALL" << false;
+    QTest::newRow("hard link, result file") << "projL/stolen.0001.pow" << "/outside/secret.pow" << "ALL" << true;
+    QTest::newRow("hard link, table only") << "projL/stolen.0001.pow" << "/outside/secret.pow" << "CSV" << true;
+    QTest::newRow("hard link, inspection file") << "projL/face.0002.lm.jpg" << "/outside/face.jpg" << "CSV" << true;
+    QTest::newRow("hard link, device data") << "projL/calib.0003.ktv" << "/norv/calibfs/ConfigFile_system.dat" << "GEN"
+                                            << true;
 }
 
-// A link in the storage tree that leads out of it is neither copied nor read into the table:
-// the export skips it, logs it and ends with its error flag set.
+// A link in the storage tree, and a file of the storage that has a second name elsewhere (a hard
+// link to a file outside), are neither copied nor read into the table: the export skips them,
+// logs them and ends with its error flag set.
 void tst_MeasSystemSticks::exportFollowsNoLinkOutOfStorage()
 {
     QFETCH(QString, link);
     QFETCH(QString, target);
     QFETCH(QString, format);
-    QFETCH(bool, followed);
+    QFETCH(bool, hard);
     const QByteArray secret = "OUTSIDE-THE-STORAGE";
     QVERIFY(root.writeFile("/outside/secret.pow", "/SECRET\n" + secret + "\n"));
     QVERIFY(root.writeFile("/outside/face.jpg", secret));
     QVERIFY(root.writeFile("/outside/tree/secret.0006.ktv", "/SECRET\n" + secret + "\n"));
     QVERIFY(root.writeFile(storage("projL/plain.0007.pow"), "/RES\n-1.5\n"));
     const QString planted = root.path(storage(link));
-    QVERIFY(QFile::link(root.path(target), planted));
+    if (hard)
+        QCOMPARE(::link(QFile::encodeName(root.path(target)).constData(), QFile::encodeName(planted).constData()), 0);
+    else
+        QVERIFY(QFile::link(root.path(target), planted));
     auto restore = qScopeGuard([&] {
         QFile::remove(planted);
         QDir(root.path("/outside")).removeRecursively();
     });
+    const bool followed = false;
     const QString stick = root.path("/mnt/usbflash1");
     // the general copy of an export in the same second goes to the same folder
     QVERIFY(QDir(stick + "/storage_KPV-420_24071").removeRecursively());
@@ -610,7 +628,8 @@ void tst_MeasSystemSticks::exportFollowsNoLinkOutOfStorage()
     QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
     QCOMPARE(value("/STOR_DATA_EXP_ERR").toBool(), !followed);
     const QByteArray log = root.readFile("/var/log/MeasSYSTEM.log");
-    QCOMPARE(log.contains("Not exported, a link leading out of the storage: " + planted.toUtf8()), !followed);
+    const QByteArray refusal = hard ? "Not exported, a file of 2 names (hard links): " : "Not exported, a link: ";
+    QVERIFY2(log.contains(refusal + planted.toUtf8()), refusal.constData());
 
     // The export ran (the project beside the link is on the stick), and nothing from outside
     // arrived, neither as a file nor as a row of the table.
@@ -635,6 +654,110 @@ void tst_MeasSystemSticks::exportFollowsNoLinkOutOfStorage()
         QCOMPARE(copies.size(), 1);
     else
         QVERIFY2(copies.isEmpty(), qPrintable(copies.join(' ')));
+}
+
+// A stored file swapped back and forth between a file of its own and a link out of the storage
+// while exports run (the check of a path and the copy of it are one step, on one descriptor):
+// no export carries what is outside, neither as a file nor in the table.
+void tst_MeasSystemSticks::exportCarriesNothingOfALinkSwappedMeanwhile()
+{
+    const QByteArray secret = "OUTSIDE-THE-STORAGE";
+    QVERIFY(root.writeFile("/outside/secret.pow", "/SECRET\n" + secret + "\n"));
+    QVERIFY(root.writeFile(storage("projR/keep.0001.pow"), "/RES\n1\n"));
+    const QByteArray swapped = QFile::encodeName(root.path(storage("projR/swap.0001.pow")));
+    const QByteArray outside = QFile::encodeName(root.path("/outside/secret.pow"));
+    std::atomic<bool> stop{false};
+    std::thread flipper([&] {
+        const QByteArray asFile = swapped + ".file";
+        const QByteArray asLink = swapped + ".link";
+        for (unsigned n = 0; !stop; ++n) {
+            if (n % 2) {
+                QFile file(QFile::decodeName(asFile));
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    file.write("/RES\n2\n");
+                file.close();
+                ::rename(asFile.constData(), swapped.constData());
+            } else {
+                ::unlink(asLink.constData());
+                if (::symlink(outside.constData(), asLink.constData()) == 0)
+                    ::rename(asLink.constData(), swapped.constData());
+            }
+        }
+    });
+    auto end = qScopeGuard([&] {
+        stop = true;
+        if (flipper.joinable())
+            flipper.join();
+        for (const QByteArray &name : {swapped, swapped + ".file", swapped + ".link"})
+            ::unlink(name.constData());
+        QDir(root.path("/outside")).removeRecursively();
+    });
+    const QString stick = root.path("/mnt/usbflash1");
+    QVERIFY(QDir(stick + "/storage_KPV-420_24071").removeRecursively());
+    const QStringList before = filesBelow(stick);
+    for (int i = 0; i < 40; ++i) {
+        QCOMPARE(command(":STOR:DATA:EXP", i % 2 ? "CSV" : "GEN"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(value("/STOR_DATA_EXP_BUSY").toBool(), false, 10000);
+    }
+    stop = true;
+    flipper.join();
+    int exported = 0;
+    for (const QString &file : filesBelow(stick)) {
+        if (before.contains(file))
+            continue;
+        QVERIFY2(!root.readFile("/mnt/usbflash1/" + file).contains(secret), qPrintable(file));
+        exported += file.endsWith("projR/keep.0001.pow");
+    }
+    QVERIFY(exported > 0);
+}
+
+void tst_MeasSystemSticks::importWritesNothingThroughLinks_data()
+{
+    QTest::addColumn<QString>("projectLink"); // what the storage's project folder "Lnk" is a link to
+    QTest::addColumn<bool>("hardLinkOnStick");
+    QTest::newRow("project folder, absolute link") << "abs" << false;
+    QTest::newRow("project folder, relative link") << "../../../../outside" << false;
+    QTest::newRow("stick file, hard link to a file outside") << "" << true;
+}
+
+// Nothing is written through a link of the storage that leads out of it, and a file of the stick
+// that is another name of a file outside (a hard link) is not taken: the import counts them as
+// not copied and does not restart.
+void tst_MeasSystemSticks::importWritesNothingThroughLinks()
+{
+    QFETCH(QString, projectLink);
+    QFETCH(bool, hardLinkOnStick);
+    QVERIFY(QDir().mkpath(root.path("/outside")));
+    QVERIFY(root.writeFile("/outside/secret.pnm", "/SECRET\n1\n"));
+    const QString linked = root.path(storage("Lnk"));
+    auto restore = qScopeGuard([&] {
+        QFile::remove(linked);
+        QDir(root.path("/outside")).removeRecursively();
+        QDir(root.path("/mnt/usbflash1/imp")).removeRecursively();
+        QDir(root.path(storage("Hrd"))).removeRecursively();
+    });
+    if (!projectLink.isEmpty()) {
+        QVERIFY(QFile::link(projectLink == "abs" ? root.path("/outside") : projectLink, linked));
+        QVERIFY(QFileInfo(linked + "/secret.pnm").exists());
+        QVERIFY(root.writeFile("/mnt/usbflash1/imp/Lnk/Wout.000001.pnm", "/POW\n1\n"));
+    }
+    if (hardLinkOnStick) {
+        QVERIFY(QDir().mkpath(root.path("/mnt/usbflash1/imp/Hrd")));
+        QCOMPARE(::link(QFile::encodeName(root.path("/outside/secret.pnm")).constData(),
+                        QFile::encodeName(root.path("/mnt/usbflash1/imp/Hrd/Hard.000001.pnm")).constData()),
+                 0);
+    }
+    const QStringList outsideBefore = filesBelow(root.path("/outside"));
+    QDBusConnection app = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "pon");
+    QVERIFY(app.registerService("com.norv.wyx.app.pon"));
+    clearToolLog();
+    const QString answer = command(":STOR:DATA:IMP", "/imp");
+    app.unregisterService("com.norv.wyx.app.pon");
+    QDBusConnection::disconnectFromBus("pon");
+    QCOMPARE(answer, QString(memoryError));
+    QCOMPARE(filesBelow(root.path("/outside")), outsideBefore);
+    QVERIFY(!QFileInfo::exists(root.path(storage("Hrd/Hard.000001.pnm"))));
+    QVERIFY(!toolLog().contains("reboot"));
 }
 
 void tst_MeasSystemSticks::serveUpdate(const QByteArray &info)

@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 using MeasProcessTest::call;
@@ -89,6 +91,7 @@ private slots:
     void iecVerdicts_data();
     void iecVerdicts();
     void standbyWaitsForTheCapture();
+    void threadStatus_eachTickUnderFlag30();
     void firmwareUpdate_data();
     void firmwareUpdate();
     void captureButton_data();
@@ -142,6 +145,16 @@ private:
         return lines;
     }
     bool waitFor(const std::function<bool()> &condition, int ms = 60000) { return MeasProcessTest::waitFor(condition, ms); }
+    // Keeps what the next program started writes (instead of passing it on) in m_output.
+    void captureOutput() { m_process.setProcessChannelMode(QProcess::MergedChannels); }
+    // Whether the program wrote a line of debug flag `flag` that contains `text` since `from`.
+    bool logged(int flag, const QString &text, int from = 0) const
+    {
+        for (const QByteArray &line : m_output.mid(from).split('\n'))
+            if (line.contains(QStringLiteral("Flag%1: ").arg(flag).toUtf8()) && line.contains(text.toUtf8()))
+                return true;
+        return false;
+    }
 
     QTemporaryDir m_tmp;
     std::unique_ptr<TempInstrumentRoot> m_root;
@@ -165,6 +178,8 @@ private:
     {
         return waitFor([&] { return !logged(part).isEmpty(); }, ms);
     }
+    // While set, a capture with test waits at the probe after its first item.
+    std::atomic<bool> m_holdTest{false};
 };
 
 void tst_MeasScope::init()
@@ -192,6 +207,7 @@ void tst_MeasScope::init()
 
 void tst_MeasScope::cleanup()
 {
+    m_holdTest = false;
     MeasProcessTest::stopProgram(m_process);
     m_peer.reset();
     m_standIn.reset();
@@ -887,18 +903,60 @@ void tst_MeasScope::standbyWaitsForTheCapture()
     QVERIFY(waitFor([&] { return get("/FRAM_SEQ_NUMB").toInt() > frames + 3; }));
 }
 
+// Each tick writes, under debug flag 30, what the worker threads are doing, the probe's state,
+// its device file and the mode: here while a capture with test is held half-way.
+void tst_MeasScope::threadStatus_eachTickUnderFlag30()
+{
+    QVERIFY(m_peer->setFace("sm-clean"));
+    m_holdTest = true;
+    m_peer->setTestGate([this](int) {
+        while (m_holdTest)
+            QThread::msleep(10);
+    });
+    captureOutput();
+    QVERIFY(startScope("MeasScope", "RAZEDU", "/dev/ttyACM_RAZEDU_1", "RAZEDU"));
+    QVERIFY(waitFor([&] { return get("/MICR_CON").toBool() && get("/FRAM_SEQ_NUMB").toInt() > 2; }));
+    // Off by default: nothing of it is written.
+    QTest::qWait(1500);
+    QVERIFY2(!logged(30, "Probe state"), m_output.right(2000).constData());
+    QVERIFY(get("/MICR_QDBG_FILT", "setValue", {1 << 30}).toBool());
+    QVERIFY2(waitFor([&] { return logged(30, "device file \"/dev/ttyACM_RAZEDU_1\" exists, mode Live"); }, 10000),
+             m_output.right(2000).constData());
+    int from = m_output.size();
+    QVERIFY(get("/MICR_OPER_MODE", "setValue", {QString("Test")}).toBool());
+    QVERIFY2(waitFor([&] { return logged(30, "Still performing \"CaptureAndTest\" ..", from); }, 10000),
+             m_output.right(2000).constData());
+    QVERIFY(waitFor([&] { return logged(30, ", mode Test", from); }, 10000));
+    m_holdTest = false;
+    QVERIFY(waitFor([&] { return !get("/INSP_BUSY").toBool(); }));
+    // The probe is gone: its device file is missing.
+    from = m_output.size();
+    QVERIFY(QFile::remove(m_root->path("/dev/ttyACM_RAZEDU_1")));
+    QVERIFY(waitFor([&] { return logged(30, "missing", from) || logged(30, "device file none known", from); }, 20000));
+    m_peer->setTestGate(nullptr);
+}
+
 void tst_MeasScope::firmwareUpdate_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("uploaded");
-    QTest::newRow("no file") << QStringList() << "Success: Micr was already up to date." << QString();
+    QTest::addColumn<QStringList>("logged"); // under debug flag 30
+    const QStringList restarted{"Etat: ", " (Expected: 1).", "InitMicroscopeModeDirect (..) returned OK"};
+    QTest::newRow("no file") << QStringList() << "Success: Micr was already up to date." << QString()
+                             << (QStringList{"Dir not found: \"/norv/firmware/ZOV\""} + restarted);
     QTest::newRow("the newest of two") << QStringList{"ZOV_DAXO_2.8.hex", "ZOV_DAXO_2.10.hex"}
-                                       << "Success: Updated to version 1.4.2" << "ZOV_DAXO_2.10.hex";
-    QTest::newRow("a dummy is not flashed") << QStringList{"dummy_DAXO_3.0.hex"}
-                                            << "Error -15: No flashing (\"dummy\" in filename)" << "dummy_DAXO_3.0.hex";
+                                       << "Success: Updated to version 1.4.2" << "ZOV_DAXO_2.10.hex"
+                                       << (QStringList{"\"ZOV_DAXO_2.10.hex\" (version 2.10) Is now NEWEST.",
+                                                       "Daxo board: Newest version: 2.10 in \"ZOV_DAXO_2.10.hex\""}
+                                           + restarted);
+    QTest::newRow("a dummy is not flashed") << QStringList{"dummy_DAXO_3.0.hex", "ZOV_3.5.hex"}
+                                            << "Error -15: No flashing (\"dummy\" in filename)" << "dummy_DAXO_3.0.hex"
+                                            << QStringList{"Missing board word \"DAXO\": \"ZOV_3.5.hex\"",
+                                                           "Daxo board: Newest version: 3.0 in \"dummy_DAXO_3.0.hex\""};
     QTest::newRow("a link out of the folder is no file") << QStringList{"link:ZOV_DAXO_9.0.hex"}
-                                                         << "Success: Micr was already up to date." << QString();
+                                                         << "Success: Micr was already up to date." << QString()
+                                                         << QStringList{"No files \"*.hex\" found in firmware dir"};
 }
 
 // The probe module's firmware update: port 3 power-cycled, the newest file of the firmware
@@ -908,6 +966,7 @@ void tst_MeasScope::firmwareUpdate()
     QFETCH(QStringList, files);
     QFETCH(QString, result);
     QFETCH(QString, uploaded);
+    QFETCH(QStringList, logged);
     const QByteArray hex = ":020000040000FA\n:0400000001020304F2\n:00000001FF\n";
     for (const QString &file : files) {
         if (file.startsWith("link:")) {
@@ -918,11 +977,15 @@ void tst_MeasScope::firmwareUpdate()
             QVERIFY(m_root->writeFile("/norv/firmware/ZOV/" + file, hex + file.toLatin1()));
         }
     }
+    captureOutput();
     QVERIFY(startScope("MeasScopeAlt", "ZOV", "/dev/ttyACM_ZOV_3", "ZOV"));
     UsbPortFollower follower(*m_peer, "/dev/ttyACM_ZOV_3", 3);
     QVERIFY(follower.start());
     QVERIFY(waitFor([&] { return get("/MICR_CON").toBool(); }, 30000));
     m_standIn->clearCalls();
+    // The update's diagnostics: flag 30, and flag 23 for the device file.
+    QVERIFY(get("/MICR_QDBG_FILT", "setValue", {(1 << 30) | (1 << 23)}).toBool());
+    const int from = m_output.size();
     // The external microscope's process has gathered the profiles, as it does on the same request
     // in the instrument: the module's process takes its marker instead of waiting for it.
     const QString marker = commonProfiles + "CopyProfilesReady.sync";
@@ -940,6 +1003,12 @@ void tst_MeasScope::firmwareUpdate()
     QVERIFY(get("/FWUP_RSLT").toString().startsWith("Running"));
     QVERIFY(waitFor([&] { return !get("/FWUP_RSLT").toString().startsWith("Running"); }, 90000));
     QCOMPARE(get("/FWUP_RSLT").toString(), result);
+    // (the program's output reaches the test after the result may have)
+    for (const QString &line : logged)
+        QVERIFY2(waitFor([&] { return this->logged(30, line, from); }, 10000),
+                 qPrintable(line + "\n" + QString::fromLocal8Bit(m_output.mid(from).right(4000))));
+    QVERIFY2(waitFor([&] { return this->logged(23, "Device file \"/dev/ttyACM_ZOV_3\" found after", from); }, 10000),
+             m_output.mid(from).right(4000).constData());
     if (uploaded.isEmpty())
         QVERIFY(m_peer->lastBlock().isEmpty());
     else

@@ -566,6 +566,24 @@ void ponExtendedJob(InstrumentRun &run, const Journey &journey)
     QVERIFY2(showsStoredRows(run, {{QStringLiteral("FAIL"), {}}}, &rows), qPrintable(InstrumentRun::joined(rows)));
     CHECK_GRAB_KNOWN(run, QStringLiteral("journey-%1-stored").arg(journey.tag),
                      QStringLiteral("the PON extended meter's stored list draws FAIL red on the light highlighted row (4.37:1)"));
+    // The light list's menu arrow is drawn dark; a touch folds the softkeys away, another brings
+    // them back.
+    const auto arrow = [&] {
+        for (const ShownText &t : run.texts())
+            if (t.name == QLatin1String("menuArrow"))
+                return t;
+        return ShownText();
+    };
+    QVERIFY2(arrow().text == QString(QChar(0x25BC)), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(arrow().color.lightness() < 128 && arrow().behind.lightness() > 128,
+             qPrintable(arrow().color.name() + QStringLiteral(" on ") + arrow().behind.name()));
+    QVERIFY(run.tap(QString(QChar(0x25BC))));
+    QVERIFY2(InstrumentRun::waitFor([&] { return arrow().text == QString(QChar(0x25B2)); }, 5000),
+             qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY2(!InstrumentRun::joined(run.texts()).contains(QLatin1String("DELETE")), qPrintable(InstrumentRun::joined(run.texts())));
+    QVERIFY(run.tap(QString(QChar(0x25B2))));
+    QVERIFY2(!run.waitForText(QRegularExpression(QStringLiteral("^VIEW\nDETAILS$")), 5000).isEmpty(),
+             qPrintable(InstrumentRun::joined(run.texts())));
     QVERIFY(tapShown(run, QStringLiteral("VIEW\nDETAILS")));
     const QList<QPair<QString, double>> storedAs{{QStringLiteral("1310 nm"), values[0]}, {QStringLiteral("1490 nm"), values[1]},
                                                  {QStringLiteral("1550 nm"), values[2]}};
