@@ -27,7 +27,7 @@ quint32 CFilterQDebug::activeFlags(int value)
 {
     if (value >= 0)
         return quint32(value) & allFlags;
-    const int v = -value;
+    const qint64 v = -qint64(value); // INT_MIN included
     if (v <= 30)
         return quint32(1) << v;
     if (v >= 101 && v <= 129)

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 class tst_ScopeParts : public QObject
 {
     Q_OBJECT
@@ -431,6 +433,7 @@ void tst_ScopeParts::debugFilterTable_data()
     QTest::newRow("-210: all but 18") << -210 << allBut18;
     QTest::newRow("-211: none") << -211 << QList<int>{};
     QTest::newRow("-420: none") << -420 << QList<int>{};
+    QTest::newRow("lowest int: none") << std::numeric_limits<int>::min() << QList<int>{};
 }
 
 // Each value turns on exactly its flags, for the process and for the probe library's masks,
