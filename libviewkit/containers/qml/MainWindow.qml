@@ -313,6 +313,9 @@ Item {
 
     // Front when the system process names this application visible, back otherwise.
     function followVisibleApp() {
+        // Without its measurement process the window does not know its own name: it stays.
+        if (mainWindow.appID === "")
+            return
         if (setupcontainer.visibleApp === mainWindow.appID) {
             xservercommunication.raiseWindow()
         } else {
@@ -336,7 +339,9 @@ Item {
         target: setupcontainer
         function onVisibleAppChanged() { mainWindow.followVisibleApp() }
         function onStorageShowAppChanged() {
-            if (setupcontainer.storageShowApp !== mainWindow.appID)
+            // An empty name asks no application (also while the process is gone and the
+            // window's own name reads empty).
+            if (setupcontainer.storageShowApp === "" || setupcontainer.storageShowApp !== mainWindow.appID)
                 return
             setupcontainer.storageShowApp = ""
             setupcontainer.visibleApp = mainWindow.appID
